@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the game: in a window when a display is
+# present, otherwise headless for 300 frames, leaving a screenshot in the home folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh build -DVYRE_TESTS=OFF -DVYRE_BENCH=OFF
+mkdir -p home
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/vyre --home home "$@"
+fi
+build/vyre --headless --frames 300 --home home --screenshot home/shot.png "$@"
+echo "Headless run finished; the last frame is in home/shot.png"
