@@ -1,0 +1,46 @@
+#pragma once
+// Reference-counted base of every engine object.
+
+namespace engine
+{
+
+// Objects start with one reference owned by their creator; drop() releases one
+// and, at zero, runs onDelete() and deletes the object.
+class IReferenceCounted
+{
+public:
+    IReferenceCounted() : ReferenceCounter(1), DebugName(nullptr) {}
+
+    virtual ~IReferenceCounted() {}
+
+    void grab() const { ++ReferenceCounter; }
+
+    // True when this call destroyed the object.
+    bool drop() const
+    {
+        if (ReferenceCounter == 1) {
+            IReferenceCounted* self = const_cast<IReferenceCounted*>(this);
+            self->onDelete();
+            delete self;
+            return true;
+        }
+        --ReferenceCounter;
+        return false;
+    }
+
+    int getReferenceCount() const { return ReferenceCounter; }
+
+    const char* getDebugName() const { return DebugName; }
+
+protected:
+    // Hook run just before the last reference deletes the object.
+    virtual void onDelete() {}
+
+    void setDebugName(const char* name) { DebugName = name; }
+
+private:
+    mutable int ReferenceCounter;
+    const char* DebugName;
+};
+
+} // namespace engine
