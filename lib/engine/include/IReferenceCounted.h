@@ -9,38 +9,38 @@ namespace engine
 class IReferenceCounted
 {
 public:
-    IReferenceCounted() : ReferenceCounter(1), DebugName(nullptr) {}
+	IReferenceCounted() : ReferenceCounter(1), DebugName(nullptr) {}
 
-    virtual ~IReferenceCounted() {}
+	virtual ~IReferenceCounted() {}
 
-    void grab() const { ++ReferenceCounter; }
+	void grab() const { ++ReferenceCounter; }
 
-    // True when this call destroyed the object.
-    bool drop() const
-    {
-        if (ReferenceCounter == 1) {
-            IReferenceCounted* self = const_cast<IReferenceCounted*>(this);
-            self->onDelete();
-            delete self;
-            return true;
-        }
-        --ReferenceCounter;
-        return false;
-    }
+	// True when this call destroyed the object.
+	bool drop() const
+	{
+		if (ReferenceCounter == 1) {
+			IReferenceCounted* self = const_cast<IReferenceCounted*>(this);
+			self->onDelete();
+			delete self;
+			return true;
+		}
+		--ReferenceCounter;
+		return false;
+	}
 
-    int getReferenceCount() const { return ReferenceCounter; }
+	int getReferenceCount() const { return ReferenceCounter; }
 
-    const char* getDebugName() const { return DebugName; }
+	const char* getDebugName() const { return DebugName; }
 
 protected:
-    // Hook run just before the last reference deletes the object.
-    virtual void onDelete() {}
+	// Hook run just before the last reference deletes the object.
+	virtual void onDelete() {}
 
-    void setDebugName(const char* name) { DebugName = name; }
+	void setDebugName(const char* name) { DebugName = name; }
 
 private:
-    mutable int ReferenceCounter;
-    const char* DebugName;
+	mutable int ReferenceCounter;
+	const char* DebugName;
 };
 
 } // namespace engine
