@@ -1,0 +1,44 @@
+#ifndef ENGINE_CORE_ENGINE_ALLOCATOR_H_INCLUDED
+#define ENGINE_CORE_ENGINE_ALLOCATOR_H_INCLUDED
+
+#include <new>
+
+#include "engineMemory.h"
+
+namespace engine
+{
+namespace core
+{
+
+//! Stateless allocator of the engine's containers: raw storage from the game's
+//! allocation function (hint 0), released through the matching release function.
+template <typename T>
+class engineAllocator
+{
+public:
+	T* allocate(unsigned int count)
+	{
+		return static_cast<T*>(::engine::engineAlloc(static_cast<size_t>(count) * sizeof(T), ::engine::EMH_DEFAULT));
+	}
+
+	void deallocate(T* ptr)
+	{
+		::engine::engineFree(ptr);
+	}
+
+	void construct(T* ptr, const T& e)
+	{
+		if (ptr)
+			new (static_cast<void*>(ptr)) T(e);
+	}
+
+	void destruct(T* ptr)
+	{
+		ptr->~T();
+	}
+};
+
+} // end namespace core
+} // end namespace engine
+
+#endif

@@ -1,0 +1,99 @@
+#include "engineMemory.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace engine
+{
+namespace
+{
+
+void* defaultAlloc(size_t size, MemHint)
+{
+	return std::malloc(size);
+}
+
+void defaultFree(void* ptr)
+{
+	std::free(ptr);
+}
+
+AllocFunction s_alloc = defaultAlloc;
+FreeFunction s_free = defaultFree;
+
+// Each block starts with the release function of the allocator that made it, so a
+// block still pairs with its allocator after the game swaps the functions.
+// The header keeps the payload at malloc's alignment.
+union BlockHeader
+{
+	FreeFunction release;
+	std::max_align_t align;
+};
+
+} // end anonymous namespace
+
+void setAllocationFunctions(AllocFunction alloc, FreeFunction release)
+{
+	if (alloc && release)
+	{
+		s_alloc = alloc;
+		s_free = release;
+	}
+	else
+	{
+		s_alloc = defaultAlloc;
+		s_free = defaultFree;
+	}
+}
+
+AllocFunction getAllocFunction()
+{
+	return s_alloc;
+}
+
+FreeFunction getFreeFunction()
+{
+	return s_free;
+}
+
+void* engineAlloc(size_t size, MemHint hint)
+{
+	if (size > static_cast<size_t>(-1) - sizeof(BlockHeader))
+		return nullptr;
+	void* block = s_alloc(size + sizeof(BlockHeader), hint);
+	if (!block)
+		return nullptr;
+	BlockHeader* header = static_cast<BlockHeader*>(block);
+	header->release = s_free;
+	return header + 1;
+}
+
+void engineFree(void* ptr)
+{
+	if (!ptr)
+		return;
+	BlockHeader* header = static_cast<BlockHeader*>(ptr) - 1;
+	header->release(header);
+}
+
+} // end namespace engine
+
+void* operator new(size_t size, engine::MemHint hint) noexcept
+{
+	return engine::engineAlloc(size, hint);
+}
+
+void* operator new[](size_t size, engine::MemHint hint) noexcept
+{
+	return engine::engineAlloc(size, hint);
+}
+
+void operator delete(void* ptr, engine::MemHint) noexcept
+{
+	engine::engineFree(ptr);
+}
+
+void operator delete[](void* ptr, engine::MemHint) noexcept
+{
+	engine::engineFree(ptr);
+}
