@@ -1,0 +1,76 @@
+// The host under the platform layer: which host runs, the hooks the GL part calls,
+// and the host options that the executable's main() hands over.
+#pragma once
+
+#include <string>
+
+namespace osp {
+namespace host {
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 480;
+
+enum class Kind { Headless, Window };
+
+// Headless unless the window host is running.
+Kind kind();
+bool isHeadless();
+// The SDL_Window* while the window host runs, else null.
+void* sdlWindow();
+
+// Called by sglSwapBuffers just before it presents a frame, with the GL context
+// current and the back buffer still holding the frame. Counts presented frames,
+// writes the screenshots the options ask for, and ends the run after --frames N
+// (the run stops once the current callback returns).
+void onFramePresented();
+int framesPresented();
+
+// A failure the run cannot go on from (no EGL display, no GL ES context): prints
+// "vyre: <message>" on stderr once, ends the run after the current callback, and makes
+// the executable exit with status 1.
+void fatal(const char* message);
+bool failed();
+
+// True when --verbose was given: host and log lines go to stderr.
+bool verbose();
+
+struct Options {
+    std::string home = "./home";
+    bool headless = false;
+    long frames = -1;              // -1: no limit
+    std::string script;
+    std::string screenshot;        // written at the last frame of the run
+    long screenshotEvery = 0;      // with screenshotDir: every N-th frame
+    std::string screenshotDir;
+    std::string wav;
+    bool verbose = false;
+    bool help = false;
+};
+
+const char* usage();
+
+// Answers 0 to run, 2 for an unknown option or a bad value (message says which).
+// --help sets options.help.
+int parseOptions(int argc, char** argv, Options& options, std::string& message);
+
+// Prepares the run: creates the home folder when missing, chooses the host (headless
+// when asked or when there is no display; falls back to headless, with a note, when
+// the display cannot be opened), reads the script. Answers false with a one-line
+// message when the run cannot start.
+bool configure(const Options& options, std::string& message);
+
+// The executable's exit status from OspMain's result: 0 only when OspMain answered 0
+// and no fatal failure happened.
+int exitStatus(int ospMainResult);
+
+// The host folder that "/Home/" stands for (no trailing separator).
+const std::string& homeFolder();
+
+}  // namespace host
+
+namespace gl {
+// Provided by the GL part of the layer: reads the current colour buffer back and
+// writes it as an 800x480 PNG. False when it could not.
+bool writeFramePng(const char* path);
+}  // namespace gl
+}  // namespace osp

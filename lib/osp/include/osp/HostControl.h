@@ -1,0 +1,120 @@
+// Control of the headless host from tests.
+//
+// A HeadlessRun drives the platform from the test's own thread, which is the
+// application thread: the test starts the application from a factory, sends the
+// life-cycle calls, and moves the virtual clock. Moving the clock delivers every due
+// event (timer expiries, sensor samples, audio buffer ends) in time order, one at a
+// time, never nested; events due at the same time come in the order they were
+// scheduled. Input injected by the test is delivered at once, at the current virtual
+// time. Only one HeadlessRun may exist at a time.
+//
+// Frame cost: every timer callback consumes the set cost of virtual time. Reads of
+// the clock inside the callback answer its start time; a timer started inside it is
+// due `cost + timeout` after that start; after the callback the clock stands at
+// start + cost, and events that fell due meanwhile follow, late, in order.
+//
+// Script files (--script FILE) use the same events, one a line; `#` starts a comment;
+// times are absolute virtual milliseconds from the start of the run (the window host
+// reads them on its wall clock), and lines must be in time order:
+//   <ms> touch down <x> <y> <id>
+//   <ms> touch move <x> <y> <id>
+//   <ms> touch up <x> <y> <id>
+//   <ms> key down <code>        code: side_up, side_down, or a KeyCode number
+//   <ms> key up <code>
+//   <ms> tilt <x> <y> <z>       acceleration in g
+//   <ms> background
+//   <ms> foreground
+//   <ms> quit                   ends the run
+#pragma once
+
+#include "osp/App.h"
+#include "osp/Ui.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace osp {
+namespace control {
+
+// What the platform refuses, to test the application's failure paths.
+struct Faults {
+    bool noAppFrame = false;          // GetAppFrame answers null
+    bool refuseMultipoint = false;    // Touch::SetMultipointEnabled fails
+    bool refuseKeyListener = false;   // Control::AddKeyEventListener fails
+    bool refuseTimer = false;         // Timer::Construct fails
+    bool noAccelerometer = false;     // SensorManager::IsAvailable is false
+};
+
+enum class Event { None, Timer, Sensor, AudioBufferEnd, Script };
+
+class HeadlessRun {
+public:
+    // Resets the platform: virtual clock at 0, frame cost 0, settings "SilentMode"
+    // false and "Language" "eng", tilt (1, 0, 0), no faults. "/Home/" maps to
+    // homeFolder, which is created when missing; an empty name makes a fresh
+    // temporary folder, removed again by the destructor.
+    explicit HeadlessRun(const std::string& homeFolder = std::string());
+    // Terminates and deletes an application that is still there.
+    ~HeadlessRun();
+    HeadlessRun(const HeadlessRun&) = delete;
+    HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+    Faults& faults();
+    const std::string& home() const;
+
+    // Creates the application and runs OnAppInitializing; answers its answer (false
+    // also for a null factory or object). A refused application is deleted.
+    bool Initialize(Osp::App::ApplicationInstanceFactory factory);
+    Osp::App::Application* app() const;
+    void Foreground();
+    void Background();
+    // OnAppTerminating, then deletes the application; answers OnAppTerminating's answer.
+    bool Terminate(bool urgent = false);
+    // The application asked to end (Application::Terminate).
+    bool terminateRequested() const;
+
+    long long Now() const;
+    // Moves the clock by ms, delivering what falls due on the way.
+    void AdvanceBy(long long ms);
+    // Moves the clock to the next event that delivers a callback and delivers it
+    // (sensor ticks that deliver nothing are passed over). None when nothing is
+    // scheduled; the clock then stays.
+    Event RunToNextEvent();
+    void SetFrameCost(long long ms);
+
+    void SetSetting(const std::string& key, bool value);
+    void SetSetting(const std::string& key, const std::string& value);
+    void RemoveSetting(const std::string& key);
+
+    void TouchPressed(int x, int y, unsigned long pointId = 0);
+    void TouchMoved(int x, int y, unsigned long pointId = 0);
+    void TouchReleased(int x, int y, unsigned long pointId = 0);
+    void KeyPressed(Osp::Ui::KeyCode key);
+    void KeyReleased(Osp::Ui::KeyCode key);
+    void SetTilt(float x, float y, float z);
+    // The platform's audio interruption and its release, to every audio output.
+    void AudioInterrupt();
+    void AudioRelease();
+
+    // Everything the audio outputs played, as 16-bit samples (interleaved when
+    // stereo), and the number of buffer-end events delivered.
+    const std::vector<std::int16_t>& capturedAudio() const;
+    int bufferEndEvents() const;
+    int framesPresented() const;
+    bool keepScreenOn() const;
+    // Lines of __App_info, formatted "TAG line: message".
+    const std::vector<std::string>& logLines() const;
+
+    // Limits for Application::Execute called during this run (OspMain in a test):
+    // it returns after that many presented frames or that much virtual time,
+    // whichever comes first (-1: no limit), or when nothing is scheduled.
+    void SetExecuteLimits(long frames, long long ms);
+
+private:
+    std::string m_home;
+    bool m_ownsHome = false;
+};
+
+}  // namespace control
+}  // namespace osp

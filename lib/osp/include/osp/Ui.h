@@ -1,0 +1,196 @@
+// The application frame, touch and key events, and multi-point touch.
+//
+// Touches and keys are delivered to the listeners registered on the application
+// frame, in registration order, one event at a time on the application thread. A
+// touch carries a point identifier: the first finger (or the mouse) is 0, further
+// simultaneous fingers get the lowest free identifier. While multi-point touch is off
+// only point 0 is delivered.
+#pragma once
+
+#include "osp/Base.h"
+
+#include <vector>
+
+namespace Osp {
+namespace Graphics {
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    Point() = default;
+    Point(int px, int py) : x(px), y(py) {}
+    bool operator==(const Point& o) const { return x == o.x && y == o.y; }
+};
+
+struct Rectangle {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    Rectangle() = default;
+    Rectangle(int px, int py, int w, int h) : x(px), y(py), width(w), height(h) {}
+};
+
+// Description of a pixel buffer handed to the media player.
+struct BufferInfo {
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    int bitsPerPixel = 0;
+    void* pPixels = nullptr;
+};
+
+}  // namespace Graphics
+
+namespace Ui {
+
+using Base::Object;
+
+enum Orientation {
+    ORIENTATION_NONE = 0,
+    ORIENTATION_PORTRAIT = 1,
+    ORIENTATION_LANDSCAPE = 2,
+    ORIENTATION_PORTRAIT_REVERSE = 3,
+    ORIENTATION_LANDSCAPE_REVERSE = 4,
+    ORIENTATION_AUTOMATIC = 5,
+};
+
+// Key codes of the phone's keys; the side volume keys are 1 (up) and 2 (down).
+enum KeyCode {
+    KEY_INVALID = 0,
+    KEY_SIDE_UP = 1,
+    KEY_SIDE_DOWN = 2,
+    KEY_OK = 3,
+    KEY_CLEAR = 4,
+    KEY_CAMERA = 5,
+    KEY_SWITCH = 6,
+    KEY_END = 7,
+    KEY_LEFT = 8,
+    KEY_UP = 9,
+    KEY_RIGHT = 10,
+    KEY_DOWN = 11,
+    KEY_MAX = 12,
+};
+
+enum TouchStatus {
+    TOUCH_PRESSED = 0,
+    TOUCH_LONG_PRESSED,
+    TOUCH_RELEASED,
+    TOUCH_MOVED,
+    TOUCH_DOUBLE_PRESSED,
+    TOUCH_FOCUS_IN,
+    TOUCH_FOCUS_OUT,
+    TOUCH_CANCELED,
+};
+
+class TouchEventInfo {
+public:
+    TouchEventInfo() = default;
+    TouchEventInfo(unsigned long pointId, TouchStatus status, const Graphics::Point& start,
+                   const Graphics::Point& current)
+        : m_pointId(pointId), m_status(status), m_start(start), m_current(current) {}
+    // Tells fingers apart; stable from press to release.
+    unsigned long GetPointId() const { return m_pointId; }
+    TouchStatus GetTouchStatus() const { return m_status; }
+    Graphics::Point GetStartPosition() const { return m_start; }
+    Graphics::Point GetCurrentPosition() const { return m_current; }
+
+private:
+    unsigned long m_pointId = 0;
+    TouchStatus m_status = TOUCH_PRESSED;
+    Graphics::Point m_start;
+    Graphics::Point m_current;
+};
+
+class Control;
+
+class ITouchEventListener {
+public:
+    virtual ~ITouchEventListener();
+    virtual void OnTouchDoublePressed(const Control& source, const Graphics::Point& currentPosition,
+                                      const TouchEventInfo& touchInfo) = 0;
+    virtual void OnTouchFocusIn(const Control& source, const Graphics::Point& currentPosition,
+                                const TouchEventInfo& touchInfo) = 0;
+    virtual void OnTouchFocusOut(const Control& source, const Graphics::Point& currentPosition,
+                                 const TouchEventInfo& touchInfo) = 0;
+    virtual void OnTouchLongPressed(const Control& source, const Graphics::Point& currentPosition,
+                                    const TouchEventInfo& touchInfo) = 0;
+    virtual void OnTouchMoved(const Control& source, const Graphics::Point& currentPosition,
+                              const TouchEventInfo& touchInfo) = 0;
+    virtual void OnTouchPressed(const Control& source, const Graphics::Point& currentPosition,
+                                const TouchEventInfo& touchInfo) = 0;
+    virtual void OnTouchReleased(const Control& source, const Graphics::Point& currentPosition,
+                                 const TouchEventInfo& touchInfo) = 0;
+};
+
+class IKeyEventListener {
+public:
+    virtual ~IKeyEventListener();
+    virtual void OnKeyPressed(const Control& source, KeyCode keyCode) = 0;
+    virtual void OnKeyReleased(const Control& source, KeyCode keyCode) = 0;
+    virtual void OnKeyLongPressed(const Control& source, KeyCode keyCode) = 0;
+};
+
+class Control : public Object {
+public:
+    Control();
+    ~Control() override;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    // A listener registered twice is kept once.
+    void AddTouchEventListener(ITouchEventListener& listener);
+    void RemoveTouchEventListener(ITouchEventListener& listener);
+    // E_SYSTEM when the platform refuses key events to this control.
+    result AddKeyEventListener(IKeyEventListener& listener);
+    void RemoveKeyEventListener(IKeyEventListener& listener);
+
+    result Draw();
+    result Show();
+    result SetShowState(bool show);
+    bool GetShowState() const { return m_shown; }
+    Graphics::Rectangle GetBounds() const { return m_bounds; }
+    result SetBounds(const Graphics::Rectangle& rect);
+
+    const std::vector<ITouchEventListener*>& touchListeners() const { return m_touchListeners; }
+    const std::vector<IKeyEventListener*>& keyListeners() const { return m_keyListeners; }
+    bool multipointEnabled() const { return m_multipoint; }
+    void setMultipointEnabled(bool on) { m_multipoint = on; }
+
+private:
+    std::vector<ITouchEventListener*> m_touchListeners;
+    std::vector<IKeyEventListener*> m_keyListeners;
+    Graphics::Rectangle m_bounds;
+    bool m_shown = true;
+    bool m_multipoint = false;
+};
+
+// The multi-point switch of a control.
+class Touch {
+public:
+    // E_UNSUPPORTED_OPERATION when the platform cannot give several points.
+    static result SetMultipointEnabled(const Control& control, bool enable);
+    static bool IsMultipointEnabled(const Control& control);
+};
+
+namespace Controls {
+
+// The application's full-screen frame (800x480 in landscape).
+class Frame : public Control {
+public:
+    Frame();
+    ~Frame() override;
+    // E_INVALID_ARG for a value that is not an orientation.
+    result SetOrientation(Orientation orientation);
+    Orientation GetOrientation() const { return m_orientation; }
+    // The native window for sglCreateWindowSurface: the host's SDL_Window* in the
+    // window host, a non-null token on the headless host.
+    void* GetNativeWindow() const;
+
+private:
+    Orientation m_orientation = ORIENTATION_PORTRAIT;
+};
+
+}  // namespace Controls
+}  // namespace Ui
+}  // namespace Osp

@@ -1,0 +1,328 @@
+// OpenGL ES 1.1 as the phone exports it: every core function under its standard name with
+// the suffix "_1". Each call goes through a dispatch table: Mesa's functions normally, or a
+// recording table in tests that check what the video driver sends to GL.
+#pragma once
+
+#include <osp/sgl.h>
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The one list of entry points: X(return type, name, (parameters), (arguments)).
+// It generates the dispatch table, the "_1" functions, the Mesa binding and the recorder.
+#define OSP_GL_FUNCTIONS(X) \
+    X(void, glAlphaFunc, (GLenum func, GLfloat ref), (func, ref)) \
+    X(void, glClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha), (red, green, blue, alpha)) \
+    X(void, glClearDepthf, (GLfloat d), (d)) \
+    X(void, glClipPlanef, (GLenum p, const GLfloat *eqn), (p, eqn)) \
+    X(void, glColor4f, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha), (red, green, blue, alpha)) \
+    X(void, glDepthRangef, (GLfloat n, GLfloat f), (n, f)) \
+    X(void, glFogf, (GLenum pname, GLfloat param), (pname, param)) \
+    X(void, glFogfv, (GLenum pname, const GLfloat *params), (pname, params)) \
+    X(void, glFrustumf, (GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f), (l, r, b, t, n, f)) \
+    X(void, glGetClipPlanef, (GLenum plane, GLfloat *equation), (plane, equation)) \
+    X(void, glGetFloatv, (GLenum pname, GLfloat *data), (pname, data)) \
+    X(void, glGetLightfv, (GLenum light, GLenum pname, GLfloat *params), (light, pname, params)) \
+    X(void, glGetMaterialfv, (GLenum face, GLenum pname, GLfloat *params), (face, pname, params)) \
+    X(void, glGetTexEnvfv, (GLenum target, GLenum pname, GLfloat *params), (target, pname, params)) \
+    X(void, glGetTexParameterfv, (GLenum target, GLenum pname, GLfloat *params), (target, pname, params)) \
+    X(void, glLightModelf, (GLenum pname, GLfloat param), (pname, param)) \
+    X(void, glLightModelfv, (GLenum pname, const GLfloat *params), (pname, params)) \
+    X(void, glLightf, (GLenum light, GLenum pname, GLfloat param), (light, pname, param)) \
+    X(void, glLightfv, (GLenum light, GLenum pname, const GLfloat *params), (light, pname, params)) \
+    X(void, glLineWidth, (GLfloat width), (width)) \
+    X(void, glLoadMatrixf, (const GLfloat *m), (m)) \
+    X(void, glMaterialf, (GLenum face, GLenum pname, GLfloat param), (face, pname, param)) \
+    X(void, glMaterialfv, (GLenum face, GLenum pname, const GLfloat *params), (face, pname, params)) \
+    X(void, glMultMatrixf, (const GLfloat *m), (m)) \
+    X(void, glMultiTexCoord4f, (GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q), (target, s, t, r, q)) \
+    X(void, glNormal3f, (GLfloat nx, GLfloat ny, GLfloat nz), (nx, ny, nz)) \
+    X(void, glOrthof, (GLfloat l, GLfloat r, GLfloat b, GLfloat t, GLfloat n, GLfloat f), (l, r, b, t, n, f)) \
+    X(void, glPointParameterf, (GLenum pname, GLfloat param), (pname, param)) \
+    X(void, glPointParameterfv, (GLenum pname, const GLfloat *params), (pname, params)) \
+    X(void, glPointSize, (GLfloat size), (size)) \
+    X(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units)) \
+    X(void, glRotatef, (GLfloat angle, GLfloat x, GLfloat y, GLfloat z), (angle, x, y, z)) \
+    X(void, glScalef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z)) \
+    X(void, glTexEnvf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param)) \
+    X(void, glTexEnvfv, (GLenum target, GLenum pname, const GLfloat *params), (target, pname, params)) \
+    X(void, glTexParameterf, (GLenum target, GLenum pname, GLfloat param), (target, pname, param)) \
+    X(void, glTexParameterfv, (GLenum target, GLenum pname, const GLfloat *params), (target, pname, params)) \
+    X(void, glTranslatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z)) \
+    X(void, glActiveTexture, (GLenum texture), (texture)) \
+    X(void, glAlphaFuncx, (GLenum func, GLfixed ref), (func, ref)) \
+    X(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer)) \
+    X(void, glBindTexture, (GLenum target, GLuint texture), (target, texture)) \
+    X(void, glBlendFunc, (GLenum sfactor, GLenum dfactor), (sfactor, dfactor)) \
+    X(void, glBufferData, (GLenum target, GLsizeiptr size, const void *data, GLenum usage), (target, size, data, usage)) \
+    X(void, glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void *data), (target, offset, size, data)) \
+    X(void, glClear, (GLbitfield mask), (mask)) \
+    X(void, glClearColorx, (GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha), (red, green, blue, alpha)) \
+    X(void, glClearDepthx, (GLfixed depth), (depth)) \
+    X(void, glClearStencil, (GLint s), (s)) \
+    X(void, glClientActiveTexture, (GLenum texture), (texture)) \
+    X(void, glClipPlanex, (GLenum plane, const GLfixed *equation), (plane, equation)) \
+    X(void, glColor4ub, (GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha), (red, green, blue, alpha)) \
+    X(void, glColor4x, (GLfixed red, GLfixed green, GLfixed blue, GLfixed alpha), (red, green, blue, alpha)) \
+    X(void, glColorMask, (GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha), (red, green, blue, alpha)) \
+    X(void, glColorPointer, (GLint size, GLenum type, GLsizei stride, const void *pointer), (size, type, stride, pointer)) \
+    X(void, glCompressedTexImage2D, (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height, GLint border, GLsizei imageSize, const void *data), (target, level, internalformat, width, height, border, imageSize, data)) \
+    X(void, glCompressedTexSubImage2D, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLsizei imageSize, const void *data), (target, level, xoffset, yoffset, width, height, format, imageSize, data)) \
+    X(void, glCopyTexImage2D, (GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border), (target, level, internalformat, x, y, width, height, border)) \
+    X(void, glCopyTexSubImage2D, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height), (target, level, xoffset, yoffset, x, y, width, height)) \
+    X(void, glCullFace, (GLenum mode), (mode)) \
+    X(void, glDeleteBuffers, (GLsizei n, const GLuint *buffers), (n, buffers)) \
+    X(void, glDeleteTextures, (GLsizei n, const GLuint *textures), (n, textures)) \
+    X(void, glDepthFunc, (GLenum func), (func)) \
+    X(void, glDepthMask, (GLboolean flag), (flag)) \
+    X(void, glDepthRangex, (GLfixed n, GLfixed f), (n, f)) \
+    X(void, glDisable, (GLenum cap), (cap)) \
+    X(void, glDisableClientState, (GLenum array), (array)) \
+    X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count)) \
+    X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void *indices), (mode, count, type, indices)) \
+    X(void, glEnable, (GLenum cap), (cap)) \
+    X(void, glEnableClientState, (GLenum array), (array)) \
+    X(void, glFinish, (), ()) \
+    X(void, glFlush, (), ()) \
+    X(void, glFogx, (GLenum pname, GLfixed param), (pname, param)) \
+    X(void, glFogxv, (GLenum pname, const GLfixed *param), (pname, param)) \
+    X(void, glFrontFace, (GLenum mode), (mode)) \
+    X(void, glFrustumx, (GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f), (l, r, b, t, n, f)) \
+    X(void, glGetBooleanv, (GLenum pname, GLboolean *data), (pname, data)) \
+    X(void, glGetBufferParameteriv, (GLenum target, GLenum pname, GLint *params), (target, pname, params)) \
+    X(void, glGetClipPlanex, (GLenum plane, GLfixed *equation), (plane, equation)) \
+    X(void, glGenBuffers, (GLsizei n, GLuint *buffers), (n, buffers)) \
+    X(void, glGenTextures, (GLsizei n, GLuint *textures), (n, textures)) \
+    X(GLenum, glGetError, (), ()) \
+    X(void, glGetFixedv, (GLenum pname, GLfixed *params), (pname, params)) \
+    X(void, glGetIntegerv, (GLenum pname, GLint *data), (pname, data)) \
+    X(void, glGetLightxv, (GLenum light, GLenum pname, GLfixed *params), (light, pname, params)) \
+    X(void, glGetMaterialxv, (GLenum face, GLenum pname, GLfixed *params), (face, pname, params)) \
+    X(void, glGetPointerv, (GLenum pname, void **params), (pname, params)) \
+    X(const GLubyte *, glGetString, (GLenum name), (name)) \
+    X(void, glGetTexEnviv, (GLenum target, GLenum pname, GLint *params), (target, pname, params)) \
+    X(void, glGetTexEnvxv, (GLenum target, GLenum pname, GLfixed *params), (target, pname, params)) \
+    X(void, glGetTexParameteriv, (GLenum target, GLenum pname, GLint *params), (target, pname, params)) \
+    X(void, glGetTexParameterxv, (GLenum target, GLenum pname, GLfixed *params), (target, pname, params)) \
+    X(void, glHint, (GLenum target, GLenum mode), (target, mode)) \
+    X(GLboolean, glIsBuffer, (GLuint buffer), (buffer)) \
+    X(GLboolean, glIsEnabled, (GLenum cap), (cap)) \
+    X(GLboolean, glIsTexture, (GLuint texture), (texture)) \
+    X(void, glLightModelx, (GLenum pname, GLfixed param), (pname, param)) \
+    X(void, glLightModelxv, (GLenum pname, const GLfixed *param), (pname, param)) \
+    X(void, glLightx, (GLenum light, GLenum pname, GLfixed param), (light, pname, param)) \
+    X(void, glLightxv, (GLenum light, GLenum pname, const GLfixed *params), (light, pname, params)) \
+    X(void, glLineWidthx, (GLfixed width), (width)) \
+    X(void, glLoadIdentity, (), ()) \
+    X(void, glLoadMatrixx, (const GLfixed *m), (m)) \
+    X(void, glLogicOp, (GLenum opcode), (opcode)) \
+    X(void, glMaterialx, (GLenum face, GLenum pname, GLfixed param), (face, pname, param)) \
+    X(void, glMaterialxv, (GLenum face, GLenum pname, const GLfixed *param), (face, pname, param)) \
+    X(void, glMatrixMode, (GLenum mode), (mode)) \
+    X(void, glMultMatrixx, (const GLfixed *m), (m)) \
+    X(void, glMultiTexCoord4x, (GLenum texture, GLfixed s, GLfixed t, GLfixed r, GLfixed q), (texture, s, t, r, q)) \
+    X(void, glNormal3x, (GLfixed nx, GLfixed ny, GLfixed nz), (nx, ny, nz)) \
+    X(void, glNormalPointer, (GLenum type, GLsizei stride, const void *pointer), (type, stride, pointer)) \
+    X(void, glOrthox, (GLfixed l, GLfixed r, GLfixed b, GLfixed t, GLfixed n, GLfixed f), (l, r, b, t, n, f)) \
+    X(void, glPixelStorei, (GLenum pname, GLint param), (pname, param)) \
+    X(void, glPointParameterx, (GLenum pname, GLfixed param), (pname, param)) \
+    X(void, glPointParameterxv, (GLenum pname, const GLfixed *params), (pname, params)) \
+    X(void, glPointSizex, (GLfixed size), (size)) \
+    X(void, glPolygonOffsetx, (GLfixed factor, GLfixed units), (factor, units)) \
+    X(void, glPopMatrix, (), ()) \
+    X(void, glPushMatrix, (), ()) \
+    X(void, glReadPixels, (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void *pixels), (x, y, width, height, format, type, pixels)) \
+    X(void, glRotatex, (GLfixed angle, GLfixed x, GLfixed y, GLfixed z), (angle, x, y, z)) \
+    X(void, glSampleCoverage, (GLfloat value, GLboolean invert), (value, invert)) \
+    X(void, glSampleCoveragex, (GLclampx value, GLboolean invert), (value, invert)) \
+    X(void, glScalex, (GLfixed x, GLfixed y, GLfixed z), (x, y, z)) \
+    X(void, glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height)) \
+    X(void, glShadeModel, (GLenum mode), (mode)) \
+    X(void, glStencilFunc, (GLenum func, GLint ref, GLuint mask), (func, ref, mask)) \
+    X(void, glStencilMask, (GLuint mask), (mask)) \
+    X(void, glStencilOp, (GLenum fail, GLenum zfail, GLenum zpass), (fail, zfail, zpass)) \
+    X(void, glTexCoordPointer, (GLint size, GLenum type, GLsizei stride, const void *pointer), (size, type, stride, pointer)) \
+    X(void, glTexEnvi, (GLenum target, GLenum pname, GLint param), (target, pname, param)) \
+    X(void, glTexEnvx, (GLenum target, GLenum pname, GLfixed param), (target, pname, param)) \
+    X(void, glTexEnviv, (GLenum target, GLenum pname, const GLint *params), (target, pname, params)) \
+    X(void, glTexEnvxv, (GLenum target, GLenum pname, const GLfixed *params), (target, pname, params)) \
+    X(void, glTexImage2D, (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void *pixels), (target, level, internalformat, width, height, border, format, type, pixels)) \
+    X(void, glTexParameteri, (GLenum target, GLenum pname, GLint param), (target, pname, param)) \
+    X(void, glTexParameterx, (GLenum target, GLenum pname, GLfixed param), (target, pname, param)) \
+    X(void, glTexParameteriv, (GLenum target, GLenum pname, const GLint *params), (target, pname, params)) \
+    X(void, glTexParameterxv, (GLenum target, GLenum pname, const GLfixed *params), (target, pname, params)) \
+    X(void, glTexSubImage2D, (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void *pixels), (target, level, xoffset, yoffset, width, height, format, type, pixels)) \
+    X(void, glTranslatex, (GLfixed x, GLfixed y, GLfixed z), (x, y, z)) \
+    X(void, glVertexPointer, (GLint size, GLenum type, GLsizei stride, const void *pointer), (size, type, stride, pointer)) \
+    X(void, glViewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height)) \
+    X(void, glPointSizePointerOES, (GLenum type, GLsizei stride, const void *pointer), (type, stride, pointer))
+
+
+#define OSP_GL_DECLARE_1(ret, name, params, args) ret name##_1 params;
+extern "C" {
+OSP_GL_FUNCTIONS(OSP_GL_DECLARE_1)
+}
+#undef OSP_GL_DECLARE_1
+
+namespace osp::gl {
+
+// One function pointer per entry point, in list order.
+struct Dispatch {
+#define OSP_GL_MEMBER(ret, name, params, args) ret (*name) params;
+    OSP_GL_FUNCTIONS(OSP_GL_MEMBER)
+#undef OSP_GL_MEMBER
+};
+
+// Names the entry points for the recorder: Fn::glBindTexture and so on.
+enum class Fn : int {
+#define OSP_GL_ENUM(ret, name, params, args) name,
+    OSP_GL_FUNCTIONS(OSP_GL_ENUM)
+#undef OSP_GL_ENUM
+    Count
+};
+const char* functionName(Fn fn);
+
+class Recorder;
+
+// Mesa's table, with the layer's own texture paths (A1R5G5B5 with GL_BGRA_EXT, PVRTC).
+const Dispatch& mesaDispatch();
+// The table the "_1" functions call now.
+const Dispatch& currentDispatch();
+// Any table; null goes back to Mesa's.
+void setDispatch(const Dispatch* table);
+void useMesa();
+// Sends every call to the recorder until useMesa (or another useRecorder). The recorder
+// must outlive its use; destroying the recorder in use switches back to Mesa.
+void useRecorder(Recorder* recorder);
+
+// ---- what the layer supplies that Mesa's GLES1 lacks ----
+
+// A1R5G5B5 words (alpha bit 15, red 10-14, green 5-9, blue 0-4), as the phone took them with
+// GL_BGRA_EXT and GL_UNSIGNED_SHORT_5_5_5_1, into GL_RGBA/GL_UNSIGNED_SHORT_5_5_5_1 words
+// (red 11-15, green 6-10, blue 1-5, alpha bit 0).
+uint16_t a1r5g5b5ToRgba5551(uint16_t word);
+
+bool isPvrtcFormat(GLenum internalFormat);
+// Bytes of one PVRTC level of w x h texels (at least 2 x 2 blocks); 0 for a bad size or format.
+size_t pvrtcLevelSize(GLenum internalFormat, int width, int height);
+// Decodes one PVRTC level into width x height RGBA8 texels, top row first (row 0 is the
+// first row of the data). Answers false when the format, the size or the data length
+// is wrong; `size` must be at least pvrtcLevelSize. RGB formats come out opaque.
+bool decodePvrtc(GLenum internalFormat, int width, int height, const void* data, size_t size,
+                 std::vector<uint8_t>& rgba);
+
+// ---- frame capture ----
+
+// Reads the colour buffer of the current surface (glReadPixels, RGBA8) and writes it as a PNG
+// file, top row first. Works on Mesa whatever table is in use. False on failure, with the
+// reason in osp::gl::failure().
+bool writeFramePng(const std::string& path);
+// Same read, into memory: width x height RGBA8 texels, top row first.
+bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+
+// ---- the recording table ----
+
+// One argument of a recorded call.
+struct RecordedArg {
+    enum Kind { Int, Float, Pointer } kind = Int;
+    int64_t i = 0;
+    double f = 0.0;
+    const void* p = nullptr;
+};
+
+// What a draw call drew, fetched at the time of the call from the client arrays or the
+// buffer objects: the vertex index of each drawn vertex in draw order, and for each enabled
+// array its components per drawn vertex as floats (fixed-point divided by 65536, bytes and
+// shorts as their integer values).
+struct DrawnVertices {
+    std::vector<uint32_t> indices;
+    int positionSize = 0;
+    std::vector<float> positions;
+    std::vector<float> normals;
+    int colorSize = 0;
+    std::vector<float> colors;
+    int texCoordSize[4] = {0, 0, 0, 0};
+    std::vector<float> texCoords[4];
+};
+
+struct RecordedCall {
+    Fn fn = Fn::Count;
+    std::string name;               // without the "_1": "glBindTexture"
+    std::vector<RecordedArg> args;  // scalar view of every argument
+    std::vector<float> floats;      // float or fixed arrays passed in (fixed as float), or answered
+    std::vector<int64_t> ints;      // integer arrays passed in (names, parameters), or answered
+    std::vector<uint8_t> bytes;     // pixel or buffer data passed in
+    DrawnVertices draw;             // glDrawArrays and glDrawElements
+
+    int64_t i(size_t k) const { return k < args.size() ? args[k].i : 0; }
+    double f(size_t k) const { return k < args.size() ? args[k].f : 0.0; }
+    const void* p(size_t k) const { return k < args.size() ? args[k].p : nullptr; }
+    // "glBindTexture(0xde1, 3)": integers above 255 in hex, floats as %g, pointers as "ptr"/"null".
+    std::string text() const;
+};
+
+// Records every call and keeps enough GL state to answer getters sensibly: enables,
+// bindings, generated names, matrices, the values of the state setters, texture and
+// environment parameters, lights and materials, plus limits and strings of a small phone GPU.
+class Recorder {
+public:
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    const std::vector<RecordedCall>& calls() const { return calls_; }
+    // Forgets the calls; the GL state stays.
+    void clearCalls() { calls_.clear(); }
+    size_t count(const std::string& name) const;
+    std::vector<const RecordedCall*> named(const std::string& name) const;
+    const RecordedCall* last(const std::string& name) const;
+    // The call names in order, optionally leaving out the getters.
+    std::vector<std::string> names(bool withGetters = true) const;
+
+    // Answers: a string for glGetString, values for glGetIntegerv/Floatv/Booleanv/Fixedv
+    // (taking precedence over the tracked state), the next glGetError answers (first in, first out).
+    void setString(GLenum name, const std::string& text);
+    void setInteger(GLenum pname, std::vector<GLint> values);
+    void setFloat(GLenum pname, std::vector<GLfloat> values);
+    void pushError(GLenum error);
+
+    // The tracked state, for tests.
+    bool isEnabled(GLenum cap) const;              // caps of the active texture unit for GL_TEXTURE_2D
+    bool isEnabled(GLenum cap, unsigned unit) const;
+    bool isClientStateEnabled(GLenum array, unsigned unit = 0) const;
+    GLuint boundTexture(unsigned unit) const;
+    GLuint boundBuffer(GLenum target) const;
+    bool textureExists(GLuint name) const;
+    // The state kept for a glGet name (as floats); empty when unknown.
+    std::vector<float> value(GLenum pname) const;
+    std::vector<float> texParameter(GLuint texture, GLenum pname) const;
+    std::vector<float> texEnv(unsigned unit, GLenum pname) const;
+    // The top of a matrix stack: GL_MODELVIEW, GL_PROJECTION or GL_TEXTURE (of a unit).
+    std::vector<float> matrix(GLenum mode, unsigned unit = 0) const;
+
+    // Used by the recording table.
+    RecordedCall& begin(Fn fn);
+    void after(RecordedCall& call);
+    int64_t answer() const { return answer_; }
+    const void* answerPointer() const { return answerPointer_; }
+
+private:
+    struct State;
+    std::vector<RecordedCall> calls_;
+    std::unique_ptr<State> state_;
+    int64_t answer_ = 0;
+    const void* answerPointer_ = nullptr;
+};
+
+// The recording table; it sends its calls to the recorder set by useRecorder.
+const Dispatch& recorderDispatch();
+
+}  // namespace osp::gl
