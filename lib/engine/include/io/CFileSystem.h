@@ -1,0 +1,81 @@
+#ifndef ENGINE_IO_CFILESYSTEM_H_INCLUDED
+#define ENGINE_IO_CFILESYSTEM_H_INCLUDED
+
+#include "engineMemory.h"
+#include "io/IFileSystem.h"
+#include "core/array.h"
+
+namespace Osp
+{
+namespace Io
+{
+class File;
+} // end namespace Io
+} // end namespace Osp
+
+//! The application's home folder ("/Home/"), set by the application object at
+//! start; null until then, when "/Home/" is used.
+extern char* m_gAppPath;
+
+namespace engine
+{
+namespace io
+{
+
+class CZipReader;
+class CPakReader;
+class CUnZipReader;
+
+//! The engine's one file system.
+class CFileSystem : public IFileSystem
+{
+public:
+	ENGINE_ALLOCATION_OPERATORS
+
+	CFileSystem();
+	~CFileSystem() override;
+
+	IReadFile* createAndOpenFile(const char* name) override;
+	IReadFile* createMemoryReadFile(void* memory, int size, const char* name, bool ownsData = false) override;
+	IWriteFile* createAndWriteFile(const char* name, bool append = false) override;
+	bool addZipFileArchive(const char* name, bool foldCase = true, bool flattenPaths = true) override;
+	bool addFolderFileArchive(const char* name, bool foldCase = true, bool flattenPaths = true) override;
+	bool addPakFileArchive(const char* name, bool foldCase = true, bool flattenPaths = true) override;
+	bool removeFileArchive(const char* name) override;
+	const char* getWorkingDirectory() override;
+	bool changeWorkingDirectoryTo(const char* directory) override;
+	core::stringc getAbsolutePath(const core::stringc& name) const override;
+	core::stringc getFileDir(const core::stringc& name) const override;
+	core::stringc getFileBasename(const core::stringc& name, bool withExtension = true) const override;
+	bool existFile(const char* name) const override;
+	bool existFile(const core::stringc& name) const override;
+	IEngineXMLReader<char16_t, IReferenceCounted>* createXMLReader(const char* name) override;
+	IEngineXMLReader<char16_t, IReferenceCounted>* createXMLReader(IReadFile* file) override;
+	IEngineXMLReader<char, IReferenceCounted>* createXMLReaderUTF8(const char* name) override;
+	IEngineXMLReader<char, IReferenceCounted>* createXMLReaderUTF8(IReadFile* file) override;
+	IAttributes* createEmptyAttributes(video::IVideoDriver* driver = nullptr) override;
+
+	//! Opens a disk file with an fopen-style mode ("rb", "wb", "ab"). A name
+	//! without "/" is joined to the working directory; a name with "/" is
+	//! used as given. Paths with a ".." component, and paths too long for
+	//! the path buffer, are refused. Null when the file cannot be opened; the
+	//! caller owns the result.
+	static Osp::Io::File* open(const char* name, const char* mode);
+
+	//! Forms the disk path that open() would use into out (outSize bytes);
+	//! false when it is refused.
+	static bool makeDiskPath(const char* name, char* out, unsigned int outSize);
+
+	//! The working directory, a process-wide buffer of 1024 characters.
+	static char WorkingDirectory[1024];
+
+private:
+	core::array<CZipReader*> ZipArchives;
+	core::array<CPakReader*> PakArchives;
+	core::array<CUnZipReader*> FolderArchives;
+};
+
+} // end namespace io
+} // end namespace engine
+
+#endif

@@ -1,0 +1,48 @@
+#ifndef ENGINE_IO_CREADFILE_H_INCLUDED
+#define ENGINE_IO_CREADFILE_H_INCLUDED
+
+#include "engineMemory.h"
+#include "io/IReadFile.h"
+#include "core/string.h"
+
+namespace Osp
+{
+namespace Io
+{
+class File;
+} // end namespace Io
+} // end namespace Osp
+
+namespace engine
+{
+namespace io
+{
+
+//! A disk file open for reading; opened once at construction through
+//! CFileSystem::open, closed at destruction.
+class CReadFile : public IReadFile
+{
+public:
+	ENGINE_ALLOCATION_OPERATORS
+
+	explicit CReadFile(const char* name);
+	~CReadFile() override;
+
+	int read(void* buffer, unsigned int count) override;
+	bool seek(long position, bool relative = false) override;
+	long getSize() const override;
+	long getPos() const override;
+	const char* getFileName() const override;
+
+	virtual bool isOpen() const;
+
+protected:
+	Osp::Io::File* Handle;
+	long ByteSize;
+	core::stringc RequestName;
+};
+
+} // end namespace io
+} // end namespace engine
+
+#endif

@@ -1,0 +1,37 @@
+#ifndef ENGINE_IO_CUNZIPREADER_H_INCLUDED
+#define ENGINE_IO_CUNZIPREADER_H_INCLUDED
+
+#include "io/CZipReader.h"
+
+namespace engine
+{
+namespace io
+{
+
+class IFileSystem;
+
+//! A folder of the disk used as an archive: keeps no table and opens files
+//! under the folder's path. Names are used as given, whatever the flags say.
+class CUnZipReader : public CZipReader
+{
+public:
+	ENGINE_ALLOCATION_OPERATORS
+
+	CUnZipReader(IFileSystem* owner, const char* folder, bool foldCase, bool flattenPaths);
+
+	IReadFile* openFile(const char* filename) override;
+
+	//! 1 when the file opens, -1 otherwise (1 is no table index).
+	int findFile(const char* filename);
+
+	const char* getFolderPath() const { return FolderPath.c_str(); }
+
+private:
+	IFileSystem* Owner;
+	core::stringc FolderPath;
+};
+
+} // end namespace io
+} // end namespace engine
+
+#endif

@@ -1,0 +1,29 @@
+#ifndef ENGINE_IO_CUNZIPREADFILE_H_INCLUDED
+#define ENGINE_IO_CUNZIPREADFILE_H_INCLUDED
+
+#include "io/CReadFile.h"
+
+namespace engine
+{
+namespace io
+{
+
+//! A disk file handed out by a folder archive: opened under the folder's
+//! path, reporting the name it was asked for.
+class CUnzipReadFile : public CReadFile
+{
+public:
+	ENGINE_ALLOCATION_OPERATORS
+
+	CUnzipReadFile(const char* diskPath, const char* askedName);
+
+	const char* getFileName() const override;
+
+private:
+	core::stringc AskedName;
+};
+
+} // end namespace io
+} // end namespace engine
+
+#endif

@@ -1,0 +1,46 @@
+#ifndef ENGINE_IO_CWRITEFILE_H_INCLUDED
+#define ENGINE_IO_CWRITEFILE_H_INCLUDED
+
+#include "engineMemory.h"
+#include "io/IWriteFile.h"
+#include "core/string.h"
+
+namespace Osp
+{
+namespace Io
+{
+class File;
+} // end namespace Io
+} // end namespace Osp
+
+namespace engine
+{
+namespace io
+{
+
+//! A disk file open for writing ("wb", or "ab" with append).
+class CWriteFile : public IWriteFile
+{
+public:
+	ENGINE_ALLOCATION_OPERATORS
+
+	CWriteFile(const char* name, bool append);
+	~CWriteFile() override;
+
+	int write(const void* buffer, unsigned int count) override;
+	bool seek(long position, bool relative = false) override;
+	long getPos() const override;
+	const char* getFileName() const override;
+
+	bool isOpen() const;
+
+private:
+	core::stringc RequestName;
+	Osp::Io::File* Handle;
+	long ByteSize;
+};
+
+} // end namespace io
+} // end namespace engine
+
+#endif

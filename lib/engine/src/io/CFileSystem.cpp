@@ -1,0 +1,333 @@
+#include "io/CFileSystem.h"
+
+#include <cstring>
+#include <new>
+
+#include "io/CLimitReadFile.h"
+#include "io/CMemoryReadFile.h"
+#include "io/CPakReader.h"
+#include "io/CReadFile.h"
+#include "io/CUnZipReader.h"
+#include "io/CWriteFile.h"
+#include "io/CZipReader.h"
+#include "osp/Io.h"
+#include "os/Printer.h"
+
+char* m_gAppPath = nullptr;
+
+namespace engine
+{
+namespace io
+{
+
+namespace
+{
+
+const char DEFAULT_APP_PATH[] = "/Home/";
+const unsigned int DISK_PATH_SIZE = 512;
+
+const char* appPath()
+{
+	return (m_gAppPath && m_gAppPath[0]) ? m_gAppPath : DEFAULT_APP_PATH;
+}
+
+void copyBounded(char* dest, const char* src, size_t destSize)
+{
+	size_t n = std::strlen(src);
+	if (n >= destSize)
+		n = destSize - 1;
+	std::memcpy(dest, src, n);
+	dest[n] = 0;
+}
+
+// True when the path has a ".." component: such a name could climb out of the
+// folder it was meant for.
+bool climbsOut(const char* path)
+{
+	const char* part = path;
+	for (const char* p = path;; ++p)
+	{
+		if (*p == '/' || *p == '\\' || *p == 0)
+		{
+			if (p - part == 2 && part[0] == '.' && part[1] == '.')
+				return true;
+			if (*p == 0)
+				return false;
+			part = p + 1;
+		}
+	}
+}
+
+int lastSeparator(const core::stringc& name)
+{
+	const int slash = name.findLast('/');
+	const int backslash = name.findLast('\\');
+	return slash > backslash ? slash : backslash;
+}
+
+} // end anonymous namespace
+
+char CFileSystem::WorkingDirectory[1024] = {0};
+
+CFileSystem::CFileSystem()
+{
+}
+
+CFileSystem::~CFileSystem()
+{
+	for (unsigned int i = 0; i < ZipArchives.size(); ++i)
+		ZipArchives[i]->drop();
+	for (unsigned int i = 0; i < PakArchives.size(); ++i)
+		PakArchives[i]->drop();
+	for (unsigned int i = 0; i < FolderArchives.size(); ++i)
+		FolderArchives[i]->drop();
+}
+
+bool CFileSystem::makeDiskPath(const char* name, char* out, unsigned int outSize)
+{
+	if (!name || !out || outSize == 0)
+		return false;
+	if (WorkingDirectory[0] == 0)
+		copyBounded(WorkingDirectory, appPath(), sizeof(WorkingDirectory));
+
+	const bool asGiven = std::strchr(name, '/') != nullptr;
+	const size_t prefix = asGiven ? 0 : std::strlen(WorkingDirectory);
+	const size_t length = std::strlen(name);
+	if (prefix + length >= outSize)
+	{
+		os::Printer::log("Path too long, not opened", name, ELL_WARNING);
+		return false;
+	}
+	if (prefix)
+		std::memcpy(out, WorkingDirectory, prefix);
+	std::memcpy(out + prefix, name, length + 1);
+
+	if (climbsOut(out))
+	{
+		os::Printer::log("Path with \"..\" refused", out, ELL_WARNING);
+		return false;
+	}
+	return true;
+}
+
+Osp::Io::File* CFileSystem::open(const char* name, const char* mode)
+{
+	char path[DISK_PATH_SIZE];
+	if (!makeDiskPath(name, path, sizeof(path)))
+		return nullptr;
+	Osp::Io::File* file = new (std::nothrow) Osp::Io::File();
+	if (!file)
+		return nullptr;
+	if (file->Construct(path, mode, false) != E_SUCCESS)
+	{
+		delete file;
+		return nullptr;
+	}
+	return file;
+}
+
+IReadFile* CFileSystem::createAndOpenFile(const char* name)
+{
+	IReadFile* file = nullptr;
+	for (unsigned int i = 0; i < ZipArchives.size(); ++i)
+	{
+		file = ZipArchives[i]->openFile(name);
+		if (file)
+			return file;
+	}
+	for (unsigned int i = 0; i < PakArchives.size(); ++i)
+	{
+		file = PakArchives[i]->openFile(name);
+		if (file)
+			return file;
+	}
+	for (unsigned int i = 0; i < FolderArchives.size(); ++i)
+	{
+		file = FolderArchives[i]->openFile(name);
+		if (file)
+			return file;
+	}
+	return createReadFile(name);
+}
+
+IReadFile* CFileSystem::createMemoryReadFile(void* memory, int size, const char* name, bool ownsData)
+{
+	return io::createMemoryReadFile(memory, size, name, ownsData);
+}
+
+IWriteFile* CFileSystem::createAndWriteFile(const char* name, bool append)
+{
+	return createWriteFile(name, append);
+}
+
+bool CFileSystem::addZipFileArchive(const char* name, bool foldCase, bool flattenPaths)
+{
+	IReadFile* file = createAndOpenFile(name);
+	if (!file)
+		return false;
+	CZipReader* reader = new CZipReader(file, foldCase, flattenPaths);
+	file->drop();
+	if (!reader)
+		return false;
+	ZipArchives.push_back(reader);
+	return true;
+}
+
+bool CFileSystem::addFolderFileArchive(const char* name, bool foldCase, bool flattenPaths)
+{
+	CUnZipReader* reader = new CUnZipReader(this, name, foldCase, flattenPaths);
+	if (!reader)
+		return false;
+	FolderArchives.push_back(reader);
+	return true;
+}
+
+bool CFileSystem::addPakFileArchive(const char* name, bool foldCase, bool flattenPaths)
+{
+	IReadFile* file = createAndOpenFile(name);
+	if (!file)
+		return false;
+	CPakReader* reader = new CPakReader(file, foldCase, flattenPaths);
+	file->drop();
+	if (!reader)
+		return false;
+	PakArchives.push_back(reader);
+	return true;
+}
+
+bool CFileSystem::removeFileArchive(const char* name)
+{
+	if (!name)
+		return false;
+	for (unsigned int i = ZipArchives.size(); i-- > 0;)
+	{
+		const char* archiveName = ZipArchives[i]->getArchiveName();
+		if (archiveName && std::strcmp(archiveName, name) == 0)
+		{
+			ZipArchives[i]->drop();
+			ZipArchives.erase(i);
+			return true;
+		}
+	}
+	for (unsigned int i = PakArchives.size(); i-- > 0;)
+	{
+		const char* archiveName = PakArchives[i]->getArchiveName();
+		if (archiveName && std::strcmp(archiveName, name) == 0)
+		{
+			PakArchives[i]->drop();
+			PakArchives.erase(i);
+			return true;
+		}
+	}
+	for (unsigned int i = FolderArchives.size(); i-- > 0;)
+	{
+		if (std::strcmp(FolderArchives[i]->getFolderPath(), name) == 0)
+		{
+			FolderArchives[i]->drop();
+			FolderArchives.erase(i);
+			return true;
+		}
+	}
+	return false;
+}
+
+const char* CFileSystem::getWorkingDirectory()
+{
+	if (WorkingDirectory[0] == 0)
+		copyBounded(WorkingDirectory, appPath(), sizeof(WorkingDirectory));
+	return WorkingDirectory;
+}
+
+bool CFileSystem::changeWorkingDirectoryTo(const char* directory)
+{
+	if (directory)
+		copyBounded(WorkingDirectory, directory, sizeof(WorkingDirectory));
+	return false;
+}
+
+core::stringc CFileSystem::getAbsolutePath(const core::stringc& name) const
+{
+	if (name.findLast('/') >= 0)
+		return name;
+	core::stringc path(appPath());
+	path += name;
+	return path;
+}
+
+core::stringc CFileSystem::getFileDir(const core::stringc& name) const
+{
+	const int p = lastSeparator(name);
+	if (p >= 0 && static_cast<unsigned int>(p) + 1 < name.size())
+		return name.subString(0, p);
+	return core::stringc(".");
+}
+
+core::stringc CFileSystem::getFileBasename(const core::stringc& name, bool withExtension) const
+{
+	const int p = lastSeparator(name);
+	core::stringc base = p >= 0 ? name.subString(static_cast<unsigned int>(p) + 1, static_cast<int>(name.size())) : name;
+	if (!withExtension)
+	{
+		const int dot = base.findLast('.');
+		if (dot >= 0)
+			base = base.subString(0, dot);
+	}
+	return base;
+}
+
+bool CFileSystem::existFile(const char* name) const
+{
+	for (unsigned int i = 0; i < ZipArchives.size(); ++i)
+		if (ZipArchives[i]->findFile(name) != -1)
+			return true;
+	for (unsigned int i = 0; i < PakArchives.size(); ++i)
+		if (PakArchives[i]->findFile(name) != -1)
+			return true;
+	for (unsigned int i = 0; i < FolderArchives.size(); ++i)
+		if (FolderArchives[i]->findFile(name) != -1)
+			return true;
+
+	Osp::Io::File* file = open(name, "rb");
+	if (!file)
+		return false;
+	delete file;
+	return true;
+}
+
+bool CFileSystem::existFile(const core::stringc& name) const
+{
+	return existFile(name.c_str());
+}
+
+IEngineXMLReader<char16_t, IReferenceCounted>* CFileSystem::createXMLReader(const char* name)
+{
+	(void)name;
+	return nullptr;
+}
+
+IEngineXMLReader<char16_t, IReferenceCounted>* CFileSystem::createXMLReader(IReadFile* file)
+{
+	(void)file;
+	return nullptr;
+}
+
+IEngineXMLReader<char, IReferenceCounted>* CFileSystem::createXMLReaderUTF8(const char* name)
+{
+	(void)name;
+	return nullptr;
+}
+
+IEngineXMLReader<char, IReferenceCounted>* CFileSystem::createXMLReaderUTF8(IReadFile* file)
+{
+	(void)file;
+	return nullptr;
+}
+
+IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
+{
+	(void)driver;
+	return nullptr;
+}
+
+} // end namespace io
+} // end namespace engine

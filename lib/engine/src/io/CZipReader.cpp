@@ -1,0 +1,424 @@
+#include "io/CZipReader.h"
+
+#include <cstring>
+#include <new>
+
+#include <zlib.h>
+
+#include "io/IReadFile.h"
+#include "os/Printer.h"
+
+namespace engine
+{
+namespace io
+{
+
+namespace
+{
+
+const uint32_t LOCAL_HEADER_SIGNATURE = 0x04034b50;
+const uint32_t CENTRAL_HEADER_SIGNATURE = 0x02014b50;
+const uint32_t END_OF_CENTRAL_SIGNATURE = 0x06054b50;
+const uint16_t FLAG_DATA_DESCRIPTOR = 0x0008;
+
+// Member names are read into a buffer of this size; longer names are skipped.
+const unsigned int NAME_BUFFER_SIZE = 1024;
+
+// Deflate cannot expand data by more than about 1032 to 1; a stated size past
+// that cannot be right and must not drive an allocation.
+const uint64_t MAX_DEFLATE_RATIO = 1032;
+const uint64_t DEFLATE_SLACK = 1024;
+
+uint16_t get16(const unsigned char* p)
+{
+	return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t get32(const unsigned char* p)
+{
+	return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+		(static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void decodeLocalHeader(const unsigned char* raw, SZipLocalHeader& h)
+{
+	h.Signature = get32(raw + 0);
+	h.VersionNeeded = get16(raw + 4);
+	h.Flags = get16(raw + 6);
+	const uint16_t method = get16(raw + 8);
+	int16_t signedMethod;
+	std::memcpy(&signedMethod, &method, sizeof(signedMethod));
+	h.CompressionMethod = signedMethod;
+	h.ModTime = get16(raw + 10);
+	h.ModDate = get16(raw + 12);
+	h.Crc32 = get32(raw + 14);
+	h.CompressedSize = get32(raw + 18);
+	h.UncompressedSize = get32(raw + 22);
+	h.NameLength = get16(raw + 26);
+	h.ExtraLength = get16(raw + 28);
+}
+
+} // end anonymous namespace
+
+CZipReader::CZipReader(IReadFile* file, bool foldCase, bool flattenPaths)
+	: Archive(file), FoldCase(foldCase), FlattenPaths(flattenPaths), CentralStart(-1), CentralLoaded(false)
+{
+	if (Archive)
+	{
+		Archive->grab();
+		scanLocalHeaders();
+		Entries.sort();
+	}
+	// The central directory is only needed while scanning.
+	Central.clear();
+}
+
+CZipReader::~CZipReader()
+{
+	if (Archive)
+		Archive->drop();
+}
+
+void CZipReader::warn(const char* what) const
+{
+	core::stringc text(what);
+	text += ": ";
+	text += Archive ? Archive->getFileName() : "";
+	os::Printer::log(text.c_str(), ELL_WARNING);
+}
+
+void CZipReader::scanLocalHeaders()
+{
+	const int64_t archiveSize = Archive->getSize();
+	Archive->seek(0);
+
+	char name[NAME_BUFFER_SIZE];
+
+	for (;;)
+	{
+		const int64_t headerPos = Archive->getPos();
+		unsigned char raw[30];
+		std::memset(raw, 0, sizeof(raw));
+		const int got = Archive->read(raw, sizeof(raw));
+
+		SZipFileEntry entry;
+		decodeLocalHeader(raw, entry.localHeader);
+		SZipLocalHeader& header = entry.localHeader;
+
+		if (header.Signature != LOCAL_HEADER_SIGNATURE)
+		{
+			// The central directory (or the end record of an empty archive)
+			// ends every well-formed scan; anything else is damage.
+			if (header.Signature != CENTRAL_HEADER_SIGNATURE && header.Signature != END_OF_CENTRAL_SIGNATURE)
+				warn(Entries.empty() ? "Not a ZIP archive" : "Damaged record in ZIP archive");
+			break;
+		}
+		if (got < static_cast<int>(sizeof(raw)))
+		{
+			warn("Truncated ZIP archive");
+			break;
+		}
+
+		bool nameFits = header.NameLength < NAME_BUFFER_SIZE;
+		if (nameFits)
+		{
+			if (Archive->read(name, header.NameLength) != static_cast<int>(header.NameLength))
+			{
+				warn("Truncated ZIP archive");
+				break;
+			}
+			name[header.NameLength] = 0;
+		}
+		else
+		{
+			warn("ZIP member name too long, member skipped");
+			if (!Archive->seek(header.NameLength, true))
+			{
+				warn("Truncated ZIP archive");
+				break;
+			}
+		}
+
+		if (header.ExtraLength != 0 && !Archive->seek(header.ExtraLength, true))
+		{
+			warn("Truncated ZIP archive");
+			break;
+		}
+
+		const int64_t dataOffset = Archive->getPos();
+		int64_t nextHeader = -1;
+
+		if (header.Flags & FLAG_DATA_DESCRIPTOR)
+		{
+			// The sizes follow the data; the central directory has them, and
+			// it also tells where the next member starts.
+			const int record = (CentralLoaded || loadCentralDirectory()) ? findCentralRecord(headerPos) : -1;
+			if (record < 0)
+			{
+				warn("ZIP member with a data descriptor not found in the central directory");
+				break;
+			}
+			const SCentralRecord& c = Central[static_cast<unsigned int>(record)];
+			header.Crc32 = c.crc32;
+			header.CompressedSize = c.compressedSize;
+			header.UncompressedSize = c.uncompressedSize;
+			nextHeader = (static_cast<unsigned int>(record) + 1 < Central.size())
+				? Central[static_cast<unsigned int>(record) + 1].headerOffset
+				: CentralStart;
+		}
+
+		const int64_t dataEnd = dataOffset + static_cast<int64_t>(header.CompressedSize);
+		if (dataEnd > archiveSize || dataOffset > INT32_MAX)
+		{
+			warn("Truncated ZIP archive");
+			break;
+		}
+		if (nextHeader < 0)
+			nextHeader = dataEnd;
+		if (nextHeader < dataEnd || nextHeader > archiveSize || !Archive->seek(static_cast<long>(nextHeader)))
+		{
+			warn("Damaged record in ZIP archive");
+			break;
+		}
+
+		if (!nameFits)
+			continue;
+
+		entry.dataOffset = static_cast<int32_t>(dataOffset);
+		entry.fullName = name;
+		if (FoldCase)
+			entry.fullName.make_lower();
+
+		const int slash = entry.fullName.findLast('/');
+		if (slash > 0)
+		{
+			entry.keyName = entry.fullName.subString(slash + 1, static_cast<int>(entry.fullName.size()));
+			entry.folderPart = entry.fullName.subString(0, slash + 1);
+		}
+		else
+		{
+			entry.keyName = entry.fullName;
+		}
+		if (!FlattenPaths)
+			entry.keyName = entry.fullName;
+
+		Entries.push_back(entry);
+	}
+}
+
+bool CZipReader::loadCentralDirectory()
+{
+	CentralLoaded = true;
+	const long resumeAt = Archive->getPos();
+	const int64_t archiveSize = Archive->getSize();
+
+	// The end record is 22 bytes plus a comment of up to 65535 bytes.
+	const int64_t tailSize = archiveSize < 22 + 65535 ? archiveSize : 22 + 65535;
+	if (tailSize < 22)
+		return false;
+	unsigned char* tail = new (std::nothrow) unsigned char[static_cast<size_t>(tailSize)];
+	if (!tail)
+		return false;
+
+	bool ok = false;
+	const int64_t tailStart = archiveSize - tailSize;
+	if (Archive->seek(static_cast<long>(tailStart)) &&
+		Archive->read(tail, static_cast<unsigned int>(tailSize)) == static_cast<int>(tailSize))
+	{
+		for (int64_t i = tailSize - 22; i >= 0; --i)
+		{
+			const unsigned char* e = tail + i;
+			if (get32(e) != END_OF_CENTRAL_SIGNATURE)
+				continue;
+			const uint32_t cdSize = get32(e + 12);
+			const uint32_t cdOffset = get32(e + 16);
+			const int64_t endPos = tailStart + i;
+			if (static_cast<int64_t>(cdOffset) + cdSize > endPos)
+				continue;
+			CentralStart = cdOffset;
+
+			unsigned char* cd = new (std::nothrow) unsigned char[cdSize ? cdSize : 1];
+			if (!cd)
+				break;
+			if (Archive->seek(static_cast<long>(cdOffset)) &&
+				Archive->read(cd, cdSize) == static_cast<int>(cdSize))
+			{
+				ok = true;
+				uint32_t p = 0;
+				while (p + 46 <= cdSize && get32(cd + p) == CENTRAL_HEADER_SIGNATURE)
+				{
+					SCentralRecord r;
+					r.crc32 = get32(cd + p + 16);
+					r.compressedSize = get32(cd + p + 20);
+					r.uncompressedSize = get32(cd + p + 24);
+					r.headerOffset = get32(cd + p + 42);
+					Central.push_back(r);
+					p += 46u + get16(cd + p + 28) + get16(cd + p + 30) + get16(cd + p + 32);
+				}
+				Central.sort();
+			}
+			delete[] cd;
+			break;
+		}
+	}
+	delete[] tail;
+	Archive->seek(resumeAt);
+	return ok;
+}
+
+int CZipReader::findCentralRecord(int64_t headerOffset) const
+{
+	int left = 0;
+	int right = static_cast<int>(Central.size()) - 1;
+	while (left <= right)
+	{
+		const int m = left + (right - left) / 2;
+		const int64_t at = Central[static_cast<unsigned int>(m)].headerOffset;
+		if (at == headerOffset)
+			return m;
+		if (at < headerOffset)
+			left = m + 1;
+		else
+			right = m - 1;
+	}
+	return -1;
+}
+
+void CZipReader::deletePathFromFilename(core::stringc& name)
+{
+	const char* s = name.c_str();
+	int cut = -1;
+	for (int i = 0; s[i]; ++i)
+		if (s[i] == '/' || s[i] == '\\')
+			cut = i;
+	if (cut >= 0)
+		name = name.subString(cut + 1, static_cast<int>(name.size()) - cut - 1);
+}
+
+int CZipReader::findFile(const char* filename)
+{
+	if (!filename)
+		return -1;
+	SZipFileEntry entry;
+	entry.keyName = filename;
+	if (FoldCase)
+		entry.keyName.make_lower();
+	if (FlattenPaths)
+		deletePathFromFilename(entry.keyName);
+	return Entries.binary_search(entry);
+}
+
+IReadFile* CZipReader::openFile(const char* filename)
+{
+	const int index = findFile(filename);
+	if (index == -1)
+		return nullptr;
+	return openFile(index);
+}
+
+IReadFile* CZipReader::openFile(int index)
+{
+	if (!Archive || index < 0 || static_cast<unsigned int>(index) >= Entries.size())
+		return nullptr;
+
+	const SZipFileEntry& e = Entries[static_cast<unsigned int>(index)];
+	const SZipLocalHeader& h = e.localHeader;
+
+	switch (h.CompressionMethod)
+	{
+	case 0:
+	{
+		// A stored member's two sizes must agree, or the window would reach
+		// into whatever follows it.
+		if (h.CompressedSize != h.UncompressedSize)
+		{
+			warn("Stored ZIP member with mismatched sizes");
+			return nullptr;
+		}
+		if (!Archive->seek(e.dataOffset))
+		{
+			warn("Cannot seek to ZIP member");
+			return nullptr;
+		}
+		return createLimitReadFile(e.keyName.c_str(), Archive, static_cast<long>(h.UncompressedSize));
+	}
+	case 8:
+	{
+		const uint32_t packed = h.CompressedSize;
+		const uint32_t unpacked = h.UncompressedSize;
+		if (static_cast<uint64_t>(unpacked) > static_cast<uint64_t>(packed) * MAX_DEFLATE_RATIO + DEFLATE_SLACK)
+		{
+			warn("Deflated ZIP member with an impossible size");
+			return nullptr;
+		}
+
+		// One spare output byte shows a stream that would run past its stated size.
+		char* out = new (std::nothrow) char[static_cast<size_t>(unpacked) + 1];
+		char* in = new (std::nothrow) char[packed ? packed : 1];
+		if (!out || !in)
+		{
+			delete[] out;
+			delete[] in;
+			warn("Out of memory for ZIP member");
+			return nullptr;
+		}
+
+		if (!Archive->seek(e.dataOffset) || Archive->read(in, packed) != static_cast<int>(packed))
+		{
+			delete[] out;
+			delete[] in;
+			warn("Cannot read ZIP member");
+			return nullptr;
+		}
+
+		z_stream stream;
+		std::memset(&stream, 0, sizeof(stream));
+		stream.next_in = reinterpret_cast<Bytef*>(in);
+		stream.avail_in = packed;
+		stream.next_out = reinterpret_cast<Bytef*>(out);
+		stream.avail_out = unpacked + 1u;
+
+		if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+		{
+			delete[] out;
+			delete[] in;
+			warn("Cannot start inflating ZIP member");
+			return nullptr;
+		}
+		const int err = inflate(&stream, Z_FINISH);
+		const uLong produced = stream.total_out;
+		inflateEnd(&stream);
+		delete[] in;
+
+		if (err != Z_STREAM_END || produced != unpacked)
+		{
+			delete[] out;
+			warn("ZIP member does not inflate to its stated size");
+			return nullptr;
+		}
+		if (crc32(0L, reinterpret_cast<const Bytef*>(out), unpacked) != h.Crc32)
+		{
+			delete[] out;
+			warn("ZIP member fails its CRC check");
+			return nullptr;
+		}
+		return createMemoryReadFile(out, static_cast<long>(unpacked), e.fullName.c_str(), true);
+	}
+	default:
+		warn("Unsupported ZIP compression method");
+		return nullptr;
+	}
+}
+
+const SZipFileEntry* CZipReader::getEntry(unsigned int index) const
+{
+	return index < Entries.size() ? &Entries[index] : nullptr;
+}
+
+const char* CZipReader::getArchiveName() const
+{
+	return Archive ? Archive->getFileName() : nullptr;
+}
+
+} // end namespace io
+} // end namespace engine
