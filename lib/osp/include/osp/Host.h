@@ -18,16 +18,17 @@ bool isHeadless();
 // The SDL_Window* while the window host runs, else null.
 void* sdlWindow();
 
-// Called by sglSwapBuffers just before it presents a frame, with the GL context
-// current and the back buffer still holding the frame. Counts presented frames,
-// writes the screenshots the options ask for, and ends the run after --frames N
-// (the run stops once the current callback returns).
+// Runs at each sglSwapBuffers just before the frame is presented (the host installs
+// it as the GL part's swap hook), with the back buffer still holding the frame.
+// Counts presented frames, writes the screenshots the options ask for, and ends the
+// run after --frames N (the run stops once the current callback returns).
 void onFramePresented();
 int framesPresented();
 
-// A failure the run cannot go on from (no EGL display, no GL ES context): prints
-// "vyre: <message>" on stderr once, ends the run after the current callback, and makes
-// the executable exit with status 1.
+// A failure the run cannot go on from: prints "vyre: <message>" on stderr once, ends
+// the run after the current callback, and makes the executable exit with status 1.
+// The host also ends the run this way when the GL part reports an EGL or GL ES
+// failure (osp::gl::failed()).
 void fatal(const char* message);
 bool failed();
 
@@ -67,10 +68,4 @@ int exitStatus(int ospMainResult);
 const std::string& homeFolder();
 
 }  // namespace host
-
-namespace gl {
-// Provided by the GL part of the layer: reads the current colour buffer back and
-// writes it as an 800x480 PNG. False when it could not.
-bool writeFramePng(const char* path);
-}  // namespace gl
 }  // namespace osp

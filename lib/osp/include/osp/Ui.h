@@ -9,6 +9,7 @@
 
 #include "osp/Base.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Osp {
@@ -183,9 +184,10 @@ public:
     // E_INVALID_ARG for a value that is not an orientation.
     result SetOrientation(Orientation orientation);
     Orientation GetOrientation() const { return m_orientation; }
-    // The native window for sglCreateWindowSurface: the host's SDL_Window* in the
-    // window host, a non-null token on the headless host.
-    void* GetNativeWindow() const;
+    // The native window to hand to sglCreateWindowSurface (cast to
+    // EGLNativeWindowType). It is 0 on both hosts: the GL part then takes the host's
+    // own window (the SDL window, or an 800x480 pbuffer when headless).
+    std::uintptr_t GetNativeWindow() const { return 0; }
 
 private:
     Orientation m_orientation = ORIENTATION_PORTRAIT;
