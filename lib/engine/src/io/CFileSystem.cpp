@@ -10,6 +10,7 @@
 #include "io/CUnZipReader.h"
 #include "io/CWriteFile.h"
 #include "io/CZipReader.h"
+#include "io/IXMLReader.h"
 #include "osp/Io.h"
 #include "os/Printer.h"
 
@@ -301,26 +302,36 @@ bool CFileSystem::existFile(const core::stringc& name) const
 
 IEngineXMLReader<char16_t, IReferenceCounted>* CFileSystem::createXMLReader(const char* name)
 {
-	(void)name;
-	return nullptr;
+	IReadFile* file = createAndOpenFile(name);
+	if (!file)
+		return nullptr;
+	IXMLReader* reader = createXMLReader(file);
+	file->drop();
+	return reader;
 }
 
 IEngineXMLReader<char16_t, IReferenceCounted>* CFileSystem::createXMLReader(IReadFile* file)
 {
-	(void)file;
-	return nullptr;
+	if (!file)
+		return nullptr;
+	return createIXMLReader(file);
 }
 
 IEngineXMLReader<char, IReferenceCounted>* CFileSystem::createXMLReaderUTF8(const char* name)
 {
-	(void)name;
-	return nullptr;
+	IReadFile* file = createAndOpenFile(name);
+	if (!file)
+		return nullptr;
+	IXMLReaderUTF8* reader = createXMLReaderUTF8(file);
+	file->drop();
+	return reader;
 }
 
 IEngineXMLReader<char, IReferenceCounted>* CFileSystem::createXMLReaderUTF8(IReadFile* file)
 {
-	(void)file;
-	return nullptr;
+	if (!file)
+		return nullptr;
+	return createIXMLReaderUTF8(file);
 }
 
 IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
