@@ -1,5 +1,6 @@
 #pragma once
 // Reference-counted base of every engine object.
+#include "engineMemory.h"
 
 namespace engine
 {
@@ -9,6 +10,10 @@ namespace engine
 class IReferenceCounted
 {
 public:
+	// Engine objects come from the game's allocation function, with or without a
+	// hint, and go back through the matching release.
+	ENGINE_ALLOCATION_OPERATORS
+
 	IReferenceCounted() : ReferenceCounter(1), DebugName(nullptr) {}
 
 	virtual ~IReferenceCounted() {}
