@@ -1,0 +1,10 @@
+#include "BaiGlobals.h"
+
+bool isSilentMode = false;
+bool isSkipUpdateSound = false;
+bool bSplashInterrupt = false;
+bool bVolumeUpPress = false;
+bool bVolumeDownPress = false;
+
+float accBase[3] = {0.0f, 0.0f, 0.0f};
+float accD[3] = {0.0f, 0.0f, 0.0f};

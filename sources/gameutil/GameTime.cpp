@@ -1,0 +1,8 @@
+#include "gameutil/GameTime.h"
+
+#include "os/Timer.h"
+
+unsigned GetCurrentTimeMiliseconds()
+{
+    return engine::os::Timer::getRealTime();
+}
