@@ -25,6 +25,7 @@ public:
 	int findFile(const char* filename);
 
 	const char* getFolderPath() const { return FolderPath.c_str(); }
+	IFileSystem* getOwner() const { return Owner; }
 
 private:
 	IFileSystem* Owner;
