@@ -1,0 +1,67 @@
+// Frame capture: the current surface's colour buffer as RGBA8, written as PNG.
+#include "GlInternal.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace osp::gl {
+
+bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint w = 0, h = 0;
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
+        !eglQuerySurface(display, surface, EGL_WIDTH, &w) ||
+        !eglQuerySurface(display, surface, EGL_HEIGHT, &h) || w <= 0 || h <= 0) {
+        eglGetError();
+        reportFailure("GL ES: no current surface to read the frame from");
+        return false;
+    }
+    GLint pack = 4;
+    ::glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
+    ::glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
+    ::glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    ::glPixelStorei(GL_PACK_ALIGNMENT, pack);
+    const GLenum error = ::glGetError();
+    if (error != GL_NO_ERROR) {
+        char line[96];
+        std::snprintf(line, sizeof line, "GL ES: glReadPixels of the frame failed: error 0x%04x",
+                      error);
+        reportFailure(line);
+        return false;
+    }
+    // GL's first row is the bottom one.
+    const size_t row = size_t(w) * 4;
+    rgba.resize(bottomUp.size());
+    for (EGLint y = 0; y < h; ++y)
+        std::memcpy(&rgba[size_t(y) * row], &bottomUp[size_t(h - 1 - y) * row], row);
+    width = w;
+    height = h;
+    return true;
+}
+
+bool writeFramePng(const std::string& path)
+{
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readFrame(rgba, w, h))
+        return false;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
+        reportFailure("GL ES: cannot write the frame to \"" + path + "\": " + image.message);
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace osp::gl
