@@ -1,7 +1,6 @@
 #ifndef ENGINE_IO_CFILESYSTEM_H_INCLUDED
 #define ENGINE_IO_CFILESYSTEM_H_INCLUDED
 
-#include "engineMemory.h"
 #include "io/IFileSystem.h"
 #include "core/array.h"
 
@@ -30,8 +29,6 @@ class CUnZipReader;
 class CFileSystem : public IFileSystem
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	CFileSystem();
 	~CFileSystem() override;
 

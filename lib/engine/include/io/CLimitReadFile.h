@@ -1,7 +1,6 @@
 #ifndef ENGINE_IO_CLIMITREADFILE_H_INCLUDED
 #define ENGINE_IO_CLIMITREADFILE_H_INCLUDED
 
-#include "engineMemory.h"
 #include "io/IReadFile.h"
 #include "core/string.h"
 
@@ -17,8 +16,6 @@ namespace io
 class CLimitReadFile : public IReadFile
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	CLimitReadFile(IReadFile* source, long windowSize, const char* name);
 	~CLimitReadFile() override;
 

@@ -1,7 +1,6 @@
 #ifndef ENGINE_IO_CMEMORYREADFILE_H_INCLUDED
 #define ENGINE_IO_CMEMORYREADFILE_H_INCLUDED
 
-#include "engineMemory.h"
 #include "io/IReadFile.h"
 #include "core/string.h"
 
@@ -15,8 +14,6 @@ namespace io
 class CMemoryReadFile : public IReadFile
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	CMemoryReadFile(void* memory, long size, const char* name, bool ownsData);
 	~CMemoryReadFile() override;
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "engineMemory.h"
 #include "IReferenceCounted.h"
 #include "core/array.h"
 #include "core/string.h"
@@ -34,8 +33,6 @@ struct SPakFileEntry
 class CPakReader : public IReferenceCounted
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	CPakReader(IReadFile* file, bool foldCase, bool flattenPaths);
 	~CPakReader() override;
 

@@ -1,7 +1,6 @@
 #ifndef ENGINE_IO_CREADFILE_H_INCLUDED
 #define ENGINE_IO_CREADFILE_H_INCLUDED
 
-#include "engineMemory.h"
 #include "io/IReadFile.h"
 #include "core/string.h"
 
@@ -23,8 +22,6 @@ namespace io
 class CReadFile : public IReadFile
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	explicit CReadFile(const char* name);
 	~CReadFile() override;
 

@@ -15,8 +15,6 @@ class IFileSystem;
 class CUnZipReader : public CZipReader
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	CUnZipReader(IFileSystem* owner, const char* folder, bool foldCase, bool flattenPaths);
 
 	IReadFile* openFile(const char* filename) override;

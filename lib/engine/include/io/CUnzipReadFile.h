@@ -13,8 +13,6 @@ namespace io
 class CUnzipReadFile : public CReadFile
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	CUnzipReadFile(const char* diskPath, const char* askedName);
 
 	const char* getFileName() const override;

@@ -1,7 +1,6 @@
 #ifndef ENGINE_IO_CWRITEFILE_H_INCLUDED
 #define ENGINE_IO_CWRITEFILE_H_INCLUDED
 
-#include "engineMemory.h"
 #include "io/IWriteFile.h"
 #include "core/string.h"
 
@@ -22,8 +21,6 @@ namespace io
 class CWriteFile : public IWriteFile
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	CWriteFile(const char* name, bool append);
 	~CWriteFile() override;
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "engineMemory.h"
 #include "IReferenceCounted.h"
 #include "core/array.h"
 #include "core/string.h"
@@ -51,8 +50,6 @@ struct SZipFileEntry
 class CZipReader : public virtual IReferenceCounted
 {
 public:
-	ENGINE_ALLOCATION_OPERATORS
-
 	//! Grabs file and scans it; a null file gives an empty reader.
 	CZipReader(IReadFile* file, bool foldCase, bool flattenPaths);
 	~CZipReader() override;
