@@ -60,9 +60,10 @@ int parseOptions(int argc, char** argv, Options& options, std::string& message);
 // message when the run cannot start.
 bool configure(const Options& options, std::string& message);
 
-// The executable's exit status from OspMain's result: 0 only when OspMain answered 0
-// and no fatal failure happened.
-int exitStatus(int ospMainResult);
+// Closes the host (window, audio device) after OspMain has returned and answers the
+// executable's exit status: 0 only when OspMain answered 0 and no fatal failure
+// happened, else 1.
+int finish(int ospMainResult);
 
 // The host folder that "/Home/" stands for (no trailing separator).
 const std::string& homeFolder();

@@ -56,9 +56,11 @@ public:
     static result Remove(const Base::String& filePath);
 
 private:
+    void switchTo(bool writing);
     std::FILE* m_file = nullptr;
     bool m_canRead = false;
     bool m_canWrite = false;
+    bool m_lastWrite = false;
 };
 
 }  // namespace Io

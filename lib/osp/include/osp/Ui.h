@@ -156,14 +156,14 @@ public:
     const std::vector<ITouchEventListener*>& touchListeners() const { return m_touchListeners; }
     const std::vector<IKeyEventListener*>& keyListeners() const { return m_keyListeners; }
     bool multipointEnabled() const { return m_multipoint; }
-    void setMultipointEnabled(bool on) { m_multipoint = on; }
+    void setMultipointEnabled(bool on) const { m_multipoint = on; }
 
 private:
     std::vector<ITouchEventListener*> m_touchListeners;
     std::vector<IKeyEventListener*> m_keyListeners;
     Graphics::Rectangle m_bounds;
     bool m_shown = true;
-    bool m_multipoint = false;
+    mutable bool m_multipoint = false;   // the platform's switch, set through Touch
 };
 
 // The multi-point switch of a control.

@@ -1,0 +1,233 @@
+// Host options, host choice and the hooks of osp/Host.h.
+#include "osp/Host.h"
+
+#include "Platform.h"
+#include "osp/sgl.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace osp {
+namespace host {
+
+namespace fs = std::filesystem;
+
+Kind kind() { return detail::Platform::get().kind; }
+bool isHeadless() { return kind() == Kind::Headless; }
+void* sdlWindow() { return detail::Platform::get().sdlWindow; }
+int framesPresented() { return detail::Platform::get().frames; }
+bool failed() { return detail::Platform::get().failed; }
+bool verbose() { return detail::Platform::get().options.verbose; }
+const std::string& homeFolder() { return detail::Platform::get().home; }
+
+void fatal(const char* message)
+{
+    detail::Platform& p = detail::Platform::get();
+    if (p.failed)
+        return;
+    p.failed = true;
+    p.failure = message ? message : "";
+    std::fprintf(stderr, "vyre: %s\n", p.failure.c_str());
+}
+
+const char* usage()
+{
+    return "usage: vyre [options]\n"
+           "  --home DIR               the application's home folder (default ./home; made when missing)\n"
+           "  --headless               run without a window (the default when there is no display)\n"
+           "  --frames N               end after N presented frames\n"
+           "  --script FILE            timed input: touches, keys, tilt, background, foreground, quit\n"
+           "  --screenshot FILE        write the last frame as PNG\n"
+           "  --screenshot-every N DIR write every N-th frame as DIR/frame-NNNNNN.png\n"
+           "  --wav FILE               write the audio output as a WAV file\n"
+           "  --verbose                print host and application log lines\n"
+           "  --help                   print this text\n";
+}
+
+namespace {
+
+bool parseCount(const char* text, long& out)
+{
+    if (!text || !*text)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < 0)
+        return false;
+    out = v;
+    return true;
+}
+
+bool makeFolder(const std::string& dir, std::string& message, const char* what)
+{
+    std::error_code ec;
+    if (fs::is_directory(dir, ec))
+        return true;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        message = std::string("cannot create the ") + what + " " + dir + ": " + (ec ? ec.message() : "not a folder");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int parseOptions(int argc, char** argv, Options& o, std::string& message)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i] ? argv[i] : "";
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                message = std::string("option ") + name + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--home") {
+            const char* v = value("--home");
+            if (!v)
+                return 2;
+            if (!*v) {
+                message = "option --home needs a folder";
+                return 2;
+            }
+            o.home = v;
+        } else if (a == "--frames") {
+            const char* v = value("--frames");
+            if (!v)
+                return 2;
+            if (!parseCount(v, o.frames)) {
+                message = std::string("option --frames needs a count, not \"") + v + "\"";
+                return 2;
+            }
+        } else if (a == "--script" || a == "--screenshot" || a == "--wav") {
+            const char* v = value(a.c_str());
+            if (!v)
+                return 2;
+            if (!*v) {
+                message = "option " + a + " needs a file name";
+                return 2;
+            }
+            (a == "--script" ? o.script : a == "--wav" ? o.wav : o.screenshot) = v;
+        } else if (a == "--screenshot-every") {
+            const char* n = value("--screenshot-every");
+            if (!n)
+                return 2;
+            long every = 0;
+            if (!parseCount(n, every) || every < 1) {
+                message = std::string("option --screenshot-every needs a count of at least 1, not \"") + n + "\"";
+                return 2;
+            }
+            const char* d = value("--screenshot-every");
+            if (!d)
+                return 2;
+            if (!*d) {
+                message = "option --screenshot-every needs a folder";
+                return 2;
+            }
+            o.screenshotEvery = every;
+            o.screenshotDir = d;
+        } else {
+            message = "unknown option \"" + a + "\"";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+bool configure(const Options& o, std::string& message)
+{
+    detail::Platform& p = detail::Platform::get();
+    p.reset();
+    p.options = o;
+    p.captureToMemory = false;
+    p.frameLimit = o.frames;
+
+    if (!makeFolder(o.home, message, "home folder"))
+        return false;
+    std::error_code ec;
+    const fs::path home = fs::absolute(o.home, ec);
+    p.home = (ec ? fs::path(o.home) : home).lexically_normal().string();
+    while (p.home.size() > 1 && p.home.back() == '/')
+        p.home.pop_back();
+
+    if (!o.screenshotDir.empty() && !makeFolder(o.screenshotDir, message, "screenshot folder"))
+        return false;
+    if (!o.screenshot.empty()) {
+        const fs::path parent = fs::path(o.screenshot).parent_path();
+        if (!parent.empty() && !makeFolder(parent.string(), message, "screenshot folder"))
+            return false;
+    }
+
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in) {
+            message = "cannot read the script " + o.script + ": " + std::strerror(errno);
+            return false;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string why;
+        if (!detail::parseScript(text.str(), p.script, why)) {
+            message = "script " + o.script + ": " + why;
+            return false;
+        }
+    }
+
+    if (!o.wav.empty()) {
+        p.wav = std::make_unique<detail::WavWriter>(o.wav);
+        if (!p.wav->open()) {
+            message = "cannot write the audio capture " + o.wav + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasDisplay = (display && *display) || (wayland && *wayland);
+    bool window = !o.headless && hasDisplay;
+    if (window) {
+        std::string why;
+        if (!detail::openWindow(p, why)) {
+            std::fprintf(stderr, "vyre: cannot open a window (%s); running headless\n", why.c_str());
+            detail::closeWindow(p);
+            osp::gl::clearFailure();
+            window = false;
+        }
+    }
+    if (window) {
+        p.kind = Kind::Window;
+        p.virtualClock = false;
+        p.wallStart = std::chrono::steady_clock::now();
+    } else {
+        p.kind = Kind::Headless;
+        p.virtualClock = true;
+        osp::gl::useSurfacelessEgl(kScreenWidth, kScreenHeight);
+    }
+    if (o.verbose)
+        std::fprintf(stderr, "vyre: %s host, home folder %s\n", window ? "window" : "headless", p.home.c_str());
+    return true;
+}
+
+int finish(int ospMainResult)
+{
+    detail::Platform& p = detail::Platform::get();
+    detail::closeWindow(p);
+    return ospMainResult == 0 && !p.failed ? 0 : 1;
+}
+
+}  // namespace host
+}  // namespace osp
