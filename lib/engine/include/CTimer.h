@@ -1,6 +1,6 @@
 #pragma once
 // The device's timer object: every operation forwards to the static engine clock,
-// so all timers share one time.
+// so all timers share one time. The device starts the clock when it makes its timer.
 #include "ITimer.h"
 #include "os/Timer.h"
 
@@ -10,8 +10,6 @@ namespace engine
 class CTimer : public ITimer
 {
 public:
-	CTimer() { os::Timer::initTimer(); }
-
 	unsigned getRealTime() const override { return os::Timer::getRealTime(); }
 	unsigned getTime() const override { return os::Timer::getTime(); }
 	void setTime(unsigned time) override { os::Timer::setTime(time); }

@@ -1,6 +1,7 @@
 #include "os/Timer.h"
 
-#include <chrono>
+#include <osp/System.h>
+
 #include <cstdint>
 
 namespace engine
@@ -12,8 +13,9 @@ namespace
 {
 long long platformTicks()
 {
-	using namespace std::chrono;
-	return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+	long long ticks = 0;
+	Osp::System::SystemTime::GetTicks(ticks);
+	return ticks;
 }
 } // namespace
 
