@@ -12,8 +12,8 @@ namespace io
 class IWriteFile : public virtual IReferenceCounted
 {
 public:
-	//! Writes count bytes from buffer; returns what the platform file answered
-	//! (0 when the file is not open).
+	//! Writes count bytes from buffer; returns count when all were written,
+	//! 0 when the write failed or the file is not open.
 	virtual int write(const void* buffer, unsigned int count) = 0;
 
 	//! Moves the write position to position (from the start), or by position

@@ -29,9 +29,11 @@ CWriteFile::~CWriteFile()
 
 int CWriteFile::write(const void* buffer, unsigned int count)
 {
-	if (!Handle)
+	// The platform answers a result code, 0 on success; callers get the
+	// number of bytes written, so a failed write never looks like success.
+	if (!Handle || static_cast<int>(count) < 0)
 		return 0;
-	return static_cast<int>(Handle->Write(buffer, static_cast<int>(count)));
+	return Handle->Write(buffer, static_cast<int>(count)) == E_SUCCESS ? static_cast<int>(count) : 0;
 }
 
 bool CWriteFile::seek(long position, bool relative)

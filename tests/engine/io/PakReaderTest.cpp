@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "IoTestSupport.h"
+#include "PakTestWriter.h"
+#include "io/CPakReader.h"
+#include "io/IReadFile.h"
+
+using namespace engine;
+using namespace engine::io;
+
+namespace
+{
+
+CPakReader* pakOver(const std::string& bytes, bool foldCase = true, bool flattenPaths = true)
+{
+	char* copy = new char[bytes.size() + 1];
+	if (!bytes.empty())
+		std::memcpy(copy, bytes.data(), bytes.size());
+	IReadFile* file = createMemoryReadFile(copy, static_cast<long>(bytes.size()), "test.pak", true);
+	CPakReader* reader = new CPakReader(file, foldCase, flattenPaths);
+	file->drop();
+	return reader;
+}
+
+std::string readMember(CPakReader* reader, const char* name, bool* opened = nullptr)
+{
+	IReadFile* f = reader->openFile(name);
+	if (opened)
+		*opened = f != nullptr;
+	if (!f)
+		return "<not opened>";
+	std::string out = iotest::readRest(f);
+	f->drop();
+	return out;
+}
+
+void put32(std::string& bytes, size_t at, uint32_t v)
+{
+	for (int i = 0; i < 4; ++i)
+		bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+const std::string name56 = "maps/" + std::string(47, 'q') + ".BSP"; // exactly 56 characters
+
+std::vector<std::pair<std::string, std::string> > members()
+{
+	return {
+		{"Textures/Wall.TGA", iotest::noiseBytes(4000, 11)},
+		{"sounds/deep/Boom.WAV", iotest::noiseBytes(123, 12)},
+		{"Readme.txt", "pak readme\n"},
+		{"empty.bin", ""},
+		{name56, "fifty-six"},
+	};
+}
+
+} // namespace
+
+TEST(PakReader, MembersAreFoundByBareNameInAnyCaseAndReadBackIdentical)
+{
+	ASSERT_EQ(name56.size(), 56u);
+	iotest::ScopedLogCapture log;
+	CPakReader* reader = pakOver(iotest::makePak(members()));
+	ASSERT_EQ(reader->getFileCount(), members().size());
+	for (const auto& m : members())
+	{
+		const std::string bare = m.first.substr(m.first.rfind('/') == std::string::npos ? 0 : m.first.rfind('/') + 1);
+		std::string upper = bare;
+		for (char& c : upper)
+			c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+		for (const std::string& query : {bare, upper, "elsewhere\\" + bare})
+		{
+			SCOPED_TRACE(query);
+			bool opened = false;
+			EXPECT_TRUE(readMember(reader, query.c_str(), &opened) == m.second);
+			EXPECT_TRUE(opened);
+		}
+	}
+	// A name filling all 56 bytes keeps all of them.
+	const int index = reader->findFile(name56.c_str());
+	ASSERT_GE(index, 0);
+	EXPECT_EQ(std::string(reader->getEntry(static_cast<unsigned int>(index))->fullName.c_str()).size(), 56u);
+	// A member opens as a window named by its key.
+	IReadFile* f = reader->openFile("wall.tga");
+	ASSERT_NE(f, nullptr);
+	EXPECT_STREQ(f->getFileName(), "wall.tga");
+	EXPECT_EQ(f->getSize(), 4000);
+	f->drop();
+	EXPECT_EQ(reader->openFile("missing"), nullptr);
+	EXPECT_TRUE(log.warnings().empty());
+	reader->drop();
+
+	CPakReader* paths = pakOver(iotest::makePak(members()), false, false);
+	EXPECT_GE(paths->findFile("Textures/Wall.TGA"), 0);
+	EXPECT_EQ(paths->findFile("textures/wall.tga"), -1);
+	EXPECT_EQ(paths->findFile("Wall.TGA"), -1);
+	paths->drop();
+}
+
+TEST(PakReader, DirectoryLengthCountsWholeRecordsOnly)
+{
+	std::string pak = iotest::makePak({{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}});
+	put32(pak, 8, 130); // two records and two stray bytes
+	CPakReader* reader = pakOver(pak);
+	EXPECT_EQ(reader->getFileCount(), 2u);
+	EXPECT_EQ(readMember(reader, "b.txt"), "B");
+	EXPECT_EQ(reader->findFile("c.txt"), -1);
+	reader->drop();
+}
+
+TEST(PakReader, MembersOpenedOneAfterTheOtherShareTheArchivePosition)
+{
+	CPakReader* reader = pakOver(iotest::makePak({{"a.txt", "aaaaaaaa"}, {"b.txt", "bbbbbbbb"}}));
+	IReadFile* a = reader->openFile("a.txt");
+	IReadFile* b = reader->openFile("b.txt");
+	char buffer[4];
+	// The archive stands at b's start, which lies past a's window.
+	EXPECT_EQ(a->read(buffer, 4), 0);
+	EXPECT_EQ(b->read(buffer, 4), 4);
+	EXPECT_EQ(std::string(buffer, 4), "bbbb");
+	a->drop();
+	b->drop();
+	reader->drop();
+}
+
+TEST(PakReader, BadArchivesAndRecordsFailWithAWarning)
+{
+	const std::string good = iotest::makePak({{"a.txt", "alpha"}, {"b.txt", "bravo"}});
+	const size_t dir = 12 + 10; // directory after both members' data
+	struct Case
+	{
+		const char* what;
+		std::string bytes;
+		unsigned int count;   // members left in the table
+		bool aOpens;
+	};
+	std::vector<Case> cases;
+	cases.push_back({"empty file", "", 0, false});
+	cases.push_back({"short header", "PA", 0, false});
+	cases.push_back({"wrong tag", "XX" + good.substr(2), 0, false});
+	{
+		std::string b = good;
+		put32(b, 4, 0x7FFFFF00u);
+		cases.push_back({"directory past the end", b, 0, false});
+	}
+	{
+		std::string b = good;
+		put32(b, 4, 0xFFFFFFF0u);
+		cases.push_back({"negative directory offset", b, 0, false});
+	}
+	{
+		std::string b = good;
+		put32(b, 8, 0x80000000u);
+		cases.push_back({"negative directory length", b, 0, false});
+	}
+	{
+		std::string b = good;
+		put32(b, dir + 56, 0x7FFFFFF0u);
+		cases.push_back({"member offset past the end", b, 2, false});
+	}
+	{
+		std::string b = good;
+		put32(b, dir + 56, 0xFFFFFF00u);
+		cases.push_back({"negative member offset", b, 2, false});
+	}
+	{
+		std::string b = good;
+		put32(b, dir + 60, 0x10000u);
+		cases.push_back({"member length past the end", b, 2, false});
+	}
+	{
+		std::string b = good;
+		put32(b, dir + 60, 0xFFFFFFFFu);
+		cases.push_back({"negative member length", b, 2, false});
+	}
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		iotest::ScopedLogCapture log;
+		CPakReader* reader = pakOver(c.bytes);
+		EXPECT_EQ(reader->getFileCount(), c.count);
+		bool opened = true;
+		readMember(reader, "a.txt", &opened);
+		EXPECT_EQ(opened, c.aOpens);
+		EXPECT_FALSE(log.warnings().empty());
+		if (c.count == 2)
+		{
+			EXPECT_EQ(readMember(reader, "b.txt"), "bravo");
+		}
+		reader->drop();
+	}
+}
