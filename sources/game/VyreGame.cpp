@@ -1,0 +1,293 @@
+#include "game/VyreGame.h"
+
+#include "game/CEngine.h"
+#include "game/CSettings.h"
+#include "game/Controls.h"
+#include "game/UI_SWF/SWFMenu.h"
+#include "GameStates/GSInit.h"
+#include "GameStates/GameState.h"
+#include "gameutil/GameTime.h"
+#include "platform/CTouchScreen.h"
+#include "platform/GamePadManager.h"
+
+#include "Device.h"
+#include "EngineDevice.h"
+#include "ITimer.h"
+
+#include <osp/Locales.h>
+#include <osp/System.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+int VyreGame::kScreenDimensions[2] = {0, 0};
+
+namespace {
+
+// Index of the upper-cased language in a list of six codes, or -1.
+int FindLanguage(const char* language, const char* const (&codes)[6])
+{
+    char upper[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 3 && language[i]; ++i)
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(language[i])));
+    for (int i = 0; i < 6; ++i)
+        if (std::strcmp(upper, codes[i]) == 0)
+            return i;
+    return -1;
+}
+
+void ClearCursorsIfLoaded(SWFMenu* menu)
+{
+    if (menu && menu->m_pMenuFX)
+        menu->ClearCursors();
+}
+
+} // namespace
+
+VyreGame::VyreGame()
+{
+    SetInstance(this);
+}
+
+VyreGame::~VyreGame()
+{
+    // The states may still reach the game while they exit.
+    ExitAllStates();
+    delete m_nextState;
+}
+
+void VyreGame::OnRun()
+{
+    Device* device = Device::GetInstance();
+    m_inputBlockCounter = 0;
+    kScreenDimensions[0] = device->GetScreenWidth();
+    kScreenDimensions[1] = device->GetScreenHeight();
+
+    // The sound table and the video manager join here with the sound system and the video player.
+    CSoundManager::Init();
+
+    device->SetAutoDetectLandscapeOrientation(false);
+    device->SetIdleTimer(true);
+    device->SetAccelerometerUpdateInterval(1.0f / 60.0f);
+
+    CTouchScreen::GetInstance();
+
+    PushState(new GSInit());
+
+    CSettings* settings = CSettings::GetInstance();
+    if (settings->Load() == -1) {
+        char language[4] = {0, 0, 0, 0};
+        std::strncpy(language, AutoDetectLanguage(), sizeof(language) - 1);
+        settings->SetLanguage(language);
+        settings->Save();
+    }
+    Controls::GetInstance()->SetControlType(settings->GetControlType());
+    // The menu string tables and the voice lines are loaded here once they exist.
+}
+
+void VyreGame::InitFirstTime()
+{
+    // The four menu holders, the statistics and achievement scales and the
+    // profile list come with the menus and the gameplay.
+    m_hudEnabled = true;
+    DisableAllCheats();
+    CSettings::GetInstance()->Load();
+    m_gameKitAvailable = true;
+    m_os3OrLater = Device::GetInstance()->GetOSVersionAsFloat() >= 3.0f;
+    m_bluetoothPlayAvailable = false;
+    m_wifiPlayOnly = true;
+}
+
+void VyreGame::Update(unsigned elapsedMs)
+{
+    if (m_inputBlockCounter <= 0)
+        GamePadManager::GetInstance()->GetGamePad(0)->KeyboardUpdateKeys();
+
+    // With the tick at the start of the frame the virtual time is ticked twice
+    // per frame while the game runs and once while it is paused.
+    if (!m_paused && CEngine::s_device)
+        CEngine::s_device->getTimer()->tick();
+
+    IGame::Update(elapsedMs);
+    SwitchToNextState();
+
+    if (!m_processTouches) {
+        const int now = static_cast<int>(GetCurrentTimeMiliseconds());
+        if (m_touchesOffTime == -1) {
+            m_touchesOffTime = now;
+        } else if (now - m_touchesOffTime > 500) {
+            SetProcessTouches(true);
+            m_touchesOffTime = -1;
+        }
+    }
+}
+
+void VyreGame::SetNextState(GameState* state)
+{
+    if (!m_nextState) {
+        m_nextState = state;
+        return;
+    }
+    // A later request loses; its state would never be used.
+    if (state != m_nextState)
+        delete state;
+}
+
+void VyreGame::SwitchToNextState()
+{
+    if (!m_nextState)
+        return;
+    SetState(m_nextState);
+    m_nextState = nullptr;
+}
+
+void VyreGame::SetPause(bool pause)
+{
+    if (!pause && !m_unpauseRequested)
+        return;
+    m_unpauseRequested = false;
+    m_paused = pause;
+    SetProcessTouches(true);
+    if (pause) {
+        PauseAllPlayingSounds();
+    } else {
+        ResumeMusic();
+        // The HUD re-checks its current voice line here once it exists.
+        ResumeAllPausedSounds();
+    }
+    Device* device = Device::GetInstance();
+    device->SetAutoDetectLandscapeOrientation(pause ? CSettings::GetInstance()->GetReorientation() : false);
+    device->SetIdleTimer(pause);
+}
+
+void VyreGame::OnGameInterrupt()
+{
+    if (GameState* state = GetCurrentGameState())
+        state->OnGameInterrupt();
+}
+
+void VyreGame::OnGameResume()
+{
+    if (GameState* state = GetCurrentGameState())
+        state->OnGameResume();
+    m_unpauseRequested = false;
+    ClearInputs();
+}
+
+void VyreGame::SetProcessTouches(bool on)
+{
+    m_processTouches = on;
+    if (!on)
+        ClearInputs();
+}
+
+void VyreGame::ClearInputs()
+{
+    GamePadManager::GetInstance()->GetGamePad(0)->Reset();
+    CTouchScreen::GetInstance()->ClearTouches();
+    ClearCursorsIfLoaded(m_mainMenu);
+    ClearCursorsIfLoaded(m_inGameMenu);
+    ClearCursorsIfLoaded(m_loadingMenu);
+    ClearCursorsIfLoaded(m_hud);
+    // The HUD's joystick is re-centred here once the HUD exists.
+}
+
+void VyreGame::SetLanguage(char* code)
+{
+    CSettings* settings = CSettings::GetInstance();
+    settings->SetLanguage(code);
+    settings->Save();
+    // The string tables switch language here once they exist.
+    if (m_mainMenu)
+        m_mainMenu->ProcessLocalization();
+}
+
+const char* VyreGame::AutoDetectLanguage()
+{
+    Osp::Base::String setting;
+    Osp::System::SettingInfo::GetValue(Osp::Base::String("Language"), setting);
+    switch (Osp::Locales::Locale::StringToLanguageCode(setting)) {
+    case Osp::Locales::LANGUAGE_FRA:
+        return "fr";
+    case Osp::Locales::LANGUAGE_DEU:
+        return "de";
+    case Osp::Locales::LANGUAGE_ITA:
+        return "it";
+    case Osp::Locales::LANGUAGE_SPA:
+        return "es";
+    default:
+        return "en";
+    }
+}
+
+const char* VyreGame::GetLanguage()
+{
+    return CSettings::GetInstance()->GetLanguage();
+}
+
+int VyreGame::GetLanguageIndex()
+{
+    static const char* const kCodes[6] = {"EN", "ES", "DE", "FR", "IT", "JA"};
+    const int index = FindLanguage(GetLanguage(), kCodes);
+    if (index < 0) {
+        std::printf("Language not found %s\n", GetLanguage());
+        return 1;
+    }
+    return index;
+}
+
+int VyreGame::GetLanguageIndexOrbnet()
+{
+    static const char* const kCodes[6] = {"EN", "JA", "DE", "FR", "IT", "ES"};
+    const int index = FindLanguage(GetLanguage(), kCodes);
+    if (index < 0)
+        return 0;
+    std::printf("Current language is %s returning %d\n", GetLanguage(), index);
+    return index;
+}
+
+void VyreGame::ActivateCheat(int n, bool on)
+{
+    if (n >= 0 && n < kCheatCount)
+        m_cheats[n] = on;
+}
+
+bool VyreGame::IsThisCheatEnabled(int n) const
+{
+    return n >= 0 && n < kCheatCount && m_cheats[n];
+}
+
+void VyreGame::DisableAllCheats()
+{
+    for (bool& cheat : m_cheats)
+        cheat = false;
+}
+
+bool VyreGame::SWFInit()
+{
+    if (m_swfInitialised)
+        return true;
+    for (SWFMenu* menu : {m_inGameMenu, m_loadingMenu, m_hud}) {
+        if (menu) {
+            menu->Init();
+            menu->ProcessLocalization();
+        }
+    }
+    m_swfInitialised = true;
+    return true;
+}
+
+bool VyreGame::SWFDeinit()
+{
+    if (!m_swfInitialised)
+        return false;
+    ClearInputs();
+    for (SWFMenu* menu : {m_inGameMenu, m_loadingMenu, m_hud})
+        if (menu)
+            menu->Deinit();
+    // The HUD's dialogue box is deleted here once the HUD exists.
+    m_swfInitialised = false;
+    return true;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The game object: the game states, pause, touch processing, the input block,
+// cheats, the Flash menu holders and the mission being played.
+#include "game/CSingleton.h"
+#include "game/IGame.h"
+
+class GameState;
+class SWFMenu;
+
+class VyreGame : public IGame, public CSingletonFast<VyreGame>
+{
+public:
+    static const int kCheatCount = 7;
+    // Screen width and height, filled at start-up.
+    static int kScreenDimensions[2];
+
+    VyreGame();
+    ~VyreGame() override;
+
+    void OnRun() override;
+    // Once, from the first game state.
+    void InitFirstTime();
+    void Update(unsigned elapsedMs) override;
+    void UpdateInterrupted(unsigned elapsedMs) override {}
+    const char* GetName() override { return "Vyre"; }
+    const char* GetCode() override { return "VYRE"; }
+    int GetOrientation() override { return 1; }
+    int GetMaxFrameRate() override { return m_maxFrameRate; }
+    bool GetNeedsAccelerometer() override { return true; }
+    void OnGameInterrupt() override;
+    void OnGameResume() override;
+
+    virtual void SetMaxFrameRate(int rate) { m_maxFrameRate = rate; }
+    virtual int GetLanguageIndex();
+    virtual int GetLanguageIndexOrbnet();
+    const char* GetLanguage() override;
+
+    // The first request since the last switch wins; later ones are ignored.
+    void SetNextState(GameState* state);
+    // Applies a pending request.
+    void SwitchToNextState();
+    GameState* GetNextState() const { return m_nextState; }
+
+    void SetPause(bool pause);
+    bool IsPaused() const { return m_paused; }
+    // Lets the next SetPause(false) act.
+    void INeedToUnpauseGame() { m_unpauseRequested = true; }
+    void SetPauseMenuEnabled(bool enabled) { m_pauseMenuEnabled = enabled; }
+    bool IsPauseMenuEnabled() const { return m_pauseMenuEnabled; }
+
+    // Switching touch processing off clears the inputs; the game switches it
+    // back on 500 ms later.
+    void SetProcessTouches(bool on);
+    bool GetProcessTouches() const { return m_processTouches; }
+    void ClearInputs();
+
+    int GetInputBlockCounter() const { return m_inputBlockCounter; }
+    void SetInputBlockCounter(int count) { m_inputBlockCounter = count; }
+
+    void SetLanguage(char* code);
+    const char* AutoDetectLanguage();
+
+    void ActivateCheat(int n, bool on);
+    bool IsThisCheatEnabled(int n) const;
+    void DisableAllCheats();
+
+    bool SWFInit();
+    bool SWFDeinit();
+
+    bool IsGameKitAvailable() const { return true; }
+
+    // Game-wide values shared by the states and the menus.
+    int m_afterDebriefingChoice = 0;
+    bool m_campaignFinished = false;
+    bool m_multiplayerEnded = false;
+    int m_selectedMission = 0;
+    int m_currentMission = 0;
+    bool m_hudEnabled = false;
+    bool m_gameKitAvailable = false;
+    bool m_os3OrLater = false;
+    bool m_bluetoothPlayAvailable = false;
+    bool m_wifiPlayOnly = false;
+    SWFMenu* m_hud = nullptr;
+    SWFMenu* m_mainMenu = nullptr;
+    SWFMenu* m_inGameMenu = nullptr;
+    SWFMenu* m_loadingMenu = nullptr;
+
+private:
+    int m_maxFrameRate = 30;
+    GameState* m_nextState = nullptr;
+    bool m_paused = false;
+    bool m_unpauseRequested = false;
+    bool m_pauseMenuEnabled = true;
+    int m_inputBlockCounter = 0;
+    bool m_cheats[kCheatCount] = {};
+    bool m_processTouches = true;
+    int m_touchesOffTime = -1;
+    bool m_swfInitialised = false;
+};

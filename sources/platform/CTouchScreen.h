@@ -1,0 +1,65 @@
+#pragma once
+// The touch queue: touches from the platform are queued between frames and
+// handed to the current game state once per frame, as an updateable of the
+// runtime after the game's update.
+#include "IAccelerometerListener.h"
+#include "ITouchListener.h"
+#include "IUpdateable.h"
+
+#include <cstdint>
+
+// Touch coordinates are divided by it when queued.
+extern float g_fScreenScale;
+
+struct CMouseItem
+{
+    enum Kind
+    {
+        PRESS = 0,
+        RELEASE = 1,
+        MOVE = 2
+    };
+
+    int x;
+    int y;
+    uintptr_t id;
+    int kind;
+};
+
+class CTouchScreen : public IAccelerometerListener, public ITouchListener, public IUpdateable
+{
+public:
+    static const int kQueueSize = 30;
+
+    static CTouchScreen* GetInstance();
+    static CTouchScreen* PeekInstance() { return s_instance; }
+
+    // Registers with the runtime as updateable, touch and accelerometer listener.
+    CTouchScreen();
+    ~CTouchScreen() override;
+
+    void OnAccelerate(const engine::core::vector3d<float>& acceleration) override {}
+    // The runtime never calls these on this platform.
+    void OnTouchDown(int x, int y, uintptr_t id) override {}
+    void OnTouchUp(int x, int y, uintptr_t id) override {}
+    void OnTouchMoved(int x, int y, uintptr_t id) override {}
+    void OnTouchCancelled(int x, int y, uintptr_t id) override {}
+    virtual void ClearTouches() { m_count = 0; }
+    // Hands the queued touches to the current game state, in order.
+    void OnUpdate(unsigned elapsedMs) override;
+
+    // Queue a press, release or move; a full queue drops the event.
+    void PadTouchEvent(int x, int y, int ignored, uintptr_t id) { Queue(x, y, id, CMouseItem::PRESS); }
+    void PadUntouchEvent(int x, int y, uintptr_t id) { Queue(x, y, id, CMouseItem::RELEASE); }
+    void PadMoveEvent(int x, int y, uintptr_t id) { Queue(x, y, id, CMouseItem::MOVE); }
+
+    int GetTouchCount() const { return m_count; }
+    const CMouseItem& GetTouch(int index) const { return m_queue[index]; }
+
+private:
+    void Queue(int x, int y, uintptr_t id, int kind);
+
+    static CTouchScreen* s_instance;
+    CMouseItem m_queue[kQueueSize];
+    int16_t m_count = 0;
+};

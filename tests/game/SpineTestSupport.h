@@ -1,0 +1,99 @@
+#pragma once
+// Helpers for tests of the application spine: a clean slate of the process-wide
+// singletons, and probes that log what the runtime does.
+#include "AccelerometerPlayer.h"
+#include "OspMain.h"
+#include "RiviDeru11.h"
+
+#include "game/CEngine.h"
+#include "game/CSettings.h"
+#include "game/Controls.h"
+#include "game/VyreGame.h"
+#include "GameStates/GameState.h"
+#include "platform/CTouchScreen.h"
+#include "platform/GamePadManager.h"
+
+#include "BaiGlobals.h"
+#include "Device.h"
+#include "EngineDevice.h"
+#include "io/CFileSystem.h"
+#include "os/Timer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The application never deletes its singletons; tests do, so that every test
+// starts the way a fresh process does.
+inline void ResetSpine()
+{
+    delete VyreGame::GetInstance();
+    delete CTouchScreen::PeekInstance();
+    delete GamePadManager::PeekInstance();
+    delete Controls::PeekInstance();
+    delete CSettings::PeekInstance();
+    delete Device::s_instance;
+    delete __pAccelPlayer;
+    __pAccelPlayer = nullptr;
+    if (CEngine::s_device) {
+        CEngine::s_device->drop();
+        CEngine::s_device = nullptr;
+        CEngine::s_driver = nullptr;
+        CEngine::s_scene = nullptr;
+    }
+    engine::os::Timer::setGameStartTime(0);
+    isFirstTime = false;
+    isSilentMode = false;
+    isSkipUpdateSound = false;
+    bSplashInterrupt = false;
+    bVolumeUpPress = false;
+    bVolumeDownPress = false;
+}
+
+// One shared record of what happened, in order.
+struct EventLog
+{
+    std::vector<std::string> lines;
+    void Add(const std::string& line) { lines.push_back(line); }
+    int Count(const std::string& line) const
+    {
+        int n = 0;
+        for (const std::string& l : lines)
+            n += l == line;
+        return n;
+    }
+};
+
+// A game state that logs its life and runs optional hooks.
+class ProbeState : public GameState
+{
+public:
+    ProbeState(const char* name, EventLog& log) : GameState(name), m_log(log) { m_log.Add(Tag("created")); }
+    ~ProbeState() override { m_log.Add(Tag("deleted")); }
+
+    void OnEnter(IGame* game, unsigned now) override { m_log.Add(Tag("enter")); }
+    void OnExit(IGame* game) override { m_log.Add(Tag("exit")); }
+    void OnSuspend(IGame* game, unsigned now) override { m_log.Add(Tag("suspend")); }
+    void Update(IGame* game, unsigned elapsedMs) override
+    {
+        m_log.Add(Tag("update"));
+        if (onUpdate)
+            onUpdate();
+    }
+    void Render(IGame* game) override { m_log.Add(Tag("render")); }
+    void OnTouchDown(int x, int y, uintptr_t id) override
+    {
+        m_log.Add(Tag("touch"));
+        if (onTouchDown)
+            onTouchDown();
+    }
+    void OnGameInterrupt() override { m_log.Add(Tag("interrupt")); }
+    void OnGameResume() override { m_log.Add(Tag("resume")); }
+
+    std::function<void()> onUpdate;
+    std::function<void()> onTouchDown;
+
+private:
+    std::string Tag(const char* what) const { return std::string(GetName()) + " " + what; }
+    EventLog& m_log;
+};
