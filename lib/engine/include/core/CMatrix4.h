@@ -362,13 +362,14 @@ public:
 	//! A hinted identity on either side gives an exact copy of the other operand.
 	CMatrix4<T> operator*(const CMatrix4<T>& other) const
 	{
-		if (IdentityHint)
-			return other;
-		if (other.IdentityHint)
-			return *this;
+		// one named result so that it is built in place
 		CMatrix4<T> r(EM4CONST_NOTHING);
-		rowMatrixProduct(r.M, M, other.M);
-		r.IdentityHint = false;
+		if (IdentityHint)
+			r = other;
+		else if (other.IdentityHint)
+			r = *this;
+		else
+			product(r.M, M, other.M);
 		return r;
 	}
 
@@ -417,6 +418,14 @@ public:
 	//! out = a * b on element arrays, full 4x4. out must not alias a or b.
 	static void rowMatrixProduct(T* out, const T* a, const T* b)
 	{
+		product(out, a, b);
+	}
+
+private:
+	//! The product kernel; the restrict qualifiers let it write straight into
+	//! the result instead of going through a temporary.
+	static void product(T* __restrict out, const T* __restrict a, const T* __restrict b)
+	{
 		for (int j = 0; j < 4; ++j)
 		{
 			const T b0 = b[4 * j + 0];
@@ -429,6 +438,8 @@ public:
 			out[4 * j + 3] = a[3] * b0 + a[7] * b1 + a[11] * b2 + a[15] * b3;
 		}
 	}
+
+public:
 
 	//! Affine product: 3x3 parts multiplied, translation = a's 3x3 part applied
 	//! to b's translation plus a's translation, last row (0, 0, 0, 1).

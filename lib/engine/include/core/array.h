@@ -1,6 +1,9 @@
 #ifndef ENGINE_CORE_ARRAY_H_INCLUDED
 #define ENGINE_CORE_ARRAY_H_INCLUDED
 
+#include <cstring>
+#include <type_traits>
+
 #include "core/engineAllocator.h"
 #include "core/heapsort.h"
 
@@ -80,11 +83,19 @@ public:
 		Capacity = n;
 
 		const unsigned int keep = Count < n ? Count : n;
-		for (unsigned int i = 0; i < keep; ++i)
-			Alloc.construct(&Data[i], old[i]);
+		if (bitwiseCopyable())
+		{
+			if (keep)
+				std::memcpy(static_cast<void*>(Data), static_cast<const void*>(old), keep * sizeof(T));
+		}
+		else
+		{
+			for (unsigned int i = 0; i < keep; ++i)
+				Alloc.construct(&Data[i], old[i]);
 
-		for (unsigned int i = 0; i < Count; ++i)
-			Alloc.destruct(&old[i]);
+			for (unsigned int i = 0; i < Count; ++i)
+				Alloc.destruct(&old[i]);
+		}
 
 		if (Capacity < Count)
 			Count = Capacity;
@@ -202,6 +213,13 @@ public:
 	}
 
 private:
+	//! Plain element types through the engine allocator move as bytes: the same
+	//! result as copy-constructing and destroying one by one, much faster.
+	static constexpr bool bitwiseCopyable()
+	{
+		return std::is_trivially_copyable<T>::value && std::is_same<TAlloc, engineAllocator<T> >::value;
+	}
+
 	void freeAll()
 	{
 		for (unsigned int i = 0; i < Count; ++i)
