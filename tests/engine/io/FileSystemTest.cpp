@@ -9,6 +9,8 @@
 #include "IoTestSupport.h"
 #include "PakTestWriter.h"
 #include "io/CFileSystem.h"
+#include "io/IAttributes.h"
+#include "io/IXMLReader.h"
 #include "io/IReadFile.h"
 #include "io/IWriteFile.h"
 #include "osp/HostControl.h"
@@ -301,4 +303,41 @@ TEST_F(FileSystemTest, AnArchiveInsideAnArchiveMounts)
 		EXPECT_TRUE(Fs->removeFileArchive("inner.zip"));
 		EXPECT_TRUE(Fs->removeFileArchive(outer));
 	}
+}
+
+TEST_F(FileSystemTest, XmlReadersAndAttributeListsComeFromTheFileSystem)
+{
+	hostFile("xml/Scene.SCN", "<?xml version=\"1.0\"?>\n<scene name=\"test\"><node id=\"7\"/></scene>\n");
+	ASSERT_TRUE(iotest::run("cd '" + Home + "/xml' && zip -q ../scenes.zip Scene.SCN"));
+	ASSERT_TRUE(Fs->addZipFileArchive("scenes.zip"));
+
+	IXMLReaderUTF8* narrow = Fs->createXMLReaderUTF8("scene.scn");
+	ASSERT_NE(narrow, nullptr);
+	std::string elements;
+	while (narrow->read())
+		if (narrow->getNodeType() == XML_NODE_ELEMENT)
+			elements += std::string(narrow->getNodeName()) + ";";
+	EXPECT_EQ(elements, "scene;node;");
+	narrow->drop();
+
+	IXMLReader* wide = Fs->createXMLReader("SCENE.scn");
+	ASSERT_NE(wide, nullptr);
+	int found = 0;
+	while (wide->read())
+		if (wide->getNodeType() == XML_NODE_ELEMENT && wide->getAttributeValueAsInt(u"id") == 7)
+			++found;
+	EXPECT_EQ(found, 1);
+	wide->drop();
+
+	EXPECT_EQ(Fs->createXMLReader("missing.xml"), nullptr);
+	EXPECT_EQ(Fs->createXMLReaderUTF8("missing.xml"), nullptr);
+	EXPECT_EQ(Fs->createXMLReader(static_cast<IReadFile*>(nullptr)), nullptr);
+	EXPECT_EQ(Fs->createXMLReaderUTF8(static_cast<IReadFile*>(nullptr)), nullptr);
+
+	IAttributes* attributes = Fs->createEmptyAttributes(nullptr);
+	ASSERT_NE(attributes, nullptr);
+	EXPECT_EQ(attributes->getAttributeCount(), 0);
+	attributes->addInt("n", 3);
+	EXPECT_EQ(attributes->getAttributeAsInt("n"), 3);
+	attributes->drop();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "io/CAttributes.h"
 #include "io/CLimitReadFile.h"
 #include "io/CMemoryReadFile.h"
 #include "io/CPakReader.h"
@@ -336,8 +337,7 @@ IEngineXMLReader<char, IReferenceCounted>* CFileSystem::createXMLReaderUTF8(IRea
 
 IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
 {
-	(void)driver;
-	return nullptr;
+	return new CAttributes(driver);
 }
 
 } // end namespace io
