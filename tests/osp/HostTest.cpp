@@ -1,0 +1,505 @@
+// The hosts as the executable uses them: options, configuration, scripted runs,
+// frame limits, screenshots and audio capture, checked with ImageMagick and SoX.
+#include "FakeApp.h"
+
+#include "osp/HostControl.h"
+#include "osp/gles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using osp::control::HeadlessRun;
+using osptest::FakeApp;
+
+namespace {
+
+// Runs a shell command; answers its exit status and what it printed.
+int shell(const std::string& command, std::string* output = nullptr)
+{
+    std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return -1;
+    std::string text;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p))
+        text += buf;
+    const int status = pclose(p);
+    if (output)
+        *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string imageSize(const std::string& png)
+{
+    std::string out;
+    shell("identify -format '%w %h' '" + png + "'", &out);
+    return out;
+}
+
+// "255,0,0" for a red pixel, as ImageMagick reads it.
+std::string pixel(const std::string& png, int x, int y)
+{
+    const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+    std::string out;
+    shell("convert '" + png + "' -format '%[fx:int(255*" + at + ".r+0.5)],%[fx:int(255*" + at +
+              ".g+0.5)],%[fx:int(255*" + at + ".b+0.5)]' info:",
+          &out);
+    return out;
+}
+
+struct TempDir {
+    TempDir() : path(fs::temp_directory_path() / ("osp-host-" + std::to_string(::getpid()) + "-" + std::to_string(n++)))
+    {
+        fs::create_directories(path);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+    fs::path path;
+    static inline int n = 0;
+};
+
+TEST(HostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
+{
+    const struct {
+        std::vector<const char*> args;
+        int status;
+        const char* message;   // part of the message for status 2
+    } cases[] = {
+        {{}, 0, ""},
+        {{"--headless", "--frames", "300", "--home", "h", "--screenshot", "h/s.png", "--wav", "a.wav", "--verbose"}, 0, ""},
+        {{"--screenshot-every", "10", "shots", "--script", "s.txt"}, 0, ""},
+        {{"--help"}, 0, ""},
+        {{"--bogus"}, 2, "unknown option \"--bogus\""},
+        {{"-x"}, 2, "unknown option"},
+        {{"--frames"}, 2, "needs a value"},
+        {{"--frames", "ten"}, 2, "needs a count"},
+        {{"--frames", "-3"}, 2, "needs a count"},
+        {{"--frames", "12x"}, 2, "needs a count"},
+        {{"--home", ""}, 2, "needs a folder"},
+        {{"--screenshot-every", "0", "d"}, 2, "at least 1"},
+        {{"--screenshot-every", "5"}, 2, "needs a value"},
+        {{"--wav"}, 2, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        std::vector<char*> argv{const_cast<char*>("vyre")};
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        osp::host::Options o;
+        std::string message;
+        EXPECT_EQ(osp::host::parseOptions(static_cast<int>(argv.size()), argv.data(), o, message), c.status)
+            << (c.args.empty() ? "(none)" : c.args[0]);
+        if (c.status == 2) {
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        }
+    }
+    std::vector<char*> argv{const_cast<char*>("vyre"), const_cast<char*>("--frames"), const_cast<char*>("300"),
+                            const_cast<char*>("--screenshot-every"), const_cast<char*>("7"), const_cast<char*>("dir")};
+    osp::host::Options o;
+    std::string message;
+    ASSERT_EQ(osp::host::parseOptions(static_cast<int>(argv.size()), argv.data(), o, message), 0);
+    EXPECT_EQ(o.frames, 300);
+    EXPECT_EQ(o.screenshotEvery, 7);
+    EXPECT_EQ(o.screenshotDir, "dir");
+    EXPECT_EQ(o.home, "./home");
+    EXPECT_FALSE(o.headless);
+}
+
+struct HostRun : ::testing::Test {
+    void SetUp() override { FakeApp::setup() = nullptr; }
+    void TearDown() override { FakeApp::setup() = nullptr; }
+    bool configure(osp::host::Options o, std::string* message = nullptr)
+    {
+        o.headless = true;
+        std::string m;
+        const bool ok = osp::host::configure(o, m);
+        if (message)
+            *message = m;
+        return ok;
+    }
+    HeadlessRun run;
+    TempDir dir;
+};
+
+TEST_F(HostRun, ConfigureMakesAMissingHomeFolderAndMapsHomeToIt)
+{
+    osp::host::Options o;
+    o.home = dir / "a/b/home";
+    ASSERT_TRUE(configure(o));
+    EXPECT_TRUE(fs::is_directory(o.home));
+    EXPECT_EQ(fs::path(osp::host::homeFolder()), fs::absolute(o.home).lexically_normal());
+    Osp::Io::File f;
+    ASSERT_EQ(f.Construct("/Home/Settings", "wb"), E_SUCCESS);
+    EXPECT_TRUE(fs::exists(dir / "a/b/home/Settings"));
+    EXPECT_TRUE(osp::host::isHeadless());
+}
+
+TEST_F(HostRun, ConfigureRefusesScriptsItCannotUse)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"10 touch down 1 2 0\nten quit\n", "line 2"},
+        {"10 touch sideways 1 2 0\n", "touch needs"},
+        {"10 key down 99\n", "key needs"},
+        {"10 tilt 0 nan 1\n", "tilt needs"},
+        {"20 quit\n10 quit\n", "must not go back"},
+        {"10 jump\n", "unknown event \"jump\""},
+        {"10 quit now\n", "takes nothing more"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "s.txt") << c.text;
+        osp::host::Options o;
+        o.home = dir / "home";
+        o.script = dir / "s.txt";
+        std::string message;
+        EXPECT_FALSE(configure(o, &message)) << c.text;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.script = dir / "missing.txt";
+    std::string message;
+    EXPECT_FALSE(configure(o, &message));
+    EXPECT_NE(message.find("cannot read the script"), std::string::npos) << message;
+}
+
+TEST_F(HostRun, AScriptDrivesInputAndLifeCycleOnTheVirtualClock)
+{
+    std::ofstream(dir / "s.txt") << "# a short session\n"
+                                    "15 touch down 10 20 0\n"
+                                    "15 touch down 30 40 1   # a second finger\n"
+                                    "16 touch up 10 20 0\n"
+                                    "25 key down side_up\n"
+                                    "26 key up 1\n"
+                                    "30 tilt 0 1 0\n"
+                                    "\n"
+                                    "50 background\n"
+                                    "80 foreground\n"
+                                    "150 quit\n";
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.script = dir / "s.txt";
+    ASSERT_TRUE(configure(o));
+
+    struct Tilt : Osp::Uix::ISensorEventListener {
+        void OnDataReceived(Osp::Uix::SensorType, Osp::Uix::SensorData& d, long long t) override
+        {
+            float y = 0;
+            d.GetValue(Osp::Uix::ACCELERATION_DATA_KEY_Y, y);
+            journal->push_back("tilt y=" + std::to_string(static_cast<int>(y)) + " at " + std::to_string(t));
+        }
+        std::vector<std::string>* journal = nullptr;
+    } tilt;
+    std::vector<std::string> journal;
+    tilt.journal = &journal;
+    Osp::Uix::SensorManager sensors;
+    FakeApp::setup() = [&](FakeApp& a) {
+        a.journal = &journal;
+        a.onInit = [&](FakeApp& self) {
+            sensors.Construct();
+            sensors.AddSensorListener(tilt, Osp::Uix::SENSOR_TYPE_ACCELERATION, 100, true);
+            return self.standardInit();
+        };
+        a.onFrame = [&](FakeApp& self) {
+            if (self.framesRun == 2 || self.framesRun == 4 || self.framesRun == 5)
+                journal.push_back("frame at " + std::to_string(osptest::ticks()));
+        };
+    };
+    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
+    std::vector<std::string> expected{"init",
+                                      "foreground",
+                                      "timer",
+                                      "pressed 10,20 id0 from 10,20",
+                                      "pressed 30,40 id1 from 30,40",
+                                      "released 10,20 id0 from 10,20",
+                                      "timer",
+                                      "frame at 20",
+                                      "key down 1",
+                                      "key up 1",
+                                      "timer",
+                                      "timer",
+                                      "frame at 40",
+                                      // the script's event at 50 was scheduled before the frame due then
+                                      "background",
+                                      "foreground",
+                                      "timer",
+                                      "frame at 90",
+                                      "tilt y=1 at 100",
+                                      "timer",
+                                      "timer",
+                                      "timer",
+                                      "timer",
+                                      "timer",
+                                      "terminate"};
+    EXPECT_EQ(journal, expected);
+}
+
+// Draws each frame in one colour through the sgl functions and GL ES, as the game's
+// driver does.
+class GlApp : public FakeApp {
+public:
+    bool openGl()
+    {
+        sglBindAPI(EGL_OPENGL_ES_API);
+        display = sglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (!sglInitialize(display, nullptr, nullptr))
+            return false;
+        const EGLint attrs[] = {EGL_RED_SIZE, 5, EGL_GREEN_SIZE, 6, EGL_BLUE_SIZE, 5, EGL_ALPHA_SIZE, 0,
+                                EGL_DEPTH_SIZE, 16, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE,
+                                EGL_OPENGL_ES_BIT, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (!sglChooseConfig(display, attrs, &config, 1, &count) || count < 1)
+            return false;
+        surface = sglCreateWindowSurface(display, config,
+                                         static_cast<EGLNativeWindowType>(frame->GetNativeWindow()), nullptr);
+        const EGLint ctxAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+        context = sglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttrs);
+        return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
+               sglMakeCurrent(display, surface, surface, context);
+    }
+    void drawFrame()
+    {
+        // Odd frames red, even frames blue.
+        const bool odd = framesRun % 2 == 1;
+        glClearColor_1(odd ? 1.0f : 0.0f, 0.0f, odd ? 0.0f : 1.0f, 1.0f);
+        glClear_1(GL_COLOR_BUFFER_BIT);
+        sglSwapBuffers(display, surface);
+    }
+    void closeGl()
+    {
+        sglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        sglDestroyContext(display, context);
+        sglDestroySurface(display, surface);
+        sglTerminate(display);
+    }
+    static Osp::App::Application* Create()
+    {
+        auto* app = new GlApp();
+        current() = app;
+        app->onInit = [](FakeApp& self) {
+            auto& gl = static_cast<GlApp&>(self);
+            return gl.standardInit() && gl.openGl();
+        };
+        app->onFrame = [](FakeApp& self) { static_cast<GlApp&>(self).drawFrame(); };
+        return app;
+    }
+    bool OnAppTerminating(Osp::App::AppRegistry& r, bool urgent) override
+    {
+        closeGl();
+        return FakeApp::OnAppTerminating(r, urgent);
+    }
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext context = EGL_NO_CONTEXT;
+};
+
+TEST_F(HostRun, FrameLimitEndsTheRunAndScreenshotsShowTheFrames)
+{
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.frames = 5;
+    o.screenshot = dir / "out/last.png";
+    o.screenshotEvery = 2;
+    o.screenshotDir = dir / "shots";
+    ASSERT_TRUE(configure(o));
+    EXPECT_EQ(Osp::App::Application::Execute(&GlApp::Create, nullptr), E_SUCCESS);
+    EXPECT_FALSE(osp::host::failed()) << osp::gl::failure();
+    EXPECT_EQ(osp::host::framesPresented(), 5);
+    EXPECT_EQ(imageSize(o.screenshot), "800 480");
+    EXPECT_EQ(pixel(o.screenshot, 400, 240), "255,0,0") << "frame 5 is red";
+    EXPECT_EQ(pixel(dir / "shots/frame-000002.png", 0, 0), "0,0,255");
+    EXPECT_EQ(pixel(dir / "shots/frame-000004.png", 799, 479), "0,0,255");
+    EXPECT_FALSE(fs::exists(dir / "shots/frame-000006.png"));
+    EXPECT_FALSE(fs::exists(dir / "shots/frame-000001.png"));
+}
+
+TEST_F(HostRun, AFatalFailureEndsTheRunWithOneLineAndAFailure)
+{
+    const struct {
+        const char* name;
+        void (*fail)();
+        const char* line;
+    } cases[] = {
+        {"host", [] { osp::host::fatal("cannot go on"); }, "vyre: cannot go on\n"},
+        {"GL", [] { osp::gl::reportFailure("EGL: eglInitialize failed: EGL_NOT_INITIALIZED (0x3001)"); },
+         "vyre: EGL: eglInitialize failed: EGL_NOT_INITIALIZED (0x3001)\n"},
+    };
+    for (const auto& c : cases) {
+        osp::host::Options o;
+        o.home = dir / "home";
+        ASSERT_TRUE(configure(o));
+        std::vector<std::string> journal;
+        FakeApp::setup() = [&](FakeApp& a) {
+            a.journal = &journal;
+            a.onFrame = [&](FakeApp& self) {
+                if (self.framesRun == 3)
+                    c.fail();
+            };
+        };
+        ::testing::internal::CaptureStderr();
+        const result r = Osp::App::Application::Execute(&FakeApp::Create, nullptr);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r, E_FAILURE) << c.name;
+        EXPECT_EQ(err, c.line) << c.name;
+        EXPECT_EQ(journal.back(), "terminate") << c.name << ": the application still ends normally";
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "timer"), 3) << c.name;
+        EXPECT_EQ(osp::host::finish(0), 1) << c.name;
+        osp::gl::clearFailure();
+    }
+}
+
+// Plays a rising ramp through the audio output until it has heard `buffers` ends.
+struct AudioApp : Osp::Media::IAudioOutEventListener {
+    explicit AudioApp(int buffers) : target(buffers) {}
+    bool open()
+    {
+        using namespace Osp::Media;
+        if (out.Construct(*this) != E_SUCCESS ||
+            out.Prepare(AUDIO_TYPE_PCM_S16_LE, AUDIO_CHANNEL_TYPE_MONO, 22050) != E_SUCCESS ||
+            buffer.Construct(3072) != E_SUCCESS)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            write();
+        return out.Start() == E_SUCCESS;
+    }
+    void write()
+    {
+        for (int i = 0; i < 1536; ++i) {
+            const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(next++ * 7));
+            buffer.GetPointer()[2 * i] = static_cast<unsigned char>(v);
+            buffer.GetPointer()[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+        }
+        out.WriteBuffer(buffer);
+    }
+    void OnAudioOutBufferEndReached(Osp::Media::AudioOut&) override
+    {
+        if (++ends == target)
+            Osp::App::Application::GetInstance()->Terminate();
+        write();
+    }
+    void OnAudioOutInterrupted(Osp::Media::AudioOut&) override {}
+    void OnAudioOutReleased(Osp::Media::AudioOut&) override {}
+    Osp::Media::AudioOut out;
+    Osp::Base::ByteBuffer buffer;
+    int target;
+    int ends = 0;
+    int next = 0;
+};
+
+TEST_F(HostRun, TheWavCaptureIsStandardPcmThatSoxReads)
+{
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.wav = dir / "capture.wav";
+    ASSERT_TRUE(configure(o));
+    AudioApp audio(10);
+    FakeApp::setup() = [&](FakeApp& a) {
+        a.onInit = [&](FakeApp& self) { return self.standardInit() && audio.open(); };
+    };
+    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
+    EXPECT_EQ(audio.ends, 10);
+
+    std::string info;
+    ASSERT_EQ(shell("sox --i '" + o.wav + "'", &info), 0) << info;
+    EXPECT_NE(info.find("Channels       : 1"), std::string::npos) << info;
+    EXPECT_NE(info.find("Sample Rate    : 22050"), std::string::npos) << info;
+    EXPECT_NE(info.find("Precision      : 16-bit"), std::string::npos) << info;
+    EXPECT_NE(info.find("15360 samples"), std::string::npos) << info;
+
+    // SoX's own reading of the samples: the ramp, exactly.
+    ASSERT_EQ(shell("sox '" + o.wav + "' -t raw -e signed -b 16 -L '" + (dir / "raw.bin") + "'"), 0);
+    std::ifstream raw(dir / "raw.bin", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), {});
+    ASSERT_EQ(bytes.size(), 15360u * 2);
+    for (int i = 0; i < 15360; ++i) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8)));
+        ASSERT_EQ(v, static_cast<std::int16_t>(static_cast<std::uint16_t>(i * 7))) << "sample " << i;
+    }
+}
+
+// ---- the vyre executable ----
+
+std::string vyre()
+{
+    const fs::path exe = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "vyre";
+    return fs::exists(exe) ? fs::canonical(exe).string() : std::string();
+}
+
+TEST(VyreExecutable, BadOptionsPrintTheUsageAndExitWithTwo)
+{
+    const std::string exe = vyre();
+    if (exe.empty())
+        GTEST_SKIP() << "the vyre executable is not built";
+    const struct {
+        const char* args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--bogus", 2, "vyre: unknown option \"--bogus\"\nusage: vyre"},
+        {"--frames", 2, "needs a value"},
+        {"--frames many", 2, "needs a count"},
+        {"--help", 0, "usage: vyre"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(shell(exe + " " + c.args, &out), c.status) << c.args;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+}
+
+TEST(VyreExecutable, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
+{
+    const std::string exe = vyre();
+    if (exe.empty())
+        GTEST_SKIP() << "the vyre executable is not built";
+    TempDir dir;
+    const std::string home = dir / "new/home";
+    std::string out;
+    ASSERT_EQ(shell("env -u DISPLAY -u WAYLAND_DISPLAY " + exe + " --frames 300 --home '" + home +
+                        "' --screenshot '" + home + "/shot.png' --wav '" + (dir / "a.wav") + "'",
+                    &out),
+              0)
+        << out;
+    EXPECT_TRUE(fs::is_directory(home));
+    EXPECT_EQ(imageSize(home + "/shot.png"), "800 480");
+    std::string info;
+    EXPECT_EQ(shell("sox --i '" + (dir / "a.wav") + "'", &info), 0) << info;
+}
+
+TEST(VyreExecutable, TheWindowHostRunsUnderXvfbAndEndsCleanly)
+{
+    const std::string exe = vyre();
+    if (exe.empty())
+        GTEST_SKIP() << "the vyre executable is not built";
+    if (shell("command -v xvfb-run") != 0)
+        GTEST_SKIP() << "no Xvfb";
+    TempDir dir;
+    const std::string home = dir / "home";
+    std::ofstream(dir / "quit.txt") << "1500 quit\n";
+    std::string out;
+    ASSERT_EQ(shell("xvfb-run -a -s '-screen 0 1024x768x24' " + exe + " --verbose --home '" + home + "' --script '" +
+                        (dir / "quit.txt") + "' --screenshot '" + home + "/w.png'",
+                    &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("vyre: window host"), std::string::npos) << out;
+    EXPECT_EQ(imageSize(home + "/w.png"), "800 480");
+}
+
+}  // namespace
