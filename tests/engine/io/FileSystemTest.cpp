@@ -37,6 +37,7 @@ protected:
 		Fs->drop();
 		CFileSystem::WorkingDirectory[0] = 0;
 		delete Run;
+		iotest::removeDir(Home);
 	}
 
 	void hostFile(const std::string& relative, const std::string& content)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ILogger.h"
 #include "io/IReadFile.h"
 #include "os/Printer.h"
@@ -69,13 +71,31 @@ inline bool run(const std::string& command)
 	return std::system(command.c_str()) == 0;
 }
 
-//! A fresh, empty scratch folder under the build tree.
+//! A fresh, empty scratch folder under the build tree, private to this
+//! process (tests run in parallel processes).
 inline std::string freshDir(const std::string& name)
 {
-	const std::string dir = buildDir() + "/io_scratch/" + name;
+	const std::string dir = buildDir() + "/io_scratch/" + name + "." + std::to_string(getpid());
 	run("rm -rf '" + dir + "' && mkdir -p '" + dir + "'");
 	return dir;
 }
+
+inline void removeDir(const std::string& dir)
+{
+	run("rm -rf '" + dir + "'");
+}
+
+//! A scratch folder removed again at the end of the scope.
+class ScratchDir
+{
+public:
+	explicit ScratchDir(const std::string& name) : Path(freshDir(name)) {}
+	~ScratchDir() { removeDir(Path); }
+	const std::string& path() const { return Path; }
+
+private:
+	std::string Path;
+};
 
 inline void writeHostFile(const std::string& path, const std::string& bytes)
 {

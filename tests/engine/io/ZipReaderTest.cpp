@@ -108,6 +108,11 @@ protected:
 			iotest::run(cd + "python3 -c \"" + pythonWriter("sys.stdout.buffer") + "\" | cat > ../python_stream.zip");
 	}
 
+	static void TearDownTestSuite()
+	{
+		iotest::removeDir(Dir);
+	}
+
 	static std::string pythonWriter(const std::string& target)
 	{
 		return "import sys, os, zipfile\n"
@@ -332,7 +337,8 @@ std::string smallArchive(const std::string& dir, bool descriptors)
 
 TEST(ZipReader, DamagedDeflatedMembersFailToOpenInsteadOfReadingGarbage)
 {
-	const std::string dir = iotest::freshDir("zip_damage");
+	const iotest::ScratchDir scratch("zip_damage");
+	const std::string dir = scratch.path();
 	const std::string good = smallArchive(dir, false);
 	const std::vector<size_t> headers = localHeaders(good);
 	ASSERT_EQ(headers.size(), 2u);
@@ -397,7 +403,8 @@ TEST(ZipReader, DamagedDeflatedMembersFailToOpenInsteadOfReadingGarbage)
 
 TEST(ZipReader, TruncatedAndInconsistentArchivesKeepOnlyTheSoundMembers)
 {
-	const std::string dir = iotest::freshDir("zip_truncate");
+	const iotest::ScratchDir scratch("zip_truncate");
+	const std::string dir = scratch.path();
 	for (bool descriptors : {false, true})
 	{
 		SCOPED_TRACE(descriptors ? "with data descriptors" : "plain");
@@ -485,7 +492,8 @@ TEST(ZipReader, TruncatedAndInconsistentArchivesKeepOnlyTheSoundMembers)
 
 TEST(ZipReader, OverlongNamesAreSkippedWithoutOverrunningTheNameBuffer)
 {
-	const std::string dir = iotest::freshDir("zip_longname");
+	const iotest::ScratchDir scratch("zip_longname");
+	const std::string dir = scratch.path();
 	iotest::writeHostFile(dir + "/after.txt", "after");
 	// Python writes the long name into the archive directly.
 	ASSERT_TRUE(iotest::run("cd '" + dir + "' && python3 -c \"import zipfile\n"
