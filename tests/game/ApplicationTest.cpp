@@ -318,6 +318,14 @@ TEST_F(ApplicationTest, StartUpLeavesTheFirstStateCurrentAndTheDefaultsInPlace)
     EXPECT_EQ(run->framesPresented(), 5);
 }
 
+TEST_F(ApplicationTest, WithoutStoredSettingsTheLanguageComesFromThePlatform)
+{
+    run->SetSetting("Language", std::string("spa"));
+    ASSERT_TRUE(Start());
+    EXPECT_STREQ(Game()->GetLanguage(), "ES");
+    EXPECT_EQ(Game()->GetLanguageIndex(), 1);
+}
+
 TEST_F(ApplicationTest, InitialisationFailsWhenThePlatformRefusesWhatTheGameNeeds)
 {
     struct Case
