@@ -69,7 +69,7 @@ struct Listener : IAudioOutEventListener {
     int released = 0;
 };
 
-struct AudioOutTest : ::testing::Test {
+struct OspAudioOut : ::testing::Test {
     void SetUp() override
     {
         listener.out = &out;
@@ -81,7 +81,7 @@ struct AudioOutTest : ::testing::Test {
     AudioOut out;
 };
 
-TEST_F(AudioOutTest, OneBufferEndPerPlayedBufferOnTheVirtualClock)
+TEST_F(OspAudioOut, OneBufferEndPerPlayedBufferOnTheVirtualClock)
 {
     prepare();
     for (int i = 0; i < 3; ++i)
@@ -99,7 +99,7 @@ TEST_F(AudioOutTest, OneBufferEndPerPlayedBufferOnTheVirtualClock)
     EXPECT_EQ(run.capturedAudio(), expected(0, 10 * 1536));
 }
 
-TEST_F(AudioOutTest, StopKeepsThePlaceAndStartGoesOnFromIt)
+TEST_F(OspAudioOut, StopKeepsThePlaceAndStartGoesOnFromIt)
 {
     prepare();
     ASSERT_EQ(out.WriteBuffer(*samples(0)), E_SUCCESS);
@@ -117,7 +117,7 @@ TEST_F(AudioOutTest, StopKeepsThePlaceAndStartGoesOnFromIt)
     EXPECT_EQ(run.capturedAudio(), expected(0, 1536));
 }
 
-TEST_F(AudioOutTest, AWriteAfterTheQueueRanDryPlaysFromThen)
+TEST_F(OspAudioOut, AWriteAfterTheQueueRanDryPlaysFromThen)
 {
     prepare();
     ASSERT_EQ(out.Start(), E_SUCCESS);
@@ -128,7 +128,7 @@ TEST_F(AudioOutTest, AWriteAfterTheQueueRanDryPlaysFromThen)
     EXPECT_EQ(run.RunToNextEvent(), Event::None);
 }
 
-TEST_F(AudioOutTest, ResetAndUnprepareDropQueuedBuffersWithoutEvents)
+TEST_F(OspAudioOut, ResetAndUnprepareDropQueuedBuffersWithoutEvents)
 {
     prepare();
     ASSERT_EQ(out.WriteBuffer(*samples(0)), E_SUCCESS);
@@ -149,7 +149,7 @@ TEST_F(AudioOutTest, ResetAndUnprepareDropQueuedBuffersWithoutEvents)
     EXPECT_TRUE(listener.ends.empty());
 }
 
-TEST_F(AudioOutTest, CallsInTheWrongStateAreRefused)
+TEST_F(OspAudioOut, CallsInTheWrongStateAreRefused)
 {
     // What the game does around the background: Stop and Unprepare when the state is 2
     // or lower, Prepare again when it is 4.
@@ -206,7 +206,7 @@ TEST_F(AudioOutTest, CallsInTheWrongStateAreRefused)
     EXPECT_EQ(out.Construct(listener), E_INVALID_STATE);
 }
 
-TEST_F(AudioOutTest, FormatsAndBuffersOutsideWhatItPlaysAreRefused)
+TEST_F(OspAudioOut, FormatsAndBuffersOutsideWhatItPlaysAreRefused)
 {
     EXPECT_EQ(out.Prepare(AUDIO_TYPE_PCM_U8, AUDIO_CHANNEL_TYPE_MONO, 22050), E_UNSUPPORTED_TYPE);
     EXPECT_EQ(out.Prepare(AUDIO_TYPE_PCM_S16_LE, AUDIO_CHANNEL_TYPE_NONE, 22050), E_INVALID_ARG);
@@ -223,7 +223,7 @@ TEST_F(AudioOutTest, FormatsAndBuffersOutsideWhatItPlaysAreRefused)
     EXPECT_EQ(out.WriteBuffer(*b), E_OVERFLOW);
 }
 
-TEST_F(AudioOutTest, WriteTakesTheBytesBetweenPositionAndLimit)
+TEST_F(OspAudioOut, WriteTakesTheBytesBetweenPositionAndLimit)
 {
     prepare();
     auto b = samples(100, 8);   // samples 100..103
@@ -235,7 +235,7 @@ TEST_F(AudioOutTest, WriteTakesTheBytesBetweenPositionAndLimit)
     EXPECT_EQ(run.capturedAudio(), (std::vector<std::int16_t>{101, 102}));
 }
 
-TEST_F(AudioOutTest, InterruptionAndReleaseReachTheListener)
+TEST_F(OspAudioOut, InterruptionAndReleaseReachTheListener)
 {
     prepare();
     ASSERT_EQ(out.WriteBuffer(*samples(0)), E_SUCCESS);
@@ -247,7 +247,7 @@ TEST_F(AudioOutTest, InterruptionAndReleaseReachTheListener)
     EXPECT_EQ(listener.released, 1);
 }
 
-TEST_F(AudioOutTest, DeletingTheOutputInItsOwnCallbackIsSafe)
+TEST_F(OspAudioOut, DeletingTheOutputInItsOwnCallbackIsSafe)
 {
     struct SelfDeleting : IAudioOutEventListener {
         void OnAudioOutBufferEndReached(AudioOut&) override { out.reset(); }
@@ -266,7 +266,7 @@ TEST_F(AudioOutTest, DeletingTheOutputInItsOwnCallbackIsSafe)
     EXPECT_EQ(run.RunToNextEvent(), Event::None);
 }
 
-TEST(Player, OpeningIsRefusedSoTheIntroEndsAtOnce)
+TEST(OspPlayer, OpeningIsRefusedSoTheIntroEndsAtOnce)
 {
     struct L : IPlayerEventListener {
         void OnPlayerOpened(result) override {}

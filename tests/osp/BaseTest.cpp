@@ -8,7 +8,7 @@ using namespace Osp::Base;
 
 namespace {
 
-TEST(String, DecodesUtf8IntoUtf16AndBack)
+TEST(OspString, DecodesUtf8IntoUtf16AndBack)
 {
     const struct {
         const char* utf8;
@@ -32,7 +32,7 @@ TEST(String, DecodesUtf8IntoUtf16AndBack)
     EXPECT_EQ(String(u"\xD800x").ToUtf8(), "\xef\xbf\xbdx") << "a lone surrogate";
 }
 
-TEST(String, EditsAndSearchesRefuseOutOfRangeIndexes)
+TEST(OspString, EditsAndSearchesRefuseOutOfRangeIndexes)
 {
     String s("Hello");
     s.Append(u' ');
@@ -59,7 +59,7 @@ TEST(String, EditsAndSearchesRefuseOutOfRangeIndexes)
     EXPECT_EQ(s.GetHashCode(), String("Hello").GetHashCode());
 }
 
-TEST(ByteBuffer, PositionAndLimitBoundEveryTransfer)
+TEST(OspByteBuffer, PositionAndLimitBoundEveryTransfer)
 {
     ByteBuffer b;
     EXPECT_EQ(b.SetByte(1), E_INVALID_STATE);
@@ -90,7 +90,7 @@ TEST(ByteBuffer, PositionAndLimitBoundEveryTransfer)
     EXPECT_EQ(b.GetPointer()[0], 2) << "Clear keeps the bytes";
 }
 
-TEST(ArrayList, NeedsConstructAndDeletesOnlyWhenAsked)
+TEST(OspArrayList, NeedsConstructAndDeletesOnlyWhenAsked)
 {
     Collection::ArrayList list;
     String s("x");
@@ -113,7 +113,7 @@ TEST(ArrayList, NeedsConstructAndDeletesOnlyWhenAsked)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
-TEST(DateTime, CalendarArithmeticAcrossMonthsYearsAndLeapDays)
+TEST(OspDateTime, CalendarArithmeticAcrossMonthsYearsAndLeapDays)
 {
     const struct {
         int y, m, d, h, mi, s;
@@ -153,7 +153,7 @@ TEST(DateTime, CalendarArithmeticAcrossMonthsYearsAndLeapDays)
     EXPECT_EQ(span.GetMilliseconds(), 5);
 }
 
-TEST(Result, ErrorsStayNonZeroWhenNarrowedTo16Bits)
+TEST(OspResult, ErrorsStayNonZeroWhenNarrowedTo16Bits)
 {
     const result all[] = {E_FAILURE, E_INVALID_ARG, E_OUT_OF_MEMORY, E_OUT_OF_RANGE, E_OBJ_ALREADY_EXIST,
                           E_UNSUPPORTED_OPERATION, E_UNSUPPORTED_FORMAT, E_UNSUPPORTED_TYPE, E_DEVICE_UNAVAILABLE,

@@ -25,11 +25,11 @@ void put(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct FileTest : ::testing::Test {
+struct OspFile : ::testing::Test {
     HeadlessRun run;
 };
 
-TEST_F(FileTest, HomePathsMapIntoTheHomeFolderAndMayNotLeaveIt)
+TEST_F(OspFile, HomePathsMapIntoTheHomeFolderAndMayNotLeaveIt)
 {
     const std::string home = run.home();
     const struct {
@@ -63,7 +63,7 @@ TEST_F(FileTest, HomePathsMapIntoTheHomeFolderAndMayNotLeaveIt)
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home).parent_path() / "escape"));
 }
 
-TEST_F(FileTest, OpenModesDecideWhatTheFileAllows)
+TEST_F(OspFile, OpenModesDecideWhatTheFileAllows)
 {
     put(run.home() + "/data", "abcdef");
     const struct {
@@ -105,7 +105,7 @@ TEST_F(FileTest, OpenModesDecideWhatTheFileAllows)
     }
 }
 
-TEST_F(FileTest, MissingFilesAndFoldersAreReportedAsSuch)
+TEST_F(OspFile, MissingFilesAndFoldersAreReportedAsSuch)
 {
     File a;
     EXPECT_EQ(a.Construct("/Home/none", "rb"), E_FILE_NOT_FOUND);
@@ -124,7 +124,7 @@ TEST_F(FileTest, MissingFilesAndFoldersAreReportedAsSuch)
     EXPECT_EQ(File::Remove("/Home/made/for/it"), E_FILE_NOT_FOUND);
 }
 
-TEST_F(FileTest, ReadsStopAtTheEndAndSeeksFromEachOrigin)
+TEST_F(OspFile, ReadsStopAtTheEndAndSeeksFromEachOrigin)
 {
     put(run.home() + "/ten", "0123456789");
     File f;
@@ -157,7 +157,7 @@ TEST_F(FileTest, ReadsStopAtTheEndAndSeeksFromEachOrigin)
     EXPECT_EQ(f.Construct("/Home/ten", "rb"), E_INVALID_STATE) << "constructed once";
 }
 
-TEST_F(FileTest, AppendFileStartsAtZeroYetWritesAtTheEnd)
+TEST_F(OspFile, AppendFileStartsAtZeroYetWritesAtTheEnd)
 {
     // What the engine's write file does on opening: seek to the end for the size, then back.
     put(run.home() + "/log", "old");
@@ -172,7 +172,7 @@ TEST_F(FileTest, AppendFileStartsAtZeroYetWritesAtTheEnd)
     EXPECT_EQ(slurp(run.home() + "/log"), "oldnew");
 }
 
-TEST_F(FileTest, UpdateModeSwitchesBetweenReadingAndWriting)
+TEST_F(OspFile, UpdateModeSwitchesBetweenReadingAndWriting)
 {
     put(run.home() + "/rw", "abcdef");
     File f;
@@ -186,7 +186,7 @@ TEST_F(FileTest, UpdateModeSwitchesBetweenReadingAndWriting)
     EXPECT_EQ(slurp(run.home() + "/rw"), "abXYef");
 }
 
-TEST_F(FileTest, NamesAreUtf8OnDisk)
+TEST_F(OspFile, NamesAreUtf8OnDisk)
 {
     File f;
     ASSERT_EQ(f.Construct(Osp::Base::String(u"/Home/caf\u00e9"), Osp::Base::String("wb")), E_SUCCESS);

@@ -15,7 +15,7 @@ using osptest::FakeApp;
 
 namespace {
 
-struct HeadlessRunTest : ::testing::Test {
+struct OspHeadlessRun : ::testing::Test {
     void SetUp() override { FakeApp::setup() = nullptr; }
     void TearDown() override { FakeApp::setup() = nullptr; }
     FakeApp& start()
@@ -34,7 +34,7 @@ std::vector<long long> times(const std::vector<Call>& calls)
     return t;
 }
 
-TEST_F(HeadlessRunTest, FirstFrameComesTenMillisecondsAfterForegroundAndFramesFollowTheirEnds)
+TEST_F(OspHeadlessRun, FirstFrameComesTenMillisecondsAfterForegroundAndFramesFollowTheirEnds)
 {
     FakeApp& app = start();
     run.AdvanceBy(50);
@@ -45,7 +45,7 @@ TEST_F(HeadlessRunTest, FirstFrameComesTenMillisecondsAfterForegroundAndFramesFo
     EXPECT_EQ(run.Now(), 85);
 }
 
-TEST_F(HeadlessRunTest, FrameCostMovesTheClockAfterEachTimerCallback)
+TEST_F(OspHeadlessRun, FrameCostMovesTheClockAfterEachTimerCallback)
 {
     FakeApp& app = start();
     run.SetFrameCost(40);
@@ -63,7 +63,7 @@ TEST_F(HeadlessRunTest, FrameCostMovesTheClockAfterEachTimerCallback)
     EXPECT_EQ(app.framesRun - before, 20);
 }
 
-TEST_F(HeadlessRunTest, EventsDueDuringAnExpensiveFrameFollowItInTimeOrder)
+TEST_F(OspHeadlessRun, EventsDueDuringAnExpensiveFrameFollowItInTimeOrder)
 {
     struct Sensor : Osp::Uix::ISensorEventListener {
         void OnDataReceived(Osp::Uix::SensorType, Osp::Uix::SensorData&, long long t) override
@@ -89,7 +89,7 @@ TEST_F(HeadlessRunTest, EventsDueDuringAnExpensiveFrameFollowItInTimeOrder)
                                                "timer@115", "sample@210@210"}));
 }
 
-TEST_F(HeadlessRunTest, TimerRefusesCallsInTheWrongState)
+TEST_F(OspHeadlessRun, TimerRefusesCallsInTheWrongState)
 {
     struct Listener : Osp::Base::Runtime::ITimerEventListener {
         void OnTimerExpired(Osp::Base::Runtime::Timer&) override { ++count; }
@@ -120,7 +120,7 @@ TEST_F(HeadlessRunTest, TimerRefusesCallsInTheWrongState)
     EXPECT_EQ(listener.count, 1);
 }
 
-TEST_F(HeadlessRunTest, BackgroundStopsFramesAndForegroundRestartsThem)
+TEST_F(OspHeadlessRun, BackgroundStopsFramesAndForegroundRestartsThem)
 {
     FakeApp& app = start();
     run.Foreground();
@@ -133,7 +133,7 @@ TEST_F(HeadlessRunTest, BackgroundStopsFramesAndForegroundRestartsThem)
     EXPECT_EQ(times(app.only("timer")), (std::vector<long long>{10, 20, 535, 545}));
 }
 
-TEST_F(HeadlessRunTest, TouchesReachTheFrameListenersWithPointIdentifiers)
+TEST_F(OspHeadlessRun, TouchesReachTheFrameListenersWithPointIdentifiers)
 {
     FakeApp& app = start();
     run.TouchPressed(100, 200, 0);
@@ -158,7 +158,7 @@ TEST_F(HeadlessRunTest, TouchesReachTheFrameListenersWithPointIdentifiers)
     EXPECT_EQ(app.calls[0].what, "pressed 7,8 id0 from 7,8");
 }
 
-TEST_F(HeadlessRunTest, SideKeysReachTheKeyListener)
+TEST_F(OspHeadlessRun, SideKeysReachTheKeyListener)
 {
     FakeApp& app = start();
     run.KeyPressed(Osp::Ui::KEY_SIDE_UP);
@@ -170,7 +170,7 @@ TEST_F(HeadlessRunTest, SideKeysReachTheKeyListener)
     EXPECT_EQ(app.only("key")[2].what, "key down 2");
 }
 
-TEST_F(HeadlessRunTest, ACallbackCannotSendAnotherEvent)
+TEST_F(OspHeadlessRun, ACallbackCannotSendAnotherEvent)
 {
     FakeApp& app = start();
     app.onFrame = [this](FakeApp& a) {
@@ -185,7 +185,7 @@ TEST_F(HeadlessRunTest, ACallbackCannotSendAnotherEvent)
     EXPECT_EQ(run.Now(), 10);
 }
 
-TEST_F(HeadlessRunTest, RefusedStartsAreReportedToTheApplication)
+TEST_F(OspHeadlessRun, RefusedStartsAreReportedToTheApplication)
 {
     struct Case {
         const char* name;
@@ -205,7 +205,7 @@ TEST_F(HeadlessRunTest, RefusedStartsAreReportedToTheApplication)
     }
 }
 
-TEST_F(HeadlessRunTest, ApplicationInstanceAndTermination)
+TEST_F(OspHeadlessRun, ApplicationInstanceAndTermination)
 {
     FakeApp& app = start();
     EXPECT_EQ(Osp::App::Application::GetInstance(), &app);
@@ -237,7 +237,7 @@ struct Samples : Osp::Uix::ISensorEventListener {
     std::vector<S> got;
 };
 
-TEST_F(HeadlessRunTest, AccelerationSamplesEveryIntervalOnlyWhenChanged)
+TEST_F(OspHeadlessRun, AccelerationSamplesEveryIntervalOnlyWhenChanged)
 {
     Samples samples;
     Osp::Uix::SensorManager sensors;
@@ -261,7 +261,7 @@ TEST_F(HeadlessRunTest, AccelerationSamplesEveryIntervalOnlyWhenChanged)
     EXPECT_EQ(samples.got.size(), 2u);
 }
 
-TEST_F(HeadlessRunTest, AccelerationEveryIntervalWhenChangesAreNotAsked)
+TEST_F(OspHeadlessRun, AccelerationEveryIntervalWhenChangesAreNotAsked)
 {
     Samples samples;
     Osp::Uix::SensorManager sensors;
@@ -271,7 +271,7 @@ TEST_F(HeadlessRunTest, AccelerationEveryIntervalWhenChangesAreNotAsked)
     EXPECT_EQ(samples.got.size(), 3u);
 }
 
-TEST_F(HeadlessRunTest, SensorManagerRefusesCallsInTheWrongState)
+TEST_F(OspHeadlessRun, SensorManagerRefusesCallsInTheWrongState)
 {
     Samples samples;
     Osp::Uix::SensorManager sensors;
@@ -293,7 +293,7 @@ TEST_F(HeadlessRunTest, SensorManagerRefusesCallsInTheWrongState)
     EXPECT_EQ(other.AddSensorListener(samples, SENSOR_TYPE_ACCELERATION, 100, true), E_DEVICE_UNAVAILABLE);
 }
 
-TEST_F(HeadlessRunTest, SettingsAnswerTheirValuesAndRefuseWrongTypes)
+TEST_F(OspHeadlessRun, SettingsAnswerTheirValuesAndRefuseWrongTypes)
 {
     using Osp::System::SettingInfo;
     bool silent = true;
@@ -319,7 +319,7 @@ TEST_F(HeadlessRunTest, SettingsAnswerTheirValuesAndRefuseWrongTypes)
     EXPECT_TRUE(untouched);
 }
 
-TEST(Locale, LanguageTextsToCodes)
+TEST(OspLocale, LanguageTextsToCodes)
 {
     using namespace Osp::Locales;
     const struct {
@@ -340,7 +340,7 @@ TEST(Locale, LanguageTextsToCodes)
     EXPECT_EQ(Locale::LanguageCodeToString(LANGUAGE_DEU), Osp::Base::String("deu"));
 }
 
-TEST_F(HeadlessRunTest, DateFollowsTheVirtualClockFromAFixedStart)
+TEST_F(OspHeadlessRun, DateFollowsTheVirtualClockFromAFixedStart)
 {
     Osp::Base::DateTime d;
     ASSERT_EQ(Osp::System::SystemTime::GetCurrentTime(Osp::System::WALL_TIME, d), E_SUCCESS);
@@ -358,7 +358,7 @@ TEST_F(HeadlessRunTest, DateFollowsTheVirtualClockFromAFixedStart)
     EXPECT_EQ(Osp::System::SystemTime::GetCurrentTime(static_cast<Osp::System::TimeMode>(9), d), E_INVALID_ARG);
 }
 
-TEST_F(HeadlessRunTest, ScreenOnAndLogAreRecorded)
+TEST_F(OspHeadlessRun, ScreenOnAndLogAreRecorded)
 {
     EXPECT_FALSE(run.keepScreenOn());
     Osp::System::PowerManager::KeepScreenOnState(true, false);
@@ -369,7 +369,7 @@ TEST_F(HeadlessRunTest, ScreenOnAndLogAreRecorded)
 }
 
 // Execute inside a test run: the whole life cycle on the calling thread.
-TEST_F(HeadlessRunTest, ExecuteRunsTheLifeCycleUntilTheFrameLimit)
+TEST_F(OspHeadlessRun, ExecuteRunsTheLifeCycleUntilTheFrameLimit)
 {
     std::vector<std::string> seen;
     std::thread::id thread;
@@ -391,7 +391,7 @@ TEST_F(HeadlessRunTest, ExecuteRunsTheLifeCycleUntilTheFrameLimit)
     EXPECT_EQ(FakeApp::current(), nullptr) << "deleted after OnAppTerminating";
 }
 
-TEST_F(HeadlessRunTest, ExecuteEndsWhenTheApplicationAsksForIt)
+TEST_F(OspHeadlessRun, ExecuteEndsWhenTheApplicationAsksForIt)
 {
     FakeApp::setup() = [&](FakeApp& a) {
         a.onFrame = [&](FakeApp& self) {
@@ -403,7 +403,7 @@ TEST_F(HeadlessRunTest, ExecuteEndsWhenTheApplicationAsksForIt)
     EXPECT_EQ(run.Now(), 20);
 }
 
-TEST_F(HeadlessRunTest, ExecuteReportsARefusedStartWithoutTerminating)
+TEST_F(OspHeadlessRun, ExecuteReportsARefusedStartWithoutTerminating)
 {
     std::vector<std::string> journal;
     FakeApp::setup() = [&](FakeApp& a) {
@@ -418,7 +418,7 @@ TEST_F(HeadlessRunTest, ExecuteReportsARefusedStartWithoutTerminating)
               E_INVALID_ARG);
 }
 
-TEST_F(HeadlessRunTest, ExecuteStopsAtTheTimeLimitWhenNothingElseEndsIt)
+TEST_F(OspHeadlessRun, ExecuteStopsAtTheTimeLimitWhenNothingElseEndsIt)
 {
     run.SetExecuteLimits(-1, 95);
     EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);

@@ -71,7 +71,7 @@ struct TempDir {
     static inline int n = 0;
 };
 
-TEST(HostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
+TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
 {
     const struct {
         std::vector<const char*> args;
@@ -117,7 +117,7 @@ TEST(HostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
     EXPECT_FALSE(o.headless);
 }
 
-struct HostRun : ::testing::Test {
+struct OspHostRun : ::testing::Test {
     void SetUp() override { FakeApp::setup() = nullptr; }
     void TearDown() override { FakeApp::setup() = nullptr; }
     bool configure(osp::host::Options o, std::string* message = nullptr)
@@ -133,7 +133,7 @@ struct HostRun : ::testing::Test {
     TempDir dir;
 };
 
-TEST_F(HostRun, ConfigureMakesAMissingHomeFolderAndMapsHomeToIt)
+TEST_F(OspHostRun, ConfigureMakesAMissingHomeFolderAndMapsHomeToIt)
 {
     osp::host::Options o;
     o.home = dir / "a/b/home";
@@ -146,7 +146,7 @@ TEST_F(HostRun, ConfigureMakesAMissingHomeFolderAndMapsHomeToIt)
     EXPECT_TRUE(osp::host::isHeadless());
 }
 
-TEST_F(HostRun, ConfigureRefusesScriptsItCannotUse)
+TEST_F(OspHostRun, ConfigureRefusesScriptsItCannotUse)
 {
     const struct {
         const char* text;
@@ -177,7 +177,7 @@ TEST_F(HostRun, ConfigureRefusesScriptsItCannotUse)
     EXPECT_NE(message.find("cannot read the script"), std::string::npos) << message;
 }
 
-TEST_F(HostRun, AScriptDrivesInputAndLifeCycleOnTheVirtualClock)
+TEST_F(OspHostRun, AScriptDrivesInputAndLifeCycleOnTheVirtualClock)
 {
     std::ofstream(dir / "s.txt") << "# a short session\n"
                                     "15 touch down 10 20 0\n"
@@ -308,7 +308,7 @@ public:
     EGLContext context = EGL_NO_CONTEXT;
 };
 
-TEST_F(HostRun, FrameLimitEndsTheRunAndScreenshotsShowTheFrames)
+TEST_F(OspHostRun, FrameLimitEndsTheRunAndScreenshotsShowTheFrames)
 {
     osp::host::Options o;
     o.home = dir / "home";
@@ -328,7 +328,7 @@ TEST_F(HostRun, FrameLimitEndsTheRunAndScreenshotsShowTheFrames)
     EXPECT_FALSE(fs::exists(dir / "shots/frame-000001.png"));
 }
 
-TEST_F(HostRun, AFatalFailureEndsTheRunWithOneLineAndAFailure)
+TEST_F(OspHostRun, AFatalFailureEndsTheRunWithOneLineAndAFailure)
 {
     const struct {
         const char* name;
@@ -401,7 +401,7 @@ struct AudioApp : Osp::Media::IAudioOutEventListener {
     int next = 0;
 };
 
-TEST_F(HostRun, TheWavCaptureIsStandardPcmThatSoxReads)
+TEST_F(OspHostRun, TheWavCaptureIsStandardPcmThatSoxReads)
 {
     osp::host::Options o;
     o.home = dir / "home";
@@ -441,7 +441,7 @@ std::string vyre()
     return fs::exists(exe) ? fs::canonical(exe).string() : std::string();
 }
 
-TEST(VyreExecutable, BadOptionsPrintTheUsageAndExitWithTwo)
+TEST(OspVyreHost, BadOptionsPrintTheUsageAndExitWithTwo)
 {
     const std::string exe = vyre();
     if (exe.empty())
@@ -463,7 +463,7 @@ TEST(VyreExecutable, BadOptionsPrintTheUsageAndExitWithTwo)
     }
 }
 
-TEST(VyreExecutable, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
+TEST(OspVyreHost, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
 {
     const std::string exe = vyre();
     if (exe.empty())
@@ -482,7 +482,7 @@ TEST(VyreExecutable, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
     EXPECT_EQ(shell("sox --i '" + (dir / "a.wav") + "'", &info), 0) << info;
 }
 
-TEST(VyreExecutable, TheWindowHostRunsUnderXvfbAndEndsCleanly)
+TEST(OspVyreHost, TheWindowHostRunsUnderXvfbAndEndsCleanly)
 {
     const std::string exe = vyre();
     if (exe.empty())
