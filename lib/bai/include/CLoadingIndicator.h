@@ -13,5 +13,4 @@ public:
 
 private:
     bool m_visible = false;
-    int m_rect[4] = {0, 0, 0, 0};
 };
