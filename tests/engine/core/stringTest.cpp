@@ -82,6 +82,8 @@ TEST(String, Numbers)
 	stringc s("n=");
 	s += -12;
 	EXPECT_EQ("n=-12", str(s));
+	s += '/';
+	EXPECT_EQ("n=-12/", str(s));
 }
 
 TEST(String, TextWithLength)

@@ -245,6 +245,8 @@ public:
 	string<T>& operator+=(const T* text) { return append(text); }
 	string<T>& operator+=(const string<T>& other) { return append(other); }
 	string<T>& operator+=(int number) { return append(string<T>(number)); }
+	//! One character (so that s += 'x' does not append the number 120).
+	string<T>& operator+=(T character) { return append(character); }
 
 	string<T> operator+(const string<T>& other) const
 	{
