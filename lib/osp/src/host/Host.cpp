@@ -46,7 +46,9 @@ const char* usage()
            "  --screenshot-every N DIR write every N-th frame as DIR/frame-NNNNNN.png\n"
            "  --wav FILE               write the audio output as a WAV file\n"
            "  --verbose                print host and application log lines\n"
-           "  --help                   print this text\n";
+           "  --help                   print this text\n"
+           "Without --frames or a script's quit, the run lasts until the application ends\n"
+           "(or the window is closed).\n";
 }
 
 namespace {

@@ -313,6 +313,9 @@ result executeApplication(Osp::App::ApplicationInstanceFactory factory, Osp::Bas
         p.app = nullptr;
         if (p.failed)
             r = E_FAILURE;
+        if (host::verbose())
+            std::fprintf(stderr, "vyre: %d frames in %lld ms of %s time, %d audio buffers played\n", p.frames,
+                         p.now(), p.virtualClock ? "virtual" : "wall", p.bufferEnds);
     }
     if (p.wav && !p.wav->close() && !p.failed) {
         host::fatal(("cannot write the audio capture " + p.wav->path()).c_str());
