@@ -306,8 +306,12 @@ TEST(SortedArray, SetUsedTruncatesTheChain)
 	a.initialize(8);
 	for (int k : { 4, 3, 2, 1 })
 		a.push_back({ k, k });
-	a.set_used(4); // n equal to Count: unchanged
+	EXPECT_EQ(-1, a.getTail());
+	a.set_used(4); // n equal to Count: unchanged, Tail names the last entry's slot
 	EXPECT_EQ((std::vector<int>{ 1, 2, 3, 4 }), tagsInOrder(a));
+	EXPECT_EQ(0, a.getTail()); // the 4 went into slot 0
+	a.set_used(6); // more than Count: nothing to keep beyond the entries
+	EXPECT_EQ(4, a.size());
 	a.set_used(2);
 	EXPECT_EQ(2, a.size());
 	EXPECT_EQ((std::vector<int>{ 1, 2 }), tagsInOrder(a));

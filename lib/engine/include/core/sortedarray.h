@@ -151,8 +151,17 @@ public:
 			Count = 0;
 			return;
 		}
-		if (n > Capacity || n >= Count)
+		if (n > Capacity || n > Count)
 			return;
+		if (n == Count)
+		{
+			// nothing is cut: the chain stays, Tail names its last slot
+			int last = Head;
+			while (Links[last] != -1)
+				last = Links[last];
+			Tail = last;
+			return;
+		}
 		compact(n);
 		Links[n - 1] = -1;
 		Tail = n - 1;
