@@ -154,7 +154,8 @@ TEST_F(ArrayTest, CopyAndAssignmentCarryCapacityFlagsAndElements)
 	c.push_back(Tracked(7));
 	c = a;
 	EXPECT_EQ(3u, c.size());
-	c = c; // self-assignment keeps the elements
+	const array<Tracked>& alias = c;
+	c = alias; // self-assignment keeps the elements
 	EXPECT_EQ(3u, c.size());
 	EXPECT_EQ(1, c[2].value);
 }

@@ -120,7 +120,8 @@ TEST(String, CopyAndSelfAssignment)
 	stringc b(a);
 	a[0] = 'A';
 	EXPECT_EQ("a text longer than fifteen", str(b));
-	b = b;
+	const stringc& alias = b;
+	b = alias; // self-assignment
 	EXPECT_EQ("a text longer than fifteen", str(b));
 	stringc small("tiny");
 	b = small;
