@@ -33,10 +33,10 @@ namespace {
 
 const int kFramePeriodMs = 10;
 
-// The build's own platform identity.
+// The build's own platform identity; the secret is a build setting, not source text.
 const char kAppName[] = "RiviDeru11";
-const char kAppId[] = "vq7r2d11kx";
-const char kAppSecret[] = "6E1B94C07A2F3D58E0C4B7196AD3F25C";
+const char kAppId[] = VYRE_APP_ID;
+const char kAppSecret[] = VYRE_APP_SECRET;
 
 void ReadSilentMode()
 {
