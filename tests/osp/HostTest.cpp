@@ -1,6 +1,7 @@
 // The hosts as the executable uses them: options, configuration, scripted runs,
 // frame limits, screenshots and audio capture, checked with ImageMagick and SoX.
 #include "FakeApp.h"
+#include "Xvfb.h"
 
 #include "osp/HostControl.h"
 #include "osp/gles.h"
@@ -487,13 +488,15 @@ TEST(OspVyreHost, TheWindowHostRunsUnderXvfbAndEndsCleanly)
     const std::string exe = vyre();
     if (exe.empty())
         GTEST_SKIP() << "the vyre executable is not built";
-    if (shell("command -v xvfb-run") != 0)
+    if (!osptest::haveXvfb())
         GTEST_SKIP() << "no Xvfb";
+    osptest::Xvfb x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     TempDir dir;
     const std::string home = dir / "home";
     std::ofstream(dir / "quit.txt") << "1500 quit\n";
     std::string out;
-    ASSERT_EQ(shell("xvfb-run -a -s '-screen 0 1024x768x24' " + exe + " --verbose --home '" + home + "' --script '" +
+    ASSERT_EQ(shell("DISPLAY=" + x.display() + " " + exe + " --verbose --home '" + home + "' --script '" +
                         (dir / "quit.txt") + "' --screenshot '" + home + "/w.png'",
                     &out),
               0)
