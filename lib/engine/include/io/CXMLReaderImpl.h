@@ -58,8 +58,8 @@ private:
 	void parseClosingTag();
 	void ignoreDefinition();
 	void parseOpeningTag();
-	void createSpecialCharacterList();
-	string_type replaceSpecialCharacters(const char_type* begin, const char_type* end) const;
+	void createEntityTable();
+	string_type replaceEntities(const char_type* begin, const char_type* end) const;
 	const SAttribute* findAttribute(const char_type* name) const;
 	static float toFloat(const string_type& value);
 

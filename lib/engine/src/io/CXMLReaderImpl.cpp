@@ -54,7 +54,7 @@ CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callba
 	readFile(callback);
 	if (deleteCallBack)
 		delete callback;
-	createSpecialCharacterList();
+	createEntityTable();
 	ReadPos = TextStart;
 }
 
@@ -131,7 +131,7 @@ void CXMLReaderImpl<char_type, super_class>::convertText(const unsigned char* so
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::createSpecialCharacterList()
+void CXMLReaderImpl<char_type, super_class>::createEntityTable()
 {
 	Entities.push_back(string_type("&amp;"));
 	Entities.push_back(string_type("<lt;"));
@@ -168,7 +168,7 @@ bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
 		for (const char_type* p = start; blank && p != ReadPos; ++p)
 			blank = isWhiteSpace(*p);
 		if (!blank) {
-			NodeText = replaceSpecialCharacters(start, ReadPos);
+			NodeText = replaceEntities(start, ReadPos);
 			NodeKind = XML_NODE_TEXT;
 			return true;
 		}
@@ -309,7 +309,7 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningTag()
 			return;
 		SAttribute attr;
 		attr.AttrName = string_type(attrNameBegin, static_cast<unsigned int>(attrNameEnd - attrNameBegin));
-		attr.AttrValue = replaceSpecialCharacters(valueBegin, ReadPos);
+		attr.AttrValue = replaceEntities(valueBegin, ReadPos);
 		NodeAttributes.push_back(attr);
 		++ReadPos; // the closing quote
 	}
@@ -331,7 +331,7 @@ void CXMLReaderImpl<char_type, super_class>::parseOpeningTag()
 
 template <class char_type, class super_class>
 typename CXMLReaderImpl<char_type, super_class>::string_type
-CXMLReaderImpl<char_type, super_class>::replaceSpecialCharacters(const char_type* begin, const char_type* end) const
+CXMLReaderImpl<char_type, super_class>::replaceEntities(const char_type* begin, const char_type* end) const
 {
 	const unsigned int length = static_cast<unsigned int>(end - begin);
 	string_type out;
