@@ -216,6 +216,22 @@ TEST_F(OspHeadlessRun, ApplicationInstanceAndTermination)
     EXPECT_EQ(Osp::App::Application::GetInstance(), nullptr);
 }
 
+TEST_F(OspHeadlessRun, TheNextApplicationGetsAFrameWithoutTheOldListeners)
+{
+    start();
+    ASSERT_TRUE(run.Terminate());
+    std::vector<std::string> journal;
+    FakeApp::setup() = [&](FakeApp& a) {
+        a.journal = &journal;
+        a.onInit = [](FakeApp& self) { return self.GetAppFrame() != nullptr; };
+    };
+    ASSERT_TRUE(run.Initialize(&FakeApp::Create));
+    run.TouchPressed(1, 1, 0);
+    run.KeyPressed(Osp::Ui::KEY_SIDE_UP);
+    EXPECT_EQ(journal, std::vector<std::string>{"init"});
+    run.Terminate();
+}
+
 struct Samples : Osp::Uix::ISensorEventListener {
     void OnDataReceived(Osp::Uix::SensorType type, Osp::Uix::SensorData& d, long long t) override
     {
@@ -410,7 +426,9 @@ TEST_F(OspHeadlessRun, ExecuteReportsARefusedStartWithoutTerminating)
         a.journal = &journal;
         a.onInit = [](FakeApp&) { return false; };
     };
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_INIT_FAILED);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vyre: the application did not start\n");
     EXPECT_EQ(FakeApp::current(), nullptr);
     EXPECT_EQ(journal, std::vector<std::string>{"init"}) << "no foreground, no termination";
     EXPECT_EQ(Osp::App::Application::Execute(nullptr, nullptr), E_INVALID_ARG);

@@ -67,10 +67,8 @@ bool HeadlessRun::Initialize(Osp::App::ApplicationInstanceFactory factory)
     p.terminateRequested = false;
     bool ok = false;
     p.deliver([&] { ok = app->OnAppInitializing(p.registry); });
-    if (!ok) {
-        delete app;
-        p.app = nullptr;
-    }
+    if (!ok)
+        p.releaseApp();
     return ok;
 }
 
@@ -87,8 +85,7 @@ bool HeadlessRun::Terminate(bool urgent)
         return false;
     bool ok = false;
     p.deliver([&] { ok = app->OnAppTerminating(p.registry, urgent); });
-    delete app;
-    p.app = nullptr;
+    p.releaseApp();
     return ok;
 }
 

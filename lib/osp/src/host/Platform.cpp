@@ -122,6 +122,14 @@ void Platform::nestedRefused()
     std::fprintf(stderr, "vyre: a platform event was sent from inside a callback and was refused\n");
 }
 
+void Platform::releaseApp()
+{
+    delete app;
+    app = nullptr;
+    touchStarts.clear();
+    appFrame = std::make_unique<AppFrameImpl>();
+}
+
 void Platform::sendForeground()
 {
     if (app)
@@ -295,22 +303,23 @@ result executeApplication(Osp::App::ApplicationInstanceFactory factory, Osp::Bas
     p.checkGl();
     result r = E_SUCCESS;
     if (!ok) {
-        if (host::verbose())
-            std::fprintf(stderr, "vyre: the application refused to start\n");
-        delete app;
-        p.app = nullptr;
+        if (!p.failed)
+            std::fprintf(stderr, "vyre: the application did not start\n");
+        p.releaseApp();
         r = E_INIT_FAILED;
     } else {
-        if (p.kind == host::Kind::Window)
-            runWindow(p);
-        else
-            runHeadless(p);
+        // After a failure nothing runs; the application still terminates.
+        if (!p.failed) {
+            if (p.kind == host::Kind::Window)
+                runWindow(p);
+            else
+                runHeadless(p);
+        }
         if (!p.options.screenshot.empty() && !p.failed && p.frames > 0 &&
             !(p.frameLimit >= 0 && p.frames >= p.frameLimit))
             writeShot(p.options.screenshot);
         p.deliver([&] { app->OnAppTerminating(p.registry, false); });
-        delete app;
-        p.app = nullptr;
+        p.releaseApp();
         if (p.failed)
             r = E_FAILURE;
         if (host::verbose())

@@ -101,6 +101,10 @@ public:
     }
     void nestedRefused();
 
+    // Deletes the application and gives the next one a fresh frame (no listeners of
+    // the old one left behind).
+    void releaseApp();
+
     void sendForeground();
     void sendBackground();
 
