@@ -46,20 +46,28 @@ std::string runCommand(const std::string& cmd, int* status)
     return out;
 }
 
+// expat's streams for every unit mode of a fixture, from one run of the script.
 std::string expat(const std::string& fixture, const char* units)
 {
     static std::map<std::string, std::string> cache;
     const std::string key = fixture + "|" + units;
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
-    int status = 0;
-    const std::string out = runCommand("python3 \"" VYRE_SOURCE_DIR "/tests/engine/xml/expat_events.py\" \"" +
-                                           fixturePath(fixture) + "\" " + units,
-                                       &status);
-    EXPECT_EQ(0, status) << "expat_events.py failed on " << fixture;
-    cache[key] = out;
-    return out;
+    if (cache.find(key) == cache.end()) {
+        int status = 0;
+        const std::string out = runCommand("python3 \"" VYRE_SOURCE_DIR "/tests/engine/xml/expat_events.py\" \"" +
+                                               fixturePath(fixture) + "\" u8 u8w u16 u16n",
+                                           &status);
+        EXPECT_EQ(0, status) << "expat_events.py failed on " << fixture;
+        size_t pos = 0;
+        while ((pos = out.find("== ", pos)) != std::string::npos) {
+            const size_t eol = out.find('\n', pos);
+            const size_t next = out.find("\n== ", eol);
+            const std::string mode = out.substr(pos + 3, eol - pos - 3);
+            const size_t end = next == std::string::npos ? out.size() : next + 1;
+            cache[fixture + "|" + mode] = out.substr(eol + 1, end - eol - 1);
+            pos = end;
+        }
+    }
+    return cache[key];
 }
 
 // A UTF-16 copy with a byte-order mark, converted by iconv.

@@ -2,9 +2,10 @@
 """Prints the node stream an independent XML parser (expat) sees in a file, in
 the form the XML reader tests print their own reader's nodes.
 
-    expat_events.py FILE UNITS
+    expat_events.py FILE UNITS...
 
-FILE is parsed as UTF-8. UNITS says how the engine reader holds the text, so
+FILE is parsed as UTF-8; the stream is printed once per UNITS, each copy
+after a line "== UNITS". UNITS says how the engine reader holds the text, so
 that both sides print the same code units:
   u8    UTF-8 bytes (8-bit reader over a UTF-8 file)
   u8w   UTF-8 bytes widened as signed values (16-bit reader over a UTF-8 file)
@@ -63,11 +64,7 @@ def start_tag_is_empty(data, index):
     return False
 
 
-def main():
-    path, mode = sys.argv[1], sys.argv[2]
-    with open(path, "rb") as f:
-        data = f.read()
-
+def events(data, mode):
     parser = xml.parsers.expat.ParserCreate("UTF-8")
     parser.ordered_attributes = True
     lines = []
@@ -126,7 +123,15 @@ def main():
     parser.XmlDeclHandler = unknown
     parser.Parse(data, True)
     flush()
-    sys.stdout.write("\n".join(lines) + "\n")
+    return "".join(line + "\n" for line in lines)
+
+
+def main():
+    path = sys.argv[1]
+    with open(path, "rb") as f:
+        data = f.read()
+    for mode in sys.argv[2:]:
+        sys.stdout.write("== " + mode + "\n" + events(data, mode))
 
 
 if __name__ == "__main__":
