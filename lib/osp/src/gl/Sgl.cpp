@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +132,24 @@ EGLint requested(const EGLint* list, EGLint name)
     return 0;
 }
 
+// Mesa unloads its driver at eglTerminate and leaves a few allocations behind; keeping the
+// driver mapped until exit lets leak reports name it (and the sanitizer suppressions match).
+void pinMesaDrivers()
+{
+    static bool pinned = false;
+    if (pinned)
+        return;
+    pinned = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 void useSurfacelessEgl(int width, int height)
@@ -229,6 +250,8 @@ EGLDisplay sglGetDisplay(EGLNativeDisplayType display_id)
 EGLBoolean sglInitialize(EGLDisplay dpy, EGLint* major, EGLint* minor)
 {
     EGLBoolean ok = eglInitialize(dpy, major, minor);
+    if (ok)
+        osp::gl::pinMesaDrivers();
     settle(ok == EGL_TRUE, host().headless ? "eglInitialize on the surfaceless display"
                                            : "eglInitialize");
     return ok;
