@@ -132,6 +132,14 @@ TEST(ResFile, SecondInitChangesNothing)
     EXPECT_EQ(res::INIT_OK, file.Init());
     EXPECT_EQ(once, Bytes(img, img + file.getImageSize()));
     engineFree(file.getImage());
+
+    // The same in-memory image wrapped twice.
+    Bytes data = workedExample();
+    res::File first(data.data(), uint32_t(data.size()));
+    const Bytes relocated = data;
+    res::File second(data.data(), uint32_t(data.size()));
+    EXPECT_TRUE(second.isLoaded());
+    EXPECT_EQ(relocated, data);
 }
 
 TEST(ResFile, BadImagesAreRefusedBothWays)
