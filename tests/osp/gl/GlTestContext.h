@@ -19,7 +19,8 @@ public:
     // depth-16 window configuration, a window surface and a version-1 context, current.
     bool create()
     {
-        osp::gl::useSurfacelessEgl(800, 480);
+        if (headless)
+            osp::gl::useSurfacelessEgl(800, 480);
         osp::gl::useMesa();
         osp::gl::clearFailure();
         if (!sglBindAPI(EGL_OPENGL_ES_API))
@@ -59,6 +60,7 @@ public:
 
     ~GlContext() { destroy(); }
 
+    bool headless = true;  // false: keep the host window set with useSdlWindow
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     EGLSurface surface = EGL_NO_SURFACE;

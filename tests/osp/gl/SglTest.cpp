@@ -64,13 +64,21 @@ TEST(Sgl, ChooseConfigRanksByDistanceAndCountsWithoutAnArray)
     EXPECT_EQ(configAttrib(gl.display, c, EGL_DEPTH_SIZE), 24);
     EXPECT_EQ(configAttrib(gl.display, c, EGL_STENCIL_SIZE), 0);
 
+    const EGLConfig deepConfig = c;
+    // Without a surface type EGL means window configurations; headless they are pbuffers.
+    const EGLint plain[] = {EGL_RED_SIZE, 5, EGL_GREEN_SIZE, 6, EGL_BLUE_SIZE, 5, EGL_NONE};
+    ASSERT_TRUE(sglChooseConfig(gl.display, plain, &c, 1, &n));
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(configAttrib(gl.display, c, EGL_GREEN_SIZE), 6);
+    EXPECT_EQ(configAttrib(gl.display, c, EGL_DEPTH_SIZE), 0);
+
     EGLint total = 0;
     ASSERT_TRUE(sglChooseConfig(gl.display, deep, nullptr, 0, &total));
     EXPECT_GT(total, 1);
     std::vector<EGLConfig> all(static_cast<size_t>(total));
     ASSERT_TRUE(sglChooseConfig(gl.display, deep, all.data(), total, &n));
     EXPECT_EQ(n, total);
-    EXPECT_EQ(all[0], c);
+    EXPECT_EQ(all[0], deepConfig);
 }
 
 TEST(Sgl, ClearedFrameReachesThePngTopRowFirst)

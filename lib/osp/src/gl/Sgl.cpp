@@ -110,14 +110,23 @@ EGLDisplay platformDisplay(EGLenum platform, void* native, const char* extension
 std::vector<EGLint> translateConfigAttributes(const EGLint* list)
 {
     std::vector<EGLint> out;
+    bool surfaceType = false;
     if (list) {
         for (const EGLint* a = list; a[0] != EGL_NONE; a += 2) {
             EGLint value = a[1];
-            if (a[0] == EGL_SURFACE_TYPE && host().headless && (value & EGL_WINDOW_BIT))
-                value = (value & ~EGL_WINDOW_BIT) | EGL_PBUFFER_BIT;
+            if (a[0] == EGL_SURFACE_TYPE) {
+                surfaceType = true;
+                if (host().headless && value != EGL_DONT_CARE && (value & EGL_WINDOW_BIT))
+                    value = (value & ~EGL_WINDOW_BIT) | EGL_PBUFFER_BIT;
+            }
             out.push_back(a[0]);
             out.push_back(value);
         }
+    }
+    // EGL's default surface type is the window one.
+    if (!surfaceType && host().headless) {
+        out.push_back(EGL_SURFACE_TYPE);
+        out.push_back(EGL_PBUFFER_BIT);
     }
     out.push_back(EGL_NONE);
     return out;
