@@ -1,6 +1,8 @@
 // The recording table: what reaches it through the "_1" functions, and how its getters answer.
 #include "GlTestContext.h"
 
+#include <cmath>
+
 using osp::gl::Recorder;
 
 namespace {
@@ -31,6 +33,11 @@ TEST_F(Recording, CallsArriveInOrderWithTheirArguments)
     EXPECT_EQ(rec.count("glEnable"), 1u);
     rec.clearCalls();
     EXPECT_TRUE(rec.calls().empty());
+    glClearColor_1(NAN, INFINITY, -1e30f, 2.5f);  // kept as floats, no integer overflow
+    EXPECT_TRUE(std::isnan(rec.calls()[0].f(0)));
+    EXPECT_EQ(rec.calls()[0].i(1), 0);
+    EXPECT_EQ(rec.calls()[0].i(3), 2);
+    rec.clearCalls();
     EXPECT_TRUE(rec.isEnabled(GL_BLEND));  // the state stays
 }
 

@@ -1,6 +1,7 @@
-// The window host's EGL: a real window surface on the SDL window's X11 side. Runs only where
-// a display exists (under Xvfb, for example); the headless tests cover the rest.
+// The window host's EGL: a real window surface on the SDL window's X11 side, on a private
+// Xvfb server.
 #include "GlTestContext.h"
+#include "../Xvfb.h"
 
 #include <SDL.h>
 
@@ -10,9 +11,11 @@ namespace {
 
 TEST(WindowSurface, SdlWindowGetsAWindowSurfaceOfItsSize)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no X display";
+    if (!osptest::haveXvfb())
+        GTEST_SKIP() << "no Xvfb";
+    osptest::Xvfb server;
+    ASSERT_FALSE(server.display().empty());
+    setenv("DISPLAY", server.display().c_str(), 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("gl test", 0, 0, 800, 480, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();

@@ -161,7 +161,8 @@ RecordedArg makeArg(T v)
     } else if constexpr (std::is_floating_point_v<T>) {
         a.kind = RecordedArg::Float;
         a.f = v;
-        a.i = static_cast<int64_t>(v);
+        // Only values an integer can hold are converted (NaN and huge ones give 0).
+        a.i = std::isfinite(v) && std::fabs(v) < 9.0e18 ? static_cast<int64_t>(v) : 0;
     } else {
         a.kind = RecordedArg::Int;
         a.i = static_cast<int64_t>(v);
