@@ -278,6 +278,7 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
+    // Pointers and references into the calls stay valid until the next call is recorded.
     const std::vector<RecordedCall>& calls() const { return calls_; }
     // Forgets the calls; the GL state stays.
     void clearCalls() { calls_.clear(); }

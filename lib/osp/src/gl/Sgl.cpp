@@ -1,6 +1,7 @@
 // The "sgl" EGL entry points over Mesa's EGL.
 #include "osp/sgl.h"
 
+#include <GLES/gl.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -354,6 +355,10 @@ EGLBoolean sglMakeCurrent(EGLDisplay dpy, EGLSurface draw, EGLSurface read, EGLC
 {
     EGLBoolean ok = eglMakeCurrent(dpy, draw, read, ctx);
     settle(ok == EGL_TRUE, "eglMakeCurrent");
+    // A context that GL ES cannot reach would only show as frames that stay black.
+    if (ok == EGL_TRUE && ctx != EGL_NO_CONTEXT && !glGetString(GL_VERSION))
+        osp::gl::reportFailure("GL ES: the current context answers no GL_VERSION "
+                               "(no OpenGL ES 1.1 driver behind it)");
     return ok;
 }
 
