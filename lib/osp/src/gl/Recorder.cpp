@@ -927,15 +927,15 @@ void Recorder::after(RecordedCall& c)
     }
     case Fn::glTexEnvfv: case Fn::glTexEnvxv: case Fn::glTexEnviv: {
         const size_t n = texEnvCount(en(1));
-        if (c.fn == Fn::glTexEnviv) {
-            const auto* p = static_cast<const GLint*>(c.p(2));
-            for (size_t k = 0; p && k < n; ++k) { c.ints.push_back(p[k]); c.floats.push_back(float(p[k])); }
+        if (c.fn == Fn::glTexEnvfv) {
+            c.floats = copyFloats(c.p(2), n, false);
         } else {
-            c.floats = copyFloats(c.p(2), n, c.fn == Fn::glTexEnvxv && en(1) == GL_TEXTURE_ENV_COLOR);
-            if (c.fn == Fn::glTexEnvxv && en(1) != GL_TEXTURE_ENV_COLOR) {
-                const auto* p = static_cast<const GLfixed*>(c.p(2));
-                c.floats.clear();
-                for (size_t k = 0; p && k < n; ++k) c.floats.push_back(float(p[k]));
+            // Integer and fixed arrays share the 32-bit layout; only the fixed colour is scaled.
+            const bool scaled = c.fn == Fn::glTexEnvxv && en(1) == GL_TEXTURE_ENV_COLOR;
+            const auto* p = static_cast<const GLint*>(c.p(2));
+            for (size_t k = 0; p && k < n; ++k) {
+                c.ints.push_back(p[k]);
+                c.floats.push_back(scaled ? fixedToFloat(p[k]) : float(p[k]));
             }
         }
         if (!c.floats.empty()) s.texEnv[key(s.activeUnit, en(1))] = c.floats;
