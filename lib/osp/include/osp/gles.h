@@ -212,9 +212,9 @@ uint16_t a1r5g5b5ToRgba5551(uint16_t word);
 bool isPvrtcFormat(GLenum internalFormat);
 // Bytes of one PVRTC level of w x h texels (at least 2 x 2 blocks); 0 for a bad size or format.
 size_t pvrtcLevelSize(GLenum internalFormat, int width, int height);
-// Decodes one PVRTC level into width x height RGBA8 texels, top row first (row 0 is the
-// first row of the data). Answers false when the format, the size or the data length
-// is wrong; `size` must be at least pvrtcLevelSize. RGB formats come out opaque.
+// Decodes one PVRTC level into width x height RGBA8 texels, rows in the order GL takes them
+// (the first row is t = 0). Answers false for another format, a side that is not a power of
+// two, or fewer than pvrtcLevelSize bytes. RGB formats come out opaque.
 bool decodePvrtc(GLenum internalFormat, int width, int height, const void* data, size_t size,
                  std::vector<uint8_t>& rgba);
 
