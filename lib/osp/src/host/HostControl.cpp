@@ -23,6 +23,7 @@ HeadlessRun::HeadlessRun(const std::string& homeFolder)
     p.reset();
     p.captureLog = true;
     osp::gl::clearFailure();
+    osp::gl::useSurfacelessEgl(host::kScreenWidth, host::kScreenHeight);
     osp::gl::setSwapHook(&swapHook, nullptr);
     if (homeFolder.empty()) {
         static std::atomic<int> counter{0};

@@ -193,6 +193,8 @@ void closeWindow(Platform& p)
     if (p.sdlWindow) {
         SDL_DestroyWindow(static_cast<SDL_Window*>(p.sdlWindow));
         p.sdlWindow = nullptr;
+        osp::gl::useSurfacelessEgl(host::kScreenWidth, host::kScreenHeight);
+        p.kind = host::Kind::Headless;
     }
     if (SDL_WasInit(0))
         SDL_Quit();
