@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <type_traits>
 
 namespace Osp {
 namespace Media {
@@ -17,6 +18,15 @@ namespace Media {
 namespace {
 constexpr int kMaxQueued = 16;
 constexpr int kMaxBufferBytes = 65536;
+
+// The format record SDL_OpenAudioDevice takes (its third parameter).
+template <class F>
+struct ThirdParameter;
+template <class R, class A, class B, class C, class... Rest>
+struct ThirdParameter<R (*)(A, B, C, Rest...)> {
+    using type = std::remove_const_t<std::remove_pointer_t<C>>;
+};
+using AudioFormat = ThirdParameter<decltype(&SDL_OpenAudioDevice)>::type;
 }  // namespace
 
 IAudioOutEventListener::~IAudioOutEventListener() = default;
@@ -139,8 +149,8 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
                 std::fprintf(stderr, "vyre: no audio device (%s); audio plays silently\n", SDL_GetError());
             return;
         }
-        SDL_AudioSpec want{};
-        SDL_AudioSpec have{};
+        AudioFormat want{};
+        AudioFormat have{};
         want.freq = rate;
         want.format = AUDIO_S16LSB;
         want.channels = static_cast<Uint8>(channels);
