@@ -26,6 +26,7 @@
 #include "io/CStringAttribute.h"
 #include "io/CStringWArrayAttribute.h"
 #include "io/CTextureAttribute.h"
+#include "video/CNullDriver.h"
 #include "io/CTriangleAttribute.h"
 #include "io/CUserPointerAttribute.h"
 #include "io/CVector3DAttribute.h"
@@ -457,6 +458,43 @@ TEST(AttributeValue, RotationsAndPlanes)
     EXPECT_EQ(1.0f, pa->getPlane().Normal.Y);
     pa->setString("0, 0, 1, -4");
     EXPECT_EQ(-4.0f, pa->getPlane().D);
+}
+
+// A driver that knows one texture, found by its lower-case name.
+class OneTextureDriver : public engine::video::CNullDriver
+{
+public:
+    explicit OneTextureDriver(engine::video::ITexture* texture)
+        : CNullDriver(nullptr, engine::core::dimension2d<int>(800, 480)), Texture(texture)
+    {
+    }
+    engine::video::ITexture* getTexture(const char* name) override
+    {
+        engine::core::stringc lower(name);
+        lower.make_lower();
+        return lower == Texture->getName() ? Texture : nullptr;
+    }
+    engine::video::ITexture* Texture;
+};
+
+TEST(AttributeValue, TextureTextIsLookedUpThroughTheDriver)
+{
+    attrtest::NamedTexture* tex = new attrtest::NamedTexture("Sky.PNG");
+    OneTextureDriver* driver = new OneTextureDriver(tex);
+    {
+        Own<CTextureAttribute> t(new CTextureAttribute("t", nullptr, driver));
+        t->setString("SKY.png");
+        EXPECT_EQ(tex, t->getTexture());
+        EXPECT_EQ(2, tex->getReferenceCount());
+        t->setString("missing.png");
+        EXPECT_EQ(nullptr, t->getTexture());
+        t->setString("sky.png");
+        t->setString("");
+        EXPECT_EQ(nullptr, t->getTexture());
+    }
+    EXPECT_EQ(1, tex->getReferenceCount());
+    driver->drop();
+    tex->drop();
 }
 
 TEST(AttributeValue, TextureUserPointerAndStringArray)

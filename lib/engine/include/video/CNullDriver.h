@@ -28,6 +28,8 @@ public:
 	const char16_t* getName() const override;
 	const SExposedVideoData& getExposedVideoData() override;
 	E_DRIVER_TYPE getDriverType() const override;
+	// No texture manager yet: no name finds a texture.
+	ITexture* getTexture(const char* name) override { return 0; }
 
 	virtual io::IFileSystem* getFileSystem() const;
 

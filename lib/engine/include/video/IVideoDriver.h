@@ -32,6 +32,8 @@ enum E_CLEAR_BUFFER_FLAG
 	ECBF_DEPTH = 2
 };
 
+class ITexture;
+
 class IVideoDriver : public virtual IReferenceCounted
 {
 public:
@@ -52,6 +54,8 @@ public:
 	virtual const char16_t* getName() const = 0;
 	virtual const SExposedVideoData& getExposedVideoData() = 0;
 	virtual E_DRIVER_TYPE getDriverType() const = 0;
+	// The texture loaded under this name, or null.
+	virtual ITexture* getTexture(const char* name) = 0;
 
 	virtual ~IVideoDriver() {}
 };

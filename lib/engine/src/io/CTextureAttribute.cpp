@@ -12,26 +12,6 @@ namespace engine
 namespace io
 {
 
-namespace
-{
-
-// Name look-up through the driver's getTexture(const char*). The driver
-// interface gains its texture operations with the texture manager; until it
-// has them, names resolve to no texture.
-template <class Driver>
-auto findTexture(Driver* driver, const char* name, int) -> decltype(driver->getTexture(name))
-{
-	return driver->getTexture(name);
-}
-
-template <class Driver>
-video::ITexture* findTexture(Driver*, const char*, long)
-{
-	return 0;
-}
-
-} // namespace
-
 CTextureAttribute::CTextureAttribute(const char* name, video::ITexture* value, video::IVideoDriver* driver)
 	: TextureRef(value), VideoDriver(driver)
 {
@@ -85,7 +65,7 @@ void CTextureAttribute::setString(const char* text)
 		setTexture(0);
 		return;
 	}
-	setTexture(findTexture(VideoDriver, text, 0));
+	setTexture(VideoDriver->getTexture(text));
 }
 
 } // end namespace io
