@@ -9,11 +9,14 @@
 #include "BaiGlobals.h"
 #include "Device.h"
 
+#include "CStdErrLogger.h"
 #include "EngineDevice.h"
 #include "io/CFileSystem.h"
+#include "os/Printer.h"
 #include "os/Timer.h"
 #include "video/COpenGLESDriver.h"
 
+#include <osp/Host.h>
 #include <osp/Log.h>
 #include <osp/System.h>
 #include <osp/sgl.h>
@@ -49,6 +52,16 @@ void ReadSilentMode()
 Ui::Controls::Frame* AppFrameControl()
 {
     return RiviDeru11::pAppFrame ? RiviDeru11::pAppFrame->GetFrame() : nullptr;
+}
+
+// The engine's messages go nowhere unless the host was asked to show them.
+void InstallEngineLogger()
+{
+    if (!osp::host::verbose() || engine::os::Printer::Logger)
+        return;
+    engine::CStdErrLogger* logger = new engine::CStdErrLogger();
+    engine::os::Printer::setLogger(logger);
+    logger->drop();
 }
 
 void SetLandscape()
@@ -113,6 +126,7 @@ bool RiviDeru11::OnAppInitializing(App::AppRegistry& appRegistry)
         return false;
     frame->SetOrientation(Ui::ORIENTATION_LANDSCAPE);
 
+    InstallEngineLogger();
     Device* device = Device::GetInstance();
     VyreGame* game = VyreGame::GetInstance();
     if (!game)

@@ -81,6 +81,18 @@ TEST_F(VyreExecutableTest, HeadlessRunWritesTheLastFrameAsAnImage)
     EXPECT_EQ(other, 0u);
 }
 
+TEST_F(VyreExecutableTest, VerboseShowsTheEngineLogAndQuietDoesNot)
+{
+    const std::string args = "--headless --frames 3 --home '" + home.string() + "'";
+    const Outcome quiet = Run("", args);
+    ASSERT_EQ(quiet.status, 0) << quiet.stderrText;
+    EXPECT_EQ(quiet.stderrText.find("Engine version"), std::string::npos) << quiet.stderrText;
+
+    const Outcome verbose = Run("", args + " --verbose");
+    ASSERT_EQ(verbose.status, 0) << verbose.stderrText;
+    EXPECT_NE(verbose.stderrText.find("Engine version 1.4.2"), std::string::npos) << verbose.stderrText;
+}
+
 TEST_F(VyreExecutableTest, WithoutEglItSaysSoInOneLineAndFails)
 {
     // Points the EGL loader at no vendor, so no EGL display can be had.
