@@ -188,6 +188,9 @@ private:
 	void append(IAttribute* attribute, bool flag);
 	//! Removes and drops the first attribute of that name.
 	void remove(const char* attributeName);
+	//! Sets a text attribute, adding it where absent; a null text removes it.
+	template <class Char>
+	void setText(const char* attributeName, const Char* value);
 	//! One child element of an attribute list.
 	void readAttributeFromXML(IXMLReader* reader);
 

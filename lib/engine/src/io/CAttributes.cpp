@@ -276,80 +276,109 @@ bool CAttributes::write(IXMLWriter* writer, bool writeXMLHeader, const char16_t*
 	return true;
 }
 
-// --- int --------------------------------------------------------------------
+// --- accessors shared by the value kinds ------------------------------------
 
-void CAttributes::addInt(const char* attributeName, int value, bool flag)
+// Each kind has an add, a set by name that adds where the name is absent, a
+// set by index that does nothing where the index is out of range, and a get
+// by name or index that gives ABSENT where there is no such attribute.
+
+#define ENGINE_ATTRIBUTE_ADD(ADD, PARAM, CLASS)                                                            \
+	void CAttributes::ADD(const char* attributeName, PARAM value, bool flag)                              \
+	{                                                                                                     \
+		append(new CLASS(attributeName, value), flag);                                                    \
+	}
+
+#define ENGINE_ATTRIBUTE_SETTERS(ADD, PARAM, SETTER)                                                       \
+	void CAttributes::setAttribute(const char* attributeName, PARAM value)                                \
+	{                                                                                                     \
+		if (IAttribute* att = getAttributeP(attributeName))                                               \
+			att->SETTER(value);                                                                           \
+		else                                                                                              \
+			ADD(attributeName, value, false);                                                             \
+	}                                                                                                     \
+	void CAttributes::setAttribute(int index, PARAM value)                                                \
+	{                                                                                                     \
+		if (IAttribute* att = getAttributeP(index))                                                       \
+			att->SETTER(value);                                                                           \
+	}
+
+#define ENGINE_ATTRIBUTE_GETTERS(GET, TYPE, GETTER, ABSENT)                                                \
+	TYPE CAttributes::GET(const char* attributeName)                                                      \
+	{                                                                                                     \
+		IAttribute* att = getAttributeP(attributeName);                                                   \
+		return att ? att->GETTER() : ABSENT;                                                              \
+	}                                                                                                     \
+	TYPE CAttributes::GET(int index)                                                                      \
+	{                                                                                                     \
+		IAttribute* att = getAttributeP(index);                                                           \
+		return att ? att->GETTER() : ABSENT;                                                              \
+	}
+
+#define ENGINE_ATTRIBUTE_GROUP(ADD, GET, TYPE, PARAM, CLASS, SETTER, GETTER, ABSENT)                    \
+	ENGINE_ATTRIBUTE_ADD(ADD, PARAM, CLASS)                                                               \
+	ENGINE_ATTRIBUTE_SETTERS(ADD, PARAM, SETTER)                                                          \
+	ENGINE_ATTRIBUTE_GETTERS(GET, TYPE, GETTER, ABSENT)
+
+// --- the value kinds with one setter and one getter each ----------------------
+
+ENGINE_ATTRIBUTE_GROUP(addInt, getAttributeAsInt, int, int, CIntAttribute, setInt, getInt, 0)
+ENGINE_ATTRIBUTE_GROUP(addFloat, getAttributeAsFloat, float, float, CFloatAttribute, setFloat, getFloat, 0.0f)
+ENGINE_ATTRIBUTE_GROUP(addArray, getAttributeAsArray, core::array<core::stringw>, const core::array<core::stringw>&,
+                       CStringWArrayAttribute, setArray, getArray, core::array<core::stringw>())
+ENGINE_ATTRIBUTE_GROUP(addBool, getAttributeAsBool, bool, bool, CBoolAttribute, setBool, getBool, false)
+ENGINE_ATTRIBUTE_GROUP(addColor, getAttributeAsColor, video::SColor, video::SColor, CColorAttribute, setColor,
+                       getColor, video::SColor(0, 0, 0, 0))
+ENGINE_ATTRIBUTE_GROUP(addColorf, getAttributeAsColorf, video::SColorf, video::SColorf, CColorfAttribute, setColor,
+                       getColorf, video::SColorf(0.0f, 0.0f, 0.0f, 1.0f))
+ENGINE_ATTRIBUTE_GROUP(addVector3d, getAttributeAsVector3d, core::vector3df, core::vector3df, CVector3DAttribute,
+                       setVector, getVector, core::vector3df(0.0f, 0.0f, 0.0f))
+ENGINE_ATTRIBUTE_GROUP(addPosition2d, getAttributeAsPosition2d, core::position2di, core::position2di,
+                       CPosition2DAttribute, setPosition, getPosition, core::position2di(0, 0))
+ENGINE_ATTRIBUTE_GROUP(addRect, getAttributeAsRect, core::recti, core::recti, CRectAttribute, setRect, getRect,
+                       core::recti())
+ENGINE_ATTRIBUTE_GROUP(addMatrix, getAttributeAsMatrix, core::matrix4, const core::matrix4&, CMatrixAttribute,
+                       setMatrix, getMatrix, core::matrix4())
+ENGINE_ATTRIBUTE_GROUP(addQuaternion, getAttributeAsQuaternion, core::quaternion, core::quaternion,
+                       CQuaternionAttribute, setQuaternion, getQuaternion, core::quaternion(0.0f, 1.0f, 0.0f, 0.0f))
+ENGINE_ATTRIBUTE_GROUP(addBox, getAttributeAsBox, core::aabbox3df, core::aabbox3df, CBBoxAttribute, setBBox, getBBox,
+                       core::aabbox3df(core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 0.0f)))
+ENGINE_ATTRIBUTE_GROUP(addPlane, getAttributeAsPlane, core::plane3df, core::plane3df, CPlaneAttribute, setPlane,
+                       getPlane, core::plane3df())
+ENGINE_ATTRIBUTE_GROUP(addTriangle, getAttributeAsTriangle, core::triangle3df, core::triangle3df, CTriangleAttribute,
+                       setTriangle, getTriangle, core::triangle3df())
+ENGINE_ATTRIBUTE_GROUP(addLine2d, getAttributeAsLine2d, core::line2df, core::line2df, CLine2dAttribute, setLine2d,
+                       getLine2d, core::line2df(0.0f, 0.0f, 0.0f, 0.0f))
+ENGINE_ATTRIBUTE_GROUP(addLine3d, getAttributeAsLine3d, core::line3df, core::line3df, CLine3dAttribute, setLine3d,
+                       getLine3d, core::line3df(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f))
+ENGINE_ATTRIBUTE_GROUP(addUserPointer, getAttributeAsUserPointer, void*, void*, CUserPointerAttribute,
+                       setUserPointer, getUserPointer, 0)
+
+// --- texture ----------------------------------------------------------------
+
+void CAttributes::addTexture(const char* attributeName, video::ITexture* texture, bool flag)
 {
-	append(new CIntAttribute(attributeName, value), flag);
+	append(new CTextureAttribute(attributeName, texture, VideoDriver), flag);
 }
 
-void CAttributes::setAttribute(const char* attributeName, int value)
+ENGINE_ATTRIBUTE_SETTERS(addTexture, video::ITexture*, setTexture)
+ENGINE_ATTRIBUTE_GETTERS(getAttributeAsTexture, video::ITexture*, getTexture, 0)
+
+// --- text, 8-bit and 16-bit ---------------------------------------------------
+
+namespace
 {
-	if (IAttribute* att = getAttributeP(attributeName))
-		att->setInt(value);
-	else
-		addInt(attributeName, value, false);
+
+// Copies the text with its terminating zero.
+template <class Char>
+void copyText(const core::string<Char>& text, Char* target)
+{
+	std::memcpy(target, text.c_str(), (text.size() + 1) * sizeof(Char));
 }
 
-int CAttributes::getAttributeAsInt(const char* attributeName)
-{
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? att->getInt() : 0;
-}
+} // namespace
 
-int CAttributes::getAttributeAsInt(int index)
-{
-	IAttribute* att = getAttributeP(index);
-	return att ? att->getInt() : 0;
-}
-
-void CAttributes::setAttribute(int index, int value)
-{
-	if (IAttribute* att = getAttributeP(index))
-		att->setInt(value);
-}
-
-// --- float ------------------------------------------------------------------
-
-void CAttributes::addFloat(const char* attributeName, float value, bool flag)
-{
-	append(new CFloatAttribute(attributeName, value), flag);
-}
-
-void CAttributes::setAttribute(const char* attributeName, float value)
-{
-	if (IAttribute* att = getAttributeP(attributeName))
-		att->setFloat(value);
-	else
-		addFloat(attributeName, value, false);
-}
-
-float CAttributes::getAttributeAsFloat(const char* attributeName)
-{
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? att->getFloat() : 0.0f;
-}
-
-float CAttributes::getAttributeAsFloat(int index)
-{
-	IAttribute* att = getAttributeP(index);
-	return att ? att->getFloat() : 0.0f;
-}
-
-void CAttributes::setAttribute(int index, float value)
-{
-	if (IAttribute* att = getAttributeP(index))
-		att->setFloat(value);
-}
-
-// --- 8-bit text -------------------------------------------------------------
-
-void CAttributes::addString(const char* attributeName, const char* value, bool flag)
-{
-	append(new CStringAttribute(attributeName, value), flag);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const char* value)
+template <class Char>
+void CAttributes::setText(const char* attributeName, const Char* value)
 {
 	IAttribute* att = getAttributeP(attributeName);
 	if (!value)
@@ -360,24 +389,18 @@ void CAttributes::setAttribute(const char* attributeName, const char* value)
 		addString(attributeName, value, false);
 }
 
-core::stringc CAttributes::getAttributeAsString(const char* attributeName)
+ENGINE_ATTRIBUTE_ADD(addString, const char*, CStringAttribute)
+ENGINE_ATTRIBUTE_GETTERS(getAttributeAsString, core::stringc, getString, core::stringc())
+
+void CAttributes::setAttribute(const char* attributeName, const char* value)
 {
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? att->getString() : core::stringc();
+	setText(attributeName, value);
 }
 
 void CAttributes::getAttributeAsString(const char* attributeName, char* target)
 {
-	if (!target)
-		return;
-	const core::stringc text = getAttributeAsString(attributeName);
-	std::memcpy(target, text.c_str(), text.size() + 1);
-}
-
-core::stringc CAttributes::getAttributeAsString(int index)
-{
-	IAttribute* att = getAttributeP(index);
-	return att ? att->getString() : core::stringc();
+	if (target)
+		copyText(getAttributeAsString(attributeName), target);
 }
 
 void CAttributes::setAttribute(int index, const char* value)
@@ -386,42 +409,18 @@ void CAttributes::setAttribute(int index, const char* value)
 		att->setString(value);
 }
 
-// --- 16-bit text ------------------------------------------------------------
-
-void CAttributes::addString(const char* attributeName, const char16_t* value, bool flag)
-{
-	append(new CStringAttribute(attributeName, value), flag);
-}
+ENGINE_ATTRIBUTE_ADD(addString, const char16_t*, CStringAttribute)
+ENGINE_ATTRIBUTE_GETTERS(getAttributeAsStringW, core::stringw, getStringW, core::stringw())
 
 void CAttributes::setAttribute(const char* attributeName, const char16_t* value)
 {
-	IAttribute* att = getAttributeP(attributeName);
-	if (!value)
-		remove(attributeName);
-	else if (att)
-		att->setString(value);
-	else
-		addString(attributeName, value, false);
-}
-
-core::stringw CAttributes::getAttributeAsStringW(const char* attributeName)
-{
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? att->getStringW() : core::stringw();
+	setText(attributeName, value);
 }
 
 void CAttributes::getAttributeAsStringW(const char* attributeName, char16_t* target)
 {
-	if (!target)
-		return;
-	const core::stringw text = getAttributeAsStringW(attributeName);
-	std::memcpy(target, text.c_str(), (text.size() + 1) * sizeof(char16_t));
-}
-
-core::stringw CAttributes::getAttributeAsStringW(int index)
-{
-	IAttribute* att = getAttributeP(index);
-	return att ? att->getStringW() : core::stringw();
+	if (target)
+		copyText(getAttributeAsStringW(attributeName), target);
 }
 
 void CAttributes::setAttribute(int index, const char16_t* value)
@@ -463,72 +462,6 @@ void CAttributes::setAttribute(int index, void* data, int dataSizeInBytes)
 		att->setBinary(data, dataSizeInBytes);
 }
 
-// --- array of 16-bit texts --------------------------------------------------
-
-void CAttributes::addArray(const char* attributeName, const core::array<core::stringw>& value, bool flag)
-{
-	append(new CStringWArrayAttribute(attributeName, value), flag);
-}
-
-void CAttributes::setAttribute(const char* attributeName, const core::array<core::stringw>& value)
-{
-	if (IAttribute* att = getAttributeP(attributeName))
-		att->setArray(value);
-	else
-		addArray(attributeName, value, false);
-}
-
-core::array<core::stringw> CAttributes::getAttributeAsArray(const char* attributeName)
-{
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? att->getArray() : core::array<core::stringw>();
-}
-
-core::array<core::stringw> CAttributes::getAttributeAsArray(int index)
-{
-	IAttribute* att = getAttributeP(index);
-	return att ? att->getArray() : core::array<core::stringw>();
-}
-
-void CAttributes::setAttribute(int index, const core::array<core::stringw>& value)
-{
-	if (IAttribute* att = getAttributeP(index))
-		att->setArray(value);
-}
-
-// --- bool -------------------------------------------------------------------
-
-void CAttributes::addBool(const char* attributeName, bool value, bool flag)
-{
-	append(new CBoolAttribute(attributeName, value), flag);
-}
-
-void CAttributes::setAttribute(const char* attributeName, bool value)
-{
-	if (IAttribute* att = getAttributeP(attributeName))
-		att->setBool(value);
-	else
-		addBool(attributeName, value, false);
-}
-
-bool CAttributes::getAttributeAsBool(const char* attributeName)
-{
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? att->getBool() : false;
-}
-
-bool CAttributes::getAttributeAsBool(int index)
-{
-	IAttribute* att = getAttributeP(index);
-	return att ? att->getBool() : false;
-}
-
-void CAttributes::setAttribute(int index, bool value)
-{
-	if (IAttribute* att = getAttributeP(index))
-		att->setBool(value);
-}
-
 // --- enumeration ------------------------------------------------------------
 
 void CAttributes::addEnum(const char* attributeName, const char* enumValue, const char* const* enumerationLiterals,
@@ -552,17 +485,22 @@ void CAttributes::setAttribute(const char* attributeName, const char* enumValue,
 		addEnum(attributeName, enumValue, enumerationLiterals, false);
 }
 
-const char* CAttributes::getAttributeAsEnumeration(const char* attributeName)
+void CAttributes::setAttribute(int index, const char* enumValue, const char* const* enumerationLiterals)
 {
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? att->getEnum() : 0;
+	if (IAttribute* att = getAttributeP(index))
+		att->setEnum(enumValue, enumerationLiterals);
 }
+
+ENGINE_ATTRIBUTE_GETTERS(getAttributeAsEnumeration, const char*, getEnum, 0)
 
 namespace
 {
 
-int literalIndex(const char* text, const char* const* literals)
+// Index of the attribute's value among the literals; -1 where there is no
+// attribute, no value, no literals or no match.
+int literalIndex(const IAttribute* att, const char* const* literals)
 {
+	const char* text = att ? att->getEnum() : 0;
 	if (!text || !literals)
 		return -1;
 	for (int i = 0; literals[i]; ++i)
@@ -571,138 +509,40 @@ int literalIndex(const char* text, const char* const* literals)
 	return -1;
 }
 
+// The literals of an enumeration attribute; other kinds leave out as it was.
+void copyLiterals(IAttribute* att, core::array<core::stringc>& outLiterals)
+{
+	if (att && att->getType() == EAT_ENUM)
+		outLiterals = static_cast<CEnumAttribute*>(att)->getLiterals();
+}
+
 } // namespace
 
 int CAttributes::getAttributeAsEnumeration(const char* attributeName, const char* const* enumerationLiteralsToUse)
 {
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? literalIndex(att->getEnum(), enumerationLiteralsToUse) : -1;
+	return literalIndex(getAttributeP(attributeName), enumerationLiteralsToUse);
 }
 
 int CAttributes::getAttributeAsEnumeration(int index, const char* const* enumerationLiteralsToUse)
 {
-	IAttribute* att = getAttributeP(index);
-	return att ? literalIndex(att->getEnum(), enumerationLiteralsToUse) : -1;
-}
-
-const char* CAttributes::getAttributeAsEnumeration(int index)
-{
-	IAttribute* att = getAttributeP(index);
-	return att ? att->getEnum() : 0;
+	return literalIndex(getAttributeP(index), enumerationLiteralsToUse);
 }
 
 void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(const char* attributeName,
                                                                core::array<core::stringc>& outLiterals)
 {
-	IAttribute* att = getAttributeP(attributeName);
-	if (att && att->getType() == EAT_ENUM)
-		outLiterals = static_cast<CEnumAttribute*>(att)->getLiterals();
+	copyLiterals(getAttributeP(attributeName), outLiterals);
 }
 
 void CAttributes::getAttributeEnumerationLiteralsOfEnumeration(int index, core::array<core::stringc>& outLiterals)
 {
-	IAttribute* att = getAttributeP(index);
-	if (att && att->getType() == EAT_ENUM)
-		outLiterals = static_cast<CEnumAttribute*>(att)->getLiterals();
+	copyLiterals(getAttributeP(index), outLiterals);
 }
-
-void CAttributes::setAttribute(int index, const char* enumValue, const char* const* enumerationLiterals)
-{
-	if (IAttribute* att = getAttributeP(index))
-		att->setEnum(enumValue, enumerationLiterals);
-}
-
-// --- the value kinds with one setter and one getter each ----------------------
-
-#define ENGINE_ATTRIBUTE_GROUP(ADD, GET, TYPE, PARAM, CLASS, SETTER, GETTER, ABSENT)                    \
-	void CAttributes::ADD(const char* attributeName, PARAM value, bool flag)                              \
-	{                                                                                                     \
-		append(new CLASS(attributeName, value), flag);                                                    \
-	}                                                                                                     \
-	void CAttributes::setAttribute(const char* attributeName, PARAM value)                                \
-	{                                                                                                     \
-		if (IAttribute* att = getAttributeP(attributeName))                                               \
-			att->SETTER(value);                                                                           \
-		else                                                                                              \
-			ADD(attributeName, value, false);                                                             \
-	}                                                                                                     \
-	TYPE CAttributes::GET(const char* attributeName)                                                      \
-	{                                                                                                     \
-		IAttribute* att = getAttributeP(attributeName);                                                   \
-		return att ? att->GETTER() : ABSENT;                                                              \
-	}                                                                                                     \
-	TYPE CAttributes::GET(int index)                                                                      \
-	{                                                                                                     \
-		IAttribute* att = getAttributeP(index);                                                           \
-		return att ? att->GETTER() : ABSENT;                                                              \
-	}                                                                                                     \
-	void CAttributes::setAttribute(int index, PARAM value)                                                \
-	{                                                                                                     \
-		if (IAttribute* att = getAttributeP(index))                                                       \
-			att->SETTER(value);                                                                           \
-	}
-
-ENGINE_ATTRIBUTE_GROUP(addColor, getAttributeAsColor, video::SColor, video::SColor, CColorAttribute, setColor,
-                       getColor, video::SColor(0, 0, 0, 0))
-ENGINE_ATTRIBUTE_GROUP(addColorf, getAttributeAsColorf, video::SColorf, video::SColorf, CColorfAttribute, setColor,
-                       getColorf, video::SColorf(0.0f, 0.0f, 0.0f, 1.0f))
-ENGINE_ATTRIBUTE_GROUP(addVector3d, getAttributeAsVector3d, core::vector3df, core::vector3df, CVector3DAttribute,
-                       setVector, getVector, core::vector3df(0.0f, 0.0f, 0.0f))
-ENGINE_ATTRIBUTE_GROUP(addPosition2d, getAttributeAsPosition2d, core::position2di, core::position2di,
-                       CPosition2DAttribute, setPosition, getPosition, core::position2di(0, 0))
-ENGINE_ATTRIBUTE_GROUP(addRect, getAttributeAsRect, core::recti, core::recti, CRectAttribute, setRect, getRect,
-                       core::recti())
-ENGINE_ATTRIBUTE_GROUP(addMatrix, getAttributeAsMatrix, core::matrix4, const core::matrix4&, CMatrixAttribute,
-                       setMatrix, getMatrix, core::matrix4())
-ENGINE_ATTRIBUTE_GROUP(addQuaternion, getAttributeAsQuaternion, core::quaternion, core::quaternion,
-                       CQuaternionAttribute, setQuaternion, getQuaternion, core::quaternion(0.0f, 1.0f, 0.0f, 0.0f))
-ENGINE_ATTRIBUTE_GROUP(addBox, getAttributeAsBox, core::aabbox3df, core::aabbox3df, CBBoxAttribute, setBBox, getBBox,
-                       core::aabbox3df(core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 0.0f)))
-ENGINE_ATTRIBUTE_GROUP(addPlane, getAttributeAsPlane, core::plane3df, core::plane3df, CPlaneAttribute, setPlane,
-                       getPlane, core::plane3df())
-ENGINE_ATTRIBUTE_GROUP(addTriangle, getAttributeAsTriangle, core::triangle3df, core::triangle3df, CTriangleAttribute,
-                       setTriangle, getTriangle, core::triangle3df())
-ENGINE_ATTRIBUTE_GROUP(addLine2d, getAttributeAsLine2d, core::line2df, core::line2df, CLine2dAttribute, setLine2d,
-                       getLine2d, core::line2df(0.0f, 0.0f, 0.0f, 0.0f))
-ENGINE_ATTRIBUTE_GROUP(addLine3d, getAttributeAsLine3d, core::line3df, core::line3df, CLine3dAttribute, setLine3d,
-                       getLine3d, core::line3df(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f))
-ENGINE_ATTRIBUTE_GROUP(addUserPointer, getAttributeAsUserPointer, void*, void*, CUserPointerAttribute,
-                       setUserPointer, getUserPointer, 0)
 
 #undef ENGINE_ATTRIBUTE_GROUP
-
-// --- texture ----------------------------------------------------------------
-
-void CAttributes::addTexture(const char* attributeName, video::ITexture* texture, bool flag)
-{
-	append(new CTextureAttribute(attributeName, texture, VideoDriver), flag);
-}
-
-void CAttributes::setAttribute(const char* attributeName, video::ITexture* texture)
-{
-	if (IAttribute* att = getAttributeP(attributeName))
-		att->setTexture(texture);
-	else
-		addTexture(attributeName, texture, false);
-}
-
-video::ITexture* CAttributes::getAttributeAsTexture(const char* attributeName)
-{
-	IAttribute* att = getAttributeP(attributeName);
-	return att ? att->getTexture() : 0;
-}
-
-video::ITexture* CAttributes::getAttributeAsTexture(int index)
-{
-	IAttribute* att = getAttributeP(index);
-	return att ? att->getTexture() : 0;
-}
-
-void CAttributes::setAttribute(int index, video::ITexture* texture)
-{
-	if (IAttribute* att = getAttributeP(index))
-		att->setTexture(texture);
-}
+#undef ENGINE_ATTRIBUTE_GETTERS
+#undef ENGINE_ATTRIBUTE_SETTERS
+#undef ENGINE_ATTRIBUTE_ADD
 
 } // end namespace io
 } // end namespace engine
