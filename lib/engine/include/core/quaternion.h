@@ -183,56 +183,10 @@ public:
 	}
 
 	//! Rotation matrix; translation 0, hint false.
-	void getMatrix(CMatrix4<float>& dest) const
-	{
-		float* m = dest.M;
-		m[0] = 1.0f - 2.0f * Y * Y - 2.0f * Z * Z;
-		m[1] = 2.0f * X * Y + 2.0f * Z * W;
-		m[2] = 2.0f * X * Z - 2.0f * Y * W;
-		m[3] = 0.0f;
-
-		m[4] = 2.0f * X * Y - 2.0f * Z * W;
-		m[5] = 1.0f - 2.0f * X * X - 2.0f * Z * Z;
-		m[6] = 2.0f * Z * Y + 2.0f * X * W;
-		m[7] = 0.0f;
-
-		m[8] = 2.0f * X * Z + 2.0f * Y * W;
-		m[9] = 2.0f * Z * Y - 2.0f * X * W;
-		m[10] = 1.0f - 2.0f * X * X - 2.0f * Y * Y;
-		m[11] = 0.0f;
-
-		m[12] = 0.0f;
-		m[13] = 0.0f;
-		m[14] = 0.0f;
-		m[15] = 1.0f;
-		dest.setIdentityHint(false);
-	}
+	void getMatrix(CMatrix4<float>& dest) const { writeMatrix(dest, false); }
 
 	//! The transpose of getMatrix's 3x3 part.
-	void getMatrix_transposed(CMatrix4<float>& dest) const
-	{
-		float* m = dest.M;
-		m[0] = 1.0f - 2.0f * Y * Y - 2.0f * Z * Z;
-		m[4] = 2.0f * X * Y + 2.0f * Z * W;
-		m[8] = 2.0f * X * Z - 2.0f * Y * W;
-		m[3] = 0.0f;
-
-		m[1] = 2.0f * X * Y - 2.0f * Z * W;
-		m[5] = 1.0f - 2.0f * X * X - 2.0f * Z * Z;
-		m[9] = 2.0f * Z * Y + 2.0f * X * W;
-		m[7] = 0.0f;
-
-		m[2] = 2.0f * X * Z + 2.0f * Y * W;
-		m[6] = 2.0f * Z * Y - 2.0f * X * W;
-		m[10] = 1.0f - 2.0f * X * X - 2.0f * Y * Y;
-		m[11] = 0.0f;
-
-		m[12] = 0.0f;
-		m[13] = 0.0f;
-		m[14] = 0.0f;
-		m[15] = 1.0f;
-		dest.setIdentityHint(false);
-	}
+	void getMatrix_transposed(CMatrix4<float>& dest) const { writeMatrix(dest, true); }
 
 	//! A new matrix filled by getMatrix_transposed.
 	CMatrix4<float> getMatrix() const
@@ -311,6 +265,30 @@ public:
 	float Y;
 	float Z;
 	float W;
+
+private:
+	//! Rotation r[i][j] into dest.M[4i + j], or into dest.M[4j + i] when transposed;
+	//! translation 0, hint false.
+	void writeMatrix(CMatrix4<float>& dest, bool transposed) const
+	{
+		const float r[3][3] = {
+			{ 1.0f - 2.0f * Y * Y - 2.0f * Z * Z, 2.0f * X * Y + 2.0f * Z * W, 2.0f * X * Z - 2.0f * Y * W },
+			{ 2.0f * X * Y - 2.0f * Z * W, 1.0f - 2.0f * X * X - 2.0f * Z * Z, 2.0f * Z * Y + 2.0f * X * W },
+			{ 2.0f * X * Z + 2.0f * Y * W, 2.0f * Z * Y - 2.0f * X * W, 1.0f - 2.0f * X * X - 2.0f * Y * Y }
+		};
+		float* m = dest.M;
+		for (int i = 0; i < 3; ++i)
+		{
+			for (int j = 0; j < 3; ++j)
+				m[transposed ? 4 * j + i : 4 * i + j] = r[i][j];
+			m[4 * i + 3] = 0.0f;
+		}
+		m[12] = 0.0f;
+		m[13] = 0.0f;
+		m[14] = 0.0f;
+		m[15] = 1.0f;
+		dest.setIdentityHint(false);
+	}
 };
 
 } // end namespace core
