@@ -155,49 +155,28 @@ public:
 
 		while (!newNode->isRoot() && newNode->getParent()->isRed())
 		{
-			if (newNode->getParent()->isLeftChild())
+			// the two cases mirror each other on the side the parent hangs on
+			const bool parentIsLeft = newNode->getParent()->isLeftChild();
+			Node* grandparent = newNode->getParent()->getParent();
+			Node* newNodesUncle = parentIsLeft ? grandparent->getRightChild() : grandparent->getLeftChild();
+			if (newNodesUncle != 0 && newNodesUncle->isRed())
 			{
-				Node* newNodesUncle = newNode->getParent()->getParent()->getRightChild();
-				if (newNodesUncle != 0 && newNodesUncle->isRed())
-				{
-					newNode->getParent()->setBlack();
-					newNodesUncle->setBlack();
-					newNode->getParent()->getParent()->setRed();
-					newNode = newNode->getParent()->getParent();
-				}
-				else
-				{
-					if (newNode->isRightChild())
-					{
-						newNode = newNode->getParent();
-						rotateLeft(newNode);
-					}
-					newNode->getParent()->setBlack();
-					newNode->getParent()->getParent()->setRed();
-					rotateRight(newNode->getParent()->getParent());
-				}
+				newNode->getParent()->setBlack();
+				newNodesUncle->setBlack();
+				grandparent->setRed();
+				newNode = grandparent;
 			}
 			else
 			{
-				Node* newNodesUncle = newNode->getParent()->getParent()->getLeftChild();
-				if (newNodesUncle != 0 && newNodesUncle->isRed())
+				// an inner grandchild is first turned outward
+				if (parentIsLeft ? newNode->isRightChild() : newNode->isLeftChild())
 				{
-					newNode->getParent()->setBlack();
-					newNodesUncle->setBlack();
-					newNode->getParent()->getParent()->setRed();
-					newNode = newNode->getParent()->getParent();
+					newNode = newNode->getParent();
+					rotate(newNode, parentIsLeft);
 				}
-				else
-				{
-					if (newNode->isLeftChild())
-					{
-						newNode = newNode->getParent();
-						rotateRight(newNode);
-					}
-					newNode->getParent()->setBlack();
-					newNode->getParent()->getParent()->setRed();
-					rotateLeft(newNode->getParent()->getParent());
-				}
+				newNode->getParent()->setBlack();
+				newNode->getParent()->getParent()->setRed();
+				rotate(newNode->getParent()->getParent(), !parentIsLeft);
 			}
 		}
 		Root->setBlack();
@@ -316,6 +295,14 @@ public:
 	}
 
 private:
+	void rotate(Node* p, bool left)
+	{
+		if (left)
+			rotateLeft(p);
+		else
+			rotateRight(p);
+	}
+
 	bool insertNode(Node* newNode)
 	{
 		if (Root == 0)
