@@ -38,6 +38,31 @@ public:
 	}
 };
 
+//! n default-constructed slots from the game's allocation function; null when
+//! the allocation fails.
+template <typename T>
+T* allocateSlots(int n)
+{
+	T* data = static_cast<T*>(::engine::engineAlloc(sizeof(T) * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
+	if (data)
+	{
+		for (int i = 0; i < n; ++i)
+			new (static_cast<void*>(&data[i])) T();
+	}
+	return data;
+}
+
+//! Destroys and releases n slots from allocateSlots (null is accepted).
+template <typename T>
+void freeSlots(T* data, int n)
+{
+	if (!data)
+		return;
+	for (int i = 0; i < n; ++i)
+		data[i].~T();
+	::engine::engineFree(data);
+}
+
 } // end namespace core
 } // end namespace engine
 

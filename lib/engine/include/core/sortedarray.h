@@ -1,9 +1,7 @@
 #ifndef ENGINE_CORE_SORTEDARRAY_H_INCLUDED
 #define ENGINE_CORE_SORTEDARRAY_H_INCLUDED
 
-#include <new>
-
-#include "engineMemory.h"
+#include "core/engineAllocator.h"
 #include "core/engineMath.h"
 
 namespace engine
@@ -37,21 +35,18 @@ public:
 		destroy();
 		if (n <= 0)
 			return;
-		Data = static_cast<T*>(::engine::engineAlloc(sizeof(T) * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
 		Links = static_cast<int*>(::engine::engineAlloc(sizeof(int) * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
-		if (!Data || !Links)
+		if (!Links)
+			return;
+		Data = allocateSlots<T>(n);
+		if (!Data)
 		{
-			::engine::engineFree(Data);
 			::engine::engineFree(Links);
-			Data = 0;
 			Links = 0;
 			return;
 		}
 		for (int i = 0; i < n; ++i)
-		{
-			new (static_cast<void*>(&Data[i])) T();
 			Links[i] = -1;
-		}
 		Capacity = n;
 		reset();
 	}
@@ -184,12 +179,7 @@ public:
 private:
 	void destroy()
 	{
-		if (Data)
-		{
-			for (int i = 0; i < Capacity; ++i)
-				Data[i].~T();
-		}
-		::engine::engineFree(Data);
+		freeSlots(Data, Capacity);
 		::engine::engineFree(Links);
 		Data = 0;
 		Links = 0;

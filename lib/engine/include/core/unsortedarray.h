@@ -1,9 +1,7 @@
 #ifndef ENGINE_CORE_UNSORTEDARRAY_H_INCLUDED
 #define ENGINE_CORE_UNSORTEDARRAY_H_INCLUDED
 
-#include <new>
-
-#include "engineMemory.h"
+#include "core/engineAllocator.h"
 
 namespace engine
 {
@@ -27,12 +25,9 @@ public:
 		destroy();
 		if (n <= 0)
 			return;
-		Data = static_cast<T*>(::engine::engineAlloc(sizeof(T) * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
-		if (!Data)
-			return;
-		for (int i = 0; i < n; ++i)
-			new (static_cast<void*>(&Data[i])) T();
-		Capacity = n;
+		Data = allocateSlots<T>(n);
+		if (Data)
+			Capacity = n;
 	}
 
 	void push_back(const T& e)
@@ -60,12 +55,7 @@ public:
 private:
 	void destroy()
 	{
-		if (Data)
-		{
-			for (int i = 0; i < Capacity; ++i)
-				Data[i].~T();
-			::engine::engineFree(Data);
-		}
+		freeSlots(Data, Capacity);
 		Data = 0;
 		Count = 0;
 		Capacity = 0;
