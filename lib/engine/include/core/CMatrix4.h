@@ -198,12 +198,10 @@ public:
 	//! Upper 3x3 part only.
 	void rotateVect(vector3d<T>& vect) const
 	{
-		const vector3d<T> tmp = vect;
-		vect.X = tmp.X * M[0] + tmp.Y * M[4] + tmp.Z * M[8];
-		vect.Y = tmp.X * M[1] + tmp.Y * M[5] + tmp.Z * M[9];
-		vect.Z = tmp.X * M[2] + tmp.Y * M[6] + tmp.Z * M[10];
+		rotateVect(vect, vect);
 	}
 
+	//! in may be out.
 	void rotateVect(vector3d<T>& out, const vector3d<T>& in) const
 	{
 		const vector3d<T> tmp = in;
@@ -379,11 +377,7 @@ public:
 			return *this;
 		if (IdentityHint)
 			return *this = other;
-		T r[16];
-		rowMatrixProduct(r, M, other.M);
-		std::memcpy(M, r, sizeof(r));
-		IdentityHint = false;
-		return *this;
+		return setbyproduct_nocheck(*this, other);
 	}
 
 	//! Affine product (both treated as affine) with the hint shortcuts.
@@ -405,7 +399,7 @@ public:
 		out.IdentityHint = false;
 	}
 
-	//! this = a * b without looking at the hints.
+	//! this = a * b without looking at the hints; either may be this.
 	CMatrix4<T>& setbyproduct_nocheck(const CMatrix4<T>& a, const CMatrix4<T>& b)
 	{
 		T r[16];
