@@ -29,6 +29,13 @@ struct Tracked
 };
 int Tracked::alive = 0;
 
+//! Appends Tracked(0) .. Tracked(n - 1).
+void pushTracked(array<Tracked>& a, int n)
+{
+	for (int i = 0; i < n; ++i)
+		a.push_back(Tracked(i));
+}
+
 class ArrayTest : public ::testing::Test
 {
 protected:
@@ -77,8 +84,7 @@ TEST_F(ArrayTest, PushBackOfOwnElementOnFullArrayCopiesTheOldValue)
 TEST_F(ArrayTest, ReallocateShrinkDestroysTheRest)
 {
 	array<Tracked> a;
-	for (int i = 0; i < 5; ++i)
-		a.push_back(Tracked(i));
+	pushTracked(a, 5);
 	a.reallocate(2);
 	EXPECT_EQ(2u, a.size());
 	EXPECT_EQ(2u, a.allocated_size());
@@ -120,8 +126,7 @@ TEST_F(ArrayTest, GranularityRoundsCapacityUp)
 TEST_F(ArrayTest, EraseShiftsDownAndKeepsCapacity)
 {
 	array<Tracked> a;
-	for (int i = 0; i < 4; ++i)
-		a.push_back(Tracked(i));
+	pushTracked(a, 4);
 	a.erase(1);
 	ASSERT_EQ(3u, a.size());
 	EXPECT_EQ(0, a[0].value);

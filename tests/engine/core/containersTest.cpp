@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -245,6 +246,12 @@ struct Entry
 	bool operator<(const Entry& o) const { return key < o.key; }
 };
 
+void pushAll(sortedarray<Entry>& a, std::initializer_list<Entry> entries)
+{
+	for (const Entry& e : entries)
+		a.push_back(e);
+}
+
 std::vector<int> tagsInOrder(sortedarray<Entry>& a)
 {
 	std::vector<int> tags;
@@ -257,10 +264,7 @@ TEST(SortedArray, EqualEntriesPushedLaterComeFirst)
 {
 	sortedarray<Entry> a;
 	a.initialize(8);
-	a.push_back({ 5, 1 });
-	a.push_back({ 3, 2 });
-	a.push_back({ 5, 3 });
-	a.push_back({ 1, 4 });
+	pushAll(a, { { 5, 1 }, { 3, 2 }, { 5, 3 }, { 1, 4 } });
 	EXPECT_EQ((std::vector<int>{ 4, 2, 3, 1 }), tagsInOrder(a));
 	// random access through the cursor, forwards and backwards
 	EXPECT_EQ(1, a[3].tag);
@@ -274,9 +278,7 @@ TEST(SortedArray, FullListDropsFurtherEntries)
 {
 	sortedarray<Entry> a;
 	a.initialize(2);
-	a.push_back({ 2, 1 });
-	a.push_back({ 1, 2 });
-	a.push_back({ 0, 3 });
+	pushAll(a, { { 2, 1 }, { 1, 2 }, { 0, 3 } }); // the third is dropped
 	EXPECT_EQ(2, a.size());
 	EXPECT_EQ((std::vector<int>{ 2, 1 }), tagsInOrder(a));
 }

@@ -8,17 +8,12 @@
 #include "core/plane3d.h"
 #include "core/triangle3d.h"
 
+#include "expectVec.h"
+
 using namespace engine::core;
 
 namespace
 {
-
-void expectVec(const vector3df& expected, const vector3df& actual, float tol = 1e-5f)
-{
-	EXPECT_NEAR(expected.X, actual.X, tol);
-	EXPECT_NEAR(expected.Y, actual.Y, tol);
-	EXPECT_NEAR(expected.Z, actual.Z, tol);
-}
 
 TEST(Aabbox3d, Defaults)
 {

@@ -10,17 +10,12 @@
 #include "core/vector2d.h"
 #include "core/vector3d.h"
 
+#include "expectVec.h"
+
 using namespace engine::core;
 
 namespace
 {
-
-void expectVec(const vector3df& expected, const vector3df& actual, float tol = 1e-5f)
-{
-	EXPECT_NEAR(expected.X, actual.X, tol);
-	EXPECT_NEAR(expected.Y, actual.Y, tol);
-	EXPECT_NEAR(expected.Z, actual.Z, tol);
-}
 
 TEST(Vector3d, CrossProductIsTheNegatedTextbookProduct)
 {
