@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "io/CZipReader.h"
+#include "archiveEntries.h"
 #include "io/IReadFile.h"
-#include "os/Printer.h"
 
 namespace engine
 {
@@ -48,10 +47,7 @@ CPakReader::~CPakReader()
 
 void CPakReader::warn(const char* what) const
 {
-	core::stringc text(what);
-	text += ": ";
-	text += Archive ? Archive->getFileName() : "";
-	os::Printer::log(text.c_str(), ELL_WARNING);
+	archive::warn(what, Archive);
 }
 
 void CPakReader::scan()
@@ -93,23 +89,7 @@ void CPakReader::scan()
 		name[NAME_SIZE] = 0;
 
 		SPakFileEntry entry;
-		entry.fullName = name;
-		if (FoldCase)
-			entry.fullName.make_lower();
-
-		const int slash = entry.fullName.findLast('/');
-		if (slash >= 0)
-		{
-			entry.keyName = entry.fullName.subString(slash + 1, static_cast<int>(entry.fullName.size()));
-			entry.folderPart = entry.fullName.subString(0, slash + 1);
-		}
-		else
-		{
-			entry.keyName = entry.fullName;
-		}
-		if (!FlattenPaths)
-			entry.keyName = entry.fullName;
-
+		archive::setNames(entry, name, FoldCase, FlattenPaths, 0);
 		entry.dataOffset = getSigned32(record + NAME_SIZE);
 		entry.byteLength = getSigned32(record + NAME_SIZE + 4);
 		Entries.push_back(entry);
@@ -118,20 +98,12 @@ void CPakReader::scan()
 
 void CPakReader::deletePathFromFilename(core::stringc& name)
 {
-	CZipReader::deletePathFromFilename(name);
+	archive::cutPath(name);
 }
 
 int CPakReader::findFile(const char* filename)
 {
-	if (!filename)
-		return -1;
-	SPakFileEntry entry;
-	entry.keyName = filename;
-	if (FoldCase)
-		entry.keyName.make_lower();
-	if (FlattenPaths)
-		deletePathFromFilename(entry.keyName);
-	return Entries.binary_search(entry);
+	return archive::find(Entries, filename, FoldCase, FlattenPaths);
 }
 
 IReadFile* CPakReader::openFile(const char* filename)

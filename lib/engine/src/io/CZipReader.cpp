@@ -5,8 +5,8 @@
 
 #include <zlib.h>
 
+#include "archiveEntries.h"
 #include "io/IReadFile.h"
-#include "os/Printer.h"
 
 namespace engine
 {
@@ -81,10 +81,7 @@ CZipReader::~CZipReader()
 
 void CZipReader::warn(const char* what) const
 {
-	core::stringc text(what);
-	text += ": ";
-	text += Archive ? Archive->getFileName() : "";
-	os::Printer::log(text.c_str(), ELL_WARNING);
+	archive::warn(what, Archive);
 }
 
 void CZipReader::scanLocalHeaders()
@@ -185,22 +182,8 @@ void CZipReader::scanLocalHeaders()
 			continue;
 
 		entry.dataOffset = static_cast<int32_t>(dataOffset);
-		entry.fullName = name;
-		if (FoldCase)
-			entry.fullName.make_lower();
-
-		const int slash = entry.fullName.findLast('/');
-		if (slash > 0)
-		{
-			entry.keyName = entry.fullName.subString(slash + 1, static_cast<int>(entry.fullName.size()));
-			entry.folderPart = entry.fullName.subString(0, slash + 1);
-		}
-		else
-		{
-			entry.keyName = entry.fullName;
-		}
-		if (!FlattenPaths)
-			entry.keyName = entry.fullName;
+		// A name whose only "/" is its first character is kept whole.
+		archive::setNames(entry, name, FoldCase, FlattenPaths, 1);
 
 		Entries.push_back(entry);
 	}
@@ -286,26 +269,12 @@ int CZipReader::findCentralRecord(int64_t headerOffset) const
 
 void CZipReader::deletePathFromFilename(core::stringc& name)
 {
-	const char* s = name.c_str();
-	int cut = -1;
-	for (int i = 0; s[i]; ++i)
-		if (s[i] == '/' || s[i] == '\\')
-			cut = i;
-	if (cut >= 0)
-		name = name.subString(cut + 1, static_cast<int>(name.size()) - cut - 1);
+	archive::cutPath(name);
 }
 
 int CZipReader::findFile(const char* filename)
 {
-	if (!filename)
-		return -1;
-	SZipFileEntry entry;
-	entry.keyName = filename;
-	if (FoldCase)
-		entry.keyName.make_lower();
-	if (FlattenPaths)
-		deletePathFromFilename(entry.keyName);
-	return Entries.binary_search(entry);
+	return archive::find(Entries, filename, FoldCase, FlattenPaths);
 }
 
 IReadFile* CZipReader::openFile(const char* filename)
