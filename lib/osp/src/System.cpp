@@ -65,39 +65,36 @@ const osp::detail::Setting* find(const Base::String& key)
     auto it = s.find(key.ToUtf8());
     return it == s.end() ? nullptr : &it->second;
 }
+
+// Reads the setting under key into value when it holds kind: E_OBJ_NOT_FOUND
+// when absent, E_INVALID_ARG (value untouched) when it holds another kind.
+template <class T, class Read>
+result readSetting(const Base::String& key, osp::detail::Setting::Kind kind, T& value, Read read)
+{
+    const osp::detail::Setting* s = find(key);
+    if (!s)
+        return E_OBJ_NOT_FOUND;
+    if (s->kind != kind)
+        return E_INVALID_ARG;
+    value = read(*s);
+    return E_SUCCESS;
+}
 }  // namespace
 
 result SettingInfo::GetValue(const Base::String& key, Base::String& value)
 {
-    const osp::detail::Setting* s = find(key);
-    if (!s)
-        return E_OBJ_NOT_FOUND;
-    if (s->kind != osp::detail::Setting::Text)
-        return E_INVALID_ARG;
-    value = Base::String(s->text.c_str());
-    return E_SUCCESS;
+    return readSetting(key, osp::detail::Setting::Text, value,
+                       [](const osp::detail::Setting& s) { return Base::String(s.text.c_str()); });
 }
 
 result SettingInfo::GetValue(const Base::String& key, bool& value)
 {
-    const osp::detail::Setting* s = find(key);
-    if (!s)
-        return E_OBJ_NOT_FOUND;
-    if (s->kind != osp::detail::Setting::Bool)
-        return E_INVALID_ARG;
-    value = s->b;
-    return E_SUCCESS;
+    return readSetting(key, osp::detail::Setting::Bool, value, [](const osp::detail::Setting& s) { return s.b; });
 }
 
 result SettingInfo::GetValue(const Base::String& key, int& value)
 {
-    const osp::detail::Setting* s = find(key);
-    if (!s)
-        return E_OBJ_NOT_FOUND;
-    if (s->kind != osp::detail::Setting::Int)
-        return E_INVALID_ARG;
-    value = s->i;
-    return E_SUCCESS;
+    return readSetting(key, osp::detail::Setting::Int, value, [](const osp::detail::Setting& s) { return s.i; });
 }
 
 }  // namespace System
