@@ -283,23 +283,26 @@ result String::Insert(const String& text, int index)
     return E_SUCCESS;
 }
 
+namespace {
+// t with the ASCII letters from..from+25 moved by delta; other characters keep their case.
+std::u16string shiftAsciiLetters(std::u16string t, char16_t from, int delta)
+{
+    for (auto& c : t)
+        if (c >= from && c <= from + 25)
+            c = static_cast<char16_t>(c + delta);
+    return t;
+}
+}  // namespace
+
 result String::ToLowerCase(String& out) const
 {
-    std::u16string t = m_text;
-    for (auto& c : t)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + 32);
-    out.m_text = std::move(t);
+    out.m_text = shiftAsciiLetters(m_text, u'A', 32);
     return E_SUCCESS;
 }
 
 result String::ToUpperCase(String& out) const
 {
-    std::u16string t = m_text;
-    for (auto& c : t)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 32);
-    out.m_text = std::move(t);
+    out.m_text = shiftAsciiLetters(m_text, u'a', -32);
     return E_SUCCESS;
 }
 
@@ -385,14 +388,26 @@ void ByteBuffer::Flip()
 
 void ByteBuffer::Rewind() { m_position = 0; }
 
-result ByteBuffer::SetArray(const byte* array, int index, int length)
+namespace {
+// The checks of a bulk copy, in the order the errors take precedence;
+// shortfall is the error when fewer than length bytes remain.
+result checkBulkCopy(const byte* data, const byte* array, int index, int length, int remaining, result shortfall)
 {
-    if (!m_data)
+    if (!data)
         return E_INVALID_STATE;
     if (!array || index < 0 || length < 0)
         return E_INVALID_ARG;
-    if (length > GetRemaining())
-        return E_OVERFLOW;
+    if (length > remaining)
+        return shortfall;
+    return E_SUCCESS;
+}
+}  // namespace
+
+result ByteBuffer::SetArray(const byte* array, int index, int length)
+{
+    const result r = checkBulkCopy(m_data, array, index, length, GetRemaining(), E_OVERFLOW);
+    if (r != E_SUCCESS)
+        return r;
     std::memcpy(m_data + m_position, array + index, static_cast<std::size_t>(length));
     m_position += length;
     return E_SUCCESS;
@@ -400,12 +415,9 @@ result ByteBuffer::SetArray(const byte* array, int index, int length)
 
 result ByteBuffer::GetArray(byte* array, int index, int length)
 {
-    if (!m_data)
-        return E_INVALID_STATE;
-    if (!array || index < 0 || length < 0)
-        return E_INVALID_ARG;
-    if (length > GetRemaining())
-        return E_UNDERFLOW;
+    const result r = checkBulkCopy(m_data, array, index, length, GetRemaining(), E_UNDERFLOW);
+    if (r != E_SUCCESS)
+        return r;
     std::memcpy(array + index, m_data + m_position, static_cast<std::size_t>(length));
     m_position += length;
     return E_SUCCESS;
