@@ -788,17 +788,13 @@ void Recorder::after(RecordedCall& c)
     case Fn::glPopMatrix:
         if (s.stack(s.matrixMode).size() > 1) s.stack(s.matrixMode).pop_back();
         break;
-    case Fn::glTranslatef: case Fn::glTranslatex: {
-        const bool x = c.fn == Fn::glTranslatex;
+    case Fn::glTranslatef: case Fn::glTranslatex: case Fn::glScalef: case Fn::glScalex: {
+        const bool x = c.fn == Fn::glTranslatex || c.fn == Fn::glScalex;
+        // a translation fills the last column, a scale the diagonal
+        static const size_t kTranslate[3] = {12, 13, 14}, kScale[3] = {0, 5, 10};
+        const size_t* at = c.fn == Fn::glTranslatef || c.fn == Fn::glTranslatex ? kTranslate : kScale;
         Matrix m = identity();
-        m[12] = x ? fx(0) : fl(0); m[13] = x ? fx(1) : fl(1); m[14] = x ? fx(2) : fl(2);
-        s.multiplyTop(m);
-        break;
-    }
-    case Fn::glScalef: case Fn::glScalex: {
-        const bool x = c.fn == Fn::glScalex;
-        Matrix m = identity();
-        m[0] = x ? fx(0) : fl(0); m[5] = x ? fx(1) : fl(1); m[10] = x ? fx(2) : fl(2);
+        for (size_t k = 0; k < 3; ++k) m[at[k]] = x ? fx(k) : fl(k);
         s.multiplyTop(m);
         break;
     }
