@@ -38,42 +38,48 @@ void CSoundManager::OnResume()
 {
 }
 
+namespace {
+// True when value differs from field, which then takes it.
+template <class T>
+bool assignChanged(T& field, T value)
+{
+    if (value == field)
+        return false;
+    field = value;
+    return true;
+}
+
+// Silent mode holds a volume at 0 and that is no change to save.
+bool assignVolume(float& field, float volume)
+{
+    if (isSilentMode) {
+        field = 0.0f;
+        return false;
+    }
+    return assignChanged(field, volume);
+}
+}  // namespace
+
 void CSoundManager::SetSoundEnabled(bool enabled)
 {
-    if (enabled != m_soundEnabled) {
-        m_soundEnabled = enabled;
+    if (assignChanged(m_soundEnabled, enabled))
         m_settingsChanged = true;
-    }
 }
 
 void CSoundManager::SetMusicEnabled(bool enabled)
 {
-    if (enabled != m_musicEnabled) {
-        m_musicEnabled = enabled;
+    if (assignChanged(m_musicEnabled, enabled))
         m_settingsChanged = true;
-    }
 }
 
 void CSoundManager::SetMasterSoundVolume(float volume)
 {
-    if (isSilentMode) {
-        m_masterSoundVolume = 0.0f;
-        return;
-    }
-    if (volume != m_masterSoundVolume) {
-        m_masterSoundVolume = volume;
+    if (assignVolume(m_masterSoundVolume, volume))
         m_settingsChanged = true;
-    }
 }
 
 void CSoundManager::SetMasterMusicVolume(float volume)
 {
-    if (isSilentMode) {
-        m_masterMusicVolume = 0.0f;
-        return;
-    }
-    if (volume != m_masterMusicVolume) {
-        m_masterMusicVolume = volume;
+    if (assignVolume(m_masterMusicVolume, volume))
         m_settingsChanged = true;
-    }
 }
