@@ -49,6 +49,16 @@ protected:
         return pixelAt(frame, width, x, y);
     }
 
+    // Every texel of a w x h texture against expected, texture row 0 first.
+    void expectTexels(int w, int h, const std::vector<Rgba>& expected) const
+    {
+        ASSERT_EQ(expected.size(), size_t(w) * size_t(h));
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                EXPECT_EQ(texel(i, j, w, h), expected[size_t(j) * size_t(w) + size_t(i)])
+                    << "texel " << i << ", " << j;
+    }
+
     GlContext gl;
     GLuint texture = 0;
     std::vector<uint8_t> frame;
@@ -93,12 +103,9 @@ TEST_F(TextureUpload, Bgra5551UploadsUnderEveryAlignment)
         glGetIntegerv_1(GL_UNPACK_ALIGNMENT, &after);
         EXPECT_EQ(after, alignment);
         draw();
-        EXPECT_EQ(texel(0, 0, 3, 2), kWhite);
-        EXPECT_EQ(texel(1, 0, 3, 2), kRed);
-        EXPECT_EQ(texel(2, 0, 3, 2), kGreen);
-        EXPECT_EQ(texel(0, 1, 3, 2), kBlue);
-        EXPECT_EQ(texel(1, 1, 3, 2), kMagenta);  // alpha bit clear: the alpha test drops it
-        EXPECT_EQ(texel(2, 1, 3, 2), kBlack);
+        // the magenta texel had its alpha bit clear: the alpha test drops it
+        expectTexels(3, 2, {kWhite, kRed, kGreen,
+                            kBlue, kMagenta, kBlack});
     }
 }
 
@@ -113,10 +120,8 @@ TEST_F(TextureUpload, Bgra5551EmptyImageThenSubImages)
     glTexSubImage2D_1(GL_TEXTURE_2D, 0, 1, 1, 1, 1, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, &one);
     EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
     draw();
-    EXPECT_EQ(texel(0, 0, 2, 2), kBlue);
-    EXPECT_EQ(texel(1, 0, 2, 2), kBlue);
-    EXPECT_EQ(texel(0, 1, 2, 2), kBlue);
-    EXPECT_EQ(texel(1, 1, 2, 2), kRed);
+    expectTexels(2, 2, {kBlue, kBlue,
+                        kBlue, kRed});
 }
 
 TEST_F(TextureUpload, Bgra8888AsTheLockImagesUploadIt)
@@ -126,10 +131,8 @@ TEST_F(TextureUpload, Bgra8888AsTheLockImagesUploadIt)
     glTexImage2D_1(GL_TEXTURE_2D, 0, GL_BGRA_EXT, 2, 2, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, data);
     EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
     draw();
-    EXPECT_EQ(texel(0, 0, 2, 2), kRed);
-    EXPECT_EQ(texel(1, 0, 2, 2), kBlue);
-    EXPECT_EQ(texel(0, 1, 2, 2), kMagenta);
-    EXPECT_EQ(texel(1, 1, 2, 2), kWhite);
+    expectTexels(2, 2, {kRed, kBlue,
+                        kMagenta, kWhite});
 }
 
 TEST_F(TextureUpload, OversizedBgra5551GoesToMesaForItsError)
