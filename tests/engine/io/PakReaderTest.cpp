@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
+#include "ArchiveTestSupport.h"
 #include "IoTestSupport.h"
 #include "PakTestWriter.h"
 #include "io/CPakReader.h"
@@ -10,37 +10,15 @@
 
 using namespace engine;
 using namespace engine::io;
+using iotest::put32;
+using iotest::readMember;
 
 namespace
 {
 
 CPakReader* pakOver(const std::string& bytes, bool foldCase = true, bool flattenPaths = true)
 {
-	char* copy = new char[bytes.size() + 1];
-	if (!bytes.empty())
-		std::memcpy(copy, bytes.data(), bytes.size());
-	IReadFile* file = createMemoryReadFile(copy, static_cast<long>(bytes.size()), "test.pak", true);
-	CPakReader* reader = new CPakReader(file, foldCase, flattenPaths);
-	file->drop();
-	return reader;
-}
-
-std::string readMember(CPakReader* reader, const char* name, bool* opened = nullptr)
-{
-	IReadFile* f = reader->openFile(name);
-	if (opened)
-		*opened = f != nullptr;
-	if (!f)
-		return "<not opened>";
-	std::string out = iotest::readRest(f);
-	f->drop();
-	return out;
-}
-
-void put32(std::string& bytes, size_t at, uint32_t v)
-{
-	for (int i = 0; i < 4; ++i)
-		bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+	return iotest::readerOver<CPakReader>(bytes, "test.pak", foldCase, flattenPaths);
 }
 
 const std::string name56 = "maps/" + std::string(47, 'q') + ".BSP"; // exactly 56 characters
@@ -140,40 +118,28 @@ TEST(PakReader, BadArchivesAndRecordsFailWithAWarning)
 	cases.push_back({"empty file", "", 0, false});
 	cases.push_back({"short header", "PA", 0, false});
 	cases.push_back({"wrong tag", "XX" + good.substr(2), 0, false});
+	// One 32-bit field of the good archive patched per case.
+	struct Patch
+	{
+		const char* what;
+		size_t at;
+		uint32_t value;
+		unsigned int count;
+	};
+	const Patch patches[] = {
+		{"directory past the end", 4, 0x7FFFFF00u, 0},
+		{"negative directory offset", 4, 0xFFFFFFF0u, 0},
+		{"negative directory length", 8, 0x80000000u, 0},
+		{"member offset past the end", dir + 56, 0x7FFFFFF0u, 2},
+		{"negative member offset", dir + 56, 0xFFFFFF00u, 2},
+		{"member length past the end", dir + 60, 0x10000u, 2},
+		{"negative member length", dir + 60, 0xFFFFFFFFu, 2},
+	};
+	for (const Patch& p : patches)
 	{
 		std::string b = good;
-		put32(b, 4, 0x7FFFFF00u);
-		cases.push_back({"directory past the end", b, 0, false});
-	}
-	{
-		std::string b = good;
-		put32(b, 4, 0xFFFFFFF0u);
-		cases.push_back({"negative directory offset", b, 0, false});
-	}
-	{
-		std::string b = good;
-		put32(b, 8, 0x80000000u);
-		cases.push_back({"negative directory length", b, 0, false});
-	}
-	{
-		std::string b = good;
-		put32(b, dir + 56, 0x7FFFFFF0u);
-		cases.push_back({"member offset past the end", b, 2, false});
-	}
-	{
-		std::string b = good;
-		put32(b, dir + 56, 0xFFFFFF00u);
-		cases.push_back({"negative member offset", b, 2, false});
-	}
-	{
-		std::string b = good;
-		put32(b, dir + 60, 0x10000u);
-		cases.push_back({"member length past the end", b, 2, false});
-	}
-	{
-		std::string b = good;
-		put32(b, dir + 60, 0xFFFFFFFFu);
-		cases.push_back({"negative member length", b, 2, false});
+		put32(b, p.at, p.value);
+		cases.push_back({p.what, b, p.count, false});
 	}
 	for (const Case& c : cases)
 	{

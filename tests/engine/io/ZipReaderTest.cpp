@@ -3,17 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "ArchiveTestSupport.h"
 #include "IoTestSupport.h"
 #include "io/CZipReader.h"
 #include "io/IReadFile.h"
 
 using namespace engine;
 using namespace engine::io;
+using iotest::put32;
+using iotest::readMember;
 
 namespace
 {
@@ -55,29 +57,9 @@ std::string upper(std::string s)
 	return s;
 }
 
-// A ZIP reader over archive bytes held in memory (the reader keeps its own
-// reference to the memory file, which owns a copy of the bytes).
 CZipReader* readerOver(const std::string& bytes, bool foldCase = true, bool flattenPaths = true, const char* name = "test.zip")
 {
-	char* copy = new char[bytes.size() + 1];
-	if (!bytes.empty())
-		std::memcpy(copy, bytes.data(), bytes.size());
-	IReadFile* file = createMemoryReadFile(copy, static_cast<long>(bytes.size()), name, true);
-	CZipReader* reader = new CZipReader(file, foldCase, flattenPaths);
-	file->drop();
-	return reader;
-}
-
-std::string readMember(CZipReader* reader, const char* name, bool* opened = nullptr)
-{
-	IReadFile* f = reader->openFile(name);
-	if (opened)
-		*opened = f != nullptr;
-	if (!f)
-		return "<not opened>";
-	std::string out = iotest::readRest(f);
-	f->drop();
-	return out;
+	return iotest::readerOver<CZipReader>(bytes, name, foldCase, flattenPaths);
 }
 
 class ZipArchives : public ::testing::Test
@@ -301,12 +283,6 @@ std::vector<size_t> localHeaders(const std::string& bytes)
 size_t centralStart(const std::string& bytes)
 {
 	return bytes.find(std::string("PK\1\2", 4));
-}
-
-void put32(std::string& bytes, size_t at, uint32_t v)
-{
-	for (int i = 0; i < 4; ++i)
-		bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 void put16(std::string& bytes, size_t at, uint16_t v)
