@@ -1,7 +1,6 @@
 #include "io/CReadFile.h"
 
-#include "io/CFileSystem.h"
-#include "osp/Io.h"
+#include "diskFile.h"
 
 namespace engine
 {
@@ -11,15 +10,7 @@ namespace io
 CReadFile::CReadFile(const char* name)
 	: Handle(nullptr), ByteSize(0), RequestName(name)
 {
-	if (RequestName.size() == 0)
-		return;
-	Handle = CFileSystem::open(RequestName.c_str(), "rb");
-	if (Handle)
-	{
-		Handle->Seek(Osp::Io::FILESEEKPOSITION_END, 0);
-		ByteSize = Handle->Tell();
-		Handle->Seek(Osp::Io::FILESEEKPOSITION_BEGIN, 0);
-	}
+	Handle = diskfile::open(RequestName, "rb", ByteSize);
 }
 
 CReadFile::~CReadFile()
@@ -37,9 +28,7 @@ int CReadFile::read(void* buffer, unsigned int count)
 
 bool CReadFile::seek(long position, bool relative)
 {
-	if (!Handle)
-		return false;
-	return Handle->Seek(relative ? Osp::Io::FILESEEKPOSITION_CURRENT : Osp::Io::FILESEEKPOSITION_BEGIN, position) == E_SUCCESS;
+	return diskfile::seek(Handle, position, relative);
 }
 
 long CReadFile::getSize() const
@@ -49,7 +38,7 @@ long CReadFile::getSize() const
 
 long CReadFile::getPos() const
 {
-	return Handle ? static_cast<long>(Handle->Tell()) : 0;
+	return diskfile::tell(Handle);
 }
 
 const char* CReadFile::getFileName() const
@@ -64,12 +53,7 @@ bool CReadFile::isOpen() const
 
 IReadFile* createReadFile(const char* name)
 {
-	CReadFile* file = new CReadFile(name);
-	if (file && file->isOpen())
-		return file;
-	if (file)
-		file->drop();
-	return nullptr;
+	return diskfile::keepIfOpen(new CReadFile(name));
 }
 
 } // end namespace io

@@ -1,7 +1,6 @@
 #include "io/CWriteFile.h"
 
-#include "io/CFileSystem.h"
-#include "osp/Io.h"
+#include "diskFile.h"
 
 namespace engine
 {
@@ -11,15 +10,7 @@ namespace io
 CWriteFile::CWriteFile(const char* name, bool append)
 	: RequestName(name), Handle(nullptr), ByteSize(0)
 {
-	if (RequestName.size() == 0)
-		return;
-	Handle = CFileSystem::open(RequestName.c_str(), append ? "ab" : "wb");
-	if (Handle)
-	{
-		Handle->Seek(Osp::Io::FILESEEKPOSITION_END, 0);
-		ByteSize = Handle->Tell();
-		Handle->Seek(Osp::Io::FILESEEKPOSITION_BEGIN, 0);
-	}
+	Handle = diskfile::open(RequestName, append ? "ab" : "wb", ByteSize);
 }
 
 CWriteFile::~CWriteFile()
@@ -38,14 +29,12 @@ int CWriteFile::write(const void* buffer, unsigned int count)
 
 bool CWriteFile::seek(long position, bool relative)
 {
-	if (!Handle)
-		return false;
-	return Handle->Seek(relative ? Osp::Io::FILESEEKPOSITION_CURRENT : Osp::Io::FILESEEKPOSITION_BEGIN, position) == E_SUCCESS;
+	return diskfile::seek(Handle, position, relative);
 }
 
 long CWriteFile::getPos() const
 {
-	return Handle ? static_cast<long>(Handle->Tell()) : 0;
+	return diskfile::tell(Handle);
 }
 
 const char* CWriteFile::getFileName() const
@@ -60,12 +49,7 @@ bool CWriteFile::isOpen() const
 
 IWriteFile* createWriteFile(const char* name, bool append)
 {
-	CWriteFile* file = new CWriteFile(name, append);
-	if (file && file->isOpen())
-		return file;
-	if (file)
-		file->drop();
-	return nullptr;
+	return diskfile::keepIfOpen(new CWriteFile(name, append));
 }
 
 } // end namespace io
