@@ -80,6 +80,9 @@ protected:
 	//! Element i as float or integer; 0 beyond the list.
 	float elementF(unsigned int i) const;
 	int elementI(unsigned int i) const;
+	//! Stores v in element i, converted to the list's element type.
+	void setElementF(unsigned int i, float v);
+	void setElementI(unsigned int i, int v);
 	//! All elements 0, then the first min(count, n) from values.
 	void assignFloats(const float* values, unsigned int n);
 	void assignInts(const int* values, unsigned int n);

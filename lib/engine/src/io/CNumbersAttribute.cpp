@@ -33,26 +33,32 @@ int CNumbersAttribute::elementI(unsigned int i) const
 	return UsesFloats ? core::toS32(Floats[i]) : Ints[i];
 }
 
+void CNumbersAttribute::setElementF(unsigned int i, float v)
+{
+	if (UsesFloats)
+		Floats[i] = v;
+	else
+		Ints[i] = core::toS32(v);
+}
+
+void CNumbersAttribute::setElementI(unsigned int i, int v)
+{
+	if (UsesFloats)
+		Floats[i] = static_cast<float>(v);
+	else
+		Ints[i] = v;
+}
+
 void CNumbersAttribute::assignFloats(const float* values, unsigned int n)
 {
-	for (unsigned int i = 0; i < ElementCount; ++i) {
-		const float v = i < n ? values[i] : 0.0f;
-		if (UsesFloats)
-			Floats[i] = v;
-		else
-			Ints[i] = core::toS32(v);
-	}
+	for (unsigned int i = 0; i < ElementCount; ++i)
+		setElementF(i, i < n ? values[i] : 0.0f);
 }
 
 void CNumbersAttribute::assignInts(const int* values, unsigned int n)
 {
-	for (unsigned int i = 0; i < ElementCount; ++i) {
-		const int v = i < n ? values[i] : 0;
-		if (UsesFloats)
-			Floats[i] = static_cast<float>(v);
-		else
-			Ints[i] = v;
-	}
+	for (unsigned int i = 0; i < ElementCount; ++i)
+		setElementI(i, i < n ? values[i] : 0);
 }
 
 int CNumbersAttribute::getInt() const
@@ -102,31 +108,20 @@ void CNumbersAttribute::setString(const char* text)
 			break;
 		float value = 0.0f;
 		p = core::fast_atof_move(p, value);
-		if (UsesFloats)
-			Floats[i] = value;
-		else
-			Ints[i] = core::toS32(value);
+		setElementF(i, value);
 	}
 }
 
 void CNumbersAttribute::setInt(int value)
 {
-	for (unsigned int i = 0; i < ElementCount; ++i) {
-		if (UsesFloats)
-			Floats[i] = static_cast<float>(value);
-		else
-			Ints[i] = value;
-	}
+	for (unsigned int i = 0; i < ElementCount; ++i)
+		setElementI(i, value);
 }
 
 void CNumbersAttribute::setFloat(float value)
 {
-	for (unsigned int i = 0; i < ElementCount; ++i) {
-		if (UsesFloats)
-			Floats[i] = value;
-		else
-			Ints[i] = core::toS32(value);
-	}
+	for (unsigned int i = 0; i < ElementCount; ++i)
+		setElementF(i, value);
 }
 
 video::SColorf CNumbersAttribute::getColorf() const
