@@ -92,6 +92,15 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
             }
             return argv[++i];
         };
+        // A value that names a file or folder, so empty is refused too.
+        auto nameValue = [&](const char* name, const char* what) -> const char* {
+            const char* v = value(name);
+            if (v && !*v) {
+                message = std::string("option ") + name + " needs " + what;
+                return nullptr;
+            }
+            return v;
+        };
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--headless") {
@@ -99,13 +108,9 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--home") {
-            const char* v = value("--home");
+            const char* v = nameValue("--home", "a folder");
             if (!v)
                 return 2;
-            if (!*v) {
-                message = "option --home needs a folder";
-                return 2;
-            }
             o.home = v;
         } else if (a == "--frames") {
             const char* v = value("--frames");
@@ -116,13 +121,9 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
                 return 2;
             }
         } else if (a == "--script" || a == "--screenshot" || a == "--wav") {
-            const char* v = value(a.c_str());
+            const char* v = nameValue(a.c_str(), "a file name");
             if (!v)
                 return 2;
-            if (!*v) {
-                message = "option " + a + " needs a file name";
-                return 2;
-            }
             (a == "--script" ? o.script : a == "--wav" ? o.wav : o.screenshot) = v;
         } else if (a == "--screenshot-every") {
             const char* n = value("--screenshot-every");
@@ -133,13 +134,9 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
                 message = std::string("option --screenshot-every needs a count of at least 1, not \"") + n + "\"";
                 return 2;
             }
-            const char* d = value("--screenshot-every");
+            const char* d = nameValue("--screenshot-every", "a folder");
             if (!d)
                 return 2;
-            if (!*d) {
-                message = "option --screenshot-every needs a folder";
-                return 2;
-            }
             o.screenshotEvery = every;
             o.screenshotDir = d;
         } else {
