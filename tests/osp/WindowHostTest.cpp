@@ -107,10 +107,14 @@ TEST(OspWindowHost, SdlInputAndQueuedAudioReachTheApplicationThread)
     EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
     EXPECT_EQ(osp::host::finish(0), 0);
 
+    // The X server may also report where its real pointer is (the screen's centre) while
+    // the synthetic button is down; only the moves this test pushed are compared.
     std::vector<std::string> input;
-    for (const std::string& s : journal)
-        if (s.compare(0, 5, "timer") != 0)
+    for (const std::string& s : journal) {
+        const bool foreignMove = s.compare(0, 6, "moved ") == 0 && s.compare(0, 14, "moved 110,210 ") != 0;
+        if (s.compare(0, 5, "timer") != 0 && !foreignMove)
             input.push_back(s);
+    }
     EXPECT_EQ(input, (std::vector<std::string>{"init", "foreground", "pressed 100,200 id0 from 100,200", "key down 1",
                                                "moved 110,210 id0 from 100,200", "released 120,220 id0 from 100,200",
                                                "quit sent", "terminate"}));
