@@ -1,0 +1,296 @@
+// Whole-file replacement through a temporary beside the target.
+#include "osp/AtomicFile.h"
+
+#include "osp/Io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace osp {
+
+namespace {
+
+// What a target that is not a regular file is, for the refusal message.
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device node";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// Refuses, with the reason in why, a target that exists and is not a regular file;
+// mode gets the permission bits of an existing one.
+bool targetAllowed(const std::string& path, bool& exists, mode_t& mode, std::string& why, int& err)
+{
+    struct stat st {};
+    exists = false;
+    err = 0;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        err = errno;
+        why = std::strerror(errno);
+        return false;
+    }
+    exists = true;
+    if (!S_ISREG(st.st_mode)) {
+        why = std::string("it is ") + kindOf(st.st_mode) + ", not a regular file";
+        return false;
+    }
+    mode = st.st_mode & 07777;
+    return true;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool writeAll(int fd, const unsigned char* p, std::size_t size, std::uint64_t offset, bool positioned)
+{
+    while (size > 0) {
+        const ssize_t n = positioned ? ::pwrite(fd, p, size, static_cast<off_t>(offset)) : ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() { abandon(); }
+
+bool AtomicFile::refuse(result r, const std::string& line)
+{
+    m_result = r;
+    m_message = line;
+    return false;
+}
+
+bool AtomicFile::fail(result r, const std::string& line)
+{
+    m_failed = true;
+    return refuse(r, line);
+}
+
+bool AtomicFile::failErrno(const char* what)
+{
+    const int e = errno;
+    std::string line = "cannot write " + m_target + ": ";
+    if (what)
+        line += std::string(what) + ": ";
+    line += std::strerror(e);
+    return fail(e == ENOENT || e == ENOTDIR ? E_FILE_NOT_FOUND : E_IO, line);
+}
+
+bool AtomicFile::open(const std::string& hostPath)
+{
+    if (isOpen())
+        return refuse(E_INVALID_STATE, "cannot write " + hostPath + ": " + m_target + " is still being written");
+    m_target = hostPath;
+    m_temp.clear();
+    m_size = 0;
+    m_failed = false;
+    m_message.clear();
+    m_result = E_SUCCESS;
+    if (hostPath.empty() || hostPath.find('\0') != std::string::npos)
+        return fail(E_INVALID_ARG, "cannot write a file without a name");
+    if (hostPath.back() == '/')
+        return fail(E_ILLEGAL_ACCESS, "refusing to write " + hostPath + ": it names a folder, not a regular file");
+
+    bool exists = false;
+    mode_t mode = 0;
+    std::string why;
+    int err = 0;
+    if (!targetAllowed(hostPath, exists, mode, why, err)) {
+        if (err) {
+            errno = err;
+            return failErrno(nullptr);
+        }
+        return fail(E_ILLEGAL_ACCESS, "refusing to write " + hostPath + ": " + why);
+    }
+
+    // A name of our own beside the target; O_EXCL guarantees the file is ours to remove.
+    static unsigned counter = 0;
+    const std::string folder = folderOf(hostPath);
+    const std::string base = baseOf(hostPath).substr(0, 200);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp = (folder == "/" ? std::string() : folder) + "/." + base + ".tmp-" +
+                                 std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temp = temp;
+            break;
+        }
+        if (errno != EEXIST)
+            return failErrno(nullptr);
+    }
+    if (m_fd < 0) {
+        errno = EEXIST;
+        return failErrno("no free temporary name");
+    }
+    if (exists && ::fchmod(m_fd, mode) != 0) {
+        failErrno(nullptr);
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::openPlatform(const std::string& platformPath)
+{
+    std::string hostPath;
+    result r = E_SUCCESS;
+    if (!mapPlatformPath(platformPath, hostPath, r)) {
+        if (isOpen())
+            return refuse(E_INVALID_STATE,
+                          "cannot write " + platformPath + ": " + m_target + " is still being written");
+        m_target = platformPath;
+        return fail(r, "cannot write " + platformPath + ": " +
+                           (r == E_ILLEGAL_ACCESS ? "the path leaves the home folder" : "not an absolute platform path"));
+    }
+    return open(hostPath);
+}
+
+bool AtomicFile::write(const void* data, std::size_t size)
+{
+    if (!isOpen())
+        return fail(E_INVALID_STATE, "cannot write " + m_target + ": the file is not open");
+    if (m_failed)
+        return false;
+    if (size == 0)
+        return true;
+    if (!data)
+        return fail(E_INVALID_ARG, "cannot write " + m_target + ": no data");
+    if (!writeAll(m_fd, static_cast<const unsigned char*>(data), size, 0, false))
+        return failErrno(nullptr);
+    m_size += size;
+    return true;
+}
+
+bool AtomicFile::writeAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    if (!isOpen())
+        return fail(E_INVALID_STATE, "cannot write " + m_target + ": the file is not open");
+    if (m_failed)
+        return false;
+    if (size == 0)
+        return true;
+    if (!data)
+        return fail(E_INVALID_ARG, "cannot write " + m_target + ": no data");
+    if (offset > m_size || size > m_size - offset)
+        return fail(E_OUT_OF_RANGE, "cannot write " + m_target + ": a rewrite past the bytes written");
+    if (!writeAll(m_fd, static_cast<const unsigned char*>(data), size, offset, true))
+        return failErrno(nullptr);
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (!isOpen())
+        return fail(E_INVALID_STATE, "cannot write " + m_target + ": the file is not open");
+    if (m_failed) {
+        abandon();
+        return false;
+    }
+    bool ok = ::fsync(m_fd) == 0 || failErrno(nullptr);
+    if (::close(m_fd) != 0 && ok)
+        ok = failErrno(nullptr);
+    m_fd = -1;
+    if (ok) {
+        // The target may have changed kind since open; never rename over anything else.
+        bool exists = false;
+        mode_t mode = 0;
+        std::string why;
+        int err = 0;
+        if (!targetAllowed(m_target, exists, mode, why, err)) {
+            if (err) {
+                errno = err;
+                ok = failErrno(nullptr);
+            } else {
+                ok = fail(E_ILLEGAL_ACCESS, "refusing to write " + m_target + ": " + why);
+            }
+        }
+    }
+    if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        ok = failErrno(nullptr);
+    if (!ok) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+        return false;
+    }
+    m_temp.clear();
+    // Makes the new name itself last through a power cut; failing here loses nothing.
+    const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void AtomicFile::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.empty()) {
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+    }
+}
+
+bool replaceFile(const std::string& hostPath, const void* data, std::size_t size, std::string* message)
+{
+    AtomicFile f;
+    const bool ok = f.open(hostPath) && f.write(data, size) && f.commit();
+    if (!ok && message)
+        *message = f.message();
+    return ok;
+}
+
+result replacePlatformFile(const std::string& platformPath, const void* data, std::size_t size,
+                           std::string* message)
+{
+    AtomicFile f;
+    if (f.openPlatform(platformPath) && f.write(data, size) && f.commit())
+        return E_SUCCESS;
+    if (message)
+        *message = f.message();
+    return f.lastResult();
+}
+
+}  // namespace osp
