@@ -3,17 +3,13 @@
 #include <string>
 
 #include "core/string.h"
-#include "video/ITexture.h"
+#include "video/SDummyTexture.h"
 
 namespace attrtest
 {
 
 // A texture that is only a name.
-class NamedTexture : public engine::video::ITexture
-{
-public:
-    explicit NamedTexture(const char* name) : engine::video::ITexture(name) {}
-};
+using NamedTexture = engine::video::SDummyTexture;
 
 inline std::string narrow(const engine::core::stringw& s)
 {

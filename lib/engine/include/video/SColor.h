@@ -18,7 +18,9 @@ enum ECOLOR_FORMAT
 	ECF_R8G8B8 = 2,
 	ECF_A8R8G8B8 = 3,
 	ECF_R8G8B8A8 = 4,
-	ECF_A8 = 5
+	ECF_A8 = 5,
+	//! What a texture answers when its stored format is none of the above.
+	ECF_UNKNOWN = 10
 };
 
 struct SColor
