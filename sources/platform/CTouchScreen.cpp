@@ -3,18 +3,12 @@
 #include "game/VyreGame.h"
 #include "GameStates/GameState.h"
 
+#include "BaiGlobals.h"
 #include "Device.h"
 
+#include <cmath>
+
 float g_fScreenScale = 1.0f;
-
-CTouchScreen* CTouchScreen::s_instance = nullptr;
-
-CTouchScreen* CTouchScreen::GetInstance()
-{
-    if (!s_instance)
-        s_instance = new CTouchScreen();
-    return s_instance;
-}
 
 CTouchScreen::CTouchScreen()
 {
@@ -26,8 +20,12 @@ CTouchScreen::CTouchScreen()
 
 CTouchScreen::~CTouchScreen()
 {
-    if (s_instance == this)
-        s_instance = nullptr;
+    // The runtime may already be gone (it never is while the application runs).
+    if (Device* device = Device::s_instance) {
+        device->RemoveUpdateable(this);
+        device->RemoveTouchListener(this);
+        device->RemoveAccelerometerListener(this);
+    }
 }
 
 void CTouchScreen::Queue(int x, int y, uintptr_t id, int kind)
@@ -63,4 +61,16 @@ void CTouchScreen::OnUpdate(unsigned elapsedMs)
         }
     }
     m_count = 0;
+}
+
+float CTouchScreen::GetPhoneRotLeftRight()
+{
+    return -accBase[1];
+}
+
+float CTouchScreen::GetPhoneRotFwdBack()
+{
+    // The angle in single precision, the quarter-turn division in double.
+    const float angle = std::atan2(-accBase[2], accBase[0]);
+    return static_cast<float>(-static_cast<double>(angle) / (3.14159265358979323846 / 2.0));
 }

@@ -1,7 +1,11 @@
 #pragma once
-// The touch queue: touches from the platform are queued between frames and
-// handed to the current game state once per frame, as an updateable of the
-// runtime after the game's update.
+// The touch queue and the tilt. Touches from the platform are queued between
+// frames (at most 30; later ones are dropped) and handed to the current game
+// state once per frame, as an updateable of the runtime after the game's update.
+// The tilt is read from the latest acceleration sample whenever asked.
+// The singleton registers itself with the runtime and leaves it when destroyed.
+#include "game/CSingleton.h"
+
 #include "IAccelerometerListener.h"
 #include "ITouchListener.h"
 #include "IUpdateable.h"
@@ -26,13 +30,13 @@ struct CMouseItem
     int kind;
 };
 
-class CTouchScreen : public IAccelerometerListener, public ITouchListener, public IUpdateable
+class CTouchScreen : public IAccelerometerListener,
+                     public ITouchListener,
+                     public IUpdateable,
+                     public CSingleton<CTouchScreen>
 {
 public:
     static const int kQueueSize = 30;
-
-    static CTouchScreen* GetInstance();
-    static CTouchScreen* PeekInstance() { return s_instance; }
 
     // Registers with the runtime as updateable, touch and accelerometer listener.
     CTouchScreen();
@@ -56,10 +60,14 @@ public:
     int GetTouchCount() const { return m_count; }
     const CMouseItem& GetTouch(int index) const { return m_queue[index]; }
 
+    // Sideways tilt: minus the latest sample's y, unscaled.
+    static float GetPhoneRotLeftRight();
+    // Forward tilt in quarter turns: -atan2(-z, x) / (pi / 2) of the latest sample.
+    static float GetPhoneRotFwdBack();
+
 private:
     void Queue(int x, int y, uintptr_t id, int kind);
 
-    static CTouchScreen* s_instance;
     CMouseItem m_queue[kQueueSize];
     int16_t m_count = 0;
 };

@@ -63,6 +63,33 @@ TEST_F(DeviceTest, RemovingAVideoListenerTakesOutItsFirstEntryOnly)
     EXPECT_EQ(log, (std::vector<std::string>{"b video", "a video"}));
 }
 
+TEST_F(DeviceTest, RemovingAnUpdateableOrInterruptionListenerTakesOutItsFirstEntryOnly)
+{
+    struct Step : IUpdateable
+    {
+        Step(std::vector<std::string>& log, const char* name) : log(log), name(name) {}
+        void OnUpdate(unsigned elapsedMs) override { log.push_back(name); }
+        std::vector<std::string>& log;
+        std::string name;
+    } first{log, "first"}, second{log, "second"};
+    device->AddUpdateable(&first);
+    device->AddUpdateable(&second);
+    device->AddUpdateable(&first);
+    device->RemoveUpdateable(&first);
+    device->RemoveUpdateable(nullptr);
+    device->UpdateUpdateables(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"second", "first"}));
+
+    log.clear();
+    device->AddInterruptionListener(&a);
+    device->AddInterruptionListener(&b);
+    device->AddInterruptionListener(&a);
+    device->RemoveInterruptionListener(&a);
+    device->RemoveInterruptionListener(&b);
+    device->OnInterrupt();
+    EXPECT_EQ(log, (std::vector<std::string>{"a interrupt"}));
+}
+
 TEST_F(DeviceTest, UpdateablesRunInRegistrationOrder)
 {
     struct Step : IUpdateable

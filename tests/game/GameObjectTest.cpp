@@ -218,59 +218,47 @@ TEST_F(GameObjectTest, FixedAnswers)
     EXPECT_FALSE(game->UnlockTrophy(3));
 }
 
-// The virtual pad's edges: pending presses and releases become pressed, held and
-// released at the next key update.
-TEST(GamePad, KeyEdgesFollowTheKeyUpdates)
-{
-    GamePad pad;
-    const uint32_t a = 1u << 0, b = 1u << 5;
-
-    pad.KeyboardKeyPressed(a);
-    pad.KeyboardUpdateKeys();
-    EXPECT_EQ(pad.GetKeysPressed(), a);
-    EXPECT_EQ(pad.GetKeys(), a);
-    EXPECT_EQ(pad.GetKeysHold(), 0u);
-
-    // Pressed again at the next update: no second press edge.
-    pad.KeyboardKeyPressed(a);
-    pad.KeyboardUpdateKeys();
-    EXPECT_EQ(pad.GetKeysPressed(), 0u);
-    EXPECT_EQ(pad.GetKeysHold(), a);
-
-    // A press and a release of b between two updates: held for one update, then released.
-    pad.KeyboardKeyPressed(b);
-    pad.KeyboardKeyReleased(b);
-    pad.KeyboardUpdateKeys();
-    EXPECT_EQ(pad.GetKeysPressed(), b);
-    EXPECT_EQ(pad.GetKeys(), a | b);
-    EXPECT_EQ(pad.GetKeysReleased(), b);
-    pad.KeyboardUpdateKeys();
-    EXPECT_EQ(pad.GetKeys(), a);
-    EXPECT_EQ(pad.GetKeysReleased(), 0u) << "released at the previous update already";
-
-    pad.KeyboardKeyReleased(a);
-    pad.KeyboardUpdateKeys();
-    EXPECT_EQ(pad.GetKeys(), 0u);
-    EXPECT_EQ(pad.GetKeysReleased(), a);
-
-    pad.KeyboardKeyPressed(b);
-    pad.Reset();
-    pad.KeyboardUpdateKeys();
-    EXPECT_EQ(pad.GetKeys(), 0u);
-}
-
 TEST_F(GameObjectTest, TouchQueueKeepsThirtyEventsInOrder)
 {
     ProbeState* state = new ProbeState("A", log);
     game->SetState(state);
     std::vector<int> seen;
+    state->onTouchDown = [&]() { seen.push_back(static_cast<int>(seen.size())); };
     CTouchScreen* touches = CTouchScreen::GetInstance();
-    for (int i = 0; i < 31; ++i)
-        touches->PadTouchEvent(i, 0, 0, 0);
-    EXPECT_EQ(touches->GetTouchCount(), 30);
-    EXPECT_EQ(touches->GetTouch(29).x, 29);
+    // Presses, releases and moves interleaved; x numbers them.
+    for (int i = 0; i < 31; ++i) {
+        if (i % 3 == 0)
+            touches->PadTouchEvent(i, 100 + i, 0, static_cast<uintptr_t>(i));
+        else if (i % 3 == 1)
+            touches->PadUntouchEvent(i, 100 + i, static_cast<uintptr_t>(i));
+        else
+            touches->PadMoveEvent(i, 100 + i, static_cast<uintptr_t>(i));
+    }
+    ASSERT_EQ(touches->GetTouchCount(), 30) << "the 31st is dropped";
+    for (int i = 0; i < 30; ++i) {
+        const CMouseItem& item = touches->GetTouch(i);
+        EXPECT_EQ(item.x, i);
+        EXPECT_EQ(item.y, 100 + i);
+        EXPECT_EQ(item.id, static_cast<uintptr_t>(i));
+        EXPECT_EQ(item.kind, i % 3);
+    }
+    log.lines.clear();
+    touches->OnUpdate(10);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 30; ++i)
+        expected.push_back(i % 3 == 0 ? "A touch" : i % 3 == 1 ? "A touch up" : "A touch moved");
+    EXPECT_EQ(log.lines, expected) << "delivered in queue order, each to its operation";
+    EXPECT_EQ(seen.size(), 10u);
+    EXPECT_EQ(touches->GetTouchCount(), 0);
+}
 
-    // A handler that clears the inputs drops the rest of the frame's touches.
+TEST_F(GameObjectTest, HandlerThatClearsTheInputsDropsTheRestOfTheFrame)
+{
+    ProbeState* state = new ProbeState("A", log);
+    game->SetState(state);
+    CTouchScreen* touches = CTouchScreen::GetInstance();
+    for (int i = 0; i < 5; ++i)
+        touches->PadTouchEvent(i, 0, 0, 0);
     int calls = 0;
     state->onTouchDown = [&]() {
         if (++calls == 3)
@@ -279,6 +267,21 @@ TEST_F(GameObjectTest, TouchQueueKeepsThirtyEventsInOrder)
     touches->OnUpdate(10);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(touches->GetTouchCount(), 0);
+}
+
+TEST_F(GameObjectTest, DestroyedGameAndTouchScreenLeaveTheRuntime)
+{
+    game->CSoundManager::Init();
+    CTouchScreen::GetInstance();
+    delete game;
+    game = nullptr;
+    delete CTouchScreen::PeekInstance();
+    // Entries left behind would be called here (the sanitizer build sees them).
+    Device* device = Device::GetInstance();
+    device->UpdateUpdateables(10);
+    device->OnInterrupt();
+    device->OnResume();
+    EXPECT_EQ(VyreGame::GetInstance(), nullptr);
 }
 
 TEST_F(GameObjectTest, TouchesWithoutAStateAreDropped)

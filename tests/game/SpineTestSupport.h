@@ -87,6 +87,8 @@ public:
         if (onTouchDown)
             onTouchDown();
     }
+    void OnTouchUp(int x, int y, uintptr_t id) override { m_log.Add(Tag("touch up")); }
+    void OnTouchMoved(int x, int y, uintptr_t id) override { m_log.Add(Tag("touch moved")); }
     void OnGameInterrupt() override { m_log.Add(Tag("interrupt")); }
     void OnGameResume() override { m_log.Add(Tag("resume")); }
 

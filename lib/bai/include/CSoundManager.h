@@ -9,7 +9,8 @@ class CSoundManager : public IUpdateable, public IInterruptionListener
 {
 public:
     CSoundManager();
-    ~CSoundManager() override {}
+    // Leaves the runtime's lists it joined in Init.
+    ~CSoundManager() override;
 
     void OnUpdate(unsigned elapsedMs) override;
     void OnInterrupt() override;

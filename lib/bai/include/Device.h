@@ -70,14 +70,23 @@ public:
     int GetType() const { return m_deviceType; }
     float GetOSVersionAsFloat();
 
-    // Listener lists (duplicates are allowed).
+    // Listener lists (duplicates are allowed). The runtime does not own what
+    // is registered: an object that registers removes itself before it goes.
     void AddUpdateable(IUpdateable* updateable) { m_updateables.push_back(updateable); }
     void AddTouchListener(ITouchListener* listener) { m_touchListeners.push_back(listener); }
     void AddAccelerometerListener(IAccelerometerListener* listener) { m_accelerometerListeners.push_back(listener); }
     void AddInterruptionListener(IInterruptionListener* listener) { m_interruptionListeners.push_back(listener); }
     void AddVideoListener(IVideoListener* listener) { m_videoListeners.push_back(listener); }
-    // Removes the first entry equal to listener; an absent one is ignored.
-    void RemoveVideoListener(IVideoListener* listener);
+    // Each removes the first entry equal to its argument, keeping the others in
+    // order; an absent one is ignored.
+    void RemoveUpdateable(IUpdateable* updateable) { RemoveFirst(m_updateables, updateable); }
+    void RemoveTouchListener(ITouchListener* listener) { RemoveFirst(m_touchListeners, listener); }
+    void RemoveAccelerometerListener(IAccelerometerListener* listener)
+    {
+        RemoveFirst(m_accelerometerListeners, listener);
+    }
+    void RemoveInterruptionListener(IInterruptionListener* listener) { RemoveFirst(m_interruptionListeners, listener); }
+    void RemoveVideoListener(IVideoListener* listener) { RemoveFirst(m_videoListeners, listener); }
 
     // This platform plays no video itself: both report at once that it finished.
     void PlayVideo(const char* name);
@@ -106,6 +115,14 @@ public:
     const engine::core::stringc& GetRedirectLink() const { return m_redirectLink; }
 
 private:
+    template <class T>
+    static void RemoveFirst(engine::core::array<T*>& list, T* entry)
+    {
+        const int index = list.linear_search(entry);
+        if (index >= 0)
+            list.erase(static_cast<unsigned>(index));
+    }
+
     // Engine creation; the flags are the platform's and are not used.
     bool CreateView(int width, int height, bool flag1, bool flag2, bool needsAccelerometer);
 

@@ -8,11 +8,23 @@ CSoundManager::CSoundManager()
     SetInitialValues();
 }
 
+CSoundManager::~CSoundManager()
+{
+    // The runtime may already be gone (it never is while the application runs).
+    if (m_initialised && Device::s_instance) {
+        Device::s_instance->RemoveInterruptionListener(this);
+        Device::s_instance->RemoveUpdateable(this);
+    }
+}
+
 void CSoundManager::Init()
 {
+    // Joins the runtime once, so that the destructor's one removal suffices.
+    if (!m_initialised) {
+        Device::GetInstance()->AddInterruptionListener(this);
+        Device::GetInstance()->AddUpdateable(this);
+    }
     m_initialised = true;
-    Device::GetInstance()->AddInterruptionListener(this);
-    Device::GetInstance()->AddUpdateable(this);
     // The sound settings file is not read yet; the defaults stand.
     SetInitialValues();
 }

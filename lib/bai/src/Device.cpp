@@ -152,13 +152,6 @@ void Device::OnVideoFinished()
         m_videoListeners[i]->OnVideoFinished();
 }
 
-void Device::RemoveVideoListener(IVideoListener* listener)
-{
-    const int index = m_videoListeners.linear_search(listener);
-    if (index >= 0)
-        m_videoListeners.erase(static_cast<unsigned>(index));
-}
-
 void Device::PlayVideo(const char* name)
 {
     OnVideoFinished();
