@@ -1,0 +1,158 @@
+#include "base/utf8.h"
+
+#include "base/swf_memory.h"
+
+#include <cstring>
+
+namespace flash
+{
+
+uint32_t decode_next_unicode_character(const char** cursor)
+{
+	const unsigned char* p = reinterpret_cast<const unsigned char*>(*cursor);
+	const uint32_t lead = p[0];
+	if (lead == 0)
+		return 0;
+	++*cursor;
+	if (lead < 0x80)
+		return lead;
+
+	int more;
+	uint32_t ucs;
+	uint32_t minimum;
+	if ((lead & 0xE0) == 0xC0)
+	{
+		more = 1;
+		ucs = lead & 0x1F;
+		minimum = 0x80;
+	}
+	else if ((lead & 0xF0) == 0xE0)
+	{
+		more = 2;
+		ucs = lead & 0x0F;
+		minimum = 0x800;
+	}
+	else if ((lead & 0xF8) == 0xF0)
+	{
+		more = 3;
+		ucs = lead & 0x07;
+		minimum = 0x10000;
+	}
+	else if ((lead & 0xFC) == 0xF8)
+	{
+		more = 4;
+		ucs = lead & 0x03;
+		minimum = 0x200000;
+	}
+	else if ((lead & 0xFE) == 0xFC)
+	{
+		more = 5;
+		ucs = lead & 0x01;
+		minimum = 0x4000000;
+	}
+	else
+		return 0xFFFD;
+
+	for (int i = 0; i < more; ++i)
+	{
+		const unsigned char c = reinterpret_cast<const unsigned char*>(*cursor)[0];
+		if (c == 0)
+			return 0;
+		if ((c & 0xC0) != 0x80)
+			return 0xFFFD;
+		ucs = (ucs << 6) | (c & 0x3F);
+		++*cursor;
+	}
+	if (ucs < minimum || (ucs >= 0xD800 && ucs <= 0xDFFF) || ucs == 0xFFFE || ucs == 0xFFFF)
+		return 0xFFFD;
+	return ucs;
+}
+
+void encode_unicode_character(char* buffer, int* index, uint32_t ucs)
+{
+	int i = *index;
+	if (ucs <= 0x7F)
+		buffer[i++] = char(ucs);
+	else if (ucs <= 0x7FF)
+	{
+		buffer[i++] = char(0xC0 | (ucs >> 6));
+		buffer[i++] = char(0x80 | (ucs & 0x3F));
+	}
+	else if (ucs <= 0xFFFF)
+	{
+		buffer[i++] = char(0xE0 | (ucs >> 12));
+		buffer[i++] = char(0x80 | ((ucs >> 6) & 0x3F));
+		buffer[i++] = char(0x80 | (ucs & 0x3F));
+	}
+	else if (ucs <= 0x1FFFFF)
+	{
+		buffer[i++] = char(0xF0 | (ucs >> 18));
+		buffer[i++] = char(0x80 | ((ucs >> 12) & 0x3F));
+		buffer[i++] = char(0x80 | ((ucs >> 6) & 0x3F));
+		buffer[i++] = char(0x80 | (ucs & 0x3F));
+	}
+	else if (ucs <= 0x3FFFFFF)
+	{
+		buffer[i++] = char(0xF8 | (ucs >> 24));
+		buffer[i++] = char(0x80 | ((ucs >> 18) & 0x3F));
+		buffer[i++] = char(0x80 | ((ucs >> 12) & 0x3F));
+		buffer[i++] = char(0x80 | ((ucs >> 6) & 0x3F));
+		buffer[i++] = char(0x80 | (ucs & 0x3F));
+	}
+	else if (ucs <= 0x7FFFFFFF)
+	{
+		buffer[i++] = char(0xFC | (ucs >> 30));
+		buffer[i++] = char(0x80 | ((ucs >> 24) & 0x3F));
+		buffer[i++] = char(0x80 | ((ucs >> 18) & 0x3F));
+		buffer[i++] = char(0x80 | ((ucs >> 12) & 0x3F));
+		buffer[i++] = char(0x80 | ((ucs >> 6) & 0x3F));
+		buffer[i++] = char(0x80 | (ucs & 0x3F));
+	}
+	*index = i;
+}
+
+int format_utf_text(const char* source, char* destination, int destination_size, char marker)
+{
+	if (!source || !destination || destination_size < 1)
+		return 0;
+	// An in-place call grows the text ahead of what is still to be read: read
+	// from a copy then.
+	char* copy = nullptr;
+	const size_t source_length = std::strlen(source);
+	if (destination < source + source_length + 1 && source < destination + destination_size)
+	{
+		copy = static_cast<char*>(SwfAlloc(source_length + 1, swf::MEMHINT_DEFAULT));
+		if (!copy)
+		{
+			destination[0] = 0;
+			return 0;
+		}
+		std::memcpy(copy, source, source_length + 1);
+		source = copy;
+	}
+
+	int out = 0;
+	const int last = destination_size - 1;
+	for (const char* p = source; *p; ++p)
+	{
+		const char next = p[1];
+		if (*p == ' ' && (next == '!' || next == ':' || next == ';' || next == '?'))
+		{
+			if (out + 2 > last)
+				break;
+			destination[out++] = char(0xC2);
+			destination[out++] = char(0xA0);
+		}
+		else
+		{
+			if (out + 1 > last)
+				break;
+			destination[out++] = *p == marker ? char(0x11) : *p;
+		}
+	}
+	destination[out] = 0;
+	SwfFree(copy);
+	return out;
+}
+
+} // namespace flash

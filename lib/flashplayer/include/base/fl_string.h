@@ -1,0 +1,145 @@
+#pragma once
+// The player's strings. fl_string keeps texts of up to 14 bytes inside the object
+// and longer ones in a heap block (from SwfAlloc) whose capacity is a multiple of
+// 16; it owns that block. Texts are NUL-terminated bytes, UTF-8 by convention,
+// never holding a NUL. Each string caches its case-insensitive hash (-1 = not yet
+// computed); copies carry it along so that table keys are hashed once.
+// fl_stringi is the same text compared without regard to ASCII case: the key of
+// every table of script-visible names.
+#include <cstdint>
+
+namespace flash
+{
+
+class fl_string
+{
+public:
+	fl_string();
+	fl_string(const char* text);
+	fl_string(const char* buffer, int count);
+	fl_string(const fl_string& other);
+	~fl_string();
+
+	// A null pointer leaves the string unchanged.
+	fl_string& operator=(const char* text);
+	fl_string& operator=(const fl_string& other);
+
+	int length() const { return using_heap() ? int(m_heap.size) - 1 : int(m_local.form) - 1; }
+	int size() const { return length(); }
+	const char* c_str() const { return using_heap() ? m_heap.buffer : m_local.text; }
+	const char* get_buffer() const { return c_str(); }
+	operator const char*() const { return c_str(); }
+	// No bounds check. The non-const form forgets the cached hash.
+	char& operator[](int i)
+	{
+		m_hash = -1;
+		return writable()[i];
+	}
+	const char& operator[](int i) const { return c_str()[i]; }
+
+	bool using_heap() const { return m_local.form == heap_form; }
+
+	// Sets the length to n bytes (the only place where storage changes form);
+	// keeps the bytes that stay. Answers false, unchanged, when memory ran out.
+	bool resize(int n);
+
+	fl_string& operator+=(const char* text);
+	fl_string& operator+=(const fl_string& other);
+	// A NUL character is ignored.
+	fl_string& operator+=(char c);
+	void erase(int position, int count);
+	void append_wide_char(uint16_t c);
+	void append_wide_char(uint32_t c);
+
+	bool operator==(const fl_string& other) const;
+	bool operator!=(const fl_string& other) const { return !(*this == other); }
+	bool operator==(const char* text) const;
+	bool operator!=(const char* text) const { return !(*this == text); }
+	bool operator<(const fl_string& other) const;
+	bool operator>(const fl_string& other) const;
+
+	// The case-insensitive hash: computed on the first request, then cached.
+	int get_hashi() const;
+
+	// Code points starting within the first n bytes; stops early at a decoded 0.
+	static int utf8_char_count(const char* text, int n);
+	int utf8_length() const;
+	// The code point at index i, 0 when there is none.
+	uint32_t utf8_char_at(int i) const;
+	fl_string utf8_to_upper() const;
+	fl_string utf8_to_lower() const;
+	// Code points start up to (not including) end; callers keep 0 <= start <= end.
+	fl_string utf8_substring(int start, int end) const;
+
+	// Replaces result by the UTF-8 form of a zero-terminated wide text; each unit is
+	// a code point of its own (surrogate pairs are not combined).
+	static void encode_utf8_from_wchar(fl_string* result, const char16_t* text);
+	static void encode_utf8_from_wchar(fl_string* result, const char32_t* text);
+
+	// ASCII case-insensitive comparison; the difference of the first differing
+	// lowered bytes taken unsigned, 0 when equal.
+	static int stricmp(const char* a, const char* b);
+
+private:
+	static const uint8_t heap_form = 0xFF;
+	static const int inline_bytes = 15;
+
+	char* writable() { return using_heap() ? m_heap.buffer : m_local.text; }
+	template <class wide>
+	void append_wide(wide c);
+	template <class wide>
+	static void encode_wide(fl_string* result, const wide* text);
+	void take_hash_of(const fl_string& other);
+	void assign(const char* text, int count);
+
+	union
+	{
+		struct
+		{
+			uint8_t form;   // length + 1 inline, heap_form on the heap
+			char text[inline_bytes];
+		} m_local;
+		struct
+		{
+			uint8_t form;
+			uint32_t size;       // length + 1
+			uint32_t capacity;   // bytes of the block, a multiple of 16
+			char* buffer;
+		} m_heap;
+	};
+	mutable int m_hash;
+};
+
+// Formats with vsnprintf into 500 bytes (at most 499 characters survive).
+fl_string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+class fl_stringi
+{
+public:
+	fl_stringi() {}
+	fl_stringi(const char* text) : m_string(text) {}
+	fl_stringi(const fl_string& text) : m_string(text) {}
+	fl_stringi(const fl_stringi& other) : m_string(other.m_string) {}
+	fl_stringi& operator=(const fl_stringi& other)
+	{
+		m_string = other.m_string;
+		return *this;
+	}
+
+	const char* c_str() const { return m_string.c_str(); }
+	operator const char*() const { return m_string.c_str(); }
+	int length() const { return m_string.length(); }
+	int size() const { return m_string.length(); }
+	const fl_string& to_string() const { return m_string; }
+	fl_string& to_string() { return m_string; }
+	int get_hashi() const { return m_string.get_hashi(); }
+
+	bool operator==(const fl_stringi& other) const { return fl_string::stricmp(c_str(), other.c_str()) == 0; }
+	bool operator!=(const fl_stringi& other) const { return !(*this == other); }
+	bool operator==(const char* text) const { return fl_string::stricmp(c_str(), text) == 0; }
+
+private:
+	fl_string m_string;
+};
+
+} // namespace flash
