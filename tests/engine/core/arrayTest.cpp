@@ -104,6 +104,42 @@ TEST_F(ArrayTest, SetUsedOnlyGrows)
 	EXPECT_EQ(3u, a.size());
 }
 
+TEST_F(ArrayTest, SetUsedMakesNewSlotsLiveAndDestroysCutOnes)
+{
+	// Plain elements start at zero, also in storage that held other values.
+	array<int> plain;
+	for (int i = 1; i <= 6; ++i)
+		plain.push_back(i);
+	plain.set_used(2);
+	plain.set_used(9);
+	const int expected[9] = {1, 2, 0, 0, 0, 0, 0, 0, 0};
+	for (unsigned int i = 0; i < 9; ++i)
+		EXPECT_EQ(expected[i], plain[i]) << i;
+
+	// Objects: every slot below the count is alive, slots cut off are gone.
+	array<Tracked> objects;
+	pushTracked(objects, 3);
+	objects.set_used(7);
+	EXPECT_EQ(7, Tracked::alive);
+	EXPECT_EQ(2, objects[2].value);
+	EXPECT_EQ(0, objects[6].value);
+	objects.set_used(2);
+	EXPECT_EQ(2, Tracked::alive);
+	EXPECT_EQ(7u, objects.allocated_size());
+
+	// Strings past the inline buffer in slots made by set_used can be assigned
+	// and are released with the array (the sanitizer build's leak check).
+	array<engine::core::stringc> texts;
+	texts.set_used(3);
+	for (unsigned int i = 0; i < 3; ++i)
+	{
+		EXPECT_EQ(0u, texts[i].size());
+		texts[i] = "a text well past the inline buffer";
+	}
+	texts.set_used(1);
+	EXPECT_STREQ("a text well past the inline buffer", texts[0].c_str());
+}
+
 TEST_F(ArrayTest, GranularityRoundsCapacityUp)
 {
 	array<int> a;

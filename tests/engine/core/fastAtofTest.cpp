@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
 
 #include "core/fast_atof.h"
 
@@ -62,22 +67,98 @@ TEST(FastAtof, DeliberateDifferencesFromStrtod)
 	}
 }
 
-TEST(FastAtof, FractionIsScaledBySingleTableEntry)
+TEST(FastAtof, LongDecimalsReadAsTheNearestFloat)
 {
-	// fraction 25 times the float 0.01: the result has the float table's rounding
-	EXPECT_EQ(1.0f + 25.0f * 0.01f, fast_atof("1.25"));
-	EXPECT_EQ(123456789.0f * 1e-9f, fast_atof("0.123456789"));
+	struct Case
+	{
+		const char* text;
+		float value;
+		int consumed;
+	};
+	const Case cases[] = {
+		{ "3.14159265358979", 3.14159265358979f, 16 },
+		{ "0.3333333333333", 0.3333333333333f, 15 },
+		{ "0.123456789", 0.123456789f, 11 },
+		{ "99999999999", 99999999999.0f, 11 },
+		{ "12345678901234567890123", 12345678901234567890123.0f, 23 },
+		{ "0.5000000000000000000001x", 0.5f, 24 },
+		{ "0.000000000000000000000000000001234", 1.234e-30f, 35 },
+		{ "1.0e38", 1e38f, 6 },
+		{ "1.0e39", std::numeric_limits<float>::infinity(), 6 },
+		{ "-1.0e39", -std::numeric_limits<float>::infinity(), 7 },
+		{ "1.0e-50", 0.0f, 7 },
+		{ "1.5e-45", 1.5e-45f, 7 },
+		{ "1.0e99999999999999999999", std::numeric_limits<float>::infinity(), 24 },
+		{ "1.0e-99999999999999999999", 0.0f, 25 },
+	};
+	for (const Case& c : cases)
+	{
+		float value = -999.0f;
+		const char* stop = fast_atof_move(c.text, value);
+		EXPECT_EQ(c.value, value) << c.text;
+		EXPECT_EQ(c.consumed, stop - c.text) << c.text;
+	}
 }
 
-TEST(FastAtof, VeryLongFractionsStayInsideTheScaleTable)
+//! Distance in representable floats between two finite floats of one sign.
+int64_t ulpDistance(float a, float b)
 {
-	// digits past the fifteenth are consumed and ignored
-	float value = 0.0f;
-	const char* text = "0.5000000000000000000001x";
-	const char* stop = fast_atof_move(text, value);
-	EXPECT_EQ('x', *stop);
-	EXPECT_GT(value, 0.0f);
-	EXPECT_LT(value, 1.0f);
+	int32_t ia;
+	int32_t ib;
+	std::memcpy(&ia, &a, sizeof(ia));
+	std::memcpy(&ib, &b, sizeof(ib));
+	return std::llabs(static_cast<int64_t>(ia) - static_cast<int64_t>(ib));
+}
+
+TEST(FastAtof, RandomDecimalsWithinOneUlpOfStrtof)
+{
+	// Decimals of 1 to 17 digits with the point anywhere, some negative, some
+	// with an exponent, in the form the parser reads (a point always present).
+	std::mt19937 random(20240611u);
+	std::uniform_int_distribution<int> digitCount(1, 17);
+	std::uniform_int_distribution<int> digit(0, 9);
+	std::uniform_int_distribution<int> coin(0, 1);
+	std::uniform_int_distribution<int> exponentValue(0, 30);
+	int beyondOneUlp = 0;
+	const int total = 200000;
+	for (int n = 0; n < total; ++n)
+	{
+		std::string text;
+		if (coin(random))
+			text += '-';
+		const int count = digitCount(random);
+		std::uniform_int_distribution<int> pointAt(0, count);
+		const int point = pointAt(random);
+		for (int i = 0; i < count; ++i)
+		{
+			if (i == point)
+				text += '.';
+			text += static_cast<char>('0' + digit(random));
+		}
+		if (point == count)
+			text += '.';
+		if (coin(random))
+		{
+			text += 'e';
+			if (coin(random))
+				text += '-';
+			text += std::to_string(exponentValue(random));
+		}
+
+		char* end = nullptr;
+		const float expected = std::strtof(text.c_str(), &end);
+		float value = 0.0f;
+		const char* stop = fast_atof_move(text.c_str(), value);
+		ASSERT_EQ(end, stop) << text;
+		ASSERT_EQ(std::signbit(expected), std::signbit(value)) << text;
+		const int64_t distance = ulpDistance(expected, value);
+		if (distance > 1)
+		{
+			++beyondOneUlp;
+			ADD_FAILURE() << text << " reads " << value << ", strtof " << expected;
+		}
+	}
+	EXPECT_EQ(0, beyondOneUlp);
 }
 
 TEST(Strtol10, ReadsDigitsAndWraps)

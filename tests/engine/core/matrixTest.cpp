@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -440,11 +441,16 @@ TEST(Matrix4, BoxTransforms)
 		EXPECT_TRUE(exact.MinCorner.equals(brute.MinCorner, 1e-4f));
 		EXPECT_TRUE(exact.MaxCorner.equals(brute.MaxCorner, 1e-4f));
 
+		// The fast form moves only the two corners, then orders each axis.
+		const glm::vec4 a = sampleAffine(i) * glm::vec4(-1, -2, -3, 1);
+		const glm::vec4 b = sampleAffine(i) * glm::vec4(1, 2, 3, 1);
 		aabbox3df fast = box;
 		m.transformBox(fast);
-		EXPECT_LE(fast.MinCorner.X, fast.MaxCorner.X);
-		EXPECT_LE(fast.MinCorner.Y, fast.MaxCorner.Y);
-		EXPECT_LE(fast.MinCorner.Z, fast.MaxCorner.Z);
+		for (int axis = 0; axis < 3; ++axis)
+		{
+			EXPECT_NEAR(std::min(a[axis], b[axis]), (&fast.MinCorner.X)[axis], 1e-5f) << i << " " << axis;
+			EXPECT_NEAR(std::max(a[axis], b[axis]), (&fast.MaxCorner.X)[axis], 1e-5f) << i << " " << axis;
+		}
 	}
 	aabbox3df untouched = box;
 	IdentityMatrix.transformBox(untouched);

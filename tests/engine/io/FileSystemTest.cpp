@@ -5,7 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "ArchiveTestSupport.h"
 #include "IoTestSupport.h"
 #include "PakTestWriter.h"
 #include "io/CFileSystem.h"
@@ -285,6 +288,32 @@ TEST_F(FileSystemTest, ArchivesAreSearchedZipThenPakThenFolderOldestFirst)
 	EXPECT_FALSE(Fs->removeFileArchive("/Home/folder"));
 	EXPECT_TRUE(Fs->removeFileArchive("/Home/folder/"));
 	EXPECT_EQ(readAll("shared.txt"), "<not opened>");
+}
+
+TEST_F(FileSystemTest, MembersOfZipPakAndFolderArchivesOpenAtOnceReadTheirOwnBytes)
+{
+	const std::vector<std::pair<std::string, std::string> > zipped = {
+		{"stored_a.bin", iotest::noiseBytes(3000, 31)}, {"stored_empty.bin", ""}, {"stored_b.bin", "b"},
+		{"deflated_a.txt", iotest::textBytes(300)}, {"deflated_empty.txt", ""}, {"deflated_b.txt", iotest::textBytes(7)}};
+	for (const auto& m : zipped)
+		hostFile("z/" + m.first, m.second);
+	ASSERT_TRUE(iotest::run("cd '" + Home + "/z' && zip -q -n .bin ../data.bar *"));
+	const std::vector<std::pair<std::string, std::string> > packed = {
+		{"pak_a.dat", iotest::noiseBytes(1500, 32)}, {"pak_empty.dat", ""}, {"pak_b.dat", "pak b"}};
+	iotest::writeHostFile(Home + "/a.pak", iotest::makePak(packed));
+	const std::vector<std::pair<std::string, std::string> > loose = {
+		{"loose_a.dat", iotest::noiseBytes(2500, 33)}, {"loose_empty.dat", ""}};
+	for (const auto& m : loose)
+		hostFile("folder/" + m.first, m.second);
+
+	ASSERT_TRUE(Fs->addZipFileArchive("data.bar", true, true));
+	ASSERT_TRUE(Fs->addPakFileArchive("a.pak", true, true));
+	ASSERT_TRUE(Fs->addFolderFileArchive("/Home/folder", true, true));
+
+	std::vector<std::pair<std::string, std::string> > all = zipped;
+	all.insert(all.end(), packed.begin(), packed.end());
+	all.insert(all.end(), loose.begin(), loose.end());
+	iotest::expectInterleavedReads([this](const char* name) { return Fs->createAndOpenFile(name); }, all);
 }
 
 TEST_F(FileSystemTest, AnArchiveInsideAnArchiveMounts)

@@ -62,11 +62,13 @@ TEST(LimitReadFile, WindowIsBoundedAndPositionedRelativeToItsStart)
 	EXPECT_STREQ(w->getFileName(), "win");
 
 	EXPECT_TRUE(w->seek(100));
-	EXPECT_EQ(parent->getPos(), 1100);
+	EXPECT_EQ(w->getPos(), 100);
 	EXPECT_FALSE(w->seek(101));
-	EXPECT_EQ(parent->getPos(), 1100);
+	EXPECT_EQ(w->getPos(), 100);
 	// A window never steps back before its start.
 	EXPECT_FALSE(w->seek(-1));
+	EXPECT_FALSE(w->seek(-101, true));
+	EXPECT_EQ(w->getPos(), 100);
 
 	ASSERT_TRUE(w->seek(0));
 	char buffer[200];
@@ -88,27 +90,45 @@ TEST(LimitReadFile, WindowIsBoundedAndPositionedRelativeToItsStart)
 	w->drop();
 }
 
-TEST(LimitReadFile, TwoWindowsShareTheirParentsPosition)
+TEST(LimitReadFile, WindowsOverOneParentKeepTheirOwnPositions)
 {
 	std::string bytes = iotest::noiseBytes(300, 3);
 	IReadFile* parent = createMemoryReadFile(&bytes[0], 300, "parent", false);
 	ASSERT_TRUE(parent->seek(10));
 	IReadFile* first = createLimitReadFile("a", parent, 50);
-	char buffer[8];
-	ASSERT_EQ(first->read(buffer, 4), 4);
-
 	ASSERT_TRUE(parent->seek(200));
 	IReadFile* second = createLimitReadFile("b", parent, 50);
-	ASSERT_EQ(second->read(buffer, 4), 4);
+	ASSERT_TRUE(parent->seek(60));
+	IReadFile* empty = createLimitReadFile("c", parent, 0);
 
-	// The first window now reads where the second left the parent.
-	ASSERT_EQ(first->read(buffer, 4), 0); // parent at 204 is past the first window's end
-	ASSERT_TRUE(parent->seek(30));
-	ASSERT_EQ(first->read(buffer, 4), 4);
-	EXPECT_EQ(std::string(buffer, 4), bytes.substr(30, 4));
-	EXPECT_EQ(second->getPos(), 34 - 200);
+	// Reads alternate between the windows and the parent moves under them;
+	// each window goes on from where it stopped, inside its own range.
+	std::string a;
+	std::string b;
+	char buffer[7];
+	for (int i = 0; i < 10; ++i)
+	{
+		ASSERT_TRUE(parent->seek(i * 29 % 300));
+		const int gotA = first->read(buffer, 7);
+		a.append(buffer, static_cast<size_t>(gotA));
+		const int gotB = second->read(buffer, 7);
+		b.append(buffer, static_cast<size_t>(gotB));
+		EXPECT_EQ(0, empty->read(buffer, 7));
+	}
+	EXPECT_EQ(bytes.substr(10, 50), a);
+	EXPECT_EQ(bytes.substr(200, 50), b);
+	EXPECT_EQ(50, first->getPos());
+	EXPECT_EQ(50, second->getPos());
+
+	ASSERT_TRUE(first->seek(20));
+	ASSERT_TRUE(second->seek(-5, true));
+	ASSERT_EQ(4, first->read(buffer, 4));
+	EXPECT_EQ(bytes.substr(30, 4), std::string(buffer, 4));
+	ASSERT_EQ(5, second->read(buffer, 7));
+	EXPECT_EQ(bytes.substr(245, 5), std::string(buffer, 5));
 
 	first->drop();
 	second->drop();
+	empty->drop();
 	parent->drop();
 }

@@ -88,18 +88,10 @@ TEST(PakReader, DirectoryLengthCountsWholeRecordsOnly)
 	reader->drop();
 }
 
-TEST(PakReader, MembersOpenedOneAfterTheOtherShareTheArchivePosition)
+TEST(PakReader, MembersOpenAtOnceEachReadTheirOwnBytes)
 {
-	CPakReader* reader = pakOver(iotest::makePak({{"a.txt", "aaaaaaaa"}, {"b.txt", "bbbbbbbb"}}));
-	IReadFile* a = reader->openFile("a.txt");
-	IReadFile* b = reader->openFile("b.txt");
-	char buffer[4];
-	// The archive stands at b's start, which lies past a's window.
-	EXPECT_EQ(a->read(buffer, 4), 0);
-	EXPECT_EQ(b->read(buffer, 4), 4);
-	EXPECT_EQ(std::string(buffer, 4), "bbbb");
-	a->drop();
-	b->drop();
+	CPakReader* reader = pakOver(iotest::makePak(members()));
+	iotest::expectInterleavedReads([reader](const char* name) { return reader->openFile(name); }, members());
 	reader->drop();
 }
 

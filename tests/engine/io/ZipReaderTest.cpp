@@ -221,26 +221,17 @@ TEST_F(ZipArchives, NamesAndFileNamesFollowTheFoldingFlags)
 	exact->drop();
 }
 
-TEST_F(ZipArchives, StoredMembersShareTheArchivePosition)
+TEST_F(ZipArchives, MembersOpenAtOnceEachReadTheirOwnBytes)
 {
 	ASSERT_TRUE(Ok);
-	CZipReader* reader = readerOver(archive("infozip.zip"));
-	IReadFile* first = reader->openFile("raw.data");
-	char a[4];
-	ASSERT_EQ(first->read(a, 4), 4);
-	IReadFile* second = reader->openFile("notes.txt");
-	ASSERT_NE(second, nullptr);
-	// Opening the second moved the archive, so the first's reads now come
-	// from outside its window (and stop) or from the second member.
-	char b[4];
-	ASSERT_EQ(second->read(b, 4), 4);
-	EXPECT_EQ(std::string(b, 4), sourceFiles().at("Stored/Notes.txt").substr(0, 4));
-	ASSERT_TRUE(first->seek(4));
-	ASSERT_EQ(first->read(a, 4), 4);
-	EXPECT_EQ(std::string(a, 4), sourceFiles().at("Stored/Raw.DATA").substr(4, 4));
-	first->drop();
-	second->drop();
-	reader->drop();
+	const std::vector<std::pair<std::string, std::string> > members(sourceFiles().begin(), sourceFiles().end());
+	for (const char* archiveName : {"infozip.zip", "descriptors.zip"})
+	{
+		SCOPED_TRACE(archiveName);
+		CZipReader* reader = readerOver(archive(archiveName));
+		iotest::expectInterleavedReads([reader](const char* name) { return reader->openFile(name); }, members);
+		reader->drop();
+	}
 }
 
 TEST(ZipReader, NonArchivesGiveEmptyReadersWithAWarning)

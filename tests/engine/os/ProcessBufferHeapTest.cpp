@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 using engine::CProcessBufferHeap;
 
@@ -17,6 +19,14 @@ namespace
 char* bytes(void* p)
 {
 	return static_cast<char*>(p);
+}
+
+// Bytes a block of the heap spans for a request: a header of one alignment
+// unit, the payload in whole words and a footer word, rounded up to units.
+size_t span(size_t request)
+{
+	const size_t unit = alignof(std::max_align_t);
+	return (unit + (request + 3) / 4 * 4 + 4 + unit - 1) / unit * unit;
 }
 
 // A fresh 64 KB heap; the first block of an empty heap always starts at base().
@@ -43,13 +53,13 @@ TEST_F(ProcessBufferHeapTest, InnerBlockReleasedFirstIsAHoleUntilTheBlockAboveGo
 	void* a = Heap.alloc(100);
 	void* b = Heap.alloc(100);
 	ASSERT_EQ(base(), bytes(a));
-	ASSERT_EQ(bytes(a) + 27 * 4, bytes(b)); // 25 payload words plus header and footer
+	ASSERT_EQ(bytes(a) + span(100), bytes(b));
 
 	Heap.release(a);
 	EXPECT_EQ(1, inUse());
 	// The hole is not reused: the next block goes above b.
 	void* c = Heap.alloc(8);
-	EXPECT_EQ(bytes(b) + 27 * 4, bytes(c));
+	EXPECT_EQ(bytes(b) + span(100), bytes(c));
 	Heap.release(c);
 
 	Heap.release(b); // pops b, then the free a below it
@@ -94,19 +104,59 @@ TEST_F(ProcessBufferHeapTest, HolesMergeWithBothNeighbours)
 	EXPECT_EQ(base(), bytes(Heap.alloc(4)));
 }
 
-TEST_F(ProcessBufferHeapTest, ZeroBytesTakeTwoWords)
+TEST_F(ProcessBufferHeapTest, ZeroBytesTakeAHeaderAndAFooter)
 {
 	void* p = Heap.alloc(0);
 	void* q = Heap.alloc(0);
 	ASSERT_NE(nullptr, p);
-	EXPECT_EQ(bytes(p) + 8, bytes(q));
-	EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % 4);
+	EXPECT_EQ(bytes(p) + 2 * alignof(std::max_align_t), bytes(q));
 	EXPECT_EQ(2, inUse());
+}
+
+TEST_F(ProcessBufferHeapTest, EveryBlockIsAlignedForAnyType)
+{
+	// Blocks of every small size one after the other, each holding a double
+	// and a pointer at its start; the sanitizer build checks the accesses.
+	std::vector<void*> blocks;
+	for (size_t size = 0; size <= 40; ++size)
+	{
+		void* p = Heap.alloc(size < 16 ? 16 : size);
+		EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t)) << size;
+		*static_cast<double*>(p) = 1.5;
+		*reinterpret_cast<void**>(bytes(p) + 8) = p;
+		blocks.push_back(p);
+	}
+	EXPECT_EQ(41, inUse());
+	for (void* p : blocks)
+	{
+		EXPECT_EQ(1.5, *static_cast<double*>(p));
+		EXPECT_EQ(p, *reinterpret_cast<void**>(bytes(p) + 8));
+	}
+	for (size_t i = blocks.size(); i-- > 0;)
+		Heap.release(blocks[i]);
+	EXPECT_EQ(0, inUse());
+}
+
+TEST(ProcessBufferHeap, NegativeSizeLeavesTheHeapWithoutStorage)
+{
+	CProcessBufferHeap heap(0);
+	EXPECT_EQ(0, heap.setSize(-1));
+	EXPECT_EQ(0, heap.setSize(-2147483647 - 1));
+	void* p = heap.alloc(8); // served by the fall-back: no storage was made
+	ASSERT_NE(nullptr, p);
+	EXPECT_EQ(0, heap.dump(nullptr, engine::ELL_ERROR));
+	heap.release(p);
+
+	ASSERT_EQ(0, heap.setSize(1024));
+	EXPECT_EQ(0, heap.setSize(-5)); // empty heap: the storage goes
+	p = heap.alloc(8);
+	EXPECT_EQ(0, heap.dump(nullptr, engine::ELL_ERROR));
+	heap.release(p);
 }
 
 TEST_F(ProcessBufferHeapTest, RequestsThatDoNotFitGoToTheGeneralAllocator)
 {
-	// 65536 bytes need two more words than the heap has.
+	// 65536 bytes need a header and a footer more than the heap has.
 	void* big = Heap.alloc(65536);
 	ASSERT_NE(nullptr, big);
 	std::memset(big, 0, 65536);
@@ -115,8 +165,10 @@ TEST_F(ProcessBufferHeapTest, RequestsThatDoNotFitGoToTheGeneralAllocator)
 	Heap.release(base());
 	Heap.release(big); // recognised by its address
 
-	// 65528 bytes plus header and footer fill the heap exactly, then nothing fits.
-	void* full = Heap.alloc(65528);
+	// The largest request whose block fills the heap exactly; then nothing fits.
+	const size_t largest = 65536 - alignof(std::max_align_t) - 4;
+	ASSERT_EQ(65536u, span(largest));
+	void* full = Heap.alloc(largest);
 	EXPECT_EQ(base(), bytes(full));
 	void* more = Heap.alloc(0);
 	EXPECT_NE(base(), bytes(more));
@@ -163,7 +215,7 @@ TEST_F(ProcessBufferHeapTest, DumpWritesOneLinePerBlockInUse)
 {
 	void* a = Heap.alloc(100);
 	void* b = Heap.alloc(6);
-	void* c = Heap.alloc(0);
+	void* c = Heap.alloc(3);
 	Heap.release(b);
 
 	enginetest::CapturingLogger logger;
@@ -173,7 +225,7 @@ TEST_F(ProcessBufferHeapTest, DumpWritesOneLinePerBlockInUse)
 	std::snprintf(expected, sizeof(expected), "0x%08llx:      100",
 				  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a)));
 	EXPECT_EQ(expected, logger.Lines[0].first);
-	std::snprintf(expected, sizeof(expected), "0x%08llx:        0",
+	std::snprintf(expected, sizeof(expected), "0x%08llx:        3",
 				  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(c)));
 	EXPECT_EQ(expected, logger.Lines[1].first);
 	EXPECT_EQ(engine::ELL_ERROR, logger.Lines[1].second);

@@ -3,6 +3,7 @@
 // attributes, and malformed or cut-off input.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "XmlTestUtil.h"
@@ -201,7 +202,7 @@ TEST(XmlReader, SourceFormatsAndConversion)
 
 TEST(XmlReader, AttributeAccess)
 {
-    auto* r = makeReader<char>("<a f='2.9' n='-2.9' big='99999999999' e='1.5e2' Name='x' name='y'/>");
+    auto* r = makeReader<char>("<a f='2.9' n='-2.9' big='99999999999' e='1.5e2' Name='x' name='y' nbig='-99999999999'/>");
     ASSERT_TRUE(r->read());
     EXPECT_EQ(2, r->getAttributeValueAsInt("f"));
     EXPECT_EQ(-2, r->getAttributeValueAsInt("n"));
@@ -211,7 +212,9 @@ TEST(XmlReader, AttributeAccess)
     EXPECT_EQ(-2, r->getAttributeValueAsInt(1));
     EXPECT_FLOAT_EQ(2.9f, r->getAttributeValueAsFloat(0));
     // A value out of int range saturates instead of overflowing.
-    EXPECT_GT(r->getAttributeValueAsInt("big"), 0);
+    EXPECT_EQ(INT_MAX, r->getAttributeValueAsInt("big"));
+    EXPECT_EQ(INT_MIN, r->getAttributeValueAsInt("nbig"));
+    EXPECT_EQ(99999999999.0f, r->getAttributeValueAsFloat("big"));
     // Names match exactly, case included.
     EXPECT_STREQ("x", r->getAttributeValue("Name"));
     EXPECT_STREQ("y", r->getAttributeValue("name"));
@@ -222,7 +225,7 @@ TEST(XmlReader, AttributeAccess)
     // Indices are unsigned: negative ones are absent.
     EXPECT_EQ(nullptr, r->getAttributeName(-1));
     EXPECT_EQ(nullptr, r->getAttributeValue(-1));
-    EXPECT_EQ(nullptr, r->getAttributeName(6));
+    EXPECT_EQ(nullptr, r->getAttributeName(7));
     EXPECT_EQ(0, r->getAttributeValueAsInt(-1));
     EXPECT_EQ(0.0f, r->getAttributeValueAsFloat(99));
     ASSERT_TRUE(r->read());

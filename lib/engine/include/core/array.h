@@ -2,6 +2,7 @@
 #define ENGINE_CORE_ARRAY_H_INCLUDED
 
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "core/engineAllocator.h"
@@ -122,12 +123,20 @@ public:
 		IsSorted = false;
 	}
 
-	//! Sets the count; new slots are left unconstructed (for plain types).
+	//! Sets the count. New slots are value-initialised (zero for plain types)
+	//! and slots cut off are destroyed, so every slot below the count is a
+	//! live element. Capacity only grows.
 	void set_used(unsigned int usedNow)
 	{
 		if (Capacity < usedNow)
 			reallocate(usedNow);
-		Count = usedNow <= Capacity ? usedNow : Capacity;
+		if (usedNow > Capacity)
+			usedNow = Capacity; // out of memory
+		for (unsigned int i = usedNow; i < Count; ++i)
+			Alloc.destruct(&Data[i]);
+		for (unsigned int i = Count; i < usedNow; ++i)
+			new (static_cast<void*>(&Data[i])) T();
+		Count = usedNow;
 	}
 
 	void clear()

@@ -10,9 +10,10 @@ namespace io
 {
 
 //! A window of a fixed size onto another file, starting where that file stood
-//! when the window was made. The window has no position of its own: it reads
-//! and seeks its source at the source's current position, so windows over
-//! one source move each other.
+//! when the window was made. The window keeps its own position and seeks its
+//! source to it before every read, so windows over one source (the members of
+//! one archive) never read each other's bytes and never read outside their
+//! own range. It holds a reference to its source.
 class CLimitReadFile : public IReadFile
 {
 public:
@@ -29,7 +30,7 @@ private:
 	core::stringc RequestName;
 	long WindowSize;
 	long WindowStart;
-	long WindowEnd;
+	long Pos;
 	IReadFile* Source;
 };
 

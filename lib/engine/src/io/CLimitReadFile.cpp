@@ -6,14 +6,13 @@ namespace io
 {
 
 CLimitReadFile::CLimitReadFile(IReadFile* source, long windowSize, const char* name)
-	: RequestName(name), WindowSize(windowSize < 0 ? 0 : windowSize), WindowStart(0), WindowEnd(0), Source(source)
+	: RequestName(name), WindowSize(windowSize < 0 ? 0 : windowSize), WindowStart(0), Pos(0), Source(source)
 {
 	if (Source)
 	{
 		Source->grab();
 		WindowStart = Source->getPos();
 	}
-	WindowEnd = WindowStart + WindowSize;
 }
 
 CLimitReadFile::~CLimitReadFile()
@@ -24,15 +23,17 @@ CLimitReadFile::~CLimitReadFile()
 
 int CLimitReadFile::read(void* buffer, unsigned int count)
 {
-	if (!Source)
-		return 0;
-	const long pos = Source->getPos();
-	if (pos >= WindowEnd)
+	if (!Source || Pos >= WindowSize)
 		return 0;
 	long n = static_cast<long>(count);
-	if (pos + n >= WindowEnd)
-		n = WindowEnd - pos;
-	return Source->read(buffer, static_cast<unsigned int>(n));
+	if (n > WindowSize - Pos)
+		n = WindowSize - Pos;
+	if (n <= 0 || !Source->seek(WindowStart + Pos, false))
+		return 0;
+	const int got = Source->read(buffer, static_cast<unsigned int>(n));
+	if (got > 0)
+		Pos += got;
+	return got;
 }
 
 bool CLimitReadFile::seek(long position, bool relative)
@@ -41,17 +42,18 @@ bool CLimitReadFile::seek(long position, bool relative)
 		return false;
 	if (relative)
 	{
-		const long pos = Source->getPos();
-		if (pos + position > WindowEnd)
-			position = WindowEnd - pos;
-		// Never step back before the window: that would read another member.
-		if (pos + position < WindowStart)
+		// A relative seek past the end stops at the end; before the start it fails.
+		if (position > WindowSize - Pos)
+			position = WindowSize - Pos;
+		if (position < -Pos)
 			return false;
-		return Source->seek(position, true);
+		Pos += position;
+		return true;
 	}
 	if (position < 0 || position > WindowSize)
 		return false;
-	return Source->seek(WindowStart + position, false);
+	Pos = position;
+	return true;
 }
 
 long CLimitReadFile::getSize() const
@@ -61,7 +63,7 @@ long CLimitReadFile::getSize() const
 
 long CLimitReadFile::getPos() const
 {
-	return Source ? Source->getPos() - WindowStart : 0;
+	return Pos;
 }
 
 const char* CLimitReadFile::getFileName() const

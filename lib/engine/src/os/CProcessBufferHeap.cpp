@@ -8,8 +8,28 @@
 namespace engine
 {
 
+namespace
+{
+
+// Blocks are measured in 32-bit words and start on multiples of kUnit words,
+// so that every payload is aligned for any type. A block is a header unit
+// (its length in words, then the bytes asked for), the payload, and a footer
+// word (the length again) in its last word. Free blocks hold negated lengths.
+const size_t kAlign = alignof(std::max_align_t);
+const int32_t kUnit = static_cast<int32_t>(kAlign / sizeof(int32_t));
+static_assert(kUnit >= 2, "the header unit holds the length and the size asked for");
+
+// Words of a block for a payload of payloadWords, rounded up to whole units.
+size_t blockWords(size_t payloadWords)
+{
+	const size_t words = static_cast<size_t>(kUnit) + payloadWords + 1;
+	return (words + kUnit - 1) / kUnit * kUnit;
+}
+
+} // namespace
+
 CProcessBufferHeap::CProcessBufferHeap(int defaultSize)
-	: Begin(nullptr), End(nullptr), Top(nullptr), DefaultSize(defaultSize)
+	: Storage(nullptr), Begin(nullptr), End(nullptr), Top(nullptr), DefaultSize(defaultSize)
 {
 }
 
@@ -24,14 +44,15 @@ CProcessBufferHeap::~CProcessBufferHeap()
 
 void CProcessBufferHeap::freeStorage()
 {
-	if (Begin)
-		engineFree(Begin - 1); // the sentinel word sits in front of Begin
+	engineFree(Storage);
+	Storage = nullptr;
 	Begin = End = Top = nullptr;
 }
 
 int CProcessBufferHeap::setSize(int bytes)
 {
-	const unsigned words = (static_cast<unsigned>(bytes) + 3u) / 4u;
+	// A negative size means no storage, never a huge one.
+	const size_t words = bytes > 0 ? (static_cast<size_t>(bytes) + 3u) / 4u : 0;
 	if (Begin) {
 		if (words == static_cast<size_t>(End - Begin))
 			return 0;
@@ -41,12 +62,14 @@ int CProcessBufferHeap::setSize(int bytes)
 	}
 	if (words == 0)
 		return 0;
-	int32_t* storage = static_cast<int32_t*>(engineAlloc((static_cast<size_t>(words) + 1) * sizeof(int32_t), EMH_DEFAULT));
-	if (!storage)
+	// Room for the sentinel word in front of an aligned Begin.
+	Storage = engineAlloc((words + 2 * static_cast<size_t>(kUnit)) * sizeof(int32_t), EMH_DEFAULT);
+	if (!Storage)
 		return 2;
-	storage[0] = 0; // reads as a block in use below the first block, so nothing merges past Begin
-	Begin = Top = storage + 1;
+	const uintptr_t first = reinterpret_cast<uintptr_t>(Storage) + sizeof(int32_t);
+	Begin = Top = reinterpret_cast<int32_t*>((first + kAlign - 1) / kAlign * kAlign);
 	End = Begin + words;
+	Begin[-1] = 0; // reads as a block in use below the first block, so nothing merges past Begin
 	return 0;
 }
 
@@ -62,14 +85,15 @@ void* CProcessBufferHeap::alloc(size_t bytes)
 		setSize(DefaultSize);
 	const size_t freeWords = Begin ? static_cast<size_t>(End - Top) : 0;
 	// Compare before computing the block length so that a huge request cannot wrap.
-	if (bytes > freeWords * sizeof(int32_t) || (bytes + 3) / 4 + 2 > freeWords)
+	if (bytes > freeWords * sizeof(int32_t) || blockWords((bytes + 3) / 4) > freeWords)
 		return engineAlloc(bytes, EMH_DEFAULT);
-	const int32_t n = static_cast<int32_t>((bytes + 3) / 4 + 2);
+	const int32_t n = static_cast<int32_t>(blockWords((bytes + 3) / 4));
 	int32_t* header = Top;
 	header[0] = n;
+	header[1] = static_cast<int32_t>(bytes);
 	Top += n;
 	Top[-1] = n;
-	return header + 1;
+	return header + kUnit;
 }
 
 void CProcessBufferHeap::release(void* p)
@@ -78,7 +102,7 @@ void CProcessBufferHeap::release(void* p)
 		engineFree(p);
 		return;
 	}
-	int32_t* header = static_cast<int32_t*>(p) - 1;
+	int32_t* header = static_cast<int32_t*>(p) - kUnit;
 	const int32_t n = header[0];
 	header[0] = -n;
 	header[n - 1] = -n;
@@ -120,8 +144,8 @@ int CProcessBufferHeap::dump(ILogger* logger, ELOG_LEVEL level) const
 			if (logger) {
 				char line[1024];
 				std::snprintf(line, sizeof(line), "0x%08llx: %8d",
-							  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(block + 1)),
-							  (n - 2) * 4);
+							  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(block + kUnit)),
+							  block[1]);
 				logger->log(line, level);
 			}
 			block += n;
