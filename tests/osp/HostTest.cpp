@@ -4,7 +4,9 @@
 #include "Xvfb.h"
 
 #include "osp/HostControl.h"
+#include "osp/GlSupport.h"
 #include "osp/gles.h"
+#include "osp/sgl.h"
 
 #include <gtest/gtest.h>
 

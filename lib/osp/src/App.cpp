@@ -1,7 +1,9 @@
 // The application object and its runner.
 #include "osp/App.h"
 
+#include "host/AppRun.h"
 #include "host/Platform.h"
+#include "host/Services.h"
 
 namespace Osp {
 namespace App {
@@ -21,32 +23,32 @@ void Application::OnBatteryLevelChanged(BatteryLevel) {}
 
 IAppFrame* Application::GetAppFrame() const
 {
-    auto& p = osp::detail::Platform::get();
-    if (p.faults.noAppFrame || p.app != this)
+    osp::detail::AppRun& run = osp::detail::appRun();
+    if (osp::detail::services().faults().noAppFrame || run.app() != this)
         return nullptr;
-    return p.appFrame.get();
+    return &run.appFrame();
 }
 
 AppRegistry* Application::GetAppRegistry() const
 {
-    auto& p = osp::detail::Platform::get();
-    return p.app == this ? &p.registry : nullptr;
+    osp::detail::AppRun& run = osp::detail::appRun();
+    return run.app() == this ? &run.registry() : nullptr;
 }
 
 result Application::Terminate()
 {
-    auto& p = osp::detail::Platform::get();
-    if (p.app != this)
+    osp::detail::AppRun& run = osp::detail::appRun();
+    if (run.app() != this)
         return E_INVALID_STATE;
-    p.terminateRequested = true;
+    run.requestTerminate();
     return E_SUCCESS;
 }
 
-Application* Application::GetInstance() { return osp::detail::Platform::get().app; }
+Application* Application::GetInstance() { return osp::detail::appRun().app(); }
 
-result Application::Execute(ApplicationInstanceFactory pFactory, Base::Collection::IList* pArguments, int)
+result Application::Execute(ApplicationInstanceFactory pFactory, Base::Collection::IList*, int)
 {
-    return osp::detail::executeApplication(pFactory, pArguments);
+    return osp::detail::executeApplication(pFactory);
 }
 
 AppManager* AppManager::GetInstance()

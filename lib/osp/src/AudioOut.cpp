@@ -3,7 +3,11 @@
 // buffer-end events are delivered on the application thread, one per played buffer.
 #include "osp/Media.h"
 
-#include "host/Platform.h"
+#include "host/AppRun.h"
+#include "host/AudioCapture.h"
+#include "host/Clock.h"
+#include "host/HostSetup.h"
+#include "osp/Host.h"
 
 #include <SDL.h>
 
@@ -27,6 +31,14 @@ struct ThirdParameter<R (*)(A, B, C, Rest...)> {
     using type = std::remove_const_t<std::remove_pointer_t<C>>;
 };
 using AudioFormat = ThirdParameter<decltype(&SDL_OpenAudioDevice)>::type;
+
+// Every audio output that exists, for the platform's interruptions and the window
+// host's polling.
+std::vector<std::weak_ptr<AudioOut::Impl>>& outputs()
+{
+    static std::vector<std::weak_ptr<AudioOut::Impl>> list;
+    return list;
+}
 }  // namespace
 
 IAudioOutEventListener::~IAudioOutEventListener() = default;
@@ -57,7 +69,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
 
     void startTimeline()
     {
-        base = osp::detail::Platform::get().effectiveNow();
+        base = osp::detail::clock().effectiveNow();
         acc = 0;
     }
 
@@ -68,7 +80,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
         const long long frames = acc + headFrames();
         const long long due = base + (frames * 1000 + rate - 1) / rate;
         std::weak_ptr<Impl> weak = weak_from_this();
-        event = osp::detail::Platform::get().schedule(due, osp::control::Event::AudioBufferEnd, [weak]() {
+        event = osp::detail::clock().schedule(due, osp::control::Event::AudioBufferEnd, [weak]() {
             std::shared_ptr<Impl> self = weak.lock();
             return self && self->headEnded();
         });
@@ -77,7 +89,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     void captureHead(std::size_t samples)
     {
         const auto& head = queue.front();
-        osp::detail::Platform::get().capture(head.data() + headOffset, samples, channels, rate);
+        osp::detail::audioCapture().capture(head.data() + headOffset, samples, channels, rate);
         headOffset += samples;
     }
 
@@ -97,12 +109,11 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
 
     bool reportEnd()
     {
-        auto& p = osp::detail::Platform::get();
-        ++p.bufferEnds;
+        osp::detail::audioCapture().bufferEnded();
         std::shared_ptr<Impl> keep = shared_from_this();
         AudioOut* src = owner;
         IAudioOutEventListener* l = listener;
-        return p.deliver([&] { l->OnAudioOutBufferEndReached(*src); });
+        return osp::detail::appRun().deliver([&] { l->OnAudioOutBufferEndReached(*src); });
     }
 
     // Clocked playback: account for what played of the head until now.
@@ -110,7 +121,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     {
         if (dev || state != AUDIOOUT_STATE_PLAYING || queue.empty())
             return;
-        const long long now = osp::detail::Platform::get().effectiveNow();
+        const long long now = osp::detail::clock().effectiveNow();
         long long played = (now - base) * rate / 1000 - acc;
         played = std::max(0LL, std::min(played, headFrames() - 1));
         captureHead(static_cast<std::size_t>(played * channels));
@@ -120,7 +131,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     void dropAll()
     {
         if (event) {
-            osp::detail::Platform::get().cancel(event);
+            osp::detail::clock().cancel(event);
             event = 0;
         }
         queue.clear();
@@ -141,8 +152,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
 
     void openDevice()
     {
-        auto& p = osp::detail::Platform::get();
-        if (p.kind != osp::host::Kind::Window)
+        if (osp::detail::hostSetup().kind() != osp::host::Kind::Window)
             return;
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             if (osp::host::verbose())
@@ -190,7 +200,7 @@ AudioOut::~AudioOut()
     m_impl->dropAll();
     m_impl->closeDevice();
     m_impl->owner = nullptr;
-    auto& outs = osp::detail::Platform::get().audioOuts;
+    auto& outs = outputs();
     outs.erase(std::remove_if(outs.begin(), outs.end(),
                               [&](const std::weak_ptr<Impl>& w) {
                                   auto s = w.lock();
@@ -206,7 +216,7 @@ result AudioOut::Construct(IAudioOutEventListener& listener)
     m_impl = std::make_shared<Impl>();
     m_impl->owner = this;
     m_impl->listener = &listener;
-    osp::detail::Platform::get().audioOuts.push_back(m_impl);
+    outputs().push_back(m_impl);
     return E_SUCCESS;
 }
 
@@ -292,7 +302,7 @@ result AudioOut::Stop()
     } else {
         m_impl->captureUntilNow();
         if (m_impl->event) {
-            osp::detail::Platform::get().cancel(m_impl->event);
+            osp::detail::clock().cancel(m_impl->event);
             m_impl->event = 0;
         }
     }
@@ -333,24 +343,24 @@ int AudioOut::GetMaxBufferSize() const
 namespace osp {
 namespace detail {
 
-void Platform::pollAudio()
+void pollAudioOutputs()
 {
-    const auto outs = audioOuts;
+    const auto outs = Osp::Media::outputs();
     for (const auto& w : outs)
         if (auto a = w.lock())
             a->poll();
 }
 
-void Platform::audioInterruption(bool interrupted)
+void interruptAudioOutputs(bool interrupted)
 {
-    const auto outs = audioOuts;
+    const auto outs = Osp::Media::outputs();
     for (const auto& w : outs) {
         auto a = w.lock();
         if (!a || !a->owner)
             continue;
         Osp::Media::AudioOut* src = a->owner;
         Osp::Media::IAudioOutEventListener* l = a->listener;
-        deliver([&] {
+        appRun().deliver([&] {
             if (interrupted)
                 l->OnAudioOutInterrupted(*src);
             else

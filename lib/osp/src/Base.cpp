@@ -1,9 +1,8 @@
 // Root object, strings, byte buffers, time spans and dates.
 #include "osp/Base.h"
 
-#include "host/Platform.h"
-
 #include <cstring>
+#include <string>
 
 namespace {
 thread_local result t_lastResult = E_SUCCESS;
@@ -41,8 +40,7 @@ const char* GetErrorMessage(result r)
     }
 }
 
-namespace osp {
-namespace detail {
+namespace {
 
 std::u16string utf8ToUtf16(const char* text, std::size_t length)
 {
@@ -127,8 +125,7 @@ std::string utf16ToUtf8(const std::u16string& text)
     return out;
 }
 
-}  // namespace detail
-}  // namespace osp
+}  // namespace
 
 namespace Osp {
 namespace Base {
@@ -154,7 +151,7 @@ String::String(const char16_t* text)
 String::String(const char* utf8)
 {
     if (utf8)
-        m_text = osp::detail::utf8ToUtf16(utf8, std::strlen(utf8));
+        m_text = utf8ToUtf16(utf8, std::strlen(utf8));
 }
 
 String::String(const std::u16string& text) : m_text(text) {}
@@ -169,7 +166,7 @@ String& String::operator=(const char16_t* text)
 
 String& String::operator=(const char* utf8)
 {
-    m_text = utf8 ? osp::detail::utf8ToUtf16(utf8, std::strlen(utf8)) : std::u16string();
+    m_text = utf8 ? utf8ToUtf16(utf8, std::strlen(utf8)) : std::u16string();
     return *this;
 }
 
@@ -330,7 +327,7 @@ int String::GetHashCode() const
     return static_cast<int>(h);
 }
 
-std::string String::ToUtf8() const { return osp::detail::utf16ToUtf8(m_text); }
+std::string String::ToUtf8() const { return utf16ToUtf8(m_text); }
 
 String operator+(const String& a, const String& b)
 {

@@ -1,7 +1,7 @@
 // Files, with "/Home/" mapped to the host's home folder.
 #include "osp/Io.h"
 
-#include "host/Platform.h"
+#include "osp/Host.h"
 
 #include <sys/stat.h>
 

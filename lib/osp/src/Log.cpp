@@ -1,15 +1,11 @@
 // The platform's information log.
 #include "osp/Log.h"
 
-#include "host/Platform.h"
+#include "host/HostLog.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-
-namespace {
-constexpr std::size_t kMaxCapturedLines = 100000;
-}
 
 extern "C" void __App_info(const char* pTag, int line, const char* pFormat, ...)
 {
@@ -23,9 +19,5 @@ extern "C" void __App_info(const char* pTag, int line, const char* pFormat, ...)
     std::string text = std::string(pTag ? pTag : "") + " " + std::to_string(line) + ": " + message;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    auto& p = osp::detail::Platform::get();
-    if (p.captureLog && p.logLines.size() < kMaxCapturedLines)
-        p.logLines.push_back(text);
-    if (p.options.verbose)
-        std::fprintf(stderr, "%s\n", text.c_str());
+    osp::detail::hostLog().line(text);
 }

@@ -1,7 +1,9 @@
 // Ticks, dates, screen-on and the platform settings.
 #include "osp/System.h"
 
-#include "host/Platform.h"
+#include "host/Clock.h"
+#include "host/HostSetup.h"
+#include "host/Services.h"
 
 #include <SDL.h>
 
@@ -12,7 +14,7 @@ namespace System {
 
 result SystemTime::GetTicks(long long& ticks)
 {
-    ticks = osp::detail::Platform::get().now();
+    ticks = osp::detail::clock().now();
     return E_SUCCESS;
 }
 
@@ -20,12 +22,12 @@ result SystemTime::GetCurrentTime(TimeMode timeMode, Base::DateTime& currentTime
 {
     if (timeMode < UTC_TIME || timeMode > STANDARD_TIME)
         return E_INVALID_ARG;
-    auto& p = osp::detail::Platform::get();
+    const osp::detail::Clock& clock = osp::detail::clock();
     Base::DateTime t;
-    if (p.virtualClock) {
+    if (clock.isVirtual()) {
         // A fixed date keeps headless runs reproducible.
         t.SetValue(2011, 6, 1, 12, 0, 0);
-        t.AddMilliseconds(p.now());
+        t.AddMilliseconds(clock.now());
     } else {
         const std::time_t now = std::time(nullptr);
         std::tm tm{};
@@ -47,9 +49,8 @@ result SystemTime::GetCurrentTime(Base::DateTime& currentTime) { return GetCurre
 
 result PowerManager::KeepScreenOnState(bool keepOn, bool)
 {
-    auto& p = osp::detail::Platform::get();
-    p.keepScreenOn = keepOn;
-    if (p.kind == osp::host::Kind::Window) {
+    osp::detail::services().setKeepScreenOn(keepOn);
+    if (osp::detail::hostSetup().kind() == osp::host::Kind::Window) {
         if (keepOn)
             SDL_DisableScreenSaver();
         else
@@ -59,19 +60,12 @@ result PowerManager::KeepScreenOnState(bool keepOn, bool)
 }
 
 namespace {
-const osp::detail::Setting* find(const Base::String& key)
-{
-    auto& s = osp::detail::Platform::get().settings;
-    auto it = s.find(key.ToUtf8());
-    return it == s.end() ? nullptr : &it->second;
-}
-
 // Reads the setting under key into value when it holds kind: E_OBJ_NOT_FOUND
 // when absent, E_INVALID_ARG (value untouched) when it holds another kind.
 template <class T, class Read>
 result readSetting(const Base::String& key, osp::detail::Setting::Kind kind, T& value, Read read)
 {
-    const osp::detail::Setting* s = find(key);
+    const osp::detail::Setting* s = osp::detail::services().setting(key.ToUtf8());
     if (!s)
         return E_OBJ_NOT_FOUND;
     if (s->kind != kind)

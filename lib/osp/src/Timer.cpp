@@ -1,7 +1,9 @@
 // One-shot timers on the platform's schedule.
 #include "osp/Timer.h"
 
-#include "host/Platform.h"
+#include "host/AppRun.h"
+#include "host/Clock.h"
+#include "host/Services.h"
 
 namespace Osp {
 namespace Base {
@@ -20,14 +22,14 @@ Timer::Timer() = default;
 Timer::~Timer()
 {
     if (m_impl && m_impl->event)
-        osp::detail::Platform::get().cancel(m_impl->event);
+        osp::detail::clock().cancel(m_impl->event);
 }
 
 result Timer::Construct(ITimerEventListener& listener)
 {
     if (m_impl)
         return E_INVALID_STATE;
-    if (osp::detail::Platform::get().faults.refuseTimer)
+    if (osp::detail::services().faults().refuseTimer)
         return E_SYSTEM;
     m_impl = std::make_shared<Impl>();
     m_impl->owner = this;
@@ -41,23 +43,16 @@ result Timer::Start(int timeout)
         return E_INVALID_STATE;
     if (timeout < 0)
         return E_INVALID_ARG;
-    auto& p = osp::detail::Platform::get();
+    osp::detail::Clock& clock = osp::detail::clock();
     std::weak_ptr<Impl> weak = m_impl;
-    m_impl->event = p.schedule(p.effectiveNow() + timeout, osp::control::Event::Timer, [weak]() {
+    m_impl->event = clock.schedule(clock.effectiveNow() + timeout, osp::control::Event::Timer, [weak]() {
         std::shared_ptr<Impl> impl = weak.lock();
         if (!impl)
             return false;
         impl->event = 0;
-        auto& pl = osp::detail::Platform::get();
-        const long long start = pl.now();
-        bool delivered = pl.deliver([&] {
-            pl.inTimerCallback = true;
-            impl->listener->OnTimerExpired(*impl->owner);
-            pl.inTimerCallback = false;
+        return osp::detail::appRun().deliver([&] {
+            osp::detail::clock().timed([&] { impl->listener->OnTimerExpired(*impl->owner); });
         });
-        if (delivered && pl.virtualClock && pl.virtualNow < start + pl.frameCost)
-            pl.virtualNow = start + pl.frameCost;
-        return delivered;
     });
     return E_SUCCESS;
 }
@@ -67,7 +62,7 @@ result Timer::Cancel()
     if (!m_impl)
         return E_INVALID_STATE;
     if (m_impl->event) {
-        osp::detail::Platform::get().cancel(m_impl->event);
+        osp::detail::clock().cancel(m_impl->event);
         m_impl->event = 0;
     }
     return E_SUCCESS;

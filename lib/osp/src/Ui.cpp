@@ -1,7 +1,8 @@
 // Controls, the frame and the multi-point switch.
 #include "osp/Ui.h"
 
-#include "host/Platform.h"
+#include "host/Services.h"
+#include "osp/Host.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ void Control::RemoveTouchEventListener(ITouchEventListener& listener)
 
 result Control::AddKeyEventListener(IKeyEventListener& listener)
 {
-    if (osp::detail::Platform::get().faults.refuseKeyListener)
+    if (osp::detail::services().faults().refuseKeyListener)
         return E_SYSTEM;
     if (std::find(m_keyListeners.begin(), m_keyListeners.end(), &listener) == m_keyListeners.end())
         m_keyListeners.push_back(&listener);
@@ -59,7 +60,7 @@ result Control::SetBounds(const Graphics::Rectangle& rect)
 
 result Touch::SetMultipointEnabled(const Control& control, bool enable)
 {
-    if (enable && osp::detail::Platform::get().faults.refuseMultipoint)
+    if (enable && osp::detail::services().faults().refuseMultipoint)
         return E_UNSUPPORTED_OPERATION;
     control.setMultipointEnabled(enable);
     return E_SUCCESS;

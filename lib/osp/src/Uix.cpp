@@ -1,7 +1,10 @@
 // The acceleration sensor, sampled from the host's tilt.
 #include "osp/Uix.h"
 
-#include "host/Platform.h"
+#include "host/AppRun.h"
+#include "host/Clock.h"
+#include "host/Input.h"
+#include "host/Services.h"
 
 #include <algorithm>
 
@@ -51,9 +54,8 @@ SensorManager::SensorManager() = default;
 
 SensorManager::~SensorManager()
 {
-    auto& p = osp::detail::Platform::get();
     for (Registration* r : m_registrations) {
-        p.cancel(r->event);
+        osp::detail::clock().cancel(r->event);
         delete r;
     }
 }
@@ -68,7 +70,7 @@ result SensorManager::Construct()
 
 bool SensorManager::IsAvailable(SensorType sensorType) const
 {
-    return sensorType == SENSOR_TYPE_ACCELERATION && !osp::detail::Platform::get().faults.noAccelerometer;
+    return sensorType == SENSOR_TYPE_ACCELERATION && !osp::detail::services().faults().noAccelerometer;
 }
 
 result SensorManager::GetMinInterval(SensorType sensorType, long& interval) const
@@ -93,16 +95,16 @@ void scheduleSample(SensorManager::Registration* r);
 
 bool sample(SensorManager::Registration* r)
 {
-    auto& p = osp::detail::Platform::get();
     r->event = 0;
-    const long long taken = p.now();
+    const long long taken = osp::detail::clock().now();
     // The next sample keeps the interval's phase; samples missed while a long callback
     // ran are not made up.
     do
         r->due += r->interval;
     while (r->due <= taken);
     scheduleSample(r);
-    const float v[3] = {p.tilt[0], p.tilt[1], p.tilt[2]};
+    const float* tilt = osp::detail::input().tilt();
+    const float v[3] = {tilt[0], tilt[1], tilt[2]};
     if (r->dataChanged && r->hasLast && v[0] == r->last[0] && v[1] == r->last[1] && v[2] == r->last[2])
         return false;
     r->hasLast = true;
@@ -111,12 +113,12 @@ bool sample(SensorManager::Registration* r)
     ISensorEventListener* listener = r->listener;
     const SensorType type = r->type;
     // The listener may remove itself here; r is not touched afterwards.
-    return p.deliver([&] { listener->OnDataReceived(type, data, taken); });
+    return osp::detail::appRun().deliver([&] { listener->OnDataReceived(type, data, taken); });
 }
 
 void scheduleSample(SensorManager::Registration* r)
 {
-    r->event = osp::detail::Platform::get().schedule(r->due, osp::control::Event::Sensor, [r]() { return sample(r); });
+    r->event = osp::detail::clock().schedule(r->due, osp::control::Event::Sensor, [r]() { return sample(r); });
 }
 
 }  // namespace
@@ -139,7 +141,7 @@ result SensorManager::AddSensorListener(ISensorEventListener& listener, SensorTy
     r->type = sensorType;
     r->interval = interval;
     r->dataChanged = dataChanged;
-    r->due = osp::detail::Platform::get().effectiveNow() + interval;
+    r->due = osp::detail::clock().effectiveNow() + interval;
     scheduleSample(r);
     m_registrations.push_back(r);
     return E_SUCCESS;
@@ -151,7 +153,7 @@ result SensorManager::RemoveSensorListener(ISensorEventListener& listener, Senso
         return E_INVALID_STATE;
     for (auto it = m_registrations.begin(); it != m_registrations.end(); ++it) {
         if ((*it)->listener == &listener && (*it)->type == sensorType) {
-            osp::detail::Platform::get().cancel((*it)->event);
+            osp::detail::clock().cancel((*it)->event);
             delete *it;
             m_registrations.erase(it);
             return E_SUCCESS;
@@ -167,7 +169,7 @@ result SensorManager::RemoveSensorListener(ISensorEventListener& listener)
     bool found = false;
     for (auto it = m_registrations.begin(); it != m_registrations.end();) {
         if ((*it)->listener == &listener) {
-            osp::detail::Platform::get().cancel((*it)->event);
+            osp::detail::clock().cancel((*it)->event);
             delete *it;
             it = m_registrations.erase(it);
             found = true;

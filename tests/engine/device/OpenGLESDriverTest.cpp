@@ -5,6 +5,7 @@
 #include "../os/CapturingLogger.h"
 
 #include <osp/HostControl.h>
+#include <osp/GlSupport.h>
 #include <osp/gles.h>
 
 #include <gtest/gtest.h>

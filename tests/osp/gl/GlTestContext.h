@@ -1,6 +1,8 @@
 // A headless EGL + GL ES 1.1 context made the way the video driver makes it, through sgl*.
 #pragma once
 
+#include "osp/GlDispatch.h"
+#include "osp/GlSupport.h"
 #include "osp/gles.h"
 #include "osp/sgl.h"
 

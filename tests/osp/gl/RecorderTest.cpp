@@ -1,5 +1,6 @@
 // The recording table: what reaches it through the "_1" functions, and how its getters answer.
 #include "GlTestContext.h"
+#include "osp/GlRecorder.h"
 
 #include <cmath>
 

@@ -114,10 +114,11 @@ TEST(Sgl, FrameCaptureFailsCleanlyWithoutASurface)
     osp::gl::clearFailure();
     GlContext gl;
     ASSERT_TRUE(gl.create());
-    EXPECT_FALSE(osp::gl::writeFramePng("/nonexistent-folder/x.png"));
-    EXPECT_NE(osp::gl::failure().find("cannot write the frame to \"/nonexistent-folder/x.png\""),
-              std::string::npos)
-        << osp::gl::failure();
+    // A file that cannot be written is not a GL failure: its reason comes back alone.
+    std::string message;
+    EXPECT_FALSE(osp::gl::writeFramePng("/nonexistent-folder/x.png", &message));
+    EXPECT_EQ(message, "cannot write /nonexistent-folder/x.png: No such file or directory");
+    EXPECT_FALSE(osp::gl::failed()) << osp::gl::failure();
 }
 
 struct HookLog {

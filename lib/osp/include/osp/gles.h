@@ -1,22 +1,14 @@
 // OpenGL ES 1.1 as the phone exports it: every core function under its standard name with
-// the suffix "_1". Each call goes through a dispatch table: Mesa's functions normally, or a
-// recording table in tests that check what the video driver sends to GL.
+// the suffix "_1". That is all this header declares. Each call goes through the layer's
+// dispatch table (osp/GlDispatch.h): Mesa's functions, with the layer's own texture paths,
+// unless a test installs another.
 #pragma once
-
-#include <osp/sgl.h>
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
-#include <cstddef>
-#include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
-
 // The one list of entry points: X(return type, name, (parameters), (arguments)).
-// It generates the dispatch table, the "_1" functions, the Mesa binding and the recorder.
+// It generates the "_1" functions, the dispatch table, the Mesa binding and the recorder.
 #define OSP_GL_FUNCTIONS(X) \
     X(void, glAlphaFunc, (GLenum func, GLfloat ref), (func, ref)) \
     X(void, glClearColor, (GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha), (red, green, blue, alpha)) \
@@ -170,160 +162,3 @@ extern "C" {
 OSP_GL_FUNCTIONS(OSP_GL_DECLARE_1)
 }
 #undef OSP_GL_DECLARE_1
-
-namespace osp::gl {
-
-// One function pointer per entry point, in list order.
-struct Dispatch {
-#define OSP_GL_MEMBER(ret, name, params, args) ret (*name) params;
-    OSP_GL_FUNCTIONS(OSP_GL_MEMBER)
-#undef OSP_GL_MEMBER
-};
-
-// Names the entry points for the recorder: Fn::glBindTexture and so on.
-enum class Fn : int {
-#define OSP_GL_ENUM(ret, name, params, args) name,
-    OSP_GL_FUNCTIONS(OSP_GL_ENUM)
-#undef OSP_GL_ENUM
-    Count
-};
-const char* functionName(Fn fn);
-
-class Recorder;
-
-// Mesa's table, with the layer's own texture paths (A1R5G5B5 with GL_BGRA_EXT, PVRTC).
-const Dispatch& mesaDispatch();
-// The table the "_1" functions call now.
-const Dispatch& currentDispatch();
-// Any table; null goes back to Mesa's.
-void setDispatch(const Dispatch* table);
-void useMesa();
-// Sends every call to the recorder until useMesa (or another useRecorder). The recorder
-// must outlive its use; destroying the recorder in use switches back to Mesa.
-void useRecorder(Recorder* recorder);
-
-// ---- what the layer supplies that Mesa's GLES1 lacks ----
-
-// A1R5G5B5 words (alpha bit 15, red 10-14, green 5-9, blue 0-4), as the phone took them with
-// GL_BGRA_EXT and GL_UNSIGNED_SHORT_5_5_5_1, into GL_RGBA/GL_UNSIGNED_SHORT_5_5_5_1 words
-// (red 11-15, green 6-10, blue 1-5, alpha bit 0).
-uint16_t a1r5g5b5ToRgba5551(uint16_t word);
-
-bool isPvrtcFormat(GLenum internalFormat);
-// Bytes of one PVRTC level of w x h texels (at least 2 x 2 blocks); 0 for a bad size or format.
-size_t pvrtcLevelSize(GLenum internalFormat, int width, int height);
-// Decodes one PVRTC level into width x height RGBA8 texels, rows in the order GL takes them
-// (the first row is t = 0). Answers false for another format, a side that is not a power of
-// two, or fewer than pvrtcLevelSize bytes. RGB formats come out opaque.
-bool decodePvrtc(GLenum internalFormat, int width, int height, const void* data, size_t size,
-                 std::vector<uint8_t>& rgba);
-
-// ---- frame capture ----
-
-// Reads the colour buffer of the current surface (glReadPixels, RGBA8) and writes it as a PNG
-// file, top row first. Works on Mesa whatever table is in use. False on failure, with the
-// reason in osp::gl::failure().
-bool writeFramePng(const std::string& path);
-// Same read, into memory: width x height RGBA8 texels, top row first.
-bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height);
-
-// ---- the recording table ----
-
-// One argument of a recorded call.
-struct RecordedArg {
-    enum Kind { Int, Float, Pointer } kind = Int;
-    int64_t i = 0;
-    double f = 0.0;
-    const void* p = nullptr;
-};
-
-// What a draw call drew, fetched at the time of the call from the client arrays or the
-// buffer objects: the vertex index of each drawn vertex in draw order, and for each enabled
-// array its components per drawn vertex as floats (fixed-point divided by 65536, bytes and
-// shorts as their integer values).
-struct DrawnVertices {
-    std::vector<uint32_t> indices;
-    int positionSize = 0;
-    std::vector<float> positions;
-    std::vector<float> normals;
-    int colorSize = 0;
-    std::vector<float> colors;
-    int texCoordSize[4] = {0, 0, 0, 0};
-    std::vector<float> texCoords[4];
-};
-
-struct RecordedCall {
-    Fn fn = Fn::Count;
-    std::string name;               // without the "_1": "glBindTexture"
-    std::vector<RecordedArg> args;  // scalar view of every argument
-    std::vector<float> floats;      // float or fixed arrays passed in (fixed as float), or answered
-    std::vector<int64_t> ints;      // integer arrays passed in (names, parameters), or answered
-    std::vector<uint8_t> bytes;     // pixel or buffer data passed in
-    DrawnVertices draw;             // glDrawArrays and glDrawElements
-
-    int64_t i(size_t k) const { return k < args.size() ? args[k].i : 0; }
-    double f(size_t k) const { return k < args.size() ? args[k].f : 0.0; }
-    const void* p(size_t k) const { return k < args.size() ? args[k].p : nullptr; }
-    // "glBindTexture(0xde1, 3)": integers above 255 in hex, floats as %g, pointers as "ptr"/"null".
-    std::string text() const;
-};
-
-// Records every call and keeps enough GL state to answer getters sensibly: enables,
-// bindings, generated names, matrices, the values of the state setters, texture and
-// environment parameters, lights and materials, plus limits and strings of a small phone GPU.
-class Recorder {
-public:
-    Recorder();
-    ~Recorder();
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    // Pointers and references into the calls stay valid until the next call is recorded.
-    const std::vector<RecordedCall>& calls() const { return calls_; }
-    // Forgets the calls; the GL state stays.
-    void clearCalls() { calls_.clear(); }
-    size_t count(const std::string& name) const;
-    std::vector<const RecordedCall*> named(const std::string& name) const;
-    const RecordedCall* last(const std::string& name) const;
-    // The call names in order, optionally leaving out the getters.
-    std::vector<std::string> names(bool withGetters = true) const;
-
-    // Answers: a string for glGetString, values for glGetIntegerv/Floatv/Booleanv/Fixedv
-    // (taking precedence over the tracked state), the next glGetError answers (first in, first out).
-    void setString(GLenum name, const std::string& text);
-    void setInteger(GLenum pname, std::vector<GLint> values);
-    void setFloat(GLenum pname, std::vector<GLfloat> values);
-    void pushError(GLenum error);
-
-    // The tracked state, for tests.
-    bool isEnabled(GLenum cap) const;              // caps of the active texture unit for GL_TEXTURE_2D
-    bool isEnabled(GLenum cap, unsigned unit) const;
-    bool isClientStateEnabled(GLenum array, unsigned unit = 0) const;
-    GLuint boundTexture(unsigned unit) const;
-    GLuint boundBuffer(GLenum target) const;
-    bool textureExists(GLuint name) const;
-    // The state kept for a glGet name (as floats); empty when unknown.
-    std::vector<float> value(GLenum pname) const;
-    std::vector<float> texParameter(GLuint texture, GLenum pname) const;
-    std::vector<float> texEnv(unsigned unit, GLenum pname) const;
-    // The top of a matrix stack: GL_MODELVIEW, GL_PROJECTION or GL_TEXTURE (of a unit).
-    std::vector<float> matrix(GLenum mode, unsigned unit = 0) const;
-
-    // Used by the recording table.
-    RecordedCall& begin(Fn fn);
-    void after(RecordedCall& call);
-    int64_t answer() const { return answer_; }
-    const void* answerPointer() const { return answerPointer_; }
-
-private:
-    struct State;
-    std::vector<RecordedCall> calls_;
-    std::unique_ptr<State> state_;
-    int64_t answer_ = 0;
-    const void* answerPointer_ = nullptr;
-};
-
-// The recording table; it sends its calls to the recorder set by useRecorder.
-const Dispatch& recorderDispatch();
-
-}  // namespace osp::gl

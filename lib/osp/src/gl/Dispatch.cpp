@@ -22,12 +22,6 @@ Dispatch makeMesaTable()
 // Constant-initialised, so calls made during static initialisation reach Mesa too.
 const Dispatch* g_table = nullptr;
 
-const char* const g_names[] = {
-#define OSP_GL_NAME(ret, name, params, args) #name,
-    OSP_GL_FUNCTIONS(OSP_GL_NAME)
-#undef OSP_GL_NAME
-};
-
 }  // namespace
 
 const Dispatch& mesaDispatch()
@@ -40,27 +34,7 @@ const Dispatch& currentDispatch() { return g_table ? *g_table : mesaDispatch(); 
 
 void setDispatch(const Dispatch* table) { g_table = table ? table : &mesaDispatch(); }
 
-void useMesa()
-{
-    setDispatch(nullptr);
-    detail::setActiveRecorder(nullptr);
-}
-
-void useRecorder(Recorder* recorder)
-{
-    if (!recorder) {
-        useMesa();
-        return;
-    }
-    detail::setActiveRecorder(recorder);
-    setDispatch(&recorderDispatch());
-}
-
-const char* functionName(Fn fn)
-{
-    const int k = static_cast<int>(fn);
-    return k >= 0 && k < static_cast<int>(Fn::Count) ? g_names[k] : "?";
-}
+void useMesa() { setDispatch(nullptr); }
 
 }  // namespace osp::gl
 

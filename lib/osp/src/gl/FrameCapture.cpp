@@ -1,6 +1,8 @@
 // Frame capture: the current surface's colour buffer as RGBA8, written as PNG.
 #include "GlInternal.h"
 
+#include "osp/AtomicFile.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -44,7 +46,7 @@ bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
     return true;
 }
 
-bool writeFramePng(const std::string& path)
+bool encodeFramePng(std::vector<uint8_t>& png)
 {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
@@ -56,12 +58,24 @@ bool writeFramePng(const std::string& path)
     image.width = static_cast<png_uint_32>(w);
     image.height = static_cast<png_uint_32>(h);
     image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
-        reportFailure("GL ES: cannot write the frame to \"" + path + "\": " + image.message);
-        png_image_free(&image);
-        return false;
+    // Asked once for the size, then written into a buffer of that size.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) {
+        png.resize(size);
+        if (png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) {
+            png.resize(size);
+            return true;
+        }
     }
-    return true;
+    reportFailure(std::string("PNG: cannot encode the frame: ") + image.message);
+    png_image_free(&image);
+    return false;
+}
+
+bool writeFramePng(const std::string& path, std::string* message)
+{
+    std::vector<uint8_t> png;
+    return encodeFramePng(png) && osp::replaceFile(path, png.data(), png.size(), message);
 }
 
 }  // namespace osp::gl

@@ -1,7 +1,9 @@
 // Shared inside the GL part of the platform layer.
 #pragma once
 
-#include "osp/gles.h"
+#include "osp/GlDispatch.h"
+#include "osp/GlSupport.h"
+#include "osp/sgl.h"
 
 namespace osp::gl::detail {
 
@@ -19,9 +21,5 @@ void compressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLs
 void copyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y,
                     GLsizei width, GLsizei height, GLint border);
 GLenum getError();
-
-// The recorder that the recording table talks to (null when none).
-Recorder* activeRecorder();
-void setActiveRecorder(Recorder* recorder);
 
 }  // namespace osp::gl::detail

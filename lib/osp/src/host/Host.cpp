@@ -17,23 +17,15 @@ namespace host {
 
 namespace fs = std::filesystem;
 
-Kind kind() { return detail::Platform::get().kind; }
+Kind kind() { return detail::hostSetup().kind(); }
 bool isHeadless() { return kind() == Kind::Headless; }
-void* sdlWindow() { return detail::Platform::get().sdlWindow; }
-int framesPresented() { return detail::Platform::get().frames; }
-bool failed() { return detail::Platform::get().failed; }
-bool verbose() { return detail::Platform::get().options.verbose; }
-const std::string& homeFolder() { return detail::Platform::get().home; }
-
-void fatal(const char* message)
-{
-    detail::Platform& p = detail::Platform::get();
-    if (p.failed)
-        return;
-    p.failed = true;
-    p.failure = message ? message : "";
-    std::fprintf(stderr, "vyre: %s\n", p.failure.c_str());
-}
+void* sdlWindow() { return detail::hostSetup().window(); }
+void onFramePresented() { detail::frames().presented(); }
+int framesPresented() { return detail::frames().count(); }
+bool failed() { return detail::hostLog().failed(); }
+bool verbose() { return detail::hostLog().verbose(); }
+const std::string& homeFolder() { return detail::hostSetup().home(); }
+void fatal(const char* message) { detail::hostLog().fatal(message); }
 
 const char* usage()
 {
@@ -149,19 +141,20 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
 
 bool configure(const Options& o, std::string& message)
 {
-    detail::Platform& p = detail::Platform::get();
-    p.reset();
-    p.options = o;
-    p.captureToMemory = false;
-    p.frameLimit = o.frames;
+    detail::resetPlatform();
+    detail::HostSetup& setup = detail::hostSetup();
+    detail::hostLog().setVerbose(o.verbose);
+    detail::frames().setLimits(o.frames, -1);
+    detail::frames().setScreenshots(o.screenshot, o.screenshotEvery, o.screenshotDir);
 
     if (!makeFolder(o.home, message, "home folder"))
         return false;
     std::error_code ec;
     const fs::path home = fs::absolute(o.home, ec);
-    p.home = (ec ? fs::path(o.home) : home).lexically_normal().string();
-    while (p.home.size() > 1 && p.home.back() == '/')
-        p.home.pop_back();
+    std::string folder = (ec ? fs::path(o.home) : home).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    setup.setHome(folder);
 
     if (!o.screenshotDir.empty() && !makeFolder(o.screenshotDir, message, "screenshot folder"))
         return false;
@@ -180,19 +173,16 @@ bool configure(const Options& o, std::string& message)
         std::stringstream text;
         text << in.rdbuf();
         std::string why;
-        if (!detail::parseScript(text.str(), p.script, why)) {
+        std::vector<detail::ScriptEvent> events;
+        if (!detail::parseScript(text.str(), events, why)) {
             message = "script " + o.script + ": " + why;
             return false;
         }
+        setup.setScript(std::move(events));
     }
 
-    if (!o.wav.empty()) {
-        p.wav = std::make_unique<detail::WavWriter>(o.wav);
-        if (!p.wav->open()) {
-            message = "cannot write the audio capture " + o.wav + ": " + std::strerror(errno);
-            return false;
-        }
-    }
+    if (!o.wav.empty() && !detail::audioCapture().captureToWav(o.wav, message))
+        return false;
 
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -200,33 +190,48 @@ bool configure(const Options& o, std::string& message)
     bool window = !o.headless && hasDisplay;
     if (window) {
         std::string why;
-        if (!detail::openWindow(p, why)) {
+        if (!detail::openWindow(why)) {
             std::fprintf(stderr, "vyre: cannot open a window (%s); running headless\n", why.c_str());
-            detail::closeWindow(p);
+            detail::closeWindow();
             osp::gl::clearFailure();
             window = false;
         }
     }
     if (window) {
-        p.kind = Kind::Window;
-        p.virtualClock = false;
-        p.wallStart = std::chrono::steady_clock::now();
+        setup.setKind(Kind::Window);
+        detail::clock().useWallClock();
     } else {
-        p.kind = Kind::Headless;
-        p.virtualClock = true;
+        setup.setKind(Kind::Headless);
         osp::gl::useSurfacelessEgl(kScreenWidth, kScreenHeight);
     }
     if (o.verbose)
-        std::fprintf(stderr, "vyre: %s host, home folder %s\n", window ? "window" : "headless", p.home.c_str());
+        std::fprintf(stderr, "vyre: %s host, home folder %s\n", window ? "window" : "headless", folder.c_str());
     return true;
 }
 
 int finish(int ospMainResult)
 {
-    detail::Platform& p = detail::Platform::get();
-    detail::closeWindow(p);
-    return ospMainResult == 0 && !p.failed ? 0 : 1;
+    detail::closeWindow();
+    return ospMainResult == 0 && !detail::hostLog().failed() ? 0 : 1;
 }
 
 }  // namespace host
+
+namespace detail {
+
+HostSetup& hostSetup()
+{
+    static HostSetup s;
+    return s;
+}
+
+void HostSetup::reset()
+{
+    m_kind = host::Kind::Headless;
+    m_window = nullptr;
+    m_home = "./home";
+    m_script.clear();
+}
+
+}  // namespace detail
 }  // namespace osp

@@ -1,5 +1,9 @@
 // The --script file: one timed event a line (format in osp/HostControl.h).
-#include "Platform.h"
+#include "HostSetup.h"
+
+#include "AppRun.h"
+#include "Clock.h"
+#include "Input.h"
 
 #include <cerrno>
 #include <cmath>
@@ -123,6 +127,36 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         out.push_back(e);
     }
     return true;
+}
+
+namespace {
+
+void runScriptEvent(const ScriptEvent& e)
+{
+    using namespace Osp::Ui;
+    switch (e.kind) {
+    case ScriptEvent::TouchDown: input().touch(TOUCH_PRESSED, e.x, e.y, e.id); break;
+    case ScriptEvent::TouchMove: input().touch(TOUCH_MOVED, e.x, e.y, e.id); break;
+    case ScriptEvent::TouchUp: input().touch(TOUCH_RELEASED, e.x, e.y, e.id); break;
+    case ScriptEvent::KeyDown: input().key(true, static_cast<KeyCode>(e.key)); break;
+    case ScriptEvent::KeyUp: input().key(false, static_cast<KeyCode>(e.key)); break;
+    case ScriptEvent::Tilt: input().setTilt(e.tilt[0], e.tilt[1], e.tilt[2]); break;
+    case ScriptEvent::Background: appRun().background(); break;
+    case ScriptEvent::Foreground: appRun().foreground(); break;
+    case ScriptEvent::Quit: appRun().requestQuit(); break;
+    }
+}
+
+}  // namespace
+
+void HostSetup::scheduleScript() const
+{
+    const long long base = clock().now();
+    for (const ScriptEvent& e : m_script)
+        clock().schedule(base + e.time, control::Event::Script, [e]() {
+            runScriptEvent(e);
+            return true;
+        });
 }
 
 }  // namespace detail

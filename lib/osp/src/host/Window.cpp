@@ -45,7 +45,7 @@ int clampCoord(float v, int size)
 
 // Tilt of at most 35 degrees per axis; level is (1, 0, 0) g. Up tilts the top edge
 // away (pitch), right lowers the right edge (roll).
-void updateTilt(Platform& p, const WindowState& w)
+void updateTilt(const WindowState& w)
 {
     const float maxAngle = 35.0f * 3.14159265f / 180.0f;
     float pitch = (w.up ? 1.0f : 0.0f) - (w.down ? 1.0f : 0.0f);
@@ -60,44 +60,44 @@ void updateTilt(Platform& p, const WindowState& w)
     }
     pitch = std::max(-1.0f, std::min(1.0f, pitch)) * maxAngle;
     roll = std::max(-1.0f, std::min(1.0f, roll)) * maxAngle;
-    p.tilt[0] = std::cos(pitch) * std::cos(roll);
-    p.tilt[1] = -std::sin(roll);
-    p.tilt[2] = -std::sin(pitch) * std::cos(roll);
+    input().setTilt(std::cos(pitch) * std::cos(roll), -std::sin(roll), -std::sin(pitch) * std::cos(roll));
 }
 
-void handle(Platform& p, WindowState& w, const SDL_Event& e)
+void handle(WindowState& w, const SDL_Event& e)
 {
     using namespace Osp::Ui;
+    AppRun& run = appRun();
+    Input& in = input();
     switch (e.type) {
-    case SDL_QUIT: p.quitRequested = true; break;
+    case SDL_QUIT: run.requestQuit(); break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !w.background) {
             w.background = true;
-            p.sendBackground();
+            run.background();
         } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
                    w.background) {
             w.background = false;
-            p.sendForeground();
+            run.foreground();
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            p.quitRequested = true;
+            run.requestQuit();
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !w.mouseDown) {
             w.mouseDown = true;
             w.mouseId = w.takeId();
-            p.touch(TOUCH_PRESSED, e.button.x, e.button.y, w.mouseId);
+            in.touch(TOUCH_PRESSED, e.button.x, e.button.y, w.mouseId);
         }
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID && w.mouseDown)
-            p.touch(TOUCH_MOVED, e.motion.x, e.motion.y, w.mouseId);
+            in.touch(TOUCH_MOVED, e.motion.x, e.motion.y, w.mouseId);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && w.mouseDown) {
             w.mouseDown = false;
             w.used.erase(w.mouseId);
-            p.touch(TOUCH_RELEASED, e.button.x, e.button.y, w.mouseId);
+            in.touch(TOUCH_RELEASED, e.button.x, e.button.y, w.mouseId);
         }
         break;
     case SDL_FINGERDOWN: {
@@ -105,14 +105,14 @@ void handle(Platform& p, WindowState& w, const SDL_Event& e)
             break;
         const unsigned long id = w.takeId();
         w.fingers[e.tfinger.fingerId] = id;
-        p.touch(TOUCH_PRESSED, clampCoord(e.tfinger.x, host::kScreenWidth), clampCoord(e.tfinger.y, host::kScreenHeight),
+        in.touch(TOUCH_PRESSED, clampCoord(e.tfinger.x, host::kScreenWidth), clampCoord(e.tfinger.y, host::kScreenHeight),
                 id);
         break;
     }
     case SDL_FINGERMOTION: {
         auto it = w.fingers.find(e.tfinger.fingerId);
         if (it != w.fingers.end())
-            p.touch(TOUCH_MOVED, clampCoord(e.tfinger.x, host::kScreenWidth),
+            in.touch(TOUCH_MOVED, clampCoord(e.tfinger.x, host::kScreenWidth),
                     clampCoord(e.tfinger.y, host::kScreenHeight), it->second);
         break;
     }
@@ -122,7 +122,7 @@ void handle(Platform& p, WindowState& w, const SDL_Event& e)
             const unsigned long id = it->second;
             w.fingers.erase(it);
             w.used.erase(id);
-            p.touch(TOUCH_RELEASED, clampCoord(e.tfinger.x, host::kScreenWidth),
+            in.touch(TOUCH_RELEASED, clampCoord(e.tfinger.x, host::kScreenWidth),
                     clampCoord(e.tfinger.y, host::kScreenHeight), id);
         }
         break;
@@ -140,13 +140,13 @@ void handle(Platform& p, WindowState& w, const SDL_Event& e)
         case SDLK_KP_PLUS:
         case SDLK_PAGEUP:
             if (!e.key.repeat)
-                p.key(pressed, KEY_SIDE_UP);
+                in.key(pressed, KEY_SIDE_UP);
             break;
         case SDLK_MINUS:
         case SDLK_KP_MINUS:
         case SDLK_PAGEDOWN:
             if (!e.key.repeat)
-                p.key(pressed, KEY_SIDE_DOWN);
+                in.key(pressed, KEY_SIDE_DOWN);
             break;
         default: break;
         }
@@ -168,7 +168,7 @@ void handle(Platform& p, WindowState& w, const SDL_Event& e)
 
 }  // namespace
 
-bool openWindow(Platform& p, std::string& message)
+bool openWindow(std::string& message)
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         message = SDL_GetError();
@@ -180,7 +180,7 @@ bool openWindow(Platform& p, std::string& message)
         message = SDL_GetError();
         return false;
     }
-    p.sdlWindow = window;
+    hostSetup().setWindow(window);
     if (!osp::gl::useSdlWindow(window)) {
         message = osp::gl::failure();
         return false;
@@ -188,19 +188,20 @@ bool openWindow(Platform& p, std::string& message)
     return true;
 }
 
-void closeWindow(Platform& p)
+void closeWindow()
 {
-    if (p.sdlWindow) {
-        SDL_DestroyWindow(static_cast<SDL_Window*>(p.sdlWindow));
-        p.sdlWindow = nullptr;
+    HostSetup& setup = hostSetup();
+    if (setup.window()) {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(setup.window()));
+        setup.setWindow(nullptr);
         osp::gl::useSurfacelessEgl(host::kScreenWidth, host::kScreenHeight);
-        p.kind = host::Kind::Headless;
+        setup.setKind(host::Kind::Headless);
     }
     if (SDL_WasInit(0))
         SDL_Quit();
 }
 
-void runWindow(Platform& p)
+void runWindow()
 {
     WindowState w;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
@@ -208,28 +209,29 @@ void runWindow(Platform& p)
             if (SDL_IsGameController(i))
                 w.pad = SDL_GameControllerOpen(i);
     }
-    p.sendForeground();
-    p.checkGl();
-    while (!p.stopWanted()) {
+    Clock& clock = detail::clock();
+    appRun().foreground();
+    checkGl();
+    while (!stopWanted()) {
         // Everything due now, one callback at a time.
-        for (int n = 0; n < 64 && !p.stopWanted(); ++n) {
+        for (int n = 0; n < 64 && !stopWanted(); ++n) {
             bool ran = false;
-            p.runOne(p.now(), ran);
+            clock.runOne(clock.now(), ran);
             if (!ran)
                 break;
-            p.checkGl();
+            checkGl();
         }
-        p.pollAudio();
-        p.checkGl();
-        updateTilt(p, w);
-        if (p.stopWanted())
+        pollAudioOutputs();
+        checkGl();
+        updateTilt(w);
+        if (stopWanted())
             break;
-        const long long wait = std::max(0LL, std::min(p.nextDue() - p.now(), 5LL));
+        const long long wait = std::max(0LL, std::min(clock.nextDue() - clock.now(), 5LL));
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
-            handle(p, w, e);
-            while (!p.stopWanted() && SDL_PollEvent(&e))
-                handle(p, w, e);
+            handle(w, e);
+            while (!stopWanted() && SDL_PollEvent(&e))
+                handle(w, e);
         }
     }
     if (w.pad)

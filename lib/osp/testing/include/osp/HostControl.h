@@ -28,6 +28,7 @@
 #pragma once
 
 #include "osp/App.h"
+#include "osp/HostEvents.h"
 #include "osp/Ui.h"
 
 #include <cstdint>
@@ -36,17 +37,6 @@
 
 namespace osp {
 namespace control {
-
-// What the platform refuses, to test the application's failure paths.
-struct Faults {
-    bool noAppFrame = false;          // GetAppFrame answers null
-    bool refuseMultipoint = false;    // Touch::SetMultipointEnabled fails
-    bool refuseKeyListener = false;   // Control::AddKeyEventListener fails
-    bool refuseTimer = false;         // Timer::Construct fails
-    bool noAccelerometer = false;     // SensorManager::IsAvailable is false
-};
-
-enum class Event { None, Timer, Sensor, AudioBufferEnd, Script };
 
 class HeadlessRun {
 public:

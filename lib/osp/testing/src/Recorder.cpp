@@ -1,6 +1,6 @@
 // The recording table: every call is kept with its arguments, and a small model of the GL
 // state answers the getters the way a phone GPU would.
-#include "GlInternal.h"
+#include "osp/GlRecorder.h"
 
 #include <array>
 #include <cmath>
@@ -8,11 +8,15 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <set>
 #include <type_traits>
 
 namespace osp::gl {
 namespace {
+
+// The recorder that the recording table talks to (null when none).
+Recorder* g_recorder = nullptr;
 
 constexpr unsigned kUnits = 4;
 
@@ -485,8 +489,8 @@ Recorder::Recorder() : state_(std::make_unique<State>()) {}
 
 Recorder::~Recorder()
 {
-    if (detail::activeRecorder() == this)
-        useMesa();
+    if (g_recorder == this)
+        useRecorder(nullptr);
 }
 
 size_t Recorder::count(const std::string& name) const
@@ -1067,7 +1071,7 @@ R zero()
 #define OSP_GL_RECORD(R, N, P, A)                 \
     R rec_##N P                                   \
     {                                             \
-        Recorder* rec_ = detail::activeRecorder(); \
+        Recorder* rec_ = g_recorder;                \
         if (!rec_)                                 \
             return zero<R>();                      \
         RecordedCall& call_ = rec_->begin(Fn::N);  \
@@ -1077,8 +1081,6 @@ R zero()
     }
 OSP_GL_FUNCTIONS(OSP_GL_RECORD)
 #undef OSP_GL_RECORD
-
-Recorder* g_recorder = nullptr;
 
 }  // namespace
 
@@ -1092,9 +1094,21 @@ const Dispatch& recorderDispatch()
     return table;
 }
 
-namespace detail {
-Recorder* activeRecorder() { return g_recorder; }
-void setActiveRecorder(Recorder* recorder) { g_recorder = recorder; }
-}  // namespace detail
+void useRecorder(Recorder* recorder)
+{
+    g_recorder = recorder;
+    setDispatch(recorder ? &recorderDispatch() : nullptr);
+}
+
+const char* functionName(Fn fn)
+{
+    static const char* const names[] = {
+#define OSP_GL_NAME(ret, name, params, args) #name,
+        OSP_GL_FUNCTIONS(OSP_GL_NAME)
+#undef OSP_GL_NAME
+    };
+    const int k = static_cast<int>(fn);
+    return k >= 0 && k < static_cast<int>(Fn::Count) ? names[k] : "?";
+}
 
 }  // namespace osp::gl

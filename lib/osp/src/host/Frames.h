@@ -1,0 +1,44 @@
+// Presented frames: their count, the limits that end a run, and the screenshots.
+// Screenshots are replaced whole (osp/AtomicFile.h); a screenshot that cannot be
+// written ends the run with its reason.
+#pragma once
+
+#include <string>
+
+namespace osp {
+namespace detail {
+
+class Frames {
+public:
+    // No frame yet, no limit, no screenshot.
+    void reset();
+
+    // The host's --frames (-1: none), --screenshot and --screenshot-every.
+    void setScreenshots(const std::string& last, long every, const std::string& folder);
+    // Ends the run after `frames` presented frames or at virtual time `untilMs`
+    // (each -1: no limit).
+    void setLimits(long frames, long long untilMs);
+    long long timeLimit() const { return m_timeLimit; }
+    bool limitReached(long long now) const;
+
+    // At each swap, with the frame still in the back buffer.
+    void presented();
+    int count() const { return m_count; }
+    // The run has ended: writes the last frame when the frame limit did not already.
+    void endOfRun();
+
+private:
+    void shoot(const std::string& path);
+    int m_count = 0;
+    long m_frameLimit = -1;
+    long long m_timeLimit = -1;
+    std::string m_last;
+    long m_every = 0;
+    std::string m_folder;
+    bool m_lastWritten = false;
+};
+
+Frames& frames();
+
+}  // namespace detail
+}  // namespace osp
