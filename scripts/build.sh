@@ -1,9 +1,30 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree: build.sh DIR [cmake options...]
-# VYRE_BUILD_TARGET, when set, builds that target only.
+# Configures and builds one build tree with Ninja (and ccache when present):
+#   build.sh run              the run command's tree, build/ (no tests, benchmarks on)
+#   build.sh test             the test command's tree, build-test/ (clang, sanitizers,
+#                             tests, fuzz targets, each public header compiled alone)
+#   build.sh DIR [options]    any other tree, with cmake options
+# VYRE_BUILD_TARGET, when set, builds only those targets (separated by spaces);
+# VYRE_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=$1; shift
+# Options are explicit so that a tree is configured the same way whoever built it last.
+case $1 in
+  run) dir=build
+    options=(-DVYRE_SANITIZE=OFF -DVYRE_FUZZ=OFF -DVYRE_TESTS=OFF -DVYRE_BENCH=ON) ;;
+  test) dir=build-test
+    options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+      -DVYRE_SANITIZE=ON -DVYRE_FUZZ=ON -DVYRE_TESTS=ON -DVYRE_BENCH=OFF) ;;
+  *) dir=$1; options=("${@:2}") ;;
+esac
 mkdir -p "$dir"
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
-cmake --build "$dir" --parallel "$(nproc)" ${VYRE_BUILD_TARGET:+--target "$VYRE_BUILD_TARGET"}
+# A tree configured earlier by another generator is configured anew.
+if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+fi
+command -v ccache > /dev/null &&
+  options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" \
+  > "$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
+# shellcheck disable=SC2086 # the target list is split on purpose
+cmake --build "$dir" --parallel "${VYRE_JOBS:-$(nproc)}" ${VYRE_BUILD_TARGET:+--target $VYRE_BUILD_TARGET}

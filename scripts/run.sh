@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh build -DVYRE_TESTS=OFF -DVYRE_BENCH=OFF
+VYRE_BUILD_TARGET=vyre bash scripts/build.sh run
 mkdir -p home
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/vyre --home home "$@"

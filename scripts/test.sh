@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every target and runs every test: once in a plain
-# build (which also builds the benchmarks), once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and then each fuzz target for a short, bounded time.
+# Installs what is missing, then:
+#  - builds one clang tree (build-test) under AddressSanitizer and
+#    UndefinedBehaviorSanitizer with the tests, the fuzz targets and a compile of every
+#    public header on its own, runs every test there, then the fuzz targets within one
+#    fixed time budget (VYRE_FUZZ_SECONDS, shared by all targets);
+#  - builds the run command's tree (build) for the executable and the benchmarks only
+#    (benchmarks are built, not run) and runs the executable headless for a few frames.
+# Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-jobs=$(nproc)
+export VYRE_JOBS=${VYRE_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1
 
-# Options are explicit: the run command may have configured the same tree without tests.
-bash scripts/build.sh build -DVYRE_SANITIZE=OFF -DVYRE_TESTS=ON -DVYRE_BENCH=ON
+bash scripts/build.sh test
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-ctest --test-dir build --parallel "$jobs" --no-tests=error | tee -a "$log"
+ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error | tee "$log"
 
-bash scripts/build.sh build-asan -DVYRE_SANITIZE=ON -DVYRE_TESTS=ON -DVYRE_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
-  ctest --test-dir build-asan --parallel "$jobs" --no-tests=error | tee -a "$log"
+bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
 
-CC=clang CXX=clang++ VYRE_BUILD_TARGET=fuzzers bash scripts/build.sh build-fuzz -DVYRE_FUZZ=ON
-bash scripts/fuzz.sh build-fuzz "${VYRE_FUZZ_SECONDS:-20}"
+VYRE_BUILD_TARGET="vyre benchmarks" bash scripts/build.sh run
+smoke=build/smoke
+rm -rf "$smoke"
+build/vyre --headless --frames 30 --home "$smoke" --screenshot "$smoke/shot.png"
+[ "$(head -c 8 "$smoke/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  { echo "smoke run: no PNG frame written"; exit 1; }
+echo "smoke run: 30 headless frames, last frame in $smoke/shot.png"
 
-# One closing line over both test runs (a failing run has already stopped the script).
+# One closing line (a failing step has already stopped the script).
 passed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" |
   awk '{ p += $1 - $2 } END { print p + 0 }')
 echo "tests: $passed passed, 0 failed"

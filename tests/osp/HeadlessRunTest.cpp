@@ -371,7 +371,7 @@ TEST_F(OspHeadlessRun, DateFollowsTheVirtualClockFromAFixedStart)
     EXPECT_EQ(d.GetMinute(), 1);
     EXPECT_EQ(d.GetTime().GetSeconds(), 1);
     EXPECT_EQ(d.GetTime().GetMilliseconds(), 500);
-    EXPECT_EQ(Osp::System::SystemTime::GetCurrentTime(static_cast<Osp::System::TimeMode>(9), d), E_INVALID_ARG);
+    EXPECT_EQ(Osp::System::SystemTime::GetCurrentTime(static_cast<Osp::System::TimeMode>(3), d), E_INVALID_ARG);
 }
 
 TEST_F(OspHeadlessRun, ScreenOnAndLogAreRecorded)

@@ -1,6 +1,7 @@
 #ifndef ENGINE_CORE_RECT_H_INCLUDED
 #define ENGINE_CORE_RECT_H_INCLUDED
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/dimension2d.h"
@@ -80,7 +81,7 @@ inline rect<float> computeBoundingRect(const position2d<float>* points, int stri
 	r.BottomRight = p;
 	for (int i = 1; i < count; ++i)
 	{
-		std::memcpy(&p, bytes + static_cast<ptrdiff_t>(i) * stride, sizeof(p));
+		std::memcpy(&p, bytes + static_cast<std::ptrdiff_t>(i) * stride, sizeof(p));
 		if (p.X < r.TopLeft.X)
 			r.TopLeft.X = p.X;
 		if (p.X > r.BottomRight.X)

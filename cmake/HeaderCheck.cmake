@@ -1,0 +1,26 @@
+# Every public header compiles on its own: one generated translation unit per header
+# under lib/<library>/include, built against that library's include paths and
+# dependencies. A new header or a new library folder is picked up without an edit here.
+file(GLOB vyre_header_libs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/lib/*)
+add_custom_target(header_check ALL)
+foreach(libdir ${vyre_header_libs})
+  get_filename_component(lib ${libdir} NAME)
+  if(NOT TARGET ${lib} OR NOT IS_DIRECTORY ${libdir}/include)
+    continue()
+  endif()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${libdir}/include
+    ${libdir}/include/*.h ${libdir}/include/*.hpp)
+  if(NOT headers)
+    continue()
+  endif()
+  set(units)
+  foreach(header ${headers})
+    set(unit ${PROJECT_BINARY_DIR}/header_check/${lib}/${header}.cpp)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n")
+    list(APPEND units ${unit})
+  endforeach()
+  add_library(header_check_${lib} OBJECT ${units})
+  target_link_libraries(header_check_${lib} PRIVATE ${lib})
+  vyre_warnings(header_check_${lib})
+  add_dependencies(header_check header_check_${lib})
+endforeach()
