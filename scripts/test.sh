@@ -18,11 +18,14 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 
 bash scripts/build.sh test
+echo "test tree built (${SECONDS}s)"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error | tee "$log"
 
+echo "tests run (${SECONDS}s)"
 bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
+echo "fuzz targets run (${SECONDS}s)"
 
 VYRE_BUILD_TARGET="vyre benchmarks" bash scripts/build.sh run
 smoke=build/smoke
@@ -30,7 +33,7 @@ rm -rf "$smoke"
 build/vyre --headless --frames 30 --home "$smoke" --screenshot "$smoke/shot.png"
 [ "$(head -c 8 "$smoke/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   { echo "smoke run: no PNG frame written"; exit 1; }
-echo "smoke run: 30 headless frames, last frame in $smoke/shot.png"
+echo "smoke run: 30 headless frames, last frame in $smoke/shot.png (${SECONDS}s)"
 
 # One closing line (a failing step has already stopped the script).
 passed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" |
