@@ -13,7 +13,7 @@ public:
 
     // Reads the file over the fields; answers the bytes read (18 for a whole
     // file), or -1 when there is no file. A short file leaves the fields it
-    // does not reach as they were.
+    // does not hold completely as they were, with one log line.
     int Load();
     // Writes every field when one was changed since the object was made;
     // answers the bytes written, or -1 when nothing changed or the file could
@@ -43,6 +43,13 @@ public:
     void SetReorientation(bool on) { Set(m_reorientation, on); }
     void SetAutoTarget(bool on) { Set(m_autoTarget, on); }
     void SetBloom(bool on) { Set(m_bloom, on); }
+
+    // The file's bytes over the fields: each field the bytes hold completely is
+    // taken (a language that is not two letters is not); answers the bytes
+    // used, at most FILE_SIZE.
+    int ReadFields(const unsigned char* bytes, int size);
+    // The fields as the file keeps them.
+    void WriteFields(unsigned char (&bytes)[FILE_SIZE]) const;
 
 private:
     template <class T>

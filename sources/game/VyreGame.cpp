@@ -77,7 +77,8 @@ void VyreGame::OnRun()
     PushState(new GSInit());
 
     CSettings* settings = CSettings::GetInstance();
-    if (settings->Load() == -1) {
+    // A file without a usable language is treated as no file for the language.
+    if (settings->Load() == -1 || !settings->GetLanguage()[0]) {
         char language[4] = {0, 0, 0, 0};
         std::strncpy(language, AutoDetectLanguage(), sizeof(language) - 1);
         settings->SetLanguage(language);

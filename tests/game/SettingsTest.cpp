@@ -1,0 +1,254 @@
+// The settings file: its 18 bytes, reading short and damaged files, the first
+// start, rewriting on change, and saving that survives a kill.
+#include "SpineTestSupport.h"
+
+#include <osp/HostControl.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+// "EN", control type 0, sensitivity 2.0, voice, subtitles, no inversion,
+// reorientation, auto target, bloom.
+const Bytes kDefaultsInEnglish = {'E', 'N', 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 1, 1, 0, 0, 1, 1, 1};
+// "DE", control type 3, sensitivity -1.5, every flag the other way.
+const Bytes kOther = {'D', 'E', 0, 3, 0, 0, 0, 0, 0, 0xC0, 0xBF, 0, 0, 1, 1, 0, 0, 0};
+
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSpine();
+        run = std::make_unique<osp::control::HeadlessRun>();
+        file = fs::path(run->home()) / "Settings";
+    }
+
+    void TearDown() override
+    {
+        ResetSpine();
+        run.reset();
+    }
+
+    Bytes ReadFile() const
+    {
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void WriteFile(const Bytes& bytes) const
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static void SetOther(CSettings* s)
+    {
+        char code[] = "de";
+        s->SetLanguage(code);
+        s->SetControlType(3);
+        s->SetSensibility(-1.5f);
+        s->SetVoiceEnabled(false);
+        s->SetSubtitlesEnabled(false);
+        s->SetInvertX(true);
+        s->SetInvertY(true);
+        s->SetReorientation(false);
+        s->SetAutoTarget(false);
+        s->SetBloom(false);
+    }
+
+    std::unique_ptr<osp::control::HeadlessRun> run;
+    fs::path file;
+};
+
+TEST_F(SettingsTest, NothingIsWrittenBeforeAChangeAndEveryFieldAfterOne)
+{
+    CSettings settings;
+    EXPECT_EQ(settings.Save(), -1);
+    EXPECT_FALSE(fs::exists(file));
+
+    SetOther(&settings);
+    EXPECT_EQ(settings.Save(), 18);
+    EXPECT_EQ(ReadFile(), kOther);
+
+    // The changed flag stays: every later save writes, here one changed option.
+    settings.SetBloom(true);
+    EXPECT_EQ(settings.Save(), 18);
+    Bytes expected = kOther;
+    expected[17] = 1;
+    EXPECT_EQ(ReadFile(), expected);
+}
+
+TEST_F(SettingsTest, LoadReadsBackWhatSaveWrote)
+{
+    WriteFile(kOther);
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), 18);
+    EXPECT_STREQ(settings.GetLanguage(), "DE");
+    EXPECT_EQ(settings.GetControlType(), 3);
+    EXPECT_EQ(settings.GetSensibility(), -1.5f);
+    EXPECT_FALSE(settings.IsVoiceEnabled());
+    EXPECT_FALSE(settings.AreSubtitlesEnabled());
+    EXPECT_TRUE(settings.GetInvertX());
+    EXPECT_TRUE(settings.GetInvertY());
+    EXPECT_FALSE(settings.GetReorientation());
+    EXPECT_FALSE(settings.GetAutoTarget());
+    EXPECT_FALSE(settings.GetBloom());
+    EXPECT_EQ(settings.Save(), -1) << "loading is no change";
+}
+
+TEST_F(SettingsTest, MissingFileAnswersMinusOneAndKeepsTheFields)
+{
+    CSettings settings;
+    settings.SetControlType(5);
+    EXPECT_EQ(settings.Load(), -1);
+    EXPECT_EQ(settings.GetControlType(), 5);
+    EXPECT_EQ(settings.GetSensibility(), 2.0f);
+}
+
+// Every length from empty to one byte short: the fields the file holds
+// completely are read, the others keep their defaults.
+TEST_F(SettingsTest, ShortFileLeavesTheDefaultsForWhatItDoesNotHold)
+{
+    for (size_t size = 0; size < kOther.size(); ++size) {
+        WriteFile(Bytes(kOther.begin(), kOther.begin() + static_cast<long>(size)));
+        CSettings settings;
+        const int before = static_cast<int>(run->logLines().size());
+        EXPECT_EQ(settings.Load(), static_cast<int>(size));
+        EXPECT_EQ(static_cast<int>(run->logLines().size()), before + 1) << "one warning line";
+        EXPECT_STREQ(settings.GetLanguage(), size >= 3 ? "DE" : "") << size;
+        EXPECT_EQ(settings.GetControlType(), size >= 7 ? 3 : 0) << size;
+        EXPECT_EQ(settings.GetSensibility(), size >= 11 ? -1.5f : 2.0f) << size;
+        EXPECT_EQ(settings.IsVoiceEnabled(), size < 12) << size;
+        EXPECT_EQ(settings.AreSubtitlesEnabled(), size < 13) << size;
+        EXPECT_EQ(settings.GetInvertX(), size >= 14) << size;
+        EXPECT_EQ(settings.GetInvertY(), size >= 15) << size;
+        EXPECT_EQ(settings.GetReorientation(), size < 16) << size;
+        EXPECT_EQ(settings.GetAutoTarget(), size < 17) << size;
+        EXPECT_TRUE(settings.GetBloom()) << size;
+    }
+}
+
+TEST_F(SettingsTest, DamagedFileIsReadWithoutHarm)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        const char* language;
+        bool voice;
+    };
+    Bytes longer = kOther;
+    longer.resize(4096, 0xEE);
+    Bytes badLanguage = kOther;
+    badLanguage[0] = '/';
+    Bytes unterminated = kOther;
+    unterminated[2] = 'X';
+    Bytes oddFlags = kOther;
+    oddFlags[11] = 0x80;
+    const Case cases[] = {
+        {"longer than 18 bytes", longer, "DE", false},
+        {"language with a slash", badLanguage, "", false},
+        {"language of three letters", unterminated, "", false},
+        {"flag byte other than 0 or 1", oddFlags, "DE", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.bytes);
+        CSettings settings;
+        EXPECT_EQ(settings.Load(), 18) << c.name;
+        EXPECT_STREQ(settings.GetLanguage(), c.language) << c.name;
+        EXPECT_EQ(settings.IsVoiceEnabled(), c.voice) << c.name;
+        EXPECT_EQ(settings.GetControlType(), 3) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, FileThatCannotBeReplacedIsReportedAndLeftAlone)
+{
+    fs::create_directory(file);
+    CSettings settings;
+    settings.SetBloom(false);
+    const size_t before = run->logLines().size();
+    EXPECT_EQ(settings.Save(), -1);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(run->logLines().size(), before + 1);
+}
+
+TEST_F(SettingsTest, FirstStartWritesTheDetectedLanguageAndDefaults)
+{
+    ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+    EXPECT_EQ(ReadFile(), kDefaultsInEnglish);
+}
+
+TEST_F(SettingsTest, StartKeepsTheStoredOptionsAndRewritesTheFile)
+{
+    WriteFile(kOther);
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const auto before = fs::last_write_time(file);
+    ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+    EXPECT_STREQ(VyreGame::GetInstance()->GetLanguage(), "DE");
+    EXPECT_EQ(Controls::GetInstance()->GetControlType(), 3);
+    EXPECT_EQ(ReadFile(), kOther);
+    EXPECT_NE(fs::last_write_time(file), before) << "the control type is stored again at every start";
+}
+
+TEST_F(SettingsTest, StoredFileWithoutALanguageGetsTheDetectedOne)
+{
+    Bytes noLanguage = kOther;
+    noLanguage[0] = noLanguage[1] = 0;
+    WriteFile(noLanguage);
+    run->SetSetting("Language", std::string("fra"));
+    ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+    EXPECT_STREQ(VyreGame::GetInstance()->GetLanguage(), "FR");
+    Bytes expected = kOther;
+    expected[0] = 'F';
+    expected[1] = 'R';
+    EXPECT_EQ(ReadFile(), expected);
+}
+
+// A child saves two contents in turn without end and is killed at a varying
+// moment; the file is always one of them, whole.
+TEST_F(SettingsTest, KillDuringASaveLeavesTheOldOrTheNewFileWhole)
+{
+    WriteFile(kDefaultsInEnglish);
+    for (int round = 0; round < 24; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CSettings settings;
+            for (unsigned i = 0;; ++i) {
+                if (i % 2) {
+                    SetOther(&settings);
+                } else {
+                    CSettings defaults;
+                    char code[] = "en";
+                    defaults.SetLanguage(code);
+                    defaults.Save();
+                    continue;
+                }
+                settings.Save();
+            }
+        }
+        usleep(static_cast<useconds_t>(100 + 173 * round));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const Bytes bytes = ReadFile();
+        EXPECT_TRUE(bytes == kDefaultsInEnglish || bytes == kOther) << "round " << round << ": " << bytes.size()
+                                                                    << " bytes";
+    }
+}
+
+} // namespace
