@@ -4,20 +4,27 @@
 #include "Xvfb.h"
 
 #include "osp/HostControl.h"
-#include "osp/GlSupport.h"
 #include "osp/gles.h"
 #include "osp/sgl.h"
 
 #include <gtest/gtest.h>
 
+#include <png.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 using osp::control::HeadlessRun;
@@ -95,6 +102,14 @@ TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
         {{"--screenshot-every", "0", "d"}, 2, "at least 1"},
         {{"--screenshot-every", "5"}, 2, "needs a value"},
         {{"--wav"}, 2, "needs a value"},
+        {{"--frames", "3", "--frames", "4"}, 2, "option --frames is given more than once"},
+        {{"--headless", "--headless"}, 2, "option --headless is given more than once"},
+        {{"--help", "-h"}, 2, "option -h is given more than once"},
+        {{"--screenshot", "a.png", "--frames", "0"}, 2, "--frames 0 presents none"},
+        {{"--frames", "0"}, 0, ""},
+        {{"--wav", "out/a", "--screenshot", "out/x/../a"}, 2, "--screenshot and --wav name the same file"},
+        {{"--script", "s.txt", "--wav", "./s.txt"}, 2, "--script and --wav name the same file"},
+        {{"--screenshot", "s.txt", "--script", "s.txt"}, 2, "--script and --screenshot name the same file"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("vyre")};
@@ -178,6 +193,40 @@ TEST_F(OspHostRun, ConfigureRefusesScriptsItCannotUse)
     std::string message;
     EXPECT_FALSE(configure(o, &message));
     EXPECT_NE(message.find("cannot read the script"), std::string::npos) << message;
+}
+
+TEST_F(OspHostRun, ConfigureRefusesWhatIsNotARegularFileOrTooLargeBeforeTheRun)
+{
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    std::ofstream(dir / "big.txt") << std::string(1024 * 1024, '#') << "\n";
+    const struct {
+        const char* option;
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {"--script", "/dev/zero", "the script /dev/zero is not a regular file"},
+        {"--script", dir / "folder", "is not a regular file"},
+        {"--script", dir / "pipe", "is not a regular file"},   // and no wait for a writer
+        {"--script", dir / "big.txt", "is larger than 1 MiB"},
+        {"--screenshot", "/dev/null", "refusing to write /dev/null: it is a device node"},
+        {"--screenshot", dir / "pipe", "it is a pipe, not a regular file"},
+        {"--screenshot", dir / "folder", "it is a folder"},
+        {"--wav", "/dev/null", "refusing to write /dev/null: it is a device node"},
+        {"--wav", dir / "folder", "it is a folder"},
+    };
+    for (const auto& c : cases) {
+        osp::host::Options o;
+        o.home = dir / "home";
+        (std::string(c.option) == "--script" ? o.script : c.option == std::string("--wav") ? o.wav : o.screenshot) =
+            c.file;
+        std::string message;
+        EXPECT_FALSE(configure(o, &message)) << c.option << " " << c.file;
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
 }
 
 TEST_F(OspHostRun, AScriptDrivesInputAndLifeCycleOnTheVirtualClock)
@@ -483,6 +532,126 @@ TEST(OspVyreHost, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
     EXPECT_EQ(imageSize(home + "/shot.png"), "800 480");
     std::string info;
     EXPECT_EQ(shell("sox --i '" + (dir / "a.wav") + "'", &info), 0) << info;
+}
+
+// Starts the executable with its output thrown away; limit, when set, is the child's
+// file-size limit in bytes (with SIGXFSZ left to the program).
+pid_t startVyre(const std::vector<std::string>& args, rlim_t limit = RLIM_INFINITY)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    if (limit != RLIM_INFINITY) {
+        const rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+int waitExit(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A complete PNG of the screen's size, decoded to its last row by libpng.
+bool completePng(const fs::path& path)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    return ok && image.width == 800 && image.height == 480;
+}
+
+// A WAV file whose header describes exactly the bytes that follow it.
+bool completeWav(const fs::path& path)
+{
+    const std::string b = bytesOf(path);
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8 |
+                                     static_cast<unsigned char>(b[at + 2]) << 16 |
+                                     static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
+    };
+    return b.size() >= 44 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 8, "WAVEfmt ") == 0 &&
+           b.compare(36, 4, "data") == 0 && u32(4) == b.size() - 8 && u32(40) == b.size() - 44;
+}
+
+TEST(OspVyreHost, KillsAtAnyMomentLeaveNoCutScreenshotOrCaptureUnderAFinalName)
+{
+    const std::string exe = vyre();
+    if (exe.empty())
+        GTEST_SKIP() << "the vyre executable is not built";
+    TempDir dir;
+    const fs::path shots = dir.path / "shots";
+    const fs::path wav = dir.path / "capture.wav";
+    const std::vector<std::string> args = {exe, "--headless", "--home", dir / "home", "--screenshot-every", "1",
+                                           shots.string(), "--wav", wav.string()};
+    // A finished run leaves the files that the killed runs then replace.
+    std::vector<std::string> finished = args;
+    finished.insert(finished.end(), {"--frames", "4"});
+    ASSERT_EQ(waitExit(startVyre(finished)), 0);
+    ASSERT_TRUE(completeWav(wav));
+    const std::string previousWav = bytesOf(wav);
+
+    std::mt19937 random(20111);   // fixed: the same moments on every run
+    std::uniform_int_distribution<int> moment(0, 600);
+    for (int kill = 0; kill < 20; ++kill) {
+        const pid_t pid = startVyre(args);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        ::kill(pid, SIGKILL);
+        waitExit(pid);
+        for (const auto& e : fs::directory_iterator(shots)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("frame-", 0) == 0 && e.path().extension() == ".png") {
+                ASSERT_TRUE(completePng(e.path())) << "kill " << kill << ": " << name << " is cut";
+            } else {
+                ASSERT_EQ(name.front(), '.') << "kill " << kill << ": only temporaries may stay: " << name;
+            }
+        }
+        ASSERT_EQ(bytesOf(wav), previousWav) << "kill " << kill << ": the capture under its name changed";
+    }
+}
+
+TEST(OspVyreHost, AScreenshotRefusedByTheFileSizeLimitLeavesThePreviousOne)
+{
+    const std::string exe = vyre();
+    if (exe.empty())
+        GTEST_SKIP() << "the vyre executable is not built";
+    TempDir dir;
+    const fs::path shot = dir.path / "shot.png";
+    const std::vector<std::string> args = {exe, "--headless", "--home", dir / "home", "--frames", "2", "--screenshot",
+                                           shot.string()};
+    ASSERT_EQ(waitExit(startVyre(args)), 0);
+    const std::string previous = bytesOf(shot);
+    ASSERT_TRUE(completePng(shot));
+    ASSERT_GT(previous.size(), 200u);
+
+    // Too small for the frame, so the write fails part of the way.
+    EXPECT_EQ(waitExit(startVyre(args, 200)), 1);
+    EXPECT_EQ(bytesOf(shot), previous);
+    for (const auto& e : fs::directory_iterator(dir.path))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "a temporary stayed";
 }
 
 TEST(OspVyreHost, TheWindowHostRunsUnderXvfbAndEndsCleanly)

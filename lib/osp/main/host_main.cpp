@@ -3,6 +3,7 @@
 // OspMain sees only the program name.
 #include "osp/Host.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,9 @@ extern "C" int OspMain(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit then fails with its reason instead of killing
+    // the process; the file it replaces stays as it was.
+    std::signal(SIGXFSZ, SIG_IGN);
     osp::host::Options options;
     std::string message;
     if (osp::host::parseOptions(argc, argv, options, message) != 0) {

@@ -169,6 +169,21 @@ bool AtomicFile::open(const std::string& hostPath)
     return true;
 }
 
+bool AtomicFile::canReplace(const std::string& hostPath, std::string* message)
+{
+    bool exists = false;
+    mode_t mode = 0;
+    std::string why;
+    int err = 0;
+    if (!hostPath.empty() && hostPath.back() == '/')
+        why = "it names a folder, not a regular file";
+    else if (targetAllowed(hostPath, exists, mode, why, err))
+        return true;
+    if (message)
+        *message = (err ? "cannot write " : "refusing to write ") + hostPath + ": " + why;
+    return false;
+}
+
 bool AtomicFile::openPlatform(const std::string& platformPath)
 {
     std::string hostPath;

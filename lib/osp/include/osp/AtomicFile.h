@@ -57,6 +57,10 @@ public:
     // Removes the temporary; the target stays as it was.
     void abandon();
 
+    // Whether open() would take this target now (a regular file or a new name), with
+    // the refusal in message; for checking a name long before it is written.
+    static bool canReplace(const std::string& hostPath, std::string* message = nullptr);
+
     bool isOpen() const { return m_fd >= 0; }
     const std::string& target() const { return m_target; }
     // The last failure as one line ("cannot write <path>: <reason>"); empty when none.

@@ -50,14 +50,17 @@ struct Options {
 
 const char* usage();
 
-// Answers 0 to run, 2 for an unknown option or a bad value (message says which).
-// --help sets options.help.
+// Answers 0 to run, 2 for an unknown option, a bad value, an option given twice, or
+// options that cannot go together: --screenshot with --frames 0, two of --script,
+// --screenshot and --wav naming one file (message says which). --help sets
+// options.help.
 int parseOptions(int argc, char** argv, Options& options, std::string& message);
 
 // Prepares the run: creates the home folder when missing, chooses the host (headless
 // when asked or when there is no display; falls back to headless, with a note, when
-// the display cannot be opened), reads the script. Answers false with a one-line
-// message when the run cannot start.
+// the display cannot be opened), reads the script (a regular file of at most 1 MiB),
+// and refuses a --screenshot or --wav target that is not a regular file or a new name.
+// Answers false with a one-line message when the run cannot start.
 bool configure(const Options& options, std::string& message);
 
 // Closes the host (window, audio device) after OspMain has returned and answers the

@@ -4,18 +4,28 @@
 #include "Platform.h"
 #include "osp/sgl.h"
 
+#include "osp/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
 
 namespace osp {
 namespace host {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Scripts are a few lines a second of play; this is hours of them.
+constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
+}  // namespace
 
 Kind kind() { return detail::hostSetup().kind(); }
 bool isHeadless() { return kind() == Kind::Headless; }
@@ -58,6 +68,59 @@ bool parseCount(const char* text, long& out)
     return true;
 }
 
+// Two names of one file, also through links and "..", whether or not it exists yet.
+bool sameFile(const std::string& a, const std::string& b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    std::error_code ec1, ec2;
+    const fs::path pa = fs::weakly_canonical(fs::absolute(a), ec1);
+    const fs::path pb = fs::weakly_canonical(fs::absolute(b), ec2);
+    if (ec1 || ec2)
+        return fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
+    return pa == pb;
+}
+
+// Reads the whole script, refusing what is not a regular file or is larger than the cap.
+bool readScript(const std::string& path, std::string& text, std::string& message)
+{
+    // Non-blocking, so that naming a pipe does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        message = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = true;
+    if (::fstat(fd, &st) != 0) {
+        message = "cannot read the script " + path + ": " + std::strerror(errno);
+        ok = false;
+    } else if (!S_ISREG(st.st_mode)) {
+        message = "the script " + path + " is not a regular file";
+        ok = false;
+    }
+    text.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            message = "cannot read the script " + path + ": " + std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+            message = "the script " + path + " is larger than 1 MiB";
+            ok = false;
+        } else {
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 bool makeFolder(const std::string& dir, std::string& message, const char* what)
 {
     std::error_code ec;
@@ -75,8 +138,14 @@ bool makeFolder(const std::string& dir, std::string& message, const char* what)
 
 int parseOptions(int argc, char** argv, Options& o, std::string& message)
 {
+    std::set<std::string> seen;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i] ? argv[i] : "";
+        // A second value would silently override the first.
+        if (!seen.insert(a == "-h" ? "--help" : a).second) {
+            message = "option " + a + " is given more than once";
+            return 2;
+        }
         auto value = [&](const char* name) -> const char* {
             if (i + 1 >= argc) {
                 message = std::string("option ") + name + " needs a value";
@@ -136,6 +205,25 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
             return 2;
         }
     }
+    if (o.help)
+        return 0;
+    if (o.frames == 0 && !o.screenshot.empty()) {
+        message = "option --screenshot needs a frame, and --frames 0 presents none";
+        return 2;
+    }
+    // The run writes --wav and --screenshot whole at its end and reads --script at its
+    // start: no two of them may be one file.
+    const struct {
+        const char* name;
+        const std::string* path;
+    } files[] = {{"--script", &o.script}, {"--screenshot", &o.screenshot}, {"--wav", &o.wav}};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = i + 1; j < 3; ++j)
+            if (!files[i].path->empty() && sameFile(*files[i].path, *files[j].path)) {
+                message = std::string("options ") + files[i].name + " and " + files[j].name + " name the same file " +
+                          *files[j].path;
+                return 2;
+            }
     return 0;
 }
 
@@ -164,17 +252,16 @@ bool configure(const Options& o, std::string& message)
             return false;
     }
 
+    if (!o.screenshot.empty() && !AtomicFile::canReplace(o.screenshot, &message))
+        return false;
+
     if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            message = "cannot read the script " + o.script + ": " + std::strerror(errno);
+        std::string text;
+        if (!readScript(o.script, text, message))
             return false;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
         std::string why;
         std::vector<detail::ScriptEvent> events;
-        if (!detail::parseScript(text.str(), events, why)) {
+        if (!detail::parseScript(text, events, why)) {
             message = "script " + o.script + ": " + why;
             return false;
         }
