@@ -2,6 +2,7 @@
 // by side with glm and std::vector.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -52,8 +53,8 @@ const Matrices& matrices()
 }
 
 //! Times passes of fill(out[i], i) over every element of out.
-template <class T, class Fill>
-void timeFill(benchmark::State& state, std::vector<T>& out, Fill fill)
+template <class Container, class Fill>
+void timeFill(benchmark::State& state, Container& out, Fill fill)
 {
 	const size_t n = out.size();
 	for (auto _ : state)
@@ -97,11 +98,17 @@ void timeGrowth(benchmark::State& state)
 	state.SetItemsProcessed(state.iterations() * n);
 }
 
-//! 1024 points spread along a line, as engine or glm vectors.
+//! Points spread along a line, as engine or glm vectors. The count is fixed
+//! at compile time for both kinds: how each vector type is default-constructed
+//! must not decide whether the compiler knows the loop's length.
+const size_t kPoints = 1024;
 template <class Vec>
-std::vector<Vec> linePoints()
+using PointSet = std::array<Vec, kPoints>;
+
+template <class Vec>
+PointSet<Vec> linePoints()
 {
-	std::vector<Vec> points(1024);
+	PointSet<Vec> points;
 	for (size_t i = 0; i < points.size(); ++i)
 		points[i] = Vec(static_cast<float>(i), 1.0f, -0.5f * static_cast<float>(i));
 	return points;
@@ -136,8 +143,8 @@ BENCHMARK(BM_MatrixProduct_GlmIdentity);
 void BM_TransformVect_Engine(benchmark::State& state)
 {
 	const matrix4& m = matrices().engine[7];
-	const std::vector<vector3df> points = linePoints<vector3df>();
-	std::vector<vector3df> out(points.size());
+	const PointSet<vector3df> points = linePoints<vector3df>();
+	PointSet<vector3df> out;
 	timeFill(state, out, [&m, &points](vector3df& o, size_t i) { m.transformVect(o, points[i]); });
 }
 BENCHMARK(BM_TransformVect_Engine);
@@ -145,8 +152,8 @@ BENCHMARK(BM_TransformVect_Engine);
 void BM_TransformVect_Glm(benchmark::State& state)
 {
 	const glm::mat4& m = matrices().glm[7];
-	const std::vector<glm::vec3> points = linePoints<glm::vec3>();
-	std::vector<glm::vec3> out(points.size());
+	const PointSet<glm::vec3> points = linePoints<glm::vec3>();
+	PointSet<glm::vec3> out;
 	timeFill(state, out, [&m, &points](glm::vec3& o, size_t i) { o = glm::vec3(m * glm::vec4(points[i], 1.0f)); });
 }
 BENCHMARK(BM_TransformVect_Glm);

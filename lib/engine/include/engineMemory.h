@@ -30,6 +30,12 @@ void* engineAlloc(size_t size, MemHint hint);
 //! Releases a block from engineAlloc (null is accepted).
 void engineFree(void* ptr);
 
+//! Moves a block from engineAlloc (or null) to one of size bytes, keeping its
+//! first min(oldSize, size) bytes, and answers it; on failure answers null and
+//! the old block stays as it was. While the default pair is installed, a block
+//! it made is resized by the C library, often in place without a copy.
+void* engineRealloc(void* ptr, size_t oldSize, size_t size, MemHint hint);
+
 } // end namespace engine
 
 //! The engine's allocation operators. Release their blocks with engine::engineFree,

@@ -1,6 +1,7 @@
 #include "engineMemory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace engine
@@ -74,6 +75,26 @@ void engineFree(void* ptr)
 		return;
 	BlockHeader* header = static_cast<BlockHeader*>(ptr) - 1;
 	header->release(header);
+}
+
+void* engineRealloc(void* ptr, size_t oldSize, size_t size, MemHint hint)
+{
+	if (!ptr)
+		return engineAlloc(size, hint);
+	if (size > static_cast<size_t>(-1) - sizeof(BlockHeader))
+		return nullptr;
+	BlockHeader* header = static_cast<BlockHeader*>(ptr) - 1;
+	if (header->release == defaultFree && s_alloc == defaultAlloc)
+	{
+		BlockHeader* moved = static_cast<BlockHeader*>(std::realloc(header, size + sizeof(BlockHeader)));
+		return moved ? moved + 1 : nullptr;
+	}
+	void* fresh = engineAlloc(size, hint);
+	if (!fresh)
+		return nullptr;
+	std::memcpy(fresh, ptr, oldSize < size ? oldSize : size);
+	engineFree(ptr);
+	return fresh;
 }
 
 } // end namespace engine

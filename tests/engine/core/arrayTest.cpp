@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CountingHeap.h"
 #include "core/array.h"
 #include "core/string.h"
 
@@ -138,6 +139,41 @@ TEST_F(ArrayTest, SetUsedMakesNewSlotsLiveAndDestroysCutOnes)
 	}
 	texts.set_used(1);
 	EXPECT_STREQ("a text well past the inline buffer", texts[0].c_str());
+}
+
+TEST_F(ArrayTest, PlainElementsGrowThroughEitherAllocatorAndSurviveAFailure)
+{
+	// Plain elements move as bytes: resized by the C library under the
+	// default pair, copied into new blocks under the game's pair. Either way
+	// the elements stay, growth allocates a logarithmic number of times, and
+	// an allocation that fails leaves the array as it was.
+	for (bool gamePair : {false, true})
+	{
+		SCOPED_TRACE(gamePair ? "game's allocation pair" : "default pair");
+		array<int> a;
+		{
+			ScopedCountingHeap heap;
+			if (!gamePair)
+				engine::setAllocationFunctions(nullptr, nullptr);
+			for (int i = 0; i < 70000; ++i)
+				a.push_back(i * 3);
+			if (gamePair)
+				EXPECT_EQ(17, CountingHeap::allocs); // capacities 1, 3, 7 ... 131071
+
+			CountingHeap::fail = true;
+			engine::setAllocationFunctions(CountingHeap::alloc, CountingHeap::release);
+			a.reallocate(200000);
+			EXPECT_EQ(131071u, a.allocated_size());
+			a.set_used(131072);
+			EXPECT_EQ(70000u, a.size());
+			CountingHeap::fail = false;
+		}
+		for (int i = 0; i < 70000; ++i)
+			ASSERT_EQ(i * 3, a[static_cast<unsigned int>(i)]);
+		a.reallocate(10);
+		EXPECT_EQ(10u, a.size());
+		EXPECT_EQ(27, a[9]);
+	}
 }
 
 TEST_F(ArrayTest, GranularityRoundsCapacityUp)

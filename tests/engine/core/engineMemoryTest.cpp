@@ -3,44 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CountingHeap.h"
 #include "engineMemory.h"
 
 namespace
 {
-
-struct CountingHeap
-{
-	static int allocs;
-	static int frees;
-	static std::vector<engine::MemHint> hints;
-	static bool fail;
-
-	static void* alloc(size_t size, engine::MemHint hint)
-	{
-		hints.push_back(hint);
-		if (fail)
-			return nullptr;
-		++allocs;
-		return std::malloc(size);
-	}
-
-	static void release(void* p)
-	{
-		++frees;
-		std::free(p);
-	}
-
-	static void reset()
-	{
-		allocs = frees = 0;
-		hints.clear();
-		fail = false;
-	}
-};
-int CountingHeap::allocs = 0;
-int CountingHeap::frees = 0;
-std::vector<engine::MemHint> CountingHeap::hints;
-bool CountingHeap::fail = false;
 
 struct EngineObject
 {
@@ -117,6 +84,50 @@ TEST_F(EngineMemoryTest, BlocksKeepMallocAlignment)
 		EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t));
 		engine::engineFree(p);
 	}
+}
+
+TEST_F(EngineMemoryTest, ReallocationKeepsTheBytesAndPairsWithTheRightRelease)
+{
+	const auto fill = [](void* p, size_t n) {
+		for (size_t i = 0; i < n; ++i)
+			static_cast<unsigned char*>(p)[i] = static_cast<unsigned char>(i * 7);
+	};
+	const auto holds = [](const void* p, size_t n) {
+		for (size_t i = 0; i < n; ++i)
+			if (static_cast<const unsigned char*>(p)[i] != static_cast<unsigned char>(i * 7))
+				return false;
+		return true;
+	};
+
+	// The default pair: grown and shrunk by the C library.
+	void* p = engine::engineRealloc(nullptr, 0, 100, engine::EMH_DEFAULT);
+	ASSERT_NE(nullptr, p);
+	fill(p, 100);
+	p = engine::engineRealloc(p, 100, 100000, engine::EMH_DEFAULT);
+	ASSERT_NE(nullptr, p);
+	EXPECT_TRUE(holds(p, 100));
+	p = engine::engineRealloc(p, 100000, 10, engine::EMH_DEFAULT);
+	EXPECT_TRUE(holds(p, 10));
+
+	// The game's pair installed: the default block moves into a block of the
+	// game's allocator and the old one goes back to the C library.
+	engine::setAllocationFunctions(CountingHeap::alloc, CountingHeap::release);
+	p = engine::engineRealloc(p, 10, 50, engine::EMH_DEFAULT);
+	EXPECT_EQ(1, CountingHeap::allocs);
+	EXPECT_EQ(0, CountingHeap::frees);
+	EXPECT_TRUE(holds(p, 10));
+	fill(p, 50);
+	// Exhausted: null, and the block stays as it was.
+	CountingHeap::fail = true;
+	EXPECT_EQ(nullptr, engine::engineRealloc(p, 50, 5000, engine::EMH_DEFAULT));
+	EXPECT_TRUE(holds(p, 50));
+	CountingHeap::fail = false;
+	p = engine::engineRealloc(p, 50, 20, engine::EMH_DEFAULT);
+	EXPECT_EQ(2, CountingHeap::allocs);
+	EXPECT_EQ(1, CountingHeap::frees);
+	EXPECT_TRUE(holds(p, 20));
+	engine::engineFree(p);
+	EXPECT_EQ(2, CountingHeap::frees);
 }
 
 TEST_F(EngineMemoryTest, GlobalHintedArrayFormReleasesThroughEngineFree)

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "CountingHeap.h"
 #include "core/string.h"
 
 using engine::core::stringc;
@@ -152,6 +153,34 @@ TEST(String, Append)
 	stringw w(u"ab");
 	w.append(u"cd");
 	EXPECT_TRUE(w == u"abcd");
+}
+
+TEST(String, AppendsGrowTheStorageGeometrically)
+{
+	// A long run of appends (as entity replacement or text building makes)
+	// allocates a number of times that grows with the logarithm of the
+	// length, never once per append; the text stays exact.
+	ScopedCountingHeap heap;
+	stringw s;
+	std::u16string expected;
+	for (int i = 0; i < 100000; ++i)
+	{
+		const char16_t c = static_cast<char16_t>(u'a' + i % 26);
+		if (i % 3)
+		{
+			s.append(c);
+			expected += c;
+		}
+		else
+		{
+			const char16_t two[3] = {c, u'-', 0};
+			s.append(two);
+			expected += two;
+		}
+	}
+	EXPECT_LT(CountingHeap::allocs, 40);
+	EXPECT_EQ(expected.size(), s.size());
+	EXPECT_TRUE(expected == std::u16string(s.c_str()));
 }
 
 TEST(String, ReserveAndReallocate)

@@ -75,6 +75,24 @@ public:
 		if (n == Capacity)
 			return;
 
+		if constexpr (bitwiseCopyable())
+		{
+			if (n)
+			{
+				// Plain elements move as bytes; the C library can often grow
+				// the block in place, which keeps long growth near
+				// std::vector's speed.
+				const unsigned int keep = Count < n ? Count : n;
+				T* moved = Alloc.reallocateBytes(Data, keep, n);
+				if (!moved)
+					return;
+				Data = moved;
+				Capacity = n;
+				Count = keep;
+				return;
+			}
+		}
+
 		T* newData = n ? Alloc.allocate(n) : 0;
 		if (n && !newData)
 			return;
@@ -84,19 +102,10 @@ public:
 		Capacity = n;
 
 		const unsigned int keep = Count < n ? Count : n;
-		if (bitwiseCopyable())
-		{
-			if (keep)
-				std::memcpy(static_cast<void*>(Data), static_cast<const void*>(old), keep * sizeof(T));
-		}
-		else
-		{
-			for (unsigned int i = 0; i < keep; ++i)
-				Alloc.construct(&Data[i], old[i]);
-
-			for (unsigned int i = 0; i < Count; ++i)
-				Alloc.destruct(&old[i]);
-		}
+		for (unsigned int i = 0; i < keep; ++i)
+			Alloc.construct(&Data[i], old[i]);
+		for (unsigned int i = 0; i < Count; ++i)
+			Alloc.destruct(&old[i]);
 
 		if (Capacity < Count)
 			Count = Capacity;
@@ -129,9 +138,11 @@ public:
 	void set_used(unsigned int usedNow)
 	{
 		if (Capacity < usedNow)
+		{
 			reallocate(usedNow);
-		if (usedNow > Capacity)
-			usedNow = Capacity; // out of memory
+			if (Capacity < usedNow)
+				return; // out of memory: the array stays as it was
+		}
 		for (unsigned int i = usedNow; i < Count; ++i)
 			Alloc.destruct(&Data[i]);
 		for (unsigned int i = Count; i < usedNow; ++i)
@@ -224,6 +235,7 @@ public:
 private:
 	//! Plain element types through the engine allocator move as bytes: the same
 	//! result as copy-constructing and destroying one by one, much faster.
+	//! Such types have trivial destructors, so nothing is left to destroy.
 	static constexpr bool bitwiseCopyable()
 	{
 		return std::is_trivially_copyable<T>::value && std::is_same<TAlloc, engineAllocator<T> >::value;

@@ -26,6 +26,14 @@ public:
 		::engine::engineFree(ptr);
 	}
 
+	//! Storage for count elements keeping the first keep elements as bytes
+	//! (only for trivially copyable T); null on failure, ptr then untouched.
+	T* reallocateBytes(T* ptr, unsigned int keep, unsigned int count)
+	{
+		return static_cast<T*>(::engine::engineRealloc(ptr, static_cast<size_t>(keep) * sizeof(T),
+			static_cast<size_t>(count) * sizeof(T), ::engine::EMH_DEFAULT));
+	}
+
 	void construct(T* ptr, const T& e)
 	{
 		if (ptr)

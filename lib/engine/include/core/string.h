@@ -447,19 +447,29 @@ private:
 
 	//! Writes length elements of src over the terminator. src may lie in the own
 	//! storage: grown storage is filled before the old block is released.
+	//! Storage grows to at least twice its capacity, so a run of appends costs
+	//! amortised constant time per element; when it cannot grow, nothing is
+	//! appended.
 	void appendRange(const T* src, unsigned int length)
 	{
+		if (length > 0xFFFFFFFFu - Count)
+			return;
 		const unsigned int needed = Count + length;
 		if (Capacity < needed)
 		{
+			// Requests that fit the inline buffer stay there.
+			const unsigned int doubled = Capacity > 0x7FFFFFFFu ? 0xFFFFFFFFu : Capacity * 2;
+			const unsigned int grown = (needed <= 15 || doubled < needed) ? needed : doubled;
 			T* old = Chars;
-			T* fresh = request(needed);
+			T* fresh = request(grown);
+			if (!fresh)
+				return;
 			if (fresh != old)
 				std::memcpy(fresh, old, (Count - 1) * sizeof(T));
 			std::memmove(fresh + Count - 1, src, length * sizeof(T));
 			fresh[needed - 1] = 0;
 			Chars = fresh;
-			Capacity = needed;
+			Capacity = grown;
 			Count = needed;
 			if (fresh != old)
 				release(old);

@@ -334,29 +334,28 @@ typename CXMLReaderImpl<char_type, super_class>::string_type
 CXMLReaderImpl<char_type, super_class>::replaceEntities(const char_type* begin, const char_type* end) const
 {
 	const unsigned int length = static_cast<unsigned int>(end - begin);
-	string_type out;
-	unsigned int copied = 0;
-	for (unsigned int i = 0; i + 2 < length; ++i) {
-		if (begin[i] != '&')
-			continue;
-		for (unsigned int e = 0; e < Entities.size(); ++e) {
-			const string_type& entity = Entities[e];
-			const unsigned int nameLength = entity.size() - 1;
-			if (i + 1 + nameLength > length)
+	// One pass into a buffer of the text's length: a replacement never
+	// lengthens the text, so a long run of entities costs linear time.
+	core::array<char_type> out(length);
+	for (unsigned int i = 0; i < length; ++i) {
+		if (begin[i] == '&' && i + 2 < length) {
+			bool replaced = false;
+			for (unsigned int e = 0; e < Entities.size() && !replaced; ++e) {
+				const string_type& entity = Entities[e];
+				const unsigned int nameLength = entity.size() - 1;
+				if (i + 1 + nameLength > length ||
+					std::memcmp(begin + i + 1, entity.c_str() + 1, nameLength * sizeof(char_type)) != 0)
+					continue;
+				out.push_back(entity[0]);
+				i += nameLength;
+				replaced = true;
+			}
+			if (replaced)
 				continue;
-			if (std::memcmp(begin + i + 1, entity.c_str() + 1, nameLength * sizeof(char_type)) != 0)
-				continue;
-			if (i > copied)
-				out.append(string_type(begin + copied, i - copied));
-			out.append(entity[0]);
-			i += nameLength;
-			copied = i + 1;
-			break;
 		}
+		out.push_back(begin[i]);
 	}
-	if (length > copied)
-		out.append(string_type(begin + copied, length - copied));
-	return out;
+	return string_type(out.const_pointer(), out.size());
 }
 
 template <class char_type, class super_class>
