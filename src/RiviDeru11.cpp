@@ -127,26 +127,25 @@ bool RiviDeru11::OnAppInitializing(App::AppRegistry& appRegistry)
     frame->SetOrientation(Ui::ORIENTATION_LANDSCAPE);
 
     InstallEngineLogger();
+    const bool madeDevice = !Device::s_instance;
     Device* device = Device::GetInstance();
     VyreGame* game = VyreGame::GetInstance();
+    const bool madeGame = !game;
     if (!game)
         game = new VyreGame();
 
     // Without an engine there is nothing to run; the reason has been reported.
     if (!device->RunGame(game))
-        return false;
+        return AbandonStart(madeGame, madeDevice);
 
     m_timer = new Base::Runtime::Timer();
-    if (m_timer->Construct(*this) != E_SUCCESS) {
-        delete m_timer;
-        m_timer = nullptr;
-        return false;
-    }
+    if (m_timer->Construct(*this) != E_SUCCESS)
+        return AbandonStart(madeGame, madeDevice);
 
     frame->AddTouchEventListener(*this);
     Ui::Touch::SetMultipointEnabled(*frame, true);
     if (!Ui::Touch::IsMultipointEnabled(*frame))
-        return false;
+        return AbandonStart(madeGame, madeDevice);
 
     __pAccelPlayer = new AccelerometerPlayer();
     __pAccelPlayer->RegisterSensor();
@@ -155,7 +154,7 @@ bool RiviDeru11::OnAppInitializing(App::AppRegistry& appRegistry)
     ReadSilentMode();
 
     if (frame->AddKeyEventListener(*this) != E_SUCCESS)
-        return false;
+        return AbandonStart(madeGame, madeDevice);
 
     if (isSilentMode) {
         game->SetMasterSoundVolume(0.0f);
@@ -183,6 +182,34 @@ void RiviDeru11::CleanUp()
     }
     if (__pAccelPlayer)
         __pAccelPlayer->UnRegisterSensor();
+}
+
+bool RiviDeru11::AbandonStart(bool deleteGame, bool deleteDevice)
+{
+    // The platform skips OnAppTerminating after a refused start, so nothing of this
+    // start may outlive it: listeners, timer, sensor, the game, the engine, EGL.
+    if (Ui::Controls::Frame* frame = AppFrameControl()) {
+        frame->RemoveTouchEventListener(*this);
+        frame->RemoveKeyEventListener(*this);
+    }
+    CleanUp();
+    delete __pAccelPlayer;
+    __pAccelPlayer = nullptr;
+    if (deleteGame)
+        delete VyreGame::GetInstance();
+    // The driver goes while its context is still current, EGL after it.
+    if (CEngine::s_device) {
+        CEngine::s_device->drop();
+        CEngine::s_device = nullptr;
+        CEngine::s_driver = nullptr;
+        CEngine::s_scene = nullptr;
+        CEngine::s_hwnd = nullptr;
+    }
+    DestroyGL();
+    if (deleteDevice)
+        delete Device::s_instance;
+    pAppFrame = nullptr;
+    return false;
 }
 
 void RiviDeru11::DestroyGL()

@@ -68,6 +68,8 @@ private:
     void initPath();
     void CleanUp();
     void DestroyGL();
+    // Undoes a start that failed after the engine was made; answers false.
+    bool AbandonStart(bool deleteGame, bool deleteDevice);
 
     Osp::Base::Runtime::Timer* m_timer;
 };

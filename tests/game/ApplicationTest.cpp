@@ -2,7 +2,11 @@
 // frame timing, background and foreground, state switches, touches and side keys.
 #include "SpineTestSupport.h"
 
+#include "video/COpenGLESDriver.h"
+
 #include <osp/HostControl.h>
+
+#include <EGL/egl.h>
 
 #include <gtest/gtest.h>
 
@@ -203,22 +207,33 @@ TEST_F(ApplicationTest, StateRequestedByATouchIsEnteredAtTheEndOfTheNextUpdate)
     EXPECT_EQ(log.lines, expected);
 }
 
-TEST_F(ApplicationTest, TouchReachesTheStateWithItsPointAndIdentifier)
+TEST_F(ApplicationTest, TouchReachesTheStateWithItsPointIdentifierAndKindDividedByTheScreenScale)
 {
     ASSERT_TRUE(Start());
     run->Foreground();
-    ProbeState* a = EnterProbe("A");
-    int seen = 0;
-    a->onTouchDown = [&seen]() { ++seen; };
-    run->TouchPressed(10, 20, 0);
-    run->TouchPressed(30, 40, 1);
-    ASSERT_EQ(CTouchScreen::GetInstance()->GetTouchCount(), 2);
-    EXPECT_EQ(CTouchScreen::GetInstance()->GetTouch(1).x, 30);
-    EXPECT_EQ(CTouchScreen::GetInstance()->GetTouch(1).y, 40);
-    EXPECT_EQ(CTouchScreen::GetInstance()->GetTouch(1).id, 1u);
-    RunFrames(1);
-    EXPECT_EQ(seen, 2);
-    EXPECT_EQ(CTouchScreen::GetInstance()->GetTouchCount(), 0);
+    const struct
+    {
+        float scale;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1.0f, {"down 11,21 #0", "down 31,41 #7", "moved 35,47 #7", "up 799,479 #0", "up 36,48 #7"}},
+        // Divided, then truncated toward zero.
+        {2.0f, {"down 5,10 #0", "down 15,20 #7", "moved 17,23 #7", "up 399,239 #0", "up 18,24 #7"}},
+    };
+    for (const auto& c : cases) {
+        ProbeState* a = EnterProbe("A");
+        g_fScreenScale = c.scale;
+        run->TouchPressed(11, 21, 0);
+        run->TouchPressed(31, 41, 7);
+        run->TouchMoved(35, 47, 7);
+        run->TouchReleased(799, 479, 0);
+        run->TouchReleased(36, 48, 7);
+        g_fScreenScale = 1.0f;
+        EXPECT_TRUE(a->touches.empty()) << "touches wait for the next frame";
+        RunFrames(1);
+        EXPECT_EQ(a->touches, c.expected) << "scale " << c.scale;
+        EXPECT_EQ(CTouchScreen::GetInstance()->GetTouchCount(), 0);
+    }
 }
 
 TEST_F(ApplicationTest, SideKeysMoveBothMasterVolumesWithinZeroToOne)
@@ -326,13 +341,15 @@ TEST_F(ApplicationTest, WithoutStoredSettingsTheLanguageComesFromThePlatform)
     EXPECT_EQ(Game()->GetLanguageIndex(), 1);
 }
 
-TEST_F(ApplicationTest, InitialisationFailsWhenThePlatformRefusesWhatTheGameNeeds)
+TEST_F(ApplicationTest, ARefusedStartLeavesNothingOfItBehind)
 {
+    using engine::video::COpenGLESDriver;
     struct Case
     {
         const char* name;
         bool osp::control::Faults::*fault;
     };
+    // The first fails before the engine exists, the others after it was made.
     const Case cases[] = {
         {"no application frame", &osp::control::Faults::noAppFrame},
         {"no multi-point touch", &osp::control::Faults::refuseMultipoint},
@@ -346,6 +363,18 @@ TEST_F(ApplicationTest, InitialisationFailsWhenThePlatformRefusesWhatTheGameNeed
         run = m_run.get();
         run->faults().*c.fault = true;
         EXPECT_FALSE(run->Initialize(RiviDeru11::CreateInstance)) << c.name;
+        // The platform skips OnAppTerminating after a refused start.
+        EXPECT_EQ(COpenGLESDriver::GLDisplay, EGL_NO_DISPLAY) << c.name;
+        EXPECT_EQ(COpenGLESDriver::GLContext, EGL_NO_CONTEXT) << c.name;
+        EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT) << c.name;
+        EXPECT_EQ(CEngine::s_device, nullptr) << c.name;
+        EXPECT_EQ(CEngine::s_driver, nullptr) << c.name;
+        EXPECT_EQ(VyreGame::GetInstance(), nullptr) << c.name;
+        EXPECT_EQ(Device::s_instance, nullptr) << c.name;
+        EXPECT_EQ(__pAccelPlayer, nullptr) << c.name;
+        EXPECT_EQ(RiviDeru11::pAppFrame, nullptr) << c.name;
+        run->AdvanceBy(1000);
+        EXPECT_EQ(run->framesPresented(), 0) << c.name;
     }
 }
 

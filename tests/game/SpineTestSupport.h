@@ -84,16 +84,32 @@ public:
     void OnTouchDown(int x, int y, uintptr_t id) override
     {
         m_log.Add(Tag("touch"));
+        touches.push_back(Touch("down", x, y, id));
         if (onTouchDown)
             onTouchDown();
     }
-    void OnTouchUp(int x, int y, uintptr_t id) override { m_log.Add(Tag("touch up")); }
-    void OnTouchMoved(int x, int y, uintptr_t id) override { m_log.Add(Tag("touch moved")); }
+    void OnTouchUp(int x, int y, uintptr_t id) override
+    {
+        m_log.Add(Tag("touch up"));
+        touches.push_back(Touch("up", x, y, id));
+    }
+    void OnTouchMoved(int x, int y, uintptr_t id) override
+    {
+        m_log.Add(Tag("touch moved"));
+        touches.push_back(Touch("moved", x, y, id));
+    }
     void OnGameInterrupt() override { m_log.Add(Tag("interrupt")); }
     void OnGameResume() override { m_log.Add(Tag("resume")); }
 
     std::function<void()> onUpdate;
     std::function<void()> onTouchDown;
+    // Every touch the state received: "down 10,20 #1".
+    std::vector<std::string> touches;
+
+    static std::string Touch(const char* kind, int x, int y, uintptr_t id)
+    {
+        return std::string(kind) + " " + std::to_string(x) + "," + std::to_string(y) + " #" + std::to_string(id);
+    }
 
 private:
     std::string Tag(const char* what) const { return std::string(GetName()) + " " + what; }
