@@ -10,6 +10,7 @@
 #include "platform/CTouchScreen.h"
 #include "platform/GamePadManager.h"
 
+#include "CSoundPackDef.h"
 #include "Device.h"
 #include "EngineDevice.h"
 #include "ITimer.h"
@@ -65,8 +66,8 @@ void VyreGame::OnRun()
     kScreenDimensions[0] = device->GetScreenWidth();
     kScreenDimensions[1] = device->GetScreenHeight();
 
-    // The sound table and the video manager join here with the sound system and the video player.
-    CSoundManager::Init();
+    // PENDING(video-player): the video manager is initialised here with its table.
+    CSoundManager::Init(new CSoundPackDef());
 
     device->SetAutoDetectLandscapeOrientation(false);
     device->SetIdleTimer(true);

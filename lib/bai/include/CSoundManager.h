@@ -1,47 +1,150 @@
 #pragma once
-// The sound manager, for now only its sound settings and its place in the
-// runtime (updateable and interruption listener); the sound table, the sound
-// objects and the music join it with the sound system.
+// The sound manager: every sound effect, voice clip and music track of the game,
+// by the fixed indices of a sound table. The game marks which sounds it needs and
+// refreshes; needed sounds are loaded (streamed from their files), the others
+// released. It keeps the player's sound settings in the store "<game>_sound.cfg",
+// applies the platform's silent mode, plays queued sounds after their delay and
+// deletes released sound objects once they have stopped. It runs once per frame
+// as an updateable of the runtime and pauses its sounds when the application is
+// interrupted. Indices outside the table act as sounds that are not loaded.
 #include "IInterruptionListener.h"
 #include "IUpdateable.h"
+#include "io/IStoreable.h"
 
-class CSoundManager : public IUpdateable, public IInterruptionListener
+#include "core/array.h"
+#include "core/vector3d.h"
+
+#include <vector>
+
+class CQueuedSound;
+class IMusic;
+class ISound;
+class ISoundEngine;
+class ISoundPackDef;
+
+class CSoundManager : public IUpdateable, public IStoreable, public IInterruptionListener
 {
 public:
+    // Where the music comes from.
+    enum MUSICSOURCE
+    {
+        MUSICSOURCE_UNDECIDED = 0,
+        MUSICSOURCE_GAME = 1,
+        MUSICSOURCE_PLATFORM = 2,
+    };
+    // The status of a sound that is not loaded (the others are the ISound states).
+    static const int kNotLoaded = 4;
+
     CSoundManager();
-    // Leaves the runtime's lists it joined in Init.
+    // Saves the settings (once initialised), leaves the runtime's lists and shuts
+    // the sound system down.
     ~CSoundManager() override;
 
     void OnUpdate(unsigned elapsedMs) override;
+
+    // The game's name; the settings file is named after it (taken at Init).
+    virtual const char* GetName() = 0;
+
+    // Takes the table (owned from now on), starts the sound engine and the audio
+    // output, registers with the runtime and loads the settings.
+    virtual void Init(ISoundPackDef* table);
+
+    virtual void PlayMusic(int index, bool loop);
+    virtual void PlayMusic(bool loop);
+    virtual void PauseMusic();
+    virtual void ResumeMusic();
+    virtual void StopMusic();
+    // Nothing is loaded until RefreshSounds.
+    virtual void SetSoundNeeded(unsigned index, bool needed);
+    virtual void QueueSound(unsigned index, int delayMs, bool loop, bool manageLoading);
+    // Only with sound enabled and the sound loaded; a playing sound goes on.
+    virtual void PlaySound(unsigned index, bool loop);
+    virtual void ResumeSound(unsigned index);
+    virtual void StopAllSounds();
+    virtual void RewindAllSounds();
+    virtual void PauseAllPlayingSounds();
+    virtual void ResumeAllPausedSounds();
+    virtual void StopSound(unsigned index);
+    virtual void PauseSound(unsigned index);
+    virtual void SetCurrentMusic(int index);
+    virtual void RefreshSounds();
+    virtual void SetSoundPitch(unsigned index, float pitch);
+    virtual void SetSoundPosition(unsigned index, const engine::core::vector3d<float>& position);
+    virtual void SetSoundVolume(unsigned index, float volume);
+    virtual void SetListenerOrientation(const engine::core::vector3d<float>& at, const engine::core::vector3d<float>& up);
+    virtual void SetSoundEnabled(bool enabled);
+    virtual void SetMusicEnabled(bool enabled);
+    // In silent mode both force their volume to 0 and do nothing else.
+    virtual void SetMasterSoundVolume(float volume);
+    virtual void SetMasterMusicVolume(float volume);
+    virtual bool IsSoundEnabled() const { return m_soundEnabled; }
+    virtual bool IsMusicEnabled() const { return m_musicEnabled; }
+    virtual float GetMasterSoundVolume() const { return m_masterSoundVolume; }
+    virtual float GetMasterMusicVolume() const { return m_masterMusicVolume; }
+    // 0 playing, 1 paused, 2 stopped, 3 stopping, 4 not loaded.
+    virtual int GetSoundStatus(unsigned index);
+    virtual int GetMusicStatus();
+    virtual bool GetIPodMusicPlaying();
+    virtual void SetMusicSource(MUSICSOURCE source) { m_musicSource = source; }
+    virtual MUSICSOURCE GetMusicSource() const { return m_musicSource; }
+    // Seconds; 0 when not loaded.
+    virtual float GetAudioLength(unsigned index);
     void OnInterrupt() override;
     void OnResume() override;
+    void SetInitialValues() override;
+    void InitializeStoreable() override;
+    engine::core::stringc GetFileName() override;
+    virtual void UnloadAllSounds() {}
+    virtual void LoadAllSounds() {}
+    virtual void UpdateAllSoundsVolume();
+    virtual void LoadSound(unsigned index);
+    virtual void ReleaseSound(unsigned index);
+    virtual void ReleaseMusic();
+    virtual void LoadMusic();
 
-    // Registers with the runtime and takes the sound settings.
-    void Init();
-
-    void SetSoundEnabled(bool enabled);
-    void SetMusicEnabled(bool enabled);
-    // In silent mode both force their volume to 0.
-    void SetMasterSoundVolume(float volume);
-    void SetMasterMusicVolume(float volume);
-    bool IsSoundEnabled() const { return m_soundEnabled; }
-    bool IsMusicEnabled() const { return m_musicEnabled; }
-    float GetMasterSoundVolume() const { return m_masterSoundVolume; }
-    float GetMasterMusicVolume() const { return m_masterMusicVolume; }
-
-    // Pausing and resuming the game's sounds; there are no sound objects yet.
-    void PauseAllPlayingSounds() {}
-    void ResumeAllPausedSounds() {}
-    void ResumeMusic() {}
-
-    // Defaults of the sound settings.
-    void SetInitialValues();
+    bool IsInitialised() const { return m_initialised; }
+    int GetCurrentMusic() const { return m_currentMusic; }
+    int GetLoadedMusic() const { return m_loadedMusic; }
+    bool IsSoundNeeded(unsigned index) const { return index < m_needed.size() && m_needed[index]; }
+    bool IsSoundLoaded(unsigned index) const { return index < m_loaded.size() && m_loaded[index]; }
+    // The sound object of a loaded sound, else null.
+    ISound* GetSound(unsigned index) const { return IsSoundLoaded(index) ? m_sounds[index] : nullptr; }
+    IMusic* GetMusic() const { return m_music; }
+    unsigned GetQueuedSoundCount() const { return m_queuedSounds.size(); }
 
 private:
+    void LoadSettings();
+    void SaveSettings();
+
     bool m_initialised = false;
+    std::vector<unsigned char> m_needed;
+    std::vector<unsigned char> m_loaded;
+    int m_loadedMusic = -1;
+    int m_currentMusic = -1;
+    MUSICSOURCE m_musicSource = MUSICSOURCE_UNDECIDED;
     bool m_soundEnabled = true;
     bool m_musicEnabled = true;
-    float m_masterSoundVolume = 0.0f;
-    float m_masterMusicVolume = 0.0f;
+    float m_masterSoundVolume = 0.8f;
+    float m_masterMusicVolume = 0.8f;
     bool m_settingsChanged = false;
+    // "<game>_sound.cfg", kept so that the destructor can still save.
+    engine::core::stringc m_settingsFileName;
+    IMusic* m_music = nullptr;
+    std::vector<ISound*> m_sounds;
+    ISoundPackDef* m_table = nullptr;
+    ISoundEngine* m_engine = nullptr;
+    engine::core::array<CQueuedSound*> m_queuedSounds;
+
+    // The settings as they lie in the file (10 bytes); checked when loaded, so a
+    // damaged file cannot put an out-of-range value into a setting.
+    struct SStoredSettings
+    {
+        unsigned char soundEnabled;
+        unsigned char musicEnabled;
+        float masterSoundVolume;
+        float masterMusicVolume;
+    } m_stored = {1, 1, 0.8f, 0.8f};
 };
+
+// True when index is not negative and the sound plays (status 0).
+bool IS_SOUND_PLAYING(int index);

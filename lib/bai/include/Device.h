@@ -17,10 +17,12 @@
 
 class CKeyboard;
 class CLoadingIndicator;
+class CMediaPlayer;
 class IDeviceGame;
 
 namespace engine
 {
+class EngineDevice;
 class ITimer;
 }
 
@@ -63,6 +65,10 @@ public:
     void UpdateUpdateables(unsigned elapsedMs);
 
     IDeviceGame* GetGame() const { return m_game; }
+    // The engine device made by RunGame; null before.
+    engine::EngineDevice* GetEngineDevice() const { return m_engineDevice; }
+    // The platform's music player, created on first use (which loads its playlist store).
+    CMediaPlayer* GetMediaPlayer();
     bool IsInterrupted() const { return m_interrupted; }
     int GetScreenWidth() const;
     int GetScreenHeight() const;
@@ -134,6 +140,8 @@ private:
     engine::core::array<IMediaPlayerListener*> m_mediaPlayerListeners;
     CLoadingIndicator* m_loadingIndicator = nullptr;
     CKeyboard* m_keyboard = nullptr;
+    CMediaPlayer* m_mediaPlayer = nullptr;
+    engine::EngineDevice* m_engineDevice = nullptr;
     bool m_userInteractionEnabled = true;
     bool m_autoDetectLandscape = false;
     bool m_interrupted = false;

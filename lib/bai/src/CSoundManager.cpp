@@ -1,59 +1,32 @@
 #include "CSoundManager.h"
 
 #include "BaiGlobals.h"
+#include "CAdpcmMusic.h"
+#include "CIPhoneSoundEngine.h"
+#include "CMSWavStreamedSound.h"
+#include "CMediaPlayer.h"
+#include "CMusic.h"
+#include "CQueuedSound.h"
+#include "CSoundMpc.h"
+#include "CSoundWav.h"
 #include "Device.h"
+#include "ISoundPackDef.h"
+#include "VozEZ_BADA/vozez.h"
 
-CSoundManager::CSoundManager()
-{
-    SetInitialValues();
-}
-
-CSoundManager::~CSoundManager()
-{
-    // The runtime may already be gone (it never is while the application runs).
-    if (m_initialised && Device::s_instance) {
-        Device::s_instance->RemoveInterruptionListener(this);
-        Device::s_instance->RemoveUpdateable(this);
-    }
-}
-
-void CSoundManager::Init()
-{
-    // Joins the runtime once, so that the destructor's one removal suffices.
-    if (!m_initialised) {
-        Device::GetInstance()->AddInterruptionListener(this);
-        Device::GetInstance()->AddUpdateable(this);
-    }
-    m_initialised = true;
-    // The sound settings file is not read yet; the defaults stand.
-    SetInitialValues();
-}
-
-void CSoundManager::SetInitialValues()
-{
-    m_soundEnabled = true;
-    m_musicEnabled = true;
-    m_masterSoundVolume = 0.8f;
-    m_masterMusicVolume = 0.8f;
-}
-
-void CSoundManager::OnUpdate(unsigned elapsedMs)
-{
-    // Streaming, queued sounds and writing changed settings join with the sound system.
-}
-
-void CSoundManager::OnInterrupt()
-{
-}
-
-void CSoundManager::OnResume()
-{
-}
+#include <cstdio>
 
 namespace {
+
+const float kDefaultVolume = 0.8f;
+
+bool ValidVolume(float v)
+{
+    return v >= 0.0f && v <= 1.0f;
+}
+
 // True when value differs from field, which then takes it.
 template <class T>
-bool assignChanged(T& field, T value)
+bool AssignChanged(T& field, T value)
 {
     if (value == field)
         return false;
@@ -61,37 +34,459 @@ bool assignChanged(T& field, T value)
     return true;
 }
 
-// Silent mode holds a volume at 0 and that is no change to save.
-bool assignVolume(float& field, float volume)
+} // namespace
+
+bool IS_SOUND_PLAYING(int index)
 {
-    if (isSilentMode) {
-        field = 0.0f;
-        return false;
-    }
-    return assignChanged(field, volume);
+    return index >= 0 && ISound::s_manager && ISound::s_manager->GetSoundStatus(static_cast<unsigned>(index)) == 0;
 }
-}  // namespace
+
+CSoundManager::CSoundManager()
+{
+    ISound::s_manager = this;
+    CQueuedSound::s_manager = this;
+    m_musicSource = Device::GetInstance()->GetOSVersionAsFloat() >= 3.0f ? MUSICSOURCE_PLATFORM : MUSICSOURCE_GAME;
+    SetInitialValues();
+}
+
+CSoundManager::~CSoundManager()
+{
+    if (m_initialised) {
+        SaveSettings();
+        // The runtime may already be gone (it never is while the application runs).
+        if (Device::s_instance) {
+            Device::s_instance->RemoveInterruptionListener(this);
+            Device::s_instance->RemoveUpdateable(this);
+        }
+    }
+    for (unsigned i = 0; i < m_queuedSounds.size(); ++i) {
+        // Deleting would release sounds through a manager that is going away.
+        m_queuedSounds[i]->m_manageLoading = false;
+        delete m_queuedSounds[i];
+    }
+    delete m_music;
+    for (ISound* sound : m_sounds)
+        delete sound;
+    IReleaseable::DeleteAll();
+    delete m_table;
+    if (m_engine)
+        m_engine->DeInit();
+    delete m_engine;
+    if (ISound::s_manager == this)
+        ISound::s_manager = nullptr;
+    if (CQueuedSound::s_manager == this)
+        CQueuedSound::s_manager = nullptr;
+}
+
+void CSoundManager::Init(ISoundPackDef* table)
+{
+    if (m_initialised || !table)
+        return;
+    m_table = table;
+    m_engine = new CIPhoneSoundEngine();
+    m_engine->Init();
+
+    const int count = m_table->GetSoundCount() > 0 ? m_table->GetSoundCount() : 0;
+    m_needed.assign(static_cast<size_t>(count), 0);
+    m_loaded.assign(static_cast<size_t>(count), 0);
+    m_sounds.assign(static_cast<size_t>(count), nullptr);
+
+    m_settingsFileName = GetName();
+    m_settingsFileName += "_sound.cfg";
+    m_initialised = true;
+    Device::GetInstance()->AddInterruptionListener(this);
+    Device::GetInstance()->AddUpdateable(this);
+    LoadSettings();
+    m_currentMusic = -1;
+    m_loadedMusic = -1;
+}
+
+// ---- settings ----
+
+void CSoundManager::SetInitialValues()
+{
+    m_soundEnabled = true;
+    m_musicEnabled = true;
+    m_masterSoundVolume = kDefaultVolume;
+    m_masterMusicVolume = kDefaultVolume;
+    m_stored = {1, 1, kDefaultVolume, kDefaultVolume};
+}
+
+void CSoundManager::InitializeStoreable()
+{
+    AddMemToStorage(&m_stored.soundEnabled, 1);
+    AddMemToStorage(&m_stored.musicEnabled, 1);
+    AddMemToStorage(&m_stored.masterSoundVolume, 4);
+    AddMemToStorage(&m_stored.masterMusicVolume, 4);
+}
+
+engine::core::stringc CSoundManager::GetFileName()
+{
+    return m_settingsFileName;
+}
+
+void CSoundManager::LoadSettings()
+{
+    SetInitialValues();
+    Load();
+    // Fields a short file did not reach keep their defaults; a volume outside 0 to
+    // 1 (or not a number) is taken as damage and replaced by the default.
+    m_soundEnabled = m_stored.soundEnabled != 0;
+    m_musicEnabled = m_stored.musicEnabled != 0;
+    m_masterSoundVolume = ValidVolume(m_stored.masterSoundVolume) ? m_stored.masterSoundVolume : kDefaultVolume;
+    m_masterMusicVolume = ValidVolume(m_stored.masterMusicVolume) ? m_stored.masterMusicVolume : kDefaultVolume;
+}
+
+void CSoundManager::SaveSettings()
+{
+    m_stored.soundEnabled = m_soundEnabled ? 1 : 0;
+    m_stored.musicEnabled = m_musicEnabled ? 1 : 0;
+    m_stored.masterSoundVolume = m_masterSoundVolume;
+    m_stored.masterMusicVolume = m_masterMusicVolume;
+    Save();
+}
 
 void CSoundManager::SetSoundEnabled(bool enabled)
 {
-    if (assignChanged(m_soundEnabled, enabled))
+    if (AssignChanged(m_soundEnabled, enabled))
         m_settingsChanged = true;
 }
 
 void CSoundManager::SetMusicEnabled(bool enabled)
 {
-    if (assignChanged(m_musicEnabled, enabled))
+    if (AssignChanged(m_musicEnabled, enabled))
         m_settingsChanged = true;
 }
 
 void CSoundManager::SetMasterSoundVolume(float volume)
 {
-    if (assignVolume(m_masterSoundVolume, volume))
-        m_settingsChanged = true;
+    if (isSilentMode) {
+        m_masterSoundVolume = 0.0f;
+        return;
+    }
+    if (!AssignChanged(m_masterSoundVolume, volume))
+        return;
+    m_settingsChanged = true;
+    UpdateAllSoundsVolume();
 }
 
 void CSoundManager::SetMasterMusicVolume(float volume)
 {
-    if (assignVolume(m_masterMusicVolume, volume))
+    if (isSilentMode) {
+        m_masterMusicVolume = 0.0f;
+        return;
+    }
+    if (AssignChanged(m_masterMusicVolume, volume))
         m_settingsChanged = true;
+    if (m_music)
+        m_music->SetVolume(m_musicSource == MUSICSOURCE_GAME ? m_masterMusicVolume : 0.0f);
+}
+
+void CSoundManager::UpdateAllSoundsVolume()
+{
+    for (size_t i = 0; i < m_sounds.size(); ++i)
+        if (m_loaded[i])
+            m_sounds[i]->SetVolume(-1.0f);
+}
+
+// ---- the frame ----
+
+void CSoundManager::OnUpdate(unsigned elapsedMs)
+{
+    const bool platformMusic = GetIPodMusicPlaying();
+    switch (m_musicSource) {
+    case MUSICSOURCE_UNDECIDED:
+        m_musicSource = platformMusic ? MUSICSOURCE_PLATFORM : MUSICSOURCE_GAME;
+        break;
+    case MUSICSOURCE_GAME:
+        if (platformMusic) {
+            std::printf("iPod music started playing!\n");
+            m_musicSource = MUSICSOURCE_PLATFORM;
+        }
+        break;
+    case MUSICSOURCE_PLATFORM:
+        if (Device::GetInstance()->GetOSVersionAsFloat() >= 3.0f && !platformMusic) {
+            std::printf("iPod music stopped playing!\n");
+            m_musicSource = MUSICSOURCE_GAME;
+        }
+        break;
+    }
+
+    if (m_music)
+        m_music->Update();
+    for (size_t i = 0; i < m_sounds.size(); ++i)
+        if (m_loaded[i])
+            m_sounds[i]->Update();
+
+    for (unsigned i = 0; i < m_queuedSounds.size();) {
+        CQueuedSound* queued = m_queuedSounds[i];
+        if (!queued->m_triggered) {
+            if (queued->m_delay > 0)
+                queued->m_delay -= static_cast<int>(elapsedMs);
+            if (queued->m_delay <= 0)
+                queued->Trigger();
+            ++i;
+        } else if (!queued->m_manageLoading || queued->GetSoundStatus() == 1) {
+            m_queuedSounds.erase(i);
+            delete queued;
+        } else {
+            ++i;
+        }
+    }
+
+    IReleaseable::Update2();
+
+    if (m_settingsChanged) {
+        SaveSettings();
+        m_settingsChanged = false;
+    }
+}
+
+void CSoundManager::OnInterrupt()
+{
+    std::printf("CSoundManager::Interrupt\n");
+    if (!m_initialised)
+        return;
+    PauseAllPlayingSounds();
+    PauseMusic();
+    m_engine->Suspend();
+}
+
+void CSoundManager::OnResume()
+{
+    std::printf("CSoundManager::Resume\n");
+    if (m_initialised)
+        m_engine->Resume(0);
+}
+
+bool CSoundManager::GetIPodMusicPlaying()
+{
+    Device* device = Device::GetInstance();
+    if (device->GetOSVersionAsFloat() < 3.0f)
+        return false;
+    return device->GetMediaPlayer()->GetPlayerState() == 1;
+}
+
+// ---- sounds ----
+
+void CSoundManager::LoadSound(unsigned index)
+{
+    if (!m_table || index >= m_sounds.size() || m_loaded[index])
+        return;
+    const char* name = m_table->GetSoundFileName(static_cast<int>(index));
+    ISound* sound = nullptr;
+    switch (m_table->GetSoundType(static_cast<int>(index))) {
+    case 0: sound = new CSoundWav(name); break;
+    case 2: sound = new CSoundMpc(name); break;
+    case 3: sound = new CMSWavStreamedSound(name); break;
+    default: break;
+    }
+    if (!sound) {
+        std::printf("Unable to load sound: %s\n", name);
+        return;
+    }
+    m_sounds[index] = sound;
+    m_loaded[index] = 1;
+    sound->SetVolume(-1.0f);
+}
+
+void CSoundManager::ReleaseSound(unsigned index)
+{
+    ISound* sound = GetSound(index);
+    if (!sound)
+        return;
+    sound->Stop();
+    sound->Release();
+    m_sounds[index] = nullptr;
+    m_loaded[index] = 0;
+}
+
+void CSoundManager::SetSoundNeeded(unsigned index, bool needed)
+{
+    if (index < m_needed.size())
+        m_needed[index] = needed ? 1 : 0;
+}
+
+void CSoundManager::RefreshSounds()
+{
+    for (unsigned i = 0; i < m_needed.size(); ++i) {
+        if (m_needed[i] && !m_loaded[i])
+            LoadSound(i);
+        else if (!m_needed[i] && m_loaded[i])
+            ReleaseSound(i);
+    }
+    if (m_loadedMusic != m_currentMusic) {
+        ReleaseMusic();
+        if (m_currentMusic >= 0)
+            LoadMusic();
+    }
+}
+
+void CSoundManager::QueueSound(unsigned index, int delayMs, bool loop, bool manageLoading)
+{
+    m_queuedSounds.push_back(new CQueuedSound(index, delayMs, loop, manageLoading));
+    if (manageLoading) {
+        SetSoundNeeded(index, true);
+        LoadSound(index);
+    }
+}
+
+void CSoundManager::PlaySound(unsigned index, bool loop)
+{
+    ISound* sound = GetSound(index);
+    if (m_soundEnabled && sound)
+        sound->Play(loop);
+}
+
+void CSoundManager::ResumeSound(unsigned index)
+{
+    if (ISound* sound = GetSound(index))
+        sound->Resume();
+}
+
+void CSoundManager::StopSound(unsigned index)
+{
+    if (ISound* sound = GetSound(index))
+        sound->Stop();
+}
+
+void CSoundManager::PauseSound(unsigned index)
+{
+    if (ISound* sound = GetSound(index))
+        sound->Pause();
+}
+
+void CSoundManager::StopAllSounds()
+{
+    for (ISound* sound : m_sounds)
+        if (sound)
+            sound->Stop();
+}
+
+void CSoundManager::RewindAllSounds()
+{
+    for (ISound* sound : m_sounds)
+        if (sound)
+            sound->Rewind();
+}
+
+void CSoundManager::PauseAllPlayingSounds()
+{
+    for (ISound* sound : m_sounds)
+        if (sound)
+            sound->Pause();
+}
+
+void CSoundManager::ResumeAllPausedSounds()
+{
+    for (ISound* sound : m_sounds)
+        if (sound)
+            sound->Resume();
+}
+
+void CSoundManager::SetSoundPitch(unsigned index, float pitch)
+{
+    if (ISound* sound = GetSound(index))
+        sound->SetPitch(pitch);
+}
+
+void CSoundManager::SetSoundPosition(unsigned index, const engine::core::vector3d<float>& position)
+{
+    if (ISound* sound = GetSound(index))
+        sound->SetPosition(position);
+}
+
+void CSoundManager::SetSoundVolume(unsigned index, float volume)
+{
+    if (ISound* sound = GetSound(index))
+        sound->SetVolume(volume);
+}
+
+void CSoundManager::SetListenerOrientation(const engine::core::vector3d<float>& at,
+                                           const engine::core::vector3d<float>& up)
+{
+    const float orientation[6] = {at.X, at.Y, at.Z, up.X, up.Y, up.Z};
+    vozezSetEarfv(VOZEZ_ORIENTATION, orientation);
+}
+
+int CSoundManager::GetSoundStatus(unsigned index)
+{
+    ISound* sound = GetSound(index);
+    return sound ? sound->GetState() : kNotLoaded;
+}
+
+float CSoundManager::GetAudioLength(unsigned index)
+{
+    ISound* sound = GetSound(index);
+    return sound ? sound->GetLength() : 0.0f;
+}
+
+// ---- music ----
+
+void CSoundManager::SetCurrentMusic(int index)
+{
+    m_currentMusic = index;
+}
+
+void CSoundManager::LoadMusic()
+{
+    if (m_music || !m_table || m_currentMusic < 0 || m_currentMusic >= m_table->GetMusicCount())
+        return;
+    const char* name = m_table->GetMusicFileName(m_currentMusic);
+    switch (m_table->GetMusicType(m_currentMusic)) {
+    case 0: m_music = new CMusic(); break;
+    case 1: m_music = new CAdpcmMusic(name); break;
+    default: return;
+    }
+    SetMasterMusicVolume(m_masterMusicVolume);
+    m_loadedMusic = m_currentMusic;
+}
+
+void CSoundManager::ReleaseMusic()
+{
+    if (!m_music)
+        return;
+    m_music->Stop();
+    m_music->Release();
+    m_music = nullptr;
+    m_loadedMusic = -1;
+}
+
+void CSoundManager::PlayMusic(int index, bool loop)
+{
+    m_currentMusic = index;
+    if (index != m_loadedMusic) {
+        ReleaseMusic();
+        LoadMusic();
+    }
+    PlayMusic(loop);
+}
+
+void CSoundManager::PlayMusic(bool loop)
+{
+    if (m_music)
+        m_music->Play(loop);
+}
+
+void CSoundManager::PauseMusic()
+{
+    if (m_music)
+        m_music->Pause();
+}
+
+void CSoundManager::ResumeMusic()
+{
+    if (m_music)
+        m_music->Resume();
+}
+
+void CSoundManager::StopMusic()
+{
+    if (m_music)
+        m_music->Stop();
+}
+
+int CSoundManager::GetMusicStatus()
+{
+    return m_music ? m_music->GetState() : kNotLoaded;
 }

@@ -2,6 +2,7 @@
 
 #include "CKeyboard.h"
 #include "CLoadingIndicator.h"
+#include "CMediaPlayer.h"
 #include "IDeviceGame.h"
 
 #include "EngineDevice.h"
@@ -40,6 +41,7 @@ Device::~Device()
 {
     delete m_loadingIndicator;
     delete m_keyboard;
+    delete m_mediaPlayer;
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -64,6 +66,7 @@ bool Device::CreateView(int width, int height, bool flag1, bool flag2, bool need
     engine::EngineDevice* device = m_game->CreateEngine(parameters);
     if (!device)
         return false;
+    m_engineDevice = device;
     device->setEventReceiver(this);
     m_timer = device->getTimer();
     return true;
@@ -169,6 +172,13 @@ CLoadingIndicator* Device::GetLoadingIndicator()
         m_loadingIndicator = new CLoadingIndicator((GetScreenWidth() - size) / 2, (GetScreenHeight() - size) / 2, size, size);
     }
     return m_loadingIndicator;
+}
+
+CMediaPlayer* Device::GetMediaPlayer()
+{
+    if (!m_mediaPlayer)
+        m_mediaPlayer = new CMediaPlayer();
+    return m_mediaPlayer;
 }
 
 CKeyboard* Device::GetKeyboard()

@@ -1,0 +1,22 @@
+#pragma once
+// One piece of a store's file: reads itself from the open file, and appends its
+// bytes to the image of the file that a save writes as a whole.
+#include <vector>
+
+namespace Osp
+{
+namespace Io
+{
+class File;
+}
+}
+
+class IStorageItem
+{
+public:
+    // Reads the item from the file's position; an item that cannot be read whole
+    // leaves its memory as it was.
+    virtual void Load(Osp::Io::File* file) = 0;
+    virtual void Save(std::vector<unsigned char>& image) = 0;
+    virtual ~IStorageItem() {}
+};

@@ -1,0 +1,41 @@
+#pragma once
+// Base of the small objects that keep part of their state in a file of their own
+// in the application's home folder. A store declares its items once
+// (InitializeStoreable, before the first load or save); the items read and write
+// the object's memory in the order they were added. Load creates the file with
+// the defaults when it cannot be read. Save replaces the whole file atomically;
+// failures are not reported. The store owns its items; the memory they point to
+// is the derived object's, so a derived class that wants a save at destruction
+// saves in its own destructor.
+#include "core/string.h"
+#include "io/IStorageItem.h"
+
+#include <vector>
+
+class IStoreable
+{
+public:
+    IStoreable() {}
+    virtual ~IStoreable();
+    IStoreable(const IStoreable&) = delete;
+    IStoreable& operator=(const IStoreable&) = delete;
+
+    // The bare file name.
+    virtual engine::core::stringc GetFileName() = 0;
+    virtual void SetInitialValues() = 0;
+    // Declares the items, in file order.
+    virtual void InitializeStoreable() = 0;
+
+    void AddMemToStorage(void* address, int length);
+    void AddStorageItem(IStorageItem* item);
+    // The home folder ("/Home/") followed by the file name.
+    engine::core::stringc GetFilePath();
+    void Load();
+    void Save();
+
+private:
+    void DeclareItems();
+
+    std::vector<IStorageItem*> m_storageItems;
+    bool m_storageDeclared = false;
+};
