@@ -8,6 +8,7 @@
 
 #include "BaiGlobals.h"
 #include "Device.h"
+#include "VozEZ_BADA/BadaSound.h"
 
 #include "CStdErrLogger.h"
 #include "EngineDevice.h"
@@ -276,7 +277,9 @@ void RiviDeru11::OnForeground()
         return;
     }
     isSkipUpdateSound = false;
-    // The audio output is primed again here once the mixer owns one.
+    Media::AudioOut* out = BadaSoundGetAudioOut();
+    if (out && out->GetState() == Media::AUDIOOUT_STATE_UNPREPARED && BadaSoundPrimeOutput() == E_SUCCESS)
+        out->Start();
 }
 
 void RiviDeru11::OnBackground()
@@ -286,7 +289,11 @@ void RiviDeru11::OnBackground()
         device->OnInterrupt();
         // The intro video pauses here once it exists.
         isSkipUpdateSound = true;
-        // The audio output stops here once the mixer owns one.
+        Media::AudioOut* out = BadaSoundGetAudioOut();
+        if (out && out->GetState() <= Media::AUDIOOUT_STATE_PLAYING) {
+            out->Stop();
+            out->Unprepare();
+        }
     }
     if (m_timer)
         m_timer->Cancel();

@@ -33,7 +33,7 @@ public:
         MUSICSOURCE_PLATFORM = 2,
     };
     // The status of a sound that is not loaded (the others are the ISound states).
-    static const int kNotLoaded = 4;
+    static constexpr int kNotLoaded = 4;
 
     CSoundManager();
     // Saves the settings (once initialised), leaves the runtime's lists and shuts

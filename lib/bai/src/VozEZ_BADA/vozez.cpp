@@ -476,6 +476,10 @@ void vozezSetBufferData(int id, int format, const void* data, int bytes, int fre
         b.data = reinterpret_cast<int16_t*>(g_mixer->slots[slot].data);
         b.capacity = count * 2;
     }
+    if (!b.data) {
+        b.length = 0;   // nothing uploaded to a buffer that never had memory
+        return;
+    }
     if (bytesPerSample == 1) {
         const unsigned char* in = static_cast<const unsigned char*>(data);
         for (int i = 0; i < count; ++i)

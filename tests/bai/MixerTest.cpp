@@ -1,0 +1,325 @@
+// The software mixer: sources, buffer queues, resampling, gain, the distance
+// cut-off and the clamp, mixed straight into memory.
+#include "VozEZ_BADA/vozez.h"
+
+#include "osp/HostControl.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using osp::control::HeadlessRun;
+
+namespace {
+
+class MixerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { vozezInitialize(); }
+    void TearDown() override { vozezDestroy(); }
+
+    int Buffer(const std::vector<int16_t>& samples, int rate = 22050, int format = VOZEZ_FORMAT_MONO16)
+    {
+        int id = 0;
+        vozezCreateBuffers(1, &id);
+        vozezSetBufferData(id, format, samples.data(), static_cast<int>(samples.size() * 2), rate);
+        return id;
+    }
+    int Source(const std::vector<int>& buffers, float gain = 1.0f)
+    {
+        int id = 0;
+        vozezCreateSounds(1, &id);
+        vozezSetSoundf(id, VOZEZ_GAIN, gain);
+        vozezSoundQueue(id, static_cast<int>(buffers.size()), buffers.data());
+        return id;
+    }
+    std::vector<int16_t> Mix(int n)
+    {
+        std::vector<int16_t> out(static_cast<size_t>(n), 12345);
+        vozezMixMono16(out.data(), n);
+        return out;
+    }
+    static int Get(int source, int code)
+    {
+        int v = -1;
+        vozezGetSoundi(source, code, &v);
+        return v;
+    }
+    // The mixer's value of sample a followed by b at step 1.0 and the gain.
+    static int16_t Unit(int a, int b, int gain = 16384) { return static_cast<int16_t>(((a + ((b - a) >> 14)) * gain) >> 14); }
+
+    HeadlessRun run;
+};
+
+std::vector<int16_t> Ramp(int n, int first, int step)
+{
+    std::vector<int16_t> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(static_cast<int16_t>(first + i * step));
+    return v;
+}
+
+TEST_F(MixerTest, A22050MonoBufferAtUnitGainReproducesItsSamples)
+{
+    const std::vector<int16_t> in = {1000, -2000, 32767, -32768, 7, 0, 20000, 20000};
+    const int s = Source({Buffer(in)});
+    vozezSoundPlay(s);
+    const std::vector<int16_t> out = Mix(10);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const int next = i + 1 < in.size() ? in[i + 1] : 0;   // past the end reads silence
+        EXPECT_EQ(out[i], Unit(in[i], next)) << i;
+        EXPECT_LE(std::abs(out[i] - in[i]), 4) << "only the tiny interpolation term differs";
+    }
+    EXPECT_EQ(out[8], 0);
+    EXPECT_EQ(out[9], 0);
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_STOPPED);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_PROCESSED), 1);
+}
+
+TEST_F(MixerTest, SlowerBuffersAreResampledAndFasterOnesPlayAtHalfSpeed)
+{
+    // 11025 Hz: step 0.5, every input sample twice, the second halfway to the next.
+    const int slow = Source({Buffer({0, 1000, 3000, -1000}, 11025)});
+    vozezSoundPlay(slow);
+    EXPECT_EQ(Mix(8), (std::vector<int16_t>{0, 500, 1000, 2000, 3000, 1000, -1000, -500}));
+    vozezKillSounds(1, &slow);
+
+    // 44100 Hz: no faster than step 1.0, so the buffer plays at half speed.
+    const std::vector<int16_t> in = Ramp(6, 100, 100);
+    const int fast = Source({Buffer(in, 44100)});
+    vozezSoundPlay(fast);
+    const std::vector<int16_t> out = Mix(6);
+    for (size_t i = 0; i + 1 < in.size(); ++i)
+        EXPECT_EQ(out[i], Unit(in[i], in[i + 1]));
+}
+
+TEST_F(MixerTest, GainScalesAndFullScaleSourcesClamp)
+{
+    const std::vector<int16_t> loud = {30000, -30000, 30000, -30000};
+    Source({Buffer(loud)}, 1.0f);
+    Source({Buffer(loud)}, 1.0f);
+    const int quiet = Source({Buffer({16000, 16000, 16000, 16000})}, 0.25f);
+    for (int id = 1; id <= 3; ++id)
+        vozezSoundPlay(id);
+    const std::vector<int16_t> out = Mix(4);
+    // 60000 + 4000 clamps to 32767, -60000 + 4000 to -32768.
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[1], -32768);
+
+    vozezSoundStop(1);
+    vozezSoundStop(2);
+    vozezSoundRewind(quiet);
+    vozezSoundPlay(quiet);
+    EXPECT_EQ(Mix(2), (std::vector<int16_t>{4000, 4000}));
+    // A negative gain is ignored.
+    vozezSetSoundf(quiet, VOZEZ_GAIN, -1.0f);
+    EXPECT_EQ(Mix(2), (std::vector<int16_t>{4000, 3999}));   // the last sample meets the silence after it
+}
+
+TEST_F(MixerTest, SourcesBeyondFourReferenceDistancesAreSilent)
+{
+    struct Case
+    {
+        float x, y, z;
+        bool relative;
+        float listenerX;
+        float reference;
+        bool audible;
+    } cases[] = {
+        {3.9f, 0, 0, false, 0, 1.0f, true},
+        {4.0f, 0, 0, false, 0, 1.0f, false},   // the approximated distance is about 4.007
+        {0, 2.2f, 2.2f, false, 0, 1.0f, true},
+        {0, 3.0f, 3.0f, false, 0, 1.0f, false},
+        {9.0f, 0, 0, false, 6.0f, 1.0f, true},   // 3 from the listener
+        {9.0f, 0, 0, true, 6.0f, 1.0f, false},   // relative: 9 from it
+        {7.9f, 0, 0, false, 0, 2.0f, true},
+        {0.5f, 0, 0, false, 0, 0.1f, true},     // a reference below 1 counts as 1
+        {5.0f, 0, 0, false, 0, 0.1f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.z));
+        vozezSetEar3f(VOZEZ_POSITION, c.listenerX, 0, 0);
+        const int s = Source({Buffer({8000, 8000, 8000})});
+        vozezSetSound3f(s, VOZEZ_POSITION, c.x, c.y, c.z);
+        vozezSetSoundi(s, VOZEZ_SOURCE_RELATIVE, c.relative ? 1 : 0);
+        vozezSetSoundf(s, VOZEZ_REFERENCE_DISTANCE, c.reference);
+        vozezSoundPlay(s);
+        EXPECT_EQ(Mix(1)[0], c.audible ? 8000 : 0);
+        vozezKillSounds(1, &s);
+    }
+}
+
+TEST_F(MixerTest, QueuedBuffersPlayInOrderAndCountAsProcessed)
+{
+    const int a = Buffer(Ramp(4, 10, 10));
+    const int b = Buffer(Ramp(3, 100, 100));
+    const int s = Source({a, b});
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_TYPE), VOZEZ_STREAMING);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_QUEUED), 2);
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_INITIAL);
+    vozezSoundPlay(s);
+    EXPECT_EQ(Mix(5), (std::vector<int16_t>{10, 20, 30, 39, 100}));
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_PROCESSED), 1);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFER), b);
+
+    // Unqueueing more than is processed is refused and changes nothing.
+    int ids[2] = {0, 0};
+    vozezSoundUnqueue(s, 2, ids);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_QUEUED), 2);
+    vozezSoundUnqueue(s, 1, ids);
+    EXPECT_EQ(ids[0], a);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_QUEUED), 1);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_PROCESSED), 0);
+
+    // A buffer of another rate (or channel count) is refused behind it.
+    vozezSoundQueue(s, 1, std::vector<int>{Buffer({1, 2}, 11025)}.data());
+    vozezSoundQueue(s, 1, std::vector<int>{Buffer({1, 2}, 22050, VOZEZ_FORMAT_STEREO16)}.data());
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_QUEUED), 1);
+    // The queue carries on where it was; at its end the source stops.
+    EXPECT_EQ(Mix(3), (std::vector<int16_t>{200, 299, 0}));
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_STOPPED);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_PROCESSED), 1);
+}
+
+TEST_F(MixerTest, PauseKeepsThePlaceStopAndRewindDoNot)
+{
+    const int s = Source({Buffer(Ramp(8, 1000, 1000))});
+    vozezSoundPlay(s);
+    Mix(2);
+    vozezSoundPause(s);
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_PAUSED);
+    EXPECT_EQ(Mix(2), (std::vector<int16_t>{0, 0}));
+    vozezSoundPlay(s);
+    EXPECT_EQ(Mix(1)[0], 3000);
+    vozezSoundStop(s);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_PROCESSED), 1);
+    vozezSoundPlay(s);
+    EXPECT_EQ(Mix(1)[0], 1000) << "play after stop starts again";
+    vozezSoundRewind(s);
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_INITIAL);
+    EXPECT_EQ(Mix(1)[0], 0);
+    vozezSoundPlay(s);
+    EXPECT_EQ(Mix(1)[0], 1000);
+    // A list with one invalid id does nothing at all.
+    const int ids[2] = {s, 63};
+    vozezSoundPausev(2, ids);
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_PLAYING);
+}
+
+TEST_F(MixerTest, AStaticBufferLoopsAndRefusesQueueing)
+{
+    const int b = Buffer({100, 200, 300});
+    int s = 0;
+    vozezCreateSounds(1, &s);
+    vozezSetSoundi(s, VOZEZ_BUFFER, b);
+    vozezSetSoundi(s, VOZEZ_LOOPING, 1);
+    vozezSetSoundi(s, VOZEZ_LOOPING, 2);   // refused: stays looping
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_TYPE), VOZEZ_STATIC);
+    EXPECT_EQ(Get(s, VOZEZ_LOOPING), 1);
+    vozezSoundQueue(s, 1, &b);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_QUEUED), 1);
+    vozezSoundPlay(s);
+    EXPECT_EQ(Mix(7), (std::vector<int16_t>{100, 200, 299, 100, 200, 299, 100}));
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_PROCESSED), 0);
+    // The buffer cannot be changed while playing; stopped, 0 detaches it.
+    vozezSetSoundi(s, VOZEZ_BUFFER, 0);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_QUEUED), 1);
+    vozezSoundStop(s);
+    vozezSetSoundi(s, VOZEZ_BUFFER, 0);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFERS_QUEUED), 0);
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_TYPE), VOZEZ_UNDETERMINED);
+    EXPECT_EQ(Get(s, VOZEZ_BUFFER), 0);
+}
+
+TEST_F(MixerTest, EightBitAndStereoBuffers)
+{
+    const unsigned char bytes[] = {128, 255, 0, 192};
+    int b8 = 0;
+    vozezCreateBuffers(1, &b8);
+    vozezSetBufferData(b8, VOZEZ_FORMAT_MONO8, bytes, 4, 22050);
+    const int s8 = Source({b8});
+    vozezSoundPlay(s8);
+    // (s - 128) x 256, each with the interpolation term towards the next.
+    EXPECT_EQ(Mix(4), (std::vector<int16_t>{Unit(0, 32512), Unit(32512, -32768), Unit(-32768, 16384), Unit(16384, 0)}));
+    vozezKillSounds(1, &s8);
+
+    // Stereo frames play as the mean of their two channels.
+    const int s2 = Source({Buffer({1000, 3000, -500, 500, 8000, 0}, 22050, VOZEZ_FORMAT_STEREO16)});
+    vozezSoundPlay(s2);
+    EXPECT_EQ(Mix(4), (std::vector<int16_t>{Unit(2000, 0), Unit(0, 4000), Unit(4000, 0), 0}));
+    // An unknown format stores nothing.
+    int b = Buffer({5, 5});
+    vozezSetBufferData(b, 0x1234, bytes, 4, 22050);
+    const int s = Source({b});
+    vozezSoundPlay(s);
+    EXPECT_EQ(Mix(1)[0], 5);
+}
+
+TEST_F(MixerTest, BuffersWithoutSamplesArePassedOver)
+{
+    // A stream queues an empty buffer once its decoder has run out; the source
+    // must still reach its end instead of mixing its last pass again and again.
+    int empty = 0;
+    vozezCreateBuffers(1, &empty);
+    vozezSetBufferData(empty, VOZEZ_FORMAT_MONO16, "", 0, 22050);
+    const int s = Source({Buffer({700, 700}), empty});
+    vozezSoundPlay(s);
+    EXPECT_EQ(Mix(4), (std::vector<int16_t>{700, 699, 0, 0}));
+    EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_STOPPED);
+
+    // A queue of nothing but empty buffers does not play.
+    const int t = Source({empty});
+    vozezSoundPlay(t);
+    EXPECT_EQ(Get(t, VOZEZ_SOURCE_STATE), VOZEZ_INITIAL);
+    EXPECT_EQ(Get(t, VOZEZ_BUFFERS_PROCESSED), 1);
+    // Looping over an empty buffer beside a real one ends the pass, not the process.
+    vozezSoundStop(s);
+    vozezSetSoundi(s, VOZEZ_LOOPING, 1);
+    vozezSoundPlay(s);
+    EXPECT_EQ(Mix(5), (std::vector<int16_t>{700, 699, 700, 699, 700}));
+}
+
+TEST_F(MixerTest, TablesHaveFixedRoom)
+{
+    std::vector<int> buffers(600, -7);
+    vozezCreateBuffers(600, buffers.data());
+    EXPECT_EQ(buffers[0], 1);
+    EXPECT_EQ(buffers[510], 511);
+    EXPECT_EQ(buffers[511], -7) << "ids beyond the table are left as they are";
+    EXPECT_FALSE(vozezValidBuffer(0));
+    vozezKillBuffers(1, &buffers[4]);
+    int again = 0;
+    vozezCreateBuffers(1, &again);
+    EXPECT_EQ(again, 5) << "the first free entry is reused";
+
+    std::vector<int> sources(70, -7);
+    vozezCreateSounds(70, sources.data());
+    EXPECT_EQ(sources[62], 63);
+    EXPECT_EQ(sources[63], -7);
+    EXPECT_FALSE(vozezValidSound(0));
+    EXPECT_FALSE(vozezValidSound(64));
+}
+
+TEST_F(MixerTest, AnOddCountWritesTheLastSampleAlone)
+{
+    const int s = Source({Buffer({5, 5, 5, 5})});
+    vozezSoundPlay(s);
+    std::vector<int16_t> out = {-1, -1, -1, -1};
+    vozezMixMono16(out.data(), 3);
+    EXPECT_EQ(out, (std::vector<int16_t>{5, 5, 5, -1}));
+}
+
+TEST(MixerWithoutInitialisation, AnswersSilenceAndIgnoresCalls)
+{
+    HeadlessRun run;
+    int id = 0;
+    vozezCreateSounds(1, &id);
+    EXPECT_EQ(id, 0);
+    vozezSoundPlay(1);
+    std::vector<int16_t> out(4, 9);
+    vozezMixMono16(out.data(), 4);
+    EXPECT_EQ(out, std::vector<int16_t>(4, 0));
+}
+
+} // namespace

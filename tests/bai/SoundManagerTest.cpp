@@ -1,0 +1,628 @@
+// The sound manager with its streamed sounds, played through the mixer into the
+// headless host's audio capture: what comes out is the decoded samples times the
+// gain, stream by stream; and the settings and playlist stores.
+#include "SoundTestSupport.h"
+
+#include "BaiGlobals.h"
+#include "CMSWavStreamedSound.h"
+#include "CMediaPlayer.h"
+#include "CSoundManager.h"
+#include "CSoundPackDef.h"
+#include "Device.h"
+#include "IMusic.h"
+#include "VozEZ_BADA/BadaSound.h"
+#include "VozEZ_BADA/vozez.h"
+
+#include "osp/HostControl.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+using namespace soundtest;
+using osp::control::HeadlessRun;
+
+namespace {
+
+class TestSoundManager : public CSoundManager
+{
+public:
+    const char* GetName() override { return "Vyre"; }
+};
+
+const unsigned kMenuBack = 6;     // "sound/sfx_menu_back.msadpcm"
+const unsigned kMenuBrowse = 7;   // "sound/sfx_menu_browse.msadpcm"
+const int kTitleMusic = 6;        // "sound/m_title.msadpcm"
+
+// The gain the mixer uses for master x own x 0.1.
+int FixedGain(float master, float own)
+{
+    return static_cast<int>(master * own * 0.1f * 16384.0f);
+}
+
+// What the mixer makes of one stream buffer at unit pitch: each sample with the
+// interpolation term towards the next one of the same buffer (silence after the
+// last), times the gain.
+void AppendScaled(std::vector<int>& out, const std::vector<int16_t>& buffer, int gain)
+{
+    for (size_t i = 0; i < buffer.size(); ++i) {
+        const int a = buffer[i];
+        const int b = i + 1 < buffer.size() ? buffer[i + 1] : 0;
+        out.push_back(static_cast<int>((static_cast<long long>(a + ((b - a) >> 14)) * gain) >> 14));
+    }
+}
+
+// The expected output of a whole non-looping stream: the decoded frames in
+// stream buffers of four decode steps.
+std::vector<int> ExpectedStream(const std::vector<int16_t>& decoded, int samplesPerDecode, int gain)
+{
+    std::vector<int> out;
+    const size_t bufferFrames = static_cast<size_t>(samplesPerDecode) * 4;
+    for (size_t at = 0; at < decoded.size(); at += bufferFrames) {
+        const size_t end = std::min(decoded.size(), at + bufferFrames);
+        AppendScaled(out, std::vector<int16_t>(decoded.begin() + at, decoded.begin() + end), gain);
+    }
+    return out;
+}
+
+int16_t Clamp(int v)
+{
+    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
+}
+
+class SoundManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(run.home() + "/sound");
+        isSilentMode = false;
+        isSkipUpdateSound = false;
+    }
+    void TearDown() override
+    {
+        delete manager;
+        delete Device::s_instance;
+        isSilentMode = false;
+    }
+
+    std::string Host(const std::string& name) const { return run.home() + "/" + name; }
+    void MakeSound(unsigned index, const std::string& seconds, const std::string& synth)
+    {
+        ASSERT_TRUE(MakeAdpcm(Host(CSoundPackDef::s_sounds[index].name), 22050, 1, seconds, synth));
+    }
+    void MakeMusic(int index, const std::string& seconds, const std::string& synth)
+    {
+        ASSERT_TRUE(MakeAdpcm(Host(CSoundPackDef::s_music[index].name), 22050, 1, seconds, synth));
+    }
+    std::vector<int16_t> Decoded(const char* name, int request = 0)
+    {
+        OpenDecoder d(("/Home/" + std::string(name)).c_str());
+        return d.DecodeAll(request);
+    }
+    void Start()
+    {
+        manager = new TestSoundManager();
+        manager->Init(new CSoundPackDef());
+    }
+    void Load(unsigned index)
+    {
+        manager->SetSoundNeeded(index, true);
+        manager->RefreshSounds();
+    }
+    // One 10 ms frame: the clock moves (buffer ends mix), then the manager's update.
+    void Frame(int ms = 10)
+    {
+        run.AdvanceBy(ms);
+        manager->OnUpdate(static_cast<unsigned>(ms));
+    }
+    // Frames until the sound's status is 2 (at most limit frames); answers how many ran.
+    int PlayOut(unsigned index, int limit = 1000)
+    {
+        int n = 0;
+        while (manager->GetSoundStatus(index) != 2 && n < limit) {
+            Frame();
+            ++n;
+        }
+        return n;
+    }
+    // The output plays three buffers behind the mix: frames until they are out.
+    void Drain()
+    {
+        for (int i = 0; i < 30; ++i)
+            Frame();
+    }
+    const std::vector<int16_t>& Captured() const { return run.capturedAudio(); }
+    // Index in the capture where expected starts, or -1.
+    long Find(const std::vector<int>& expected, size_t from = 0) const
+    {
+        const auto& c = Captured();
+        for (size_t k = from; k + expected.size() <= c.size(); ++k) {
+            if (c[k] != expected[0])
+                continue;
+            if (std::equal(expected.begin(), expected.end(), c.begin() + static_cast<long>(k),
+                           [](int e, int16_t s) { return e == s; }))
+                return static_cast<long>(k);
+        }
+        return -1;
+    }
+    bool SilentFrom(size_t from) const
+    {
+        const auto& c = Captured();
+        return std::all_of(c.begin() + static_cast<long>(std::min(from, c.size())), c.end(),
+                           [](int16_t s) { return s == 0; });
+    }
+
+    HeadlessRun run;
+    TestSoundManager* manager = nullptr;
+};
+
+TEST_F(SoundManagerTest, AStreamedSoundComesOutAsItsDecodedSamplesTimesTheGain)
+{
+    MakeSound(kMenuBack, "0.5", "whitenoise");
+    Start();
+    Load(kMenuBack);
+    ASSERT_TRUE(manager->IsSoundLoaded(kMenuBack));
+    EXPECT_FLOAT_EQ(manager->GetAudioLength(kMenuBack), 22 * 505 / 22050.0f);
+    manager->PlaySound(kMenuBack, false);
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 0);
+    PlayOut(kMenuBack);
+    Drain();
+
+    const int gain = FixedGain(0.8f, 1.0f);
+    EXPECT_EQ(gain, 1310);
+    const std::vector<int> expected = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBack].name), 1010, gain);
+    ASSERT_EQ(expected.size(), 11110u);
+    const long at = Find(expected);
+    ASSERT_GE(at, 0) << "the decoded sound, scaled, is in the capture";
+    EXPECT_GE(at, 3 * 1536) << "after the three buffers of silence that prime the output";
+    EXPECT_TRUE(SilentFrom(static_cast<size_t>(at) + expected.size())) << "and nothing after it";
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 2);
+}
+
+TEST_F(SoundManagerTest, SoundsAreSummedAndTheSumSaturates)
+{
+    MakeSound(kMenuBack, "0.3", "whitenoise");
+    MakeSound(kMenuBrowse, "0.3", "square 300");
+    Start();
+    manager->SetMasterSoundVolume(1.0f);
+    Load(kMenuBack);
+    Load(kMenuBrowse);
+    // Own volume 10 brings the gain to 1.0.
+    manager->SetSoundVolume(kMenuBack, 10.0f);
+    manager->SetSoundVolume(kMenuBrowse, 10.0f);
+    manager->PlaySound(kMenuBack, false);
+    manager->PlaySound(kMenuBrowse, false);
+    PlayOut(kMenuBack);
+    PlayOut(kMenuBrowse);
+    Drain();
+
+    const int gain = FixedGain(1.0f, 10.0f);
+    ASSERT_EQ(gain, 16384);
+    const std::vector<int> a = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBack].name), 1010, gain);
+    const std::vector<int> b = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBrowse].name), 1010, gain);
+    ASSERT_EQ(a.size(), b.size());
+    std::vector<int> sum(a.size());
+    int clamped = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        sum[i] = Clamp(a[i] + b[i]);
+        clamped += sum[i] != a[i] + b[i];
+    }
+    EXPECT_GT(clamped, 100) << "the test signals do reach the clamp";
+    EXPECT_GE(Find(sum), 0);
+}
+
+TEST_F(SoundManagerTest, MusicPlaysAtATenthOfTheMasterMusicVolumeSquaredAndLoops)
+{
+    MakeMusic(kTitleMusic, "0.3", "whitenoise");
+    Start();
+    // The first update settles the music source on the game's own music; music
+    // loaded before it would get the volume 0 of the platform's music source.
+    Frame();
+    manager->SetMasterMusicVolume(0.5f);
+    manager->PlayMusic(kTitleMusic, true);
+    for (int i = 0; i < 150; ++i)
+        Frame();
+    EXPECT_EQ(manager->GetMusicStatus(), 0);
+
+    const int gain = FixedGain(0.5f, 0.5f);
+    EXPECT_EQ(gain, 409) << "0.1 x 0.5 x 0.5 = 0.025";
+    // A looping stream ends on the file's last sample ("fact" count) and goes on
+    // with its first: the capture holds the sound's frames again and again. Only
+    // the interpolation at stream-buffer ends may differ, by at most 1.
+    const std::vector<int16_t> decoded = Decoded(CSoundPackDef::s_music[kTitleMusic].name);
+    const size_t fact = 6615;
+    std::vector<int> once;
+    AppendScaled(once, std::vector<int16_t>(decoded.begin(), decoded.begin() + fact), gain);
+    const auto& c = Captured();
+    long start = -1;
+    for (size_t k = 0; k + 200 < c.size() && start < 0; ++k)
+        if (std::equal(once.begin(), once.begin() + 200, c.begin() + static_cast<long>(k),
+                       [](int e, int16_t s) { return std::abs(e - s) <= 1; }))
+            start = static_cast<long>(k);
+    ASSERT_GE(start, 0) << c.size() << " captured";
+    ASSERT_GE(c.size(), static_cast<size_t>(start) + 3 * fact);
+    int off = 0;
+    for (size_t i = 0; i < 3 * fact; ++i)
+        off += std::abs(c[static_cast<size_t>(start) + i] - once[i % fact]) > 1;
+    EXPECT_EQ(off, 0) << "three loops without a gap or a repeat";
+}
+
+TEST_F(SoundManagerTest, VolumesActOnPlayingSoundsAndMusicAsTheSettingsSay)
+{
+    MakeSound(kMenuBack, "0.2", "sine 500");
+    MakeMusic(kTitleMusic, "0.2", "sine 500");
+    Start();
+    Load(kMenuBack);
+    manager->PlayMusic(kTitleMusic, false);
+    ISound* sound = manager->GetSound(kMenuBack);
+    ASSERT_TRUE(sound);
+    int gain = -1;
+    // The source's gain is what the mixer reads; there is no getter, so read it
+    // back from a one-sample mix of a known buffer on the same source.
+    auto sourceGain = [&](int source) {
+        int buffer = 0;
+        vozezCreateBuffers(1, &buffer);
+        const int16_t one[2] = {16384, 16384};
+        vozezSoundStop(source);
+        vozezSetSoundi(source, VOZEZ_BUFFER, 0);
+        vozezSetBufferData(buffer, VOZEZ_FORMAT_MONO16, one, 4, 22050);
+        vozezSetSoundi(source, VOZEZ_BUFFER, buffer);
+        vozezSoundPlay(source);
+        int16_t out = 0;
+        vozezMixMono16(&out, 1);
+        vozezSoundStop(source);
+        vozezSetSoundi(source, VOZEZ_BUFFER, 0);
+        vozezKillBuffers(1, &buffer);
+        return static_cast<int>(out);
+    };
+    gain = sourceGain(sound->GetSourceId());
+    EXPECT_EQ(gain, FixedGain(0.8f, 1.0f));
+    manager->SetMasterSoundVolume(0.5f);
+    EXPECT_EQ(sourceGain(sound->GetSourceId()), FixedGain(0.5f, 1.0f)) << "loaded sounds follow the master";
+    manager->SetSoundVolume(kMenuBack, 0.5f);
+    EXPECT_EQ(sourceGain(sound->GetSourceId()), FixedGain(0.5f, 0.5f));
+    manager->UpdateAllSoundsVolume();
+    EXPECT_EQ(sourceGain(sound->GetSourceId()), FixedGain(0.5f, 0.5f)) << "each keeps its own volume";
+
+    // Music: its own volume is the master music volume, while the source is the game's.
+    Frame();
+    EXPECT_EQ(manager->GetMusicSource(), CSoundManager::MUSICSOURCE_GAME);
+    manager->SetMasterMusicVolume(0.4f);
+    // The music's sound is the one source made after the effect's.
+    const int musicSource = sound->GetSourceId() + 1;
+    EXPECT_EQ(sourceGain(musicSource), FixedGain(0.4f, 0.4f));
+    manager->SetMusicSource(CSoundManager::MUSICSOURCE_PLATFORM);
+    manager->SetMasterMusicVolume(0.4f);
+    EXPECT_EQ(sourceGain(musicSource), 0) << "silent while the platform plays music";
+
+    // Silent mode forces both masters to 0 and does nothing else.
+    isSilentMode = true;
+    manager->SetMasterSoundVolume(0.9f);
+    manager->SetMasterMusicVolume(0.9f);
+    EXPECT_EQ(manager->GetMasterSoundVolume(), 0.0f);
+    EXPECT_EQ(manager->GetMasterMusicVolume(), 0.0f);
+    EXPECT_EQ(sourceGain(sound->GetSourceId()), FixedGain(0.5f, 0.5f));
+}
+
+TEST_F(SoundManagerTest, ANonLoopingSoundStopsAtTheUpdateAfterTheMixerPlayedItsLastBuffer)
+{
+    MakeSound(kMenuBack, "0.4", "sine 440");
+    Start();
+    Load(kMenuBack);
+    ISound* sound = manager->GetSound(kMenuBack);
+    manager->PlaySound(kMenuBack, false);
+    int frames = 0;
+    for (; frames < 500; ++frames) {
+        run.AdvanceBy(10);
+        int source = 0;
+        vozezGetSoundi(sound->GetSourceId(), VOZEZ_SOURCE_STATE, &source);
+        manager->OnUpdate(10);
+        const int status = manager->GetSoundStatus(kMenuBack);
+        ASSERT_EQ(status, source == VOZEZ_STOPPED ? 2 : 0) << "frame " << frames;
+        if (status == 2)
+            break;
+    }
+    EXPECT_GT(frames, 30);
+    EXPECT_LT(frames, 500);
+}
+
+TEST_F(SoundManagerTest, PlayingAPlayingSoundGoesOnAndPlayingAPausedOneStartsOver)
+{
+    MakeSound(kMenuBack, "1.0", "whitenoise");
+    Start();
+    Load(kMenuBack);
+    const std::vector<int16_t> decoded = Decoded(CSoundPackDef::s_sounds[kMenuBack].name);
+    // The first 3000 samples as they come out (of the first stream buffer's 4040).
+    std::vector<int> head = ExpectedStream(decoded, 1010, FixedGain(0.8f, 1.0f));
+    head.resize(3000);
+    manager->PlaySound(kMenuBack, false);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    manager->PlaySound(kMenuBack, false);   // playing: goes on
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    const long first = Find(head);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(Find(head, static_cast<size_t>(first) + 1), -1) << "not restarted";
+
+    manager->PauseSound(kMenuBack);
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 1);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    const size_t paused = Captured().size();
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_TRUE(SilentFrom(paused)) << "a paused sound is silent";
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 1);
+
+    manager->PlaySound(kMenuBack, false);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_GE(Find(head, paused), static_cast<long>(paused)) << "played again from its beginning";
+
+    // Resume continues instead.
+    manager->PauseSound(kMenuBack);
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    const size_t before = Captured().size();
+    manager->ResumeSound(kMenuBack);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(Find(head, before), -1);
+    EXPECT_FALSE(SilentFrom(before));
+}
+
+TEST_F(SoundManagerTest, QueuedSoundsPlayAfterTheirDelayAndManagedOnesAreReleased)
+{
+    MakeSound(kMenuBack, "0.2", "sine 440");
+    MakeSound(kMenuBrowse, "0.2", "sine 440");
+    Start();
+    manager->QueueSound(kMenuBack, 1, false, true);
+    EXPECT_TRUE(manager->IsSoundLoaded(kMenuBack)) << "manage-loading loads at once";
+    EXPECT_TRUE(manager->IsSoundNeeded(kMenuBack));
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 2);
+    Load(kMenuBrowse);
+    manager->QueueSound(kMenuBrowse, 30, false, false);
+
+    Frame(10);
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 0) << "delay 1 ran out in a 10 ms frame";
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBrowse), 2);
+    Frame(10);
+    Frame(10);
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBrowse), 0) << "30 ms reach exactly 0 at the third frame";
+    EXPECT_EQ(manager->GetQueuedSoundCount(), 2u);
+    Frame(10);
+    EXPECT_EQ(manager->GetQueuedSoundCount(), 1u) << "an entry without manage-loading goes the update after";
+
+    testing::internal::CaptureStdout();
+    PlayOut(kMenuBack);
+    Frame();
+    Frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(manager->GetQueuedSoundCount(), 0u);
+    EXPECT_FALSE(manager->IsSoundLoaded(kMenuBack)) << "released once it finished";
+    EXPECT_FALSE(manager->IsSoundNeeded(kMenuBack));
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), CSoundManager::kNotLoaded);
+    EXPECT_NE(out.find("Releasing!"), std::string::npos);
+}
+
+TEST_F(SoundManagerTest, ReleasingAPlayingSoundStopsItAndDeletesItLater)
+{
+    MakeSound(kMenuBack, "1.0", "sine 440");
+    Start();
+    Load(kMenuBack);
+    manager->PlaySound(kMenuBack, true);
+    Frame();
+    manager->SetSoundNeeded(kMenuBack, false);
+    manager->RefreshSounds();
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), CSoundManager::kNotLoaded);
+    EXPECT_EQ(IReleaseable::s_releaseables.size(), 1u);
+    testing::internal::CaptureStdout();
+    Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Releasing!\n");
+    EXPECT_EQ(IReleaseable::s_releaseables.size(), 0u);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    const size_t now = Captured().size();
+    Frame();
+    EXPECT_TRUE(SilentFrom(now));
+}
+
+TEST_F(SoundManagerTest, UnloadedAndOutOfRangeSoundsDoNothing)
+{
+    Start();
+    EXPECT_EQ(manager->GetSoundStatus(3), CSoundManager::kNotLoaded);
+    EXPECT_EQ(manager->GetSoundStatus(100000), CSoundManager::kNotLoaded);
+    EXPECT_FALSE(IS_SOUND_PLAYING(-1));
+    EXPECT_FALSE(IS_SOUND_PLAYING(3));
+    manager->PlaySound(100000, false);
+    manager->SetSoundNeeded(100000, true);
+    manager->LoadSound(100000);
+    manager->StopSound(3);
+    EXPECT_EQ(manager->GetAudioLength(3), 0.0f);
+    EXPECT_EQ(manager->GetMusicStatus(), CSoundManager::kNotLoaded);
+    manager->PlayMusic(99, true);
+    EXPECT_EQ(manager->GetMusic(), nullptr);
+}
+
+TEST_F(SoundManagerTest, AMissingSoundFilePlaysAsSilenceWithOneLogLine)
+{
+    Start();
+    Load(kMenuBack);
+    ASSERT_TRUE(manager->IsSoundLoaded(kMenuBack));
+    const auto& lines = run.logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("sfx_menu_back.msadpcm: cannot be opened") != std::string::npos; }),
+              1);
+    manager->PlaySound(kMenuBack, false);
+    Frame();
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 2);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_TRUE(SilentFrom(0));
+}
+
+TEST_F(SoundManagerTest, SoundEnabledGatesPlayOnly)
+{
+    MakeSound(kMenuBack, "0.5", "sine 440");
+    Start();
+    Load(kMenuBack);
+    manager->PlaySound(kMenuBack, true);
+    manager->SetSoundEnabled(false);
+    Frame();
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 0) << "a playing sound goes on";
+    manager->StopSound(kMenuBack);
+    Frame();
+    manager->PlaySound(kMenuBack, false);
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 2);
+}
+
+TEST_F(SoundManagerTest, InterruptionPausesPlayingSoundsAndMusic)
+{
+    MakeSound(kMenuBack, "1.0", "sine 440");
+    MakeMusic(kTitleMusic, "1.0", "sine 220");
+    Start();
+    Load(kMenuBack);
+    manager->PlaySound(kMenuBack, false);
+    manager->PlayMusic(kTitleMusic, true);
+    Frame();
+    Device::GetInstance()->OnInterrupt();
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 1);
+    EXPECT_EQ(manager->GetMusicStatus(), 1);
+    Device::GetInstance()->OnResume();
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 1) << "they stay paused until the game resumes them";
+    manager->ResumeAllPausedSounds();
+    manager->PlayMusic(true);
+    EXPECT_EQ(manager->GetSoundStatus(kMenuBack), 0);
+    EXPECT_EQ(manager->GetMusicStatus(), 0) << "playing paused music resumes it";
+}
+
+TEST_F(SoundManagerTest, ChangingTheCurrentMusicReleasesTheOldTrack)
+{
+    MakeMusic(kTitleMusic, "0.5", "sine 220");
+    MakeMusic(0, "0.5", "sine 330");
+    Start();
+    manager->PlayMusic(kTitleMusic, true);
+    EXPECT_EQ(manager->GetLoadedMusic(), kTitleMusic);
+    IMusic* title = manager->GetMusic();
+    manager->SetCurrentMusic(0);
+    manager->RefreshSounds();
+    EXPECT_EQ(manager->GetLoadedMusic(), 0);
+    EXPECT_NE(manager->GetMusic(), title);
+    EXPECT_EQ(IReleaseable::s_releaseables.size(), 1u) << "the old track waits to stop";
+    Frame();
+    EXPECT_EQ(IReleaseable::s_releaseables.size(), 0u);
+    manager->SetCurrentMusic(-1);
+    manager->RefreshSounds();
+    EXPECT_EQ(manager->GetMusic(), nullptr);
+    EXPECT_EQ(manager->GetLoadedMusic(), -1);
+}
+
+// ---- stores ----
+
+std::string Bytes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list)
+        s += static_cast<char>(b);
+    return s;
+}
+
+TEST_F(SoundManagerTest, AFirstStartWritesTheDefaultSettings)
+{
+    Start();
+    EXPECT_EQ(ReadBytes(Host("Vyre_sound.cfg")), Bytes({0x01, 0x01, 0xCD, 0xCC, 0x4C, 0x3F, 0xCD, 0xCC, 0x4C, 0x3F}));
+    EXPECT_TRUE(manager->IsSoundEnabled());
+    EXPECT_TRUE(manager->IsMusicEnabled());
+    EXPECT_EQ(manager->GetMasterSoundVolume(), 0.8f);
+    EXPECT_EQ(manager->GetMasterMusicVolume(), 0.8f);
+}
+
+TEST_F(SoundManagerTest, ChangedSettingsAreWrittenOnceAtTheEndOfTheNextUpdate)
+{
+    Start();
+    manager->SetSoundEnabled(false);
+    manager->SetMasterMusicVolume(0.5f);
+    manager->SetMasterMusicVolume(0.25f);
+    EXPECT_EQ(ReadBytes(Host("Vyre_sound.cfg"))[0], 1) << "not before the update";
+    Frame();
+    EXPECT_EQ(ReadBytes(Host("Vyre_sound.cfg")), Bytes({0x00, 0x01, 0xCD, 0xCC, 0x4C, 0x3F, 0x00, 0x00, 0x80, 0x3E}));
+    std::filesystem::remove(Host("Vyre_sound.cfg"));
+    Frame();
+    EXPECT_FALSE(std::filesystem::exists(Host("Vyre_sound.cfg"))) << "once";
+    manager->SetSoundEnabled(false);   // no change
+    Frame();
+    EXPECT_FALSE(std::filesystem::exists(Host("Vyre_sound.cfg")));
+
+    // A new manager reads them back.
+    manager->SetMusicEnabled(false);
+    Frame();
+    delete manager;
+    manager = nullptr;
+    delete Device::s_instance;
+    Start();
+    EXPECT_FALSE(manager->IsSoundEnabled());
+    EXPECT_FALSE(manager->IsMusicEnabled());
+    EXPECT_EQ(manager->GetMasterSoundVolume(), 0.8f);
+    EXPECT_EQ(manager->GetMasterMusicVolume(), 0.25f);
+}
+
+TEST_F(SoundManagerTest, ShortOrDamagedSettingsKeepTheDefaultsWhereTheyFail)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool sound, music;
+        float soundVolume, musicVolume;
+    } cases[] = {
+        {"empty", "", true, true, 0.8f, 0.8f},
+        {"three bytes", Bytes({0x00, 0x07, 0x00}), false, true, 0.8f, 0.8f},
+        {"a volume above 1", Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40}), true, false, 1.0f, 0.8f},
+        {"not a number", Bytes({0x01, 0x01, 0x00, 0x00, 0xC0, 0x7F, 0x00, 0x00, 0x80, 0x3E}), true, true, 0.8f, 0.25f},
+        {"negative", Bytes({0x01, 0x01, 0x00, 0x00, 0x80, 0xBE, 0x00, 0x00, 0x00, 0x00}), true, true, 0.8f, 0.0f},
+        {"longer", Bytes({0x01, 0x01, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3E, 0x55}), true, true, 0.25f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Host("Vyre_sound.cfg"), c.bytes);
+        Start();
+        EXPECT_EQ(manager->IsSoundEnabled(), c.sound);
+        EXPECT_EQ(manager->IsMusicEnabled(), c.music);
+        EXPECT_EQ(manager->GetMasterSoundVolume(), c.soundVolume);
+        EXPECT_EQ(manager->GetMasterMusicVolume(), c.musicVolume);
+        delete manager;
+        manager = nullptr;
+    }
+}
+
+TEST_F(SoundManagerTest, TheFirstUpdateWritesAnEmptyPlaylist)
+{
+    Start();
+    EXPECT_FALSE(std::filesystem::exists(Host("playlist")));
+    testing::internal::CaptureStdout();
+    Frame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "iPod music stopped playing!\n");
+    EXPECT_EQ(ReadBytes(Host("playlist")), std::string(4, '\0'));
+    EXPECT_EQ(manager->GetMusicSource(), CSoundManager::MUSICSOURCE_GAME);
+    EXPECT_FALSE(manager->GetIPodMusicPlaying());
+}
+
+TEST_F(SoundManagerTest, APlaylistIsReadUpToTheEndOfItsFile)
+{
+    std::string song(CSong::kRecordSize, '\0');
+    song[0] = 0x2A;
+    song.replace(8, 5, "Intro");
+    std::string count(4, '\0');
+    Put32(count, 0, 1000000);   // far more than the file holds
+    WriteBytes(Host("playlist"), count + song + song + song.substr(0, 100));
+    CMediaPlayerList list;
+    ASSERT_EQ(list.GetSongs().size(), 2u);
+    EXPECT_EQ(list.GetSongs()[1].identifier, 0x2Au);
+    EXPECT_STREQ(list.GetSongs()[1].title, "Intro");
+}
+
+} // namespace
