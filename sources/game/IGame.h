@@ -20,7 +20,7 @@ public:
     void UpdateInterrupted(unsigned elapsedMs) override;
     void Render() override;
     virtual void SetOrbnetOrientation(int orientation) {}
-    virtual const char* GetName() = 0;
+    const char* GetName() override = 0;
     const char* GetCode() override = 0;
     int GetOrientation() override = 0;
     virtual int GetMaxFrameRate() { return 30; }

@@ -2,6 +2,8 @@
 // cheats, languages, the virtual pad and the touch queue.
 #include "SpineTestSupport.h"
 
+#include "CSoundPackDef.h"
+
 #include <osp/HostControl.h>
 
 #include <gtest/gtest.h>
@@ -271,7 +273,7 @@ TEST_F(GameObjectTest, HandlerThatClearsTheInputsDropsTheRestOfTheFrame)
 
 TEST_F(GameObjectTest, DestroyedGameAndTouchScreenLeaveTheRuntime)
 {
-    game->CSoundManager::Init();
+    game->CSoundManager::Init(new CSoundPackDef());
     CTouchScreen::GetInstance();
     delete game;
     game = nullptr;

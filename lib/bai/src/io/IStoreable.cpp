@@ -3,19 +3,16 @@
 #include "io/CFileSystem.h"
 #include "io/CStorageItem.h"
 
+#include <osp/AtomicFile.h>
 #include <osp/Io.h>
 
 namespace {
 
-// PENDING(platform): the image is written through the engine's atomic replacement
-// helper once it lands; until then the file is rewritten in place.
+// The whole image replaces the file at once: a kill mid-save leaves the previous
+// file. Failures are not reported (the object keeps its values).
 void WriteWholeFile(const engine::core::stringc& path, const std::vector<unsigned char>& image)
 {
-    Osp::Io::File file;
-    if (file.Construct(path.c_str(), "wb") != E_SUCCESS)
-        return;
-    if (!image.empty())
-        file.Write(image.data(), static_cast<int>(image.size()));
+    osp::replacePlatformFile(path.c_str(), image.data(), image.size());
 }
 
 } // namespace
