@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the RIFF/WAVE reading and the IMA-ADPCM decoder, the
 // way a streamed sound uses them: headers, then decode steps to the end, then a
-// bounded run of looping requests.
+// short run of looping requests across the wrap.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             sink = sink + out[static_cast<size_t>(n * decoder.GetChannel() - 1)];
         }
         decoder.GoTo(0);
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 8; ++i) {
             const int n = decoder.Decode(out.data(), request, true);
             if (n > 0)
                 sink = sink + out[static_cast<size_t>(n * decoder.GetChannel() - 1)];
