@@ -521,6 +521,26 @@ TEST_F(SoundManagerTest, ChangingTheCurrentMusicReleasesTheOldTrack)
     EXPECT_EQ(manager->GetLoadedMusic(), -1);
 }
 
+TEST_F(SoundManagerTest, EveryFileOfTheSoundTableMadeByTheToolDecodes)
+{
+    const char* tools = std::getenv("VYRE_TOOLS_DIR");
+    ASSERT_TRUE(tools);
+    ASSERT_EQ(std::system((std::string(tools) + "/make_sound_files '" + run.home() + "'").c_str()), 0);
+    Start();
+    for (unsigned i = 0; i < CSoundPackDef::kSoundCount; ++i)
+        manager->SetSoundNeeded(i, true);
+    manager->RefreshSounds();
+    for (unsigned i = 0; i < CSoundPackDef::kSoundCount; ++i)
+        ASSERT_GT(manager->GetAudioLength(i), 0.3f) << CSoundPackDef::s_sounds[i].name;
+    for (int m = 0; m < CSoundPackDef::kMusicCount; ++m) {
+        manager->PlayMusic(m, true);
+        Frame();
+        ASSERT_EQ(manager->GetMusicStatus(), 0) << CSoundPackDef::s_music[m].name;
+    }
+    for (const std::string& line : run.logLines())
+        EXPECT_EQ(line.find("silence"), std::string::npos) << line;
+}
+
 // ---- stores ----
 
 std::string Bytes(std::initializer_list<int> list)
