@@ -17,7 +17,6 @@ constexpr long kMaxInterval = 10000;
 }  // namespace
 
 struct SensorManager::Registration {
-    SensorManager* manager = nullptr;
     ISensorEventListener* listener = nullptr;
     SensorType type = SENSOR_TYPE_ACCELERATION;
     long interval = 100;
@@ -136,7 +135,6 @@ result SensorManager::AddSensorListener(ISensorEventListener& listener, SensorTy
         if (r->listener == &listener && r->type == sensorType)
             return E_OBJ_ALREADY_EXIST;
     auto* r = new Registration;
-    r->manager = this;
     r->listener = &listener;
     r->type = sensorType;
     r->interval = interval;

@@ -39,9 +39,6 @@ void useNativeEgl(EGLenum platform, void* nativeDisplay, EGLNativeWindowType win
 // False, with the reason in failure(), when the window has no X11 side.
 bool useSdlWindow(void* sdlWindow);
 bool isHeadless();
-// The size of the pbuffer made for the headless window surface.
-int surfaceWidth();
-int surfaceHeight();
 
 // Called at each sglSwapBuffers before the real swap, with the surface current; the host
 // counts frames and takes its screenshots there. Null removes it.

@@ -207,8 +207,6 @@ bool useSdlWindow(void* sdlWindow)
 }
 
 bool isHeadless() { return host().headless; }
-int surfaceWidth() { return host().width; }
-int surfaceHeight() { return host().height; }
 
 void setSwapHook(SwapHook hook, void* user)
 {
