@@ -487,17 +487,20 @@ TEST_F(OspHostRun, TheWavCaptureIsStandardPcmThatSoxReads)
 
 // ---- the vyre executable ----
 
-std::string vyre()
-{
-    const fs::path exe = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "vyre";
-    return fs::exists(exe) ? fs::canonical(exe).string() : std::string();
-}
+// Tests of the built executable; skipped when it is not built.
+struct OspVyreHost : ::testing::Test {
+    void SetUp() override
+    {
+        const fs::path built = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "vyre";
+        if (!fs::exists(built))
+            GTEST_SKIP() << "the vyre executable is not built";
+        exe = fs::canonical(built).string();
+    }
+    std::string exe;
+};
 
-TEST(OspVyreHost, BadOptionsPrintTheUsageAndExitWithTwo)
+TEST_F(OspVyreHost, BadOptionsPrintTheUsageAndExitWithTwo)
 {
-    const std::string exe = vyre();
-    if (exe.empty())
-        GTEST_SKIP() << "the vyre executable is not built";
     const struct {
         const char* args;
         int status;
@@ -515,11 +518,8 @@ TEST(OspVyreHost, BadOptionsPrintTheUsageAndExitWithTwo)
     }
 }
 
-TEST(OspVyreHost, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
+TEST_F(OspVyreHost, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
 {
-    const std::string exe = vyre();
-    if (exe.empty())
-        GTEST_SKIP() << "the vyre executable is not built";
     TempDir dir;
     const std::string home = dir / "new/home";
     std::string out;
@@ -597,11 +597,8 @@ bool completeWav(const fs::path& path)
            b.compare(36, 4, "data") == 0 && u32(4) == b.size() - 8 && u32(40) == b.size() - 44;
 }
 
-TEST(OspVyreHost, KillsAtAnyMomentLeaveNoCutScreenshotOrCaptureUnderAFinalName)
+TEST_F(OspVyreHost, KillsAtAnyMomentLeaveNoCutScreenshotOrCaptureUnderAFinalName)
 {
-    const std::string exe = vyre();
-    if (exe.empty())
-        GTEST_SKIP() << "the vyre executable is not built";
     TempDir dir;
     const fs::path shots = dir.path / "shots";
     const fs::path wav = dir.path / "capture.wav";
@@ -633,11 +630,8 @@ TEST(OspVyreHost, KillsAtAnyMomentLeaveNoCutScreenshotOrCaptureUnderAFinalName)
     }
 }
 
-TEST(OspVyreHost, AScreenshotRefusedByTheFileSizeLimitLeavesThePreviousOne)
+TEST_F(OspVyreHost, AScreenshotRefusedByTheFileSizeLimitLeavesThePreviousOne)
 {
-    const std::string exe = vyre();
-    if (exe.empty())
-        GTEST_SKIP() << "the vyre executable is not built";
     TempDir dir;
     const fs::path shot = dir.path / "shot.png";
     const std::vector<std::string> args = {exe, "--headless", "--home", dir / "home", "--frames", "2", "--screenshot",
@@ -654,11 +648,8 @@ TEST(OspVyreHost, AScreenshotRefusedByTheFileSizeLimitLeavesThePreviousOne)
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "a temporary stayed";
 }
 
-TEST(OspVyreHost, TheWindowHostRunsUnderXvfbAndEndsCleanly)
+TEST_F(OspVyreHost, TheWindowHostRunsUnderXvfbAndEndsCleanly)
 {
-    const std::string exe = vyre();
-    if (exe.empty())
-        GTEST_SKIP() << "the vyre executable is not built";
     if (!osptest::haveXvfb())
         GTEST_SKIP() << "no Xvfb";
     osptest::Xvfb x;

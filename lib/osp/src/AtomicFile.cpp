@@ -199,7 +199,7 @@ bool AtomicFile::openPlatform(const std::string& platformPath)
     return open(hostPath);
 }
 
-bool AtomicFile::write(const void* data, std::size_t size)
+bool AtomicFile::put(const void* data, std::size_t size, std::uint64_t offset, bool positioned)
 {
     if (!isOpen())
         return fail(E_INVALID_STATE, "cannot write " + m_target + ": the file is not open");
@@ -209,27 +209,24 @@ bool AtomicFile::write(const void* data, std::size_t size)
         return true;
     if (!data)
         return fail(E_INVALID_ARG, "cannot write " + m_target + ": no data");
-    if (!writeAll(m_fd, static_cast<const unsigned char*>(data), size, 0, false))
+    if (positioned && (offset > m_size || size > m_size - offset))
+        return fail(E_OUT_OF_RANGE, "cannot write " + m_target + ": a rewrite past the bytes written");
+    if (!writeAll(m_fd, static_cast<const unsigned char*>(data), size, offset, positioned))
         return failErrno(nullptr);
+    return true;
+}
+
+bool AtomicFile::write(const void* data, std::size_t size)
+{
+    if (!put(data, size, m_size, false))
+        return false;
     m_size += size;
     return true;
 }
 
 bool AtomicFile::writeAt(std::uint64_t offset, const void* data, std::size_t size)
 {
-    if (!isOpen())
-        return fail(E_INVALID_STATE, "cannot write " + m_target + ": the file is not open");
-    if (m_failed)
-        return false;
-    if (size == 0)
-        return true;
-    if (!data)
-        return fail(E_INVALID_ARG, "cannot write " + m_target + ": no data");
-    if (offset > m_size || size > m_size - offset)
-        return fail(E_OUT_OF_RANGE, "cannot write " + m_target + ": a rewrite past the bytes written");
-    if (!writeAll(m_fd, static_cast<const unsigned char*>(data), size, offset, true))
-        return failErrno(nullptr);
-    return true;
+    return put(data, size, offset, true);
 }
 
 bool AtomicFile::commit()

@@ -71,6 +71,8 @@ private:
     bool refuse(result r, const std::string& line);   // a misuse; what was written stays good
     bool fail(result r, const std::string& line);     // the data is lost: commit() abandons
     bool failErrno(const char* what);
+    // Appends, or rewrites at offset when positioned.
+    bool put(const void* data, std::size_t size, std::uint64_t offset, bool positioned);
     std::string m_target;
     std::string m_temp;
     int m_fd = -1;
