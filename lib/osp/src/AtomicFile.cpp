@@ -126,20 +126,10 @@ bool AtomicFile::open(const std::string& hostPath)
     m_result = E_SUCCESS;
     if (hostPath.empty() || hostPath.find('\0') != std::string::npos)
         return fail(E_INVALID_ARG, "cannot write a file without a name");
-    if (hostPath.back() == '/')
-        return fail(E_ILLEGAL_ACCESS, "refusing to write " + hostPath + ": it names a folder, not a regular file");
-
     bool exists = false;
-    mode_t mode = 0;
-    std::string why;
-    int err = 0;
-    if (!targetAllowed(hostPath, exists, mode, why, err)) {
-        if (err) {
-            errno = err;
-            return failErrno(nullptr);
-        }
-        return fail(E_ILLEGAL_ACCESS, "refusing to write " + hostPath + ": " + why);
-    }
+    unsigned mode = 0;
+    if (!checkTarget(hostPath, exists, mode))
+        return false;
 
     // A name of our own beside the target; O_EXCL guarantees the file is ours to remove.
     static unsigned counter = 0;
@@ -161,7 +151,7 @@ bool AtomicFile::open(const std::string& hostPath)
         errno = EEXIST;
         return failErrno("no free temporary name");
     }
-    if (exists && ::fchmod(m_fd, mode) != 0) {
+    if (exists && ::fchmod(m_fd, static_cast<mode_t>(mode)) != 0) {
         failErrno(nullptr);
         abandon();
         return false;
@@ -169,18 +159,34 @@ bool AtomicFile::open(const std::string& hostPath)
     return true;
 }
 
-bool AtomicFile::canReplace(const std::string& hostPath, std::string* message)
+bool AtomicFile::checkTarget(const std::string& path, bool& exists, unsigned& mode)
 {
-    bool exists = false;
-    mode_t mode = 0;
+    if (!path.empty() && path.back() == '/')
+        return fail(E_ILLEGAL_ACCESS, "refusing to write " + path + ": it names a folder, not a regular file");
+    mode_t bits = 0;
     std::string why;
     int err = 0;
-    if (!hostPath.empty() && hostPath.back() == '/')
-        why = "it names a folder, not a regular file";
-    else if (targetAllowed(hostPath, exists, mode, why, err))
+    if (targetAllowed(path, exists, bits, why, err)) {
+        mode = bits;
+        return true;
+    }
+    if (err) {
+        errno = err;
+        return failErrno(nullptr);
+    }
+    return fail(E_ILLEGAL_ACCESS, "refusing to write " + path + ": " + why);
+}
+
+bool AtomicFile::canReplace(const std::string& hostPath, std::string* message)
+{
+    AtomicFile probe;
+    probe.m_target = hostPath;
+    bool exists = false;
+    unsigned mode = 0;
+    if (probe.checkTarget(hostPath, exists, mode))
         return true;
     if (message)
-        *message = (err ? "cannot write " : "refusing to write ") + hostPath + ": " + why;
+        *message = probe.message();
     return false;
 }
 
@@ -244,17 +250,8 @@ bool AtomicFile::commit()
     if (ok) {
         // The target may have changed kind since open; never rename over anything else.
         bool exists = false;
-        mode_t mode = 0;
-        std::string why;
-        int err = 0;
-        if (!targetAllowed(m_target, exists, mode, why, err)) {
-            if (err) {
-                errno = err;
-                ok = failErrno(nullptr);
-            } else {
-                ok = fail(E_ILLEGAL_ACCESS, "refusing to write " + m_target + ": " + why);
-            }
-        }
+        unsigned mode = 0;
+        ok = checkTarget(m_target, exists, mode);
     }
     if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         ok = failErrno(nullptr);

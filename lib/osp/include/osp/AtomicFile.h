@@ -71,6 +71,9 @@ private:
     bool refuse(result r, const std::string& line);   // a misuse; what was written stays good
     bool fail(result r, const std::string& line);     // the data is lost: commit() abandons
     bool failErrno(const char* what);
+    // Fails with the refusal when the target exists and is not a regular file;
+    // exists and mode (permission bits) describe it otherwise.
+    bool checkTarget(const std::string& path, bool& exists, unsigned& mode);
     // Appends, or rewrites at offset when positioned.
     bool put(const void* data, std::size_t size, std::uint64_t offset, bool positioned);
     std::string m_target;
