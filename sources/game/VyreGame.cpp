@@ -9,6 +9,7 @@
 #include "gameutil/GameTime.h"
 #include "platform/CTouchScreen.h"
 #include "platform/GamePadManager.h"
+#include "strings/MenuStringManager.h"
 
 #include "CSoundPackDef.h"
 #include "Device.h"
@@ -86,7 +87,12 @@ void VyreGame::OnRun()
         settings->Save();
     }
     Controls::GetInstance()->SetControlType(settings->GetControlType());
-    // The menu string tables and the voice lines are loaded here once they exist.
+
+    MenuStringManager::SetLanguage(settings->GetLanguage());
+    m_menuStrings = MenuStringManager::Load("VYREMENU_TEXT", 721);
+    m_levelSelectionStrings = MenuStringManager::Load("VYRELEVELSELECTIONDYNAMIC_TEXT", 74);
+    m_dialogStrings = MenuStringManager::Load("VYREDIALOG_TEXT", 310);
+    MenuStringManager::LoadVfxStrings(310);
 }
 
 void VyreGame::InitFirstTime()
@@ -201,7 +207,7 @@ void VyreGame::SetLanguage(char* code)
     CSettings* settings = CSettings::GetInstance();
     settings->SetLanguage(code);
     settings->Save();
-    // The string tables switch language here once they exist.
+    MenuStringManager::SetLanguage(code);
     if (m_mainMenu)
         m_mainMenu->ProcessLocalization();
 }
@@ -226,7 +232,7 @@ const char* VyreGame::AutoDetectLanguage()
 
 const char* VyreGame::GetLanguage()
 {
-    return CSettings::GetInstance()->GetLanguage();
+    return MenuStringManager::GetCurrentLanguage();
 }
 
 int VyreGame::GetLanguageIndex()

@@ -57,6 +57,8 @@ public:
     int GetInputBlockCounter() const { return m_inputBlockCounter; }
     void SetInputBlockCounter(int count) { m_inputBlockCounter = count; }
 
+    // Stores the code in the settings (upper-casing the caller's text in place:
+    // it must be writable) and switches the string tables to it.
     void SetLanguage(char* code);
     const char* AutoDetectLanguage();
 
@@ -80,6 +82,10 @@ public:
     bool m_os3OrLater = false;
     bool m_bluetoothPlayAvailable = false;
     bool m_wifiPlayOnly = false;
+    // Keys of the menu, level-selection and dialogue string tables.
+    int m_menuStrings = -1;
+    int m_levelSelectionStrings = -1;
+    int m_dialogStrings = -1;
     SWFMenu* m_hud = nullptr;
     SWFMenu* m_mainMenu = nullptr;
     SWFMenu* m_inGameMenu = nullptr;

@@ -2,6 +2,7 @@
 
 #include "game/CEngine.h"
 
+#include "CSoundPackDef.h"
 #include "base/utf8.h"
 #include "io/IFileSystem.h"
 #include "io/IReadFile.h"
@@ -86,7 +87,11 @@ void WarnShort(const char* name, unsigned read, int count)
 // "sound/" + a clip name looked up in the sound table's file names.
 int FindClip(const stringc& part)
 {
-    // PENDING(sound): searched in the sound table once it has landed.
+    static CSoundPackDef table;
+    const stringc name = stringc("sound/") + part;
+    for (int i = 0; i < table.GetSoundCount(); ++i)
+        if (name == table.GetSoundFileName(i))
+            return i;
     return -1;
 }
 

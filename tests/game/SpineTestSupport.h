@@ -12,6 +12,7 @@
 #include "GameStates/GameState.h"
 #include "platform/CTouchScreen.h"
 #include "platform/GamePadManager.h"
+#include "strings/MenuStringManager.h"
 
 #include "BaiGlobals.h"
 #include "Device.h"
@@ -32,6 +33,7 @@ inline void ResetSpine()
     delete GamePadManager::PeekInstance();
     delete Controls::PeekInstance();
     delete CSettings::PeekInstance();
+    MenuStringManager::ReleaseAll();
     delete Device::s_instance;
     delete __pAccelPlayer;
     __pAccelPlayer = nullptr;
