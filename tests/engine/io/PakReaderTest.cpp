@@ -95,6 +95,19 @@ TEST(PakReader, MembersOpenAtOnceEachReadTheirOwnBytes)
 	reader->drop();
 }
 
+TEST(PakReader, UnsafeMemberNamesAreSkippedAtMountAndEmptyNamesOpenNothing)
+{
+	iotest::ScopedLogCapture log;
+	CPakReader* reader = pakOver(iotest::makePak({{"/abs.txt", "a"}, {"../up.txt", "u"}, {"x/../../y.txt", "y"},
+												  {"c:\\win.txt", "w"}, {"", "empty"}, {"ok.txt", "ok"}}), true, false);
+	EXPECT_EQ(reader->getFileCount(), 1u);
+	EXPECT_EQ(log.warnings().size(), 5u);
+	for (const char* name : {"/abs.txt", "../up.txt", "x/../../y.txt", "c:\\win.txt", ""})
+		EXPECT_EQ(reader->openFile(name), nullptr) << name;
+	EXPECT_EQ(readMember(reader, "ok.txt"), "ok");
+	reader->drop();
+}
+
 TEST(PakReader, BadArchivesAndRecordsFailWithAWarning)
 {
 	const std::string good = iotest::makePak({{"a.txt", "alpha"}, {"b.txt", "bravo"}});

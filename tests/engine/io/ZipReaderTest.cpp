@@ -192,8 +192,8 @@ TEST_F(ZipArchives, NamesAndFileNamesFollowTheFoldingFlags)
 	const std::string bytes = archive("infozip.zip");
 
 	CZipReader* folded = readerOver(bytes, true, true);
-	// A stored member is a window named by its simple name; a deflated one is a
-	// memory file named by its full, lower-cased name.
+	// A stored member is a window named by its simple name; a deflated one is
+	// inflated as it is read and named by its full, lower-cased name.
 	IReadFile* stored = folded->openFile("RAW.data");
 	ASSERT_NE(stored, nullptr);
 	EXPECT_STREQ(stored->getFileName(), "raw.data");
@@ -202,7 +202,7 @@ TEST_F(ZipArchives, NamesAndFileNamesFollowTheFoldingFlags)
 	IReadFile* deflated = folded->openFile("mission_01.xml");
 	ASSERT_NE(deflated, nullptr);
 	EXPECT_STREQ(deflated->getFileName(), "scripts/mission_01.xml");
-	EXPECT_TRUE(deflated->isAllInMemory());
+	EXPECT_FALSE(deflated->isAllInMemory());
 	deflated->drop();
 	folded->drop();
 
@@ -232,6 +232,49 @@ TEST_F(ZipArchives, MembersOpenAtOnceEachReadTheirOwnBytes)
 		iotest::expectInterleavedReads([reader](const char* name) { return reader->openFile(name); }, members);
 		reader->drop();
 	}
+}
+
+TEST_F(ZipArchives, DeflatedMembersSeekBothWays)
+{
+	ASSERT_TRUE(Ok);
+	CZipReader* reader = readerOver(archive("infozip.zip"));
+	const std::string& text = sourceFiles().at("Scripts/Mission_01.XML");
+	IReadFile* f = reader->openFile("mission_01.xml");
+	ASSERT_NE(f, nullptr);
+	EXPECT_EQ(static_cast<long>(text.size()), f->getSize());
+	const auto readAt = [f](size_t n) {
+		std::string out(n, '\0');
+		const int got = f->read(&out[0], static_cast<unsigned int>(n));
+		out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+		return out;
+	};
+	const long middle = static_cast<long>(text.size() / 2);
+	struct Step
+	{
+		long position;
+		bool relative;
+		bool accepted;
+		long after;
+	};
+	const Step steps[] = {
+		{middle, false, true, middle},
+		{10, false, true, 10},                  // back: inflated again from the start
+		{100, true, true, 110},
+		{-50, true, true, 60},
+		{-61, true, false, 60},                 // before the start
+		{static_cast<long>(text.size()) + 1, false, false, 60},
+		{static_cast<long>(text.size()), false, true, static_cast<long>(text.size())},
+	};
+	for (const Step& step : steps)
+	{
+		SCOPED_TRACE(step.position);
+		EXPECT_EQ(step.accepted, f->seek(step.position, step.relative));
+		EXPECT_EQ(step.after, f->getPos());
+		EXPECT_EQ(text.substr(static_cast<size_t>(step.after), 20), readAt(20));
+		f->seek(step.after);
+	}
+	f->drop();
+	reader->drop();
 }
 
 TEST(ZipReader, NonArchivesGiveEmptyReadersWithAWarning)
@@ -302,7 +345,7 @@ std::string smallArchive(const std::string& dir, bool descriptors)
 
 } // namespace
 
-TEST(ZipReader, DamagedDeflatedMembersFailToOpenInsteadOfReadingGarbage)
+TEST(ZipReader, DamagedDeflatedMembersFailInsteadOfReadingGarbage)
 {
 	const iotest::ScratchDir scratch("zip_damage");
 	const std::string dir = scratch.path();
@@ -319,37 +362,38 @@ TEST(ZipReader, DamagedDeflatedMembersFailToOpenInsteadOfReadingGarbage)
 	{
 		const char* what;
 		std::string bytes;
+		bool opens; // damage in the stream shows only when it is read
 	};
 	std::vector<Case> cases;
 	{
 		std::string b = good;
 		put32(b, text + 22, unpacked + 1); // one byte more than the stream holds
-		cases.push_back({"size too large", b});
+		cases.push_back({"size too large", b, true});
 	}
 	{
 		std::string b = good;
 		put32(b, text + 22, unpacked - 1); // the stream runs past the stated size
-		cases.push_back({"size too small", b});
+		cases.push_back({"size too small", b, true});
 	}
 	{
 		std::string b = good;
 		put32(b, text + 22, 0xFFFFFFF0u); // absurd: no allocation of 4 GB
-		cases.push_back({"absurd size", b});
+		cases.push_back({"absurd size", b, false});
 	}
 	{
 		std::string b = good;
 		b[data + packed / 2] = static_cast<char>(b[data + packed / 2] ^ 0x55);
-		cases.push_back({"corrupt stream", b});
+		cases.push_back({"corrupt stream", b, true});
 	}
 	{
 		std::string b = good;
 		put32(b, text + 14, get32(b, text + 14) ^ 1u);
-		cases.push_back({"wrong CRC", b});
+		cases.push_back({"wrong CRC", b, true});
 	}
 	{
 		std::string b = good;
 		put16(b, text + 8, 12); // a method this reader does not know
-		cases.push_back({"unknown method", b});
+		cases.push_back({"unknown method", b, false});
 	}
 
 	for (const Case& c : cases)
@@ -358,10 +402,18 @@ TEST(ZipReader, DamagedDeflatedMembersFailToOpenInsteadOfReadingGarbage)
 		iotest::ScopedLogCapture log;
 		CZipReader* reader = readerOver(c.bytes);
 		ASSERT_EQ(reader->getFileCount(), 2u);
-		bool opened = true;
-		readMember(reader, "text.txt", &opened);
-		EXPECT_FALSE(opened);
-		EXPECT_FALSE(log.warnings().empty());
+		// A reader that asks for the whole member in one read gets nothing
+		// rather than bytes that fail the member's checks.
+		IReadFile* f = reader->openFile("text.txt");
+		EXPECT_EQ(c.opens, f != nullptr);
+		if (f)
+		{
+			std::string whole(static_cast<size_t>(f->getSize()), '\0');
+			EXPECT_EQ(0, f->read(&whole[0], static_cast<unsigned int>(whole.size())));
+			EXPECT_EQ(0, f->read(&whole[0], 1)); // and nothing after that
+			f->drop();
+		}
+		EXPECT_EQ(1u, log.warnings().size());
 		// The other member is untouched.
 		EXPECT_EQ(readMember(reader, "raw.bin"), iotest::noiseBytes(600, 9));
 		reader->drop();
@@ -476,6 +528,44 @@ TEST(ZipReader, OverlongNamesAreSkippedWithoutOverrunningTheNameBuffer)
 	EXPECT_EQ(readMember(reader, "AFTER.TXT"), "after");
 	EXPECT_FALSE(log.warnings().empty());
 	reader->drop();
+}
+
+TEST(ZipReader, UnsafeMemberNamesAreSkippedAtMountAndEmptyNamesOpenNothing)
+{
+	const iotest::ScratchDir scratch("zip_unsafe");
+	const std::string dir = scratch.path();
+	// Python writes the names as given; "nulXname" gets its X turned into a
+	// NUL afterwards, in the local and the central header alike.
+	ASSERT_TRUE(iotest::run("cd '" + dir + "' && python3 -c \"import zipfile\n"
+		"z = zipfile.ZipFile('unsafe.zip', 'w')\n"
+		"for n in ['/etc/abs.txt', '\\\\\\\\server.txt', 'C:/win.txt', '../up.txt', 'a/../../deep.txt', 'a/..', 'nulXname.txt', '', 'dir/', 'ok.txt', 'sub/..ok.txt']:\n"
+		"    z.writestr(zipfile.ZipInfo(n), 'bytes of ' + n)\n"
+		"z.close()\n"
+		"b = open('unsafe.zip', 'rb').read().replace(b'nulXname', b'nul\\\\0name')\n"
+		"open('unsafe.zip', 'wb').write(b)\""));
+	for (bool flatten : {true, false})
+	{
+		SCOPED_TRACE(flatten ? "paths flattened" : "paths kept");
+		iotest::ScopedLogCapture log;
+		CZipReader* reader = readerOver(iotest::readHostFile(dir + "/unsafe.zip"), true, flatten);
+		// Only the directory entry and the two sound members stay.
+		EXPECT_EQ(reader->getFileCount(), 3u);
+		ASSERT_EQ(log.warnings().size(), 8u);
+		EXPECT_NE(log.warnings()[0].find("/etc/abs.txt"), std::string::npos) << log.warnings()[0];
+		EXPECT_NE(log.warnings()[6].find("NUL"), std::string::npos) << log.warnings()[6];
+		for (const char* name : {"/etc/abs.txt", "abs.txt", "C:/win.txt", "win.txt", "../up.txt", "up.txt",
+								 "deep.txt", "nul", "", "a/.."})
+		{
+			EXPECT_EQ(reader->openFile(name), nullptr) << name;
+			EXPECT_EQ(reader->findFile(name), -1) << name;
+		}
+		// A folder's name, flattened, is empty: it opens nothing either.
+		if (flatten)
+			EXPECT_EQ(reader->openFile("dir/"), nullptr);
+		EXPECT_EQ(readMember(reader, "ok.txt"), "bytes of ok.txt");
+		EXPECT_EQ(readMember(reader, flatten ? "..ok.txt" : "sub/..ok.txt"), "bytes of sub/..ok.txt");
+		reader->drop();
+	}
 }
 
 TEST(ZipReader, DeletePathFromFilenameCutsAtEitherSeparator)

@@ -84,9 +84,12 @@ void CPakReader::scan()
 			return;
 		}
 
+		// The name runs to its first zero byte (the rest is padding).
 		char name[NAME_SIZE + 1];
 		std::memcpy(name, record, NAME_SIZE);
 		name[NAME_SIZE] = 0;
+		if (!archive::acceptName(name, static_cast<unsigned int>(std::strlen(name)), "PAK", Archive))
+			continue;
 
 		SPakFileEntry entry;
 		archive::setNames(entry, name, FoldCase, FlattenPaths, 0);

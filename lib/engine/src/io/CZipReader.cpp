@@ -3,9 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include <zlib.h>
-
 #include "archiveEntries.h"
+#include "io/CInflateReadFile.h"
 #include "io/IReadFile.h"
 
 namespace engine
@@ -116,8 +115,8 @@ void CZipReader::scanLocalHeaders()
 			break;
 		}
 
-		bool nameFits = header.NameLength < NAME_BUFFER_SIZE;
-		if (nameFits)
+		bool keep = header.NameLength < NAME_BUFFER_SIZE;
+		if (keep)
 		{
 			if (Archive->read(name, header.NameLength) != static_cast<int>(header.NameLength))
 			{
@@ -125,6 +124,7 @@ void CZipReader::scanLocalHeaders()
 				break;
 			}
 			name[header.NameLength] = 0;
+			keep = archive::acceptName(name, header.NameLength, "ZIP", Archive);
 		}
 		else
 		{
@@ -178,7 +178,7 @@ void CZipReader::scanLocalHeaders()
 			break;
 		}
 
-		if (!nameFits)
+		if (!keep)
 			continue;
 
 		entry.dataOffset = static_cast<int32_t>(dataOffset);
@@ -313,6 +313,8 @@ IReadFile* CZipReader::openFile(int index)
 	}
 	case 8:
 	{
+		// Inflated while it is read: memory stays small whatever the member
+		// states, and only a reader that asks for all of it inflates all of it.
 		const uint32_t packed = h.CompressedSize;
 		const uint32_t unpacked = h.UncompressedSize;
 		if (static_cast<uint64_t>(unpacked) > static_cast<uint64_t>(packed) * MAX_DEFLATE_RATIO + DEFLATE_SLACK)
@@ -320,58 +322,15 @@ IReadFile* CZipReader::openFile(int index)
 			warn("Deflated ZIP member with an impossible size");
 			return nullptr;
 		}
-
-		// One spare output byte shows a stream that would run past its stated size.
-		char* out = new (std::nothrow) char[static_cast<size_t>(unpacked) + 1];
-		char* in = new (std::nothrow) char[packed ? packed : 1];
-		if (!out || !in)
+		if (!Archive->seek(e.dataOffset))
 		{
-			delete[] out;
-			delete[] in;
-			warn("Out of memory for ZIP member");
+			warn("Cannot seek to ZIP member");
 			return nullptr;
 		}
-
-		if (!Archive->seek(e.dataOffset) || Archive->read(in, packed) != static_cast<int>(packed))
-		{
-			delete[] out;
-			delete[] in;
-			warn("Cannot read ZIP member");
-			return nullptr;
-		}
-
-		z_stream stream;
-		std::memset(&stream, 0, sizeof(stream));
-		stream.next_in = reinterpret_cast<Bytef*>(in);
-		stream.avail_in = packed;
-		stream.next_out = reinterpret_cast<Bytef*>(out);
-		stream.avail_out = unpacked + 1u;
-
-		if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-		{
-			delete[] out;
-			delete[] in;
-			warn("Cannot start inflating ZIP member");
-			return nullptr;
-		}
-		const int err = inflate(&stream, Z_FINISH);
-		const uLong produced = stream.total_out;
-		inflateEnd(&stream);
-		delete[] in;
-
-		if (err != Z_STREAM_END || produced != unpacked)
-		{
-			delete[] out;
-			warn("ZIP member does not inflate to its stated size");
-			return nullptr;
-		}
-		if (crc32(0L, reinterpret_cast<const Bytef*>(out), unpacked) != h.Crc32)
-		{
-			delete[] out;
-			warn("ZIP member fails its CRC check");
-			return nullptr;
-		}
-		return createMemoryReadFile(out, static_cast<long>(unpacked), e.fullName.c_str(), true);
+		IReadFile* compressed = createLimitReadFile(e.fullName.c_str(), Archive, static_cast<long>(packed));
+		IReadFile* member = createInflateReadFile(e.fullName.c_str(), compressed, static_cast<long>(unpacked), h.Crc32);
+		compressed->drop();
+		return member;
 	}
 	default:
 		warn("Unsupported ZIP compression method");

@@ -2,6 +2,8 @@
 #define ENGINE_IO_ARCHIVEENTRIES_H_INCLUDED
 // Member table helpers shared by the archive readers.
 
+#include <cstring>
+
 #include "core/array.h"
 #include "core/string.h"
 #include "io/IReadFile.h"
@@ -21,6 +23,43 @@ inline void warn(const char* what, const IReadFile* archive)
 	text += ": ";
 	text += archive ? archive->getFileName() : "";
 	os::Printer::log(text.c_str(), ELL_WARNING);
+}
+
+//! True for a member name that may enter an archive's table. A name that is
+//! empty, holds a NUL, is absolute ("/x", "\x", "c:x") or has a ".."
+//! component would stand for no file or for a path outside the archive; it
+//! is refused with one warning naming the member and the archive.
+inline bool acceptName(const char* name, unsigned int length, const char* kind, const IReadFile* archive)
+{
+	const char* problem = 0;
+	if (length == 0)
+		problem = " member without a name skipped: ";
+	else if (std::memchr(name, 0, length))
+		problem = " member name holding a NUL skipped: ";
+	else if (name[0] == '/' || name[0] == '\\' ||
+			 (length >= 2 && name[1] == ':' && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z')))
+		problem = " member with an absolute name skipped: ";
+	else
+	{
+		unsigned int start = 0;
+		for (unsigned int i = 0; i <= length && !problem; ++i)
+		{
+			if (i < length && name[i] != '/' && name[i] != '\\')
+				continue;
+			if (i - start == 2 && name[start] == '.' && name[start + 1] == '.')
+				problem = " member whose name leaves the archive skipped: ";
+			start = i + 1;
+		}
+	}
+	if (!problem)
+		return true;
+	core::stringc text(kind);
+	text += problem;
+	text += archive ? archive->getFileName() : "";
+	text += ": ";
+	text += core::stringc(name, static_cast<unsigned int>(std::strlen(name) < length ? std::strlen(name) : length));
+	os::Printer::log(text.c_str(), ELL_WARNING);
+	return false;
 }
 
 //! Cuts name to the part after its last "/" or "\".
@@ -73,6 +112,10 @@ int find(core::array<Entry>& entries, const char* filename, bool foldCase, bool 
 		entry.keyName.make_lower();
 	if (flattenPaths)
 		cutPath(entry.keyName);
+	// An empty name (or a folder's, once flattened) opens nothing, not the
+	// directory entry whose key happens to be empty.
+	if (entry.keyName.size() == 0)
+		return -1;
 	return entries.binary_search(entry);
 }
 
