@@ -13,16 +13,25 @@
 namespace fuzzarchive
 {
 
+// A member is read and seeked within its first kReadLimit bytes: a deflated
+// member may state a gibibyte, and inflating all of it on every input would
+// only slow the run down (the tests read such members).
+const long kReadLimit = 1 << 20;
+
 inline void drain(engine::io::IReadFile* f)
 {
 	char buffer[512];
-	while (f->read(buffer, sizeof(buffer)) > 0)
-	{
-	}
+	long done = 0;
+	int got;
+	while (done < kReadLimit && (got = f->read(buffer, sizeof(buffer))) > 0)
+		done += got;
+	const long span = f->getSize() < kReadLimit ? f->getSize() : kReadLimit;
 	f->seek(0);
-	f->seek(f->getSize() / 2);
+	f->seek(span / 2);
 	f->seek(-1, true);
 	f->read(buffer, sizeof(buffer));
+	f->seek(span / 3);
+	f->read(buffer, 1);
 	f->seek(f->getSize() + 1);
 	f->read(buffer, 1);
 }

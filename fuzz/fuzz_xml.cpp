@@ -1,32 +1,17 @@
-// Feeds arbitrary bytes to the XML readers of both widths and to attribute
-// lists read from them; every node and attribute is touched.
+// Feeds arbitrary bytes to the XML readers of both widths; every node and
+// attribute is touched. Attribute lists read from XML have their own target.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "io/CAttributes.h"
 #include "io/IReadFile.h"
 #include "io/IXMLReader.h"
-#include "io/IXMLWriter.h"
 
 using namespace engine;
 
 namespace
 {
-
-class NullWriter : public io::IXMLWriter
-{
-public:
-    void putHeader() override {}
-    void putElement(const char16_t*, bool, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
-                    const char16_t*, const char16_t*, const char16_t*, const char16_t*, const char16_t*,
-                    const char16_t*) override {}
-    void putElementLists(const char16_t*, bool, const core::array<core::stringw>&,
-                         const core::array<core::stringw>&) override {}
-    void putClosingTag(const char16_t*) override {}
-    void putLineBreak() override {}
-};
 
 template <class CharT>
 size_t length(const CharT* s)
@@ -67,31 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     walk(narrow);
     narrow->drop();
 
+    file->seek(0);
     io::IXMLReader* wide = io::createIXMLReader(file);
     walk(wide);
     wide->drop();
 
-    file->seek(0);
-    wide = io::createIXMLReader(file);
-    io::CAttributes* list = new io::CAttributes(nullptr);
-    while (list->read(wide)) {
-        for (int i = 0; i < list->getAttributeCount(); ++i) {
-            unsigned char bytes[8];
-            list->getAttributeAsBinaryData(i, bytes, sizeof bytes);
-            (void)list->getAttributeAsStringW(i);
-            (void)list->getAttributeAsColor(i);
-            (void)list->getAttributeAsMatrix(i);
-            (void)list->getAttributeAsRect(i);
-            (void)list->getAttributeAsInt(i);
-        }
-        NullWriter writer;
-        list->write(&writer, true);
-        // read() consumes up to the end of one list; stop when the text is done.
-        if (!wide->read())
-            break;
-    }
-    list->drop();
-    wide->drop();
     file->drop();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "../io/IoTestSupport.h"
 #include "../xml/XmlTestUtil.h"
 #include "AttributeTestUtil.h"
 #include "io/CAttributes.h"
@@ -148,11 +149,13 @@ TEST(AttributeXml, KindsNotReadFromXmlAreSkipped)
 TEST(AttributeXml, StringArrays)
 {
     CAttributes list;
+    iotest::ScopedLogCapture log;
     ASSERT_TRUE(readList(list, utf16(u"<attributes>"
                                      u"<stringwarray name=\"a\" count=\"2\" value0=\"first\"/>"
                                      u"<stringwarray name=\"none\"/>"
                                      u"<stringwarray name=\"neg\" count=\"-4\"/>"
-                                     u"<stringwarray name=\"huge\" count=\"2000000000\" value1=\"x\"/>"
+                                     u"<stringwarray name=\"order\" count=\"4\" value3=\"d\" value01=\"no\" value1=\"b\""
+                                     u" value1=\"later\" value4=\"past\" value=\"no\" valuex=\"no\"/>"
                                      u"</attributes>")));
     const core::array<core::stringw> a = list.getAttributeAsArray("a");
     ASSERT_EQ(2u, a.size());
@@ -160,10 +163,39 @@ TEST(AttributeXml, StringArrays)
     EXPECT_EQ(0u, a[1].size());
     EXPECT_EQ(0u, list.getAttributeAsArray("none").size());
     EXPECT_EQ(0u, list.getAttributeAsArray("neg").size());
-    // A count far beyond what the element holds is cut instead of filling memory.
+    // Values in any order; the first of a name wins; only "value<n>" in plain
+    // decimal below the count is taken.
+    const core::array<core::stringw> order = list.getAttributeAsArray("order");
+    ASSERT_EQ(4u, order.size());
+    EXPECT_EQ(u"", attrtest::wide(order[0]));
+    EXPECT_EQ(u"b", attrtest::wide(order[1]));
+    EXPECT_EQ(u"", attrtest::wide(order[2]));
+    EXPECT_EQ(u"d", attrtest::wide(order[3]));
+    EXPECT_TRUE(log.warnings().empty());
+}
+
+TEST(AttributeXml, StringArrayCountsBeyondTheElementAreCut)
+{
+    // An element can fill as many strings as it has attributes; beyond that a
+    // few empty ones are made and the rest of a stated count is cut, with one
+    // warning per element.
+    CAttributes list;
+    iotest::ScopedLogCapture log;
+    ASSERT_TRUE(readList(list, utf16(u"<attributes>"
+                                     u"<stringwarray name=\"huge\" count=\"2000000000\" value1=\"x\"/>"
+                                     u"<stringwarray name=\"wide\" count=\"65536\"/>"
+                                     u"<stringwarray name=\"fits\" count=\"10\" value9=\"last\"/>"
+                                     u"</attributes>")));
     const core::array<core::stringw> huge = list.getAttributeAsArray("huge");
-    EXPECT_EQ(65536u, huge.size());
+    EXPECT_EQ(3u + 8u, huge.size());
     EXPECT_EQ(u"x", attrtest::wide(huge[1]));
+    EXPECT_EQ(2u + 8u, list.getAttributeAsArray("wide").size());
+    const core::array<core::stringw> fits = list.getAttributeAsArray("fits");
+    ASSERT_EQ(10u, fits.size());
+    EXPECT_EQ(u"last", attrtest::wide(fits[9]));
+    ASSERT_EQ(2u, log.warnings().size());
+    EXPECT_NE(std::string::npos, log.warnings()[0].find("huge"));
+    EXPECT_NE(std::string::npos, log.warnings()[1].find("wide"));
 }
 
 TEST(AttributeXml, StringChildIsEightBit)

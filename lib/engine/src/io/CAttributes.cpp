@@ -25,6 +25,7 @@
 #include "io/CUserPointerAttribute.h"
 #include "io/CVector3DAttribute.h"
 #include "io/IXMLWriter.h"
+#include "os/Printer.h"
 #include "video/IVideoDriver.h"
 
 namespace engine
@@ -35,9 +36,59 @@ namespace io
 namespace
 {
 
-// More strings than this in one "stringwarray" element are not read: the
-// count comes from the file, and a huge one would only add empty strings.
-const int kMaxStringArrayCount = 65536;
+// A "stringwarray" element's count comes from the file. The element's own
+// attributes can fill at most as many strings as it has attributes; beyond
+// that only this many empty strings are made, so a short element cannot ask
+// for a large array.
+const unsigned int kSpareEmptyStrings = 8;
+
+//! The index n of an attribute named "value<n>" (n in plain decimal, no
+//! leading zeros), or -1.
+int stringArrayIndex(const char16_t* name)
+{
+	static const char16_t prefix[] = u"value";
+	for (int i = 0; i < 5; ++i)
+		if (name[i] != prefix[i])
+			return -1;
+	const char16_t* digits = name + 5;
+	if (!digits[0] || (digits[0] == u'0' && digits[1]))
+		return -1;
+	long index = 0;
+	for (const char16_t* d = digits; *d; ++d)
+	{
+		if (*d < u'0' || *d > u'9' || index > 100000000)
+			return -1;
+		index = index * 10 + (*d - u'0');
+	}
+	return static_cast<int>(index);
+}
+
+//! The strings of a "stringwarray" element: value0 .. value<count - 1>, the
+//! first attribute of a name winning, absent ones empty.
+core::array<core::stringw> readStringArray(IXMLReader* reader, const core::stringc& name)
+{
+	const int stated = reader->getAttributeValueAsInt(u"count");
+	const int attributes = reader->getAttributeCount();
+	unsigned int count = stated > 0 ? static_cast<unsigned int>(stated) : 0;
+	const unsigned int limit = static_cast<unsigned int>(attributes) + kSpareEmptyStrings;
+	if (count > limit)
+	{
+		core::stringc text("stringwarray count larger than its values, cut: ");
+		text += name;
+		os::Printer::log(text.c_str(), ELL_WARNING);
+		count = limit;
+	}
+	core::array<core::stringw> strings;
+	strings.set_used(count);
+	// From the last attribute to the first, so the first of a name wins.
+	for (int a = attributes - 1; a >= 0; --a)
+	{
+		const int index = stringArrayIndex(reader->getAttributeName(a));
+		if (index >= 0 && static_cast<unsigned int>(index) < strings.size())
+			strings[static_cast<unsigned int>(index)] = reader->getAttributeValue(a);
+	}
+	return strings;
+}
 
 } // namespace
 
@@ -216,16 +267,7 @@ void CAttributes::readAttributeFromXML(IXMLReader* reader)
 	else if (element == u"line3d")
 		addLine3d(name.c_str(), core::line3df(), false);
 	else if (element == u"stringwarray") {
-		int count = reader->getAttributeValueAsInt(u"count");
-		if (count > kMaxStringArrayCount)
-			count = kMaxStringArrayCount;
-		core::array<core::stringw> strings;
-		for (int i = 0; i < count; ++i) {
-			core::stringw valueName(u"value");
-			valueName.append(core::stringw(i));
-			strings.push_back(core::stringw(reader->getAttributeValueSafe(valueName.c_str())));
-		}
-		addArray(name.c_str(), strings, false);
+		addArray(name.c_str(), readStringArray(reader, name), false);
 		return;
 	} else if (element == u"binary")
 		addBinary(name.c_str(), 0, 0, false);
