@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libpng-dev libfreetype-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev
   zip unzip sox imagemagick python3 xvfb
+  golang-1.19-src # PngSuite, read by the PNG loader tests
 )
 
 missing=()
