@@ -40,7 +40,7 @@ public:
 	// No GUI environment exists on this system: null.
 	virtual gui::IGUIEnvironment* createGUIEnvironment(io::IFileSystem* fs, video::IVideoDriver* driver,
 	                                                   IOSOperator* op);
-	// Null until the texture manager exists.
+	// The registry of the driver's textures; the driver owns it.
 	virtual video::CTextureManager* createTextureManager(video::CNullDriver* driver);
 
 	// The installed factory, or a default one made on first use.

@@ -2,6 +2,7 @@
 
 #include "io/CFileSystem.h"
 #include "scene/CSceneManager.h"
+#include "video/CTextureManager.h"
 
 namespace engine
 {
@@ -42,8 +43,7 @@ gui::IGUIEnvironment* CEngineFactory::createGUIEnvironment(io::IFileSystem* fs, 
 
 video::CTextureManager* CEngineFactory::createTextureManager(video::CNullDriver* driver)
 {
-	(void)driver;
-	return nullptr;
+	return new (EMH_DEFAULT) video::CTextureManager(driver);
 }
 
 CEngineFactory* CEngineFactory::getInstance()
