@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide cache of loaded compiled scene files. So far it only registers
-// itself as the process's instance; loading joins it with the Collada layer.
+// itself as the process's instance.
+// PENDING(collada): loading and keeping the files join it with the Collada layer.
 #include "IReferenceCounted.h"
 
 namespace engine

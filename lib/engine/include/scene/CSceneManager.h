@@ -1,6 +1,7 @@
 #pragma once
 // The scene manager; so far it holds the driver, the file system and the cursor
 // control it is built from, and no scene.
+// PENDING(scene): the node tree, its animation and its render passes.
 #include "scene/ISceneManager.h"
 
 namespace engine

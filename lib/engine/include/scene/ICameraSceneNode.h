@@ -5,7 +5,8 @@ namespace engine
 namespace scene
 {
 
-// Camera nodes join with the scene graph; until then only pointers to them pass.
+// PENDING(scene): the camera node comes with the scene graph; until then only
+// pointers to it pass.
 class ICameraSceneNode;
 
 } // namespace scene

@@ -1,6 +1,7 @@
 #pragma once
 // The interface through which the game builds and runs a scene. This first form
-// carries what the device and the game's start-up need; the scene graph fills it.
+// carries what the device and the game's start-up need.
+// PENDING(scene): the scene graph fills in the rest.
 #include "IReferenceCounted.h"
 #include "scene/ICameraSceneNode.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL ES 1.1 driver on EGL. This first form sets up EGL on the
-// application's window, clears and presents frames; drawing joins it later.
+// application's window, clears and presents frames.
+// PENDING(video): GL state and materials, textures, drawing and 2D mode.
 #include "video/CNullDriver.h"
 
 #include <osp/sgl.h>
