@@ -264,6 +264,15 @@ protected:
 	//! Reads a shader program file whole; false when it cannot be read.
 	bool readShaderFile(io::IReadFile* file, core::stringc& out) const;
 
+	//! One of the two forms that take program texts.
+	typedef int (CNullDriver::*ShaderProgramsAdder)(const char*, const char*, E_MATERIAL_TYPE, int);
+	//! The texts of the files (either may be null) to add.
+	int addShaderFromFiles(ShaderProgramsAdder add, io::IReadFile* vertexShaderProgram,
+	                       io::IReadFile* pixelShaderProgram, E_MATERIAL_TYPE baseMaterial, int userData);
+	//! The same for named files; -1 after a warning when one cannot be opened.
+	int addShaderFromFileNames(ShaderProgramsAdder add, const char* vertexShaderProgramFileName,
+	                           const char* pixelShaderProgramFileName, E_MATERIAL_TYPE baseMaterial, int userData);
+
 	//! Keeps a link made by createHardwareBuffer under its mesh buffer; false
 	//! (and the link stays the caller's) when the mesh buffer has one already.
 	bool addHardwareBufferLink(SHWBufferLink* link);

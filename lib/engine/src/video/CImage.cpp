@@ -2,6 +2,7 @@
 
 #include "engineMemory.h"
 #include "os/Printer.h"
+#include "pixelWords.h"
 #include "video/CColorConverter.h"
 
 #include <cstdint>
@@ -11,6 +12,8 @@ namespace engine
 {
 namespace video
 {
+
+using namespace pixel;
 
 namespace
 {
@@ -36,30 +39,6 @@ struct SBlitJob
 };
 
 typedef void (*BlitRow)(const SBlitJob& job, const uint8_t* src, uint8_t* dst);
-
-uint16_t load16(const uint8_t* p)
-{
-	uint16_t v;
-	std::memcpy(&v, p, 2);
-	return v;
-}
-
-uint32_t load32(const uint8_t* p)
-{
-	uint32_t v;
-	std::memcpy(&v, p, 4);
-	return v;
-}
-
-void store16(uint8_t* p, uint16_t v)
-{
-	std::memcpy(p, &v, 2);
-}
-
-void store32(uint8_t* p, uint32_t v)
-{
-	std::memcpy(p, &v, 4);
-}
 
 void copySame(const SBlitJob& job, const uint8_t* src, uint8_t* dst)
 {
@@ -99,11 +78,6 @@ void copy24To32(const SBlitJob& job, const uint8_t* src, uint8_t* dst)
 		const uint8_t* p = src + 3 * x;
 		store32(dst + 4 * x, 0xFF000000u | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
 	}
-}
-
-uint32_t rotateLeft8(uint32_t v)
-{
-	return (v << 8) | (v >> 24);
 }
 
 void copy16ToRGBA(const SBlitJob& job, const uint8_t* src, uint8_t* dst)

@@ -243,13 +243,9 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 		}
 	}
 
-	CImage* image = new (EMH_DEFAULT) CImage(format, size);
-	if (!image || !image->lock()) {
-		if (image)
-			image->drop();
-		refuse("BMP image is too large", file);
+	CImage* image = newImage(format, size, file, "BMP image is too large");
+	if (!image)
 		return nullptr;
-	}
 	const bool flip = !topDown;
 	void* out = image->lock();
 	switch (bits) {
@@ -265,14 +261,10 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 		CColorConverter::convert8BitTo16Bit(rows.Data, static_cast<uint16_t*>(out), width, height, pad, flip, palette,
 		                                    paletteSize);
 		break;
-	case 16: {
+	case 16:
 		CColorConverter::convert16BitTo16Bit(rows.Data, static_cast<uint16_t*>(out), width, height, pad, flip);
-		// 16-bit BMP pixels have no alpha: all opaque.
-		uint16_t* p = static_cast<uint16_t*>(out);
-		for (unsigned i = 0; i < image->getImageDataSizeInPixels(); ++i)
-			p[i] |= 0x8000;
+		makeOpaque(image); // 16-bit BMP pixels have no alpha
 		break;
-	}
 	case 24:
 		CColorConverter::convert24BitTo24Bit(rows.Data, static_cast<uint8_t*>(out), width, height, pad, flip, true);
 		break;
@@ -286,8 +278,7 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 		for (unsigned i = 0; i < count && !anyAlpha; ++i)
 			anyAlpha = (p[i] >> 24) != 0;
 		if (!anyAlpha)
-			for (unsigned i = 0; i < count; ++i)
-				p[i] |= 0xFF000000u;
+			makeOpaque(image);
 		break;
 	}
 	}

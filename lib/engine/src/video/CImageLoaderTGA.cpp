@@ -137,34 +137,23 @@ IImage* CImageLoaderTGA::loadImage(io::IReadFile* file) const
 		}
 	}
 
-	CImage* image = new (EMH_DEFAULT) CImage(format, size);
-	if (!image || !image->lock()) {
-		if (image)
-			image->drop();
-		refuse("TGA image is too large", file);
+	CImage* image = newImage(format, size, file, "TGA image is too large");
+	if (!image)
 		return nullptr;
-	}
 	// Bit 5 of the descriptor: the first row is the top row.
 	const bool flip = !(descriptor & 0x20);
 	// The low four bits count the alpha bits of a pixel; with none, the
 	// pixels are opaque whatever their top bits hold.
 	const bool opaque = (descriptor & 0x0F) == 0;
 	void* out = image->lock();
-	if (depth == 16) {
-		uint16_t* p = static_cast<uint16_t*>(out);
-		CColorConverter::convert16BitTo16Bit(pixels.Data, p, width, height, 0, flip);
-		if (opaque)
-			for (size_t i = 0; i < pixelCount; ++i)
-				p[i] |= 0x8000;
-	} else if (depth == 24) {
+	if (depth == 16)
+		CColorConverter::convert16BitTo16Bit(pixels.Data, static_cast<uint16_t*>(out), width, height, 0, flip);
+	else if (depth == 24)
 		CColorConverter::convert24BitTo24Bit(pixels.Data, static_cast<uint8_t*>(out), width, height, 0, flip, true);
-	} else {
-		uint32_t* p = static_cast<uint32_t*>(out);
-		CColorConverter::convert32BitTo32Bit(pixels.Data, p, width, height, 0, flip);
-		if (opaque)
-			for (size_t i = 0; i < pixelCount; ++i)
-				p[i] |= 0xFF000000u;
-	}
+	else
+		CColorConverter::convert32BitTo32Bit(pixels.Data, static_cast<uint32_t*>(out), width, height, 0, flip);
+	if (opaque && depth != 24)
+		makeOpaque(image);
 	image->unlock();
 	return image;
 }

@@ -20,6 +20,7 @@
 #include "video/SMaterial.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace engine
@@ -53,6 +54,45 @@ const SFlagAttribute kFlagsAfterDepth[] = {
 	{"NormalizeNormals", EMF_NORMALIZE_NORMALS},
 };
 const char* const kTextureAttributes[MATERIAL_MAX_TEXTURES] = {"Texture1", "Texture2", "Texture3", "Texture4"};
+
+// Locks a texture of format A1R5G5B5 or A8R8G8B8 for work on its pixels;
+// null after the matching error line for another format or a failed lock.
+void* lockPixelTexture(ITexture* texture, const char* work, bool readOnly)
+{
+	if (!texture)
+		return nullptr;
+	char line[96];
+	const ECOLOR_FORMAT format = texture->getColorFormat();
+	if (format != ECF_A1R5G5B5 && format != ECF_A8R8G8B8) {
+		std::snprintf(line, sizeof(line), "Error: Unsupported texture color format for making %s.", work);
+		os::Printer::log(line, ELL_ERROR);
+		return nullptr;
+	}
+	void* pixels = texture->lock(readOnly);
+	if (!pixels) {
+		std::snprintf(line, sizeof(line), "Could not lock texture for making %s.", work);
+		os::Printer::log(line, ELL_ERROR);
+	}
+	return pixels;
+}
+
+// Pixels equal to the key (with their alpha bits forced on) become 0, all
+// others opaque.
+template <class Word>
+void keyOut(void* pixels, const core::dimension2d<int>& size, unsigned pitch, Word key, Word alphaBits)
+{
+	for (int y = 0; y < size.Height; ++y) {
+		uint8_t* row = static_cast<uint8_t*>(pixels) + size_t(y) * pitch;
+		for (int x = 0; x < size.Width; ++x) {
+			Word word;
+			std::memcpy(&word, row + sizeof(Word) * x, sizeof(Word));
+			word = static_cast<Word>(word | alphaBits);
+			if (word == key)
+				word = 0;
+			std::memcpy(row + sizeof(Word) * x, &word, sizeof(Word));
+		}
+	}
+}
 
 // Changes a lighting colour of a material read from attributes, marking its group.
 void takeColor(SColor& field, SColor value, SMaterial& material, uint32_t changed)
@@ -369,65 +409,32 @@ const core::rect<int>& CNullDriver::getViewPort() const
 
 void CNullDriver::makeColorKeyTexture(ITexture* texture, SColor color) const
 {
-	if (!texture)
+	void* pixels = lockPixelTexture(texture, "color key channel", false);
+	if (!pixels)
 		return;
-	const ECOLOR_FORMAT format = texture->getColorFormat();
-	if (format != ECF_A1R5G5B5 && format != ECF_A8R8G8B8) {
-		os::Printer::log("Error: Unsupported texture color format for making color key channel.", ELL_ERROR);
-		return;
-	}
-	void* pixels = texture->lock();
-	if (!pixels) {
-		os::Printer::log("Could not lock texture for making color key channel.", ELL_ERROR);
-		return;
-	}
-	const core::dimension2d<int>& size = texture->getSize();
-	const unsigned pitch = texture->getPitch();
-	if (format == ECF_A1R5G5B5) {
-		const uint16_t key = A8R8G8B8toA1R5G5B5(color.toARGB8() | 0xFF000000u);
-		for (int y = 0; y < size.Height; ++y) {
-			uint16_t* row = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
-			for (int x = 0; x < size.Width; ++x) {
-				const uint16_t opaque = static_cast<uint16_t>(row[x] | 0x8000);
-				row[x] = opaque == key ? 0 : opaque;
-			}
-		}
-	} else {
-		const uint32_t key = color.toARGB8() | 0xFF000000u;
-		for (int y = 0; y < size.Height; ++y) {
-			uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
-			for (int x = 0; x < size.Width; ++x) {
-				const uint32_t opaque = row[x] | 0xFF000000u;
-				row[x] = opaque == key ? 0 : opaque;
-			}
-		}
-	}
+	const uint32_t key = color.toARGB8() | 0xFF000000u;
+	if (texture->getColorFormat() == ECF_A1R5G5B5)
+		keyOut<uint16_t>(pixels, texture->getSize(), texture->getPitch(), A8R8G8B8toA1R5G5B5(key), 0x8000);
+	else
+		keyOut<uint32_t>(pixels, texture->getSize(), texture->getPitch(), key, 0xFF000000u);
 	texture->unlock();
 }
 
 void CNullDriver::makeColorKeyTexture(ITexture* texture, core::position2d<int> colorKeyPixelPos) const
 {
-	if (!texture)
+	void* pixels = lockPixelTexture(texture, "color key channel", true);
+	if (!pixels)
 		return;
-	const ECOLOR_FORMAT format = texture->getColorFormat();
-	if (format != ECF_A1R5G5B5 && format != ECF_A8R8G8B8) {
-		os::Printer::log("Error: Unsupported texture color format for making color key channel.", ELL_ERROR);
-		return;
-	}
 	const core::dimension2d<int>& size = texture->getSize();
 	if (colorKeyPixelPos.X < 0 || colorKeyPixelPos.Y < 0 || colorKeyPixelPos.X >= size.Width ||
 	    colorKeyPixelPos.Y >= size.Height) {
+		texture->unlock();
 		os::Printer::log("Colour key position lies outside the texture.", ELL_ERROR);
-		return;
-	}
-	void* pixels = texture->lock(true);
-	if (!pixels) {
-		os::Printer::log("Could not lock texture for making color key channel.", ELL_ERROR);
 		return;
 	}
 	const uint8_t* at = static_cast<const uint8_t*>(pixels) + size_t(colorKeyPixelPos.Y) * texture->getPitch();
 	SColor key;
-	if (format == ECF_A1R5G5B5) {
+	if (texture->getColorFormat() == ECF_A1R5G5B5) {
 		uint16_t word;
 		std::memcpy(&word, at + 2 * colorKeyPixelPos.X, 2);
 		key = SColor(A1R5G5B5toA8R8G8B8(word));
@@ -442,18 +449,10 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, core::position2d<int> c
 
 void CNullDriver::makeNormalMapTexture(ITexture* texture, float amplitude) const
 {
-	if (!texture)
+	void* pixels = lockPixelTexture(texture, "normal map", false);
+	if (!pixels)
 		return;
 	const ECOLOR_FORMAT format = texture->getColorFormat();
-	if (format != ECF_A1R5G5B5 && format != ECF_A8R8G8B8) {
-		os::Printer::log("Error: Unsupported texture color format for making normal map.", ELL_ERROR);
-		return;
-	}
-	void* pixels = texture->lock();
-	if (!pixels) {
-		os::Printer::log("Could not lock texture for making normal map.", ELL_ERROR);
-		return;
-	}
 	const core::dimension2d<int> size = texture->getSize();
 	const bool sixteen = format == ECF_A1R5G5B5;
 	const unsigned bytesPerPixel = sixteen ? 2 : 4;
@@ -1446,91 +1445,73 @@ bool CNullDriver::readShaderFile(io::IReadFile* file, core::stringc& out) const
 	return true;
 }
 
-int CNullDriver::addShaderMaterialFromFiles(io::IReadFile* vertexShaderProgram, io::IReadFile* pixelShaderProgram,
-                                            E_MATERIAL_TYPE baseMaterial, int userData)
+int CNullDriver::addShaderFromFiles(ShaderProgramsAdder add, io::IReadFile* vertexShaderProgram,
+                                    io::IReadFile* pixelShaderProgram, E_MATERIAL_TYPE baseMaterial, int userData)
 {
 	core::stringc vertexText, pixelText;
 	if (vertexShaderProgram && !readShaderFile(vertexShaderProgram, vertexText))
 		return -1;
 	if (pixelShaderProgram && !readShaderFile(pixelShaderProgram, pixelText))
 		return -1;
-	return addShaderMaterial(vertexShaderProgram ? vertexText.c_str() : nullptr,
-	                         pixelShaderProgram ? pixelText.c_str() : nullptr, baseMaterial, userData);
+	return (this->*add)(vertexShaderProgram ? vertexText.c_str() : nullptr,
+	                    pixelShaderProgram ? pixelText.c_str() : nullptr, baseMaterial, userData);
+}
+
+int CNullDriver::addShaderFromFileNames(ShaderProgramsAdder add, const char* vertexShaderProgramFileName,
+                                        const char* pixelShaderProgramFileName, E_MATERIAL_TYPE baseMaterial,
+                                        int userData)
+{
+	io::IReadFile* files[2] = {nullptr, nullptr};
+	const char* const names[2] = {vertexShaderProgramFileName, pixelShaderProgramFileName};
+	const char* const failures[2] = {"Could not open vertex shader program file",
+	                                 "Could not open pixel shader program file"};
+	int result = 0;
+	for (int i = 0; i < 2 && result == 0; ++i) {
+		if (!names[i])
+			continue;
+		files[i] = FileSystem ? FileSystem->createAndOpenFile(names[i]) : nullptr;
+		if (!files[i]) {
+			os::Printer::log(failures[i], names[i], ELL_WARNING);
+			result = -1;
+		}
+	}
+	if (result == 0)
+		result = addShaderFromFiles(add, files[0], files[1], baseMaterial, userData);
+	for (io::IReadFile* file : files)
+		if (file)
+			file->drop();
+	return result;
+}
+
+int CNullDriver::addShaderMaterialFromFiles(io::IReadFile* vertexShaderProgram, io::IReadFile* pixelShaderProgram,
+                                            E_MATERIAL_TYPE baseMaterial, int userData)
+{
+	return addShaderFromFiles(&CNullDriver::addShaderMaterial, vertexShaderProgram, pixelShaderProgram,
+	                          baseMaterial, userData);
 }
 
 int CNullDriver::addHighLevelShaderMaterialFromFiles(io::IReadFile* vertexShaderProgram,
                                                      io::IReadFile* pixelShaderProgram, E_MATERIAL_TYPE baseMaterial,
                                                      int userData)
 {
-	core::stringc vertexText, pixelText;
-	if (vertexShaderProgram && !readShaderFile(vertexShaderProgram, vertexText))
-		return -1;
-	if (pixelShaderProgram && !readShaderFile(pixelShaderProgram, pixelText))
-		return -1;
-	return addHighLevelShaderMaterial(vertexShaderProgram ? vertexText.c_str() : nullptr,
-	                                  pixelShaderProgram ? pixelText.c_str() : nullptr, baseMaterial, userData);
+	return addShaderFromFiles(&CNullDriver::addHighLevelShaderMaterial, vertexShaderProgram, pixelShaderProgram,
+	                          baseMaterial, userData);
 }
-
-namespace
-{
-
-// Opens the two named shader files; false (after a warning) when a named one
-// cannot be opened. The caller drops what was opened.
-bool openShaderFiles(io::IFileSystem* fileSystem, const char* vertexName, const char* pixelName,
-                     io::IReadFile*& vertexFile, io::IReadFile*& pixelFile)
-{
-	vertexFile = pixelFile = nullptr;
-	if (vertexName) {
-		vertexFile = fileSystem ? fileSystem->createAndOpenFile(vertexName) : nullptr;
-		if (!vertexFile) {
-			os::Printer::log("Could not open vertex shader program file", vertexName, ELL_WARNING);
-			return false;
-		}
-	}
-	if (pixelName) {
-		pixelFile = fileSystem ? fileSystem->createAndOpenFile(pixelName) : nullptr;
-		if (!pixelFile) {
-			os::Printer::log("Could not open pixel shader program file", pixelName, ELL_WARNING);
-			return false;
-		}
-	}
-	return true;
-}
-
-void dropShaderFiles(io::IReadFile* vertexFile, io::IReadFile* pixelFile)
-{
-	if (vertexFile)
-		vertexFile->drop();
-	if (pixelFile)
-		pixelFile->drop();
-}
-
-} // namespace
 
 int CNullDriver::addShaderMaterialFromFiles(const char* vertexShaderProgramFileName,
                                             const char* pixelShaderProgramFileName, E_MATERIAL_TYPE baseMaterial,
                                             int userData)
 {
-	io::IReadFile* vertexFile;
-	io::IReadFile* pixelFile;
-	int result = -1;
-	if (openShaderFiles(FileSystem, vertexShaderProgramFileName, pixelShaderProgramFileName, vertexFile, pixelFile))
-		result = addShaderMaterialFromFiles(vertexFile, pixelFile, baseMaterial, userData);
-	dropShaderFiles(vertexFile, pixelFile);
-	return result;
+	return addShaderFromFileNames(&CNullDriver::addShaderMaterial, vertexShaderProgramFileName,
+	                              pixelShaderProgramFileName, baseMaterial, userData);
 }
 
 int CNullDriver::addHighLevelShaderMaterialFromFiles(const char* vertexShaderProgramFileName,
                                                      const char* pixelShaderProgramFileName,
                                                      E_MATERIAL_TYPE baseMaterial, int userData)
 {
-	io::IReadFile* vertexFile;
-	io::IReadFile* pixelFile;
-	int result = -1;
-	if (openShaderFiles(FileSystem, vertexShaderProgramFileName, pixelShaderProgramFileName, vertexFile, pixelFile))
-		result = addHighLevelShaderMaterialFromFiles(vertexFile, pixelFile, baseMaterial, userData);
-	dropShaderFiles(vertexFile, pixelFile);
-	return result;
+	return addShaderFromFileNames(&CNullDriver::addHighLevelShaderMaterial, vertexShaderProgramFileName,
+	                              pixelShaderProgramFileName, baseMaterial, userData);
 }
 
 io::IFileSystem* CNullDriver::getFileSystem() const

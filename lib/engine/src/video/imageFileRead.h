@@ -5,6 +5,8 @@
 #include "engineMemory.h"
 #include "io/IReadFile.h"
 #include "os/Printer.h"
+#include "pixelWords.h"
+#include "video/CImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,20 +40,41 @@ inline bool readExact(io::IReadFile* file, void* buffer, size_t count)
 	return true;
 }
 
-inline uint16_t le16(const uint8_t* p)
-{
-	return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-inline uint32_t le32(const uint8_t* p)
-{
-	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+using pixel::le16;
+using pixel::le32;
 
 //! The one line a loader logs when it gives up on a file.
 inline void refuse(const char* why, io::IReadFile* file, ELOG_LEVEL level = ELL_WARNING)
 {
 	os::Printer::log(why, file->getFileName(), level);
+}
+
+//! A new image for the decoded pixels; null (after the refusal line) when
+//! its block cannot be had.
+inline CImage* newImage(ECOLOR_FORMAT format, const core::dimension2d<int>& size, io::IReadFile* file,
+                        const char* tooLarge)
+{
+	CImage* image = new (EMH_DEFAULT) CImage(format, size);
+	if (image && image->lock())
+		return image;
+	if (image)
+		image->drop();
+	refuse(tooLarge, file);
+	return nullptr;
+}
+
+//! Sets the alpha of every pixel of an A1R5G5B5 or A8R8G8B8 image.
+inline void makeOpaque(IImage* image)
+{
+	uint8_t* p = static_cast<uint8_t*>(image->lock());
+	const unsigned count = image->getImageDataSizeInPixels();
+	if (image->getColorFormat() == ECF_A1R5G5B5)
+		for (unsigned i = 0; i < count; ++i)
+			pixel::store16(p + 2 * i, static_cast<uint16_t>(pixel::load16(p + 2 * i) | 0x8000));
+	else
+		for (unsigned i = 0; i < count; ++i)
+			pixel::store32(p + 4 * i, pixel::load32(p + 4 * i) | 0xFF000000u);
+	image->unlock();
 }
 
 //! A block from the engine allocator, freed with the holder.
