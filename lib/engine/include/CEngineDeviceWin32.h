@@ -53,7 +53,6 @@ public:
 		float InvWindowWidth;
 		float InvWindowHeight;
 		bool IsVisible;
-		void* Window;
 		bool UseReferenceRect;
 		core::rect<int> ReferenceRect;
 	};
@@ -61,7 +60,6 @@ public:
 private:
 	void createDriver();
 
-	void* Window;
 	CCursorControl* Win32CursorControl;
 };
 

@@ -1,5 +1,10 @@
 #ifndef ENGINE_MEMORY_H_INCLUDED
 #define ENGINE_MEMORY_H_INCLUDED
+// Every engine allocation goes through one installable pair of functions (the
+// game's allocation hook), and each block remembers the release function that
+// goes with it, so blocks pair with their allocator even after a swap. Blocks
+// are aligned as malloc aligns. Nothing here throws: exhausted memory gives
+// null, and callers must check it.
 
 #include <cstddef>
 

@@ -8,14 +8,15 @@ namespace engine
 {
 
 CEngineDeviceWin32::CEngineDeviceWin32(const SEngineCreationParameters& parameters)
-	: CEngineDeviceStub(parameters), Window(nullptr), Win32CursorControl(nullptr)
+	: CEngineDeviceStub(parameters), Win32CursorControl(nullptr)
 {
 	// The phone reports no operating-system version.
 	const char16_t* osVersion = u"";
 	Operator = new (EMH_DEFAULT) COSOperator(osVersion);
 	os::Printer::log(osVersion, ELL_INFORMATION);
 
-	Win32CursorControl = new (EMH_DEFAULT) CCursorControl(CreationParams.WindowSize, Window, CreationParams.Fullscreen);
+	// The platform owns the screen: there is no native window to hand on.
+	Win32CursorControl = new (EMH_DEFAULT) CCursorControl(CreationParams.WindowSize, nullptr, CreationParams.Fullscreen);
 	CursorControl = Win32CursorControl;
 
 	createDriver();
@@ -35,7 +36,7 @@ void CEngineDeviceWin32::createDriver()
 		VideoDriver = video::createNullDriver(FileSystem, CreationParams.WindowSize);
 		break;
 	case video::EDT_OGLES1:
-		VideoDriver = video::createOpenGLES1Driver(CreationParams.WindowSize, Window, CreationParams.Bits,
+		VideoDriver = video::createOpenGLES1Driver(CreationParams.WindowSize, nullptr, CreationParams.Bits,
 		                                           CreationParams.Stencilbuffer, FileSystem, CreationParams.Vsync,
 		                                           CreationParams.AntiAlias);
 		if (!VideoDriver)
@@ -109,9 +110,10 @@ CEngineDeviceWin32::CCursorControl::CCursorControl(const core::dimension2d<int>&
                                                    bool fullscreen)
 	: CursorPos(0, 0), WindowSize(windowSize),
 	  InvWindowWidth(windowSize.Width != 0 ? 1.0f / windowSize.Width : 0.0f),
-	  InvWindowHeight(windowSize.Height != 0 ? 1.0f / windowSize.Height : 0.0f), IsVisible(true), Window(window),
+	  InvWindowHeight(windowSize.Height != 0 ? 1.0f / windowSize.Height : 0.0f), IsVisible(true),
 	  UseReferenceRect(false), ReferenceRect(0, 0, 0, 0)
 {
+	(void)window;
 	(void)fullscreen;
 }
 

@@ -158,7 +158,9 @@ TEST_F(ArrayTest, PlainElementsGrowThroughEitherAllocatorAndSurviveAFailure)
 			for (int i = 0; i < 70000; ++i)
 				a.push_back(i * 3);
 			if (gamePair)
+			{
 				EXPECT_EQ(17, CountingHeap::allocs); // capacities 1, 3, 7 ... 131071
+			}
 
 			CountingHeap::fail = true;
 			engine::setAllocationFunctions(CountingHeap::alloc, CountingHeap::release);

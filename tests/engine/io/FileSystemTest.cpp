@@ -197,6 +197,32 @@ TEST_F(FileSystemTest, DiskFilesWriteAndReadBack)
 	EXPECT_EQ(Fs->createMemoryReadFile(nullptr, 3, "m", false), nullptr);
 }
 
+TEST_F(FileSystemTest, ReplaceFileSwapsTheWholeContentOrLeavesTheOldFile)
+{
+	// A bare name goes to the working directory, as for every disk file.
+	ASSERT_TRUE(replaceFile("profile.bin", "first", 5));
+	EXPECT_EQ(iotest::readHostFile(Home + "/profile.bin"), "first");
+	const std::string longer = iotest::noiseBytes(5000, 9);
+	ASSERT_TRUE(replaceFile("/Home/profile.bin", longer.data(), static_cast<unsigned int>(longer.size())));
+	EXPECT_EQ(iotest::readHostFile(Home + "/profile.bin"), longer);
+	ASSERT_TRUE(replaceFile("profile.bin", "", 0));
+	EXPECT_EQ(iotest::readHostFile(Home + "/profile.bin"), "");
+
+	// Refused targets: a folder, a path that climbs out, a missing folder;
+	// each with one warning, and nothing on the disk changes.
+	hostFile("folder/keep.txt", "kept");
+	for (const char* name : {"/Home/folder", "../outside.bin", "/Home/no/such/folder/x.bin"})
+	{
+		SCOPED_TRACE(name);
+		iotest::ScopedLogCapture log;
+		EXPECT_FALSE(replaceFile(name, "x", 1));
+		EXPECT_EQ(log.warnings().size(), 1u);
+	}
+	EXPECT_EQ(iotest::readHostFile(Home + "/folder/keep.txt"), "kept");
+	// No temporary is left beside the targets.
+	EXPECT_TRUE(iotest::run("test -z \"$(ls -A '" + Home + "' | grep -v -x -e profile.bin -e folder)\""));
+}
+
 TEST_F(FileSystemTest, ArchiveMembersWinOverTheDiskAndOtherNamesFallThrough)
 {
 	hostFile("src/Levels/Level1.SCN", "level one from the archive");

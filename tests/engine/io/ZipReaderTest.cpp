@@ -561,7 +561,9 @@ TEST(ZipReader, UnsafeMemberNamesAreSkippedAtMountAndEmptyNamesOpenNothing)
 		}
 		// A folder's name, flattened, is empty: it opens nothing either.
 		if (flatten)
+		{
 			EXPECT_EQ(reader->openFile("dir/"), nullptr);
+		}
 		EXPECT_EQ(readMember(reader, "ok.txt"), "bytes of ok.txt");
 		EXPECT_EQ(readMember(reader, flatten ? "..ok.txt" : "sub/..ok.txt"), "bytes of sub/..ok.txt");
 		reader->drop();

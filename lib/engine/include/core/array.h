@@ -1,5 +1,12 @@
 #ifndef ENGINE_CORE_ARRAY_H_INCLUDED
 #define ENGINE_CORE_ARRAY_H_INCLUDED
+// The engine's growable array, used by every layer. Elements below size() are
+// live objects; storage beyond them is raw. A full array grows to twice its
+// count plus one (rounded up to the granularity), so appends cost amortised
+// constant time; plain element types move as bytes. Storage comes from the
+// game's allocation function; a failed allocation leaves the array as it was
+// and is not reported. Indexes are not checked: a wrong one is the caller's
+// fault. binary_search sorts the array in place first.
 
 #include <cstring>
 #include <new>
@@ -21,29 +28,29 @@ class array
 {
 public:
 	array()
-		: Data(0), Capacity(0), Count(0), OwnsMemory(true), IsSorted(true), Granularity(1)
+		: Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1)
 	{
 	}
 
 	explicit array(unsigned int startCount)
-		: Data(0), Capacity(0), Count(0), OwnsMemory(true), IsSorted(true), Granularity(1)
+		: Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1)
 	{
 		reallocate(startCount);
 	}
 
 	array(const array<T, TAlloc>& other)
-		: Data(0), Capacity(0), Count(0), OwnsMemory(true), IsSorted(true), Granularity(1)
+		: Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1)
 	{
 		*this = other;
 	}
 
 	~array()
 	{
-		if (OwnsMemory)
-			freeAll();
+		freeAll();
 	}
 
-	//! Copies elements, capacity, granularity and flags. Self-assignment is a no-op.
+	//! Copies elements, capacity, granularity and the sorted flag.
+	//! Self-assignment is a no-op.
 	array<T, TAlloc>& operator=(const array<T, TAlloc>& other)
 	{
 		if (this == &other)
@@ -55,7 +62,6 @@ public:
 		Data = other.Capacity ? Alloc.allocate(other.Capacity) : 0;
 		Count = Data ? other.Count : 0;
 		Capacity = Data ? other.Capacity : 0;
-		OwnsMemory = other.OwnsMemory;
 		IsSorted = other.IsSorted;
 		Granularity = other.Granularity;
 
@@ -251,7 +257,6 @@ private:
 	T* Data;
 	unsigned int Capacity;
 	unsigned int Count;
-	bool OwnsMemory;
 	bool IsSorted;
 	int Granularity;
 	TAlloc Alloc;

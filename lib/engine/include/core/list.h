@@ -1,5 +1,9 @@
 #ifndef ENGINE_CORE_LIST_H_INCLUDED
 #define ENGINE_CORE_LIST_H_INCLUDED
+// Doubly linked list, used by the game and the engine. The list owns its nodes
+// (one allocation each, from the game's allocation function); an iterator
+// stays valid until its node is erased. Reaching past either end is the
+// caller's fault.
 
 #include "engineMemory.h"
 

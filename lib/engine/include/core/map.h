@@ -1,5 +1,9 @@
 #ifndef ENGINE_CORE_MAP_H_INCLUDED
 #define ENGINE_CORE_MAP_H_INCLUDED
+// Ordered map on a red-black tree, used by the game and the engine. The map
+// owns its nodes (from the game's allocation function); iterators and node
+// pointers stay valid until their node is removed. Keys order by operator<,
+// pointers by address, which is only stable within one run.
 
 #include "engineMemory.h"
 #include "core/heapsort.h"

@@ -1,5 +1,8 @@
 #ifndef ENGINE_CORE_SORTEDARRAY_H_INCLUDED
 #define ENGINE_CORE_SORTEDARRAY_H_INCLUDED
+// Fixed-capacity render list kept in order: storage is made once by
+// initialize, nothing is allocated afterwards, and entries past the capacity
+// are dropped rather than growing the list. The list owns its slots.
 
 #include "core/engineAllocator.h"
 #include "core/engineMath.h"

@@ -1,5 +1,10 @@
 #ifndef ENGINE_CORE_STRING_H_INCLUDED
 #define ENGINE_CORE_STRING_H_INCLUDED
+// The engine's text type for char and char16_t. Texts of up to 14 characters
+// live inside the object; longer ones on the heap from the game's allocation
+// function, grown geometrically by appends. The string owns its storage; c_str()
+// stays valid until the next change. Indexes are not checked. char compares as
+// signed, so bytes 0x80 to 0xFF sort before ASCII.
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,8 @@
 #ifndef ENGINE_CORE_UNSORTEDARRAY_H_INCLUDED
 #define ENGINE_CORE_UNSORTEDARRAY_H_INCLUDED
+// Fixed-capacity append-only render list: storage is made once by initialize,
+// nothing is allocated afterwards, and entries past the capacity are dropped.
+// The list owns its slots.
 
 #include "core/engineAllocator.h"
 

@@ -1,5 +1,8 @@
 #ifndef ENGINE_IO_CATTRIBUTES_H_INCLUDED
 #define ENGINE_IO_CATTRIBUTES_H_INCLUDED
+// The one attribute list implementation. It holds one reference to each
+// attribute and to the video driver it was given (for texture names, may be
+// null). Counts read from XML are cut to what the element can fill.
 
 #include "core/array.h"
 #include "engineMemory.h"

@@ -1,5 +1,7 @@
 #ifndef ENGINE_IO_CENGINEXMLFILEREADCALLBACK_H_INCLUDED
 #define ENGINE_IO_CENGINEXMLFILEREADCALLBACK_H_INCLUDED
+// The XML reader's source over an engine read file; it holds a reference to
+// the file for its own life.
 
 #include "engineMemory.h"
 #include "io/IFileReadCallBack.h"

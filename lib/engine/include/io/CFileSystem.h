@@ -1,5 +1,10 @@
 #ifndef ENGINE_IO_CFILESYSTEM_H_INCLUDED
 #define ENGINE_IO_CFILESYSTEM_H_INCLUDED
+// The one file system of an engine device. It holds a reference to every
+// mounted archive and forms every disk path in one place (open and
+// makeDiskPath): bare names join the working directory, and no path with a
+// ".." component or longer than its buffer is ever opened. The working
+// directory is a process-wide buffer; single-threaded.
 
 #include "io/IFileSystem.h"
 #include "core/array.h"

@@ -1,5 +1,8 @@
 #ifndef ENGINE_IO_CMEMORYREADFILE_H_INCLUDED
 #define ENGINE_IO_CMEMORYREADFILE_H_INCLUDED
+// A read file over bytes in memory, not copied. The caller keeps the buffer
+// alive unless the file owns it (then it is released with delete[] of char
+// when the file goes). Reads never go past the buffer.
 
 #include "io/IReadFile.h"
 #include "core/string.h"

@@ -1,5 +1,10 @@
 #ifndef ENGINE_IO_CPAKREADER_H_INCLUDED
 #define ENGINE_IO_CPAKREADER_H_INCLUDED
+// A PAK archive mounted in the file system: a 12-byte header and a directory
+// of 64-byte records of uncompressed members, read once at construction;
+// records outside the archive or with unsafe names are refused with a warning.
+// The reader holds a reference to the archive; each member opens as a window
+// with its own position that holds its own reference.
 
 #include <cstdint>
 

@@ -1,5 +1,8 @@
 #ifndef ENGINE_IO_CREADFILE_H_INCLUDED
 #define ENGINE_IO_CREADFILE_H_INCLUDED
+// A disk file open for reading, opened at construction through the disk path
+// rule of CFileSystem::open and closed when it goes. A file that did not open
+// is never handed out by createReadFile.
 
 #include "io/IReadFile.h"
 #include "core/string.h"

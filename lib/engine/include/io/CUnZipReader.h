@@ -1,5 +1,9 @@
 #ifndef ENGINE_IO_CUNZIPREADER_H_INCLUDED
 #define ENGINE_IO_CUNZIPREADER_H_INCLUDED
+// A folder of the disk used as an archive: names are looked up under the
+// folder through the disk path rule (so ".." never climbs out and an empty
+// name opens nothing). It keeps no table and holds no file open; the file
+// system that made it is not referenced.
 
 #include "io/CZipReader.h"
 

@@ -1,5 +1,7 @@
 #ifndef ENGINE_IO_CUNZIPREADFILE_H_INCLUDED
 #define ENGINE_IO_CUNZIPREADFILE_H_INCLUDED
+// A disk file handed out by a folder archive: it reads the file under the
+// folder's path but reports the name it was asked for.
 
 #include "io/CReadFile.h"
 

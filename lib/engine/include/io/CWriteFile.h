@@ -1,5 +1,8 @@
 #ifndef ENGINE_IO_CWRITEFILE_H_INCLUDED
 #define ENGINE_IO_CWRITEFILE_H_INCLUDED
+// A disk file open for writing in place ("wb" or "ab"), opened at
+// construction and closed when it goes. Files the system keeps are replaced
+// whole through replaceFile instead (IWriteFile.h).
 
 #include "io/IWriteFile.h"
 #include "core/string.h"

@@ -1,5 +1,10 @@
 #ifndef ENGINE_IO_CXMLREADERIMPL_H_INCLUDED
 #define ENGINE_IO_CXMLREADERIMPL_H_INCLUDED
+// The XML pull reader behind IFileSystem::createXMLReader (16-bit) and
+// createXMLReaderUTF8 (8-bit). It copies the whole source at construction and
+// releases the file; node data stays valid until the next read(). Malformed
+// text is read by the same rules, never beyond its end, and in time and memory
+// linear in its length.
 
 #include "core/array.h"
 #include "core/string.h"

@@ -1,5 +1,12 @@
 #ifndef ENGINE_IO_CZIPREADER_H_INCLUDED
 #define ENGINE_IO_CZIPREADER_H_INCLUDED
+// A ZIP archive mounted in the file system. The member table is read once at
+// construction (local headers, with the central directory for members whose
+// sizes follow their data) and never changes; members with unsafe names are
+// left out. The reader holds a reference to the archive file; each member it
+// opens holds its own, with its own position, so members read at once never
+// see each other's bytes. Damaged records are refused with a warning, never
+// read past; a deflated member is inflated only as far as it is read.
 
 #include <cstdint>
 

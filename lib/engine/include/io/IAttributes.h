@@ -1,5 +1,9 @@
 #ifndef ENGINE_IO_IATTRIBUTES_H_INCLUDED
 #define ENGINE_IO_IATTRIBUTES_H_INCLUDED
+// Typed attribute lists: how scene nodes, materials and scene files describe
+// and configure objects. Lists hold their attributes; callers only ever get
+// values, never attribute objects. Reading from XML never fails once the
+// reader is valid, and never makes more than the text can fill.
 
 #include "IReferenceCounted.h"
 #include "io/IAttribute.h"

@@ -1,5 +1,9 @@
 #ifndef ENGINE_IO_IFILESYSTEM_H_INCLUDED
 #define ENGINE_IO_IFILESYSTEM_H_INCLUDED
+// The engine's file system interface: reads through mounted archives, then the
+// disk; writes to the disk; path questions; XML readers and attribute lists.
+// Objects it creates are handed over with one reference; archives it mounts it
+// keeps until removed or until it goes. Its slot order is part of its contract.
 
 #include "IReferenceCounted.h"
 #include "core/string.h"

@@ -1,5 +1,9 @@
 #ifndef ENGINE_IO_IREADFILE_H_INCLUDED
 #define ENGINE_IO_IREADFILE_H_INCLUDED
+// The interface of every file the engine reads: disk files, files over memory,
+// windows onto an archive and deflated archive members. Files are reference
+// counted (new ones hold one reference). Reads return the bytes delivered, 0
+// at the end or on failure; a file never reads outside its own bytes.
 
 #include "IReferenceCounted.h"
 

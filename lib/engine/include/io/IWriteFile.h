@@ -1,5 +1,8 @@
 #ifndef ENGINE_IO_IWRITEFILE_H_INCLUDED
 #define ENGINE_IO_IWRITEFILE_H_INCLUDED
+// Writing to the disk: a file open for writing in place, and replaceFile, the
+// one way the system replaces a file it keeps (temporary beside the target,
+// flush, rename; built on the platform's AtomicFile).
 
 #include "IReferenceCounted.h"
 
@@ -30,8 +33,17 @@ public:
 };
 
 //! Opens a disk file for writing (mode "ab" with append, else "wb"); null
-//! when it cannot be opened.
+//! when it cannot be opened. It writes in place: a file the system keeps is
+//! written whole through replaceFile instead.
 IWriteFile* createWriteFile(const char* name, bool append);
+
+//! Replaces the named disk file (path formed as CFileSystem::open forms it)
+//! with size bytes of data: they are written beside it under a temporary
+//! name, flushed and renamed over it, so the file is at every moment either
+//! the old one or the new one. A target that is neither a regular file nor a
+//! new name is refused, and nothing is ever removed. True when the new
+//! content is in place; otherwise one warning, and the old file unchanged.
+bool replaceFile(const char* name, const void* data, unsigned int size);
 
 } // end namespace io
 } // end namespace engine

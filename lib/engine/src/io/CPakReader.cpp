@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archiveEntries.h"
+#include "core/littleEndian.h"
 #include "io/IReadFile.h"
 
 namespace engine
@@ -15,15 +16,6 @@ namespace
 
 const unsigned int RECORD_SIZE = 64;
 const unsigned int NAME_SIZE = 56;
-
-int32_t getSigned32(const unsigned char* p)
-{
-	const uint32_t u = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-		(static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-	int32_t s;
-	std::memcpy(&s, &u, sizeof(s));
-	return s;
-}
 
 } // end anonymous namespace
 
@@ -59,8 +51,8 @@ void CPakReader::scan()
 		return;
 	}
 
-	const int32_t dirOffset = getSigned32(HeaderRecord + 4);
-	const int32_t dirLength = getSigned32(HeaderRecord + 8);
+	const int32_t dirOffset = core::readLittleEndian<int32_t>(HeaderRecord + 4);
+	const int32_t dirLength = core::readLittleEndian<int32_t>(HeaderRecord + 8);
 	const int64_t archiveSize = Archive->getSize();
 	if (dirOffset < 0 || dirLength < 0 || static_cast<int64_t>(dirOffset) + dirLength > archiveSize)
 	{
@@ -93,8 +85,8 @@ void CPakReader::scan()
 
 		SPakFileEntry entry;
 		archive::setNames(entry, name, FoldCase, FlattenPaths, 0);
-		entry.dataOffset = getSigned32(record + NAME_SIZE);
-		entry.byteLength = getSigned32(record + NAME_SIZE + 4);
+		entry.dataOffset = core::readLittleEndian<int32_t>(record + NAME_SIZE);
+		entry.byteLength = core::readLittleEndian<int32_t>(record + NAME_SIZE + 4);
 		Entries.push_back(entry);
 	}
 }

@@ -17,7 +17,7 @@ CUnZipReader::CUnZipReader(IFileSystem* owner, const char* folder, bool foldCase
 
 IReadFile* CUnZipReader::openFile(const char* filename)
 {
-	if (!filename)
+	if (!filename || !filename[0])
 		return nullptr;
 	core::stringc path(FolderPath);
 	path += filename;

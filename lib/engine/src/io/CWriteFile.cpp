@@ -1,6 +1,10 @@
 #include "io/CWriteFile.h"
 
+#include <string>
+
 #include "diskFile.h"
+#include "os/Printer.h"
+#include "osp/AtomicFile.h"
 
 namespace engine
 {
@@ -50,6 +54,20 @@ bool CWriteFile::isOpen() const
 IWriteFile* createWriteFile(const char* name, bool append)
 {
 	return diskfile::keepIfOpen(new CWriteFile(name, append));
+}
+
+bool replaceFile(const char* name, const void* data, unsigned int size)
+{
+	char path[512];
+	if (!CFileSystem::makeDiskPath(name, path, sizeof(path)))
+		return false;
+	std::string message;
+	if (osp::replacePlatformFile(path, data, size, &message) != E_SUCCESS)
+	{
+		os::Printer::log("File not replaced", message.c_str(), ELL_WARNING);
+		return false;
+	}
+	return true;
 }
 
 } // end namespace io

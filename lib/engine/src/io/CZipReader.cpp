@@ -4,6 +4,7 @@
 #include <new>
 
 #include "archiveEntries.h"
+#include "core/littleEndian.h"
 #include "io/CInflateReadFile.h"
 #include "io/IReadFile.h"
 
@@ -28,33 +29,19 @@ const unsigned int NAME_BUFFER_SIZE = 1024;
 const uint64_t MAX_DEFLATE_RATIO = 1032;
 const uint64_t DEFLATE_SLACK = 1024;
 
-uint16_t get16(const unsigned char* p)
-{
-	return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t get32(const unsigned char* p)
-{
-	return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-		(static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 void decodeLocalHeader(const unsigned char* raw, SZipLocalHeader& h)
 {
-	h.Signature = get32(raw + 0);
-	h.VersionNeeded = get16(raw + 4);
-	h.Flags = get16(raw + 6);
-	const uint16_t method = get16(raw + 8);
-	int16_t signedMethod;
-	std::memcpy(&signedMethod, &method, sizeof(signedMethod));
-	h.CompressionMethod = signedMethod;
-	h.ModTime = get16(raw + 10);
-	h.ModDate = get16(raw + 12);
-	h.Crc32 = get32(raw + 14);
-	h.CompressedSize = get32(raw + 18);
-	h.UncompressedSize = get32(raw + 22);
-	h.NameLength = get16(raw + 26);
-	h.ExtraLength = get16(raw + 28);
+	h.Signature = core::readLittleEndian<uint32_t>(raw + 0);
+	h.VersionNeeded = core::readLittleEndian<uint16_t>(raw + 4);
+	h.Flags = core::readLittleEndian<uint16_t>(raw + 6);
+	h.CompressionMethod = core::readLittleEndian<int16_t>(raw + 8);
+	h.ModTime = core::readLittleEndian<uint16_t>(raw + 10);
+	h.ModDate = core::readLittleEndian<uint16_t>(raw + 12);
+	h.Crc32 = core::readLittleEndian<uint32_t>(raw + 14);
+	h.CompressedSize = core::readLittleEndian<uint32_t>(raw + 18);
+	h.UncompressedSize = core::readLittleEndian<uint32_t>(raw + 22);
+	h.NameLength = core::readLittleEndian<uint16_t>(raw + 26);
+	h.ExtraLength = core::readLittleEndian<uint16_t>(raw + 28);
 }
 
 } // end anonymous namespace
@@ -211,10 +198,10 @@ bool CZipReader::loadCentralDirectory()
 		for (int64_t i = tailSize - 22; i >= 0; --i)
 		{
 			const unsigned char* e = tail + i;
-			if (get32(e) != END_OF_CENTRAL_SIGNATURE)
+			if (core::readLittleEndian<uint32_t>(e) != END_OF_CENTRAL_SIGNATURE)
 				continue;
-			const uint32_t cdSize = get32(e + 12);
-			const uint32_t cdOffset = get32(e + 16);
+			const uint32_t cdSize = core::readLittleEndian<uint32_t>(e + 12);
+			const uint32_t cdOffset = core::readLittleEndian<uint32_t>(e + 16);
 			const int64_t endPos = tailStart + i;
 			if (static_cast<int64_t>(cdOffset) + cdSize > endPos)
 				continue;
@@ -228,15 +215,15 @@ bool CZipReader::loadCentralDirectory()
 			{
 				ok = true;
 				uint32_t p = 0;
-				while (p + 46 <= cdSize && get32(cd + p) == CENTRAL_HEADER_SIGNATURE)
+				while (p + 46 <= cdSize && core::readLittleEndian<uint32_t>(cd + p) == CENTRAL_HEADER_SIGNATURE)
 				{
 					SCentralRecord r;
-					r.crc32 = get32(cd + p + 16);
-					r.compressedSize = get32(cd + p + 20);
-					r.uncompressedSize = get32(cd + p + 24);
-					r.headerOffset = get32(cd + p + 42);
+					r.crc32 = core::readLittleEndian<uint32_t>(cd + p + 16);
+					r.compressedSize = core::readLittleEndian<uint32_t>(cd + p + 20);
+					r.uncompressedSize = core::readLittleEndian<uint32_t>(cd + p + 24);
+					r.headerOffset = core::readLittleEndian<uint32_t>(cd + p + 42);
 					Central.push_back(r);
-					p += 46u + get16(cd + p + 28) + get16(cd + p + 30) + get16(cd + p + 32);
+					p += 46u + core::readLittleEndian<uint16_t>(cd + p + 28) + core::readLittleEndian<uint16_t>(cd + p + 30) + core::readLittleEndian<uint16_t>(cd + p + 32);
 				}
 				Central.sort();
 			}

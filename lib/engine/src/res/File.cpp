@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "core/littleEndian.h"
 #include "engineMemory.h"
 #include "res/FileReader.h"
 
@@ -12,11 +13,6 @@ namespace res
 
 namespace
 {
-
-uint32_t loadU32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 void storeU32(unsigned char* p, uint32_t v)
 {
@@ -52,7 +48,7 @@ uint32_t File::readU32(uint32_t offset) const
 {
     if (!contains(offset, 4))
         return 0;
-    return loadU32(static_cast<const unsigned char*>(Image) + offset);
+    return core::readLittleEndian<uint32_t>(static_cast<const unsigned char*>(Image) + offset);
 }
 
 const char* File::text(uint32_t offset) const
@@ -82,12 +78,12 @@ int File::Init()
         return INIT_OK;
     }
 
-    const uint32_t count = loadU32(image + HEADER_ENTRY_COUNT);
+    const uint32_t count = core::readLittleEndian<uint32_t>(image + HEADER_ENTRY_COUNT);
     int result;
     if (ExternalTable) {
         result = relocate(reinterpret_cast<const unsigned char*>(ExternalTable), count, true);
     } else {
-        const uint32_t tableOffset = loadU32(image + HEADER_TABLE_IN_IMAGE);
+        const uint32_t tableOffset = core::readLittleEndian<uint32_t>(image + HEADER_TABLE_IN_IMAGE);
         if (uint64_t(tableOffset) + uint64_t(count) * 4 > ImageSize)
             return INIT_BAD_IMAGE;
         result = relocate(image + tableOffset, count, false);
@@ -107,7 +103,7 @@ int File::relocate(const unsigned char* table, uint32_t count, bool external)
     // With the table read apart, everything the file had after the table now
     // sits 4*N bytes lower; offsets before the table's end keep their value.
     const uint64_t tableBytes = uint64_t(count) * 4;
-    const uint64_t tableEnd = uint64_t(loadU32(image + HEADER_TABLE_OFFSET)) + tableBytes;
+    const uint64_t tableEnd = uint64_t(core::readLittleEndian<uint32_t>(image + HEADER_TABLE_OFFSET)) + tableBytes;
     auto map = [&](uint32_t offset) -> uint64_t {
         if (!external || offset < tableEnd)
             return offset;
@@ -116,13 +112,13 @@ int File::relocate(const unsigned char* table, uint32_t count, bool external)
 
     // Check everything first so that a bad image is left untouched.
     for (uint32_t i = 0; i < count; ++i) {
-        const uint64_t slot = map(loadU32(table + uint64_t(i) * 4));
+        const uint64_t slot = map(core::readLittleEndian<uint32_t>(table + uint64_t(i) * 4));
         if (slot + 4 > ImageSize)
             return INIT_BAD_IMAGE;
         // Entry 0 names the table's own header slot, which is set apart.
         if (i == 0)
             continue;
-        if (map(loadU32(image + slot)) > ImageSize)
+        if (map(core::readLittleEndian<uint32_t>(image + slot)) > ImageSize)
             return INIT_BAD_IMAGE;
     }
 
@@ -130,8 +126,8 @@ int File::relocate(const unsigned char* table, uint32_t count, bool external)
         return INIT_OK; // links already are offsets from this image's start
 
     for (uint32_t i = 1; i < count; ++i) {
-        unsigned char* slot = image + map(loadU32(table + uint64_t(i) * 4));
-        const uint64_t target = map(loadU32(slot));
+        unsigned char* slot = image + map(core::readLittleEndian<uint32_t>(table + uint64_t(i) * 4));
+        const uint64_t target = map(core::readLittleEndian<uint32_t>(slot));
         // A slot listed twice was checked against its first value; a second
         // shift may leave the image, which the accessors then refuse.
         storeU32(slot, uint32_t(target));
@@ -151,7 +147,7 @@ int File::Init(FileReader* reader)
     unsigned char header[HEADER_SIZE];
     if (!readFully(reader, header, HEADER_SIZE))
         return 1;
-    const uint64_t tableBytes = uint64_t(loadU32(header + HEADER_ENTRY_COUNT)) * 4;
+    const uint64_t tableBytes = uint64_t(core::readLittleEndian<uint32_t>(header + HEADER_ENTRY_COUNT)) * 4;
     if (HEADER_SIZE + tableBytes > uint64_t(size))
         return 1;
     const uint64_t imageSize = uint64_t(size) - tableBytes;
