@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_input.h"
 #include "io/IReadFile.h"
 
 namespace fuzzarchive
@@ -61,11 +62,7 @@ void exercise(engine::io::IReadFile* archive, bool foldCase, bool flattenPaths)
 template <class Reader>
 int run(const uint8_t* data, size_t size, const char* fileName)
 {
-	char* copy = new char[size + 1];
-	if (size)
-		std::memcpy(copy, data, size);
-	engine::io::IReadFile* archive =
-		engine::io::createMemoryReadFile(copy, static_cast<long>(size), fileName, true);
+	engine::io::IReadFile* archive = fuzzinput::file(data, size, fileName);
 	exercise<Reader>(archive, true, true);
 	exercise<Reader>(archive, false, false);
 	archive->drop();

@@ -2,9 +2,9 @@
 // every node's properties) and reads every attribute back as several kinds.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "io/CAttributes.h"
+#include "fuzz_input.h"
 #include "io/IReadFile.h"
 #include "io/IXMLReader.h"
 #include "io/IXMLWriter.h"
@@ -31,10 +31,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<char> copy(data, data + size);
-    io::IReadFile* file = io::createMemoryReadFile(copy.data(), long(size), "fuzz.xml", false);
-    if (!file)
-        return 0;
+    io::IReadFile* file = fuzzinput::file(data, size, "fuzz.xml");
     io::IXMLReader* reader = io::createIXMLReader(file);
     io::CAttributes* list = new io::CAttributes(nullptr);
     while (list->read(reader)) {

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
+#include "fuzz_input.h"
 #include "io/IReadFile.h"
 #include "io/IXMLReader.h"
 
@@ -43,10 +43,7 @@ void walk(Reader* reader)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<char> copy(data, data + size);
-    io::IReadFile* file = io::createMemoryReadFile(copy.data(), long(size), "fuzz.xml", false);
-    if (!file)
-        return 0;
+    io::IReadFile* file = fuzzinput::file(data, size, "fuzz.xml");
 
     io::IXMLReaderUTF8* narrow = io::createIXMLReaderUTF8(file);
     walk(narrow);

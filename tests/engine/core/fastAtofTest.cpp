@@ -33,15 +33,30 @@ TEST(FastAtof, AgreesWithStrtodOnOrdinaryDecimals)
 	}
 }
 
+//! A text, the float it reads as and the characters it consumes.
+struct ParseCase
+{
+	const char* text;
+	float value;
+	int consumed;
+};
+
+template <size_t N>
+void expectParses(const ParseCase (&cases)[N])
+{
+	for (const ParseCase& c : cases)
+	{
+		float value = -999.0f;
+		const char* stop = fast_atof_move(c.text, value);
+		EXPECT_EQ(c.value, value) << c.text;
+		EXPECT_EQ(c.consumed, stop - c.text) << c.text;
+		EXPECT_EQ(c.value, fast_atof(c.text)) << c.text;
+	}
+}
+
 TEST(FastAtof, DeliberateDifferencesFromStrtod)
 {
-	struct Case
-	{
-		const char* text;
-		float value;
-		int consumed;
-	};
-	const Case cases[] = {
+	const ParseCase cases[] = {
 		{ "-12.5e2", -1250.0f, 7 },
 		{ "3.", 3.0f, 2 },
 		{ "1e5", 1.0f, 1 },   // no exponent without a fraction
@@ -57,25 +72,12 @@ TEST(FastAtof, DeliberateDifferencesFromStrtod)
 		{ "1.5e-2x", 0.015f, 6 },
 		{ "inf", 0.0f, 0 },
 	};
-	for (const Case& c : cases)
-	{
-		float value = -999.0f;
-		const char* stop = fast_atof_move(c.text, value);
-		EXPECT_FLOAT_EQ(c.value, value) << c.text;
-		EXPECT_EQ(c.consumed, stop - c.text) << c.text;
-		EXPECT_FLOAT_EQ(c.value, fast_atof(c.text)) << c.text;
-	}
+	expectParses(cases);
 }
 
 TEST(FastAtof, LongDecimalsReadAsTheNearestFloat)
 {
-	struct Case
-	{
-		const char* text;
-		float value;
-		int consumed;
-	};
-	const Case cases[] = {
+	const ParseCase cases[] = {
 		{ "3.14159265358979", 3.14159265358979f, 16 },
 		{ "0.3333333333333", 0.3333333333333f, 15 },
 		{ "0.123456789", 0.123456789f, 11 },
@@ -91,13 +93,7 @@ TEST(FastAtof, LongDecimalsReadAsTheNearestFloat)
 		{ "1.0e99999999999999999999", std::numeric_limits<float>::infinity(), 24 },
 		{ "1.0e-99999999999999999999", 0.0f, 25 },
 	};
-	for (const Case& c : cases)
-	{
-		float value = -999.0f;
-		const char* stop = fast_atof_move(c.text, value);
-		EXPECT_EQ(c.value, value) << c.text;
-		EXPECT_EQ(c.consumed, stop - c.text) << c.text;
-	}
+	expectParses(cases);
 }
 
 //! Distance in representable floats between two finite floats of one sign.

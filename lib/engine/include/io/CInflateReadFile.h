@@ -40,6 +40,7 @@ public:
 
 private:
 	bool restart();
+	bool refill();
 	bool inflateInto(unsigned char* out, unsigned int count);
 	bool checkEnd();
 	void fail(const char* what);

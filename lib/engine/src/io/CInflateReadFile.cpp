@@ -68,6 +68,20 @@ bool CInflateReadFile::restart()
 	return true;
 }
 
+// The next compressed bytes; their end before the stream's is a failure.
+bool CInflateReadFile::refill()
+{
+	const int got = Packed->read(In, sizeof(In));
+	if (got <= 0)
+	{
+		fail("ZIP member ends before its stated size");
+		return false;
+	}
+	Stream->next_in = In;
+	Stream->avail_in = static_cast<uInt>(got);
+	return true;
+}
+
 // Fills out with exactly count bytes of the member, or fails.
 bool CInflateReadFile::inflateInto(unsigned char* out, unsigned int count)
 {
@@ -75,17 +89,8 @@ bool CInflateReadFile::inflateInto(unsigned char* out, unsigned int count)
 	Stream->avail_out = count;
 	while (Stream->avail_out > 0)
 	{
-		if (Stream->avail_in == 0)
-		{
-			const int got = Packed->read(In, sizeof(In));
-			if (got <= 0)
-			{
-				fail("ZIP member ends before its stated size");
-				return false;
-			}
-			Stream->next_in = In;
-			Stream->avail_in = static_cast<uInt>(got);
-		}
+		if (Stream->avail_in == 0 && !refill())
+			return false;
 		const int err = inflate(Stream, Z_NO_FLUSH);
 		if (err == Z_STREAM_END && Stream->avail_out > 0)
 		{
@@ -124,17 +129,8 @@ bool CInflateReadFile::checkEnd()
 			fail("ZIP member cannot be inflated");
 			return false;
 		}
-		if (Stream->avail_in == 0)
-		{
-			const int got = Packed->read(In, sizeof(In));
-			if (got <= 0)
-			{
-				fail("ZIP member ends before its stated size");
-				return false;
-			}
-			Stream->next_in = In;
-			Stream->avail_in = static_cast<uInt>(got);
-		}
+		if (Stream->avail_in == 0 && !refill())
+			return false;
 	}
 	if (Crc != ExpectedCrc)
 	{
