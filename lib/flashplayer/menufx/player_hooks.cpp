@@ -2,6 +2,7 @@
 
 #include "base/player_hooks.h"
 #include "base/swf_memory.h"
+#include "flash/character.h"
 #include "io/IFileSystem.h"
 #include "osp/Io.h"
 
@@ -114,4 +115,18 @@ bool get_fontfile(const char*, bool, bool, char* buffer, int size)
 		return false;
 	std::memcpy(buffer, font, sizeof(font));
 	return true;
+}
+
+bool CanHandleMouseEvent(flash::character* ch)
+{
+	if (!ch)
+		return false;
+	if (std::strstr(ch->get_name().c_str(), "btn"))
+		return ch->is(flash::AS_SPRITE) ? ch->is_enabled() : true;
+	return ch->has_mouse_handler();
+}
+
+bool sprite_can_handle_mouse_event_callback(flash::character* ch)
+{
+	return CanHandleMouseEvent(ch);
 }

@@ -183,10 +183,21 @@ int fchop(float x);
 inline int frnd(float x) { return fchop(x + 0.5f); }
 inline float flerp(float a, float b, float t) { return a + (b - a) * t; }
 float log2(float x);
-template <class T>
-inline void swap(T& a, T& b)
+inline void swap(float& a, float& b)
 {
-	T t = a;
+	const float t = a;
+	a = b;
+	b = t;
+}
+inline void swap(int& a, int& b)
+{
+	const int t = a;
+	a = b;
+	b = t;
+}
+inline void swap(short& a, short& b)
+{
+	const short t = a;
 	a = b;
 	b = t;
 }

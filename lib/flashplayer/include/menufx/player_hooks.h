@@ -12,6 +12,16 @@ class IFileSystem;
 }
 } // namespace engine
 
+namespace flash
+{
+class character;
+}
+
+// Whether a character takes part in the menu layer's pointer events: one whose
+// name holds "btn" answers with its enabled flag when it is a sprite (true
+// otherwise); any other answers with its has-mouse-handler flag.
+bool CanHandleMouseEvent(flash::character* ch);
+
 // Holds a reference to the file system until it is replaced or cleared (null).
 void SetPlayerFileSystem(engine::io::IFileSystem* fileSystem);
 engine::io::IFileSystem* GetPlayerFileSystem();

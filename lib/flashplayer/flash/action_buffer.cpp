@@ -1,0 +1,1645 @@
+#include "flash/action_buffer.h"
+
+#include "base/fl_random.h"
+#include "base/fl_timer.h"
+#include "base/log.h"
+#include "flash/as_array.h"
+#include "flash/as_function.h"
+#include "flash/as_standard_member.h"
+#include "flash/builtins.h"
+#include "flash/character.h"
+#include "flash/player.h"
+#include "flash/stream.h"
+#include "script_state.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace flash
+{
+
+namespace script_state
+{
+
+namespace
+{
+struct state
+{
+	int nesting = 0;        // executes and script calls running
+	int calls = 0;          // script-function calls running
+	long long actions = 0;  // actions and charged work of this script
+	bool stopped = false;
+};
+state s;
+} // namespace
+
+bool enter_execute()
+{
+	if (s.nesting++ != 0)
+		return false;
+	s.calls = 0;
+	s.actions = 0;
+	s.stopped = false;
+	return true;
+}
+
+void leave_execute()
+{
+	--s.nesting;
+}
+
+bool count_action()
+{
+	if (s.stopped)
+		return false;
+	if (++s.actions > get_action_limit())
+	{
+		stop("script stopped after %d actions\n", get_action_limit());
+		return false;
+	}
+	return true;
+}
+
+void charge(int units)
+{
+	if (units > 0)
+		s.actions += units;
+}
+
+bool enter_call()
+{
+	if (s.nesting++ == 0)
+	{
+		s.calls = 0;
+		s.actions = 0;
+		s.stopped = false;
+	}
+	if (s.stopped)
+	{
+		--s.nesting;
+		return false;
+	}
+	if (s.calls >= MAX_CALL_DEPTH)
+	{
+		stop("script stopped: %d levels of function calls\n", MAX_CALL_DEPTH);
+		--s.nesting;
+		return false;
+	}
+	++s.calls;
+	return true;
+}
+
+void leave_call()
+{
+	--s.calls;
+	--s.nesting;
+}
+
+void stop(const char* format, ...)
+{
+	if (s.stopped)
+		return;
+	s.stopped = true;
+	char text[300];
+	va_list args;
+	va_start(args, format);
+	std::vsnprintf(text, sizeof(text), format, args);
+	va_end(args);
+	log_warning("%s", text);
+}
+
+bool is_stopped()
+{
+	return s.stopped;
+}
+
+} // namespace script_state
+
+namespace
+{
+
+// The operands of one action, read within its data and never past it.
+class action_data
+{
+public:
+	action_data(const uint8_t* data, int length) : m_p(data), m_end(data + length), m_bad(false) {}
+
+	bool bad() const { return m_bad; }
+	bool at_end() const { return m_p >= m_end; }
+	int left() const { return int(m_end - m_p); }
+
+	uint8_t u8()
+	{
+		if (!need(1))
+			return 0;
+		return *m_p++;
+	}
+	uint16_t u16()
+	{
+		if (!need(2))
+			return 0;
+		const uint16_t v = uint16_t(m_p[0] | (m_p[1] << 8));
+		m_p += 2;
+		return v;
+	}
+	int16_t s16() { return int16_t(u16()); }
+	uint32_t u32()
+	{
+		if (!need(4))
+			return 0;
+		const uint32_t v = uint32_t(m_p[0]) | (uint32_t(m_p[1]) << 8) | (uint32_t(m_p[2]) << 16) | (uint32_t(m_p[3]) << 24);
+		m_p += 4;
+		return v;
+	}
+	// A NUL-terminated text lying wholly within the data.
+	const char* str()
+	{
+		const void* nul = m_p < m_end ? std::memchr(m_p, 0, size_t(m_end - m_p)) : nullptr;
+		if (!nul)
+		{
+			m_bad = true;
+			m_p = m_end;
+			return "";
+		}
+		const char* text = reinterpret_cast<const char*>(m_p);
+		m_p = static_cast<const uint8_t*>(nul) + 1;
+		return text;
+	}
+
+private:
+	bool need(int n)
+	{
+		if (m_end - m_p >= n)
+			return true;
+		m_bad = true;
+		m_p = m_end;
+		return false;
+	}
+
+	const uint8_t* m_p;
+	const uint8_t* m_end;
+	bool m_bad;
+};
+
+double number_from_bits(uint64_t bits)
+{
+	double d;
+	std::memcpy(&d, &bits, 8);
+	return d;
+}
+
+float float_from_bits(uint32_t bits)
+{
+	float f;
+	std::memcpy(&f, &bits, 4);
+	return f;
+}
+
+int32_t int_from_bits(uint32_t bits)
+{
+	int32_t i;
+	std::memcpy(&i, &bits, 4);
+	return i;
+}
+
+// The unsigned 32-bit form of a number: negatives become 0, values above the
+// range 4294967295, NaN 0.
+uint32_t to_uint32(double d)
+{
+	if (!(d > 0.0))
+		return 0;
+	if (d >= 4294967295.0)
+		return 4294967295u;
+	return uint32_t(d);
+}
+
+int32_t floor_to_int32(double d)
+{
+	if (std::isnan(d))
+		return 0;
+	d = std::floor(d);
+	if (d >= 2147483647.0)
+		return 2147483647;
+	if (d <= -2147483648.0)
+		return int32_t(-2147483647 - 1);
+	return int32_t(d);
+}
+
+// Everything one run of the loop works with.
+struct run
+{
+	const action_buffer* buffer;
+	as_environment* env;
+	array<with_stack_entry> with_stack;
+	as_value* result;
+	bool is_function2;
+	smart_ptr<as_object> entry_target;
+	int start;
+	int stop_pc;
+	int pc;
+	int next_pc;
+};
+
+void todo(uint8_t code)
+{
+	log_error("todo opcode: %02X\n", code);
+}
+
+// The argument count at stack position index (from the top) when the stack holds
+// that many values above it; otherwise the script stops.
+bool argument_count(run& r, int index, int* count)
+{
+	const int n = r.env->top(index).to_int();
+	const int available = r.env->get_stack_size() - index - 1;
+	if (n > available)
+	{
+		script_state::stop("script stopped: %d arguments asked, %d on the stack\n", n, available);
+		return false;
+	}
+	*count = n < 0 ? 0 : n;
+	return true;
+}
+
+as_value read_register(run& r, int n)
+{
+	as_value val;
+	if (r.is_function2)
+	{
+		if (!r.env->get_register(n, &val))
+			script_state::stop("script stopped: register %d outside the function's registers\n", n);
+	}
+	else if (const as_value* reg = r.env->global_register(n))
+		val = *reg;
+	else
+		log_error("push register[%d] -- register out of bounds!\n", n);
+	return val;
+}
+
+void store_register(run& r, int n, const as_value& val)
+{
+	if (r.is_function2)
+	{
+		if (!r.env->set_register(n, val))
+			script_state::stop("script stopped: register %d outside the function's registers\n", n);
+	}
+	else if (as_value* reg = r.env->global_register(n))
+		*reg = val;
+	else
+		log_error("store_register[%d] -- register out of bounds!", n);
+}
+
+void do_push(run& r, action_data& d)
+{
+	as_environment* env = r.env;
+	const array<fl_string>& dictionary = r.buffer->get_dictionary();
+	while (!d.at_end() && !d.bad())
+	{
+		const uint8_t type = d.u8();
+		switch (type)
+		{
+		case 0:
+		{
+			const char* text = d.str();
+			if (!d.bad())
+				env->push(as_value(text));
+			break;
+		}
+		case 1:
+		{
+			const uint32_t bits = d.u32();
+			if (!d.bad())
+				env->push(as_value(double(float_from_bits(bits))));
+			break;
+		}
+		case 2:
+			env->push(as_value(static_cast<as_object*>(nullptr)));
+			break;
+		case 3:
+			env->push(as_value());
+			break;
+		case 4:
+		{
+			const int n = d.u8();
+			if (!d.bad())
+				env->push(read_register(r, n));
+			break;
+		}
+		case 5:
+		{
+			const uint8_t b = d.u8();
+			if (!d.bad())
+				env->push(as_value(b != 0));
+			break;
+		}
+		case 6:
+		{
+			const uint32_t high = d.u32();
+			const uint32_t low = d.u32();
+			if (!d.bad())
+				env->push(as_value(number_from_bits((uint64_t(high) << 32) | low)));
+			break;
+		}
+		case 7:
+		{
+			const uint32_t bits = d.u32();
+			if (!d.bad())
+				env->push(as_value(double(int_from_bits(bits))));
+			break;
+		}
+		case 8:
+		case 9:
+		{
+			const int index = type == 8 ? d.u8() : d.u16();
+			if (d.bad())
+				break;
+			if (index < dictionary.size())
+				env->push(as_value(&dictionary[index]));
+			else
+			{
+				log_error("error: dict_lookup(%d) is out of bounds!\n", index);
+				env->push(as_value(0));
+			}
+			break;
+		}
+		default:
+			break;
+		}
+		if (script_state::is_stopped())
+			return;
+	}
+	if (d.bad())
+		script_state::stop("script stopped: Push data runs past its action\n");
+}
+
+void define_function(run& r, action_data& d, bool function2)
+{
+	as_environment* env = r.env;
+	const char* name = d.str();
+	const int nargs = d.u16();
+	uint8_t register_count = 0;
+	uint16_t flags = 0;
+	if (function2)
+	{
+		register_count = d.u8();
+		flags = d.u16();
+	}
+	struct parameter
+	{
+		int reg;
+		const char* name;
+	};
+	array<parameter> parameters;
+	for (int i = 0; i < nargs && !d.bad(); ++i)
+	{
+		parameter p;
+		p.reg = function2 ? d.u8() : 0;
+		p.name = d.str();
+		parameters.push_back(p);
+	}
+	const int length = d.u16();
+	if (d.bad())
+	{
+		script_state::stop("script stopped: function definition runs past its action\n");
+		return;
+	}
+	const int body = r.next_pc;
+	if (body + length > r.buffer->size())
+	{
+		script_state::stop("script stopped: function body of %d bytes runs past the buffer\n", length);
+		return;
+	}
+	r.next_pc = body + length;
+
+	if (name[0])
+	{
+		as_value existing;
+		if (env->get_member(name, &existing))
+		{
+			const as_s_function* f = cast_to<as_s_function>(existing.to_object());
+			if (f && f->get_action_buffer().get_buffer() == r.buffer->get_buffer() && f->get_start() == body)
+				return;
+		}
+	}
+
+	as_s_function* f = new as_s_function(env->get_player(), r.buffer, body, r.with_stack);
+	const as_value function_value(f);
+	for (int i = 0; i < parameters.size(); ++i)
+		f->add_arg(parameters[i].reg, parameters[i].name);
+	if (function2)
+	{
+		f->set_is_function2();
+		f->set_local_register_count(register_count);
+		f->set_function2_flags(flags);
+	}
+	f->set_length(length);
+	f->set_target(env->get_target_object());
+
+	if (name[0])
+		env->set_member(name, function_value);
+	else
+		env->push(function_value);
+}
+
+void get_url(run& r, const char* url, const char* target)
+{
+	static const char prefix[] = "FSCommand:";
+	if (std::strncmp(url, prefix, sizeof(prefix) - 1) == 0)
+	{
+		if (fscommand_callback handler = get_fscommand_callback())
+		{
+			character* t = r.env->get_target();
+			handler(t ? t->get_root_movie() : nullptr, url + sizeof(prefix) - 1, target);
+		}
+		return;
+	}
+	r.env->load_file(url, as_value(target));
+}
+
+// NewObject and NewMethod with a script-function constructor.
+as_object* construct(run& r, as_s_function* ctor, int nargs, bool set_ctor_after)
+{
+	as_environment* env = r.env;
+	as_object* object = new as_object(env->get_player());
+	const as_value object_value(object);
+	const as_value ctor_value(ctor);
+	as_object* proto = object->create_proto(ctor_value);
+	proto->set_this_ptr(object);
+	call_method(ctor_value, env, object_value, nargs, env->get_top_index());
+	if (set_ctor_after)
+		object->set_ctor(ctor_value);
+	// The caller's value keeps the object once this one goes.
+	object->add_ref();
+	return object;
+}
+
+void mark_alive(run& r, as_object* object)
+{
+	if (player* p = r.env->get_player())
+		p->set_alive(object);
+}
+
+void do_new_object(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(2);
+	int nargs;
+	if (!argument_count(r, 1, &nargs))
+		return;
+	const fl_string class_name = env->top(0).to_tu_string();
+	const as_value ctor = env->get_variable(class_name, r.with_stack);
+	env->drop(2);
+	as_value result;
+	if (as_s_function* script = cast_to<as_s_function>(ctor.to_object()))
+	{
+		as_object* object = construct(r, script, nargs, true);
+		result.set_as_object(object);
+		object->drop_ref();
+	}
+	else if (ctor.to_function())
+		result = call_method(ctor, env, as_value(false), nargs, env->get_top_index());
+	else
+		// Script plug-ins never load in this player: an unknown class is an error.
+		log_error("can't create object with unknown class '%s'\n", class_name.c_str());
+	if (as_object* object = result.to_object())
+		mark_alive(r, object);
+	env->drop(nargs);
+	env->push(result);
+}
+
+void do_new_method(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(3);
+	int nargs;
+	if (!argument_count(r, 2, &nargs))
+		return;
+	const as_value method = env->top(0);
+	const as_value object_value = env->top(1);
+	env->drop(3);
+	as_value ctor;
+	if (method.is_function())
+		ctor = method;
+	else if (as_object* object = object_value.to_object())
+	{
+		as_value member;
+		object->get_member(method.to_tu_stringi(), &member);
+		ctor = member;
+	}
+	as_value result(static_cast<as_object*>(nullptr));
+	if (as_s_function* script = cast_to<as_s_function>(ctor.to_object()))
+	{
+		as_object* object = construct(r, script, nargs, false);
+		result.set_as_object(object);
+		object->drop_ref();
+	}
+	else if (ctor.to_function())
+	{
+		const as_value made = call_method(ctor, env, as_value(false), nargs, env->get_top_index());
+		result.set_as_object(made.to_object());
+	}
+	if (as_object* object = result.to_object())
+		mark_alive(r, object);
+	env->drop(nargs);
+	env->push(result);
+}
+
+void do_call_function(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(2);
+	int nargs;
+	if (!argument_count(r, 1, &nargs))
+		return;
+	const as_value name = env->top(0);
+	as_value function;
+	if (name.is_string())
+	{
+		function = env->get_variable(name.to_tu_string(), r.with_stack);
+		as_value ctor;
+		if (as_object* object = function.to_object())
+			if (object->get_ctor(&ctor))
+				function = ctor;
+	}
+	else
+		function = name;
+	as_value result;
+	if (function.is_function())
+		result = call_method(function, env, as_value(false), nargs, env->get_top_index() - 2);
+	else
+		log_error("error in call_function: '%s' is not a function\n", name.to_string());
+	env->drop(nargs + 2);
+	env->push(result);
+}
+
+void do_call_method(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(3);
+	int nargs;
+	if (!argument_count(r, 2, &nargs))
+		return;
+	const as_value name_value = env->top(0);
+	const as_value object_value = env->top(1);
+	const fl_string name = name_value.to_tu_string();
+	const int first = env->get_top_index() - 3;
+	as_value result;
+	as_value method;
+	bool found;
+	if (as_object* object = object_value.to_object())
+	{
+		found = object->get_member(fl_stringi(name), &method);
+		if (found && method.is_property())
+		{
+			as_value read;
+			method.get_property(&read);
+			method = read;
+		}
+	}
+	else
+	{
+		found = object_value.get_member(fl_stringi(name), &method);
+		if (found && method.is_property())
+		{
+			as_value read;
+			method.get_property(object_value, &read);
+			method = read;
+		}
+	}
+	if (found)
+		result = call_method(method, env, object_value, nargs, first);
+	else if (name.length() == 0 || name == "undefined")
+	{
+		as_object* object = object_value.to_object();
+		if (object && object->has_this_ptr())
+		{
+			as_value ctor;
+			if (object->get_ctor(&ctor))
+			{
+				object->create_proto(ctor);
+				result = call_method(ctor, env, object_value, nargs, first);
+			}
+		}
+		else
+			log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(object),
+			          name.c_str());
+	}
+	else
+		log_error("error: can't find method %s\n", name.c_str());
+	env->drop(nargs + 3);
+	env->push(result);
+}
+
+void do_get_member(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(2);
+	const as_value object_value = env->top(1);
+	const as_value name_value = env->top(0);
+	const fl_stringi name = name_value.to_tu_stringi();
+	as_value result;
+	if (as_object* object = object_value.to_object())
+	{
+		as_value member;
+		if (object->get_member(name, &member))
+			result = member;
+		else
+		{
+			as_value resolve;
+			if (object->get_member("__resolve", &resolve) && resolve.is_function())
+			{
+				env->push(name_value);
+				result = call_method(resolve, env, object_value, 1, env->get_top_index());
+				env->drop(1);
+			}
+		}
+	}
+	else
+	{
+		as_value member;
+		if (object_value.get_member(name, &member))
+		{
+			if (member.is_property())
+				member.get_property(object_value, &result);
+			else
+				result = member;
+		}
+	}
+	env->drop(2);
+	env->push(result);
+}
+
+void do_init_object(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(1);
+	const int n = env->top(0).to_int();
+	const int pairs = n < 0 ? 0 : n;
+	if (pairs > (env->get_stack_size() - 1) / 2)
+	{
+		script_state::stop("script stopped: %d members asked, %d values on the stack\n", n, env->get_stack_size() - 1);
+		return;
+	}
+	env->drop(1);
+	as_object* object = new as_object(env->get_player());
+	const as_value object_value(object);
+	for (int i = 0; i < pairs; ++i)
+	{
+		const as_value val = env->pop();
+		const as_value name = env->pop();
+		object->builtin_member(name.to_tu_stringi(), val);
+	}
+	env->push(object_value);
+}
+
+void do_init_array(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(1);
+	const int n = env->top(0).to_int();
+	if (n > env->get_stack_size() - 1)
+	{
+		script_state::stop("script stopped: %d elements asked, %d values on the stack\n", n, env->get_stack_size() - 1);
+		return;
+	}
+	as_value result;
+	const as_value none;
+	as_global_array_ctor(fn_call(&result, none, env, -1, -1));
+	env->push(result);
+}
+
+void do_delete(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(2);
+	const as_value object_value = env->top(1);
+	const fl_stringi name = env->top(0).to_tu_stringi();
+	bool done = false;
+	if (as_object* object = object_value.to_object())
+	{
+		as_value member;
+		if (object->get_member(name, &member))
+		{
+			object->set_member(name, as_value());
+			done = true;
+		}
+	}
+	env->drop(2);
+	env->push(as_value(done));
+}
+
+void do_delete2(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(1);
+	const fl_string name = env->top(0).to_tu_string();
+	bool done = false;
+	if (!env->get_variable_raw(name, r.with_stack).is_undefined())
+	{
+		const int local = env->find_local(name, true);
+		if (local >= 0)
+		{
+			env->get_local_frame(local).m_value.set_undefined();
+			done = true;
+		}
+		else if (as_object* target = env->get_target_object())
+		{
+			target->set_member(fl_stringi(name), as_value());
+			done = true;
+		}
+	}
+	env->top(0).set_bool(done);
+}
+
+void do_extends(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(2);
+	const as_value sub = env->top(1);
+	const as_value super = env->top(0);
+	env->drop(2);
+	as_object* sub_object = sub.to_object();
+	if (!sub_object)
+		return;
+	as_object* prototype = new as_object(env->get_player());
+	const as_value prototype_value(prototype);
+	if (as_object* super_object = super.to_object())
+	{
+		as_value super_prototype;
+		super_object->get_member("prototype", &super_prototype);
+		prototype->set_proto(super_prototype.to_object());
+	}
+	prototype->set_ctor(super);
+	sub_object->set_member("prototype", prototype_value);
+}
+
+void do_goto_frame2(run& r, bool play)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(1);
+	const as_value frame = env->pop();
+	character* target = env->get_target();
+	if (!target)
+		return;
+	bool jumped = false;
+	if (frame.is_string())
+	{
+		const fl_string label = frame.to_tu_string();
+		if (target->goto_labeled_frame(label.c_str()))
+			jumped = true;
+		else
+		{
+			double number;
+			if (string_to_number(&number, label.c_str()))
+			{
+				target->goto_frame(as_value(std::trunc(number)).to_int());
+				jumped = true;
+			}
+		}
+	}
+	else if (frame.is_number())
+	{
+		target->goto_frame(frame.to_int());
+		jumped = true;
+	}
+	if (jumped)
+		target->set_play_state(play ? character::PLAY : character::STOP);
+}
+
+void do_start_drag(run& r)
+{
+	as_environment* env = r.env;
+	env->ensure_stack(3);
+	const as_value path = env->top(0);
+	const bool lock = env->top(1).to_bool();
+	const bool constrain = env->top(2).to_bool();
+	drag_state state;
+	state.m_lock_center = lock;
+	state.m_bound = constrain;
+	int pops = 3;
+	if (constrain)
+	{
+		env->ensure_stack(7);
+		state.m_bound_x0 = env->top(6).to_float();
+		state.m_bound_y0 = env->top(5).to_float();
+		state.m_bound_x1 = env->top(4).to_float();
+		state.m_bound_y1 = env->top(3).to_float();
+		pops = 7;
+	}
+	character* ch = cast_to<character>(env->find_target(path));
+	if (!ch)
+		log_error("error: start_drag of invalid target '%s'.\n", path.to_string());
+	env->drop(pops);
+	character* target = env->get_target();
+	character* root = target ? target->get_root_movie() : nullptr;
+	if (ch && root)
+	{
+		state.m_character = ch;
+		root->set_drag_state(state);
+	}
+}
+
+void do_enumerate(run& r, as_object* object)
+{
+	action_buffer::enumerate(r.env, object);
+}
+
+bool is_string(const as_value& v)
+{
+	return v.is_string();
+}
+
+} // namespace
+
+action_buffer::action_buffer() : m_buffer(new counted_buffer), m_first_action_position(0)
+{
+}
+
+void action_buffer::read(stream* in)
+{
+	membuf& bytes = m_buffer->m_buffer;
+	bool recorded = false;
+	while (true)
+	{
+		const int position = in->get_position();
+		const uint8_t code = in->read_u8();
+		bytes.append(code);
+		if (!recorded && code != 0x88)
+		{
+			m_first_action_position = position;
+			recorded = true;
+		}
+		if (code == 0)
+			break;
+		if (code >= 0x80)
+		{
+			const uint16_t length = in->read_u16();
+			bytes.append(uint8_t(length & 0xFF));
+			bytes.append(uint8_t(length >> 8));
+			for (int i = 0; i < length; ++i)
+				bytes.append(in->read_u8());
+		}
+	}
+	bytes.shrink();
+}
+
+void action_buffer::set_bytes(const void* data, int size)
+{
+	m_buffer = new counted_buffer;
+	m_buffer->m_buffer.append(data, size);
+	m_first_action_position = 0;
+}
+
+void action_buffer::execute(as_environment* env) const
+{
+	static const array<with_stack_entry> empty;
+	execute(env, 0, size(), nullptr, empty, false);
+}
+
+void action_buffer::process_decl_dict(int pc, int next_pc) const
+{
+	counted_buffer* shared = m_buffer.get_ptr();
+	if (shared->m_dictionary_position == pc)
+		return;
+	if (shared->m_dictionary_position >= 0)
+	{
+		log_error("error: process_decl_dict(%d, %d): decl_dict was already processed at %d\n", pc, next_pc,
+		          shared->m_dictionary_position);
+		return;
+	}
+	shared->m_dictionary_position = pc;
+	action_data d(data() + pc + 3, next_pc - pc - 3);
+	const int count = d.u16();
+	array<fl_string>& dictionary = shared->m_dictionary;
+	dictionary.resize(count);
+	bool exceeded = false;
+	for (int i = 0; i < count; ++i)
+	{
+		if (!exceeded)
+		{
+			const char* text = d.str();
+			if (d.bad())
+			{
+				log_error("error: action buffer dict length exceeded\n");
+				exceeded = true;
+			}
+			else
+				dictionary[i] = text;
+		}
+		if (exceeded)
+			dictionary[i] = "<invalid>";
+	}
+}
+
+void action_buffer::enumerate(as_environment* env, as_object* object)
+{
+	env->push(as_value(static_cast<as_object*>(nullptr)));
+	if (object)
+		object->enumerate(env);
+}
+
+void action_buffer::execute(as_environment* env, int start, int length, as_value* result,
+                            const array<with_stack_entry>& initial_with_stack, bool is_function2) const
+{
+	if (!env)
+		return;
+	const bool outermost = script_state::enter_execute();
+	const int entry_stack = env->get_stack_size();
+
+	run r;
+	r.buffer = this;
+	r.env = env;
+	r.with_stack = initial_with_stack;
+	r.result = result;
+	r.is_function2 = is_function2;
+	r.entry_target = env->get_target_object();
+	const int buffer_size = size();
+	r.start = start < 0 ? 0 : start;
+	r.stop_pc = length < 0 ? r.start : (start + length > buffer_size ? buffer_size : start + length);
+	r.pc = r.start;
+	bool end_action = false;
+	const uint8_t* code = data();
+
+	while (r.pc < r.stop_pc)
+	{
+		while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= r.pc)
+			r.with_stack.pop_back();
+		if (!script_state::count_action())
+			break;
+
+		const uint8_t action = code[r.pc];
+		if (action == 0)
+		{
+			end_action = true;
+			break;
+		}
+		const uint8_t* operands = nullptr;
+		int operand_length = 0;
+		if (action >= 0x80)
+		{
+			if (r.pc + 3 > buffer_size)
+			{
+				script_state::stop("script stopped: action 0x%02X at %d is cut off\n", action, r.pc);
+				break;
+			}
+			operand_length = code[r.pc + 1] | (code[r.pc + 2] << 8);
+			if (r.pc + 3 + operand_length > buffer_size)
+			{
+				script_state::stop("script stopped: action 0x%02X at %d runs past the buffer\n", action, r.pc);
+				break;
+			}
+			operands = code + r.pc + 3;
+			r.next_pc = r.pc + 3 + operand_length;
+		}
+		else
+			r.next_pc = r.pc + 1;
+		action_data d(operands, operand_length);
+
+		switch (action)
+		{
+		// Movie control.
+		case 0x04:   // NextFrame
+			if (character* t = env->get_target())
+				t->goto_frame(t->get_current_frame() + 1);
+			break;
+		case 0x05:   // PrevFrame
+			if (character* t = env->get_target())
+				t->goto_frame(t->get_current_frame() - 1);
+			break;
+		case 0x06:   // Play
+			if (character* t = env->get_target())
+				t->set_play_state(character::PLAY);
+			break;
+		case 0x07:   // Stop
+			if (character* t = env->get_target())
+				t->set_play_state(character::STOP);
+			break;
+		case 0x08:   // ToggleQuality
+			todo(action);
+			break;
+		case 0x09:   // StopSounds
+			// PENDING(sound): the sound handler's stop-all, when one is installed.
+			break;
+		case 0x81:   // GotoFrame
+		{
+			const int frame = d.u16();
+			if (!d.bad())
+				if (character* t = env->get_target())
+					t->goto_frame(frame);
+			break;
+		}
+		case 0x8C:   // GotoLabel
+		{
+			const char* label = d.str();
+			if (!d.bad())
+				if (character* t = env->get_target())
+					t->goto_labeled_frame(label);
+			break;
+		}
+		case 0x8D:   // WaitForFrame2
+			env->ensure_stack(1);
+			env->drop(1);
+			break;
+		case 0x9E:   // Call
+		{
+			env->ensure_stack(1);
+			const as_value frame = env->pop();
+			if (character* t = env->get_target())
+				t->call_frame_actions(frame);
+			break;
+		}
+		case 0x9F:   // GotoFrame2
+		{
+			const uint8_t play = d.u8();
+			if (!d.bad())
+				do_goto_frame2(r, play != 0);
+			break;
+		}
+		case 0x8B:   // SetTarget
+		{
+			const char* path = d.str();
+			if (!d.bad())
+				env->set_target(as_value(path), r.entry_target.get_ptr());
+			break;
+		}
+		case 0x20:   // SetTarget2
+		{
+			env->ensure_stack(1);
+			const as_value path = env->pop();
+			env->set_target(path, r.entry_target.get_ptr());
+			break;
+		}
+		case 0x27:   // StartDrag
+			do_start_drag(r);
+			break;
+		case 0x28:   // EndDrag
+			if (character* t = env->get_target())
+				if (character* root = t->get_root_movie())
+					root->stop_drag();
+			break;
+		case 0x24:   // CloneSprite
+		{
+			env->ensure_stack(3);
+			const as_value source = env->top(2);
+			const fl_string name = env->top(1).to_tu_string();
+			const int depth = env->top(0).to_int();
+			env->drop(3);
+			character* ch = cast_to<character>(source.to_object());
+			if (!ch)
+				ch = cast_to<character>(env->get_variable(source.to_tu_string(), r.with_stack).to_object());
+			if (ch)
+				ch->clone_display_object(name, depth);
+			break;
+		}
+		case 0x25:   // RemoveSprite
+		{
+			env->ensure_stack(1);
+			const as_value path = env->pop();
+			character* ch = cast_to<character>(env->find_target(path));
+			character* parent = ch ? ch->get_parent() : nullptr;
+			if (parent && parent->is(AS_SPRITE))
+				parent->remove_display_object(ch);
+			break;
+		}
+		case 0x22:   // GetProperty
+		{
+			env->ensure_stack(2);
+			character* ch = cast_to<character>(env->find_target(env->top(1)));
+			const as_value val = ch ? get_property(ch, env->top(0).to_int()) : as_value();
+			env->drop(1);
+			env->top(0) = val;
+			break;
+		}
+		case 0x23:   // SetProperty
+		{
+			env->ensure_stack(3);
+			character* ch = cast_to<character>(env->find_target(env->top(2)));
+			if (ch)
+				set_property(ch, env->top(1).to_int(), env->top(0));
+			env->drop(3);
+			break;
+		}
+
+		// Arithmetic and logic.
+		case 0x0A:   // Add
+			env->ensure_stack(2);
+			env->top(1).set_double(env->top(1).to_number() + env->top(0).to_number());
+			env->drop(1);
+			break;
+		case 0x0B:   // Subtract
+			env->ensure_stack(2);
+			env->top(1).set_double(env->top(1).to_number() - env->top(0).to_number());
+			env->drop(1);
+			break;
+		case 0x0C:   // Multiply
+			env->ensure_stack(2);
+			env->top(1).set_double(env->top(1).to_number() * env->top(0).to_number());
+			env->drop(1);
+			break;
+		case 0x0D:   // Divide
+			env->ensure_stack(2);
+			env->top(1).set_double(env->top(1).to_number() / env->top(0).to_number());
+			env->drop(1);
+			break;
+		case 0x3F:   // Modulo
+		{
+			env->ensure_stack(2);
+			const double y = env->top(0).to_number();
+			const double x = env->top(1).to_number();
+			if (y == 0.0)
+				env->top(1).set_undefined();
+			else
+				env->top(1).set_double(std::fmod(x, y));
+			env->drop(1);
+			break;
+		}
+		case 0x47:   // Add2
+		{
+			env->ensure_stack(2);
+			as_value& x = env->top(1);
+			const as_value& y = env->top(0);
+			if (is_string(x) || is_string(y))
+			{
+				fl_string text = x.to_tu_string();
+				text += y.to_tu_string();
+				x.set_tu_string(text);
+			}
+			else
+				x.set_double(x.to_number() + y.to_number());
+			env->drop(1);
+			break;
+		}
+		case 0x50:   // Increment
+			env->ensure_stack(1);
+			env->top(0).set_double(env->top(0).to_number() + 1.0);
+			break;
+		case 0x51:   // Decrement
+			env->ensure_stack(1);
+			env->top(0).set_double(env->top(0).to_number() - 1.0);
+			break;
+		case 0x10:   // And
+		{
+			env->ensure_stack(2);
+			const bool v = env->top(1).to_bool() && env->top(0).to_bool();
+			env->top(1).set_bool(v);
+			env->drop(1);
+			break;
+		}
+		case 0x11:   // Or
+		{
+			env->ensure_stack(2);
+			const bool v = env->top(1).to_bool() || env->top(0).to_bool();
+			env->top(1).set_bool(v);
+			env->drop(1);
+			break;
+		}
+		case 0x12:   // Not
+			env->ensure_stack(1);
+			env->top(0).set_bool(!env->top(0).to_bool());
+			break;
+		case 0x60:   // BitAnd
+		case 0x61:   // BitOr
+		case 0x62:   // BitXor
+		{
+			env->ensure_stack(2);
+			const int32_t x = env->top(1).to_int();
+			const int32_t y = env->top(0).to_int();
+			const int32_t v = action == 0x60 ? (x & y) : action == 0x61 ? (x | y) : (x ^ y);
+			env->top(1).set_double(v);
+			env->drop(1);
+			break;
+		}
+		case 0x63:   // BitLShift
+		case 0x64:   // BitRShift
+		{
+			env->ensure_stack(2);
+			const int32_t x = env->top(1).to_int();
+			const int count = env->top(0).to_int() & 0xFF;
+			int32_t v;
+			if (action == 0x63)
+				v = count >= 32 ? 0 : int_from_bits(uint32_t(x) << count);
+			else
+				v = count >= 32 ? (x < 0 ? -1 : 0) : (x >> count);
+			env->top(1).set_double(v);
+			env->drop(1);
+			break;
+		}
+		case 0x65:   // BitURShift
+		{
+			env->ensure_stack(2);
+			const uint32_t x = to_uint32(env->top(1).to_number());
+			const int count = env->top(0).to_int() & 0xFF;
+			const uint32_t v = count >= 32 ? 0 : x >> count;
+			env->top(1).set_double(int_from_bits(v));
+			env->drop(1);
+			break;
+		}
+		case 0x18:   // ToInteger
+			env->ensure_stack(1);
+			env->top(0).set_double(floor_to_int32(env->top(0).to_number()));
+			break;
+		case 0x30:   // RandomNumber
+		{
+			env->ensure_stack(1);
+			const int max = env->top(0).to_int();
+			const uint32_t modulus = uint32_t(max > 1 ? max : 1);
+			env->top(0).set_double(double(fl_random::next_random() % modulus));
+			break;
+		}
+		case 0x4A:   // ToNumber
+			env->ensure_stack(1);
+			env->top(0).set_double(env->top(0).to_number());
+			break;
+		case 0x4B:   // ToString
+		{
+			env->ensure_stack(1);
+			const fl_string text = env->top(0).to_tu_string();
+			env->top(0).set_tu_string(text);
+			break;
+		}
+
+		// Comparison.
+		case 0x0E:   // Equals
+		case 0x49:   // Equals2
+		case 0x66:   // StrictEquals
+		{
+			env->ensure_stack(2);
+			const bool v = env->top(1) == env->top(0);
+			env->top(1).set_bool(v);
+			env->drop(1);
+			break;
+		}
+		case 0x0F:   // Less
+		{
+			env->ensure_stack(2);
+			const bool v = env->top(1).to_number() < env->top(0).to_number();
+			env->top(1).set_bool(v);
+			env->drop(1);
+			break;
+		}
+		case 0x48:   // Less2
+		case 0x67:   // Greater
+		{
+			env->ensure_stack(2);
+			const as_value& x = env->top(1);
+			const as_value& y = env->top(0);
+			bool v;
+			if (is_string(x))
+			{
+				const int order = std::strcmp(x.to_string(), y.to_string());
+				v = action == 0x48 ? order < 0 : order > 0;
+			}
+			else
+			{
+				const double a = x.to_number();
+				const double b = y.to_number();
+				v = action == 0x48 ? a < b : a > b;
+			}
+			env->top(1).set_bool(v);
+			env->drop(1);
+			break;
+		}
+		case 0x13:   // StringEquals
+		case 0x29:   // StringLess
+		case 0x68:   // StringGreater
+		{
+			env->ensure_stack(2);
+			const int order = std::strcmp(env->top(1).to_string(), env->top(0).to_string());
+			const bool v = action == 0x13 ? order == 0 : action == 0x29 ? order < 0 : order > 0;
+			env->top(1).set_bool(v);
+			env->drop(1);
+			break;
+		}
+		case 0x54:   // InstanceOf
+		{
+			env->ensure_stack(2);
+			const as_function* ctor = env->top(0).to_function();
+			const bool v = ctor && env->top(1).is_instance_of(ctor);
+			env->top(1).set_bool(v);
+			env->drop(1);
+			break;
+		}
+		case 0x2B:   // CastOp
+		{
+			env->ensure_stack(2);
+			const as_function* ctor = env->top(1).to_function();
+			const as_value& val = env->top(0);
+			as_object* object = ctor && val.to_object() && val.is_instance_of(ctor) ? val.to_object() : nullptr;
+			const as_value cast(object);
+			env->drop(1);
+			env->top(0) = cast;
+			break;
+		}
+
+		// Strings.
+		case 0x21:   // StringAdd
+		{
+			env->ensure_stack(2);
+			fl_string text = env->top(1).to_tu_string();
+			text += env->top(0).to_tu_string();
+			env->top(1).set_tu_string(text);
+			env->drop(1);
+			break;
+		}
+		case 0x14:   // StringLength
+			env->ensure_stack(1);
+			env->top(0).set_int(env->top(0).to_tu_string().utf8_length());
+			break;
+		case 0x15:   // StringExtract
+		{
+			env->ensure_stack(3);
+			const fl_string text = env->top(2).to_tu_string();
+			const int length = text.length();
+			int start = env->top(1).to_int();
+			start = start > INT32_MIN ? start - 1 : 0;
+			start = start < 0 ? 0 : (start > length ? length : start);
+			int count = env->top(0).to_int();
+			if (count > length - start)
+				count = length - start;
+			env->drop(2);
+			env->top(0).set_tu_string(fl_string(text.c_str() + start, count));
+			break;
+		}
+		case 0x32:   // CharToAscii
+			env->ensure_stack(1);
+			env->top(0).set_int(int(int8_t(env->top(0).to_tu_string()[0])));
+			break;
+		case 0x33:   // AsciiToChar
+		{
+			env->ensure_stack(1);
+			const char c[2] = {char(env->top(0).to_int() & 0xFF), 0};
+			env->top(0).set_string(c);
+			break;
+		}
+		case 0x44:   // TypeOf
+			env->ensure_stack(1);
+			env->top(0).set_string(env->top(0)._typeof());
+			break;
+		case 0x31:   // MBStringLength
+		case 0x35:   // MBStringExtract
+		case 0x37:   // MBAsciiToChar
+		case 0x2A:   // Throw
+		case 0x2C:   // ImplementsOp
+		case 0x45:   // TargetPath
+			todo(action);
+			break;
+
+		// Stack, registers and time.
+		case 0x17:   // Pop
+			if (env->get_stack_size() == 0)
+				log_error("error: empty stack\n");
+			else
+				env->drop(1);
+			break;
+		case 0x4C:   // PushDuplicate
+		{
+			env->ensure_stack(1);
+			const as_value copy = env->top(0);
+			env->push(copy);
+			break;
+		}
+		case 0x4D:   // StackSwap
+		{
+			env->ensure_stack(2);
+			swap(env->top(0), env->top(1));
+			break;
+		}
+		case 0x87:   // StoreRegister
+		{
+			const int n = d.u8();
+			if (d.bad())
+				break;
+			env->ensure_stack(1);
+			store_register(r, n, env->top(0));
+			break;
+		}
+		case 0x96:   // Push
+			do_push(r, d);
+			break;
+		case 0x88:   // ConstantPool
+			process_decl_dict(r.pc, r.next_pc);
+			break;
+		case 0x34:   // GetTime
+		{
+			player* p = env->get_player();
+			const uint64_t ticks = fl_timer::get_ticks() - (p ? p->get_start_ticks() : 0);
+			env->push(as_value(double(ticks)));
+			break;
+		}
+		case 0x26:   // Trace
+		{
+			env->ensure_stack(1);
+			const as_value none;
+			as_global_trace(fn_call(nullptr, none, env, 1, env->get_top_index()));
+			env->drop(1);
+			break;
+		}
+
+		// Variables.
+		case 0x1C:   // GetVariable
+		{
+			env->ensure_stack(1);
+			const fl_string name = env->top(0).to_tu_string();
+			const as_value val = env->get_variable(name, r.with_stack);
+			env->top(0) = val;
+			break;
+		}
+		case 0x1D:   // SetVariable
+		{
+			env->ensure_stack(2);
+			const fl_string name = env->top(1).to_tu_string();
+			const as_value val = env->top(0);
+			env->drop(2);
+			env->set_variable(name, val, r.with_stack);
+			break;
+		}
+		case 0x3C:   // DefineLocal
+		{
+			env->ensure_stack(2);
+			const fl_string name = env->top(1).to_tu_string();
+			const as_value val = env->top(0);
+			env->drop(2);
+			env->set_local(name, val);
+			break;
+		}
+		case 0x41:   // DefineLocal2
+		{
+			env->ensure_stack(1);
+			const fl_string name = env->top(0).to_tu_string();
+			env->drop(1);
+			env->declare_local(name);
+			break;
+		}
+		case 0x3A:   // Delete
+			do_delete(r);
+			break;
+		case 0x3B:   // Delete2
+			do_delete2(r);
+			break;
+		case 0x94:   // With
+		{
+			const int block = d.u16();
+			if (d.bad())
+				break;
+			env->ensure_stack(1);
+			const as_value val = env->pop();
+			if (r.with_stack.size() < 8)
+				r.with_stack.push_back(with_stack_entry(val.to_object(), r.next_pc + block));
+			break;
+		}
+
+		// Objects.
+		case 0x4E:   // GetMember
+			do_get_member(r);
+			break;
+		case 0x4F:   // SetMember
+		{
+			env->ensure_stack(3);
+			const as_value object_value = env->top(2);
+			const fl_stringi name = env->top(1).to_tu_stringi();
+			const as_value val = env->top(0);
+			env->drop(3);
+			if (as_object* object = object_value.to_object())
+				object->set_member(name, val);
+			break;
+		}
+		case 0x43:   // InitObject
+			do_init_object(r);
+			break;
+		case 0x42:   // InitArray
+			do_init_array(r);
+			break;
+		case 0x40:   // NewObject
+			do_new_object(r);
+			break;
+		case 0x53:   // NewMethod
+			do_new_method(r);
+			break;
+		case 0x46:   // Enumerate
+		{
+			env->ensure_stack(1);
+			const fl_string name = env->top(0).to_tu_string();
+			env->drop(1);
+			const as_value val = env->get_variable(name, r.with_stack);
+			do_enumerate(r, val.to_object());
+			break;
+		}
+		case 0x55:   // Enumerate2
+		{
+			env->ensure_stack(1);
+			const as_value val = env->pop();
+			do_enumerate(r, val.to_object());
+			break;
+		}
+		case 0x69:   // Extends
+			do_extends(r);
+			break;
+
+		// Functions and calls.
+		case 0x9B:   // DefineFunction
+			define_function(r, d, false);
+			break;
+		case 0x8E:   // DefineFunction2
+			define_function(r, d, true);
+			break;
+		case 0x3D:   // CallFunction
+			do_call_function(r);
+			break;
+		case 0x52:   // CallMethod
+			do_call_method(r);
+			break;
+		case 0x3E:   // Return
+		{
+			env->ensure_stack(1);
+			const as_value val = env->pop();
+			if (r.result)
+				*r.result = val;
+			r.next_pc = r.stop_pc;
+			break;
+		}
+
+		// Jumps and URLs.
+		case 0x99:   // Jump
+		{
+			const int offset = d.s16();
+			if (!d.bad())
+				r.next_pc += offset;
+			break;
+		}
+		case 0x9D:   // If
+		{
+			const int offset = d.s16();
+			if (d.bad())
+				break;
+			env->ensure_stack(1);
+			if (env->pop().to_bool())
+			{
+				r.next_pc += offset;
+				if (r.next_pc > r.stop_pc)
+					log_error("branch to offset %d -- this section only runs to %d\n", r.next_pc, r.stop_pc);
+			}
+			break;
+		}
+		case 0x83:   // GetURL
+		{
+			const char* url = d.str();
+			const char* target = d.str();
+			if (!d.bad())
+				get_url(r, url, target);
+			break;
+		}
+		case 0x9A:   // GetURL2
+		{
+			env->ensure_stack(2);
+			const fl_string url = env->top(1).to_tu_string();
+			const fl_string target = env->top(0).to_tu_string();
+			env->drop(2);
+			get_url(r, url.c_str(), target.c_str());
+			break;
+		}
+
+		default:
+			// Every other code is stepped over.
+			break;
+		}
+
+		if (d.bad() && !script_state::is_stopped())
+			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, r.pc);
+		if (script_state::is_stopped())
+			break;
+		if (r.next_pc < 0)
+		{
+			script_state::stop("script stopped: jump to %d, before the buffer\n", r.next_pc);
+			break;
+		}
+		r.pc = r.next_pc;
+	}
+
+	if (!end_action)
+		env->set_target(r.entry_target.get_ptr());
+	if (script_state::is_stopped() && outermost)
+		env->set_stack_size(entry_stack);
+	script_state::leave_execute();
+}
+
+int read_vu30(int* result, const uint8_t* bytes, int available)
+{
+	uint32_t value = 0;
+	int i = 0;
+	for (; i < 5 && i < available; ++i)
+	{
+		const uint32_t b = bytes[i];
+		value |= (i < 4 ? (b & 0x7F) : (b & 0x0F)) << (7 * i);
+		if (!(b & 0x80))
+		{
+			++i;
+			break;
+		}
+	}
+	if (result)
+		*result = int_from_bits(value);
+	return i;
+}
+
+} // namespace flash

@@ -1,0 +1,168 @@
+#include "flash/as_array.h"
+
+#include "flash/as_environment.h"
+#include "flash/as_function.h"
+#include "flash/as_standard_member.h"
+
+#include "script_state.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace flash
+{
+
+namespace
+{
+fl_string index_name(int i)
+{
+	char buffer[16];
+	std::snprintf(buffer, sizeof(buffer), "%d", i);
+	return fl_string(buffer);
+}
+} // namespace
+
+as_array::as_array(player* owner) : as_object(owner), m_converting(false)
+{
+	// PENDING(flash): the constructor value, once the global Array constructor
+	// object exists.
+}
+
+bool as_array::get_member(const fl_stringi& name, as_value* val)
+{
+	if (get_builtin(BUILTIN_ARRAY_METHOD, name, val))
+	{
+		if (val->is_property())
+			val->set_property_target(this);
+		return true;
+	}
+	return as_object::get_member(name, val);
+}
+
+int as_array::size()
+{
+	script_state::charge(m_members.size());
+	int n = 0;
+	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it)
+		if (!(it->second.get_flags() & as_value::DONT_ENUM))
+			++n;
+	return n;
+}
+
+void as_array::push(const as_value& val)
+{
+	set_member(fl_stringi(index_name(size())), val);
+}
+
+bool as_array::pop(as_value* val)
+{
+	const fl_stringi name(index_name(size() - 1));
+	const int index = m_members.find_index(name);
+	if (index < 0)
+		return false;
+	*val = m_members.E(index).second;
+	erase(name);
+	return true;
+}
+
+void as_array::erase(const fl_stringi& name)
+{
+	m_members.erase(name);
+}
+
+const char* as_array::to_string()
+{
+	if (m_converting)
+		return "";
+	m_converting = true;
+
+	array<fl_string> names;
+	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it)
+		if (!(it->second.get_flags() & as_value::DONT_ENUM))
+			names.push_back(it->first.to_string());
+	// Ascending without regard to case. Member names never compare equal that
+	// way, so any sort gives the order an exchange sort would.
+	if (names.size() > 1)
+	{
+		script_state::charge(names.size() * 8);
+		std::sort(&names[0], &names[0] + names.size(), [](const fl_string& a, const fl_string& b) {
+			return fl_string::stricmp(a.c_str(), b.c_str()) < 0;
+		});
+	}
+
+	fl_string text;
+	for (int i = 0; i < names.size(); ++i)
+	{
+		as_value val;
+		get_member(fl_stringi(names[i]), &val);
+		if (i > 0)
+			text += ",";
+		text += val.to_tu_string();
+	}
+	m_string_value = text;
+	m_converting = false;
+	return m_string_value.c_str();
+}
+
+void as_global_array_ctor(const fn_call& fn)
+{
+	as_array* a = new as_array(fn.get_player());
+	const as_value result(a);
+	if (fn.nargs == -1 && fn.first_arg_bottom_index == -1)
+	{
+		// The InitArray form: the caller checked that the values are there.
+		const int count = fn.env->pop().to_int();
+		for (int i = 0; i < count; ++i)
+			a->set_member(fl_stringi(index_name(i)), fn.env->pop());
+	}
+	else if (fn.nargs == 1)
+	{
+		const int n = fn.arg(0).to_int();
+		for (int i = 0; i < n; ++i)
+			a->set_member(fl_stringi(index_name(i)), as_value());
+	}
+	else
+	{
+		for (int i = 0; i < fn.nargs; ++i)
+			a->set_member(fl_stringi(index_name(i)), fn.arg(i));
+	}
+	if (fn.result)
+		*fn.result = result;
+}
+
+void as_array_tostring(const fn_call& fn)
+{
+	as_array* a = cast_to<as_array>(fn.this_ptr);
+	if (a && fn.result)
+		fn.result->set_string(a->to_string());
+}
+
+void as_array_push(const fn_call& fn)
+{
+	as_array* a = cast_to<as_array>(fn.this_ptr);
+	if (!a)
+		return;
+	if (fn.nargs > 0)
+		a->push(fn.arg(0));
+	if (fn.result)
+		fn.result->set_int(a->size());
+}
+
+void as_array_pop(const fn_call& fn)
+{
+	as_array* a = cast_to<as_array>(fn.this_ptr);
+	as_value val;
+	if (a)
+		a->pop(&val);
+	if (fn.result)
+		*fn.result = val;
+}
+
+void as_array_length(const fn_call& fn)
+{
+	as_array* a = cast_to<as_array>(fn.this_ptr);
+	if (a && fn.result)
+		fn.result->set_int(a->size());
+}
+
+} // namespace flash

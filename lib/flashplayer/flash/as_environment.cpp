@@ -1,0 +1,396 @@
+#include "flash/as_environment.h"
+
+#include "base/log.h"
+#include "flash/as_standard_member.h"
+#include "flash/character.h"
+#include "flash/player.h"
+
+#include <cstring>
+#include <new>
+
+namespace flash
+{
+
+namespace
+{
+const array<with_stack_entry>& empty_with_stack()
+{
+	static const array<with_stack_entry> empty;
+	return empty;
+}
+} // namespace
+
+as_environment::as_environment(player* owner) : m_player(owner)
+{
+}
+
+as_environment::~as_environment()
+{
+}
+
+as_value as_environment::pop()
+{
+	if (m_stack.size() == 0)
+		return as_value();
+	as_value result = m_stack.back();
+	m_stack.pop_back();
+	return result;
+}
+
+void as_environment::ensure_stack(int n)
+{
+	const int missing = n - m_stack.size();
+	if (missing <= 0)
+		return;
+	const int old = m_stack.size();
+	m_stack.resize(n);
+	if (m_stack.size() != n)
+		return;
+	// Slide the existing values up by their bytes (values move bytewise); the
+	// missing ones are the deepest. The undefined values made at the top hold
+	// nothing, so their bytes may be overwritten.
+	as_value* base = &m_stack[0];
+	std::memmove(static_cast<void*>(base + missing), static_cast<const void*>(base), size_t(old) * sizeof(as_value));
+	for (int i = 0; i < missing; ++i)
+		new (static_cast<void*>(base + i)) as_value();
+}
+
+character* as_environment::get_target() const
+{
+	return cast_to<character>(m_target.get_ptr());
+}
+
+void as_environment::set_target(const as_value& target, as_object* entry_target)
+{
+	if (target.is_string())
+	{
+		if (target.to_tu_string().length() == 0)
+		{
+			m_target = entry_target;
+			return;
+		}
+		if (character* ch = cast_to<character>(find_target(target)))
+			m_target = ch;
+	}
+	else if (target.is_object())
+	{
+		if (character* ch = cast_to<character>(find_target(target)))
+			m_target = ch;
+	}
+}
+
+as_object* as_environment::find_target(const as_value& target) const
+{
+	return m_target ? m_target->find_target(target) : nullptr;
+}
+
+bool as_environment::get_member(const fl_stringi& name, as_value* val) const
+{
+	return m_target && m_target->get_member(name, val);
+}
+
+void as_environment::set_member(const fl_stringi& name, const as_value& val)
+{
+	if (m_target)
+		m_target->set_member(name, val);
+}
+
+as_object* as_environment::get_global() const
+{
+	player* p = get_player();
+	return p ? p->get_global() : nullptr;
+}
+
+as_object* as_environment::get_root_movie() const
+{
+	return m_target ? m_target->get_root_movie() : nullptr;
+}
+
+bool as_environment::parse_path(const fl_string& path, fl_string* target_path, fl_string* name)
+{
+	const char* text = path.c_str();
+	const char* colon = std::strrchr(text, ':');
+	if (colon)
+	{
+		int end = int(colon - text);
+		if (end > 1 && text[end - 1] == '/')
+			--end;
+		*target_path = fl_string(text, end);
+		*name = fl_string(colon + 1);
+		return true;
+	}
+	const char* dot = std::strrchr(text, '.');
+	if (dot)
+	{
+		*target_path = fl_string(text, int(dot - text));
+		*name = fl_string(dot + 1);
+		return true;
+	}
+	return false;
+}
+
+as_value as_environment::get_variable(const fl_string& path) const
+{
+	return get_variable(path, empty_with_stack());
+}
+
+as_value as_environment::get_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const
+{
+	fl_string target_path, name;
+	if (!parse_path(path, &target_path, &name))
+		return get_variable_raw(path, with_stack);
+
+	const as_value target_value(target_path);
+	as_object* target = find_target(target_value);
+	if (!target)
+		if (as_object* global = get_global())
+			target = global->find_target(target_value);
+	as_value val;
+	if (target)
+	{
+		as_value member;
+		target->get_member(fl_stringi(name), &member);
+		// Copying reads a property through its getter.
+		val = member;
+	}
+	return val;
+}
+
+void as_environment::set_variable(const fl_string& path, const as_value& val)
+{
+	set_variable(path, val, empty_with_stack());
+}
+
+void as_environment::set_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack)
+{
+	fl_string target_path, name;
+	if (!parse_path(path, &target_path, &name))
+	{
+		set_variable_raw(path, val, with_stack);
+		return;
+	}
+	if (character* target = cast_to<character>(find_target(as_value(target_path))))
+		target->set_member(fl_stringi(name), val);
+}
+
+as_value as_environment::get_variable_raw(const fl_string& name, const array<with_stack_entry>& with_stack) const
+{
+	as_value val;
+	const fl_stringi key(name);
+	for (int i = with_stack.size() - 1; i >= 0; --i)
+	{
+		as_object* object = with_stack[i].m_object.get_ptr();
+		as_value member;
+		if (object && object->get_member(key, &member))
+		{
+			val = member;
+			return val;
+		}
+	}
+
+	const int local = find_local(name, true);
+	if (local >= 0)
+	{
+		val = m_local_frames[local].m_value;
+		return val;
+	}
+
+	if (m_target)
+	{
+		as_value member;
+		if (m_target->get_member(key, &member))
+		{
+			val = member;
+			return val;
+		}
+	}
+
+	switch (get_standard_member(key))
+	{
+	case MTHIS:
+		val.set_as_object(m_target.get_ptr());
+		return val;
+	case M_ROOT:
+	case M_LEVEL0:
+		val.set_as_object(get_root_movie());
+		return val;
+	case M_GLOBAL:
+		val.set_as_object(get_global());
+		return val;
+	default:
+		break;
+	}
+	if (as_object* global = get_global())
+	{
+		as_value member;
+		if (global->get_member(key, &member))
+			val = member;
+	}
+	return val;
+}
+
+void as_environment::set_variable_raw(const fl_string& name, const as_value& val,
+                                      const array<with_stack_entry>& with_stack)
+{
+	const fl_stringi key(name);
+	for (int i = with_stack.size() - 1; i >= 0; --i)
+	{
+		as_object* object = with_stack[i].m_object.get_ptr();
+		as_value member;
+		if (object && object->get_member(key, &member))
+		{
+			object->set_member(key, val);
+			return;
+		}
+	}
+
+	const int local = find_local(name, true);
+	if (local >= 0)
+	{
+		m_local_frames[local].m_value = val;
+		return;
+	}
+
+	if (m_target)
+		m_target->set_member(key, val);
+	else
+		add_local(name, val);
+}
+
+int as_environment::find_local(const fl_string& name, bool ignore_barrier) const
+{
+	for (int i = m_local_frames.size() - 1; i >= 0; --i)
+	{
+		const frame_slot& slot = m_local_frames[i];
+		if (slot.m_name.length() == 0)
+		{
+			if (!ignore_barrier)
+				return -1;
+			continue;
+		}
+		if (slot.m_name == name)
+			return i;
+	}
+	return -1;
+}
+
+void as_environment::set_local(const fl_string& name, const as_value& val)
+{
+	const int index = find_local(name, false);
+	if (index >= 0)
+		m_local_frames[index].m_value = val;
+	else
+		add_local(name, val);
+}
+
+void as_environment::declare_local(const fl_string& name)
+{
+	if (find_local(name, false) < 0)
+		add_local(name, as_value());
+}
+
+bool as_environment::get_register(int n, as_value* val) const
+{
+	if (n < 0 || n >= m_local_register.size())
+		return false;
+	*val = m_local_register[m_local_register.size() - 1 - n];
+	return true;
+}
+
+bool as_environment::set_register(int n, const as_value& val)
+{
+	if (n < 0 || n >= m_local_register.size())
+		return false;
+	m_local_register[m_local_register.size() - 1 - n] = val;
+	return true;
+}
+
+void as_environment::load_file(const char* url, const as_value& target_value)
+{
+	character* target = cast_to<character>(find_target(target_value));
+	if (!target || !url)
+		return;
+	if (url[0] == 0)
+	{
+		character* parent = target->get_parent();
+		if (parent)
+			parent->remove_display_object(target);
+		else
+			target->clear_display_objects();
+		return;
+	}
+	const size_t length = std::strlen(url);
+	int file_type = 0;
+	if (length >= 5)
+	{
+		const char* extension = url + length - 4;
+		if (fl_string::stricmp(extension, ".swf") == 0)
+			file_type = 1;
+		else if (fl_string::stricmp(extension, ".jpg") == 0)
+			file_type = 2;
+		else if (fl_string::stricmp(extension, ".3ds") == 0)
+			file_type = 3;
+	}
+	switch (file_type)
+	{
+	case 1:
+		// PENDING(flash): the player's create_movie of the full URL (the URL itself
+		// when absolute, else after the work directory) and replace_me on success.
+		break;
+	case 2:
+		log_error("flash is not linked to jpeglib -- can't load jpeg image data!\n");
+		break;
+	case 3:
+		log_error("flash is not linked to lib3ds -- can't load 3DS file\n");
+		break;
+	default:
+		break;
+	}
+}
+
+void as_environment::clear_refs(hash<as_object*, bool>* seen, as_object* target)
+{
+	auto clear = [&](as_value& v) {
+		as_object* o = v.to_object();
+		if (!o)
+			return;
+		if (o == target)
+			v.set_undefined();
+		else
+			o->clear_refs(seen, target);
+	};
+	for (int i = 0; i < m_local_frames.size(); ++i)
+		clear(m_local_frames[i].m_value);
+	for (int i = 0; i < m_stack.size(); ++i)
+		clear(m_stack[i]);
+	for (int i = 0; i < 4; ++i)
+		clear(m_global_register[i]);
+	for (int i = 0; i < m_local_register.size(); ++i)
+		clear(m_local_register[i]);
+	if (m_target.get_ptr() == target)
+		m_target = nullptr;
+}
+
+void as_environment::clear_all()
+{
+	m_stack.clear();
+	for (int i = 0; i < 4; ++i)
+		m_global_register[i].set_undefined();
+	m_local_register.clear();
+	m_local_frames.clear();
+	m_target = nullptr;
+}
+
+const char* next_slash_or_dot(const char* word)
+{
+	for (const char* p = word; *p; ++p)
+	{
+		if (*p == '.' && p[1] == '.')
+			++p;
+		else if (*p == '.' || *p == '/')
+			return p;
+	}
+	return nullptr;
+}
+
+} // namespace flash

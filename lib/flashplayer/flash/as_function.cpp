@@ -1,0 +1,291 @@
+#include "flash/as_function.h"
+
+#include "base/log.h"
+#include "flash/as_array.h"
+#include "flash/as_standard_member.h"
+#include "flash/character.h"
+#include "flash/player.h"
+#include "script_state.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace flash
+{
+
+const as_value& fn_call::arg(int i) const
+{
+	static const as_value undefined;
+	if (!env || i < 0 || i >= nargs)
+		return undefined;
+	const int index = first_arg_bottom_index - i;
+	if (index < 0 || index >= env->get_stack_size())
+		return undefined;
+	return env->bottom(index);
+}
+
+player* fn_call::get_player() const
+{
+	return env ? env->get_player() : nullptr;
+}
+
+as_object* fn_call::get_root() const
+{
+	return env ? env->get_root_movie() : nullptr;
+}
+
+const char* as_function::to_string()
+{
+	static char buffer[50];
+	std::snprintf(buffer, sizeof(buffer), "<function 0x%p>", static_cast<void*>(this));
+	return buffer;
+}
+
+as_c_function::as_c_function(player* owner, as_c_function_ptr code) : as_function(owner), m_func(code)
+{
+	builtin_member("prototype", as_value(new as_object(owner)));
+}
+
+void as_c_function::operator()(const fn_call& fn)
+{
+	if (m_func)
+		m_func(fn);
+}
+
+as_s_function::as_s_function(player* owner, const action_buffer* buffer, int start,
+                             const array<with_stack_entry>& with_stack)
+	: as_function(owner), m_with_stack(with_stack), m_start_pc(start), m_length(0), m_is_function2(false),
+	  m_local_register_count(0), m_function2_flags(0)
+{
+	if (buffer)
+		m_action_buffer = *buffer;
+	set_this_ptr(this);
+	as_value prototype;
+	if (owner)
+		prototype.set_as_object(owner->get_shared_prototype());
+	builtin_member("prototype", prototype);
+}
+
+bool as_s_function::get_member(const fl_stringi& name, as_value* val)
+{
+	if (get_builtin(BUILTIN_FUNCTION_METHOD, name, val))
+		return true;
+	return as_object::get_member(name, val);
+}
+
+void as_s_function::add_arg(int arg_register, const char* name)
+{
+	arg_spec spec;
+	spec.m_register = arg_register;
+	spec.m_name = name;
+	m_args.push_back(spec);
+}
+
+void as_s_function::operator()(const fn_call& fn)
+{
+	if (!script_state::enter_call())
+		return;
+	// Alive for the call, even if the call removes every other holder.
+	smart_ptr<as_object> self(this);
+	smart_ptr<as_object> defining_target(m_target.get_ptr());
+
+	as_environment* env = fn.env;
+	if (fn.this_ptr && fn.this_ptr->get_environment())
+		env = fn.this_ptr->get_environment();
+	if (character* ch = cast_to<character>(defining_target.get_ptr()))
+		if (ch->get_depth() != 0 && ch->get_environment())
+			env = ch->get_environment();
+	as_environment scratch(get_player());
+	if (!env)
+		env = &scratch;
+
+	smart_ptr<as_object> this_target;
+	if (fn.this_ptr)
+		this_target = fn.this_ptr->get_this_ptr() ? fn.this_ptr->get_this_ptr() : fn.this_ptr;
+	else if (fn.env)
+		this_target = fn.env->get_target_object();
+
+	const int frame_top = env->get_local_frame_top();
+	env->add_frame_barrier();
+	const int bound = fn.nargs < m_args.size() ? fn.nargs : m_args.size();
+	const int window = m_is_function2 ? m_local_register_count + 1 : 0;
+	const int register_top = env->get_local_register_count();
+
+	if (!m_is_function2)
+	{
+		for (int i = 0; i < bound; ++i)
+			env->add_local(m_args[i].m_name, fn.arg(i));
+		env->set_local("this", as_value(this_target.get_ptr()));
+		if (fn.this_ptr)
+			env->add_local("super", as_value(fn.this_ptr->get_proto()));
+	}
+	else
+	{
+		env->set_local_register_count(register_top + window);
+		bool bad_register = env->get_local_register_count() != register_top + window;
+		for (int i = 0; i < bound && !bad_register; ++i)
+		{
+			const arg_spec& spec = m_args[i];
+			if (spec.m_register == 0)
+				env->add_local(spec.m_name, fn.arg(i));
+			else if (!env->set_register(spec.m_register, fn.arg(i)))
+				bad_register = true;
+		}
+		int next = 1;
+		auto preload = [&](const as_value& v) {
+			if (!bad_register && !env->set_register(next++, v))
+				bad_register = true;
+		};
+		const uint16_t flags = m_function2_flags;
+		if (flags & PRELOAD_THIS)
+			preload(as_value(this_target.get_ptr()));
+		if (!(flags & SUPPRESS_THIS))
+			env->add_local("this", as_value(this_target.get_ptr()));
+		if ((flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS))
+		{
+			player* owner = get_player() ? get_player() : env->get_player();
+			as_array* arguments = new as_array(owner);
+			const as_value arguments_value(arguments);
+			for (int i = 0; i < fn.nargs; ++i)
+				arguments->set_member(fl_stringi(string_printf("%d", i)), fn.arg(i));
+			if (flags & PRELOAD_ARGUMENTS)
+				preload(arguments_value);
+			if (!(flags & SUPPRESS_ARGUMENTS))
+				env->add_local("arguments", arguments_value);
+		}
+		if (fn.this_ptr)
+		{
+			if (flags & PRELOAD_SUPER)
+				preload(as_value(fn.this_ptr->get_proto()));
+			if (!(flags & SUPPRESS_SUPER))
+				env->add_local("super", as_value(fn.this_ptr->get_proto()));
+		}
+		if (flags & PRELOAD_ROOT)
+			preload(as_value(env->get_root_movie()));
+		if (flags & PRELOAD_PARENT)
+			preload(env->get_variable("_parent"));
+		if (flags & PRELOAD_GLOBAL)
+			preload(as_value(get_global()));
+		if (bad_register)
+			script_state::stop("function2: a register outside the function's %d registers\n",
+			                   int(m_local_register_count));
+	}
+
+	if (!script_state::is_stopped())
+	{
+		const int stack_size = env->get_stack_size();
+		m_action_buffer.execute(env, m_start_pc, m_length, fn.result, m_with_stack, m_is_function2);
+		env->set_stack_size(stack_size);
+	}
+
+	env->set_local_frame_top(frame_top);
+	if (m_is_function2)
+		env->set_local_register_count(register_top);
+	script_state::leave_call();
+}
+
+as_value call_method(const as_value& func, as_environment* env, const as_value& this_value, int nargs,
+                     int first_arg_bottom_index)
+{
+	as_value result;
+	smart_ptr<as_function> function(func.to_function());
+	if (function)
+		(*function)(fn_call(&result, this_value, env, nargs, first_arg_bottom_index));
+	return result;
+}
+
+fl_string call_method(as_environment* env, as_object* this_ptr, const char* name, const as_value* args, int nargs)
+{
+	if (!env)
+		return fl_string();
+	for (int i = nargs - 1; i >= 0; --i)
+		env->push(args[i]);
+	const as_value func = env->get_variable(name);
+	const as_value result = call_method(func, env, as_value(this_ptr), nargs, env->get_top_index());
+	env->drop(nargs);
+	return result.to_tu_string();
+}
+
+const char* call_method_parsed(as_environment* env, as_object* this_ptr, const char* name, const char* format, ...)
+{
+	static fl_string s_result;
+	if (!env || !format)
+	{
+		s_result = "";
+		return s_result.c_str();
+	}
+	const int start = env->get_stack_size();
+	va_list args;
+	va_start(args, format);
+	for (const char* p = format; *p; ++p)
+	{
+		if (*p == '%')
+		{
+			++p;
+			if (*p == 'd')
+				env->push(as_value(va_arg(args, int)));
+			else if (*p == 'f')
+				env->push(as_value(va_arg(args, double)));
+			else if (*p == 's')
+				env->push(as_value(va_arg(args, const char*)));
+			else if (*p == 'l')
+			{
+				++p;
+				if (*p == 's')
+					env->push(as_value(va_arg(args, const char16_t*)));
+				else
+				{
+					log_error("call_method_parsed('%s','%s') -- invalid fmt '%%l%c'\n", name, format, *p);
+					if (!*p)
+						break;
+				}
+			}
+			else
+			{
+				log_error("call_method_parsed('%s','%s') -- invalid fmt '%%%c'\n", name, format, *p);
+				if (!*p)
+					break;
+			}
+		}
+		else if (*p != ' ' && *p != '\t' && *p != ',')
+			log_error("call_method_parsed('%s','%s') -- invalid char '%c'\n", name, format, *p);
+	}
+	va_end(args);
+
+	const int nargs = env->get_stack_size() - start;
+	// The first item becomes argument 0: reverse the pushed values.
+	for (int i = 0; i < nargs / 2; ++i)
+	{
+		as_value& a = env->bottom(start + i);
+		as_value& b = env->bottom(start + nargs - 1 - i);
+		swap(a, b);
+	}
+	const as_value func = env->get_variable(name);
+	const as_value result = call_method(func, env, as_value(this_ptr), nargs, env->get_top_index());
+	env->drop(nargs);
+	s_result = result.to_tu_string();
+	return s_result.c_str();
+}
+
+void as_s_function_call(const fn_call& fn)
+{
+	if (fn.nargs < 1 || !fn.this_ptr)
+		return;
+	smart_ptr<as_function> function(cast_to<as_function>(fn.this_ptr->get_this_ptr()));
+	if (!function)
+		return;
+	as_environment env(fn.get_player());
+	int nargs = 0;
+	if (fn.nargs >= 2)
+	{
+		env.push(fn.arg(1));
+		nargs = 1;
+	}
+	as_value result;
+	const as_value this_value(fn.arg(0).to_object());
+	(*function)(fn_call(&result, this_value, &env, nargs, env.get_top_index()));
+	if (fn.result)
+		*fn.result = result;
+}
+
+} // namespace flash

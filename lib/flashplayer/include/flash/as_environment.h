@@ -1,0 +1,125 @@
+#pragma once
+// The state ActionScript 1/2 byte code runs in: the value stack, the four
+// global registers, the register windows of the active DefineFunction2 calls,
+// the local variables of all active calls (an empty-named slot marks each call's
+// start) and the target character. Every movie clip owns one; native code makes
+// short-lived ones to call script functions. This fixes the lookup order of
+// script names: with blocks, then locals of every active call, then the target
+// (and its prototype chain), then the standard names and the global object.
+#include "base/array.h"
+#include "base/smart_ptr.h"
+#include "flash/as_object.h"
+#include "flash/as_value.h"
+
+namespace flash
+{
+
+class character;
+class player;
+
+struct with_stack_entry
+{
+	with_stack_entry() : m_block_end_pc(0) {}
+	with_stack_entry(as_object* object, int end) : m_object(object), m_block_end_pc(end) {}
+
+	smart_ptr<as_object> m_object;
+	int m_block_end_pc;
+};
+
+class as_environment
+{
+public:
+	SWF_ALLOCATION_OPERATORS
+
+	struct frame_slot
+	{
+		frame_slot() {}
+		frame_slot(const fl_string& name, const as_value& val) : m_name(name), m_value(val) {}
+		fl_string m_name;   // empty: the start of a call
+		as_value m_value;
+	};
+
+	explicit as_environment(player* owner);
+	~as_environment();
+	as_environment(const as_environment&) = delete;
+	as_environment& operator=(const as_environment&) = delete;
+
+	void push(const as_value& val) { m_stack.push_back(val); }
+	// A copy of the top, removed; undefined on an empty stack.
+	as_value pop();
+	// i places below the top; callers keep i within the stack.
+	as_value& top(int i) { return m_stack[m_stack.size() - 1 - i]; }
+	as_value& bottom(int index) { return m_stack[index]; }
+	void drop(int count) { m_stack.resize(m_stack.size() - (count < m_stack.size() ? count : m_stack.size())); }
+	int get_top_index() const { return m_stack.size() - 1; }
+	int get_stack_size() const { return m_stack.size(); }
+	void set_stack_size(int n) { m_stack.resize(n); }
+	// Missing values below the bottom read as undefined: n values are there after.
+	void ensure_stack(int n);
+
+	character* get_target() const;
+	as_object* get_target_object() const { return m_target.get_ptr(); }
+	void set_target(as_object* target) { m_target = target; }
+	// A path or character value: empty gives entry_target; an unresolved path
+	// leaves the target as it is.
+	void set_target(const as_value& target, as_object* entry_target);
+	as_object* find_target(const as_value& target) const;
+
+	bool get_member(const fl_stringi& name, as_value* val) const;
+	void set_member(const fl_stringi& name, const as_value& val);
+
+	player* get_player() const { return m_player.get_ptr(); }
+	as_object* get_global() const;
+	as_object* get_root_movie() const;
+
+	as_value get_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const;
+	as_value get_variable(const fl_string& path) const;
+	void set_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack);
+	void set_variable(const fl_string& path, const as_value& val);
+	as_value get_variable_raw(const fl_string& name, const array<with_stack_entry>& with_stack) const;
+	void set_variable_raw(const fl_string& name, const as_value& val, const array<with_stack_entry>& with_stack);
+
+	// Index of the newest slot of that name (case matters); without
+	// ignore_barrier only the current call's locals count. -1 when absent.
+	int find_local(const fl_string& name, bool ignore_barrier) const;
+	void add_local(const fl_string& name, const as_value& val) { m_local_frames.push_back(frame_slot(name, val)); }
+	void set_local(const fl_string& name, const as_value& val);
+	void declare_local(const fl_string& name);
+	int get_local_frame_top() const { return m_local_frames.size(); }
+	void set_local_frame_top(int n) { m_local_frames.resize(n); }
+	// The start of a call.
+	void add_frame_barrier() { m_local_frames.push_back(frame_slot()); }
+	frame_slot& get_local_frame(int i) { return m_local_frames[i]; }
+
+	// Register n of the newest DefineFunction2 window; false when n is outside it.
+	bool get_register(int n, as_value* val) const;
+	bool set_register(int n, const as_value& val);
+	int get_local_register_count() const { return m_local_register.size(); }
+	void set_local_register_count(int n) { m_local_register.resize(n); }
+	as_value* global_register(int n) { return n >= 0 && n < 4 ? &m_global_register[n] : nullptr; }
+
+	// Loads a movie into the target named by target_value, or unloads it for an
+	// empty URL.
+	void load_file(const char* url, const as_value& target_value);
+
+	void clear_refs(hash<as_object*, bool>* seen, as_object* target);
+	// Empties the stack, registers and locals and lets the target go.
+	void clear_all();
+
+	// Splits a path at its last ":" (or, without one, its last "."); false for a
+	// plain name.
+	static bool parse_path(const fl_string& path, fl_string* target_path, fl_string* name);
+
+private:
+	array<as_value> m_stack;
+	as_value m_global_register[4];
+	array<as_value> m_local_register;
+	smart_ptr<as_object> m_target;
+	array<frame_slot> m_local_frames;
+	weak_ptr<player> m_player;
+};
+
+// The first "/" or the first "." not followed by another ".", or null.
+const char* next_slash_or_dot(const char* word);
+
+} // namespace flash
