@@ -1,0 +1,216 @@
+#include "../support/ScriptFixture.h"
+
+#include <string>
+
+namespace
+{
+
+using flash::as_value;
+using namespace flashtest;
+
+class Limits : public ScriptTest
+{
+protected:
+	// After a stopped script, the next one runs normally on the same player.
+	void expectNextScriptRuns()
+	{
+		m_warnings.clear();
+		EXPECT_EQ("next\n", run(Asm().push({S("next")}).a(Trace)));
+		EXPECT_EQ("", m_warnings);
+	}
+};
+
+TEST_F(Limits, RecursionStopsAt256Levels)
+{
+	// f(n) traces n every 100 levels and calls itself with n + 1.
+	const Asm body = Asm()
+	                     .push({S("n")}).a(GetVariable).push({I(100)}).a(Modulo).push({I(0)}).a(Equals).a(Not)
+	                     .ifTrue("skip").push({S("n")}).a(GetVariable).a(Trace).label("skip")
+	                     .push({S("n")}).a(GetVariable).a(Increment).push({I(1), S("f")}).a(CallFunction).a(Pop);
+	const std::string out = run(Asm().function("f", {"n"}, body)
+	                                .push({I(0), I(1), S("f")}).a(CallFunction).a(Pop)
+	                                .push({S("after")}).a(Trace));
+	EXPECT_EQ("0\n100\n200\n", out);   // the script ends with the chain
+	EXPECT_TRUE(warned("256 levels")) << m_warnings;
+	EXPECT_EQ(0, env().get_stack_size());
+	EXPECT_EQ(0, env().get_local_frame_top());
+	expectNextScriptRuns();
+}
+
+TEST_F(Limits, RecursionThroughAGetterStops)
+{
+	// A getter that reads its own property.
+	const std::string out = run(Asm()
+	                                .function("g", {}, Asm().push({S("this")}).a(GetVariable).push({S("p")})
+	                                                      .a(GetMember).a(Return))
+	                                .push({S("o"), I(0)}).a(InitObject).a(SetVariable)
+	                                .push({Null(), S("g")}).a(GetVariable).push({S("p"), I(3), S("o")})
+	                                .a(GetVariable).push({S("addProperty")}).a(CallMethod).a(Pop)
+	                                .push({S("o")}).a(GetVariable).push({S("p")}).a(GetMember).a(Trace));
+	EXPECT_EQ("", out);
+	EXPECT_TRUE(warned("256 levels")) << m_warnings;
+	expectNextScriptRuns();
+}
+
+TEST_F(Limits, EndlessLoopStopsAtTheActionBudget)
+{
+	flash::set_action_limit(10000);
+	const std::string out = run(Asm()
+	                                .push({S("i"), I(0)}).a(SetVariable)
+	                                .label("top").push({S("i"), S("i")}).a(GetVariable).a(Increment).a(SetVariable)
+	                                .jump("top"));
+	EXPECT_EQ("", out);
+	EXPECT_TRUE(warned("10000 actions")) << m_warnings;
+	// Each pass is 5 actions: about 2000 passes ran.
+	const int passes = var("i").to_int();
+	EXPECT_GE(passes, 1990);
+	EXPECT_LE(passes, 2000);
+	expectNextScriptRuns();
+}
+
+TEST_F(Limits, TheBudgetCoversCalledFunctions)
+{
+	flash::set_action_limit(5000);
+	const Asm spin = Asm().label("top").jump("top");
+	run(Asm().function("spin", {}, spin).push({I(0), S("spin")}).a(CallFunction).push({S("unreached")}).a(Trace));
+	EXPECT_EQ("", m_traces);
+	EXPECT_TRUE(warned("5000 actions")) << m_warnings;
+	EXPECT_EQ(0, env().get_local_frame_top());
+	expectNextScriptRuns();
+}
+
+TEST_F(Limits, NativeWorkIsChargedToTheBudget)
+{
+	flash::set_action_limit(3000);
+	// An array of 2000 elements read for its length again and again: each
+	// reading walks every element.
+	Asm code;
+	code.push({S("a")});
+	for (int i = 0; i < 2000; i += 500)
+	{
+		Asm chunk;
+		for (int k = 0; k < 500; ++k)
+			chunk.push({I(k)});
+		code.raw(chunk.bytes());
+	}
+	code.push({I(2000)}).a(InitArray).a(SetVariable);
+	code.label("top").push({S("a")}).a(GetVariable).push({S("length")}).a(GetMember).a(Pop).jump("top");
+	run(code);
+	EXPECT_TRUE(warned("3000 actions")) << m_warnings;
+	expectNextScriptRuns();
+}
+
+struct BadInput
+{
+	const char* what;
+	Bytes bytes;
+};
+
+Bytes longAction(uint8_t code, const Bytes& data)
+{
+	return Asm().a(code, data).bytes();
+}
+
+TEST_F(Limits, BadByteCodeEndsTheScriptWithALogLine)
+{
+	Bytes cut_string;
+	cut_string.push_back(0);   // type 0
+	cut_string.push_back('a');
+	cut_string.push_back('b');
+	Bytes function_past_end;
+	putString(function_past_end, "f");
+	putU16(function_past_end, 0);
+	putU16(function_past_end, 500);
+	Bytes function_cut_params;
+	putString(function_cut_params, "f");
+	putU16(function_cut_params, 60000);
+	putString(function_cut_params, "a");
+
+	const BadInput cases[] = {
+		{"cut header", {Push, 0x05}},
+		{"length past the buffer", {Push, 0x40, 0x00, 7}},
+		{"push text without end", longAction(Push, cut_string)},
+		{"push double cut short", longAction(Push, Bytes{6, 1, 2, 3, 4})},
+		{"push register byte missing", longAction(Push, Bytes{4})},
+		{"function body past the buffer", longAction(DefineFunction, function_past_end)},
+		{"function parameters past the action", longAction(DefineFunction, function_cut_params)},
+		{"jump operand missing", longAction(Jump, Bytes{})},
+		{"goto text without end", longAction(GotoLabel, Bytes{'x'})},
+		{"geturl target missing", longAction(GetURL, Bytes{'u', 0})},
+		{"jump before the buffer", Asm().jumpBy(Jump, -100).bytes()},
+		{"call count beyond the stack", Asm().push({I(1000000), S("f")}).a(CallFunction).bytes()},
+		{"method count beyond the stack", Asm().push({I(50), I(0), S("m")}).a(CallMethod).bytes()},
+		{"new count beyond the stack", Asm().push({D(1e9), S("Object")}).a(NewObject).bytes()},
+		{"new method count beyond the stack", Asm().push({I(7), I(0), S("m")}).a(NewMethod).bytes()},
+		{"array count beyond the stack", Asm().push({I(1), D(1e9)}).a(InitArray).bytes()},
+		{"object count beyond the stack", Asm().push({S("k"), I(1), I(2)}).a(InitObject).bytes()},
+	};
+	for (const BadInput& c : cases)
+	{
+		m_warnings.clear();
+		Bytes program = c.bytes;
+		program.push_back(0x96);   // what follows never runs
+		buffer(program).execute(&env());
+		EXPECT_TRUE(warned("script stopped")) << c.what << ": " << m_warnings;
+		EXPECT_EQ(0, env().get_stack_size()) << c.what;
+		expectNextScriptRuns();
+	}
+}
+
+TEST_F(Limits, RegistersOutsideAFunctionsWindowEndTheScript)
+{
+	const struct
+	{
+		const char* what;
+		Asm body;
+	} cases[] = {
+		{"store", Asm().push({I(1)}).storeRegister(3)},
+		{"push", Asm().push({R(200)})},
+	};
+	for (const auto& c : cases)
+	{
+		m_warnings.clear();
+		run(Asm().function2("f", 2, 0, {}, c.body).push({I(0), S("f")}).a(CallFunction)
+		        .push({S("unreached")}).a(Trace));
+		EXPECT_EQ("", m_traces) << c.what;
+		EXPECT_TRUE(warned("register")) << c.what << ": " << m_warnings;
+		EXPECT_EQ(0, env().get_local_register_count());
+		expectNextScriptRuns();
+	}
+	// A parameter register beyond the count, and preloads that do not fit.
+	m_warnings.clear();
+	run(Asm().function2("p", 1, 0, {{4, "x"}}, Asm()).push({I(7), I(1), S("p")}).a(CallFunction));
+	EXPECT_TRUE(warned("register")) << m_warnings;
+	m_warnings.clear();
+	run(Asm().function2("q", 0, 0x0001, {}, Asm()).push({I(0), S("q")}).a(CallFunction));
+	EXPECT_TRUE(warned("register")) << m_warnings;
+	expectNextScriptRuns();
+}
+
+TEST_F(Limits, ALongPrototypeChainEndsTheLookup)
+{
+	// Extends in a loop makes each class prototype link to the previous one.
+	flash::set_action_limit(1000000);
+	run(Asm()
+	        .function("C", {}, Asm())
+	        .push({S("i"), I(0)}).a(SetVariable)
+	        .label("top")
+	        .push({S("C")}).a(GetVariable).push({S("C")}).a(GetVariable).a(Extends)
+	        .push({S("i"), S("i")}).a(GetVariable).a(Increment).a(SetVariable)
+	        .push({S("i")}).a(GetVariable).push({I(5000)}).a(Less).ifTrue("top")
+	        .push({S("C")}).a(GetVariable).push({S("prototype")}).a(GetMember)
+	        .push({S("nowhere")}).a(GetMember).a(Trace));
+	EXPECT_EQ("undefined\n", m_traces);
+	EXPECT_TRUE(warned("prototype chain")) << m_warnings;
+}
+
+TEST_F(Limits, ArrayJoinedIntoItselfDoesNotRecurse)
+{
+	const std::string out = run(Asm()
+	                                .push({I(2), I(1), I(2)}).a(InitArray).storeRegister(1).a(Pop)
+	                                .push({R(1), S("2"), R(1)}).a(SetMember)
+	                                .push({R(1)}).a(Trace));
+	EXPECT_EQ("1,2,\n", out);
+}
+
+} // namespace
