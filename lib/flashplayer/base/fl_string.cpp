@@ -216,9 +216,11 @@ void fl_string::append_wide_char(uint32_t c)
 	append_wide(c);
 }
 
+// Texts hold no NUL, so equal lengths and bytes are strcmp's equality.
 bool fl_string::operator==(const fl_string& other) const
 {
-	return std::strcmp(c_str(), other.c_str()) == 0;
+	const int n = length();
+	return n == other.length() && std::memcmp(c_str(), other.c_str(), size_t(n)) == 0;
 }
 
 bool fl_string::operator==(const char* text) const
@@ -355,14 +357,16 @@ void fl_string::encode_utf8_from_wchar(fl_string* result, const char32_t* text)
 	encode_wide(result, text);
 }
 
+// Folds ASCII letters only: the C library's tolower in the "C" locale, and the
+// same folding as the hash, so texts equal without case always hash alike.
 int fl_string::stricmp(const char* a, const char* b)
 {
 	const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
 	const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
 	while (true)
 	{
-		const int x = std::tolower(*p);
-		const int y = std::tolower(*q);
+		const int x = *p >= 'A' && *p <= 'Z' ? *p + 0x20 : *p;
+		const int y = *q >= 'A' && *q <= 'Z' ? *q + 0x20 : *q;
 		if (x != y || x == 0)
 			return int(uint8_t(x)) - int(uint8_t(y));
 		++p;

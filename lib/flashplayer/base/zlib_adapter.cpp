@@ -13,6 +13,11 @@ namespace zlib_adapter
 namespace
 {
 
+// Tag loaders that read past a tag's end seek back a few bytes when the tag
+// closes; the last bytes delivered are kept so that such a seek costs no
+// inflating from the start.
+const int HISTORY = 4096;
+
 struct inflater
 {
 	SWF_ALLOCATION_OPERATORS
@@ -20,11 +25,28 @@ struct inflater
 	fl_file* source;
 	z_stream zstream;
 	int initial_source_position;
-	int logical_position;
+	int logical_position;   // bytes inflated so far
+	int position;           // what the reader sees: at most logical_position
 	bool at_eof;
 	bool error;
 	unsigned char input[4096];
+	unsigned char history[HISTORY];   // the bytes before logical_position
+	int history_length;
 };
+
+void remember(inflater* z, const unsigned char* bytes, int n)
+{
+	if (n >= HISTORY)
+	{
+		std::memcpy(z->history, bytes + n - HISTORY, HISTORY);
+		z->history_length = HISTORY;
+		return;
+	}
+	const int keep = z->history_length + n > HISTORY ? HISTORY - n : z->history_length;
+	std::memmove(z->history, z->history + z->history_length - keep, size_t(keep));
+	std::memcpy(z->history + keep, bytes, size_t(n));
+	z->history_length = keep + n;
+}
 
 void reset(inflater* z)
 {
@@ -40,6 +62,8 @@ void reset(inflater* z)
 	z->zstream.avail_out = 0;
 	z->source->set_position(z->initial_source_position);
 	z->logical_position = 0;
+	z->position = 0;
+	z->history_length = 0;
 }
 
 int inflate_into(inflater* z, void* destination, int bytes)
@@ -72,12 +96,28 @@ int inflate_into(inflater* z, void* destination, int bytes)
 	}
 	const int delivered = bytes - int(z->zstream.avail_out);
 	z->logical_position += delivered;
+	z->position = z->logical_position;
+	remember(z, static_cast<const unsigned char*>(destination), delivered);
 	return delivered;
 }
 
 int inflater_read(void* destination, int bytes, void* data)
 {
-	return inflate_into(static_cast<inflater*>(data), destination, bytes);
+	inflater* z = static_cast<inflater*>(data);
+	if (bytes <= 0)
+		return 0;
+	// First what was inflated already and sought back over.
+	int replayed = 0;
+	if (z->position < z->logical_position)
+	{
+		const int behind = z->logical_position - z->position;
+		replayed = bytes < behind ? bytes : behind;
+		std::memcpy(destination, z->history + z->history_length - behind, size_t(replayed));
+		z->position += replayed;
+	}
+	if (replayed == bytes)
+		return replayed;
+	return replayed + inflate_into(z, static_cast<unsigned char*>(destination) + replayed, bytes - replayed);
 }
 
 int inflater_write(const void*, int, void*)
@@ -89,9 +129,15 @@ int inflater_seek(int position, void* data)
 {
 	inflater* z = static_cast<inflater*>(data);
 	if (z->error)
-		return z->logical_position;
+		return z->position;
+	if (position < z->logical_position && position >= z->logical_position - z->history_length)
+	{
+		z->position = position;
+		return z->position;
+	}
 	if (position < z->logical_position)
 		reset(z);
+	z->position = z->logical_position;
 	unsigned char scratch[4096];
 	while (!z->error && z->logical_position < position)
 	{
@@ -99,13 +145,14 @@ int inflater_seek(int position, void* data)
 		if (inflate_into(z, scratch, want) == 0)
 			break;
 	}
-	return z->logical_position;
+	return z->position;
 }
 
 int inflater_seek_to_end(void* data)
 {
 	inflater* z = static_cast<inflater*>(data);
 	unsigned char scratch[4096];
+	z->position = z->logical_position;
 	while (!z->error && inflate_into(z, scratch, 4096) > 0)
 	{
 	}
@@ -114,12 +161,13 @@ int inflater_seek_to_end(void* data)
 
 int inflater_tell(const void* data)
 {
-	return static_cast<const inflater*>(data)->logical_position;
+	return static_cast<const inflater*>(data)->position;
 }
 
 bool inflater_get_eof(void* data)
 {
-	return static_cast<inflater*>(data)->at_eof;
+	const inflater* z = static_cast<const inflater*>(data);
+	return z->at_eof && z->position == z->logical_position;
 }
 
 int inflater_close(void* data)
@@ -146,6 +194,8 @@ fl_file* make_inflater(fl_file* source)
 	z->source = source;
 	z->initial_source_position = source->get_position();
 	z->logical_position = 0;
+	z->position = 0;
+	z->history_length = 0;
 	z->at_eof = false;
 	z->error = inflateInit(&z->zstream) != Z_OK;
 	fl_file* file = new fl_file(z, inflater_read, inflater_write, inflater_seek, inflater_seek_to_end,

@@ -30,8 +30,19 @@ struct state
 	int nesting = 0;        // executes and script calls running
 	int calls = 0;          // script-function calls running
 	long long actions = 0;  // actions and charged work of this script
+	long long executed = 0; // actions alone
+	long long limit = 0;    // the budget, read when the script starts
 	bool stopped = false;
 };
+
+void start(state& st)
+{
+	st.calls = 0;
+	st.actions = 0;
+	st.executed = 0;
+	st.limit = get_action_limit();
+	st.stopped = false;
+}
 state s;
 } // namespace
 
@@ -39,9 +50,7 @@ bool enter_execute()
 {
 	if (s.nesting++ != 0)
 		return false;
-	s.calls = 0;
-	s.actions = 0;
-	s.stopped = false;
+	start(s);
 	return true;
 }
 
@@ -54,28 +63,42 @@ bool count_action()
 {
 	if (s.stopped)
 		return false;
-	if (++s.actions > get_action_limit())
+	++s.executed;
+	if (++s.actions > s.limit)
 	{
-		stop("script stopped after %d actions\n", get_action_limit());
+		stop("script stopped after %lld actions\n", s.limit);
 		return false;
 	}
 	return true;
 }
 
+// Work done outside any script is not counted.
 void charge(int units)
 {
+	if (s.nesting > 0 && units > 0)
+		s.actions += units;
+}
+
+bool afford(long long units)
+{
+	if (s.nesting == 0)
+		return true;
+	if (s.stopped)
+		return false;
 	if (units > 0)
 		s.actions += units;
+	if (s.actions > s.limit)
+	{
+		stop("script stopped after %lld actions (work and text counted)\n", s.limit);
+		return false;
+	}
+	return true;
 }
 
 bool enter_call()
 {
 	if (s.nesting++ == 0)
-	{
-		s.calls = 0;
-		s.actions = 0;
-		s.stopped = false;
-	}
+		start(s);
 	if (s.stopped)
 	{
 		--s.nesting;
@@ -116,6 +139,27 @@ bool is_stopped()
 }
 
 } // namespace script_state
+
+long long get_script_actions()
+{
+	return script_state::s.executed;
+}
+
+namespace
+{
+// The interpreter loop's per-action count, without a call.
+inline bool count_action_inline()
+{
+	script_state::state& st = script_state::s;
+	if (!st.stopped && st.actions < st.limit)
+	{
+		++st.actions;
+		++st.executed;
+		return true;
+	}
+	return script_state::count_action();
+}
+} // namespace
 
 namespace
 {
@@ -965,7 +1009,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	{
 		while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= r.pc)
 			r.with_stack.pop_back();
-		if (!script_state::count_action())
+		if (!count_action_inline())
 			break;
 
 		const uint8_t action = code[r.pc];
@@ -1161,8 +1205,12 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			const as_value& y = env->top(0);
 			if (is_string(x) || is_string(y))
 			{
+				// Text grows by doubling in a loop: its bytes come out of the budget.
 				fl_string text = x.to_tu_string();
-				text += y.to_tu_string();
+				const fl_string& tail = y.to_tu_string();
+				if (!script_state::afford((long long)(text.length()) + tail.length()))
+					break;
+				text += tail;
 				x.set_tu_string(text);
 			}
 			else
@@ -1337,7 +1385,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		{
 			env->ensure_stack(2);
 			fl_string text = env->top(1).to_tu_string();
-			text += env->top(0).to_tu_string();
+			const fl_string& tail = env->top(0).to_tu_string();
+			if (!script_state::afford((long long)(text.length()) + tail.length()))
+				break;
+			text += tail;
 			env->top(1).set_tu_string(text);
 			env->drop(1);
 			break;

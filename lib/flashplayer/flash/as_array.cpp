@@ -97,7 +97,10 @@ const char* as_array::to_string()
 		get_member(fl_stringi(names[i]), &val);
 		if (i > 0)
 			text += ",";
-		text += val.to_tu_string();
+		const fl_string& part = val.to_tu_string();
+		if (!script_state::afford(part.length() + 1))
+			break;
+		text += part;
 	}
 	m_string_value = text;
 	m_converting = false;

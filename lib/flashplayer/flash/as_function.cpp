@@ -73,6 +73,33 @@ bool as_s_function::get_member(const fl_stringi& name, as_value* val)
 	return as_object::get_member(name, val);
 }
 
+void as_s_function::reachable_objects(array<as_object*>* work)
+{
+	for (int i = 0; i < m_with_stack.size(); ++i)
+		if (as_object* o = m_with_stack[i].m_object.get_ptr())
+			work->push_back(o);
+	as_function::reachable_objects(work);
+}
+
+void as_s_function::clear_own_refs(as_object* target, array<as_object*>* work)
+{
+	for (int i = 0; i < m_with_stack.size(); ++i)
+	{
+		as_object* o = m_with_stack[i].m_object.get_ptr();
+		if (o == target)
+			m_with_stack[i].m_object = nullptr;
+		else if (o)
+			work->push_back(o);
+	}
+	as_function::clear_own_refs(target, work);
+}
+
+void as_s_function::drop_references()
+{
+	m_with_stack.clear();
+	as_function::drop_references();
+}
+
 void as_s_function::add_arg(int arg_register, const char* name)
 {
 	arg_spec spec;
@@ -95,9 +122,10 @@ void as_s_function::operator()(const fn_call& fn)
 	if (character* ch = cast_to<character>(defining_target.get_ptr()))
 		if (ch->get_depth() != 0 && ch->get_environment())
 			env = ch->get_environment();
-	as_environment scratch(get_player());
+	// Called without any environment (a getter of a primitive value): one of its own.
+	as_environment* own_env = nullptr;
 	if (!env)
-		env = &scratch;
+		env = own_env = new as_environment(get_player());
 
 	smart_ptr<as_object> this_target;
 	if (fn.this_ptr)
@@ -181,6 +209,7 @@ void as_s_function::operator()(const fn_call& fn)
 	env->set_local_frame_top(frame_top);
 	if (m_is_function2)
 		env->set_local_register_count(register_top);
+	delete own_env;
 	script_state::leave_call();
 }
 

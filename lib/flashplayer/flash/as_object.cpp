@@ -363,11 +363,69 @@ void as_object::this_alive()
 	}
 }
 
+namespace
+{
+// The objects a value keeps alive: its object, or a property's target and
+// functions.
+void value_objects(const as_value& v, array<as_object*>* out)
+{
+	if (as_object* o = v.to_object())
+		out->push_back(o);
+	else if (as_property* p = v.to_property())
+	{
+		if (as_object* target = v.get_property_target())
+			out->push_back(target);
+		if (p->get_getter())
+			out->push_back(p->get_getter());
+		if (p->get_setter())
+			out->push_back(p->get_setter());
+	}
+}
+
+// Drops v's hold on target (undefined for an object or a property using it as
+// getter or setter; a bound property loses its target); otherwise adds what v
+// holds to the walk.
+void clear_value_ref(as_value& v, as_object* target, array<as_object*>* work)
+{
+	if (as_object* o = v.to_object())
+	{
+		if (o == target)
+			v.set_undefined();
+		else
+			work->push_back(o);
+	}
+	else if (as_property* p = v.to_property())
+	{
+		if (p->get_getter() == target || p->get_setter() == target)
+		{
+			v.set_undefined();
+			return;
+		}
+		if (v.get_property_target() == target)
+			v.set_property_target(nullptr);
+		value_objects(v, work);
+	}
+}
+} // namespace
+
+// Marking follows every reference an object holds (members, constructor,
+// prototype, proto link, watches): an object dropped from the heap while still
+// held through one of them could never be collected again.
 void as_object::reachable_objects(array<as_object*>* work)
 {
 	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it)
-		if (as_object* o = it->second.to_object())
-			work->push_back(o);
+		value_objects(it->second, work);
+	value_objects(m_ctor, work);
+	value_objects(m_prototype, work);
+	if (m_proto)
+		work->push_back(m_proto.get_ptr());
+	if (m_watch)
+		for (stringi_hash<as_watch>::iterator it = m_watch->begin(); !it.is_end(); ++it)
+		{
+			if (it->second.m_func)
+				work->push_back(it->second.m_func.get_ptr());
+			value_objects(it->second.m_user_data, work);
+		}
 }
 
 int as_object::clear_refs(hash<as_object*, bool>* seen, as_object* target, int max_visits)
@@ -403,17 +461,26 @@ void as_object::drop_references()
 void as_object::clear_own_refs(as_object* target, array<as_object*>* work)
 {
 	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it)
+		clear_value_ref(it->second, target, work);
+	clear_value_ref(m_ctor, target, work);
+	clear_value_ref(m_prototype, target, work);
+	if (m_proto.get_ptr() == target)
+		m_proto = nullptr;
+	else if (m_proto)
+		work->push_back(m_proto.get_ptr());
+	if (m_watch)
 	{
-		as_value& v = it->second;
-		if (as_object* o = v.to_object())
+		array<fl_stringi> ended;
+		for (stringi_hash<as_watch>::iterator it = m_watch->begin(); !it.is_end(); ++it)
 		{
-			if (o == target)
-				v.set_undefined();
-			else
-				work->push_back(o);
+			if (it->second.m_func.get_ptr() == target)
+				ended.push_back(it->first);
+			else if (it->second.m_func)
+				work->push_back(it->second.m_func.get_ptr());
+			clear_value_ref(it->second.m_user_data, target, work);
 		}
-		else if (v.is_property() && v.get_property_target() == target)
-			v.set_property_target(nullptr);
+		for (int i = 0; i < ended.size(); ++i)
+			m_watch->erase(ended[i]);
 	}
 }
 

@@ -37,7 +37,7 @@ as_value::as_value(const as_value& getter, const as_value& setter) : as_value()
 	m_type = PROPERTY;
 }
 
-void as_value::drop_refs()
+void as_value::drop_object_refs()
 {
 	if (m_type == OBJECT)
 	{

@@ -76,6 +76,9 @@ void player::clear_garbage()
 {
 	if (m_global)
 		m_global->this_alive();
+	// The shared prototype is the player's own, like the global object.
+	if (as_object* prototype = m_shared_prototype.to_object())
+		prototype->this_alive();
 	int visits_left = MAX_GARBAGE_VISITS;
 	for (int i = m_heap.size() - 1; i >= 0; --i)
 	{

@@ -17,6 +17,9 @@ bool count_action();
 // Charges native work done for the running script (elements walked, copied or
 // sorted) to its action budget, so no script can buy unbounded work cheaply.
 void charge(int units);
+// Charges work (or bytes) about to be spent; false, with the script stopped, when
+// the budget cannot cover it, so nothing is allocated for it.
+bool afford(long long units);
 // Entering a script-function call; false (the script stopped) at the depth limit.
 bool enter_call();
 void leave_call();

@@ -132,6 +132,27 @@ TEST(Inflater, DeliversTheContentAndSeeksBackByReinflating)
 	EXPECT_EQ(0x77, base->read8());
 }
 
+TEST(Inflater, ShortSeeksBackAreServedFromTheLastBytes)
+{
+	const std::vector<unsigned char> plain = counting_bytes(50000);
+	MemorySource source;
+	source.bytes = deflate_bytes(plain);
+	std::unique_ptr<flash::fl_file> base(flashtest::openMemoryFile(&source));
+	std::unique_ptr<flash::fl_file> file(flash::zlib_adapter::make_inflater(base.get()));
+	std::vector<unsigned char> got(30000);
+	ASSERT_EQ(30000, file->read_bytes(got.data(), 30000));
+	const int reads = source.reads;
+	const int seeks = source.seeks;
+	// A tag loader that read 12 bytes past its tag's end moves back by 12.
+	EXPECT_EQ(29988, file->set_position(29988));
+	EXPECT_EQ(seeks, source.seeks);
+	ASSERT_EQ(20, file->read_bytes(got.data(), 20));   // 12 replayed, 8 new
+	EXPECT_TRUE(std::equal(got.begin(), got.begin() + 20, plain.begin() + 29988));
+	EXPECT_EQ(30008, file->get_position());
+	EXPECT_EQ(seeks, source.seeks);
+	EXPECT_LE(source.reads, reads + 1);
+}
+
 TEST(Inflater, DamagedStreamStopsDeliveringForGood)
 {
 	std::vector<unsigned char> packed = deflate_bytes(counting_bytes(5000));

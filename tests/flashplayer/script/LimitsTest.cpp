@@ -100,6 +100,21 @@ TEST_F(Limits, NativeWorkIsChargedToTheBudget)
 	expectNextScriptRuns();
 }
 
+TEST_F(Limits, TextDoublingIsBoundedByTheBudget)
+{
+	flash::set_action_limit(100000);
+	// s = s + s forever: a few dozen passes would ask for terabytes.
+	run(Asm()
+	        .push({S("s"), S("0123456789")}).a(SetVariable)
+	        .label("top")
+	        .push({S("s"), S("s")}).a(GetVariable).push({S("s")}).a(GetVariable).a(Add2).a(SetVariable)
+	        .jump("top"));
+	EXPECT_TRUE(warned("script stopped")) << m_warnings;
+	EXPECT_LE(var("s").to_tu_string().length(), 100000);
+	EXPECT_GE(var("s").to_tu_string().length(), 100000 / 4);
+	expectNextScriptRuns();
+}
+
 struct BadInput
 {
 	const char* what;

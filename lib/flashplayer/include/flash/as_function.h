@@ -90,6 +90,7 @@ public:
 	bool get_member(const fl_stringi& name, as_value* val) override;
 	void operator()(const fn_call& fn) override;
 
+	void drop_references() override;
 	void add_arg(int arg_register, const char* name);
 	void set_is_function2() { m_is_function2 = true; }
 	void set_local_register_count(uint8_t count) { m_local_register_count = count; }
@@ -104,6 +105,10 @@ public:
 	bool is_function2() const { return m_is_function2; }
 	uint8_t get_local_register_count() const { return m_local_register_count; }
 	uint16_t get_function2_flags() const { return m_function2_flags; }
+
+protected:
+	void reachable_objects(array<as_object*>* work) override;
+	void clear_own_refs(as_object* target, array<as_object*>* work) override;
 
 private:
 	action_buffer m_action_buffer;

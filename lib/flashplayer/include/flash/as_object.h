@@ -142,10 +142,11 @@ public:
 	as_object* get_this_ptr() const { return m_this_ptr.get_ptr(); }
 	bool has_this_ptr() const { return get_this_ptr() != nullptr; }
 
-	// Garbage collection. this_alive marks this object and what its members reach
-	// in the player's current pass; clear_refs breaks the reference cycles through
-	// target among the objects reachable from this one, seen holding the objects
-	// already walked, walking at most max_visits objects (answers how many).
+	// Garbage collection. this_alive marks this object and everything it reaches
+	// (through members, constructor, prototype, proto link and watches) in the
+	// player's current pass; clear_refs breaks the reference cycles through target
+	// among the objects reachable from this one, seen holding the objects already
+	// walked, walking at most max_visits objects (answers how many).
 	void this_alive();
 	int clear_refs(hash<as_object*, bool>* seen, as_object* target, int max_visits = 0x7FFFFFFF);
 	// Lets go of every object this one references (members, constructor,
@@ -162,7 +163,7 @@ public:
 
 protected:
 	// One step of the marking walk: subclasses add what they reach, then call
-	// the base, which adds the object values of the own members.
+	// the base, which adds what the object's own references hold.
 	virtual void reachable_objects(array<as_object*>* work);
 	// One step of the cycle-breaking walk: drops this object's references to
 	// target and adds the objects to walk next.

@@ -125,9 +125,15 @@ public:
 	bool get_member(const fl_stringi& name, as_value* out) const;
 
 	// Gives the held references back (object, property, target).
-	void drop_refs();
+	void drop_refs()
+	{
+		if (m_type >= OBJECT)
+			drop_object_refs();
+	}
 
 private:
+	void drop_object_refs();
+
 	uint8_t m_flags;
 	int8_t m_type;
 	mutable fl_string m_string;

@@ -74,10 +74,14 @@ void register_fscommand_callback(fscommand_callback handler);
 fscommand_callback get_fscommand_callback();
 
 // The action budget of one script: actions an outermost execute (with everything
-// it calls) may run before it is stopped.
-const int DEFAULT_ACTION_LIMIT = 10000000;
+// it calls) may run before it is stopped. Native work done for the script and the
+// bytes of the texts it joins count too, which bounds the memory one script can
+// claim.
+const int DEFAULT_ACTION_LIMIT = 1000000;
 void set_action_limit(int actions);
 int get_action_limit();
+// The actions the running (or the last) script has run.
+long long get_script_actions();
 // Script functions a call chain may nest.
 const int MAX_CALL_DEPTH = 256;
 const int MAX_GARBAGE_VISITS = 1000000;
