@@ -1,6 +1,7 @@
 // Controls, the frame and the multi-point switch.
 #include "osp/Ui.h"
 
+#include "host/Input.h"
 #include "host/Services.h"
 #include "osp/Host.h"
 
@@ -13,7 +14,31 @@ ITouchEventListener::~ITouchEventListener() = default;
 IKeyEventListener::~IKeyEventListener() = default;
 
 Control::Control() = default;
-Control::~Control() = default;
+
+Control::~Control()
+{
+    if (m_parent)
+        m_parent->forget(this);
+    osp::detail::input().forgetControl(this);
+}
+
+Graphics::Rectangle Control::absoluteBounds() const
+{
+    Graphics::Rectangle r = m_bounds;
+    for (const Control* p = m_parent; p; p = p->m_parent) {
+        r.x += p->m_bounds.x;
+        r.y += p->m_bounds.y;
+    }
+    return r;
+}
+
+bool Control::isVisible() const
+{
+    for (const Control* c = this; c; c = c->m_parent)
+        if (!c->m_shown)
+            return false;
+    return true;
+}
 
 void Control::AddTouchEventListener(ITouchEventListener& listener)
 {
@@ -70,9 +95,155 @@ bool Touch::IsMultipointEnabled(const Control& control) { return control.multipo
 
 namespace Controls {
 
+Container::~Container()
+{
+    RemoveAllControls();
+}
+
+result Container::AddControl(const Control& control)
+{
+    Control* c = const_cast<Control*>(&control);
+    for (const Control* p = this; p; p = p->GetParent())
+        if (p == c)
+            return E_INVALID_ARG;
+    if (c->m_parent)
+        return E_OBJ_ALREADY_EXIST;
+    c->m_parent = this;
+    m_children.push_back(c);
+    return E_SUCCESS;
+}
+
+result Container::RemoveControl(const Control& control)
+{
+    const auto it = std::find(m_children.begin(), m_children.end(), &control);
+    if (it == m_children.end())
+        return E_OBJ_NOT_FOUND;
+    Control* c = *it;
+    forget(c);
+    delete c;
+    return E_SUCCESS;
+}
+
+void Container::RemoveAllControls()
+{
+    // Last first, each taken out before it is deleted.
+    while (!m_children.empty()) {
+        Control* c = m_children.back();
+        forget(c);
+        delete c;
+    }
+}
+
+Control* Container::GetControl(int index) const
+{
+    return index >= 0 && index < GetControlCount() ? m_children[static_cast<size_t>(index)] : nullptr;
+}
+
+void Container::forget(Control* child)
+{
+    const auto it = std::find(m_children.begin(), m_children.end(), child);
+    if (it == m_children.end())
+        return;
+    m_children.erase(it);
+    child->m_parent = nullptr;
+    childRemoved(child);
+}
+
+result Form::Construct(unsigned long formStyle)
+{
+    if (m_constructed)
+        return E_INVALID_STATE;
+    m_constructed = true;
+    SetBounds(Graphics::Rectangle(0, 0, osp::host::kScreenWidth, osp::host::kScreenHeight));
+    return E_SUCCESS;
+}
+
+result Form::SetOrientation(Orientation orientation)
+{
+    if (orientation < ORIENTATION_NONE || orientation > ORIENTATION_AUTOMATIC)
+        return E_INVALID_ARG;
+    m_orientation = orientation;
+    return E_SUCCESS;
+}
+
+result OverlayPanel::Construct(const Graphics::Rectangle& rect)
+{
+    if (!m_pixels.empty())
+        return E_INVALID_STATE;
+    if (rect.width <= 0 || rect.height <= 0 || rect.width > 4096 || rect.height > 4096)
+        return E_INVALID_ARG;
+    SetBounds(rect);
+    m_pixels.assign(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height), 0);
+    return E_SUCCESS;
+}
+
+result OverlayPanel::GetBackgroundBufferInfo(Graphics::BufferInfo& info) const
+{
+    if (m_pixels.empty())
+        return E_INVALID_STATE;
+    info.width = GetBounds().width;
+    info.height = GetBounds().height;
+    info.pitch = info.width * 2;
+    info.bitsPerPixel = 16;
+    info.pPixels = const_cast<std::uint16_t*>(m_pixels.data());
+    return E_SUCCESS;
+}
+
+result Slider::Construct(const Graphics::Rectangle& rect)
+{
+    if (m_constructed)
+        return E_INVALID_STATE;
+    m_constructed = true;
+    return SetBounds(rect);
+}
+
+result Slider::SetRange(int minValue, int maxValue)
+{
+    if (minValue > maxValue)
+        return E_INVALID_ARG;
+    m_min = minValue;
+    m_max = maxValue;
+    m_value = std::min(std::max(m_value, m_min), m_max);
+    return E_SUCCESS;
+}
+
+result Slider::SetValue(int value)
+{
+    if (value < m_min || value > m_max)
+        return E_OUT_OF_RANGE;
+    m_value = value;
+    return E_SUCCESS;
+}
+
+result Button::Construct(const Graphics::Rectangle& rect, const Base::String& text)
+{
+    if (m_constructed)
+        return E_INVALID_STATE;
+    m_constructed = true;
+    m_text = text;
+    return SetBounds(rect);
+}
+
 Frame::Frame() { SetBounds(Graphics::Rectangle(0, 0, osp::host::kScreenHeight, osp::host::kScreenWidth)); }
 
-Frame::~Frame() = default;
+Frame::~Frame()
+{
+    m_currentForm = nullptr;
+}
+
+result Frame::SetCurrentForm(const Form& form)
+{
+    if (form.GetParent() != this)
+        return E_OBJ_NOT_FOUND;
+    m_currentForm = const_cast<Form*>(&form);
+    return E_SUCCESS;
+}
+
+void Frame::childRemoved(Control* child)
+{
+    if (child == m_currentForm)
+        m_currentForm = nullptr;
+}
 
 result Frame::SetOrientation(Orientation orientation)
 {

@@ -1,10 +1,21 @@
-// The application frame, touch and key events, and multi-point touch.
+// The application frame, forms and their controls, touch and key events, and
+// multi-point touch.
 //
 // Touches and keys are delivered to the listeners registered on the application
 // frame, in registration order, one event at a time on the application thread. A
 // touch carries a point identifier: the first finger (or the mouse) is 0, further
 // simultaneous fingers get the lowest free identifier. While multi-point touch is off
 // only point 0 is delivered.
+//
+// While the frame shows a current form, input goes to the form instead: a touch to
+// the topmost shown control under its point (the form itself when none), with the
+// point relative to that control, and its moves and release to the same control;
+// keys to the form's key listeners. Only point 0 reaches a form. Touching a slider
+// moves its value to the point first.
+//
+// Containers (the frame, forms, panels) own the controls added to them: removing a
+// control deletes it, and so does deleting its container, so added controls must
+// come from new. A control deleted directly leaves its container first.
 #pragma once
 
 #include "osp/Base.h"
@@ -104,6 +115,9 @@ private:
 };
 
 class Control;
+namespace Controls {
+class Container;
+}
 
 class ITouchEventListener {
 public:
@@ -153,17 +167,26 @@ public:
     Graphics::Rectangle GetBounds() const { return m_bounds; }
     result SetBounds(const Graphics::Rectangle& rect);
 
+    // The container holding this control, or null.
+    Controls::Container* GetParent() const { return m_parent; }
+    // The bounds in screen coordinates (the bounds are relative to the parent).
+    Graphics::Rectangle absoluteBounds() const;
+    // Shown, and every container above it too.
+    bool isVisible() const;
+
     const std::vector<ITouchEventListener*>& touchListeners() const { return m_touchListeners; }
     const std::vector<IKeyEventListener*>& keyListeners() const { return m_keyListeners; }
     bool multipointEnabled() const { return m_multipoint; }
     void setMultipointEnabled(bool on) const { m_multipoint = on; }
 
 private:
+    friend class Controls::Container;
     std::vector<ITouchEventListener*> m_touchListeners;
     std::vector<IKeyEventListener*> m_keyListeners;
     Graphics::Rectangle m_bounds;
     bool m_shown = true;
     mutable bool m_multipoint = false;   // the platform's switch, set through Touch
+    Controls::Container* m_parent = nullptr;
 };
 
 // The multi-point switch of a control.
@@ -176,11 +199,107 @@ public:
 
 namespace Controls {
 
-// The application's full-screen frame (800x480 in landscape).
-class Frame : public Control {
+// A control that holds others, in the order added (the last one on top). It owns
+// them: see the top of this file.
+class Container : public Control {
+public:
+    Container() = default;
+    // Deletes every child.
+    ~Container() override;
+
+    // E_INVALID_ARG for the container itself or one of its ancestors;
+    // E_OBJ_ALREADY_EXIST when the control already has a container.
+    result AddControl(const Control& control);
+    // Deletes the control. E_OBJ_NOT_FOUND when it is not a child.
+    result RemoveControl(const Control& control);
+    // Deletes every child.
+    void RemoveAllControls();
+    int GetControlCount() const { return static_cast<int>(m_children.size()); }
+    // Null outside 0..count-1.
+    Control* GetControl(int index) const;
+
+private:
+    friend class Osp::Ui::Control;
+    void forget(Control* child);
+    virtual void childRemoved(Control* child) {}
+    std::vector<Control*> m_children;
+};
+
+// A full-screen page of controls that the frame can show as its current form.
+class Form : public Container {
+public:
+    Form() = default;
+    // formStyle is kept only. E_INVALID_STATE when already constructed.
+    result Construct(unsigned long formStyle);
+    // E_INVALID_ARG for a value that is not an orientation.
+    result SetOrientation(Orientation orientation);
+    Orientation GetOrientation() const { return m_orientation; }
+
+private:
+    bool m_constructed = false;
+    Orientation m_orientation = ORIENTATION_PORTRAIT;
+};
+
+// A panel over which the media player shows video. Its background buffer is a
+// 16-bit (R5G6B5) picture of the panel's size that the player fills.
+class OverlayPanel : public Container {
+public:
+    OverlayPanel() = default;
+    // E_INVALID_STATE when already constructed; E_INVALID_ARG for an empty or
+    // larger-than-4096 side.
+    result Construct(const Graphics::Rectangle& rect);
+    // The buffer's description; E_INVALID_STATE before Construct.
+    result GetBackgroundBufferInfo(Graphics::BufferInfo& info) const;
+
+private:
+    std::vector<std::uint16_t> m_pixels;
+};
+
+// A horizontal slider with an integer value in [min, max].
+class Slider : public Control {
+public:
+    Slider() = default;
+    // Range 0 to 100, value 0. E_INVALID_STATE when already constructed.
+    result Construct(const Graphics::Rectangle& rect);
+    // E_INVALID_ARG when min > max; the value is clamped into the new range.
+    result SetRange(int minValue, int maxValue);
+    // E_OUT_OF_RANGE outside the range.
+    result SetValue(int value);
+    int GetValue() const { return m_value; }
+    int GetMinValue() const { return m_min; }
+    int GetMaxValue() const { return m_max; }
+
+private:
+    bool m_constructed = false;
+    int m_min = 0;
+    int m_max = 100;
+    int m_value = 0;
+};
+
+// A push button with a text.
+class Button : public Control {
+public:
+    Button() = default;
+    // E_INVALID_STATE when already constructed.
+    result Construct(const Graphics::Rectangle& rect, const Base::String& text = Base::String());
+    void SetText(const Base::String& text) { m_text = text; }
+    Base::String GetText() const { return m_text; }
+
+private:
+    bool m_constructed = false;
+    Base::String m_text;
+};
+
+// The application's full-screen frame (800x480 in landscape). Forms added to it
+// can be made its current form.
+class Frame : public Container {
 public:
     Frame();
     ~Frame() override;
+    // E_OBJ_NOT_FOUND when the form is not a child of the frame.
+    result SetCurrentForm(const Form& form);
+    // The current form, or null (removing it leaves none).
+    Form* GetCurrentForm() const { return m_currentForm; }
     // E_INVALID_ARG for a value that is not an orientation.
     result SetOrientation(Orientation orientation);
     Orientation GetOrientation() const { return m_orientation; }
@@ -190,7 +309,9 @@ public:
     std::uintptr_t GetNativeWindow() const { return 0; }
 
 private:
+    void childRemoved(Control* child) override;
     Orientation m_orientation = ORIENTATION_PORTRAIT;
+    Form* m_currentForm = nullptr;
 };
 
 }  // namespace Controls

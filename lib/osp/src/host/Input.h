@@ -1,5 +1,6 @@
 // Input to the application: touches and keys delivered to the listeners of its
-// frame, and the tilt that the acceleration sensor samples.
+// frame (or of the frame's current form and its controls), and the tilt that the
+// acceleration sensor samples.
 #pragma once
 
 #include "osp/Ui.h"
@@ -21,14 +22,28 @@ public:
     void touch(Osp::Ui::TouchStatus status, int x, int y, unsigned long pointId);
     void key(bool down, Osp::Ui::KeyCode code);
     // Touches down belong to the frame of the application that just ended.
-    void forgetTouches() { m_touchStarts.clear(); }
+    void forgetTouches()
+    {
+        m_touchStarts.clear();
+        m_targets.clear();
+    }
+    // A control being deleted no longer receives the rest of its touches.
+    void forgetControl(const Osp::Ui::Control* control);
 
     // Acceleration in g.
     void setTilt(float x, float y, float z);
     const float* tilt() const { return m_tilt; }
 
 private:
+    void touchForm(Osp::Ui::Controls::Form& form, Osp::Ui::TouchStatus status, int x, int y,
+                   const Osp::Ui::TouchEventInfo& info);
+
     std::map<unsigned long, Osp::Graphics::Point> m_touchStarts;
+    // The control of a form that took each touch down.
+    std::map<unsigned long, Osp::Ui::Control*> m_targets;
+    // The control whose listeners are being called, and whether it was deleted.
+    const Osp::Ui::Control* m_delivering = nullptr;
+    bool m_deliveringGone = false;
     float m_tilt[3] = {1.0f, 0.0f, 0.0f};
 };
 
