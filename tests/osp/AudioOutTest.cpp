@@ -266,33 +266,4 @@ TEST_F(OspAudioOut, DeletingTheOutputInItsOwnCallbackIsSafe)
     EXPECT_EQ(run.RunToNextEvent(), Event::None);
 }
 
-TEST(OspPlayer, OpeningIsRefusedSoTheIntroEndsAtOnce)
-{
-    struct L : IPlayerEventListener {
-        void OnPlayerOpened(result) override {}
-        void OnPlayerEndOfClip() override {}
-        void OnPlayerBuffering(int) override {}
-        void OnPlayerErrorOccurred(PlayerErrorReason) override {}
-        void OnPlayerInterrupted() override {}
-        void OnPlayerReleased() override {}
-    } l;
-    HeadlessRun run;
-    Player p;
-    EXPECT_EQ(p.OpenFile("/Home/video/intro.avi"), E_INVALID_STATE);
-    ASSERT_EQ(p.Construct(l), E_SUCCESS);
-    EXPECT_EQ(p.GetState(), PLAYER_STATE_INITIALIZED);
-    EXPECT_EQ(p.OpenFile("/Home/video/intro.avi"), E_FILE_NOT_FOUND);
-    std::FILE* f = std::fopen((run.home() + "/clip.avi").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("RIFF", f);
-    std::fclose(f);
-    EXPECT_EQ(p.OpenFile("/Home/clip.avi"), E_UNSUPPORTED_FORMAT);
-    EXPECT_EQ(p.GetState(), PLAYER_STATE_INITIALIZED);
-    EXPECT_EQ(p.Play(), E_INVALID_STATE);
-    EXPECT_EQ(p.Close(), E_INVALID_STATE);
-    EXPECT_EQ(p.SetVolume(20), E_SUCCESS);
-    EXPECT_EQ(p.GetVolume(), 20);
-    EXPECT_EQ(p.SetVolume(101), E_OUT_OF_RANGE);
-}
-
 }  // namespace

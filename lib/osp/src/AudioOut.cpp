@@ -7,6 +7,7 @@
 #include "host/AudioCapture.h"
 #include "host/Clock.h"
 #include "host/HostSetup.h"
+#include "media/MediaAudio.h"
 #include "osp/Host.h"
 
 #include <SDL.h>
@@ -86,9 +87,21 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
         });
     }
 
+    // The first output that plays carries the media player's sound too.
+    bool carriesMedia() const
+    {
+        for (const auto& w : outputs())
+            if (auto o = w.lock(); o && o->state == AUDIOOUT_STATE_PLAYING)
+                return o.get() == this;
+        return false;
+    }
+
     void captureHead(std::size_t samples)
     {
-        const auto& head = queue.front();
+        auto& head = queue.front();
+        // The window host added the media sound when it queued the buffer to SDL.
+        if (!dev && carriesMedia())
+            osp::detail::mediaAudio().mixInto(head.data() + headOffset, samples / channels, channels, rate);
         osp::detail::audioCapture().capture(head.data() + headOffset, samples, channels, rate);
         headOffset += samples;
     }
@@ -265,6 +278,8 @@ result AudioOut::WriteBuffer(const Base::ByteBuffer& userData)
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
     if (a.dev) {
+        if (a.carriesMedia())
+            osp::detail::mediaAudio().mixInto(samples.data(), samples.size() / a.channels, a.channels, a.rate);
         if (SDL_QueueAudio(a.dev, samples.data(), static_cast<Uint32>(bytes)) != 0)
             return E_SYSTEM;
         a.sdlQueued += static_cast<std::uint64_t>(bytes);

@@ -3,6 +3,7 @@
 
 #include "host/Input.h"
 #include "host/Services.h"
+#include "media/VideoPresenter.h"
 #include "osp/Host.h"
 
 #include <algorithm>
@@ -67,7 +68,11 @@ void Control::RemoveKeyEventListener(IKeyEventListener& listener)
 }
 
 result Control::Draw() { return E_SUCCESS; }
-result Control::Show() { return E_SUCCESS; }
+result Control::Show()
+{
+    osp::detail::redrawMedia();
+    return E_SUCCESS;
+}
 
 result Control::SetShowState(bool show)
 {

@@ -17,7 +17,7 @@ struct Faults {
 };
 
 // The kind of a scheduled event that delivered a callback (None: nothing delivered).
-enum class Event { None, Timer, Sensor, AudioBufferEnd, Script };
+enum class Event { None, Timer, Sensor, AudioBufferEnd, Script, Media };
 
 }  // namespace control
 }  // namespace osp

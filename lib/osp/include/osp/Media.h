@@ -6,7 +6,8 @@
 // application thread. WriteBuffer takes the bytes between the buffer's position and
 // limit (for a freshly constructed ByteBuffer: all of it). On the headless host the
 // buffers play on the virtual clock (3072 bytes of 22050 Hz mono 16-bit last about
-// 69.66 ms) and what is played is captured.
+// 69.66 ms) and what is played is captured. The first output that plays also carries
+// the media player's sound: it is added into the buffers as they play.
 #pragma once
 
 #include "osp/Base.h"
@@ -119,27 +120,50 @@ public:
     virtual void OnPlayerReleased() = 0;
 };
 
-// The media player. This host decodes no media: OpenFile answers E_FILE_NOT_FOUND for
-// a missing file and E_UNSUPPORTED_FORMAT for any other, and the state stays where it
-// was; calls that need an opened clip answer E_INVALID_STATE.
+// The media player: plays a clip (a video file with its sound) read with FFmpeg's
+// libraries.
+//
+// States: 0 initialised (after Construct), 1 opening, 2 opened, 3 end of clip,
+// 4 stopped, 5 paused, 6 playing, 7 closed, 8 error. Every call answers
+// E_INVALID_STATE before Construct and in a state it does not act in.
+//
+// Pictures go into the buffer described at Construct (an overlay panel's background
+// buffer), scaled to its size, and are shown on the screen as they fall due on the
+// host's clock (the virtual clock when headless), with the shown controls of the
+// frame's current form drawn over them; each shown picture is a presented frame of
+// the host (screenshots, --frames). Without a buffer nothing is shown. The sound,
+// at the player's volume, comes out of the audio output that is playing, mixed with
+// what the application plays there (see AudioOut). Nothing is shown or heard while
+// no clip plays. Callbacks arrive on the application thread.
 class Player : public Object {
 public:
     Player();
+    // Stops and closes a clip that is still open.
     ~Player() override;
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
     // State 0 afterwards. E_INVALID_STATE when already constructed.
     result Construct(IPlayerEventListener& listener, const Graphics::BufferInfo* pBufferInfo = nullptr);
-    // From states 0 and 7.
+    // From states 0 and 7. E_INVALID_ARG for an empty path; the errors of Io::File
+    // for a path it refuses; E_FILE_NOT_FOUND for a missing file. Synchronous: state 2,
+    // or E_UNSUPPORTED_FORMAT (state unchanged) for a file that is not a playable clip.
+    // Asynchronous: state 1 and E_SUCCESS; OnPlayerOpened follows with the result,
+    // and the state becomes 2, or 8 with E_UNSUPPORTED_FORMAT.
     result OpenFile(const Base::String& filePath, bool isAsync = false);
+    // From states 2 to 6 and 8: state 7, the clip released.
     result Close();
+    // From states 2, 3, 4 and 5: state 6. A stopped or ended clip starts again from
+    // its beginning; a paused one goes on. At the end: state 3 and OnPlayerEndOfClip.
     result Play();
+    // From state 6: state 5.
     result Pause();
+    // From states 5 and 6: state 4, back to the beginning.
     result Stop();
-    // Milliseconds.
+    // From states 2 to 6, within 0..duration (E_OUT_OF_RANGE otherwise), in ms.
     result SeekTo(long msTime);
     PlayerState GetState() const;
+    // Milliseconds; 0 without an open clip.
     long GetDuration() const;
     long GetPosition() const;
     // 0 to 100 (E_OUT_OF_RANGE otherwise); 50 at start.
@@ -148,12 +172,10 @@ public:
     result SetMute(bool mute);
     bool IsMuteOn() const;
 
+    struct Impl;
+
 private:
-    bool m_constructed = false;
-    PlayerState m_state = PLAYER_STATE_INITIALIZED;
-    int m_volume = 50;
-    bool m_mute = false;
-    IPlayerEventListener* m_listener = nullptr;
+    std::shared_ptr<Impl> m_impl;
 };
 
 }  // namespace Media

@@ -2,6 +2,8 @@
 // headless host's loop.
 #include "Platform.h"
 
+#include "../media/MediaAudio.h"
+
 #include "osp/sgl.h"
 
 #include <climits>
@@ -17,6 +19,7 @@ void resetPlatform()
     input().reset();
     services().reset();
     audioCapture().reset();
+    mediaAudio().reset();
     frames().reset();
     hostLog().reset();
     hostSetup().reset();

@@ -1,0 +1,446 @@
+// A media clip read with FFmpeg's libraries. The reader feeds FFmpeg from its own
+// file or memory callbacks and refuses every other file FFmpeg might want to open
+// (playlists, references), so a clip can only ever read itself.
+#include "osp/MediaClip.h"
+
+#include "osp/Host.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/mathematics.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+namespace osp {
+namespace media {
+
+namespace {
+
+constexpr int kMaxSide = 4096;
+constexpr int kIoBufferSize = 32768;
+// Packets read for one call at most; packets kept for the other stream at most.
+constexpr int kMaxReadsPerCall = 4096;
+constexpr std::size_t kMaxQueuedVideo = 512;
+constexpr std::size_t kMaxQueuedAudio = 2048;
+// Packets in a row that fail to decode before the stream counts as ended.
+constexpr int kMaxBadPackets = 64;
+
+void quietLibraries()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    av_log_set_level(osp::host::verbose() ? AV_LOG_WARNING : AV_LOG_QUIET);
+}
+
+// Nested opens (playlists, references to other files or URLs) are refused.
+int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+struct Source {
+    std::FILE* file = nullptr;
+    const std::uint8_t* data = nullptr;
+    std::int64_t size = 0;
+    std::int64_t pos = 0;
+
+    ~Source()
+    {
+        if (file)
+            std::fclose(file);
+    }
+
+    static int read(void* opaque, std::uint8_t* buf, int n)
+    {
+        auto* s = static_cast<Source*>(opaque);
+        if (s->file) {
+            const std::size_t got = std::fread(buf, 1, static_cast<std::size_t>(n), s->file);
+            return got > 0 ? static_cast<int>(got) : AVERROR_EOF;
+        }
+        const std::int64_t left = s->size - s->pos;
+        if (left <= 0)
+            return AVERROR_EOF;
+        const int take = left < n ? static_cast<int>(left) : n;
+        std::memcpy(buf, s->data + s->pos, static_cast<std::size_t>(take));
+        s->pos += take;
+        return take;
+    }
+
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* s = static_cast<Source*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return s->size;
+        whence &= ~AVSEEK_FORCE;
+        std::int64_t target = offset;
+        if (whence == SEEK_CUR)
+            target = (s->file ? std::ftell(s->file) : s->pos) + offset;
+        else if (whence == SEEK_END)
+            target = s->size + offset;
+        else if (whence != SEEK_SET)
+            return -1;
+        if (target < 0 || target > s->size)
+            return -1;
+        if (s->file)
+            return std::fseek(s->file, static_cast<long>(target), SEEK_SET) == 0 ? target : -1;
+        s->pos = target;
+        return target;
+    }
+};
+
+struct Stream {
+    int index = -1;
+    AVCodecContext* codec = nullptr;
+    AVRational timeBase{1, 1000};
+    std::int64_t startTime = 0;
+    std::deque<AVPacket*> queue;
+    std::size_t maxQueued = 0;
+    bool flushed = false;   // the end was sent to the decoder
+    bool ended = false;
+
+    void clear()
+    {
+        for (AVPacket* p : queue)
+            av_packet_free(&p);
+        queue.clear();
+    }
+    ~Stream()
+    {
+        clear();
+        avcodec_free_context(&codec);
+    }
+};
+
+}  // namespace
+
+struct ClipReader::Impl {
+    Source source;
+    AVIOContext* io = nullptr;
+    AVFormatContext* format = nullptr;
+    Stream video;
+    Stream audio;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    bool endOfInput = false;
+    SwsContext* sws = nullptr;
+    SwrContext* swr = nullptr;
+    bool swrFlushed = false;
+    long long lastVideoMs = -1;
+    long long frameStepMs = 40;
+
+    ~Impl()
+    {
+        sws_freeContext(sws);
+        swr_free(&swr);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avformat_close_input(&format);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+
+    bool openStream(Stream& s, AVMediaType type)
+    {
+        const int index = av_find_best_stream(format, type, -1, -1, nullptr, 0);
+        if (index < 0)
+            return false;
+        AVStream* st = format->streams[index];
+        const AVCodecParameters* par = st->codecpar;
+        if (type == AVMEDIA_TYPE_VIDEO &&
+            (par->width <= 0 || par->height <= 0 || par->width > kMaxSide || par->height > kMaxSide))
+            return false;
+        if (type == AVMEDIA_TYPE_AUDIO &&
+            (par->sample_rate <= 0 || par->sample_rate > 384000 || par->ch_layout.nb_channels <= 0 ||
+             par->ch_layout.nb_channels > 8))
+            return false;
+        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+        if (!decoder)
+            return false;
+        AVCodecContext* c = avcodec_alloc_context3(decoder);
+        if (!c)
+            return false;
+        // One thread: the program starts none, and decoding stays deterministic.
+        c->thread_count = 1;
+        if (avcodec_parameters_to_context(c, par) < 0 || avcodec_open2(c, decoder, nullptr) < 0) {
+            avcodec_free_context(&c);
+            return false;
+        }
+        s.index = index;
+        s.codec = c;
+        s.timeBase = st->time_base;
+        s.startTime = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+        s.maxQueued = type == AVMEDIA_TYPE_VIDEO ? kMaxQueuedVideo : kMaxQueuedAudio;
+        if (type == AVMEDIA_TYPE_VIDEO && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0) {
+            const long long step = av_rescale(1000, st->avg_frame_rate.den, st->avg_frame_rate.num);
+            frameStepMs = step > 0 && step < 10000 ? step : 40;
+        }
+        return true;
+    }
+
+    bool openAudioConverter()
+    {
+        AVChannelLayout in{};
+        if (audio.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&in, audio.codec->ch_layout.nb_channels);
+        else if (av_channel_layout_copy(&in, &audio.codec->ch_layout) < 0)
+            return false;
+        AVChannelLayout out = AV_CHANNEL_LAYOUT_MONO;
+        const int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kAudioRate, &in, audio.codec->sample_fmt,
+                                          audio.codec->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&in);
+        return r >= 0 && swr_init(swr) >= 0;
+    }
+
+    // One packet from the file into its stream's queue; false at the end.
+    bool readPacket()
+    {
+        if (endOfInput)
+            return false;
+        if (av_read_frame(format, packet) < 0) {
+            endOfInput = true;
+            return false;
+        }
+        Stream* s = packet->stream_index == video.index ? &video : packet->stream_index == audio.index ? &audio : nullptr;
+        if (s && s->codec) {
+            AVPacket* kept = av_packet_alloc();
+            if (kept) {
+                av_packet_move_ref(kept, packet);
+                s->queue.push_back(kept);
+                if (s->queue.size() > s->maxQueued) {
+                    av_packet_free(&s->queue.front());
+                    s->queue.pop_front();
+                }
+            }
+        }
+        av_packet_unref(packet);
+        return true;
+    }
+
+    // The next decoded frame of a stream into `frame`; false at its end.
+    bool receive(Stream& s)
+    {
+        if (!s.codec || s.ended)
+            return false;
+        int bad = 0;
+        for (int reads = 0; reads < kMaxReadsPerCall;) {
+            const int r = avcodec_receive_frame(s.codec, frame);
+            if (r == 0)
+                return true;
+            if (r != AVERROR(EAGAIN))
+                break;
+            if (!s.queue.empty()) {
+                AVPacket* p = s.queue.front();
+                s.queue.pop_front();
+                const int sent = avcodec_send_packet(s.codec, p);
+                av_packet_free(&p);
+                bad = sent < 0 ? bad + 1 : 0;
+                if (bad > kMaxBadPackets)
+                    break;
+                continue;
+            }
+            if (s.flushed)
+                break;
+            if (!readPacket()) {
+                avcodec_send_packet(s.codec, nullptr);
+                s.flushed = true;
+            }
+            ++reads;
+        }
+        s.ended = true;
+        return false;
+    }
+
+    long long toMs(const Stream& s, std::int64_t pts) const
+    {
+        return av_rescale_q(pts - s.startTime, s.timeBase, AVRational{1, 1000});
+    }
+};
+
+ClipReader::ClipReader() = default;
+ClipReader::~ClipReader() = default;
+
+bool ClipReader::open(const std::string& hostPath)
+{
+    m_impl = std::make_unique<Impl>();
+    std::FILE* f = std::fopen(hostPath.c_str(), "rb");
+    if (!f) {
+        m_impl.reset();
+        m_message = "cannot open " + hostPath;
+        return false;
+    }
+    m_impl->source.file = f;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        m_impl->source.size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    return start();
+}
+
+bool ClipReader::openMemory(const std::uint8_t* data, std::size_t size)
+{
+    m_impl = std::make_unique<Impl>();
+    m_impl->source.data = data;
+    m_impl->source.size = static_cast<std::int64_t>(size);
+    return start();
+}
+
+bool ClipReader::start()
+{
+    quietLibraries();
+    Impl& c = *m_impl;
+    auto fail = [&](const char* why) {
+        m_message = why;
+        m_impl.reset();
+        return false;
+    };
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    if (!buffer)
+        return fail("out of memory");
+    c.io = avio_alloc_context(buffer, kIoBufferSize, 0, &c.source, &Source::read, nullptr, &Source::seek);
+    c.format = avformat_alloc_context();
+    c.frame = av_frame_alloc();
+    c.packet = av_packet_alloc();
+    if (!c.io || !c.format || !c.frame || !c.packet) {
+        if (!c.io)
+            av_free(buffer);
+        return fail("out of memory");
+    }
+    c.format->pb = c.io;
+    c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    c.format->io_open = refuseOpen;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "probesize", "1048576", 0);
+    av_dict_set(&options, "analyzeduration", "2000000", 0);
+    const int r = avformat_open_input(&c.format, nullptr, nullptr, &options);
+    av_dict_free(&options);
+    if (r < 0)
+        return fail("not a media clip");   // the context was freed by the failed open
+    if (avformat_find_stream_info(c.format, nullptr) < 0)
+        return fail("no stream information");
+    const bool hasVideo = c.openStream(c.video, AVMEDIA_TYPE_VIDEO);
+    bool hasAudio = c.openStream(c.audio, AVMEDIA_TYPE_AUDIO);
+    if (hasAudio && !c.openAudioConverter()) {
+        avcodec_free_context(&c.audio.codec);
+        c.audio.index = -1;
+        hasAudio = false;
+    }
+    if (!hasVideo && !hasAudio)
+        return fail("no video or sound stream that decodes");
+    m_message.clear();
+    return true;
+}
+
+bool ClipReader::hasVideo() const { return m_impl && m_impl->video.codec; }
+bool ClipReader::hasAudio() const { return m_impl && m_impl->audio.codec; }
+int ClipReader::width() const { return hasVideo() ? m_impl->video.codec->width : 0; }
+int ClipReader::height() const { return hasVideo() ? m_impl->video.codec->height : 0; }
+
+long long ClipReader::durationMs() const
+{
+    if (!m_impl || m_impl->format->duration == AV_NOPTS_VALUE || m_impl->format->duration < 0)
+        return 0;
+    return av_rescale(m_impl->format->duration, 1000, AV_TIME_BASE);
+}
+
+long long ClipReader::frameMs() const
+{
+    return m_impl ? m_impl->frameStepMs : 40;
+}
+
+bool ClipReader::nextVideoFrame(std::uint16_t* pixels, int width, int height, int pitch, long long& timeMs)
+{
+    if (!hasVideo() || !pixels || width <= 0 || height <= 0 || pitch < 2 * width)
+        return false;
+    Impl& c = *m_impl;
+    while (c.receive(c.video)) {
+        AVFrame* f = c.frame;
+        const bool usable = f->width > 0 && f->height > 0 && f->width <= kMaxSide && f->height <= kMaxSide;
+        if (usable) {
+            c.sws = sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), width,
+                                         height, AV_PIX_FMT_RGB565LE, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        }
+        if (!usable || !c.sws) {
+            av_frame_unref(f);
+            continue;
+        }
+        std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
+        int strides[4] = {pitch, 0, 0, 0};
+        sws_scale(c.sws, f->data, f->linesize, 0, f->height, planes, strides);
+        const std::int64_t pts = f->best_effort_timestamp;
+        const long long ms = pts == AV_NOPTS_VALUE ? c.lastVideoMs + c.frameStepMs : c.toMs(c.video, pts);
+        // Times never go back, so the player's schedule always moves on.
+        timeMs = ms > c.lastVideoMs ? ms : c.lastVideoMs + 1;
+        c.lastVideoMs = timeMs;
+        av_frame_unref(f);
+        return true;
+    }
+    return false;
+}
+
+bool ClipReader::decodeAudio(std::vector<std::int16_t>& out, std::size_t samples)
+{
+    if (!hasAudio())
+        return false;
+    Impl& c = *m_impl;
+    while (out.size() < samples) {
+        if (!c.receive(c.audio)) {
+            if (!c.swrFlushed) {
+                c.swrFlushed = true;
+                std::int16_t tail[4096];
+                std::uint8_t* o[1] = {reinterpret_cast<std::uint8_t*>(tail)};
+                const int n = swr_convert(c.swr, o, 4096, nullptr, 0);
+                if (n > 0)
+                    out.insert(out.end(), tail, tail + n);
+            }
+            return false;
+        }
+        AVFrame* f = c.frame;
+        const int room = swr_get_out_samples(c.swr, f->nb_samples);
+        if (room > 0) {
+            const std::size_t at = out.size();
+            out.resize(at + static_cast<std::size_t>(room));
+            std::uint8_t* o[1] = {reinterpret_cast<std::uint8_t*>(out.data() + at)};
+            const int n = swr_convert(c.swr, o, room, const_cast<const std::uint8_t**>(f->extended_data), f->nb_samples);
+            out.resize(at + static_cast<std::size_t>(n > 0 ? n : 0));
+        }
+        av_frame_unref(f);
+    }
+    return true;
+}
+
+bool ClipReader::seek(long long ms)
+{
+    if (!m_impl)
+        return false;
+    Impl& c = *m_impl;
+    if (av_seek_frame(c.format, -1, av_rescale(ms < 0 ? 0 : ms, AV_TIME_BASE, 1000), AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    for (Stream* s : {&c.video, &c.audio}) {
+        s->clear();
+        s->flushed = false;
+        s->ended = false;
+        if (s->codec)
+            avcodec_flush_buffers(s->codec);
+    }
+    c.endOfInput = false;
+    c.lastVideoMs = -1;
+    if (c.swr) {
+        swr_close(c.swr);
+        swr_init(c.swr);
+    }
+    c.swrFlushed = false;
+    return true;
+}
+
+}  // namespace media
+}  // namespace osp

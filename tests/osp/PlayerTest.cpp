@@ -1,0 +1,363 @@
+// The media player on the headless host: a clip made by libavcodec's encoders
+// (tools/make_intro_clip) plays on the virtual clock, its pictures shown on the
+// current surface as they fall due and its sound added into the playing audio
+// output; and clips that cannot be played.
+#include "FakeApp.h"
+#include "gl/GlTestContext.h"
+
+#include "osp/HostControl.h"
+#include "osp/Media.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace Osp::Media;
+using osp::control::HeadlessRun;
+
+namespace {
+
+struct Listener : IPlayerEventListener {
+    std::vector<std::string> calls;
+    std::vector<long long> endTimes;
+    HeadlessRun* run = nullptr;
+    void OnPlayerOpened(result r) override { calls.push_back(std::string("opened ") + (r == E_SUCCESS ? "ok" : "failed")); }
+    void OnPlayerEndOfClip() override
+    {
+        calls.push_back("end");
+        endTimes.push_back(run->Now());
+    }
+    void OnPlayerBuffering(int) override {}
+    void OnPlayerErrorOccurred(PlayerErrorReason) override { calls.push_back("error"); }
+    void OnPlayerInterrupted() override {}
+    void OnPlayerReleased() override {}
+};
+
+// An audio output playing silence for as long as the test runs.
+struct Speaker : IAudioOutEventListener {
+    AudioOut out;
+    Osp::Base::ByteBuffer silence;
+    Speaker()
+    {
+        silence.Construct(3072);
+        out.Construct(*this);
+        out.Prepare(AUDIO_TYPE_PCM_S16_LE, AUDIO_CHANNEL_TYPE_MONO, 22050);
+        for (int i = 0; i < 3; ++i)
+            out.WriteBuffer(silence);
+        out.Start();
+    }
+    void OnAudioOutBufferEndReached(AudioOut& src) override { src.WriteBuffer(silence); }
+    void OnAudioOutInterrupted(AudioOut&) override {}
+    void OnAudioOutReleased(AudioOut&) override {}
+};
+
+class OspPlayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        listener.run = &run;
+        std::filesystem::create_directories(run.home() + "/video");
+    }
+    void MakeClip(const char* name = "video/intro.avi", int seconds = 3)
+    {
+        const char* tools = std::getenv("VYRE_TOOLS_DIR");
+        ASSERT_TRUE(tools);
+        const std::string cmd = std::string(tools) + "/make_intro_clip '" + run.home() + "/" + name + "' " +
+                                std::to_string(seconds);
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    void WriteFile(const char* name, const std::string& bytes)
+    {
+        std::ofstream(run.home() + "/" + name, std::ios::binary) << bytes;
+    }
+    // A player drawing into an 800x480 overlay-like buffer.
+    Player& Make()
+    {
+        pixels.assign(800 * 480, 0);
+        info.width = 800;
+        info.height = 480;
+        info.pitch = 1600;
+        info.bitsPerPixel = 16;
+        info.pPixels = pixels.data();
+        player = std::make_unique<Player>();
+        EXPECT_EQ(player->Construct(listener, &info), E_SUCCESS);
+        return *player;
+    }
+    // Red, green and blue of the screen's centre.
+    std::vector<int> Centre()
+    {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (!osp::gl::readFrame(rgba, w, h))
+            return {};
+        const size_t at = (static_cast<size_t>(h / 2) * w + w / 2) * 4;
+        return {rgba[at], rgba[at + 1], rgba[at + 2]};
+    }
+    static bool Near(const std::vector<int>& c, int r, int g, int b)
+    {
+        return c.size() == 3 && std::abs(c[0] - r) < 40 && std::abs(c[1] - g) < 40 && std::abs(c[2] - b) < 40;
+    }
+
+    HeadlessRun run;
+    Listener listener;
+    std::vector<uint16_t> pixels;
+    Osp::Graphics::BufferInfo info;
+    std::unique_ptr<Player> player;
+};
+
+TEST_F(OspPlayer, AClipPlaysToItsEndOnTheVirtualClockWithItsPicturesAndSound)
+{
+    MakeClip();
+    osp_gl_test::GlContext gl;
+    ASSERT_TRUE(gl.create());
+    Speaker speaker;
+    Player& p = Make();
+    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi", true), E_SUCCESS);
+    EXPECT_EQ(p.GetState(), PLAYER_STATE_OPENING);
+    run.AdvanceBy(0);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"opened ok"});
+    ASSERT_EQ(p.GetState(), PLAYER_STATE_OPENED);
+    EXPECT_NEAR(p.GetDuration(), 3000, 50);
+
+    const long long start = run.Now();
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    const int before = run.framesPresented();
+    const size_t soundFrom = run.capturedAudio().size();
+    // Each second has its colour: red, green, blue.
+    run.AdvanceBy(500);
+    EXPECT_TRUE(Near(Centre(), 220, 20, 20));
+    EXPECT_NEAR(p.GetPosition(), 500, 1);
+    run.AdvanceBy(1000);
+    EXPECT_TRUE(Near(Centre(), 20, 200, 20));
+    run.AdvanceBy(1000);
+    EXPECT_TRUE(Near(Centre(), 20, 20, 220));
+    run.AdvanceBy(1000);
+    EXPECT_EQ(p.GetState(), PLAYER_STATE_ENDOFCLIP);
+    ASSERT_EQ(listener.endTimes.size(), 1u);
+    EXPECT_NEAR(listener.endTimes[0] - start, 3000, 50);
+    EXPECT_EQ(run.framesPresented() - before, 30) << "ten pictures a second";
+
+    // The 440 Hz tone at half scale, at volume 50: about 0.25 of full scale.
+    const auto& c = run.capturedAudio();
+    ASSERT_GT(c.size(), soundFrom + 22050 * 2);
+    double energy = 0;
+    int crossings = 0;
+    const size_t from = soundFrom + 2205, to = soundFrom + 2205 + 22050;
+    for (size_t i = from; i < to; ++i) {
+        energy += static_cast<double>(c[i]) * c[i];
+        crossings += (c[i] >= 0) != (c[i - 1] >= 0);
+    }
+    EXPECT_NEAR(std::sqrt(energy / 22050), 8192 / std::sqrt(2.0), 300);
+    EXPECT_NEAR(crossings, 880, 10);
+    // Nothing is heard after the end.
+    run.AdvanceBy(500);
+    const size_t after = run.capturedAudio().size();
+    run.AdvanceBy(500);
+    for (size_t i = after; i < run.capturedAudio().size(); ++i)
+        ASSERT_EQ(run.capturedAudio()[i], 0);
+}
+
+TEST_F(OspPlayer, PauseHoldsThePictureAndStopGoesBackToTheStart)
+{
+    MakeClip();
+    osp_gl_test::GlContext gl;
+    ASSERT_TRUE(gl.create());
+    Player& p = Make();
+    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(1250);
+    ASSERT_EQ(p.Pause(), E_SUCCESS);
+    EXPECT_EQ(p.GetState(), PLAYER_STATE_PAUSED);
+    const long paused = p.GetPosition();
+    EXPECT_NEAR(paused, 1250, 1);
+    const int frames = run.framesPresented();
+    run.AdvanceBy(5000);
+    EXPECT_EQ(run.framesPresented(), frames);
+    EXPECT_EQ(p.GetPosition(), paused);
+    EXPECT_TRUE(Near(Centre(), 20, 200, 20));
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(900);
+    EXPECT_TRUE(Near(Centre(), 20, 20, 220)) << "going on from where it was";
+    EXPECT_NEAR(p.GetPosition(), 2150, 1);
+
+    ASSERT_EQ(p.Stop(), E_SUCCESS);
+    EXPECT_EQ(p.Pause(), E_INVALID_STATE);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(300);
+    EXPECT_TRUE(Near(Centre(), 220, 20, 20)) << "from the start again";
+    EXPECT_NEAR(p.GetPosition(), 300, 1);
+}
+
+TEST_F(OspPlayer, SeekingGoesOnFromTheNewPlace)
+{
+    MakeClip();
+    osp_gl_test::GlContext gl;
+    ASSERT_TRUE(gl.create());
+    Player& p = Make();
+    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    EXPECT_EQ(p.SeekTo(-1), E_OUT_OF_RANGE);
+    EXPECT_EQ(p.SeekTo(p.GetDuration() + 1), E_OUT_OF_RANGE);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(200);
+    ASSERT_EQ(p.SeekTo(1500), E_SUCCESS);
+    EXPECT_EQ(p.GetPosition(), 1500);
+    run.AdvanceBy(50);
+    EXPECT_TRUE(Near(Centre(), 20, 200, 20));
+    run.AdvanceBy(1000);
+    EXPECT_TRUE(Near(Centre(), 20, 20, 220));
+    run.AdvanceBy(1000);
+    EXPECT_EQ(p.GetState(), PLAYER_STATE_ENDOFCLIP);
+    // An ended clip plays again from its start.
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(100);
+    EXPECT_TRUE(Near(Centre(), 220, 20, 20));
+}
+
+TEST_F(OspPlayer, VolumeAndMuteScaleTheSound)
+{
+    MakeClip("video/intro.avi", 2);
+    Speaker speaker;
+    Player& p = Make();
+    EXPECT_EQ(p.GetVolume(), 50);
+    EXPECT_EQ(p.SetVolume(101), E_OUT_OF_RANGE);
+    EXPECT_EQ(p.SetVolume(-1), E_OUT_OF_RANGE);
+    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    ASSERT_EQ(p.SetVolume(100), E_SUCCESS);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    auto peak = [&](size_t from) {
+        int m = 0;
+        for (size_t i = from; i < run.capturedAudio().size(); ++i)
+            m = std::max(m, std::abs(static_cast<int>(run.capturedAudio()[i])));
+        return m;
+    };
+    run.AdvanceBy(600);
+    EXPECT_NEAR(peak(0), 16384, 200);
+    ASSERT_EQ(p.SetMute(true), E_SUCCESS);
+    EXPECT_TRUE(p.IsMuteOn());
+    run.AdvanceBy(400);   // what was mixed before the change plays out
+    const size_t muted = run.capturedAudio().size();
+    run.AdvanceBy(500);
+    EXPECT_EQ(peak(muted), 0);
+    p.SetMute(false);
+    ASSERT_EQ(p.SetVolume(20), E_SUCCESS);
+    run.AdvanceBy(300);
+    const size_t quiet = run.capturedAudio().size();
+    run.AdvanceBy(300);
+    EXPECT_NEAR(peak(quiet), 16384 / 5, 100);
+}
+
+TEST_F(OspPlayer, ClipsThatCannotBePlayedAreRefused)
+{
+    Player unconstructed;
+    EXPECT_EQ(unconstructed.OpenFile("/Home/video/intro.avi"), E_INVALID_STATE);
+    Player& p = Make();
+    EXPECT_EQ(p.Construct(listener), E_INVALID_STATE);
+    EXPECT_EQ(p.Close(), E_INVALID_STATE);
+    EXPECT_EQ(p.OpenFile(""), E_INVALID_ARG);
+    EXPECT_EQ(p.OpenFile("/Home/video/none.avi", true), E_FILE_NOT_FOUND);
+    EXPECT_EQ(p.OpenFile("/Home/../outside.avi"), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(p.GetState(), PLAYER_STATE_INITIALIZED);
+    EXPECT_EQ(p.Play(), E_INVALID_STATE);
+
+    MakeClip("video/good.avi", 1);
+    std::ifstream in(run.home() + "/video/good.avi", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "this is not a video, only some words in a file\n"},
+        {"header only", good.substr(0, 200)},
+        {"header of random bytes", good.substr(0, 12) + std::string(4000, '\x5a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("video/bad.avi", c.bytes);
+        Player sync;
+        sync.Construct(listener, &info);
+        EXPECT_EQ(sync.OpenFile("/Home/video/bad.avi"), E_UNSUPPORTED_FORMAT);
+        EXPECT_EQ(sync.GetState(), PLAYER_STATE_INITIALIZED);
+
+        listener.calls.clear();
+        Player async;
+        async.Construct(listener, &info);
+        ASSERT_EQ(async.OpenFile("/Home/video/bad.avi", true), E_SUCCESS);
+        run.AdvanceBy(0);
+        EXPECT_EQ(listener.calls, std::vector<std::string>{"opened failed"});
+        EXPECT_EQ(async.GetState(), PLAYER_STATE_ERROR);
+        EXPECT_EQ(async.Play(), E_INVALID_STATE);
+        EXPECT_EQ(async.Close(), E_SUCCESS);
+        EXPECT_EQ(async.GetState(), PLAYER_STATE_CLOSED);
+    }
+    // A clip cut short plays what it has and ends.
+    WriteFile("video/cut.avi", good.substr(0, good.size() / 2));
+    Player cut;
+    cut.Construct(listener, &info);
+    if (cut.OpenFile("/Home/video/cut.avi") == E_SUCCESS) {
+        listener.calls.clear();
+        ASSERT_EQ(cut.Play(), E_SUCCESS);
+        run.AdvanceBy(3000);
+        EXPECT_EQ(cut.GetState(), PLAYER_STATE_ENDOFCLIP);
+        EXPECT_EQ(listener.calls, std::vector<std::string>{"end"});
+    }
+}
+
+TEST_F(OspPlayer, ClosingAndDeletingStopEverything)
+{
+    MakeClip("video/intro.avi", 2);
+    Speaker speaker;
+    Player& p = Make();
+    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(300);
+    ASSERT_EQ(p.Close(), E_SUCCESS);
+    EXPECT_EQ(p.GetDuration(), 0);
+    EXPECT_EQ(p.Play(), E_INVALID_STATE);
+    run.AdvanceBy(400);
+    const size_t closed = run.capturedAudio().size();
+    run.AdvanceBy(1000);
+    for (size_t i = closed; i < run.capturedAudio().size(); ++i)
+        ASSERT_EQ(run.capturedAudio()[i], 0);
+    // Opened again after closing, then deleted while playing.
+    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(100);
+    player.reset();
+    EXPECT_EQ(run.RunToNextEvent(), osp::control::Event::AudioBufferEnd) << "no picture falls due any more";
+    EXPECT_TRUE(listener.calls.empty());
+}
+
+TEST_F(OspPlayer, TheFormsShownControlsAreDrawnOverThePicture)
+{
+    MakeClip("video/intro.avi", 1);
+    osp_gl_test::GlContext gl;
+    ASSERT_TRUE(gl.create());
+    ASSERT_TRUE(run.Initialize(&osptest::FakeApp::Create));
+    Osp::Ui::Controls::Frame& frame = *osptest::FakeApp::current()->frame;
+    auto* form = new Osp::Ui::Controls::Form();
+    form->Construct(0);
+    auto* button = new Osp::Ui::Controls::Button();
+    button->Construct(Osp::Graphics::Rectangle(300, 140, 200, 200), "X");
+    form->AddControl(*button);
+    frame.AddControl(*form);
+    frame.SetCurrentForm(*form);
+
+    Player& p = Make();
+    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(300);
+    // The button's dark square, with its cross through the centre.
+    EXPECT_TRUE(Near(Centre(), 255, 255, 255));
+    ASSERT_EQ(p.Pause(), E_SUCCESS);
+    button->SetShowState(false);
+    button->Show();   // a paused picture is drawn again with the controls as they are
+    EXPECT_TRUE(Near(Centre(), 220, 20, 20));
+    frame.RemoveControl(*form);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// Writes a short test clip for the intro video: AVI with MPEG-4 part 2 video
+// (320x240, 10 frames a second) and 16-bit PCM sound (22050 Hz mono), made with
+// libavcodec's own encoders. Each second has its own colour (red, green, blue, then
+// white, and round again) with a white square moving along the top, and the sound is
+// a 440 Hz tone at half scale. The file is replaced whole (osp/AtomicFile.h).
+//
+//   make_intro_clip OUT.avi [SECONDS]     (default 3, at most 60)
+#include "osp/AtomicFile.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/mathematics.h>
+}
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const int kWidth = 320;
+const int kHeight = 240;
+const int kFps = 10;
+const int kRate = 22050;
+const int kAudioChunk = kRate / kFps;
+
+// Writes the muxer's output through an AtomicFile, seeks included.
+struct Sink {
+    osp::AtomicFile file;
+    std::uint64_t pos = 0;
+
+    static int write(void* opaque, std::uint8_t* buf, int n)
+    {
+        auto* s = static_cast<Sink*>(opaque);
+        std::size_t done = 0;
+        const std::size_t len = static_cast<std::size_t>(n);
+        if (s->pos < s->file.size()) {
+            const std::size_t over = static_cast<std::size_t>(std::min<std::uint64_t>(s->file.size() - s->pos, len));
+            if (!s->file.writeAt(s->pos, buf, over))
+                return AVERROR(EIO);
+            done = over;
+        }
+        if (done < len && !s->file.write(buf + done, len - done))
+            return AVERROR(EIO);
+        s->pos += len;
+        return n;
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto* s = static_cast<Sink*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return static_cast<std::int64_t>(s->file.size());
+        whence &= ~AVSEEK_FORCE;
+        std::int64_t target = offset;
+        if (whence == SEEK_CUR)
+            target += static_cast<std::int64_t>(s->pos);
+        else if (whence == SEEK_END)
+            target += static_cast<std::int64_t>(s->file.size());
+        if (target < 0 || static_cast<std::uint64_t>(target) > s->file.size())
+            return -1;
+        s->pos = static_cast<std::uint64_t>(target);
+        return target;
+    }
+};
+
+void rgbToYuv(int r, int g, int b, int& y, int& u, int& v)
+{
+    y = (66 * r + 129 * g + 25 * b + 128) / 256 + 16;
+    u = (-38 * r - 74 * g + 112 * b + 128) / 256 + 128;
+    v = (112 * r - 94 * g - 18 * b + 128) / 256 + 128;
+}
+
+void paint(AVFrame* f, int index)
+{
+    static const int colours[4][3] = {{220, 20, 20}, {20, 200, 20}, {20, 20, 220}, {235, 235, 235}};
+    const int* c = colours[(index / kFps) % 4];
+    int y, u, v;
+    rgbToYuv(c[0], c[1], c[2], y, u, v);
+    for (int row = 0; row < kHeight; ++row)
+        std::memset(f->data[0] + row * f->linesize[0], y, kWidth);
+    for (int row = 0; row < kHeight / 2; ++row) {
+        std::memset(f->data[1] + row * f->linesize[1], u, kWidth / 2);
+        std::memset(f->data[2] + row * f->linesize[2], v, kWidth / 2);
+    }
+    // The moving square, 32 pixels, along the top.
+    const int x0 = (index * 16) % (kWidth - 32);
+    for (int row = 8; row < 40; ++row)
+        std::memset(f->data[0] + row * f->linesize[0] + x0, 235, 32);
+    for (int row = 4; row < 20; ++row) {
+        std::memset(f->data[1] + row * f->linesize[1] + x0 / 2, 128, 16);
+        std::memset(f->data[2] + row * f->linesize[2] + x0 / 2, 128, 16);
+    }
+}
+
+bool drain(AVCodecContext* c, AVStream* st, AVFormatContext* oc, AVPacket* pkt)
+{
+    for (;;) {
+        const int r = avcodec_receive_packet(c, pkt);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+            return true;
+        if (r < 0)
+            return false;
+        av_packet_rescale_ts(pkt, c->time_base, st->time_base);
+        pkt->stream_index = st->index;
+        if (av_interleaved_write_frame(oc, pkt) < 0)
+            return false;
+    }
+}
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "make_intro_clip: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 3)
+        return fail("usage: make_intro_clip OUT.avi [SECONDS]");
+    const int seconds = argc == 3 ? std::atoi(argv[2]) : 3;
+    if (seconds < 1 || seconds > 60)
+        return fail("SECONDS must be 1 to 60");
+    av_log_set_level(AV_LOG_ERROR);
+
+    Sink sink;
+    std::string message;
+    if (!sink.file.open(argv[1]))
+        return fail(sink.file.message().c_str());
+
+    AVFormatContext* oc = nullptr;
+    if (avformat_alloc_output_context2(&oc, nullptr, "avi", nullptr) < 0 || !oc)
+        return fail("no AVI muxer");
+    auto* ioBuffer = static_cast<std::uint8_t*>(av_malloc(32768));
+    oc->pb = avio_alloc_context(ioBuffer, 32768, 1, &sink, nullptr, &Sink::write, &Sink::seek);
+    oc->flags |= AVFMT_FLAG_CUSTOM_IO;
+
+    const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    if (!vcodec || !acodec)
+        return fail("no MPEG-4 or PCM encoder");
+    AVCodecContext* vc = avcodec_alloc_context3(vcodec);
+    vc->width = kWidth;
+    vc->height = kHeight;
+    vc->time_base = AVRational{1, kFps};
+    vc->framerate = AVRational{kFps, 1};
+    vc->pix_fmt = AV_PIX_FMT_YUV420P;
+    vc->gop_size = kFps;
+    vc->bit_rate = 300000;
+    vc->thread_count = 1;
+    if (oc->oformat->flags & AVFMT_GLOBALHEADER)
+        vc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVCodecContext* ac = avcodec_alloc_context3(acodec);
+    ac->sample_rate = kRate;
+    ac->sample_fmt = AV_SAMPLE_FMT_S16;
+    ac->ch_layout = AV_CHANNEL_LAYOUT_MONO;
+    ac->time_base = AVRational{1, kRate};
+    if (avcodec_open2(vc, vcodec, nullptr) < 0 || avcodec_open2(ac, acodec, nullptr) < 0)
+        return fail("cannot open the encoders");
+    AVStream* vs = avformat_new_stream(oc, nullptr);
+    AVStream* as = avformat_new_stream(oc, nullptr);
+    avcodec_parameters_from_context(vs->codecpar, vc);
+    avcodec_parameters_from_context(as->codecpar, ac);
+    vs->time_base = vc->time_base;
+    as->time_base = ac->time_base;
+    if (avformat_write_header(oc, nullptr) < 0)
+        return fail("cannot write the header");
+
+    AVFrame* vf = av_frame_alloc();
+    vf->format = vc->pix_fmt;
+    vf->width = kWidth;
+    vf->height = kHeight;
+    av_frame_get_buffer(vf, 0);
+    AVFrame* af = av_frame_alloc();
+    af->format = AV_SAMPLE_FMT_S16;
+    af->nb_samples = kAudioChunk;
+    af->sample_rate = kRate;
+    av_channel_layout_copy(&af->ch_layout, &ac->ch_layout);
+    av_frame_get_buffer(af, 0);
+    AVPacket* pkt = av_packet_alloc();
+
+    bool ok = true;
+    long long sample = 0;
+    for (int i = 0; i < seconds * kFps && ok; ++i) {
+        av_frame_make_writable(vf);
+        paint(vf, i);
+        vf->pts = i;
+        ok = avcodec_send_frame(vc, vf) >= 0 && drain(vc, vs, oc, pkt);
+        av_frame_make_writable(af);
+        auto* s = reinterpret_cast<std::int16_t*>(af->data[0]);
+        for (int k = 0; k < kAudioChunk; ++k, ++sample)
+            s[k] = static_cast<std::int16_t>(16384.0 * std::sin(2.0 * M_PI * 440.0 * sample / kRate));
+        af->pts = sample - kAudioChunk;
+        ok = ok && avcodec_send_frame(ac, af) >= 0 && drain(ac, as, oc, pkt);
+    }
+    ok = ok && avcodec_send_frame(vc, nullptr) >= 0 && drain(vc, vs, oc, pkt);
+    ok = ok && avcodec_send_frame(ac, nullptr) >= 0 && drain(ac, as, oc, pkt);
+    ok = ok && av_write_trailer(oc) >= 0;
+    avio_flush(oc->pb);
+
+    av_packet_free(&pkt);
+    av_frame_free(&vf);
+    av_frame_free(&af);
+    avcodec_free_context(&vc);
+    avcodec_free_context(&ac);
+    av_freep(&oc->pb->buffer);
+    avio_context_free(&oc->pb);
+    avformat_free_context(oc);
+    if (!ok)
+        return fail("encoding failed");
+    if (!sink.file.commit())
+        return fail(sink.file.message().c_str());
+    return 0;
+}
