@@ -1,14 +1,15 @@
 #pragma once
 // The game object's base: a state machine of game states joined with the sound
-// manager, driven by the runtime.
+// and video managers, driven by the runtime.
 #include "GameStates/StateMachine.h"
+#include "game/CVideoManager.h"
 
 #include "CSoundManager.h"
 #include "IDeviceGame.h"
 
 class GameState;
 
-class IGame : public StateMachine<IGame>, public CSoundManager, public IDeviceGame
+class IGame : public StateMachine<IGame>, public CSoundManager, public CVideoManager, public IDeviceGame
 {
 public:
     IGame() : StateMachine<IGame>(this) {}

@@ -2,6 +2,7 @@
 
 #include "game/CEngine.h"
 #include "game/CSettings.h"
+#include "game/CVideoPackDef.h"
 #include "game/Controls.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "GameStates/GSInit.h"
@@ -67,8 +68,8 @@ void VyreGame::OnRun()
     kScreenDimensions[0] = device->GetScreenWidth();
     kScreenDimensions[1] = device->GetScreenHeight();
 
-    // PENDING(video-player): the video manager is initialised here with its table.
     CSoundManager::Init(new CSoundPackDef());
+    CVideoManager::Init(new CVideoPackDef());
 
     device->SetAutoDetectLandscapeOrientation(false);
     device->SetIdleTimer(true);
