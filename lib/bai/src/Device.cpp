@@ -157,7 +157,7 @@ void Device::OnVideoFinished()
 
 void Device::PlayVideo(const char* name)
 {
-    // PENDING(video-player): the named video plays; until then it ends at once.
+    // The runtime plays no video itself (the intro has its own player): it ends at once.
     OnVideoFinished();
 }
 
