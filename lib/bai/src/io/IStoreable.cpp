@@ -3,7 +3,8 @@
 #include "io/CFileSystem.h"
 #include "io/CStorageItem.h"
 
-#include <osp/AtomicFile.h>
+#include "io/IWriteFile.h"
+
 #include <osp/Io.h>
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // file. Failures are not reported (the object keeps its values).
 void WriteWholeFile(const engine::core::stringc& path, const std::vector<unsigned char>& image)
 {
-    osp::replacePlatformFile(path.c_str(), image.data(), image.size());
+    engine::io::replaceFile(path.c_str(), image.data(), static_cast<unsigned int>(image.size()));
 }
 
 } // namespace
