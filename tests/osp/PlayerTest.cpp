@@ -87,6 +87,17 @@ protected:
         EXPECT_EQ(player->Construct(listener, &info), E_SUCCESS);
         return *player;
     }
+    // The test clip made, a screen to show it on (when asked), and a player that
+    // opened it.
+    Player& OpenClip(int seconds = 3, bool screen = true)
+    {
+        MakeClip("video/intro.avi", seconds);
+        if (screen)
+            EXPECT_TRUE(gl.create());
+        Player& p = Make();
+        EXPECT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+        return p;
+    }
     // Red, green and blue of the screen's centre.
     std::vector<int> Centre()
     {
@@ -104,6 +115,7 @@ protected:
 
     HeadlessRun run;
     Listener listener;
+    osp_gl_test::GlContext gl;
     std::vector<uint16_t> pixels;
     Osp::Graphics::BufferInfo info;
     std::unique_ptr<Player> player;
@@ -112,7 +124,6 @@ protected:
 TEST_F(OspPlayer, AClipPlaysToItsEndOnTheVirtualClockWithItsPicturesAndSound)
 {
     MakeClip();
-    osp_gl_test::GlContext gl;
     ASSERT_TRUE(gl.create());
     Speaker speaker;
     Player& p = Make();
@@ -163,11 +174,7 @@ TEST_F(OspPlayer, AClipPlaysToItsEndOnTheVirtualClockWithItsPicturesAndSound)
 
 TEST_F(OspPlayer, PauseHoldsThePictureAndStopGoesBackToTheStart)
 {
-    MakeClip();
-    osp_gl_test::GlContext gl;
-    ASSERT_TRUE(gl.create());
-    Player& p = Make();
-    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    Player& p = OpenClip();
     ASSERT_EQ(p.Play(), E_SUCCESS);
     run.AdvanceBy(1250);
     ASSERT_EQ(p.Pause(), E_SUCCESS);
@@ -194,11 +201,7 @@ TEST_F(OspPlayer, PauseHoldsThePictureAndStopGoesBackToTheStart)
 
 TEST_F(OspPlayer, SeekingGoesOnFromTheNewPlace)
 {
-    MakeClip();
-    osp_gl_test::GlContext gl;
-    ASSERT_TRUE(gl.create());
-    Player& p = Make();
-    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    Player& p = OpenClip();
     EXPECT_EQ(p.SeekTo(-1), E_OUT_OF_RANGE);
     EXPECT_EQ(p.SeekTo(p.GetDuration() + 1), E_OUT_OF_RANGE);
     ASSERT_EQ(p.Play(), E_SUCCESS);
@@ -219,13 +222,11 @@ TEST_F(OspPlayer, SeekingGoesOnFromTheNewPlace)
 
 TEST_F(OspPlayer, VolumeAndMuteScaleTheSound)
 {
-    MakeClip("video/intro.avi", 2);
     Speaker speaker;
-    Player& p = Make();
+    Player& p = OpenClip(2, false);
     EXPECT_EQ(p.GetVolume(), 50);
     EXPECT_EQ(p.SetVolume(101), E_OUT_OF_RANGE);
     EXPECT_EQ(p.SetVolume(-1), E_OUT_OF_RANGE);
-    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
     ASSERT_EQ(p.SetVolume(100), E_SUCCESS);
     ASSERT_EQ(p.Play(), E_SUCCESS);
     auto peak = [&](size_t from) {
@@ -309,10 +310,8 @@ TEST_F(OspPlayer, ClipsThatCannotBePlayedAreRefused)
 
 TEST_F(OspPlayer, ClosingAndDeletingStopEverything)
 {
-    MakeClip("video/intro.avi", 2);
     Speaker speaker;
-    Player& p = Make();
-    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    Player& p = OpenClip(2, false);
     ASSERT_EQ(p.Play(), E_SUCCESS);
     run.AdvanceBy(300);
     ASSERT_EQ(p.Close(), E_SUCCESS);
@@ -334,9 +333,6 @@ TEST_F(OspPlayer, ClosingAndDeletingStopEverything)
 
 TEST_F(OspPlayer, TheFormsShownControlsAreDrawnOverThePicture)
 {
-    MakeClip("video/intro.avi", 1);
-    osp_gl_test::GlContext gl;
-    ASSERT_TRUE(gl.create());
     ASSERT_TRUE(run.Initialize(&osptest::FakeApp::Create));
     Osp::Ui::Controls::Frame& frame = *osptest::FakeApp::current()->frame;
     auto* form = new Osp::Ui::Controls::Form();
@@ -347,8 +343,7 @@ TEST_F(OspPlayer, TheFormsShownControlsAreDrawnOverThePicture)
     frame.AddControl(*form);
     frame.SetCurrentForm(*form);
 
-    Player& p = Make();
-    ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+    Player& p = OpenClip(1);
     ASSERT_EQ(p.Play(), E_SUCCESS);
     run.AdvanceBy(300);
     // The button's dark square, with its cross through the centre.

@@ -11,14 +11,16 @@
 #include "IUpdateable.h"
 #include "io/IStoreable.h"
 
+#include "IMusic.h"
+#include "ISound.h"
+
 #include "core/array.h"
 #include "core/vector3d.h"
 
+#include <utility>
 #include <vector>
 
 class CQueuedSound;
-class IMusic;
-class ISound;
 class ISoundEngine;
 class ISoundPackDef;
 
@@ -115,6 +117,25 @@ public:
 private:
     void LoadSettings();
     void SaveSettings();
+    // Calls the operation on a loaded sound, on every loaded sound, or on the music.
+    template <class... Params, class... Args>
+    void ForSound(unsigned index, void (ISound::*op)(Params...), Args&&... args)
+    {
+        if (ISound* sound = GetSound(index))
+            (sound->*op)(std::forward<Args>(args)...);
+    }
+    void ForEachSound(void (ISound::*op)())
+    {
+        for (ISound* sound : m_sounds)
+            if (sound)
+                (sound->*op)();
+    }
+    template <class... Params, class... Args>
+    void ForMusic(void (IMusic::*op)(Params...), Args&&... args)
+    {
+        if (m_music)
+            (m_music->*op)(std::forward<Args>(args)...);
+    }
 
     bool m_initialised = false;
     std::vector<unsigned char> m_needed;

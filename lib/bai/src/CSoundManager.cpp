@@ -340,66 +340,52 @@ void CSoundManager::PlaySound(unsigned index, bool loop)
 
 void CSoundManager::ResumeSound(unsigned index)
 {
-    if (ISound* sound = GetSound(index))
-        sound->Resume();
+    ForSound(index, &ISound::Resume);
 }
 
 void CSoundManager::StopSound(unsigned index)
 {
-    if (ISound* sound = GetSound(index))
-        sound->Stop();
+    ForSound(index, &ISound::Stop);
 }
 
 void CSoundManager::PauseSound(unsigned index)
 {
-    if (ISound* sound = GetSound(index))
-        sound->Pause();
+    ForSound(index, &ISound::Pause);
 }
 
 void CSoundManager::StopAllSounds()
 {
-    for (ISound* sound : m_sounds)
-        if (sound)
-            sound->Stop();
+    ForEachSound(&ISound::Stop);
 }
 
 void CSoundManager::RewindAllSounds()
 {
-    for (ISound* sound : m_sounds)
-        if (sound)
-            sound->Rewind();
+    ForEachSound(&ISound::Rewind);
 }
 
 void CSoundManager::PauseAllPlayingSounds()
 {
-    for (ISound* sound : m_sounds)
-        if (sound)
-            sound->Pause();
+    ForEachSound(&ISound::Pause);
 }
 
 void CSoundManager::ResumeAllPausedSounds()
 {
-    for (ISound* sound : m_sounds)
-        if (sound)
-            sound->Resume();
+    ForEachSound(&ISound::Resume);
 }
 
 void CSoundManager::SetSoundPitch(unsigned index, float pitch)
 {
-    if (ISound* sound = GetSound(index))
-        sound->SetPitch(pitch);
+    ForSound(index, &ISound::SetPitch, pitch);
 }
 
 void CSoundManager::SetSoundPosition(unsigned index, const engine::core::vector3d<float>& position)
 {
-    if (ISound* sound = GetSound(index))
-        sound->SetPosition(position);
+    ForSound(index, &ISound::SetPosition, position);
 }
 
 void CSoundManager::SetSoundVolume(unsigned index, float volume)
 {
-    if (ISound* sound = GetSound(index))
-        sound->SetVolume(volume);
+    ForSound(index, &ISound::SetVolume, volume);
 }
 
 void CSoundManager::SetListenerOrientation(const engine::core::vector3d<float>& at,
@@ -464,26 +450,22 @@ void CSoundManager::PlayMusic(int index, bool loop)
 
 void CSoundManager::PlayMusic(bool loop)
 {
-    if (m_music)
-        m_music->Play(loop);
+    ForMusic(&IMusic::Play, loop);
 }
 
 void CSoundManager::PauseMusic()
 {
-    if (m_music)
-        m_music->Pause();
+    ForMusic(&IMusic::Pause);
 }
 
 void CSoundManager::ResumeMusic()
 {
-    if (m_music)
-        m_music->Resume();
+    ForMusic(&IMusic::Resume);
 }
 
 void CSoundManager::StopMusic()
 {
-    if (m_music)
-        m_music->Stop();
+    ForMusic(&IMusic::Stop);
 }
 
 int CSoundManager::GetMusicStatus()

@@ -100,6 +100,13 @@ bool Touch::IsMultipointEnabled(const Control& control) { return control.multipo
 
 namespace Controls {
 
+namespace {
+bool isOrientation(Orientation o)
+{
+    return o >= ORIENTATION_NONE && o <= ORIENTATION_AUTOMATIC;
+}
+}  // namespace
+
 Container::~Container()
 {
     RemoveAllControls();
@@ -165,7 +172,7 @@ result Form::Construct(unsigned long formStyle)
 
 result Form::SetOrientation(Orientation orientation)
 {
-    if (orientation < ORIENTATION_NONE || orientation > ORIENTATION_AUTOMATIC)
+    if (!isOrientation(orientation))
         return E_INVALID_ARG;
     m_orientation = orientation;
     return E_SUCCESS;
@@ -194,12 +201,20 @@ result OverlayPanel::GetBackgroundBufferInfo(Graphics::BufferInfo& info) const
     return E_SUCCESS;
 }
 
+namespace {
+// The first Construct of a control takes its bounds; later ones are refused.
+result constructOnce(bool& constructed, Control& control, const Graphics::Rectangle& rect)
+{
+    if (constructed)
+        return E_INVALID_STATE;
+    constructed = true;
+    return control.SetBounds(rect);
+}
+}  // namespace
+
 result Slider::Construct(const Graphics::Rectangle& rect)
 {
-    if (m_constructed)
-        return E_INVALID_STATE;
-    m_constructed = true;
-    return SetBounds(rect);
+    return constructOnce(m_constructed, *this, rect);
 }
 
 result Slider::SetRange(int minValue, int maxValue)
@@ -222,11 +237,10 @@ result Slider::SetValue(int value)
 
 result Button::Construct(const Graphics::Rectangle& rect, const Base::String& text)
 {
-    if (m_constructed)
-        return E_INVALID_STATE;
-    m_constructed = true;
-    m_text = text;
-    return SetBounds(rect);
+    const result r = constructOnce(m_constructed, *this, rect);
+    if (r != E_INVALID_STATE)
+        m_text = text;
+    return r;
 }
 
 Frame::Frame() { SetBounds(Graphics::Rectangle(0, 0, osp::host::kScreenHeight, osp::host::kScreenWidth)); }
@@ -252,7 +266,7 @@ void Frame::childRemoved(Control* child)
 
 result Frame::SetOrientation(Orientation orientation)
 {
-    if (orientation < ORIENTATION_NONE || orientation > ORIENTATION_AUTOMATIC)
+    if (!isOrientation(orientation))
         return E_INVALID_ARG;
     m_orientation = orientation;
     if (orientation == ORIENTATION_LANDSCAPE || orientation == ORIENTATION_LANDSCAPE_REVERSE)

@@ -10,6 +10,8 @@
 // Ownership: the player owns the media player and the two listeners; the form and
 // its controls belong to the frame once the form is on it (removing the form
 // deletes them), and to the player before.
+#include "GameStates/bada_video_player/TouchEventsIgnored.h"
+
 #include <osp/Media.h>
 #include <osp/Ui.h>
 
@@ -17,7 +19,9 @@ class PlayerExampleListener;
 class PlayerForm;
 class PlayerTouchKeyListener;
 
-class BVideoPlayer : public virtual Osp::Ui::ITouchEventListener
+// A touch listener (the platform's interface, as a virtual base) of the overlay
+// panel and the three controls.
+class BVideoPlayer : public TouchEventsIgnored
 {
 public:
     // Builds the form and its controls; without a frame, or when the platform
@@ -47,16 +51,6 @@ public:
     // look, and a state not reached is logged.
     static bool WaitForState(const Osp::Media::Player& player, Osp::Media::PlayerState state);
 
-    void OnTouchDoublePressed(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                              const Osp::Ui::TouchEventInfo& touchInfo) override {}
-    void OnTouchFocusIn(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                        const Osp::Ui::TouchEventInfo& touchInfo) override {}
-    void OnTouchFocusOut(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                         const Osp::Ui::TouchEventInfo& touchInfo) override {}
-    void OnTouchLongPressed(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                            const Osp::Ui::TouchEventInfo& touchInfo) override {}
-    void OnTouchMoved(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                      const Osp::Ui::TouchEventInfo& touchInfo) override {}
     // Shows the controls, or with them shown: holds the video while the slider is
     // dragged, or hides them on a touch beside them.
     void OnTouchPressed(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
