@@ -6,13 +6,13 @@
 namespace flash
 {
 
-int fchop(float x)
+int truncate_to_int(double x)
 {
 	if (x != x)
 		return 0;
-	if (x >= 2147483647.0f)
+	if (x >= 2147483647.0)
 		return INT_MAX;
-	if (x <= -2147483648.0f)
+	if (x <= -2147483648.0)
 		return INT_MIN;
 	return int(x);
 }

@@ -273,22 +273,24 @@ uint32_t fl_string::utf8_char_at(int i) const
 	return i < 0 ? 0 : c;
 }
 
-fl_string fl_string::utf8_to_upper() const
+fl_string fl_string::map_code_points(int (*map)(int)) const
 {
 	fl_string result;
 	const char* cursor = c_str();
+	// The C library's case functions take byte values only.
 	while (uint32_t c = decode_next_unicode_character(&cursor))
-		result.append_wide_char(c < 256 ? uint32_t(std::toupper(int(c))) : c);
+		result.append_wide_char(c < 256 ? uint32_t(map(int(c))) : c);
 	return result;
+}
+
+fl_string fl_string::utf8_to_upper() const
+{
+	return map_code_points(std::toupper);
 }
 
 fl_string fl_string::utf8_to_lower() const
 {
-	fl_string result;
-	const char* cursor = c_str();
-	while (uint32_t c = decode_next_unicode_character(&cursor))
-		result.append_wide_char(c < 256 ? uint32_t(std::tolower(int(c))) : c);
-	return result;
+	return map_code_points(std::tolower);
 }
 
 fl_string fl_string::utf8_substring(int start, int end) const

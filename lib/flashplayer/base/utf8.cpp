@@ -17,40 +17,29 @@ uint32_t decode_next_unicode_character(const char** cursor)
 	if (lead < 0x80)
 		return lead;
 
-	int more;
-	uint32_t ucs;
-	uint32_t minimum;
-	if ((lead & 0xE0) == 0xC0)
+	// Lead bytes of 2 to 6 byte sequences: the bits that mark them, the bits of
+	// the value they carry, and the smallest value each length may encode.
+	static const struct
 	{
-		more = 1;
-		ucs = lead & 0x1F;
-		minimum = 0x80;
-	}
-	else if ((lead & 0xF0) == 0xE0)
-	{
-		more = 2;
-		ucs = lead & 0x0F;
-		minimum = 0x800;
-	}
-	else if ((lead & 0xF8) == 0xF0)
-	{
-		more = 3;
-		ucs = lead & 0x07;
-		minimum = 0x10000;
-	}
-	else if ((lead & 0xFC) == 0xF8)
-	{
-		more = 4;
-		ucs = lead & 0x03;
-		minimum = 0x200000;
-	}
-	else if ((lead & 0xFE) == 0xFC)
-	{
-		more = 5;
-		ucs = lead & 0x01;
-		minimum = 0x4000000;
-	}
-	else
+		uint32_t mark_mask;
+		uint32_t mark;
+		uint32_t value_mask;
+		uint32_t minimum;
+	} leads[] = {
+		{0xE0, 0xC0, 0x1F, 0x80},      {0xF0, 0xE0, 0x0F, 0x800},      {0xF8, 0xF0, 0x07, 0x10000},
+		{0xFC, 0xF8, 0x03, 0x200000}, {0xFE, 0xFC, 0x01, 0x4000000},
+	};
+	int more = 0;
+	uint32_t ucs = 0;
+	uint32_t minimum = 0;
+	for (int k = 0; k < 5 && more == 0; ++k)
+		if ((lead & leads[k].mark_mask) == leads[k].mark)
+		{
+			more = k + 1;
+			ucs = lead & leads[k].value_mask;
+			minimum = leads[k].minimum;
+		}
+	if (more == 0)
 		return 0xFFFD;
 
 	for (int i = 0; i < more; ++i)

@@ -261,14 +261,7 @@ uint32_t to_uint32(double d)
 
 int32_t floor_to_int32(double d)
 {
-	if (std::isnan(d))
-		return 0;
-	d = std::floor(d);
-	if (d >= 2147483647.0)
-		return 2147483647;
-	if (d <= -2147483648.0)
-		return int32_t(-2147483647 - 1);
-	return int32_t(d);
+	return truncate_to_int(std::floor(d));
 }
 
 // Everything one run of the loop works with.
@@ -524,6 +517,34 @@ void mark_alive(run& r, as_object* object)
 		p->set_alive(object);
 }
 
+// NewObject and NewMethod: a script-function constructor makes a new object
+// (NewObject then sets the object's constructor value again); a native one is
+// called with a false this. False for anything that is not a function.
+bool construct_with(run& r, const as_value& ctor, int nargs, bool set_ctor_after, as_value* result)
+{
+	if (as_s_function* script = cast_to<as_s_function>(ctor.to_object()))
+	{
+		as_object* object = construct(r, script, nargs, set_ctor_after);
+		result->set_as_object(object);
+		object->drop_ref();
+		return true;
+	}
+	if (!ctor.to_function())
+		return false;
+	*result = call_method(ctor, r.env, as_value(false), nargs, r.env->get_top_index());
+	return true;
+}
+
+// The made value replaces the arguments; an object is marked alive in the
+// current collection pass.
+void push_made(run& r, const as_value& made, int nargs)
+{
+	if (as_object* object = made.to_object())
+		mark_alive(r, object);
+	r.env->drop(nargs);
+	r.env->push(made);
+}
+
 void do_new_object(run& r)
 {
 	as_environment* env = r.env;
@@ -535,21 +556,10 @@ void do_new_object(run& r)
 	const as_value ctor = env->get_variable(class_name, r.with_stack);
 	env->drop(2);
 	as_value result;
-	if (as_s_function* script = cast_to<as_s_function>(ctor.to_object()))
-	{
-		as_object* object = construct(r, script, nargs, true);
-		result.set_as_object(object);
-		object->drop_ref();
-	}
-	else if (ctor.to_function())
-		result = call_method(ctor, env, as_value(false), nargs, env->get_top_index());
-	else
+	if (!construct_with(r, ctor, nargs, true, &result))
 		// Script plug-ins never load in this player: an unknown class is an error.
 		log_error("can't create object with unknown class '%s'\n", class_name.c_str());
-	if (as_object* object = result.to_object())
-		mark_alive(r, object);
-	env->drop(nargs);
-	env->push(result);
+	push_made(r, result, nargs);
 }
 
 void do_new_method(run& r)
@@ -571,22 +581,10 @@ void do_new_method(run& r)
 		object->get_member(method.to_tu_stringi(), &member);
 		ctor = member;
 	}
-	as_value result(static_cast<as_object*>(nullptr));
-	if (as_s_function* script = cast_to<as_s_function>(ctor.to_object()))
-	{
-		as_object* object = construct(r, script, nargs, false);
-		result.set_as_object(object);
-		object->drop_ref();
-	}
-	else if (ctor.to_function())
-	{
-		const as_value made = call_method(ctor, env, as_value(false), nargs, env->get_top_index());
-		result.set_as_object(made.to_object());
-	}
-	if (as_object* object = result.to_object())
-		mark_alive(r, object);
-	env->drop(nargs);
-	env->push(result);
+	as_value made;
+	construct_with(r, ctor, nargs, false, &made);
+	// Only an object counts; anything else is null.
+	push_made(r, as_value(made.to_object()), nargs);
 }
 
 void do_call_function(run& r)

@@ -1,5 +1,7 @@
 #include "flash/as_value.h"
 
+#include "base/array.h"
+
 #include "flash/as_environment.h"
 #include "flash/as_function.h"
 #include "flash/as_object.h"
@@ -278,14 +280,7 @@ double as_value::to_number() const
 
 int as_value::to_int() const
 {
-	const double d = to_number();
-	if (std::isnan(d))
-		return 0;
-	if (d >= 2147483647.0)
-		return INT_MAX;
-	if (d <= -2147483648.0)
-		return INT_MIN;
-	return int(d);
+	return truncate_to_int(to_number());
 }
 
 bool as_value::to_bool() const

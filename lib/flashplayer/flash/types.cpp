@@ -313,39 +313,28 @@ cxform::cxform()
 
 void cxform::read_rgb(stream* in)
 {
-	in->align();
-	const bool has_add = in->read_bool();
-	const bool has_multiply = in->read_bool();
-	const int bits = int(in->read_uint(4));
-	for (int i = 0; i < 4; ++i)
-	{
-		m_[i][0] = 1.0f;
-		m_[i][1] = 0.0f;
-	}
-	if (has_multiply)
-		for (int i = 0; i < 3; ++i)
-			m_[i][0] = float(in->read_sint(bits)) / 256.0f;
-	if (has_add)
-		for (int i = 0; i < 3; ++i)
-			m_[i][1] = float(in->read_sint(bits));
+	read(in, 3);
 }
 
 void cxform::read_rgba(stream* in)
+{
+	read(in, 4);
+}
+
+// The record: has-add, has-multiply, a 4-bit field size, then the multiplies
+// (8.8 fixed point) and the adds of the first channels; the others stay identity.
+void cxform::read(stream* in, int channels)
 {
 	in->align();
 	const bool has_add = in->read_bool();
 	const bool has_multiply = in->read_bool();
 	const int bits = int(in->read_uint(4));
-	for (int i = 0; i < 4; ++i)
-	{
-		m_[i][0] = 1.0f;
-		m_[i][1] = 0.0f;
-	}
+	*this = identity;
 	if (has_multiply)
-		for (int i = 0; i < 4; ++i)
+		for (int i = 0; i < channels; ++i)
 			m_[i][0] = float(in->read_sint(bits)) / 256.0f;
 	if (has_add)
-		for (int i = 0; i < 4; ++i)
+		for (int i = 0; i < channels; ++i)
 			m_[i][1] = float(in->read_sint(bits));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -29,6 +30,13 @@ public:
 		}
 	}
 	void puts(int32_t value, int bits) { put(uint32_t(value) & (bits == 32 ? ~0u : ((1u << bits) - 1)), bits); }
+	// A field size in size_bits, then the values as signed fields of that size.
+	void fields(int size_bits, int bits, std::initializer_list<int32_t> values)
+	{
+		put(uint32_t(bits), size_bits);
+		for (int32_t v : values)
+			puts(v, bits);
+	}
 	std::vector<unsigned char> bytes() const { return m_bytes; }
 
 private:
@@ -76,16 +84,10 @@ TEST(Matrix, ReadsTheSwfRecord)
 
 	BitWriter full;
 	full.put(1, 1);
-	full.put(19, 5);
-	full.puts(2 * 65536, 19);
-	full.puts(-65536 / 2, 19);
+	full.fields(5, 19, {2 * 65536, -65536 / 2});
 	full.put(1, 1);
-	full.put(18, 5);
-	full.puts(65536, 18);
-	full.puts(-65536, 18);
-	full.put(12, 5);
-	full.puts(100, 12);
-	full.puts(-200, 12);
+	full.fields(5, 18, {65536, -65536});
+	full.fields(5, 12, {100, -200});
 	m = readRecord<flash::matrix>(full.bytes(), &flash::matrix::read);
 	EXPECT_FLOAT_EQ(2.0f, m.m_[0][0]);
 	EXPECT_FLOAT_EQ(-0.5f, m.m_[1][1]);
@@ -141,11 +143,7 @@ TEST(Matrix, ConcatenationInverseScaleAndRotation)
 TEST(Rect, ReadsCornersAndSizes)
 {
 	BitWriter w;
-	w.put(15, 5);
-	w.puts(0, 15);
-	w.puts(11000, 15);
-	w.puts(-20, 15);
-	w.puts(8000, 15);
+	w.fields(5, 15, {0, 11000, -20, 8000});
 	flash::rect r = readRecord<flash::rect>(w.bytes(), &flash::rect::read);
 	EXPECT_FLOAT_EQ(11000.0f, r.width());
 	EXPECT_FLOAT_EQ(8020.0f, r.height());
@@ -160,10 +158,7 @@ TEST(Cxform, ReadsWithAndWithoutAlpha)
 	BitWriter multiply;
 	multiply.put(0, 1);   // no add
 	multiply.put(1, 1);   // multiply
-	multiply.put(10, 4);   // 256 needs ten signed bits
-	multiply.puts(256, 10);
-	multiply.puts(128, 10);
-	multiply.puts(0, 10);
+	multiply.fields(4, 10, {256, 128, 0});   // 256 needs ten signed bits
 	flash::cxform c = readRecord<flash::cxform>(multiply.bytes(), &flash::cxform::read_rgb);
 	EXPECT_FLOAT_EQ(1.0f, c.m_[0][0]);
 	EXPECT_FLOAT_EQ(0.5f, c.m_[1][0]);
@@ -172,10 +167,7 @@ TEST(Cxform, ReadsWithAndWithoutAlpha)
 	BitWriter add;
 	add.put(1, 1);
 	add.put(0, 1);
-	add.put(9, 4);
-	add.puts(-255, 9);
-	add.puts(1, 9);
-	add.puts(2, 9);
+	add.fields(4, 9, {-255, 1, 2});
 	c = readRecord<flash::cxform>(add.bytes(), &flash::cxform::read_rgb);
 	EXPECT_FLOAT_EQ(-255.0f, c.m_[0][1]);
 	EXPECT_FLOAT_EQ(0.0f, c.m_[3][1]);
@@ -183,11 +175,7 @@ TEST(Cxform, ReadsWithAndWithoutAlpha)
 	BitWriter alpha;
 	alpha.put(1, 1);
 	alpha.put(1, 1);
-	alpha.put(10, 4);
-	for (int i = 0; i < 4; ++i)
-		alpha.puts(128, 10);
-	for (int i = 0; i < 4; ++i)
-		alpha.puts(-10 * i, 10);
+	alpha.fields(4, 10, {128, 128, 128, 128, 0, -10, -20, -30});
 	c = readRecord<flash::cxform>(alpha.bytes(), &flash::cxform::read_rgba);
 	EXPECT_FLOAT_EQ(0.5f, c.m_[3][0]);
 	EXPECT_FLOAT_EQ(-30.0f, c.m_[3][1]);

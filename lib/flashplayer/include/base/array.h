@@ -179,7 +179,8 @@ inline int iclamp(int v, int lo, int hi)
 	return lo > r ? lo : r;
 }
 // Truncation toward zero; values beyond the int range saturate and NaN gives 0.
-int fchop(float x);
+int truncate_to_int(double x);
+inline int fchop(float x) { return truncate_to_int(x); }
 inline int frnd(float x) { return fchop(x + 0.5f); }
 inline float flerp(float a, float b, float t) { return a + (b - a) * t; }
 float log2(float x);

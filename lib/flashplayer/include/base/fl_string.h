@@ -85,6 +85,7 @@ private:
 	static const int inline_bytes = 15;
 
 	char* writable() { return using_heap() ? m_heap.buffer : m_local.text; }
+	fl_string map_code_points(int (*map)(int)) const;
 	template <class wide>
 	void append_wide(wide c);
 	template <class wide>

@@ -122,6 +122,9 @@ struct cxform
 
 	// Rows red, green, blue, alpha; columns multiply, add.
 	fl_float m_[4][2];
+
+private:
+	void read(stream* in, int channels);
 };
 
 struct rgba
