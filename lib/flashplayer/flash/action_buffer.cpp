@@ -279,6 +279,20 @@ struct run
 	int next_pc;
 };
 
+// The top value, taken off the stack (undefined on an empty stack).
+as_value take_one(as_environment* env)
+{
+	return env->pop();
+}
+
+// The top two values: x below, y on top.
+void take_two(as_environment* env, as_value* x, as_value* y)
+{
+	env->ensure_stack(2);
+	*y = env->pop();
+	*x = env->pop();
+}
+
 void todo(uint8_t code)
 {
 	log_error("todo opcode: %02X\n", code);
@@ -288,7 +302,7 @@ void todo(uint8_t code)
 // that many values above it; otherwise the script stops.
 bool argument_count(run& r, int index, int* count)
 {
-	const int n = r.env->top(index).to_int();
+	const int n = as_value(r.env->top(index)).to_int();
 	const int available = r.env->get_stack_size() - index - 1;
 	if (n > available)
 	{
@@ -552,7 +566,7 @@ void do_new_object(run& r)
 	int nargs;
 	if (!argument_count(r, 1, &nargs))
 		return;
-	const fl_string class_name = env->top(0).to_tu_string();
+	const fl_string class_name = as_value(env->top(0)).to_tu_string();
 	const as_value ctor = env->get_variable(class_name, r.with_stack);
 	env->drop(2);
 	as_value result;
@@ -716,7 +730,7 @@ void do_init_object(run& r)
 {
 	as_environment* env = r.env;
 	env->ensure_stack(1);
-	const int n = env->top(0).to_int();
+	const int n = as_value(env->top(0)).to_int();
 	const int pairs = n < 0 ? 0 : n;
 	if (pairs > (env->get_stack_size() - 1) / 2)
 	{
@@ -739,7 +753,7 @@ void do_init_array(run& r)
 {
 	as_environment* env = r.env;
 	env->ensure_stack(1);
-	const int n = env->top(0).to_int();
+	const int n = as_value(env->top(0)).to_int();
 	if (n > env->get_stack_size() - 1)
 	{
 		script_state::stop("script stopped: %d elements asked, %d values on the stack\n", n, env->get_stack_size() - 1);
@@ -756,7 +770,7 @@ void do_delete(run& r)
 	as_environment* env = r.env;
 	env->ensure_stack(2);
 	const as_value object_value = env->top(1);
-	const fl_stringi name = env->top(0).to_tu_stringi();
+	const fl_stringi name = as_value(env->top(0)).to_tu_stringi();
 	bool done = false;
 	if (as_object* object = object_value.to_object())
 	{
@@ -775,7 +789,7 @@ void do_delete2(run& r)
 {
 	as_environment* env = r.env;
 	env->ensure_stack(1);
-	const fl_string name = env->top(0).to_tu_string();
+	const fl_string name = as_value(env->top(0)).to_tu_string();
 	bool done = false;
 	if (!env->get_variable_raw(name, r.with_stack).is_undefined())
 	{
@@ -854,8 +868,8 @@ void do_start_drag(run& r)
 	as_environment* env = r.env;
 	env->ensure_stack(3);
 	const as_value path = env->top(0);
-	const bool lock = env->top(1).to_bool();
-	const bool constrain = env->top(2).to_bool();
+	const bool lock = as_value(env->top(1)).to_bool();
+	const bool constrain = as_value(env->top(2)).to_bool();
 	drag_state state;
 	state.m_lock_center = lock;
 	state.m_bound = constrain;
@@ -863,10 +877,10 @@ void do_start_drag(run& r)
 	if (constrain)
 	{
 		env->ensure_stack(7);
-		state.m_bound_x0 = env->top(6).to_float();
-		state.m_bound_y0 = env->top(5).to_float();
-		state.m_bound_x1 = env->top(4).to_float();
-		state.m_bound_y1 = env->top(3).to_float();
+		state.m_bound_x0 = as_value(env->top(6)).to_float();
+		state.m_bound_y0 = as_value(env->top(5)).to_float();
+		state.m_bound_x1 = as_value(env->top(4)).to_float();
+		state.m_bound_y1 = as_value(env->top(3)).to_float();
 		pops = 7;
 	}
 	character* ch = cast_to<character>(env->find_target(path));
@@ -1124,8 +1138,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		{
 			env->ensure_stack(3);
 			const as_value source = env->top(2);
-			const fl_string name = env->top(1).to_tu_string();
-			const int depth = env->top(0).to_int();
+			const fl_string name = as_value(env->top(1)).to_tu_string();
+			const int depth = as_value(env->top(0)).to_int();
 			env->drop(3);
 			character* ch = cast_to<character>(source.to_object());
 			if (!ch)
@@ -1147,8 +1161,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x22:   // GetProperty
 		{
 			env->ensure_stack(2);
-			character* ch = cast_to<character>(env->find_target(env->top(1)));
-			const as_value val = ch ? get_property(ch, env->top(0).to_int()) : as_value();
+			character* ch = cast_to<character>(env->find_target(as_value(env->top(1))));
+			const as_value val = ch ? get_property(ch, as_value(env->top(0)).to_int()) : as_value();
 			env->drop(1);
 			env->top(0) = val;
 			break;
@@ -1156,51 +1170,55 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x23:   // SetProperty
 		{
 			env->ensure_stack(3);
-			character* ch = cast_to<character>(env->find_target(env->top(2)));
-			if (ch)
-				set_property(ch, env->top(1).to_int(), env->top(0));
+			const as_value val = env->top(0);
+			const int property = as_value(env->top(1)).to_int();
+			character* ch = cast_to<character>(env->find_target(as_value(env->top(2))));
 			env->drop(3);
+			if (ch)
+				set_property(ch, property, val);
 			break;
 		}
 
-		// Arithmetic and logic.
+		// Arithmetic and logic. Operands are taken off the stack before they are
+		// converted: a conversion may run script (a getter) that grows the stack.
 		case 0x0A:   // Add
-			env->ensure_stack(2);
-			env->top(1).set_double(env->top(1).to_number() + env->top(0).to_number());
-			env->drop(1);
-			break;
 		case 0x0B:   // Subtract
-			env->ensure_stack(2);
-			env->top(1).set_double(env->top(1).to_number() - env->top(0).to_number());
-			env->drop(1);
-			break;
 		case 0x0C:   // Multiply
-			env->ensure_stack(2);
-			env->top(1).set_double(env->top(1).to_number() * env->top(0).to_number());
-			env->drop(1);
-			break;
 		case 0x0D:   // Divide
-			env->ensure_stack(2);
-			env->top(1).set_double(env->top(1).to_number() / env->top(0).to_number());
-			env->drop(1);
-			break;
 		case 0x3F:   // Modulo
 		{
-			env->ensure_stack(2);
-			const double y = env->top(0).to_number();
-			const double x = env->top(1).to_number();
-			if (y == 0.0)
-				env->top(1).set_undefined();
-			else
-				env->top(1).set_double(std::fmod(x, y));
-			env->drop(1);
+			as_value x, y;
+			take_two(env, &x, &y);
+			const double b = y.to_number();
+			const double a = x.to_number();
+			as_value result;
+			switch (action)
+			{
+			case 0x0A:
+				result.set_double(a + b);
+				break;
+			case 0x0B:
+				result.set_double(a - b);
+				break;
+			case 0x0C:
+				result.set_double(a * b);
+				break;
+			case 0x0D:
+				result.set_double(a / b);
+				break;
+			default:
+				if (b != 0.0)
+					result.set_double(std::fmod(a, b));
+				break;
+			}
+			env->push(result);
 			break;
 		}
 		case 0x47:   // Add2
 		{
-			env->ensure_stack(2);
-			as_value& x = env->top(1);
-			const as_value& y = env->top(0);
+			as_value x, y;
+			take_two(env, &x, &y);
+			as_value result;
 			if (is_string(x) || is_string(y))
 			{
 				// Text grows by doubling in a loop: its bytes come out of the budget.
@@ -1209,221 +1227,205 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				if (!script_state::afford((long long)(text.length()) + tail.length()))
 					break;
 				text += tail;
-				x.set_tu_string(text);
+				result.set_tu_string(text);
 			}
 			else
-				x.set_double(x.to_number() + y.to_number());
-			env->drop(1);
+			{
+				const double b = y.to_number();
+				result.set_double(x.to_number() + b);
+			}
+			env->push(result);
 			break;
 		}
 		case 0x50:   // Increment
-			env->ensure_stack(1);
-			env->top(0).set_double(env->top(0).to_number() + 1.0);
-			break;
 		case 0x51:   // Decrement
-			env->ensure_stack(1);
-			env->top(0).set_double(env->top(0).to_number() - 1.0);
-			break;
-		case 0x10:   // And
 		{
-			env->ensure_stack(2);
-			const bool v = env->top(1).to_bool() && env->top(0).to_bool();
-			env->top(1).set_bool(v);
-			env->drop(1);
+			const double v = take_one(env).to_number();
+			env->push(as_value(action == 0x50 ? v + 1.0 : v - 1.0));
 			break;
 		}
+		case 0x10:   // And
 		case 0x11:   // Or
 		{
-			env->ensure_stack(2);
-			const bool v = env->top(1).to_bool() || env->top(0).to_bool();
-			env->top(1).set_bool(v);
-			env->drop(1);
+			as_value x, y;
+			take_two(env, &x, &y);
+			const bool v = action == 0x10 ? x.to_bool() && y.to_bool() : x.to_bool() || y.to_bool();
+			env->push(as_value(v));
 			break;
 		}
 		case 0x12:   // Not
-			env->ensure_stack(1);
-			env->top(0).set_bool(!env->top(0).to_bool());
+			env->push(as_value(!take_one(env).to_bool()));
 			break;
 		case 0x60:   // BitAnd
 		case 0x61:   // BitOr
 		case 0x62:   // BitXor
-		{
-			env->ensure_stack(2);
-			const int32_t x = env->top(1).to_int();
-			const int32_t y = env->top(0).to_int();
-			const int32_t v = action == 0x60 ? (x & y) : action == 0x61 ? (x | y) : (x ^ y);
-			env->top(1).set_double(v);
-			env->drop(1);
-			break;
-		}
 		case 0x63:   // BitLShift
 		case 0x64:   // BitRShift
-		{
-			env->ensure_stack(2);
-			const int32_t x = env->top(1).to_int();
-			const int count = env->top(0).to_int() & 0xFF;
-			int32_t v;
-			if (action == 0x63)
-				v = count >= 32 ? 0 : int_from_bits(uint32_t(x) << count);
-			else
-				v = count >= 32 ? (x < 0 ? -1 : 0) : (x >> count);
-			env->top(1).set_double(v);
-			env->drop(1);
-			break;
-		}
 		case 0x65:   // BitURShift
 		{
-			env->ensure_stack(2);
-			const uint32_t x = to_uint32(env->top(1).to_number());
-			const int count = env->top(0).to_int() & 0xFF;
-			const uint32_t v = count >= 32 ? 0 : x >> count;
-			env->top(1).set_double(int_from_bits(v));
-			env->drop(1);
+			as_value x, y;
+			take_two(env, &x, &y);
+			const int32_t b = y.to_int();
+			const int count = b & 0xFF;
+			int32_t v;
+			if (action == 0x65)
+			{
+				const uint32_t u = to_uint32(x.to_number());
+				v = int_from_bits(count >= 32 ? 0 : u >> count);
+			}
+			else
+			{
+				const int32_t a = x.to_int();
+				switch (action)
+				{
+				case 0x60:
+					v = a & b;
+					break;
+				case 0x61:
+					v = a | b;
+					break;
+				case 0x62:
+					v = a ^ b;
+					break;
+				case 0x63:
+					v = count >= 32 ? 0 : int_from_bits(uint32_t(a) << count);
+					break;
+				default:
+					v = count >= 32 ? (a < 0 ? -1 : 0) : (a >> count);
+					break;
+				}
+			}
+			env->push(as_value(double(v)));
 			break;
 		}
 		case 0x18:   // ToInteger
-			env->ensure_stack(1);
-			env->top(0).set_double(floor_to_int32(env->top(0).to_number()));
+			env->push(as_value(double(floor_to_int32(take_one(env).to_number()))));
 			break;
 		case 0x30:   // RandomNumber
 		{
-			env->ensure_stack(1);
-			const int max = env->top(0).to_int();
+			const int max = take_one(env).to_int();
 			const uint32_t modulus = uint32_t(max > 1 ? max : 1);
-			env->top(0).set_double(double(fl_random::next_random() % modulus));
+			env->push(as_value(double(fl_random::next_random() % modulus)));
 			break;
 		}
 		case 0x4A:   // ToNumber
-			env->ensure_stack(1);
-			env->top(0).set_double(env->top(0).to_number());
+			env->push(as_value(take_one(env).to_number()));
 			break;
 		case 0x4B:   // ToString
-		{
-			env->ensure_stack(1);
-			const fl_string text = env->top(0).to_tu_string();
-			env->top(0).set_tu_string(text);
+			env->push(as_value(take_one(env).to_tu_string()));
 			break;
-		}
 
 		// Comparison.
 		case 0x0E:   // Equals
 		case 0x49:   // Equals2
 		case 0x66:   // StrictEquals
 		{
-			env->ensure_stack(2);
-			const bool v = env->top(1) == env->top(0);
-			env->top(1).set_bool(v);
-			env->drop(1);
+			as_value x, y;
+			take_two(env, &x, &y);
+			env->push(as_value(x == y));
 			break;
 		}
 		case 0x0F:   // Less
 		{
-			env->ensure_stack(2);
-			const bool v = env->top(1).to_number() < env->top(0).to_number();
-			env->top(1).set_bool(v);
-			env->drop(1);
+			as_value x, y;
+			take_two(env, &x, &y);
+			const double b = y.to_number();
+			env->push(as_value(x.to_number() < b));
 			break;
 		}
 		case 0x48:   // Less2
 		case 0x67:   // Greater
 		{
-			env->ensure_stack(2);
-			const as_value& x = env->top(1);
-			const as_value& y = env->top(0);
+			as_value x, y;
+			take_two(env, &x, &y);
 			bool v;
 			if (is_string(x))
 			{
-				const int order = std::strcmp(x.to_string(), y.to_string());
+				const fl_string a = x.to_tu_string();
+				const int order = std::strcmp(a.c_str(), y.to_string());
 				v = action == 0x48 ? order < 0 : order > 0;
 			}
 			else
 			{
-				const double a = x.to_number();
 				const double b = y.to_number();
+				const double a = x.to_number();
 				v = action == 0x48 ? a < b : a > b;
 			}
-			env->top(1).set_bool(v);
-			env->drop(1);
+			env->push(as_value(v));
 			break;
 		}
 		case 0x13:   // StringEquals
 		case 0x29:   // StringLess
 		case 0x68:   // StringGreater
 		{
-			env->ensure_stack(2);
-			const int order = std::strcmp(env->top(1).to_string(), env->top(0).to_string());
-			const bool v = action == 0x13 ? order == 0 : action == 0x29 ? order < 0 : order > 0;
-			env->top(1).set_bool(v);
-			env->drop(1);
+			as_value x, y;
+			take_two(env, &x, &y);
+			const fl_string a = x.to_tu_string();
+			const int order = std::strcmp(a.c_str(), y.to_string());
+			env->push(as_value(action == 0x13 ? order == 0 : action == 0x29 ? order < 0 : order > 0));
 			break;
 		}
 		case 0x54:   // InstanceOf
 		{
-			env->ensure_stack(2);
-			const as_function* ctor = env->top(0).to_function();
-			const bool v = ctor && env->top(1).is_instance_of(ctor);
-			env->top(1).set_bool(v);
-			env->drop(1);
+			as_value x, y;
+			take_two(env, &x, &y);
+			const as_function* ctor = y.to_function();
+			env->push(as_value(ctor && x.is_instance_of(ctor)));
 			break;
 		}
 		case 0x2B:   // CastOp
 		{
-			env->ensure_stack(2);
-			const as_function* ctor = env->top(1).to_function();
-			const as_value& val = env->top(0);
-			as_object* object = ctor && val.to_object() && val.is_instance_of(ctor) ? val.to_object() : nullptr;
-			const as_value cast(object);
-			env->drop(1);
-			env->top(0) = cast;
+			as_value x, y;
+			take_two(env, &x, &y);
+			const as_function* ctor = x.to_function();
+			as_object* object = ctor && y.to_object() && y.is_instance_of(ctor) ? y.to_object() : nullptr;
+			env->push(as_value(object));
 			break;
 		}
 
 		// Strings.
 		case 0x21:   // StringAdd
 		{
-			env->ensure_stack(2);
-			fl_string text = env->top(1).to_tu_string();
-			const fl_string& tail = env->top(0).to_tu_string();
+			as_value x, y;
+			take_two(env, &x, &y);
+			fl_string text = x.to_tu_string();
+			const fl_string& tail = y.to_tu_string();
 			if (!script_state::afford((long long)(text.length()) + tail.length()))
 				break;
 			text += tail;
-			env->top(1).set_tu_string(text);
-			env->drop(1);
+			env->push(as_value(text));
 			break;
 		}
 		case 0x14:   // StringLength
-			env->ensure_stack(1);
-			env->top(0).set_int(env->top(0).to_tu_string().utf8_length());
+			env->push(as_value(take_one(env).to_tu_string().utf8_length()));
 			break;
 		case 0x15:   // StringExtract
 		{
 			env->ensure_stack(3);
-			const fl_string text = env->top(2).to_tu_string();
+			const as_value count_value = env->pop();
+			const as_value index_value = env->pop();
+			const fl_string text = env->pop().to_tu_string();
 			const int length = text.length();
-			int start = env->top(1).to_int();
+			int start = index_value.to_int();
 			start = start > INT32_MIN ? start - 1 : 0;
 			start = start < 0 ? 0 : (start > length ? length : start);
-			int count = env->top(0).to_int();
+			int count = count_value.to_int();
 			if (count > length - start)
 				count = length - start;
-			env->drop(2);
-			env->top(0).set_tu_string(fl_string(text.c_str() + start, count));
+			env->push(as_value(fl_string(text.c_str() + start, count)));
 			break;
 		}
 		case 0x32:   // CharToAscii
-			env->ensure_stack(1);
-			env->top(0).set_int(int(int8_t(env->top(0).to_tu_string()[0])));
+			env->push(as_value(int(int8_t(take_one(env).to_tu_string()[0]))));
 			break;
 		case 0x33:   // AsciiToChar
 		{
-			env->ensure_stack(1);
-			const char c[2] = {char(env->top(0).to_int() & 0xFF), 0};
-			env->top(0).set_string(c);
+			const char c[2] = {char(take_one(env).to_int() & 0xFF), 0};
+			env->push(as_value(c));
 			break;
 		}
 		case 0x44:   // TypeOf
-			env->ensure_stack(1);
-			env->top(0).set_string(env->top(0)._typeof());
+			env->push(as_value(take_one(env)._typeof()));
 			break;
 		case 0x31:   // MBStringLength
 		case 0x35:   // MBStringExtract
@@ -1489,7 +1491,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x1C:   // GetVariable
 		{
 			env->ensure_stack(1);
-			const fl_string name = env->top(0).to_tu_string();
+			const fl_string name = as_value(env->top(0)).to_tu_string();
 			const as_value val = env->get_variable(name, r.with_stack);
 			env->top(0) = val;
 			break;
@@ -1497,7 +1499,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x1D:   // SetVariable
 		{
 			env->ensure_stack(2);
-			const fl_string name = env->top(1).to_tu_string();
+			const fl_string name = as_value(env->top(1)).to_tu_string();
 			const as_value val = env->top(0);
 			env->drop(2);
 			env->set_variable(name, val, r.with_stack);
@@ -1506,7 +1508,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x3C:   // DefineLocal
 		{
 			env->ensure_stack(2);
-			const fl_string name = env->top(1).to_tu_string();
+			const fl_string name = as_value(env->top(1)).to_tu_string();
 			const as_value val = env->top(0);
 			env->drop(2);
 			env->set_local(name, val);
@@ -1515,7 +1517,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x41:   // DefineLocal2
 		{
 			env->ensure_stack(1);
-			const fl_string name = env->top(0).to_tu_string();
+			const fl_string name = as_value(env->top(0)).to_tu_string();
 			env->drop(1);
 			env->declare_local(name);
 			break;
@@ -1546,7 +1548,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		{
 			env->ensure_stack(3);
 			const as_value object_value = env->top(2);
-			const fl_stringi name = env->top(1).to_tu_stringi();
+			const fl_stringi name = as_value(env->top(1)).to_tu_stringi();
 			const as_value val = env->top(0);
 			env->drop(3);
 			if (as_object* object = object_value.to_object())
@@ -1568,7 +1570,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x46:   // Enumerate
 		{
 			env->ensure_stack(1);
-			const fl_string name = env->top(0).to_tu_string();
+			const fl_string name = as_value(env->top(0)).to_tu_string();
 			env->drop(1);
 			const as_value val = env->get_variable(name, r.with_stack);
 			do_enumerate(r, val.to_object());
@@ -1641,8 +1643,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x9A:   // GetURL2
 		{
 			env->ensure_stack(2);
-			const fl_string url = env->top(1).to_tu_string();
-			const fl_string target = env->top(0).to_tu_string();
+			const fl_string url = as_value(env->top(1)).to_tu_string();
+			const fl_string target = as_value(env->top(0)).to_tu_string();
 			env->drop(2);
 			get_url(r, url.c_str(), target.c_str());
 			break;

@@ -13,14 +13,13 @@
 namespace flash
 {
 
-const as_value& fn_call::arg(int i) const
+as_value fn_call::arg(int i) const
 {
-	static const as_value undefined;
 	if (!env || i < 0 || i >= nargs)
-		return undefined;
+		return as_value();
 	const int index = first_arg_bottom_index - i;
 	if (index < 0 || index >= env->get_stack_size())
-		return undefined;
+		return as_value();
 	return env->bottom(index);
 }
 

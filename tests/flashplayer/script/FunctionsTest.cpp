@@ -256,6 +256,28 @@ TEST_F(Functions, PathsReadThroughTheGlobalObjectAndWriteOnlyToCharacters)
 	EXPECT_EQ("3\n3\n1\n1\n", out);
 }
 
+TEST_F(Functions, ConversionsThatRunScriptOnTheSameStackAreSafe)
+{
+	// A getter defined on a placed clip runs in that clip's environment; it pushes
+	// enough values to move the stack while the caller converts an operand.
+	TestClip* a = child("a");
+	Asm many;
+	for (int i = 0; i < 64; ++i)
+		many.push({I(1), I(2), I(3), I(4), I(5), I(6), I(7), I(8)});
+	runOn(a->m_env, Asm().function("g", {}, many.push({S("G")}).a(Return)));
+	flash::as_array* arr = new flash::as_array(m_player.get_ptr());
+	a->set_member("arr", as_value(arr));
+	// An enumerable property element (scripts can unhide one with ASSetPropFlags).
+	arr->m_members.add("0", as_value(a->m_env.get_variable("g"), as_value()));
+	const Asm uses = Asm()
+	                     .push({S("arr")}).a(GetVariable).push({S("x")}).a(Add2).a(Trace)
+	                     .push({S("arr")}).a(GetVariable).a(Trace)
+	                     .push({S("arr")}).a(GetVariable).push({S("G")}).a(Equals).a(Trace)
+	                     .push({S("arr")}).a(GetVariable).push({S("arr")}).a(GetVariable).a(StringAdd).a(Trace);
+	EXPECT_EQ("Gx\nG\nfalse\nGG\n", runOn(a->m_env, uses));
+	EXPECT_EQ(0, a->m_env.get_stack_size());
+}
+
 TEST(PathParsing, SplitsAtTheLastColonOrDot)
 {
 	const struct

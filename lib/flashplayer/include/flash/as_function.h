@@ -19,8 +19,9 @@ struct fn_call
 	{
 	}
 
-	// Argument i; undefined when the call has no such argument.
-	const as_value& arg(int i) const;
+	// A copy of argument i; undefined when the call has no such argument. A copy:
+	// converting an argument may run script that moves the stack it lives on.
+	as_value arg(int i) const;
 	player* get_player() const;
 	as_object* get_root() const;
 
