@@ -4,11 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-VYRE_BUILD_TARGET="vyre make_sound_files make_intro_clip" bash scripts/build.sh run
+VYRE_BUILD_TARGET="vyre make_sound_files make_intro_clip game_content" bash scripts/build.sh run
 mkdir -p home/video
 # The game's sounds and the intro clip, made once (sox, libavcodec's encoders).
 build/tools/make_sound_files home
 [ -f home/video/intro.avi ] || build/tools/make_intro_clip home/video/intro.avi
+# The demo archives (splash images, string tables) made by the build.
+cp build/content/data.bar build/content/vyre_strings.bar home/
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/vyre --home home "$@"
 fi

@@ -27,9 +27,11 @@ echo "tests run (${SECONDS}s)"
 bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
 echo "fuzz targets run (${SECONDS}s)"
 
-VYRE_BUILD_TARGET="vyre benchmarks" bash scripts/build.sh run
+VYRE_BUILD_TARGET="vyre benchmarks game_content" bash scripts/build.sh run
 smoke=build/smoke
 rm -rf "$smoke"
+mkdir -p "$smoke"
+cp build/content/data.bar build/content/vyre_strings.bar "$smoke/"
 build/vyre --headless --frames 30 --home "$smoke" --screenshot "$smoke/shot.png"
 [ "$(head -c 8 "$smoke/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   { echo "smoke run: no PNG frame written"; exit 1; }

@@ -2,6 +2,8 @@
 
 #include "AccelerometerPlayer.h"
 
+#include "GameStates/GSVideo.h"
+#include "GameStates/bada_video_player/BVideoPlayer.h"
 #include "game/CEngine.h"
 #include "game/VyreGame.h"
 #include "platform/CTouchScreen.h"
@@ -269,7 +271,8 @@ void RiviDeru11::OnForeground()
     if (Device* device = Device::s_instance) {
         bSplashInterrupt = false;
         device->OnResume();
-        // The intro video resumes here once it exists.
+        if (GSVideo::pBPlayer)
+            GSVideo::pBPlayer->ResumeVideo();
     }
 
     if (!isFirstTime) {
@@ -287,7 +290,8 @@ void RiviDeru11::OnBackground()
     if (Device* device = Device::s_instance) {
         bSplashInterrupt = true;
         device->OnInterrupt();
-        // The intro video pauses here once it exists.
+        if (GSVideo::pBPlayer)
+            GSVideo::pBPlayer->PauseVideo();
         isSkipUpdateSound = true;
         Media::AudioOut* out = BadaSoundGetAudioOut();
         if (out && out->GetState() <= Media::AUDIOOUT_STATE_PLAYING) {

@@ -1,19 +1,31 @@
 #include "GameStates/GSInit.h"
 
+#include "GameStates/GSSplash.h"
 #include "game/CEngine.h"
 #include "game/Controls.h"
+#include "game/Levels/CLevel.h"
+#include "game/Scene3d.h"
 #include "game/VyreGame.h"
 #include "platform/GamePadManager.h"
 
 #include "Device.h"
+#include "io/IFileSystem.h"
+
+#include <osp/Log.h>
 
 void GSInit::OnEnter(IGame* game, unsigned now)
 {
     m_enterTime = now;
-    // The asset archives are mounted here once the game's content is read.
+    if (engine::io::IFileSystem* fs = CEngine::s_device ? CEngine::s_device->getFileSystem() : nullptr) {
+        for (const char* archive : {"data.bar", "vyre_strings.bar"})
+            if (!fs->addZipFileArchive(archive, true, true))
+                __App_info("VYRE", __LINE__, "archive %s not mounted", archive);
+    }
     game->SendIGPInfo();
     GamePadManager::GetInstance();
+    Scene3d::GetInstance();
     Controls::GetInstance();
+    CLevel::GetInstance();
     VyreGame::GetInstance()->InitFirstTime();
     Device::GetInstance()->SetMultipleTouchEnabled(false);
 }
@@ -21,17 +33,11 @@ void GSInit::OnEnter(IGame* game, unsigned now)
 void GSInit::Update(IGame* game, unsigned elapsedMs)
 {
     m_timeInState += elapsedMs;
-    // The splash screens follow here once they exist.
+    VyreGame::GetInstance()->SetNextState(new GSSplash());
 }
 
 void GSInit::Render(IGame* game)
 {
-    engine::video::IVideoDriver* driver = CEngine::s_driver;
-    if (!driver)
-        return;
-    driver->setClearColor(engine::video::SColor(255, 255, 255, 255));
-    driver->beginScene();
-    driver->clearBuffers(3);
-    driver->endScene();
-    driver->swapBuffers(0);
+    BeginFrame(engine::video::SColor(255, 255, 255, 255));
+    EndFrame();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The first game state: prepares the game's services once, then shows a white
-// frame until the next state takes over.
+// The first game state: mounts the asset archives and prepares the game's
+// services once, then hands over to the splash screens at its first update.
 #include "GameStates/GameState.h"
 
 class GSInit : public GameState
@@ -10,5 +10,6 @@ public:
 
     void OnEnter(IGame* game, unsigned now) override;
     void Update(IGame* game, unsigned elapsedMs) override;
+    // A white frame.
     void Render(IGame* game) override;
 };

@@ -1,23 +1,70 @@
 #include "GameStates/GameState.h"
 
+#include "game/CEngine.h"
+#include "game/Levels/CLevel.h"
+#include "game/Levels/Minimap.h"
 #include "game/UI_SWF/SWFMenu.h"
 
-// The level's minimap gets the touches after the menu once a level exists.
+namespace {
+
+Minimap* LevelMinimap()
+{
+    CLevel* level = CLevel::PeekInstance();
+    return level ? level->m_minimap : nullptr;
+}
+
+} // namespace
 
 void GameState::OnTouchDown(int x, int y, uintptr_t id)
 {
     if (SWFMenu* menu = GetCurrentMenu())
         menu->OnTouch(x, y, id);
+    if (Minimap* minimap = LevelMinimap())
+        minimap->OnMouseButtonDown(x, y, id);
 }
 
 void GameState::OnTouchUp(int x, int y, uintptr_t id)
 {
     if (SWFMenu* menu = GetCurrentMenu())
         menu->OnUnTouch(x, y, id);
+    if (Minimap* minimap = LevelMinimap())
+        minimap->OnMouseButtonUp(x, y, id);
 }
 
 void GameState::OnTouchMoved(int x, int y, uintptr_t id)
 {
     if (SWFMenu* menu = GetCurrentMenu())
         menu->OnMoveTouch(x, y, id);
+    if (Minimap* minimap = LevelMinimap())
+        minimap->OnMouseDrag(x, y, id);
+}
+
+void GameState::BeginFrame(const engine::video::SColor& color)
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (!driver)
+        return;
+    driver->setClearColor(color);
+    driver->beginScene();
+    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+}
+
+void GameState::EndFrame()
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (!driver)
+        return;
+    driver->endScene();
+    driver->swapBuffers(0);
+}
+
+void GameState::DrawFullScreen(engine::video::ITexture* texture)
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (!driver || !texture)
+        return;
+    driver->beginScene2D();
+    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+    driver->draw2DImage(texture, engine::core::position2d<int>(0, 0));
+    driver->endScene2D();
 }

@@ -4,7 +4,13 @@
 #include "game/CSettings.h"
 #include "game/CVideoPackDef.h"
 #include "game/Controls.h"
-#include "game/UI_SWF/SWFMenu.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Tracking/AchievementsManager.h"
+#include "game/Tracking/Statistics.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/UI_SWF/SWFInGameMenu.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
+#include "game/UI_SWF/SWFMainMenu.h"
 #include "GameStates/GSInit.h"
 #include "GameStates/GameState.h"
 #include "gameutil/GameTime.h"
@@ -18,12 +24,12 @@
 #include "ITimer.h"
 
 #include <osp/Locales.h>
+#include <osp/Log.h>
 #include <osp/System.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 int VyreGame::kScreenDimensions[2] = {0, 0};
 
@@ -59,6 +65,10 @@ VyreGame::~VyreGame()
     // The states may still reach the game while they exit.
     ExitAllStates();
     delete m_nextState;
+    delete m_hud;
+    delete m_mainMenu;
+    delete m_inGameMenu;
+    delete m_loadingMenu;
 }
 
 void VyreGame::OnRun()
@@ -76,6 +86,8 @@ void VyreGame::OnRun()
     device->SetAccelerometerUpdateInterval(1.0f / 60.0f);
 
     CTouchScreen::GetInstance();
+    Statistics::GetInstance();
+    CProfileManager::GetInstance();
 
     PushState(new GSInit());
 
@@ -98,15 +110,28 @@ void VyreGame::OnRun()
 
 void VyreGame::InitFirstTime()
 {
-    // The four menu holders, the statistics and achievement scales and the
-    // profile list come with the menus and the gameplay.
+    if (!m_mainMenu)
+        m_mainMenu = new SWFMainMenu();
+    if (!m_hud)
+        m_hud = new SWFHudMenu();
+    if (!m_inGameMenu)
+        m_inGameMenu = new SWFInGameMenu();
+    if (!m_loadingMenu)
+        m_loadingMenu = new SWFLoadMenu();
     m_hudEnabled = true;
     DisableAllCheats();
+    Statistics::GetInstance()->m_distanceScale = 0.01f;
+    AchievementsManager::GetInstance()->m_measurementScale = 0.01f;
     CSettings::GetInstance()->Load();
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    if (profiles->LoadProfilesInfo() != 0)
+        profiles->CreateNewFile();
     m_gameKitAvailable = true;
     m_os3OrLater = Device::GetInstance()->GetOSVersionAsFloat() >= 3.0f;
     m_bluetoothPlayAvailable = false;
     m_wifiPlayOnly = true;
+    if (CUserProfile* profile = profiles->GetCurrentProfile())
+        m_selectedMission = profile->m_lastMission;
 }
 
 void VyreGame::Update(unsigned elapsedMs)
@@ -148,6 +173,7 @@ void VyreGame::SwitchToNextState()
 {
     if (!m_nextState)
         return;
+    __App_info("VYRE", __LINE__, "state %s", m_nextState->GetName());
     SetState(m_nextState);
     m_nextState = nullptr;
 }
@@ -163,7 +189,8 @@ void VyreGame::SetPause(bool pause)
         PauseAllPlayingSounds();
     } else {
         ResumeMusic();
-        // The HUD re-checks its current voice line here once it exists.
+        if (m_hud)
+            m_hud->CheckCurrentVFX();
         ResumeAllPausedSounds();
     }
     Device* device = Device::GetInstance();
@@ -199,8 +226,11 @@ void VyreGame::ClearInputs()
     ClearCursorsIfLoaded(m_mainMenu);
     ClearCursorsIfLoaded(m_inGameMenu);
     ClearCursorsIfLoaded(m_loadingMenu);
-    ClearCursorsIfLoaded(m_hud);
-    // The HUD's joystick is re-centred here once the HUD exists.
+    if (m_hud && m_hud->m_pMenuFX) {
+        m_hud->ClearCursors();
+        if (m_hud->m_joystick)
+            m_hud->m_joystick->ResetJoystickPosition();
+    }
 }
 
 void VyreGame::SetLanguage(char* code)
@@ -274,11 +304,16 @@ void VyreGame::DisableAllCheats()
         cheat = false;
 }
 
+std::array<SWFMenu*, 3> VyreGame::FlightMenus() const
+{
+    return {m_inGameMenu, m_loadingMenu, m_hud};
+}
+
 bool VyreGame::SWFInit()
 {
     if (m_swfInitialised)
         return true;
-    for (SWFMenu* menu : {m_inGameMenu, m_loadingMenu, m_hud}) {
+    for (SWFMenu* menu : FlightMenus()) {
         if (menu) {
             menu->Init();
             menu->ProcessLocalization();
@@ -293,10 +328,13 @@ bool VyreGame::SWFDeinit()
     if (!m_swfInitialised)
         return false;
     ClearInputs();
-    for (SWFMenu* menu : {m_inGameMenu, m_loadingMenu, m_hud})
+    for (SWFMenu* menu : FlightMenus())
         if (menu)
             menu->Deinit();
-    // The HUD's dialogue box is deleted here once the HUD exists.
+    if (m_hud) {
+        delete m_hud->m_dialog;
+        m_hud->m_dialog = nullptr;
+    }
     m_swfInitialised = false;
     return true;
 }

@@ -4,7 +4,13 @@
 #include "game/CSingleton.h"
 #include "game/IGame.h"
 
+#include <array>
+
 class GameState;
+class SWFHudMenu;
+class SWFInGameMenu;
+class SWFLoadMenu;
+class SWFMainMenu;
 class SWFMenu;
 
 class VyreGame : public IGame, public CSingletonFast<VyreGame>
@@ -86,12 +92,16 @@ public:
     int m_menuStrings = -1;
     int m_levelSelectionStrings = -1;
     int m_dialogStrings = -1;
-    SWFMenu* m_hud = nullptr;
-    SWFMenu* m_mainMenu = nullptr;
-    SWFMenu* m_inGameMenu = nullptr;
-    SWFMenu* m_loadingMenu = nullptr;
+    // The four menu holders, made at first-time initialisation; the game owns them.
+    SWFHudMenu* m_hud = nullptr;
+    SWFMainMenu* m_mainMenu = nullptr;
+    SWFInGameMenu* m_inGameMenu = nullptr;
+    SWFLoadMenu* m_loadingMenu = nullptr;
 
 private:
+    // The in-game menu, the loading menu and the HUD, in that order.
+    std::array<SWFMenu*, 3> FlightMenus() const;
+
     int m_maxFrameRate = 30;
     GameState* m_nextState = nullptr;
     bool m_paused = false;

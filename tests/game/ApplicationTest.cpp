@@ -326,10 +326,10 @@ TEST_F(ApplicationTest, StartUpLeavesTheFirstStateCurrentAndTheDefaultsInPlace)
     EXPECT_TRUE(__pAccelPlayer->IsStarted());
     EXPECT_STREQ(m_gAppPath, "/Home/");
 
-    // The first state stays current frame after frame until the game states take over.
+    // The first state's first update hands over to the splash screens.
     run->Foreground();
     RunFrames(5);
-    EXPECT_STREQ(Game()->GetCurrentState()->GetName(), "GSInit");
+    EXPECT_STREQ(Game()->GetCurrentState()->GetName(), "GSSplash");
     EXPECT_EQ(run->framesPresented(), 5);
 }
 

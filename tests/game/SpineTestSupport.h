@@ -8,7 +8,16 @@
 #include "game/CEngine.h"
 #include "game/CSettings.h"
 #include "game/Controls.h"
+#include "game/Levels/CLevel.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Scene3d.h"
+#include "game/Tracking/AchievementsManager.h"
+#include "game/Tracking/Statistics.h"
 #include "game/VyreGame.h"
+#include "GameStates/GSMenuSWF.h"
+#include "GameStates/GSSplash.h"
+#include "GameStates/GSVideo.h"
+#include "GameStates/bada_video_player/BVideoPlayer.h"
 #include "GameStates/GameState.h"
 #include "platform/CTouchScreen.h"
 #include "platform/GamePadManager.h"
@@ -33,6 +42,15 @@ inline void ResetSpine()
     delete GamePadManager::PeekInstance();
     delete Controls::PeekInstance();
     delete CSettings::PeekInstance();
+    delete CLevel::PeekInstance();
+    delete Scene3d::PeekInstance();
+    delete Statistics::PeekInstance();
+    delete AchievementsManager::PeekInstance();
+    delete CProfileManager::PeekInstance();
+    delete GSVideo::pBPlayer;
+    GSVideo::pBPlayer = nullptr;
+    g_iViewTime = 0;
+    bFakeSplashDone = false;
     MenuStringManager::ReleaseAll();
     delete Device::s_instance;
     delete __pAccelPlayer;

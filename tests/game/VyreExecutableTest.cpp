@@ -108,4 +108,25 @@ TEST_F(VyreExecutableTest, WithoutEglItSaysSoInOneLineAndFails)
     EXPECT_EQ(outcome.stderrText.find('\n'), outcome.stderrText.size() - 1) << "one line: " << outcome.stderrText;
 }
 
+TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
+{
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
+        ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
+        fs::copy_file(content / archive, home / archive);
+    }
+    const Outcome outcome = Run("", "--headless --frames 460 --verbose --home '" + home.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const std::string& log = outcome.stderrText;
+    // Both archives mounted, every table whole: no warning of ours.
+    for (const char* warning : {"not mounted", "holds", "missing", "could not be open"})
+        EXPECT_EQ(log.find(warning), std::string::npos) << warning << "\n" << log;
+    size_t at = 0;
+    for (const char* state : {"state GSSplash", "state GSVideo", "state GSMenuSWF"}) {
+        at = log.find(state, at);
+        EXPECT_NE(at, std::string::npos) << state << " in order\n" << log;
+    }
+    EXPECT_EQ(fs::file_size(home / "Settings"), 18u);
+}
+
 } // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// Flying a mission: the level's update and drawing, the HUD, and the pause menu
+// while paused. Coming back from the background always opens the pause menu.
+#include "GameStates/GameState.h"
+
+class GSLevel : public GameState
+{
+public:
+    GSLevel() : GameState("GSLevel") {}
+
+    void OnEnter(IGame* game, unsigned now) override;
+    void OnExit(IGame* game) override;
+    void Update(IGame* game, unsigned elapsedMs) override;
+    void Render(IGame* game) override;
+    SWFMenu* GetCurrentMenu() override;
+    void OnGameResume() override;
+};

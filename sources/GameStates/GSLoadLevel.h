@@ -1,0 +1,25 @@
+#pragma once
+// Loading a mission, one step per update, under the loading screen; once it is
+// loaded a tap (after 60 blocked updates) starts the flight.
+#include "GameStates/GameState.h"
+
+class GSLoadLevel : public GameState
+{
+public:
+    static constexpr int kInputBlockUpdates = 60;
+
+    GSLoadLevel() : GameState("GSLoadLevel") {}
+
+    void OnEnter(IGame* game, unsigned now) override;
+    void OnExit(IGame* game) override;
+    void Update(IGame* game, unsigned elapsedMs) override;
+    void Render(IGame* game) override;
+    void OnTouchUp(int x, int y, uintptr_t id) override;
+
+    bool IsLoaded() const { return m_loaded; }
+    bool IsLeaving() const { return m_leaving; }
+
+private:
+    bool m_loaded = false;
+    bool m_leaving = false;
+};

@@ -1,0 +1,136 @@
+#include "GameStates/GSMenuSWF.h"
+
+#include "game/CEngine.h"
+#include "game/Levels/CLevel.h"
+#include "game/UI_SWF/RenderFX.h"
+#include "game/UI_SWF/SWFMainMenu.h"
+#include "game/VyreGame.h"
+
+#include "CLoadingIndicator.h"
+#include "Device.h"
+
+#include <cstring>
+
+bool bFakeSplashDone = false;
+
+namespace {
+
+const char kSplashImage[] = "VYRE_splash.png";
+const engine::video::SColor kBlack(255, 0, 0, 0);
+// The menu sounds: select, back, choose, browse.
+const unsigned kMenuSounds[] = {9, 6, 8, 7};
+
+SWFMainMenu* MainMenu()
+{
+    return VyreGame::GetInstance()->m_mainMenu;
+}
+
+// The name of the main menu's current menu state, or "".
+const char* CurrentMenuName()
+{
+    SWFMainMenu* menu = MainMenu();
+    AbstractMenu* state = menu && menu->m_pMenuFX ? menu->m_pMenuFX->GetCurrentState() : nullptr;
+    return state ? state->GetName() : "";
+}
+
+void LoadSplash(CLevel* level)
+{
+    if (CEngine::s_driver)
+        level->m_splashTexture = CEngine::s_driver->getTexture(kSplashImage);
+}
+
+} // namespace
+
+void GSMenuSWF::OnEnter(IGame* game, unsigned now)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    CLevel* level = CLevel::GetInstance();
+    if (!bFakeSplashDone) {
+        // Shown while the menu movie loads.
+        LoadSplash(level);
+        BeginFrame(kBlack);
+        DrawFullScreen(level->m_splashTexture);
+        EndFrame();
+    }
+
+    RenderFX::InitializationParameters parameters;
+    parameters.driver = CEngine::s_driver;
+    parameters.glyphTextureWidth = 256;
+    parameters.glyphTextureHeight = 256;
+    parameters.flag = true;
+    RenderFX::Initialize(parameters);
+    MainMenu()->Init();
+
+    for (unsigned sound : kMenuSounds)
+        vyre->SetSoundNeeded(sound, true);
+    vyre->RefreshSounds();
+
+    vyre->SetProcessTouches(true);
+    Device::GetInstance()->SetMultipleTouchEnabled(false);
+    vyre->SetInputBlockCounter(kInputBlockUpdates);
+
+    if (!level->m_splashTexture)
+        LoadSplash(level);
+    bFakeSplashDone = true;
+}
+
+void GSMenuSWF::OnExit(IGame* game)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    MainMenu()->Deinit();
+    RenderFX::Finalize();
+    for (unsigned sound : {6u, 8u, 7u})
+        vyre->SetSoundNeeded(sound, false);
+    vyre->RefreshSounds();
+    Device::GetInstance()->SetMultipleTouchEnabled(true);
+    vyre->ClearInputs();
+}
+
+void GSMenuSWF::Update(IGame* game, unsigned elapsedMs)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    if (vyre->GetInputBlockCounter() > 0) {
+        vyre->SetInputBlockCounter(vyre->GetInputBlockCounter() - 1);
+        vyre->ClearInputs();
+    }
+    MainMenu()->Update(elapsedMs);
+}
+
+void GSMenuSWF::Render(IGame* game)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    const int blocked = vyre->GetInputBlockCounter();
+    engine::video::ITexture* splash = CLevel::GetInstance()->m_splashTexture;
+    BeginFrame(kBlack);
+
+    const char* name = CurrentMenuName();
+    if (std::strstr(name, "HangarMenu") || std::strstr(name, "WeaponsPacksMenu"))
+        MainMenu()->m_pMenuFX->GetCurrentState()->Render();
+
+    if (std::strstr(name, "btnSplashMenu")) {
+        DrawFullScreen(splash);
+        // The copyright and the menu bar appear once inputs are taken.
+        RenderFX::SetVisible("btnSplashMenu.copyright", blocked <= 0);
+        RenderFX::SetVisible("btnSplashMenu.mmbar", blocked <= 0);
+        RenderFX::SetVisible("btnSplashMenu.loading", blocked > 0);
+        MainMenu()->Render();
+    } else if (std::strstr(name, "MainMenu") && blocked > 0) {
+        DrawFullScreen(splash);
+    } else {
+        MainMenu()->Render();
+    }
+
+    if (blocked >= 26 && blocked <= 29)
+        Device::GetInstance()->GetLoadingIndicator()->SetVisible(false);
+    EndFrame();
+}
+
+SWFMenu* GSMenuSWF::GetCurrentMenu()
+{
+    return MainMenu();
+}
+
+void GSMenuSWF::OnGameInterrupt()
+{
+    MainMenu()->OnGameInterrupt();
+}

@@ -1,0 +1,486 @@
+// The game states in the running application on the headless host: the splash
+// sequence over the demo archives, the intro video, the front end, and a
+// mission's load, flight, debriefing and unload. A driver that keeps what it is
+// asked to load and draw stands in for the video driver.
+#include "SpineTestSupport.h"
+
+#include "GameStates/GSDebriefing.h"
+#include "GameStates/GSLevel.h"
+#include "GameStates/GSLoadLevel.h"
+#include "GameStates/GSUnloadLevel.h"
+#include "game/Levels/Minimap.h"
+#include "game/UI_SWF/RenderFX.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/UI_SWF/SWFInGameMenu.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
+#include "game/UI_SWF/SWFMainMenu.h"
+
+#include "CLoadingIndicator.h"
+#include "io/IFileSystem.h"
+#include "video/CNullDriver.h"
+#include "video/IImage.h"
+#include "video/SDummyTexture.h"
+
+#include <osp/HostControl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using osp::control::HeadlessRun;
+
+// A null driver whose textures exist (with the image's size) and which notes
+// loads, removals, draws and each frame's last clear colour.
+class RecordingDriver : public engine::video::CNullDriver
+{
+public:
+    RecordingDriver(engine::io::IFileSystem* fs, EventLog& log)
+        : CNullDriver(fs, engine::core::dimension2d<int>(800, 480)), m_log(log)
+    {
+    }
+
+    engine::video::ITexture* createDeviceDependentTexture(engine::video::IImage* image, const char* name) override
+    {
+        const std::string path = name;
+        m_log.Add("load " + path.substr(path.find_last_of('/') + 1));
+        return new engine::video::SDummyTexture(name, image->getDimension());
+    }
+    void removeTexture(engine::video::ITexture* texture) override
+    {
+        m_log.Add("remove " + Name(texture));
+        CNullDriver::removeTexture(texture);
+    }
+    void removeAllTextures() override
+    {
+        m_log.Add("remove all");
+        CNullDriver::removeAllTextures();
+    }
+    void draw2DImage(const engine::video::ITexture* texture, const engine::core::position2d<int>& at) override
+    {
+        m_log.Add("draw " + Name(texture) + " at " + std::to_string(at.X) + "," +
+                  std::to_string(at.Y));
+    }
+    // The null driver keeps no clear colour.
+    void setClearColor(const engine::video::SColor& color) override { m_clearColor = color; }
+    void clearBuffers(int flags) override { lastClear = m_clearColor; }
+    bool swapBuffers(int clearFlags) override
+    {
+        frameClears.push_back(lastClear);
+        return CNullDriver::swapBuffers(clearFlags);
+    }
+
+    std::vector<engine::video::SColor> frameClears;
+    engine::video::SColor lastClear;
+
+private:
+    // Texture names carry the folder they were found in.
+    static std::string Name(const engine::video::ITexture* texture)
+    {
+        const std::string name = texture->getName().c_str();
+        return name.substr(name.find_last_of('/') + 1);
+    }
+
+    EventLog& m_log;
+    engine::video::SColor m_clearColor;
+};
+
+// Notes the current state at every frame (the runtime's updateables run once per frame).
+class StateProbe : public IUpdateable
+{
+public:
+    void OnUpdate(unsigned elapsedMs) override
+    {
+        VyreGame* game = VyreGame::GetInstance();
+        states.push_back(game && game->GetCurrentState() ? game->GetCurrentState()->GetName() : "");
+    }
+    std::vector<std::string> states;
+};
+
+// A main menu holder that notes the touches it gets.
+class ProbeMainMenu : public SWFMainMenu
+{
+public:
+    explicit ProbeMainMenu(EventLog& log) : m_log(log) {}
+    void OnTouch(int x, int y, uintptr_t id) override { m_log.Add("menu touch"); }
+    void OnUnTouch(int x, int y, uintptr_t id) override { m_log.Add("menu untouch"); }
+
+private:
+    EventLog& m_log;
+};
+
+// Collapses repeated lines into "line xN".
+std::vector<std::string> Runs(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> runs;
+    std::string last;
+    int count = 0;
+    auto flush = [&]() {
+        if (count)
+            runs.push_back(count == 1 ? last : last + " x" + std::to_string(count));
+    };
+    for (const std::string& line : lines) {
+        if (line == last) {
+            ++count;
+            continue;
+        }
+        flush();
+        last = line;
+        count = 1;
+    }
+    flush();
+    return runs;
+}
+
+class GameStatesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSpine();
+        m_run = std::make_unique<HeadlessRun>();
+        run = m_run.get();
+        // The archives the build made from the demo content.
+        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+        for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
+            ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
+            fs::copy_file(content / archive, fs::path(run->home()) / archive);
+        }
+    }
+
+    void TearDown() override
+    {
+        ResetSpine();
+        if (driver)
+            driver->drop();
+        m_run.reset();
+    }
+
+    // Starts the application and puts the recording driver in the engine's place.
+    void Start()
+    {
+        ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+        driver = new RecordingDriver(CEngine::s_device->getFileSystem(), log);
+        engineDriver = CEngine::s_driver;
+        CEngine::s_driver = driver;
+        Device::GetInstance()->AddUpdateable(&probe);
+        run->Foreground();
+    }
+
+    VyreGame* Game() { return VyreGame::GetInstance(); }
+
+    void RunFrames(size_t n)
+    {
+        const size_t target = probe.states.size() + n;
+        while (probe.states.size() < target)
+            ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
+    }
+
+    // Runs frames until the named state is current; false after limit frames.
+    bool RunUntil(const char* state, size_t limit = 1000)
+    {
+        for (size_t i = 0; i < limit; ++i) {
+            if (std::string(Game()->GetCurrentState()->GetName()) == state)
+                return true;
+            RunFrames(1);
+        }
+        return false;
+    }
+
+    // The lines of the log that start with prefix.
+    std::vector<std::string> Lines(const std::string& prefix) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : log.lines)
+            if (line.compare(0, prefix.size(), prefix) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
+    // Enters a state at the next frame.
+    void Enter(GameState* state)
+    {
+        Game()->SetNextState(state);
+        RunFrames(1);
+    }
+
+    std::unique_ptr<HeadlessRun> m_run;
+    HeadlessRun* run = nullptr;
+    EventLog log;
+    StateProbe probe;
+    RecordingDriver* driver = nullptr;
+    engine::video::IVideoDriver* engineDriver = nullptr;
+};
+
+TEST_F(GameStatesTest, SplashImagesComeInOrderForFourHundredFiftyOneUpdates)
+{
+    Start();
+    RunFrames(460);
+    const std::vector<std::string> draws = Runs(Lines("draw "));
+    ASSERT_EQ(draws.size(), 6u) << "five splashes, then the front end's";
+    EXPECT_EQ(std::vector<std::string>(draws.begin(), draws.begin() + 5), (std::vector<std::string>{"draw logo.png at 0,0 x91", "draw quenmar.png at 0,0 x90",
+                                                  "draw zazovozid.png at 0,0 x90", "draw geoeye.png at 0,0 x90",
+                                                  "draw logos.png at 0,0 x90"}));
+    // Each image is loaded when its turn comes and removed when it ends.
+    const std::vector<std::string> first = {
+        "load logo.png",      "remove logo.png",    "load quenmar.png", "remove quenmar.png",
+        "load zazovozid.png", "remove zazovozid.png", "load geoeye.png", "remove geoeye.png",
+        "load logos.png",     "remove logos.png",
+    };
+    std::vector<std::string> loads;
+    for (const std::string& line : log.lines)
+        if (line.compare(0, 5, "load ") == 0 || line.compare(0, 7, "remove ") == 0)
+            loads.push_back(line);
+    ASSERT_GE(loads.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(loads.begin(), loads.begin() + 10), first);
+    // Then the video state drops every texture and the front end loads its splash.
+    EXPECT_EQ(loads[10], "remove all");
+    EXPECT_EQ(loads[11], "load VYRE_splash.png");
+
+    // Frame 1 is GSInit's update; the splash's 451st update is frame 452 and
+    // requests the video, whose first update (it ends at once) requests the front end.
+    EXPECT_EQ(probe.states[0], "GSSplash");
+    EXPECT_EQ(probe.states[450], "GSSplash");
+    EXPECT_EQ(probe.states[451], "GSVideo");
+    EXPECT_EQ(probe.states[452], "GSMenuSWF");
+    EXPECT_EQ(g_iViewTime, 451);
+}
+
+TEST_F(GameStatesTest, SplashStopsCountingInTheBackground)
+{
+    Start();
+    RunFrames(100);
+    ASSERT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSSplash"));
+    EXPECT_EQ(g_iViewTime, 99);
+    run->Background();
+    // Updates that came while in the background would find the flag set.
+    Game()->Update(10);
+    Game()->Update(10);
+    EXPECT_EQ(g_iViewTime, 99);
+    run->Foreground();
+    RunFrames(1);
+    EXPECT_EQ(g_iViewTime, 100);
+    EXPECT_EQ(static_cast<GSSplash*>(Game()->GetCurrentState())->GetIndex(), 1);
+}
+
+TEST_F(GameStatesTest, SplashIgnoresTouches)
+{
+    Start();
+    RunFrames(2);
+    for (int i = 0; i < 10; ++i) {
+        run->TouchPressed(10, 10, 0);
+        run->TouchReleased(10, 10, 0);
+        RunFrames(1);
+    }
+    EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSSplash"));
+    EXPECT_EQ(g_iViewTime, 11);
+}
+
+TEST_F(GameStatesTest, VideoEndsAtOnceAndHandsTheFrontEndTheContext)
+{
+    Start();
+    Enter(new GSVideo());
+    EXPECT_EQ(GSVideo::pBPlayer, nullptr);
+    log.lines.clear();
+    RunFrames(1);
+    EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0], "remove all");
+}
+
+TEST_F(GameStatesTest, FrontEndShowsItsSplashAndIgnoresInputsForItsFirst210Updates)
+{
+    Start();
+    delete Game()->m_mainMenu;
+    Game()->m_mainMenu = new ProbeMainMenu(log);
+    log.lines.clear();
+    Enter(new GSMenuSWF());
+    // The first entry draws the splash once in OnEnter, then once per frame.
+    EXPECT_EQ(Lines("load "), std::vector<std::string>{"load VYRE_splash.png"});
+    EXPECT_EQ(Lines("draw ").size(), 2u);
+    EXPECT_EQ(Game()->GetInputBlockCounter(), GSMenuSWF::kInputBlockUpdates);
+    EXPECT_TRUE(Game()->GetProcessTouches());
+
+    CLoadingIndicator* indicator = Device::GetInstance()->GetLoadingIndicator();
+    std::vector<int> hiddenAt;
+    for (int update = 1; update <= 211; ++update) {
+        indicator->SetVisible(true);
+        run->TouchPressed(5, 5, 0);
+        RunFrames(1);
+        if (!indicator->IsVisible())
+            hiddenAt.push_back(update);
+        if (update <= 210)
+            ASSERT_TRUE(Lines("menu").empty()) << "update " << update;
+    }
+    // Hidden while 29 down to 26 updates of the block remain.
+    EXPECT_EQ(hiddenAt, (std::vector<int>{181, 182, 183, 184}));
+    EXPECT_EQ(Lines("menu"), std::vector<std::string>{"menu touch"}) << "taken once the block is over";
+}
+
+TEST_F(GameStatesTest, LoadingTakesATapOnlyAfterSixtyBlockedUpdates)
+{
+    Start();
+    Enter(new GSLoadLevel());
+    VyreGame* game = Game();
+    EXPECT_TRUE(RenderFX::IsInitialized());
+    ASSERT_NE(game->m_loadingMenu->m_pMenuFX, nullptr) << "the flight menus are made";
+    EXPECT_FALSE(game->GetProcessTouches());
+    // The first update loads (at once here) and blocks taps for 60 updates,
+    // counting itself; a tap after each of them is ignored.
+    for (int i = 0; i < 59; ++i) {
+        run->TouchReleased(5, 5, 0);
+        RunFrames(1);
+        ASSERT_EQ(game->GetCurrentState()->GetName(), std::string("GSLoadLevel")) << i;
+        ASSERT_EQ(game->GetInputBlockCounter(), 59 - i);
+    }
+    EXPECT_TRUE(static_cast<GSLoadLevel*>(game->GetCurrentState())->IsLoaded());
+    EXPECT_TRUE(game->GetProcessTouches());
+    run->TouchReleased(5, 5, 0);
+    RunFrames(1);
+    EXPECT_TRUE(static_cast<GSLoadLevel*>(game->GetCurrentState())->IsLeaving());
+    RunFrames(1);
+    EXPECT_EQ(game->GetCurrentState()->GetName(), std::string("GSLevel"));
+    AbstractMenu* menu = game->m_inGameMenu->m_pMenuFX->GetCurrentState();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->GetName(), "IGMenu");
+}
+
+TEST_F(GameStatesTest, FirstTwoFramesAfterLoadingAreBlack)
+{
+    Start();
+    CLevel* level = CLevel::GetInstance();
+    level->m_clearColor = engine::video::SColor(255, 10, 20, 30);
+    level->Load();
+    Enter(new GSLevel());
+    RunFrames(2);
+    const std::vector<engine::video::SColor> last(driver->frameClears.end() - 3, driver->frameClears.end());
+    EXPECT_EQ(last[0], engine::video::SColor(255, 0, 0, 0));
+    EXPECT_EQ(last[1], engine::video::SColor(255, 0, 0, 0));
+    EXPECT_EQ(last[2], level->m_clearColor);
+}
+
+TEST_F(GameStatesTest, ResumingAMissionOpensThePauseMenuUnlessAlreadyPaused)
+{
+    Start();
+    CLevel* level = CLevel::GetInstance();
+    level->m_minimap = new Minimap();
+    Enter(new GSLevel());
+    run->Background();
+    run->Foreground();
+    VyreGame* game = Game();
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_EQ(level->m_cameraControl.GetControlType(), 1);
+    EXPECT_EQ(level->m_minimap->m_centerX, 512);
+    EXPECT_TRUE(level->m_minimap->m_enabled);
+    EXPECT_EQ(level->m_minimap->GetWindowRect(), engine::core::rect<float>(445.0f, 47.0f, 748.0f, 350.0f));
+    EXPECT_EQ(static_cast<GameState*>(game->GetCurrentState())->GetCurrentMenu(), game->m_inGameMenu);
+
+    // Already paused: nothing changes.
+    level->m_cameraControl.SetControlType(0);
+    level->m_minimap->m_centerX = 3;
+    run->Background();
+    run->Foreground();
+    EXPECT_EQ(level->m_cameraControl.GetControlType(), 0);
+    EXPECT_EQ(level->m_minimap->m_centerX, 3);
+
+    RunFrames(1);
+    EXPECT_EQ(level->m_pauseTime, static_cast<uint32_t>(run->Now()));
+}
+
+// Debriefing after each kind of mission end, with a profile.
+class DebriefingTest : public GameStatesTest
+{
+protected:
+    CUserProfile* MakeProfile()
+    {
+        CProfileManager* profiles = CProfileManager::GetInstance();
+        profiles->m_currentProfile = new CUserProfile();
+        profiles->m_fileNames.push_back("profile0");
+        profiles->m_currentIndex = 0;
+        return profiles->m_currentProfile;
+    }
+
+    void Debrief(int mission)
+    {
+        Game()->m_currentMission = mission;
+        Enter(new GSDebriefing());
+        Enter(new GSUnloadLevel());
+    }
+};
+
+TEST_F(DebriefingTest, FinishingAMissionUnlocksTheNextAndOffersIt)
+{
+    Start();
+    CUserProfile* profile = MakeProfile();
+    Debrief(0);
+    EXPECT_EQ(profile->m_missionLocked[1], 0);
+    EXPECT_EQ(profile->m_lastMission, 1);
+    EXPECT_EQ(Game()->m_afterDebriefingChoice, 1);
+    EXPECT_EQ(Game()->m_selectedMission, 1);
+
+    // With mission 2 open already, finishing mission 0 does not go back to 1.
+    profile->m_missionLocked[2] = 0;
+    profile->m_lastMission = 2;
+    Debrief(0);
+    EXPECT_EQ(profile->m_lastMission, 2);
+
+    Debrief(12);
+    EXPECT_EQ(profile->m_missionLocked[13], 0);
+    EXPECT_EQ(profile->m_lastMission, 13);
+    EXPECT_EQ(Game()->m_selectedMission, 13);
+    EXPECT_EQ(Game()->m_afterDebriefingChoice, 1);
+    EXPECT_FALSE(Game()->m_campaignFinished);
+}
+
+TEST_F(DebriefingTest, CampaignIsFinishedOnlyTheFirstTimeAProfileEndsTheLastMission)
+{
+    Start();
+    CUserProfile* profile = MakeProfile();
+    Game()->m_selectedMission = 4;
+    Debrief(13);
+    EXPECT_TRUE(Game()->m_campaignFinished);
+    EXPECT_EQ(Game()->m_afterDebriefingChoice, 0);
+    EXPECT_EQ(Game()->m_selectedMission, 4) << "no next mission";
+    EXPECT_FALSE(profile->m_firstCompletion);
+    Debrief(13);
+    EXPECT_FALSE(Game()->m_campaignFinished);
+}
+
+TEST_F(DebriefingTest, MultiplayerEndClearsTheFlagAndUnlocksNothing)
+{
+    Start();
+    CUserProfile* profile = MakeProfile();
+    CLevel::GetInstance()->m_multiplayer = true;
+    Debrief(3);
+    EXPECT_TRUE(Game()->m_multiplayerEnded);
+    EXPECT_FALSE(CLevel::GetInstance()->m_multiplayer);
+    EXPECT_EQ(profile->m_missionLocked[4], 1);
+    EXPECT_EQ(Game()->m_afterDebriefingChoice, 0);
+}
+
+TEST_F(DebriefingTest, UnloadingReturnsToTheFrontEndAtItsFourthUpdate)
+{
+    Start();
+    Enter(new GSLoadLevel());
+    RunFrames(1);
+    ASSERT_TRUE(CLevel::GetInstance()->m_loaded);
+    Enter(new GSUnloadLevel());
+    EXPECT_FALSE(Game()->GetProcessTouches());
+    RunFrames(1);
+    EXPECT_TRUE(CLevel::GetInstance()->m_loaded) << "update 0 does nothing";
+    RunFrames(1);
+    EXPECT_FALSE(CLevel::GetInstance()->m_loaded);
+    ASSERT_NE(Game()->m_hud->m_pMenuFX, nullptr);
+    RunFrames(1);
+    EXPECT_EQ(Game()->m_hud->m_pMenuFX, nullptr) << "the flight menus are released";
+    EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSUnloadLevel"));
+    RunFrames(1);
+    EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
+}
+
+} // namespace
