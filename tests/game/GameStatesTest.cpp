@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -281,16 +282,37 @@ TEST_F(GameStatesTest, SplashIgnoresTouches)
     EXPECT_EQ(g_iViewTime, 11);
 }
 
-TEST_F(GameStatesTest, VideoEndsAtOnceAndHandsTheFrontEndTheContext)
+TEST_F(GameStatesTest, MissingVideoEndsAtTheFirstUpdateAndHandsTheFrontEndTheContext)
 {
     Start();
     Enter(new GSVideo());
-    EXPECT_EQ(GSVideo::pBPlayer, nullptr);
+    EXPECT_NE(GSVideo::pBPlayer, nullptr);
     log.lines.clear();
     RunFrames(1);
+    EXPECT_EQ(GSVideo::pBPlayer, nullptr);
     EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines[0], "remove all");
+}
+
+TEST_F(GameStatesTest, VideoPlaysToItsEndBeforeTheFrontEnd)
+{
+    const char* tools = std::getenv("VYRE_TOOLS_DIR");
+    ASSERT_NE(tools, nullptr);
+    fs::create_directories(fs::path(run->home()) / "video");
+    const std::string command =
+        std::string("'") + tools + "/make_intro_clip' '" + run->home() + "/video/intro.avi' 1 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Start();
+    Enter(new GSVideo());
+    ASSERT_NE(GSVideo::pBPlayer, nullptr);
+    // One second of clip at 10 ms per frame: about a hundred frames.
+    ASSERT_TRUE(RunUntil("GSMenuSWF", 400));
+    size_t videoFrames = 0;
+    for (const std::string& state : probe.states)
+        videoFrames += state == "GSVideo";
+    EXPECT_GT(videoFrames, 50u);
+    EXPECT_EQ(GSVideo::pBPlayer, nullptr);
 }
 
 TEST_F(GameStatesTest, FrontEndShowsItsSplashAndIgnoresInputsForItsFirst210Updates)
