@@ -282,15 +282,17 @@ struct run
 // The top value, taken off the stack (undefined on an empty stack).
 as_value take_one(as_environment* env)
 {
-	return env->pop();
+	as_value v;
+	env->pop_into(&v);
+	return v;
 }
 
 // The top two values: x below, y on top.
 void take_two(as_environment* env, as_value* x, as_value* y)
 {
 	env->ensure_stack(2);
-	*y = env->pop();
-	*x = env->pop();
+	env->pop_into(y);
+	env->pop_into(x);
 }
 
 void todo(uint8_t code)

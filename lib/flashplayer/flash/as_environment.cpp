@@ -37,6 +37,23 @@ as_value as_environment::pop()
 	return result;
 }
 
+void as_environment::pop_into(as_value* out)
+{
+	if (m_stack.size() == 0)
+	{
+		out->set_undefined();
+		return;
+	}
+	// Values move by their bytes: out takes the top's, the top slot takes out's
+	// old value and lets it go.
+	alignas(as_value) unsigned char bytes[sizeof(as_value)];
+	as_value& top_value = m_stack.back();
+	std::memcpy(bytes, static_cast<void*>(out), sizeof(as_value));
+	std::memcpy(static_cast<void*>(out), static_cast<const void*>(&top_value), sizeof(as_value));
+	std::memcpy(static_cast<void*>(&top_value), bytes, sizeof(as_value));
+	m_stack.pop_back();
+}
+
 void as_environment::ensure_stack(int n)
 {
 	const int missing = n - m_stack.size();

@@ -47,6 +47,9 @@ public:
 	void push(const as_value& val) { m_stack.push_back(val); }
 	// A copy of the top, removed; undefined on an empty stack.
 	as_value pop();
+	// Moves the top into out (out's old value is let go); undefined on an empty
+	// stack.
+	void pop_into(as_value* out);
 	// i places below the top; callers keep i within the stack.
 	as_value& top(int i) { return m_stack[m_stack.size() - 1 - i]; }
 	as_value& bottom(int index) { return m_stack[index]; }
