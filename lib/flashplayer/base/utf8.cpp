@@ -59,43 +59,22 @@ uint32_t decode_next_unicode_character(const char** cursor)
 
 void encode_unicode_character(char* buffer, int* index, uint32_t ucs)
 {
+	if (ucs & 0x80000000u)
+		return;
 	int i = *index;
 	if (ucs <= 0x7F)
 		buffer[i++] = char(ucs);
-	else if (ucs <= 0x7FF)
+	else
 	{
-		buffer[i++] = char(0xC0 | (ucs >> 6));
-		buffer[i++] = char(0x80 | (ucs & 0x3F));
-	}
-	else if (ucs <= 0xFFFF)
-	{
-		buffer[i++] = char(0xE0 | (ucs >> 12));
-		buffer[i++] = char(0x80 | ((ucs >> 6) & 0x3F));
-		buffer[i++] = char(0x80 | (ucs & 0x3F));
-	}
-	else if (ucs <= 0x1FFFFF)
-	{
-		buffer[i++] = char(0xF0 | (ucs >> 18));
-		buffer[i++] = char(0x80 | ((ucs >> 12) & 0x3F));
-		buffer[i++] = char(0x80 | ((ucs >> 6) & 0x3F));
-		buffer[i++] = char(0x80 | (ucs & 0x3F));
-	}
-	else if (ucs <= 0x3FFFFFF)
-	{
-		buffer[i++] = char(0xF8 | (ucs >> 24));
-		buffer[i++] = char(0x80 | ((ucs >> 18) & 0x3F));
-		buffer[i++] = char(0x80 | ((ucs >> 12) & 0x3F));
-		buffer[i++] = char(0x80 | ((ucs >> 6) & 0x3F));
-		buffer[i++] = char(0x80 | (ucs & 0x3F));
-	}
-	else if (ucs <= 0x7FFFFFFF)
-	{
-		buffer[i++] = char(0xFC | (ucs >> 30));
-		buffer[i++] = char(0x80 | ((ucs >> 24) & 0x3F));
-		buffer[i++] = char(0x80 | ((ucs >> 18) & 0x3F));
-		buffer[i++] = char(0x80 | ((ucs >> 12) & 0x3F));
-		buffer[i++] = char(0x80 | ((ucs >> 6) & 0x3F));
-		buffer[i++] = char(0x80 | (ucs & 0x3F));
+		// The largest value of 2 to 6 byte sequences, and their lead bytes' marks.
+		static const uint32_t largest[] = {0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
+		static const uint8_t marks[] = {0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+		int more = 1;
+		while (ucs > largest[more - 1])
+			++more;
+		buffer[i++] = char(marks[more - 1] | (ucs >> (6 * more)));
+		for (int k = more - 1; k >= 0; --k)
+			buffer[i++] = char(0x80 | ((ucs >> (6 * k)) & 0x3F));
 	}
 	*index = i;
 }
