@@ -2,6 +2,11 @@
 // cheats, languages, the virtual pad and the touch queue.
 #include "SpineTestSupport.h"
 
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/UI_SWF/SWFInGameMenu.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
+#include "game/UI_SWF/SWFMainMenu.h"
+
 #include "CSoundPackDef.h"
 
 #include <osp/HostControl.h>
@@ -205,6 +210,52 @@ TEST_F(GameObjectTest, FirstTimeInitialisationSetsTheGameFlags)
     EXPECT_TRUE(game->m_os3OrLater);
     EXPECT_FALSE(game->m_bluetoothPlayAvailable);
     EXPECT_TRUE(game->m_wifiPlayOnly);
+    // The four menu holders, the scales and a new profile list.
+    EXPECT_NE(game->m_mainMenu, nullptr);
+    EXPECT_NE(game->m_hud, nullptr);
+    EXPECT_NE(game->m_inGameMenu, nullptr);
+    EXPECT_NE(game->m_loadingMenu, nullptr);
+    EXPECT_EQ(Statistics::GetInstance()->m_distanceScale, 0.01f);
+    EXPECT_EQ(AchievementsManager::GetInstance()->m_measurementScale, 0.01f);
+    EXPECT_EQ(CProfileManager::GetInstance()->LoadProfilesInfo(), 0) << "the list was created";
+    EXPECT_EQ(game->m_selectedMission, 0) << "no current profile";
+}
+
+TEST_F(GameObjectTest, FirstTimeInitialisationSelectsTheCurrentProfilesLastMission)
+{
+    CProfileManager::GetInstance()->m_currentProfile = new CUserProfile();
+    CProfileManager::GetInstance()->m_currentProfile->m_lastMission = 6;
+    game->InitFirstTime();
+    EXPECT_EQ(game->m_selectedMission, 6);
+}
+
+TEST_F(GameObjectTest, FlightMenusAreMadeOnceAndReleasedWithTheDialogueBox)
+{
+    game->InitFirstTime();
+    EXPECT_FALSE(game->SWFDeinit()) << "nothing to release yet";
+    EXPECT_TRUE(game->SWFInit());
+    MenuFX* hudMenus = game->m_hud->m_pMenuFX;
+    ASSERT_NE(hudMenus, nullptr);
+    EXPECT_NE(game->m_inGameMenu->m_pMenuFX, nullptr);
+    EXPECT_NE(game->m_loadingMenu->m_pMenuFX, nullptr);
+    EXPECT_EQ(game->m_mainMenu->m_pMenuFX, nullptr) << "the front end's movie is its state's";
+    ASSERT_NE(game->m_hud->m_dialog, nullptr);
+    EXPECT_TRUE(game->SWFInit());
+    EXPECT_EQ(game->m_hud->m_pMenuFX, hudMenus) << "once until released";
+
+    // Clearing the inputs re-centres the joystick of a loaded HUD.
+    const int resets = game->m_hud->m_joystick->GetResetCount();
+    game->ClearInputs();
+    EXPECT_EQ(game->m_hud->m_joystick->GetResetCount(), resets + 1);
+
+    EXPECT_TRUE(game->SWFDeinit());
+    EXPECT_EQ(game->m_hud->m_joystick->GetResetCount(), resets + 2) << "inputs cleared first";
+    EXPECT_EQ(game->m_hud->m_pMenuFX, nullptr);
+    EXPECT_EQ(game->m_inGameMenu->m_pMenuFX, nullptr);
+    EXPECT_EQ(game->m_hud->m_dialog, nullptr);
+    EXPECT_FALSE(game->SWFDeinit());
+    game->ClearInputs();
+    EXPECT_EQ(game->m_hud->m_joystick->GetResetCount(), resets + 2) << "not while the HUD is released";
 }
 
 TEST_F(GameObjectTest, FixedAnswers)
