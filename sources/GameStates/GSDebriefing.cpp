@@ -17,14 +17,6 @@ bool IsMission(int mission)
     return mission >= 0 && mission < UnlockingScheme::kMissionCount;
 }
 
-void InitializeFlash()
-{
-    RenderFX::InitializationParameters parameters;
-    parameters.driver = CEngine::s_driver;
-    parameters.flag = true;
-    RenderFX::Initialize(parameters);
-}
-
 } // namespace
 
 GSDebriefing::~GSDebriefing()
@@ -43,7 +35,7 @@ void GSDebriefing::OnEnter(IGame* game, unsigned now)
     level->m_terrainNode = nullptr;
 
     m_menu = new SWFDebriefingMenu();
-    InitializeFlash();
+    InitializeFlash(0);
     m_menu->Init();
     if (m_menu->m_pMenuFX)
         m_menu->m_pMenuFX->PushMenu("XPMenu");

@@ -38,12 +38,7 @@ void GSLoadLevel::OnEnter(IGame* game, unsigned now)
         AchievementsManager::GetInstance()->CheckImmortal(true);
         AchievementsManager::GetInstance()->CheckUndying(true);
     }
-    RenderFX::InitializationParameters parameters;
-    parameters.driver = CEngine::s_driver;
-    parameters.glyphTextureWidth = 256;
-    parameters.glyphTextureHeight = 256;
-    parameters.flag = true;
-    RenderFX::Initialize(parameters);
+    InitializeFlash(256);
     vyre->SWFInit();
     m_loaded = false;
     m_leaving = false;

@@ -53,12 +53,7 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
         EndFrame();
     }
 
-    RenderFX::InitializationParameters parameters;
-    parameters.driver = CEngine::s_driver;
-    parameters.glyphTextureWidth = 256;
-    parameters.glyphTextureHeight = 256;
-    parameters.flag = true;
-    RenderFX::Initialize(parameters);
+    InitializeFlash(256);
     MainMenu()->Init();
 
     for (unsigned sound : kMenuSounds)

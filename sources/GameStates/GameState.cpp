@@ -3,6 +3,7 @@
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Minimap.h"
+#include "game/UI_SWF/RenderFX.h"
 #include "game/UI_SWF/SWFMenu.h"
 
 namespace {
@@ -67,4 +68,14 @@ void GameState::DrawFullScreen(engine::video::ITexture* texture)
     driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
     driver->draw2DImage(texture, engine::core::position2d<int>(0, 0));
     driver->endScene2D();
+}
+
+void GameState::InitializeFlash(int glyphSize)
+{
+    RenderFX::InitializationParameters parameters;
+    parameters.driver = CEngine::s_driver;
+    parameters.glyphTextureWidth = glyphSize;
+    parameters.glyphTextureHeight = glyphSize;
+    parameters.flag = true;
+    RenderFX::Initialize(parameters);
 }

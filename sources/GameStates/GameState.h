@@ -41,4 +41,7 @@ protected:
     static void EndFrame();
     // The texture at (0, 0) inside a 2D pass that clears first; nothing without a texture.
     static void DrawFullScreen(engine::video::ITexture* texture);
+    // The Flash player's context for the menu movies, on the game's driver, with
+    // glyph textures of glyphSize x glyphSize (0: the player's own choice).
+    static void InitializeFlash(int glyphSize);
 };

@@ -79,9 +79,22 @@ private:
     engine::io::IReadFile* m_file;
 };
 
-void WarnShort(const char* name, unsigned read, int count)
+// Reads up to count records into a table: reserve is told how many the file can
+// hold at most, take gets each whole record. A file with fewer records gives one
+// warning; the rest of the table stays empty.
+template <class Reserve, class Take>
+void ReadRecords(engine::io::IReadFile* file, int count, Reserve reserve, Take take)
 {
-    __App_info("VYRE", __LINE__, "%s holds %u of %d records; the rest are empty", name, read, count);
+    RecordReader reader(file);
+    const unsigned wanted = count > 0 ? static_cast<unsigned>(count) : 0u;
+    reserve(wanted < reader.MaxRecords() ? wanted : reader.MaxRecords());
+    unsigned read = 0;
+    stringc first, second;
+    for (; read < wanted && reader.Next(first, second); ++read)
+        take(first, second);
+    if (read < wanted)
+        __App_info("VYRE", __LINE__, "%s holds %u of %d records; the rest are empty", file->getFileName(), read,
+                   count);
 }
 
 // "sound/" + a clip name looked up in the sound table's file names.
@@ -177,17 +190,16 @@ void MenuStringManager::LoadStringFromFile(engine::io::IReadFile* file, int coun
         __App_info("VYRE", __LINE__, "string table file missing; its %d texts are empty", count);
         return;
     }
-    RecordReader reader(file);
-    const unsigned wanted = count > 0 ? static_cast<unsigned>(count) : 0u;
-    m_texts.reallocate(wanted < reader.MaxRecords() ? wanted : reader.MaxRecords());
-    m_identifiers.reallocate(m_texts.allocated_size());
-    stringc identifier, text;
-    while (m_texts.size() < wanted && reader.Next(identifier, text)) {
-        m_identifiers.push_back(identifier);
-        m_texts.push_back(text);
-    }
-    if (m_texts.size() < wanted)
-        WarnShort(file->getFileName(), m_texts.size(), count);
+    ReadRecords(
+        file, count,
+        [this](unsigned n) {
+            m_texts.reallocate(n);
+            m_identifiers.reallocate(n);
+        },
+        [this](const stringc& identifier, const stringc& text) {
+            m_identifiers.push_back(identifier);
+            m_texts.push_back(text);
+        });
 }
 
 void MenuStringManager::SetLanguage(const char* code)
@@ -320,17 +332,13 @@ void MenuStringManager::LoadVfxStringFromFile(engine::io::IReadFile* file, int c
         __App_info("VYRE", __LINE__, "the File %s could not be open", kVfxFileName);
         return;
     }
-    RecordReader reader(file);
-    const unsigned wanted = count > 0 ? static_cast<unsigned>(count) : 0u;
-    m_voiceRows.reallocate(wanted < reader.MaxRecords() ? wanted : reader.MaxRecords());
-    stringc identifier, clips;
-    while (m_voiceRows.size() < wanted && reader.Next(identifier, clips)) {
-        m_voiceIdentifiers.push_back(identifier);
-        m_clipLists.push_back(clips);
-        m_voiceRows.push_back(ClipRow(clips));
-    }
-    if (m_voiceRows.size() < wanted)
-        WarnShort(file->getFileName(), m_voiceRows.size(), count);
+    ReadRecords(
+        file, count, [this](unsigned n) { m_voiceRows.reallocate(n); },
+        [this](const stringc& identifier, const stringc& clips) {
+            m_voiceIdentifiers.push_back(identifier);
+            m_clipLists.push_back(clips);
+            m_voiceRows.push_back(ClipRow(clips));
+        });
 }
 
 int MenuStringManager::getVfxIndex(int row, int column)

@@ -336,8 +336,9 @@ TEST_F(GameStatesTest, FrontEndShowsItsSplashAndIgnoresInputsForItsFirst210Updat
         RunFrames(1);
         if (!indicator->IsVisible())
             hiddenAt.push_back(update);
-        if (update <= 210)
+        if (update <= 210) {
             ASSERT_TRUE(Lines("menu").empty()) << "update " << update;
+        }
     }
     // Hidden while 29 down to 26 updates of the block remain.
     EXPECT_EQ(hiddenAt, (std::vector<int>{181, 182, 183, 184}));
