@@ -3,12 +3,15 @@
 // current surface as they fall due and its sound added into the playing audio
 // output; and clips that cannot be played.
 #include "FakeApp.h"
+#include "Xvfb.h"
 #include "gl/GlTestContext.h"
 
 #include "osp/HostControl.h"
 #include "osp/Media.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -92,8 +95,9 @@ protected:
     Player& OpenClip(int seconds = 3, bool screen = true)
     {
         MakeClip("video/intro.avi", seconds);
-        if (screen)
+        if (screen) {
             EXPECT_TRUE(gl.create());
+        }
         Player& p = Make();
         EXPECT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
         return p;
@@ -353,6 +357,49 @@ TEST_F(OspPlayer, TheFormsShownControlsAreDrawnOverThePicture)
     button->Show();   // a paused picture is drawn again with the controls as they are
     EXPECT_TRUE(Near(Centre(), 220, 20, 20));
     frame.RemoveControl(*form);
+}
+
+// The window host's surface: pictures are presented on the SDL window too.
+TEST_F(OspPlayer, PicturesArePresentedOnAWindowSurface)
+{
+    if (!osptest::haveXvfb())
+        GTEST_SKIP() << "no Xvfb";
+    MakeClip("video/intro.avi", 1);
+    osptest::Xvfb server;
+    ASSERT_FALSE(server.display().empty());
+    setenv("DISPLAY", server.display().c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("player test", 0, 0, 800, 480, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(osp::gl::useSdlWindow(window)) << osp::gl::failure();
+    // The picture is read at the swap, before the window's buffers change places.
+    static std::vector<int> seen;
+    seen.clear();
+    osp::gl::setSwapHook(
+        [](void*) {
+            std::vector<uint8_t> rgba;
+            int w = 0, h = 0;
+            if (osp::gl::readFrame(rgba, w, h)) {
+                const size_t at = (static_cast<size_t>(h / 2) * w + w / 2) * 4;
+                seen = {rgba[at], rgba[at + 1], rgba[at + 2]};
+            }
+        },
+        nullptr);
+    {
+        gl.headless = false;
+        ASSERT_TRUE(gl.create()) << osp::gl::failure();
+        Player& p = Make();
+        ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
+        ASSERT_EQ(p.Play(), E_SUCCESS);
+        run.AdvanceBy(500);
+        EXPECT_TRUE(Near(seen, 220, 20, 20));
+        player.reset();
+        gl.destroy();
+    }
+    osp::gl::setSwapHook(nullptr, nullptr);
+    osp::gl::useSurfacelessEgl();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace
