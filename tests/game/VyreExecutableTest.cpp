@@ -5,10 +5,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +129,114 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
         EXPECT_NE(at, std::string::npos) << state << " in order\n" << log;
     }
     EXPECT_EQ(fs::file_size(home / "Settings"), 18u);
+}
+
+// The colour at the centre of a screenshot, as red, green and blue.
+std::vector<int> CentreOf(const fs::path& png)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    const size_t at = (static_cast<size_t>(image.height / 2) * image.width + image.width / 2) * 3;
+    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+// The samples of a 16-bit mono WAV file the host wrote.
+std::vector<int16_t> WavSamples(const fs::path& wav)
+{
+    std::ifstream in(wav, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> out;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+        out.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    return out;
+}
+
+class IntroVideoExecutableTest : public VyreExecutableTest
+{
+protected:
+    void SetUp() override
+    {
+        VyreExecutableTest::SetUp();
+        const char* tools = std::getenv("VYRE_TOOLS_DIR");
+        ASSERT_NE(tools, nullptr);
+        fs::create_directories(home / "video");
+        fs::create_directories(home / "shots");
+        ASSERT_EQ(std::system(("'" + std::string(tools) + "/make_intro_clip' '" + (home / "video/intro.avi").string() +
+                               "' 3")
+                                  .c_str()),
+                  0);
+    }
+    Outcome RunIntro(const std::string& more)
+    {
+        return Run("", "--headless --frames 520 --verbose --home '" + home.string() + "' --screenshot-every 5 '" +
+                           (home / "shots").string() + "' --wav '" + (home / "out.wav").string() + "' " + more);
+    }
+    // Seconds of the capture in which the clip's tone (at the video's volume 20) is heard.
+    double ToneSeconds()
+    {
+        const std::vector<int16_t> samples = WavSamples(home / "out.wav");
+        long first = -1, last = -1;
+        int peak = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (std::abs(samples[i]) > 1000) {
+                last = static_cast<long>(i);
+                if (first < 0)
+                    first = last;
+            }
+            peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        }
+        EXPECT_NEAR(peak, 16384 / 5, 100) << "the tone's half scale at volume 20";
+        return first < 0 ? 0.0 : (last - first) / 22050.0;
+    }
+    bool StatesInOrder(const std::string& log)
+    {
+        const size_t video = log.find("state GSVideo");
+        return video != std::string::npos && log.find("state GSMenuSWF", video) != std::string::npos;
+    }
+};
+
+TEST_F(IntroVideoExecutableTest, PlaysTheClipWithPicturesAndSoundThenTheFrontEnd)
+{
+    const Outcome outcome = RunIntro("");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    EXPECT_TRUE(StatesInOrder(outcome.stderrText)) << outcome.stderrText;
+    // Its seconds are red, green and blue: all three are seen, in that order.
+    std::vector<char> seen;
+    for (int frame = 440; frame <= 500; frame += 5) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+        const std::vector<int> c = CentreOf(home / "shots" / name);
+        if (c.size() != 3)
+            continue;
+        const char colour = c[0] > 150 && c[1] < 80 && c[2] < 80   ? 'r'
+                            : c[1] > 150 && c[0] < 80 && c[2] < 80 ? 'g'
+                            : c[2] > 150 && c[0] < 80 && c[1] < 80 ? 'b'
+                                                                   : '-';
+        if (colour != '-' && (seen.empty() || seen.back() != colour))
+            seen.push_back(colour);
+    }
+    EXPECT_EQ(std::string(seen.begin(), seen.end()), "rgb");
+    EXPECT_NEAR(ToneSeconds(), 3.0, 0.2);
+}
+
+TEST_F(IntroVideoExecutableTest, AScriptedTouchAndTheExitButtonEndItEarly)
+{
+    // The video starts after the splashes (about 4.5 s); the touch shows the
+    // controls, the exit button ends it.
+    std::ofstream(home / "exit.script") << "5000 touch down 400 200 0\n5010 touch up 400 200 0\n"
+                                           "5300 touch down 750 445 0\n5310 touch up 750 445 0\n";
+    const Outcome outcome = RunIntro("--script '" + (home / "exit.script").string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    EXPECT_TRUE(StatesInOrder(outcome.stderrText)) << outcome.stderrText;
+    const double heard = ToneSeconds();
+    EXPECT_GT(heard, 0.5);
+    EXPECT_LT(heard, 1.2);
 }
 
 } // namespace
