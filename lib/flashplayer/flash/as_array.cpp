@@ -3,6 +3,7 @@
 #include "flash/as_environment.h"
 #include "flash/as_function.h"
 #include "flash/as_standard_member.h"
+#include "flash/player.h"
 
 #include "script_state.h"
 
@@ -24,8 +25,10 @@ fl_string index_name(int i)
 
 as_array::as_array(player* owner) : as_object(owner), m_converting(false)
 {
-	// PENDING(flash): the constructor value, once the global Array constructor
-	// object exists.
+	as_object* global = owner ? owner->get_global() : nullptr;
+	as_value ctor;
+	if (global && global->m_members.get("Array", &ctor))
+		set_ctor(ctor);
 }
 
 bool as_array::get_member(const fl_stringi& name, as_value* val)
@@ -120,7 +123,11 @@ void as_global_array_ctor(const fn_call& fn)
 	}
 	else if (fn.nargs == 1)
 	{
-		const int n = fn.arg(0).to_int();
+		int n = fn.arg(0).to_int();
+		// Every element is a member of its own: a huge count is charged to the
+		// script first, and stops it when the budget cannot cover it.
+		if (n > 0 && !script_state::afford(n))
+			n = 0;
 		for (int i = 0; i < n; ++i)
 			a->set_member(fl_stringi(index_name(i)), as_value());
 	}

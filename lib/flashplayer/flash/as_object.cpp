@@ -363,8 +363,6 @@ void as_object::this_alive()
 	}
 }
 
-namespace
-{
 // The objects a value keeps alive: its object, or a property's target and
 // functions.
 void value_objects(const as_value& v, array<as_object*>* out)
@@ -406,7 +404,6 @@ void clear_value_ref(as_value& v, as_object* target, array<as_object*>* work)
 		value_objects(v, work);
 	}
 }
-} // namespace
 
 // Marking follows every reference an object holds (members, constructor,
 // prototype, proto link, watches): an object dropped from the heap while still

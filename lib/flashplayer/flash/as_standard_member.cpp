@@ -4,6 +4,8 @@
 #include "flash/as_array.h"
 #include "flash/as_function.h"
 #include "flash/as_object.h"
+#include "flash/flash_as_classes/as_number.h"
+#include "flash/flash_as_classes/as_string.h"
 
 namespace flash
 {
@@ -108,8 +110,29 @@ void standard_method_map_init()
 	add_method(BUILTIN_ARRAY_METHOD, "pop", as_array_pop);
 	add_getter(BUILTIN_ARRAY_METHOD, "length", as_array_length);
 
-	// PENDING(flash): the MovieClip, Number, Boolean, String and TextField tables,
-	// with the classes that provide their natives.
+	add_method(BUILTIN_NUMBER_METHOD, "toString", as_number_to_string);
+	add_method(BUILTIN_NUMBER_METHOD, "valueOf", as_number_valueof);
+
+	add_method(BUILTIN_BOOLEAN_METHOD, "toString", as_boolean_to_string);
+	add_method(BUILTIN_BOOLEAN_METHOD, "valueOf", as_boolean_valueof);
+
+	add_method(BUILTIN_STRING_METHOD, "toString", string_to_string);
+	add_method(BUILTIN_STRING_METHOD, "fromCharCode", string_from_char_code);
+	add_method(BUILTIN_STRING_METHOD, "charCodeAt", string_char_code_at);
+	add_method(BUILTIN_STRING_METHOD, "concat", string_concat);
+	add_method(BUILTIN_STRING_METHOD, "indexOf", string_index_of);
+	add_method(BUILTIN_STRING_METHOD, "lastIndexOf", string_last_index_of);
+	add_method(BUILTIN_STRING_METHOD, "slice", string_slice);
+	add_method(BUILTIN_STRING_METHOD, "split", string_split);
+	add_method(BUILTIN_STRING_METHOD, "substring", string_substring);
+	add_method(BUILTIN_STRING_METHOD, "substr", string_substr);
+	add_method(BUILTIN_STRING_METHOD, "toLowerCase", string_to_lowercase);
+	add_method(BUILTIN_STRING_METHOD, "toUpperCase", string_to_uppercase);
+	add_method(BUILTIN_STRING_METHOD, "charAt", string_char_at);
+	add_getter(BUILTIN_STRING_METHOD, "length", string_length);
+
+	// PENDING(flash): the MovieClip and TextField tables, with the classes that
+	// provide their natives.
 }
 
 method_map* new_standard_method_map(builtin_object index)

@@ -6,6 +6,16 @@
 #include "flash/as_function.h"
 #include "flash/as_object.h"
 #include "flash/builtins.h"
+#include "flash/as_array.h"
+#include "flash/flash_as_classes/as_broadcaster.h"
+#include "flash/flash_as_classes/as_date.h"
+#include "flash/flash_as_classes/as_event.h"
+#include "flash/flash_as_classes/as_global.h"
+#include "flash/flash_as_classes/as_key.h"
+#include "flash/flash_as_classes/as_math.h"
+#include "flash/flash_as_classes/as_netconnection.h"
+#include "flash/flash_as_classes/as_selection.h"
+#include "flash/flash_as_classes/as_textformat.h"
 
 namespace flash
 {
@@ -45,10 +55,36 @@ void player::action_init()
 	m_start_time = fl_timer::get_ticks();
 	set_alive(m_global.get_ptr());
 	m_global->m_members.set_raw_capacity(32);
-	m_global->builtin_member("trace", as_value(new as_c_function(this, as_global_trace)));
-	m_global->builtin_member("Object", as_value(new as_c_function(this, as_global_object_ctor)));
-	// PENDING(flash): every other built-in class, object and function, in the
-	// global object's fixed order.
+	as_object* g = m_global.get_ptr();
+	const auto native = [this](as_c_function_ptr code) { return as_value(new as_c_function(this, code)); };
+	g->builtin_member("trace", native(as_global_trace));
+	g->builtin_member("Object", native(as_global_object_ctor));
+	// PENDING(flash): "Sound", once sound samples exist.
+	g->builtin_member("Array", native(as_global_array_ctor));
+	// PENDING(flash): "MovieClip", once sprite instances exist.
+	// PENDING(flash-render): "TextField", with the text fields.
+	g->builtin_member("TextFormat", native(as_global_textformat_ctor));
+	// PENDING(flash): "MovieClipLoader", once movies load.
+	g->builtin_member("String", native(as_global_string_ctor));
+	g->builtin_member("Number", native(as_global_number_ctor));
+	g->builtin_member("Boolean", native(as_global_boolean_ctor));
+	// PENDING(flash): "Color", once characters carry their colour transforms.
+	g->builtin_member("Date", native(as_global_date_ctor));
+	g->builtin_member("Selection", as_value(selection_init(this)));
+	g->builtin_member("ASSetPropFlags", native(as_global_assetpropflags));
+	g->builtin_member("NetStream", native(as_global_netstream_ctor));
+	g->builtin_member("NetConnection", native(as_global_netconnection_ctor));
+	g->builtin_member("math", as_value(math_init(this)));
+	g->builtin_member("Key", as_value(key_init(this)));
+	g->builtin_member("AsBroadcaster", as_value(broadcaster_init(this)));
+	g->builtin_member("flash", as_value(flash_init(this)));
+	g->builtin_member("setInterval", native(as_global_setinterval));
+	g->builtin_member("clearInterval", native(as_global_clearinterval));
+	g->builtin_member("getVersion", native(as_global_getversion));
+	g->builtin_member("parseFloat", native(as_global_parsefloat));
+	g->builtin_member("parseInt", native(as_global_parseint));
+	g->builtin_member("isNaN", native(as_global_isnan));
+	g->builtin_member("$version", as_value("flash"));
 }
 
 void player::register_object(as_object* object)

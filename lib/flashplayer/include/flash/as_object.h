@@ -176,6 +176,12 @@ private:
 	int m_alive_stamp;
 };
 
+// For objects that hold values in fields of their own (their reachable_objects
+// and clear_own_refs): the objects a value keeps alive; dropping v's hold on
+// target, else adding what v holds to the walk.
+void value_objects(const as_value& v, array<as_object*>* out);
+void clear_value_ref(as_value& v, as_object* target, array<as_object*>* work);
+
 // The Object method table's natives.
 void as_object_addproperty(const fn_call& fn);
 void as_object_registerclass(const fn_call& fn);

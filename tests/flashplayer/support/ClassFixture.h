@@ -1,0 +1,73 @@
+#pragma once
+// Calls of the built-in classes straight from C++: a global by name, a member
+// of an object or of a primitive value, a constructor; arguments go on the
+// main timeline's stack as a script would push them.
+#include "ScriptFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace flashtest
+{
+
+class ClassTest : public ScriptTest
+{
+protected:
+	flash::as_value global(const char* name)
+	{
+		flash::as_value v;
+		m_player->get_global()->get_member(name, &v);
+		return v;
+	}
+
+	// Calls the function value with this value and the arguments.
+	flash::as_value invoke(const flash::as_value& function, const flash::as_value& self,
+	                       const std::vector<flash::as_value>& args = {})
+	{
+		flash::as_environment& e = env();
+		for (auto it = args.rbegin(); it != args.rend(); ++it)
+			e.push(*it);
+		flash::as_value result = flash::call_method(function, &e, self, int(args.size()), e.get_top_index());
+		e.drop(int(args.size()));
+		return result;
+	}
+
+	// The member of self (a property is read) or, when it is a function, the
+	// result of calling it.
+	flash::as_value call(const flash::as_value& self, const char* name, const std::vector<flash::as_value>& args = {})
+	{
+		flash::as_value member;
+		if (flash::as_object* o = self.to_object())
+			o->get_member(name, &member);
+		else
+			self.get_member(name, &member);
+		if (member.is_property())
+		{
+			flash::as_value read;
+			if (self.to_object())
+				read = member;
+			else
+				member.get_property(self, &read);
+			return read;
+		}
+		return invoke(member, self, args);
+	}
+
+	// A global constructor or function, called as NewObject calls natives.
+	flash::as_value make(const char* name, const std::vector<flash::as_value>& args = {})
+	{
+		return invoke(global(name), flash::as_value(false), args);
+	}
+
+	flash::as_value member(const flash::as_value& object, const char* name)
+	{
+		flash::as_value v;
+		if (flash::as_object* o = object.to_object())
+			o->get_member(name, &v);
+		return v;
+	}
+
+	static std::string str(const flash::as_value& v) { return v.is_undefined() ? "<undefined>" : v.to_string(); }
+};
+
+} // namespace flashtest
