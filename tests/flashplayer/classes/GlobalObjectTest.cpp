@@ -14,16 +14,6 @@ using namespace flashtest;
 
 class GlobalObject : public ClassTest
 {
-protected:
-	std::vector<std::string> enumerated(as_object* o)
-	{
-		flash::as_environment e(m_player.get_ptr());
-		o->enumerate(&e);
-		std::vector<std::string> names;
-		while (e.get_stack_size() > 0)
-			names.push_back(e.pop().to_string());
-		return names;
-	}
 };
 
 TEST_F(GlobalObject, HoldsEveryBuiltInHiddenAndFoundWithoutRegardToCase)
@@ -33,7 +23,7 @@ TEST_F(GlobalObject, HoldsEveryBuiltInHiddenAndFoundWithoutRegardToCase)
 	                         "AsBroadcaster", "flash", "setInterval", "clearInterval", "getVersion", "parseFloat",
 	                         "parseInt", "isNaN"})
 		EXPECT_FALSE(global(name).is_undefined()) << name;
-	EXPECT_TRUE(enumerated(m_player->get_global()).empty());
+	EXPECT_TRUE(enumerated(as_value(m_player->get_global())).empty());
 	EXPECT_TRUE(global("LoadVars").is_undefined());
 	EXPECT_TRUE(global("XMLSocket").is_undefined());
 	// Scripts reach it as Math.PI.

@@ -34,16 +34,6 @@ protected:
 
 	std::string point(const as_value& p) { return str(member(p, "x")) + "," + str(member(p, "y")); }
 
-	std::vector<std::string> enumerated(const as_value& o)
-	{
-		flash::as_environment e(m_player.get_ptr());
-		o.to_object()->enumerate(&e);
-		std::vector<std::string> names;
-		while (e.get_stack_size() > 0)
-			names.insert(names.begin(), e.pop().to_string());
-		return names;
-	}
-
 	// A script object whose handler traces its name.
 	smart_ptr<as_object> listener(const char* handler, const char* text)
 	{

@@ -67,6 +67,17 @@ protected:
 		return v;
 	}
 
+	// The names an object enumerates, in its order.
+	std::vector<std::string> enumerated(const flash::as_value& object)
+	{
+		flash::as_environment e(m_player.get_ptr());
+		object.to_object()->enumerate(&e);
+		std::vector<std::string> names;
+		for (int i = 0; i < e.get_stack_size(); ++i)
+			names.push_back(e.bottom(i).to_string());
+		return names;
+	}
+
 	static std::string str(const flash::as_value& v) { return v.is_undefined() ? "<undefined>" : v.to_string(); }
 };
 

@@ -3,6 +3,7 @@
 #include "base/fl_timer.h"
 #include "base/log.h"
 #include "flash/as_function.h"
+#include "flash/flash_as_classes/native_members.h"
 
 namespace flash
 {
@@ -27,11 +28,7 @@ void date_getter(const fn_call& fn)
 
 as_date::as_date(player* owner) : as_object(owner), m_time(fl_timer::get_systime())
 {
-	static const struct
-	{
-		const char* name;
-		as_c_function_ptr code;
-	} getters[] = {
+	static const native_member getters[] = {
 		{"getDate", date_getter<fl_timer::get_date>},
 		{"getDay", date_getter<fl_timer::get_day>},
 		{"getFullYear", date_getter<fl_timer::get_fullyear>},
@@ -43,8 +40,7 @@ as_date::as_date(player* owner) : as_object(owner), m_time(fl_timer::get_systime
 		{"getTime", date_getter<fl_timer::get_time>},
 		{"getYear", date_getter<fl_timer::get_year>},
 	};
-	for (const auto& g : getters)
-		builtin_member(g.name, as_value(new as_c_function(owner, g.code)));
+	add_native_members(this, owner, getters);
 }
 
 void as_global_date_ctor(const fn_call& fn)

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "flash/as_function.h"
 #include "flash/event_id.h"
+#include "flash/flash_as_classes/native_members.h"
 
 namespace flash
 {
@@ -133,16 +134,11 @@ as_object* key_init(player* owner)
 	for (const auto& c : constants)
 		key->set_member(c.name, as_value(c.code));
 
-	static const struct
-	{
-		const char* name;
-		as_c_function_ptr code;
-	} methods[] = {
+	static const native_member methods[] = {
 		{"addListener", key_add_listener}, {"getAscii", key_get_ascii},   {"getCode", key_get_code},
 		{"isDown", key_is_down},           {"isToggled", key_is_toggled}, {"removeListener", key_remove_listener},
 	};
-	for (const auto& m : methods)
-		key->builtin_member(m.name, as_value(new as_c_function(owner, m.code)));
+	add_native_members(key, owner, methods);
 	return key;
 }
 

@@ -3,6 +3,7 @@
 #include "base/fl_random.h"
 #include "flash/as_function.h"
 #include "flash/as_object.h"
+#include "flash/flash_as_classes/native_members.h"
 
 #include <cmath>
 
@@ -65,19 +66,14 @@ as_object* math_init(player* owner)
 	for (const auto& c : constants)
 		math->builtin_member(c.name, as_value(c.value));
 
-	static const struct
-	{
-		const char* name;
-		as_c_function_ptr code;
-	} functions[] = {
+	static const native_member functions[] = {
 		{"abs", math_abs},     {"acos", math_acos},   {"asin", math_asin},   {"atan", math_atan},
 		{"ceil", math_ceil},   {"cos", math_cos},     {"exp", math_exp},     {"floor", math_floor},
 		{"log", math_log},     {"random", math_random}, {"round", math_round}, {"sin", math_sin},
 		{"sqrt", math_sqrt},   {"tan", math_tan},     {"atan2", math_atan2}, {"max", math_max},
 		{"min", math_min},     {"pow", math_pow},
 	};
-	for (const auto& f : functions)
-		math->builtin_member(f.name, as_value(new as_c_function(owner, f.code)));
+	add_native_members(math, owner, functions);
 	return math;
 }
 

@@ -2,6 +2,7 @@
 
 #include "flash/as_function.h"
 #include "flash/flash_as_classes/as_point.h"
+#include "flash/flash_as_classes/native_members.h"
 
 namespace flash
 {
@@ -95,17 +96,12 @@ void matrix_transform_point(const fn_call& fn)
 
 as_matrix::as_matrix(player* owner) : as_object(owner)
 {
-	static const struct
-	{
-		const char* name;
-		as_c_function_ptr code;
-	} methods[] = {
+	static const native_member methods[] = {
 		{"translate", matrix_translate}, {"rotate", matrix_rotate}, {"scale", matrix_scale},
 		{"concat", matrix_concat},       {"clone", matrix_clone},   {"invert", matrix_invert},
 		{"transformPoint", matrix_transform_point},
 	};
-	for (const auto& m : methods)
-		builtin_member(m.name, as_value(new as_c_function(owner, m.code)));
+	add_native_members(this, owner, methods);
 }
 
 void as_global_matrix_ctor(const fn_call& fn)

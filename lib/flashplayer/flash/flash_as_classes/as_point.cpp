@@ -1,6 +1,7 @@
 #include "flash/flash_as_classes/as_point.h"
 
 #include "flash/as_function.h"
+#include "flash/flash_as_classes/native_members.h"
 
 #include <cmath>
 #include <cstdint>
@@ -79,9 +80,9 @@ const fl_stringi& name_y()
 
 as_point::as_point(player* owner, float x, float y) : as_object(owner), m_x(x), m_y(y)
 {
-	builtin_member("add", as_value(new as_c_function(owner, point_add)));
-	builtin_member("subtract", as_value(new as_c_function(owner, point_subtract)));
-	builtin_member("normalize", as_value(new as_c_function(owner, point_normalize)));
+	static const native_member methods[] = {
+		{"add", point_add}, {"subtract", point_subtract}, {"normalize", point_normalize}};
+	add_native_members(this, owner, methods);
 }
 
 bool as_point::get_member(const fl_stringi& name, as_value* val)
