@@ -1,8 +1,12 @@
 #pragma once
-// The OpenGL ES 1.1 driver on EGL. This first form sets up EGL on the
-// application's window, clears and presents frames.
-// PENDING(video): GL state and materials, textures, drawing and 2D mode.
-#include "video/CNullDriver.h"
+// The OpenGL ES 1.1 driver on EGL (driver type 10): the EGL display, surface
+// and context on the application's window, presentation, the GL ES textures
+// and the 27 built-in material renderers, over the common GL part.
+//
+// EGL belongs to the application: the driver publishes its three handles in
+// the static members below and never tears them down; the application makes
+// the context current again after an interruption and tears EGL down at exit.
+#include "video/CCommonGLDriver.h"
 
 #include <osp/sgl.h>
 
@@ -11,45 +15,41 @@ namespace engine
 namespace video
 {
 
-class COpenGLESDriver : public CNullDriver
+class COpenGLESDriver : public CCommonGLDriver
 {
 public:
 	COpenGLESDriver(const core::dimension2d<int>& screenSize, void* window, bool stencilBuffer,
-	                io::IFileSystem* io, bool antiAlias);
+	                io::IFileSystem* io, bool lastFlag);
+	~COpenGLESDriver() override;
 
-	// EGL set-up and the driver's GL defaults; false when EGL failed.
-	bool initDriver(const core::dimension2d<int>& screenSize, void* window, unsigned bits, bool vsync,
-	                bool stencilBuffer);
-
-	bool beginScene() override;
-	bool endScene() override;
-	// glFlush, glFinish and the EGL swap; the argument is ignored.
+	//! glFlush, glFinish and the EGL swap; the argument is ignored.
 	bool swapBuffers(int clearFlags = 0) override;
-	void clearBuffers(int flags) override;
-	void setClearColor(const SColor& color) override;
-	const SColor& getClearColor() const override;
-	const char16_t* getName() const override;
 	E_DRIVER_TYPE getDriverType() const override;
 
-	// Why the last creation failed, as one line; empty after a success.
+	//! A texture from the image, with one reference for the caller, even when
+	//! it got no GL texture.
+	ITexture* createDeviceDependentTexture(IImage* image, const char* name) override;
+	//! A texture from a "BTEX" file, or null when the file is refused.
+	ITexture* createDeviceDependentNativeTextureFromFile(io::IReadFile* file, const char* name, bool flag) override;
+	ITexture* createDeviceDependentRTTexture(const core::dimension2d<int>& size, const char* name, bool flagA,
+	                                         bool flagB) override;
+
+	//! Why the last creation failed, as one line; empty after a success.
 	static const char* getCreationFailure();
 
-	// Shared with the application, which makes the context current again when it
-	// returns to the foreground and tears EGL down at exit.
 	static EGLDisplay GLDisplay;
 	static EGLSurface GLSurface;
 	static EGLContext GLContext;
 
-private:
+protected:
 	bool initWindowsDriver(const core::dimension2d<int>& screenSize, void* window, unsigned bits, bool vsync,
-	                       bool stencilBuffer);
-	bool genericDriverInit(const core::dimension2d<int>& screenSize, bool stencilBuffer);
+	                       bool stencilBuffer) override;
+	void createMaterialRenderers() override;
+
+private:
 	bool fail(const char* what);
 
 	EGLConfig Config;
-	SColor ClearColor;
-	void* Window;
-	bool AntiAlias;
 };
 
 } // namespace video

@@ -1,9 +1,10 @@
 #include "video/COpenGLESDriver.h"
 
+#include "CCommonGLMaterialRenderers.h"
 #include "os/Printer.h"
+#include "video/COpenGLESTexture.h"
 
 #include <osp/App.h>
-#include <osp/gles.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +38,15 @@ EGLNativeWindowType applicationWindow()
 } // namespace
 
 COpenGLESDriver::COpenGLESDriver(const core::dimension2d<int>& screenSize, void* window, bool stencilBuffer,
-                                 io::IFileSystem* io, bool antiAlias)
-	: CNullDriver(io, screenSize), Config(nullptr), Window(window), AntiAlias(antiAlias)
+                                 io::IFileSystem* io, bool lastFlag)
+	: CCommonGLDriver(screenSize, window, stencilBuffer, io, lastFlag), Config(nullptr)
 {
-	(void)stencilBuffer;
+}
+
+COpenGLESDriver::~COpenGLESDriver()
+{
+	// Textures go while the driver is whole.
+	removeAllTextures();
 }
 
 const char* COpenGLESDriver::getCreationFailure()
@@ -70,14 +76,6 @@ bool COpenGLESDriver::fail(const char* what)
 	return false;
 }
 
-bool COpenGLESDriver::initDriver(const core::dimension2d<int>& screenSize, void* window, unsigned bits, bool vsync,
-                                 bool stencilBuffer)
-{
-	s_creationFailure[0] = 0;
-	return initWindowsDriver(screenSize, window, bits, vsync, stencilBuffer) &&
-	       genericDriverInit(screenSize, stencilBuffer);
-}
-
 bool COpenGLESDriver::initWindowsDriver(const core::dimension2d<int>& screenSize, void* window, unsigned bits,
                                         bool vsync, bool stencilBuffer)
 {
@@ -85,7 +83,7 @@ bool COpenGLESDriver::initWindowsDriver(const core::dimension2d<int>& screenSize
 	(void)window; // the window is the application frame's, not the one passed in
 	(void)bits;
 	(void)vsync;
-	(void)stencilBuffer;
+	s_creationFailure[0] = 0;
 
 	if (!sglBindAPI(EGL_OPENGL_ES_API))
 		return fail("eglBindAPI");
@@ -96,6 +94,8 @@ bool COpenGLESDriver::initWindowsDriver(const core::dimension2d<int>& screenSize
 	if (!sglInitialize(GLDisplay, nullptr, nullptr))
 		return fail("eglInitialize");
 
+	// A stencil buffer is asked for only when the driver is made with one,
+	// so that its stencil shadows have something to count in.
 	const EGLint attributes[] = {
 		EGL_RED_SIZE, 5,
 		EGL_GREEN_SIZE, 6,
@@ -104,6 +104,7 @@ bool COpenGLESDriver::initWindowsDriver(const core::dimension2d<int>& screenSize
 		EGL_DEPTH_SIZE, 16,
 		EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
 		EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
+		stencilBuffer ? EGL_STENCIL_SIZE : EGL_NONE, 8,
 		EGL_NONE};
 	EGLint configCount = 0;
 	if (!sglChooseConfig(GLDisplay, attributes, &Config, 1, &configCount))
@@ -129,30 +130,36 @@ bool COpenGLESDriver::initWindowsDriver(const core::dimension2d<int>& screenSize
 	return true;
 }
 
-bool COpenGLESDriver::genericDriverInit(const core::dimension2d<int>& screenSize, bool stencilBuffer)
+void COpenGLESDriver::createMaterialRenderers()
 {
-	(void)stencilBuffer;
-	const GLubyte* version = glGetString_1(GL_VERSION);
-	std::string line = "Using renderer: ";
-	line += version ? reinterpret_cast<const char*>(version) : "";
-	os::Printer::log(line.c_str(), ELL_INFORMATION);
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_SOLID(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_SOLID_2_LAYER(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL(this));
 
-	ClearColor = SColor(0, 0, 0, 0);
-	glViewport_1(0, 0, screenSize.Width, screenSize.Height);
-	glDepthFunc_1(GL_LEQUAL);
-	clearBuffers(ECBF_COLOR);
-	return true;
-}
+	// One lightmap renderer serves the seven lightmap types.
+	IMaterialRenderer* lightmap = new (EMH_DEFAULT) CCommonGLMaterialRenderer_LIGHTMAP(this);
+	for (unsigned type = EMT_LIGHTMAP; type <= EMT_LIGHTMAP_LIGHTING_M4; ++type)
+		addMaterialRenderer(lightmap);
+	lightmap->drop();
 
-bool COpenGLESDriver::beginScene()
-{
-	return CNullDriver::beginScene();
-}
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_DETAIL_MAP(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_SPHERE_MAP(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_REFLECTION_2_LAYER(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER(this));
 
-bool COpenGLESDriver::endScene()
-{
-	glFlush_1();
-	return CNullDriver::endScene();
+	// The normal-map and parallax-map types share one renderer that only says so.
+	IMaterialRenderer* unsupported = new (EMH_DEFAULT) CCommonGLMaterialRenderer_UNSUPPORTED(this);
+	for (unsigned type = EMT_NORMAL_MAP_SOLID; type <= EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA; ++type)
+		addMaterialRenderer(unsupported);
+	unsupported->drop();
+
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_ONETEXTURE_BLEND(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA(this));
+	addAndDropMaterialRenderer(new (EMH_DEFAULT) CCommonGLMaterialRenderer_2D_ALPHA(this));
 }
 
 bool COpenGLESDriver::swapBuffers(int clearFlags)
@@ -163,46 +170,40 @@ bool COpenGLESDriver::swapBuffers(int clearFlags)
 	return sglSwapBuffers(GLDisplay, GLSurface) == EGL_TRUE;
 }
 
-void COpenGLESDriver::clearBuffers(int flags)
-{
-	GLbitfield mask = 0;
-	if (flags & ECBF_COLOR) {
-		const float inv = 1.0f / 255.0f;
-		glClearColor_1(ClearColor.R * inv, ClearColor.G * inv, ClearColor.B * inv, ClearColor.A * inv);
-		mask |= GL_COLOR_BUFFER_BIT;
-	}
-	if (flags & ECBF_DEPTH) {
-		glDepthMask_1(GL_TRUE);
-		glClearDepthf_1(1.0f);
-		mask |= GL_DEPTH_BUFFER_BIT;
-	}
-	if (mask)
-		glClear_1(mask);
-}
-
-void COpenGLESDriver::setClearColor(const SColor& color)
-{
-	ClearColor = color;
-}
-
-const SColor& COpenGLESDriver::getClearColor() const
-{
-	return ClearColor;
-}
-
-const char16_t* COpenGLESDriver::getName() const
-{
-	return u"OpenGL ES 1.1";
-}
-
 E_DRIVER_TYPE COpenGLESDriver::getDriverType() const
 {
 	return EDT_OGLES1_DRIVER;
 }
 
+ITexture* COpenGLESDriver::createDeviceDependentTexture(IImage* image, const char* name)
+{
+	return new (EMH_DEFAULT) COpenGLESTexture(image, name, this);
+}
+
+ITexture* COpenGLESDriver::createDeviceDependentNativeTextureFromFile(io::IReadFile* file, const char* name,
+                                                                      bool flag)
+{
+	(void)flag;
+	COpenGLESTexture* texture = new (EMH_DEFAULT) COpenGLESTexture(file, name, this);
+	if (texture && !texture->isValid()) {
+		texture->drop();
+		return nullptr;
+	}
+	return texture;
+}
+
+ITexture* COpenGLESDriver::createDeviceDependentRTTexture(const core::dimension2d<int>& size, const char* name,
+                                                          bool flagA, bool flagB)
+{
+	(void)flagA;
+	(void)flagB;
+	return new (EMH_DEFAULT) COpenGLESTexture(size, name, this, false);
+}
+
 IVideoDriver* createOpenGLES1Driver(const core::dimension2d<int>& screenSize, void* window, unsigned bits,
                                     bool stencilBuffer, io::IFileSystem* io, bool vsync, bool antiAlias)
 {
+	(void)vsync;
 	COpenGLESDriver* driver = new (EMH_DEFAULT) COpenGLESDriver(screenSize, window, stencilBuffer, io, antiAlias);
 	if (!driver)
 		return nullptr;
