@@ -249,6 +249,10 @@ public:
 	void bindElementArrayBuffer(GLuint name);
 	void setMaterialColor(E_MATERIAL_COLOR_PARAM param, SColor color);
 	void setColorMaterialEnable(bool on);
+	//! glColor4ub.
+	void setCurrentColor(SColor color);
+	//! gl...Pointer of one client array (texture coordinates: EAP_TEXCOORD0 + unit).
+	void setArrayPointer(unsigned array, GLint size, GLenum type, GLsizei stride, const void* pointer);
 	//! Binds the texture on the unit (null disables texturing there); false for
 	//! a unit beyond the device's or a texture of another driver.
 	bool setTexture(unsigned unit, const ITexture* texture);
@@ -303,6 +307,17 @@ protected:
 			GLfloat Shininess;
 		};
 
+		//! A client array's pointer as GL last took it.
+		struct SArrayPointer
+		{
+			GLint Size;
+			GLenum Type;
+			GLsizei Stride;
+			const void* Pointer;
+			GLuint Buffer;
+			bool Known;
+		};
+
 		SShadowState();
 
 		STexEnv TexEnv[4];
@@ -311,6 +326,19 @@ protected:
 		GLuint ElementArrayBuffer;
 		unsigned char ColorMaterial;
 		unsigned char DepthMask;
+		//! Vertex, normal and colour arrays, then texture coordinates per unit.
+		SArrayPointer Arrays[3 + 4];
+		//! The current colour; unknown after a draw that read a colour array.
+		SColor Color;
+		bool ColorKnown;
+	};
+
+	enum E_ARRAY_POINTER
+	{
+		EAP_VERTEX = 0,
+		EAP_NORMAL,
+		EAP_COLOR,
+		EAP_TEXCOORD0
 	};
 
 	virtual bool initWindowsDriver(const core::dimension2d<int>& screenSize, void* window, unsigned bits, bool vsync,

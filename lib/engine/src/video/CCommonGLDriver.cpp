@@ -45,8 +45,11 @@ enum E_RENDER_MODE
 CCommonGLDriver::SShadowState::SShadowState()
 	: Material{{SColor(255, 51, 51, 51), SColor(255, 204, 204, 204), SColor(255, 0, 0, 0), SColor(255, 0, 0, 0)},
 	           0.0f},
-	  ArrayBuffer(0), ElementArrayBuffer(0), ColorMaterial(0), DepthMask(1)
+	  ArrayBuffer(0), ElementArrayBuffer(0), ColorMaterial(0), DepthMask(1), Color(255, 255, 255, 255),
+	  ColorKnown(false)
 {
+	for (SArrayPointer& a : Arrays)
+		a = SArrayPointer{0, 0, 0, nullptr, 0, false};
 	for (STexEnv& e : TexEnv) {
 		e.Mode = GL_MODULATE;
 		e.CombineRGB = GL_MODULATE;
@@ -473,9 +476,9 @@ void CCommonGLDriver::draw2DLine(const core::position2d<int>& start, const core:
 	++DrawCalls2D;
 	applyMatricesChanges(false);
 	setupArrayEnables(EVA_POSITION);
-	glColor4ub_1(color.R, color.G, color.B, color.A);
+	setCurrentColor(color);
 	const GLfloat points[6] = {float(start.X), float(start.Y), 0.0f, float(end.X), float(end.Y), 0.0f};
-	glVertexPointer_1(3, GL_FLOAT, 0, points);
+	setArrayPointer(EAP_VERTEX, 3, GL_FLOAT, 0, points);
 	glDrawArrays_1(GL_LINES, 0, 2);
 }
 
@@ -486,9 +489,9 @@ void CCommonGLDriver::draw3DLine(const core::vector3df& start, const core::vecto
 	++DrawCalls;
 	applyMatricesChanges(false);
 	setupArrayEnables(EVA_POSITION);
-	glColor4ub_1(color.R, color.G, color.B, color.A);
+	setCurrentColor(color);
 	const GLfloat points[6] = {start.X, start.Y, start.Z, end.X, end.Y, end.Z};
-	glVertexPointer_1(3, GL_FLOAT, 0, points);
+	setArrayPointer(EAP_VERTEX, 3, GL_FLOAT, 0, points);
 	glDrawArrays_1(GL_LINES, 0, 2);
 }
 

@@ -286,6 +286,9 @@ void CCommonGLDriver::drawArrays(const S3DVertexComponentArrays& arrays, const G
 	bool texMatrixPushed = false;
 	mask = setupArrays(mask, local, inVertexBuffer, bufferOrigin, &texMatrixPushed);
 	drawPrimitives(indices, primitiveCount, primitiveType);
+	// A draw that read a colour array leaves the current colour undefined.
+	if (mask & EVA_COLOR)
+		Shadow.ColorKnown = false;
 	unsetupArrays(mask, local, texMatrixPushed);
 	for (void* buffer : texGenBuffers)
 		if (buffer)
@@ -553,13 +556,13 @@ unsigned CCommonGLDriver::setupArrays(unsigned mask, const S3DVertexComponentArr
 		glPushMatrix_1();
 		glMultMatrixf_1(m);
 	}
-	glVertexPointer_1(3, glType(a.Position.Type), GLsizei(a.Position.Stride), a.Position.Data);
+	setArrayPointer(EAP_VERTEX, 3, glType(a.Position.Type), GLsizei(a.Position.Stride), a.Position.Data);
 
 	if (mask & EVA_NORMAL) {
 		if (a.Normal.Data) {
 			if (changed & EVA_NORMAL)
 				glEnableClientState_1(GL_NORMAL_ARRAY);
-			glNormalPointer_1(glType(a.Normal.Type), GLsizei(a.Normal.Stride), a.Normal.Data);
+			setArrayPointer(EAP_NORMAL, 3, glType(a.Normal.Type), GLsizei(a.Normal.Stride), a.Normal.Data);
 		} else {
 			os::Printer::log("missing normal component", ELL_WARNING);
 			if (LastAttributeMask & EVA_NORMAL)
@@ -609,7 +612,7 @@ unsigned CCommonGLDriver::setupArrays(unsigned mask, const S3DVertexComponentArr
 			glPushMatrix_1();
 			glMultMatrixf_1(m);
 		}
-		glTexCoordPointer_1(2, glType(stream->Type), GLsizei(stream->Stride), stream->Data);
+		setArrayPointer(EAP_TEXCOORD0 + unit, 2, glType(stream->Type), GLsizei(stream->Stride), stream->Data);
 	}
 
 	if (mask & EVA_COLOR) {
@@ -617,13 +620,12 @@ unsigned CCommonGLDriver::setupArrays(unsigned mask, const S3DVertexComponentArr
 		if (a.Color[0].Data && (!material.getFlag(EMF_LIGHTING) || (material.HashWord & 1u))) {
 			if (changed & EVA_COLOR)
 				glEnableClientState_1(GL_COLOR_ARRAY);
-			glColor4ub_1(255, 255, 255, 255);
-			glColorPointer_1(4, glType(a.Color[0].Type), GLsizei(a.Color[0].Stride), a.Color[0].Data);
+			// The array gives every vertex its colour; the current colour is not read.
+			setArrayPointer(EAP_COLOR, 4, glType(a.Color[0].Type), GLsizei(a.Color[0].Stride), a.Color[0].Data);
 		} else {
 			if (LastAttributeMask & EVA_COLOR)
 				glDisableClientState_1(GL_COLOR_ARRAY);
-			const SColor& diffuse = material.DiffuseColor;
-			glColor4ub_1(diffuse.R, diffuse.G, diffuse.B, diffuse.A);
+			setCurrentColor(material.DiffuseColor);
 			mask &= ~unsigned(EVA_COLOR);
 		}
 	} else if (changed & EVA_COLOR) {
@@ -855,6 +857,10 @@ void CCommonGLDriver::deleteHardwareBuffer(SHWBufferLink* base)
 		return;
 	SHWBufferLink_opengl* link = static_cast<SHWBufferLink_opengl*>(base);
 	if (link->vbo_verticesID) {
+		// GL lets go of the arrays that point into a deleted buffer.
+		for (SShadowState::SArrayPointer& a : Shadow.Arrays)
+			if (a.Buffer == link->vbo_verticesID)
+				a.Known = false;
 		glDeleteBuffers_1(1, &link->vbo_verticesID);
 		if (Shadow.ArrayBuffer == link->vbo_verticesID)
 			Shadow.ArrayBuffer = 0;
@@ -965,7 +971,7 @@ void CCommonGLDriver::drawStencilShadowVolume(const core::vector3df* triangles, 
 	// Only positions are read, and the cache knows it.
 	setupArrayEnables(EVA_POSITION);
 	bindArrayBuffer(0);
-	glVertexPointer_1(3, GL_FLOAT, 12, triangles);
+	setArrayPointer(EAP_VERTEX, 3, GL_FLOAT, 12, triangles);
 	glStencilMask_1(~0u);
 	glStencilFunc_1(GL_ALWAYS, 0, ~0u);
 	glEnable_1(GL_CULL_FACE);
@@ -1052,9 +1058,10 @@ void CCommonGLDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEd
 	rightDownEdge.toOpenGLColor(colors + 12);
 	setupArrayEnables(EVA_POSITION | EVA_COLOR);
 	bindArrayBuffer(0);
-	glVertexPointer_1(3, GL_FLOAT, 0, positions);
-	glColorPointer_1(4, GL_UNSIGNED_BYTE, 0, colors);
+	setArrayPointer(EAP_VERTEX, 3, GL_FLOAT, 0, positions);
+	setArrayPointer(EAP_COLOR, 4, GL_UNSIGNED_BYTE, 0, colors);
 	glDrawArrays_1(GL_TRIANGLE_STRIP, 0, 4);
+	Shadow.ColorKnown = false;
 	if (clearStencilBuffer)
 		glClear_1(GL_STENCIL_BUFFER_BIT);
 	glPopMatrix_1();

@@ -201,6 +201,42 @@ void CCommonGLDriver::setColorMaterialEnable(bool on)
 	Shadow.ColorMaterial = on ? 1 : 0;
 }
 
+void CCommonGLDriver::setCurrentColor(SColor color)
+{
+	if (Shadow.ColorKnown && Shadow.Color == color)
+		return;
+	glColor4ub_1(color.R, color.G, color.B, color.A);
+	Shadow.Color = color;
+	Shadow.ColorKnown = true;
+}
+
+void CCommonGLDriver::setArrayPointer(unsigned array, GLint size, GLenum type, GLsizei stride, const void* pointer)
+{
+	if (array >= EAP_TEXCOORD0 + 4)
+		return;
+	// A pointer is taken together with the buffer bound at the time.
+	SShadowState::SArrayPointer& a = Shadow.Arrays[array];
+	if (a.Known && a.Size == size && a.Type == type && a.Stride == stride && a.Pointer == pointer &&
+	    a.Buffer == Shadow.ArrayBuffer)
+		return;
+	switch (array) {
+	case EAP_VERTEX:
+		glVertexPointer_1(size, type, stride, pointer);
+		break;
+	case EAP_NORMAL:
+		glNormalPointer_1(type, stride, pointer);
+		break;
+	case EAP_COLOR:
+		glColorPointer_1(size, type, stride, pointer);
+		break;
+	default:
+		setClientActiveTexture(array - EAP_TEXCOORD0);
+		glTexCoordPointer_1(size, type, stride, pointer);
+		break;
+	}
+	a = SShadowState::SArrayPointer{size, type, stride, pointer, Shadow.ArrayBuffer, true};
+}
+
 bool CCommonGLDriver::setTexture(unsigned unit, const ITexture* texture)
 {
 	if (unit >= MaxTextureUnits)
@@ -287,6 +323,13 @@ bool CCommonGLDriver::isTextureUpsideDown(unsigned layer) const
 
 void CCommonGLDriver::setTransform(E_TRANSFORMATION_STATE state, const core::CMatrix4<float>& mat)
 {
+	// The same matrix again changes nothing (scene nodes set their world
+	// transform before every draw).
+	if (state <= ETS_PROJECTION && Matrices[state] == mat) {
+		if (mat.getIdentityHint())
+			Matrices[state].setIdentityHint(true);
+		return;
+	}
 	switch (state) {
 	case ETS_VIEW:
 		flush();

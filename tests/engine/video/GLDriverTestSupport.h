@@ -1,0 +1,144 @@
+#pragma once
+// The GL ES driver on the headless host, for the GL driver tests: drawing on
+// Mesa (frames read back with glReadPixels), or with every GL call going to
+// the recorder of osp/GlRecorder.h from the driver's creation on. EGL is
+// always Mesa's; the fixture tears it down as the application would.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ImageTestSupport.h"
+#include "VideoTestSupport.h"
+#include "video/COpenGLESDriver.h"
+#include "video/SMaterial.h"
+
+#include <osp/GlRecorder.h>
+#include <osp/GlSupport.h>
+#include <osp/HostControl.h>
+
+namespace videotest
+{
+
+class GLDriverTest : public testing::Test
+{
+protected:
+	enum Mode
+	{
+		Mesa,
+		Recorded
+	};
+
+	//! Makes the driver; a recorded driver sends every GL call to rec.
+	void start(Mode mode = Mesa, bool stencil = false)
+	{
+		Host.reset(new osp::control::HeadlessRun());
+		if (mode == Recorded)
+			osp::gl::useRecorder(&rec);
+		Files = new MemoryFileSystem();
+		engine::video::IVideoDriver* made = engine::video::createOpenGLES1Driver(
+			engine::core::dimension2d<int>(800, 480), nullptr, 16, stencil, Files, false, false);
+		ASSERT_NE(nullptr, made) << engine::video::COpenGLESDriver::getCreationFailure();
+		driver = static_cast<engine::video::COpenGLESDriver*>(made);
+	}
+
+	void TearDown() override
+	{
+		if (driver)
+			driver->drop();
+		driver = nullptr;
+		if (Files)
+			Files->drop();
+		Files = nullptr;
+		osp::gl::useMesa();
+		using engine::video::COpenGLESDriver;
+		if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY) {
+			sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+			sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
+			sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
+			sglTerminate(COpenGLESDriver::GLDisplay);
+		}
+		COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
+		COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
+		COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+		Host.reset();
+	}
+
+public:
+	//! The frame, top row first, RGBA.
+	struct Frame
+	{
+		std::vector<uint8_t> rgba;
+		int width = 0;
+		int height = 0;
+
+		engine::video::SColor at(int x, int y) const
+		{
+			const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+			return engine::video::SColor(rgba[i + 3], rgba[i], rgba[i + 1], rgba[i + 2]);
+		}
+	};
+	static Frame readFrame()
+	{
+		Frame frame;
+		EXPECT_TRUE(osp::gl::readFrame(frame.rgba, frame.width, frame.height)) << osp::gl::failure();
+		return frame;
+	}
+
+protected:
+	//! A texture from a file of the test images, loaded through the driver.
+	engine::video::ITexture* loadTexture(const std::string& name)
+	{
+		Files->add("/Home/" + name, readHostFile(imagesDir() + "/" + name));
+		return driver->getTexture(name.c_str());
+	}
+
+	//! The GL calls named name since the last clearCalls.
+	size_t calls(const char* name) const { return rec.count(name); }
+
+	engine::video::COpenGLESDriver* driver = nullptr;
+	MemoryFileSystem* Files = nullptr;
+	osp::gl::Recorder rec;
+	std::unique_ptr<osp::control::HeadlessRun> Host;
+};
+
+//! Channels of a and b differ by at most tolerance.
+inline ::testing::AssertionResult colourNear(engine::video::SColor a, engine::video::SColor b, int tolerance,
+                                             bool withAlpha = false)
+{
+	const int d[4] = {int(a.R) - int(b.R), int(a.G) - int(b.G), int(a.B) - int(b.B),
+	                  withAlpha ? int(a.A) - int(b.A) : 0};
+	for (int v : d)
+		if (std::abs(v) > tolerance)
+			return ::testing::AssertionFailure()
+			       << "(" << int(a.R) << ", " << int(a.G) << ", " << int(a.B) << ", " << int(a.A) << ") vs ("
+			       << int(b.R) << ", " << int(b.G) << ", " << int(b.B) << ", " << int(b.A) << ")";
+	return ::testing::AssertionSuccess();
+}
+
+//! a is b as a 5-6-5 frame buffer keeps it: one step of 5 bits in red and
+//! blue, of 6 bits in green (GL may round or cut the low bits).
+inline ::testing::AssertionResult within565(engine::video::SColor a, engine::video::SColor b)
+{
+	if (std::abs(int(a.R) - int(b.R)) <= 8 && std::abs(int(a.G) - int(b.G)) <= 4 && std::abs(int(a.B) - int(b.B)) <= 8)
+		return ::testing::AssertionSuccess();
+	return ::testing::AssertionFailure() << "(" << int(a.R) << ", " << int(a.G) << ", " << int(a.B) << ") vs ("
+	                                     << int(b.R) << ", " << int(b.G) << ", " << int(b.B) << ")";
+}
+
+//! The frame buffer's own quantisation: 5 bits of red and blue, 6 of green,
+//! read back with the bits repeated.
+inline engine::video::SColor quantise565(engine::video::SColor c)
+{
+	const auto q = [](unsigned v, unsigned bits) {
+		const unsigned max = (1u << bits) - 1;
+		const unsigned level = (v * max + 127) / 255;
+		return (level << (8 - bits)) | (level >> (2 * bits - 8));
+	};
+	return engine::video::SColor(255, q(c.R, 5), q(c.G, 6), q(c.B, 5));
+}
+
+} // namespace videotest
