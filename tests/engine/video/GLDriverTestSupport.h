@@ -35,6 +35,7 @@ protected:
 	//! Makes the driver; a recorded driver sends every GL call to rec.
 	void start(Mode mode = Mesa, bool stencil = false)
 	{
+		Host.reset();
 		Host.reset(new osp::control::HeadlessRun());
 		if (mode == Recorded)
 			osp::gl::useRecorder(&rec);

@@ -326,6 +326,8 @@ protected:
 		GLuint ElementArrayBuffer;
 		unsigned char ColorMaterial;
 		unsigned char DepthMask;
+		//! GL_TEXTURE_2D enabled, per unit.
+		bool Texture2D[4];
 		//! Vertex, normal and colour arrays, then texture coordinates per unit.
 		SArrayPointer Arrays[3 + 4];
 		//! The current colour; unknown after a draw that read a colour array.

@@ -50,6 +50,8 @@ CCommonGLDriver::SShadowState::SShadowState()
 {
 	for (SArrayPointer& a : Arrays)
 		a = SArrayPointer{0, 0, 0, nullptr, 0, false};
+	for (bool& enabled : Texture2D)
+		enabled = false;
 	for (STexEnv& e : TexEnv) {
 		e.Mode = GL_MODULATE;
 		e.CombineRGB = GL_MODULATE;

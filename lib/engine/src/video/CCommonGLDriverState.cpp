@@ -248,17 +248,22 @@ bool CCommonGLDriver::setTexture(unsigned unit, const ITexture* texture)
 		const ITexture* old = CurrentTexture[unit];
 		CurrentTexture[unit] = nullptr;
 		bool ok = true;
-		if (!texture) {
-			glDisable_1(GL_TEXTURE_2D);
-		} else if (texture->getDriverType() != getDriverType()) {
-			glDisable_1(GL_TEXTURE_2D);
-			os::Printer::log("Fatal Error: Tried to set a texture not owned by this driver.", ELL_ERROR);
-			ok = false;
+		bool& enabled = Shadow.Texture2D[unit];
+		if (!texture || texture->getDriverType() != getDriverType()) {
+			if (enabled)
+				glDisable_1(GL_TEXTURE_2D);
+			enabled = false;
+			if (texture) {
+				os::Printer::log("Fatal Error: Tried to set a texture not owned by this driver.", ELL_ERROR);
+				ok = false;
+			}
 		} else {
 			texture->grab();
 			CurrentTexture[unit] = texture;
 			++TextureBindings;
-			glEnable_1(GL_TEXTURE_2D);
+			if (!enabled)
+				glEnable_1(GL_TEXTURE_2D);
+			enabled = true;
 			glBindTexture_1(GL_TEXTURE_2D, static_cast<const CCommonGLTexture*>(texture)->getOpenGLTextureName());
 		}
 		if (old)
