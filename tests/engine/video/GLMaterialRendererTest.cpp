@@ -211,8 +211,9 @@ TEST_F(GLMaterialRenderers, TwoDimensionalAlphaFollowsTheFlags)
 		const unsigned expectedType = c.TextureAlpha || c.VertexAlpha ? video::EMT_2D_ALPHA : video::EMT_SOLID;
 		EXPECT_EQ(expectedType, driver->getCurrentMaterial().MaterialType);
 		EXPECT_EQ(float(c.Mode), env(0, GL_TEXTURE_ENV_MODE));
-		if (c.AlphaSource)
+		if (c.AlphaSource) {
 			EXPECT_EQ(float(c.AlphaSource), env(0, GL_SRC0_ALPHA));
+		}
 		EXPECT_EQ(expectedType == video::EMT_2D_ALPHA, rec.isEnabled(GL_BLEND));
 	}
 	driver->endScene2D();

@@ -105,7 +105,7 @@ void CBatchBuffer::setIndexBuffer(void* block, unsigned bytes, bool own, bool ke
 void CBatchBuffer::commitMaterialChanges()
 {
 	video::IMaterialRenderer* renderer = Driver ? Driver->getMaterialRenderer(Material.MaterialType) : nullptr;
-	unsigned mask = renderer ? renderer->getVertexAttributeMask() : video::EVA_POSITION;
+	unsigned mask = renderer ? renderer->getVertexAttributeMask() : unsigned(video::EVA_POSITION);
 	if (Material.getFlag(video::EMF_LIGHTING)) {
 		mask |= video::EVA_NORMAL;
 		if (!Material.getFlag(video::EMF_DIFFUSE_BATCHABLE))
