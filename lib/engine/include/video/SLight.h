@@ -17,6 +17,9 @@ enum E_LIGHT_TYPE
 	ELT_AMBIENT = 3
 };
 
+//! Attribute literals of the light types, closed by a null entry.
+inline const char* const LightTypeNames[] = {"Point", "Spot", "Directional", "Ambient", nullptr};
+
 struct SLight
 {
 	SLight()
