@@ -81,12 +81,21 @@ TEST_F(FileSystemTest, DiskPathRuleJoinsBareNamesToTheWorkingDirectory)
 		{"/Home/data", "a.png", "/Home/dataa.png"},
 		{"/Home/data/", "a.png", "/Home/data/a.png"},
 		{"/Home/data/", "/Home/b.png", "/Home/b.png"},
-		// Names that could climb out of their folder are refused.
+		// ".." segments are resolved; only a path that would leave the home
+		// folder (or climb above the start of a relative one) is refused.
 		{nullptr, "..", nullptr},
 		{nullptr, "/Home/../etc/passwd", nullptr},
 		{nullptr, "/Home/a/../../b", nullptr},
 		{nullptr, "..\\secret", nullptr},
 		{"/Home/../", "a.png", nullptr},
+		{nullptr, "/Home/../Home/a.png", nullptr},
+		{nullptr, "x/../../y.png", nullptr},
+		{nullptr, "/Home/levels/../textures/sky.png", "/Home/textures/sky.png"},
+		{nullptr, "/Home/a/./b/../c.png", "/Home/a/c.png"},
+		{nullptr, "/Home/a/..", "/Home/"},
+		{"/Home/levels/../", "a.png", "/Home/a.png"},
+		{"/Home/levels/", "..\\a.png", "/Home/a.png"},
+		{nullptr, "x/../y.png", "y.png"},
 		// Dots that are not a whole ".." component are names like any other.
 		{nullptr, "..a", "/Home/..a"},
 		{nullptr, "/Home/a../b..c", "/Home/a../b..c"},
@@ -113,6 +122,19 @@ TEST_F(FileSystemTest, DiskPathRuleJoinsBareNamesToTheWorkingDirectory)
 	EXPECT_FALSE(CFileSystem::makeDiskPath(longName.c_str(), path, sizeof(path)));
 	EXPECT_EQ(Fs->createAndOpenFile(longName.c_str()), nullptr);
 	EXPECT_EQ(Fs->createAndOpenFile("/Home/../escape.txt"), nullptr);
+	EXPECT_FALSE(log.warnings().empty());
+}
+
+TEST_F(FileSystemTest, DotDotInsideTheHomeFolderOpensTheFileItNames)
+{
+	hostFile("textures/sky.png", "sky");
+	hostFile("levels/mission.scn", "scene");
+	EXPECT_EQ(readAll("/Home/levels/../textures/sky.png"), "sky");
+	Fs->changeWorkingDirectoryTo("/Home/levels/../levels/");
+	EXPECT_EQ(readAll("mission.scn"), "scene");
+	EXPECT_TRUE(Fs->existFile("/Home/textures/../levels/mission.scn"));
+	iotest::ScopedLogCapture log;
+	EXPECT_EQ(readAll("/Home/levels/../../textures/sky.png"), "<not opened>");
 	EXPECT_FALSE(log.warnings().empty());
 }
 

@@ -59,14 +59,21 @@ public:
 
 	//! Opens a disk file with an fopen-style mode ("rb", "wb", "ab"). A name
 	//! without "/" is joined to the working directory; a name with "/" is
-	//! used as given. Paths with a ".." component, and paths too long for
-	//! the path buffer, are refused. Null when the file cannot be opened; the
-	//! caller owns the result.
+	//! used as given. "." and ".." segments are resolved; a path whose ".."
+	//! would leave the home folder (or climb above "/" or the start of a
+	//! relative path), and paths too long for the path buffer, are refused.
+	//! Null when the file cannot be opened; the caller owns the result.
 	static Osp::Io::File* open(const char* name, const char* mode);
 
 	//! Forms the disk path that open() would use into out (outSize bytes);
 	//! false when it is refused.
 	static bool makeDiskPath(const char* name, char* out, unsigned int outSize);
+
+	//! Resolves the "." and ".." segments of a path in place ("/" and "\\"
+	//! both separate); false when a ".." would climb above the path's root:
+	//! "/Home/" for the home folder, "/" for other absolute paths, the start
+	//! for relative ones.
+	static bool resolveDotSegments(char* path);
 
 	//! The working directory, a process-wide buffer of 1024 characters.
 	static char WorkingDirectory[1024];

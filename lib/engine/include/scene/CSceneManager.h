@@ -335,14 +335,14 @@ public:
 	};
 
 	// Fixed capacities of the render lists.
-	static const int CAMERA_LIST_SIZE = 16;
-	static const int LIGHT_LIST_SIZE = 32;
-	static const int SKY_BOX_LIST_SIZE = 16;
-	static const int SOLID_LIST_SIZE = 1024;
-	static const int SHADOW_LIST_SIZE = 16;
-	static const int TRANSPARENT_LIST_SIZE = 4096;
+	static constexpr int CAMERA_LIST_SIZE = 16;
+	static constexpr int LIGHT_LIST_SIZE = 32;
+	static constexpr int SKY_BOX_LIST_SIZE = 16;
+	static constexpr int SOLID_LIST_SIZE = 1024;
+	static constexpr int SHADOW_LIST_SIZE = 16;
+	static constexpr int TRANSPARENT_LIST_SIZE = 4096;
 	//! Nodes nested deeper in a scene file are read over.
-	static const int MAX_SCENE_FILE_DEPTH = 256;
+	static constexpr int MAX_SCENE_FILE_DEPTH = 256;
 
 private:
 	template <class T>

@@ -42,23 +42,66 @@ void copyBounded(char* dest, const char* src, size_t destSize)
 	dest[n] = 0;
 }
 
-// True when the path has a ".." component: such a name could climb out of the
-// folder it was meant for.
-bool climbsOut(const char* path)
+bool isSeparator(char c)
 {
-	const char* part = path;
-	for (const char* p = path;; ++p)
-	{
-		if (*p == '/' || *p == '\\' || *p == 0)
-		{
-			if (p - part == 2 && part[0] == '.' && part[1] == '.')
-				return true;
-			if (*p == 0)
-				return false;
-			part = p + 1;
-		}
-	}
+	return c == '/' || c == '\\';
 }
+
+} // end anonymous namespace
+
+bool CFileSystem::resolveDotSegments(char* path)
+{
+	// The root a path may not climb above: the home folder, "/", or the start
+	// of a relative path.
+	size_t root = 0;
+	if (std::strncmp(path, DEFAULT_APP_PATH, 5) == 0 && (path[5] == 0 || isSeparator(path[5])))
+		root = path[5] ? 6 : 5;
+	else if (isSeparator(path[0]))
+		root = 1;
+
+	size_t starts[DISK_PATH_SIZE / 2 + 1];
+	size_t depth = 0;
+	size_t out = root;
+	size_t in = root;
+	while (path[in])
+	{
+		size_t end = in;
+		while (path[end] && !isSeparator(path[end]))
+			++end;
+		const size_t length = end - in;
+		const char separator = path[end];
+		if (length == 2 && path[in] == '.' && path[in + 1] == '.')
+		{
+			if (depth == 0)
+				return false;
+			out = starts[--depth];
+		}
+		else if (length == 1 && path[in] == '.')
+		{
+			// "." names the folder it stands in: dropped with its separator.
+		}
+		else
+		{
+			if (length > 0)
+			{
+				// More segments than any path open() forms: refused.
+				if (depth == sizeof(starts) / sizeof(starts[0]))
+					return false;
+				starts[depth++] = out;
+			}
+			std::memmove(path + out, path + in, length);
+			out += length;
+			if (separator)
+				path[out++] = separator;
+		}
+		in = separator ? end + 1 : end;
+	}
+	path[out] = 0;
+	return true;
+}
+
+namespace
+{
 
 int lastSeparator(const core::stringc& name)
 {
@@ -104,9 +147,9 @@ bool CFileSystem::makeDiskPath(const char* name, char* out, unsigned int outSize
 		std::memcpy(out, WorkingDirectory, prefix);
 	std::memcpy(out + prefix, name, length + 1);
 
-	if (climbsOut(out))
+	if (!resolveDotSegments(out))
 	{
-		os::Printer::log("Path with \"..\" refused", out, ELL_WARNING);
+		os::Printer::log("Path leaving its root folder refused", name, ELL_WARNING);
 		return false;
 	}
 	return true;

@@ -1,6 +1,10 @@
 #include "io/CUnZipReader.h"
 
+#include "io/CFileSystem.h"
 #include "io/CUnzipReadFile.h"
+#include "os/Printer.h"
+
+#include <cstring>
 
 namespace engine
 {
@@ -21,6 +25,16 @@ IReadFile* CUnZipReader::openFile(const char* filename)
 		return nullptr;
 	core::stringc path(FolderPath);
 	path += filename;
+	// The name must stay inside the folder once its ".." segments are resolved.
+	char folder[512];
+	char resolved[512];
+	if (!CFileSystem::makeDiskPath(FolderPath.c_str(), folder, sizeof(folder)) ||
+	    !CFileSystem::makeDiskPath(path.c_str(), resolved, sizeof(resolved)) ||
+	    std::strncmp(resolved, folder, std::strlen(folder)) != 0)
+	{
+		os::Printer::log("Name leaving its folder refused", filename, ELL_WARNING);
+		return nullptr;
+	}
 	CUnzipReadFile* file = new CUnzipReadFile(path.c_str(), filename);
 	if (file && file->isOpen())
 		return file;
