@@ -1,0 +1,89 @@
+// Reads arbitrary bytes as a scene file through a memory file, runs one frame
+// of what was built (animators, registration, the passes) and writes the scene
+// back. Nothing is read from the disk: the file system answers no file.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "io/CFileSystem.h"
+#include "io/IReadFile.h"
+#include "io/IWriteFile.h"
+#include "scene/CSceneManager.h"
+#include "scene/ISceneUserDataSerializer.h"
+#include "video/IVideoDriver.h"
+
+using namespace engine;
+
+namespace
+{
+
+// A file system without files: texture and mesh names in the scene open nothing.
+class NoFilesFileSystem : public io::CFileSystem
+{
+public:
+	io::IReadFile* createAndOpenFile(const char*) override { return nullptr; }
+	bool existFile(const char*) const override { return false; }
+};
+
+class MemoryWriteFile : public io::IWriteFile
+{
+public:
+	int write(const void* buffer, unsigned int count) override
+	{
+		const char* bytes = static_cast<const char*>(buffer);
+		Bytes.insert(Bytes.end(), bytes, bytes + count);
+		return int(count);
+	}
+	bool seek(long, bool) override { return false; }
+	long getPos() const override { return long(Bytes.size()); }
+	const char* getFileName() const override { return "fuzz-out.scn"; }
+	std::vector<char> Bytes;
+};
+
+// Touches what the serializer is handed.
+class TouchingSerializer : public scene::ISceneUserDataSerializer
+{
+public:
+	void OnCreateNode(scene::ISceneNode* node) override { Sink = Sink + node->getType(); }
+	void OnReadUserData(scene::ISceneNode*, io::IAttributes* userData) override
+	{
+		for (int i = 0; i < userData->getAttributeCount(); ++i)
+			Sink = Sink + userData->getAttributeAsString(i).size();
+	}
+	io::IAttributes* createUserData(scene::ISceneNode*) override { return nullptr; }
+	volatile size_t Sink = 0;
+};
+
+struct Scene
+{
+	Scene()
+		: Fs(new NoFilesFileSystem()), Driver(video::createNullDriver(Fs, core::dimension2d<int>(800, 480))),
+		  Smgr(new scene::CSceneManager(Driver, Fs, nullptr))
+	{
+	}
+	io::CFileSystem* Fs;
+	video::IVideoDriver* Driver;
+	scene::CSceneManager* Smgr;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	static Scene scene;
+	std::vector<char> copy(data, data + size);
+	io::IReadFile* file = io::createMemoryReadFile(copy.data(), long(size), "fuzz.scn", false);
+	if (!file)
+		return 0;
+	TouchingSerializer serializer;
+	scene.Smgr->loadScene(file, &serializer);
+	file->drop();
+
+	scene.Smgr->update(16.0f);
+	scene.Smgr->drawAll();
+	MemoryWriteFile* out = new MemoryWriteFile();
+	scene.Smgr->saveScene(out);
+	out->drop();
+	scene.Smgr->clear();
+	return 0;
+}
