@@ -7,7 +7,7 @@
 
 #include "io/CFileSystem.h"
 #include "io/IReadFile.h"
-#include "io/IWriteFile.h"
+#include "io/CMemoryWriteFile.h"
 #include "scene/CSceneManager.h"
 #include "scene/ISceneUserDataSerializer.h"
 #include "video/IVideoDriver.h"
@@ -23,21 +23,6 @@ class NoFilesFileSystem : public io::CFileSystem
 public:
 	io::IReadFile* createAndOpenFile(const char*) override { return nullptr; }
 	bool existFile(const char*) const override { return false; }
-};
-
-class MemoryWriteFile : public io::IWriteFile
-{
-public:
-	int write(const void* buffer, unsigned int count) override
-	{
-		const char* bytes = static_cast<const char*>(buffer);
-		Bytes.insert(Bytes.end(), bytes, bytes + count);
-		return int(count);
-	}
-	bool seek(long, bool) override { return false; }
-	long getPos() const override { return long(Bytes.size()); }
-	const char* getFileName() const override { return "fuzz-out.scn"; }
-	std::vector<char> Bytes;
 };
 
 // Touches what the serializer is handed.
@@ -81,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	scene.Smgr->update(16.0f);
 	scene.Smgr->drawAll();
-	MemoryWriteFile* out = new MemoryWriteFile();
+	io::CMemoryWriteFile* out = new io::CMemoryWriteFile();
 	scene.Smgr->saveScene(out);
 	out->drop();
 	scene.Smgr->clear();

@@ -2,6 +2,7 @@
 
 #include "GameStates/GSLevel.h"
 #include "game/CEngine.h"
+#include "scene/IMeshCache.h"
 #include "game/Levels/CLevel.h"
 #include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
@@ -28,7 +29,10 @@ void GSLoadLevel::OnEnter(IGame* game, unsigned now)
     CLevel* level = CLevel::GetInstance();
     vyre->StopMusic();
     level->m_loadStep = -1;
-    // PENDING(scene): the scene manager and its mesh cache are cleared here.
+    if (engine::scene::ISceneManager* scene = CEngine::s_scene) {
+        scene->clear();
+        scene->getMeshCache()->clear();
+    }
     Scene3d::GetInstance()->m_postEffectTexturesLoaded = false;
     if (CEngine::s_driver)
         CEngine::s_driver->removeAllTextures();

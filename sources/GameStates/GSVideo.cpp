@@ -3,6 +3,7 @@
 #include "GameStates/GSMenuSWF.h"
 #include "GameStates/bada_video_player/BVideoPlayer.h"
 #include "game/CEngine.h"
+#include "scene/IMeshCache.h"
 #include "game/VyreGame.h"
 
 #include "CLoadingIndicator.h"
@@ -50,7 +51,10 @@ void GSVideo::Update(IGame* game, unsigned elapsedMs)
     if (!TakeBackContext())
         return;
     Device::GetInstance()->GetLoadingIndicator()->SetVisible(true);
-    // PENDING(scene): the scene manager and its mesh cache are cleared here.
+    if (engine::scene::ISceneManager* scene = CEngine::s_scene) {
+        scene->clear();
+        scene->getMeshCache()->clear();
+    }
     CEngine::s_driver->removeAllTextures();
     VyreGame* vyre = VyreGame::GetInstance();
     vyre->SetNextState(new GSMenuSWF());

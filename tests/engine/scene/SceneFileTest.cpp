@@ -238,10 +238,7 @@ TEST_F(SceneFileTest, AWrittenSceneReadsBackToAnEqualTree)
 	ASSERT_TRUE(Smgr->loadScene(SAMPLE.c_str()));
 	const std::string original = describe(Smgr, Smgr->getRootSceneNode());
 
-	io::IWriteFile* out = Fs->createAndWriteFile("/Home/written.scn");
-	ASSERT_NE(out, nullptr);
-	ASSERT_TRUE(Smgr->saveScene(out));
-	out->drop();
+	ASSERT_TRUE(Smgr->saveScene("/Home/written.scn"));
 	// Python's XML parser reads the file too.
 	EXPECT_TRUE(iotest::run("python3 -c \"import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])\" '" +
 	                        Home + "/written.scn'"));
@@ -274,6 +271,8 @@ TEST_F(SceneFileTest, WritingHandsEachNodesUserDataToTheFile)
 	io::IWriteFile* out = Fs->createAndWriteFile("/Home/tagged.scn");
 	ASSERT_TRUE(Smgr->saveScene(out, &writer));
 	out->drop();
+	// A file that cannot take the bytes: no success reported.
+	EXPECT_FALSE(Smgr->saveScene("/Home/no/such/folder/tagged.scn"));
 
 	ISceneManager* second = Smgr->createNewSceneManager(false);
 	scenetest::RecordingSerializer reader;
@@ -281,7 +280,8 @@ TEST_F(SceneFileTest, WritingHandsEachNodesUserDataToTheFile)
 	EXPECT_EQ(reader.Kinds, (std::vector<std::string>{"tagged=Enemy & <friend>"}));
 	EXPECT_EQ(reader.Calls, (std::vector<std::string>{"data tagged 1", "create plain", "create tagged", "create "}));
 	second->drop();
-	EXPECT_FALSE(Smgr->saveScene(nullptr));
+	EXPECT_FALSE(Smgr->saveScene(static_cast<io::IWriteFile*>(nullptr)));
+	EXPECT_FALSE(Smgr->saveScene(static_cast<const char*>(nullptr)));
 }
 
 TEST_F(SceneFileTest, ReaderRulesForRootsMaterialsAndFactories)

@@ -234,6 +234,7 @@ public:
 	bool loadScene(const char* filename, ISceneUserDataSerializer* userDataSerializer = nullptr) override;
 	bool loadScene(io::IReadFile* file, ISceneUserDataSerializer* userDataSerializer = nullptr) override;
 	bool saveScene(io::IWriteFile* file, ISceneUserDataSerializer* userDataSerializer = nullptr) override;
+	bool saveScene(const char* filename, ISceneUserDataSerializer* userDataSerializer = nullptr) override;
 	IMeshWriter* createMeshWriter(EMESH_WRITER_TYPE type) override { return nullptr; }
 
 	void setAmbientLight(const video::SColorf& ambientColor) override { AmbientLight = ambientColor; }

@@ -325,6 +325,8 @@ public:
 	//! serializer's createUserData gives each node's user data. False when
 	//! the file is null or a write failed.
 	virtual bool saveScene(io::IWriteFile* file, ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
+	//! The same into the named disk file, replaced whole (io::replaceFile).
+	virtual bool saveScene(const char* filename, ISceneUserDataSerializer* userDataSerializer = nullptr) = 0;
 	//! No writers: null.
 	virtual IMeshWriter* createMeshWriter(EMESH_WRITER_TYPE type) = 0;
 

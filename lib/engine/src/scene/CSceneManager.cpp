@@ -4,6 +4,7 @@
 
 #include "ICursorControl.h"
 #include "io/CAttributes.h"
+#include "io/CMemoryWriteFile.h"
 #include "io/CXMLWriter.h"
 #include "io/IFileSystem.h"
 #include "io/IReadFile.h"
@@ -1283,6 +1284,17 @@ bool CSceneManager::saveScene(io::IWriteFile* file, ISceneUserDataSerializer* us
 	if (!written)
 		os::Printer::log("Scene file not written whole", file->getFileName(), ELL_ERROR);
 	writer->drop();
+	return written;
+}
+
+bool CSceneManager::saveScene(const char* filename, ISceneUserDataSerializer* userDataSerializer)
+{
+	if (!filename)
+		return false;
+	io::CMemoryWriteFile* memory = new io::CMemoryWriteFile(filename);
+	const bool written = saveScene(memory, userDataSerializer) &&
+	                     io::replaceFile(filename, memory->getData(), memory->getSize());
+	memory->drop();
 	return written;
 }
 
