@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/CFileSystem.h"
+#include "io/IAttributes.h"
 #include "io/IReadFile.h"
 #include "io/CMemoryWriteFile.h"
 #include "scene/CSceneManager.h"

@@ -86,7 +86,6 @@ private:
 	float FramesPerSecond;
 	float CurrentFrameNr;
 	E_JOINT_UPDATE_ON_RENDER JointMode;
-	bool JointsUsed;
 	unsigned TransitionTime;
 	float Transiting;
 	float TransitingBlend;

@@ -23,7 +23,7 @@ CAnimatedMeshSceneNode::CAnimatedMeshSceneNode(IAnimatedMesh* mesh, int id, cons
                                                const core::quaternion& rotation, const core::vector3df& scale)
 	: IAnimatedMeshSceneNode(id, position, rotation, scale), Mesh(nullptr), BeginFrameTime(os::Timer::getTime()),
 	  StartFrame(0), EndFrame(0), FramesPerSecond(0.025f), CurrentFrameNr(0.0f), JointMode(EJUOR_NONE),
-	  JointsUsed(false), TransitionTime(0), Transiting(0.0f), TransitingBlend(0.0f), Looping(true),
+	  TransitionTime(0), Transiting(0.0f), TransitingBlend(0.0f), Looping(true),
 	  ReadOnlyMaterials(false), LoopCallBack(nullptr), Shadow(nullptr), PassCount(0), RenderFromIdentity(false)
 {
 	setMesh(mesh);
