@@ -363,6 +363,16 @@ TEST_F(ActionScript3, UnsupportedInstructionsAndBadOperandsEndTheMethod)
 	}
 }
 
+TEST_F(ActionScript3, NativesCalledByAConstructorAreChargedToTheBudget)
+{
+	flash::set_action_limit(100000);
+	AbcWriter w;
+	const uint32_t array = w.name("Array");
+	const uint32_t huge = w.number(1e9);
+	runBody(w, {0x5D, uint8_t(array), 0x2F, uint8_t(huge), 0x4F, uint8_t(array), 1, 0x47});
+	EXPECT_TRUE(warned("script stopped")) << m_warnings;
+}
+
 TEST_F(ActionScript3, MethodsDoNotKeepTheirBlockAlive)
 {
 	AbcWriter w;

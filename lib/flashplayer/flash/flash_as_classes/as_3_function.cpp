@@ -4,6 +4,7 @@
 #include "flash/as_environment.h"
 #include "flash/flash_as_classes/abc_def.h"
 #include "flash/player.h"
+#include "../script_state.h"
 
 namespace flash
 {
@@ -50,10 +51,15 @@ void as_3_function::read(abc_reader* in)
 
 void as_3_function::read_body(abc_reader* in)
 {
-	m_max_stack = int(in->read_vu32());
-	m_local_count = int(in->read_vu32());
-	m_init_scope_depth = int(in->read_vu32());
-	m_max_scope_depth = int(in->read_vu32());
+	// Sizes kept within the signed range.
+	auto size = [in]() {
+		const uint32_t v = in->read_vu32();
+		return v > 0x7FFFFFFFu ? 0x7FFFFFFF : int(v);
+	};
+	m_max_stack = size();
+	m_local_count = size();
+	m_init_scope_depth = size();
+	m_max_scope_depth = size();
 	const int length = in->read_count("code bytes");
 	array<uint8_t> code;
 	if (!in->read_bytes(length, &code))
@@ -107,7 +113,12 @@ void as_3_function::operator()(const fn_call& fn)
 
 	as_value result;
 	as_value* out = fn.result ? fn.result : &result;
+	// A constructor runs as a script of its own (or as part of the one that
+	// called it): the natives it calls are charged to the action budget.
+	if (!script_state::enter_call())
+		return;
 	execute(registers, stack, scope, out);
+	script_state::leave_call();
 }
 
 bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, array<as_value>& scope,
@@ -132,6 +143,8 @@ bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, 
 
 	while (in.left() > 0)
 	{
+		if (!script_state::count_action())
+			return false;
 		const uint8_t op = in.read_u8();
 		// The operands first: none may lie past the end of the code.
 		uint32_t a = 0;
