@@ -108,6 +108,9 @@ TEST_F(PrimitiveClasses, NanToStringAndStringLengthReachedFromScript)
 {
 	EXPECT_EQ("NaN\n", run(Asm().push({I(0), Undef()}).a(ToNumber).push({S("toString")}).a(CallMethod).a(Trace)));
 	EXPECT_EQ("3\n", run(Asm().push({S("abc"), S("length")}).a(GetMember).a(Trace)));
+	EXPECT_EQ("3\n", run(Asm().pool({"foo", "length"}).push({C(0), C(1)}).a(GetMember).a(Trace)));
+	EXPECT_EQ("3\n", run(Asm().function("f", {}, Asm().pool({"foo", "length"}).push({C(0), C(1)}).a(GetMember).a(Trace))
+	                          .push({I(0), S("f")}).a(CallFunction)));
 }
 
 TEST_F(PrimitiveClasses, Split)
