@@ -60,6 +60,16 @@ void log_warning(const char* format, ...)
 	va_end(args);
 }
 
+void log_parse(const char* format, ...)
+{
+	if (!s_verbose_parse)
+		return;
+	va_list args;
+	va_start(args, format);
+	emit(false, format, args);
+	va_end(args);
+}
+
 bool get_verbose_action() { return s_verbose_action; }
 bool get_verbose_parse() { return s_verbose_parse; }
 bool get_verbose_dlist() { return s_verbose_dlist; }

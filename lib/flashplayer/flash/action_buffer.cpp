@@ -12,6 +12,7 @@
 #include "flash/stream.h"
 #include "script_state.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -916,13 +917,19 @@ action_buffer::action_buffer() : m_buffer(new counted_buffer), m_first_action_po
 
 void action_buffer::read(stream* in)
 {
+	read(in, in->get_open_tag_count() > 0 ? in->get_tag_end_position() : INT_MAX);
+}
+
+void action_buffer::read(stream* in, int end)
+{
 	membuf& bytes = m_buffer->m_buffer;
 	bool recorded = false;
-	while (true)
+	// The block ends at its End action or at end, whichever comes first; a block
+	// cut at end gets its End action, so nothing past end is ever copied.
+	while (in->get_position() < end)
 	{
 		const int position = in->get_position();
 		const uint8_t code = in->read_u8();
-		bytes.append(code);
 		if (!recorded && code != 0x88)
 		{
 			m_first_action_position = position;
@@ -933,12 +940,21 @@ void action_buffer::read(stream* in)
 		if (code >= 0x80)
 		{
 			const uint16_t length = in->read_u16();
+			if (int64_t(in->get_position()) + length > end)
+				break;
+			bytes.append(code);
 			bytes.append(uint8_t(length & 0xFF));
 			bytes.append(uint8_t(length >> 8));
+			const int at = bytes.size();
+			if (!bytes.resize(at + length))
+				break;
 			for (int i = 0; i < length; ++i)
-				bytes.append(in->read_u8());
+				bytes[at + i] = in->read_u8();
 		}
+		else
+			bytes.append(code);
 	}
+	bytes.append(uint8_t(0));
 	bytes.shrink();
 }
 

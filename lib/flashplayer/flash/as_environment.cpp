@@ -388,6 +388,51 @@ void as_environment::clear_refs(hash<as_object*, bool>* seen, as_object* target)
 		m_target = nullptr;
 }
 
+namespace
+{
+// Every value slot of an environment, in one walk.
+template <class F>
+void for_each_value(array<as_value>& stack, as_value* registers, array<as_value>& locals_registers,
+                    array<as_environment::frame_slot>& frames, F f)
+{
+	for (int i = 0; i < frames.size(); ++i)
+		f(frames[i].m_value);
+	for (int i = 0; i < stack.size(); ++i)
+		f(stack[i]);
+	for (int i = 0; i < 4; ++i)
+		f(registers[i]);
+	for (int i = 0; i < locals_registers.size(); ++i)
+		f(locals_registers[i]);
+}
+} // namespace
+
+void as_environment::reachable_objects(array<as_object*>* work) const
+{
+	as_environment* self = const_cast<as_environment*>(this);
+	for_each_value(self->m_stack, self->m_global_register, self->m_local_register, self->m_local_frames,
+	               [work](as_value& v) {
+		               if (as_object* o = v.to_object())
+			               work->push_back(o);
+	               });
+	if (m_target)
+		work->push_back(m_target.get_ptr());
+}
+
+void as_environment::clear_own_refs(as_object* target, array<as_object*>* work)
+{
+	for_each_value(m_stack, m_global_register, m_local_register, m_local_frames, [target, work](as_value& v) {
+		if (as_object* o = v.to_object())
+		{
+			if (o == target)
+				v.set_undefined();
+			else
+				work->push_back(o);
+		}
+	});
+	if (m_target.get_ptr() == target)
+		m_target = nullptr;
+}
+
 void as_environment::clear_all()
 {
 	m_stack.clear();

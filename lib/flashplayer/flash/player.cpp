@@ -1,5 +1,6 @@
 #include "flash/player.h"
 
+#include "base/fl_file.h"
 #include "base/fl_random.h"
 #include "base/fl_timer.h"
 #include "base/log.h"
@@ -16,6 +17,11 @@
 #include "flash/flash_as_classes/as_netconnection.h"
 #include "flash/flash_as_classes/as_selection.h"
 #include "flash/flash_as_classes/as_textformat.h"
+#include "flash/movie_def_impl.h"
+#include "flash/root.h"
+#include "flash/tag_loaders.h"
+
+#include <cstring>
 
 namespace flash
 {
@@ -23,14 +29,19 @@ namespace flash
 namespace
 {
 fscommand_callback s_fscommand_handler = nullptr;
+file_opener_callback s_opener_function = nullptr;
 int s_action_limit = DEFAULT_ACTION_LIMIT;
 } // namespace
 
-player::player() : m_user_ptr(nullptr), m_alive_generation(1), m_start_time(0)
+player::player(player_context* context)
+	: m_user_ptr(nullptr), m_alive_generation(1), m_start_time(0), m_context(context)
 {
 	m_global = new as_object(this);
 	m_shared_prototype.set_as_object(new as_object(this));
+	// PENDING(flash): the MovieClip constructor value, once the MovieClip class exists.
 	action_init();
+	if (m_context)
+		m_context->m_players.push_back(this);
 
 	// Stir the shared generator by the current second.
 	const int stir = fl_timer::get_systime() & 0xFF;
@@ -40,8 +51,156 @@ player::player() : m_user_ptr(nullptr), m_alive_generation(1), m_start_time(0)
 
 player::~player()
 {
+	m_current_root = nullptr;
 	m_global = nullptr;
+	if (m_context)
+	{
+		array<player*>& players = m_context->m_players;
+		for (int i = 0; i < players.size(); ++i)
+			if (players[i] == this)
+			{
+				for (int j = i + 1; j < players.size(); ++j)
+					players[j - 1] = players[j];
+				players.pop_back();
+				break;
+			}
+	}
 	clear_heap();
+	m_movieclip_ctor.set_undefined();
+	m_shared_prototype.set_undefined();
+	// Objects go before the definitions whose action buffers their strings point into.
+	clear_library();
+}
+
+bool player::is_confined_path(const char* path)
+{
+	if (!path || !path[0] || path[0] == '/' || path[0] == '\\')
+		return false;
+	// A drive or scheme name ("c:", "file:") before any separator.
+	for (const char* p = path; *p && *p != '/' && *p != '\\'; ++p)
+		if (*p == ':')
+			return false;
+	// No step is "..".
+	const char* step = path;
+	while (true)
+	{
+		const char* end = step;
+		while (*end && *end != '/' && *end != '\\')
+			++end;
+		if (end - step == 2 && step[0] == '.' && step[1] == '.')
+			return false;
+		if (!*end)
+			return true;
+		step = end + 1;
+	}
+}
+
+movie_definition* player::create_movie(const char* name)
+{
+	if (!is_confined_path(name))
+	{
+		log_warning("movie name '%s' refused: not inside the working directory\n", name ? name : "");
+		return nullptr;
+	}
+	return read_movie(name);
+}
+
+movie_definition* player::create_movie_in_workdir(const char* url)
+{
+	if (!is_confined_path(url))
+	{
+		log_warning("movie name '%s' refused: not inside the working directory\n", url ? url : "");
+		return nullptr;
+	}
+	fl_string path = m_workdir;
+	path += url;
+	return read_movie(path.c_str());
+}
+
+movie_definition* player::read_movie(const char* name)
+{
+	const fl_stringi key(name);
+	smart_ptr<movie_definition> cached;
+	if (m_chardef_library.get(key, &cached))
+		return cached.get_ptr();
+	if (!s_opener_function)
+		return nullptr;
+	for (int i = 0; i < m_loading.size(); ++i)
+		if (m_loading[i] == key)
+		{
+			log_warning("movie '%s' refused: it is already being read (import cycle)\n", name);
+			return nullptr;
+		}
+	if (m_loading.size() >= MAX_IMPORT_NESTING)
+	{
+		log_warning("movie '%s' refused: imports nest deeper than %d\n", name, MAX_IMPORT_NESTING);
+		return nullptr;
+	}
+	fl_file* file = s_opener_function(name);
+	if (!file)
+		return nullptr;
+	if (file->get_error() != fl_file::FL_NO_ERROR)
+	{
+		delete file;
+		return nullptr;
+	}
+	ensure_loaders_registered();
+	smart_ptr<movie_def_impl> m(new movie_def_impl(this, 0, 0));
+	m_loading.push_back(key);
+	m->read(file);
+	m_loading.pop_back();
+	m_chardef_library.set(key, m.get_ptr());
+	return m.get_ptr();
+}
+
+smart_ptr<root> player::load_file(const char* name)
+{
+	smart_ptr<movie_definition> m(create_movie(name));
+	if (!m)
+		return nullptr;
+	return smart_ptr<root>(m->create_instance());
+}
+
+void player::clear_library()
+{
+	// A definition still held elsewhere (a root the game keeps) stays alive with
+	// its holder; only the cache's references go.
+	m_chardef_library.clear();
+}
+
+void player::set_root(root* r)
+{
+	m_current_root = r;
+}
+
+void player::notify_key_event(int code, bool down)
+{
+	if (root* r = get_root())
+		r->notify_key_event(this, code, down);
+}
+
+void player::notify_key_object(int code, bool down)
+{
+	as_value key;
+	if (!m_global || !m_global->get_member("Key", &key))
+		return;
+	if (as_key* k = cast_to<as_key>(key.to_object()))
+	{
+		if (down)
+			k->set_key_down(code);
+		else
+			k->set_key_up(code);
+	}
+}
+
+void player::verbose_action(bool on)
+{
+	set_verbose_action(on);
+}
+
+void player::verbose_parse(bool on)
+{
+	set_verbose_parse(on);
 }
 
 void player::set_workdir(const char* dir)
@@ -150,6 +309,16 @@ void player::clear_heap()
 	while (m_heap.size() > 0)
 		m_heap.pop_back();
 	m_heap.release_buffer();
+}
+
+void register_file_opener_callback(file_opener_callback opener)
+{
+	s_opener_function = opener;
+}
+
+const char* get_flash_version()
+{
+	return "WIN";
 }
 
 void register_fscommand_callback(fscommand_callback handler)

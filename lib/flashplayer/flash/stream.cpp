@@ -101,11 +101,14 @@ void stream::read_string(fl_string* str)
 {
 	align();
 	str->resize(0);
+	// Inside a tag the string ends at the tag's end at the latest, so a tag
+	// without its terminator cannot read the rest of the movie.
+	int64_t left = m_tag_stack.size() > 0 ? int64_t(m_tag_stack.back()) - get_position() : INT64_MAX;
 	char chunk[64];
 	int used = 0;
 	while (true)
 	{
-		const char c = char(m_input->read8());
+		const char c = left-- > 0 ? char(m_input->read8()) : 0;
 		if (c == 0 || used == int(sizeof(chunk)) - 1)
 		{
 			chunk[used] = 0;

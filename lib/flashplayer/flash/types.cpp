@@ -429,3 +429,49 @@ void rgba::print() const
 const effect effect::identity;
 
 } // namespace flash
+
+namespace flash
+{
+
+void read_filter_list(stream* in, effect*)
+{
+	const int count = in->read_u8();
+	for (int i = 0; i < count; ++i)
+	{
+		int skip = 0;
+		switch (in->read_u8())
+		{
+		case 0:   // drop shadow: colour, blur x, blur y, angle, distance, strength, flags
+			skip = 4 + 16 + 2 + 1;
+			break;
+		case 1:   // blur
+			skip = 8 + 1;
+			break;
+		case 2:   // glow
+			skip = 4 + 8 + 2 + 1;
+			break;
+		case 3:   // bevel
+			skip = 8 + 16 + 2 + 1;
+			break;
+		case 4:   // gradient glow
+		case 7:   // gradient bevel
+			skip = in->read_u8() * 5 + 16 + 2 + 1;
+			break;
+		case 5:   // convolution
+		{
+			const int columns = in->read_u8();
+			const int rows = in->read_u8();
+			skip = 8 + columns * rows * 4 + 4 + 1;
+			break;
+		}
+		case 6:   // colour matrix
+			skip = 20 * 4;
+			break;
+		default:
+			break;
+		}
+		in->set_position(in->get_position() + skip);
+	}
+}
+
+} // namespace flash

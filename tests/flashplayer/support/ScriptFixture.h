@@ -66,9 +66,10 @@ public:
 	{
 		m_log.push_back(std::string("call ") + frame.to_string());
 	}
-	void clone_display_object(const flash::fl_string& name, int depth) override
+	flash::character* clone_display_object(const flash::fl_string& name, int depth) override
 	{
 		m_log.push_back(std::string("clone ") + name.c_str() + " " + std::to_string(depth));
+		return nullptr;
 	}
 	void remove_display_object(flash::character* ch) override
 	{

@@ -19,6 +19,9 @@ void standard_logger(bool is_error, const char* text);
 void log_msg(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void log_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void log_warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// What the movie reader says about the tags it meets: through log_msg, and only
+// while verbose parsing is on (so a movie's trace output stays its own).
+void log_parse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 bool get_verbose_action();
 bool get_verbose_parse();

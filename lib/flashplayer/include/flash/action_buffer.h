@@ -37,8 +37,11 @@ class action_buffer
 public:
 	action_buffer();
 
-	// Appends actions from the stream up to and including an End action (code 0).
+	// Appends actions from the stream up to and including an End action (code 0),
+	// never past the end of the open tag.
 	void read(stream* in);
+	// The same, never past the stream position end.
+	void read(stream* in, int end);
 	// Bytes given directly (tests, tools): taken as they are.
 	void set_bytes(const void* bytes, int size);
 	// Runs the whole buffer with the ActionScript 1 register rule.
@@ -66,9 +69,6 @@ private:
 	smart_ptr<counted_buffer> m_buffer;
 	int m_first_action_position;
 };
-
-// PENDING(flash): the DoAction (12) and DoInitAction (59) tag loaders, with the
-// execute tags and movie definitions that hold the buffers they read.
 
 // Decodes an ActionScript 3 variable-length unsigned integer; answers the bytes
 // read (at most 5, never past available).

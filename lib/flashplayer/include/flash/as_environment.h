@@ -106,6 +106,11 @@ public:
 	void load_file(const char* url, const as_value& target_value);
 
 	void clear_refs(hash<as_object*, bool>* seen, as_object* target);
+	// For the garbage collector's walks: adds every object the environment holds
+	// (stack, registers, locals, target) to work; or drops its references to
+	// target and adds the other objects.
+	void reachable_objects(array<as_object*>* work) const;
+	void clear_own_refs(as_object* target, array<as_object*>* work);
 	// Empties the stack, registers and locals and lets the target go.
 	void clear_all();
 

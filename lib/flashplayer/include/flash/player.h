@@ -1,14 +1,20 @@
 #pragma once
 // One running player: it owns the script world (the global object, every script
 // object made since, and the garbage collector over them), the shared prototype
-// object of script functions, its start time and its work directory. Every
-// script object registers itself in its player's heap, so objects live at least
-// until a collection pass finds them unreachable or the player goes.
-// Player-wide settings and callbacks are process globals.
-// PENDING(flash): the movie cache and loading (create_movie, load_file), the
-// player context, the current root, flash vars and the key objects.
+// object of script functions, its start time, its work directory and the cache
+// of the movie definitions it has read (one read per name, any letter case; the
+// definitions live as long as the player). Every script object registers itself
+// in its player's heap, so objects live at least until a collection pass finds
+// them unreachable or the player goes. The player links to the root it plays
+// weakly. Player-wide settings and callbacks are process globals.
+//
+// Movies name other movies (imports, loadMovie): such names must stay inside
+// the working directory the game's file hooks read from (no absolute path, no
+// ".." step), and a name already being read (an import cycle) is refused; both
+// fail as a missing file does.
 #include "base/array.h"
 #include "base/fl_string.h"
+#include "base/hash.h"
 #include "base/smart_ptr.h"
 #include "flash/as_value.h"
 
@@ -19,12 +25,51 @@ namespace flash
 
 class as_object;
 class character;
+class fl_file;
+class movie_definition;
+class player;
+class root;
+
+// What the players of one menu layer share.
+// PENDING(flash-render): the glyph providers.
+class player_context : public ref_counted
+{
+public:
+	array<player*> m_players;
+};
 
 class player : public ref_counted
 {
 public:
-	player();
+	explicit player(player_context* context = nullptr);
 	~player() override;
+
+	// The movie definition read from the file of that name (or the cached one);
+	// null when the name is refused or the file cannot be opened.
+	movie_definition* create_movie(const char* name);
+	// The same for a name a movie gave: refused unless confined, then read
+	// relative to the work directory.
+	movie_definition* create_movie_in_workdir(const char* url);
+	// create_movie, then a new root playing it with frame 0 run; null on failure.
+	smart_ptr<root> load_file(const char* name);
+	// Relative, and no step leads out through "..".
+	static bool is_confined_path(const char* path);
+	stringi_hash<smart_ptr<movie_definition>>& get_chardef_library() { return m_chardef_library; }
+	// Releases every cached definition.
+	void clear_library();
+
+	root* get_root() const { return m_current_root.get_ptr(); }
+	void set_root(root* r);
+	void notify_key_event(int code, bool down);
+	void notify_key_object(int code, bool down);
+	void set_flash_vars(const fl_string& vars) { m_flash_vars = vars; }
+	const fl_string& get_flash_vars() const { return m_flash_vars; }
+	// The MovieClip class constructor value every movie clip takes.
+	const as_value& get_movieclip_ctor() const { return m_movieclip_ctor; }
+	void set_movieclip_ctor(const as_value& ctor) { m_movieclip_ctor = ctor; }
+	player_context* get_context() const { return m_context; }
+	static void verbose_action(bool on);
+	static void verbose_parse(bool on);
 
 	as_object* get_global() const { return m_global.get_ptr(); }
 	// The object every script function gets as its "prototype".
@@ -59,13 +104,31 @@ public:
 	void* m_user_ptr;
 
 private:
+	movie_definition* read_movie(const char* name);
+
 	array<smart_ptr<as_object>> m_heap;
 	int m_alive_generation;
 	smart_ptr<as_object> m_global;
 	uint64_t m_start_time;
+	weak_ptr<root> m_current_root;
 	fl_string m_workdir;
+	stringi_hash<smart_ptr<movie_definition>> m_chardef_library;
+	// Names being read, innermost last (imports read while their movie is read).
+	array<fl_stringi> m_loading;
+	fl_string m_flash_vars;
 	as_value m_shared_prototype;
+	as_value m_movieclip_ctor;
+	player_context* m_context;
 };
+
+// Imports nest at most this deep.
+const int MAX_IMPORT_NESTING = 16;
+
+// The game's way to open a file by name; the player deletes the file.
+typedef fl_file* (*file_opener_callback)(const char* path);
+void register_file_opener_callback(file_opener_callback opener);
+// "WIN".
+const char* get_flash_version();
 
 // GetURL requests whose URL starts with "FSCommand:" go to this handler with the
 // target's root movie, the command (the text after the prefix) and its argument.

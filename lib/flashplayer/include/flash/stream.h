@@ -36,7 +36,8 @@ public:
 	int16_t read_s16();
 	uint32_t read_u32();
 	int32_t read_s32();
-	// Bytes up to a 0, which is consumed and not stored.
+	// Bytes up to a 0, which is consumed and not stored; inside a tag, at most up
+	// to the tag's end.
 	void read_string(fl_string* str);
 	// A one-byte count, then that many bytes.
 	void read_string_with_length(fl_string* str);

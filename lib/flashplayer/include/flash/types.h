@@ -3,6 +3,7 @@
 // affine matrix, the colour transform, the rectangle, the 8-bit colour, the 2D
 // point and the display effect, with their SWF record readers. Coordinates are
 // in twips (1/20 pixel) unless said otherwise.
+#include <cfloat>
 #include <cstdint>
 
 namespace flash
@@ -53,6 +54,9 @@ struct rect
 		: m_x_min(x_min), m_x_max(x_max), m_y_min(y_min), m_y_max(y_max)
 	{
 	}
+	// Minima at the largest float and maxima at its negative: expanding it by a
+	// point makes it that point.
+	static rect empty() { return rect(FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX); }
 	void read(stream* in);
 	void print() const;
 	float width() const { return m_x_max - m_x_min; }
@@ -156,5 +160,10 @@ struct effect
 
 	static const effect identity;
 };
+
+// Reads a filter list (a count, then each filter by its id) into the effect.
+// PENDING(flash-render): drop shadows, blurs and glows kept for text fields;
+// until then every filter is read past.
+void read_filter_list(stream* in, effect* e);
 
 } // namespace flash

@@ -1,0 +1,284 @@
+#include "base/fl_file.h"
+#include "base/log.h"
+#include "base/membuf.h"
+#include "flash/generic_character.h"
+#include "flash/image.h"
+#include "flash/movie_definition.h"
+#include "flash/render.h"
+#include "flash/stream.h"
+#include "flash/tag_loaders.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace flash
+{
+
+namespace
+{
+// zlib never expands data beyond about 1032 times its compressed size.
+const int64_t MAX_INFLATE_RATIO = 1032;
+
+void add_bitmap(movie_definition_sub* m, int id, bitmap_info* bitmap)
+{
+	m->add_bitmap_character(id, new bitmap_character(m->get_player(), bitmap));
+}
+
+int64_t tag_bytes_left(stream* in)
+{
+	return int64_t(in->get_tag_end_position()) - in->get_position();
+}
+
+// Whether a bitmap whose data inflates to bytes can come from what the tag
+// still holds; the warning names it otherwise.
+bool plausible_size(int id, int width, int height, int64_t bytes, int64_t compressed)
+{
+	if (int64_t(width) * height <= MAX_IMAGE_PIXELS && bytes <= compressed * MAX_INFLATE_RATIO + 1024)
+		return true;
+	log_warning("bitmap %d of %d x %d pixels refused: its size cannot come from %lld bytes\n", id, width, height,
+	            (long long)compressed);
+	return false;
+}
+
+uint8_t* allocate(int64_t bytes)
+{
+	uint8_t* buffer = static_cast<uint8_t*>(SwfAlloc(size_t(bytes > 0 ? bytes : 1), swf::MEMHINT_DEFAULT));
+	if (buffer)
+		std::memset(buffer, 0, size_t(bytes > 0 ? bytes : 1));
+	return buffer;
+}
+
+// Format 3: a colour table, then rows of one index byte a pixel, padded to 4.
+void decode_colour_mapped(const uint8_t* data, int table_size, int channels, image_base* image)
+{
+	const uint8_t* table = data;
+	const uint8_t* indices = data + table_size * channels;
+	const int pitch = (image->m_width + 3) & ~3;
+	for (int y = 0; y < image->m_height; ++y)
+	{
+		uint8_t* out = scanline(image, y);
+		const uint8_t* row = indices + y * pitch;
+		for (int x = 0; x < image->m_width; ++x)
+		{
+			const int index = row[x];
+			// An index past the table is transparent black.
+			const uint8_t* entry = index < table_size ? table + index * channels : nullptr;
+			for (int c = 0; c < channels; ++c)
+				out[x * channels + c] = entry ? entry[c] : 0;
+			if (channels == 4 && !entry)
+				out[x * 4 + 3] = 0;
+		}
+	}
+}
+
+// Format 4: rows of 5-6-5 words, padded to 4 bytes.
+void decode_16bit(const uint8_t* data, int channels, image_base* image)
+{
+	const int pitch = (image->m_width * 2 + 3) & ~3;
+	for (int y = 0; y < image->m_height; ++y)
+	{
+		uint8_t* out = scanline(image, y);
+		const uint8_t* row = data + y * pitch;
+		for (int x = 0; x < image->m_width; ++x)
+		{
+			const int w = row[x * 2] | (row[x * 2 + 1] << 8);
+			out[x * channels] = uint8_t((w >> 8) & 0xF8);
+			out[x * channels + 1] = uint8_t((w >> 3) & 0xFC);
+			out[x * channels + 2] = uint8_t((w << 3) & 0xFF);
+			if (channels == 4)
+				out[x * 4 + 3] = 255;
+		}
+	}
+}
+
+// Format 5 without alpha: (reserved, R, G, B) pixels.
+void decode_32bit_rgb(const uint8_t* data, image_base* image)
+{
+	for (int y = 0; y < image->m_height; ++y)
+	{
+		uint8_t* out = scanline(image, y);
+		const uint8_t* row = data + int64_t(y) * image->m_width * 4;
+		for (int x = 0; x < image->m_width; ++x)
+		{
+			out[x * 3] = row[x * 4 + 1];
+			out[x * 3 + 1] = row[x * 4 + 2];
+			out[x * 3 + 2] = row[x * 4 + 3];
+		}
+	}
+}
+
+// Format 5 with alpha, in place: premultiplied (A, R, G, B) to (R, G, B, A).
+void unpremultiply_argb(image_base* image)
+{
+	for (int y = 0; y < image->m_height; ++y)
+	{
+		uint8_t* p = scanline(image, y);
+		for (int x = 0; x < image->m_width; ++x, p += 4)
+		{
+			const int a = p[0];
+			if (a == 0)
+			{
+				p[0] = p[1] = p[2] = p[3] = 0;
+				continue;
+			}
+			const int r = p[1] * 255 / a;
+			const int g = p[2] * 255 / a;
+			const int b = p[3] * 255 / a;
+			p[0] = uint8_t(r);
+			p[1] = uint8_t(g);
+			p[2] = uint8_t(b);
+			p[3] = uint8_t(a);
+		}
+	}
+}
+} // namespace
+
+int inflate_wrapper(fl_file* in, void* buffer, int size)
+{
+	z_stream z;
+	std::memset(&z, 0, sizeof(z));
+	if (inflateInit(&z) != Z_OK)
+		return 0;
+	z.next_out = static_cast<Bytef*>(buffer);
+	z.avail_out = uInt(size);
+	while (z.avail_out > 0)
+	{
+		// One byte at a time, so the file stands right after the compressed data.
+		unsigned char byte;
+		if (in->read_bytes(&byte, 1) != 1)
+			break;
+		z.next_in = &byte;
+		z.avail_in = 1;
+		const int result = inflate(&z, Z_SYNC_FLUSH);
+		if (result == Z_STREAM_END || result != Z_OK)
+			break;
+	}
+	const int written = size - int(z.avail_out);
+	inflateEnd(&z);
+	return written;
+}
+
+void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	const int format = in->read_u8();
+	const int width = in->read_u16();
+	const int height = in->read_u16();
+	if (m->get_create_bitmaps() != 0 || tag_bytes_left(in) <= 0)
+	{
+		add_bitmap(m, id, render::create_bitmap_info_empty());
+		return;
+	}
+	const int table_size = format == 3 ? in->read_u8() + 1 : 0;
+	const bool alpha = tag_type == 36;
+	const int channels = alpha ? 4 : 3;
+	int64_t bytes = 0;
+	switch (format)
+	{
+	case 3:
+		bytes = int64_t(table_size) * channels + int64_t((width + 3) & ~3) * height;
+		break;
+	case 4:
+		bytes = int64_t((width * 2 + 3) & ~3) * height;
+		break;
+	case 5:
+		bytes = int64_t(width) * height * 4;
+		break;
+	default:
+		break;
+	}
+	if (!plausible_size(id, width, height, bytes, tag_bytes_left(in)))
+	{
+		add_bitmap(m, id, render::create_bitmap_info_empty());
+		return;
+	}
+
+	image_base* image = alpha ? static_cast<image_base*>(create_rgba(width, height))
+	                          : static_cast<image_base*>(create_rgb(width, height));
+	if (!image)
+	{
+		add_bitmap(m, id, render::create_bitmap_info_empty());
+		return;
+	}
+	std::memset(image->m_data, 0, size_t(image->m_pitch) * size_t(height));
+	fl_file* file = in->get_underlying_stream();
+	if (format == 5 && alpha)
+	{
+		inflate_wrapper(file, image->m_data, int(bytes));
+		unpremultiply_argb(image);
+	}
+	else if (format >= 3 && format <= 5)
+	{
+		uint8_t* data = allocate(bytes);
+		if (data)
+		{
+			inflate_wrapper(file, data, int(bytes));
+			if (format == 3)
+				decode_colour_mapped(data, table_size, channels, image);
+			else if (format == 4)
+				decode_16bit(data, channels, image);
+			else
+				decode_32bit_rgb(data, image);
+			SwfFree(data);
+		}
+	}
+	bitmap_info* bitmap = alpha ? render::create_bitmap_info_rgba(static_cast<image_rgba*>(image))
+	                            : render::create_bitmap_info_rgb(static_cast<image_rgb*>(image));
+	delete image;
+	add_bitmap(m, id, bitmap);
+}
+
+void define_native_image_loader(stream* in, int, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	const int width = in->read_u16();
+	const int height = in->read_u16();
+	const bool compressed = in->read_u8() != 0;
+	const uint32_t length = in->read_u32();
+	const int64_t left = tag_bytes_left(in);
+	const bool fits = compressed ? plausible_size(id, width, height, length, left)
+	                             : plausible_size(id, width, height, 0, 0) && int64_t(length) <= left;
+	if (!fits || length > uint32_t(MAX_IMAGE_PIXELS * 4))
+	{
+		if (fits)
+			log_warning("native image %d of %u bytes refused\n", id, length);
+		add_bitmap(m, id, render::create_bitmap_info_empty());
+		return;
+	}
+	membuf* data = new membuf;
+	if (!data->resize(int(length)))
+	{
+		delete data;
+		add_bitmap(m, id, render::create_bitmap_info_empty());
+		return;
+	}
+	std::memset(data->data(), 0, length);
+	fl_file* file = in->get_underlying_stream();
+	if (compressed)
+		inflate_wrapper(file, data->data(), int(length));
+	else
+		file->read_fully(data, int(length));
+	add_bitmap(m, id, render::create_bitmap_info_native(width, height, data));
+}
+
+void define_bits_jpeg_loader(stream* in, int, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	add_bitmap(m, id, render::create_bitmap_info_empty());
+}
+
+void define_bits_jpeg2_loader(stream* in, int, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	add_bitmap(m, id, render::create_bitmap_info_empty());
+}
+
+void define_bits_jpeg3_loader(stream* in, int, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	in->read_u32();   // the JPEG data's length
+	add_bitmap(m, id, render::create_bitmap_info_empty());
+}
+
+} // namespace flash

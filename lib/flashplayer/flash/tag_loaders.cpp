@@ -1,0 +1,324 @@
+#include "flash/tag_loaders.h"
+
+#include "base/hash.h"
+#include "base/log.h"
+#include "flash/button.h"
+#include "flash/execute_tag.h"
+#include "flash/generic_character.h"
+#include "flash/place_object.h"
+#include "flash/player.h"
+#include "flash/sound.h"
+#include "flash/sprite_definition.h"
+#include "flash/stream.h"
+
+namespace flash
+{
+
+namespace
+{
+hash<int, loader_function> s_tag_loaders;
+texture_loader_callback s_texture_loader = nullptr;
+// Imports are read at once (nothing sets it).
+const bool s_no_recurse_while_loading = false;
+
+// PENDING(flash-render): shapes, morph shapes and static text with their records
+// and drawing; until then such a definition is its bounds.
+class bounds_character_def : public character_def
+{
+public:
+	explicit bounds_character_def(player* owner) : character_def(owner) {}
+	void get_bound(rect* bound) override { *bound = m_bound; }
+	bool point_test_local(float x, float y) override
+	{
+		return x >= m_bound.m_x_min && x <= m_bound.m_x_max && y >= m_bound.m_y_min && y <= m_bound.m_y_max;
+	}
+
+	rect m_bound;
+};
+
+void bounds_loader(stream* in, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	bounds_character_def* def = new bounds_character_def(m->get_player());
+	def->m_bound.read(in);
+	m->add_character(id, def);
+}
+
+bool before_tag_end(stream* in)
+{
+	return in->get_position() < in->get_tag_end_position();
+}
+
+void substitute_bitmap_character(const fl_string& name, bitmap_character_def* bitmap)
+{
+	if (!s_texture_loader)
+		return;
+	bitmap_info* info = bitmap->get_bitmap_info();
+	if (engine::video::ITexture* texture =
+	        s_texture_loader(name.c_str(), info ? info->get_width() : 0, info ? info->get_height() : 0))
+		if (info)
+			info->set_texture(texture);
+}
+} // namespace
+
+void register_tag_loader(int tag_type, loader_function loader)
+{
+	s_tag_loaders.add(tag_type, loader);
+}
+
+bool get_tag_loader(int tag_type, loader_function* loader)
+{
+	return s_tag_loaders.get(tag_type, loader);
+}
+
+bool is_tag_loaders_initialized()
+{
+	if (s_tag_loaders.slot_count() < 144)
+		s_tag_loaders.set_raw_capacity(s_tag_loaders.size() > 96 ? s_tag_loaders.size() : 96);
+	return s_tag_loaders.size() > 0;
+}
+
+void clears_tag_loaders()
+{
+	s_tag_loaders.clear();
+}
+
+void ensure_loaders_registered()
+{
+	if (is_tag_loaders_initialized())
+		return;
+	register_tag_loader(0, end_loader);
+	register_tag_loader(2, define_shape_loader);
+	register_tag_loader(4, place_object_2_loader);
+	register_tag_loader(5, remove_object_2_loader);
+	register_tag_loader(6, define_bits_jpeg_loader);
+	register_tag_loader(7, button_character_loader);
+	register_tag_loader(8, jpeg_tables_loader);
+	register_tag_loader(9, set_background_color_loader);
+	// PENDING(flash-render): fonts (10, 48, 75), font info (13, 62), font align
+	// zones (73), font names (88), edit text (37) and text settings (74).
+	register_tag_loader(11, define_text_loader);
+	register_tag_loader(12, do_action_loader);
+	register_tag_loader(14, define_sound_loader);
+	register_tag_loader(15, start_sound_loader);
+	register_tag_loader(17, button_sound_loader);
+	register_tag_loader(18, sound_stream_head_loader);
+	register_tag_loader(19, sound_stream_block_loader);
+	register_tag_loader(20, define_bits_lossless_2_loader);
+	register_tag_loader(21, define_bits_jpeg2_loader);
+	register_tag_loader(22, define_shape_loader);
+	register_tag_loader(24, null_loader);
+	register_tag_loader(26, place_object_2_loader);
+	register_tag_loader(28, remove_object_2_loader);
+	register_tag_loader(32, define_shape_loader);
+	register_tag_loader(33, define_text_loader);
+	register_tag_loader(34, button_character_loader);
+	register_tag_loader(35, define_bits_jpeg3_loader);
+	register_tag_loader(36, define_bits_lossless_2_loader);
+	register_tag_loader(39, sprite_loader);
+	register_tag_loader(43, frame_label_loader);
+	register_tag_loader(45, sound_stream_head_loader);
+	register_tag_loader(46, define_shape_morph_loader);
+	register_tag_loader(56, export_loader);
+	register_tag_loader(57, import_loader);
+	register_tag_loader(58, define_enable_debugger_loader);
+	register_tag_loader(59, do_init_action_loader);
+	register_tag_loader(60, define_video_loader);
+	register_tag_loader(61, video_loader);
+	register_tag_loader(64, define_enable_debugger_loader);
+	register_tag_loader(66, define_tabindex_loader);
+	register_tag_loader(69, define_file_attribute_loader);
+	register_tag_loader(70, place_object_2_loader);
+	register_tag_loader(76, symbol_class_loader);
+	register_tag_loader(77, define_metadata_loader);
+	// PENDING(flash): DoABC (82), once ActionScript 3 blocks are read.
+	register_tag_loader(83, define_shape_loader);
+	register_tag_loader(84, define_shape_morph_loader);
+	register_tag_loader(86, define_scene_loader);
+	register_tag_loader(200, define_native_image_loader);
+}
+
+void register_texture_loader_callback(texture_loader_callback callback)
+{
+	s_texture_loader = callback;
+}
+
+void end_loader(stream*, int, movie_definition_sub*)
+{
+}
+
+void null_loader(stream*, int, movie_definition_sub*)
+{
+}
+
+void jpeg_tables_loader(stream*, int, movie_definition_sub*)
+{
+}
+
+void define_shape_loader(stream* in, int, movie_definition_sub* m)
+{
+	bounds_loader(in, m);
+}
+
+void define_shape_morph_loader(stream* in, int, movie_definition_sub* m)
+{
+	bounds_loader(in, m);
+}
+
+void define_text_loader(stream* in, int, movie_definition_sub* m)
+{
+	bounds_loader(in, m);
+}
+
+void sprite_loader(stream* in, int, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	smart_ptr<sprite_definition> sprite(new sprite_definition(m->get_player(), m));
+	sprite->read(in);
+	m->add_character(id, sprite.get_ptr());
+}
+
+void frame_label_loader(stream* in, int, movie_definition_sub* m)
+{
+	fl_string label;
+	in->read_string(&label);
+	m->add_frame_name(label.c_str());
+}
+
+void export_loader(stream* in, int, movie_definition_sub* m)
+{
+	const int count = in->read_u16();
+	for (int i = 0; i < count && before_tag_end(in); ++i)
+	{
+		const int id = in->read_u16();
+		fl_string symbol;
+		in->read_string(&symbol);
+		if (character_def* font = m->get_font(id))
+			m->export_resource(symbol, font);
+		else if (character_def* def = m->get_character_def(id))
+			m->export_resource(symbol, def);
+		else if (bitmap_character_def* bitmap = m->get_bitmap_character(id))
+		{
+			m->export_resource(symbol, bitmap);
+			substitute_bitmap_character(symbol, bitmap);
+		}
+		else if (sound_sample* sample = m->get_sound_sample(id))
+			m->export_resource(symbol, sample);
+		else
+			log_error("export error: don't know how to export resource '%s'\n", symbol.c_str());
+	}
+}
+
+void import_loader(stream* in, int, movie_definition_sub* m)
+{
+	fl_string source_url;
+	in->read_string(&source_url);
+	const int count = in->read_u16();
+	smart_ptr<movie_definition> source;
+	if (!s_no_recurse_while_loading)
+	{
+		player* owner = m->get_player();
+		if (owner)
+		{
+			source = owner->create_movie(source_url.c_str());
+			if (!source && owner->get_workdir()[0])
+				source = owner->create_movie_in_workdir(source_url.c_str());
+		}
+		if (!source)
+		{
+			log_error("can't import movie from url %s\n", source_url.c_str());
+			return;
+		}
+	}
+	for (int i = 0; i < count && before_tag_end(in); ++i)
+	{
+		const int id = in->read_u16();
+		fl_string symbol;
+		in->read_string(&symbol);
+		if (s_no_recurse_while_loading)
+		{
+			m->add_import(source_url, id, symbol);
+			continue;
+		}
+		character_def* res = source->get_exported_resource(symbol);
+		if (!res)
+			continue;
+		if (res->is(AS_FONT))
+			m->add_font(id, res);
+		else
+			m->add_character(id, res);
+	}
+}
+
+void define_file_attribute_loader(stream* in, int, movie_definition_sub* m)
+{
+	const uint8_t flags = in->read_u8();
+	m->m_has_metadata = (flags & 0x10) != 0;
+	m->m_is_as3 = (flags & 0x08) != 0;
+	m->m_use_network = (flags & 0x01) != 0;
+}
+
+void symbol_class_loader(stream* in, int, movie_definition_sub* m)
+{
+	const int count = in->read_u16();
+	for (int i = 0; i < count && before_tag_end(in); ++i)
+	{
+		const int id = in->read_u16();
+		fl_string name;
+		in->read_string(&name);
+		m->add_symbol_class(id, name);
+	}
+}
+
+void define_metadata_loader(stream* in, int, movie_definition_sub*)
+{
+	fl_string text;
+	in->read_string(&text);
+}
+
+void define_scene_loader(stream* in, int, movie_definition_sub* m)
+{
+	// Each entry takes at least two bytes, so the tag's end bounds the counts.
+	const uint32_t scenes = in->read_vu32();
+	for (uint32_t i = 0; i < scenes && before_tag_end(in); ++i)
+	{
+		const uint32_t offset = in->read_vu32();
+		fl_string name;
+		in->read_string(&name);
+		m->add_scene(int(offset), name);
+	}
+	const uint32_t labels = in->read_vu32();
+	for (uint32_t i = 0; i < labels && before_tag_end(in); ++i)
+	{
+		const uint32_t frame = in->read_vu32();
+		fl_string label;
+		in->read_string(&label);
+		m->add_frame_label(int(frame), label);
+	}
+}
+
+void define_tabindex_loader(stream* in, int, movie_definition_sub*)
+{
+	in->read_u16();
+	in->read_u16();
+}
+
+void define_enable_debugger_loader(stream* in, int tag_type, movie_definition_sub*)
+{
+	if (tag_type == 64)
+		in->read_u16();
+	fl_string digest;
+	in->read_string(&digest);
+}
+
+void define_video_loader(stream* in, int, movie_definition_sub*)
+{
+	in->read_u16();
+}
+
+void video_loader(stream* in, int, movie_definition_sub* m)
+{
+	m->get_character_def(in->read_u16());
+}
+
+} // namespace flash
