@@ -3,6 +3,7 @@
 #include "base/fl_file.h"
 #include "base/log.h"
 #include "flash/execute_tag.h"
+#include "flash/flash_as_classes/as_global.h"
 #include "flash/generic_character.h"
 #include "flash/player.h"
 #include "flash/root.h"

@@ -316,11 +316,6 @@ void register_file_opener_callback(file_opener_callback opener)
 	s_opener_function = opener;
 }
 
-const char* get_flash_version()
-{
-	return "WIN";
-}
-
 void register_fscommand_callback(fscommand_callback handler)
 {
 	s_fscommand_handler = handler;
