@@ -3,7 +3,6 @@
 // the GL calls of one frame, recorded, in the scene's pass order.
 #include "../video/GLDriverTestSupport.h"
 
-
 #include "SceneTestSupport.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
