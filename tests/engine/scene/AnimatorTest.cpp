@@ -22,18 +22,13 @@ using namespace engine::scene;
 namespace
 {
 
-class AnimatorTest : public ::testing::Test
+class AnimatorTest : public scenetest::SceneTest
 {
 protected:
-	AnimatorTest() : Driver(new scenetest::RecordingDriver()), Smgr(new CSceneManager(Driver, nullptr, nullptr))
+	AnimatorTest()
 	{
 		os::Timer::setTime(0);
 		Node = Smgr->addEmptySceneNode();
-	}
-	~AnimatorTest() override
-	{
-		Smgr->drop();
-		Driver->drop();
 	}
 
 	core::vector3df at(ISceneNodeAnimator* animator, unsigned time)
@@ -42,8 +37,6 @@ protected:
 		return Node->getPosition();
 	}
 
-	scenetest::RecordingDriver* Driver;
-	CSceneManager* Smgr;
 	ISceneNode* Node;
 };
 

@@ -15,27 +15,14 @@ using namespace engine::scene;
 namespace
 {
 
-class BillboardSceneNodeTest : public ::testing::Test
+class BillboardSceneNodeTest : public scenetest::SceneTest
 {
 protected:
-	BillboardSceneNodeTest()
-		: Driver(new scenetest::RecordingDriver()), Smgr(new CSceneManager(Driver, nullptr, nullptr))
-	{
-	}
-	~BillboardSceneNodeTest() override
-	{
-		Smgr->drop();
-		Driver->drop();
-	}
-
 	CBillboardSceneNode* add(const core::vector3df& position, float width, float height)
 	{
 		return static_cast<CBillboardSceneNode*>(
 			Smgr->addBillboardSceneNode(nullptr, core::dimension2d<float>(width, height), position));
 	}
-
-	scenetest::RecordingDriver* Driver;
-	CSceneManager* Smgr;
 };
 
 } // namespace

@@ -14,17 +14,8 @@ using namespace engine::scene;
 namespace
 {
 
-class LightSceneNodeTest : public ::testing::Test
+class LightSceneNodeTest : public scenetest::SceneTest
 {
-protected:
-	LightSceneNodeTest() : Driver(new scenetest::RecordingDriver()), Smgr(new CSceneManager(Driver, nullptr, nullptr)) {}
-	~LightSceneNodeTest() override
-	{
-		Smgr->drop();
-		Driver->drop();
-	}
-	scenetest::RecordingDriver* Driver;
-	CSceneManager* Smgr;
 };
 
 } // namespace

@@ -18,23 +18,15 @@ using namespace engine::scene;
 namespace
 {
 
-class MeshSceneNodeTest : public ::testing::Test
+class MeshSceneNodeTest : public scenetest::SceneTest
 {
 protected:
-	MeshSceneNodeTest() : Driver(new scenetest::RecordingDriver()), Smgr(new CSceneManager(Driver, nullptr, nullptr))
+	MeshSceneNodeTest()
 	{
 		os::Timer::setTime(1000);
 	}
-	~MeshSceneNodeTest() override
-	{
-		Smgr->drop();
-		Driver->drop();
-	}
 
 	int draws() const { return int(Driver->Drawn.size()); }
-
-	scenetest::RecordingDriver* Driver;
-	CSceneManager* Smgr;
 };
 
 class EndCallback : public IAnimationEndCallBack

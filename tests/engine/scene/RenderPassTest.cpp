@@ -16,20 +16,15 @@ using scenetest::TestNode;
 namespace
 {
 
-class RenderPassTest : public ::testing::Test
+class RenderPassTest : public scenetest::SceneTest
 {
 protected:
-	RenderPassTest() : Driver(new scenetest::RecordingDriver()), Smgr(new CSceneManager(Driver, nullptr, nullptr))
+	RenderPassTest()
 	{
 		// The registration counters are one record for the whole program: an
 		// empty frame starts them from zero.
 		Smgr->drawAll();
 		Driver->Events.clear();
-	}
-	~RenderPassTest() override
-	{
-		Smgr->drop();
-		Driver->drop();
 	}
 
 	TestNode* add(const char* name, E_SCENE_NODE_RENDER_PASS pass, const video::SMaterial* material = nullptr,
@@ -47,8 +42,6 @@ protected:
 	int statistic(const char* name) { return Smgr->getParameters()->getAttributeAsInt(name); }
 
 	std::vector<std::string> Log;
-	scenetest::RecordingDriver* Driver;
-	CSceneManager* Smgr;
 };
 
 class TimeAnimator : public ISceneNodeAnimator

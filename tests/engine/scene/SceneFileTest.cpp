@@ -5,14 +5,11 @@
 
 #include <string>
 
-#include "../io/IoTestSupport.h"
-#include "SceneTestSupport.h"
+#include "SceneHomeTest.h"
 #include "io/CAttributes.h"
-#include "io/CFileSystem.h"
 #include "io/IReadFile.h"
 #include "io/IWriteFile.h"
 #include "os/Timer.h"
-#include "osp/HostControl.h"
 #include "scene/CAnimatedMeshSceneNode.h"
 #include "scene/CBillboardSceneNode.h"
 #include "scene/ICameraSceneNode.h"
@@ -30,17 +27,12 @@ namespace
 
 const std::string SAMPLE = std::string(VYRE_TEST_DATA_DIR) + "/scene/sample.scn";
 
-class SceneFileTest : public ::testing::Test
+class SceneFileTest : public scenetest::SceneHomeTest
 {
 protected:
 	void SetUp() override
 	{
-		Home = iotest::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-		Run = new osp::control::HeadlessRun(Home);
-		io::CFileSystem::WorkingDirectory[0] = 0;
-		Fs = new io::CFileSystem();
-		Driver = new scenetest::RecordingDriver();
-		Smgr = new CSceneManager(Driver, Fs, nullptr);
+		SceneHomeTest::SetUp();
 		// The geometry the scene names: a crate of two boxes and a walker of four frames.
 		SMesh* crate = scenetest::makeBoxMesh({video::EMT_SOLID, video::EMT_SOLID});
 		SAnimatedMesh* animatedCrate = new SAnimatedMesh(crate);
@@ -50,16 +42,6 @@ protected:
 		SAnimatedMesh* walker = scenetest::makeFramedMesh(4);
 		Smgr->getMeshCache()->addMesh("walker.frames", walker);
 		walker->drop();
-	}
-
-	void TearDown() override
-	{
-		Smgr->drop();
-		Driver->drop();
-		Fs->drop();
-		io::CFileSystem::WorkingDirectory[0] = 0;
-		delete Run;
-		iotest::removeDir(Home);
 	}
 
 	// Reads a scene given as text through a memory file.
@@ -73,12 +55,7 @@ protected:
 		return loaded;
 	}
 
-	std::string Home;
 	std::string Text;
-	osp::control::HeadlessRun* Run = nullptr;
-	io::CFileSystem* Fs = nullptr;
-	scenetest::RecordingDriver* Driver = nullptr;
-	CSceneManager* Smgr = nullptr;
 };
 
 std::string describeList(io::IAttributes* list)

@@ -2,11 +2,8 @@
 // Collada scenes, node creation, the factories and new managers.
 #include <gtest/gtest.h>
 
-#include "SceneTestSupport.h"
-#include "../io/IoTestSupport.h"
-#include "io/CFileSystem.h"
+#include "SceneHomeTest.h"
 #include "io/IReadFile.h"
-#include "osp/HostControl.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/IDummyTransformationSceneNode.h"
 #include "scene/IMeshCache.h"
@@ -20,33 +17,8 @@ using namespace engine::scene;
 namespace
 {
 
-class SceneManagerTest : public ::testing::Test
+class SceneManagerTest : public scenetest::SceneHomeTest
 {
-protected:
-	void SetUp() override
-	{
-		Home = iotest::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-		Run = new osp::control::HeadlessRun(Home);
-		io::CFileSystem::WorkingDirectory[0] = 0;
-		Fs = new io::CFileSystem();
-		Driver = new scenetest::RecordingDriver();
-		Smgr = new CSceneManager(Driver, Fs, nullptr);
-	}
-	void TearDown() override
-	{
-		Smgr->drop();
-		Driver->drop();
-		Fs->drop();
-		io::CFileSystem::WorkingDirectory[0] = 0;
-		delete Run;
-		iotest::removeDir(Home);
-	}
-
-	std::string Home;
-	osp::control::HeadlessRun* Run = nullptr;
-	io::CFileSystem* Fs = nullptr;
-	scenetest::RecordingDriver* Driver = nullptr;
-	CSceneManager* Smgr = nullptr;
 };
 
 // Loads files whose name ends in its extension: a mesh of one box.

@@ -21,24 +21,15 @@ using scenetest::TestNode;
 namespace
 {
 
-class SceneNodeTest : public ::testing::Test
+class SceneNodeTest : public scenetest::SceneTest
 {
 protected:
-	SceneNodeTest() : Driver(new scenetest::RecordingDriver()), Smgr(new CSceneManager(Driver, nullptr, nullptr)) {}
-	~SceneNodeTest() override
-	{
-		Smgr->drop();
-		Driver->drop();
-	}
-
 	TestNode* add(const char* name, ISceneNode* parent = nullptr)
 	{
 		return scenetest::addTestNode(Smgr, &Log, name, ESNRP_SOLID, nullptr, parent);
 	}
 
 	std::vector<std::string> Log;
-	scenetest::RecordingDriver* Driver;
-	CSceneManager* Smgr;
 };
 
 // Counts animation calls; optionally moves its node.

@@ -3,6 +3,8 @@
 // asks of it (and has transparent renderers for the transparent built-in
 // material types), a node that registers as told and records its renders,
 // coloured box meshes, and a serializer that records its callbacks.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -301,6 +303,21 @@ public:
 
 	std::vector<std::string> Calls;
 	std::vector<std::string> Kinds;
+};
+
+// A scene manager over the recording driver, without a file system.
+class SceneTest : public ::testing::Test
+{
+protected:
+	SceneTest() : Driver(new RecordingDriver()), Smgr(new engine::scene::CSceneManager(Driver, nullptr, nullptr)) {}
+	~SceneTest() override
+	{
+		Smgr->drop();
+		Driver->drop();
+	}
+
+	RecordingDriver* Driver;
+	engine::scene::CSceneManager* Smgr;
 };
 
 // Installs a capturing logger for the scope.

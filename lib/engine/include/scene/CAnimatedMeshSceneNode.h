@@ -74,8 +74,6 @@ public:
 	void beginTransition();
 
 private:
-	void copyMaterials(IMesh* frame);
-
 	core::array<video::SMaterial> Materials;
 	core::aabbox3df Box;
 	IAnimatedMesh* Mesh;

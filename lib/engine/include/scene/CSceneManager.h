@@ -354,6 +354,10 @@ private:
 	void addSolidEntry(ISceneNode* node, const video::SMaterial* material, void* data, int layer);
 	void addTransparentEntry(ISceneNode* node, const video::SMaterial* material, void* data,
 	                         const core::vector3df* sortPosition, int layer);
+	//! load(file) on the named file opened through the file system; without
+	//! the file, the line notOpened and load's empty answer.
+	template <class Load>
+	auto withFile(const char* filename, const char* notOpened, Load load) -> decltype(load(nullptr));
 	//! Attaches a new node under the parent (the root when null) and lets go
 	//! of the creation reference.
 	template <class T>

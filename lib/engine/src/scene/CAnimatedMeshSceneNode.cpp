@@ -13,6 +13,7 @@
 #include "scene/IShadowVolumeSceneNode.h"
 #include "sceneAttributes.h"
 #include "video/IVideoDriver.h"
+#include "heldReference.h"
 
 namespace engine
 {
@@ -39,27 +40,14 @@ CAnimatedMeshSceneNode::~CAnimatedMeshSceneNode()
 		LoopCallBack->drop();
 }
 
-void CAnimatedMeshSceneNode::copyMaterials(IMesh* frame)
-{
-	Materials.clear();
-	for (unsigned i = 0; i < frame->getMeshBufferCount(); ++i)
-	{
-		IMeshBuffer* buffer = frame->getMeshBuffer(i);
-		Materials.push_back(buffer ? buffer->getMaterial() : video::SMaterial());
-	}
-}
-
 void CAnimatedMeshSceneNode::setMesh(IAnimatedMesh* mesh)
 {
 	if (!mesh)
 		return;
-	mesh->grab();
-	if (Mesh)
-		Mesh->drop();
-	Mesh = mesh;
+	replaceHeld(Mesh, mesh);
 	Box = Mesh->getBoundingBox();
 	if (IMesh* frame = Mesh->getMesh(0, 255, -1, -1))
-		copyMaterials(frame);
+		copyBufferMaterials(frame, Materials);
 	setFrameLoop(0, static_cast<int>(Mesh->getFrameCount()));
 }
 
@@ -173,7 +161,6 @@ void CAnimatedMeshSceneNode::render(void* data)
 	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
 	if (!Mesh || !driver)
 		return;
-	const bool transparentPass = SceneManager->getSceneNodeRenderPass() == ESNRP_TRANSPARENT;
 	++PassCount;
 
 	// PENDING(collada): skinned meshes take the skinning path here.
@@ -184,25 +171,15 @@ void CAnimatedMeshSceneNode::render(void* data)
 	if (Shadow && PassCount == 1)
 		Shadow->updateShadowVolumes();
 
-	const bool debug = DebugDataVisible != 0 && PassCount == 1;
-	if (!debug || !(DebugDataVisible & DEBUG_TRANSPARENT_ADD))
-	{
-		for (unsigned i = 0; i < frame->getMeshBufferCount(); ++i)
-		{
-			IMeshBuffer* buffer = frame->getMeshBuffer(i);
-			if (!buffer)
-				continue;
-			const video::SMaterial& material = i < Materials.size() ? Materials[i] : buffer->getMaterial();
-			if (isTransparentMaterial(driver, material) != transparentPass)
-				continue;
+	drawMeshForPass(
+		driver, SceneManager, this, frame, Box, PassCount == 1,
+		[this](unsigned i, IMeshBuffer* buffer) -> const video::SMaterial& {
+			return i < Materials.size() ? Materials[i] : buffer->getMaterial();
+		},
+		[this, driver] {
 			if (RenderFromIdentity)
 				driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-			driver->setMaterial(material);
-			driver->drawMeshBuffer(buffer);
-		}
-	}
-	if (debug)
-		drawMeshDebugData(driver, SceneManager, this, frame, Box);
+		});
 }
 
 video::SMaterial* CAnimatedMeshSceneNode::getMaterial(unsigned index)
@@ -212,11 +189,7 @@ video::SMaterial* CAnimatedMeshSceneNode::getMaterial(unsigned index)
 
 void CAnimatedMeshSceneNode::setAnimationEndCallback(IAnimationEndCallBack* callback)
 {
-	if (callback)
-		callback->grab();
-	if (LoopCallBack)
-		LoopCallBack->drop();
-	LoopCallBack = callback;
+	replaceHeld(LoopCallBack, callback);
 }
 
 IShadowVolumeSceneNode* CAnimatedMeshSceneNode::addShadowVolumeSceneNode(IMesh* shadowMesh, int id,

@@ -1,4 +1,5 @@
 #include "scene/CDynamicMeshBuffer.h"
+#include "heldReference.h"
 
 namespace engine
 {
@@ -19,20 +20,14 @@ CDynamicMeshBuffer::~CDynamicMeshBuffer()
 void CDynamicMeshBuffer::setVertexBuffer(CVertexBuffer* vertexBuffer)
 {
 	// A buffer always has a container: null would leave every query without one.
-	if (!vertexBuffer)
-		return;
-	vertexBuffer->grab();
-	VertexBuffer->drop();
-	VertexBuffer = vertexBuffer;
+	if (vertexBuffer)
+		replaceHeld(VertexBuffer, vertexBuffer);
 }
 
 void CDynamicMeshBuffer::setIndexBuffer(CIndexBuffer* indexBuffer)
 {
-	if (!indexBuffer)
-		return;
-	indexBuffer->grab();
-	IndexBuffer->drop();
-	IndexBuffer = indexBuffer;
+	if (indexBuffer)
+		replaceHeld(IndexBuffer, indexBuffer);
 }
 
 void CDynamicMeshBuffer::recalculateBoundingBox()

@@ -8,6 +8,7 @@
 #include "scene/ISceneManager.h"
 #include "sceneAttributes.h"
 #include "video/IVideoDriver.h"
+#include "heldReference.h"
 
 namespace engine
 {
@@ -31,24 +32,16 @@ void CMeshSceneNode::setMesh(IMesh* mesh)
 {
 	if (!mesh)
 		return;
-	// The new reference first, so that setting the held mesh keeps it.
-	mesh->grab();
-	if (Mesh)
-		Mesh->drop();
-	Mesh = mesh;
+	replaceHeld(Mesh, mesh);
 	copyMaterials();
 }
 
 void CMeshSceneNode::copyMaterials()
 {
-	Materials.clear();
-	if (!Mesh)
-		return;
-	for (unsigned i = 0; i < Mesh->getMeshBufferCount(); ++i)
-	{
-		IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-		Materials.push_back(buffer ? buffer->getMaterial() : video::SMaterial());
-	}
+	if (Mesh)
+		copyBufferMaterials(Mesh, Materials);
+	else
+		Materials.clear();
 }
 
 unsigned CMeshSceneNode::getMaterialCount() const
@@ -99,31 +92,16 @@ void CMeshSceneNode::render(void* data)
 	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
 	if (!Mesh || !driver)
 		return;
-	const bool transparentPass = SceneManager->getSceneNodeRenderPass() == ESNRP_TRANSPARENT;
 	++PassCount;
-
 	driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 	Box = Mesh->getBoundingBox();
-
-	const bool debug = DebugDataVisible != 0 && PassCount == 1;
-	if (!debug || !(DebugDataVisible & DEBUG_TRANSPARENT_ADD))
-	{
-		for (unsigned i = 0; i < Mesh->getMeshBufferCount(); ++i)
-		{
-			IMeshBuffer* buffer = Mesh->getMeshBuffer(i);
-			if (!buffer)
-				continue;
+	drawMeshForPass(
+		driver, SceneManager, this, Mesh, Box, PassCount == 1,
+		[this](unsigned i, IMeshBuffer* buffer) -> const video::SMaterial& {
 			// A buffer the materials do not cover (the mesh grew) keeps its own.
-			const video::SMaterial& material =
-				ReadOnlyMaterials || i >= Materials.size() ? buffer->getMaterial() : Materials[i];
-			if (isTransparentMaterial(driver, material) != transparentPass)
-				continue;
-			driver->setMaterial(material);
-			driver->drawMeshBuffer(buffer);
-		}
-	}
-	if (debug)
-		drawMeshDebugData(driver, SceneManager, this, Mesh, Box);
+			return ReadOnlyMaterials || i >= Materials.size() ? buffer->getMaterial() : Materials[i];
+		},
+		[] {});
 }
 
 void CMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const

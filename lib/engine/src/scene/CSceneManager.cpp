@@ -39,6 +39,8 @@
 #include "video/IMaterialRenderer.h"
 #include "video/IVideoDriver.h"
 #include "video/SMaterial.h"
+#include "heldReference.h"
+#include "nodeSearch.h"
 
 namespace engine
 {
@@ -171,21 +173,27 @@ CSceneManager::~CSceneManager()
 
 // --- meshes ------------------------------------------------------------------
 
+template <class Load>
+auto CSceneManager::withFile(const char* filename, const char* notOpened, Load load) -> decltype(load(nullptr))
+{
+	io::IReadFile* file = filename && FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
+	if (!file)
+	{
+		os::Printer::log(notOpened, filename ? filename : "", ELL_ERROR);
+		return decltype(load(nullptr))();
+	}
+	const auto result = load(file);
+	file->drop();
+	return result;
+}
+
 IAnimatedMesh* CSceneManager::getMesh(const char* filename)
 {
 	if (!filename)
 		return nullptr;
 	if (IAnimatedMesh* cached = MeshCache->getMeshByFilename(filename))
 		return cached;
-	io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
-	if (!file)
-	{
-		os::Printer::log(MESH_NOT_OPENED, filename, ELL_ERROR);
-		return nullptr;
-	}
-	IAnimatedMesh* mesh = getMesh(file);
-	file->drop();
-	return mesh;
+	return withFile(filename, MESH_NOT_OPENED, [this](io::IReadFile* file) { return getMesh(file); });
 }
 
 IAnimatedMesh* CSceneManager::getMesh(io::IReadFile* file)
@@ -220,15 +228,7 @@ IAnimatedMesh* CSceneManager::getMesh(io::IReadFile* file)
 
 ISceneNode* CSceneManager::loadColladaScene(const char* filename)
 {
-	io::IReadFile* file = filename && FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
-	if (!file)
-	{
-		os::Printer::log(MESH_NOT_OPENED, filename ? filename : "", ELL_ERROR);
-		return nullptr;
-	}
-	ISceneNode* root = loadColladaScene(file);
-	file->drop();
-	return root;
+	return withFile(filename, MESH_NOT_OPENED, [this](io::IReadFile* file) { return loadColladaScene(file); });
 }
 
 ISceneNode* CSceneManager::loadColladaScene(io::IReadFile* file)
@@ -496,25 +496,9 @@ IAnimatedMesh* CSceneManager::addSphereMesh(const char* name, float radius, unsi
 
 // --- the tree --------------------------------------------------------------------
 
-namespace
-{
-
-ISceneNode* findById(ISceneNode* node, int id)
-{
-	if (node->getID() == id)
-		return node;
-	const ISceneNode::NodeList& children = node->getChildren();
-	for (ISceneNode::NodeList::ConstIterator it = children.begin(); it != children.end(); ++it)
-		if (ISceneNode* found = findById(*it, id))
-			return found;
-	return nullptr;
-}
-
-} // namespace
-
 ISceneNode* CSceneManager::getSceneNodeFromId(int id, ISceneNode* start)
 {
-	return findById(start ? start : getRootSceneNode(), id);
+	return findFirstNode(start ? start : getRootSceneNode(), [id](ISceneNode* node) { return node->getID() == id; });
 }
 
 ISceneNode* CSceneManager::getSceneNodeFromUID(const char* uid, ISceneNode* start)
@@ -540,11 +524,7 @@ void CSceneManager::getSceneNodesFromType(ESCENE_NODE_TYPE type, core::array<ISc
 
 void CSceneManager::setActiveCamera(ICameraSceneNode* camera)
 {
-	if (camera)
-		camera->grab();
-	if (ActiveCamera)
-		ActiveCamera->drop();
-	ActiveCamera = camera;
+	replaceHeld(ActiveCamera, camera);
 }
 
 void CSceneManager::removeAll()
@@ -1096,15 +1076,8 @@ void skipSubtree(io::IEngineXMLReader<char16_t, IReferenceCounted>* reader)
 
 bool CSceneManager::loadScene(const char* filename, ISceneUserDataSerializer* userDataSerializer)
 {
-	io::IReadFile* file = filename && FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
-	if (!file)
-	{
-		os::Printer::log("Unable to open scene file", filename ? filename : "", ELL_ERROR);
-		return false;
-	}
-	const bool loaded = loadScene(file, userDataSerializer);
-	file->drop();
-	return loaded;
+	return withFile(filename, "Unable to open scene file",
+	                [this, userDataSerializer](io::IReadFile* file) { return loadScene(file, userDataSerializer); });
 }
 
 bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* userDataSerializer)

@@ -7,6 +7,8 @@
 #include "scene/ITriangleSelector.h"
 #include "sceneAttributes.h"
 #include "video/SMaterial.h"
+#include "heldReference.h"
+#include "nodeSearch.h"
 
 namespace engine
 {
@@ -351,12 +353,7 @@ void ISceneNode::setPosition(const core::vector3df& position)
 
 void ISceneNode::setTriangleSelector(ITriangleSelector* selector)
 {
-	// The new reference first, so that setting the held selector keeps it.
-	if (selector)
-		selector->grab();
-	if (TriangleSelector)
-		TriangleSelector->drop();
-	TriangleSelector = selector;
+	replaceHeld(TriangleSelector, selector);
 }
 
 void ISceneNode::updateAbsolutePosition(bool recursive)
@@ -407,46 +404,26 @@ ISceneNode* ISceneNode::getSceneNodeFromName(const char* name)
 {
 	if (!name)
 		return nullptr;
-	if (stricmp(getName(), name) == 0)
-		return this;
-	for (NodeList::Iterator it = Children.begin(); it != Children.end(); ++it)
-		if (ISceneNode* found = (*it)->getSceneNodeFromName(name))
-			return found;
-	return nullptr;
+	return findFirstNode(this, [name](ISceneNode* node) { return stricmp(node->getName(), name) == 0; });
 }
 
 ISceneNode* ISceneNode::getSceneNodeFromUID(const char* uid)
 {
 	if (!uid)
 		return nullptr;
-	if (stricmp(getUID(), uid) == 0)
-		return this;
-	for (NodeList::Iterator it = Children.begin(); it != Children.end(); ++it)
-		if (ISceneNode* found = (*it)->getSceneNodeFromUID(uid))
-			return found;
-	return nullptr;
+	return findFirstNode(this, [uid](ISceneNode* node) { return stricmp(node->getUID(), uid) == 0; });
 }
 
 ISceneNode* ISceneNode::getSceneNodeFromScopeID(const char* scopeId)
 {
 	if (!scopeId)
 		return nullptr;
-	if (stricmp(getScopeID(), scopeId) == 0)
-		return this;
-	for (NodeList::Iterator it = Children.begin(); it != Children.end(); ++it)
-		if (ISceneNode* found = (*it)->getSceneNodeFromScopeID(scopeId))
-			return found;
-	return nullptr;
+	return findFirstNode(this, [scopeId](ISceneNode* node) { return stricmp(node->getScopeID(), scopeId) == 0; });
 }
 
 ISceneNode* ISceneNode::getSceneNodeFromType(ESCENE_NODE_TYPE type)
 {
-	if (type == ESNT_ANY || getType() == type)
-		return this;
-	for (NodeList::Iterator it = Children.begin(); it != Children.end(); ++it)
-		if (ISceneNode* found = (*it)->getSceneNodeFromType(type))
-			return found;
-	return nullptr;
+	return findFirstNode(this, [type](ISceneNode* node) { return type == ESNT_ANY || node->getType() == type; });
 }
 
 void ISceneNode::getSceneNodesFromType(ESCENE_NODE_TYPE type, core::array<ISceneNode*>& out)

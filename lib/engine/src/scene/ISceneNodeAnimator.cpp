@@ -1,6 +1,7 @@
 #include "scene/ISceneNodeAnimator.h"
 
 #include "scene/ITimelineController.h"
+#include "heldReference.h"
 
 namespace engine
 {
@@ -30,11 +31,7 @@ int ISceneNodeAnimator::getAnimationClipIndex(const char* name)
 
 void ISceneNodeAnimator::setTimelineCtrl(ITimelineController* controller)
 {
-	if (controller)
-		controller->grab();
-	if (TimelineCtrl)
-		TimelineCtrl->drop();
-	TimelineCtrl = controller;
+	replaceHeld(TimelineCtrl, controller);
 }
 
 } // namespace scene

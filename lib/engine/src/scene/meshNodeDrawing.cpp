@@ -58,6 +58,16 @@ void drawNormals(video::IVideoDriver* driver, ISceneManager* manager, ISceneNode
 
 } // namespace
 
+void copyBufferMaterials(IMesh* mesh, core::array<video::SMaterial>& materials)
+{
+	materials.clear();
+	for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i)
+	{
+		IMeshBuffer* buffer = mesh->getMeshBuffer(i);
+		materials.push_back(buffer ? buffer->getMaterial() : video::SMaterial());
+	}
+}
+
 bool isTransparentMaterial(video::IVideoDriver* driver, const video::SMaterial& material)
 {
 	if (!driver)
