@@ -162,3 +162,37 @@ TEST_F(HostileInputs, DeflatedMembersStatingAGibibyteInflateOnlyWhatIsRead)
 		EXPECT_TRUE(log.warnings().empty());
 	}
 }
+
+TEST_F(HostileInputs, XmlReadersRefuseAMemberStatingAGibibyte)
+{
+	iotest::ScopedLogCapture log;
+	IReadFile* file = open("bomb_1.zip");
+	CZipReader* zip = new CZipReader(file, true, true);
+	file->drop();
+	ASSERT_EQ(1u, zip->getFileCount());
+	for (bool wide : {false, true})
+	{
+		SCOPED_TRACE(wide);
+		IReadFile* member = zip->openFile(0);
+		ASSERT_NE(member, nullptr);
+		const size_t before = log.warnings().size();
+		if (wide)
+		{
+			IXMLReader* reader = createIXMLReader(member);
+			EXPECT_FALSE(reader->read());
+			reader->drop();
+		}
+		else
+		{
+			IXMLReaderUTF8* reader = createIXMLReaderUTF8(member);
+			EXPECT_FALSE(reader->read());
+			reader->drop();
+		}
+		// Refused before anything was inflated: the member is still at its start.
+		EXPECT_EQ(0, member->getPos());
+		member->drop();
+		ASSERT_EQ(before + 1, log.warnings().size());
+		EXPECT_NE(std::string::npos, log.warnings().back().find("XML text larger than 32 MiB refused"));
+	}
+	zip->drop();
+}

@@ -4,7 +4,8 @@
 // createXMLReaderUTF8 (8-bit). It copies the whole source at construction and
 // releases the file; node data stays valid until the next read(). Malformed
 // text is read by the same rules, never beyond its end, and in time and memory
-// linear in its length.
+// linear in its length. A source stating more than 32 MiB is refused with a
+// warning (the reader then has no node).
 
 #include "core/array.h"
 #include "core/string.h"

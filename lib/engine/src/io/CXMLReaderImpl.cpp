@@ -7,6 +7,7 @@
 #include "engineMemory.h"
 #include "io/CEngineXMLFileReadCallBack.h"
 #include "io/IFileReadCallBack.h"
+#include "os/Printer.h"
 
 namespace engine
 {
@@ -15,6 +16,11 @@ namespace io
 
 namespace
 {
+
+// The whole text is held twice while it is converted, and a ZIP member of
+// about 1 MB may state a gibibyte: longer sources are refused before anything
+// is allocated. The game's XML files are far smaller.
+const int kMaxSourceBytes = 32 << 20;
 
 // One unit of the target width from a source unit (already in host order).
 // Bytes widen as signed values; wider units keep their low bits.
@@ -70,6 +76,12 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
 	const int size = callback->getSize();
 	if (size < 0)
 		return false;
+	if (size > kMaxSourceBytes) {
+		core::stringc text("XML text larger than 32 MiB refused, bytes: ");
+		text += size;
+		os::Printer::log(text.c_str(), ELL_WARNING);
+		return false;
+	}
 	unsigned char* data = static_cast<unsigned char*>(engineAlloc(static_cast<size_t>(size) + 4, EMH_DEFAULT));
 	if (!data)
 		return false;
