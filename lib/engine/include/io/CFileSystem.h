@@ -65,6 +65,9 @@ public:
 	//! Null when the file cannot be opened; the caller owns the result.
 	static Osp::Io::File* open(const char* name, const char* mode);
 
+	//! The size of the buffer open() forms its disk paths in.
+	static const unsigned int DiskPathSize = 512;
+
 	//! Forms the disk path that open() would use into out (outSize bytes);
 	//! false when it is refused.
 	static bool makeDiskPath(const char* name, char* out, unsigned int outSize);

@@ -26,7 +26,6 @@ namespace
 {
 
 const char DEFAULT_APP_PATH[] = "/Home/";
-const unsigned int DISK_PATH_SIZE = 512;
 
 const char* appPath()
 {
@@ -59,7 +58,7 @@ bool CFileSystem::resolveDotSegments(char* path)
 	else if (isSeparator(path[0]))
 		root = 1;
 
-	size_t starts[DISK_PATH_SIZE / 2 + 1];
+	size_t starts[DiskPathSize / 2 + 1];
 	size_t depth = 0;
 	size_t out = root;
 	size_t in = root;
@@ -157,7 +156,7 @@ bool CFileSystem::makeDiskPath(const char* name, char* out, unsigned int outSize
 
 Osp::Io::File* CFileSystem::open(const char* name, const char* mode)
 {
-	char path[DISK_PATH_SIZE];
+	char path[DiskPathSize];
 	if (!makeDiskPath(name, path, sizeof(path)))
 		return nullptr;
 	Osp::Io::File* file = new (std::nothrow) Osp::Io::File();

@@ -26,8 +26,8 @@ IReadFile* CUnZipReader::openFile(const char* filename)
 	core::stringc path(FolderPath);
 	path += filename;
 	// The name must stay inside the folder once its ".." segments are resolved.
-	char folder[512];
-	char resolved[512];
+	char folder[CFileSystem::DiskPathSize];
+	char resolved[CFileSystem::DiskPathSize];
 	if (!CFileSystem::makeDiskPath(FolderPath.c_str(), folder, sizeof(folder)) ||
 	    !CFileSystem::makeDiskPath(path.c_str(), resolved, sizeof(resolved)) ||
 	    std::strncmp(resolved, folder, std::strlen(folder)) != 0)

@@ -58,7 +58,7 @@ IWriteFile* createWriteFile(const char* name, bool append)
 
 bool replaceFile(const char* name, const void* data, unsigned int size)
 {
-	char path[512];
+	char path[CFileSystem::DiskPathSize];
 	if (!CFileSystem::makeDiskPath(name, path, sizeof(path)))
 		return false;
 	std::string message;
