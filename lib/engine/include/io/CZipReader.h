@@ -53,7 +53,7 @@ struct SZipFileEntry
 };
 
 //! Reads a ZIP archive's local headers once and opens its members: a stored
-//! member as a window onto the archive, a deflated one as a memory file.
+//! member as a window onto the archive, a deflated one inflated as it is read.
 class CZipReader : public virtual IReferenceCounted
 {
 public:
@@ -86,24 +86,8 @@ protected:
 	core::array<SZipFileEntry> Entries;
 
 private:
-	struct SCentralRecord
-	{
-		int64_t headerOffset;
-		uint32_t crc32;
-		uint32_t compressedSize;
-		uint32_t uncompressedSize;
-
-		bool operator<(const SCentralRecord& other) const { return headerOffset < other.headerOffset; }
-	};
-
 	void scanLocalHeaders();
-	bool loadCentralDirectory();
-	int findCentralRecord(int64_t headerOffset) const;
 	void warn(const char* what) const;
-
-	core::array<SCentralRecord> Central;
-	int64_t CentralStart;
-	bool CentralLoaded;
 };
 
 } // end namespace io

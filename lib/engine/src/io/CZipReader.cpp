@@ -29,6 +29,26 @@ const unsigned int NAME_BUFFER_SIZE = 1024;
 const uint64_t MAX_DEFLATE_RATIO = 1032;
 const uint64_t DEFLATE_SLACK = 1024;
 
+//! What the central directory tells of one member.
+struct SCentralRecord
+{
+	int64_t headerOffset;
+	uint32_t crc32;
+	uint32_t compressedSize;
+	uint32_t uncompressedSize;
+
+	bool operator<(const SCentralRecord& other) const { return headerOffset < other.headerOffset; }
+};
+
+//! The central directory, read during the scan only when a member's sizes
+//! follow its data; records ordered by their local header's offset.
+struct SCentralDirectory
+{
+	core::array<SCentralRecord> records;
+	int64_t start = -1;
+	bool loaded = false;
+};
+
 void decodeLocalHeader(const unsigned char* raw, SZipLocalHeader& h)
 {
 	h.Signature = core::readLittleEndian<uint32_t>(raw + 0);
@@ -44,10 +64,91 @@ void decodeLocalHeader(const unsigned char* raw, SZipLocalHeader& h)
 	h.ExtraLength = core::readLittleEndian<uint16_t>(raw + 28);
 }
 
+//! Reads the central directory of archive into central (once); the archive's
+//! position is kept.
+bool loadCentralDirectory(IReadFile* archive, SCentralDirectory& central)
+{
+	central.loaded = true;
+	const long resumeAt = archive->getPos();
+	const int64_t archiveSize = archive->getSize();
+
+	// The end record is 22 bytes plus a comment of up to 65535 bytes.
+	const int64_t tailSize = archiveSize < 22 + 65535 ? archiveSize : 22 + 65535;
+	if (tailSize < 22)
+		return false;
+	unsigned char* tail = new (std::nothrow) unsigned char[static_cast<size_t>(tailSize)];
+	if (!tail)
+		return false;
+
+	bool ok = false;
+	const int64_t tailStart = archiveSize - tailSize;
+	if (archive->seek(static_cast<long>(tailStart)) &&
+		archive->read(tail, static_cast<unsigned int>(tailSize)) == static_cast<int>(tailSize))
+	{
+		for (int64_t i = tailSize - 22; i >= 0; --i)
+		{
+			const unsigned char* e = tail + i;
+			if (core::readLittleEndian<uint32_t>(e) != END_OF_CENTRAL_SIGNATURE)
+				continue;
+			const uint32_t cdSize = core::readLittleEndian<uint32_t>(e + 12);
+			const uint32_t cdOffset = core::readLittleEndian<uint32_t>(e + 16);
+			const int64_t endPos = tailStart + i;
+			if (static_cast<int64_t>(cdOffset) + cdSize > endPos)
+				continue;
+			central.start = cdOffset;
+
+			unsigned char* cd = new (std::nothrow) unsigned char[cdSize ? cdSize : 1];
+			if (!cd)
+				break;
+			if (archive->seek(static_cast<long>(cdOffset)) &&
+				archive->read(cd, cdSize) == static_cast<int>(cdSize))
+			{
+				ok = true;
+				uint32_t p = 0;
+				while (p + 46 <= cdSize && core::readLittleEndian<uint32_t>(cd + p) == CENTRAL_HEADER_SIGNATURE)
+				{
+					SCentralRecord r;
+					r.crc32 = core::readLittleEndian<uint32_t>(cd + p + 16);
+					r.compressedSize = core::readLittleEndian<uint32_t>(cd + p + 20);
+					r.uncompressedSize = core::readLittleEndian<uint32_t>(cd + p + 24);
+					r.headerOffset = core::readLittleEndian<uint32_t>(cd + p + 42);
+					central.records.push_back(r);
+					p += 46u + core::readLittleEndian<uint16_t>(cd + p + 28) + core::readLittleEndian<uint16_t>(cd + p + 30) + core::readLittleEndian<uint16_t>(cd + p + 32);
+				}
+				central.records.sort();
+			}
+			delete[] cd;
+			break;
+		}
+	}
+	delete[] tail;
+	archive->seek(resumeAt);
+	return ok;
+}
+
+//! Index of the record of the member whose local header is at headerOffset, or -1.
+int findCentralRecord(const SCentralDirectory& central, int64_t headerOffset)
+{
+	int left = 0;
+	int right = static_cast<int>(central.records.size()) - 1;
+	while (left <= right)
+	{
+		const int m = left + (right - left) / 2;
+		const int64_t at = central.records[static_cast<unsigned int>(m)].headerOffset;
+		if (at == headerOffset)
+			return m;
+		if (at < headerOffset)
+			left = m + 1;
+		else
+			right = m - 1;
+	}
+	return -1;
+}
+
 } // end anonymous namespace
 
 CZipReader::CZipReader(IReadFile* file, bool foldCase, bool flattenPaths)
-	: Archive(file), FoldCase(foldCase), FlattenPaths(flattenPaths), CentralStart(-1), CentralLoaded(false)
+	: Archive(file), FoldCase(foldCase), FlattenPaths(flattenPaths)
 {
 	if (Archive)
 	{
@@ -55,8 +156,6 @@ CZipReader::CZipReader(IReadFile* file, bool foldCase, bool flattenPaths)
 		scanLocalHeaders();
 		Entries.sort();
 	}
-	// The central directory is only needed while scanning.
-	Central.clear();
 }
 
 CZipReader::~CZipReader()
@@ -76,6 +175,7 @@ void CZipReader::scanLocalHeaders()
 	Archive->seek(0);
 
 	char name[NAME_BUFFER_SIZE];
+	SCentralDirectory central;
 
 	for (;;)
 	{
@@ -136,19 +236,20 @@ void CZipReader::scanLocalHeaders()
 		{
 			// The sizes follow the data; the central directory has them, and
 			// it also tells where the next member starts.
-			const int record = (CentralLoaded || loadCentralDirectory()) ? findCentralRecord(headerPos) : -1;
+			const int record =
+				(central.loaded || loadCentralDirectory(Archive, central)) ? findCentralRecord(central, headerPos) : -1;
 			if (record < 0)
 			{
 				warn("ZIP member with a data descriptor not found in the central directory");
 				break;
 			}
-			const SCentralRecord& c = Central[static_cast<unsigned int>(record)];
+			const SCentralRecord& c = central.records[static_cast<unsigned int>(record)];
 			header.Crc32 = c.crc32;
 			header.CompressedSize = c.compressedSize;
 			header.UncompressedSize = c.uncompressedSize;
-			nextHeader = (static_cast<unsigned int>(record) + 1 < Central.size())
-				? Central[static_cast<unsigned int>(record) + 1].headerOffset
-				: CentralStart;
+			nextHeader = (static_cast<unsigned int>(record) + 1 < central.records.size())
+				? central.records[static_cast<unsigned int>(record) + 1].headerOffset
+				: central.start;
 		}
 
 		const int64_t dataEnd = dataOffset + static_cast<int64_t>(header.CompressedSize);
@@ -174,84 +275,6 @@ void CZipReader::scanLocalHeaders()
 
 		Entries.push_back(entry);
 	}
-}
-
-bool CZipReader::loadCentralDirectory()
-{
-	CentralLoaded = true;
-	const long resumeAt = Archive->getPos();
-	const int64_t archiveSize = Archive->getSize();
-
-	// The end record is 22 bytes plus a comment of up to 65535 bytes.
-	const int64_t tailSize = archiveSize < 22 + 65535 ? archiveSize : 22 + 65535;
-	if (tailSize < 22)
-		return false;
-	unsigned char* tail = new (std::nothrow) unsigned char[static_cast<size_t>(tailSize)];
-	if (!tail)
-		return false;
-
-	bool ok = false;
-	const int64_t tailStart = archiveSize - tailSize;
-	if (Archive->seek(static_cast<long>(tailStart)) &&
-		Archive->read(tail, static_cast<unsigned int>(tailSize)) == static_cast<int>(tailSize))
-	{
-		for (int64_t i = tailSize - 22; i >= 0; --i)
-		{
-			const unsigned char* e = tail + i;
-			if (core::readLittleEndian<uint32_t>(e) != END_OF_CENTRAL_SIGNATURE)
-				continue;
-			const uint32_t cdSize = core::readLittleEndian<uint32_t>(e + 12);
-			const uint32_t cdOffset = core::readLittleEndian<uint32_t>(e + 16);
-			const int64_t endPos = tailStart + i;
-			if (static_cast<int64_t>(cdOffset) + cdSize > endPos)
-				continue;
-			CentralStart = cdOffset;
-
-			unsigned char* cd = new (std::nothrow) unsigned char[cdSize ? cdSize : 1];
-			if (!cd)
-				break;
-			if (Archive->seek(static_cast<long>(cdOffset)) &&
-				Archive->read(cd, cdSize) == static_cast<int>(cdSize))
-			{
-				ok = true;
-				uint32_t p = 0;
-				while (p + 46 <= cdSize && core::readLittleEndian<uint32_t>(cd + p) == CENTRAL_HEADER_SIGNATURE)
-				{
-					SCentralRecord r;
-					r.crc32 = core::readLittleEndian<uint32_t>(cd + p + 16);
-					r.compressedSize = core::readLittleEndian<uint32_t>(cd + p + 20);
-					r.uncompressedSize = core::readLittleEndian<uint32_t>(cd + p + 24);
-					r.headerOffset = core::readLittleEndian<uint32_t>(cd + p + 42);
-					Central.push_back(r);
-					p += 46u + core::readLittleEndian<uint16_t>(cd + p + 28) + core::readLittleEndian<uint16_t>(cd + p + 30) + core::readLittleEndian<uint16_t>(cd + p + 32);
-				}
-				Central.sort();
-			}
-			delete[] cd;
-			break;
-		}
-	}
-	delete[] tail;
-	Archive->seek(resumeAt);
-	return ok;
-}
-
-int CZipReader::findCentralRecord(int64_t headerOffset) const
-{
-	int left = 0;
-	int right = static_cast<int>(Central.size()) - 1;
-	while (left <= right)
-	{
-		const int m = left + (right - left) / 2;
-		const int64_t at = Central[static_cast<unsigned int>(m)].headerOffset;
-		if (at == headerOffset)
-			return m;
-		if (at < headerOffset)
-			left = m + 1;
-		else
-			right = m - 1;
-	}
-	return -1;
 }
 
 void CZipReader::deletePathFromFilename(core::stringc& name)
