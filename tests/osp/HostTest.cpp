@@ -453,6 +453,23 @@ struct AudioApp : Osp::Media::IAudioOutEventListener {
     int next = 0;
 };
 
+TEST_F(OspHostRun, WithoutAWavFileThePlayedSoundIsNotKept)
+{
+    // Only a test's HeadlessRun keeps what played; the host's own runs would grow by
+    // every sample for as long as they last.
+    osp::host::Options o;
+    o.home = dir / "home";
+    ASSERT_TRUE(configure(o));
+    AudioApp audio(10);
+    FakeApp::setup() = [&](FakeApp& a) {
+        a.onInit = [&](FakeApp& self) { return self.standardInit() && audio.open(); };
+    };
+    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
+    EXPECT_EQ(audio.ends, 10);
+    EXPECT_EQ(run.bufferEndEvents(), 10);
+    EXPECT_TRUE(run.capturedAudio().empty());
+}
+
 TEST_F(OspHostRun, TheWavCaptureIsStandardPcmThatSoxReads)
 {
     osp::host::Options o;

@@ -101,7 +101,7 @@ AudioCapture::~AudioCapture() = default;
 void AudioCapture::reset()
 {
     m_captured.clear();
-    m_toMemory = true;
+    m_toMemory = false;
     m_bufferEnds = 0;
     m_wav.reset();
 }

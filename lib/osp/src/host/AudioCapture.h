@@ -1,5 +1,6 @@
-// What the audio outputs played: kept in memory for tests, or written as a WAV
-// file for the host's --wav. The file appears under its name only when the run
+// What the audio outputs played: kept in memory when a test's run asks for it
+// (a run of the executable keeps nothing, so its memory does not grow with its
+// length), or written as a WAV file for the host's --wav. The file appears under its name only when the run
 // ends (osp/AtomicFile.h), so a killed run leaves the previous capture or none.
 #pragma once
 
@@ -18,9 +19,11 @@ class AudioCapture {
 public:
     AudioCapture();
     ~AudioCapture();
-    // Capture to memory, nothing captured, no buffer ends counted; an unfinished
-    // WAV file is abandoned.
+    // Nothing kept or captured, no buffer ends counted; an unfinished WAV file is
+    // abandoned.
     void reset();
+    // Keeps what plays in memory from now on (tests read it through captured()).
+    void keepInMemory() { m_toMemory = true; }
 
     // Captures into a WAV file at path instead of memory. False, with a one-line
     // message, when the file cannot be started.
@@ -37,7 +40,7 @@ public:
 
 private:
     std::vector<std::int16_t> m_captured;
-    bool m_toMemory = true;
+    bool m_toMemory = false;
     int m_bufferEnds = 0;
     std::unique_ptr<WavWriter> m_wav;
 };

@@ -30,6 +30,7 @@ HeadlessRun::HeadlessRun(const std::string& homeFolder)
 {
     detail::resetPlatform();
     detail::hostLog().setKeepLines(true);
+    detail::audioCapture().keepInMemory();
     osp::gl::clearFailure();
     osp::gl::useSurfacelessEgl(host::kScreenWidth, host::kScreenHeight);
     osp::gl::setSwapHook(&swapHook, nullptr);

@@ -88,7 +88,8 @@ public:
     void AudioRelease();
 
     // Everything the audio outputs played, as 16-bit samples (interleaved when
-    // stereo), and the number of buffer-end events delivered.
+    // stereo), and the number of buffer-end events delivered. A host run started
+    // by host::configure() keeps no samples.
     const std::vector<std::int16_t>& capturedAudio() const;
     int bufferEndEvents() const;
     int framesPresented() const;
