@@ -453,6 +453,17 @@ struct AudioApp : Osp::Media::IAudioOutEventListener {
     int next = 0;
 };
 
+// Runs an application on the configured host that plays ten buffers of AudioApp's ramp.
+void playTenBuffers()
+{
+    AudioApp audio(10);
+    FakeApp::setup() = [&](FakeApp& a) {
+        a.onInit = [&](FakeApp& self) { return self.standardInit() && audio.open(); };
+    };
+    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
+    EXPECT_EQ(audio.ends, 10);
+}
+
 TEST_F(OspHostRun, WithoutAWavFileThePlayedSoundIsNotKept)
 {
     // Only a test's HeadlessRun keeps what played; the host's own runs would grow by
@@ -460,12 +471,7 @@ TEST_F(OspHostRun, WithoutAWavFileThePlayedSoundIsNotKept)
     osp::host::Options o;
     o.home = dir / "home";
     ASSERT_TRUE(configure(o));
-    AudioApp audio(10);
-    FakeApp::setup() = [&](FakeApp& a) {
-        a.onInit = [&](FakeApp& self) { return self.standardInit() && audio.open(); };
-    };
-    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
-    EXPECT_EQ(audio.ends, 10);
+    playTenBuffers();
     EXPECT_EQ(run.bufferEndEvents(), 10);
     EXPECT_TRUE(run.capturedAudio().empty());
 }
@@ -476,12 +482,7 @@ TEST_F(OspHostRun, TheWavCaptureIsStandardPcmThatSoxReads)
     o.home = dir / "home";
     o.wav = dir / "capture.wav";
     ASSERT_TRUE(configure(o));
-    AudioApp audio(10);
-    FakeApp::setup() = [&](FakeApp& a) {
-        a.onInit = [&](FakeApp& self) { return self.standardInit() && audio.open(); };
-    };
-    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
-    EXPECT_EQ(audio.ends, 10);
+    playTenBuffers();
 
     std::string info;
     ASSERT_EQ(shell("sox --i '" + o.wav + "'", &info), 0) << info;
