@@ -379,6 +379,71 @@ TEST_F(GLRender, CornerColoursOfARectangleGoToTheirCorners)
 	EXPECT_TRUE(colourNear(frame.at(798, 478), SColor(255, 255, 255, 255), 12)); // lower right: white
 }
 
+TEST_F(GLRender, RenderTargetsShowTheirPictureUpright)
+{
+	video::ITexture* target = driver->addRenderTargetTexture(core::dimension2d<int>(64, 64), "picture");
+	ASSERT_NE(nullptr, target);
+	driver->setClearColor(SColor(255, 0, 0, 0));
+	driver->beginScene();
+	ASSERT_TRUE(driver->setRenderTarget(target, video::ECBF_COLOR | video::ECBF_DEPTH));
+	driver->beginScene2D();
+	driver->draw2DRectangle(SColor(255, 255, 0, 0), core::rect<int>(0, 0, 64, 32));
+	driver->draw2DRectangle(SColor(255, 0, 0, 255), core::rect<int>(0, 32, 64, 64));
+	driver->endScene2D();
+	ASSERT_TRUE(driver->setRenderTarget(nullptr, video::ECBF_COLOR | video::ECBF_DEPTH));
+	driver->beginScene2D();
+	driver->draw2DImage(target, core::position2d<int>(100, 100));
+	driver->endScene2D();
+	driver->endScene();
+	const Frame frame = readFrame();
+	EXPECT_TRUE(colourNear(frame.at(132, 110), SColor(255, 255, 0, 0), 0));
+	EXPECT_TRUE(colourNear(frame.at(132, 150), SColor(255, 0, 0, 255), 0));
+	EXPECT_TRUE(colourNear(frame.at(50, 50), SColor(255, 0, 0, 0), 0));
+}
+
+class GLStencil : public GLRender
+{
+protected:
+	void SetUp() override { start(Mesa, true); }
+};
+
+TEST_F(GLStencil, ShadowVolumeDarkensExactlyThePixelsInsideIt)
+{
+	GLint stencilBits = 0;
+	glGetIntegerv_1(GL_STENCIL_BITS, &stencilBits);
+	ASSERT_GT(stencilBits, 0);
+	driver->setClearColor(SColor(255, 0, 0, 0));
+	driver->beginScene();
+	driver->clearBuffers(video::ECBF_COLOR | video::ECBF_DEPTH);
+	orthographic3D();
+	// Transparent fill: nothing shows, the stencil buffer is cleared.
+	driver->drawStencilShadow(true);
+	video::SMaterial receiver;
+	receiver.setFlag(video::EMF_LIGHTING, false);
+	receiver.setFlag(video::EMF_BACK_FACE_CULLING, false);
+	driver->setMaterial(receiver);
+	drawGrid(4, 50.0f, SColor(255, 200, 200, 200));
+
+	// A box from depth 40 to 60 around the receiver, over the middle of the view.
+	const float x0 = -0.5f, x1 = 0.5f, y0 = -0.5f, y1 = 0.5f, z0 = 40.0f, z1 = 60.0f;
+	const core::vector3df c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
+	                              {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+	const int faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7}, {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
+	std::vector<core::vector3df> volume;
+	for (const auto& f : faces)
+		for (int k : {0, 1, 2, 0, 2, 3})
+			volume.push_back(c[f[k]]);
+	driver->drawStencilShadowVolume(volume.data(), int(volume.size()), false);
+	driver->drawStencilShadow(false, SColor(128, 0, 0, 0), SColor(128, 0, 0, 0), SColor(128, 0, 0, 0),
+	                          SColor(128, 0, 0, 0));
+	driver->endScene();
+	const Frame frame = readFrame();
+	EXPECT_TRUE(videotest::within565(frame.at(400, 240), SColor(255, 100, 100, 100)));
+	EXPECT_TRUE(videotest::within565(frame.at(250, 150), SColor(255, 100, 100, 100)));
+	EXPECT_TRUE(videotest::within565(frame.at(100, 100), SColor(255, 200, 200, 200)));
+	EXPECT_TRUE(videotest::within565(frame.at(700, 400), SColor(255, 200, 200, 200)));
+}
+
 // Every level of a native texture, sampled by drawing the texture at that
 // level's size (nearest level, mipmaps on).
 void expectLevels(GLRender* test, video::IVideoDriver* driver, const std::string& name, int side,

@@ -373,4 +373,92 @@ TEST_F(GLStateCache, ClippedImagesCutTheirTextureCoordinates)
 	driver->endScene();
 }
 
+TEST_F(GLStateCache, IdentityLinesPostEffectsAndShaders)
+{
+	start(Recorded);
+	EXPECT_EQ(video::EDT_OGLES1_DRIVER, driver->getDriverType());
+	EXPECT_EQ(std::u16string(u"OpenGL ES-CM 1.1 osp-recorder"), std::u16string(driver->getName()));
+	EXPECT_STREQ("osp", driver->getVendorInfo().c_str());
+	EXPECT_EQ(65535u, driver->getMaximalPrimitiveCount());
+
+	videotest::WarningCount log;
+	EXPECT_EQ(0, driver->addShaderMaterial("v", "p"));
+	EXPECT_TRUE(log.contains("Error: CCommonGLDriver::addShaderMaterial() not supported.", ELL_INFORMATION));
+	EXPECT_EQ(0, driver->addHighLevelShaderMaterial("v", "p"));
+	EXPECT_EQ(nullptr, driver->getGPUProgrammingServices());
+	EXPECT_TRUE(log.contains("Error: CCommonGLDriver::getGPUProgrammingServices() not supported.", ELL_INFORMATION));
+
+	// Too many primitives for one draw are refused with the reason.
+	std::vector<video::S3DVertex> two(3);
+	std::vector<unsigned short> indices(3 * 65536, 0);
+	rec.clearCalls();
+	driver->drawVertexPrimitiveList(two.data(), indices.data(), 0, 3, 65536, video::EVT_STANDARD,
+	                                scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
+	EXPECT_EQ(0u, calls("glDrawElements"));
+	EXPECT_TRUE(log.contains("Could not draw triangles, too many primitives(65536), maxium is 65535.", ELL_ERROR));
+
+	// A 3D line flushes the batch first; a 2D line does not.
+	driver->setOption(video::EVDO_BATCHING, true);
+	driver->beginScene();
+	videotest::VertexMeshBuffer* small = grid(2);
+	driver->drawMeshBuffer(small);
+	rec.clearCalls();
+	driver->draw3DLine(core::vector3df(0, 0, 0), core::vector3df(1, 1, 1), SColor(255, 1, 2, 3));
+	ASSERT_EQ(1u, calls("glDrawElements"));
+	ASSERT_EQ(1u, calls("glDrawArrays"));
+	EXPECT_EQ(GL_LINES, rec.last("glDrawArrays")->i(0));
+	EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 255}),
+	          (std::vector<int64_t>{rec.last("glColor4ub")->i(0), rec.last("glColor4ub")->i(1),
+	                                rec.last("glColor4ub")->i(2), rec.last("glColor4ub")->i(3)}));
+	driver->drawMeshBuffer(small);
+	rec.clearCalls();
+	// Switching batching off draws what waits.
+	driver->setOption(video::EVDO_BATCHING, false);
+	EXPECT_EQ(1u, calls("glDrawElements"));
+	small->drop();
+
+	// The post-effect pass: a manager of its own, cleared colour and depth at its start.
+	EXPECT_EQ(nullptr, driver->getPostProcess());
+	driver->beginPostProcess(); // nothing without a manager
+	driver->createPostProcess();
+	driver->createPostProcess();
+	ASSERT_NE(nullptr, driver->getPostProcess());
+	rec.clearCalls();
+	driver->beginPostProcess();
+	ASSERT_EQ(1u, calls("glClear"));
+	EXPECT_EQ(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, rec.last("glClear")->i(0));
+	driver->endPostProcess();
+	driver->destroyPostProcess();
+	EXPECT_EQ(nullptr, driver->getPostProcess());
+	driver->endScene();
+}
+
+TEST_F(GLStateCache, UpsideDownTexturesAreFlippedByTheirTextureMatrix)
+{
+	start(Recorded);
+	video::ITexture* target = driver->addRenderTargetTexture(core::dimension2d<int>(16, 16), "flipped");
+	ASSERT_NE(0u, target->getFlags() & video::ETF_UPSIDE_DOWN);
+	video::SMaterial material;
+	material.setFlag(video::EMF_LIGHTING, false);
+	material.setTexture(0, target);
+	driver->setMaterial(material);
+	videotest::VertexMeshBuffer* mb = grid(5);
+	driver->drawMeshBuffer(mb);
+	// v becomes 1 - v.
+	const std::vector<float> m = rec.matrix(GL_TEXTURE, 0);
+	ASSERT_EQ(16u, m.size());
+	EXPECT_EQ(1.0f, m[0]);
+	EXPECT_EQ(-1.0f, m[5]);
+	EXPECT_EQ(1.0f, m[13]);
+
+	// An ordinary texture with the identity: the identity.
+	material.setTexture(0, texture("plain"));
+	driver->setMaterial(material);
+	driver->drawMeshBuffer(mb);
+	const std::vector<float> identity = rec.matrix(GL_TEXTURE, 0);
+	EXPECT_EQ(1.0f, identity[5]);
+	EXPECT_EQ(0.0f, identity[13]);
+	mb->drop();
+}
+
 } // namespace
