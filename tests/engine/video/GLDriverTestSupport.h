@@ -23,6 +23,21 @@
 namespace videotest
 {
 
+//! What the application does at exit: the driver leaves EGL to it.
+inline void destroyEgl()
+{
+	using engine::video::COpenGLESDriver;
+	if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY) {
+		sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+		sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
+		sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
+		sglTerminate(COpenGLESDriver::GLDisplay);
+	}
+	COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
+	COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
+	COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+}
+
 class GLDriverTest : public testing::Test
 {
 protected:
@@ -55,16 +70,7 @@ protected:
 			Files->drop();
 		Files = nullptr;
 		osp::gl::useMesa();
-		using engine::video::COpenGLESDriver;
-		if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY) {
-			sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-			sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-			sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-			sglTerminate(COpenGLESDriver::GLDisplay);
-		}
-		COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
-		COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
-		COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+		destroyEgl();
 		Host.reset();
 	}
 

@@ -50,14 +50,7 @@ TEST(GLWindow, TheDriverDrawsIntoTheSdlWindow)
 
 	driver->drop();
 	files->drop();
-	using video::COpenGLESDriver;
-	sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-	sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-	sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-	sglTerminate(COpenGLESDriver::GLDisplay);
-	COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
-	COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
-	COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+	videotest::destroyEgl();
 	osp::gl::useSurfacelessEgl();
 	SDL_DestroyWindow(window);
 	SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -137,7 +137,6 @@ public:
 	                             unsigned primitiveCount, E_VERTEX_TYPE vertexType,
 	                             scene::E_PRIMITIVE_TYPE primitiveType, E_INDEX_TYPE indexType,
 	                             IDriverBinding** binding) override;
-	void drawMeshBuffer(const scene::IMeshBuffer* meshBuffer) override;
 	void draw3DLine(const core::vector3df& start, const core::vector3df& end,
 	                SColor color = SColor(255, 255, 255, 255)) override;
 	using CNullDriver::draw2DImage;
@@ -278,6 +277,14 @@ public:
 	                                                 bool flagA, bool flagB) = 0;
 
 protected:
+	//! What the last draws were: nothing yet, 2D or 3D.
+	enum E_RENDER_MODE
+	{
+		ERM_NONE = 0,
+		ERM_2D,
+		ERM_3D
+	};
+
 	//! The quad of 2D drawing: position, texture coordinates, colour.
 	struct QuadVertex
 	{

@@ -39,8 +39,7 @@ enum E_VERTEX_ATTRIBUTE
 };
 
 //! A read view on one stream: element i is at Data + i x Stride.
-template <template <class> class TVector, class TElement>
-struct SAccessorEx
+struct SAccessorBase
 {
 	unsigned Type = ECT_FLOAT;
 	unsigned Stride = 0;
@@ -48,30 +47,31 @@ struct SAccessorEx
 	core::vector3df Scale = core::vector3df(1.0f, 1.0f, 1.0f);
 	core::vector3df Offset = core::vector3df(0.0f, 0.0f, 0.0f);
 
-	//! offset + value x scale per axis.
+	const unsigned char* element(unsigned i) const { return static_cast<const unsigned char*>(Data) + size_t(i) * Stride; }
+};
+
+//! Three-component elements of TElement, read as offset + value x scale.
+template <template <class> class TVector, class TElement>
+struct SAccessorEx : SAccessorBase
+{
 	void get(unsigned i, TVector<float>& out) const
 	{
 		TElement v[3];
-		std::memcpy(v, static_cast<const unsigned char*>(Data) + size_t(i) * Stride, sizeof(v));
+		std::memcpy(v, element(i), sizeof(v));
 		out.X = Offset.X + static_cast<float>(v[0]) * Scale.X;
 		out.Y = Offset.Y + static_cast<float>(v[1]) * Scale.Y;
 		out.Z = Offset.Z + static_cast<float>(v[2]) * Scale.Z;
 	}
 };
 
+//! Whole values (colours) as they are stored.
 template <class TValue>
-struct SAccessor
+struct SAccessor : SAccessorBase
 {
-	unsigned Type = ECT_UNSIGNED_BYTE;
-	unsigned Stride = 0;
-	const void* Data = nullptr;
-	core::vector3df Scale = core::vector3df(1.0f, 1.0f, 1.0f);
-	core::vector3df Offset = core::vector3df(0.0f, 0.0f, 0.0f);
-
 	TValue get(unsigned i) const
 	{
 		TValue v;
-		std::memcpy(&v, static_cast<const unsigned char*>(Data) + size_t(i) * Stride, sizeof(v));
+		std::memcpy(&v, element(i), sizeof(v));
 		return v;
 	}
 };

@@ -416,8 +416,7 @@ const core::vector3df& CBatchBuffer::getPosition(unsigned i) const
 
 core::vector3df& CBatchBuffer::getPosition(unsigned i)
 {
-	unsigned char* p = attribute(i, Vertices.Position);
-	return p ? *reinterpret_cast<core::vector3df*>(p) : s_noVector;
+	return const_cast<core::vector3df&>(static_cast<const CBatchBuffer*>(this)->getPosition(i));
 }
 
 const core::vector3df& CBatchBuffer::getNormal(unsigned i) const
@@ -428,8 +427,7 @@ const core::vector3df& CBatchBuffer::getNormal(unsigned i) const
 
 core::vector3df& CBatchBuffer::getNormal(unsigned i)
 {
-	unsigned char* p = attribute(i, Vertices.Normal);
-	return p ? *reinterpret_cast<core::vector3df*>(p) : s_noVector;
+	return const_cast<core::vector3df&>(static_cast<const CBatchBuffer*>(this)->getNormal(i));
 }
 
 const core::vector2df& CBatchBuffer::getTCoords(unsigned i, unsigned layer) const
@@ -440,8 +438,7 @@ const core::vector2df& CBatchBuffer::getTCoords(unsigned i, unsigned layer) cons
 
 core::vector2df& CBatchBuffer::getTCoords(unsigned i, unsigned layer)
 {
-	unsigned char* p = layer >= 1 && layer <= 2 ? attribute(i, Vertices.TexCoord[layer - 1]) : nullptr;
-	return p ? *reinterpret_cast<core::vector2df*>(p) : s_noCoords;
+	return const_cast<core::vector2df&>(static_cast<const CBatchBuffer*>(this)->getTCoords(i, layer));
 }
 
 void CBatchBuffer::setHardwareMappingHint(E_HARDWARE_MAPPING hint, E_BUFFER_TYPE buffer)

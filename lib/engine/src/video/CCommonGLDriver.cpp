@@ -33,13 +33,6 @@ const unsigned kDefaultSegmentLimit = 16;
 
 const unsigned short kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
-enum E_RENDER_MODE
-{
-	ERM_NONE = 0,
-	ERM_2D,
-	ERM_3D
-};
-
 } // namespace
 
 CCommonGLDriver::SShadowState::SShadowState()

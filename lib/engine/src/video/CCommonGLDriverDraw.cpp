@@ -22,13 +22,6 @@ namespace video
 namespace
 {
 
-enum E_RENDER_MODE
-{
-	ERM_NONE = 0,
-	ERM_2D,
-	ERM_3D
-};
-
 // A batch addresses its vertices with 16-bit indices.
 const unsigned kMaxBatchVertexCount = 65535;
 
@@ -207,20 +200,6 @@ void CCommonGLDriver::flush()
 	if (batching)
 		CNullDriver::setOption(EVDO_BATCHING, true);
 	Flushing = false;
-}
-
-void CCommonGLDriver::drawMeshBuffer(const scene::IMeshBuffer* meshBuffer)
-{
-	if (!meshBuffer)
-		return;
-	if (SHWBufferLink* link = getBufferLink(meshBuffer)) {
-		drawHardwareBuffer(link);
-		return;
-	}
-	drawVertexPrimitiveList(meshBuffer->getVertices(), meshBuffer->getIndices(), meshBuffer->getVertexIndexStart(),
-	                        meshBuffer->getVertexIndexEnd(), meshBuffer->getIndexCount() / 3,
-	                        meshBuffer->getVertexType(), meshBuffer->getPrimitiveType(), meshBuffer->getIndexType(),
-	                        &const_cast<scene::IMeshBuffer*>(meshBuffer)->DriverBinding);
 }
 
 const S3DVertexComponentArrays& CCommonGLDriver::convertVertexType(const void* vertices, E_VERTEX_TYPE type)
@@ -931,6 +910,48 @@ IDriverBinding* CCommonGLDriver::createBinding()
 
 // Stencil shadows.
 
+namespace
+{
+
+// The GL state both stencil operations change and give back.
+struct SStencilStateBackup
+{
+	SStencilStateBackup()
+		: Lighting(glIsEnabled_1(GL_LIGHTING)), Fog(glIsEnabled_1(GL_FOG)), StencilTest(glIsEnabled_1(GL_STENCIL_TEST)),
+		  ColorMask{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}, DepthFunc(GL_LESS), StencilFunc(GL_ALWAYS), StencilRef(0),
+		  StencilValueMask(~0), StencilFail(GL_KEEP), StencilZFail(GL_KEEP), StencilZPass(GL_KEEP)
+	{
+		glGetBooleanv_1(GL_COLOR_WRITEMASK, ColorMask);
+		glGetIntegerv_1(GL_DEPTH_FUNC, &DepthFunc);
+		glGetIntegerv_1(GL_STENCIL_FUNC, &StencilFunc);
+		glGetIntegerv_1(GL_STENCIL_REF, &StencilRef);
+		glGetIntegerv_1(GL_STENCIL_VALUE_MASK, &StencilValueMask);
+		glGetIntegerv_1(GL_STENCIL_FAIL, &StencilFail);
+		glGetIntegerv_1(GL_STENCIL_PASS_DEPTH_FAIL, &StencilZFail);
+		glGetIntegerv_1(GL_STENCIL_PASS_DEPTH_PASS, &StencilZPass);
+	}
+
+	void restore() const
+	{
+		if (Lighting)
+			glEnable_1(GL_LIGHTING);
+		if (Fog)
+			glEnable_1(GL_FOG);
+		if (!StencilTest)
+			glDisable_1(GL_STENCIL_TEST);
+		glDepthFunc_1(GLenum(DepthFunc));
+		glColorMask_1(ColorMask[0], ColorMask[1], ColorMask[2], ColorMask[3]);
+		glStencilOp_1(GLenum(StencilFail), GLenum(StencilZFail), GLenum(StencilZPass));
+		glStencilFunc_1(GLenum(StencilFunc), StencilRef, GLuint(StencilValueMask));
+	}
+
+	GLboolean Lighting, Fog, StencilTest;
+	GLboolean ColorMask[4];
+	GLint DepthFunc, StencilFunc, StencilRef, StencilValueMask, StencilFail, StencilZFail, StencilZPass;
+};
+
+} // namespace
+
 void CCommonGLDriver::drawStencilShadowVolume(const core::vector3df* triangles, int count, bool zfail)
 {
 	if (!StencilBuffer || !triangles || count <= 0)
@@ -944,19 +965,9 @@ void CCommonGLDriver::drawStencilShadowVolume(const core::vector3df* triangles, 
 	}
 	applyMatricesChanges(false);
 
-	const GLboolean lighting = glIsEnabled_1(GL_LIGHTING), fog = glIsEnabled_1(GL_FOG),
-	                stencilTest = glIsEnabled_1(GL_STENCIL_TEST), cullFace = glIsEnabled_1(GL_CULL_FACE);
-	GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-	glGetBooleanv_1(GL_COLOR_WRITEMASK, colorMask);
-	GLint depthFunc = GL_LESS, stencilFunc = GL_ALWAYS, stencilRef = 0, stencilValueMask = ~0, stencilFail = GL_KEEP,
-	      stencilZFail = GL_KEEP, stencilZPass = GL_KEEP, cullMode = GL_BACK;
-	glGetIntegerv_1(GL_DEPTH_FUNC, &depthFunc);
-	glGetIntegerv_1(GL_STENCIL_FUNC, &stencilFunc);
-	glGetIntegerv_1(GL_STENCIL_REF, &stencilRef);
-	glGetIntegerv_1(GL_STENCIL_VALUE_MASK, &stencilValueMask);
-	glGetIntegerv_1(GL_STENCIL_FAIL, &stencilFail);
-	glGetIntegerv_1(GL_STENCIL_PASS_DEPTH_FAIL, &stencilZFail);
-	glGetIntegerv_1(GL_STENCIL_PASS_DEPTH_PASS, &stencilZPass);
+	const SStencilStateBackup saved;
+	const GLboolean cullFace = glIsEnabled_1(GL_CULL_FACE);
+	GLint cullMode = GL_BACK;
 	glGetIntegerv_1(GL_CULL_FACE_MODE, &cullMode);
 	const bool depthMask = Shadow.DepthMask != 0;
 
@@ -992,19 +1003,10 @@ void CCommonGLDriver::drawStencilShadowVolume(const core::vector3df* triangles, 
 	}
 	++DrawCalls;
 
-	if (lighting)
-		glEnable_1(GL_LIGHTING);
-	if (fog)
-		glEnable_1(GL_FOG);
-	if (!stencilTest)
-		glDisable_1(GL_STENCIL_TEST);
+	saved.restore();
 	if (!cullFace)
 		glDisable_1(GL_CULL_FACE);
 	setDepthMask(depthMask);
-	glDepthFunc_1(GLenum(depthFunc));
-	glColorMask_1(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-	glStencilOp_1(GLenum(stencilFail), GLenum(stencilZFail), GLenum(stencilZPass));
-	glStencilFunc_1(GLenum(stencilFunc), stencilRef, GLuint(stencilValueMask));
 	glCullFace_1(GLenum(cullMode));
 }
 
@@ -1016,20 +1018,9 @@ void CCommonGLDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEd
 	flush();
 	disableTextures(0);
 
-	const GLboolean lighting = glIsEnabled_1(GL_LIGHTING), fog = glIsEnabled_1(GL_FOG),
-	                stencilTest = glIsEnabled_1(GL_STENCIL_TEST), blend = glIsEnabled_1(GL_BLEND);
-	GLboolean colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-	glGetBooleanv_1(GL_COLOR_WRITEMASK, colorMask);
-	GLint depthFunc = GL_LESS, stencilFunc = GL_ALWAYS, stencilRef = 0, stencilValueMask = ~0, stencilFail = GL_KEEP,
-	      stencilZFail = GL_KEEP, stencilZPass = GL_KEEP, shadeModel = GL_SMOOTH, frontFace = GL_CCW,
-	      blendSrc = GL_ONE, blendDst = GL_ZERO;
-	glGetIntegerv_1(GL_DEPTH_FUNC, &depthFunc);
-	glGetIntegerv_1(GL_STENCIL_FUNC, &stencilFunc);
-	glGetIntegerv_1(GL_STENCIL_REF, &stencilRef);
-	glGetIntegerv_1(GL_STENCIL_VALUE_MASK, &stencilValueMask);
-	glGetIntegerv_1(GL_STENCIL_FAIL, &stencilFail);
-	glGetIntegerv_1(GL_STENCIL_PASS_DEPTH_FAIL, &stencilZFail);
-	glGetIntegerv_1(GL_STENCIL_PASS_DEPTH_PASS, &stencilZPass);
+	const SStencilStateBackup saved;
+	const GLboolean blend = glIsEnabled_1(GL_BLEND);
+	GLint shadeModel = GL_SMOOTH, frontFace = GL_CCW, blendSrc = GL_ONE, blendDst = GL_ZERO;
 	glGetIntegerv_1(GL_SHADE_MODEL, &shadeModel);
 	glGetIntegerv_1(GL_FRONT_FACE, &frontFace);
 	glGetIntegerv_1(GL_BLEND_SRC, &blendSrc);
@@ -1066,19 +1057,10 @@ void CCommonGLDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEd
 		glClear_1(GL_STENCIL_BUFFER_BIT);
 	glPopMatrix_1();
 
-	if (lighting)
-		glEnable_1(GL_LIGHTING);
-	if (fog)
-		glEnable_1(GL_FOG);
-	if (!stencilTest)
-		glDisable_1(GL_STENCIL_TEST);
+	saved.restore();
 	if (!blend)
 		glDisable_1(GL_BLEND);
 	setDepthMask(depthMask);
-	glColorMask_1(colorMask[0], colorMask[1], colorMask[2], colorMask[3]);
-	glDepthFunc_1(GLenum(depthFunc));
-	glStencilFunc_1(GLenum(stencilFunc), stencilRef, GLuint(stencilValueMask));
-	glStencilOp_1(GLenum(stencilFail), GLenum(stencilZFail), GLenum(stencilZPass));
 	glShadeModel_1(GLenum(shadeModel));
 	glFrontFace_1(GLenum(frontFace));
 	glBlendFunc_1(GLenum(blendSrc), GLenum(blendDst));

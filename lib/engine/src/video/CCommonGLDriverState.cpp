@@ -16,13 +16,6 @@ namespace video
 namespace
 {
 
-enum E_RENDER_MODE
-{
-	ERM_NONE = 0,
-	ERM_2D,
-	ERM_3D
-};
-
 // Bits of the changed-matrix mask.
 enum
 {
@@ -61,67 +54,57 @@ CCommonGLDriver::SShadowState::STexEnv& CCommonGLDriver::activeTexEnv()
 	return Shadow.TexEnv[unit < 4 ? unit : 0];
 }
 
+namespace
+{
+
+// One integer value of the active unit's environment, sent when it changes.
+void setTexEnvValue(GLint& shadow, GLenum pname, GLint value)
+{
+	if (shadow == value)
+		return;
+	glTexEnvi_1(GL_TEXTURE_ENV, pname, value);
+	shadow = value;
+}
+
+} // namespace
+
 void CCommonGLDriver::setTexEnvMode(GLint mode)
 {
-	SShadowState::STexEnv& env = activeTexEnv();
-	if (env.Mode == mode)
-		return;
-	glTexEnvi_1(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
-	env.Mode = mode;
+	setTexEnvValue(activeTexEnv().Mode, GL_TEXTURE_ENV_MODE, mode);
 }
 
 void CCommonGLDriver::setCombineRGB(GLint mode)
 {
-	SShadowState::STexEnv& env = activeTexEnv();
-	if (env.CombineRGB == mode)
-		return;
-	glTexEnvi_1(GL_TEXTURE_ENV, GL_COMBINE_RGB, mode);
-	env.CombineRGB = mode;
+	setTexEnvValue(activeTexEnv().CombineRGB, GL_COMBINE_RGB, mode);
 }
 
 void CCommonGLDriver::setCombineAlpha(GLint mode)
 {
-	SShadowState::STexEnv& env = activeTexEnv();
-	if (env.CombineAlpha == mode)
-		return;
-	glTexEnvi_1(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, mode);
-	env.CombineAlpha = mode;
+	setTexEnvValue(activeTexEnv().CombineAlpha, GL_COMBINE_ALPHA, mode);
 }
 
 void CCommonGLDriver::setSourceRGB(unsigned source, GLint value)
 {
-	SShadowState::STexEnv& env = activeTexEnv();
-	if (source > 2 || env.SourceRGB[source] == value)
-		return;
-	glTexEnvi_1(GL_TEXTURE_ENV, GL_SRC0_RGB + source, value);
-	env.SourceRGB[source] = value;
+	if (source <= 2)
+		setTexEnvValue(activeTexEnv().SourceRGB[source], GL_SRC0_RGB + source, value);
 }
 
 void CCommonGLDriver::setSourceAlpha(unsigned source, GLint value)
 {
-	SShadowState::STexEnv& env = activeTexEnv();
-	if (source > 2 || env.SourceAlpha[source] == value)
-		return;
-	glTexEnvi_1(GL_TEXTURE_ENV, GL_SRC0_ALPHA + source, value);
-	env.SourceAlpha[source] = value;
+	if (source <= 2)
+		setTexEnvValue(activeTexEnv().SourceAlpha[source], GL_SRC0_ALPHA + source, value);
 }
 
 void CCommonGLDriver::setOperandRGB(unsigned operand, GLint value)
 {
-	SShadowState::STexEnv& env = activeTexEnv();
-	if (operand > 2 || env.OperandRGB[operand] == value)
-		return;
-	glTexEnvi_1(GL_TEXTURE_ENV, GL_OPERAND0_RGB + operand, value);
-	env.OperandRGB[operand] = value;
+	if (operand <= 2)
+		setTexEnvValue(activeTexEnv().OperandRGB[operand], GL_OPERAND0_RGB + operand, value);
 }
 
 void CCommonGLDriver::setOperandAlpha(unsigned operand, GLint value)
 {
-	SShadowState::STexEnv& env = activeTexEnv();
-	if (operand > 2 || env.OperandAlpha[operand] == value)
-		return;
-	glTexEnvi_1(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA + operand, value);
-	env.OperandAlpha[operand] = value;
+	if (operand <= 2)
+		setTexEnvValue(activeTexEnv().OperandAlpha[operand], GL_OPERAND0_ALPHA + operand, value);
 }
 
 void CCommonGLDriver::setRGBScale(GLfloat scale)

@@ -14,6 +14,29 @@ bool isNewMaterialType(const SMaterial& material, const SMaterial& lastMaterial,
 	return resetAll || material.MaterialType != lastMaterial.MaterialType;
 }
 
+namespace
+{
+
+// Unit 1 (made active) combines layer 1 with what unit 0 gave: op(previous, texture).
+void combineUnit1(CCommonGLDriver* driver, GLint op)
+{
+	driver->activeTexture(GL_TEXTURE1);
+	driver->setTexEnvMode(GL_COMBINE);
+	driver->setCombineRGB(op);
+	driver->setSourceRGB(0, GL_PREVIOUS);
+	driver->setSourceRGB(1, GL_TEXTURE);
+}
+
+// Unit 1 back to plain modulation, unit 0 active again.
+void modulateUnit1(CCommonGLDriver* driver)
+{
+	driver->activeTexture(GL_TEXTURE1);
+	driver->setTexEnvMode(GL_MODULATE);
+	driver->activeTexture(GL_TEXTURE0);
+}
+
+} // namespace
+
 void CCommonGLMaterialRenderer_SOLID::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                                                     bool resetAll, IMaterialRendererServices* services)
 {
@@ -44,9 +67,8 @@ void CCommonGLMaterialRenderer_SOLID_2_LAYER::onSetMaterial(const SMaterial& mat
 void CCommonGLMaterialRenderer_SOLID_2_LAYER::onUnsetMaterial()
 {
 	Driver->activeTexture(GL_TEXTURE1);
-	Driver->setTexEnvMode(GL_MODULATE);
 	Driver->setOperandRGB(2, GL_SRC_COLOR);
-	Driver->activeTexture(GL_TEXTURE0);
+	modulateUnit1(Driver);
 }
 
 void CCommonGLMaterialRenderer_LIGHTMAP::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
@@ -62,11 +84,7 @@ void CCommonGLMaterialRenderer_LIGHTMAP::onSetMaterial(const SMaterial& material
 	Driver->setTexEnvMode(lit ? GL_MODULATE : GL_REPLACE);
 	if (!Driver->queryFeature(EVDF_MULTITEXTURE))
 		return;
-	Driver->activeTexture(GL_TEXTURE1);
-	Driver->setTexEnvMode(GL_COMBINE);
-	Driver->setCombineRGB(type == EMT_LIGHTMAP_ADD ? GL_ADD_SIGNED : GL_MODULATE);
-	Driver->setSourceRGB(0, GL_PREVIOUS);
-	Driver->setSourceRGB(1, GL_TEXTURE);
+	combineUnit1(Driver, type == EMT_LIGHTMAP_ADD ? GL_ADD_SIGNED : GL_MODULATE);
 	Driver->setCombineAlpha(GL_MODULATE);
 	Driver->setSourceAlpha(0, GL_PREVIOUS);
 	Driver->setSourceAlpha(1, GL_PREVIOUS);
@@ -82,8 +100,7 @@ void CCommonGLMaterialRenderer_LIGHTMAP::onUnsetMaterial()
 {
 	Driver->activeTexture(GL_TEXTURE1);
 	Driver->setRGBScale(1.0f);
-	Driver->setTexEnvMode(GL_MODULATE);
-	Driver->activeTexture(GL_TEXTURE0);
+	modulateUnit1(Driver);
 	Driver->setTexEnvMode(GL_MODULATE);
 }
 
@@ -94,19 +111,13 @@ void CCommonGLMaterialRenderer_DETAIL_MAP::onSetMaterial(const SMaterial& materi
 	setTexturesAndBasicStates(material, lastMaterial, resetAll, 2);
 	if (!isNewMaterialType(material, lastMaterial, resetAll) || !Driver->queryFeature(EVDF_MULTITEXTURE))
 		return;
-	Driver->activeTexture(GL_TEXTURE1);
-	Driver->setTexEnvMode(GL_COMBINE);
-	Driver->setCombineRGB(GL_ADD_SIGNED);
-	Driver->setSourceRGB(0, GL_PREVIOUS);
-	Driver->setSourceRGB(1, GL_TEXTURE);
+	combineUnit1(Driver, GL_ADD_SIGNED);
 	Driver->activeTexture(GL_TEXTURE0);
 }
 
 void CCommonGLMaterialRenderer_DETAIL_MAP::onUnsetMaterial()
 {
-	Driver->activeTexture(GL_TEXTURE1);
-	Driver->setTexEnvMode(GL_MODULATE);
-	Driver->activeTexture(GL_TEXTURE0);
+	modulateUnit1(Driver);
 }
 
 void CCommonGLMaterialRenderer_SPHERE_MAP::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
@@ -125,20 +136,14 @@ void CCommonGLMaterialRenderer_SPHERE_MAP::onUnsetMaterial()
 
 void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::setReflectionUnit()
 {
-	Driver->activeTexture(GL_TEXTURE1);
-	Driver->setTexEnvMode(GL_COMBINE);
-	Driver->setCombineRGB(GL_ADD);
-	Driver->setSourceRGB(0, GL_PREVIOUS);
-	Driver->setSourceRGB(1, GL_TEXTURE);
+	combineUnit1(Driver, GL_ADD);
 	Driver->setTexGen(1, ETGT_SIMPLE_SPHERE_MAP);
 }
 
 void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::unsetReflectionUnit()
 {
-	Driver->activeTexture(GL_TEXTURE1);
-	Driver->setTexEnvMode(GL_MODULATE);
 	Driver->setTexGen(1, ETGT_NONE);
-	Driver->activeTexture(GL_TEXTURE0);
+	modulateUnit1(Driver);
 }
 
 void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::onSetMaterial(const SMaterial& material,

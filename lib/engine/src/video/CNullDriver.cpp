@@ -816,10 +816,11 @@ void CNullDriver::drawMeshBuffer(const scene::IMeshBuffer* meshBuffer)
 		drawHardwareBuffer(link);
 		return;
 	}
+	// The mesh buffer's binding slot goes with the draw: a driver may fill it.
 	drawVertexPrimitiveList(meshBuffer->getVertices(), meshBuffer->getIndices(), meshBuffer->getVertexIndexStart(),
 	                        meshBuffer->getVertexIndexEnd(), meshBuffer->getIndexCount() / 3,
 	                        meshBuffer->getVertexType(), meshBuffer->getPrimitiveType(), meshBuffer->getIndexType(),
-	                        nullptr);
+	                        &const_cast<scene::IMeshBuffer*>(meshBuffer)->DriverBinding);
 }
 
 void CNullDriver::setFog(SColor color, bool linearFog, float start, float end, float density, bool pixelFog,
