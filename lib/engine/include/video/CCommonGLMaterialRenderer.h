@@ -24,9 +24,12 @@ public:
 protected:
 	//! What every built-in renderer does first: disables the units after the
 	//! ones it uses (1 or 2), binds the material's textures on them, and sets
-	//! the basic render states.
-	void setTexturesAndBasicStates(const SMaterial& material, const SMaterial& lastMaterial, bool resetAll,
+	//! the basic render states. True when the renderer's own state is due:
+	//! on a reset, or when the last material was of another type.
+	bool setTexturesAndBasicStates(const SMaterial& material, const SMaterial& lastMaterial, bool resetAll,
 	                               unsigned textureUnits);
+	//! glBlendFunc and blending on.
+	static void enableBlend(unsigned source, unsigned destination);
 
 	CCommonGLDriver* Driver;
 };

@@ -9,11 +9,6 @@ namespace engine
 namespace video
 {
 
-bool isNewMaterialType(const SMaterial& material, const SMaterial& lastMaterial, bool resetAll)
-{
-	return resetAll || material.MaterialType != lastMaterial.MaterialType;
-}
-
 namespace
 {
 
@@ -41,8 +36,7 @@ void CCommonGLMaterialRenderer_SOLID::onSetMaterial(const SMaterial& material, c
                                                     bool resetAll, IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 1);
-	if (isNewMaterialType(material, lastMaterial, resetAll))
+	if (setTexturesAndBasicStates(material, lastMaterial, resetAll, 1))
 		Driver->setTexEnvMode(GL_MODULATE);
 }
 
@@ -50,8 +44,7 @@ void CCommonGLMaterialRenderer_SOLID_2_LAYER::onSetMaterial(const SMaterial& mat
                                                             bool resetAll, IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 2);
-	if (!isNewMaterialType(material, lastMaterial, resetAll) || !Driver->queryFeature(EVDF_MULTITEXTURE))
+	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 2) || !Driver->queryFeature(EVDF_MULTITEXTURE))
 		return;
 	Driver->activeTexture(GL_TEXTURE1);
 	Driver->setTexEnvMode(GL_COMBINE);
@@ -75,8 +68,7 @@ void CCommonGLMaterialRenderer_LIGHTMAP::onSetMaterial(const SMaterial& material
                                                        bool resetAll, IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 2);
-	if (!isNewMaterialType(material, lastMaterial, resetAll))
+	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 2))
 		return;
 	const unsigned type = material.MaterialType;
 	const bool lit = type == EMT_LIGHTMAP_LIGHTING || type == EMT_LIGHTMAP_LIGHTING_M2 ||
@@ -108,8 +100,7 @@ void CCommonGLMaterialRenderer_DETAIL_MAP::onSetMaterial(const SMaterial& materi
                                                          bool resetAll, IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 2);
-	if (!isNewMaterialType(material, lastMaterial, resetAll) || !Driver->queryFeature(EVDF_MULTITEXTURE))
+	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 2) || !Driver->queryFeature(EVDF_MULTITEXTURE))
 		return;
 	combineUnit1(Driver, GL_ADD_SIGNED);
 	Driver->activeTexture(GL_TEXTURE0);
@@ -124,8 +115,7 @@ void CCommonGLMaterialRenderer_SPHERE_MAP::onSetMaterial(const SMaterial& materi
                                                          bool resetAll, IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 1);
-	if (isNewMaterialType(material, lastMaterial, resetAll))
+	if (setTexturesAndBasicStates(material, lastMaterial, resetAll, 1))
 		Driver->setTexGen(0, ETGT_SIMPLE_SPHERE_MAP);
 }
 
@@ -151,8 +141,7 @@ void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::onSetMaterial(const SMaterial
                                                                  IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 2);
-	if (isNewMaterialType(material, lastMaterial, resetAll) && Driver->queryFeature(EVDF_MULTITEXTURE))
+	if (setTexturesAndBasicStates(material, lastMaterial, resetAll, 2) && Driver->queryFeature(EVDF_MULTITEXTURE))
 		setReflectionUnit();
 }
 
@@ -166,12 +155,10 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR::onSetMaterial(const SMater
                                                                     IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 1);
-	if (!isNewMaterialType(material, lastMaterial, resetAll))
+	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 1))
 		return;
-	glBlendFunc_1(GL_SRC_ALPHA, GL_ONE);
 	Driver->setTexEnvMode(GL_MODULATE);
-	glEnable_1(GL_BLEND);
+	enableBlend(GL_SRC_ALPHA, GL_ONE);
 }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR::onUnsetMaterial()
@@ -184,8 +171,8 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::onSetMaterial(const SM
                                                                         IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 1);
-	if (!isNewMaterialType(material, lastMaterial, resetAll) && material.TypeParams[0] == lastMaterial.TypeParams[0])
+	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 1) &&
+	    material.TypeParams[0] == lastMaterial.TypeParams[0])
 		return;
 	Driver->setTexEnvMode(GL_COMBINE);
 	Driver->setCombineRGB(GL_MODULATE);
@@ -196,8 +183,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::onSetMaterial(const SM
 	if (AlphaTest) {
 		glEnable_1(GL_ALPHA_TEST);
 	} else {
-		glBlendFunc_1(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-		glEnable_1(GL_BLEND);
+		enableBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	}
 }
 
@@ -214,8 +200,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA::onSetMaterial(const SMa
                                                                        IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 1);
-	if (!isNewMaterialType(material, lastMaterial, resetAll))
+	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 1))
 		return;
 	Driver->setTexEnvMode(GL_COMBINE);
 	Driver->setCombineAlpha(GL_REPLACE);
@@ -223,8 +208,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA::onSetMaterial(const SMa
 	Driver->setCombineRGB(GL_MODULATE);
 	Driver->setSourceRGB(0, GL_PRIMARY_COLOR);
 	Driver->setSourceRGB(1, GL_TEXTURE);
-	glBlendFunc_1(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-	glEnable_1(GL_BLEND);
+	enableBlend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_VERTEX_ALPHA::onUnsetMaterial()
@@ -246,13 +230,11 @@ void CCommonGLMaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER::onSetMaterial(con
                                                                              IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 2);
-	if (!isNewMaterialType(material, lastMaterial, resetAll))
+	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 2))
 		return;
 	if (Driver->queryFeature(EVDF_MULTITEXTURE))
 		setReflectionUnit();
-	glBlendFunc_1(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-	glEnable_1(GL_BLEND);
+	enableBlend(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
 }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_REFLECTION_2_LAYER::onUnsetMaterial()
@@ -304,8 +286,7 @@ void CCommonGLMaterialRenderer_ONETEXTURE_BLEND::onSetMaterial(const SMaterial& 
 	Driver->setCombineRGB(GL_MODULATE);
 	Driver->setSourceRGB(0, GL_TEXTURE);
 	Driver->setRGBScale(float(modulation));
-	glBlendFunc_1(getGLBlend(source), getGLBlend(destination));
-	glEnable_1(GL_BLEND);
+	enableBlend(getGLBlend(source), getGLBlend(destination));
 	if (getTexelAlpha(source) || getTexelAlpha(destination)) {
 		Driver->setCombineAlpha(GL_REPLACE);
 		Driver->setSourceAlpha(0, GL_TEXTURE);
@@ -330,12 +311,10 @@ void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onSetMaterial(c
                                                                                IMaterialRendererServices* services)
 {
 	(void)services;
-	setTexturesAndBasicStates(material, lastMaterial, resetAll, 1);
-	if (!isNewMaterialType(material, lastMaterial, resetAll))
+	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 1))
 		return;
 	Driver->setTexEnvMode(GL_MODULATE);
-	glBlendFunc_1(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-	glEnable_1(GL_BLEND);
+	enableBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onUnsetMaterial()
@@ -347,8 +326,7 @@ void CCommonGLMaterialRenderer_2D_ALPHA::onSetMaterial(const SMaterial& material
                                                        bool resetAll, IMaterialRendererServices* services)
 {
 	(void)services;
-	glEnable_1(GL_BLEND);
-	glBlendFunc_1(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+	enableBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 	setTexturesAndBasicStates(material, lastMaterial, resetAll, 1);
 	const bool textureAlpha = material.getFlag(EMF_2D_USE_TEXTURE_ALPHA);
 	const bool vertexAlpha = material.getFlag(EMF_2D_USE_VERTEX_ALPHA);

@@ -11,9 +11,6 @@ namespace engine
 namespace video
 {
 
-//! Whether a material becomes current afresh: reset, or another type before.
-bool isNewMaterialType(const SMaterial& material, const SMaterial& lastMaterial, bool resetAll);
-
 class CCommonGLMaterialRenderer_SOLID : public CCommonGLMaterialRenderer
 {
 public:
