@@ -112,6 +112,21 @@ protected:
 	std::unique_ptr<osp::control::HeadlessRun> Host;
 };
 
+//! A native texture file made at build time by make_btex.sh: level i has
+//! colour i of nativeLevelColours.
+inline std::vector<unsigned char> nativeFile(const std::string& type, int w, int h, int levels, bool alpha = false)
+{
+	return readHostFile(std::string(VYRE_VIDEO_BTEX) + "/" + type + "_" + std::to_string(w) + "x" + std::to_string(h) +
+	                    "_" + std::to_string(levels) + (alpha ? "_alpha" : "") + ".btex");
+}
+inline std::vector<engine::video::SColor> nativeLevelColours()
+{
+	using engine::video::SColor;
+	return {SColor(255, 255, 0, 0),     SColor(255, 0, 255, 0),     SColor(255, 0, 0, 255),
+	        SColor(255, 255, 255, 0),   SColor(255, 0, 255, 255),   SColor(255, 255, 0, 255),
+	        SColor(255, 255, 255, 255), SColor(255, 128, 128, 128), SColor(255, 64, 64, 64)};
+}
+
 //! Channels of a and b differ by at most tolerance.
 inline ::testing::AssertionResult colourNear(engine::video::SColor a, engine::video::SColor b, int tolerance,
                                              bool withAlpha = false)

@@ -470,38 +470,18 @@ void expectLevels(GLRender* test, video::IVideoDriver* driver, const std::string
 
 TEST_F(GLRender, NativeTexturesShowEachOfTheirLevels)
 {
-	const char* tools = std::getenv("VYRE_TOOLS_DIR");
-	const std::string writer = std::string(tools ? tools : VYRE_TEST_BUILD_DIR "/../tools") + "/btex_writer";
-	const std::string dir = Host->home();
-	const std::vector<std::string> colours = {"ff0000ff", "00ff00ff", "0000ffff", "ffff00ff",
-	                                          "00ffffff", "ff00ffff", "ffffffff"};
-	std::vector<SColor> expected;
-	std::string list;
-	for (const std::string& c : colours) {
-		const unsigned long v = std::strtoul(c.c_str(), nullptr, 16);
-		expected.push_back(SColor(255, (v >> 24) & 0xFF, (v >> 16) & 0xFF, (v >> 8) & 0xFF));
-		list += " " + c;
-	}
 	const struct
 	{
 		const char* Type;
 		int Side;
-		unsigned Levels;
+		int Levels;
 	} files[] = {{"pvrtc4", 64, 7}, {"pvrtc2", 64, 7}, {"rgba8888", 16, 5}, {"rgb565", 16, 5},
 	             {"argb1555", 16, 5}, {"rgba4444", 8, 4}};
+	const std::vector<SColor> colours = videotest::nativeLevelColours();
 	for (const auto& f : files) {
-		std::string levelList;
-		for (unsigned i = 0; i < f.Levels; ++i)
-			levelList += " " + colours[i];
 		const std::string name = std::string(f.Type) + ".btex";
-		const std::string path = dir + "/" + name;
-		ASSERT_EQ(0, std::system(("\"" + writer + "\" " + f.Type + " " + std::to_string(f.Side) + " " +
-		                          std::to_string(f.Side) + " \"" + path + "\"" + levelList)
-		                             .c_str()))
-			<< f.Type;
-		Files->add("/Home/" + name, videotest::readHostFile(path));
-		expectLevels(this, driver, name, f.Side,
-		             std::vector<SColor>(expected.begin(), expected.begin() + f.Levels), 8);
+		Files->add("/Home/" + name, videotest::nativeFile(f.Type, f.Side, f.Side, f.Levels));
+		expectLevels(this, driver, name, f.Side, std::vector<SColor>(colours.begin(), colours.begin() + f.Levels), 8);
 	}
 }
 

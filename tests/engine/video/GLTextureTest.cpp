@@ -17,18 +17,9 @@ using video::SColor;
 class GLTexture : public videotest::GLDriverTest
 {
 protected:
-	// A file of the given levels made by the btex_writer tool, as bytes.
-	std::vector<unsigned char> native(const std::string& type, int w, int h, int levels, bool alpha = false)
+	static std::vector<unsigned char> native(const std::string& type, int w, int h, int levels, bool alpha = false)
 	{
-		const char* tools = std::getenv("VYRE_TOOLS_DIR");
-		const std::string writer = std::string(tools ? tools : VYRE_TEST_BUILD_DIR "/../tools") + "/btex_writer";
-		const std::string path = Host->home() + "/made.btex";
-		std::string command = "\"" + writer + "\" " + (alpha ? "--alpha " : "") + type + " " + std::to_string(w) +
-		                      " " + std::to_string(h) + " \"" + path + "\"";
-		for (int i = 0; i < levels; ++i)
-			command += " 80402" + std::to_string(i % 10) + "ff";
-		EXPECT_EQ(0, std::system(command.c_str())) << command;
-		return videotest::readHostFile(path);
+		return videotest::nativeFile(type, w, h, levels, alpha);
 	}
 	video::ITexture* load(const std::string& name, const std::vector<unsigned char>& bytes)
 	{
