@@ -14,5 +14,18 @@ cp build/content/data.bar build/content/vyre_strings.bar home/
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/vyre --home home "$@"
 fi
-build/vyre --headless --frames 300 --home home --screenshot home/shot.png "$@"
-echo "Headless run finished; the last frame is in home/shot.png"
+# Defaults for what the caller's own options do not set (the host refuses a repeated option).
+defaults=(--headless --frames 300 --home home --screenshot home/shot.png)
+args=()
+for ((i = 0; i < ${#defaults[@]}; i++)); do
+  option=${defaults[i]}
+  value=
+  [ "$option" = --headless ] || { i=$((i + 1)); value=${defaults[i]}; }
+  case " $* " in *" $option "*) continue ;; esac
+  args+=("$option" ${value:+"$value"})
+done
+build/vyre "${args[@]}" "$@"
+case " $* " in
+  *" --screenshot "*) echo "Headless run finished" ;;
+  *) echo "Headless run finished; the last frame is in home/shot.png" ;;
+esac

@@ -16,6 +16,9 @@ export CTEST_OUTPUT_ON_FAILURE=1
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
+# Mesa's software rasteriser draws on the calling thread: no worker threads for
+# LeakSanitizer to stop at exit, and the same frames whatever the number of cores.
+export LP_NUM_THREADS=0
 
 bash scripts/build.sh test
 echo "test tree built (${SECONDS}s)"
