@@ -4,6 +4,7 @@ Python's standard library only (an independent reading of the format).
 
     swf_actions.py MOVIE                 prints "code length" per tag, nested tags indented
     swf_actions.py MOVIE --extract DIR   writes each DoAction / DoInitAction body as DIR/NAME_N.bin
+    swf_actions.py MOVIE MOVIE...        the listing of each, after a line "# MOVIE"
 """
 import os
 import struct
@@ -58,6 +59,13 @@ def main():
                 with open(os.path.join(out, f'{name}_{count}.bin'), 'wb') as f:
                     f.write(code_bytes)
                 count += 1
+        return
+    if len(sys.argv) > 2:
+        for movie in sys.argv[1:]:
+            print(f'# {movie}')
+            data = movie_body(movie)
+            for depth, code, body in tags(data, skip_rect(data, 8) + 4, len(data)):
+                print(f'{"  " * depth}{code} {len(body)}')
         return
     for depth, code, body in tags(data, offset, len(data)):
         print(f'{"  " * depth}{code} {len(body)}')

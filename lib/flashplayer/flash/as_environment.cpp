@@ -351,8 +351,15 @@ void as_environment::load_file(const char* url, const as_value& target_value)
 	switch (file_type)
 	{
 	case 1:
-		// PENDING(flash): the player's create_movie of the full URL (the URL itself
-		// when absolute, else after the work directory) and replace_me on success.
+		if (player* owner = get_player())
+		{
+			// An absolute name is refused by create_movie: movies stay inside the
+			// working directory.
+			const bool absolute = url[0] == '/' || url[1] == ':';
+			movie_definition* m = absolute ? owner->create_movie(url) : owner->create_movie_in_workdir(url);
+			if (m)
+				target->replace_me(m);
+		}
 		break;
 	case 2:
 		log_error("flash is not linked to jpeglib -- can't load jpeg image data!\n");

@@ -7,6 +7,7 @@
 #include "flash/character.h"
 #include "flash/event_id.h"
 #include "flash/player.h"
+#include "flash/root.h"
 #include "script_state.h"
 
 #include <cstdio>
@@ -61,9 +62,11 @@ as_object* as_object::get_global() const
 
 as_object* as_object::get_root_movie()
 {
-	character* ch = cast_to<character>(this);
-	// PENDING(flash): a plain object reaches the root movie through its player's root.
-	return ch ? ch->get_root_movie() : nullptr;
+	if (character* ch = cast_to<character>(this))
+		return ch->get_root_movie();
+	player* p = get_player();
+	root* r = p ? p->get_root() : nullptr;
+	return r ? r->get_root_movie() : nullptr;
 }
 
 bool as_object::get_member(const fl_stringi& name, as_value* val)

@@ -236,13 +236,14 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* m)
 	const int height = in->read_u16();
 	const bool compressed = in->read_u8() != 0;
 	const uint32_t length = in->read_u32();
+	// Uncompressed data must be in the tag; compressed data must be able to
+	// inflate to the length.
 	const int64_t left = tag_bytes_left(in);
-	const bool fits = compressed ? plausible_size(id, width, height, length, left)
-	                             : plausible_size(id, width, height, 0, 0) && int64_t(length) <= left;
-	if (!fits || length > uint32_t(MAX_IMAGE_PIXELS * 4))
+	const int64_t limit = compressed ? left * MAX_INFLATE_RATIO + 1024 : left;
+	if (int64_t(length) > limit || int64_t(length) > MAX_IMAGE_PIXELS * 4 ||
+	    int64_t(width) * height > MAX_IMAGE_PIXELS)
 	{
-		if (fits)
-			log_warning("native image %d of %u bytes refused\n", id, length);
+		log_warning("native image %d of %u bytes refused: its data holds %lld bytes\n", id, length, (long long)left);
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}

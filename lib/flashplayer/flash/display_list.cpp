@@ -273,9 +273,13 @@ int display_list::get_highest_depth() const
 
 bool display_list::advance(float delta_time)
 {
+	// Children removed meanwhile stay alive until the next advance of this list
+	// (an empty list lets them go too).
 	if (m_display_object_array.size() == 0)
+	{
+		m_advance_snapshot.clear();
 		return false;
-	// Children removed meanwhile stay alive until the next advance of this list.
+	}
 	m_advance_snapshot = m_display_object_array;
 	bool need_advance = false;
 	for (int i = 0; i < m_advance_snapshot.size(); ++i)

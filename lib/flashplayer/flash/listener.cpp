@@ -58,8 +58,8 @@ void listener::notify(const event_id& ev)
 
 void listener::notify(const fl_stringi& event_name, const fn_call& fn)
 {
-	// PENDING(flash): only when the call's player has a root.
-	if (!fn.env)
+	player* p = fn.get_player();
+	if (!fn.env || !p || !p->get_root())
 		return;
 	array<smart_ptr<as_object>> objects = live_copy(m_listeners);
 	for (int i = 0; i < objects.size(); ++i)

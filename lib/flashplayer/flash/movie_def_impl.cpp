@@ -3,6 +3,8 @@
 #include "base/fl_file.h"
 #include "base/log.h"
 #include "flash/execute_tag.h"
+#include "flash/flash_as_classes/abc_def.h"
+#include "flash/flash_as_classes/as_3_function.h"
 #include "flash/flash_as_classes/as_global.h"
 #include "flash/generic_character.h"
 #include "flash/player.h"
@@ -174,6 +176,29 @@ void movie_def_impl::add_symbol_class(int id, const fl_string& name)
 bool movie_def_impl::get_symbol_class(int id, fl_string* name) const
 {
 	return m_symbol_classes.get(id, name);
+}
+
+void movie_def_impl::add_abc(const fl_string& name, abc_def* abc)
+{
+	m_abc_name = name;
+	m_abc = abc;
+}
+
+as_function* movie_def_impl::instanciate_class(character* instance)
+{
+	fl_string name;
+	if (!m_abc || !instance || !get_symbol_class(instance->get_id() == -1 ? 0 : instance->get_id(), &name))
+		return nullptr;
+	instance_info* info = m_abc->find_instance(name);
+	if (!info)
+		return nullptr;
+	for (int i = 0; i < m_abc->m_instance.size(); ++i)
+		if (m_abc->m_instance[i].get_ptr() == info)
+		{
+			m_abc->set_instance_members(i, instance);
+			break;
+		}
+	return m_abc->get_class_constructor(name);
 }
 
 void movie_def_impl::add_scene(int frame, const fl_string& name)

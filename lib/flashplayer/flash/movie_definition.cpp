@@ -114,10 +114,13 @@ void movie_definition_sub::set_depth_transforms(int depth, const matrix* m, cons
 
 void read_timeline_tags(stream* in, int end, movie_definition_sub* m, bool stop_at_end_tag)
 {
+	// Nested timelines are listed indented (sprites open a tag of their own).
+	const int indent = 2 * (in->get_open_tag_count());
 	while (uint32_t(in->get_position()) < uint32_t(end) && !m->is_stopping())
 	{
 		const int start = in->get_position();
 		const int tag_type = in->open_tag();
+		log_parse("%*s%d %d\n", indent, "", tag_type, in->get_tag_end_position() - in->get_position());
 		if (tag_type == 1)
 			m->inc_loading_frame();
 		else

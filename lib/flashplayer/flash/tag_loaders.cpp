@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "flash/button.h"
 #include "flash/execute_tag.h"
+#include "flash/flash_as_classes/abc_def.h"
 #include "flash/generic_character.h"
 #include "flash/place_object.h"
 #include "flash/player.h"
@@ -131,7 +132,7 @@ void ensure_loaders_registered()
 	register_tag_loader(70, place_object_2_loader);
 	register_tag_loader(76, symbol_class_loader);
 	register_tag_loader(77, define_metadata_loader);
-	// PENDING(flash): DoABC (82), once ActionScript 3 blocks are read.
+	register_tag_loader(82, define_abc_loader);
 	register_tag_loader(83, define_shape_loader);
 	register_tag_loader(84, define_shape_morph_loader);
 	register_tag_loader(86, define_scene_loader);
@@ -168,6 +169,17 @@ void define_shape_morph_loader(stream* in, int, movie_definition_sub* m)
 void define_text_loader(stream* in, int, movie_definition_sub* m)
 {
 	bounds_loader(in, m);
+}
+
+void define_abc_loader(stream* in, int, movie_definition_sub* m)
+{
+	in->read_u32();   // flags
+	fl_string name;
+	in->read_string(&name);
+	smart_ptr<abc_def> abc(new abc_def(m->get_player()));
+	// A block that cannot be read whole is refused (abc_def said why).
+	if (abc->read(in))
+		m->add_abc(name, abc.get_ptr());
 }
 
 void sprite_loader(stream* in, int, movie_definition_sub* m)

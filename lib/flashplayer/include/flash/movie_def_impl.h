@@ -79,10 +79,12 @@ public:
 	int get_create_font_shapes() const override { return m_create_font_shapes; }
 	bool is_multithread() const override { return m_loaded; }
 
+	void add_abc(const fl_string& name, abc_def* abc) override;
 	// The class name SymbolClass gave a character id (id 0: the main timeline).
 	bool get_symbol_class(int id, fl_string* name) const;
-	// PENDING(flash): ActionScript 3 classes of symbols, once DoABC blocks are read.
-	as_function* instanciate_class(character* instance) override { return nullptr; }
+	// The ActionScript 3 class of the instance's symbol: its instance traits become
+	// the instance's members, and its constructor is the answer (null without one).
+	as_function* instanciate_class(character* instance) override;
 
 private:
 	hash<int, smart_ptr<character_def>> m_characters;
@@ -94,6 +96,8 @@ private:
 	array<import_info> m_imports;
 	array<smart_ptr<bitmap_info>> m_bitmap_list;
 	hash<int, fl_string> m_symbol_classes;
+	fl_string m_abc_name;
+	smart_ptr<abc_def> m_abc;
 	hash<int, fl_string> m_scenes;
 	hash<int, fl_string> m_frame_labels;
 	rect m_frame_size;

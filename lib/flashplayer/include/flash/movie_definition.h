@@ -15,6 +15,7 @@
 namespace flash
 {
 
+class abc_def;
 class bitmap_character_def;
 class bitmap_info;
 class execute_tag;
@@ -58,6 +59,8 @@ public:
 	virtual void add_symbol_class(int id, const fl_string& name) {}
 	virtual void add_scene(int frame, const fl_string& name) {}
 	virtual void add_frame_label(int frame, const fl_string& label) {}
+	// An ActionScript 3 block; a later one replaces it.
+	virtual void add_abc(const fl_string& name, abc_def* abc) {}
 	virtual void add_character(int id, character_def* def) {}
 	virtual void add_font(int id, character_def* font) {}
 	virtual character_def* get_font(int id) = 0;

@@ -33,6 +33,7 @@ void clears_tag_loaders();
 void end_loader(stream* in, int tag_type, movie_definition_sub* m);
 void null_loader(stream* in, int tag_type, movie_definition_sub* m);
 void sprite_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_abc_loader(stream* in, int tag_type, movie_definition_sub* m);
 void frame_label_loader(stream* in, int tag_type, movie_definition_sub* m);
 void export_loader(stream* in, int tag_type, movie_definition_sub* m);
 void import_loader(stream* in, int tag_type, movie_definition_sub* m);
