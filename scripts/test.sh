@@ -2,8 +2,10 @@
 # Installs what is missing, then:
 #  - builds one clang tree (build-test) under AddressSanitizer and
 #    UndefinedBehaviorSanitizer with the tests, the fuzz targets and a compile of every
-#    public header on its own, runs every test there, then the fuzz targets within one
-#    fixed time budget (VYRE_FUZZ_SECONDS, shared by all targets);
+#    public header on its own, runs every test there, plays the ActionScript
+#    conformance movies of ../shared/corpus/avm1-peer (VYRE_CORPUS_DIR) against their
+#    expected-failure list, then the fuzz targets within one fixed time budget
+#    (VYRE_FUZZ_SECONDS, shared by all targets);
 #  - builds the run command's tree (build) for the executable and the benchmarks only
 #    (benchmarks are built, not run) and runs the executable headless for a few frames.
 # Ends with one summary line.
@@ -27,6 +29,11 @@ trap 'rm -f "$log"' EXIT
 ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error | tee "$log"
 
 echo "tests run (${SECONDS}s)"
+# The ActionScript conformance movies, beside the checkout as shared/ is beside main/.
+corpus=${VYRE_CORPUS_DIR:-../shared/corpus/avm1-peer}
+[ -d "$corpus" ] || { echo "conformance corpus $corpus is missing"; exit 1; }
+build-test/tools/swf_conformance "$corpus" --jobs "$VYRE_JOBS"
+echo "conformance movies run (${SECONDS}s)"
 bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
 echo "fuzz targets run (${SECONDS}s)"
 

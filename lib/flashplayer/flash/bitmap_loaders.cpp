@@ -22,7 +22,9 @@ const int64_t MAX_INFLATE_RATIO = 1032;
 
 void add_bitmap(movie_definition_sub* m, int id, bitmap_info* bitmap)
 {
-	m->add_bitmap_character(id, new bitmap_character(m->get_player(), bitmap));
+	// Held while added: a sprite's timeline drops definitions.
+	smart_ptr<bitmap_character> ch(new bitmap_character(m->get_player(), bitmap));
+	m->add_bitmap_character(id, ch.get_ptr());
 }
 
 int64_t tag_bytes_left(stream* in)
@@ -254,12 +256,15 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* m)
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
-	std::memset(data->data(), 0, length);
-	fl_file* file = in->get_underlying_stream();
-	if (compressed)
-		inflate_wrapper(file, data->data(), int(length));
-	else
-		file->read_fully(data, int(length));
+	if (length > 0)
+	{
+		std::memset(data->data(), 0, length);
+		fl_file* file = in->get_underlying_stream();
+		if (compressed)
+			inflate_wrapper(file, data->data(), int(length));
+		else
+			file->read_fully(data, int(length));
+	}
 	add_bitmap(m, id, render::create_bitmap_info_native(width, height, data));
 }
 

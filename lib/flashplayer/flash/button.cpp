@@ -396,9 +396,9 @@ bool button_character_instance::has_keypress_event()
 void button_character_loader(stream* in, int tag_type, movie_definition_sub* m)
 {
 	const int id = in->read_u16();
-	button_character_definition* def = new button_character_definition(m->get_player());
+	smart_ptr<button_character_definition> def(new button_character_definition(m->get_player()));
 	def->read(in, tag_type, m);
-	m->add_character(id, def);
+	m->add_character(id, def.get_ptr());
 }
 
 void button_sound_loader(stream* in, int tag_type, movie_definition_sub* m)

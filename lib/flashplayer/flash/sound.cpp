@@ -200,7 +200,8 @@ void define_sound_loader(stream* in, int, movie_definition_sub* m)
 		handler_id = handler->create_sound(data, data_bytes, int(sample_count), type, get_sample_rate(rate), stereo);
 		SwfFree(data);
 	}
-	m->add_sound_sample(id, new sound_sample(m->get_player(), handler_id));
+	smart_ptr<sound_sample> sample(new sound_sample(m->get_player(), handler_id));
+	m->add_sound_sample(id, sample.get_ptr());
 }
 
 void start_sound_loader(stream* in, int, movie_definition_sub* m)

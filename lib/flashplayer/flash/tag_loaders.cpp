@@ -40,9 +40,9 @@ public:
 void bounds_loader(stream* in, movie_definition_sub* m)
 {
 	const int id = in->read_u16();
-	bounds_character_def* def = new bounds_character_def(m->get_player());
+	smart_ptr<bounds_character_def> def(new bounds_character_def(m->get_player()));
 	def->m_bound.read(in);
-	m->add_character(id, def);
+	m->add_character(id, def.get_ptr());
 }
 
 bool before_tag_end(stream* in)

@@ -1,0 +1,137 @@
+// Loads arbitrary bytes as a whole movie (plain or compressed), then plays ten
+// frames under a small action budget, with a mouse press and a key in between,
+// and tears everything down. Imports and loads name further files that answer
+// with the same bytes, so nesting and cycles are reached too. Every failure
+// must be a log line, never a crash, an endless run or unbounded memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "base/fl_file.h"
+#include "base/log.h"
+#include "flash/as_standard_member.h"
+#include "flash/event_id.h"
+#include "flash/player.h"
+#include "flash/root.h"
+#include "flash/tag_loaders.h"
+
+using namespace flash;
+
+namespace
+{
+
+struct source
+{
+	const uint8_t* data;
+	int size;
+	int position;
+};
+
+const uint8_t* s_data = nullptr;
+int s_size = 0;
+
+int read(void* destination, int bytes, void* appdata)
+{
+	source* s = static_cast<source*>(appdata);
+	const int left = s->size - s->position;
+	const int n = bytes < left ? bytes : left;
+	if (n <= 0)
+		return 0;
+	std::memcpy(destination, s->data + s->position, size_t(n));
+	s->position += n;
+	return n;
+}
+
+int write(const void*, int, void*)
+{
+	return 0;
+}
+
+int seek(int position, void* appdata)
+{
+	source* s = static_cast<source*>(appdata);
+	if (position < 0 || position > s->size)
+		return 4;
+	s->position = position;
+	return 0;
+}
+
+int seek_to_end(void* appdata)
+{
+	source* s = static_cast<source*>(appdata);
+	s->position = s->size;
+	return 0;
+}
+
+int tell(const void* appdata)
+{
+	return static_cast<const source*>(appdata)->position;
+}
+
+bool eof(void* appdata)
+{
+	const source* s = static_cast<const source*>(appdata);
+	return s->position >= s->size;
+}
+
+int close(void* appdata)
+{
+	delete static_cast<source*>(appdata);
+	return 0;
+}
+
+// Every name opens the input again.
+fl_file* open(const char*)
+{
+	return new fl_file(new source{s_data, s_size, 0}, read, write, seek, seek_to_end, tell, eof, close);
+}
+
+void ignore(bool, const char*)
+{
+}
+
+void ignore_command(character*, const char*, const char*)
+{
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	static bool ready = false;
+	if (!ready)
+	{
+		register_log_callback(ignore);
+		register_fscommand_callback(ignore_command);
+		register_file_opener_callback(open);
+		set_action_limit(20000);
+		ready = true;
+	}
+	if (size > (1 << 20))
+		return 0;
+	s_data = data;
+	s_size = int(size);
+	standard_method_map_init();
+	{
+		smart_ptr<player> p(new player());
+		smart_ptr<root> r = p->load_file("movie.swf");
+		for (int frame = 0; frame < 10 && r; ++frame)
+		{
+			if (frame == 3)
+			{
+				r->notify_mouse_state(10, 10, 1);
+				if (character* movie = r->get_root_movie())
+					if (character* under = movie->get_topmost_mouse_entity(200.0f, 200.0f))
+						under->on_event(event_id(event_id::PRESS));
+				p->notify_key_event(13, true);
+			}
+			r->advance(r->get_frame_time());
+			if (root* current = p->get_root())
+				r = current;
+		}
+		r = nullptr;
+	}
+	clear_standard_method_map();
+	clears_tag_loaders();
+	return 0;
+}
