@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "flash/event_id.h"
 #include "flash/movie_definition.h"
+#include "flash/player.h"
 #include "flash/sprite_instance.h"
 #include "flash/stream.h"
 
@@ -189,6 +190,8 @@ button_character_instance::button_character_instance(player* owner, button_chara
 	}
 	for (int i = 0; i < records.size(); ++i)
 	{
+		if (owner && !owner->may_add_character())
+			break;
 		const button_record& record = records[i];
 		character_def* record_def = def->find_record_def(record.m_character_id, parent);
 		if (!record_def)

@@ -52,10 +52,14 @@ character::character(player* owner, character* parent, int id)
 	  m_world_matrix_dirty(true), m_world_cxform_dirty(true), m_visible(true), m_has_mouse_handler(false),
 	  m_need_advance(true)
 {
+	if (owner)
+		owner->count_character(1);
 }
 
 character::~character()
 {
+	if (player* owner = get_player())
+		owner->count_character(-1);
 	delete m_custom;
 }
 

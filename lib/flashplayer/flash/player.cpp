@@ -34,7 +34,8 @@ int s_action_limit = DEFAULT_ACTION_LIMIT;
 } // namespace
 
 player::player(player_context* context)
-	: m_user_ptr(nullptr), m_alive_generation(1), m_start_time(0), m_context(context)
+	: m_user_ptr(nullptr), m_alive_generation(1), m_start_time(0), m_context(context), m_character_count(0),
+	  m_warned_full(false)
 {
 	m_global = new as_object(this);
 	m_shared_prototype.set_as_object(new as_object(this));
@@ -166,6 +167,19 @@ void player::clear_library()
 	// A definition still held elsewhere (a root the game keeps) stays alive with
 	// its holder; only the cache's references go.
 	m_chardef_library.clear();
+}
+
+bool player::may_add_character()
+{
+	if (m_character_count < MAX_CHARACTERS)
+	{
+		m_warned_full = false;
+		return true;
+	}
+	if (!m_warned_full)
+		log_warning("%d characters alive: no more are placed\n", m_character_count);
+	m_warned_full = true;
+	return false;
 }
 
 void player::set_root(root* r)

@@ -134,10 +134,13 @@ void sprite_instance::clear_own_refs(as_object* target, array<as_object*>* work)
 
 bool sprite_instance::may_hold_children() const
 {
-	if (get_nesting_level() + 1 < MAX_DISPLAY_NESTING)
-		return true;
-	log_warning("display tree deeper than %d characters: placement refused\n", MAX_DISPLAY_NESTING);
-	return false;
+	if (get_nesting_level() + 1 >= MAX_DISPLAY_NESTING)
+	{
+		log_warning("display tree deeper than %d characters: placement refused\n", MAX_DISPLAY_NESTING);
+		return false;
+	}
+	player* owner = get_player();
+	return !owner || owner->may_add_character();
 }
 
 // Members.

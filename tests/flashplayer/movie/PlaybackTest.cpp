@@ -369,3 +369,17 @@ TEST_F(Buttons, RecordsAndActionsAsTheTagGivesThem)
 	EXPECT_FALSE(button()->on_event(flash::event_id(flash::event_id::PRESS)));
 	EXPECT_EQ(button()->get_mouse_state(), flash::button_character_instance::DOWN);
 }
+
+TEST_F(Playback, DefinitionsThatPlaceThemselvesStopAtTheCharacterLimit)
+{
+	// Each instance of sprite 2 places two more of itself: the tree would double
+	// at every level.
+	Timeline inner;
+	inner.place(1, 2, "left").place(2, 2, "right");
+	load(Movie(Timeline().sprite(2, 1, inner).place(1, 2, "top")));
+	EXPECT_LE(m_player->get_character_count(), flash::MAX_CHARACTERS);
+	EXPECT_TRUE(warned("no more are placed"));
+	play(2);
+	m_root = nullptr;
+	m_player = nullptr;
+}

@@ -68,6 +68,12 @@ public:
 	const as_value& get_movieclip_ctor() const { return m_movieclip_ctor; }
 	void set_movieclip_ctor(const as_value& ctor) { m_movieclip_ctor = ctor; }
 	player_context* get_context() const { return m_context; }
+	// Characters alive in this player; past MAX_CHARACTERS no more are placed (a
+	// movie's definitions may nest into each other many times over).
+	void count_character(int change) { m_character_count += change; }
+	int get_character_count() const { return m_character_count; }
+	// False, with one warning until the count drops again, when the stage is full.
+	bool may_add_character();
 	static void verbose_action(bool on);
 	static void verbose_parse(bool on);
 
@@ -119,7 +125,11 @@ private:
 	as_value m_shared_prototype;
 	as_value m_movieclip_ctor;
 	player_context* m_context;
+	int m_character_count;
+	bool m_warned_full;
 };
+
+const int MAX_CHARACTERS = 10000;
 
 // Imports nest at most this deep.
 const int MAX_IMPORT_NESTING = 16;
