@@ -14,76 +14,20 @@
 #include "flash/player.h"
 #include "flash/root.h"
 #include "flash/tag_loaders.h"
+#include "fuzz_swf_file.h"
 
 using namespace flash;
 
 namespace
 {
 
-struct source
-{
-	const uint8_t* data;
-	int size;
-	int position;
-};
-
 const uint8_t* s_data = nullptr;
 int s_size = 0;
-
-int read(void* destination, int bytes, void* appdata)
-{
-	source* s = static_cast<source*>(appdata);
-	const int left = s->size - s->position;
-	const int n = bytes < left ? bytes : left;
-	if (n <= 0)
-		return 0;
-	std::memcpy(destination, s->data + s->position, size_t(n));
-	s->position += n;
-	return n;
-}
-
-int write(const void*, int, void*)
-{
-	return 0;
-}
-
-int seek(int position, void* appdata)
-{
-	source* s = static_cast<source*>(appdata);
-	if (position < 0 || position > s->size)
-		return 4;
-	s->position = position;
-	return 0;
-}
-
-int seek_to_end(void* appdata)
-{
-	source* s = static_cast<source*>(appdata);
-	s->position = s->size;
-	return 0;
-}
-
-int tell(const void* appdata)
-{
-	return static_cast<const source*>(appdata)->position;
-}
-
-bool eof(void* appdata)
-{
-	const source* s = static_cast<const source*>(appdata);
-	return s->position >= s->size;
-}
-
-int close(void* appdata)
-{
-	delete static_cast<source*>(appdata);
-	return 0;
-}
 
 // Every name opens the input again.
 fl_file* open(const char*)
 {
-	return new fl_file(new source{s_data, s_size, 0}, read, write, seek, seek_to_end, tell, eof, close);
+	return fuzzswf::open(s_data, s_size);
 }
 
 void ignore(bool, const char*)
@@ -126,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 				p->notify_key_event(13, true);
 			}
 			r->advance(r->get_frame_time());
-			if (root* current = p->get_root())
+			// The new root is held before the old one (which keeps it) goes.
+			smart_ptr<root> current(p->get_root());
+			if (current)
 				r = current;
 		}
 		r = nullptr;

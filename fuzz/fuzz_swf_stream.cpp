@@ -10,67 +10,12 @@
 #include "base/fl_string.h"
 #include "flash/stream.h"
 #include "flash/types.h"
+#include "fuzz_swf_file.h"
 
 using namespace flash;
 
 namespace
 {
-
-struct source
-{
-	const uint8_t* data;
-	int size;
-	int position;
-};
-
-int read(void* destination, int bytes, void* appdata)
-{
-	source* s = static_cast<source*>(appdata);
-	const int left = s->size - s->position;
-	const int n = bytes < left ? bytes : left;
-	if (n <= 0)
-		return 0;
-	std::memcpy(destination, s->data + s->position, size_t(n));
-	s->position += n;
-	return n;
-}
-
-int write(const void*, int, void*)
-{
-	return 0;
-}
-
-int seek(int position, void* appdata)
-{
-	source* s = static_cast<source*>(appdata);
-	if (position < 0 || position > s->size)
-		return 4;
-	s->position = position;
-	return 0;
-}
-
-int seek_to_end(void* appdata)
-{
-	source* s = static_cast<source*>(appdata);
-	s->position = s->size;
-	return 0;
-}
-
-int tell(const void* appdata)
-{
-	return static_cast<const source*>(appdata)->position;
-}
-
-bool eof(void* appdata)
-{
-	const source* s = static_cast<const source*>(appdata);
-	return s->position >= s->size;
-}
-
-int close(void*)
-{
-	return 0;
-}
 
 volatile float g_sink;
 
@@ -160,17 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	if (size < 8 || size > (1 << 24))
 		return 0;
-	source src{data, int(size), 0};
-	fl_file file(&src, read, write, seek, seek_to_end, tell, eof, close);
-	const uint8_t signature = file.read8();
-	file.read8();
-	file.read8();
-	file.read8();   // version
-	const uint32_t length = file.read_le32();
+	fl_file* file = fuzzswf::open(data, int(size));
+	const uint8_t signature = file->read8();
+	file->read8();
+	file->read8();
+	file->read8();   // version
+	const uint32_t length = file->read_le32();
 
-	fl_file* body = signature == 'C' ? zlib_adapter::make_inflater(&file) : get_buffered_file(&file);
+	fl_file* body = signature == 'C' ? zlib_adapter::make_inflater(file) : get_buffered_file(file);
 	if (!body)
+	{
+		delete file;
 		return 0;
+	}
 	{
 		stream in(body);
 		rect frame;
@@ -184,5 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		read_tags(in, end, 0, &budget);
 	}
 	delete body;
+	delete file;
 	return 0;
 }

@@ -322,10 +322,11 @@ bool run_movie(const std::string& dir, bool verbose)
 			if (next_event < events.size())
 				++next_event;
 			r->advance(r->get_frame_time());
-			// A movie loaded into level 0 replaces the root.
-			if (flash::root* current = p->get_root())
-				if (current != r.get_ptr())
-					r = current;
+			// A movie loaded into level 0 replaces the root; the new one is held
+			// before the old one, which keeps it, goes.
+			flash::smart_ptr<flash::root> current(p->get_root());
+			if (current && current != r)
+				r = current;
 		}
 		r = nullptr;
 	}

@@ -53,6 +53,7 @@ player::player(player_context* context)
 player::~player()
 {
 	m_current_root = nullptr;
+	m_adopted_root = nullptr;
 	m_global = nullptr;
 	if (m_context)
 	{
@@ -185,6 +186,12 @@ bool player::may_add_character()
 void player::set_root(root* r)
 {
 	m_current_root = r;
+}
+
+void player::adopt_root(root* r)
+{
+	m_current_root = r;
+	m_adopted_root = r;
 }
 
 void player::notify_key_event(int code, bool down)

@@ -711,10 +711,8 @@ character* sprite_instance::replace_me(movie_definition* def)
 		smart_ptr<root> new_root = def->create_instance();
 		if (!new_root)
 			return nullptr;
-		if (root* old_root = get_root())
-			old_root->set_next_root(new_root.get_ptr());
 		if (player* owner = get_player())
-			owner->set_root(new_root.get_ptr());
+			owner->adopt_root(new_root.get_ptr());
 		return new_root->get_root_movie();
 	}
 	smart_ptr<sprite_instance> clip(new sprite_instance(get_player(), movie, get_root(), parent, -1));
@@ -1006,7 +1004,10 @@ int sprite_instance::get_file_bytes() const
 
 // Script variables.
 
-void sprite_instance::set_variable(const char* path, const char* value)
+namespace
+{
+template <class text>
+void set_variable_text(as_environment* env, const char* path, const text* value)
 {
 	if (!path)
 	{
@@ -1018,22 +1019,18 @@ void sprite_instance::set_variable(const char* path, const char* value)
 		log_error("error: NULL passed to set_variable('%s', NULL)\n", path);
 		return;
 	}
-	get_environment()->set_variable(path, as_value(value));
+	env->set_variable(path, as_value(value));
+}
+} // namespace
+
+void sprite_instance::set_variable(const char* path, const char* value)
+{
+	set_variable_text(get_environment(), path, value);
 }
 
 void sprite_instance::set_variable(const char* path, const char16_t* value)
 {
-	if (!path)
-	{
-		log_error("error: NULL path_to_var passed to set_variable()\n");
-		return;
-	}
-	if (!value)
-	{
-		log_error("error: NULL passed to set_variable('%s', NULL)\n", path);
-		return;
-	}
-	get_environment()->set_variable(path, as_value(value));
+	set_variable_text(get_environment(), path, value);
 }
 
 const char* sprite_instance::get_variable(const char* path)

@@ -2,6 +2,7 @@
 // renderer is given, the native image tag, JPEG tags as empty bitmaps, and what
 // a bitmap character answers.
 #include "../support/MovieFixture.h"
+#include "../support/NullRenderHandler.h"
 
 #include "base/membuf.h"
 #include "flash/generic_character.h"
@@ -18,7 +19,7 @@ namespace
 
 // Keeps the pixels of every image it is given (R, G, B[, A] per pixel, rows
 // without padding) and answers bitmaps of the image's size.
-class ImageHandler : public flash::render_handler
+class ImageHandler : public NullRenderHandler
 {
 public:
 	class sized_bitmap : public flash::bitmap_info
@@ -40,7 +41,6 @@ public:
 		return new sized_bitmap(image->m_width, image->m_height);
 	}
 
-	flash::bitmap_info* create_bitmap_info_empty() override { return new flash::bitmap_info; }
 	flash::bitmap_info* create_bitmap_info_alpha(int, int, unsigned char*) override
 	{
 		++empties;
@@ -48,7 +48,6 @@ public:
 	}
 	flash::bitmap_info* create_bitmap_info_rgb(flash::image_rgb* image) override { return keep(image, 3); }
 	flash::bitmap_info* create_bitmap_info_rgba(flash::image_rgba* image) override { return keep(image, 4); }
-	flash::bitmap_info* create_bitmap_info_texture(engine::video::ITexture*) override { return new flash::bitmap_info; }
 	flash::bitmap_info* create_bitmap_info_native(int w, int h, const flash::membuf* data) override
 	{
 		const unsigned char* p = static_cast<const unsigned char*>(data->data());
@@ -56,29 +55,12 @@ public:
 		delete data;
 		return new sized_bitmap(w, h);
 	}
-	flash::bitmap_info* create_bitmap_info_target(int, int) override { return new flash::bitmap_info; }
-	void begin_display(flash::rgba, int, int, int, int, float, float, float, float) override {}
-	void end_display() override {}
-	void set_matrix(const flash::matrix&) override {}
-	void set_cxform(const flash::cxform&) override {}
-	void draw_mesh_strip(const void*, int) override {}
-	void draw_triangle_list(const void*, int) override {}
-	void draw_line_strip(const void*, int) override {}
-	void fill_style_disable(int) override {}
-	void fill_style_color(int, const flash::rgba&) override {}
-	void fill_style_bitmap(int, flash::bitmap_info*, const flash::matrix&, bitmap_wrap_mode) override {}
-	void line_style_disable() override {}
-	void line_style_color(flash::rgba) override {}
-	void line_style_width(float) override {}
 	void draw_bitmap(const flash::matrix&, flash::bitmap_info*, const flash::rect& coords, const flash::rect&,
 	                 flash::rgba color) override
 	{
 		drawn = coords;
 		drawn_color = color;
 	}
-	void begin_submit_mask() override {}
-	void end_submit_mask() override {}
-	void disable_mask() override {}
 
 	std::vector<std::vector<int>> images;
 	std::vector<unsigned char> native;

@@ -1,6 +1,7 @@
 // The display list: depth order, the name index, removal and its events, moves,
 // and masks when drawing.
 #include "../support/MovieFixture.h"
+#include "../support/NullRenderHandler.h"
 
 #include "flash/display_list.h"
 #include "flash/image.h"
@@ -16,33 +17,11 @@ namespace
 {
 
 // Records the drawing calls the display list makes.
-class RecordingHandler : public flash::render_handler
+class RecordingHandler : public NullRenderHandler
 {
 public:
-	flash::bitmap_info* create_bitmap_info_empty() override { return new flash::bitmap_info; }
-	flash::bitmap_info* create_bitmap_info_alpha(int, int, unsigned char*) override { return new flash::bitmap_info; }
-	flash::bitmap_info* create_bitmap_info_rgb(flash::image_rgb*) override { return new flash::bitmap_info; }
-	flash::bitmap_info* create_bitmap_info_rgba(flash::image_rgba*) override { return new flash::bitmap_info; }
-	flash::bitmap_info* create_bitmap_info_texture(engine::video::ITexture*) override { return new flash::bitmap_info; }
-	flash::bitmap_info* create_bitmap_info_native(int, int, const flash::membuf*) override { return new flash::bitmap_info; }
-	flash::bitmap_info* create_bitmap_info_target(int, int) override { return new flash::bitmap_info; }
 	void begin_display(flash::rgba, int, int, int, int, float, float, float, float) override { log.push_back("begin"); }
 	void end_display() override { log.push_back("end"); }
-	void set_matrix(const flash::matrix&) override {}
-	void set_cxform(const flash::cxform&) override {}
-	void draw_mesh_strip(const void*, int) override {}
-	void draw_triangle_list(const void*, int) override {}
-	void draw_line_strip(const void*, int) override {}
-	void fill_style_disable(int) override {}
-	void fill_style_color(int, const flash::rgba&) override {}
-	void fill_style_bitmap(int, flash::bitmap_info*, const flash::matrix&, bitmap_wrap_mode) override {}
-	void line_style_disable() override {}
-	void line_style_color(flash::rgba) override {}
-	void line_style_width(float) override {}
-	void draw_bitmap(const flash::matrix&, flash::bitmap_info*, const flash::rect&, const flash::rect&,
-	                 flash::rgba) override
-	{
-	}
 	void begin_submit_mask() override { log.push_back("mask"); }
 	void end_submit_mask() override { log.push_back("end mask"); }
 	void disable_mask() override { log.push_back("disable mask"); }

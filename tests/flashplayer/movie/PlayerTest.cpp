@@ -239,3 +239,34 @@ TEST_F(RootClock, FlashVarsReachTheFirstFrame)
 	load(Movie(Timeline().action(Asm().push({S("greeting")}).a(GetVariable).a(Trace))), "vars.swf");
 	EXPECT_EQ(play(), "hello\n");
 }
+
+TEST_F(PlayerMovies, MoviesLoadIntoClipsAndIntoLevelZero)
+{
+	addFile("child.swf", Movie(Timeline().trace("child frame")).bytes());
+	Timeline t;
+	t.sprite(2, 1, Timeline()).place(1, 2, "slot");
+	t.action(Asm().getUrl("child.swf", "slot"));
+	load(Movie(t));
+	// The clip is replaced by the loaded movie, which runs its first frame in the
+	// same advance, once.
+	EXPECT_EQ(play(), "child frame\n");
+	EXPECT_EQ(play(), "");
+	flash::character* slot = timeline()->get_display_list().get_character_at_depth(1);
+	ASSERT_NE(slot, nullptr);
+	EXPECT_STREQ(slot->get_name().c_str(), "slot");
+	EXPECT_EQ(slot->get_id(), -1);
+	// Absolute names fail as missing files do.
+	timeline()->get_environment()->load_file("/child.swf", flash::as_value("slot"));
+	EXPECT_EQ(timeline()->get_display_list().get_character_at_depth(1), slot);
+
+	// Into level 0: the player's root becomes the new movie's, and the player
+	// keeps it when the old root goes.
+	timeline()->get_environment()->load_file("child.swf", flash::as_value("_level0"));
+	flash::root* loaded = m_player->get_root();
+	ASSERT_NE(loaded, m_root.get_ptr());
+	m_root = nullptr;
+	ASSERT_EQ(m_player->get_root(), loaded);
+	m_traces.clear();
+	loaded->advance(loaded->get_frame_time());
+	EXPECT_EQ(m_traces, "child frame\n");
+}

@@ -3,6 +3,7 @@
 // buttons) and a player that opens them from memory by name, counting how
 // often each is opened, with trace lines and warnings collected from the log.
 #include "ActionAssembler.h"
+#include "BitWriter.h"
 #include "MemoryFile.h"
 #include "base/log.h"
 #include "flash/as_standard_member.h"
@@ -23,27 +24,7 @@
 namespace flashtest
 {
 
-// Bits, most significant first, as SWF records pack them.
-class BitWriter
-{
-public:
-	void put(uint32_t value, int bits)
-	{
-		for (int i = bits - 1; i >= 0; --i)
-		{
-			if (m_used == 0)
-				m_bytes.push_back(0);
-			if (value & (1u << i))
-				m_bytes.back() |= uint8_t(0x80 >> m_used);
-			m_used = (m_used + 1) & 7;
-		}
-	}
-	Bytes bytes() const { return m_bytes; }
 
-private:
-	Bytes m_bytes;
-	int m_used = 0;
-};
 
 inline Bytes rectRecord(int xmin, int xmax, int ymin, int ymax)
 {

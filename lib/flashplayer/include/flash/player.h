@@ -60,6 +60,10 @@ public:
 
 	root* get_root() const { return m_current_root.get_ptr(); }
 	void set_root(root* r);
+	// A root the player made itself (a movie loaded into level 0): it becomes the
+	// current root and the player keeps it, since the embedding code holds only
+	// the root it loaded.
+	void adopt_root(root* r);
 	void notify_key_event(int code, bool down);
 	void notify_key_object(int code, bool down);
 	void set_flash_vars(const fl_string& vars) { m_flash_vars = vars; }
@@ -117,6 +121,7 @@ private:
 	smart_ptr<as_object> m_global;
 	uint64_t m_start_time;
 	weak_ptr<root> m_current_root;
+	smart_ptr<root> m_adopted_root;
 	fl_string m_workdir;
 	stringi_hash<smart_ptr<movie_definition>> m_chardef_library;
 	// Names being read, innermost last (imports read while their movie is read).

@@ -86,9 +86,6 @@ public:
 	int get_movie_height() const;
 	float get_movie_fps() const;
 
-	// A movie loaded in place of this one (into level 0): kept alive with this
-	// root until the embedding code takes the player's new root.
-	void set_next_root(root* next) { m_next_root = next; }
 	character* get_root_movie() const { return m_movie.get_ptr(); }
 	void set_root_movie(character* movie) { m_movie = movie; }
 	movie_def_impl* get_movie_definition() const { return m_def.get_ptr(); }
@@ -131,7 +128,6 @@ private:
 	listener m_keypress_listener;
 	listener m_advance_listener;
 	weak_ptr<player> m_player;
-	smart_ptr<root> m_next_root;
 };
 
 } // namespace flash
