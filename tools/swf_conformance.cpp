@@ -2,7 +2,7 @@
 // output.txt and test.toml, with input.json for some) and compares the trace
 // lines each prints with the reference output:
 //
-//   swf_conformance DIR [--report] [--jobs N] [--verbose] [--only NAME]
+//   swf_conformance DIR [--report] [--jobs N] [--verbose] [--trace] [--only NAME]
 //
 // Each movie runs in a child process of its own, with no render handler, the
 // player's action budget and a time limit, advanced num_frames (or num_ticks)
@@ -12,7 +12,8 @@
 // the repository (each line a movie and the reason it fails) is applied: the
 // run fails when a movie not on the list fails or a listed movie passes, and
 // prints one summary line. --verbose shows how each failing movie's output
-// differs. NAME is a movie's folder relative to DIR.
+// differs; --trace prints each movie's whole trace. NAME is a movie's folder
+// relative to DIR.
 #include "base/fl_file.h"
 #include "base/log.h"
 #include "flash/as_standard_member.h"
@@ -58,6 +59,7 @@ struct options
 	std::string dir;
 	bool report = false;
 	bool verbose = false;
+	bool trace = false;
 	int jobs = 0;
 	std::string only;
 };
@@ -288,7 +290,7 @@ private:
 };
 
 // Runs one movie; answers whether its trace equals output.txt.
-bool run_movie(const std::string& dir, bool verbose)
+bool run_movie(const std::string& dir, bool verbose, bool trace)
 {
 	s_movie_dir = dir;
 	const int frames = frame_count(read_text(dir + "/test.toml"));
@@ -344,6 +346,8 @@ bool run_movie(const std::string& dir, bool verbose)
 			text->pop_back();
 	}
 	const bool pass = expected == actual;
+	if (trace)
+		std::printf("%s\n", actual.c_str());
 	if (!pass && verbose)
 	{
 		std::istringstream want(expected), got(actual);
@@ -402,7 +406,7 @@ std::map<std::string, result> run_all(const options& opt, const std::vector<std:
 			if (pid == 0)
 			{
 				alarm(TIME_LIMIT_SECONDS);
-				const bool pass = run_movie(opt.dir + "/" + name, opt.verbose);
+				const bool pass = run_movie(opt.dir + "/" + name, opt.verbose, opt.trace);
 				std::fflush(nullptr);
 				std::exit(pass ? EXIT_PASS : EXIT_FAIL);
 			}
@@ -448,7 +452,7 @@ std::map<std::string, std::string> read_expected_failures(const std::string& pat
 
 int usage()
 {
-	std::fprintf(stderr, "usage: swf_conformance DIR [--report] [--jobs N] [--verbose] [--only NAME]\n");
+	std::fprintf(stderr, "usage: swf_conformance DIR [--report] [--jobs N] [--verbose] [--trace] [--only NAME]\n");
 	return 2;
 }
 
@@ -464,6 +468,8 @@ int main(int argc, char** argv)
 			opt.report = true;
 		else if (arg == "--verbose")
 			opt.verbose = true;
+		else if (arg == "--trace")
+			opt.trace = true;
 		else if (arg == "--jobs" && i + 1 < argc)
 			opt.jobs = std::atoi(argv[++i]);
 		else if (arg == "--only" && i + 1 < argc)

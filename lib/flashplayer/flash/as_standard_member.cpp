@@ -5,6 +5,7 @@
 #include "flash/as_function.h"
 #include "flash/as_object.h"
 #include "flash/flash_as_classes/as_number.h"
+#include "flash/flash_as_classes/as_sprite.h"
 #include "flash/flash_as_classes/as_string.h"
 
 namespace flash
@@ -131,8 +132,9 @@ void standard_method_map_init()
 	add_method(BUILTIN_STRING_METHOD, "charAt", string_char_at);
 	add_getter(BUILTIN_STRING_METHOD, "length", string_length);
 
-	// PENDING(flash): the MovieClip and TextField tables, with the classes that
-	// provide their natives.
+	sprite_method_map_init();
+
+	// PENDING(flash-render): the TextField table, with the text fields.
 }
 
 method_map* new_standard_method_map(builtin_object index)

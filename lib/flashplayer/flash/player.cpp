@@ -9,13 +9,17 @@
 #include "flash/builtins.h"
 #include "flash/as_array.h"
 #include "flash/flash_as_classes/as_broadcaster.h"
+#include "flash/flash_as_classes/as_color.h"
 #include "flash/flash_as_classes/as_date.h"
 #include "flash/flash_as_classes/as_event.h"
 #include "flash/flash_as_classes/as_global.h"
 #include "flash/flash_as_classes/as_key.h"
 #include "flash/flash_as_classes/as_math.h"
+#include "flash/flash_as_classes/as_mcloader.h"
 #include "flash/flash_as_classes/as_netconnection.h"
 #include "flash/flash_as_classes/as_selection.h"
+#include "flash/flash_as_classes/as_sound.h"
+#include "flash/flash_as_classes/as_sprite.h"
 #include "flash/flash_as_classes/as_textformat.h"
 #include "flash/movie_def_impl.h"
 #include "flash/root.h"
@@ -39,7 +43,9 @@ player::player(player_context* context)
 {
 	m_global = new as_object(this);
 	m_shared_prototype.set_as_object(new as_object(this));
-	// PENDING(flash): the MovieClip constructor value, once the MovieClip class exists.
+	// One function object for the clips' constructor and the global entry, so
+	// that instanceof MovieClip holds for clips.
+	m_movieclip_ctor.set_as_object(new as_c_function(this, as_global_movieclip_ctor));
 	action_init();
 	if (m_context)
 		m_context->m_players.push_back(this);
@@ -239,16 +245,16 @@ void player::action_init()
 	const auto native = [this](as_c_function_ptr code) { return as_value(new as_c_function(this, code)); };
 	g->builtin_member("trace", native(as_global_trace));
 	g->builtin_member("Object", native(as_global_object_ctor));
-	// PENDING(flash): "Sound", once sound samples exist.
+	g->builtin_member("Sound", native(as_global_sound_ctor));
 	g->builtin_member("Array", native(as_global_array_ctor));
-	// PENDING(flash): "MovieClip", once sprite instances exist.
+	g->builtin_member("MovieClip", m_movieclip_ctor);
 	// PENDING(flash-render): "TextField", with the text fields.
 	g->builtin_member("TextFormat", native(as_global_textformat_ctor));
-	// PENDING(flash): "MovieClipLoader", once movies load.
+	g->builtin_member("MovieClipLoader", native(as_global_mcloader_ctor));
 	g->builtin_member("String", native(as_global_string_ctor));
 	g->builtin_member("Number", native(as_global_number_ctor));
 	g->builtin_member("Boolean", native(as_global_boolean_ctor));
-	// PENDING(flash): "Color", once characters carry their colour transforms.
+	g->builtin_member("Color", native(as_global_color_ctor));
 	g->builtin_member("Date", native(as_global_date_ctor));
 	g->builtin_member("Selection", as_value(selection_init(this)));
 	g->builtin_member("ASSetPropFlags", native(as_global_assetpropflags));

@@ -4,6 +4,7 @@
 #include "flash/flash_as_classes/as_color_transform.h"
 #include "flash/flash_as_classes/as_matrix.h"
 #include "flash/flash_as_classes/as_point.h"
+#include "flash/flash_as_classes/as_transform.h"
 
 namespace flash
 {
@@ -43,7 +44,7 @@ as_object* geom_init(player* owner)
 	as_object* geom = new as_object(owner);
 	geom->builtin_member("Point", as_value(new as_c_function(owner, as_global_point_ctor)));
 	geom->builtin_member("Matrix", as_value(new as_c_function(owner, as_global_matrix_ctor)));
-	// PENDING(flash): "Transform", once characters carry their colour transforms.
+	geom->builtin_member("Transform", as_value(new as_c_function(owner, as_global_transform_ctor)));
 	geom->builtin_member("ColorTransform", as_value(new as_c_function(owner, as_global_color_transform_ctor)));
 	return geom;
 }

@@ -3,6 +3,9 @@
 #include "base/log.h"
 #include "flash/as_function.h"
 #include "flash/character.h"
+#include "flash/listener.h"
+#include "flash/player.h"
+#include "flash/root.h"
 
 #include <cmath>
 
@@ -16,9 +19,8 @@ const char s_flash_version[] = "WIN";
 // The SWF version of the movie the call's script belongs to.
 int root_movie_version(const fn_call& fn)
 {
-	// PENDING(flash): the root movie's SWF version, once the root movie answers it.
-	(void)fn;
-	return 0;
+	character* movie = cast_to<character>(fn.get_root());
+	return movie ? movie->get_movie_version() : 0;
 }
 
 uint8_t changed_flags(uint8_t flags, int set_mask, int clear_mask)
@@ -26,6 +28,12 @@ uint8_t changed_flags(uint8_t flags, int set_mask, int clear_mask)
 	return uint8_t((flags & ~clear_mask) | set_mask);
 }
 } // namespace
+
+listener* root_advance_listeners(player* p)
+{
+	root* r = p ? p->get_root() : nullptr;
+	return r ? &r->get_advance_listeners() : nullptr;
+}
 
 const char* get_flash_version()
 {
@@ -143,13 +151,14 @@ as_timer::as_timer(const as_value& func, double interval_ms, const fn_call& fn)
 {
 	for (int i = 3; i < fn.nargs; ++i)
 		m_args.push_back(fn.arg(i));
-	// PENDING(flash): registration in the root movie's advance listeners, once
-	// the root movie exists.
+	if (listener* l = root_advance_listeners(get_player()))
+		l->add(this);
 }
 
 void as_timer::clear()
 {
-	// PENDING(flash): removal from the root movie's advance listeners.
+	if (listener* l = root_advance_listeners(get_player()))
+		l->remove(this);
 }
 
 void as_timer::reachable_objects(array<as_object*>* work)

@@ -2,7 +2,6 @@
 // Global functions the interpreter itself calls or compares against: trace (the
 // Trace action) and the Boolean, Number and String constructors (instance tests
 // of primitive values).
-// PENDING(flash): the rest of the global object's classes and functions.
 namespace flash
 {
 

@@ -10,10 +10,16 @@ namespace flash
 {
 
 struct fn_call;
+class listener;
+class player;
 
 // The player's platform name, "WIN": what getVersion answers and what the root
 // movie's "$version" holds.
 const char* get_flash_version();
+
+// The current root's list of objects advanced every frame (timers, loaders), or
+// null while the player has no root.
+listener* root_advance_listeners(player* p);
 
 void as_global_getversion(const fn_call& fn);
 void as_global_parsefloat(const fn_call& fn);
