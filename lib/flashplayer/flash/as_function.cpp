@@ -35,8 +35,13 @@ as_object* fn_call::get_root() const
 
 const char* as_function::to_string()
 {
+	// One count for the process: the natives of the method tables belong to no
+	// player, and two functions never share a text.
+	static unsigned s_last_number = 0;
+	if (m_text_number == 0)
+		m_text_number = ++s_last_number;
 	static char buffer[50];
-	std::snprintf(buffer, sizeof(buffer), "<function 0x%p>", static_cast<void*>(this));
+	std::snprintf(buffer, sizeof(buffer), "<function 0x%x>", m_text_number);
 	return buffer;
 }
 

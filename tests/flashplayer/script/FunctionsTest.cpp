@@ -1,6 +1,8 @@
 #include "../support/ScriptFixture.h"
 #include "flash/as_array.h"
 
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace
@@ -124,6 +126,36 @@ TEST_F(Functions, FunctionsWithoutTheirOwnPrototypeShareOne)
 	                                .push({S("added"), S("via F")}).a(SetMember)
 	                                .push({I(0), S("G")}).a(NewObject).push({S("added")}).a(GetMember).a(Trace));
 	EXPECT_EQ("via F\n", out);
+}
+
+// A function's text names it by a number of its own, never by its address: the
+// same function always gives the same text, another function another one, and a
+// second run of the same script traces the same lines.
+TEST_F(Functions, FunctionsConvertToTextWithANumberOfTheirOwn)
+{
+	const Asm script = Asm()
+	                       .function("f", {}, Asm())
+	                       .function("g", {}, Asm())
+	                       .raw(traceVar("f").bytes()).raw(traceVar("g").bytes()).raw(traceVar("f").bytes());
+	const std::string out = run(script);
+	std::istringstream lines(out);
+	std::string f, g, again;
+	std::getline(lines, f);
+	std::getline(lines, g);
+	std::getline(lines, again);
+	const std::regex shape("<function 0x[0-9a-f]+>");
+	EXPECT_TRUE(std::regex_match(f, shape)) << f;
+	EXPECT_TRUE(std::regex_match(g, shape)) << g;
+	EXPECT_NE(f, g);
+	EXPECT_EQ(f, again);
+	EXPECT_EQ(std::string::npos, out.find("0x0x"));
+
+	// Natives shared by every player are numbered too.
+	const flash::as_value native(flash::as_value(new flash::as_object(nullptr)));
+	as_value watch;
+	ASSERT_TRUE(native.to_object()->get_member("watch", &watch));
+	EXPECT_TRUE(std::regex_match(std::string(watch.to_string()), shape)) << watch.to_string();
+	EXPECT_NE(f, watch.to_string());
 }
 
 TEST_F(Functions, CallMethodOfFunctionCallPassesOnlyTheFirstArgument)

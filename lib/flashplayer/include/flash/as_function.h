@@ -38,11 +38,17 @@ class as_function : public as_object
 public:
 	static const int class_number = AS_FUNCTION;
 
-	explicit as_function(player* owner) : as_object(owner) {}
+	explicit as_function(player* owner) : as_object(owner), m_text_number(0) {}
 	bool is(int n) const override { return n == AS_FUNCTION || as_object::is(n); }
+	// "<function 0x...>" with a number of the function's own in place of an
+	// address: functions are numbered from 1 in the order in which they are first
+	// converted to text, so a movie's output is the same on every run.
 	const char* to_string() override;
 	const char* _typeof() override { return "function"; }
 	virtual void operator()(const fn_call& fn) = 0;
+
+private:
+	unsigned m_text_number;   // 0 until first converted
 };
 
 class as_c_function : public as_function
