@@ -242,8 +242,12 @@ EGLDisplay sglGetDisplay(EGLNativeDisplayType display_id)
 {
     auto& h = host();
     if (h.headless) {
-        // Software rendering keeps headless frames the same on every machine.
+        // Software rendering keeps headless frames the same on every machine; drawing on
+        // the calling thread and no shader cache on disk keep Mesa from starting threads
+        // of its own (one still exiting when the process ends upsets leak checkers).
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("LP_NUM_THREADS", "0", 0);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         return osp::gl::platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
                                         "EGL_MESA_platform_surfaceless");
     }
