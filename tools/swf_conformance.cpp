@@ -308,7 +308,14 @@ bool run_movie(const std::string& dir, bool verbose, bool trace)
 		size_t next_event = 0;
 		for (int frame = 0; frame < frames && r; ++frame)
 		{
-			// Input comes before the frame, up to the next wait.
+			r->advance(r->get_frame_time());
+			// A movie loaded into level 0 replaces the root; the new one is held
+			// before the old one, which keeps it, goes.
+			flash::smart_ptr<flash::root> current(p->get_root());
+			if (current && current != r)
+				r = current;
+			// Input follows the frame, up to the next wait (the reference feeds
+			// it so).
 			while (next_event < events.size() && events[next_event].type != "Wait")
 			{
 				const input_event& ev = events[next_event++];
@@ -323,12 +330,6 @@ bool run_movie(const std::string& dir, bool verbose, bool trace)
 			}
 			if (next_event < events.size())
 				++next_event;
-			r->advance(r->get_frame_time());
-			// A movie loaded into level 0 replaces the root; the new one is held
-			// before the old one, which keeps it, goes.
-			flash::smart_ptr<flash::root> current(p->get_root());
-			if (current && current != r)
-				r = current;
 		}
 		r = nullptr;
 	}

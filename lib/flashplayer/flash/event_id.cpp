@@ -5,9 +5,12 @@ namespace flash
 
 const fl_stringi& event_id::get_function_name() const
 {
+	// The button events carry the names scripts and the menu layer use
+	// (onRollOver, not onRoll_Over): a handler under any other spelling would
+	// never be called.
 	static const fl_stringi names[EVENT_COUNT] = {
-		"INVALID", "onPress", "onRelease", "onRelease_Outside", "onRoll_Over", "onRoll_Out", "onDrag_Over",
-		"onDrag_Out", "onKeyPress", "onInitialize", "onLoad", "onUnload", "onEnterFrame", "onMouseDown",
+		"INVALID", "onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver",
+		"onDragOut", "onKeyPress", "onInitialize", "onLoad", "onUnload", "onEnterFrame", "onMouseDown",
 		"onMouseUp", "onMouseMove", "onKeyDown", "onKeyUp", "onData", "onConstruct", "onSetFocus",
 		"onKillFocus", "onLoadComplete", "onLoadError", "onLoadInit", "onLoadProgress", "onLoadStart",
 	};

@@ -162,6 +162,31 @@ TEST_F(Playback, EnterFrameHandlersAndInvisibleClips)
 	EXPECT_TRUE(v.to_bool());
 }
 
+TEST_F(Playback, ClipActionsOfButtonEventsAnswerTheNamesScriptsUse)
+{
+	// PlaceObject2 of sprite 2 at depth 1 with one clip action: roll over (bit 13).
+	Bytes place = {0x82};
+	putU16(place, 1);
+	putU16(place, 2);
+	putU16(place, 0);
+	putU32(place, 1u << 13);
+	const Bytes code = Asm().push({S("over")}).a(Trace).program();
+	putU32(place, 1u << 13);
+	putU32(place, uint32_t(code.size()));
+	place.insert(place.end(), code.begin(), code.end());
+	putU32(place, 0);
+	load(Movie(Timeline().sprite(2, 1, Timeline()).tag(26, place)));
+	flash::sprite_instance* c = child();
+	ASSERT_NE(c, nullptr);
+	// The handler is the member the menu layer calls, and makes the clip mouse-sensitive.
+	flash::as_value handler;
+	EXPECT_TRUE(c->get_member("onRollOver", &handler));
+	EXPECT_TRUE(c->can_handle_mouse_event());
+	m_traces.clear();
+	EXPECT_TRUE(c->on_event(flash::event_id(flash::event_id::ROLL_OVER)));
+	EXPECT_EQ(m_traces, "over\n");
+}
+
 TEST_F(Playback, AChildsNameHidesMembersOfTheSameName)
 {
 	load(Movie(Timeline().sprite(2, 1, Timeline()).place(1, 2, "stop").place(2, 2, "_x")));

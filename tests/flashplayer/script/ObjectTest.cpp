@@ -4,6 +4,7 @@
 #include "flash/listener.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -343,7 +344,14 @@ TEST_F(ObjectTest, OnEventCallsTheHandlerWithItsArguments)
 	EXPECT_TRUE(m_root->on_event(flash::event_id(flash::event_id::PRESS, &args)));
 	EXPECT_EQ("xy\n", m_traces);
 	EXPECT_FALSE(m_root->on_event(flash::event_id(flash::event_id::RELEASE)));
-	EXPECT_STREQ("onRoll_Over", flash::event_id(flash::event_id::ROLL_OVER).get_function_name().c_str());
+	// The button events are named as scripts name them.
+	const std::pair<flash::event_id::id_code, const char*> names[] = {
+		{flash::event_id::RELEASE_OUTSIDE, "onReleaseOutside"}, {flash::event_id::ROLL_OVER, "onRollOver"},
+		{flash::event_id::ROLL_OUT, "onRollOut"},               {flash::event_id::DRAG_OVER, "onDragOver"},
+		{flash::event_id::DRAG_OUT, "onDragOut"},
+	};
+	for (const auto& n : names)
+		EXPECT_STREQ(n.second, flash::event_id(n.first).get_function_name().c_str());
 }
 
 } // namespace
