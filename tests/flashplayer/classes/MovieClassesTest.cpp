@@ -6,6 +6,7 @@
 #include "flash/as_environment.h"
 #include "flash/as_function.h"
 #include "flash/flash_as_classes/as_sound.h"
+#include "flash/sound.h"
 
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ const char ON_LOAD_INIT[] = "onLoadInit";
 const char ON_LOAD_PROGRESS[] = "onLoadProgress";
 const char ON_LOAD_COMPLETE[] = "onLoadComplete";
 const char TICK[] = "tick";
+
+// A sound handler that records what it is asked to do.
+class RecordingSoundHandler : public flash::sound_handler
+{
+public:
+	int create_sound(const void*, int, int, format_type, int, bool) override { return 42; }
+	void append_sound(int, const void*, int) override {}
+	void play_sound(int id, int loops) override { calls.push_back("play " + std::to_string(id) + " " + std::to_string(loops)); }
+	void stop_sound(int id) override { calls.push_back("stop " + std::to_string(id)); }
+	void delete_sound(int id) override { calls.push_back("delete " + std::to_string(id)); }
+	bool is_open() override { return true; }
+
+	std::vector<std::string> calls;
+};
 
 } // namespace
 
@@ -415,6 +430,31 @@ TEST_F(MovieClasses, SoundsPlayNothingWithoutAHandler)
 	call(sound, "attachSound", {flash::as_value("missing")});
 	EXPECT_EQ(flash::cast_to<flash::as_sound>(sound.to_object())->m_id, -1);
 	EXPECT_TRUE(member(sound, "position").is_undefined());
+}
+
+TEST_F(MovieClasses, SoundsPlayTheirAttachedSampleThroughAnInstalledHandler)
+{
+	RecordingSoundHandler handler;
+	flash::set_sound_handler(&handler);
+	struct Uninstall
+	{
+		~Uninstall() { flash::set_sound_handler(nullptr); }
+	} uninstall;
+
+	// DefineSound 9: raw 16-bit mono samples, exported as "snd".
+	Bytes define = {9, 0, 0x06};
+	putU32(define, 2);
+	define.insert(define.end(), {1, 0, 2, 0});
+	load(Movie(Timeline().tag(14, define).exportAs(9, "snd").showFrame()), "sound.swf");
+	flash::as_value sound = make("Sound");
+	call(sound, "attachSound", {flash::as_value("SND")});
+	EXPECT_EQ(flash::cast_to<flash::as_sound>(sound.to_object())->m_id, 42);
+
+	// The loop count is the second argument; the first, an offset, is not used.
+	call(sound, "start", {flash::as_value(1.5), flash::as_value(3)});
+	call(sound, "start");
+	call(sound, "stop");
+	EXPECT_EQ(handler.calls, std::vector<std::string>({"play 42 3", "play 42 0", "stop 42"}));
 }
 
 TEST_F(MovieClasses, IntervalTimersJoinTheRootsAdvanceListeners)
