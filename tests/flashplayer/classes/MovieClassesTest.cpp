@@ -2,6 +2,7 @@
 // constructor, Color, flash.geom.Transform, MovieClipLoader and Sound, and the
 // global functions that reach the root (interval timers, ASSetPropFlags).
 #include "../support/MovieFixture.h"
+#include "../support/ScriptCall.h"
 
 #include "flash/as_environment.h"
 #include "flash/as_function.h"
@@ -75,12 +76,7 @@ protected:
 	flash::as_value invoke(const flash::as_value& function, const flash::as_value& self,
 	                       const std::vector<flash::as_value>& args)
 	{
-		flash::as_environment& e = env();
-		for (auto it = args.rbegin(); it != args.rend(); ++it)
-			e.push(*it);
-		flash::as_value result = flash::call_method(function, &e, self, int(args.size()), e.get_top_index());
-		e.drop(int(args.size()));
-		return result;
+		return callFunction(env(), function, self, args);
 	}
 
 	// A method of an object called as a script calls it.

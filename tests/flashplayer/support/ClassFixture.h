@@ -2,6 +2,7 @@
 // Calls of the built-in classes straight from C++: a global by name, a member
 // of an object or of a primitive value, a constructor; arguments go on the
 // main timeline's stack as a script would push them.
+#include "ScriptCall.h"
 #include "ScriptFixture.h"
 
 #include <string>
@@ -24,12 +25,7 @@ protected:
 	flash::as_value invoke(const flash::as_value& function, const flash::as_value& self,
 	                       const std::vector<flash::as_value>& args = {})
 	{
-		flash::as_environment& e = env();
-		for (auto it = args.rbegin(); it != args.rend(); ++it)
-			e.push(*it);
-		flash::as_value result = flash::call_method(function, &e, self, int(args.size()), e.get_top_index());
-		e.drop(int(args.size()));
-		return result;
+		return callFunction(env(), function, self, args);
 	}
 
 	// The member of self (a property is read) or, when it is a function, the

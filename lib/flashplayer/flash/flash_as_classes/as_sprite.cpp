@@ -25,6 +25,19 @@ sprite_instance* sprite_getptr(const fn_call& fn)
 	return fn.env ? cast_to<sprite_instance>(fn.env->get_target_object()) : nullptr;
 }
 
+// The call's clip when the argument count suits the method; otherwise null,
+// with the method's message in the error log.
+sprite_instance* sprite_with_args(const fn_call& fn, bool counted_right, const char* message)
+{
+	sprite_instance* sprite = sprite_getptr(fn);
+	if (sprite && !counted_right)
+	{
+		log_error("%s", message);
+		return nullptr;
+	}
+	return sprite;
+}
+
 void set_result(const fn_call& fn, const as_value& v)
 {
 	if (fn.result)
@@ -33,14 +46,9 @@ void set_result(const fn_call& fn, const as_value& v)
 
 void goto_and(const fn_call& fn, character::play_state state, const char* message)
 {
-	sprite_instance* sprite = sprite_getptr(fn);
+	sprite_instance* sprite = sprite_with_args(fn, fn.nargs >= 1, message);
 	if (!sprite)
 		return;
-	if (fn.nargs < 1)
-	{
-		log_error("%s", message);
-		return;
-	}
 	const as_value frame = fn.arg(0);
 	if (!frame.is_string() && frame.get_type() != as_value::NUMBER)
 		return;
@@ -125,14 +133,9 @@ void sprite_get_bytes_total(const fn_call& fn)
 
 void sprite_swap_depths(const fn_call& fn)
 {
-	sprite_instance* sprite = sprite_getptr(fn);
+	sprite_instance* sprite = sprite_with_args(fn, fn.nargs == 1, "swapDepths needs one arg\n");
 	if (!sprite)
 		return;
-	if (fn.nargs != 1)
-	{
-		log_error("swapDepths needs one arg\n");
-		return;
-	}
 	const as_value arg = fn.arg(0);
 	smart_ptr<character> other;
 	sprite_instance* parent = cast_to<sprite_instance>(sprite->get_parent());
@@ -178,14 +181,9 @@ void sprite_swap_depths(const fn_call& fn)
 
 void sprite_duplicate_movieclip(const fn_call& fn)
 {
-	sprite_instance* sprite = sprite_getptr(fn);
+	sprite_instance* sprite = sprite_with_args(fn, fn.nargs >= 2, "duplicateMovieClip needs 2 or 3 args\n");
 	if (!sprite)
 		return;
-	if (fn.nargs < 2)
-	{
-		log_error("duplicateMovieClip needs 2 or 3 args\n");
-		return;
-	}
 	character* clip = sprite->clone_display_object(fn.arg(0).to_tu_string(), fn.arg(1).to_int() + DEPTH_OFFSET);
 	if (fn.nargs == 3)
 		copy_init_object(fn.arg(2), clip);
@@ -200,14 +198,9 @@ void sprite_get_depth(const fn_call& fn)
 
 void sprite_create_empty_movieclip(const fn_call& fn)
 {
-	sprite_instance* sprite = sprite_getptr(fn);
+	sprite_instance* sprite = sprite_with_args(fn, fn.nargs == 2, "createEmptyMovieClip needs 2 args\n");
 	if (!sprite)
 		return;
-	if (fn.nargs != 2)
-	{
-		log_error("createEmptyMovieClip needs 2 args\n");
-		return;
-	}
 	set_result(fn, as_value(sprite->add_empty_movieclip(fn.arg(0).to_string(), fn.arg(1).to_int() + DEPTH_OFFSET)));
 }
 
@@ -318,14 +311,9 @@ void sprite_create_text_field(const fn_call& fn)
 
 void sprite_attach_movie(const fn_call& fn)
 {
-	sprite_instance* sprite = sprite_getptr(fn);
+	sprite_instance* sprite = sprite_with_args(fn, fn.nargs >= 3, "attachMovie needs 3 or 4 args\n");
 	if (!sprite)
 		return;
-	if (fn.nargs < 3)
-	{
-		log_error("attachMovie needs 3 or 4 args\n");
-		return;
-	}
 	character* clip = sprite->attach_movie(fn.arg(0).to_string(), fn.arg(1).to_string(), fn.arg(2).to_int() + DEPTH_OFFSET);
 	if (fn.nargs >= 4)
 		copy_init_object(fn.arg(3), clip);
