@@ -45,10 +45,29 @@ void bounds_loader(stream* in, movie_definition_sub* m)
 	m->add_character(id, def.get_ptr());
 }
 
-bool before_tag_end(stream* in)
+// Walks the entries of a counted list in a tag: stops at the tag's end, and when an
+// entry moved nothing, since data missing past the end of the file reads as zeros
+// without moving the stream (a count of 2^32 would otherwise run on for minutes).
+class tag_entries
 {
-	return in->get_position() < in->get_tag_end_position();
-}
+public:
+	explicit tag_entries(stream* in) : m_in(in) {}
+
+	bool next()
+	{
+		const int position = m_in->get_position();
+		if (position >= m_in->get_tag_end_position() || (m_started && position <= m_last))
+			return false;
+		m_started = true;
+		m_last = position;
+		return true;
+	}
+
+private:
+	stream* m_in;
+	bool m_started = false;
+	int m_last = 0;
+};
 
 void substitute_bitmap_character(const fl_string& name, bitmap_character_def* bitmap)
 {
@@ -200,7 +219,8 @@ void frame_label_loader(stream* in, int, movie_definition_sub* m)
 void export_loader(stream* in, int, movie_definition_sub* m)
 {
 	const int count = in->read_u16();
-	for (int i = 0; i < count && before_tag_end(in); ++i)
+	tag_entries entries(in);
+	for (int i = 0; i < count && entries.next(); ++i)
 	{
 		const int id = in->read_u16();
 		fl_string symbol;
@@ -242,7 +262,8 @@ void import_loader(stream* in, int, movie_definition_sub* m)
 			return;
 		}
 	}
-	for (int i = 0; i < count && before_tag_end(in); ++i)
+	tag_entries entries(in);
+	for (int i = 0; i < count && entries.next(); ++i)
 	{
 		const int id = in->read_u16();
 		fl_string symbol;
@@ -273,7 +294,8 @@ void define_file_attribute_loader(stream* in, int, movie_definition_sub* m)
 void symbol_class_loader(stream* in, int, movie_definition_sub* m)
 {
 	const int count = in->read_u16();
-	for (int i = 0; i < count && before_tag_end(in); ++i)
+	tag_entries entries(in);
+	for (int i = 0; i < count && entries.next(); ++i)
 	{
 		const int id = in->read_u16();
 		fl_string name;
@@ -290,9 +312,10 @@ void define_metadata_loader(stream* in, int, movie_definition_sub*)
 
 void define_scene_loader(stream* in, int, movie_definition_sub* m)
 {
-	// Each entry takes at least two bytes, so the tag's end bounds the counts.
+	// The counts are bounded by the tag's end and by the data the file really holds.
 	const uint32_t scenes = in->read_vu32();
-	for (uint32_t i = 0; i < scenes && before_tag_end(in); ++i)
+	tag_entries scene_entries(in);
+	for (uint32_t i = 0; i < scenes && scene_entries.next(); ++i)
 	{
 		const uint32_t offset = in->read_vu32();
 		fl_string name;
@@ -300,7 +323,8 @@ void define_scene_loader(stream* in, int, movie_definition_sub* m)
 		m->add_scene(int(offset), name);
 	}
 	const uint32_t labels = in->read_vu32();
-	for (uint32_t i = 0; i < labels && before_tag_end(in); ++i)
+	tag_entries label_entries(in);
+	for (uint32_t i = 0; i < labels && label_entries.next(); ++i)
 	{
 		const uint32_t frame = in->read_vu32();
 		fl_string label;

@@ -182,6 +182,19 @@ TEST_F(MovieReader, AbsurdSizesAreRefusedBeforeAnythingIsAllocated)
 	ASSERT_NE(m, nullptr);
 	EXPECT_EQ(m->get_playlist(0).size(), 1);
 
+	// The same counts in a last tag that states more bytes than the file holds: the
+	// entries stop where the data does (reads past it move nothing).
+	Bytes cut;
+	putU16(cut, (86u << 6) | 0x3F);
+	putU32(cut, 4096);
+	cut.insert(cut.end(), {0xF0, 0xFF, 0xFF, 0xFF, 0x0F, 0x00, 'a', 0x00});
+	Movie truncated(Timeline().trace("before").raw(cut));
+	truncated.end_tag = false;
+	m_player->get_chardef_library().clear();
+	m = read(truncated);
+	ASSERT_NE(m, nullptr);
+	EXPECT_EQ(m->get_playlist(0).size(), 1);
+
 	// A 65535 x 65535 lossless bitmap from a few bytes: an empty bitmap of the id.
 	m_warnings.clear();
 	Bytes bitmap;
