@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <zlib.h>
 
 #include "ImageTestSupport.h"
+#include "engineMemory.h"
 #include "video/CImage.h"
 #include "video/CImageLoaderBMP.h"
 #include "video/CImageLoaderPng.h"
@@ -317,6 +319,52 @@ TEST(ImageLoaders, LyingHeadersGiveNullAndOneWarning)
 		const Outcome o = loadCounting(loaderFor(name), bytes, name);
 		EXPECT_FALSE(o.loaded) << c.name;
 		EXPECT_EQ(1, o.warnings) << c.name << "\n" << o.log;
+	}
+}
+
+namespace
+{
+
+// Remembers the largest block the engine asks for while installed.
+struct LargestRequest
+{
+	static inline size_t largest = 0;
+	static void* alloc(size_t size, MemHint)
+	{
+		largest = size > largest ? size : largest;
+		return std::malloc(size);
+	}
+	LargestRequest()
+	{
+		largest = 0;
+		setAllocationFunctions(alloc, std::free);
+	}
+	~LargestRequest() { setAllocationFunctions(nullptr, nullptr); }
+};
+
+} // namespace
+
+TEST(ImageLoaders, UncodedPixelsMissingFromTheFileAreRefusedBeforeTheirMemory)
+{
+	// Headers of 48 MB pictures (within the 64 MiB limit) with a few bytes of
+	// pixels: what the file does not hold is never allocated.
+	struct Case
+	{
+		const char* name;
+		std::vector<unsigned char> bytes;
+	};
+	const Case cases[] = {
+		{"bad.bmp", makeBmp(8000, 2000, 24, 0, {}, std::vector<unsigned char>(64))},
+		{"bad.bmp", makeBmp(8000, -2000, 32, 0, {}, std::vector<unsigned char>(64))},
+		{"bad.tga", makeTga(4000, 4000, 2, 24, 0, std::vector<unsigned char>(64))},
+	};
+	for (const Case& c : cases) {
+		std::vector<unsigned char> bytes = c.bytes;
+		LargestRequest heap;
+		const Outcome o = loadCounting(loaderFor(c.name), bytes, c.name);
+		EXPECT_FALSE(o.loaded) << c.name;
+		EXPECT_EQ(1, o.warnings) << c.name << "\n" << o.log;
+		EXPECT_LT(LargestRequest::largest, size_t(1) << 20) << c.name;
 	}
 }
 

@@ -213,6 +213,13 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 	const unsigned pad = static_cast<unsigned>((4 - rowBytes % 4) % 4);
 	const uint64_t rowsBytes = (rowBytes + pad) * uint64_t(height);
 
+	// Uncoded rows the file does not hold are refused before their memory.
+	const uint64_t needed = rowsBytes - pad; // the last row's padding may be missing
+	if (compression == 0 && needed > available) {
+		refuse("BMP pixel data is truncated", file);
+		return nullptr;
+	}
+
 	// The rows as stored (decoded first when run-length coded), with room for
 	// the last row's padding.
 	Block rows(static_cast<size_t>(rowsBytes));
@@ -221,8 +228,7 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 		return nullptr;
 	}
 	if (compression == 0) {
-		const uint64_t needed = rowsBytes - pad; // the last row's padding may be missing
-		if (needed > available || !readExact(file, rows.Data, static_cast<size_t>(needed))) {
+		if (!readExact(file, rows.Data, static_cast<size_t>(needed))) {
 			refuse("BMP pixel data is truncated", file);
 			return nullptr;
 		}

@@ -110,23 +110,26 @@ IImage* CImageLoaderTGA::loadImage(io::IReadFile* file) const
 	const size_t pixelCount = size_t(width) * size_t(height);
 	const size_t pixelBytesTotal = pixelCount * pixelBytes;
 	const uint64_t available = remaining(file);
+	// A file too short for its pixels is refused before their memory. A
+	// run-length packet is at least a header and one pixel and gives at most
+	// 128 pixels.
+	const bool tooShort = imageType == 2 ? pixelBytesTotal > available
+	                                     : (available / (1 + pixelBytes) + 1) * 128 < pixelCount;
+	if (tooShort) {
+		refuse("TGA pixel data is truncated", file);
+		return nullptr;
+	}
 	Block pixels(pixelBytesTotal);
 	if (!pixels.Data) {
 		refuse("TGA image is too large", file);
 		return nullptr;
 	}
 	if (imageType == 2) {
-		if (pixelBytesTotal > available || !readExact(file, pixels.Data, pixelBytesTotal)) {
+		if (!readExact(file, pixels.Data, pixelBytesTotal)) {
 			refuse("TGA pixel data is truncated", file);
 			return nullptr;
 		}
 	} else {
-		// A packet is at least a header and one pixel and gives at most 128
-		// pixels: a file too short for the image is refused before reading.
-		if ((available / (1 + pixelBytes) + 1) * 128 < pixelCount) {
-			refuse("TGA pixel data is truncated", file);
-			return nullptr;
-		}
 		const uint64_t mostNeeded = uint64_t(pixelCount) * (1 + pixelBytes);
 		const size_t coded = static_cast<size_t>(available < mostNeeded ? available : mostNeeded);
 		Block in(coded);
