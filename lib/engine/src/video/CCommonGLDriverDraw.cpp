@@ -497,8 +497,6 @@ void CCommonGLDriver::drawIndices32(const S3DVertexComponentArrays& arrays, cons
 		drawArrays(shifted, run.pointer(), 0, hi - lo + 1, (end - first) / group, runType, inVertexBuffer, origin);
 		first = end;
 	}
-	(void)vertexStart;
-	(void)vertexEnd;
 }
 
 // Client arrays.
