@@ -289,6 +289,33 @@ TEST_F(GLDrawPath, HardwareBuffersAreUploadedOnceAndAgainWhenTheyChange)
 	plain->drop();
 }
 
+TEST_F(GLDrawPath, AMeshBufferDrawsAllOfItsIndicesWhateverItsPrimitiveType)
+{
+	using Draws = std::vector<std::pair<int64_t, int64_t>>;
+	const struct
+	{
+		scene::E_PRIMITIVE_TYPE Type;
+		int64_t Mode;
+	} cases[] = {
+		{scene::EPT_TRIANGLE_STRIP, GL_TRIANGLE_STRIP}, {scene::EPT_TRIANGLE_FAN, GL_TRIANGLE_FAN},
+		{scene::EPT_LINES, GL_LINES}, {scene::EPT_LINE_STRIP, GL_LINE_STRIP}, {scene::EPT_POINTS, GL_POINTS},
+	};
+	// 24 vertices: drawn directly, from client memory and from buffer objects alike.
+	for (const scene::E_HARDWARE_MAPPING hint : {scene::EHM_NEVER, scene::EHM_STATIC})
+		for (const auto& c : cases) {
+			CountedMeshBuffer* mb = new CountedMeshBuffer();
+			mb->Vertices = vertexRow(24);
+			mb->Indices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+			mb->PrimitiveType = c.Type;
+			mb->setHardwareMappingHint(hint, scene::EBT_VERTEX_AND_INDEX);
+			rec.clearCalls();
+			driver->drawMeshBuffer(mb);
+			EXPECT_EQ((Draws{{c.Mode, 10}}), draws()) << c.Type << " hint " << hint;
+			driver->removeHardwareBuffer(mb);
+			mb->drop();
+		}
+}
+
 TEST_F(GLDrawPath, ProcessBuffers)
 {
 	video::S3DVertexComponentArrays arrays;

@@ -149,11 +149,11 @@ private:
 	unsigned char Empty = 0;
 };
 
-// A mesh buffer of standard vertices and 16-bit triangle indices.
+// A mesh buffer of standard vertices and 16-bit indices (triangles unless told otherwise).
 class VertexMeshBuffer : public engine::scene::IMeshBuffer
 {
 public:
-	engine::scene::E_PRIMITIVE_TYPE getPrimitiveType() const override { return engine::scene::EPT_TRIANGLES; }
+	engine::scene::E_PRIMITIVE_TYPE getPrimitiveType() const override { return PrimitiveType; }
 	engine::video::SMaterial& getMaterial() override { return Material; }
 	const engine::video::SMaterial& getMaterial() const override { return Material; }
 	engine::video::E_VERTEX_TYPE getVertexType() const override { return engine::video::EVT_STANDARD; }
@@ -188,6 +188,7 @@ public:
 	unsigned getChangedID_Vertex() const override { return 1; }
 	unsigned getChangedID_Index() const override { return 1; }
 
+	engine::scene::E_PRIMITIVE_TYPE PrimitiveType = engine::scene::EPT_TRIANGLES;
 	std::vector<engine::video::S3DVertex> Vertices;
 	std::vector<unsigned short> Indices;
 	engine::video::SMaterial Material;

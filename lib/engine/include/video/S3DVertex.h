@@ -98,5 +98,28 @@ enum E_PRIMITIVE_TYPE
 	EPT_POINT_SPRITES
 };
 
+//! The primitives that indexCount indices of the type make: what a draw of a whole
+//! mesh buffer asks for (a third of the indices only for triangle lists).
+inline unsigned getPrimitiveCount(E_PRIMITIVE_TYPE type, unsigned indexCount)
+{
+	switch (type) {
+	case EPT_LINE_STRIP:
+		return indexCount >= 2 ? indexCount - 1 : 0;
+	case EPT_LINES:
+		return indexCount / 2;
+	case EPT_TRIANGLE_STRIP:
+	case EPT_TRIANGLE_FAN:
+		return indexCount >= 3 ? indexCount - 2 : 0;
+	case EPT_TRIANGLES:
+		return indexCount / 3;
+	case EPT_QUAD_STRIP:
+		return indexCount >= 4 ? (indexCount - 2) / 2 : 0;
+	case EPT_QUADS:
+		return indexCount / 4;
+	default: // points, line loops, polygons, point sprites
+		return indexCount;
+	}
+}
+
 } // namespace scene
 } // namespace engine

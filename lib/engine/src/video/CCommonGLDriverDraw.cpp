@@ -820,7 +820,8 @@ void CCommonGLDriver::drawHardwareBuffer(SHWBufferLink* base)
 	if (indexObject)
 		bindElementArrayBuffer(link->vbo_indicesID);
 	drawVertexPrimitiveListDirect(mb->getVertices(), indexObject ? nullptr : mb->getIndices(), 0,
-	                              mb->getVertexCount(), mb->getIndexCount() / 3, mb->getVertexType(),
+	                              mb->getVertexCount(), scene::getPrimitiveCount(mb->getPrimitiveType(), mb->getIndexCount()),
+	                              mb->getVertexType(),
 	                              mb->getPrimitiveType(), mb->getIndexType(), vertexObject);
 	if (vertexObject)
 		bindArrayBuffer(0);

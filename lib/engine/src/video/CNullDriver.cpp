@@ -818,7 +818,8 @@ void CNullDriver::drawMeshBuffer(const scene::IMeshBuffer* meshBuffer)
 	}
 	// The mesh buffer's binding slot goes with the draw: a driver may fill it.
 	drawVertexPrimitiveList(meshBuffer->getVertices(), meshBuffer->getIndices(), meshBuffer->getVertexIndexStart(),
-	                        meshBuffer->getVertexIndexEnd(), meshBuffer->getIndexCount() / 3,
+	                        meshBuffer->getVertexIndexEnd(),
+	                        scene::getPrimitiveCount(meshBuffer->getPrimitiveType(), meshBuffer->getIndexCount()),
 	                        meshBuffer->getVertexType(), meshBuffer->getPrimitiveType(), meshBuffer->getIndexType(),
 	                        &const_cast<scene::IMeshBuffer*>(meshBuffer)->DriverBinding);
 }
