@@ -301,6 +301,11 @@ void player::clear_garbage()
 	// The shared prototype is the player's own, like the global object.
 	if (as_object* prototype = m_shared_prototype.to_object())
 		prototype->this_alive();
+	// So are the timelines of the roots it plays: a pass run from the root that
+	// just loaded a movie into level 0 does not reach the new root's.
+	for (root* r : {m_current_root.get_ptr(), m_adopted_root.get_ptr()})
+		if (character* movie = r ? r->get_root_movie() : nullptr)
+			movie->this_alive();
 	int visits_left = MAX_GARBAGE_VISITS;
 	for (int i = m_heap.size() - 1; i >= 0; --i)
 	{

@@ -144,6 +144,23 @@ TEST_F(PlayerMovies, AClipOnTheStageSurvivesCollection)
 	EXPECT_EQ(child.get_ptr(), nullptr);
 }
 
+TEST_F(PlayerMovies, AMovieAFrameLoadsIntoLevelZeroStaysInTheHeap)
+{
+	// The frame's advance ends with a garbage pass run from the old root: the new
+	// root's timeline is the player's and must stay in the heap, or the cycle its
+	// environment makes outlives the player.
+	addFile("child.swf", Movie(Timeline().trace("child frame")).bytes());
+	load(Movie(Timeline().action(Asm().getUrl("child.swf", "_level0"))));
+	play();
+	flash::root* loaded = m_player->get_root();
+	ASSERT_NE(loaded, m_root.get_ptr());
+	flash::weak_ptr<flash::character> child(loaded->get_root_movie());
+	loaded->get_root_movie()->get_environment();
+	m_root = nullptr;
+	m_player = nullptr;
+	EXPECT_EQ(child.get_ptr(), nullptr);
+}
+
 class RootClock : public MovieTest
 {
 protected:

@@ -96,10 +96,12 @@ public:
 	bool is_garbage(as_object* object) const;
 	// Starts a pass: every object counts as unreached.
 	void set_as_garbage();
-	// Marks from the global object, then drops every unmarked object from the heap,
-	// breaking its reference cycles first when something else still holds it. The
-	// cycle-breaking walks of one pass visit at most MAX_GARBAGE_VISITS objects;
-	// past that, unreachable objects leave the heap as they are.
+	// Marks from the global object and from the timelines of the roots the player
+	// plays (the current and the adopted one), then drops every unmarked object
+	// from the heap, breaking its reference cycles first when something else still
+	// holds it. The cycle-breaking walks of one pass visit at most
+	// MAX_GARBAGE_VISITS objects; past that, unreachable objects leave the heap as
+	// they are.
 	void clear_garbage();
 	// Empties the heap; objects still held elsewhere first let go of everything
 	// they reference, so no cycle outlives the player.
