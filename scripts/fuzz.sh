@@ -6,6 +6,9 @@
 # fuzz/<name>.dict and the flags on the one line of fuzz/<name>.flags are passed when
 # present; fuzz/seeds/<name>/ seeds the run; what a run adds stays in DIR/corpus-<name>,
 # an input that fails is kept as DIR/<name>-crash-... (or -leak-, -timeout-, -oom-).
+# Each target's random seed is fixed (a checksum of its name), as every headless run's
+# is: a fresh clone mutates the same inputs in the same order on every run, so a
+# finding reproduces with the same command; only how far a run gets in its time varies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$1; total=$2
@@ -22,13 +25,14 @@ seconds=$(( total / rounds ))
 [ "$seconds" -ge 1 ] || seconds=1
 
 fuzz_one() {
-  local name=$1 args=() flags=()
+  local name=$1 args=() flags=() seed
+  seed=$(printf %s "$name" | cksum | cut -d' ' -f1)
   mkdir -p "$dir/corpus-$name"
   [ -f "fuzz/$name.dict" ] && args+=("-dict=fuzz/$name.dict")
   [ -f "fuzz/$name.flags" ] && read -r -a flags < "fuzz/$name.flags"
   args+=("${flags[@]}" "$dir/corpus-$name")
   [ -d "fuzz/seeds/$name" ] && args+=("fuzz/seeds/$name")
-  "$dir/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+  "$dir/$name" -seed="$seed" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$dir/$name-" "${args[@]}" \
     > "$dir/$name.fuzz.log" 2>&1
 }
