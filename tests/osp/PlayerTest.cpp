@@ -203,6 +203,44 @@ TEST_F(OspPlayer, PauseHoldsThePictureAndStopGoesBackToTheStart)
     EXPECT_NEAR(p.GetPosition(), 300, 1);
 }
 
+// The clip's sound is heard from the moment it plays to the moment it pauses, and
+// again from its resumption, wherever those fall within the output's buffers.
+TEST_F(OspPlayer, SoundStartsAndPausesWhenThePlayerDoesNotAtTheOutputsBufferEdges)
+{
+    Speaker speaker;   // plays from 0 ms, in buffers of 1536 samples (about 69.7 ms)
+    Player& p = OpenClip(1, false);
+    const auto& c = run.capturedAudio();
+    // Tone and silence around a moment: samples [at - 300, at - 3) hold the tone
+    // (its half scale at volume 50) and [at + 3, at + 300) silence, or the other way.
+    auto edge = [&](long long ms, bool toneBefore) {
+        const size_t at = static_cast<size_t>(ms * 22050 / 1000);
+        int before = 0, after = 0;
+        for (size_t i = at - 300; i < at - 3; ++i)
+            before = std::max(before, std::abs(static_cast<int>(c[i])));
+        for (size_t i = at + 3; i < at + 300; ++i)
+            after = std::max(after, std::abs(static_cast<int>(c[i])));
+        EXPECT_EQ(toneBefore ? after : before, 0) << "at " << ms << " ms";
+        EXPECT_GT(toneBefore ? before : after, 3000) << "at " << ms << " ms";
+    };
+    run.AdvanceBy(100);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(450);
+    ASSERT_EQ(p.Pause(), E_SUCCESS);   // at 550 ms, within the output's eighth buffer
+    run.AdvanceBy(1000);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(1500);
+    ASSERT_EQ(p.GetState(), PLAYER_STATE_ENDOFCLIP);
+    ASSERT_GT(c.size(), 60000u);
+    edge(100, false);
+    edge(550, true);
+    edge(1550, false);
+    // The second of sound is heard whole: 450 ms, then the other 550.
+    size_t heard = 0;
+    for (size_t i = 0; i < c.size(); ++i)
+        heard += c[i] != 0;
+    EXPECT_NEAR(static_cast<double>(heard), 22050.0, 100.0);
+}
+
 TEST_F(OspPlayer, SeekingGoesOnFromTheNewPlace)
 {
     Player& p = OpenClip();

@@ -366,6 +366,14 @@ void pollAudioOutputs()
             a->poll();
 }
 
+void captureAudioOutputsUntilNow()
+{
+    const auto outs = Osp::Media::outputs();
+    for (const auto& w : outs)
+        if (auto a = w.lock())
+            a->captureUntilNow();
+}
+
 void interruptAudioOutputs(bool interrupted)
 {
     const auto outs = Osp::Media::outputs();

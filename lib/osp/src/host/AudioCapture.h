@@ -52,6 +52,9 @@ AudioCapture& audioCapture();
 void interruptAudioOutputs(bool interrupted);
 // Window host: moves SDL-queued audio forward and delivers buffer ends.
 void pollAudioOutputs();
+// Clocked outputs: captures what each has played until now, the media player's
+// sound mixed in as it stands, so that a change to that sound acts from now on.
+void captureAudioOutputsUntilNow();
 
 }  // namespace detail
 }  // namespace osp

@@ -1,6 +1,8 @@
 // The media player's sound, added into the playing audio output.
 #include "MediaAudio.h"
 
+#include "../host/AudioCapture.h"
+
 namespace osp {
 namespace detail {
 
@@ -16,6 +18,27 @@ void MediaAudio::reset()
     m_active = false;
     m_gain = 16384;
     m_phase = 0;
+}
+
+void MediaAudio::clear()
+{
+    if (!m_samples.empty())
+        captureAudioOutputsUntilNow();
+    m_samples.clear();
+}
+
+void MediaAudio::setActive(bool active)
+{
+    if (active != m_active)
+        captureAudioOutputsUntilNow();
+    m_active = active;
+}
+
+void MediaAudio::setGain(int gainQ14)
+{
+    if (gainQ14 != m_gain)
+        captureAudioOutputsUntilNow();
+    m_gain = gainQ14;
 }
 
 void MediaAudio::push(const std::int16_t* samples, std::size_t count)

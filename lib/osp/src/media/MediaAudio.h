@@ -19,14 +19,15 @@ public:
     // Nothing queued, not active, unit gain.
     void reset();
 
-    // The player's side.
+    // The player's side. Clearing, activating and the gain act from the present
+    // moment: what the outputs played before it is captured first.
     void push(const std::int16_t* samples, std::size_t count);
-    void clear() { m_samples.clear(); }
+    void clear();
     std::size_t queued() const { return m_samples.size(); }
     // Only an active sound is played; a paused clip keeps what it queued.
-    void setActive(bool active) { m_active = active; }
+    void setActive(bool active);
     // 1.0 is 16384.
-    void setGain(int gainQ14) { m_gain = gainQ14; }
+    void setGain(int gainQ14);
 
     // An output's side: adds the next frames of the sound into samples (interleaved
     // when stereo), converting from 22050 Hz mono by taking the nearest sample.
