@@ -315,6 +315,35 @@ TEST_F(GameStatesTest, VideoPlaysToItsEndBeforeTheFrontEnd)
     EXPECT_EQ(GSVideo::pBPlayer, nullptr);
 }
 
+TEST_F(GameStatesTest, VideoHoldsInTheBackgroundAndGoesOnFromThereInTheForeground)
+{
+    const char* tools = std::getenv("VYRE_TOOLS_DIR");
+    ASSERT_NE(tools, nullptr);
+    fs::create_directories(fs::path(run->home()) / "video");
+    const std::string command =
+        std::string("'") + tools + "/make_intro_clip' '" + run->home() + "/video/intro.avi' 2 > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Start();
+    Enter(new GSVideo());
+    RunFrames(50);
+    ASSERT_NE(GSVideo::pBPlayer, nullptr);
+    Osp::Media::Player* player = GSVideo::pBPlayer->GetMediaPlayer();
+    ASSERT_EQ(player->GetState(), Osp::Media::PLAYER_STATE_PLAYING);
+
+    run->Background();
+    EXPECT_EQ(player->GetState(), Osp::Media::PLAYER_STATE_PAUSED);
+    const long held = player->GetPosition();
+    EXPECT_GT(held, 0);
+    run->AdvanceBy(5000);
+    EXPECT_EQ(player->GetPosition(), held) << "the clip does not run on in the background";
+
+    run->Foreground();
+    EXPECT_EQ(player->GetState(), Osp::Media::PLAYER_STATE_PLAYING);
+    const long long resumed = run->Now();
+    ASSERT_TRUE(RunUntil("GSMenuSWF", 1000));
+    EXPECT_NEAR(static_cast<double>(run->Now() - resumed), 2000.0 - held, 100.0) << "the rest of the clip, then the front end";
+}
+
 TEST_F(GameStatesTest, FrontEndShowsItsSplashAndIgnoresInputsForItsFirst210Updates)
 {
     Start();
