@@ -280,6 +280,19 @@ struct run
 	int next_pc;
 };
 
+// What a script piles up is bounded, so it cannot hold gigabytes after a few
+// cheap actions: one Push puts thousands of values on the stack, and copies of
+// a long text are as long. Scripts never need more than a few hundred values on
+// the stack; texts copied onto it cost budget by their length.
+const int MAX_STACK_VALUES = 1 << 16;
+const int TEXT_BYTES_PER_UNIT = 16;
+
+void charge_text(const as_value& v)
+{
+	if (v.is_string())
+		script_state::charge(v.to_tu_string().length() / TEXT_BYTES_PER_UNIT);
+}
+
 // The top value, taken off the stack (undefined on an empty stack).
 as_value take_one(as_environment* env)
 {
@@ -357,7 +370,10 @@ void do_push(run& r, action_data& d)
 		{
 			const char* text = d.str();
 			if (!d.bad())
+			{
 				env->push(as_value(text));
+				charge_text(env->top(0));
+			}
 			break;
 		}
 		case 1:
@@ -726,6 +742,7 @@ void do_get_member(run& r)
 		}
 	}
 	env->drop(2);
+	charge_text(result);
 	env->push(result);
 }
 
@@ -1465,6 +1482,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		{
 			env->ensure_stack(1);
 			const as_value copy = env->top(0);
+			charge_text(copy);
 			env->push(copy);
 			break;
 		}
@@ -1511,6 +1529,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->ensure_stack(1);
 			const fl_string name = as_value(env->top(0)).to_tu_string();
 			const as_value val = env->get_variable(name, r.with_stack);
+			charge_text(val);
 			env->top(0) = val;
 			break;
 		}
@@ -1675,6 +1694,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 
 		if (d.bad() && !script_state::is_stopped())
 			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, r.pc);
+		if (env->get_stack_size() > MAX_STACK_VALUES)
+			script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
 		if (script_state::is_stopped())
 			break;
 		if (r.next_pc < 0)

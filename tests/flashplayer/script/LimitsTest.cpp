@@ -115,6 +115,40 @@ TEST_F(Limits, TextDoublingIsBoundedByTheBudget)
 	expectNextScriptRuns();
 }
 
+// What a script piles onto its stack is bounded: one Push of thousands of
+// values, or copies of a long text, would otherwise hold gigabytes after a few
+// thousand cheap actions.
+TEST_F(Limits, ValuesPiledOnTheStackAreBounded)
+{
+	const std::string long_text(4000, 'x');
+	const struct
+	{
+		const char* what;
+		Asm setup;
+		Asm pile;   // leaves its values on the stack
+	} cases[] = {
+		{"a push of 2000 values", Asm(), Asm().a(Push, Bytes(2000, 2))},   // type 2: null
+		{"copies of a long text", Asm().push({S(long_text)}), Asm().a(PushDuplicate)},
+		{"reads of a long text", Asm().push({S("t"), S(long_text)}).a(SetVariable),
+		 Asm().push({S("t")}).a(GetVariable)},
+	};
+	for (const auto& c : cases)
+	{
+		m_warnings.clear();
+		flash::set_action_limit(20000);
+		// The pass count goes to a register: the stack and the variables hold the pile.
+		run(Asm().raw(c.setup.bytes()).push({I(0)}).storeRegister(1).a(Pop)
+		        .label("top").raw(c.pile.bytes())
+		        .push({R(1)}).a(Increment).storeRegister(1).a(Pop).jump("top"));
+		EXPECT_TRUE(warned("script stopped")) << c.what << ": " << m_warnings;
+		// Unbounded, about 20000 / 6 passes ran, each piling up kilobytes.
+		const int passes = env().global_register(1)->to_int();
+		EXPECT_LE(passes, 100) << c.what;
+		EXPECT_GE(passes, 1) << c.what;
+		expectNextScriptRuns();
+	}
+}
+
 struct BadInput
 {
 	const char* what;
