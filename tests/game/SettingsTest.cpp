@@ -204,6 +204,22 @@ TEST_F(SettingsTest, StartKeepsTheStoredOptionsAndRewritesTheFile)
     EXPECT_NE(fs::last_write_time(file), before) << "the control type is stored again at every start";
 }
 
+// The options that reach the settings today: the language and the control type.
+TEST_F(SettingsTest, OptionChangesRewriteTheFile)
+{
+    ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+    ASSERT_EQ(ReadFile(), kDefaultsInEnglish);
+    char code[] = "de";
+    VyreGame::GetInstance()->SetLanguage(code);
+    Bytes expected = kDefaultsInEnglish;
+    expected[0] = 'D';
+    expected[1] = 'E';
+    EXPECT_EQ(ReadFile(), expected);
+    Controls::GetInstance()->SetControlType(3);
+    expected[3] = 3;
+    EXPECT_EQ(ReadFile(), expected);
+}
+
 TEST_F(SettingsTest, StoredFileWithoutALanguageGetsTheDetectedOne)
 {
     Bytes noLanguage = kOther;

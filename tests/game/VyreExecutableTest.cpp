@@ -110,27 +110,6 @@ TEST_F(VyreExecutableTest, WithoutEglItSaysSoInOneLineAndFails)
     EXPECT_EQ(outcome.stderrText.find('\n'), outcome.stderrText.size() - 1) << "one line: " << outcome.stderrText;
 }
 
-TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
-{
-    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-    for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
-        ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
-        fs::copy_file(content / archive, home / archive);
-    }
-    const Outcome outcome = Run("", "--headless --frames 460 --verbose --home '" + home.string() + "'");
-    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
-    const std::string& log = outcome.stderrText;
-    // Both archives mounted, every table whole: no warning of ours.
-    for (const char* warning : {"not mounted", "holds", "missing", "could not be open"})
-        EXPECT_EQ(log.find(warning), std::string::npos) << warning << "\n" << log;
-    size_t at = 0;
-    for (const char* state : {"state GSSplash", "state GSVideo", "state GSMenuSWF"}) {
-        at = log.find(state, at);
-        EXPECT_NE(at, std::string::npos) << state << " in order\n" << log;
-    }
-    EXPECT_EQ(fs::file_size(home / "Settings"), 18u);
-}
-
 // The colour at the centre of a screenshot, as red, green and blue.
 std::vector<int> CentreOf(const fs::path& png)
 {
@@ -144,6 +123,58 @@ std::vector<int> CentreOf(const fs::path& png)
         return {};
     const size_t at = (static_cast<size_t>(image.height / 2) * image.width + image.width / 2) * 3;
     return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
+{
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
+        ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
+        fs::copy_file(content / archive, home / archive);
+    }
+    const fs::path shots = home / "shots";
+    fs::create_directories(shots);
+    const Outcome outcome = Run("", "--headless --frames 460 --verbose --home '" + home.string() +
+                                        "' --screenshot-every 10 '" + shots.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const std::string& log = outcome.stderrText;
+    // Both archives mounted, every table whole: no warning of ours.
+    for (const char* warning : {"not mounted", "holds", "missing", "could not be open"})
+        EXPECT_EQ(log.find(warning), std::string::npos) << warning << "\n" << log;
+    size_t at = 0;
+    for (const char* state : {"state GSSplash", "state GSVideo", "state GSMenuSWF"}) {
+        at = log.find(state, at);
+        EXPECT_NE(at, std::string::npos) << state << " in order\n" << log;
+    }
+    EXPECT_EQ(fs::file_size(home / "Settings"), 18u);
+
+    // Every tenth frame: each splash image (known by its background colour, as the
+    // content build paints it) for 90 updates in turn, then the front end's.
+    struct Image
+    {
+        const char* name;
+        int red, green, blue;
+    };
+    const Image images[] = {{"logo", 0x1f, 0x4e, 0x79},      {"quenmar", 0x7a, 0x1f, 0x1f},
+                            {"zazovozid", 0x1f, 0x7a, 0x3a}, {"geoeye", 0x7a, 0x6a, 0x1f},
+                            {"logos", 0x5a, 0x1f, 0x7a},     {"VYRE_splash", 0x10, 0x18, 0x20}};
+    std::vector<std::string> shown;
+    for (int frame = 10; frame <= 460; frame += 10) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+        const std::vector<int> c = CentreOf(shots / name);
+        std::string seen = "?";
+        for (const Image& image : images)
+            if (c.size() == 3 && std::abs(c[0] - image.red) <= 12 && std::abs(c[1] - image.green) <= 12 &&
+                std::abs(c[2] - image.blue) <= 12)
+                seen = image.name;
+        if (shown.empty() || shown.back().rfind(seen + " ", 0) != 0)
+            shown.push_back(seen + " x1");
+        else
+            shown.back() = seen + " x" + std::to_string(std::stoi(shown.back().substr(seen.size() + 2)) + 1);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"logo x9", "quenmar x9", "zazovozid x9", "geoeye x9", "logos x9",
+                                               "VYRE_splash x1"}));
 }
 
 // The samples of a 16-bit mono WAV file the host wrote.
