@@ -301,6 +301,10 @@ TEST_F(ControlsTest, TiltCurveFollowsTheSensitivity)
         // Within the dead zone nothing; just past it, a small input.
         {2.0f, 0.25f, -0.2f, {}},
         {2.0f, -0.3f, 0.2f, {{1, 3, 0}}},
+        // A sensitivity from a damaged settings file: the values saturate, NaN gives 0.
+        {std::nanf(""), up, down, {{1, 3, 0}, {1, 2, 50}}},
+        {3e38f, up, up, {{1, 3, INT32_MAX}, {1, 2, -80}}},
+        {-3e38f, up, down, {{1, 3, INT32_MIN}, {1, 2, INT32_MIN}}},
     };
     for (const Case& c : cases) {
         CSettings::GetInstance()->SetSensibility(c.sensitivity);
