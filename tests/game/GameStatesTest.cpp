@@ -374,6 +374,22 @@ TEST_F(GameStatesTest, FrontEndShowsItsSplashAndIgnoresInputsForItsFirst210Updat
     EXPECT_EQ(Lines("menu"), std::vector<std::string>{"menu touch"}) << "taken once the block is over";
 }
 
+// Loading a mission removes every texture, the front end's splash with them.
+TEST_F(GameStatesTest, FrontEndAfterAMissionLoadsItsSplashAgain)
+{
+    Start();
+    Enter(new GSMenuSWF());
+    CLevel* level = CLevel::GetInstance();
+    ASSERT_NE(level->m_splashTexture, nullptr);
+    Enter(new GSLoadLevel());
+    EXPECT_EQ(level->m_splashTexture, nullptr) << "not kept once the driver freed it";
+    Enter(new GSUnloadLevel());
+    log.lines.clear();
+    ASSERT_TRUE(RunUntil("GSMenuSWF", 10));
+    EXPECT_EQ(Lines("load "), std::vector<std::string>{"load VYRE_splash.png"});
+    EXPECT_NE(level->m_splashTexture, nullptr);
+}
+
 TEST_F(GameStatesTest, LoadingTakesATapOnlyAfterSixtyBlockedUpdates)
 {
     Start();
