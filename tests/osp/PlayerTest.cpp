@@ -350,6 +350,31 @@ TEST_F(OspPlayer, ClipsThatCannotBePlayedAreRefused)
     }
 }
 
+// A clip file that is a list naming other files (a concatenation list, a
+// playlist) is refused: the player reads the one file it was given. The named clip
+// lies in the working directory, where such a list would find it.
+TEST_F(OspPlayer, AListNamingAnotherClipIsRefused)
+{
+    MakeClip("video/named.avi", 1);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(run.home() + "/video");
+    struct Case {
+        const char* name;
+        const char* bytes;
+    } cases[] = {
+        {"concatenation list", "ffconcat version 1.0\nfile named.avi\n"},
+        {"playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nnamed.avi\n#EXT-X-ENDLIST\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("video/list.avi", c.bytes);
+        Player p;
+        p.Construct(listener, &info);
+        EXPECT_EQ(p.OpenFile("/Home/video/list.avi"), E_UNSUPPORTED_FORMAT);
+    }
+    std::filesystem::current_path(before);
+}
+
 TEST_F(OspPlayer, ClosingAndDeletingStopEverything)
 {
     Speaker speaker;

@@ -321,6 +321,9 @@ bool ClipReader::start()
     AVDictionary* options = nullptr;
     av_dict_set(&options, "probesize", "1048576", 0);
     av_dict_set(&options, "analyzeduration", "2000000", 0);
+    // A concatenation list opens the files it names in a context of its own, past
+    // io_open; that context inherits this list, which names no protocol at all.
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
     const int r = avformat_open_input(&c.format, nullptr, nullptr, &options);
     av_dict_free(&options);
     if (r < 0)
