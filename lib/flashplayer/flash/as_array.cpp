@@ -1,5 +1,6 @@
 #include "flash/as_array.h"
 
+#include "base/log.h"
 #include "flash/as_environment.h"
 #include "flash/as_function.h"
 #include "flash/as_standard_member.h"
@@ -15,6 +16,13 @@ namespace flash
 
 namespace
 {
+// An array's text holds its elements' texts, so arrays nested in arrays convert
+// one level inside the other: a chain a script builds cheaply would run the
+// thread out of stack. Deeper arrays give no text.
+const int MAX_NESTED_TEXT = 256;
+int s_text_depth = 0;
+bool s_text_cut = false;
+
 fl_string index_name(int i)
 {
 	char buffer[16];
@@ -77,7 +85,15 @@ const char* as_array::to_string()
 {
 	if (m_converting)
 		return "";
+	if (s_text_depth >= MAX_NESTED_TEXT)
+	{
+		if (!s_text_cut)
+			log_warning("array text: arrays nested more than %d deep are left out\n", MAX_NESTED_TEXT);
+		s_text_cut = true;
+		return "";
+	}
 	m_converting = true;
+	++s_text_depth;
 
 	array<fl_string> names;
 	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it)
@@ -107,6 +123,8 @@ const char* as_array::to_string()
 	}
 	m_string_value = text;
 	m_converting = false;
+	if (--s_text_depth == 0)
+		s_text_cut = false;
 	return m_string_value.c_str();
 }
 

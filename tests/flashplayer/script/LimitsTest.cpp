@@ -262,4 +262,25 @@ TEST_F(Limits, ArrayJoinedIntoItselfDoesNotRecurse)
 	EXPECT_EQ("1,2,\n", out);
 }
 
+TEST_F(Limits, ArraysNestedBeyondTheLimitConvertWithoutExhaustingTheStack)
+{
+	// a = []; 100000 times a = [a]; then a as text.
+	// Each level's conversion converts the next one: one native call per level
+	// ran the thread out of stack.
+	flash::set_action_limit(2000000);
+	const std::string out = run(Asm()
+	                                .push({S("a"), I(0)}).a(InitArray).a(SetVariable)
+	                                .push({I(0)}).storeRegister(1).a(Pop)
+	                                .label("top")
+	                                .push({S("a"), S("a")}).a(GetVariable).push({I(1)}).a(InitArray).a(SetVariable)
+	                                .push({R(1)}).a(Increment).storeRegister(1)
+	                                .push({I(100000)}).a(Less).ifTrue("top")
+	                                .push({S("a")}).a(GetVariable).a(Trace)
+	                                .push({I(7), I(1)}).a(InitArray).a(Trace));
+	EXPECT_TRUE(warned("nested")) << m_warnings;
+	// The conversion gives up below the limit; the next text is whole again.
+	EXPECT_EQ("\n7\n", out);
+	expectNextScriptRuns();
+}
+
 } // namespace
