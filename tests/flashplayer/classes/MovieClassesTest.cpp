@@ -281,6 +281,27 @@ TEST_F(MovieClasses, TheMovieClipConstructorMakesAnUnplacedClip)
 	EXPECT_TRUE(this->clip().to_object()->is_instance_of(ctor));
 }
 
+// Clips a script makes count against the player's characters like placed ones:
+// a loop of new MovieClip() within one script's budget made hundreds of
+// thousands of them.
+TEST_F(MovieClasses, TheMovieClipConstructorStopsAtTheCharacterLimit)
+{
+	loadClipMovie();
+	std::vector<flash::as_value> made;
+	for (int i = m_player->get_character_count(); i < flash::MAX_CHARACTERS; ++i)
+		made.push_back(make("MovieClip"));
+	EXPECT_FALSE(warned("characters alive")) << m_warnings;
+	EXPECT_NE(flash::cast_to<flash::sprite_instance>(made.back().to_object()), nullptr);
+	EXPECT_EQ(flash::cast_to<flash::sprite_instance>(make("MovieClip").to_object()), nullptr);
+	EXPECT_TRUE(warned("characters alive")) << m_warnings;
+	EXPECT_EQ(m_player->get_character_count(), flash::MAX_CHARACTERS);
+	// Once clips go, the constructor makes them again.
+	made.clear();
+	m_player->set_as_garbage();
+	m_player->clear_garbage();
+	EXPECT_NE(flash::cast_to<flash::sprite_instance>(make("MovieClip").to_object()), nullptr);
+}
+
 TEST_F(MovieClasses, ColorChangesTheClipsMultipliers)
 {
 	loadClipMovie();

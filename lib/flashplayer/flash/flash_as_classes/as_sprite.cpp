@@ -70,7 +70,8 @@ void as_global_movieclip_ctor(const fn_call& fn)
 {
 	player* owner = fn.get_player();
 	root* r = owner ? owner->get_root() : nullptr;
-	if (!r)
+	// Clips made by script count against the player's characters as placed ones do.
+	if (!r || !owner->may_add_character())
 		return;
 	sprite_definition* def = new sprite_definition(owner, nullptr);
 	sprite_instance* clip = new sprite_instance(owner, def, r, r->get_root_movie(), 0);
