@@ -18,10 +18,10 @@ class GlobalObject : public ClassTest
 
 TEST_F(GlobalObject, HoldsEveryBuiltInHiddenAndFoundWithoutRegardToCase)
 {
-	for (const char* name : {"trace", "Object", "Array", "TextFormat", "String", "Number", "Boolean", "Date",
-	                         "Selection", "ASSetPropFlags", "NetStream", "NetConnection", "Math", "Key",
-	                         "AsBroadcaster", "flash", "setInterval", "clearInterval", "getVersion", "parseFloat",
-	                         "parseInt", "isNaN"})
+	for (const char* name : {"trace", "Object", "Sound", "Array", "MovieClip", "TextFormat", "MovieClipLoader",
+	                         "String", "Number", "Boolean", "Color", "Date", "Selection", "ASSetPropFlags",
+	                         "NetStream", "NetConnection", "Math", "Key", "AsBroadcaster", "flash", "setInterval",
+	                         "clearInterval", "getVersion", "parseFloat", "parseInt", "isNaN", "$version"})
 		EXPECT_FALSE(global(name).is_undefined()) << name;
 	EXPECT_TRUE(enumerated(as_value(m_player->get_global())).empty());
 	EXPECT_TRUE(global("LoadVars").is_undefined());
