@@ -15,6 +15,7 @@
 #include "flash/sprite_definition.h"
 #include "script_state.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -440,11 +441,22 @@ void sprite_instance::goto_frame(int target_frame)
 	notify_need_advance();
 }
 
+namespace
+{
+// The frame index of a frame number (from 1); the bottom of the integer range
+// stays there instead of overflowing.
+int frame_index(double number)
+{
+	const int n = as_value(std::trunc(number)).to_int();
+	return n == INT_MIN ? n : n - 1;
+}
+} // namespace
+
 void sprite_instance::goto_frame(const fl_string& target_frame)
 {
 	double number;
 	if (string_to_number(&number, target_frame.c_str()))
-		goto_frame(as_value(std::trunc(number)).to_int() - 1);
+		goto_frame(frame_index(number));
 	else
 		goto_labeled_frame(target_frame.c_str());
 }
@@ -474,7 +486,7 @@ void sprite_instance::call_frame_actions(const as_value& frame_spec)
 {
 	int frame = -1;
 	if (!frame_spec.is_string() || !m_def->get_labeled_frame(frame_spec.to_string(), &frame))
-		frame = as_value(std::trunc(frame_spec.to_number())).to_int() - 1;
+		frame = frame_index(frame_spec.to_number());
 	if (frame < 0 || frame >= get_frame_count())
 	{
 		log_error("error: call_frame('%s') -- unknown frame\n", frame_spec.to_string());

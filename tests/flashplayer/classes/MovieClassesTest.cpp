@@ -156,6 +156,22 @@ TEST_F(MovieClasses, ScriptDepthsAreDisplayListDepthsLess16384)
 	EXPECT_TRUE(call(made, "createTextField", {flash::as_value("t")}).is_null());
 }
 
+// Depths at the end of the integer range: the script offset wraps as the 16-bit
+// depths do instead of overflowing.
+TEST_F(MovieClasses, ScriptDepthsAtTheEndOfTheIntegerRangeWrap)
+{
+	loadClipMovie();
+	const flash::as_value huge(1e10);   // the integer conversion saturates
+	flash::as_value made = call(clip(), "createEmptyMovieClip", {flash::as_value("far"), huge});
+	ASSERT_NE(made.to_object(), nullptr);
+	EXPECT_EQ(call(made, "getDepth").to_number(), -1);   // 2147483647 + 16384 in 16 bits
+	EXPECT_TRUE(call(clip(), "getInstanceAtDepth", {huge}).is_null());
+	EXPECT_NE(call(clip(), "duplicateMovieClip", {flash::as_value("copy"), huge}).to_object(), nullptr);
+	EXPECT_NE(call(made, "attachMovie", {flash::as_value("Symbol"), flash::as_value("a"), huge}).to_object(), nullptr);
+	call(made, "swapDepths", {flash::as_value(-1e10)});
+	EXPECT_EQ(call(made, "getDepth").to_number(), 0);   // -2147483648 + 16384 in 16 bits
+}
+
 TEST_F(MovieClasses, GotosCountFramesFrom1)
 {
 	loadClipMovie();
@@ -182,6 +198,16 @@ TEST_F(MovieClasses, GotosCountFramesFrom1)
 	EXPECT_EQ(main->get_play_state(), flash::character::PLAY);
 	call(self, "stop");
 	EXPECT_EQ(main->get_play_state(), flash::character::STOP);
+
+	// Frame numbers beyond the integer range, as numbers or text, go nowhere.
+	for (const flash::as_value& far : {flash::as_value(-1e10), flash::as_value("-1e10"), flash::as_value(1e10)})
+	{
+		call(self, "gotoAndPlay", {far});
+		EXPECT_EQ(main->get_current_frame(), 0);
+	}
+	m_warnings.clear();
+	main->call_frame_actions(flash::as_value(-1e10));
+	EXPECT_EQ(main->get_current_frame(), 0);
 }
 
 TEST_F(MovieClasses, SwapDepthsMovesOrExchangesClipsOfOneParent)

@@ -17,6 +17,13 @@ namespace
 {
 const int DEPTH_OFFSET = sprite_instance::SCRIPT_DEPTH_OFFSET;
 
+// The display-list depth of a script depth. Depths are 16-bit, so the sum wraps
+// as they do; at the top of the integer range it must not overflow.
+int list_depth(const as_value& script_depth)
+{
+	return int(uint32_t(script_depth.to_int()) + uint32_t(DEPTH_OFFSET));
+}
+
 // The clip of the call: its this object, else the environment's target.
 sprite_instance* sprite_getptr(const fn_call& fn)
 {
@@ -142,7 +149,7 @@ void sprite_swap_depths(const fn_call& fn)
 	sprite_instance* parent = cast_to<sprite_instance>(sprite->get_parent());
 	if (arg.get_type() == as_value::NUMBER)
 	{
-		const int depth = arg.to_int() + DEPTH_OFFSET;
+		const int depth = list_depth(arg);
 		if (depth == sprite->get_depth())
 			return;
 		if (!parent)
@@ -185,7 +192,7 @@ void sprite_duplicate_movieclip(const fn_call& fn)
 	sprite_instance* sprite = sprite_with_args(fn, fn.nargs >= 2, "duplicateMovieClip needs 2 or 3 args\n");
 	if (!sprite)
 		return;
-	character* clip = sprite->clone_display_object(fn.arg(0).to_tu_string(), fn.arg(1).to_int() + DEPTH_OFFSET);
+	character* clip = sprite->clone_display_object(fn.arg(0).to_tu_string(), list_depth(fn.arg(1)));
 	if (fn.nargs == 3)
 		copy_init_object(fn.arg(2), clip);
 	set_result(fn, as_value(clip));
@@ -202,7 +209,7 @@ void sprite_create_empty_movieclip(const fn_call& fn)
 	sprite_instance* sprite = sprite_with_args(fn, fn.nargs == 2, "createEmptyMovieClip needs 2 args\n");
 	if (!sprite)
 		return;
-	set_result(fn, as_value(sprite->add_empty_movieclip(fn.arg(0).to_string(), fn.arg(1).to_int() + DEPTH_OFFSET)));
+	set_result(fn, as_value(sprite->add_empty_movieclip(fn.arg(0).to_string(), list_depth(fn.arg(1)))));
 }
 
 void sprite_remove_movieclip(const fn_call& fn)
@@ -290,7 +297,7 @@ void sprite_instance_at_depth(const fn_call& fn)
 		return;
 	character* ch = nullptr;
 	if (fn.nargs >= 1)
-		ch = sprite->get_display_list().get_character_at_depth(fn.arg(0).to_int() + DEPTH_OFFSET);
+		ch = sprite->get_display_list().get_character_at_depth(list_depth(fn.arg(0)));
 	set_result(fn, as_value(ch));
 }
 
@@ -305,7 +312,7 @@ void sprite_create_text_field(const fn_call& fn)
 		set_result(fn, as_value(static_cast<as_object*>(nullptr)));
 		return;
 	}
-	set_result(fn, as_value(sprite->create_text_field(fn.arg(0).to_string(), fn.arg(1).to_int() + DEPTH_OFFSET,
+	set_result(fn, as_value(sprite->create_text_field(fn.arg(0).to_string(), list_depth(fn.arg(1)),
 	                                                  fn.arg(2).to_int(), fn.arg(3).to_int(), fn.arg(4).to_int(),
 	                                                  fn.arg(5).to_int())));
 }
@@ -315,7 +322,7 @@ void sprite_attach_movie(const fn_call& fn)
 	sprite_instance* sprite = sprite_with_args(fn, fn.nargs >= 3, "attachMovie needs 3 or 4 args\n");
 	if (!sprite)
 		return;
-	character* clip = sprite->attach_movie(fn.arg(0).to_string(), fn.arg(1).to_string(), fn.arg(2).to_int() + DEPTH_OFFSET);
+	character* clip = sprite->attach_movie(fn.arg(0).to_string(), fn.arg(1).to_string(), list_depth(fn.arg(2)));
 	if (fn.nargs >= 4)
 		copy_init_object(fn.arg(3), clip);
 	set_result(fn, as_value(clip));
