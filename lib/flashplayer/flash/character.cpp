@@ -340,10 +340,10 @@ bool character::read_standard_member(int member, as_value* val)
 		val->set_bool(m_visible);
 		return true;
 	case M_WIDTH:
-		val->set_int(int(get_width() / 20.0f));
+		val->set_int(truncate_to_int(get_width() / 20.0f));
 		return true;
 	case M_HEIGHT:
-		val->set_int(int(get_height() / 20.0f));
+		val->set_int(truncate_to_int(get_height() / 20.0f));
 		return true;
 	case M_ROTATION:
 		val->set_double(m_matrix->get_rotation() * 57.295776f);

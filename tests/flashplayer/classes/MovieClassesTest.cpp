@@ -172,6 +172,17 @@ TEST_F(MovieClasses, ScriptDepthsAtTheEndOfTheIntegerRangeWrap)
 	EXPECT_EQ(call(made, "getDepth").to_number(), 0);   // -2147483648 + 16384 in 16 bits
 }
 
+// Sizes read in whole pixels from a clip scaled past the integer range.
+TEST_F(MovieClasses, HugeSizesReadWithoutOverflow)
+{
+	loadClipMovie();
+	flash::as_object* c = clip().to_object();
+	c->set_member("_xscale", flash::as_value(1e12));
+	c->set_member("_yscale", flash::as_value(-1e12));
+	EXPECT_EQ(member(clip(), "_width").to_number(), 2147483647.0);
+	EXPECT_EQ(member(clip(), "_height").to_number(), 2147483647.0);
+}
+
 TEST_F(MovieClasses, GotosCountFramesFrom1)
 {
 	loadClipMovie();
