@@ -76,8 +76,12 @@ public:
         return CNullDriver::swapBuffers(clearFlags);
     }
 
+    // The null driver has no display; a test may give it the real one's handles.
+    const engine::video::SExposedVideoData& getExposedVideoData() override { return exposed; }
+
     std::vector<engine::video::SColor> frameClears;
     engine::video::SColor lastClear;
+    engine::video::SExposedVideoData exposed = {};
 
 private:
     // Texture names carry the folder they were found in.
@@ -293,6 +297,23 @@ TEST_F(GameStatesTest, MissingVideoEndsAtTheFirstUpdateAndHandsTheFrontEndTheCon
     EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
     ASSERT_FALSE(log.lines.empty());
     EXPECT_EQ(log.lines[0], "remove all");
+}
+
+TEST_F(GameStatesTest, VideoEndedWithoutTheContextTriesAgainAtEveryUpdate)
+{
+    Start();
+    const engine::video::SExposedVideoData egl = engineDriver->getExposedVideoData();
+    ASSERT_NE(egl.Display, nullptr);
+    driver->exposed = egl;
+    // A surface this display never made: making the context current fails.
+    driver->exposed.Surface = &driver->exposed;
+    Enter(new GSVideo());
+    RunFrames(3);
+    EXPECT_EQ(GSVideo::pBPlayer, nullptr);
+    EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSVideo")) << "no front end without the context";
+    driver->exposed = egl;
+    RunFrames(1);
+    EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
 }
 
 TEST_F(GameStatesTest, VideoPlaysToItsEndBeforeTheFrontEnd)
