@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +124,22 @@ TEST_F(OspFile, MissingFilesAndFoldersAreReportedAsSuch)
     EXPECT_FALSE(File::IsFileExist("/Home/none"));
     EXPECT_EQ(File::Remove("/Home/made/for/it"), E_SUCCESS);
     EXPECT_EQ(File::Remove("/Home/made/for/it"), E_FILE_NOT_FOUND);
+}
+
+// A pipe (or a link to one) where a file is expected is refused at once in every
+// mode: opening it as a file would wait for a writer or a reader without end.
+TEST_F(OspFile, PipesAreNotFilesAndDoNotHoldTheOpening)
+{
+    ASSERT_EQ(::mkfifo((run.home() + "/pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink(run.home() + "/pipe", run.home() + "/link");
+    for (const char* path : {"/Home/pipe", "/Home/link"}) {
+        for (const char* mode : {"rb", "r+b", "wb", "ab", "w+b"}) {
+            SCOPED_TRACE(std::string(path) + " " + mode);
+            File f;
+            EXPECT_NE(f.Construct(path, mode), E_SUCCESS);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(run.home() + "/pipe")) << "left as it was";
 }
 
 TEST_F(OspFile, ReadsStopAtTheEndAndSeeksFromEachOrigin)

@@ -3,7 +3,9 @@
 
 #include "osp/Host.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -128,13 +130,27 @@ result File::Construct(const char* filePath, const char* openMode, bool createPa
     std::string mode = openMode;
     if (mode.find('b') == std::string::npos)
         mode += 'b';   // no text translation anywhere
-    std::FILE* f = std::fopen(hostPath.c_str(), mode.c_str());
-    if (!f)
+    // Opened without waiting and taken only when it is a regular file: a pipe
+    // where a file belongs would hold the opening until a writer (or reader) came.
+    int flags = O_CLOEXEC | O_NONBLOCK | (canRead && canWrite ? O_RDWR : canWrite ? O_WRONLY : O_RDONLY);
+    if (openMode[0] == 'w')
+        flags |= O_CREAT | O_TRUNC;
+    else if (openMode[0] == 'a')
+        flags |= O_CREAT | O_APPEND;
+    const int fd = ::open(hostPath.c_str(), flags, 0666);
+    if (fd < 0)
         return errnoResult(errno);
     struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return E_INVALID_ARG;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, mode.c_str());
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        return errnoResult(e);
     }
     m_file = f;
     m_canRead = canRead;

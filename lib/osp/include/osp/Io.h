@@ -28,8 +28,9 @@ public:
     File& operator=(const File&) = delete;
 
     // openMode is an fopen mode: "r", "w", "a", each optionally with "+" and/or "b".
-    // Errors: E_INVALID_STATE when already constructed; E_INVALID_ARG for a bad mode
-    // or a relative path; E_ILLEGAL_ACCESS for a path leaving the home folder;
+    // Only regular files are opened, without waiting on a pipe or a device.
+    // Errors: E_INVALID_STATE when already constructed; E_INVALID_ARG for a bad mode,
+    // a relative path or a path that is no regular file; E_ILLEGAL_ACCESS for a path leaving the home folder;
     // E_FILE_NOT_FOUND when the file (for "r") or its folder is missing; E_IO for any
     // other refusal. With createParentDirectories the missing folders of a path that
     // is written are made first.
