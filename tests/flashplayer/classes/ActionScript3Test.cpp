@@ -164,6 +164,37 @@ TEST_F(ActionScript3, ReadsTheBlockTablesAndIsReadFromAnOpenTag)
 	EXPECT_EQ(abc->get_method(0), member(as_value(o.get_ptr()), "fly").to_object());
 }
 
+// A DoABC tag that claims far more bytes than its file holds: the block is what
+// the file has (the claim is never allocated; the movie fuzz seed
+// doabc_claims_2gib.swf made it ask for 1.9 GB).
+TEST_F(ActionScript3, ATagClaimingMoreThanTheFileHoldsReadsWhatIsThere)
+{
+	AbcWriter w;
+	w.name("speed");
+	w.method({0xD0, 0x30, 0x47});
+	w.add_class({"Jet", "", 0, {{"speed", 0, 0}}});
+	const std::vector<uint8_t> bytes = w.bytes();
+	for (const uint32_t claim : {uint32_t(bytes.size() + 10000), 0x7FFFFF00u})
+	{
+		MemorySource source;
+		AbcWriter::u16(source.bytes, (82u << 6) | 0x3F);
+		for (int i = 0; i < 4; ++i)
+			source.bytes.push_back(uint8_t(claim >> (8 * i)));
+		source.bytes.insert(source.bytes.end(), bytes.begin(), bytes.end());
+		flash::fl_file* f = openMemoryFile(&source);
+		smart_ptr<abc_def> abc(new abc_def(m_player.get_ptr()));
+		{
+			flash::stream in(f);
+			ASSERT_EQ(82, in.open_tag());
+			EXPECT_TRUE(abc->read(&in)) << claim;
+			EXPECT_EQ(int(source.bytes.size()), f->get_position()) << claim;
+		}
+		delete f;
+		ASSERT_EQ(1, abc->m_instance.size()) << claim;
+		EXPECT_EQ("Jet", std::string(abc->get_multiname(abc->m_instance[0]->m_name).c_str()));
+	}
+}
+
 TEST_F(ActionScript3, ConstantPoolEdgeCases)
 {
 	// Seven zero counts: seven bytes, every table empty.

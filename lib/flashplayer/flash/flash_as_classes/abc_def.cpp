@@ -8,6 +8,7 @@
 #include "flash/player.h"
 #include "flash/stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace flash
@@ -199,14 +200,27 @@ bool abc_def::read(stream* in)
 	membuf bytes;
 	if (in->get_open_tag_count() > 0)
 	{
+		// The tag's length is only what the file claims: the copy grows (doubling)
+		// as bytes arrive, so a short file cannot make it allocate the claim.
 		const int n = in->get_tag_end_position() - in->get_position();
-		if (n > 0 && !bytes.resize(n))
+		in->align();
+		fl_file* file = in->get_underlying_stream();
+		int have = 0;
+		while (file && have < n)
 		{
-			log_warning("ABC block: no memory for %d bytes\n", n);
-			return false;
+			const int want = int(std::min<int64_t>(n, have < 4096 ? 4096 : 2 * int64_t(have)));
+			if (!bytes.resize(want))
+			{
+				log_warning("ABC block: no memory for %d bytes\n", want);
+				return false;
+			}
+			const int asked = want - have;
+			const int got = file->read_bytes(static_cast<uint8_t*>(bytes.data()) + have, asked);
+			have += got > 0 ? got : 0;
+			if (got < asked)
+				break;
 		}
-		for (int i = 0; i < bytes.size(); ++i)
-			bytes[i] = in->read_u8();
+		bytes.resize(have);
 	}
 	else if (fl_file* file = in->get_underlying_stream())
 	{
