@@ -585,11 +585,19 @@ TEST(ImageLoaders, DamagedPngsAreRefusedWithOneLine)
 	badData[idatAt + 6] ^= 0x55;
 	badData[idatAt + 7] ^= 0xAA;
 
-	for (auto* bytes : {&huge, &badCrc, &badData}) {
+	// A side chunk before the pixels claiming a gibibyte: read over, not allocated
+	// (the file ends long before it does).
+	std::vector<unsigned char> longText = whole;
+	const unsigned char text[] = {0x3C, 0, 0, 0x25, 't', 'E', 'X', 't', 'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+	longText.insert(longText.begin() + static_cast<long>(idatAt) - 4, text, text + sizeof text);
+
+	for (auto* bytes : {&huge, &badCrc, &badData, &longText}) {
+		LargestRequest heap;
 		WarningCount warnings;
 		IImage* image = loadBytes(pngLoader, *bytes, "bad.png");
 		EXPECT_EQ(nullptr, image);
 		EXPECT_EQ(1, warnings.count()) << warnings.lines();
+		EXPECT_LT(LargestRequest::largest, size_t(1) << 20);
 		if (image)
 			image->drop();
 	}

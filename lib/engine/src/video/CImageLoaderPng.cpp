@@ -17,6 +17,9 @@ namespace
 {
 
 const unsigned kSignatureBytes = 8;
+const png_alloc_size_t kChunkBytes = 1 << 20;
+const png_byte kSideChunks[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0tIME\0pCAL\0sCAL\0";
+const int kSideChunkCount = 9;
 
 void pngError(png_structp png, png_const_charp message)
 {
@@ -30,6 +33,17 @@ void pngWarning(png_structp png, png_const_charp message)
 	os::Printer::log("PNG warning", message, ELL_INFORMATION);
 }
 
+// libpng's own blocks come from the engine's heap, as every other loader's do.
+png_voidp pngAlloc(png_structp, png_alloc_size_t size)
+{
+	return engineAlloc(size, EMH_DEFAULT);
+}
+
+void pngFree(png_structp, png_voidp block)
+{
+	engineFree(block);
+}
+
 void pngRead(png_structp png, png_bytep data, png_size_t length)
 {
 	io::IReadFile* file = static_cast<io::IReadFile*>(png_get_io_ptr(png));
@@ -41,7 +55,8 @@ void pngRead(png_structp png, png_bytep data, png_size_t length)
 // destructors are skipped by the jump); what changes after setjmp is volatile.
 IImage* decode(io::IReadFile* file)
 {
-	png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+	png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, nullptr,
+	                                           pngAlloc, pngFree);
 	if (!png) {
 		imagefile::refuse("PNG FATAL ERROR: no read structure", file, ELL_ERROR);
 		return nullptr;
@@ -65,6 +80,11 @@ IImage* decode(io::IReadFile* file)
 
 	png_set_read_fn(png, file, pngRead);
 	png_set_sig_bytes(png, kSignatureBytes);
+	// Only the pixels are used: text, profiles and other side chunks are read over
+	// without being kept, and no chunk may ask for more than kChunkBytes, so a
+	// small file cannot make libpng allocate the length a chunk header claims.
+	png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSideChunks, kSideChunkCount);
+	png_set_chunk_malloc_max(png, kChunkBytes);
 	png_read_info(png, info);
 
 	png_uint_32 width = 0, height = 0;
