@@ -302,6 +302,19 @@ TEST_F(SceneFileTest, ReaderRulesForRootsMaterialsAndFactories)
 		for (ISceneNodeAnimator* animator : child->getAnimators())
 			deletion = deletion || animator->getType() == ESNAT_DELETION;
 	EXPECT_TRUE(deletion);
+
+	// Animators on the root are the file's too: clear() takes them with the
+	// nodes, so each load after a clear starts from nothing.
+	const std::string rootAnimator = "<scene><animators><attributes><string name=\"Type\" value=\"rotation\"/>"
+	                                 "</attributes></animators></scene>";
+	for (int load = 0; load < 2; ++load)
+	{
+		Smgr->clear();
+		ASSERT_TRUE(loadText(rootAnimator));
+		EXPECT_EQ(Smgr->getRootSceneNode()->getAnimators().size(), 1u);
+	}
+	Smgr->clear();
+	EXPECT_TRUE(Smgr->getRootSceneNode()->getAnimators().empty());
 }
 
 TEST_F(SceneFileTest, ANullSerializerBuildsTheSameTree)

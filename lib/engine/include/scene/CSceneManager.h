@@ -211,7 +211,7 @@ public:
 	IMeshManipulator* getMeshManipulator() override;
 	void addToDeletionQueue(ISceneNode* node) override;
 	bool postEventFromUser(const SEvent& event) override;
-	void clear() override { removeAll(); }
+	void clear() override;
 	io::IAttributes* getParameters() override { return Parameters; }
 	E_SCENE_NODE_RENDER_PASS getSceneNodeRenderPass() const override { return CurrentRenderPass; }
 	E_SCENE_NODE_RENDER_PASS setSceneNodeRenderPass(E_SCENE_NODE_RENDER_PASS pass) override;

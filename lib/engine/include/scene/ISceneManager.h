@@ -292,7 +292,8 @@ public:
 	virtual void addToDeletionQueue(ISceneNode* node) = 0;
 	//! Handed to the active camera; false without one.
 	virtual bool postEventFromUser(const SEvent& event) = 0;
-	//! Removes every node; no active camera afterwards.
+	//! Removes every node and the root's animators (a scene file gives the root
+	//! animators too); no active camera afterwards.
 	virtual void clear() = 0;
 	virtual io::IAttributes* getParameters() = 0;
 	virtual E_SCENE_NODE_RENDER_PASS getSceneNodeRenderPass() const = 0;

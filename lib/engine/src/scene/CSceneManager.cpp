@@ -533,6 +533,14 @@ void CSceneManager::removeAll()
 	setActiveCamera(nullptr);
 }
 
+void CSceneManager::clear()
+{
+	// A scene loaded after this starts from nothing: animators a file put on the
+	// root would otherwise pile up, load after load.
+	removeAll();
+	removeAnimators();
+}
+
 const core::aabbox3df& CSceneManager::getBoundingBox() const
 {
 	static const core::aabbox3df empty(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
