@@ -47,9 +47,19 @@ uint32_t ReadU32(const unsigned char* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool IsLetter(unsigned char c)
+// The languages the game has string tables for. A code goes into the tables' file names,
+// and one without tables would leave every menu text empty for good.
+const char* const kLanguages[] = {"EN", "ES", "DE", "FR", "IT", "JA"};
+
+// The upper-cased code when the two letters and the zero name one of the game's languages.
+const char* GameLanguage(const unsigned char* code)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (code[2] != 0)
+        return nullptr;
+    for (const char* language : kLanguages)
+        if (std::toupper(code[0]) == language[0] && std::toupper(code[1]) == language[1])
+            return language;
+    return nullptr;
 }
 
 void WriteU32(unsigned char* p, uint32_t value)
@@ -70,12 +80,13 @@ int CSettings::ReadFields(const unsigned char* bytes, int size)
     auto holds = [size](int offset, int width) { return offset + width <= size; };
 
     if (holds(kLanguage, 3)) {
-        // Two letters; anything else would end up in the string tables' file names.
-        const unsigned char* code = bytes + kLanguage;
-        if (IsLetter(code[0]) && IsLetter(code[1]) && code[2] == 0) {
+        // Only a language the game has; without one, start-up detects and saves one.
+        if (const char* language = GameLanguage(bytes + kLanguage)) {
             std::memset(m_language, 0, sizeof(m_language));
-            m_language[0] = static_cast<char>(code[0]);
-            m_language[1] = static_cast<char>(code[1]);
+            std::memcpy(m_language, language, 2);
+        } else {
+            __App_info("VYRE", __LINE__, "the settings name no language of the game (bytes %02x %02x %02x)",
+                       bytes[kLanguage], bytes[kLanguage + 1], bytes[kLanguage + 2]);
         }
     }
     if (holds(kControlType, 4))

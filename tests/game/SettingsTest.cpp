@@ -157,19 +157,29 @@ TEST_F(SettingsTest, DamagedFileIsReadWithoutHarm)
     badLanguage[0] = '/';
     Bytes unterminated = kOther;
     unterminated[2] = 'X';
+    Bytes noTables = kOther;
+    noTables[0] = noTables[1] = 'X';
+    Bytes lowerCase = kOther;
+    lowerCase[0] = 'f';
+    lowerCase[1] = 'r';
     Bytes oddFlags = kOther;
     oddFlags[11] = 0x80;
     const Case cases[] = {
         {"longer than 18 bytes", longer, "DE", false},
         {"language with a slash", badLanguage, "", false},
         {"language of three letters", unterminated, "", false},
+        {"language the game has no tables for", noTables, "", false},
+        {"language in lower case", lowerCase, "FR", false},
         {"flag byte other than 0 or 1", oddFlags, "DE", true},
     };
     for (const Case& c : cases) {
         WriteFile(c.bytes);
         CSettings settings;
+        const size_t before = run->logLines().size();
         EXPECT_EQ(settings.Load(), 18) << c.name;
         EXPECT_STREQ(settings.GetLanguage(), c.language) << c.name;
+        // A refused language says so in one line; a sound file says nothing.
+        EXPECT_EQ(run->logLines().size() - before, c.language[0] ? 0u : 1u) << c.name;
         EXPECT_EQ(settings.IsVoiceEnabled(), c.voice) << c.name;
         EXPECT_EQ(settings.GetControlType(), 3) << c.name;
     }
