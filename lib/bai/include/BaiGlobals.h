@@ -1,7 +1,7 @@
 #pragma once
 // Process-wide flags that the application object sets and the layers below it
-// read: the platform's silent mode and whether the application is in the
-// background.
+// read: the platform's silent mode, whether the application is in the background,
+// the side volume keys and the latest tilt samples. Application thread only.
 
 // The platform setting "SilentMode", re-read at start-up and at each foreground.
 extern bool isSilentMode;

@@ -4,6 +4,15 @@
 // video managers hear about interruptions and finished videos. It also offers the
 // platform hooks (keyboard, loading indicator, status bar, idle timer, links,
 // device identity) that the game and the menus call; several are empty here.
+//
+// Ownership: one process-wide instance (s_instance), made on first use and kept for
+// the run. It owns neither the game (IDeviceGame) nor the engine device, which the
+// game keeps (CEngine); it owns the keyboard, the loading indicator and the music
+// player it makes on first use. Listener lists hold plain pointers: whoever
+// registers removes itself before it is destroyed.
+//
+// Every call runs on the application thread. Run() is valid only after RunGame has
+// answered true.
 #include "IAccelerometerListener.h"
 #include "IInterruptionListener.h"
 #include "IMediaPlayerListener.h"

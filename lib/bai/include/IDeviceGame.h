@@ -2,6 +2,11 @@
 // The game object as the runtime drives it. The game object itself (IGame) lives
 // in the game layer above this library, so the runtime reaches it through this
 // interface; IGame implements it.
+//
+// The runtime calls it on the application thread: CreateEngine, then OnRun once;
+// each frame Update, then the updateables, then Render. OnGameInterrupt and
+// OnGameResume come once per background and foreground. The runtime never deletes
+// the game.
 
 namespace engine
 {

@@ -1,6 +1,12 @@
 #pragma once
 // The root object of the 3D engine: owns the video driver, the scene manager, the
 // file system and the timer.
+//
+// Ownership: createDeviceEx hands its one reference to the caller (the game keeps it
+// in CEngine), and the getters answer objects the device keeps; nobody else drops
+// them. The device must go while the GL context is still current, before EGL is torn
+// down, because the driver releases its GL objects as it goes. Application thread
+// only; the device never draws or ticks by itself: the frame loop calls run().
 #include "IReferenceCounted.h"
 #include "SEngineCreationParameters.h"
 #include "video/SColor.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Reference-counted base of every engine object.
+// Reference-counted base of every engine object. Counts are plain integers:
+// engine objects belong to the application thread and are never shared with another.
 #include "engineMemory.h"
 
 namespace engine
