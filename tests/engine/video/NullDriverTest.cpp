@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../io/IoTestSupport.h"
 #include "ImageTestSupport.h"
 #include "LibEffects/Manager.h"
 #include "VideoTestSupport.h"
+#include "io/CFileSystem.h"
 #include "io/IAttributes.h"
+#include "io/IWriteFile.h"
+#include "osp/HostControl.h"
 #include "video/CFPSCounter.h"
 #include "video/CVideoModeList.h"
 #include "video/IGPUProgrammingServices.h"
+#include "video/IImageWriter.h"
 #include "video/SDummyTexture.h"
 #include "video/SLight.h"
 
@@ -555,6 +561,48 @@ TEST(NullDriver, ImagesFromFilesTryNamesFirstThenContents)
 	EXPECT_FALSE(d->writeImageToFile(nullptr, "x.png"));
 	d->drop();
 	fs->drop();
+}
+
+TEST(NullDriver, AnImageFileIsReplacedWholeOrLeftAsItWas)
+{
+	// Puts its bytes down, then says whether the format worked.
+	class Writer : public IImageWriter
+	{
+	public:
+		explicit Writer(bool succeeds) : Succeeds(succeeds) {}
+		bool isAWriteableFileExtension(const char* name) const override { return std::strstr(name, ".raw") != nullptr; }
+		bool writeImage(io::IWriteFile* file, IImage*, unsigned) const override
+		{
+			file->write("new picture", 11);
+			return Succeeds;
+		}
+		bool Succeeds;
+	};
+	const iotest::ScratchDir home("NullDriverImageFiles");
+	osp::control::HeadlessRun run(home.path());
+	io::CFileSystem::WorkingDirectory[0] = 0;
+	io::CFileSystem* fs = new io::CFileSystem();
+	TextureDriver* d = new TextureDriver(fs);
+	IImage* image = d->createImage(ECF_A8R8G8B8, core::dimension2d<int>(2, 2));
+	iotest::writeHostFile(home.path() + "/shot.raw", "old picture");
+
+	Writer* failing = new Writer(false);
+	d->addExternalImageWriter(failing);
+	failing->drop();
+	EXPECT_FALSE(d->writeImageToFile(image, "/Home/shot.raw"));
+	EXPECT_EQ("old picture", iotest::readHostFile(home.path() + "/shot.raw"));
+
+	Writer* working = new Writer(true);
+	d->addExternalImageWriter(working);
+	working->drop();
+	EXPECT_TRUE(d->writeImageToFile(image, "/Home/shot.raw"));
+	EXPECT_EQ("new picture", iotest::readHostFile(home.path() + "/shot.raw"));
+	EXPECT_FALSE(d->writeImageToFile(image, "/Home/shot.png")); // no writer knows the name
+
+	image->drop();
+	d->drop();
+	fs->drop();
+	io::CFileSystem::WorkingDirectory[0] = 0;
 }
 
 TEST(NullDriver, ImagesMadeOnRequest)

@@ -2,6 +2,7 @@
 
 #include "CEngineFactory.h"
 #include "io/CAttributes.h"
+#include "io/CMemoryWriteFile.h"
 #include "io/IFileSystem.h"
 #include "io/IReadFile.h"
 #include "io/IWriteFile.h"
@@ -996,11 +997,12 @@ bool CNullDriver::writeImageToFile(IImage* image, const char* filename, unsigned
 	for (unsigned i = 0; i < SurfaceWriter.size(); ++i) {
 		if (!SurfaceWriter[i]->isAWriteableFileExtension(filename))
 			continue;
-		io::IWriteFile* file = FileSystem->createAndWriteFile(filename, false);
-		if (!file)
-			continue;
-		const bool written = SurfaceWriter[i]->writeImage(file, image, param);
-		file->drop();
+		// Written into memory, then put in place whole: a writer that fails or a run
+		// that is killed leaves the old file as it was.
+		io::CMemoryWriteFile* memory = new io::CMemoryWriteFile(filename);
+		const bool written = SurfaceWriter[i]->writeImage(memory, image, param) &&
+		                     io::replaceFile(filename, memory->getData(), memory->getSize());
+		memory->drop();
 		if (written)
 			return true;
 	}
