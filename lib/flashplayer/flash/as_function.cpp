@@ -106,10 +106,10 @@ void as_s_function::drop_references()
 
 void as_s_function::add_arg(int arg_register, const char* name)
 {
-	arg_spec spec;
-	spec.m_register = arg_register;
-	spec.m_name = name;
-	m_args.push_back(spec);
+	arg_spec param;
+	param.m_register = arg_register;
+	param.m_name = name;
+	m_args.push_back(param);
 }
 
 void as_s_function::operator()(const fn_call& fn)
@@ -157,10 +157,10 @@ void as_s_function::operator()(const fn_call& fn)
 		bool bad_register = env->get_local_register_count() != register_top + window;
 		for (int i = 0; i < bound && !bad_register; ++i)
 		{
-			const arg_spec& spec = m_args[i];
-			if (spec.m_register == 0)
-				env->add_local(spec.m_name, fn.arg(i));
-			else if (!env->set_register(spec.m_register, fn.arg(i)))
+			const arg_spec& param = m_args[i];
+			if (param.m_register == 0)
+				env->add_local(param.m_name, fn.arg(i));
+			else if (!env->set_register(param.m_register, fn.arg(i)))
 				bad_register = true;
 		}
 		int next = 1;
