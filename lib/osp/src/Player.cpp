@@ -97,11 +97,12 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         osp::detail::mediaAudio().setGain(mute ? 0 : volume * 16384 / 100);
     }
 
-    bool open(std::string& why)
+    // Refused clips are logged under the name the application gave.
+    bool open(const std::string& name)
     {
         auto r = std::make_unique<osp::media::ClipReader>();
         if (!r->open(hostPath)) {
-            why = r->message();
+            osp::detail::hostLog().line("media player: cannot play " + name + ": " + r->message());
             return false;
         }
         reader = std::move(r);
@@ -125,10 +126,16 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         if (position != 0 || videoEnded || audioEnded)
             reader->seek(0);
         position = 0;
+        lastMs = 0;
+        restartStreams();
+    }
+
+    // After a seek of the reader: nothing decoded ahead, no sound queued.
+    void restartStreams()
+    {
         hasPending = false;
         videoEnded = !reader->hasVideo();
         audioEnded = !reader->hasAudio();
-        lastMs = 0;
         osp::detail::mediaAudio().clear();
     }
 
@@ -255,36 +262,31 @@ result Player::OpenFile(const Base::String& filePath, bool isAsync)
     if (filePath.IsEmpty())
         return E_INVALID_ARG;
     Impl& p = *m_impl;
+    const std::string name = filePath.ToUtf8();
     result r = E_SUCCESS;
-    if (!osp::mapPlatformPath(filePath.ToUtf8(), p.hostPath, r))
+    if (!osp::mapPlatformPath(name, p.hostPath, r))
         return r;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(p.hostPath, ec))
         return E_FILE_NOT_FOUND;
-    std::string why;
     if (!isAsync) {
-        if (!p.open(why)) {
-            osp::detail::hostLog().line("media player: cannot play " + filePath.ToUtf8() + ": " + why);
+        if (!p.open(name))
             return E_UNSUPPORTED_FORMAT;
-        }
         p.state = PLAYER_STATE_OPENED;
         return E_SUCCESS;
     }
     p.state = PLAYER_STATE_OPENING;
     std::weak_ptr<Impl> weak = m_impl;
-    const std::string name = filePath.ToUtf8();
     auto& clock = osp::detail::clock();
     p.event = clock.schedule(clock.effectiveNow(), osp::control::Event::Media, [weak, name]() {
         std::shared_ptr<Impl> self = weak.lock();
         if (!self || self->state != PLAYER_STATE_OPENING)
             return false;
         self->event = 0;
-        std::string reason;
-        if (self->open(reason)) {
+        if (self->open(name)) {
             self->state = PLAYER_STATE_OPENED;
             self->deliverOpened(E_SUCCESS);
         } else {
-            osp::detail::hostLog().line("media player: cannot play " + name + ": " + reason);
             self->state = PLAYER_STATE_ERROR;
             self->deliverOpened(E_UNSUPPORTED_FORMAT);
         }
@@ -362,10 +364,7 @@ result Player::SeekTo(long msTime)
         return E_OUT_OF_RANGE;
     if (!p.reader->seek(msTime))
         return E_SYSTEM;
-    p.hasPending = false;
-    p.videoEnded = !p.reader->hasVideo();
-    p.audioEnded = !p.reader->hasAudio();
-    osp::detail::mediaAudio().clear();
+    p.restartStreams();
     // From the key picture at or before the target to the first one at or after it.
     do
         p.decodeNext();
