@@ -119,7 +119,5 @@ void GSDebriefing::OnExit(IGame* game)
         vyre->m_campaignFinished = true;
         profile->m_firstCompletion = false;
     }
-    for (unsigned sound : {23u, 24u})
-        vyre->SetSoundNeeded(sound, false);
-    vyre->RefreshSounds();
+    SetSoundsNeeded({23, 24}, false);
 }

@@ -1,8 +1,6 @@
 #include "GameStates/GSLoadLevel.h"
 
 #include "GameStates/GSLevel.h"
-#include "game/CEngine.h"
-#include "scene/IMeshCache.h"
 #include "game/Levels/CLevel.h"
 #include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
@@ -29,13 +27,8 @@ void GSLoadLevel::OnEnter(IGame* game, unsigned now)
     CLevel* level = CLevel::GetInstance();
     vyre->StopMusic();
     level->m_loadStep = -1;
-    if (engine::scene::ISceneManager* scene = CEngine::s_scene) {
-        scene->clear();
-        scene->getMeshCache()->clear();
-    }
+    ReleaseScene();
     Scene3d::GetInstance()->m_postEffectTexturesLoaded = false;
-    if (CEngine::s_driver)
-        CEngine::s_driver->removeAllTextures();
     // The front end's splash went with the textures: it loads it again.
     level->m_splashTexture = nullptr;
     if (!level->m_multiplayer) {

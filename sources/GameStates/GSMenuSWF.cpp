@@ -17,8 +17,6 @@ namespace {
 
 const char kSplashImage[] = "VYRE_splash.png";
 const engine::video::SColor kBlack(255, 0, 0, 0);
-// The menu sounds: select, back, choose, browse.
-const unsigned kMenuSounds[] = {9, 6, 8, 7};
 
 SWFMainMenu* MainMenu()
 {
@@ -56,9 +54,8 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
     InitializeFlash(256);
     MainMenu()->Init();
 
-    for (unsigned sound : kMenuSounds)
-        vyre->SetSoundNeeded(sound, true);
-    vyre->RefreshSounds();
+    // The menu sounds: select, back, choose, browse.
+    SetSoundsNeeded({9, 6, 8, 7}, true);
 
     vyre->SetProcessTouches(true);
     Device::GetInstance()->SetMultipleTouchEnabled(false);
@@ -74,9 +71,7 @@ void GSMenuSWF::OnExit(IGame* game)
     VyreGame* vyre = VyreGame::GetInstance();
     MainMenu()->Deinit();
     RenderFX::Finalize();
-    for (unsigned sound : {6u, 8u, 7u})
-        vyre->SetSoundNeeded(sound, false);
-    vyre->RefreshSounds();
+    SetSoundsNeeded({6, 8, 7}, false);
     Device::GetInstance()->SetMultipleTouchEnabled(true);
     vyre->ClearInputs();
 }

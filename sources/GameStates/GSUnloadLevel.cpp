@@ -24,9 +24,7 @@ void GSUnloadLevel::Update(IGame* game, unsigned elapsedMs)
     case 2:
         if (vyre->SWFDeinit())
             RenderFX::Finalize();
-        for (unsigned sound : {6u, 8u, 7u})
-            vyre->SetSoundNeeded(sound, false);
-        vyre->RefreshSounds();
+        SetSoundsNeeded({6, 8, 7}, false);
         break;
     case 3:
         vyre->SetNextState(new GSMenuSWF());

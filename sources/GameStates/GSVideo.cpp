@@ -3,7 +3,6 @@
 #include "GameStates/GSMenuSWF.h"
 #include "GameStates/bada_video_player/BVideoPlayer.h"
 #include "game/CEngine.h"
-#include "scene/IMeshCache.h"
 #include "game/VyreGame.h"
 
 #include "CLoadingIndicator.h"
@@ -51,11 +50,7 @@ void GSVideo::Update(IGame* game, unsigned elapsedMs)
     if (!TakeBackContext())
         return;
     Device::GetInstance()->GetLoadingIndicator()->SetVisible(true);
-    if (engine::scene::ISceneManager* scene = CEngine::s_scene) {
-        scene->clear();
-        scene->getMeshCache()->clear();
-    }
-    CEngine::s_driver->removeAllTextures();
+    ReleaseScene();
     VyreGame* vyre = VyreGame::GetInstance();
     vyre->SetNextState(new GSMenuSWF());
     vyre->SetProcessTouches(false);

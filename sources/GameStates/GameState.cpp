@@ -5,6 +5,8 @@
 #include "game/Levels/Minimap.h"
 #include "game/UI_SWF/RenderFX.h"
 #include "game/UI_SWF/SWFMenu.h"
+#include "game/VyreGame.h"
+#include "scene/IMeshCache.h"
 
 namespace {
 
@@ -78,4 +80,22 @@ void GameState::InitializeFlash(int glyphSize)
     parameters.glyphTextureHeight = glyphSize;
     parameters.flag = true;
     RenderFX::Initialize(parameters);
+}
+
+void GameState::SetSoundsNeeded(std::initializer_list<unsigned> sounds, bool needed)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    for (unsigned sound : sounds)
+        vyre->SetSoundNeeded(sound, needed);
+    vyre->RefreshSounds();
+}
+
+void GameState::ReleaseScene()
+{
+    if (engine::scene::ISceneManager* scene = CEngine::s_scene) {
+        scene->clear();
+        scene->getMeshCache()->clear();
+    }
+    if (CEngine::s_driver)
+        CEngine::s_driver->removeAllTextures();
 }

@@ -7,6 +7,8 @@
 #include "ITouchListener.h"
 #include "video/SColor.h"
 
+#include <initializer_list>
+
 namespace engine
 {
 namespace video
@@ -44,4 +46,8 @@ protected:
     // The Flash player's context for the menu movies, on the game's driver, with
     // glyph textures of glyphSize x glyphSize (0: the player's own choice).
     static void InitializeFlash(int glyphSize);
+    // Marks each sound needed or not, then loads and frees to match.
+    static void SetSoundsNeeded(std::initializer_list<unsigned> sounds, bool needed);
+    // The scene's nodes, its cached meshes and the driver's textures all released.
+    static void ReleaseScene();
 };
