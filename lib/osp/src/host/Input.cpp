@@ -53,6 +53,13 @@ Osp::Ui::Control* hit(const Osp::Ui::Controls::Container& c, int x, int y)
     return nullptr;
 }
 
+// The frame's current form while it is shown: its controls then take the input.
+Osp::Ui::Controls::Form* shownForm(Osp::Ui::Controls::Frame& frame)
+{
+    Osp::Ui::Controls::Form* form = frame.GetCurrentForm();
+    return form && form->GetShowState() ? form : nullptr;
+}
+
 }  // namespace
 
 void Input::reset()
@@ -83,8 +90,7 @@ void Input::touch(Osp::Ui::TouchStatus status, int x, int y, unsigned long point
     if (status == Osp::Ui::TOUCH_RELEASED)
         m_touchStarts.erase(pointId);
     const Osp::Ui::TouchEventInfo info(pointId, status, start, pos);
-    Osp::Ui::Controls::Form* form = frame.GetCurrentForm();
-    if (form && form->GetShowState()) {
+    if (Osp::Ui::Controls::Form* form = shownForm(frame)) {
         if (pointId == 0)
             touchForm(*form, status, x, y, info);
         return;
@@ -151,8 +157,8 @@ void Input::key(bool down, Osp::Ui::KeyCode code)
 {
     AppRun& run = appRun();
     Osp::Ui::Controls::Frame& frame = run.frame();
-    Osp::Ui::Controls::Form* form = frame.GetCurrentForm();
-    Osp::Ui::Control& target = (form && form->GetShowState()) ? static_cast<Osp::Ui::Control&>(*form) : frame;
+    Osp::Ui::Controls::Form* form = shownForm(frame);
+    Osp::Ui::Control& target = form ? static_cast<Osp::Ui::Control&>(*form) : frame;
     const std::vector<Osp::Ui::IKeyEventListener*> listeners = target.keyListeners();
     for (Osp::Ui::IKeyEventListener* l : listeners) {
         run.deliver([&] {
