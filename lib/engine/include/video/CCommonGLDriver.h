@@ -393,6 +393,10 @@ protected:
 	void setTextureMatrixChanged(unsigned unit);
 	bool isTextureUpsideDown(unsigned layer) const;
 
+	//! Fills the buffer object (made on first use) with bytes of data: whole
+	//! when it grows, in place otherwise; mapping is the link's E_HARDWARE_MAPPING.
+	bool uploadBufferObject(GLenum target, GLuint& name, unsigned& size, const void* data, unsigned bytes,
+	                        unsigned mapping);
 	bool updateVertexHardwareBuffer(SHWBufferLink_opengl* link);
 	bool updateIndexHardwareBuffer(SHWBufferLink_opengl* link);
 

@@ -744,62 +744,53 @@ bool CCommonGLDriver::updateHardwareBuffer(SHWBufferLink* base)
 	return true;
 }
 
+bool CCommonGLDriver::uploadBufferObject(GLenum target, GLuint& name, unsigned& size, const void* data,
+                                         unsigned bytes, unsigned mapping)
+{
+	const auto bind = [this, target](GLuint buffer) {
+		if (target == GL_ARRAY_BUFFER)
+			bindArrayBuffer(buffer);
+		else
+			bindElementArrayBuffer(buffer);
+	};
+	bool full = false;
+	if (!name) {
+		glGenBuffers_1(1, &name);
+		if (!name)
+			return false;
+		full = true;
+	} else if (bytes > size) {
+		full = true;
+	}
+	bind(name);
+	glGetError_1();
+	if (full) {
+		size = bytes;
+		glBufferData_1(target, GLsizeiptr(bytes), data, kHWMappingMap[mapping & 3]);
+	} else {
+		glBufferSubData_1(target, 0, GLsizeiptr(bytes), data);
+	}
+	bind(0);
+	return glGetError_1() == GL_NO_ERROR;
+}
+
 bool CCommonGLDriver::updateVertexHardwareBuffer(SHWBufferLink_opengl* link)
 {
 	const scene::IMeshBuffer* mb = link->MeshBuffer;
-	const unsigned n = mb->getVertexCount();
 	const S3DVertexComponentArrays& arrays =
 		mb->getVertexType() == EVT_COMPONENT_ARRAYS
 			? *static_cast<const S3DVertexComponentArrays*>(mb->getVertices())
 			: convertVertexType(mb->getVertices(), mb->getVertexType());
 	// The whole interleaved block from the first position on.
-	const void* data = arrays.Position.Data;
-	const unsigned bytes = n * arrays.Position.Stride;
-	bool full = false;
-	if (!link->vbo_verticesID) {
-		glGenBuffers_1(1, &link->vbo_verticesID);
-		if (!link->vbo_verticesID)
-			return false;
-		full = true;
-	} else if (bytes > link->vbo_verticesSize) {
-		full = true;
-	}
-	bindArrayBuffer(link->vbo_verticesID);
-	glGetError_1();
-	if (full) {
-		link->vbo_verticesSize = bytes;
-		glBufferData_1(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, kHWMappingMap[link->Mapped_Vertex & 3]);
-	} else {
-		glBufferSubData_1(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
-	}
-	bindArrayBuffer(0);
-	return glGetError_1() == GL_NO_ERROR;
+	return uploadBufferObject(GL_ARRAY_BUFFER, link->vbo_verticesID, link->vbo_verticesSize, arrays.Position.Data,
+	                          mb->getVertexCount() * arrays.Position.Stride, link->Mapped_Vertex);
 }
 
 bool CCommonGLDriver::updateIndexHardwareBuffer(SHWBufferLink_opengl* link)
 {
 	const scene::IMeshBuffer* mb = link->MeshBuffer;
-	const unsigned bytes = mb->getIndexCount() * (mb->getIndexType() == EIT_32BIT ? 4u : 2u);
-	bool full = false;
-	if (!link->vbo_indicesID) {
-		glGenBuffers_1(1, &link->vbo_indicesID);
-		if (!link->vbo_indicesID)
-			return false;
-		full = true;
-	} else if (bytes > link->vbo_indicesSize) {
-		full = true;
-	}
-	bindElementArrayBuffer(link->vbo_indicesID);
-	glGetError_1();
-	if (full) {
-		link->vbo_indicesSize = bytes;
-		glBufferData_1(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), mb->getIndices(),
-		               kHWMappingMap[link->Mapped_Index & 3]);
-	} else {
-		glBufferSubData_1(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), mb->getIndices());
-	}
-	bindElementArrayBuffer(0);
-	return glGetError_1() == GL_NO_ERROR;
+	return uploadBufferObject(GL_ELEMENT_ARRAY_BUFFER, link->vbo_indicesID, link->vbo_indicesSize, mb->getIndices(),
+	                          mb->getIndexCount() * (mb->getIndexType() == EIT_32BIT ? 4u : 2u), link->Mapped_Index);
 }
 
 void CCommonGLDriver::drawHardwareBuffer(SHWBufferLink* base)
