@@ -281,6 +281,8 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 	const bool pointCloud = material.getFlag(EMF_POINTCLOUD);
 	// Index values can be read only when they are in client memory.
 	const bool clientIndices = Shadow.ElementArrayBuffer == 0 && indices;
+	// Every index the primitives read, for the draws that take them all at once.
+	const uint64_t all = indicesRead(type, count);
 	const auto elements = [indices](GLenum mode, uint64_t n, uint64_t first) {
 		glDrawElements_1(mode, GLsizei(n), GL_UNSIGNED_SHORT, byteOffset(indices, uintptr_t(first) * 2));
 	};
@@ -307,20 +309,20 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 		break;
 	}
 	case scene::EPT_LINE_STRIP:
-		elements(GL_LINE_STRIP, uint64_t(count) + 1, 0);
+		elements(GL_LINE_STRIP, all, 0);
 		break;
 	case scene::EPT_LINE_LOOP:
-		elements(GL_LINE_LOOP, count, 0);
+		elements(GL_LINE_LOOP, all, 0);
 		break;
 	case scene::EPT_LINES:
-		elements(GL_LINES, uint64_t(count) * 2, 0);
+		elements(GL_LINES, all, 0);
 		break;
 	case scene::EPT_TRIANGLE_STRIP:
 		if (wireframe)
 			for (unsigned i = 0; i < count; ++i)
 				elements(GL_LINE_LOOP, 3, i);
 		else
-			elements(pointCloud ? GL_POINTS : GL_TRIANGLE_STRIP, uint64_t(count) + 2, 0);
+			elements(pointCloud ? GL_POINTS : GL_TRIANGLE_STRIP, all, 0);
 		break;
 	case scene::EPT_TRIANGLE_FAN:
 		if (wireframe) {
@@ -330,7 +332,7 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 				glDrawElements_1(GL_LINES, 2, GL_UNSIGNED_SHORT, pair);
 			}
 		} else {
-			elements(pointCloud ? GL_POINTS : GL_TRIANGLE_FAN, uint64_t(count) + 2, 0);
+			elements(pointCloud ? GL_POINTS : GL_TRIANGLE_FAN, all, 0);
 		}
 		break;
 	case scene::EPT_TRIANGLES:
@@ -338,7 +340,7 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 			for (unsigned i = 0; i < count; ++i)
 				elements(GL_LINE_LOOP, 3, uint64_t(i) * 3);
 		else
-			elements(pointCloud ? GL_POINTS : GL_TRIANGLES, uint64_t(count) * 3, 0);
+			elements(pointCloud ? GL_POINTS : GL_TRIANGLES, all, 0);
 		break;
 	case scene::EPT_QUAD_STRIP:
 		if (wireframe && clientIndices) {
@@ -347,9 +349,9 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 				loopOf(quad, 4);
 			}
 		} else if (wireframe) {
-			elements(GL_LINE_STRIP, uint64_t(count) * 2 + 2, 0);
+			elements(GL_LINE_STRIP, all, 0);
 		} else {
-			elements(pointCloud ? GL_POINTS : GL_TRIANGLE_STRIP, uint64_t(count) * 2 + 2, 0);
+			elements(pointCloud ? GL_POINTS : GL_TRIANGLE_STRIP, all, 0);
 		}
 		break;
 	case scene::EPT_QUADS:
@@ -357,16 +359,13 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 			for (unsigned i = 0; i < count; ++i)
 				elements(GL_LINE_LOOP, 4, uint64_t(i) * 4);
 		else if (pointCloud)
-			elements(GL_POINTS, uint64_t(count) * 4, 0);
+			elements(GL_POINTS, all, 0);
 		else
 			for (unsigned i = 0; i < count; ++i)
 				elements(GL_TRIANGLE_FAN, 4, uint64_t(i) * 4);
 		break;
 	case scene::EPT_POLYGON:
-		if (wireframe)
-			elements(GL_LINE_LOOP, count, 0);
-		else
-			elements(pointCloud ? GL_POINTS : GL_TRIANGLE_FAN, count, 0);
+		elements(wireframe ? GL_LINE_LOOP : pointCloud ? GL_POINTS : GL_TRIANGLE_FAN, all, 0);
 		break;
 	default:
 		break;
