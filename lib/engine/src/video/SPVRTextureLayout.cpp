@@ -1,6 +1,7 @@
 #include "video/SPVRTextureLayout.h"
 
 #include "os/Printer.h"
+#include "pixelWords.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -47,10 +48,7 @@ const SPixelType kPixelTypes[] = {
 const uint32_t kAlphaFlag = 0x8000;
 const uint32_t kMaxSide = 65536;
 
-uint32_t word(const unsigned char* p)
-{
-	return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+using pixel::le32;
 
 bool refuse(const char* why, const char* name)
 {
@@ -78,15 +76,15 @@ bool readPVRTextureLayout(const void* data, size_t size, SPVRTextureLayout& layo
 	const unsigned char* p = static_cast<const unsigned char*>(data);
 	if (!p || size < PVR_HEADER_SIZE)
 		return refuse("shorter than its header", name);
-	if (word(p) != PVR_HEADER_SIZE)
+	if (le32(p) != PVR_HEADER_SIZE)
 		return refuse("header length is not 52", name);
 	if (std::memcmp(p + 44, "PVR!", 4) != 0)
 		return refuse("no PVR! tag", name);
-	if (word(p + 20) != size - PVR_HEADER_SIZE)
+	if (le32(p + 20) != size - PVR_HEADER_SIZE)
 		return refuse("data length differs from the data", name);
 
-	const uint32_t height = word(p + 4), width = word(p + 8), mipmaps = word(p + 12), flags = word(p + 16);
-	const uint32_t bitsPerPixel = word(p + 24);
+	const uint32_t height = le32(p + 4), width = le32(p + 8), mipmaps = le32(p + 12), flags = le32(p + 16);
+	const uint32_t bitsPerPixel = le32(p + 24);
 	const SPixelType* type = nullptr;
 	for (const SPixelType& t : kPixelTypes)
 		if (t.Code == (flags & 0xFFu))
