@@ -8,13 +8,13 @@
 #include "LibEffects/Manager.h"
 #include "os/CProcessBufferHeap.h"
 #include "os/Printer.h"
+#include "pixelWords.h"
 #include "scene/CBatchBuffer.h"
 #include "video/CCommonGLTexture.h"
 #include "video/CImage.h"
 #include "video/CTextureManager.h"
 #include "video/IMaterialRenderer.h"
 
-#include <cstring>
 #include <string>
 
 namespace engine
@@ -514,18 +514,7 @@ IImage* CCommonGLDriver::createScreenShot()
 		glPixelStorei_1(GL_PACK_ALIGNMENT, packAlignment);
 
 	// GL reads bottom row first.
-	const unsigned pitch = image->getPitch();
-	unsigned char* row = static_cast<unsigned char*>(allocProcessBuffer(pitch));
-	if (row) {
-		for (int i = 0; i < size.Height / 2; ++i) {
-			unsigned char* a = pixels + size_t(i) * pitch;
-			unsigned char* b = pixels + size_t(size.Height - 1 - i) * pitch;
-			std::memcpy(row, a, pitch);
-			std::memcpy(a, b, pitch);
-			std::memcpy(b, row, pitch);
-		}
-		engine::releaseProcessBuffer(row);
-	}
+	pixel::flipRows(pixels, image->getPitch(), size.Height);
 	image->unlock();
 	return image;
 }

@@ -1,15 +1,15 @@
 #include "video/CCommonGLTexture.h"
 
+#include "engineMemory.h"
 #include "io/IReadFile.h"
-#include "os/CProcessBufferHeap.h"
 #include "os/Printer.h"
+#include "pixelWords.h"
 #include "video/CCommonGLDriver.h"
 #include "video/CCommonGLTextureStateBackup.h"
 #include "video/CImage.h"
 #include "video/SPVRTextureLayout.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace engine
 {
@@ -67,23 +67,10 @@ unsigned nextPowerOfTwo(int side)
 	return p;
 }
 
-// Turns an image upside down in place through a one-row scratch buffer.
+// Turns an image upside down in place.
 void flipRows(IImage* image)
 {
-	unsigned char* pixels = static_cast<unsigned char*>(image->lock());
-	const unsigned pitch = image->getPitch();
-	const int height = image->getDimension().Height;
-	unsigned char* row = pixels ? static_cast<unsigned char*>(allocProcessBuffer(pitch)) : nullptr;
-	if (row) {
-		for (int r = 0; r < height / 2; ++r) {
-			unsigned char* a = pixels + size_t(r) * pitch;
-			unsigned char* b = pixels + size_t(height - 1 - r) * pitch;
-			std::memcpy(row, a, pitch);
-			std::memcpy(a, b, pitch);
-			std::memcpy(b, row, pitch);
-		}
-		releaseProcessBuffer(row);
-	}
+	pixel::flipRows(static_cast<uint8_t*>(image->lock()), image->getPitch(), image->getDimension().Height);
 	image->unlock();
 }
 
