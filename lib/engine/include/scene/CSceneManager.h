@@ -370,6 +370,10 @@ private:
 	void readAnimators(XMLReader* reader, ISceneNode* node);
 	void readUserData(XMLReader* reader, ISceneNode* node, ISceneUserDataSerializer* serializer);
 	io::IAttributes* readAttributeBlock(XMLReader* reader);
+	//! use(attributes) for each <attributes> block up to the end of the
+	//! element named closing; the block is released after use.
+	template <class Use>
+	void readAttributeBlocks(XMLReader* reader, const char16_t* closing, Use use);
 	void writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataSerializer* serializer);
 
 	video::IVideoDriver* Driver;

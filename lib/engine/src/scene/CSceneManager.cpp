@@ -1174,17 +1174,26 @@ void CSceneManager::readSceneNode(XMLReader* reader, ISceneNode* parent, ISceneU
 		serializer->OnCreateNode(node);
 }
 
-void CSceneManager::readMaterials(XMLReader* reader, ISceneNode* node)
+template <class Use>
+void CSceneManager::readAttributeBlocks(XMLReader* reader, const char16_t* closing, Use use)
 {
-	unsigned index = 0;
 	while (reader->read())
 	{
 		const char16_t* name = reader->getNodeName();
-		if (reader->getNodeType() == io::XML_NODE_ELEMENT_END && sameName(name, u"materials"))
+		if (reader->getNodeType() == io::XML_NODE_ELEMENT_END && sameName(name, closing))
 			break;
 		if (reader->getNodeType() != io::XML_NODE_ELEMENT || !sameName(name, u"attributes"))
 			continue;
 		io::IAttributes* attributes = readAttributeBlock(reader);
+		use(attributes);
+		attributes->drop();
+	}
+}
+
+void CSceneManager::readMaterials(XMLReader* reader, ISceneNode* node)
+{
+	unsigned index = 0;
+	readAttributeBlocks(reader, u"materials", [this, node, &index](io::IAttributes* attributes) {
 		if (node && index < node->getMaterialCount())
 		{
 			video::SMaterial* material = node->getMaterial(index);
@@ -1193,53 +1202,35 @@ void CSceneManager::readMaterials(XMLReader* reader, ISceneNode* node)
 		}
 		else if (node)
 			os::Printer::log("Material beyond the node's materials dropped", node->getName(), ELL_WARNING);
-		attributes->drop();
 		++index;
-	}
+	});
 }
 
 void CSceneManager::readAnimators(XMLReader* reader, ISceneNode* node)
 {
-	while (reader->read())
-	{
-		const char16_t* name = reader->getNodeName();
-		if (reader->getNodeType() == io::XML_NODE_ELEMENT_END && sameName(name, u"animators"))
-			break;
-		if (reader->getNodeType() != io::XML_NODE_ELEMENT || !sameName(name, u"attributes"))
-			continue;
-		io::IAttributes* attributes = readAttributeBlock(reader);
-		if (node)
+	readAttributeBlocks(reader, u"animators", [this, node](io::IAttributes* attributes) {
+		if (!node)
+			return;
+		const core::stringc typeName = attributes->getAttributeAsString("Type");
+		ISceneNodeAnimator* animator = nullptr;
+		for (unsigned i = 0; i < SceneNodeAnimatorFactoryList.size() && !animator; ++i)
+			animator = SceneNodeAnimatorFactoryList[i]->createSceneNodeAnimator(typeName.c_str(), node);
+		if (animator)
 		{
-			const core::stringc typeName = attributes->getAttributeAsString("Type");
-			ISceneNodeAnimator* animator = nullptr;
-			for (unsigned i = 0; i < SceneNodeAnimatorFactoryList.size() && !animator; ++i)
-				animator = SceneNodeAnimatorFactoryList[i]->createSceneNodeAnimator(typeName.c_str(), node);
-			if (animator)
-			{
-				animator->deserializeAttributes(attributes);
-				animator->drop();
-			}
-			else
-				os::Printer::log("Animator of unknown type dropped", typeName.c_str(), ELL_WARNING);
+			animator->deserializeAttributes(attributes);
+			animator->drop();
 		}
-		attributes->drop();
-	}
+		else
+			os::Printer::log("Animator of unknown type dropped", typeName.c_str(), ELL_WARNING);
+	});
 }
 
 void CSceneManager::readUserData(XMLReader* reader, ISceneNode* node, ISceneUserDataSerializer* serializer)
 {
-	while (reader->read())
-	{
-		const char16_t* name = reader->getNodeName();
-		if (reader->getNodeType() == io::XML_NODE_ELEMENT_END && sameName(name, u"userData"))
-			break;
-		if (reader->getNodeType() != io::XML_NODE_ELEMENT || !sameName(name, u"attributes"))
-			continue;
-		io::IAttributes* attributes = readAttributeBlock(reader);
+	readAttributeBlocks(reader, u"userData", [node, serializer](io::IAttributes* attributes) {
 		if (node && serializer)
 			serializer->OnReadUserData(node, attributes);
-		attributes->drop();
-	}
+	});
 }
 
 bool CSceneManager::saveScene(io::IWriteFile* file, ISceneUserDataSerializer* userDataSerializer)
