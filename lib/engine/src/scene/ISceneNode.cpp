@@ -246,14 +246,7 @@ bool ISceneNode::removeChild(ISceneNode* child)
 void ISceneNode::removeAll()
 {
 	while (!Children.empty())
-	{
-		NodeList::Iterator it = Children.begin();
-		ISceneNode* child = *it;
-		Children.erase(it);
-		child->Parent = nullptr;
-		child->SceneManager = nullptr;
-		child->drop();
-	}
+		ISceneNode::removeChild(*Children.begin());
 }
 
 void ISceneNode::remove()
@@ -291,13 +284,7 @@ bool removeFromList(ISceneNode::AnimatorList& list, ISceneNodeAnimator* animator
 void releaseList(ISceneNode::AnimatorList& list, ISceneNode* node)
 {
 	while (!list.empty())
-	{
-		ISceneNode::AnimatorList::Iterator it = list.begin();
-		ISceneNodeAnimator* animator = *it;
-		list.erase(it);
-		animator->onUnbind(node);
-		animator->drop();
-	}
+		removeFromList(list, *list.begin(), node);
 }
 
 } // namespace
