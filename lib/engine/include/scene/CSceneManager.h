@@ -350,7 +350,6 @@ private:
 	void renderList(E_SCENE_NODE_RENDER_PASS pass, core::sortedarray<T>& list);
 	void renderList(E_SCENE_NODE_RENDER_PASS pass, core::unsortedarray<SUnsortedNodeEntry>& list);
 	void clearDeletionList();
-	bool isTransparent(const video::SMaterial& material) const;
 	void addSolidEntry(ISceneNode* node, const video::SMaterial* material, void* data, int layer);
 	void addTransparentEntry(ISceneNode* node, const video::SMaterial* material, void* data,
 	                         const core::vector3df* sortPosition, int layer);

@@ -36,10 +36,10 @@
 #include "scene/ISceneNodeFactory.h"
 #include "scene/ISceneUserDataSerializer.h"
 #include "sceneAttributes.h"
-#include "video/IMaterialRenderer.h"
 #include "video/IVideoDriver.h"
 #include "video/SMaterial.h"
 #include "heldReference.h"
+#include "meshNodeDrawing.h"
 #include "nodeSearch.h"
 
 namespace engine
@@ -609,14 +609,6 @@ int entryLayer(const CSceneManager::SDefaultNodeEntry& entry)
 
 } // namespace
 
-bool CSceneManager::isTransparent(const video::SMaterial& material) const
-{
-	if (!Driver)
-		return false;
-	video::IMaterialRenderer* renderer = Driver->getMaterialRenderer(material.MaterialType);
-	return renderer && renderer->isTransparent();
-}
-
 void CSceneManager::addSolidEntry(ISceneNode* node, const video::SMaterial* material, void* data, int layer)
 {
 	SolidNodeList.push_back(SDefaultNodeEntry(node, material, data, layer));
@@ -666,7 +658,7 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node, const video::SMat
 			if (isCulled(node))
 				break;
 			taken = true;
-			if (material && isTransparent(*material) && !RegisterTransparentAsSolid)
+			if (material && isTransparentMaterial(Driver, *material) && !RegisterTransparentAsSolid)
 				addTransparentEntry(node, material, data, sortPosition, layer);
 			else
 				addSolidEntry(node, material, data, layer);
