@@ -797,22 +797,15 @@ bool CSceneManager::isCulled(const ISceneNode* node)
 {
 	if (!CullingEnabled || !ActiveCamera || !node)
 		return false;
-	const SViewFrustum* frustum = ActiveCamera->getViewFrustum();
 	const core::aabbox3df& box = node->getTransformedBoundingBox();
-	switch (node->getAutomaticCulling())
-	{
-	case EAC_BOX:
-		return !box.intersectsWithBox(frustum->getBoundingBox());
-	case EAC_FRUSTUM_BOX:
-		return !frustum->intersects(box);
-	case EAC_FRUSTUM_BOX_3:
-		return !(box.intersectsWithBox(frustum->getBoundingBox()) &&
-		         frustum->testPlane(SViewFrustum::VF_LEFT_PLANE, box) &&
-		         frustum->testPlane(SViewFrustum::VF_RIGHT_PLANE, box) &&
-		         frustum->testPlane(SViewFrustum::VF_FAR_PLANE, box));
-	default:
-		return false;
-	}
+	const E_CULLING_TYPE type = node->getAutomaticCulling();
+	if (type != EAC_FRUSTUM_BOX_3)
+		return CSceneManager::isCulled(box, type);
+	const SViewFrustum* frustum = ActiveCamera->getViewFrustum();
+	return !(box.intersectsWithBox(frustum->getBoundingBox()) &&
+	         frustum->testPlane(SViewFrustum::VF_LEFT_PLANE, box) &&
+	         frustum->testPlane(SViewFrustum::VF_RIGHT_PLANE, box) &&
+	         frustum->testPlane(SViewFrustum::VF_FAR_PLANE, box));
 }
 
 bool CSceneManager::isCulled(const core::aabbox3df& box, E_CULLING_TYPE type)
