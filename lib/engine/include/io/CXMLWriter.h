@@ -38,6 +38,10 @@ private:
 	void indent();
 	void putText(const char16_t* text, bool escape);
 	void putAttribute(const char16_t* name, const char16_t* value);
+	//! The start of an element's tag, before its attributes.
+	void openTag(const char16_t* name);
+	//! The end of the tag: an empty element closes, any other nests one deeper.
+	void endTag(bool empty);
 	void putBytes(const char* bytes, unsigned count);
 
 	IWriteFile* File;

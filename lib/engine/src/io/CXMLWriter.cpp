@@ -113,6 +113,24 @@ void CXMLWriter::putAttribute(const char16_t* name, const char16_t* value)
 	putBytes("\"", 1);
 }
 
+void CXMLWriter::openTag(const char16_t* name)
+{
+	indent();
+	putBytes("<", 1);
+	putText(name, false);
+}
+
+void CXMLWriter::endTag(bool empty)
+{
+	if (empty)
+		putBytes(" />", 3);
+	else
+	{
+		putBytes(">", 1);
+		++Depth;
+	}
+}
+
 void CXMLWriter::putHeader()
 {
 	putBytes("<?xml version=\"1.0\"?>\n", 22);
@@ -126,35 +144,19 @@ void CXMLWriter::putElement(const char16_t* name, bool empty, const char16_t* at
 {
 	const char16_t* names[] = {attr1Name, attr2Name, attr3Name, attr4Name, attr5Name};
 	const char16_t* values[] = {attr1Value, attr2Value, attr3Value, attr4Value, attr5Value};
-	indent();
-	putBytes("<", 1);
-	putText(name, false);
+	openTag(name);
 	for (int i = 0; i < 5 && names[i]; ++i)
 		putAttribute(names[i], values[i]);
-	if (empty)
-		putBytes(" />", 3);
-	else
-	{
-		putBytes(">", 1);
-		++Depth;
-	}
+	endTag(empty);
 }
 
 void CXMLWriter::putElementLists(const char16_t* name, bool empty, const core::array<core::stringw>& names,
                                  const core::array<core::stringw>& values)
 {
-	indent();
-	putBytes("<", 1);
-	putText(name, false);
+	openTag(name);
 	for (unsigned i = 0; i < names.size() && i < values.size(); ++i)
 		putAttribute(names[i].c_str(), values[i].c_str());
-	if (empty)
-		putBytes(" />", 3);
-	else
-	{
-		putBytes(">", 1);
-		++Depth;
-	}
+	endTag(empty);
 }
 
 void CXMLWriter::putClosingTag(const char16_t* name)
