@@ -372,29 +372,6 @@ void as_environment::load_file(const char* url, const as_value& target_value)
 	}
 }
 
-void as_environment::clear_refs(hash<as_object*, bool>* seen, as_object* target)
-{
-	auto clear = [&](as_value& v) {
-		as_object* o = v.to_object();
-		if (!o)
-			return;
-		if (o == target)
-			v.set_undefined();
-		else
-			o->clear_refs(seen, target);
-	};
-	for (int i = 0; i < m_local_frames.size(); ++i)
-		clear(m_local_frames[i].m_value);
-	for (int i = 0; i < m_stack.size(); ++i)
-		clear(m_stack[i]);
-	for (int i = 0; i < 4; ++i)
-		clear(m_global_register[i]);
-	for (int i = 0; i < m_local_register.size(); ++i)
-		clear(m_local_register[i]);
-	if (m_target.get_ptr() == target)
-		m_target = nullptr;
-}
-
 namespace
 {
 // Every value slot of an environment, in one walk.

@@ -103,8 +103,7 @@ public:
 protected:
 	void clear_own_refs(flash::as_object* target, flash::array<flash::as_object*>* work) override
 	{
-		flash::hash<flash::as_object*, bool> seen;
-		m_env.clear_refs(&seen, target);
+		m_env.clear_own_refs(target, work);
 		flash::character::clear_own_refs(target, work);
 	}
 };

@@ -105,7 +105,6 @@ public:
 	// empty URL.
 	void load_file(const char* url, const as_value& target_value);
 
-	void clear_refs(hash<as_object*, bool>* seen, as_object* target);
 	// For the garbage collector's walks: adds every object the environment holds
 	// (stack, registers, locals, target) to work; or drops its references to
 	// target and adds the other objects.
