@@ -1,9 +1,12 @@
 #include "base/fl_file.h"
 
+#include "base/log.h"
 #include "base/membuf.h"
 #include "base/player_hooks.h"
 #include "base/swf_memory.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -165,17 +168,26 @@ int fl_file::read_fully(membuf* buffer, int n)
 	return total;
 }
 
-int fl_file::copy_to(membuf* buffer)
+int fl_file::copy_to(membuf* buffer, int limit)
 {
 	if (!buffer)
 		return 0;
 	int total = 0;
-	while (!get_eof())
+	while ((limit < 0 || total < limit) && !get_eof())
 	{
+		// The buffer grows (doubling) as bytes arrive, so a limit the file does
+		// not reach is never allocated.
 		const int start = buffer->size();
-		if (!buffer->resize(start + 4096))
+		int64_t step = start < 4096 ? 4096 : start;
+		if (limit >= 0 && step > limit - total)
+			step = limit - total;
+		if (!buffer->resize(int(std::min<int64_t>(start + step, INT_MAX))))
+		{
+			log_warning("file copy: no memory for %lld bytes\n", (long long)(start + step));
 			break;
-		const int got = read_bytes(static_cast<unsigned char*>(buffer->data()) + start, 4096);
+		}
+		const int asked = buffer->size() - start;
+		const int got = read_bytes(static_cast<unsigned char*>(buffer->data()) + start, asked);
 		buffer->resize(start + (got > 0 ? got : 0));
 		if (got <= 0)
 			break;

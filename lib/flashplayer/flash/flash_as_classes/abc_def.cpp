@@ -198,35 +198,14 @@ abc_def::~abc_def()
 bool abc_def::read(stream* in)
 {
 	membuf bytes;
-	if (in->get_open_tag_count() > 0)
-	{
-		// The tag's length is only what the file claims: the copy grows (doubling)
-		// as bytes arrive, so a short file cannot make it allocate the claim.
-		const int n = in->get_tag_end_position() - in->get_position();
-		in->align();
-		fl_file* file = in->get_underlying_stream();
-		int have = 0;
-		while (file && have < n)
-		{
-			const int want = int(std::min<int64_t>(n, have < 4096 ? 4096 : 2 * int64_t(have)));
-			if (!bytes.resize(want))
-			{
-				log_warning("ABC block: no memory for %d bytes\n", want);
-				return false;
-			}
-			const int asked = want - have;
-			const int got = file->read_bytes(static_cast<uint8_t*>(bytes.data()) + have, asked);
-			have += got > 0 ? got : 0;
-			if (got < asked)
-				break;
-		}
-		bytes.resize(have);
-	}
-	else if (fl_file* file = in->get_underlying_stream())
-	{
-		in->align();
-		file->copy_to(&bytes);
-	}
+	// Inside a tag the block ends with it. The tag's length is only what the file
+	// claims: the copy grows as bytes arrive, so a short file cannot make it
+	// allocate the claim.
+	const int limit =
+	    in->get_open_tag_count() > 0 ? std::max(0, in->get_tag_end_position() - in->get_position()) : -1;
+	in->align();
+	if (fl_file* file = in->get_underlying_stream())
+		file->copy_to(&bytes, limit);
 	return read(static_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 

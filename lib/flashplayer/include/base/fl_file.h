@@ -72,8 +72,9 @@ public:
 	// Reads into the buffer from its start until n bytes (n = -1: the buffer's
 	// size) or the end, an error, or an empty read. Answers the bytes read.
 	int read_fully(membuf* buffer, int n = -1);
-	// Appends the rest of the file in steps of 4096 bytes. Answers the bytes added.
-	int copy_to(membuf* buffer);
+	// Appends the rest of the file, or at most limit bytes of it (limit >= 0), the
+	// buffer doubling as bytes arrive. Answers the bytes added.
+	int copy_to(membuf* buffer, int limit = -1);
 	// Copies the other file byte by byte until its end or error.
 	int copy_from(fl_file* source);
 	// Copies n bytes in chunks of at most 4096; answers the number copied.
