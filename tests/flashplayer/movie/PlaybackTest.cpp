@@ -20,11 +20,6 @@ Asm traceFrame(const std::string& word)
 	return Asm().push({S(word)}).a(Trace);
 }
 
-Asm gotoAndPlay(int frame)
-{
-	return Asm().gotoFrame(uint16_t(frame)).a(Play);
-}
-
 } // namespace
 
 class Playback : public MovieTest
