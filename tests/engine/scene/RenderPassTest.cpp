@@ -265,16 +265,18 @@ TEST_F(RenderPassTest, CullingModesAgainstTheActiveCamerasFrustum)
 	{
 		const char* where;
 		core::vector3df position;
-		bool culled[5]; // modes off, box, frustum box, frustum sphere, three planes
+		bool culled[6]; // modes off, box, frustum box, frustum sphere, three planes, unknown
 	} cases[] = {
-		{"in front", core::vector3df(0, 0, 100), {false, false, false, false, false}},
-		{"behind", core::vector3df(0, 0, -100), {false, true, true, false, true}},
+		{"in front", core::vector3df(0, 0, 100), {false, false, false, false, false, false}},
+		{"behind", core::vector3df(0, 0, -100), {false, true, true, false, true, false}},
 		// Inside the frustum's box, outside its right plane.
-		{"beside", core::vector3df(2000, 0, 100), {false, false, true, false, true}},
+		{"beside", core::vector3df(2000, 0, 100), {false, false, true, false, true, false}},
 		// Outside the top plane only, which the three-plane test does not look at.
-		{"above", core::vector3df(0, 2000, 100), {false, false, true, false, false}},
+		{"above", core::vector3df(0, 2000, 100), {false, false, true, false, false, false}},
 	};
-	const E_CULLING_TYPE modes[] = {EAC_OFF, EAC_BOX, EAC_FRUSTUM_BOX, EAC_FRUSTUM_SPHERE, EAC_FRUSTUM_BOX_3};
+	// 255 is what a literal outside the name list reads as.
+	const E_CULLING_TYPE modes[] = {EAC_OFF,           EAC_BOX,           EAC_FRUSTUM_BOX,
+	                                EAC_FRUSTUM_SPHERE, EAC_FRUSTUM_BOX_3, E_CULLING_TYPE(255)};
 
 	// Without an active camera nothing is culled.
 	TestNode* probe = add("probe", ESNRP_SOLID);
@@ -287,9 +289,9 @@ TEST_F(RenderPassTest, CullingModesAgainstTheActiveCamerasFrustum)
 	Smgr->drawAll();
 	for (const auto& c : cases)
 	{
-		for (int m = 0; m < 5; ++m)
+		for (int m = 0; m < 6; ++m)
 		{
-			SCOPED_TRACE(std::string(c.where) + " mode " + std::to_string(modes[m]));
+			SCOPED_TRACE(std::string(c.where) + " mode " + std::to_string(int(modes[m])));
 			probe->setPosition(c.position);
 			probe->setAutomaticCulling(modes[m]);
 			Smgr->update(0.0f);

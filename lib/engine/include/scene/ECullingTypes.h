@@ -7,7 +7,9 @@ namespace engine
 namespace scene
 {
 
-enum E_CULLING_TYPE
+// One byte wide, as a node stores it: every byte value is a mode, so the 255 that
+// an unknown literal reads is one too (it never culls).
+enum E_CULLING_TYPE : unsigned char
 {
 	EAC_OFF = 0,
 	//! The world box against the frustum's bounding box (the default).
