@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/mem.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -24,6 +25,10 @@ namespace media {
 namespace {
 
 constexpr int kMaxSide = 4096;
+// FFmpeg's largest single block: a picture of the largest side at four bytes a pixel,
+// with room to spare. Demuxers size some blocks by counts the file states (a 500-byte
+// AVI asked for 650 MB), and this turns such a request into a failed open.
+constexpr std::size_t kMaxLibraryBlock = std::size_t(kMaxSide) * kMaxSide * 4 + (16u << 20);
 constexpr int kIoBufferSize = 32768;
 // Packets read for one call at most; packets kept for the other stream at most.
 constexpr int kMaxReadsPerCall = 4096;
@@ -32,13 +37,14 @@ constexpr std::size_t kMaxQueuedAudio = 2048;
 // Packets in a row that fail to decode before the stream counts as ended.
 constexpr int kMaxBadPackets = 64;
 
-void quietLibraries()
+void setUpLibraries()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
     av_log_set_level(osp::host::verbose() ? AV_LOG_WARNING : AV_LOG_QUIET);
+    av_max_alloc(kMaxLibraryBlock);
 }
 
 // Nested opens (playlists, references to other files or URLs) are refused.
@@ -296,7 +302,7 @@ bool ClipReader::openMemory(const std::uint8_t* data, std::size_t size)
 
 bool ClipReader::start()
 {
-    quietLibraries();
+    setUpLibraries();
     Impl& c = *m_impl;
     auto fail = [&](const char* why) {
         m_message = why;
