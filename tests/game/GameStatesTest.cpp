@@ -318,12 +318,8 @@ TEST_F(GameStatesTest, VideoEndedWithoutTheContextTriesAgainAtEveryUpdate)
 
 TEST_F(GameStatesTest, VideoPlaysToItsEndBeforeTheFrontEnd)
 {
-    const char* tools = std::getenv("VYRE_TOOLS_DIR");
-    ASSERT_NE(tools, nullptr);
     fs::create_directories(fs::path(run->home()) / "video");
-    const std::string command =
-        std::string("'") + tools + "/make_intro_clip' '" + run->home() + "/video/intro.avi' 1 > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(osp::control::MakeTestClip(run->home() + "/video/intro.avi", 1));
     Start();
     Enter(new GSVideo());
     ASSERT_NE(GSVideo::pBPlayer, nullptr);
@@ -338,12 +334,8 @@ TEST_F(GameStatesTest, VideoPlaysToItsEndBeforeTheFrontEnd)
 
 TEST_F(GameStatesTest, VideoHoldsInTheBackgroundAndGoesOnFromThereInTheForeground)
 {
-    const char* tools = std::getenv("VYRE_TOOLS_DIR");
-    ASSERT_NE(tools, nullptr);
     fs::create_directories(fs::path(run->home()) / "video");
-    const std::string command =
-        std::string("'") + tools + "/make_intro_clip' '" + run->home() + "/video/intro.avi' 2 > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(osp::control::MakeTestClip(run->home() + "/video/intro.avi", 2));
     Start();
     Enter(new GSVideo());
     RunFrames(50);

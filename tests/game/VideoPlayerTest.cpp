@@ -70,12 +70,7 @@ protected:
     }
     void MakeClip(int seconds = 3)
     {
-        const char* tools = std::getenv("VYRE_TOOLS_DIR");
-        ASSERT_TRUE(tools);
-        ASSERT_EQ(std::system((std::string(tools) + "/make_intro_clip '" + run->home() + "/video/intro.avi' " +
-                               std::to_string(seconds))
-                                  .c_str()),
-                  0);
+        ASSERT_TRUE(osp::control::MakeTestClip(run->home() + "/video/intro.avi", seconds));
     }
     // Starts the application and makes the probe the current state.
     void Start(const char* path = "/Home/video/intro.avi")

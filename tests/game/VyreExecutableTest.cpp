@@ -1,6 +1,7 @@
 // The built game run as a program on the headless host.
 #include <gtest/gtest.h>
 
+#include <osp/HostControl.h>
 #include <png.h>
 
 #include <sys/wait.h>
@@ -194,14 +195,9 @@ protected:
     void SetUp() override
     {
         VyreExecutableTest::SetUp();
-        const char* tools = std::getenv("VYRE_TOOLS_DIR");
-        ASSERT_NE(tools, nullptr);
         fs::create_directories(home / "video");
         fs::create_directories(home / "shots");
-        ASSERT_EQ(std::system(("'" + std::string(tools) + "/make_intro_clip' '" + (home / "video/intro.avi").string() +
-                               "' 3")
-                                  .c_str()),
-                  0);
+        ASSERT_TRUE(osp::control::MakeTestClip((home / "video/intro.avi").string(), 3));
     }
     Outcome RunIntro(const std::string& more)
     {

@@ -67,11 +67,7 @@ protected:
     }
     void MakeClip(const char* name = "video/intro.avi", int seconds = 3)
     {
-        const char* tools = std::getenv("VYRE_TOOLS_DIR");
-        ASSERT_TRUE(tools);
-        const std::string cmd = std::string(tools) + "/make_intro_clip '" + run.home() + "/" + name + "' " +
-                                std::to_string(seconds);
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        ASSERT_TRUE(osp::control::MakeTestClip(run.home() + "/" + name, seconds));
     }
     void WriteFile(const char* name, const std::string& bytes)
     {

@@ -149,5 +149,15 @@ void HeadlessRun::SetExecuteLimits(long frames, long long ms)
     detail::frames().setLimits(frames, ms < 0 ? -1 : detail::clock().now() + ms);
 }
 
+bool MakeTestClip(const std::string& file, int seconds)
+{
+    const char* tools = std::getenv("VYRE_TOOLS_DIR");
+    if (!tools)
+        return false;
+    const std::string command = "'" + std::string(tools) + "/make_intro_clip' '" + file + "' " +
+                                std::to_string(seconds) + " > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 }  // namespace control
 }  // namespace osp

@@ -107,5 +107,10 @@ private:
     bool m_ownsHome = false;
 };
 
+// Writes a test clip of that many seconds (coloured seconds and a tone) to the host
+// path file with the build's make_intro_clip tool, found through VYRE_TOOLS_DIR; false
+// when the tool is missing or fails.
+bool MakeTestClip(const std::string& file, int seconds);
+
 }  // namespace control
 }  // namespace osp
