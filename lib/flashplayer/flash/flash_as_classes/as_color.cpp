@@ -26,6 +26,22 @@ uint32_t channel_byte(float multiplier)
 	return (v > 0.0f && v < 4294967296.0f ? uint32_t(v) : 0u) & 0xFF;
 }
 
+// A channel's members in a transform object: "ra" its multiplier in percent, "rb"
+// its offset (then g, b and a).
+struct channel_names
+{
+	char multiply[3];
+	char offset[3];
+	explicit channel_names(int channel)
+	{
+		static const char letters[4] = {'r', 'g', 'b', 'a'};
+		multiply[0] = offset[0] = letters[channel];
+		multiply[1] = 'a';
+		offset[1] = 'b';
+		multiply[2] = offset[2] = 0;
+	}
+};
+
 void color_set_rgb(const fn_call& fn)
 {
 	as_color* color;
@@ -62,15 +78,13 @@ void color_set_transform(const fn_call& fn)
 	if (!values)
 		return;
 	cxform c = color->get_base();
-	static const char letters[4] = {'r', 'g', 'b', 'a'};
 	for (int channel = 0; channel < 4; ++channel)
 	{
-		const char multiply_name[3] = {letters[channel], 'a', 0};
-		const char set_name[3] = {letters[channel], 'b', 0};
+		const channel_names names(channel);
 		as_value v;
-		if (values->get_member(multiply_name, &v))
+		if (values->get_member(names.multiply, &v))
 			c.m_[channel][0] = c.m_[channel][0] * float(v.to_number() / 100.0);
-		else if (values->get_member(set_name, &v))
+		else if (values->get_member(names.offset, &v))
 			c.m_[channel][0] = float(v.to_number() / 255.0);
 	}
 	target->set_cxform(c);
@@ -85,14 +99,12 @@ void color_get_transform(const fn_call& fn)
 	as_object* values = new as_object(fn.get_player());
 	const as_value made(values);
 	const cxform& c = target->get_cxform();
-	static const char letters[4] = {'r', 'g', 'b', 'a'};
 	for (int channel = 0; channel < 4; ++channel)
 	{
 		const uint32_t byte = channel_byte(c.m_[channel][0]);
-		const char multiply_name[3] = {letters[channel], 'a', 0};
-		const char set_name[3] = {letters[channel], 'b', 0};
-		values->set_member(multiply_name, as_value(double(byte) / 255.0 * 100.0));
-		values->set_member(set_name, as_value(double(byte)));
+		const channel_names names(channel);
+		values->set_member(names.multiply, as_value(double(byte) / 255.0 * 100.0));
+		values->set_member(names.offset, as_value(double(byte)));
 	}
 	*fn.result = made;
 }
