@@ -11,16 +11,39 @@ packages=(
   zip unzip sox imagemagick python3 xvfb
   haxe # compiles the ActionScript 3 classes of the byte-code reader's tests
   golang-1.19-src # PngSuite, read by the PNG loader tests
+  librsvg2-bin # rsvg-convert draws the reference pictures of the Flash renderer's tests
+  nodejs # runs the independent SWF and action parsers that check tools/swf_writer
 )
+# npm packages, installed globally: the SWF and ActionScript byte-code parsers.
+npm_packages=(swf-parser@0.14.1 avm1-parser@0.14.0)
 
+install_npm_packages() {
+  local root missing_npm=()
+  # Debian's nodejs comes without npm; other builds of it bring their own.
+  if ! command -v npm >/dev/null; then
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm
+  fi
+  root=$(npm root -g)
+  for p in "${npm_packages[@]}"; do
+    [ -d "$root/${p%@*}" ] || missing_npm+=("$p")
+  done
+  [ ${#missing_npm[@]} -eq 0 ] && return 0
+  echo "Installing from npm: ${missing_npm[*]}"
+  "${sudo_cmd[@]}" npm install -g --no-fund --no-audit "${missing_npm[@]}"
+}
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  install_npm_packages
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 "${sudo_cmd[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_npm_packages
