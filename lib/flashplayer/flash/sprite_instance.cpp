@@ -13,6 +13,7 @@
 #include "flash/render.h"
 #include "flash/root.h"
 #include "flash/sprite_definition.h"
+#include "render/canvas.h"
 #include "script_state.h"
 
 #include <climits>
@@ -673,7 +674,10 @@ character* sprite_instance::clone_display_object(const fl_string& newname, int d
 		return nullptr;
 	const int id = get_id() == -1 ? -1 : 0;
 	smart_ptr<sprite_instance> clip(new sprite_instance(get_player(), m_def.get_ptr(), get_root(), parent, id));
-	// PENDING(flash-render): the copy of the drawing canvas, once canvases exist.
+	if (m_canvas)
+		if (canvas* source = cast_to<canvas>(m_canvas->get_character_def()))
+			if (canvas* copy = clip->get_canvas())
+				*copy = *source;
 	clip->set_name(newname);
 	parent->m_display_list.add_display_object(clip.get_ptr(), uint16_t(depth), true, nullptr, nullptr, nullptr,
 	                                          get_ratio(), get_clip_depth());
@@ -684,10 +688,19 @@ character* sprite_instance::clone_display_object(const fl_string& newname, int d
 	return clip.get_ptr();
 }
 
-character* sprite_instance::get_canvas()
+canvas* sprite_instance::get_canvas()
 {
-	// PENDING(flash-render): the drawing canvas, once the drawing API exists.
-	return m_canvas.get_ptr();
+	if (!m_canvas)
+	{
+		smart_ptr<canvas> def(new canvas(get_player()));
+		smart_ptr<character> ch(def->create_character_instance(this, -1));
+		// The drawing layer draws in this clip's own space: its transforms stay
+		// the identities (this clip's own would apply twice).
+		m_display_list.add_display_object(ch.get_ptr(), uint16_t(get_highest_depth()), true, nullptr, nullptr,
+		                                  nullptr, 0.0f, 0);
+		m_canvas = ch;
+	}
+	return cast_to<canvas>(m_canvas->get_character_def());
 }
 
 void sprite_instance::clear_canvas()

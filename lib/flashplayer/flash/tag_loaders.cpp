@@ -11,6 +11,7 @@
 #include "flash/sound.h"
 #include "flash/sprite_definition.h"
 #include "flash/stream.h"
+#include "render/morph2_character_def.h"
 
 namespace flash
 {
@@ -22,8 +23,8 @@ texture_loader_callback s_texture_loader = nullptr;
 // Imports are read at once (nothing sets it).
 const bool s_no_recurse_while_loading = false;
 
-// PENDING(flash-render): shapes, morph shapes and static text with their records
-// and drawing; until then such a definition is its bounds.
+// PENDING(flash-render): static text with its records and drawing; until then
+// such a definition is its bounds.
 class bounds_character_def : public character_def
 {
 public:
@@ -175,14 +176,20 @@ void jpeg_tables_loader(stream*, int, movie_definition_sub*)
 {
 }
 
-void define_shape_loader(stream* in, int, movie_definition_sub* m)
+void define_shape_loader(stream* in, int tag_type, movie_definition_sub* m)
 {
-	bounds_loader(in, m);
+	const int id = in->read_u16();
+	smart_ptr<shape_character_def> def(new shape_character_def(m->get_player()));
+	def->read(in, tag_type, true, m);
+	m->add_character(id, def.get_ptr());
 }
 
-void define_shape_morph_loader(stream* in, int, movie_definition_sub* m)
+void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* m)
 {
-	bounds_loader(in, m);
+	const int id = in->read_u16();
+	smart_ptr<morph2_character_def> def(new morph2_character_def(m->get_player()));
+	def->read(in, tag_type, true, m);
+	m->add_character(id, def.get_ptr());
 }
 
 void define_text_loader(stream* in, int, movie_definition_sub* m)

@@ -30,6 +30,8 @@ public:
 		for (int32_t v : values)
 			puts(v, bits);
 	}
+	// The next field starts a new byte (the format's byte-aligned parts).
+	void align() { m_used = 0; }
 	std::vector<unsigned char> bytes() const { return m_bytes; }
 
 private:

@@ -5,6 +5,7 @@
 #include "ActionAssembler.h"
 #include "BitWriter.h"
 #include "MemoryFile.h"
+#include "ShapeWriter.h"
 #include "base/log.h"
 #include "flash/as_standard_member.h"
 #include "flash/event_id.h"
@@ -129,13 +130,13 @@ public:
 		b.insert(b.end(), end.begin(), end.end());
 		return tag(39, b);
 	}
-	// A DefineShape stand-in: the id and its bounds (pixels).
+	// A DefineShape: a filled rectangle of w x h pixels at the origin.
 	Timeline& shape(int id, int w, int h)
 	{
 		Bytes b;
 		putU16(b, uint32_t(id));
-		const Bytes r = rectRecord(0, w * 20, 0, h * 20);
-		b.insert(b.end(), r.begin(), r.end());
+		const Bytes body = filledRectShape(w * 20, h * 20);
+		b.insert(b.end(), body.begin(), body.end());
 		return tag(2, b);
 	}
 	Timeline& exportAs(int id, const std::string& name)

@@ -9,6 +9,7 @@
 #include "flash/root.h"
 #include "flash/sprite_definition.h"
 #include "flash/sprite_instance.h"
+#include "render/canvas.h"
 
 namespace flash
 {
@@ -328,14 +329,80 @@ void sprite_attach_movie(const fn_call& fn)
 	set_result(fn, as_value(clip));
 }
 
-// PENDING(flash-render): the drawing methods draw on the clip's canvas once the
-// drawing API exists; until then they change nothing.
-void sprite_begin_fill(const fn_call& fn) {}
-void sprite_end_fill(const fn_call& fn) {}
-void sprite_line_to(const fn_call& fn) {}
-void sprite_move_to(const fn_call& fn) {}
-void sprite_curve_to(const fn_call& fn) {}
-void sprite_line_style(const fn_call& fn) {}
+// The drawing methods take pixels; the canvas works in twips.
+canvas* canvas_of(const fn_call& fn)
+{
+	sprite_instance* sprite = sprite_getptr(fn);
+	return sprite ? sprite->get_canvas() : nullptr;
+}
+
+rgba rgb_of(const as_value& value)
+{
+	const uint32_t rgb = uint32_t(value.to_int());
+	return rgba(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
+}
+
+void sprite_begin_fill(const fn_call& fn)
+{
+	if (canvas* c = canvas_of(fn))
+		c->begin_fill(fn.nargs >= 1 ? rgb_of(fn.arg(0)) : rgba(0, 0, 0, 255));
+}
+
+void sprite_end_fill(const fn_call& fn)
+{
+	if (canvas* c = canvas_of(fn))
+		c->end_fill();
+}
+
+void sprite_line_to(const fn_call& fn)
+{
+	if (fn.nargs < 2)
+		return;
+	if (canvas* c = canvas_of(fn))
+		c->line_to(fn.arg(0).to_float() * 20.0f, fn.arg(1).to_float() * 20.0f);
+}
+
+void sprite_move_to(const fn_call& fn)
+{
+	if (fn.nargs < 2)
+		return;
+	if (canvas* c = canvas_of(fn))
+		c->move_to(fn.arg(0).to_float() * 20.0f, fn.arg(1).to_float() * 20.0f);
+}
+
+void sprite_curve_to(const fn_call& fn)
+{
+	if (fn.nargs < 4)
+		return;
+	if (canvas* c = canvas_of(fn))
+		c->curve_to(fn.arg(0).to_float() * 20.0f, fn.arg(1).to_float() * 20.0f, fn.arg(2).to_float() * 20.0f,
+		            fn.arg(3).to_float() * 20.0f);
+}
+
+void sprite_line_style(const fn_call& fn)
+{
+	canvas* c = canvas_of(fn);
+	if (!c)
+		return;
+	if (fn.nargs == 0)
+	{
+		c->clear_line_style();
+		return;
+	}
+	double thickness = fn.arg(0).to_number();
+	thickness = thickness > 0.0 ? (thickness < 255.0 ? thickness : 255.0) : 0.0;
+	const uint16_t width = uint16_t(unsigned(thickness * 20.0));
+	rgba color(0, 0, 0, 255);
+	if (fn.nargs >= 2)
+		color = rgb_of(fn.arg(1));
+	if (fn.nargs >= 3)
+	{
+		double alpha = fn.arg(2).to_number();
+		alpha = alpha > 0.0 ? (alpha < 100.0 ? alpha : 100.0) : 0.0;
+		color.m_a = uint8_t(alpha / 100.0 * 255.0);
+	}
+	c->set_line_style(width, color);
+}
 
 void sprite_clear(const fn_call& fn)
 {

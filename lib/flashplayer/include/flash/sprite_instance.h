@@ -25,6 +25,7 @@ namespace flash
 
 class as_environment;
 class as_function;
+class canvas;
 class root;
 
 class sprite_instance : public character
@@ -103,7 +104,8 @@ public:
 	sprite_instance* attach_movie(const char* symbol, const char* name, int depth);
 	character* clone_display_object(const fl_string& newname, int depth) override;
 	// The drawing layer's character, made on first use (null without one).
-	character* get_canvas();
+	// The drawing-API shape, made with its drawing layer on first use.
+	canvas* get_canvas();
 	void clear_canvas();
 	character* replace_me(character_def* def) override;
 	character* replace_me(movie_definition* def) override;

@@ -1,0 +1,273 @@
+#include "render/mesh_set.h"
+
+#include "flash/render.h"
+#include "render/fill_style.h"
+#include "render/tesselate.h"
+
+namespace flash
+{
+
+void mesh::set_tri_strip(const point* points, int count)
+{
+	m_triangle_strip.resize(count * 2);
+	for (int i = 0; i < count && m_triangle_strip.size() == count * 2; ++i)
+	{
+		m_triangle_strip[i * 2] = points[i].m_x;
+		m_triangle_strip[i * 2 + 1] = points[i].m_y;
+	}
+}
+
+void mesh::display(const fill_style& style, float ratio) const
+{
+	if (m_triangle_strip.size() == 0 || !s_render_handler || !style.is_drawable())
+		return;
+	style.apply(0, ratio);
+	s_render_handler->draw_mesh_strip(&m_triangle_strip[0], m_triangle_strip.size() / 2);
+}
+
+line_strip::line_strip(int style, const point* coords, int count) : m_style(style)
+{
+	m_coords.resize(count * 2);
+	for (int i = 0; i < count && m_coords.size() == count * 2; ++i)
+	{
+		m_coords[i * 2] = coords[i].m_x;
+		m_coords[i * 2 + 1] = coords[i].m_y;
+	}
+}
+
+void line_strip::display(const line_style& style, float ratio) const
+{
+	if (m_coords.size() == 0 || !s_render_handler)
+		return;
+	style.apply(ratio);
+	s_render_handler->draw_line_strip(&m_coords[0], m_coords.size() / 2);
+}
+
+mesh_set::layer::~layer()
+{
+	for (int i = 0; i < m_meshes.size(); ++i)
+		delete m_meshes[i];
+	for (int i = 0; i < m_line_strips.size(); ++i)
+		delete m_line_strips[i];
+}
+
+namespace
+{
+
+// Gathers the tesselator's output into a mesh set: one stripper per fill style,
+// kept sorted by style; one layer opened before the first line strip or flush.
+class collect_traps : public tesselate::trapezoid_accepter
+{
+public:
+	explicit collect_traps(mesh_set* set) : m_set(set) {}
+	~collect_traps() override
+	{
+		for (int i = 0; i < m_strippers.size(); ++i)
+			delete m_strippers[i].m_stripper;
+	}
+
+	void accept_trapezoid(int style, const tesselate::trapezoid& tr) override
+	{
+		tri_stripper* stripper = find(style);
+		if (!stripper)
+			return;
+		stripper->add_trapezoid(point(tr.m_lx0, tr.m_y0), point(tr.m_rx0, tr.m_y0), point(tr.m_lx1, tr.m_y1),
+		                        point(tr.m_rx1, tr.m_y1));
+	}
+
+	void accept_line_strip(int style, const point* coords, int count) override
+	{
+		open_pending_layer();
+		m_set->add_line_strip(style, coords, count);
+	}
+
+	void flush()
+	{
+		open_pending_layer();
+		for (int i = 0; i < m_strippers.size(); ++i)
+		{
+			m_strippers[i].m_stripper->flush(m_set, m_strippers[i].m_style);
+			delete m_strippers[i].m_stripper;
+		}
+		m_strippers.resize(0);
+	}
+
+private:
+	struct entry
+	{
+		int m_style;
+		tri_stripper* m_stripper;
+	};
+
+	void open_pending_layer()
+	{
+		if (!m_layer_pending)
+			return;
+		m_set->new_layer();
+		m_layer_pending = false;
+	}
+
+	tri_stripper* find(int style)
+	{
+		int lo = 0, hi = m_strippers.size();
+		while (lo < hi)
+		{
+			const int mid = (lo + hi) / 2;
+			if (m_strippers[mid].m_style < style)
+				lo = mid + 1;
+			else
+				hi = mid;
+		}
+		if (lo < m_strippers.size() && m_strippers[lo].m_style == style)
+			return m_strippers[lo].m_stripper;
+		tri_stripper* stripper = new tri_stripper;
+		if (!stripper)
+			return nullptr;
+		m_strippers.insert(lo, entry{style, stripper});
+		return stripper;
+	}
+
+	mesh_set* m_set;
+	bool m_layer_pending = true;
+	array<entry> m_strippers;
+};
+
+} // namespace
+
+mesh_set::mesh_set(const tesselate::tesselating_shape* shape, float error) : m_error(error)
+{
+	collect_traps collector(this);
+	shape->tesselate(error, &collector);
+	collector.flush();
+}
+
+mesh_set::~mesh_set()
+{
+	for (int i = 0; i < m_layers.size(); ++i)
+		delete m_layers[i];
+}
+
+void mesh_set::new_layer()
+{
+	layer* l = new layer;
+	if (l)
+		m_layers.push_back(l);
+}
+
+void mesh_set::expand_styles_to_include(int style)
+{
+	if (m_layers.size() == 0 || style < 0)
+		return;
+	layer& l = *m_layers.back();
+	const int old = l.m_meshes.size();
+	if (style >= old)
+	{
+		l.m_meshes.resize(style + 1);
+		for (int i = old; i < l.m_meshes.size(); ++i)
+			l.m_meshes[i] = nullptr;
+	}
+	if (style < l.m_meshes.size() && !l.m_meshes[style])
+		l.m_meshes[style] = new mesh;
+}
+
+void mesh_set::set_tri_strip(int style, const point* points, int count)
+{
+	expand_styles_to_include(style);
+	if (m_layers.size() == 0 || style < 0 || style >= m_layers.back()->m_meshes.size())
+		return;
+	if (mesh* m = m_layers.back()->m_meshes[style])
+		m->set_tri_strip(points, count);
+}
+
+void mesh_set::add_line_strip(int style, const point* coords, int count)
+{
+	if (m_layers.size() == 0)
+		return;
+	if (line_strip* strip = new line_strip(style, coords, count))
+		m_layers.back()->m_line_strips.push_back(strip);
+}
+
+void mesh_set::display(const matrix& m, const cxform& cx, const array<fill_style>& fills,
+                       const array<line_style>& lines) const
+{
+	render::set_matrix(m);
+	render::set_cxform(cx);
+	for (int i = 0; i < m_layers.size(); ++i)
+	{
+		const layer& l = *m_layers[i];
+		for (int j = 0; j < l.m_meshes.size(); ++j)
+			if (l.m_meshes[j] && j < fills.size())
+				l.m_meshes[j]->display(fills[j], 1.0f);
+		for (int j = 0; j < l.m_line_strips.size(); ++j)
+		{
+			const int style = l.m_line_strips[j]->get_style();
+			if (style >= 0 && style < lines.size())
+				l.m_line_strips[j]->display(lines[style], 1.0f);
+		}
+	}
+}
+
+tri_stripper::~tri_stripper()
+{
+	for (int i = 0; i < m_strips.size(); ++i)
+		delete m_strips[i];
+}
+
+void tri_stripper::add_trapezoid(const point& l0, const point& r0, const point& l1, const point& r1)
+{
+	if (!l0.bitwise_equal(r0))
+	{
+		const int n = m_strips.size();
+		for (int step = 0; step < n; ++step)
+		{
+			// After the strip extended last first, then from the start up to it.
+			const int i = (m_last_strip_used + 1 + step) % n;
+			array<point>& strip = *m_strips[i];
+			const int size = strip.size();
+			if (size >= 2 && strip[size - 2].bitwise_equal(l0) && strip[size - 1].bitwise_equal(r0))
+			{
+				strip.push_back(l1);
+				strip.push_back(r1);
+				m_last_strip_used = i;
+				return;
+			}
+		}
+	}
+	array<point>* strip = new array<point>;
+	if (!strip)
+		return;
+	strip->push_back(l0);
+	strip->push_back(r0);
+	strip->push_back(l1);
+	strip->push_back(r1);
+	m_strips.push_back(strip);
+}
+
+void tri_stripper::flush(mesh_set* set, int style) const
+{
+	if (m_strips.size() == 0)
+		return;
+	array<point> out(*m_strips[0]);
+	for (int i = 1; i < m_strips.size(); ++i)
+	{
+		const array<point>& s = *m_strips[i];
+		const point a = out[out.size() - 2];
+		const point b = out[out.size() - 1];
+		if (b == s[1] && a == s[0])
+			out.append(&s[2], s.size() - 2);
+		else if (b == s[0] && a == s[1])
+		{
+			out.push_back(a);
+			out.append(&s[2], s.size() - 2);
+		}
+		else
+		{
+			out.push_back(b);
+			out.push_back(s[0]);
+			out.append(&s[0], s.size());
+		}
+	}
+	set->set_tri_strip(style, &out[0], out.size());
+}
+
+} // namespace flash
