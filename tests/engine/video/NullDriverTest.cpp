@@ -141,7 +141,7 @@ TEST(NullDriver, AnswersEveryQueryWithItsDefaults)
 	EXPECT_EQ(SColorf(0.5f, 0.25f, 0, 1), d->getAmbientLight());
 	EXPECT_EQ(0u, d->getMaximalDynamicLightAmount());
 	EXPECT_EQ(nullptr, d->getGPUProgrammingServices());
-	EXPECT_EQ(nullptr, d->getMeshManipulator());
+	EXPECT_NE(nullptr, d->getMeshManipulator());
 	EXPECT_EQ(nullptr, d->createScreenShot());
 	EXPECT_EQ(nullptr, d->getPostProcess());
 	d->createPostProcess();

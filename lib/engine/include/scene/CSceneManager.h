@@ -361,6 +361,9 @@ private:
 	//! of the creation reference.
 	template <class T>
 	T* attach(T* node, ISceneNode* parent);
+	//! Wraps a generated mesh (taking its reference) as the one frame of a new
+	//! animated mesh kept by the cache under the name; null stays null.
+	IAnimatedMesh* cacheGenerated(const char* name, IMesh* mesh);
 
 	// Scene files.
 	typedef io::IEngineXMLReader<char16_t, IReferenceCounted> XMLReader;

@@ -1,4 +1,5 @@
 #include "scene/CDefaultSceneNodeFactory.h"
+#include "scene/ITerrainSceneNode.h"
 
 #include <cstring>
 
@@ -52,9 +53,8 @@ ISceneNode* CDefaultSceneNodeFactory::addSceneNode(ESCENE_NODE_TYPE type, IScene
 	case ESNT_SPHERE:
 		return Manager->addSphereSceneNode(5.0f, 16, parent, -1, origin, origin, unit);
 	case ESNT_TERRAIN:
-		// PENDING(scene): Manager->addTerrainSceneNode((const char*)nullptr, parent, -1, origin, origin, unit,
-		// white, 4, 17, 0, true) once the terrain node exists.
-		return nullptr;
+		return Manager->addTerrainSceneNode(static_cast<const char*>(nullptr), parent, -1, origin, origin, unit,
+		                                    video::SColor(255, 255, 255, 255), 4, 17, 0, true);
 	case ESNT_SKY_BOX:
 		return Manager->addSkyBoxSceneNode(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, parent);
 	case ESNT_OCT_TREE:

@@ -18,8 +18,10 @@
 #include "scene/CCameraTargetTrackerSceneNode.h"
 #include "scene/CDefaultSceneNodeAnimatorFactory.h"
 #include "scene/CDefaultSceneNodeFactory.h"
+#include "scene/CCubeSceneNode.h"
 #include "scene/CDummyTransformationSceneNode.h"
 #include "scene/CEmptySceneNode.h"
+#include "scene/CGeometryCreator.h"
 #include "scene/CLightSceneNode.h"
 #include "scene/CMeshCache.h"
 #include "scene/CMeshSceneNode.h"
@@ -29,8 +31,13 @@
 #include "scene/CSceneNodeAnimatorFollowSpline.h"
 #include "scene/CSceneNodeAnimatorRotation.h"
 #include "scene/CSceneNodeAnimatorTexture.h"
+#include "scene/CSkyBoxSceneNode.h"
+#include "scene/CSkyDomeSceneNode.h"
+#include "scene/CSphereSceneNode.h"
+#include "scene/CTerrainSceneNode.h"
 #include "scene/IAnimatedMesh.h"
 #include "scene/IMeshLoader.h"
+#include "scene/SAnimatedMesh.h"
 #include "scene/ISceneNodeAnimator.h"
 #include "scene/ISceneNodeAnimatorFactory.h"
 #include "scene/ISceneNodeFactory.h"
@@ -284,16 +291,15 @@ IMeshSceneNode* CSceneManager::addCubeSceneNode(float size, ISceneNode* parent, 
                                                 const core::vector3df& position, const core::vector3df& rotation,
                                                 const core::vector3df& scale)
 {
-	// PENDING(scene): the cube node.
-	return nullptr;
+	return attach(new CCubeSceneNode(size, id, position, rotation, scale), parent);
 }
 
 IMeshSceneNode* CSceneManager::addSphereSceneNode(float radius, int polyCount, ISceneNode* parent, int id,
                                                   const core::vector3df& position, const core::vector3df& rotation,
                                                   const core::vector3df& scale)
 {
-	// PENDING(scene): the sphere node.
-	return nullptr;
+	const unsigned count = polyCount > 0 ? static_cast<unsigned>(polyCount) : 0u;
+	return attach(new CSphereSceneNode(radius, count, count, id, position, rotation, scale), parent);
 }
 
 IAnimatedMeshSceneNode* CSceneManager::addAnimatedMeshSceneNode(IAnimatedMesh* mesh, ISceneNode* parent, int id,
@@ -389,16 +395,14 @@ ISceneNode* CSceneManager::addSkyBoxSceneNode(video::ITexture* top, video::IText
                                               video::ITexture* right, video::ITexture* front, video::ITexture* back,
                                               ISceneNode* parent, int id)
 {
-	// PENDING(scene): the sky box node.
-	return nullptr;
+	return attach(new CSkyBoxSceneNode(top, bottom, left, right, front, back, id), parent);
 }
 
 ISceneNode* CSceneManager::addSkyDomeSceneNode(video::ITexture* texture, unsigned horiRes, unsigned vertRes,
                                                float texturePercentage, float spherePercentage, ISceneNode* parent,
                                                int id)
 {
-	// PENDING(scene): the sky dome node.
-	return nullptr;
+	return attach(new CSkyDomeSceneNode(texture, horiRes, vertRes, texturePercentage, spherePercentage, id), parent);
 }
 
 IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool withDefaultEmitter, ISceneNode* parent,
@@ -416,8 +420,19 @@ ITerrainSceneNode* CSceneManager::addTerrainSceneNode(const char* heightMapFileN
                                                       video::SColor vertexColor, int maxLOD, int patchSize,
                                                       int smoothFactor, bool addAlsoIfHeightmapEmpty)
 {
-	// PENDING(scene): the terrain node.
-	return nullptr;
+	io::IReadFile* file =
+		heightMapFileName && FileSystem ? FileSystem->createAndOpenFile(heightMapFileName) : nullptr;
+	if (!file && !addAlsoIfHeightmapEmpty)
+	{
+		os::Printer::log("Could not load terrain, because file could not be opened.",
+		                 heightMapFileName ? heightMapFileName : "", ELL_ERROR);
+		return nullptr;
+	}
+	ITerrainSceneNode* terrain = addTerrainSceneNode(file, parent, id, position, rotation, scale, vertexColor, maxLOD,
+	                                                 patchSize, smoothFactor, addAlsoIfHeightmapEmpty);
+	if (file)
+		file->drop();
+	return terrain;
 }
 
 ITerrainSceneNode* CSceneManager::addTerrainSceneNode(io::IReadFile* heightMapFile, ISceneNode* parent, int id,
@@ -426,8 +441,22 @@ ITerrainSceneNode* CSceneManager::addTerrainSceneNode(io::IReadFile* heightMapFi
                                                       video::SColor vertexColor, int maxLOD, int patchSize,
                                                       int smoothFactor, bool addAlsoIfHeightmapEmpty)
 {
-	// PENDING(scene): the terrain node.
-	return nullptr;
+	if (!heightMapFile && !addAlsoIfHeightmapEmpty)
+	{
+		os::Printer::log("Could not load terrain, because file could not be opened.", "", ELL_ERROR);
+		return nullptr;
+	}
+	CTerrainSceneNode* terrain =
+		attach(new CTerrainSceneNode(FileSystem, id, maxLOD, static_cast<E_TERRAIN_PATCH_SIZE>(patchSize), position,
+		                             core::quaternion(rotation), scale),
+		       parent);
+	const bool loaded = heightMapFile && terrain->loadHeightMap(heightMapFile, vertexColor, smoothFactor);
+	if (!loaded && !addAlsoIfHeightmapEmpty)
+	{
+		terrain->remove();
+		return nullptr;
+	}
+	return terrain;
 }
 
 ISceneNode* CSceneManager::addQuake3SceneNode(IMesh* mesh, ISceneNode* parent, int id)
@@ -468,30 +497,60 @@ IAnimatedMesh* CSceneManager::addHillPlaneMesh(const char* name, const core::dim
                                                float hillHeight, const core::dimension2d<float>& countHills,
                                                const core::dimension2d<float>& textureRepeatCount)
 {
-	// PENDING(scene): the geometry creator makes the mesh when the name is new.
-	return name ? MeshCache->getMeshByFilename(name) : nullptr;
+	if (!name)
+		return nullptr;
+	if (IAnimatedMesh* known = MeshCache->getMeshByFilename(name))
+		return known;
+	const core::dimension2d<unsigned> count(static_cast<unsigned>(tileCount.Width),
+	                                        static_cast<unsigned>(tileCount.Height));
+	return cacheGenerated(name, CGeometryCreator::createHillPlaneMesh(tileSize, count, material, hillHeight,
+	                                                                  countHills, textureRepeatCount));
 }
 
 IAnimatedMesh* CSceneManager::addTerrainMesh(const char* meshname, video::IImage* texture, video::IImage* heightmap,
                                              const core::dimension2d<float>& stretchSize, float maxHeight,
                                              const core::dimension2d<int>& defaultVertexBlockSize)
 {
-	// PENDING(scene): the geometry creator makes the mesh when the name is new.
-	return meshname ? MeshCache->getMeshByFilename(meshname) : nullptr;
+	if (!meshname)
+		return nullptr;
+	if (IAnimatedMesh* known = MeshCache->getMeshByFilename(meshname))
+		return known;
+	return cacheGenerated(meshname, CGeometryCreator::createTerrainMesh(texture, heightmap, stretchSize, maxHeight,
+	                                                                    Driver, defaultVertexBlockSize));
 }
 
 IAnimatedMesh* CSceneManager::addArrowMesh(const char* name, video::SColor vtxColor0, video::SColor vtxColor1,
                                            unsigned tesselationCylinder, unsigned tesselationCone, float height,
                                            float cylinderHeight, float width0, float width1)
 {
-	// PENDING(scene): the geometry creator makes the mesh when the name is new.
-	return name ? MeshCache->getMeshByFilename(name) : nullptr;
+	if (!name)
+		return nullptr;
+	if (IAnimatedMesh* known = MeshCache->getMeshByFilename(name))
+		return known;
+	return cacheGenerated(name, CGeometryCreator::createArrowMesh(tesselationCylinder, tesselationCone, height,
+	                                                              cylinderHeight, width0, width1, vtxColor0,
+	                                                              vtxColor1));
 }
 
 IAnimatedMesh* CSceneManager::addSphereMesh(const char* name, float radius, unsigned polyCountX, unsigned polyCountY)
 {
-	// PENDING(scene): the geometry creator makes the mesh when the name is new.
-	return name ? MeshCache->getMeshByFilename(name) : nullptr;
+	if (!name)
+		return nullptr;
+	if (IAnimatedMesh* known = MeshCache->getMeshByFilename(name))
+		return known;
+	return cacheGenerated(name, CGeometryCreator::createSphereMesh(radius, polyCountX, polyCountY));
+}
+
+IAnimatedMesh* CSceneManager::cacheGenerated(const char* name, IMesh* mesh)
+{
+	if (!mesh)
+		return nullptr;
+	SAnimatedMesh* animated = new SAnimatedMesh(mesh);
+	mesh->drop();
+	animated->recalculateBoundingBox();
+	MeshCache->addMesh(name, animated);
+	animated->drop();
+	return animated;
 }
 
 // --- the tree --------------------------------------------------------------------

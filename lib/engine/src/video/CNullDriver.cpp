@@ -8,6 +8,7 @@
 #include "io/IWriteFile.h"
 #include "os/Printer.h"
 #include "os/Timer.h"
+#include "scene/CMeshManipulator.h"
 #include "scene/IMeshBuffer.h"
 #include "video/CImage.h"
 #include "video/CImageLoaderBMP.h"
@@ -131,7 +132,7 @@ CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<int>& scre
 	if (FileSystem)
 		FileSystem->grab();
 	TextureManager = CEngineFactory::getInstance()->createTextureManager(this);
-	// PENDING(scene): the mesh manipulator is made here once the scene graph has one.
+	MeshManipulator = new scene::CMeshManipulator();
 	SurfaceLoader.push_back(createImageLoaderBMP());
 	SurfaceLoader.push_back(createImageLoaderTGA());
 	SurfaceLoader.push_back(createImageLoaderPNG());
@@ -143,6 +144,8 @@ CNullDriver::~CNullDriver()
 {
 	if (FileSystem)
 		FileSystem->drop();
+	if (MeshManipulator)
+		MeshManipulator->drop();
 	if (TextureManager) {
 		TextureManager->deleteAllTextures();
 		delete TextureManager;
