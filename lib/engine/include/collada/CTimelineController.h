@@ -39,8 +39,8 @@ public:
 	int getClipStart(int i) const;
 	int getClipEnd(int i) const;
 	int getClipLength(int i) const { return getClipEnd(i) - getClipStart(i); }
-	int getCurrentClipStart() const { return getClipStart(CurrentClip); }
-	int getCurrentClipEnd() const { return getClipEnd(CurrentClip); }
+	int getCurrentClipStart() const override { return getClipStart(CurrentClip); }
+	int getCurrentClipEnd() const override { return getClipEnd(CurrentClip); }
 	int getCurrentClipLength() const { return getClipLength(CurrentClip); }
 	int getCurrentClipIndex() const { return CurrentClip; }
 	const char* getClipName(int i) const;

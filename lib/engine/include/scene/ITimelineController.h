@@ -46,6 +46,9 @@ public:
 	//! The first clip of that name in any letter case, or -1.
 	virtual int getClipIndex(const char* name) = 0;
 	virtual int getClipCount() const { return 0; }
+	//! The current clip's (or range's) first and last time in ms.
+	virtual int getCurrentClipStart() const { return 0; }
+	virtual int getCurrentClipEnd() const { return 0; }
 	virtual bool getLoop() const { return false; }
 	virtual void setLoop(bool loop) { (void)loop; }
 	virtual void setScale(float scale) { (void)scale; }
