@@ -147,6 +147,9 @@ void VyreGame::Update(unsigned elapsedMs)
     IGame::Update(elapsedMs);
     SwitchToNextState();
 
+    // The off period is timed from the first update that sees it; an update that
+    // finds processing on (whoever switched it on) ends the period, so the next one
+    // starts afresh.
     if (!m_processTouches) {
         const int now = static_cast<int>(GetCurrentTimeMiliseconds());
         if (m_touchesOffTime == -1) {
@@ -155,6 +158,8 @@ void VyreGame::Update(unsigned elapsedMs)
             SetProcessTouches(true);
             m_touchesOffTime = -1;
         }
+    } else {
+        m_touchesOffTime = -1;
     }
 }
 

@@ -431,6 +431,50 @@ TEST_F(GameStatesTest, LoadingTakesATapOnlyAfterSixtyBlockedUpdates)
     EXPECT_STREQ(menu->GetName(), "IGMenu");
 }
 
+// The 500 ms off period is timed from the first update that sees processing off.
+// An earlier period that a state ended itself (loading switches processing on once
+// it is done) must not shorten the next one.
+TEST_F(GameStatesTest, UnloadingAfterALongFlightKeepsTouchesOffThroughout)
+{
+    Start();
+    Enter(new GSLoadLevel());
+    RunFrames(1);
+    ASSERT_TRUE(Game()->GetProcessTouches()) << "switched on by the loaded level";
+    Enter(new GSLevel());
+    RunFrames(60); // well over 500 ms of flight
+    Enter(new GSUnloadLevel());
+    while (std::string(Game()->GetCurrentState()->GetName()) == "GSUnloadLevel") {
+        ASSERT_FALSE(Game()->GetProcessTouches()) << "unload update " << probe.states.size();
+        RunFrames(1);
+    }
+    EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
+    EXPECT_TRUE(Game()->GetProcessTouches());
+}
+
+TEST_F(GameStatesTest, LoadingAfterAnUnloadStillBlocksTapsForSixtyUpdates)
+{
+    Start();
+    Enter(new GSLoadLevel());
+    RunFrames(1);
+    Enter(new GSUnloadLevel());
+    ASSERT_TRUE(RunUntil("GSMenuSWF", 10));
+    RunFrames(GSMenuSWF::kInputBlockUpdates + 10); // the front end's own block is over
+    VyreGame* game = Game();
+    ASSERT_EQ(game->GetInputBlockCounter(), 0);
+    ASSERT_TRUE(game->GetProcessTouches());
+
+    Enter(new GSLoadLevel());
+    EXPECT_FALSE(game->GetProcessTouches()) << "off from the loading state's entry";
+    RunFrames(1);
+    EXPECT_TRUE(game->GetProcessTouches());
+    EXPECT_EQ(game->GetInputBlockCounter(), GSLoadLevel::kInputBlockUpdates - 1);
+    // An early tap does not start the flight.
+    run->TouchReleased(5, 5, 0);
+    RunFrames(2);
+    EXPECT_EQ(game->GetCurrentState()->GetName(), std::string("GSLoadLevel"));
+    EXPECT_FALSE(static_cast<GSLoadLevel*>(game->GetCurrentState())->IsLeaving());
+}
+
 TEST_F(GameStatesTest, FirstTwoFramesAfterLoadingAreBlack)
 {
     Start();
