@@ -139,6 +139,8 @@ TEST(ImageLoaders, ImageMagickFilesDecodeToThePixelsItReads)
 		{"bmp_24_top.bmp", 17, 9, ECF_R8G8B8, 0},  // negative height: top-down rows
 		{"bmp_8_v5.bmp", 17, 9, ECF_A1R5G5B5, 0},  // palette after a 124-byte header
 		{"bmp_8_v5_rle.bmp", 17, 9, ECF_A1R5G5B5, 0},
+		{"bmp_8_rle_rows.bmp", 6, 3, ECF_A1R5G5B5, 0},
+		{"tga_24_rle_rows.tga", 6, 3, ECF_R8G8B8, 0},
 	};
 	for (const Case& c : cases) {
 		const std::string path = imagesDir() + "/" + c.file;
@@ -246,6 +248,111 @@ TEST(ImageLoaders, BmpRunLengthDeltaAndEndOfLine)
 	image->drop();
 }
 
+// Run-length data is decoded until the end code, the end of the image or the end
+// of the data, whichever comes first; a run that passes the end of the image is
+// cut there. ImageMagick's files with the last run made longer than the image or
+// the data cut inside the last row load with the pixels of the file before.
+TEST(ImageLoaders, RunsPastTheImageAreCutAndDataEndingEarlyStopsTheDecoding)
+{
+	const struct
+	{
+		const char* file;
+		const char* reference;
+		ECOLOR_FORMAT format;
+		int decodedInTopRow; // pixels of the top row that the data reaches
+	} cases[] = {
+		{"cut_bmp_rle8_run_past_the_end.bmp", "bmp_8_rle_rows.bmp", ECF_A1R5G5B5, 6},
+		{"cut_tga_rle_packet_past_the_end.tga", "tga_24_rle_rows.tga", ECF_R8G8B8, 6},
+		{"cut_bmp_rle8_data_ends_early.bmp", "bmp_8_rle_rows.bmp", ECF_A1R5G5B5, 3},
+	};
+	for (const auto& c : cases) {
+		std::vector<unsigned char> bytes = readHostFile(imagesDir() + "/" + c.file);
+		ASSERT_FALSE(bytes.empty()) << c.file;
+		std::vector<unsigned char> rgba = readHostFile(imagesDir() + "/" + c.reference + ".rgba");
+		ASSERT_EQ(6u * 3u * 4u, rgba.size()) << c.reference;
+		WarningCount warnings;
+		IImage* image = loadBytes(loaderFor(c.file), bytes, c.file);
+		ASSERT_NE(nullptr, image) << c.file << "\n" << warnings.lines();
+		EXPECT_EQ(0, warnings.count()) << c.file << "\n" << warnings.lines();
+		EXPECT_EQ(c.format, image->getColorFormat()) << c.file;
+		// Pixels the data does not reach are not compared: their colour is the
+		// loader's own choice.
+		for (int x = c.decodedInTopRow; x < 6; ++x) {
+			const SColor p = image->getPixel(x, 0);
+			const unsigned char own[4] = {p.R, p.G, p.B, p.A};
+			std::memcpy(&rgba[size_t(x) * 4], own, 4);
+		}
+		expectPixels(image, rgba, 6, 3, c.file);
+		image->drop();
+	}
+}
+
+// The same rules on files put together byte by byte: runs and packets cut at
+// the end of the image, data used up inside a run or before a delta's bytes, a
+// delta that leaves the image.
+TEST(ImageLoaders, RunLengthEdgesDecodeWhatTheDataReaches)
+{
+	std::vector<uint32_t> palette;
+	for (uint32_t i = 0; i < 16; ++i)
+		palette.push_back(i * 0x100000u); // red = index * 16
+	const struct
+	{
+		const char* name;
+		int width, height;
+		unsigned bits;
+		std::vector<unsigned char> coded;
+		const char* rows; // palette indices, top row first
+	} bmpCases[] = {
+		{"rle8 run past the image", 4, 1, 8, {0x09, 0x01, 0x00, 0x01}, "1111"},
+		{"rle8 run past the image on the last of two rows", 4, 2, 8, {0x04, 0x02, 0x00, 0x00, 0x06, 0x03}, "3333/2222"},
+		{"rle8 absolute run past the data", 4, 1, 8, {0x00, 0x04, 0x05}, "5000"},
+		{"rle8 absolute run past the image", 4, 1, 8, {0x02, 0x01, 0x00, 0x04, 7, 8, 9, 10, 0x02, 0x03}, "1178"},
+		{"rle8 delta off the image", 4, 2, 8, {0x02, 0x03, 0x00, 0x02, 0x00, 0x05, 0x01, 0x01, 0x00, 0x01}, "0000/3300"},
+		{"rle8 delta cut short", 4, 2, 8, {0x01, 0x06, 0x00, 0x02, 0x01}, "0000/6000"},
+		{"rle8 data ends early", 4, 2, 8, {0x02, 0x01}, "0000/1100"},
+		{"rle4 run past the image", 4, 1, 4, {0x09, 0x12, 0x00, 0x01}, "1212"}, // 8 nibbles a row with padding
+		{"rle4 absolute run past the data", 4, 1, 4, {0x00, 0x04, 0x34}, "3400"},
+	};
+	for (const auto& c : bmpCases) {
+		std::vector<unsigned char> bytes = makeBmp(c.width, c.height, c.bits, c.bits == 8 ? 1 : 2, palette, c.coded);
+		WarningCount warnings;
+		IImage* image = loadBytes(bmpLoader, bytes, "rle.bmp");
+		ASSERT_NE(nullptr, image) << c.name << "\n" << warnings.lines();
+		EXPECT_EQ(0, warnings.count()) << c.name << "\n" << warnings.lines();
+		std::string rows;
+		for (int y = 0; y < c.height; ++y) {
+			if (y)
+				rows += '/';
+			for (int x = 0; x < c.width; ++x)
+				rows += "0123456789ABCDEF"[image->getPixel(x, y).R >> 4];
+		}
+		EXPECT_EQ(c.rows, rows) << c.name;
+		image->drop();
+	}
+
+	const struct
+	{
+		const char* name;
+		std::vector<unsigned char> coded;
+		std::vector<SColor> pixels;
+	} tgaCases[] = {
+		{"run packet past the image", {0x82, 1, 2, 3}, {SColor(255, 3, 2, 1), SColor(255, 3, 2, 1)}},
+		{"raw packet past the image", {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {SColor(255, 3, 2, 1), SColor(255, 6, 5, 4)}},
+		{"raw packet past the data", {0x01, 1, 2, 3}, {SColor(255, 3, 2, 1), SColor(255, 0, 0, 0)}},
+		{"run packet without its pixel", {0x80, 1, 2, 3, 0x80, 4, 5}, {SColor(255, 3, 2, 1), SColor(255, 0, 0, 0)}},
+	};
+	for (const auto& c : tgaCases) {
+		std::vector<unsigned char> bytes = makeTga(2, 1, 10, 24, 0, c.coded);
+		WarningCount warnings;
+		IImage* image = loadBytes(tgaLoader, bytes, "rle.tga");
+		ASSERT_NE(nullptr, image) << c.name << "\n" << warnings.lines();
+		EXPECT_EQ(0, warnings.count()) << c.name << "\n" << warnings.lines();
+		EXPECT_EQ(c.pixels[0], image->getPixel(0, 0)) << c.name;
+		EXPECT_EQ(c.pixels[1], image->getPixel(1, 0)) << c.name;
+		image->drop();
+	}
+}
+
 TEST(ImageLoaders, BmpWidthThreeHasThreePadBytesAndPlain32BitIsOpaque)
 {
 	// 24 bits, width 3: 9 bytes of pixels and 3 of padding per row.
@@ -297,11 +404,6 @@ TEST(ImageLoaders, LyingHeadersGiveNullAndOneWarning)
 		{"bmp bit depth 7", [&] { auto b = oneBit; put16(b, 28, 7); return b; }},
 		{"bmp compression 3", [&] { auto b = oneBit; put32(b, 30, 3); return b; }},
 		{"bmp rle8 on 24 bits", [&] { return makeBmp(2, 1, 24, 1, {}, {0x02, 0x00, 0x00, 0x01}); }},
-		{"bmp rle8 run past the image", [&] { return makeBmp(4, 1, 8, 1, std::vector<uint32_t>(4), {0x09, 0x01, 0x00, 0x01}); }},
-		{"bmp rle8 absolute past the data", [&] { return makeBmp(4, 1, 8, 1, std::vector<uint32_t>(4), {0x00, 0x04, 0x01}); }},
-		{"bmp rle8 delta off the image", [&] { return makeBmp(4, 2, 8, 1, std::vector<uint32_t>(4), {0x00, 0x02, 0x00, 0x05, 0x01, 0x01, 0x00, 0x01}); }},
-		{"bmp rle8 data ends early", [&] { return makeBmp(4, 2, 8, 1, std::vector<uint32_t>(4), {0x02, 0x01}); }},
-		{"bmp rle4 run past the image", [&] { return makeBmp(4, 1, 4, 2, std::vector<uint32_t>(16), {0x09, 0x11, 0x00, 0x01}); }}, // 8 nibbles a row
 		{"tga huge", [] { return makeTga(65535, 65535, 2, 32, 8, {}); }},
 		{"tga zero height", [] { return makeTga(4, 0, 2, 32, 8, {}); }},
 		{"tga pixels beyond the file", [] { return makeTga(4, 4, 2, 24, 0, std::vector<unsigned char>(47)); }},
@@ -309,8 +411,6 @@ TEST(ImageLoaders, LyingHeadersGiveNullAndOneWarning)
 		{"tga depth 8", [] { return makeTga(1, 1, 2, 8, 0, {0}); }},
 		{"tga colour map beyond the file", [] { auto b = makeTga(1, 1, 2, 24, 0, {1, 2, 3}); b[1] = 1; put16(b, 5, 1000); b[7] = 24; return b; }},
 		{"tga id beyond the file", [] { auto b = makeTga(1, 1, 2, 24, 0, {1, 2, 3}); b[0] = 200; return b; }},
-		{"tga rle run past the image", [] { return makeTga(2, 1, 10, 24, 0, {0x82, 1, 2, 3}); }},
-		{"tga rle raw past the data", [] { return makeTga(2, 1, 10, 24, 0, {0x01, 1, 2, 3}); }},
 		{"tga rle far too short for its size", [] { return makeTga(4096, 4096, 10, 32, 8, {0xFF, 1, 2, 3, 4}); }},
 	};
 	for (const Case& c : cases) {

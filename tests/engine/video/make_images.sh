@@ -70,6 +70,32 @@ convert opaque.png -type Palette -compress RLE BMP:bmp_8_v5_rle.bmp
 convert opaque.png -type TrueColor -define bmp:subtype=RGB555 BMP3:bmp_16.bmp
 patch bmp_16.bmp 30 0 0 0 0
 
+# Run-length data that the loaders cut or stop short, from rows of two colours
+# each: the last run of a BMP or the last packet of a TGA made longer than the
+# image, and a BMP whose data ends inside its last row (before the end code).
+# ImageMagick codes a BMP row as its runs, a run over the row's padding and the
+# end of line: 8 bytes a row here. Its reference pixels are those of the file
+# before the patch.
+convert -size 6x3 xc:red -fill lime -draw 'rectangle 3,0 5,0' -fill blue -draw 'rectangle 0,1 2,1' \
+  -fill yellow -draw 'rectangle 3,1 5,1' -fill magenta -draw 'rectangle 0,2 2,2' \
+  -fill cyan -draw 'rectangle 3,2 5,2' rows.png
+convert rows.png -type Palette -compress RLE BMP3:bmp_8_rle_rows.bmp
+convert rows.png -alpha off -type TrueColor -compress RLE tga_24_rle_rows.tga
+footer tga_24_rle_rows.tga
+byte() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+data=$(od -An -tu4 -j10 -N4 bmp_8_rle_rows.bmp | tr -d ' ')
+[ "$(byte bmp_8_rle_rows.bmp $((data + 16)))" = 3 ] && [ "$(byte bmp_8_rle_rows.bmp $((data + 18)))" = 3 ] ||
+  { echo "make_images.sh: ImageMagick coded the BMP rows in another way" >&2; exit 1; }
+cp bmp_8_rle_rows.bmp cut_bmp_rle8_run_past_the_end.bmp
+patch cut_bmp_rle8_run_past_the_end.bmp $((data + 18)) 64
+head -c $((data + 18)) bmp_8_rle_rows.bmp > cut_bmp_rle8_data_ends_early.bmp
+# One packet of 3 pixels for each colour, 4 bytes each after the 18-byte header;
+# the last one is made 16 pixels long.
+[ "$(byte tga_24_rle_rows.tga 38)" = 130 ] ||
+  { echo "make_images.sh: ImageMagick coded the TGA packets in another way" >&2; exit 1; }
+cp tga_24_rle_rows.tga cut_tga_rle_packet_past_the_end.tga
+patch cut_tga_rle_packet_past_the_end.tga 38 143
+
 for f in png_*.png tga_*.tga bmp_*.bmp; do
   convert "$f" -auto-orient -depth 8 rgba:"$f.rgba"
 done

@@ -19,95 +19,79 @@ const unsigned kFileHeaderBytes = 14;
 const unsigned kInfoHeaderBytes = 40;
 const unsigned kMaxPaletteEntries = 256;
 
-// Where a run-length decoder writes: a row and a column in units (bytes for
-// RLE8, pixels for RLE4) of an output of rows x rowUnits.
-struct SRunTarget
-{
-	size_t rowUnits;
-	size_t widthUnits;
-	size_t rows;
-	size_t line;
-	size_t column;
-
-	// First unit of a run of count units, or false when the run would pass
-	// the end of the image.
-	bool claim(size_t count, size_t& start) const
-	{
-		if (line >= rows)
-			return false;
-		start = line * rowUnits + column;
-		return start <= rowUnits * rows && count <= rowUnits * rows - start;
-	}
-	// After a run that ended at unit end: a run that fills its row to the
-	// end stays on that row, so that the end-of-line code after it moves to
-	// the next row and not the one after.
-	void runEndsAt(size_t end)
-	{
-		line = (end - 1) / rowUnits;
-		column = end - line * rowUnits;
-	}
-	// The data may end without the end-of-bitmap code once every row is done.
-	bool complete() const { return line >= rows || (line == rows - 1 && column >= widthUnits); }
-};
-
 void putNibble(uint8_t* out, size_t unit, unsigned value)
 {
 	uint8_t& b = out[unit / 2];
 	b = (unit & 1) ? static_cast<uint8_t>((b & 0xF0) | (value & 0x0F)) : static_cast<uint8_t>((b & 0x0F) | (value << 4));
 }
 
-// RLE8 and RLE4 as the BMP standard gives them. False when a run passes the
-// end of the image or of the data.
-bool decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t rowBytes, size_t width, size_t rows,
-                     bool nibbles)
+// RLE8 and RLE4 as the BMP standard gives them, into rows x rowBytes bytes of
+// output. Positions count units: bytes for RLE8, pixels for RLE4. Decoding
+// stops at the end-of-bitmap code, when the output is full or when the input is
+// used up; a run that would pass the end of the output is cut there. What is
+// not decoded keeps palette index 0.
+void decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t rowBytes, size_t rows, bool nibbles)
 {
-	SRunTarget target{nibbles ? rowBytes * 2 : rowBytes, width, rows, 0, 0};
+	const size_t rowUnits = nibbles ? rowBytes * 2 : rowBytes;
+	const size_t total = rowUnits * rows;
+	size_t line = 0, column = 0;
+	// A run that fills its row to the end stays on that row, so that the end of
+	// line after it moves to the next row and not the one after.
+	const auto runEndsAt = [&](size_t end) {
+		line = (end - 1) / rowUnits;
+		column = end - line * rowUnits;
+	};
 	size_t i = 0;
-	for (;;) {
-		if (i + 2 > inSize)
-			return target.complete();
+	while (i + 2 <= inSize) {
+		// Deltas can move the position anywhere; past the end nothing more fits.
+		const size_t start = line < rows && column < total ? line * rowUnits + column : total;
 		const unsigned count = in[i], code = in[i + 1];
 		i += 2;
-		size_t start;
 		if (count) {
-			if (!target.claim(count, start))
-				return false;
+			if (start >= total)
+				return;
+			const size_t n = count < total - start ? count : total - start;
 			if (nibbles) {
-				for (unsigned k = 0; k < count; ++k)
+				for (size_t k = 0; k < n; ++k)
 					putNibble(out, start + k, (k & 1) ? (code & 0x0F) : (code >> 4));
 			} else {
-				std::memset(out + start, static_cast<int>(code), count);
+				std::memset(out + start, static_cast<int>(code), n);
 			}
-			target.runEndsAt(start + count);
+			runEndsAt(start + n);
 			continue;
 		}
 		switch (code) {
 		case 0: // end of line
-			++target.line;
-			target.column = 0;
+			++line;
+			column = 0;
 			break;
 		case 1: // end of bitmap
-			return true;
+			return;
 		case 2: // delta
 			if (i + 2 > inSize)
-				return false;
-			target.column += in[i];
-			target.line += in[i + 1];
+				return;
+			column += in[i];
+			line += in[i + 1];
 			i += 2;
 			break;
 		default: { // absolute run of code units
+			if (start >= total)
+				return;
 			const size_t bytes = nibbles ? (code + 1u) / 2u : code;
-			const size_t padded = (bytes + 1u) & ~size_t(1); // runs end on an even byte offset
-			if (i + bytes > inSize || !target.claim(code, start))
-				return false;
+			const size_t held = bytes < inSize - i ? bytes : inSize - i;
+			const size_t units = nibbles ? (code < held * 2 ? code : held * 2) : held;
+			const size_t n = units < total - start ? units : total - start;
 			if (nibbles) {
-				for (unsigned k = 0; k < code; ++k)
+				for (size_t k = 0; k < n; ++k)
 					putNibble(out, start + k, (in[i + k / 2] >> ((k & 1) ? 0 : 4)) & 0x0F);
 			} else {
-				std::memcpy(out + start, in + i, code);
+				std::memcpy(out + start, in + i, n);
 			}
-			i += padded;
-			target.runEndsAt(start + code);
+			if (n)
+				runEndsAt(start + n);
+			if (held < bytes)
+				return; // the input ended inside the run
+			i += (bytes + 1u) & ~size_t(1); // runs end on an even byte offset
 			break;
 		}
 		}
@@ -242,11 +226,8 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 			return nullptr;
 		}
 		std::memset(rows.Data, 0, static_cast<size_t>(rowsBytes));
-		if (!decodeRunLength(in.Data, static_cast<size_t>(coded), rows.Data, static_cast<size_t>(rowBytes + pad),
-		                     static_cast<size_t>(width), static_cast<size_t>(height), compression == 2)) {
-			refuse("BMP run-length data runs past the image or the file", file);
-			return nullptr;
-		}
+		decodeRunLength(in.Data, static_cast<size_t>(coded), rows.Data, static_cast<size_t>(rowBytes + pad),
+		                static_cast<size_t>(height), compression == 2);
 	}
 
 	CImage* image = newImage(format, size, file, "BMP image is too large");

@@ -18,34 +18,33 @@ const unsigned kHeaderBytes = 18;
 const unsigned kFooterBytes = 26;
 const char kSignature[] = "TRUEVISION-XFILE."; // with its zero: 18 bytes
 
-// Run-length packets into out (count bytes of pixels of pixelBytes each).
-// False when a packet needs more data than there is or passes the image end.
-bool decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t count, unsigned pixelBytes)
+// Run-length packets into out (count bytes of pixels of pixelBytes each) until
+// it is full or the input is used up; a packet that would run past the end of
+// the output is cut there. What is not decoded stays zero.
+void decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t count, unsigned pixelBytes)
 {
 	size_t i = 0, o = 0;
-	while (o < count) {
-		if (i >= inSize)
-			return false;
+	while (o < count && i < inSize) {
 		const unsigned packet = in[i++];
 		const size_t pixels = (packet & 0x7F) + 1u;
-		if (pixels * pixelBytes > count - o)
-			return false;
+		const size_t room = (count - o) / pixelBytes;
+		const size_t n = pixels < room ? pixels : room;
 		if (packet >= 128) {
 			if (inSize - i < pixelBytes)
-				return false;
-			for (size_t k = 0; k < pixels; ++k, o += pixelBytes)
+				return;
+			for (size_t k = 0; k < n; ++k, o += pixelBytes)
 				std::memcpy(out + o, in + i, pixelBytes);
 			i += pixelBytes;
 		} else {
-			const size_t bytes = pixels * pixelBytes;
-			if (inSize - i < bytes)
-				return false;
-			std::memcpy(out + o, in + i, bytes);
-			i += bytes;
-			o += bytes;
+			const size_t held = (inSize - i) / pixelBytes;
+			const size_t whole = n < held ? n : held;
+			std::memcpy(out + o, in + i, whole * pixelBytes);
+			o += whole * pixelBytes;
+			if (whole < n)
+				return;
+			i += pixels * pixelBytes;
 		}
 	}
-	return true;
 }
 
 } // namespace
@@ -133,11 +132,12 @@ IImage* CImageLoaderTGA::loadImage(io::IReadFile* file) const
 		const uint64_t mostNeeded = uint64_t(pixelCount) * (1 + pixelBytes);
 		const size_t coded = static_cast<size_t>(available < mostNeeded ? available : mostNeeded);
 		Block in(coded);
-		if ((coded && !in.Data) || !readExact(file, in.Data, coded) ||
-		    !decodeRunLength(in.Data, coded, pixels.Data, pixelBytesTotal, pixelBytes)) {
-			refuse("TGA run-length data runs past the image or the file", file);
+		if ((coded && !in.Data) || !readExact(file, in.Data, coded)) {
+			refuse("TGA pixel data is truncated", file);
 			return nullptr;
 		}
+		std::memset(pixels.Data, 0, pixelBytesTotal);
+		decodeRunLength(in.Data, coded, pixels.Data, pixelBytesTotal, pixelBytes);
 	}
 
 	CImage* image = newImage(format, size, file, "TGA image is too large");
