@@ -271,4 +271,35 @@ TEST_F(BatchBuffer, AFrozenCopyOwnsItsData)
 	copy->drop();
 }
 
+// A batch made without a driver takes vertices as they are (no world or
+// texture matrix to apply) instead of crashing on its first append.
+TEST(BatchBufferWithoutADriver, KeepsVerticesAsGiven)
+{
+	scene::CBatchBuffer* batch = new scene::CBatchBuffer(static_cast<video::IVideoDriver*>(nullptr));
+	alignas(8) unsigned char vertices[256];
+	unsigned short indices[16];
+	batch->setVertexBuffer(vertices, sizeof(vertices), false, false);
+	batch->setIndexBuffer(indices, sizeof(indices), false, false);
+	batch->getMaterial().setFlag(video::EMF_LIGHTING, false);
+	batch->commitMaterialChanges();
+	EXPECT_EQ(1u, batch->getAttributeMask()) << "no renderer to ask: positions only";
+	batch->commitMaterialChanges(1 | 16);
+
+	video::S3DVertex v[3] = {video::S3DVertex(1, 2, 3, 0, 0, 1, SColor(255, 1, 2, 3), 0.25f, 0.5f),
+	                         video::S3DVertex(4, 5, 6, 0, 0, 1, SColor(255, 1, 2, 3), 1, 1),
+	                         video::S3DVertex(7, 8, 9, 0, 0, 1, SColor(255, 1, 2, 3), 0, 1)};
+	S3DVertexComponentArrays arrays;
+	arrays = v;
+	const unsigned short triangle[] = {0, 1, 2};
+	unsigned firstVertex = 99, firstIndex = 99;
+	batch->append(arrays, triangle, 0, 3, 1, scene::EPT_TRIANGLES, &firstVertex, &firstIndex);
+	EXPECT_EQ(0u, firstVertex);
+	EXPECT_EQ(0u, firstIndex);
+	ASSERT_EQ(3u, batch->getVertexCount());
+	EXPECT_EQ(core::vector3df(4, 5, 6), batch->getPosition(1));
+	EXPECT_EQ(core::vector2df(0.25f, 0.5f), batch->getTCoords(0, 1));
+	EXPECT_EQ((std::vector<unsigned short>{0, 1, 2}), std::vector<unsigned short>(indices, indices + 3));
+	batch->drop();
+}
+
 } // namespace

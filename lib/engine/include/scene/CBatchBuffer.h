@@ -27,7 +27,9 @@ namespace scene
 class CBatchBuffer : public IMeshBuffer
 {
 public:
-	//! Empty: default material, attribute mask 1, no blocks.
+	//! Empty: default material, attribute mask 1, no blocks. A batch without a
+	//! driver keeps what it is given untransformed and lays out only positions
+	//! unless told a mask.
 	explicit CBatchBuffer(video::IVideoDriver* driver);
 	//! A frozen copy of what other holds, in blocks of its own.
 	explicit CBatchBuffer(const CBatchBuffer* other);

@@ -1,5 +1,6 @@
 #include "scene/CBatchBuffer.h"
 
+#include "core/CMatrix4.h"
 #include "video/IMaterialRenderer.h"
 #include "video/IVideoDriver.h"
 
@@ -179,7 +180,8 @@ unsigned CBatchBuffer::append(const S3DVertexComponentArrays& arrays, unsigned v
 	if (n * Stride > getVertexBytesFree())
 		return first;
 
-	const core::CMatrix4<float>& world = Driver->getTransform(video::ETS_WORLD);
+	// Without a driver there is no transform to apply: the vertices stay as given.
+	const core::CMatrix4<float>& world = Driver ? Driver->getTransform(video::ETS_WORLD) : core::IdentityMatrix;
 	const bool worldIdentity = world.isIdentity();
 	unsigned char* out = VertexWrite;
 	unsigned offset = 0;
@@ -250,7 +252,8 @@ unsigned CBatchBuffer::append(const S3DVertexComponentArrays& arrays, unsigned v
 			continue;
 		const S3DVertexComponentArrays::STexCoordComponent& tc = arrays.TexCoord[layer];
 		const core::CMatrix4<float>& t =
-			Driver->getTransform(video::E_TRANSFORMATION_STATE(video::ETS_TEXTURE_0 + layer));
+			Driver ? Driver->getTransform(video::E_TRANSFORMATION_STATE(video::ETS_TEXTURE_0 + layer))
+			       : core::IdentityMatrix;
 		const bool identity = t.isIdentity();
 		for (size_t i = 0; i < n; ++i) {
 			float uv[2] = {0.0f, 0.0f};
