@@ -27,7 +27,8 @@ void canvas::begin_fill(const rgba& color)
 
 void canvas::end_fill()
 {
-	if (m_current_path >= 0)
+	// Only a filled path is closed: a line-only path keeps its open end.
+	if (m_current_path >= 0 && m_current_fill >= 1)
 		close_path();
 	m_current_path = -1;
 	m_current_fill = 0;

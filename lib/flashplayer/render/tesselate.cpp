@@ -26,16 +26,35 @@ int s_line_style = -1;
 point s_last_point;
 array<fill_segment> s_segments;
 array<fill_segment> s_band;
+array<int> s_open_styles;
 array<point> s_path_points;
 bool s_has_fill = false;
 int s_curve_segments = 0;
 bool s_budget_warned = false;
+int s_sweep_pieces = 0;
 
 float sane(float v)
 {
 	if (!std::isfinite(v))
 		return 0.0f;
 	return v > COORD_LIMIT ? COORD_LIMIT : (v < -COORD_LIMIT ? -COORD_LIMIT : v);
+}
+
+// Adds a style to the open set, or takes it out when it is there.
+void toggle_style(int style)
+{
+	if (style < 0)
+		return;
+	for (int o = 0; o < s_open_styles.size(); ++o)
+		if (s_open_styles[o] == style)
+		{
+			s_open_styles.remove(o);
+			return;
+		}
+	int at = 0;
+	while (at < s_open_styles.size() && s_open_styles[at] < style)
+		++at;
+	s_open_styles.insert(at, style);
 }
 
 bool by_top_then_height(const fill_segment& a, const fill_segment& b)
@@ -58,18 +77,27 @@ void sort_segments(int from, int to)
 		std::sort(&s_segments[0] + from, &s_segments[0] + to, by_top_then_height);
 }
 
+// The x of a segment at height y.
+float x_at(const fill_segment& seg, float y)
+{
+	const float height = seg.m_end.m_y - seg.m_begin.m_y;
+	const float t = height > FLT_MIN ? (y - seg.m_begin.m_y) / height : 1.0f;
+	return seg.m_begin.m_x + (seg.m_end.m_x - seg.m_begin.m_x) * t;
+}
+
 // Cuts segments [i, j) at y1 and emits the trapezoids between y0 and y1.
 void peel_off_and_emit(int i, int j, float y0, float y1)
 {
 	if (y0 == y1)
 		return;
+	s_sweep_pieces += j - i;
 	s_band.resize(0);
 	for (int k = i; k < j; ++k)
 	{
 		fill_segment& seg = s_segments[k];
-		const float height = seg.m_end.m_y - seg.m_begin.m_y;
-		const float t = height > FLT_MIN ? (y1 - seg.m_begin.m_y) / height : 1.0f;
-		const float x = seg.m_begin.m_x + (seg.m_end.m_x - seg.m_begin.m_x) * t;
+		// At its end a segment's x is its end's exactly, so that the next band's
+		// trapezoid continues this one's strip.
+		const float x = y1 == seg.m_end.m_y ? seg.m_end.m_x : x_at(seg, y1);
 		fill_segment piece = seg;
 		piece.m_end = point(x, y1);
 		s_band.push_back(piece);
@@ -104,15 +132,25 @@ void peel_off_and_emit(int i, int j, float y0, float y1)
 			++k;
 	}
 
-	const bool use_right =
-	    s_band.size() > 0 && s_band[0].m_left_style == -1 && s_band[0].m_right_style >= 0;
+	// Walking the band from the left, each segment toggles the styles on its two
+	// sides (one style on both sides toggles nothing); a gap is filled with every
+	// style toggled an odd number of times. For a well-formed shape that is the
+	// one style between two edges; a path crossing itself or contours
+	// overlapping fill even-odd.
+	s_open_styles.resize(0);
 	for (int k = 0; k + 1 < s_band.size(); ++k)
 	{
 		const fill_segment& l = s_band[k];
-		const int style = use_right ? l.m_right_style : l.m_left_style;
-		if (style < 0)
+		if (l.m_left_style != l.m_right_style)
+		{
+			toggle_style(l.m_left_style);
+			toggle_style(l.m_right_style);
+		}
+		if (s_open_styles.size() == 0)
 			continue;
 		const fill_segment& r = s_band[k + 1];
+		if (l.m_begin.m_x == r.m_begin.m_x && l.m_end.m_x == r.m_end.m_x)
+			continue;
 		trapezoid tr;
 		tr.m_y0 = l.m_begin.m_y;
 		tr.m_y1 = l.m_end.m_y;
@@ -120,17 +158,55 @@ void peel_off_and_emit(int i, int j, float y0, float y1)
 		tr.m_lx1 = l.m_end.m_x;
 		tr.m_rx0 = r.m_begin.m_x;
 		tr.m_rx1 = r.m_end.m_x;
-		s_accepter->accept_trapezoid(style, tr);
+		for (int o = 0; o < s_open_styles.size(); ++o)
+			s_accepter->accept_trapezoid(s_open_styles[o], tr);
 	}
+}
+
+// The lowest y in (y0, y1) where two of segments [i, j) cross, or y1. The first
+// crossing is between neighbours in the order at y0.
+float first_crossing(int i, int j, float y0, float y1)
+{
+	if (j - i < 2)
+		return y1;
+	s_band.resize(0);
+	for (int k = i; k < j; ++k)
+	{
+		fill_segment piece = s_segments[k];
+		piece.m_begin = point(x_at(piece, y0), y0);
+		piece.m_end = point(x_at(piece, y1), y1);
+		s_band.push_back(piece);
+	}
+	std::sort(&s_band[0], &s_band[0] + s_band.size(), by_x);
+	float lowest = y1;
+	for (int k = 0; k + 1 < s_band.size(); ++k)
+	{
+		const fill_segment& a = s_band[k];
+		const fill_segment& b = s_band[k + 1];
+		const float d0 = b.m_begin.m_x - a.m_begin.m_x;
+		const float d1 = b.m_end.m_x - a.m_end.m_x;
+		if (!(d1 < 0.0f) || !(d0 > 0.0f))
+			continue;
+		const float y = y0 + (y1 - y0) * (d0 / (d0 - d1));
+		if (y > y0 && y < lowest)
+			lowest = y;
+	}
+	return lowest;
 }
 
 void sweep()
 {
 	const int n = s_segments.size();
 	sort_segments(0, n);
+	s_sweep_pieces = 0;
 	int i = 0;
 	while (i < n)
 	{
+		if (s_sweep_pieces > MAX_SWEEP_PIECES)
+		{
+			log_warning("shape too complex to fill; the rest of its fill is left out\n");
+			return;
+		}
 		const float y0 = s_segments[i].m_begin.m_y;
 		int j = i + 1;
 		while (j < n && s_segments[j].m_begin.m_y <= y0)
@@ -138,10 +214,10 @@ void sweep()
 		sort_segments(i, j);
 		if (j < n && s_segments[i].m_end.m_y > s_segments[j].m_begin.m_y)
 		{
-			peel_off_and_emit(i, j, y0, s_segments[j].m_begin.m_y);
+			peel_off_and_emit(i, j, y0, first_crossing(i, j, y0, s_segments[j].m_begin.m_y));
 			continue;
 		}
-		const float y1 = s_segments[i].m_end.m_y;
+		const float y1 = first_crossing(i, j, y0, s_segments[i].m_end.m_y);
 		peel_off_and_emit(i, j, y0, y1);
 		while (i < n && s_segments[i].m_end.m_y <= y1)
 			++i;
@@ -251,6 +327,7 @@ void end_shape()
 	reset_group();
 	s_segments.release_buffer();
 	s_band.release_buffer();
+	s_open_styles.release_buffer();
 	s_path_points.release_buffer();
 	s_accepter = nullptr;
 }

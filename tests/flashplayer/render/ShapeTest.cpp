@@ -567,3 +567,48 @@ TEST_F(Shapes, PointTestAgreesWithARasterisedPicture)
 	}
 	EXPECT_GT(compared, 2400);
 }
+
+TEST_F(Shapes, SweepFillsCrossingPathsEvenOddLikeThePointTest)
+{
+	// A pentagram, a bow tie and two overlapping squares in one path (joined by
+	// a doubled edge): the fill covers what the even-odd point test contains.
+	const std::vector<std::vector<flash::point>> outlines = {
+	    {{2000, 200}, {3176, 3618}, {200, 1382}, {3800, 1382}, {824, 3618}, {2000, 200}},
+	    {{200, 2000}, {3800, 200}, {3800, 3800}, {200, 200}, {200, 2000}},
+	    {{0, 0}, {3000, 0}, {3000, 3000}, {0, 3000}, {0, 0}, {1000, 1000}, {4000, 1000}, {4000, 4000}, {1000, 4000},
+	     {1000, 1000}, {0, 0}},
+	};
+	for (size_t n = 0; n < outlines.size(); ++n)
+	{
+		const auto& o = outlines[n];
+		Collect c;
+		flash::tesselate::begin_shape(&c, 1.0f);
+		flash::tesselate::begin_path(0, -1, -1, o[0].m_x, o[0].m_y);
+		flash::path p(o[0].m_x, o[0].m_y, 1, 0, 0);
+		for (size_t i = 1; i < o.size(); ++i)
+		{
+			flash::tesselate::add_line_segment(o[i].m_x, o[i].m_y);
+			p.m_edges.push_back(flash::edge(o[i].m_x, o[i].m_y, o[i].m_x, o[i].m_y));
+		}
+		flash::tesselate::end_path();
+		flash::tesselate::end_shape();
+		int wrong = 0;
+		for (float y = 55.5f; y < 4000; y += 110)
+			for (float x = 45.5f; x < 4000; x += 90)
+			{
+				int covered = 0;
+				for (const auto& t : c.traps)
+				{
+					const auto& r = t.second;
+					if (y < r.m_y0 || y >= r.m_y1)
+						continue;
+					const float f = (y - r.m_y0) / (r.m_y1 - r.m_y0);
+					if (x >= r.m_lx0 + (r.m_lx1 - r.m_lx0) * f && x < r.m_rx0 + (r.m_rx1 - r.m_rx0) * f)
+						++covered;
+				}
+				EXPECT_LE(covered, 1);
+				wrong += (covered == 1) != p.point_test(x, y);
+			}
+		EXPECT_EQ(0, wrong) << "outline " << n;
+	}
+}

@@ -57,7 +57,10 @@ public:
 // The most halvings of one curve, and of segments one shape may make from its
 // curves; past the latter, curves become their chords.
 const int MAX_CURVE_DEPTH = 16;
-const int MAX_CURVE_SEGMENTS = 1 << 18;
+const int MAX_CURVE_SEGMENTS = 1 << 16;
+// The most segment pieces one sweep cuts (its cost grows with segments times
+// bands); past it the sweep stops with what it has emitted.
+const int MAX_SWEEP_PIECES = 1 << 24;
 
 // Starts a tesselation (and its curve budget).
 void begin_shape(trapezoid_accepter* accepter, float error);
