@@ -1,0 +1,96 @@
+// bdae_writer's output as independent readers see it: Python's walk of the
+// records against the relocation table, and Assimp's reading of the OBJ.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "../io/IoTestSupport.h"
+
+namespace
+{
+
+std::string capture(const std::string& command, int* status)
+{
+	std::string out;
+	FILE* p = popen(command.c_str(), "r");
+	if (!p) {
+		*status = -1;
+		return out;
+	}
+	char buf[4096];
+	size_t n;
+	while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+		out.append(buf, n);
+	*status = pclose(p);
+	return out;
+}
+
+const std::string Files = VYRE_COLLADA_FILES;
+const std::string Check = VYRE_BDAE_CHECK;
+
+TEST(BdaeWriter, EveryLinkIsRelocatedAndNoIndexIs)
+{
+	for (const char* name : {"box.bdae", "box_interleaved.bdae", "box_plain.bdae"}) {
+		int status = 0;
+		const std::string out = capture("python3 " + Check + " " + Files + "/" + name + " 2>&1", &status);
+		EXPECT_EQ(0, status) << name << ":\n" << out;
+	}
+}
+
+TEST(BdaeWriter, CheckerSeesAMissingRelocationEntry)
+{
+	std::string bytes;
+	{
+		FILE* f = fopen((Files + "/box.bdae").c_str(), "rb");
+		ASSERT_NE(nullptr, f);
+		char buf[4096];
+		size_t n;
+		while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+			bytes.append(buf, n);
+		fclose(f);
+	}
+	// Entry 2 (the first record link) becomes a copy of entry 1 (the root field).
+	std::memcpy(&bytes[40], &bytes[36], 4);
+	iotest::ScratchDir dir("BdaeCheckerMissingEntry");
+	iotest::writeHostFile(dir.path() + "/bad.bdae", bytes);
+	int status = 0;
+	const std::string out = capture("python3 " + Check + " " + dir.path() + "/bad.bdae 2>&1", &status);
+	EXPECT_NE(0, status);
+	EXPECT_NE(std::string::npos, out.find("is not in the relocation table")) << out;
+}
+
+TEST(BdaeWriter, VertexAndFaceCountsMatchAssimp)
+{
+	int status = 0;
+	const std::string info =
+	    capture("assimp info " + std::string(VYRE_SOURCE_DIR) + "/tests/engine/collada/data/box.obj 2>/dev/null", &status);
+	ASSERT_EQ(0, status) << "assimp-utils missing?";
+	std::map<std::string, long> assimp;
+	std::istringstream lines(info);
+	std::string line;
+	while (std::getline(lines, line)) {
+		for (const char* key : {"Vertices:", "Faces:"})
+			if (line.compare(0, std::strlen(key), key) == 0)
+				assimp[key] = std::stol(line.substr(std::strlen(key)));
+	}
+	ASSERT_EQ(2u, assimp.size()) << info;
+
+	const std::string counts = capture("python3 " + Check + " " + Files + "/box_plain.bdae --counts", &status);
+	ASSERT_EQ(0, status) << counts;
+	long vertices = 0, faces = 0;
+	std::istringstream c(counts);
+	std::string id;
+	long v, f;
+	while (c >> id >> v >> f) {
+		vertices += v;
+		faces += f;
+	}
+	EXPECT_EQ(assimp["Vertices:"], vertices);
+	EXPECT_EQ(assimp["Faces:"], faces);
+}
+
+} // namespace

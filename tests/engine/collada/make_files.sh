@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Makes the Collada tests' scene files with bdae_writer from the readable
+# sources in data/, and their textures with ImageMagick.
+#   make_files.sh BDAE_WRITER OUT_DIR
+set -euo pipefail
+writer=$1
+out=$2
+data=$(cd "$(dirname "$0")/data" && pwd)
+mkdir -p "$out"
+# A 64x64 checker of orange and dark blue, so a textured face is never black.
+convert -size 32x32 xc:'#ff8000' -size 32x32 xc:'#203080' +append \
+        \( -size 32x32 xc:'#203080' -size 32x32 xc:'#ff8000' +append \) -append -strip PNG24:"$out/crate.png"
+"$writer" "$data/box.obj" "$out/box.bdae" "$data/box.desc"
+"$writer" --interleaved "$data/box.obj" "$out/box_interleaved.bdae" "$data/box.desc"
+"$writer" "$data/box.obj" "$out/box_plain.bdae"
