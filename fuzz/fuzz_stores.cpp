@@ -43,17 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (file.Construct(path.c_str(), "rb") != E_SUCCESS)
         return 0;
     std::vector<unsigned char> image;
+    std::string problem;
     if (data[0] & 1) {
         std::vector<CSong> songs;
         CStorageItemVector<CSong> playlist(&songs);
-        playlist.Load(&file);
+        playlist.Load(&file, problem);
         playlist.Save(image);
     } else {
         unsigned char flags[2] = {1, 1};
         float volumes[2] = {0.8f, 0.8f};
         CStorageItem items[] = {{&flags[0], 1}, {&flags[1], 1}, {&volumes[0], 4}, {&volumes[1], 4}};
         for (CStorageItem& item : items)
-            item.Load(&file);
+            item.Load(&file, problem);
         for (CStorageItem& item : items)
             item.Save(image);
     }

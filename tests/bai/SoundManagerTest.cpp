@@ -10,6 +10,7 @@
 #include "CSoundPackDef.h"
 #include "Device.h"
 #include "IMusic.h"
+#include "io/CStorageItemVector.h"
 #include "VozEZ_BADA/BadaSound.h"
 #include "VozEZ_BADA/vozez.h"
 
@@ -590,7 +591,17 @@ TEST_F(SoundManagerTest, ChangedSettingsAreWrittenOnceAtTheEndOfTheNextUpdate)
     EXPECT_EQ(manager->GetMasterMusicVolume(), 0.25f);
 }
 
-TEST_F(SoundManagerTest, ShortOrDamagedSettingsKeepTheDefaultsWhereTheyFail)
+// The log lines that name a store, each with the reason it is damaged.
+std::vector<std::string> StoreLines(const std::vector<std::string>& lines, size_t from, const char* name)
+{
+    std::vector<std::string> out;
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(std::string("/Home/") + name + " is damaged: ") != std::string::npos)
+            out.push_back(lines[i]);
+    return out;
+}
+
+TEST_F(SoundManagerTest, ShortOrDamagedSettingsKeepTheDefaultsWhereTheyFailWithOneLine)
 {
     struct Case
     {
@@ -598,25 +609,60 @@ TEST_F(SoundManagerTest, ShortOrDamagedSettingsKeepTheDefaultsWhereTheyFail)
         std::string bytes;
         bool sound, music;
         float soundVolume, musicVolume;
+        const char* reason;   // in the one line; null: no line
     } cases[] = {
-        {"empty", "", true, true, 0.8f, 0.8f},
-        {"three bytes", Bytes({0x00, 0x07, 0x00}), false, true, 0.8f, 0.8f},
-        {"a volume above 1", Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40}), true, false, 1.0f, 0.8f},
-        {"not a number", Bytes({0x01, 0x01, 0x00, 0x00, 0xC0, 0x7F, 0x00, 0x00, 0x80, 0x3E}), true, true, 0.8f, 0.25f},
-        {"negative", Bytes({0x01, 0x01, 0x00, 0x00, 0x80, 0xBE, 0x00, 0x00, 0x00, 0x00}), true, true, 0.8f, 0.0f},
-        {"longer", Bytes({0x01, 0x01, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3E, 0x55}), true, true, 0.25f, 0.25f},
+        {"whole", Bytes({0x00, 0x01, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3E}), false, true, 0.25f, 0.25f,
+         nullptr},
+        {"empty", "", true, true, 0.8f, 0.8f, "it is empty, so every field keeps its default"},
+        {"three bytes", Bytes({0x00, 0x07, 0x00}), false, true, 0.8f, 0.8f,
+         "it ends after 3 bytes, so the fields after them keep their defaults; the music flag is 7 where 0 or 1 is "
+         "expected, read as on"},
+        {"a volume above 1", Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40}), true, false, 1.0f,
+         0.8f, "the master music volume is not a number from 0 to 1, so it keeps its default"},
+        {"not a number", Bytes({0x01, 0x01, 0x00, 0x00, 0xC0, 0x7F, 0x00, 0x00, 0x80, 0x3E}), true, true, 0.8f, 0.25f,
+         "the master sound volume is not a number from 0 to 1"},
+        {"negative", Bytes({0x01, 0x01, 0x00, 0x00, 0x80, 0xBE, 0x00, 0x00, 0x00, 0x00}), true, true, 0.8f, 0.0f,
+         "the master sound volume is not"},
+        {"longer", Bytes({0x01, 0x01, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3E, 0x55}), true, true, 0.25f, 0.25f,
+         "it holds 11 bytes; those after the first 10 are ignored"},
+        {"random", Bytes({0x9C, 0x31, 0xE7, 0x0D, 0x5A, 0xF2, 0x44, 0x8B, 0x19, 0xC6}), true, true, 0.8f, 0.8f,
+         "the sound flag is 156 where 0 or 1 is expected, read as on; the music flag is 49 where 0 or 1 is expected, "
+         "read as on; the master sound volume is not a number from 0 to 1, so it keeps its default; the master "
+         "music volume is not a number from 0 to 1, so it keeps its default"},
+        {"huge", Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3E}) + std::string(1 << 20, 'x'),
+         true, false, 0.25f, 0.25f, "it holds 1048586 bytes; those after the first 10 are ignored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(Host("Vyre_sound.cfg"), c.bytes);
+        const size_t before = run.logLines().size();
         Start();
         EXPECT_EQ(manager->IsSoundEnabled(), c.sound);
         EXPECT_EQ(manager->IsMusicEnabled(), c.music);
         EXPECT_EQ(manager->GetMasterSoundVolume(), c.soundVolume);
         EXPECT_EQ(manager->GetMasterMusicVolume(), c.musicVolume);
+        const std::vector<std::string> lines = StoreLines(run.logLines(), before, "Vyre_sound.cfg");
+        if (!c.reason) {
+            EXPECT_TRUE(lines.empty()) << lines[0];
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        }
         delete manager;
         manager = nullptr;
     }
+}
+
+TEST_F(SoundManagerTest, SettingsThatAreAFolderKeepTheDefaultsWithOneLine)
+{
+    std::filesystem::create_directories(Host("Vyre_sound.cfg"));
+    Start();
+    EXPECT_TRUE(manager->IsSoundEnabled());
+    EXPECT_EQ(manager->GetMasterMusicVolume(), 0.8f);
+    const std::vector<std::string> lines = StoreLines(run.logLines(), 0, "Vyre_sound.cfg");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("it is a folder, so every field keeps its default"), std::string::npos) << lines[0];
+    EXPECT_TRUE(std::filesystem::is_directory(Host("Vyre_sound.cfg"))) << "left as it is";
 }
 
 TEST_F(SoundManagerTest, TheFirstUpdateWritesAnEmptyPlaylist)
@@ -631,18 +677,68 @@ TEST_F(SoundManagerTest, TheFirstUpdateWritesAnEmptyPlaylist)
     EXPECT_FALSE(manager->GetIPodMusicPlaying());
 }
 
-TEST_F(SoundManagerTest, APlaylistIsReadUpToTheEndOfItsFile)
+TEST_F(SoundManagerTest, APlaylistIsReadUpToTheEndOfItsFileOrTheCapWithOneLineWhenDamaged)
 {
     std::string song(CSong::kRecordSize, '\0');
     song[0] = 0x2A;
     song.replace(8, 5, "Intro");
-    std::string count(4, '\0');
-    Put32(count, 0, 1000000);   // far more than the file holds
-    WriteBytes(Host("playlist"), count + song + song + song.substr(0, 100));
+    auto count = [](uint32_t n) {
+        std::string c(4, '\0');
+        Put32(c, 0, n);
+        return c;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        size_t songs;
+        const char* reason;   // null: no line
+    } cases[] = {
+        {"whole", count(2) + song + song, 2, nullptr},
+        {"empty", "", 0, "it is empty, so every field keeps its default"},
+        {"short count", std::string("\x01\x00", 2), 0, "it ends after 2 bytes"},
+        {"far more stated than held", count(1000000) + song + song + song.substr(0, 100), 2,
+         "it states 1000000 songs but holds 2"},
+        {"negative count", count(0xFFFFFFF6u) + song, 0, "it states -10 songs"},
+        {"bytes after the songs", count(1) + song + std::string(5000, '\x33'), 1,
+         "it holds 5268 bytes; those after the first 268 are ignored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Host("playlist"), c.bytes);
+        const size_t before = run.logLines().size();
+        {
+            CMediaPlayerList list;
+            ASSERT_EQ(list.GetSongs().size(), c.songs);
+            if (c.songs > 0) {
+                EXPECT_EQ(list.GetSongs().back().identifier, 0x2Au);
+                EXPECT_STREQ(list.GetSongs().back().title, "Intro");
+            }
+        }
+        const std::vector<std::string> lines = StoreLines(run.logLines(), before, "playlist");
+        if (!c.reason) {
+            EXPECT_TRUE(lines.empty()) << lines[0];
+        } else {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        }
+    }
+}
+
+// The largest count in a sparse file of 4 GiB: the file holds 16 million empty
+// records, of which only the cap is read.
+TEST_F(SoundManagerTest, AHugeSparsePlaylistIsReadOnlyUpToTheCap)
+{
+    std::string head(4, '\0');
+    Put32(head, 0, 0x7FFFFFFFu);
+    WriteBytes(Host("playlist"), head);
+    std::filesystem::resize_file(Host("playlist"), 4ull << 30);
     CMediaPlayerList list;
-    ASSERT_EQ(list.GetSongs().size(), 2u);
-    EXPECT_EQ(list.GetSongs()[1].identifier, 0x2Au);
-    EXPECT_STREQ(list.GetSongs()[1].title, "Intro");
+    EXPECT_EQ(list.GetSongs().size(), static_cast<size_t>(CStorageItemVector<CSong>::kMaxSongs));
+    const std::vector<std::string> lines = StoreLines(run.logLines(), 0, "playlist");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("it states 2147483647 songs; only the first 4096 are read"), std::string::npos)
+        << lines[0];
 }
 
 } // namespace

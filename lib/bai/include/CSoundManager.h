@@ -96,6 +96,7 @@ public:
     void SetInitialValues() override;
     void InitializeStoreable() override;
     engine::core::stringc GetFileName() override;
+    void CheckLoaded(std::vector<std::string>& problems) override;
     virtual void UnloadAllSounds() {}
     virtual void LoadAllSounds() {}
     virtual void UpdateAllSoundsVolume();

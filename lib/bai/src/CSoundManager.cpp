@@ -120,6 +120,28 @@ void CSoundManager::InitializeStoreable()
     AddMemToStorage(&m_stored.masterMusicVolume, 4);
 }
 
+void CSoundManager::CheckLoaded(std::vector<std::string>& problems)
+{
+    const struct
+    {
+        const char* name;
+        unsigned char value;
+    } flags[] = {{"the sound flag", m_stored.soundEnabled}, {"the music flag", m_stored.musicEnabled}};
+    for (const auto& f : flags)
+        if (f.value > 1)
+            problems.push_back(std::string(f.name) + " is " + std::to_string(f.value) +
+                               " where 0 or 1 is expected, read as on");
+    const struct
+    {
+        const char* name;
+        float value;
+    } volumes[] = {{"the master sound volume", m_stored.masterSoundVolume},
+                   {"the master music volume", m_stored.masterMusicVolume}};
+    for (const auto& v : volumes)
+        if (!ValidVolume(v.value))
+            problems.push_back(std::string(v.name) + " is not a number from 0 to 1, so it keeps its default");
+}
+
 engine::core::stringc CSoundManager::GetFileName()
 {
     return m_settingsFileName;

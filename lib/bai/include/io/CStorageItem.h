@@ -9,7 +9,7 @@ class CStorageItem : public IStorageItem
 public:
     CStorageItem(void* address, int length) : m_address(address), m_length(length) {}
 
-    void Load(Osp::Io::File* file) override;
+    bool Load(Osp::Io::File* file, std::string& problem) override;
     void Save(std::vector<unsigned char>& image) override;
     void* GetAddress() const { return m_address; }
     int GetLength() const { return m_length; }

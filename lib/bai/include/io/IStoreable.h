@@ -3,13 +3,16 @@
 // in the application's home folder. A store declares its items once
 // (InitializeStoreable, before the first load or save); the items read and write
 // the object's memory in the order they were added. Load creates the file with
-// the defaults when it cannot be read. Save replaces the whole file atomically;
-// failures are not reported. The store owns its items; the memory they point to
+// the defaults when it cannot be read. A file that is damaged (cut short, longer
+// than its items, not a regular file, or with values the owner rejects) is read as
+// far as it goes, with one log line naming the file and what is wrong. Save
+// replaces the whole file atomically; failures are not reported. The store owns its items; the memory they point to
 // is the derived object's, so a derived class that wants a save at destruction
 // saves in its own destructor.
 #include "core/string.h"
 #include "io/IStorageItem.h"
 
+#include <string>
 #include <vector>
 
 class IStoreable
@@ -32,6 +35,11 @@ public:
     engine::core::stringc GetFilePath();
     void Load();
     void Save();
+
+protected:
+    // Called after the items were read: adds to problems what is wrong with the
+    // values read (each a short clause naming the value and what is kept).
+    virtual void CheckLoaded(std::vector<std::string>& problems) {}
 
 private:
     void DeclareItems();

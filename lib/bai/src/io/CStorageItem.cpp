@@ -4,14 +4,16 @@
 
 #include <cstring>
 
-void CStorageItem::Load(Osp::Io::File* file)
+bool CStorageItem::Load(Osp::Io::File* file, std::string&)
 {
     if (!file || m_length <= 0)
-        return;
+        return true;
     std::vector<unsigned char> bytes(static_cast<size_t>(m_length));
     // A short file leaves the memory as it was rather than half-written.
-    if (file->Read(bytes.data(), m_length) == m_length)
-        std::memcpy(m_address, bytes.data(), bytes.size());
+    if (file->Read(bytes.data(), m_length) != m_length)
+        return false;
+    std::memcpy(m_address, bytes.data(), bytes.size());
+    return true;
 }
 
 void CStorageItem::Save(std::vector<unsigned char>& image)

@@ -20,16 +20,24 @@ uint32_t Get32(const unsigned char* p)
 
 } // namespace
 
-void CStorageItemVector<CSong>::Load(Osp::Io::File* file)
+bool CStorageItemVector<CSong>::Load(Osp::Io::File* file, std::string& problem)
 {
     unsigned char count[4];
-    if (!file || file->Read(count, 4) != 4)
-        return;
+    if (!file)
+        return true;
+    if (file->Read(count, 4) != 4)
+        return false;
     m_songs->clear();
     const int32_t n = static_cast<int32_t>(Get32(count));
+    if (n < 0) {
+        problem = "it states " + std::to_string(n) + " songs";
+        return false;
+    }
+    // Songs are read one record at a time, never reserved from the count, so what
+    // is held in memory is what the file really holds, up to the cap.
+    const int32_t wanted = n < kMaxSongs ? n : kMaxSongs;
     unsigned char record[CSong::kRecordSize];
-    for (int32_t i = 0; i < n; ++i) {
-        // The count is not trusted: the songs end with the file.
+    for (int32_t i = 0; i < wanted; ++i) {
         if (file->Read(record, CSong::kRecordSize) != CSong::kRecordSize)
             break;
         CSong song;
@@ -41,6 +49,17 @@ void CStorageItemVector<CSong>::Load(Osp::Io::File* file)
         song.title[sizeof song.title - 1] = 0;
         m_songs->push_back(song);
     }
+    const int32_t got = static_cast<int32_t>(m_songs->size());
+    if (got < wanted) {
+        problem = "it states " + std::to_string(n) + " songs but holds " + std::to_string(got);
+        return false;
+    }
+    if (n > kMaxSongs) {
+        problem = "it states " + std::to_string(n) + " songs; only the first " + std::to_string(kMaxSongs) +
+                  " are read";
+        return false;
+    }
+    return true;
 }
 
 void CStorageItemVector<CSong>::Save(std::vector<unsigned char>& image)

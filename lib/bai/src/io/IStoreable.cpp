@@ -6,6 +6,12 @@
 #include "io/IWriteFile.h"
 
 #include <osp/Io.h>
+#include <osp/Log.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +20,39 @@ namespace {
 void WriteWholeFile(const engine::core::stringc& path, const std::vector<unsigned char>& image)
 {
     engine::io::replaceFile(path.c_str(), image.data(), static_cast<unsigned int>(image.size()));
+}
+
+// The size of the file behind a platform path; -1 when it cannot be told.
+long long FileSize(const engine::core::stringc& path)
+{
+    std::string host;
+    result r = E_SUCCESS;
+    struct stat st {};
+    if (!osp::mapPlatformPath(path.c_str(), host, r) || ::stat(host.c_str(), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+// Why a store that exists cannot be opened for reading; empty when it does not exist.
+std::string WhyUnreadable(const engine::core::stringc& path)
+{
+    std::string host;
+    result r = E_SUCCESS;
+    if (!osp::mapPlatformPath(path.c_str(), host, r))
+        return "its path is refused";
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return std::strerror(errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (S_ISFIFO(st.st_mode))
+        return "it is a pipe";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    return "it cannot be opened";
 }
 
 } // namespace
@@ -65,12 +104,43 @@ void IStoreable::Load()
     const engine::core::stringc path = GetFilePath();
     Osp::Io::File file;
     if (file.Construct(path.c_str(), "rb") != E_SUCCESS) {
+        const std::string why = WhyUnreadable(path);
+        if (!why.empty())
+            __App_info("VYRE", __LINE__, "%s is damaged: %s, so every field keeps its default", path.c_str(),
+                       why.c_str());
         // A failed Construct leaves the file unopened, so it can try again.
         SetInitialValues();
         Save();
         if (file.Construct(path.c_str(), "rb") != E_SUCCESS)
             return;
     }
-    for (IStorageItem* item : m_storageItems)
-        item->Load(&file);
+    std::vector<std::string> problems;
+    bool cut = false;
+    for (IStorageItem* item : m_storageItems) {
+        std::string problem;
+        if (item->Load(&file, problem))
+            continue;
+        if (problem.empty())
+            cut = true;
+        else
+            problems.push_back(problem);
+        // Whatever follows a cut or damaged item is not where the next one expects it.
+        break;
+    }
+    const long long used = file.Tell();
+    const long long size = FileSize(path);
+    if (cut)
+        problems.push_back(used <= 0 ? std::string("it is empty, so every field keeps its default")
+                                     : "it ends after " + std::to_string(used) + (used == 1 ? " byte" : " bytes") +
+                                           ", so the fields after them keep their defaults");
+    else if (problems.empty() && used >= 0 && size > used)
+        problems.push_back("it holds " + std::to_string(size) + " bytes; those after the first " +
+                           std::to_string(used) + " are ignored");
+    CheckLoaded(problems);
+    if (problems.empty())
+        return;
+    std::string line;
+    for (const std::string& p : problems)
+        line += (line.empty() ? "" : "; ") + p;
+    __App_info("VYRE", __LINE__, "%s is damaged: %s", path.c_str(), line.c_str());
 }
