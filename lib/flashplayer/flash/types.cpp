@@ -433,28 +433,68 @@ const effect effect::identity;
 namespace flash
 {
 
-void read_filter_list(stream* in, effect*)
+namespace
+{
+
+void read_flags(stream* in, filter& f, int pass_bits)
+{
+	const int flags = in->read_u8();
+	f.m_inner = (flags & 0x80) != 0;
+	f.m_knockout = (flags & 0x40) != 0;
+	f.m_composite_source = (flags & 0x20) != 0;
+	f.m_passes = uint8_t(flags & ((1 << pass_bits) - 1));
+}
+
+float read_fixed8(stream* in)
+{
+	return in->read_s16() / 256.0f;
+}
+
+} // namespace
+
+void read_filter_list(stream* in, effect* e)
 {
 	const int count = in->read_u8();
 	for (int i = 0; i < count; ++i)
 	{
+		// A list that runs past its tag ends there.
+		const int end = in->get_tag_end_position();
+		if (end > 0 && in->get_position() >= end)
+			break;
+		filter f;
 		int skip = 0;
-		switch (in->read_u8())
+		f.m_id = in->read_u8();
+		switch (f.m_id)
 		{
-		case 0:   // drop shadow: colour, blur x, blur y, angle, distance, strength, flags
-			skip = 4 + 16 + 2 + 1;
+		case filter::DROP_SHADOW:
+			f.m_color.read_rgba(in);
+			f.m_blur_x = in->read_fixed();
+			f.m_blur_y = in->read_fixed();
+			f.m_angle = in->read_fixed();
+			f.m_distance = in->read_fixed();
+			f.m_strength = read_fixed8(in);
+			read_flags(in, f, 5);
+			e->m_filters.push_back(f);
 			break;
-		case 1:   // blur
-			skip = 8 + 1;
+		case filter::BLUR:
+			f.m_blur_x = in->read_fixed();
+			f.m_blur_y = in->read_fixed();
+			f.m_passes = uint8_t(in->read_u8() >> 3);
+			e->m_filters.push_back(f);
 			break;
-		case 2:   // glow
-			skip = 4 + 8 + 2 + 1;
+		case filter::GLOW:
+			f.m_color.read_rgba(in);
+			f.m_blur_x = in->read_fixed();
+			f.m_blur_y = in->read_fixed();
+			f.m_strength = read_fixed8(in);
+			read_flags(in, f, 5);
+			e->m_filters.push_back(f);
 			break;
-		case 3:   // bevel
+		case 3:   // bevel: two colours, blur x and y, angle, distance, strength, flags
 			skip = 8 + 16 + 2 + 1;
 			break;
 		case 4:   // gradient glow
-		case 7:   // gradient bevel
+		case 7:   // gradient bevel: n colours and n ratios, then as the bevel
 			skip = in->read_u8() * 5 + 16 + 2 + 1;
 			break;
 		case 5:   // convolution
@@ -467,10 +507,11 @@ void read_filter_list(stream* in, effect*)
 		case 6:   // colour matrix
 			skip = 20 * 4;
 			break;
-		default:
+		default:   // no known length: the next byte is taken as the next id
 			break;
 		}
-		in->set_position(in->get_position() + skip);
+		if (skip)
+			in->set_position(in->get_position() + skip);
 	}
 }
 

@@ -5,7 +5,8 @@
 // while it is null nothing is drawn and bitmap creation answers dummy bitmaps, so
 // movies load and play headless. The handler owns nothing of the player's; a
 // bitmap_info is reference counted and shared by the definitions that use it.
-// PENDING(flash-render): the handler over the engine's video driver.
+// The game's handler draws through the engine's video driver
+// (render/render_handler_engine.h).
 #include "base/smart_ptr.h"
 #include "flash/types.h"
 

@@ -3,6 +3,8 @@
 // affine matrix, the colour transform, the rectangle, the 8-bit colour, the 2D
 // point and the display effect, with their SWF record readers. Coordinates are
 // in twips (1/20 pixel) unless said otherwise.
+#include "base/array.h"
+
 #include <cfloat>
 #include <cstdint>
 
@@ -151,19 +153,49 @@ struct rgba
 	uint8_t m_a;
 };
 
+// One filter of a placed character's filter list: the kinds text fields draw
+// (drop shadow, blur, glow); the others are read past. Blur sizes in pixels.
+struct filter
+{
+	enum id
+	{
+		DROP_SHADOW = 0,
+		BLUR = 1,
+		GLOW = 2,
+	};
+
+	filter()
+		: m_id(BLUR), m_blur_x(0.0f), m_blur_y(0.0f), m_angle(0.0f), m_distance(0.0f), m_strength(0.0f),
+		  m_inner(false), m_knockout(false), m_composite_source(false), m_passes(0)
+	{
+		m_color.m_r = m_color.m_g = m_color.m_b = m_color.m_a = 0;
+	}
+
+	uint8_t m_id;
+	rgba m_color;   // drop shadow and glow
+	float m_blur_x;
+	float m_blur_y;
+	float m_angle;      // drop shadow, radians
+	float m_distance;   // drop shadow
+	float m_strength;   // drop shadow and glow
+	bool m_inner;       // inner shadow or inner glow
+	bool m_knockout;
+	bool m_composite_source;
+	uint8_t m_passes;
+};
+
 // Blend mode (0: none) and filters.
 struct effect
 {
 	effect() : m_blend_mode(0) {}
-	// PENDING(flash-render): the filter list, when filters exist.
 	uint8_t m_blend_mode;
+	array<filter> m_filters;
 
 	static const effect identity;
 };
 
-// Reads a filter list (a count, then each filter by its id) into the effect.
-// PENDING(flash-render): drop shadows, blurs and glows kept for text fields;
-// until then every filter is read past.
+// Reads a filter list (a count, then each filter by its id) and appends its drop
+// shadows, blurs and glows to the effect's filters; other kinds are read past.
 void read_filter_list(stream* in, effect* e);
 
 } // namespace flash

@@ -1,0 +1,51 @@
+#pragma once
+// The glyph quads of one text field as the render handler drew them, so that a
+// later frame replays them without laying the text out again. The cache holds
+// plain pointers to bitmaps that the text field's glyph atlases keep alive; it
+// is valid only while those atlases have not been reset or evicted from.
+#include "flash/render.h"
+#include "video/SColor.h"
+
+#include <cstdint>
+
+namespace flash
+{
+
+class render_cache
+{
+public:
+	SWF_ALLOCATION_OPERATORS
+
+	struct entry
+	{
+		bitmap_info* m_bitmap;
+		engine::video::SColor m_color;
+		int m_first_vertex;
+		int m_vertex_count;
+	};
+
+	// Empties the recording (the render handler does it when recording starts).
+	void clear()
+	{
+		m_entries.resize(0);
+		m_positions.resize(0);
+		m_tex_coords.resize(0);
+	}
+	// Compares the atlases' generation stamps with those seen last time and keeps
+	// the new ones: false (record anew) when either changed.
+	bool is_valid(uint64_t freetype_generation, uint64_t bitmap_generation)
+	{
+		const bool valid = freetype_generation == m_freetype_generation && bitmap_generation == m_bitmap_generation;
+		m_freetype_generation = freetype_generation;
+		m_bitmap_generation = bitmap_generation;
+		return valid;
+	}
+
+	uint64_t m_freetype_generation = 0;
+	uint64_t m_bitmap_generation = 0;
+	array<entry> m_entries;
+	array<float> m_positions;    // x, y, z per vertex
+	array<float> m_tex_coords;   // u, v per vertex
+};
+
+} // namespace flash

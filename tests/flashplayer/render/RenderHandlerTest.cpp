@@ -1,0 +1,403 @@
+// The render handler over a recording null driver: display bracket, transforms,
+// fill and line styles, bitmap quads, masks, blend modes and the render cache.
+#include "RecordingDriver.h"
+#include "flash/image.h"
+#include "render/bitmap_info_ogl.h"
+#include "render/material_renderer_flash.h"
+#include "render/render_cache.h"
+#include "render/render_handler_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+
+using engine::core::CMatrix4;
+using engine::core::vector2df;
+using engine::video::SColor;
+using flash::render_handler_engine;
+using flashtest::RecordingDriver;
+
+class RenderHandlerTest : public ::testing::Test
+{
+protected:
+	RenderHandlerTest() : driver(new RecordingDriver), handler(new render_handler_engine(driver)) {}
+	~RenderHandlerTest() override
+	{
+		handler.reset();
+		driver->drop();
+	}
+
+	void begin(float width = 16000.0f, float height = 9600.0f)
+	{
+		handler->begin_display(flash::rgba(), 0, 0, 800, 480, 0.0f, width, 0.0f, height);
+	}
+	// A rectangle as a 4-vertex strip, in twips.
+	void rect_strip(float x0, float y0, float x1, float y1)
+	{
+		const float xy[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
+		handler->draw_mesh_strip(xy, 4);
+	}
+	static float area(const flash::array<vector2df>& triangles)
+	{
+		float sum = 0.0f;
+		for (int i = 0; i + 2 < triangles.size(); i += 3)
+		{
+			const vector2df& a = triangles[i];
+			const vector2df& b = triangles[i + 1];
+			const vector2df& c = triangles[i + 2];
+			sum += std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2.0f;
+		}
+		return sum;
+	}
+
+	RecordingDriver* driver;
+	std::unique_ptr<render_handler_engine> handler;
+};
+
+TEST_F(RenderHandlerTest, DisplayBracketSavesAndRestoresTheGamesTransformsAndBatching)
+{
+	CMatrix4<float> game;
+	game.setTranslation(engine::core::vector3df(1.0f, 2.0f, 3.0f));
+	driver->setTransform(engine::video::ETS_VIEW, game);
+	driver->setOption(engine::video::EVDO_BATCHING, true);
+	begin();
+	EXPECT_FALSE(driver->getOption(engine::video::EVDO_BATCHING));
+	EXPECT_EQ(driver->Clears, std::vector<int>{engine::video::ECBF_DEPTH});
+	const CMatrix4<float>& view = driver->getTransform(engine::video::ETS_VIEW);
+	EXPECT_FLOAT_EQ(view[0], 2.0f / 16000.0f);
+	EXPECT_FLOAT_EQ(view[12], -1.0f);
+	EXPECT_FLOAT_EQ(driver->getTransform(engine::video::ETS_PROJECTION)[5], -1.0f);
+	handler->end_display();
+	EXPECT_TRUE(driver->getTransform(engine::video::ETS_VIEW) == game);
+	EXPECT_TRUE(driver->getOption(engine::video::EVDO_BATCHING));
+}
+
+TEST_F(RenderHandlerTest, AZeroSizeFrameGivesFiniteTransforms)
+{
+	begin(0.0f, 0.0f);
+	const CMatrix4<float>& view = driver->getTransform(engine::video::ETS_VIEW);
+	for (int i = 0; i < 16; ++i)
+		EXPECT_TRUE(std::isfinite(view[i])) << i;
+	handler->end_display();
+}
+
+TEST_F(RenderHandlerTest, TheOrthoOrientationRotatesTheMovieAfterTheFlip)
+{
+	driver->setOrthoOrientation(engine::video::E_ORTHO_ORIENTATION(1));
+	begin();
+	const CMatrix4<float>& p = driver->getTransform(engine::video::ETS_PROJECTION);
+	// The x axis of normalised coordinates turns to -y, then y is flipped.
+	engine::core::vector3df x(1.0f, 0.0f, 0.0f);
+	p.transformVect(x);
+	EXPECT_NEAR(x.X, 0.0f, 1e-6f);
+	EXPECT_NEAR(std::fabs(x.Y), 1.0f, 1e-6f);
+	handler->end_display();
+}
+
+TEST_F(RenderHandlerTest, LineWidthsInPixelsFollowTheTransformsScale)
+{
+	struct Case
+	{
+		float width;
+		float scale;
+		float pixels;
+	};
+	for (const Case& c : {Case{20.0f, 1.0f, 1.0f}, Case{100.0f, 2.0f, 10.0f}, Case{5.0f, 1.0f, 1.0f},
+	                      Case{0.0f, 3.0f, 1.0f}})
+	{
+		begin();
+		flash::matrix m;
+		m.m_[0][0] = c.scale;
+		m.m_[1][1] = c.scale;
+		handler->set_matrix(m);
+		handler->line_style_color(flash::rgba(255, 0, 0, 255));
+		handler->line_style_width(c.width);
+		const float xy[4] = {0.0f, 0.0f, 100.0f, 100.0f};
+		handler->draw_line_strip(xy, 2);
+		ASSERT_FALSE(driver->Draws.empty());
+		EXPECT_FLOAT_EQ(driver->Draws.back().material.Thickness, c.pixels) << c.width << " x " << c.scale;
+		EXPECT_EQ(driver->Draws.back().type, engine::scene::EPT_LINE_STRIP);
+		EXPECT_EQ(driver->Draws.back().primitives, 1u);
+		handler->end_display();
+	}
+}
+
+TEST_F(RenderHandlerTest, ALineOfFewerThanTwoPointsDrawsNothing)
+{
+	begin();
+	const float xy[2] = {0.0f, 0.0f};
+	handler->draw_line_strip(xy, 1);
+	handler->draw_line_strip(xy, 0);
+	handler->end_display();
+	EXPECT_TRUE(driver->Draws.empty());
+}
+
+TEST_F(RenderHandlerTest, FillColoursPassThroughTheColourTransform)
+{
+	begin();
+	flash::cxform cx;
+	cx.m_[0][0] = 0.5f;    // red halved
+	cx.m_[2][1] = 100.0f;  // blue raised
+	handler->set_cxform(cx);
+	handler->fill_style_color(0, flash::rgba(200, 10, 20, 255));
+	rect_strip(0, 0, 100, 100);
+	handler->end_display();
+	ASSERT_EQ(driver->Draws.size(), 1u);
+	EXPECT_EQ(driver->Draws[0].colors[0], SColor(255, 100, 10, 120));
+	EXPECT_EQ(driver->Draws[0].material.MaterialType, unsigned(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA));
+	// Positions carry the current transform.
+	flash::matrix m;
+	m.m_[0][2] = 40.0f;
+	begin();
+	handler->set_matrix(m);
+	rect_strip(0, 0, 100, 100);
+	handler->end_display();
+	EXPECT_EQ(driver->Draws.back().positions[0].X, 40.0f);
+}
+
+TEST_F(RenderHandlerTest, BitmapQuadsSnapToWholePixelsAndSkipZeroAlpha)
+{
+	flash::render_cache cache;
+	begin();
+	handler->set_render_cache(&cache);
+	const flash::rect uv(0.0f, 1.0f, 0.0f, 1.0f);
+	handler->draw_bitmap(flash::matrix(), nullptr, flash::rect(10.4f, 50.0f, 29.6f, 50.0f), uv,
+	                     flash::rgba(255, 255, 255, 0));
+	EXPECT_EQ(cache.m_entries.size(), 0) << "alpha 0 records nothing";
+	handler->draw_bitmap(flash::matrix(), nullptr, flash::rect(10.4f, 50.0f, 29.6f, 50.0f), uv,
+	                     flash::rgba(255, 255, 255, 255));
+	handler->draw_bitmap(flash::matrix(), nullptr, flash::rect(-15.0f, -1.0f, -29.0f, -31.0f), uv,
+	                     flash::rgba(255, 255, 255, 255));
+	handler->set_render_cache(nullptr);
+	handler->end_display();
+	ASSERT_EQ(cache.m_entries.size(), 2);
+	const float* p = &cache.m_positions[0];
+	EXPECT_EQ(p[0], 20.0f);   // (10 + 10) / 20 = 1
+	EXPECT_EQ(p[1], 20.0f);   // (29 + 10) / 20 = 1
+	EXPECT_EQ(p[9], 60.0f);
+	EXPECT_EQ(p[10], 60.0f);
+	// Negative coordinates go to the nearest pixel too, not toward zero.
+	const float* q = &cache.m_positions[12];
+	EXPECT_EQ(q[0], -20.0f);
+	EXPECT_EQ(q[1], -20.0f);
+	EXPECT_EQ(q[9], 0.0f);
+	EXPECT_EQ(q[10], -40.0f);
+	ASSERT_EQ(driver->Draws.size(), 1u) << "both quads in one call";
+	EXPECT_EQ(driver->Draws[0].vertices, 11u);
+}
+
+TEST_F(RenderHandlerTest, ARenderCacheReplayTakesTheMaskDepthOnlyUnderAMask)
+{
+	flash::render_cache cache;
+	begin();
+	handler->set_render_cache(&cache);
+	handler->draw_bitmap(flash::matrix(), nullptr, flash::rect(0, 100, 0, 100), flash::rect(0, 1, 0, 1),
+	                     flash::rgba(10, 20, 30, 255));
+	handler->set_render_cache(nullptr);
+	handler->draw(&cache);
+	handler->flush();
+	ASSERT_EQ(driver->Draws.size(), 1u);
+	EXPECT_EQ(driver->Draws[0].vertices, 4u + 1u + 1u + 4u + 1u);
+	EXPECT_EQ(driver->Draws[0].colors.back(), SColor(255, 10, 20, 30));
+	EXPECT_EQ(cache.m_positions[2], 0.0f);
+
+	handler->begin_submit_mask();
+	rect_strip(0, 0, 100, 100);
+	handler->end_submit_mask();
+	handler->draw(&cache);
+	handler->flush();
+	EXPECT_FLOAT_EQ(cache.m_positions[2], 0.001f);
+	EXPECT_FLOAT_EQ(driver->Draws.back().positions[0].Z, 0.001f);
+	handler->disable_mask();
+	handler->end_display();
+}
+
+TEST_F(RenderHandlerTest, ASingleMaskWritesDepthThenDrawsWhereItWrote)
+{
+	begin();
+	handler->begin_submit_mask();
+	EXPECT_EQ(driver->ColorMasks.back(), false);
+	rect_strip(0, 0, 100, 100);
+	handler->end_submit_mask();
+	ASSERT_EQ(driver->Draws.size(), 1u);
+	const auto& mask = driver->Draws[0];
+	EXPECT_EQ(mask.material.MaterialType, unsigned(engine::video::EMT_SOLID));
+	EXPECT_TRUE(mask.material.getFlag(engine::video::EMF_ZWRITE_ENABLE));
+	EXPECT_EQ(mask.material.getZBufferFunc(), unsigned(engine::video::ECFN_LESSEQUAL));
+	EXPECT_FLOAT_EQ(mask.positions[0].Z, 0.001f);
+	EXPECT_EQ(driver->ColorMasks.back(), true);
+
+	handler->fill_style_color(0, flash::rgba(255, 0, 0, 255));
+	rect_strip(0, 0, 200, 200);
+	handler->flush();
+	const auto& content = driver->Draws.back();
+	EXPECT_EQ(content.material.getZBufferFunc(), unsigned(engine::video::ECFN_EQUAL));
+	EXPECT_FALSE(content.material.getFlag(engine::video::EMF_ZWRITE_ENABLE));
+	EXPECT_FLOAT_EQ(content.positions[0].Z, 0.001f);
+
+	handler->disable_mask();
+	EXPECT_EQ(handler->get_mask_level(), 0);
+	rect_strip(0, 0, 200, 200);
+	handler->flush();
+	EXPECT_FALSE(driver->Draws.back().material.getFlag(engine::video::EMF_ZBUFFER));
+	handler->end_display();
+}
+
+TEST_F(RenderHandlerTest, NestedMasksKeepOnlyTheOverlapAndTheOuterMaskComesBack)
+{
+	begin();
+	handler->begin_submit_mask();
+	rect_strip(0, 0, 100, 100);
+	handler->end_submit_mask();
+	handler->begin_submit_mask();
+	rect_strip(50, 0, 150, 100);   // overlaps the outer mask by half
+	const size_t before = driver->Draws.size();
+	handler->end_submit_mask();
+	EXPECT_NEAR(area(*handler->get_mask_triangles(2)), 50.0f * 100.0f, 0.01f);
+	ASSERT_EQ(driver->Draws.size(), before + 1) << "the intersection is drawn, not the shape";
+	for (const auto& p : driver->Draws.back().positions)
+	{
+		EXPECT_GE(p.X, 50.0f);
+		EXPECT_LE(p.X, 100.0f);
+		EXPECT_FLOAT_EQ(p.Z, 0.002f);
+	}
+	handler->disable_mask();
+	EXPECT_EQ(handler->get_mask_level(), 1);
+	// The outer mask is written again at the current depth value.
+	EXPECT_NEAR(area(*handler->get_mask_triangles(1)), 100.0f * 100.0f, 0.01f);
+	EXPECT_FLOAT_EQ(driver->Draws.back().positions[0].Z, 0.002f);
+	handler->disable_mask();
+	handler->disable_mask();   // one too many ends nothing
+	EXPECT_EQ(handler->get_mask_level(), 0);
+	handler->end_display();
+}
+
+TEST_F(RenderHandlerTest, MaskDepthRisesThroughTheFrameAndStartsAgainWithTheNext)
+{
+	begin();
+	for (int i = 0; i < 3; ++i)
+	{
+		handler->begin_submit_mask();
+		handler->end_submit_mask();
+		handler->disable_mask();
+	}
+	EXPECT_FLOAT_EQ(handler->get_mask_depth(), 0.003f);
+	handler->end_display();
+	begin();
+	EXPECT_EQ(handler->get_mask_depth(), 0.0f);
+	handler->end_display();
+}
+
+TEST_F(RenderHandlerTest, ComplexNestedMasksAreClippedCompletelyInWholeTriangles)
+{
+	begin();
+	handler->begin_submit_mask();
+	rect_strip(0, 0, 1000, 1000);
+	handler->end_submit_mask();
+	handler->begin_submit_mask();
+	// A fan of thin triangles as one long strip: 600 triangles inside the outer mask.
+	std::vector<float> xy;
+	for (int i = 0; i < 602; ++i)
+	{
+		xy.push_back(float(i));
+		xy.push_back(i % 2 ? 900.0f : 100.0f);
+	}
+	handler->draw_mesh_strip(xy.data(), 602);
+	const size_t before = driver->Draws.size();
+	handler->end_submit_mask();
+	const auto* level2 = handler->get_mask_triangles(2);
+	// The strip tiles 600 triangles of 800 square twips; the outer mask's diagonal
+	// cuts some in two.
+	EXPECT_GE(level2->size(), 600 * 3);
+	EXPECT_NEAR(area(*level2), 600.0f * 800.0f, 1.0f);
+	unsigned drawn = 0;
+	for (size_t i = before; i < driver->Draws.size(); ++i)
+	{
+		EXPECT_EQ(driver->Draws[i].vertices % 3, 0u) << "a triangle split between calls";
+		drawn += driver->Draws[i].vertices;
+	}
+	EXPECT_EQ(drawn, unsigned(level2->size()));
+	handler->disable_mask();
+	handler->disable_mask();
+	handler->end_display();
+}
+
+TEST_F(RenderHandlerTest, BlendModesSwitchTheFlashMaterialButNotWhileAMaskIsSubmitted)
+{
+	begin();
+	handler->set_blend_mode(3);
+	rect_strip(0, 0, 10, 10);
+	EXPECT_EQ(handler->get_material().MaterialType, unsigned(handler->get_flash_material_type()));
+	EXPECT_EQ(handler->get_material().TypeParams[0], 3.0f);
+	handler->set_blend_mode(4);
+	EXPECT_EQ(handler->get_material().TypeParams[0], 4.0f);
+	rect_strip(0, 0, 10, 10);
+	EXPECT_EQ(driver->Draws.size(), 1u) << "the changed parameter flushes";
+	handler->set_blend_mode(0);
+	EXPECT_EQ(handler->get_material().MaterialType, unsigned(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA));
+	handler->begin_submit_mask();
+	handler->set_blend_mode(3);
+	EXPECT_EQ(handler->get_material().MaterialType, unsigned(engine::video::EMT_SOLID));
+	handler->end_submit_mask();
+	handler->disable_mask();
+	handler->end_display();
+}
+
+TEST_F(RenderHandlerTest, TheBlendRendererIsRegisteredOnceAndFoundAgainByName)
+{
+	const int type = handler->get_flash_material_type();
+	EXPECT_GE(type, int(engine::video::EMT_BUILT_IN_COUNT));
+	EXPECT_STREQ(driver->getMaterialRendererName(unsigned(type)), "MaterialRenderer_Flash");
+	const unsigned count = driver->getMaterialRendererCount();
+	handler.reset(new render_handler_engine(driver));
+	EXPECT_EQ(handler->get_flash_material_type(), type);
+	EXPECT_EQ(driver->getMaterialRendererCount(), count);
+}
+
+TEST_F(RenderHandlerTest, BitmapsReachTheEngineAsArgbWordsAndThePlaceholderIsAlpha)
+{
+	flash::image_rgb* rgb = flash::create_rgb(1, 1);
+	rgb->m_data[0] = 0x11;
+	rgb->m_data[1] = 0x22;
+	rgb->m_data[2] = 0x33;
+	flash::smart_ptr<flash::bitmap_info> b(handler->create_bitmap_info_rgb(rgb));
+	delete rgb;
+	b->layout();
+	ASSERT_EQ(driver->ImageBytes.size(), 4u);
+	EXPECT_EQ(driver->ImageBytes, (std::vector<unsigned char>{0x33, 0x22, 0x11, 0xFF}));
+	EXPECT_EQ(b->get_width(), 1);
+
+	flash::s_render_handler = handler.get();
+	flash::smart_ptr<flash::bitmap_info> empty(flash::render::create_bitmap_info_empty());
+	flash::s_render_handler = nullptr;
+	empty->layout();
+	EXPECT_EQ(driver->ImageFormats.back(), engine::video::ECF_A8);
+	EXPECT_EQ(empty->get_width(), 2);
+	ASSERT_GE(driver->ImageBytes.size(), 4u);
+	EXPECT_EQ(driver->ImageBytes[0], 255);
+	EXPECT_EQ(driver->ImageBytes[1], 0);
+	EXPECT_EQ(driver->ImageBytes[3], 0);
+}
+
+TEST_F(RenderHandlerTest, BitmapFillsTakeTheirColourFromTheClampedTransformsMultipliers)
+{
+	begin();
+	flash::cxform cx;
+	cx.m_[3][0] = 0.5f;
+	cx.m_[0][0] = 2.0f;   // clamped to 1
+	handler->set_cxform(cx);
+	flash::matrix m;
+	m.m_[0][0] = 0.5f;
+	flash::smart_ptr<flash::bitmap_info> b(handler->create_bitmap_info_alpha(4, 4, nullptr));
+	handler->fill_style_bitmap(0, b.get_ptr(), m, flash::render_handler::WRAP_REPEAT);
+	rect_strip(0, 0, 8, 4);
+	handler->end_display();
+	ASSERT_EQ(driver->Draws.size(), 1u);
+	EXPECT_EQ(driver->Draws[0].colors[0], SColor(127, 255, 255, 255));
+}
+
+} // namespace
