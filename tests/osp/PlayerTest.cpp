@@ -8,10 +8,13 @@
 
 #include "osp/HostControl.h"
 #include "osp/Media.h"
+#include "osp/MediaClip.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -369,6 +372,94 @@ TEST_F(OspPlayer, AListNamingAnotherClipIsRefused)
         EXPECT_EQ(p.OpenFile("/Home/video/list.avi"), E_UNSUPPORTED_FORMAT);
     }
     std::filesystem::current_path(before);
+}
+
+// A path that is no regular file is refused before anything reads it, with one
+// line naming the clip and why.
+TEST_F(OspPlayer, APathThatIsNoRegularFileIsRefusedWithOneLine)
+{
+    const std::string video = run.home() + "/video";
+    std::filesystem::create_directories(video + "/folder.avi");
+    ASSERT_EQ(::mkfifo((video + "/pipe.avi").c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop_b.avi", video + "/loop_a.avi");
+    std::filesystem::create_symlink("loop_a.avi", video + "/loop_b.avi");
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"folder.avi", "it is a folder"},
+        {"pipe.avi", "it is a pipe"},
+        {"loop_a.avi", "its symbolic links loop"},
+        {"none.avi", "there is no such file"},
+    };
+    Player& p = Make();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const size_t before = run.logLines().size();
+        const std::string name = std::string("/Home/video/") + c.file;
+        EXPECT_EQ(p.OpenFile(name.c_str(), true), E_FILE_NOT_FOUND);
+        ASSERT_EQ(run.logLines().size(), before + 1);
+        EXPECT_EQ(run.logLines().back(), "media player: cannot play " + name + ": " + c.reason);
+    }
+    EXPECT_EQ(p.GetState(), PLAYER_STATE_INITIALIZED);
+}
+
+// A clip followed by a long run of zeros (a sparse gigabyte): reading it stops a
+// bounded number of bytes into the zeros, after every picture and all the sound of
+// the clip itself, and the player ends it with one line.
+TEST_F(OspPlayer, AClipWithALongTailOfZerosEndsAfterABoundedRead)
+{
+    MakeClip("video/good.avi", 1);
+    const std::string good = run.home() + "/video/good.avi";
+    const std::string tail = run.home() + "/video/tail.avi";
+    std::filesystem::copy_file(good, tail);
+    const std::uintmax_t clipSize = std::filesystem::file_size(good);
+    std::filesystem::resize_file(tail, 1ull << 30);
+
+    struct Read {
+        int pictures = 0;
+        std::size_t samples = 0;
+        std::int64_t bytes = 0;
+        bool stalled = false;
+    };
+    auto readAll = [](const std::string& path) {
+        Read r;
+        osp::media::ClipReader clip;
+        EXPECT_TRUE(clip.open(path)) << clip.message();
+        std::vector<uint16_t> picture(64 * 48);
+        long long ms = 0;
+        while (r.pictures < 1000 && clip.nextVideoFrame(picture.data(), 64, 48, 128, ms))
+            ++r.pictures;
+        std::vector<int16_t> sound;
+        while (sound.size() < 10000000 && clip.decodeAudio(sound, sound.size() + 4096)) {
+        }
+        r.samples = sound.size();
+        r.bytes = clip.bytesRead();
+        r.stalled = clip.stalled();
+        return r;
+    };
+    const Read plain = readAll(good);
+    const Read zeros = readAll(tail);
+    EXPECT_FALSE(plain.stalled);
+    EXPECT_TRUE(zeros.stalled);
+    EXPECT_EQ(zeros.pictures, plain.pictures);
+    EXPECT_EQ(plain.pictures, 10);
+    EXPECT_EQ(zeros.samples, plain.samples);
+    EXPECT_LE(plain.bytes, static_cast<std::int64_t>(clipSize) * 4);
+    // The clip, then no more than a couple of stall budgets (8 MiB each) of zeros.
+    EXPECT_LE(zeros.bytes, plain.bytes + (16 << 20)) << zeros.bytes;
+
+    Speaker speaker;
+    Player& p = Make();
+    ASSERT_EQ(p.OpenFile("/Home/video/tail.avi"), E_SUCCESS);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    const size_t before = run.logLines().size();
+    run.AdvanceBy(2000);
+    EXPECT_EQ(p.GetState(), PLAYER_STATE_ENDOFCLIP);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"end"});
+    ASSERT_EQ(run.logLines().size(), before + 1);
+    EXPECT_EQ(run.logLines().back(), "media player: /Home/video/tail.avi ends early: its file holds megabytes without "
+                                     "a packet from there on");
 }
 
 TEST_F(OspPlayer, ClosingAndDeletingStopEverything)

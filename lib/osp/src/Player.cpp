@@ -11,8 +11,11 @@
 #include "osp/Io.h"
 #include "osp/MediaClip.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 
 namespace Osp {
 namespace Media {
@@ -27,6 +30,26 @@ bool opened(PlayerState s)
 {
     return s == PLAYER_STATE_OPENED || s == PLAYER_STATE_ENDOFCLIP || s == PLAYER_STATE_STOPPED ||
            s == PLAYER_STATE_PAUSED || s == PLAYER_STATE_PLAYING;
+}
+
+// Whether a clip's path names a regular file; when not, one log line says why.
+bool isRegularFile(const std::string& name, const std::string& hostPath)
+{
+    struct stat st {};
+    const char* why = nullptr;
+    if (::stat(hostPath.c_str(), &st) != 0)
+        why = errno == ENOENT ? "there is no such file" : errno == ELOOP ? "its symbolic links loop" : nullptr;
+    else if (S_ISREG(st.st_mode))
+        return true;
+    else if (S_ISDIR(st.st_mode))
+        why = "it is a folder";
+    else if (S_ISFIFO(st.st_mode))
+        why = "it is a pipe";
+    else
+        why = "it is not a regular file";
+    const std::string reason = why ? std::string(why) : std::strerror(errno);
+    osp::detail::hostLog().line("media player: cannot play " + name + ": " + reason);
+    return false;
 }
 
 // The player whose picture a redraw of the screen shows again.
@@ -48,7 +71,9 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
     bool mute = false;
 
     std::string hostPath;
+    std::string name;   // as the application gave it, for the log
     std::unique_ptr<osp::media::ClipReader> reader;
+    bool stallLogged = false;
     osp::detail::VideoPresenter presenter;
     long long duration = 0;
 
@@ -106,6 +131,8 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
             return false;
         }
         reader = std::move(r);
+        this->name = name;
+        stallLogged = false;
         duration = reader->durationMs();
         if (hasBuffer) {
             width = buffer.width;
@@ -148,7 +175,17 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         } else {
             hasPending = false;
             videoEnded = true;
+            noteStall();
         }
+    }
+
+    void noteStall()
+    {
+        if (stallLogged || !reader->stalled())
+            return;
+        stallLogged = true;
+        osp::detail::hostLog().line("media player: " + name +
+                                    " ends early: its file holds megabytes without a packet from there on");
     }
 
     void feedAudio()
@@ -157,8 +194,10 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         if (audioEnded || sound.queued() >= kAudioAhead)
             return;
         std::vector<std::int16_t> samples;
-        if (!reader->decodeAudio(samples, kAudioAhead - sound.queued()))
+        if (!reader->decodeAudio(samples, kAudioAhead - sound.queued())) {
             audioEnded = true;
+            noteStall();
+        }
         sound.push(samples.data(), samples.size());
     }
 
@@ -266,8 +305,7 @@ result Player::OpenFile(const Base::String& filePath, bool isAsync)
     result r = E_SUCCESS;
     if (!osp::mapPlatformPath(name, p.hostPath, r))
         return r;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p.hostPath, ec))
+    if (!isRegularFile(name, p.hostPath))
         return E_FILE_NOT_FOUND;
     if (!isAsync) {
         if (!p.open(name))

@@ -4,9 +4,10 @@
 // fuzz target can reach it.
 //
 // What a clip may cost is bounded: pictures larger than 4096 on a side are refused,
-// each call reads at most a fixed number of packets, and packets waiting for the
-// other stream are capped (the oldest are dropped). A damaged clip ends early; it
-// never takes the caller down.
+// each call reads at most a fixed number of packets, packets waiting for the
+// other stream are capped (the oldest are dropped), and a clip whose file yields no
+// packet over many megabytes (a long tail of zeros) ends there. A damaged clip ends
+// early; it never takes the caller down.
 #pragma once
 
 #include <cstddef>
@@ -52,6 +53,11 @@ public:
     bool decodeAudio(std::vector<std::int16_t>& out, std::size_t samples);
     // Back to the first frame (ms 0) or to the frame at or before ms.
     bool seek(long long ms);
+
+    // Bytes of the clip read so far, and whether it ended because its file yielded
+    // no packet for too long (until the next seek).
+    std::int64_t bytesRead() const;
+    bool stalled() const;
 
     struct Impl;
 

@@ -36,6 +36,12 @@ constexpr std::size_t kMaxQueuedVideo = 512;
 constexpr std::size_t kMaxQueuedAudio = 2048;
 // Packets in a row that fail to decode before the stream counts as ended.
 constexpr int kMaxBadPackets = 64;
+// Bytes the demuxer may read without finding a packet before the clip counts as
+// ended: at least this, or a few times the largest packet so far. A demuxer looking
+// for its next packet through a long run of zeros would otherwise read all of it in
+// one call; counting bytes, not time, keeps where a clip ends the same on every run.
+constexpr std::int64_t kMinStallBytes = std::int64_t(8) << 20;
+constexpr std::int64_t kStallPackets = 4;
 
 void setUpLibraries()
 {
@@ -58,6 +64,18 @@ struct Source {
     const std::uint8_t* data = nullptr;
     std::int64_t size = 0;
     std::int64_t pos = 0;
+    // Bytes handed to the demuxer in all, and since it last produced a packet.
+    std::int64_t total = 0;
+    std::int64_t sincePacket = 0;
+    std::int64_t stallLimit = kMinStallBytes;
+    bool stalled = false;
+
+    void packetRead(std::int64_t packetSize)
+    {
+        sincePacket = 0;
+        if (packetSize > 0 && packetSize < (std::int64_t(1) << 40) && packetSize * kStallPackets > stallLimit)
+            stallLimit = packetSize * kStallPackets;
+    }
 
     ~Source()
     {
@@ -68,17 +86,25 @@ struct Source {
     static int read(void* opaque, std::uint8_t* buf, int n)
     {
         auto* s = static_cast<Source*>(opaque);
-        if (s->file) {
-            const std::size_t got = std::fread(buf, 1, static_cast<std::size_t>(n), s->file);
-            return got > 0 ? static_cast<int>(got) : AVERROR_EOF;
-        }
-        const std::int64_t left = s->size - s->pos;
-        if (left <= 0)
+        if (s->sincePacket >= s->stallLimit) {
+            s->stalled = true;
             return AVERROR_EOF;
-        const int take = left < n ? static_cast<int>(left) : n;
-        std::memcpy(buf, s->data + s->pos, static_cast<std::size_t>(take));
-        s->pos += take;
-        return take;
+        }
+        int got = 0;
+        if (s->file) {
+            got = static_cast<int>(std::fread(buf, 1, static_cast<std::size_t>(n), s->file));
+        } else {
+            const std::int64_t left = s->size - s->pos;
+            got = left <= 0 ? 0 : left < n ? static_cast<int>(left) : n;
+            if (got > 0)
+                std::memcpy(buf, s->data + s->pos, static_cast<std::size_t>(got));
+            s->pos += got;
+        }
+        if (got <= 0)
+            return AVERROR_EOF;
+        s->total += got;
+        s->sincePacket += got;
+        return got;
     }
 
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
@@ -217,6 +243,7 @@ struct ClipReader::Impl {
             endOfInput = true;
             return false;
         }
+        source.packetRead(packet->size);
         Stream* s = packet->stream_index == video.index ? &video : packet->stream_index == audio.index ? &audio : nullptr;
         if (s && s->codec) {
             AVPacket* kept = av_packet_alloc();
@@ -345,6 +372,8 @@ bool ClipReader::start()
     }
     if (!hasVideo && !hasAudio)
         return fail("no video or sound stream that decodes");
+    // Opening reads ahead a bounded amount of its own; the count starts with playing.
+    c.source.sincePacket = 0;
     m_message.clear();
     return true;
 }
@@ -359,6 +388,16 @@ long long ClipReader::durationMs() const
     if (!m_impl || m_impl->format->duration == AV_NOPTS_VALUE || m_impl->format->duration < 0)
         return 0;
     return av_rescale(m_impl->format->duration, 1000, AV_TIME_BASE);
+}
+
+std::int64_t ClipReader::bytesRead() const
+{
+    return m_impl ? m_impl->source.total : 0;
+}
+
+bool ClipReader::stalled() const
+{
+    return m_impl && m_impl->source.stalled;
 }
 
 long long ClipReader::frameMs() const
@@ -432,6 +471,9 @@ bool ClipReader::seek(long long ms)
     if (!m_impl)
         return false;
     Impl& c = *m_impl;
+    // A seek starts a new count (and a seek that reads through zeros is held to it).
+    c.source.sincePacket = 0;
+    c.source.stalled = false;
     if (av_seek_frame(c.format, -1, av_rescale(ms < 0 ? 0 : ms, AV_TIME_BASE, 1000), AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     for (Stream* s : {&c.video, &c.audio}) {
@@ -442,6 +484,7 @@ bool ClipReader::seek(long long ms)
             avcodec_flush_buffers(s->codec);
     }
     c.endOfInput = false;
+    c.source.sincePacket = 0;
     c.lastVideoMs = -1;
     if (c.swr) {
         swr_close(c.swr);
