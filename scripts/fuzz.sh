@@ -4,7 +4,8 @@
 # Targets run side by side, VYRE_JOBS (default: every core) at a time; each gets an equal
 # share, so adding a target shortens every run instead of lengthening the whole.
 # fuzz/<name>.dict and the flags on the one line of fuzz/<name>.flags are passed when
-# present; fuzz/seeds/<name>/ seeds the run; what a run adds stays in DIR/corpus-<name>,
+# present; fuzz/seeds/<name>/ and the seeds the build made in DIR/seeds/<name>/ seed
+# the run; what a run adds stays in DIR/corpus-<name>,
 # an input that fails is kept as DIR/<name>-crash-... (or -leak-, -timeout-, -oom-).
 # Each target's random seed is fixed (a checksum of its name), as every headless run's
 # is: a fresh clone mutates the same inputs in the same order on every run, so a
@@ -32,6 +33,7 @@ fuzz_one() {
   [ -f "fuzz/$name.flags" ] && read -r -a flags < "fuzz/$name.flags"
   args+=("${flags[@]}" "$dir/corpus-$name")
   [ -d "fuzz/seeds/$name" ] && args+=("fuzz/seeds/$name")
+  [ -d "$dir/seeds/$name" ] && args+=("$dir/seeds/$name")
   "$dir/$name" -seed="$seed" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$dir/$name-" "${args[@]}" \
     > "$dir/$name.fuzz.log" 2>&1

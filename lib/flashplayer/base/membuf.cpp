@@ -3,7 +3,9 @@
 #include "base/log.h"
 #include "base/swf_memory.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace flash
@@ -81,10 +83,31 @@ bool membuf::resize(int n)
 	return true;
 }
 
+bool membuf::reserve(int n)
+{
+	if (m_read_only || n < 0 || n > 0x7FFFFF00)
+		return false;
+	if (n <= m_capacity)
+		return true;
+	const int capacity = ((n + 255) / 256) * 256;
+	void* block = m_data ? SwfRealloc(m_data, size_t(capacity), size_t(m_capacity), swf::MEMHINT_DEFAULT)
+	                     : SwfAlloc(size_t(capacity), swf::MEMHINT_DEFAULT);
+	if (!block)
+		return false;
+	m_data = block;
+	m_capacity = capacity;
+	return true;
+}
+
 bool membuf::append(const void* data, int n)
 {
 	if (n <= 0 || !data)
 		return n == 0;
+	if (m_read_only)
+	{
+		log_warning("membuf: append to a read-only buffer refused\n");
+		return false;
+	}
 	if (n > 0x7FFFFF00 - m_size)
 		return false;
 	const int old = m_size;
@@ -93,8 +116,15 @@ bool membuf::append(const void* data, int n)
 	const char* mine = static_cast<const char*>(m_data);
 	const bool own = mine && source >= mine && source < mine + m_size;
 	const ptrdiff_t offset = own ? source - mine : 0;
-	if (!resize(old + n))
-		return false;
+	// Appending grows the capacity by half at least, so a buffer filled a byte
+	// at a time costs linear time, not a copy of everything per 256 bytes.
+	if (old + n > m_capacity)
+	{
+		const int64_t wanted = std::max<int64_t>(int64_t(old) + n, int64_t(m_capacity) + m_capacity / 2);
+		if (!reserve(int(std::min<int64_t>(wanted, 0x7FFFFF00))) && !reserve(old + n))
+			return false;
+	}
+	m_size = old + n;
 	if (own)
 		source = static_cast<const char*>(m_data) + offset;
 	std::memmove(static_cast<char*>(m_data) + old, source, size_t(n));

@@ -15,8 +15,12 @@ namespace
 
 // Tag loaders that read past a tag's end seek back a few bytes when the tag
 // closes; the last bytes delivered are kept so that such a seek costs no
-// inflating from the start.
+// inflating from the start. Small reads (a movie is read a byte or a field at a
+// time) are served from a chunk inflated ahead, so a byte costs a copy, not a
+// call into zlib and a shift of the history.
 const int HISTORY = 4096;
+const int CHUNK = 4096;
+const int WINDOW = HISTORY + CHUNK;
 
 struct inflater
 {
@@ -30,22 +34,35 @@ struct inflater
 	bool at_eof;
 	bool error;
 	unsigned char input[4096];
-	unsigned char history[HISTORY];   // the bytes before logical_position
-	int history_length;
+	// The last window_length bytes inflated, ending at logical_position; the
+	// reader's position lies within them or at their end.
+	unsigned char window[WINDOW];
+	int window_length;
 };
 
+// Makes room for n more bytes at the window's end (n at most CHUNK), keeping
+// the last HISTORY bytes.
+void make_room(inflater* z, int n)
+{
+	if (z->window_length + n <= WINDOW)
+		return;
+	const int keep = z->window_length < HISTORY ? z->window_length : HISTORY;
+	std::memmove(z->window, z->window + z->window_length - keep, size_t(keep));
+	z->window_length = keep;
+}
+
+// Bytes just inflated elsewhere join the window.
 void remember(inflater* z, const unsigned char* bytes, int n)
 {
 	if (n >= HISTORY)
 	{
-		std::memcpy(z->history, bytes + n - HISTORY, HISTORY);
-		z->history_length = HISTORY;
+		std::memcpy(z->window, bytes + n - HISTORY, HISTORY);
+		z->window_length = HISTORY;
 		return;
 	}
-	const int keep = z->history_length + n > HISTORY ? HISTORY - n : z->history_length;
-	std::memmove(z->history, z->history + z->history_length - keep, size_t(keep));
-	std::memcpy(z->history + keep, bytes, size_t(n));
-	z->history_length = keep + n;
+	make_room(z, n);
+	std::memcpy(z->window + z->window_length, bytes, size_t(n));
+	z->window_length += n;
 }
 
 void reset(inflater* z)
@@ -63,14 +80,16 @@ void reset(inflater* z)
 	z->source->set_position(z->initial_source_position);
 	z->logical_position = 0;
 	z->position = 0;
-	z->history_length = 0;
+	z->window_length = 0;
 }
 
-int inflate_into(inflater* z, void* destination, int bytes)
+// Inflates up to bytes into destination; answers how many came. Moves
+// logical_position, not position.
+int inflate_raw(inflater* z, unsigned char* destination, int bytes)
 {
-	if (z->error || bytes <= 0)
+	if (z->error || z->at_eof || bytes <= 0)
 		return 0;
-	z->zstream.next_out = static_cast<Bytef*>(destination);
+	z->zstream.next_out = destination;
 	z->zstream.avail_out = uInt(bytes);
 	while (z->zstream.avail_out > 0)
 	{
@@ -96,28 +115,48 @@ int inflate_into(inflater* z, void* destination, int bytes)
 	}
 	const int delivered = bytes - int(z->zstream.avail_out);
 	z->logical_position += delivered;
-	z->position = z->logical_position;
-	remember(z, static_cast<const unsigned char*>(destination), delivered);
 	return delivered;
+}
+
+// Inflates the next chunk into the window; answers how many bytes came.
+int fill(inflater* z)
+{
+	make_room(z, CHUNK);
+	const int got = inflate_raw(z, z->window + z->window_length, CHUNK);
+	z->window_length += got;
+	return got;
 }
 
 int inflater_read(void* destination, int bytes, void* data)
 {
 	inflater* z = static_cast<inflater*>(data);
-	if (bytes <= 0)
-		return 0;
-	// First what was inflated already and sought back over.
-	int replayed = 0;
-	if (z->position < z->logical_position)
+	unsigned char* out = static_cast<unsigned char*>(destination);
+	int done = 0;
+	while (done < bytes)
 	{
-		const int behind = z->logical_position - z->position;
-		replayed = bytes < behind ? bytes : behind;
-		std::memcpy(destination, z->history + z->history_length - behind, size_t(replayed));
-		z->position += replayed;
+		// First what was inflated already (ahead, or sought back over).
+		if (z->position < z->logical_position)
+		{
+			const int behind = z->logical_position - z->position;
+			const int n = bytes - done < behind ? bytes - done : behind;
+			std::memcpy(out + done, z->window + z->window_length - behind, size_t(n));
+			z->position += n;
+			done += n;
+			continue;
+		}
+		// A long read inflates straight into its destination.
+		if (bytes - done >= CHUNK)
+		{
+			const int got = inflate_raw(z, out + done, bytes - done);
+			remember(z, out + done, got);
+			z->position = z->logical_position;
+			done += got;
+			break;
+		}
+		if (fill(z) == 0)
+			break;
 	}
-	if (replayed == bytes)
-		return replayed;
-	return replayed + inflate_into(z, static_cast<unsigned char*>(destination) + replayed, bytes - replayed);
+	return done;
 }
 
 int inflater_write(const void*, int, void*)
@@ -130,32 +169,29 @@ int inflater_seek(int position, void* data)
 	inflater* z = static_cast<inflater*>(data);
 	if (z->error)
 		return z->position;
-	if (position < z->logical_position && position >= z->logical_position - z->history_length)
+	if (position < z->logical_position && position >= z->logical_position - z->window_length)
 	{
 		z->position = position;
 		return z->position;
 	}
 	if (position < z->logical_position)
 		reset(z);
-	z->position = z->logical_position;
-	unsigned char scratch[4096];
 	while (!z->error && z->logical_position < position)
 	{
-		const int want = position - z->logical_position < 4096 ? position - z->logical_position : 4096;
-		if (inflate_into(z, scratch, want) == 0)
+		if (fill(z) == 0)
 			break;
 	}
+	z->position = position < z->logical_position ? position : z->logical_position;
 	return z->position;
 }
 
 int inflater_seek_to_end(void* data)
 {
 	inflater* z = static_cast<inflater*>(data);
-	unsigned char scratch[4096];
-	z->position = z->logical_position;
-	while (!z->error && inflate_into(z, scratch, 4096) > 0)
+	while (!z->error && fill(z) > 0)
 	{
 	}
+	z->position = z->logical_position;
 	return 0;
 }
 
@@ -195,7 +231,7 @@ fl_file* make_inflater(fl_file* source)
 	z->initial_source_position = source->get_position();
 	z->logical_position = 0;
 	z->position = 0;
-	z->history_length = 0;
+	z->window_length = 0;
 	z->at_eof = false;
 	z->error = inflateInit(&z->zstream) != Z_OK;
 	fl_file* file = new fl_file(z, inflater_read, inflater_write, inflater_seek, inflater_seek_to_end,

@@ -12,6 +12,7 @@
 #include "flash/stream.h"
 #include "script_state.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -959,14 +960,19 @@ void action_buffer::read(stream* in, int end)
 			const uint16_t length = in->read_u16();
 			if (int64_t(in->get_position()) + length > end)
 				break;
+			// Room for the whole action first (growing by half at least, so a
+			// long block costs linear time); then the appends cannot fail.
+			const int64_t needed = int64_t(bytes.size()) + 3 + length;
+			if (needed > bytes.capacity() &&
+			    !bytes.reserve(int(std::min<int64_t>(std::max<int64_t>(needed, int64_t(bytes.capacity()) * 3 / 2),
+			                                         0x7FFFFF00))) &&
+			    !bytes.reserve(int(needed)))
+				break;
 			bytes.append(code);
 			bytes.append(uint8_t(length & 0xFF));
 			bytes.append(uint8_t(length >> 8));
-			const int at = bytes.size();
-			if (!bytes.resize(at + length))
-				break;
 			for (int i = 0; i < length; ++i)
-				bytes[at + i] = in->read_u8();
+				bytes.append(in->read_u8());
 		}
 		else
 			bytes.append(code);

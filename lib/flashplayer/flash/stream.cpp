@@ -1,8 +1,10 @@
 #include "flash/stream.h"
 
 #include "base/fl_file.h"
+#include "base/membuf.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace flash
@@ -97,28 +99,55 @@ int32_t stream::read_s32()
 	return value;
 }
 
+namespace
+{
+// Bytes gathered for a string: the first ones on the stack, a longer text in a
+// buffer that grows by half, then copied once, so a long text reads in linear time.
+class string_gatherer
+{
+public:
+	void add(char c)
+	{
+		if (m_used == int(sizeof(m_chunk)))
+		{
+			m_spill.append(m_chunk, m_used);
+			m_used = 0;
+		}
+		m_chunk[m_used++] = c;
+	}
+
+	void store(fl_string* str)
+	{
+		if (m_spill.size() > 0)
+			m_spill.append(m_chunk, m_used);
+		const char* text = m_spill.size() > 0 ? static_cast<const char*>(m_spill.data()) : m_chunk;
+		const int n = m_spill.size() > 0 ? m_spill.size() : m_used;
+		if (str->resize(n) && n > 0)
+			std::memcpy(&(*str)[0], text, size_t(n));
+	}
+
+private:
+	char m_chunk[64];
+	int m_used = 0;
+	membuf m_spill;
+};
+} // namespace
+
 void stream::read_string(fl_string* str)
 {
 	align();
-	str->resize(0);
 	// Inside a tag the string ends at the tag's end at the latest, so a tag
 	// without its terminator cannot read the rest of the movie.
 	int64_t left = m_tag_stack.size() > 0 ? int64_t(m_tag_stack.back()) - get_position() : INT64_MAX;
-	char chunk[64];
-	int used = 0;
-	while (true)
+	string_gatherer text;
+	while (left-- > 0)
 	{
-		const char c = left-- > 0 ? char(m_input->read8()) : 0;
-		if (c == 0 || used == int(sizeof(chunk)) - 1)
-		{
-			chunk[used] = 0;
-			*str += chunk;
-			used = 0;
-			if (c == 0)
-				break;
-		}
-		chunk[used++] = c;
+		const char c = char(m_input->read8());
+		if (c == 0)
+			break;
+		text.add(c);
 	}
+	text.store(str);
 }
 
 void stream::read_string_with_length(fl_string* str)
@@ -131,9 +160,12 @@ void stream::read_string_with_length(fl_string* str)
 void stream::read_string_with_length(int length, fl_string* str)
 {
 	align();
-	str->resize(0);
+	// A NUL byte is left out, as appending one to a string does nothing.
+	string_gatherer text;
 	for (int i = 0; i < length; ++i)
-		*str += char(m_input->read8());
+		if (const char c = char(m_input->read8()))
+			text.add(c);
+	text.store(str);
 }
 
 int stream::read_variable_count()

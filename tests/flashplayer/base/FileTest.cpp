@@ -195,6 +195,41 @@ TEST(Membuf, CapacityInStepsOf256)
 	EXPECT_EQ(3, view.size());
 }
 
+TEST(Membuf, AppendingGrowsByHalfSoFillingByteByByteIsLinear)
+{
+	// A block of actions is gathered a byte at a time: growing 256 bytes per step
+	// would copy the whole buffer 4,096 times for 1 MiB.
+	flash::membuf m;
+	int grown = 0;
+	int capacity = m.capacity();
+	for (int i = 0; i < (1 << 20); ++i)
+	{
+		ASSERT_TRUE(m.append(static_cast<unsigned char>(i * 7)));
+		if (m.capacity() != capacity)
+		{
+			++grown;
+			capacity = m.capacity();
+			EXPECT_EQ(0, capacity % 256);
+		}
+	}
+	EXPECT_LE(grown, 30);
+	EXPECT_EQ(1 << 20, m.size());
+	EXPECT_EQ(static_cast<unsigned char>(12345 * 7), m[12345]);
+	EXPECT_EQ(static_cast<unsigned char>(((1 << 20) - 1) * 7), m[(1 << 20) - 1]);
+	// resize keeps its exact rounding.
+	ASSERT_TRUE(m.resize(300));
+	EXPECT_EQ(512, m.capacity());
+	ASSERT_TRUE(m.reserve(1000));
+	EXPECT_EQ(1024, m.capacity());
+	EXPECT_EQ(300, m.size());
+
+	const char borrowed[] = "xyz";
+	flash::membuf view(flash::membuf::READ_ONLY, borrowed, 3);
+	EXPECT_FALSE(view.append("a", 1));
+	EXPECT_FALSE(view.reserve(10));
+	EXPECT_EQ(3, view.size());
+}
+
 TEST(SwfRealloc, CopiesTheSmallerSize)
 {
 	char* block = static_cast<char*>(SwfAlloc(100, swf::MEMHINT_DEFAULT));

@@ -259,6 +259,42 @@ TEST_F(MovieReader, ActionBlocksAndStringsEndWithTheirTag)
 	EXPECT_TRUE(m->get_labeled_frame("ab", &frame));
 }
 
+TEST_F(MovieReader, LongTagsAreReadWhole)
+{
+	// Texts and action blocks far longer than the readers' small steps: every
+	// byte arrives (the readers grow by half, not a step at a time).
+	const std::string label(100000, 'L');
+	const std::string symbol(70000, 'S');
+	const std::string placed(70000, 'p');
+	Bytes metadata(90000, 'm');
+	metadata.push_back(0);
+	// 5,000 pushes of a 9-character text, each popped, then one trace.
+	Asm code;
+	for (int i = 0; i < 5000; ++i)
+		code.push({S("x" + std::to_string(100000000 + i).substr(1))}).a(Pop);
+	code.push({S("end")}).a(Trace);
+	const Bytes actions = code.program();
+	Timeline t;
+	t.shape(1, 10, 10).exportAs(1, symbol).tag(77, metadata).label(label).place(1, 1, placed).tag(12, actions);
+	Movie movie(t.showFrame());
+	movie.compressed = true;
+	flash::movie_def_impl* m = read(movie);
+	ASSERT_NE(m, nullptr);
+	int frame = -1;
+	EXPECT_TRUE(m->get_labeled_frame(label.c_str(), &frame));
+	EXPECT_EQ(frame, 0);
+	EXPECT_NE(m->get_exported_resource(flash::fl_string(symbol.c_str())), nullptr);
+	const flash::array<flash::execute_tag*>& tags = m->get_playlist(0);
+	ASSERT_EQ(tags.size(), 2);
+	const flash::do_action* block = static_cast<const flash::do_action*>(tags[1]);
+	EXPECT_EQ(block->get_buffer().size(), int(actions.size()));
+
+	m_player->get_chardef_library().clear();
+	ASSERT_NE(load(movie), nullptr);
+	EXPECT_EQ(play(), "end\n");
+	EXPECT_NE(timeline()->get_display_list().get_character_by_name(flash::fl_string(placed.c_str())), nullptr);
+}
+
 TEST_F(MovieReader, SoundTagsAreDroppedWithoutASoundHandler)
 {
 	Bytes define;

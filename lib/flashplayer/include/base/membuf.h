@@ -1,6 +1,8 @@
 #pragma once
 // A growable byte buffer whose capacity is a multiple of 256 bytes (from
-// SwfAlloc). A read-only buffer borrows bytes it never frees or changes.
+// SwfAlloc). resize() sets the capacity to the size rounded up; append() grows
+// it by half at least, so filling a buffer piece by piece is linear. A read-only
+// buffer borrows bytes it never frees or changes.
 #include "base/fl_string.h"
 
 namespace flash
@@ -33,6 +35,8 @@ public:
 
 	// False (unchanged) for a read-only buffer or when memory ran out.
 	bool resize(int n);
+	// Capacity of n bytes at least (rounded up); the size stays.
+	bool reserve(int n);
 	bool append(const void* data, int n);
 	bool append(unsigned char byte) { return append(&byte, 1); }
 	bool append(const membuf& other) { return append(other.m_data, other.m_size); }
