@@ -10,6 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   zip unzip sox imagemagick python3 xvfb
   assimp-utils # the independent OBJ reader the Collada writer tests compare with
+  nlohmann-json3-dev # the conformance runner reads input events
   haxe # compiles the ActionScript 3 classes of the byte-code reader's tests
   golang-1.19-src # PngSuite, read by the PNG loader tests
   librsvg2-bin # rsvg-convert draws the reference pictures of the Flash renderer's tests

@@ -2,42 +2,50 @@
 // output.txt and test.toml, with input.json for some) and compares the trace
 // lines each prints with the reference output:
 //
-//   swf_conformance DIR [--report] [--jobs N] [--verbose] [--trace] [--only NAME]
+//   swf_conformance DIR [--report] [--why] [--jobs N] [--verbose] [--trace] [--only NAME]
 //
+// DIR is a corpus, or one movie's folder (a corpus of one, named as the
+// expected-failure list names it when the list has an entry DIR ends with).
 // Each movie runs in a child process of its own, with no render handler, the
 // player's action budget and a time limit, advanced num_frames (or num_ticks)
-// times at its frame rate; a crash, a hang or a leak counts as a failure and
-// never stops the run. --report prints "pass NAME" or "fail NAME" per movie and
-// a summary line, and ignores the expected-failure list. Otherwise the list in
-// the repository (each line a movie and the reason it fails) is applied: the
-// run fails when a movie not on the list fails or a listed movie passes, and
-// prints one summary line. --verbose shows how each failing movie's output
-// differs; --trace prints each movie's whole trace. NAME is a movie's folder
-// relative to DIR.
+// times at its frame rate, with the input events of input.json between frames.
+// The child's verdict comes through a pipe; a crash, a hang, a sanitizer report
+// (a leak included) or any other ending without a verdict is always an
+// unexpected failure and never stops the run. --report prints "pass NAME" or
+// "fail NAME" per movie and a summary line, and ignores the expected-failure
+// list. Otherwise the list in the repository (each line a movie and the reason
+// it fails) is applied: the run fails when a movie not on the list fails, a
+// listed movie passes, or any movie ends without a verdict, and prints one
+// summary line. --why prints, for each listed movie, its first differing line
+// beside the listed reason; --verbose shows that line for every failing movie;
+// --trace prints each movie's whole trace. NAME is a movie's name (its folder
+// relative to DIR).
 #include "base/fl_file.h"
 #include "base/log.h"
+#include "child_verdicts.h"
 #include "flash/as_standard_member.h"
 #include "flash/character.h"
 #include "flash/event_id.h"
+#include "flash/listener.h"
 #include "flash/player.h"
 #include "flash/root.h"
 #include "flash/tag_loaders.h"
 
+#include <nlohmann/json.hpp>
+
 #include <dirent.h>
-#include <sys/resource.h>
+#include <limits.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,9 +58,9 @@ namespace
 {
 
 // Seconds of wall-clock time one movie may take.
-const int TIME_LIMIT_SECONDS = 20;
-const int EXIT_PASS = 0;
-const int EXIT_FAIL = 1;
+const unsigned TIME_LIMIT_SECONDS = 20;
+// A line of a difference longer than this is cut.
+const size_t MAX_SHOWN_LINE = 400;
 
 struct options
 {
@@ -60,8 +68,16 @@ struct options
 	bool report = false;
 	bool verbose = false;
 	bool trace = false;
+	bool why = false;
 	int jobs = 0;
 	std::string only;
+};
+
+// A movie: its name (as the expected-failure list names it) and its folder.
+struct movie
+{
+	std::string name;
+	std::string path;
 };
 
 bool is_file(const std::string& path)
@@ -101,6 +117,28 @@ void find_movies(const std::string& root, const std::string& relative, std::vect
 		find_movies(root, relative.empty() ? name : relative + "/" + name, out);
 }
 
+// The name of a single movie's folder: the longest listed name its path ends
+// with (so the list applies to it), else the folder's own name.
+std::string single_movie_name(const std::string& dir, const std::map<std::string, std::string>& listed)
+{
+	char resolved[PATH_MAX];
+	std::string path = realpath(dir.c_str(), resolved) ? std::string(resolved) : dir;
+	while (path.size() > 1 && path.back() == '/')
+		path.pop_back();
+	std::string best;
+	for (const auto& entry : listed)
+	{
+		const std::string& name = entry.first;
+		if (name.size() > best.size() && path.size() > name.size() &&
+		    path.compare(path.size() - name.size(), name.size(), name) == 0 && path[path.size() - name.size() - 1] == '/')
+			best = name;
+	}
+	if (!best.empty())
+		return best;
+	const size_t slash = path.rfind('/');
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string read_text(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
@@ -129,67 +167,139 @@ int frame_count(const std::string& toml)
 	return 1;
 }
 
-// One scripted input event of an input.json.
-struct input_event
+// The input events of an input.json.
+
+enum class event_kind
 {
-	std::string type;
-	std::string key;
-	double x = 0;
-	double y = 0;
+	wait,
+	mouse_move,
+	mouse_down,
+	mouse_up,
+	key_down,
+	key_up,
+	text_input,
+	unused,   // kinds the player cannot take (clipboard, text editing commands)
 };
 
-std::string json_string_after(const std::string& object, const char* name)
+struct input_event
 {
-	const size_t at = object.find(std::string("\"") + name + "\"");
-	if (at == std::string::npos)
-		return "";
-	const size_t open = object.find('"', object.find(':', at) + 1);
-	const size_t close = open == std::string::npos ? open : object.find('"', open + 1);
-	return close == std::string::npos ? "" : object.substr(open + 1, close - open - 1);
+	event_kind kind = event_kind::unused;
+	bool has_pos = false;
+	int x = 0;
+	int y = 0;
+	int key = 0;         // the player's key code (0: a key it has none for)
+	uint32_t text = 0;   // the character typed (text input)
+};
+
+// The first code point of UTF-8 text (0 when there is none).
+uint32_t first_code_point(const std::string& text)
+{
+	if (text.empty())
+		return 0;
+	const unsigned char lead = static_cast<unsigned char>(text[0]);
+	const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+	if (extra < 0 || text.size() < size_t(extra) + 1)
+		return 0;
+	uint32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+	for (int i = 1; i <= extra; ++i)
+		c = (c << 6) | (static_cast<unsigned char>(text[size_t(i)]) & 0x3F);
+	return c;
 }
 
-// The flat objects of the array, with the fields the runner uses.
-std::vector<input_event> parse_input(const std::string& json)
+// The player's key code of a key that types character c on a US keyboard
+// (shifted characters give their key's code).
+int key_code_of_character(uint32_t c)
 {
-	std::vector<input_event> events;
-	size_t at = 0;
-	while ((at = json.find('{', at)) != std::string::npos)
-	{
-		const size_t end = json.find('}', at);
-		if (end == std::string::npos)
-			break;
-		const std::string object = json.substr(at, end - at + 1);
-		input_event ev;
-		ev.type = json_string_after(object, "type");
-		ev.key = json_string_after(object, "key");
-		const size_t pos = object.find("\"pos\"");
-		if (pos != std::string::npos)
-		{
-			const size_t bracket = object.find('[', pos);
-			if (bracket != std::string::npos)
-				std::sscanf(object.c_str() + bracket + 1, "%lf , %lf", &ev.x, &ev.y);
-		}
-		events.push_back(ev);
-		at = end + 1;
-	}
-	return events;
+	if (c >= 'a' && c <= 'z')
+		return int(c - 'a' + 'A');
+	if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+		return int(c);
+	static const std::map<uint32_t, int> keys = {
+		{' ', 32},  {';', 186}, {':', 186}, {'=', 187}, {'+', 187}, {',', 188}, {'<', 188}, {'-', 189},
+		{'_', 189}, {'.', 190}, {'>', 190}, {'/', 191}, {'?', 191}, {'`', 192}, {'~', 192}, {'[', 219},
+		{'{', 219}, {'\\', 220}, {'|', 220}, {']', 221}, {'}', 221}, {'\'', 222}, {'"', 222}, {')', '0'},
+		{'!', '1'}, {'@', '2'}, {'#', '3'}, {'$', '4'}, {'%', '5'}, {'^', '6'}, {'&', '7'}, {'*', '8'},
+		{'(', '9'},
+	};
+	const auto it = keys.find(c);
+	return it == keys.end() ? 0 : it->second;
 }
 
-// The player's key code of a key name of input.json (0: unknown).
+// The player's key code of a named key (0: unknown).
 int key_code(const std::string& name)
 {
 	static const std::map<std::string, int> names = {
-		{"Backspace", 8}, {"Tab", 9},    {"Enter", 13},    {"Return", 13}, {"Shift", 16},  {"Control", 17},
-		{"Alt", 18},      {"Escape", 27}, {"Space", 32},   {"PageUp", 33}, {"PageDown", 34}, {"End", 35},
-		{"Home", 36},     {"Left", 37},   {"ArrowLeft", 37}, {"Up", 38},   {"ArrowUp", 38},  {"Right", 39},
-		{"ArrowRight", 39}, {"Down", 40}, {"ArrowDown", 40}, {"Insert", 45}, {"Delete", 46},
+		{"Backspace", 8},  {"Tab", 9},         {"Enter", 13},       {"Return", 13},      {"Shift", 16},
+		{"LeftShift", 16}, {"RightShift", 16}, {"Control", 17},     {"LeftControl", 17}, {"RightControl", 17},
+		{"Alt", 18},       {"LeftAlt", 18},    {"RightAlt", 18},    {"Pause", 19},       {"CapsLock", 20},
+		{"Escape", 27},    {"Space", 32},      {"PageUp", 33},      {"PageDown", 34},    {"End", 35},
+		{"Home", 36},      {"Left", 37},       {"ArrowLeft", 37},   {"Up", 38},          {"ArrowUp", 38},
+		{"Right", 39},     {"ArrowRight", 39}, {"Down", 40},        {"ArrowDown", 40},   {"Insert", 45},
+		{"Delete", 46},
 	};
 	const auto it = names.find(name);
 	if (it != names.end())
 		return it->second;
 	if (name.size() == 1)
-		return std::toupper(static_cast<unsigned char>(name[0]));
+		return key_code_of_character(static_cast<unsigned char>(name[0]));
 	return 0;
+}
+
+std::string string_member(const nlohmann::json& object, const char* name)
+{
+	const auto it = object.find(name);
+	return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The events of an input.json (an array of objects); false with a reason for
+// text that is no such array.
+bool parse_input(const std::string& text, std::vector<input_event>* events, std::string* error)
+{
+	const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+	if (document.is_discarded() || !document.is_array())
+	{
+		*error = "input.json is not a JSON array";
+		return false;
+	}
+	for (const nlohmann::json& item : document)
+	{
+		if (!item.is_object())
+		{
+			*error = "input.json holds an event that is not an object";
+			return false;
+		}
+		input_event ev;
+		const std::string type = string_member(item, "type");
+		static const std::map<std::string, event_kind> kinds = {
+			{"Wait", event_kind::wait},          {"MouseMove", event_kind::mouse_move}, {"MouseDown", event_kind::mouse_down},
+			{"MouseUp", event_kind::mouse_up},   {"KeyDown", event_kind::key_down},     {"KeyUp", event_kind::key_up},
+			{"TextInput", event_kind::text_input},
+		};
+		const auto kind = kinds.find(type);
+		ev.kind = kind == kinds.end() ? event_kind::unused : kind->second;
+		const auto pos = item.find("pos");
+		if (pos != item.end() && pos->is_array() && pos->size() == 2 && (*pos)[0].is_number() && (*pos)[1].is_number())
+		{
+			ev.has_pos = true;
+			ev.x = int((*pos)[0].get<double>());
+			ev.y = int((*pos)[1].get<double>());
+		}
+		// Only the left button exists for the player's mouse.
+		if ((ev.kind == event_kind::mouse_down || ev.kind == event_kind::mouse_up) && item.contains("btn") &&
+		    string_member(item, "btn") != "Left")
+			ev.kind = event_kind::unused;
+		const auto key = item.find("key");
+		if (key != item.end())
+		{
+			if (key->is_string())
+				ev.key = key_code(key->get<std::string>());
+			else if (key->is_object())
+				ev.key = key_code_of_character(first_code_point(string_member(*key, "Char")));
+		}
+		ev.text = first_code_point(string_member(item, "codepoint"));
+		events->push_back(ev);
+	}
+	return true;
 }
 
 // The child's side: one movie.
@@ -202,11 +312,6 @@ void collect_trace(bool is_error, const char* text)
 	if (!is_error)
 		s_trace += text;
 }
-
-struct stdio_file
-{
-	FILE* f;
-};
 
 flash::fl_file* open_in_movie_dir(const char* path)
 {
@@ -252,6 +357,13 @@ public:
 		}
 	}
 
+	// A press or release at another place moves the pointer there first.
+	void move_if_elsewhere(flash::root* r, const input_event& ev)
+	{
+		if (ev.has_pos && (ev.x != m_x || ev.y != m_y))
+			move(r, ev.x, ev.y);
+	}
+
 	void down(flash::root* r)
 	{
 		m_buttons = 1;
@@ -289,14 +401,77 @@ private:
 	flash::smart_ptr<flash::character> m_pressed;
 };
 
-// Runs one movie; answers whether its trace equals output.txt.
-bool run_movie(const std::string& dir, bool verbose, bool trace)
+void deliver(flash::player* p, flash::root* r, mouse_feeder* mouse, const input_event& ev)
 {
+	flash::smart_ptr<flash::root> hold(r);
+	switch (ev.kind)
+	{
+	case event_kind::mouse_move:
+		if (ev.has_pos)
+			mouse->move(r, ev.x, ev.y);
+		break;
+	case event_kind::mouse_down:
+		mouse->move_if_elsewhere(r, ev);
+		mouse->down(r);
+		break;
+	case event_kind::mouse_up:
+		mouse->move_if_elsewhere(r, ev);
+		mouse->up(r);
+		break;
+	case event_kind::key_down:
+	case event_kind::key_up:
+		if (ev.key)
+			p->notify_key_event(ev.key, ev.kind == event_kind::key_down);
+		break;
+	case event_kind::text_input:
+		// A typed character reaches the key-press listeners (buttons' key
+		// conditions); control characters come with their key's own press.
+		if (ev.text >= 32 && ev.text < 256 && ev.text != 127)
+			r->get_keypress_listeners().notify(flash::event_id(flash::event_id::KEY_PRESS, uint8_t(ev.text)));
+		break;
+	case event_kind::wait:
+	case event_kind::unused:
+		break;
+	}
+}
+
+std::string shown(const std::string& line)
+{
+	return line.size() <= MAX_SHOWN_LINE ? line : line.substr(0, MAX_SHOWN_LINE) + "...";
+}
+
+// "line N", the expected and the actual line: the first place two traces part.
+std::string first_difference(const std::string& expected, const std::string& actual)
+{
+	std::istringstream want(expected), got(actual);
+	std::string a, b;
+	for (int line = 1;; ++line)
+	{
+		const bool more_a = bool(std::getline(want, a));
+		const bool more_b = bool(std::getline(got, b));
+		if (!more_a && !more_b)
+			return "";
+		if (!more_a || !more_b || a != b)
+			return "line " + std::to_string(line) + "\n  expected: " + (more_a ? shown(a) : "(end)") +
+			       "\n  got:      " + (more_b ? shown(b) : "(end)");
+	}
+}
+
+// Runs one movie; answers whether its trace equals output.txt, and where not,
+// the first differing line.
+child_verdicts::answer run_movie(const std::string& dir, bool trace)
+{
+	child_verdicts::answer a;
 	s_movie_dir = dir;
 	const int frames = frame_count(read_text(dir + "/test.toml"));
 	std::vector<input_event> events;
-	if (is_file(dir + "/input.json"))
-		events = parse_input(read_text(dir + "/input.json"));
+	std::string error;
+	if (is_file(dir + "/input.json") && !parse_input(read_text(dir + "/input.json"), &events, &error))
+	{
+		a.unjudged = true;
+		a.text = error;
+		return a;
+	}
 
 	flash::standard_method_map_init();
 	flash::register_log_callback(collect_trace);
@@ -316,18 +491,8 @@ bool run_movie(const std::string& dir, bool verbose, bool trace)
 				r = current;
 			// Input follows the frame, up to the next wait (the reference feeds
 			// it so).
-			while (next_event < events.size() && events[next_event].type != "Wait")
-			{
-				const input_event& ev = events[next_event++];
-				if (ev.type == "MouseMove")
-					mouse.move(r.get_ptr(), int(ev.x), int(ev.y));
-				else if (ev.type == "MouseDown")
-					mouse.down(r.get_ptr());
-				else if (ev.type == "MouseUp")
-					mouse.up(r.get_ptr());
-				else if (ev.type == "KeyDown" || ev.type == "KeyUp")
-					p->notify_key_event(key_code(ev.key), ev.type == "KeyDown");
-			}
+			while (next_event < events.size() && events[next_event].kind != event_kind::wait)
+				deliver(p.get_ptr(), r.get_ptr(), &mouse, events[next_event++]);
 			if (next_event < events.size())
 				++next_event;
 		}
@@ -346,89 +511,12 @@ bool run_movie(const std::string& dir, bool verbose, bool trace)
 		while (!text->empty() && text->back() == '\n')
 			text->pop_back();
 	}
-	const bool pass = expected == actual;
+	a.pass = expected == actual;
 	if (trace)
 		std::printf("%s\n", actual.c_str());
-	if (!pass && verbose)
-	{
-		std::istringstream want(expected), got(actual);
-		std::string a, b;
-		for (int line = 1;; ++line)
-		{
-			const bool more_a = bool(std::getline(want, a));
-			const bool more_b = bool(std::getline(got, b));
-			if (!more_a && !more_b)
-				break;
-			if (!more_a || !more_b || a != b)
-			{
-				std::fprintf(stderr, "%s: line %d\n  expected: %s\n  got:      %s\n", dir.c_str(), line,
-				             more_a ? a.c_str() : "(end)", more_b ? b.c_str() : "(end)");
-				break;
-			}
-		}
-	}
-	return pass;
-}
-
-// The parent's side: children, results, the list.
-
-struct result
-{
-	bool pass = false;
-	std::string why;   // for failures that are not plain output differences
-};
-
-result outcome(int status)
-{
-	result r;
-	if (WIFEXITED(status))
-	{
-		r.pass = WEXITSTATUS(status) == EXIT_PASS;
-		if (WEXITSTATUS(status) != EXIT_PASS && WEXITSTATUS(status) != EXIT_FAIL)
-			r.why = "exit status " + std::to_string(WEXITSTATUS(status));
-	}
-	else if (WIFSIGNALED(status))
-		r.why = WTERMSIG(status) == SIGALRM ? "time limit" : std::string("signal ") + strsignal(WTERMSIG(status));
-	return r;
-}
-
-std::map<std::string, result> run_all(const options& opt, const std::vector<std::string>& movies)
-{
-	std::map<std::string, result> results;
-	std::map<pid_t, std::string> running;
-	size_t next = 0;
-	std::fflush(nullptr);
-	while (next < movies.size() || !running.empty())
-	{
-		while (next < movies.size() && int(running.size()) < opt.jobs)
-		{
-			const std::string name = movies[next++];
-			const pid_t pid = fork();
-			if (pid == 0)
-			{
-				alarm(TIME_LIMIT_SECONDS);
-				const bool pass = run_movie(opt.dir + "/" + name, opt.verbose, opt.trace);
-				std::fflush(nullptr);
-				std::exit(pass ? EXIT_PASS : EXIT_FAIL);
-			}
-			if (pid < 0)
-			{
-				results[name].why = "could not start";
-				continue;
-			}
-			running[pid] = name;
-		}
-		int status = 0;
-		const pid_t pid = waitpid(-1, &status, 0);
-		if (pid <= 0)
-			break;
-		const auto it = running.find(pid);
-		if (it == running.end())
-			continue;
-		results[it->second] = outcome(status);
-		running.erase(it);
-	}
-	return results;
+	if (!a.pass)
+		a.text = first_difference(expected, actual);
+	return a;
 }
 
 // "NAME reason" lines; "#" starts a comment.
@@ -453,7 +541,8 @@ std::map<std::string, std::string> read_expected_failures(const std::string& pat
 
 int usage()
 {
-	std::fprintf(stderr, "usage: swf_conformance DIR [--report] [--jobs N] [--verbose] [--trace] [--only NAME]\n");
+	std::fprintf(stderr,
+	             "usage: swf_conformance DIR [--report] [--why] [--jobs N] [--verbose] [--trace] [--only NAME]\n");
 	return 2;
 }
 
@@ -471,6 +560,8 @@ int main(int argc, char** argv)
 			opt.verbose = true;
 		else if (arg == "--trace")
 			opt.trace = true;
+		else if (arg == "--why")
+			opt.why = true;
 		else if (arg == "--jobs" && i + 1 < argc)
 			opt.jobs = std::atoi(argv[++i]);
 		else if (arg == "--only" && i + 1 < argc)
@@ -492,63 +583,99 @@ int main(int argc, char** argv)
 	if (opt.jobs < 1)
 		opt.jobs = 1;
 
-	std::vector<std::string> movies;
-	find_movies(opt.dir, "", &movies);
+	bool listed = false;
+	const std::map<std::string, std::string> expected = read_expected_failures(SWF_CONFORMANCE_FAILURES, &listed);
+	if (!listed && !opt.report)
+	{
+		std::fprintf(stderr, "swf_conformance: expected-failure list %s cannot be read\n", SWF_CONFORMANCE_FAILURES);
+		return 2;
+	}
+
+	std::vector<movie> movies;
+	if (is_file(opt.dir + "/test.swf"))
+		movies.push_back(movie{single_movie_name(opt.dir, expected), opt.dir});
+	else
+	{
+		std::vector<std::string> names;
+		find_movies(opt.dir, "", &names);
+		for (const std::string& name : names)
+			movies.push_back(movie{name, opt.dir + "/" + name});
+	}
 	if (!opt.only.empty())
-		movies.erase(std::remove_if(movies.begin(), movies.end(), [&](const std::string& m) { return m != opt.only; }),
+		movies.erase(std::remove_if(movies.begin(), movies.end(), [&](const movie& m) { return m.name != opt.only; }),
 		             movies.end());
 	if (movies.empty())
 	{
-		std::fprintf(stderr, "swf_conformance: no movie (test.swf) below %s\n", opt.dir.c_str());
+		std::fprintf(stderr, "swf_conformance: no movie (test.swf) in or below %s\n", opt.dir.c_str());
 		return 2;
 	}
 
 	const auto start = std::chrono::steady_clock::now();
-	const std::map<std::string, result> results = run_all(opt, movies);
+	const std::vector<child_verdicts::ending> endings = child_verdicts::run(
+		int(movies.size()), opt.jobs, TIME_LIMIT_SECONDS,
+		[&](int index) { return run_movie(movies[size_t(index)].path, opt.trace); });
 	const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+	// By name, so that reports come out in the order of the names.
+	std::map<std::string, const child_verdicts::ending*> results;
+	for (size_t i = 0; i < movies.size(); ++i)
+		results[movies[i].name] = &endings[i];
 	int passed = 0;
 	for (const auto& r : results)
-		passed += r.second.pass;
+		passed += r.second->has_verdict && r.second->pass;
+
+	if (opt.verbose)
+		for (const auto& r : results)
+			if (r.second->has_verdict && !r.second->pass)
+				std::fprintf(stderr, "%s: %s\n", r.first.c_str(), r.second->text.c_str());
+	if (opt.why)
+		for (const auto& r : results)
+		{
+			const auto entry = expected.find(r.first);
+			if (entry == expected.end())
+				continue;
+			const child_verdicts::ending& e = *r.second;
+			const std::string what =
+				!e.has_verdict ? "no verdict: " + e.why : e.pass ? std::string("passes") : e.text;
+			std::printf("%s: %s\n  listed:   %s\n", r.first.c_str(), what.c_str(), entry->second.c_str());
+		}
 
 	if (opt.report)
 	{
 		for (const auto& r : results)
-			std::printf("%s %s%s%s\n", r.second.pass ? "pass" : "fail", r.first.c_str(), r.second.why.empty() ? "" : " # ",
-			            r.second.why.c_str());
+		{
+			const bool pass = r.second->has_verdict && r.second->pass;
+			std::printf("%s %s%s%s\n", pass ? "pass" : "fail", r.first.c_str(), r.second->why.empty() ? "" : " # ",
+			            r.second->why.c_str());
+		}
 		std::printf("swf_conformance: %d movies, %d passed, %d failed (%.1f s)\n", int(results.size()), passed,
 		            int(results.size()) - passed, seconds);
 		return 0;
 	}
 
-	bool listed = false;
-	const std::map<std::string, std::string> expected = read_expected_failures(SWF_CONFORMANCE_FAILURES, &listed);
-	if (!listed)
-	{
-		std::fprintf(stderr, "swf_conformance: expected-failure list %s cannot be read\n", SWF_CONFORMANCE_FAILURES);
-		return 2;
-	}
 	int expected_failures = 0;
 	int unexpected = 0;
 	for (const auto& r : results)
 	{
+		const child_verdicts::ending& e = *r.second;
 		const bool listed_movie = expected.count(r.first) > 0;
-		// A crash, hang or leak is never expected.
-		if (!r.second.why.empty())
+		// A crash, a hang, a sanitizer report or any ending without a verdict is
+		// never expected.
+		if (!e.has_verdict)
 		{
-			std::printf("unexpected fail %s: %s\n", r.first.c_str(), r.second.why.c_str());
+			std::printf("unexpected fail %s: %s\n", r.first.c_str(), e.why.c_str());
 			++unexpected;
 		}
-		else if (r.second.pass && listed_movie)
+		else if (e.pass && listed_movie)
 		{
 			std::printf("unexpected pass %s (listed: %s)\n", r.first.c_str(), expected.at(r.first).c_str());
 			++unexpected;
 		}
-		else if (!r.second.pass && !listed_movie)
+		else if (!e.pass && !listed_movie)
 		{
 			std::printf("unexpected fail %s\n", r.first.c_str());
 			++unexpected;
 		}
-		else if (!r.second.pass)
+		else if (!e.pass)
 			++expected_failures;
 	}
 	std::printf("swf_conformance: %d passed, %d failed as expected, %d unexpected (%.1f s)\n", passed,
