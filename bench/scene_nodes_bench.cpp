@@ -1,6 +1,8 @@
-// The terrain node on a 257 x 257 height map (patch size 17): the per-frame
+// Scene-node kinds with work of their own per frame. The terrain node on a
+// 257 x 257 height map (patch size 17): the per-frame
 // level-of-detail choice and index build as the camera moves past the deltas,
-// with the draw calls and indices of a frame as counters.
+// with the draw calls and indices of a frame as counters. The octree of a
+// static mesh's triangles against a linear scan of every triangle.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -111,5 +113,96 @@ void TerrainFrame(benchmark::State& state)
 	state.counters["patches"] = 16 * 16;
 }
 BENCHMARK(TerrainFrame);
+
+} // namespace
+
+#include "scene/CGeometryCreator.h"
+#include "scene/CMeshBuffer.h"
+#include "scene/IMesh.h"
+#include "scene/OctTree.h"
+
+namespace
+{
+
+// A hilly grid of 200 x 200 quads (80000 triangles) seen by a camera at one
+// corner looking across it, so that a part of the grid is in view.
+struct OctTreeScene
+{
+	OctTreeScene()
+		: Driver(video::createNullDriver(nullptr, core::dimension2d<int>(800, 480))),
+		  Smgr(new scene::CSceneManager(Driver, nullptr, nullptr))
+	{
+		scene::IMesh* mesh = scene::CGeometryCreator::createHillPlaneMesh(
+			core::dimension2d<float>(10, 10), core::dimension2d<unsigned>(200, 200), nullptr, 40.0f,
+			core::dimension2d<float>(3, 3), core::dimension2d<float>(1, 1));
+		const scene::SMeshBuffer* buffer = static_cast<const scene::SMeshBuffer*>(mesh->getMeshBuffer(0));
+		Chunks.push_back(engine::OctTree<video::S3DVertex>::SMeshChunk());
+		Chunks[0].Vertices = buffer->Vertices;
+		Chunks[0].Indices = buffer->Indices;
+		mesh->drop();
+		scene::ICameraSceneNode* camera =
+			Smgr->addCameraSceneNode(nullptr, core::vector3df(-900, 150, -900), core::vector3df(0, 0, 0));
+		camera->setFarValue(1200.0f);
+		Smgr->drawAll();
+		Frustum = *camera->getViewFrustum();
+		Output = new unsigned short[Chunks[0].Indices.size()];
+	}
+	~OctTreeScene()
+	{
+		delete[] Output;
+		Smgr->drop();
+		Driver->drop();
+	}
+	video::IVideoDriver* Driver;
+	scene::CSceneManager* Smgr;
+	core::array<engine::OctTree<video::S3DVertex>::SMeshChunk> Chunks;
+	scene::SViewFrustum Frustum;
+	unsigned short* Output;
+};
+
+// The octree's visible-index collection.
+void OctTreeQuery(benchmark::State& state)
+{
+	OctTreeScene scene;
+	engine::OctTree<video::S3DVertex> tree(scene.Chunks, int(state.range(0)));
+	for (auto _ : state)
+	{
+		tree.calculatePolys(scene.Frustum);
+		benchmark::DoNotOptimize(tree.getIndexData()[0].CurrentSize);
+	}
+	state.counters["indices"] = tree.getIndexData()[0].CurrentSize;
+	state.counters["nodes"] = tree.getNodeCount();
+}
+BENCHMARK(OctTreeQuery)->Arg(128)->Arg(512)->Arg(2048);
+
+// The same answer by testing every triangle's corners against the planes.
+void LinearTriangleScan(benchmark::State& state)
+{
+	OctTreeScene scene;
+	const auto& chunk = scene.Chunks[0];
+	int count = 0;
+	for (auto _ : state)
+	{
+		count = 0;
+		for (unsigned t = 0; t + 2 < chunk.Indices.size(); t += 3)
+		{
+			bool outside = false;
+			for (unsigned p = 0; p < scene::SViewFrustum::VF_PLANE_COUNT && !outside; ++p)
+			{
+				outside = true;
+				for (unsigned k = 0; k < 3 && outside; ++k)
+					outside = scene.Frustum.planes[p].getDistanceTo(chunk.Vertices[chunk.Indices[t + k]].Pos) > 1e-6f;
+			}
+			if (outside)
+				continue;
+			scene.Output[count++] = chunk.Indices[t];
+			scene.Output[count++] = chunk.Indices[t + 1];
+			scene.Output[count++] = chunk.Indices[t + 2];
+		}
+		benchmark::DoNotOptimize(count);
+	}
+	state.counters["indices"] = count;
+}
+BENCHMARK(LinearTriangleScan);
 
 } // namespace

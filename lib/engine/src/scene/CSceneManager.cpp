@@ -25,6 +25,7 @@
 #include "scene/CLightSceneNode.h"
 #include "scene/CMeshCache.h"
 #include "scene/CMeshSceneNode.h"
+#include "scene/COctTreeSceneNode.h"
 #include "scene/CSceneNodeAnimatorDelete.h"
 #include "scene/CSceneNodeAnimatorFlyCircle.h"
 #include "scene/CSceneNodeAnimatorFlyStraight.h"
@@ -343,8 +344,12 @@ ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh* mesh, ISceneNode* 
 ISceneNode* CSceneManager::addOctTreeSceneNode(IMesh* mesh, ISceneNode* parent, int id, int minimalPolysPerNode,
                                                bool alsoAddIfMeshPointerZero)
 {
-	// PENDING(scene): the octree node.
-	return nullptr;
+	if (!mesh && !alsoAddIfMeshPointerZero)
+		return nullptr;
+	COctTreeSceneNode* node = attach(new COctTreeSceneNode(id, minimalPolysPerNode), parent);
+	if (mesh)
+		node->createTree(mesh);
+	return node;
 }
 
 ICameraSceneNode* CSceneManager::addCameraSceneNode(ISceneNode* parent, const core::vector3df& position,
