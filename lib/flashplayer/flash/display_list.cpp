@@ -296,7 +296,11 @@ bool display_list::advance(float delta_time)
 
 void display_list::display()
 {
-	int mask_clip_depth = -1;
+	// Masks nest: each open mask ends before the first child above its clip depth,
+	// innermost first, and whatever is open after the last child ends with the list.
+	const int max_open = 32;
+	int open_clip_depths[max_open];
+	int open = 0;
 	for (int i = 0; i < m_display_object_array.size(); ++i)
 	{
 		smart_ptr<character> ch(get_character(i));
@@ -305,19 +309,25 @@ void display_list::display()
 		const cxform& cx = ch->get_cxform();
 		if (!std::isnormal(cx.m_[3][0]) && !std::isnormal(cx.m_[3][1]))
 			continue;
-		if (mask_clip_depth >= 0 && ch->get_depth() > mask_clip_depth)
+		while (open > 0 && ch->get_depth() > open_clip_depths[open - 1])
 		{
 			render::disable_mask();
-			mask_clip_depth = -1;
+			--open;
 		}
 		if (ch->get_clip_depth() > 0)
 		{
+			// Beyond the deepest nesting kept, the innermost mask gives way.
+			if (open == max_open)
+			{
+				render::disable_mask();
+				--open;
+			}
 			if (s_render_handler)
 				s_render_handler->begin_submit_mask();
 			ch->display();
 			if (s_render_handler)
 				s_render_handler->end_submit_mask();
-			mask_clip_depth = ch->get_clip_depth();
+			open_clip_depths[open++] = ch->get_clip_depth();
 		}
 		else
 			ch->display();
@@ -325,8 +335,11 @@ void display_list::display()
 		if (i >= m_display_object_array.size())
 			break;
 	}
-	if (mask_clip_depth >= 0)
+	while (open > 0)
+	{
 		render::disable_mask();
+		--open;
+	}
 }
 
 void display_list::add_children(array<as_object*>* work) const

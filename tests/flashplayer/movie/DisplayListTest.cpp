@@ -195,6 +195,32 @@ TEST_F(DisplayList, AMaskCoversTheDepthsUpToItsClipDepth)
 	EXPECT_EQ(handler.log, calls);
 }
 
+TEST_F(DisplayList, NestedMasksEndInnermostFirstEachAboveItsOwnClipDepth)
+{
+	// Mask calls and drawing in one log.
+	struct SharedLog : RecordingHandler
+	{
+		explicit SharedLog(std::vector<std::string>* out) : out(out) {}
+		void begin_submit_mask() override { out->push_back("mask"); }
+		void end_submit_mask() override { out->push_back("end mask"); }
+		void disable_mask() override { out->push_back("disable mask"); }
+		std::vector<std::string>* out;
+	} handler(&m_log);
+	flash::s_render_handler = &handler;
+	add(probe("outer"), 1, false, 10);
+	add(probe("inner"), 2, false, 5);
+	add(probe("both"), 3);
+	add(probe("outer only"), 6);
+	add(probe("none"), 11);
+	m_log.clear();
+	m_list.display();
+	flash::s_render_handler = nullptr;
+	const std::vector<std::string> expected = {"mask",       "draw outer",      "end mask",   "mask",
+	                                           "draw inner", "end mask",        "draw both",  "disable mask",
+	                                           "draw outer only", "disable mask", "draw none"};
+	EXPECT_EQ(m_log, expected);
+}
+
 TEST_F(DisplayList, SwappingAndChangingDepths)
 {
 	Probe* a = probe("a");

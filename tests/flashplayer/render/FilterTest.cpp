@@ -140,7 +140,12 @@ protected:
 		return std::vector<uint8_t>(p.m_dst.m_data, p.m_dst.m_data + W * H);
 	}
 
-	std::vector<uint8_t> python(float bx, float by)
+	struct Sizes
+	{
+		float x, y;
+	};
+	// The Python blur of the source for each pair of sizes, from one run.
+	std::vector<std::vector<uint8_t>> python(const std::vector<Sizes>& sizes)
 	{
 		std::string hex;
 		char two[3];
@@ -153,9 +158,11 @@ protected:
 		FILE* f = std::fopen(input.c_str(), "w");
 		std::fputs(hex.c_str(), f);
 		std::fclose(f);
-		const std::string command = "python3 " VYRE_SOURCE_DIR "/tests/flashplayer/render/gaussian_blur.py " +
-		                            std::to_string(W) + " " + std::to_string(H) + " " + std::to_string(bx) + " " +
-		                            std::to_string(by) + " < " + input;
+		std::string command = "python3 " VYRE_SOURCE_DIR "/tests/flashplayer/render/gaussian_blur.py " +
+		                      std::to_string(W) + " " + std::to_string(H);
+		for (const Sizes& s : sizes)
+			command += " " + std::to_string(s.x) + " " + std::to_string(s.y);
+		command += " < " + input;
 		FILE* out = popen(command.c_str(), "r");
 		std::string text;
 		char buf[4096];
@@ -165,10 +172,22 @@ protected:
 		if (out)
 			pclose(out);
 		std::remove(input.c_str());
-		std::vector<uint8_t> result;
-		for (size_t i = 0; i + 1 < text.size() && text[i] != '\n'; i += 2)
-			result.push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
-		return result;
+		std::vector<std::vector<uint8_t>> results(1);
+		for (size_t i = 0; i < text.size();)
+		{
+			if (text[i] == '\n')
+			{
+				results.emplace_back();
+				++i;
+				continue;
+			}
+			if (i + 1 >= text.size())
+				break;
+			results.back().push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
+			i += 2;
+		}
+		results.pop_back();   // after the last line
+		return results;
 	}
 
 	std::vector<uint8_t> src;
@@ -177,15 +196,15 @@ protected:
 
 TEST_F(BlurTest, AgreesWithAnIndependentGaussianWithinOneLevel)
 {
-	struct Case
+	const std::vector<Sizes> cases = {{4.0f, 4.0f}, {2.0f, 0.0f}, {0.0f, 6.5f}, {9.0f, 3.0f}};
+	const std::vector<std::vector<uint8_t>> reference = python(cases);
+	ASSERT_EQ(reference.size(), cases.size()) << "python3 did not answer";
+	for (size_t k = 0; k < cases.size(); ++k)
 	{
-		float x, y;
-	};
-	for (const Case& c : {Case{4.0f, 4.0f}, Case{2.0f, 0.0f}, Case{0.0f, 6.5f}, Case{9.0f, 3.0f}})
-	{
+		const Sizes& c = cases[k];
 		const std::vector<uint8_t> ours = blur(c.x, c.y);
-		const std::vector<uint8_t> theirs = python(c.x, c.y);
-		ASSERT_EQ(theirs.size(), ours.size()) << "python3 did not answer";
+		const std::vector<uint8_t>& theirs = reference[k];
+		ASSERT_EQ(theirs.size(), ours.size());
 		int worst = 0;
 		for (size_t i = 0; i < ours.size(); ++i)
 			worst = std::max(worst, std::abs(int(ours[i]) - int(theirs[i])));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An independent Gaussian blur of a one-byte raster, for the filter tests:
-    gaussian_blur.py WIDTH HEIGHT BLUR_X BLUR_Y   (pixels as hex on stdin, row by row)
-prints the blurred pixels as hex. Horizontal pass, then vertical; radius r =
+    gaussian_blur.py WIDTH HEIGHT BLUR_X BLUR_Y [BLUR_X BLUR_Y ...]   (pixels as hex on stdin)
+prints the blurred pixels as hex, one line per pair of blur sizes. Horizontal pass, then vertical; radius r =
 int(blur), sigma = r / 2, weights normalised over -r..r, weights beyond the edge
 dropped (edges fade), sums truncated to a byte."""
 import math
@@ -27,17 +27,22 @@ def blur_line(line, r):
     return out
 
 
-def main():
-    w, h = int(sys.argv[1]), int(sys.argv[2])
-    bx, by = float(sys.argv[3]), float(sys.argv[4])
-    data = bytes.fromhex(sys.stdin.read().strip())
+def blur(data, w, h, bx, by):
     rows = [list(data[y * w:(y + 1) * w]) for y in range(h)]
     if bx > 0:
         rows = [blur_line(row, min(127, int(bx))) for row in rows]
     if by > 0:
         cols = [blur_line([rows[y][x] for y in range(h)], min(127, int(by))) for x in range(w)]
         rows = [[cols[x][y] for x in range(w)] for y in range(h)]
-    print(bytes(v for row in rows for v in row).hex())
+    return bytes(v for row in rows for v in row).hex()
+
+
+def main():
+    w, h = int(sys.argv[1]), int(sys.argv[2])
+    data = bytes.fromhex(sys.stdin.read().strip())
+    sizes = [float(v) for v in sys.argv[3:]]
+    for bx, by in zip(sizes[0::2], sizes[1::2]):
+        print(blur(data, w, h, bx, by))
 
 
 if __name__ == '__main__':
