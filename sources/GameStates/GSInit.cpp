@@ -11,15 +11,22 @@
 #include "Device.h"
 #include "io/IFileSystem.h"
 
+#include <osp/Io.h>
 #include <osp/Log.h>
+
+#include <string>
 
 void GSInit::OnEnter(IGame* game, unsigned now)
 {
     m_enterTime = now;
     if (engine::io::IFileSystem* fs = CEngine::s_device ? CEngine::s_device->getFileSystem() : nullptr) {
         for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            if (!fs->addZipFileArchive(archive, true, true))
-                __App_info("VYRE", __LINE__, "archive %s not mounted", archive);
+            if (!fs->addZipFileArchive(archive, true, true)) {
+                std::string why = osp::whyNotReadable(fs->getAbsolutePath(archive).c_str());
+                if (why.empty())
+                    why = "it cannot be opened";
+                __App_info("VYRE", __LINE__, "archive %s not mounted: %s", archive, why.c_str());
+            }
     }
     game->SendIGPInfo();
     GamePadManager::GetInstance();

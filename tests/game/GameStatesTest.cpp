@@ -222,6 +222,21 @@ protected:
     engine::video::IVideoDriver* engineDriver = nullptr;
 };
 
+TEST_F(GameStatesTest, AnArchiveThatIsNotMountedIsLoggedWithTheReason)
+{
+    fs::remove(fs::path(run->home()) / "data.bar");
+    fs::create_directories(fs::path(run->home()) / "data.bar");
+    fs::remove(fs::path(run->home()) / "vyre_strings.bar");
+    Start();
+    RunFrames(1);
+    std::vector<std::string> lines;
+    for (const std::string& line : run->logLines())
+        if (line.find("not mounted") != std::string::npos)
+            lines.push_back(line.substr(line.find(':') + 2));
+    EXPECT_EQ(lines, (std::vector<std::string>{"archive data.bar not mounted: it is a folder",
+                                               "archive vyre_strings.bar not mounted: there is no such file"}));
+}
+
 TEST_F(GameStatesTest, SplashImagesComeInOrderForFourHundredFiftyOneUpdates)
 {
     Start();

@@ -54,6 +54,33 @@ bool mapPlatformPath(const std::string& platformPath, std::string& hostPath, res
     return true;
 }
 
+std::string whyNotReadable(const std::string& platformPath)
+{
+    std::string hostPath;
+    result r = E_SUCCESS;
+    if (!mapPlatformPath(platformPath, hostPath, r))
+        return r == E_ILLEGAL_ACCESS ? "its path leaves the home folder" : "it is not an absolute path";
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return "there is no such file";
+        if (errno == ELOOP)
+            return "its symbolic links loop";
+        return std::strerror(errno);
+    }
+    if (S_ISDIR(st.st_mode))
+        return "it is a folder";
+    if (S_ISFIFO(st.st_mode))
+        return "it is a pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "it is a device";
+    if (!S_ISREG(st.st_mode))
+        return "it is not a regular file";
+    if (::access(hostPath.c_str(), R_OK) != 0)
+        return std::strerror(errno);
+    return {};
+}
+
 }  // namespace osp
 
 namespace Osp {

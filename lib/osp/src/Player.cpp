@@ -11,11 +11,7 @@
 #include "osp/Io.h"
 #include "osp/MediaClip.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 namespace Osp {
 namespace Media {
@@ -32,23 +28,13 @@ bool opened(PlayerState s)
            s == PLAYER_STATE_PAUSED || s == PLAYER_STATE_PLAYING;
 }
 
-// Whether a clip's path names a regular file; when not, one log line says why.
-bool isRegularFile(const std::string& name, const std::string& hostPath)
+// Whether a clip's path names a file that can be read; when not, one log line says why.
+bool isReadableFile(const std::string& name)
 {
-    struct stat st {};
-    const char* why = nullptr;
-    if (::stat(hostPath.c_str(), &st) != 0)
-        why = errno == ENOENT ? "there is no such file" : errno == ELOOP ? "its symbolic links loop" : nullptr;
-    else if (S_ISREG(st.st_mode))
+    const std::string why = osp::whyNotReadable(name);
+    if (why.empty())
         return true;
-    else if (S_ISDIR(st.st_mode))
-        why = "it is a folder";
-    else if (S_ISFIFO(st.st_mode))
-        why = "it is a pipe";
-    else
-        why = "it is not a regular file";
-    const std::string reason = why ? std::string(why) : std::strerror(errno);
-    osp::detail::hostLog().line("media player: cannot play " + name + ": " + reason);
+    osp::detail::hostLog().line("media player: cannot play " + name + ": " + why);
     return false;
 }
 
@@ -305,7 +291,7 @@ result Player::OpenFile(const Base::String& filePath, bool isAsync)
     result r = E_SUCCESS;
     if (!osp::mapPlatformPath(name, p.hostPath, r))
         return r;
-    if (!isRegularFile(name, p.hostPath))
+    if (!isReadableFile(name))
         return E_FILE_NOT_FOUND;
     if (!isAsync) {
         if (!p.open(name))

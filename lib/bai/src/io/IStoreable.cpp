@@ -10,8 +10,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -31,28 +29,6 @@ long long FileSize(const engine::core::stringc& path)
     if (!osp::mapPlatformPath(path.c_str(), host, r) || ::stat(host.c_str(), &st) != 0)
         return -1;
     return static_cast<long long>(st.st_size);
-}
-
-// Why a store that exists cannot be opened for reading; empty when it does not exist.
-std::string WhyUnreadable(const engine::core::stringc& path)
-{
-    std::string host;
-    result r = E_SUCCESS;
-    if (!osp::mapPlatformPath(path.c_str(), host, r))
-        return "its path is refused";
-    struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) {
-        if (errno == ENOENT)
-            return {};
-        return std::strerror(errno);
-    }
-    if (S_ISDIR(st.st_mode))
-        return "it is a folder";
-    if (S_ISFIFO(st.st_mode))
-        return "it is a pipe";
-    if (!S_ISREG(st.st_mode))
-        return "it is not a regular file";
-    return "it cannot be opened";
 }
 
 } // namespace
@@ -103,8 +79,10 @@ void IStoreable::Load()
     DeclareItems();
     const engine::core::stringc path = GetFilePath();
     Osp::Io::File file;
-    if (file.Construct(path.c_str(), "rb") != E_SUCCESS) {
-        const std::string why = WhyUnreadable(path);
+    const result opened = file.Construct(path.c_str(), "rb");
+    if (opened != E_SUCCESS) {
+        // A missing store is a first start, not damage.
+        const std::string why = opened == E_FILE_NOT_FOUND ? std::string() : osp::whyNotReadable(path.c_str());
         if (!why.empty())
             __App_info("VYRE", __LINE__, "%s is damaged: %s, so every field keeps its default", path.c_str(),
                        why.c_str());

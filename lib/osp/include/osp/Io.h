@@ -71,4 +71,8 @@ namespace osp {
 // Maps a platform path to a host path ("/Home/a" -> "<home>/a"); false (with the
 // platform's error in err) when the path is refused.
 bool mapPlatformPath(const std::string& platformPath, std::string& hostPath, result& err);
+// Why a platform path cannot be read as a regular file, as a clause for a log line
+// ("there is no such file", "it is a folder", "it is a pipe", "its symbolic links
+// loop", ...); empty when it can be opened for reading.
+std::string whyNotReadable(const std::string& platformPath);
 }  // namespace osp
