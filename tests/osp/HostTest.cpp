@@ -674,14 +674,16 @@ TEST_F(OspVyreHost, TheWindowHostRunsUnderXvfbAndEndsCleanly)
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     TempDir dir;
     const std::string home = dir / "home";
-    std::ofstream(dir / "quit.txt") << "1500 quit\n";
+    // The run ends after a count of presented frames, however slowly they come: the
+    // window host's clock is the wall's, so a timed quit could come before any frame.
     std::string out;
-    ASSERT_EQ(shell("DISPLAY=" + x.display() + " " + exe + " --verbose --home '" + home + "' --script '" +
-                        (dir / "quit.txt") + "' --screenshot '" + home + "/w.png'",
+    ASSERT_EQ(shell("DISPLAY=" + x.display() + " " + exe + " --verbose --frames 3 --home '" + home +
+                        "' --screenshot '" + home + "/w.png'",
                     &out),
               0)
         << out;
     EXPECT_NE(out.find("vyre: window host"), std::string::npos) << out;
+    EXPECT_NE(out.find("vyre: 3 frames in "), std::string::npos) << out;
     EXPECT_EQ(imageSize(home + "/w.png"), "800 480");
 }
 

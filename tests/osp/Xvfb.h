@@ -84,14 +84,16 @@ private:
             stop();
             return false;
         }
-        // Ready when its socket answers.
-        for (int tries = 0; tries < 500; ++tries) {
-            if (accepts(socketPath))
-                return true;
+        // Ready when its socket answers; however long a loaded machine takes, for as
+        // long as the server lives (a hung one is left to the test's own time limit).
+        while (!accepts(socketPath)) {
+            if (waitpid(m_pid, nullptr, WNOHANG) != 0) {
+                m_pid = -1;
+                return false;
+            }
             usleep(20000);
         }
-        stop();
-        return false;
+        return true;
     }
 
     static bool accepts(const std::string& path)
