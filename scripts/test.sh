@@ -41,9 +41,10 @@ export VYRE_CORPUS_DIR
 
 bash scripts/build.sh test
 echo "test tree built (${SECONDS}s)"
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error | tee "$log"
+# Each test executable runs in a few shards; each shard writes its results here.
+results=build-test/tests/results
+rm -rf "$results"
+ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error
 
 echo "tests run (${SECONDS}s)"
 if [ -n "$VYRE_CORPUS_DIR" ]; then
@@ -65,7 +66,12 @@ build/vyre --headless --frames 30 --home "$smoke" --screenshot "$smoke/shot.png"
   { echo "smoke run: no PNG frame written"; exit 1; }
 echo "smoke run: 30 headless frames, last frame in $smoke/shot.png (${SECONDS}s)"
 
-# One closing line (a failing step has already stopped the script).
-passed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$log" |
-  awk '{ p += $1 - $2 } END { print p + 0 }')
-echo "tests: $passed passed, 0 failed"
+# One closing line (a failing step has already stopped the script): the GoogleTest
+# tests counted from the shards' results, disabled and skipped ones apart.
+count() { cat "$results"/*.xml | sed -n "s/.*<testsuites tests=\"\([0-9]*\)\" failures=\"[0-9]*\" disabled=\"\([0-9]*\)\".*/\\$1/p" |
+  awk '{ n += $1 } END { print n + 0 }'; }
+total=$(count 1)
+disabled=$(count 2)
+skipped=$(cat "$results"/*.xml | grep -c 'result="skipped"' || true)
+shards=$(find "$results" -name '*.xml' | wc -l)
+echo "tests: $((total - disabled - skipped)) passed, $skipped skipped, 0 failed (GoogleTest, in $shards processes)"
