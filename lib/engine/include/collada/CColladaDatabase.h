@@ -18,12 +18,24 @@ namespace io
 {
 class IReadFile;
 } // namespace io
+namespace scene
+{
+class ICameraSceneNode;
+class ILightSceneNode;
+class ISceneNode;
+class ISceneNodeAnimator;
+} // namespace scene
 
 namespace collada
 {
 
 class CResFile;
 class CColladaFactory;
+class CImage;
+class CMaterial;
+class CRootSceneNode;
+class IColladaMesh;
+class IRootSceneNode;
 
 class CColladaDatabase
 {
@@ -41,7 +53,8 @@ public:
 
 	bool isValid() const { return File != nullptr; }
 	CResFile* getResFile() const { return File; }
-	CColladaFactory* getFactory() const { return Factory; }
+	//! The factory objects are made through (the default one when none was given).
+	CColladaFactory* getFactory() const;
 	//! The image the records live in; only meaningful while isValid().
 	const res::File& image() const;
 
@@ -118,6 +131,50 @@ public:
 
 	//! The textual value of a string link of this file, or null.
 	const char* str(const res::String& s) const;
+
+	// --- building (each answer carries one reference for the caller; null
+	// when the record is missing or nothing is built) ---------------------------
+
+	//! The whole scene under a new root, with its animator.
+	static scene::ISceneNode* constructScene(const char* name, CColladaFactory* factory = nullptr);
+	static scene::ISceneNode* constructScene(const char* name, bool withAnimator, CColladaFactory* factory);
+	static scene::ISceneNode* constructScene(io::IReadFile* file, bool withAnimator, CColladaFactory* factory);
+	static scene::ISceneNode* constructScene(io::IReadFile* file, bool withAnimator, bool inPlace,
+	                                         CColladaFactory* factory);
+	//! One node record and its subtree under a fresh root.
+	static scene::ISceneNode* constructNode(const char* name, const char* nodeId, CColladaFactory* factory = nullptr);
+	static scene::ISceneNode* constructNode(io::IReadFile* file, const char* nodeId, bool inPlace = false,
+	                                        CColladaFactory* factory = nullptr);
+
+	scene::ISceneNode* constructScene();
+	scene::ISceneNode* constructScene(bool withAnimator);
+	scene::ISceneNode* constructVisualScene(const SVisualScene* record, CRootSceneNode* root);
+	scene::ISceneNode* constructVisualScene(const char* id, CRootSceneNode* root);
+	scene::ISceneNode* constructNode(const SNode* record, CRootSceneNode* root);
+	//! Under a new root (the answer).
+	scene::ISceneNode* constructNode(const SNode* record);
+	scene::ISceneNode* constructNode(const char* id);
+	scene::ICameraSceneNode* constructCamera(const SCamera* record, IRootSceneNode* root);
+	scene::ICameraSceneNode* constructCamera(const char* id, IRootSceneNode* root);
+	scene::ILightSceneNode* constructLight(const SLight* record, IRootSceneNode* root);
+	scene::ILightSceneNode* constructLight(const char* id, IRootSceneNode* root);
+	IColladaMesh* constructGeometry(const SGeometry* record, IRootSceneNode* root);
+	IColladaMesh* constructGeometry(const char* id, IRootSceneNode* root);
+	//! A geometry of another file, loaded relative to this one.
+	IColladaMesh* constructGeometry(const char* file, const char* id, IRootSceneNode* root);
+	//! The instance's geometry with its material slots bound.
+	IColladaMesh* constructGeometry(const SInstanceGeometry* instance, IRootSceneNode* root);
+	IColladaMesh* constructController(const SController* record, IRootSceneNode* root);
+	IColladaMesh* constructController(const SInstanceController* instance, IRootSceneNode* root);
+	CMaterial* constructMaterial(const SMaterial* record, IRootSceneNode* root);
+	CMaterial* constructMaterial(const char* id, IRootSceneNode* root);
+	CImage* constructImage(const SImage* record, IRootSceneNode* root);
+	//! The scene animator over this file's records (null when it has none).
+	scene::ISceneNodeAnimator* constructAnimator();
+
+	//! Class-wide: build a record with one instance as that instance's node alone.
+	static bool OptimizeSceneNodes;
+	static CColladaFactory DefaultFactory;
 
 	//! Class-wide: 0 loads a file of another version anyway, 1 refuses it.
 	static unsigned char VersionCheckBehavior;

@@ -1,7 +1,7 @@
 #pragma once
 // One image record of a scene: the texture found for it at load (for an image
 // file list, the current frame, which the image-list track moves). Holds one
-// reference on that texture.
+// reference on that texture (a list's frames are held by the file).
 #include "IReferenceCounted.h"
 #include "collada/IObject.h"
 
@@ -22,9 +22,10 @@ public:
 	~CImage() override;
 
 	const SImage* getRecord() const { return Record; }
-	video::ITexture* getTexture() const { return Texture; }
-	//! Makes a frame texture the current one (null allowed).
-	void setTexture(video::ITexture* texture);
+	//! The image's texture; for an image file list, the current frame's.
+	video::ITexture* getTexture() const;
+	//! The current frame of an image file list, written by its animation track.
+	int32_t* getFrameTarget() { return &Frame; }
 	//! Number of frames of an image file list (0 for a single image).
 	unsigned getCount() const;
 	//! Frame i's texture, or null.
@@ -35,6 +36,7 @@ public:
 private:
 	const SImage* Record;
 	video::ITexture* Texture;
+	int32_t Frame;
 };
 
 } // namespace collada

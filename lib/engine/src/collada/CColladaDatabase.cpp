@@ -2,9 +2,20 @@
 
 #include <cstring>
 
+#include "collada/CColladaFactory.h"
+#include "collada/CColladaMeshSceneNode.h"
+#include "collada/CImage.h"
+#include "collada/CMaterial.h"
 #include "collada/CResFile.h"
 #include "collada/CResFileManager.h"
+#include "collada/CRootSceneNode.h"
+#include "collada/IColladaMesh.h"
 #include "collada/SAutoUnloadOff.h"
+#include "engineMemory.h"
+#include "os/Printer.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/ILightSceneNode.h"
+#include "scene/ISceneNodeAnimator.h"
 
 namespace engine
 {
@@ -12,6 +23,8 @@ namespace collada
 {
 
 unsigned char CColladaDatabase::VersionCheckBehavior = 0;
+bool CColladaDatabase::OptimizeSceneNodes = false;
+CColladaFactory CColladaDatabase::DefaultFactory;
 
 namespace
 {
@@ -105,6 +118,11 @@ void CColladaDatabase::releaseFile()
 	CResFileManager* m = CResFileManager::s_Inst;
 	if (m && m->getAutoUnload() && f->getReferenceCount() == 1 && m->get(name.c_str(), false) == f)
 		m->unload(name.c_str(), false);
+}
+
+CColladaFactory* CColladaDatabase::getFactory() const
+{
+	return Factory ? Factory : &DefaultFactory;
 }
 
 const res::File& CColladaDatabase::image() const
@@ -458,6 +476,365 @@ unsigned CColladaDatabase::indexOf(const SImage* im) const
 const char* CColladaDatabase::str(const res::String& s) const
 {
 	return s.c_str(image());
+}
+
+// --- building -------------------------------------------------------------------
+
+namespace
+{
+
+core::vector3df vec3(const float v[3])
+{
+	return core::vector3df(v[0], v[1], v[2]);
+}
+
+// Builds under a guard with a temporary database over the loaded file.
+template <class Build>
+scene::ISceneNode* withFile(CResFile* file, CColladaFactory* factory, Build build)
+{
+	if (!file)
+		return nullptr;
+	SAutoUnloadOff guard;
+	CColladaDatabase db(file, factory);
+	return build(db);
+}
+
+CResFile* loadByName(const char* name)
+{
+	return CResFileManager::s_Inst ? CResFileManager::s_Inst->load(name, false) : nullptr;
+}
+
+CResFile* loadFile(io::IReadFile* file, bool inPlace)
+{
+	return CResFileManager::s_Inst ? CResFileManager::s_Inst->load(file, false, nullptr, inPlace) : nullptr;
+}
+
+} // namespace
+
+scene::ISceneNode* CColladaDatabase::constructScene(const char* name, CColladaFactory* factory)
+{
+	return constructScene(name, true, factory);
+}
+
+scene::ISceneNode* CColladaDatabase::constructScene(const char* name, bool withAnimator, CColladaFactory* factory)
+{
+	SAutoUnloadOff guard;
+	return withFile(loadByName(name), factory,
+	                [&](CColladaDatabase& db) { return db.constructScene(withAnimator); });
+}
+
+scene::ISceneNode* CColladaDatabase::constructScene(io::IReadFile* file, bool withAnimator, CColladaFactory* factory)
+{
+	return constructScene(file, withAnimator, false, factory);
+}
+
+scene::ISceneNode* CColladaDatabase::constructScene(io::IReadFile* file, bool withAnimator, bool inPlace,
+                                                    CColladaFactory* factory)
+{
+	SAutoUnloadOff guard;
+	return withFile(loadFile(file, inPlace), factory,
+	                [&](CColladaDatabase& db) { return db.constructScene(withAnimator); });
+}
+
+scene::ISceneNode* CColladaDatabase::constructNode(const char* name, const char* nodeId, CColladaFactory* factory)
+{
+	SAutoUnloadOff guard;
+	return withFile(loadByName(name), factory, [&](CColladaDatabase& db) { return db.constructNode(nodeId); });
+}
+
+scene::ISceneNode* CColladaDatabase::constructNode(io::IReadFile* file, const char* nodeId, bool inPlace,
+                                                   CColladaFactory* factory)
+{
+	SAutoUnloadOff guard;
+	return withFile(loadFile(file, inPlace), factory, [&](CColladaDatabase& db) { return db.constructNode(nodeId); });
+}
+
+scene::ISceneNode* CColladaDatabase::constructScene()
+{
+	const SCollada* c = getCollada();
+	if (!c)
+		return nullptr;
+	CRootSceneNode* root = getFactory()->createScene(*this);
+	if (!root)
+		return nullptr;
+	for (uint32_t i = 0; i < c->Scene.size(); ++i) {
+		const SInstance* entry = c->Scene.get(image(), i);
+		if (entry->Type != EIT_VISUAL_SCENE)
+			continue;
+		const SInstanceUrl* url = image().at<SInstanceUrl>(entry->Record);
+		if (scene::ISceneNode* node = constructVisualScene(url ? urlId(image(), url->Url) : nullptr, root)) {
+			root->addChild(node);
+			node->drop();
+		}
+	}
+	root->Built = true;
+	return root;
+}
+
+scene::ISceneNode* CColladaDatabase::constructScene(bool withAnimator)
+{
+	scene::ISceneNode* root = constructScene();
+	if (root && withAnimator) {
+		if (scene::ISceneNodeAnimator* animator = constructAnimator()) {
+			root->addAnimator(animator);
+			animator->drop();
+		}
+	}
+	return root;
+}
+
+scene::ISceneNode* CColladaDatabase::constructVisualScene(const char* id, CRootSceneNode* root)
+{
+	return constructVisualScene(getVisualScene(id), root);
+}
+
+scene::ISceneNode* CColladaDatabase::constructVisualScene(const SVisualScene* record, CRootSceneNode* root)
+{
+	if (!record)
+		return nullptr;
+	scene::ISceneNode* group = getFactory()->createNode(*this, nullptr);
+	if (!group)
+		return nullptr;
+	if (const char* name = str(record->Name))
+		group->setName(name);
+	for (uint32_t i = 0; i < record->Nodes.size(); ++i) {
+		if (scene::ISceneNode* node = constructNode(record->Nodes.get(image(), i), root)) {
+			group->addChild(node);
+			node->drop();
+		}
+	}
+	return group;
+}
+
+scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record, CRootSceneNode* root)
+{
+	if (!record)
+		return nullptr;
+	const res::File& f = image();
+	CColladaFactory* factory = getFactory();
+	const bool single = OptimizeSceneNodes && record->Instances.size() == 1;
+	scene::ISceneNode* node = nullptr;
+	if (!single)
+		node = record->Billboard.isNull() ? factory->createNode(*this, record) : factory->createBillboard(*this, record);
+
+	const char* user = str(record->UserProperty);
+	for (uint32_t i = 0; i < record->Instances.size(); ++i) {
+		const SInstance* in = record->Instances.get(f, i);
+		scene::ISceneNode* built = nullptr;
+		switch (in->Type) {
+		case EIT_CAMERA: {
+			const SInstanceUrl* r = f.at<SInstanceUrl>(in->Record);
+			built = constructCamera(r ? urlId(f, r->Url) : nullptr, root);
+			break;
+		}
+		case EIT_LIGHT: {
+			const SInstanceUrl* r = f.at<SInstanceUrl>(in->Record);
+			built = constructLight(r ? urlId(f, r->Url) : nullptr, root);
+			break;
+		}
+		case EIT_GEOMETRY: {
+			const SInstanceGeometry* r = f.at<SInstanceGeometry>(in->Record);
+			IColladaMesh* mesh = constructGeometry(r, root);
+			if (!mesh)
+				break;
+			built = factory->createMeshNode(*this, mesh, root, user);
+			mesh->drop();
+			if (built) {
+				built->setRenderingLayer(r->RenderingLayer);
+				if (CColladaMeshSceneNode* m = dynamic_cast<CColladaMeshSceneNode*>(built))
+					m->prepareMaterial();
+			}
+			break;
+		}
+		case EIT_CONTROLLER: {
+			const SInstanceController* r = f.at<SInstanceController>(in->Record);
+			IColladaMesh* mesh = constructController(r, root);
+			if (!mesh)
+				break;
+			const int type = mesh->getType();
+			built = type == ECMT_SKINNED || type == ECMT_MODULAR_SKINNED ? factory->createSkinNode(*this, mesh, root, user)
+			                                                             : factory->createMeshNode(*this, mesh, root, user);
+			mesh->drop();
+			if (built) {
+				built->setRenderingLayer(r->RenderingLayer);
+				if (CColladaMeshSceneNode* m = dynamic_cast<CColladaMeshSceneNode*>(built))
+					m->prepareMaterial();
+				built->setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
+			}
+			break;
+		}
+		default:
+			// PENDING(collada): emitters, forces and modular skins.
+			break;
+		}
+		if (!built)
+			continue;
+		if (single) {
+			node = built;
+			break;
+		}
+		node->addChild(built);
+		built->drop();
+	}
+	if (!node)
+		return nullptr;
+	if (const char* name = str(record->Name))
+		node->setName(name);
+	node->setPosition(vec3(record->Position));
+	node->setRotation(core::quaternion(record->Rotation[0], record->Rotation[1], record->Rotation[2], record->Rotation[3]));
+	node->setScale(vec3(record->Scale));
+	for (uint32_t i = 0; i < record->Children.size(); ++i) {
+		if (scene::ISceneNode* child = constructNode(record->Children.get(f, i), root)) {
+			node->addChild(child);
+			child->drop();
+		}
+	}
+	return node;
+}
+
+scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record)
+{
+	if (!record)
+		return nullptr;
+	CRootSceneNode* root = getFactory()->createScene(*this);
+	if (!root)
+		return nullptr;
+	if (scene::ISceneNode* node = constructNode(record, root)) {
+		root->addChild(node);
+		node->drop();
+	}
+	root->Built = true;
+	return root;
+}
+
+scene::ISceneNode* CColladaDatabase::constructNode(const char* id)
+{
+	return constructNode(getNode(id));
+}
+
+scene::ICameraSceneNode* CColladaDatabase::constructCamera(const SCamera* record, IRootSceneNode* root)
+{
+	if (!record)
+		return nullptr;
+	scene::ICameraSceneNode* camera = getFactory()->createCameraNode(*this, record);
+	if (camera && root)
+		root->Cameras.push_back(camera);
+	return camera;
+}
+
+scene::ICameraSceneNode* CColladaDatabase::constructCamera(const char* id, IRootSceneNode* root)
+{
+	return constructCamera(getCamera(id), root);
+}
+
+scene::ILightSceneNode* CColladaDatabase::constructLight(const SLight* record, IRootSceneNode* root)
+{
+	if (!record)
+		return nullptr;
+	scene::ILightSceneNode* light = getFactory()->createLight(*this, record);
+	if (light && root)
+		root->Lights.push_back(light);
+	return light;
+}
+
+scene::ILightSceneNode* CColladaDatabase::constructLight(const char* id, IRootSceneNode* root)
+{
+	return constructLight(getLight(id), root);
+}
+
+IColladaMesh* CColladaDatabase::constructGeometry(const SGeometry* record, IRootSceneNode* root)
+{
+	if (!record || record->NotBuilt)
+		return nullptr;
+	return getFactory()->createGeometry(*this, record);
+}
+
+IColladaMesh* CColladaDatabase::constructGeometry(const char* id, IRootSceneNode* root)
+{
+	return constructGeometry(getGeometry(id), root);
+}
+
+IColladaMesh* CColladaDatabase::constructGeometry(const char* file, const char* id, IRootSceneNode* root)
+{
+	SAutoUnloadOff guard;
+	CColladaDatabase other(*this, file, &DefaultFactory);
+	if (!other.isValid()) {
+		os::Printer::log("File not found", file ? file : "", ELL_ERROR);
+		return nullptr;
+	}
+	IColladaMesh* mesh = other.constructGeometry(id, root);
+	if (!mesh) {
+		os::Printer::log("Geometry not found", file ? file : "", ELL_ERROR);
+		os::Printer::log(id ? id : "", ELL_ERROR);
+	}
+	return mesh;
+}
+
+IColladaMesh* CColladaDatabase::constructGeometry(const SInstanceGeometry* instance, IRootSceneNode* root)
+{
+	if (!instance)
+		return nullptr;
+	const char* file = str(instance->File);
+	const char* id = urlId(image(), instance->Url);
+	IColladaMesh* mesh = file ? constructGeometry(file, id, root) : constructGeometry(id, root);
+	if (!mesh)
+		return nullptr;
+	for (uint32_t i = 0; i < instance->Bindings.size(); ++i) {
+		const SMaterialBinding* b = instance->Bindings.get(image(), i);
+		const char* bindingFile = str(b->File);
+		mesh->setMaterialRecord(i, bindingFile ? getMaterial(bindingFile, urlId(image(), b->Url)) : getMaterial(b->Index));
+	}
+	return mesh;
+}
+
+IColladaMesh* CColladaDatabase::constructController(const SController* record, IRootSceneNode* root)
+{
+	if (!record)
+		return nullptr;
+	if (record->Type == 0) {
+		IColladaMesh* skin = getFactory()->createSkin(*this, record, nullptr, root);
+		if (skin && root)
+			root->addSkinnedMesh(skin);
+		return skin;
+	}
+	if (record->Type == 1) {
+		IColladaMesh* morph = getFactory()->createMorph(*this, record);
+		if (morph && root)
+			root->MorphingMeshes.push_back(morph);
+		return morph;
+	}
+	return nullptr;
+}
+
+IColladaMesh* CColladaDatabase::constructController(const SInstanceController* instance, IRootSceneNode* root)
+{
+	if (!instance)
+		return nullptr;
+	IColladaMesh* mesh = constructController(getController(urlId(image(), instance->Url)), root);
+	for (uint32_t i = 0; mesh && i < instance->Bindings.size(); ++i)
+		mesh->setMaterialRecord(i, getMaterial(instance->Bindings.get(image(), i)->Index));
+	return mesh;
+}
+
+CMaterial* CColladaDatabase::constructMaterial(const SMaterial* record, IRootSceneNode* root)
+{
+	return record ? getFactory()->createMaterial(*this, record, root) : nullptr;
+}
+
+CMaterial* CColladaDatabase::constructMaterial(const char* id, IRootSceneNode* root)
+{
+	return constructMaterial(getMaterial(id), root);
+}
+
+CImage* CColladaDatabase::constructImage(const SImage* record, IRootSceneNode* root)
+{
+	return record ? new (EMH_DEFAULT) CImage(*this, record) : nullptr;
+}
+
+scene::ISceneNodeAnimator* CColladaDatabase::constructAnimator()
+{
+	const SCollada* c = getCollada();
+	return c ? getFactory()->createAnimator(*this, &c->AnimationClips) : nullptr;
 }
 
 } // namespace collada

@@ -9,10 +9,12 @@ namespace collada
 {
 
 CImage::CImage(const CColladaDatabase& db, const SImage* record)
-	: IObject(db, record ? db.str(record->Id) : ""), Record(record), Texture(nullptr)
+	: IObject(db, record ? db.str(record->Id) : ""), Record(record), Texture(nullptr), Frame(0)
 {
-	if (record && db.getResFile())
-		setTexture(db.getResFile()->getImageTexture(db.indexOf(record)));
+	if (record && record->Kind == 0 && db.getResFile())
+		Texture = db.getResFile()->getImageTexture(db.indexOf(record));
+	if (Texture)
+		Texture->grab();
 }
 
 CImage::~CImage()
@@ -21,15 +23,16 @@ CImage::~CImage()
 		Texture->drop();
 }
 
-void CImage::setTexture(video::ITexture* texture)
+video::ITexture* CImage::getTexture() const
 {
-	if (texture == Texture)
-		return;
-	if (texture)
-		texture->grab();
-	if (Texture)
-		Texture->drop();
-	Texture = texture;
+	if (!Record || Record->Kind == 0)
+		return Texture;
+	const unsigned count = getCount();
+	if (count == 0)
+		return nullptr;
+	// A frame outside the list shows the nearest end.
+	const unsigned f = Frame < 0 ? 0u : unsigned(Frame) >= count ? count - 1 : unsigned(Frame);
+	return getTexture(f);
 }
 
 unsigned CImage::getCount() const

@@ -37,6 +37,8 @@
 #include "scene/CSphereSceneNode.h"
 #include "scene/CTerrainSceneNode.h"
 #include "scene/IAnimatedMesh.h"
+#include "collada/CColladaBinaryFileLoader.h"
+#include "collada/CColladaDatabase.h"
 #include "scene/IMeshLoader.h"
 #include "scene/SAnimatedMesh.h"
 #include "scene/ISceneNodeAnimator.h"
@@ -144,7 +146,9 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, g
 		MeshCache = new CMeshCache();
 
 	// PENDING(scene): the collision manager is made here once collision exists.
-	// PENDING(collada): the Collada binary mesh loader becomes mesh loader 0.
+	IMeshLoader* colladaLoader = new collada::CColladaBinaryFileLoader(this, FileSystem);
+	addExternalMeshLoader(colladaLoader);
+	colladaLoader->drop();
 
 	ISceneNodeFactory* nodeFactory = new CDefaultSceneNodeFactory(this);
 	registerSceneNodeFactory(nodeFactory);
@@ -247,9 +251,7 @@ ISceneNode* CSceneManager::loadColladaScene(io::IReadFile* file)
 	Parameters->setAttribute(COLLADA_CREATE_SCENE_INSTANCES, true);
 	ISceneNode* root = nullptr;
 	if (lowerName(file->getFileName()).find(".bdae") >= 0)
-	{
-		// PENDING(collada): the Collada database builds the scene here.
-	}
+		root = collada::CColladaDatabase::constructScene(file, true, false, &collada::CColladaDatabase::DefaultFactory);
 	if (root)
 		os::Printer::log("Loaded mesh", file->getFileName(), ELL_INFORMATION);
 	else

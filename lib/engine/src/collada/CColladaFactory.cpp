@@ -1,0 +1,147 @@
+#include "collada/CColladaFactory.h"
+
+#include "collada/CBillboardSceneNode.h"
+#include "collada/CCameraSceneNode.h"
+#include "collada/CColladaMesh.h"
+#include "collada/CColladaMeshSceneNode.h"
+#include "collada/CLightSceneNode.h"
+#include "collada/CMaterial.h"
+#include "collada/CResFile.h"
+#include "collada/CRootSceneNode.h"
+#include "collada/CSceneNodeAnimator.h"
+#include "engineMemory.h"
+
+namespace engine
+{
+namespace collada
+{
+
+scene::ISceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase& db,
+                                                          const res::vector<SAnimationClip>* clips)
+{
+	const SCollada* root = db.getCollada();
+	if (!root)
+		return nullptr;
+	const res::File& f = db.image();
+	// The records embedded in the image lists join the file's own.
+	std::vector<const SAnimation*> lists;
+	for (uint32_t i = 0; i < root->Images.size(); ++i) {
+		const SImage* image = root->Images.get(f, i);
+		if (image->Kind != 0)
+			if (const SImageIFL* list = f.at<SImageIFL>(image->Data))
+				lists.push_back(&list->Frames);
+	}
+	SAnimationSet set;
+	set.Image = &f;
+	set.KeepAlive = db.getResFile();
+	set.Animations = &root->Animations;
+	set.ImageLists = lists.empty() ? nullptr : lists.data();
+	set.ImageListCount = uint32_t(lists.size());
+	set.Events = root->Events.get(f);
+	set.Clips = clips;
+	set.Sampled = root->Sampled != 0;
+	return CSceneNodeAnimator::construct(set);
+}
+
+scene::ILightSceneNode* CColladaFactory::createLight(const CColladaDatabase& db, const SLight* light)
+{
+	return new (EMH_DEFAULT) CLightSceneNode(db, light);
+}
+
+CMaterial* CColladaFactory::createMaterial(const CColladaDatabase& db, const SMaterial* material, IRootSceneNode* root)
+{
+	CMaterial* m = new (EMH_DEFAULT) CMaterial(db, material);
+	m->prepareMaterial(root);
+	return m;
+}
+
+IColladaMesh* CColladaFactory::createGeometry(const CColladaDatabase& db, const SGeometry* geometry)
+{
+	return new (EMH_DEFAULT) CColladaMesh(db, geometry);
+}
+
+IColladaMesh* CColladaFactory::createMorph(const CColladaDatabase& db, const SController* controller)
+{
+	// PENDING(collada): morphing meshes.
+	return nullptr;
+}
+
+scene::ISceneNode* CColladaFactory::createNode(const CColladaDatabase& db, const SNode* node)
+{
+	return new (EMH_DEFAULT) CSceneNode(db, node);
+}
+
+scene::ISceneNode* CColladaFactory::createBillboard(const CColladaDatabase& db, const SNode* node)
+{
+	return new (EMH_DEFAULT) CBillboardSceneNode(db, node);
+}
+
+scene::ICameraSceneNode* CColladaFactory::createCameraNode(const CColladaDatabase& db, const SCamera* camera)
+{
+	return new (EMH_DEFAULT) CCameraSceneNode(db, camera);
+}
+
+scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase& db, IColladaMesh* mesh,
+                                                   IRootSceneNode* root, const char* userData)
+{
+	return new (EMH_DEFAULT) CColladaMeshSceneNode(mesh, root, nullptr, -1, core::vector3df(0, 0, 0),
+	                                               core::quaternion(), core::vector3df(1, 1, 1));
+}
+
+scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase& db, IColladaMesh* mesh,
+                                                   IRootSceneNode* root, const char* userData)
+{
+	// PENDING(collada): skinned mesh nodes.
+	return nullptr;
+}
+
+scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase& db, IColladaMesh* mesh,
+                                                          IRootSceneNode* root, const char* userData)
+{
+	// PENDING(collada): modular skinned mesh nodes.
+	return nullptr;
+}
+
+CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& db)
+{
+	return new (EMH_DEFAULT) CRootSceneNode(db);
+}
+
+IColladaMesh* CColladaFactory::createSkin(const CColladaDatabase& db, const SController* controller, const char* names,
+                                          IRootSceneNode* root)
+{
+	// PENDING(collada): skinned meshes.
+	return nullptr;
+}
+
+IColladaMesh* CColladaFactory::createModularSkin(const CColladaDatabase& db, const void* instance, IRootSceneNode* root)
+{
+	// PENDING(collada): modular skinned meshes.
+	return nullptr;
+}
+
+scene::ISceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase& db, const SEmitter* emitter,
+                                                         const res::vector<res::String>* names, IRootSceneNode* root)
+{
+	// PENDING(collada): particle-system nodes.
+	return nullptr;
+}
+
+scene::ISceneNode* CColladaFactory::createParticleSystemGravityForce(const CColladaDatabase& db, const SForce* force)
+{
+	// PENDING(collada): force nodes.
+	return nullptr;
+}
+
+scene::ISceneNode* CColladaFactory::createParticleSystemWindForce(const CColladaDatabase& db, const SForce* force)
+{
+	return nullptr;
+}
+
+scene::ISceneNode* CColladaFactory::createParticleSystemDeflectorForce(const CColladaDatabase& db, const SForce* force)
+{
+	return nullptr;
+}
+
+} // namespace collada
+} // namespace engine
