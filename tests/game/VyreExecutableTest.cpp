@@ -4,7 +4,14 @@
 #include <osp/HostControl.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -109,6 +116,81 @@ TEST_F(VyreExecutableTest, WithoutEglItSaysSoInOneLineAndFails)
     EXPECT_EQ(outcome.stderrText.rfind("vyre: ", 0), 0u) << outcome.stderrText;
     EXPECT_NE(outcome.stderrText.find("EGL"), std::string::npos) << outcome.stderrText;
     EXPECT_EQ(outcome.stderrText.find('\n'), outcome.stderrText.size() - 1) << "one line: " << outcome.stderrText;
+}
+
+// A run killed while it writes a screenshot every frame, then run again into the
+// same folder: the second run leaves no temporary behind, neither one the kill left
+// nor one planted under the dead run's pid for a frame the second run writes.
+TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAgain)
+{
+    const fs::path shots = home / "shots";
+    fs::create_directories(shots);
+    auto argv = [&](const char* frames) {
+        return std::vector<std::string>{vyre.string(), "--headless", "--frames", frames, "--home", home.string(),
+                                        "--screenshot-every", "1", shots.string()};
+    };
+
+    // Watched from before the start, so that no temporary's creation is missed.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, shots.c_str(), IN_CREATE), 0);
+    const std::vector<std::string> first = argv("100000");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> args;
+        for (const std::string& a : first)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    // Killed as the third screenshot's temporary appears: while it is being written.
+    int made = 0;
+    alignas(inotify_event) char buffer[4096];
+    // A child that ends before that wakes the wait through its pidfd.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    while (made < 3) {
+        pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+        if (::poll(fds, ended >= 0 ? 2 : 1, -1) <= 0 || (fds[1].revents & POLLIN))
+            break;
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len && std::string(e->name).find(".tmp-") != std::string::npos)
+                ++made;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(watch);
+    if (ended >= 0)
+        ::close(ended);
+    ASSERT_EQ(made, 3);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::ofstream(shots / (".frame-000005.png.tmp-" + std::to_string(child) + "-0")) << "cut";
+
+    auto temporaries = [&]() {
+        std::vector<std::string> found;
+        for (const auto& e : fs::directory_iterator(shots))
+            if (e.path().filename().string().find(".tmp-") != std::string::npos)
+                found.push_back(e.path().filename().string());
+        return found;
+    };
+    ASSERT_FALSE(temporaries().empty());
+    std::string command;
+    for (const std::string& a : argv("12"))
+        command += "'" + a + "' ";
+    const Outcome second = Run("", command.substr(command.find("' ") + 2));
+    ASSERT_EQ(second.status, 0) << second.stderrText;
+    EXPECT_EQ(temporaries(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(shots / "frame-000012.png"));
 }
 
 // The colour at the centre of a screenshot, as red, green and blue.

@@ -189,7 +189,7 @@ TEST_F(OspAtomicFile, AWriteRefusedByTheFileSizeLimitLeavesThePreviousFile)
     EXPECT_EQ(names(dir), std::vector<std::string>{"frame.png"});
 }
 
-TEST_F(OspAtomicFile, AKillWhileWritingLeavesThePreviousFileUnderTheName)
+TEST_F(OspAtomicFile, AKillWhileWritingLeavesThePreviousFileAndTheNextWriteRemovesTheTemporary)
 {
     const fs::path target = dir / "capture.wav";
     put(target, "previous");
@@ -200,6 +200,52 @@ TEST_F(OspAtomicFile, AKillWhileWritingLeavesThePreviousFileUnderTheName)
         return 1;
     });
     EXPECT_EQ(slurp(target), "previous");
+    ASSERT_EQ(names(dir).size(), 2u) << "the killed writer's temporary";
+    // What another writer left beside another target is not this write's business.
+    put(dir / ".other.wav.tmp-999999999-0", "x");
+    ASSERT_TRUE(osp::replaceFile(target, "next", 4));
+    EXPECT_EQ(slurp(target), "next");
+    EXPECT_EQ(names(dir), (std::vector<std::string>{".other.wav.tmp-999999999-0", "capture.wav"}));
+}
+
+// A writer that is still alive keeps its temporary, in another process or in this
+// one; once it is killed, the next write of the target removes it.
+TEST_F(OspAtomicFile, ALiveWritersTemporaryIsNeverRemoved)
+{
+    const fs::path target = dir / "frame-000010.png";
+    int ready[2], hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFile f;
+        const char ok = f.open(target) && f.write("child", 5) ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char c;
+        (void)!::read(hold[0], &c, 1);   // until killed
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    AtomicFile mine;
+    ASSERT_TRUE(mine.open(target));
+    ASSERT_TRUE(mine.write("mine", 4));
+    ASSERT_TRUE(osp::replaceFile(target, "other", 5));
+    EXPECT_EQ(names(dir).size(), 3u) << "both live temporaries stay beside the target";
+    ASSERT_TRUE(mine.commit());
+    EXPECT_EQ(slurp(target), "mine");
+    EXPECT_EQ(names(dir).size(), 2u);
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], hold[0], hold[1]})
+        ::close(fd);
+    EXPECT_EQ(names(dir).size(), 2u) << "a kill leaves the temporary";
+    ASSERT_TRUE(osp::replaceFile(target, "last", 4));
+    EXPECT_EQ(names(dir), std::vector<std::string>{"frame-000010.png"});
+    EXPECT_EQ(slurp(target), "last");
 }
 
 TEST_F(OspAtomicFile, PlatformPathsMapAsTheFileApiMapsThem)

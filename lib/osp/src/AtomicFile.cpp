@@ -3,11 +3,15 @@
 
 #include "osp/Io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace osp {
@@ -87,6 +91,56 @@ bool writeAll(int fd, const unsigned char* p, std::size_t size, std::uint64_t of
     return true;
 }
 
+// The writer's pid in a temporary's name ".<base>.tmp-<pid>-<n>" (the part after
+// the prefix); 0 when the rest is not "<digits>-<digits>".
+long writerOf(const char* rest)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(rest, &end, 10);
+    if (errno || end == rest || pid <= 0 || *end != '-' || !end[1])
+        return 0;
+    for (const char* p = end + 1; *p; ++p)
+        if (*p < '0' || *p > '9')
+            return 0;
+    return pid;
+}
+
+bool processAlive(long pid)
+{
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporaries a killed writer left beside a target. A writer holds a
+// lock on its temporary for as long as it lives, and the lock goes with the
+// process; a temporary is removed only when its writer's pid is not running (or is
+// this process) and its lock can be taken, so a live writer's never is.
+void removeAbandonedTemporaries(const std::string& folder, const std::string& prefix)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        const long pid = writerOf(entry->d_name + prefix.size());
+        if (pid == 0 || (pid != self && processAlive(pid)))
+            continue;
+        const std::string path = (folder == "/" ? std::string() : folder) + "/" + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        // Still the same file under that name once locked: nobody made a new one there.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 AtomicFile::~AtomicFile() { abandon(); }
@@ -134,12 +188,15 @@ bool AtomicFile::open(const std::string& hostPath)
     // A name of our own beside the target; O_EXCL guarantees the file is ours to remove.
     static unsigned counter = 0;
     const std::string folder = folderOf(hostPath);
-    const std::string base = baseOf(hostPath).substr(0, 200);
+    const std::string prefix = "." + baseOf(hostPath).substr(0, 200) + ".tmp-";
+    removeAbandonedTemporaries(folder, prefix);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = (folder == "/" ? std::string() : folder) + "/." + base + ".tmp-" +
+        const std::string temp = (folder == "/" ? std::string() : folder) + "/" + prefix +
                                  std::to_string(::getpid()) + "-" + std::to_string(counter++);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // Held until the file is committed or abandoned, or the process dies.
+            ::flock(fd, LOCK_EX | LOCK_NB);
             m_fd = fd;
             m_temp = temp;
             break;

@@ -6,13 +6,15 @@
 // renames the temporary over the target. Until the rename, and whenever anything
 // fails, the target is exactly what it was: the previous file or nothing. A kill at
 // any moment never leaves a cut file under the target's name (at worst a temporary,
-// named ".<name>.tmp-<pid>-<n>", stays behind).
+// named ".<name>.tmp-<pid>-<n>", stays behind until the target is next written).
 //
 // The target must be a regular file or a name that does not exist yet. Anything else
 // (a folder, a device node, a pipe, a socket, a symbolic link) is refused with a
-// message before anything is written, and checked again before the rename. Nothing
-// but the writer's own temporary is ever removed. A replaced file keeps its
-// permission bits; a new one gets 0666 less the umask.
+// message before anything is written, and checked again before the rename. Besides
+// its own temporary, open() removes only the temporaries of the same target whose
+// writers are gone: a writer holds a lock on its temporary while it lives, and one
+// whose pid still runs in another process is never touched. A replaced file keeps
+// its permission bits; a new one gets 0666 less the umask.
 //
 // Not thread-safe; one writer per target at a time.
 #pragma once
