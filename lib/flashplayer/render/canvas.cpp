@@ -43,10 +43,19 @@ void canvas::move_to(float x, float y)
 	add_path(false);
 }
 
-void canvas::line_to(float x, float y)
+// Edges never go into a separator (it is not drawn): after beginFill, or with no
+// path, they start a path of their own at the pen.
+void canvas::begin_edges()
 {
 	if (m_current_path < 0)
 		add_path(true);
+	if (m_current_path >= 0 && m_current_path < m_paths.size() && m_paths[m_current_path].m_new_shape)
+		add_path(false);
+}
+
+void canvas::line_to(float x, float y)
+{
+	begin_edges();
 	m_current_x = x;
 	m_current_y = y;
 	if (m_current_path >= 0 && m_current_path < m_paths.size())
@@ -56,8 +65,7 @@ void canvas::line_to(float x, float y)
 
 void canvas::curve_to(float cx, float cy, float ax, float ay)
 {
-	if (m_current_path < 0)
-		add_path(true);
+	begin_edges();
 	m_current_x = ax;
 	m_current_y = ay;
 	if (m_current_path >= 0 && m_current_path < m_paths.size())

@@ -230,16 +230,26 @@ TEST_F(Canvases, FillPathsCloseWhenTheNextPathStartsOrTheFillEnds)
 	EXPECT_EQ(0, canvas()->get_cached_mesh_count());
 }
 
-TEST_F(Canvases, EdgesWithoutAMoveGoIntoTheSeparatorAndDrawNothing)
+TEST_F(Canvases, EdgesRightAfterBeginFillStartAtThePenAndAreDrawn)
 {
+	// beginFill, a moveTo to where the pen already is, lineTo: the usual way to
+	// draw a box. The separator beginFill adds stays empty.
 	call("beginFill", {flash::as_value(0xFF0000)});
+	call("moveTo", {flash::as_value(0), flash::as_value(0)});
 	call("lineTo", {flash::as_value(50), flash::as_value(0)});
 	call("lineTo", {flash::as_value(50), flash::as_value(50)});
+	call("lineTo", {flash::as_value(0), flash::as_value(50)});
 	call("endFill");
+	const auto& paths = canvas()->get_paths();
+	ASSERT_EQ(2, paths.size());
+	EXPECT_TRUE(paths[0].m_new_shape);
+	EXPECT_TRUE(paths[0].is_empty());
+	EXPECT_EQ(4, paths[1].m_edges.size());
+	EXPECT_TRUE(canvas()->point_test_local(500, 500));
 	RenderRecorder recorder;
 	canvas()->display(flash::matrix::identity, flash::cxform::identity, 1.0f, canvas()->get_fill_styles(),
 	                  canvas()->get_line_styles());
-	EXPECT_TRUE(recorder.calls.empty());
+	EXPECT_EQ(std::vector<std::string>({"color 255,0,0,255", "mesh 4"}), recorder.calls);
 }
 
 TEST_F(Canvases, MovesCurvesAndEndFillWithoutAFill)
@@ -287,6 +297,8 @@ TEST_F(Canvases, ClearStartsAFreshCanvasAtTheNextDepth)
 	call("clear");
 	call("lineTo", {flash::as_value(5), flash::as_value(5)});
 	EXPECT_NE(first, canvas());
-	EXPECT_EQ(1, canvas()->get_paths().size());
+	// A separator, then the path with the edge.
+	ASSERT_EQ(2, canvas()->get_paths().size());
+	EXPECT_EQ(1, canvas()->get_paths()[1].m_edges.size());
 	EXPECT_EQ(depth, timeline()->get_highest_depth());
 }

@@ -27,6 +27,7 @@ public:
 
 	void add_path(bool new_shape);
 	void close_path();
+	void begin_edges();
 
 	void get_bound(rect* bound) override { compute_bound(bound); }
 	bool point_test_local(float x, float y) override;
