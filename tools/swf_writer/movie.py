@@ -20,7 +20,8 @@
                                                      "distance": 4, "strength": 1}},
                                     {"raw": "03..."}]}],
              "actions": ["push 'a'", "stop"],
-             "init_actions": [{"sprite": 5, "actions": [...]}]}
+             "init_actions": [{"sprite": 5, "actions": [...]}],
+             "draw": [["beginFill", "#f00"], ["moveTo", 0, 0], ...]}   (drawing.py)
 
     sprite: {"type": "sprite", "id": 5, "frames": [FRAME, ...]}
     button: {"type": "button", "id": 6, "menu": false,
@@ -34,6 +35,7 @@ kinds (fonts, static and edit text) add themselves there."""
 import struct
 
 from actions import assemble
+import drawing
 from bits import (BitWriter, cxform_bytes, identity_matrix, matrix_bytes, multiply, rect_bytes, string, tag)
 from colors import color
 import images
@@ -139,7 +141,12 @@ class Timeline:
     def __init__(self, frames, where):
         self.where = where
         self.frames = []
+        self.drawing = frames if any('draw' in f for f in frames) else None
+        if self.drawing and where != 'movie':
+            raise ValueError(f'{where}: "draw" draws on _root and belongs to the movie\'s frames')
         for i, f in enumerate(frames):
+            if 'draw' in f:
+                f = dict(f, actions=drawing.actions(f['draw'], f'{where} frame {i}') + list(f.get('actions', [])))
             self.frames.append({
                 'label': f.get('label'),
                 'remove': [int(d) for d in f.get('remove', [])],
@@ -192,7 +199,8 @@ class Timeline:
             ch = ctx.movie.characters.get(p.get('char'))
             count = len(ch.timeline.frames) if isinstance(ch, Sprite) and ch.timeline.frames else 1
             return (k - p['placed']) % count
-        return svgmod.display_list(ctx, self.state(k), frame_of)
+        placed = svgmod.display_list(ctx, self.state(k), frame_of)
+        return placed + (drawing.picture(self.drawing, k) if self.drawing else '')
 
 
 class Bitmap:

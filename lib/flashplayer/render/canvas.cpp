@@ -115,10 +115,7 @@ bool canvas::point_test_local(float x, float y)
 	compute_bound(&bound);
 	if (x < bound.m_x_min || x > bound.m_x_max || y < bound.m_y_min || y > bound.m_y_max)
 		return false;
-	for (int i = 0; i < m_paths.size(); ++i)
-		if (!m_paths[i].m_new_shape && m_paths[i].point_test(x, y))
-			return true;
-	return false;
+	return point_test_paths(x, y);
 }
 
 } // namespace flash

@@ -51,6 +51,11 @@ bool path::point_test(float x, float y) const
 {
 	if (m_edges.size() == 0 || m_fill0 < 0)
 		return false;
+	return (crossings(x, y) & 1) != 0;
+}
+
+int path::crossings(float x, float y) const
+{
 	int crossings = 0;
 	float x0 = m_ax;
 	float y0 = m_ay;
@@ -114,7 +119,7 @@ bool path::point_test(float x, float y) const
 		x0 = x1;
 		y0 = y1;
 	}
-	return (crossings & 1) != 0;
+	return crossings;
 }
 
 shape_character_def::shape_character_def(player* owner) : character_def(owner) {}
@@ -307,9 +312,40 @@ bool shape_character_def::point_test_local(float x, float y)
 {
 	if (x < m_bound.m_x_min || x > m_bound.m_x_max || y < m_bound.m_y_min || y > m_bound.m_y_max)
 		return false;
-	for (int i = 0; i < m_paths.size(); ++i)
-		if (m_paths[i].point_test(x, y))
-			return true;
+	return point_test_paths(x, y);
+}
+
+bool shape_character_def::point_test_paths(float x, float y) const
+{
+	// As the sweep fills: within a group of paths, a path crossed an odd number
+	// of times toggles the styles on its two sides; a point is inside when some
+	// style is toggled an odd number of times. A hole is a contour of its own
+	// and so takes its area out again.
+	array<int> open;
+	for (int i = 0; i <= m_paths.size(); ++i)
+	{
+		if (i == m_paths.size() || m_paths[i].m_new_shape)
+		{
+			if (open.size() > 0)
+				return true;
+			continue;
+		}
+		const path& p = m_paths[i];
+		if (p.m_edges.size() == 0 || p.m_fill0 == p.m_fill1 || (p.crossings(x, y) & 1) == 0)
+			continue;
+		for (int style : {p.m_fill0, p.m_fill1})
+		{
+			if (style <= 0)
+				continue;
+			int at = 0;
+			while (at < open.size() && open[at] != style)
+				++at;
+			if (at < open.size())
+				open.remove(at);
+			else
+				open.push_back(style);
+		}
+	}
 	return false;
 }
 

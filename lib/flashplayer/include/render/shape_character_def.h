@@ -38,6 +38,8 @@ struct path
 	// Even-odd test of a ray towards +x; a path without edges or with a negative
 	// fill style 0 contains nothing.
 	bool point_test(float x, float y) const;
+	// Edges that a ray from the point towards +x crosses (half-open in y).
+	int crossings(float x, float y) const;
 
 	// 1-based style indexes; 0 none; -1 reset by a new-styles record.
 	int m_fill0 = 0;
@@ -67,8 +69,10 @@ public:
 	// Draws through the cache at the scale of m and the pixel scale.
 	void display(const matrix& m, const cxform& cx, float pixel_scale, const array<fill_style>& fills,
 	             const array<line_style>& lines);
+	// Inside the stored bounds and inside the fill as the sweep draws it.
 	bool point_test_local(float x, float y) override;
 	void get_bound(rect* bound) override { *bound = m_bound; }
+	bool point_test_paths(float x, float y) const;
 	// Path starts and anchors (not control points).
 	void compute_bound(rect* r) const;
 	void flush_cache();
