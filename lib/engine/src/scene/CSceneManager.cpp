@@ -36,6 +36,8 @@
 #include "scene/CSkyDomeSceneNode.h"
 #include "scene/CSphereSceneNode.h"
 #include "scene/CTerrainSceneNode.h"
+#include "scene/CVolumeLightSceneNode.h"
+#include "scene/CWaterSurfaceSceneNode.h"
 #include "scene/IAnimatedMesh.h"
 #include "collada/CColladaBinaryFileLoader.h"
 #include "collada/CColladaDatabase.h"
@@ -286,8 +288,7 @@ IVolumeLightSceneNode* CSceneManager::addVolumeLightSceneNode(ISceneNode* parent
                                                                const core::vector3df& rotation,
                                                                const core::vector3df& scale)
 {
-	// PENDING(scene): the volume light node.
-	return nullptr;
+	return attach(new CVolumeLightSceneNode(id, subdivideU, subdivideV, foot, tail, position, rotation, scale), parent);
 }
 
 IMeshSceneNode* CSceneManager::addCubeSceneNode(float size, ISceneNode* parent, int id,
@@ -330,8 +331,10 @@ ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh* mesh, float waveHeigh
                                                     const core::vector3df& position,
                                                     const core::vector3df& rotation, const core::vector3df& scale)
 {
-	// PENDING(scene): the water surface node.
-	return nullptr;
+	if (!mesh)
+		return nullptr;
+	return attach(new CWaterSurfaceSceneNode(waveHeight, waveSpeed, waveLength, mesh, id, position, rotation, scale),
+	              parent);
 }
 
 ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh* mesh, ISceneNode* parent, int id,
