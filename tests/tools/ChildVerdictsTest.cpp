@@ -67,6 +67,7 @@ const child_case s_cases[] = {
 		 return answer{false, "", false};
 	 },
 	 false, false, "exit status 1 after its verdict"},
+	{"answers at length", [] { return answer{false, std::string(200000, 'x'), false}; }, true, false, ""},
 	{"is killed",
 	 []() -> answer {
 		 std::raise(SIGTERM);
@@ -99,15 +100,6 @@ TEST(ChildVerdicts, OnlyAnAnswerFollowedByACleanExitIsAVerdict)
 			EXPECT_NE(e.why.find(c.reason), std::string::npos) << c.what << ": " << e.why;
 	}
 	EXPECT_EQ(endings[1].text, "line 3");
-}
-
-TEST(ChildVerdicts, LongAnswersAreCutAndNeverBlockTheChild)
-{
-	const std::vector<child_verdicts::ending> endings = child_verdicts::run(
-		2, 2, 60, [](int) { return answer{false, std::string(200000, 'x'), false}; });
-	for (const child_verdicts::ending& e : endings)
-	{
-		EXPECT_TRUE(e.has_verdict) << e.why;
-		EXPECT_EQ(e.text.size(), child_verdicts::MAX_ANSWER_TEXT);
-	}
+	// A long answer is cut, so the child never blocks on a full pipe.
+	EXPECT_EQ(endings[7].text.size(), child_verdicts::MAX_ANSWER_TEXT);
 }
