@@ -9,6 +9,13 @@
 // Each movie runs in a child process of its own, with no render handler, the
 // player's action budget and a time limit, advanced num_frames (or num_ticks)
 // times at its frame rate, with the input events of input.json between frames.
+// Events of input.json: MouseMove, MouseDown and MouseUp (left button; a
+// press or release elsewhere moves the pointer first), KeyDown and KeyUp (a
+// named key or {"Char": c}, as key events), TextInput (a printable character
+// below 256, what a key event holds, as a character event for the key-press
+// listeners; control characters come with their key) and Wait (input up to it follows one frame). The player has
+// no clipboard and no text fields, so SetClipboardText and TextControl reach
+// nothing and are skipped, as are other buttons and kinds.
 // The child's verdict comes through a pipe; a crash, a hang, a sanitizer report
 // (a leak included) or any other ending without a verdict is always an
 // unexpected failure and never stops the run. --report prints "pass NAME" or
