@@ -3,6 +3,7 @@
 // stream over bytes in memory (optionally inside one open tag).
 #include "../support/MemoryFile.h"
 #include "../support/NullRenderHandler.h"
+#include "flash/image.h"
 #include "flash/stream.h"
 
 #include <memory>
@@ -46,11 +47,27 @@ public:
 		                std::to_string(c.m_b) + "," + std::to_string(c.m_a));
 	}
 	void line_style_width(float w) override { calls.push_back("line width " + std::to_string(int(w))); }
+	// Keeps the pixels of the last RGBA bitmap made.
+	flash::bitmap_info* create_bitmap_info_rgba(flash::image_rgba* image) override
+	{
+		rgba_width = image->m_width;
+		rgba_height = image->m_height;
+		rgba.clear();
+		for (int y = 0; y < image->m_height; ++y)
+		{
+			const uint8_t* row = flash::scanline(image, y);
+			rgba.insert(rgba.end(), row, row + image->m_width * 4);
+		}
+		return new flash::bitmap_info;
+	}
 
 	std::vector<std::string> calls;
 	std::vector<std::vector<float>> strips;
 	std::vector<std::vector<float>> lines;
 	std::vector<flash::matrix> matrices;
+	std::vector<uint8_t> rgba;
+	int rgba_width = 0;
+	int rgba_height = 0;
 };
 
 // A stream over bytes; with tag_code >= 0 the bytes are the body of one tag,
