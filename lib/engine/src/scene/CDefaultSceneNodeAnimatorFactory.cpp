@@ -1,4 +1,6 @@
 #include "scene/CDefaultSceneNodeAnimatorFactory.h"
+#include "scene/CSceneNodeAnimatorCameraFPS.h"
+#include "scene/CSceneNodeAnimatorCameraMaya.h"
 
 #include <cstring>
 
@@ -61,9 +63,10 @@ ISceneNodeAnimator* CDefaultSceneNodeAnimatorFactory::createSceneNodeAnimator(ES
 		                                                    core::vector3df(0.0f, -100.0f, 0.0f), origin, 0.0005f);
 		break;
 	case ESNAT_CAMERA_FPS:
+		animator = new CSceneNodeAnimatorCameraFPS(CursorControl, 100.0f, 500.0f, 0.0f, nullptr, 0, false);
+		break;
 	case ESNAT_CAMERA_MAYA:
-		// PENDING(scene): the first-person and orbiting camera animators, made
-		// with the cursor control, come with the camera animators.
+		animator = new CSceneNodeAnimatorCameraMaya(CursorControl, -1500.0f, 200.0f, 1500.0f);
 		break;
 	default:
 		break;

@@ -26,6 +26,8 @@
 #include "scene/CMeshCache.h"
 #include "scene/CMeshSceneNode.h"
 #include "scene/COctTreeSceneNode.h"
+#include "scene/CSceneNodeAnimatorCameraFPS.h"
+#include "scene/CSceneNodeAnimatorCameraMaya.h"
 #include "scene/CSceneNodeAnimatorDelete.h"
 #include "scene/CSceneNodeAnimatorFlyCircle.h"
 #include "scene/CSceneNodeAnimatorFlyStraight.h"
@@ -376,16 +378,26 @@ ICameraSceneNode* CSceneManager::addCameraSceneNodeTargetTraker(ISceneNode* pare
 ICameraSceneNode* CSceneManager::addCameraSceneNodeMaya(ISceneNode* parent, float rotateSpeed, float zoomSpeed,
                                                         float translationSpeed, int id)
 {
-	// PENDING(scene): the orbiting camera animator (with the cursor control) joins this camera.
-	return addCameraSceneNode(parent, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f), id);
+	ICameraSceneNode* camera =
+		addCameraSceneNode(parent, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f), id);
+	ISceneNodeAnimator* animator =
+		new CSceneNodeAnimatorCameraMaya(CursorControl, rotateSpeed, zoomSpeed, translationSpeed);
+	camera->addAnimator(animator);
+	animator->drop();
+	return camera;
 }
 
 ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode* parent, float rotateSpeed, float moveSpeed,
                                                        int id, SKeyMap* keyMapArray, int keyMapSize,
                                                        bool noVerticalMovement, float jumpSpeed)
 {
-	// PENDING(scene): the first-person camera animator joins this camera.
-	return addCameraSceneNode(parent, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f), id);
+	ICameraSceneNode* camera =
+		addCameraSceneNode(parent, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f), id);
+	ISceneNodeAnimator* animator = new CSceneNodeAnimatorCameraFPS(CursorControl, rotateSpeed, moveSpeed, jumpSpeed,
+	                                                               keyMapArray, keyMapSize, noVerticalMovement);
+	camera->addAnimator(animator);
+	animator->drop();
+	return camera;
 }
 
 ILightSceneNode* CSceneManager::addLightSceneNode(ISceneNode* parent, const core::vector3df& position,
