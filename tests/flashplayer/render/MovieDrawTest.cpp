@@ -5,6 +5,9 @@
 #include "MovieDrawFixture.h"
 
 #include <gtest/gtest.h>
+#include <osp/gles.h>
+
+#include <fstream>
 
 namespace
 {
@@ -32,5 +35,33 @@ TEST_P(MovieDrawing, MatchesTheSvgTwinDrawnByRsvg)
 }
 
 INSTANTIATE_TEST_SUITE_P(Written, MovieDrawing, ::testing::Values("fills", "masks", "blend", "sprite"));
+
+} // namespace
+
+namespace
+{
+
+class BlendState : public flashtest::MovieDrawTest
+{
+};
+
+TEST_F(BlendState, TheFlashBlendModesLeaveNoBlendingToTheNextMaterial)
+{
+	ASSERT_NE(nullptr, loadWritten("blend"));
+	m_driver->beginScene();
+	m_root->display();
+	// The 3D pass after the movie: one solid triangle.
+	engine::video::SMaterial solid;
+	solid.setFlag(engine::video::EMF_LIGHTING, false);
+	m_driver->setMaterial(solid);
+	engine::video::S3DVertex v[3];
+	v[1].Pos.X = 1.0f;
+	v[2].Pos.Y = 1.0f;
+	const uint16_t indices[3] = {0, 1, 2};
+	m_driver->drawVertexPrimitiveList(v, indices, 0, 3, 1, engine::video::EVT_STANDARD,
+	                                  engine::scene::EPT_TRIANGLES, engine::video::EIT_16BIT, nullptr);
+	EXPECT_FALSE(glIsEnabled_1(GL_BLEND));
+	m_driver->endScene();
+}
 
 } // namespace
