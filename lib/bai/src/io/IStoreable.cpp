@@ -10,7 +10,6 @@
 
 #include <sys/stat.h>
 
-
 namespace {
 
 // The whole image replaces the file at once: a kill mid-save leaves the previous
