@@ -302,3 +302,31 @@ TEST_F(Canvases, ClearStartsAFreshCanvasAtTheNextDepth)
 	EXPECT_EQ(1, canvas()->get_paths()[1].m_edges.size());
 	EXPECT_EQ(depth, timeline()->get_highest_depth());
 }
+
+TEST_F(Canvases, ADuplicatedClipCopiesItsDrawing)
+{
+	flash::as_value clip = call("createEmptyMovieClip", {flash::as_value("a"), flash::as_value(1)});
+	flash::sprite_instance* a = flash::cast_to<flash::sprite_instance>(clip.to_object());
+	ASSERT_NE(nullptr, a);
+	auto on = [&](flash::sprite_instance* target, const char* name, const std::vector<flash::as_value>& args) {
+		flash::as_value method;
+		target->get_member(name, &method);
+		return callFunction(*target->get_environment(), method, flash::as_value(target), args);
+	};
+	on(a, "beginFill", {flash::as_value(0x0000FF)});
+	on(a, "moveTo", {flash::as_value(1), flash::as_value(1)});
+	on(a, "lineTo", {flash::as_value(9), flash::as_value(1)});
+	on(a, "lineTo", {flash::as_value(9), flash::as_value(9)});
+	flash::as_value copy = on(a, "duplicateMovieClip", {flash::as_value("b"), flash::as_value(2)});
+	flash::sprite_instance* b = flash::cast_to<flash::sprite_instance>(copy.to_object());
+	ASSERT_NE(nullptr, b);
+	ASSERT_NE(a->get_canvas(), b->get_canvas());
+	EXPECT_EQ(a->get_canvas()->get_paths().size(), b->get_canvas()->get_paths().size());
+	EXPECT_EQ(2, b->get_canvas()->get_paths()[1].m_edges.size());
+	EXPECT_EQ(1, b->get_canvas()->m_current_fill);
+	EXPECT_TRUE(b->get_canvas()->point_test_local(150, 50));
+	// The copy draws on: its path is closed when the fill ends.
+	on(b, "endFill", {});
+	EXPECT_EQ(3, b->get_canvas()->get_paths()[1].m_edges.size());
+	EXPECT_EQ(2, a->get_canvas()->get_paths()[1].m_edges.size());
+}
