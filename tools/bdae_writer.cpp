@@ -5,8 +5,9 @@
 //
 // OBJ: v, vt, vn, f (polygons become triangle fans; negative indices count
 // back), o and g (each starts a geometry), usemtl, mtllib. Every face is kept,
-// coordinates keep the OBJ's units; OBJ axes (Y up, -Z forward, right-handed)
-// are turned to the engine's (Z up, -Y forward): (x, y, z) -> (x, z, y). Texture
+// coordinates keep the OBJ's units; OBJ axes (Y up, -Z forward, +X right) are
+// turned to the game's (Z up, -Y forward, -X right), a rotation that keeps the
+// winding: (x, y, z) -> (-x, z, y). Texture
 // v is flipped (images are stored top row first). Each geometry gets one mesh
 // buffer per material it uses; vertices are shared within a geometry, at most
 // 65536 of them. --interleaved writes one interleaved vertex block per mesh
@@ -322,7 +323,7 @@ Obj readObj(const std::string& path)
 
 Vec3 toEngine(const Vec3& p)
 {
-	return Vec3{p.x, p.z, p.y};
+	return Vec3{-p.x, p.z, p.y};
 }
 
 // --- description ---------------------------------------------------------------

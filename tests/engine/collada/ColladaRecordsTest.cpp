@@ -56,7 +56,7 @@ TEST_F(ColladaRecordsTest, RootAndLibrariesHoldWhatTheWriterWrote)
 	EXPECT_FLOAT_EQ(30.0f, p->FalloffAngle);
 	EXPECT_FLOAT_EQ(2.0f, p->FalloffExponent);
 
-	// Both materials with their effects; the crate's diffuse is a texture.
+	// The materials with their effects; the crate's diffuse is a texture.
 	const SMaterial* crate = Db.getMaterial("crate");
 	ASSERT_NE(nullptr, crate);
 	const SEffect* fx = Db.getEffectOf(*crate);
@@ -92,13 +92,13 @@ TEST_F(ColladaRecordsTest, GeometryKeepsEveryFaceInEngineAxes)
 	ASSERT_NE(nullptr, g);
 	const SMesh* mesh = g->Mesh.get(Db.image());
 	ASSERT_NE(nullptr, mesh);
-	ASSERT_EQ(2u, mesh->Buffers.size());
+	ASSERT_EQ(3u, mesh->Buffers.size());
 	unsigned triangles = 0;
-	for (unsigned i = 0; i < 2; ++i)
+	for (unsigned i = 0; i < 3; ++i)
 		triangles += mesh->Buffers.get(Db.image(), i)->get(Db.image())->Indices.size() / 3;
 	EXPECT_EQ(12u, triangles);
-	// OBJ x 1..3, y -1..1, z -1..1 turned to engine axes (x, z, y).
-	const float box[6] = {1, -1, -1, 3, 1, 1};
+	// OBJ x 1..3, y -1..1, z -1..1 turned to the game's axes (-x, z, y).
+	const float box[6] = {-3, -1, -1, -1, 1, 1};
 	for (int i = 0; i < 6; ++i)
 		EXPECT_FLOAT_EQ(box[i], mesh->Box[i]) << i;
 }

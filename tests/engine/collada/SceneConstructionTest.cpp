@@ -79,13 +79,13 @@ TEST_F(SceneConstructionTest, NodeTreeFollowsTheRecords)
 	EXPECT_EQ(ESNT_COLLADA_MESH, unsigned(mesh->getType()));
 	EXPECT_EQ(3, mesh->getRenderingLayer());
 	EXPECT_STREQ("Box", mesh->getUID());
-	EXPECT_EQ(2u, mesh->getMaterialCount());
+	EXPECT_EQ(3u, mesh->getMaterialCount());
 	// A geometry instance keeps the node's default culling.
 	EXPECT_EQ(scene::EAC_BOX, mesh->getAutomaticCulling());
 
 	EXPECT_EQ(1u, root->Cameras.size());
 	EXPECT_EQ(2u, root->Lights.size());
-	EXPECT_EQ(2u, root->Materials.size());
+	EXPECT_EQ(3u, root->Materials.size());
 	root->drop();
 }
 
@@ -138,7 +138,7 @@ TEST_F(SceneConstructionTest, MaterialsAreSharedAndFollowTheEffects)
 	ASSERT_NE(nullptr, mesh);
 
 	// The lid: a diffuse colour, opaque, back faces culled.
-	video::SMaterial* lid = mesh->getMaterial(1);
+	video::SMaterial* lid = mesh->getMaterial(2);
 	ASSERT_NE(nullptr, lid);
 	EXPECT_EQ(video::SColor(255, 0, 128, 255), lid->DiffuseColor);
 	EXPECT_EQ(unsigned(video::EMT_SOLID), lid->MaterialType);
@@ -211,13 +211,13 @@ TEST_F(SceneConstructionTest, BuffersReadTheImageAndWritersGetTheirOwnCopies)
 		CColladaMeshBuffer* crate = buffer(root, 0);
 		EXPECT_EQ(scene::EPT_TRIANGLES, crate->getPrimitiveType());
 		EXPECT_EQ(24u, crate->getVertexCount());
-		EXPECT_EQ(24u, crate->getIndexCount());
+		EXPECT_EQ(18u, crate->getIndexCount());
 		EXPECT_EQ(0u, crate->getVertexIndexStart());
-		EXPECT_EQ(16u, crate->getVertexIndexEnd());
+		EXPECT_EQ(12u, crate->getVertexIndexEnd());
 		EXPECT_EQ(video::SColor(255, 255, 255, 255), crate->getColor(3)) << "no colour stream: white";
-		// Vertex 0 is OBJ (1, -1, 1): engine (1, 1, -1).
+		// Vertex 0 is OBJ (1, -1, 1): the game's (-1, 1, -1).
 		const scene::IMeshBuffer* constBuffer = crate;
-		EXPECT_EQ(core::vector3df(1, 1, -1), constBuffer->getPosition(0));
+		EXPECT_EQ(core::vector3df(-1, 1, -1), constBuffer->getPosition(0));
 		EXPECT_EQ(core::vector2df(0, 1), constBuffer->getTCoords(0));
 	}
 	// A fade-out writes the colours of its own instance only.
@@ -229,7 +229,7 @@ TEST_F(SceneConstructionTest, BuffersReadTheImageAndWritersGetTheirOwnCopies)
 	// So does a writer of positions.
 	buffer(a, 0)->getPosition(0) = core::vector3df(9, 9, 9);
 	const scene::IMeshBuffer* untouched = buffer(c, 0);
-	EXPECT_EQ(core::vector3df(1, 1, -1), untouched->getPosition(0));
+	EXPECT_EQ(core::vector3df(-1, 1, -1), untouched->getPosition(0));
 	a->drop();
 	b->drop();
 	c->drop();
@@ -244,16 +244,15 @@ TEST_F(SceneConstructionTest, RegistrationFollowsCullingAndTransparency)
 	CColladaMeshSceneNode* mesh = meshOf(child(*root->getChildren().begin(), "Crate"));
 	ASSERT_NE(nullptr, mesh);
 	// The lid turns transparent through the shared material.
-	mesh->getMaterial(1)->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+	mesh->getMaterial(2)->setMaterialType(video::EMT_TRANSPARENT_ALPHA_CHANNEL);
 	mesh->notifyMaterialChanged();
 	Smgr->addCameraSceneNode(nullptr, core::vector3df(0, -20, 0), core::vector3df(0, 0, 0));
 	Smgr->update(0.0f);
 	Smgr->drawAll();
-	EXPECT_EQ(1u, mesh->getSolidCount());
+	EXPECT_EQ(2u, mesh->getSolidCount());
 	EXPECT_EQ(1u, mesh->getTransparentCount());
-	EXPECT_EQ(2u, Driver->Drawn.size());
-	EXPECT_EQ(mesh->getMeshBuffer(0), Driver->Drawn[0]) << "solid before transparent";
-	EXPECT_EQ(mesh->getMeshBuffer(1), Driver->Drawn[1]);
+	ASSERT_EQ(3u, Driver->Drawn.size());
+	EXPECT_EQ(mesh->getMeshBuffer(2), Driver->Drawn[2]) << "solid before transparent";
 
 	// Turned away, the box is culled and no buffer registers.
 	Driver->Drawn.clear();

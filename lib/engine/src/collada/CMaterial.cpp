@@ -91,8 +91,10 @@ void CMaterial::prepareMaterial(IRootSceneNode* root)
 	} else if (E) {
 		setLibraryImage(nullptr);
 		if (const uint8_t* c = E->Diffuse.color(f)) {
-			const unsigned alpha = unsigned(float(c[3]) * E->Transparency);
-			m.setDiffuseColor(video::SColor(alpha > 255 ? 255 : alpha, c[0], c[1], c[2]));
+			// Truncated to a byte; a transparency outside [0, 1] (or not a number) is clamped first.
+			const float a = float(c[3]) * E->Transparency;
+			const unsigned alpha = a >= 255.0f ? 255u : a > 0.0f ? unsigned(a) : 0u;
+			m.setDiffuseColor(video::SColor(alpha, c[0], c[1], c[2]));
 		}
 	}
 	// 2. and 3. The material's own image layers.
