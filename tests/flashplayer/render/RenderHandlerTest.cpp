@@ -1,6 +1,7 @@
 // The render handler over a recording null driver: display bracket, transforms,
 // fill and line styles, bitmap quads, masks, blend modes and the render cache.
 #include "RecordingDriver.h"
+#include "base/membuf.h"
 #include "flash/image.h"
 #include "render/bitmap_info_ogl.h"
 #include "render/material_renderer_flash.h"
@@ -398,6 +399,83 @@ TEST_F(RenderHandlerTest, BitmapFillsTakeTheirColourFromTheClampedTransformsMult
 	handler->end_display();
 	ASSERT_EQ(driver->Draws.size(), 1u);
 	EXPECT_EQ(driver->Draws[0].colors[0], SColor(127, 255, 255, 255));
+}
+
+} // namespace
+
+namespace
+{
+
+// A 2 x 1 BMP of 24-bit pixels: blue, then red.
+std::vector<unsigned char> tinyBmp()
+{
+	std::vector<unsigned char> b = {'B', 'M'};
+	auto put32 = [&b](uint32_t v) {
+		for (int i = 0; i < 4; ++i)
+			b.push_back(uint8_t(v >> (8 * i)));
+	};
+	auto put16 = [&b](uint32_t v) {
+		b.push_back(uint8_t(v));
+		b.push_back(uint8_t(v >> 8));
+	};
+	put32(54 + 8);
+	put32(0);
+	put32(54);
+	put32(40);
+	put32(2);
+	put32(1);
+	put16(1);
+	put16(24);
+	put32(0);
+	put32(8);
+	put32(2835);
+	put32(2835);
+	put32(0);
+	put32(0);
+	for (unsigned char c : {255, 0, 0, 0, 0, 255, 0, 0})
+		b.push_back(c);
+	return b;
+}
+
+TEST_F(RenderHandlerTest, ImageFilesInMemoryBecomeTexturesOnFirstUseOrNothing)
+{
+	const std::vector<unsigned char> bmp = tinyBmp();
+	flash::smart_ptr<flash::bitmap_info> good(
+		handler->create_bitmap_info_native(2, 1, new flash::membuf(bmp.data(), int(bmp.size()))));
+	auto* engine_bitmap = dynamic_cast<flash::bitmap_info_ogl*>(good.get_ptr());
+	ASSERT_NE(engine_bitmap, nullptr);
+	EXPECT_EQ(engine_bitmap->get_texture(), nullptr) << "decoded on first use only";
+	good->layout();
+	ASSERT_NE(engine_bitmap->get_texture(), nullptr);
+	EXPECT_EQ(engine_bitmap->get_texture()->getSize().Width, 2);
+
+	const unsigned char junk[16] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+	flash::smart_ptr<flash::bitmap_info> bad(handler->create_bitmap_info_native(4, 4, new flash::membuf(junk, 16)));
+	bad->layout();
+	EXPECT_EQ(dynamic_cast<flash::bitmap_info_ogl*>(bad.get_ptr())->get_texture(), nullptr);
+	// Drawn untextured, not refused.
+	begin();
+	handler->fill_style_bitmap(0, bad.get_ptr(), flash::matrix(), flash::render_handler::WRAP_CLAMP);
+	rect_strip(0, 0, 10, 10);
+	handler->end_display();
+	ASSERT_EQ(driver->Draws.size(), 1u);
+	EXPECT_EQ(driver->Draws[0].material.getTexture(0), nullptr);
+}
+
+TEST_F(RenderHandlerTest, VisibilityIsTheOverlapOfABoundWithTheFrame)
+{
+	begin(1000.0f, 500.0f);
+	struct Case
+	{
+		flash::rect bound;
+		bool visible;
+	};
+	for (const Case& c : {Case{flash::rect(10, 20, 10, 20), true}, Case{flash::rect(-50, -1, 0, 10), false},
+	                      Case{flash::rect(1001, 1100, 0, 10), false}, Case{flash::rect(0, 10, 501, 600), false},
+	                      Case{flash::rect(-50, 0, -50, 0), true}})
+		EXPECT_EQ(handler->is_visible(c.bound), c.visible)
+			<< c.bound.m_x_min << " " << c.bound.m_x_max << " " << c.bound.m_y_min << " " << c.bound.m_y_max;
+	handler->end_display();
 }
 
 } // namespace
