@@ -11,6 +11,8 @@ import sys
 import tempfile
 import unittest
 
+# No byte-code caches in the source tree.
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 WRITER = os.path.join(SOURCE, 'tools', 'swf_writer')
@@ -169,6 +171,16 @@ class WriterAlone(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(message, result.stderr)
                 self.assertFalse(os.path.exists(movie))
+
+    def test_fill_sides_follow_nesting_whatever_the_winding(self):
+        sys.path.insert(0, WRITER)
+        import shapes
+        clockwise = 'M0 0 L100 0 L100 100 L0 100 Z M20 20 L80 20 L80 80 L20 80 Z M40 40 L60 40 L60 60 L40 60 Z'
+        # Outer, hole, island: the fill lies inside the outer and the island and
+        # outside the hole, on the right of a clockwise contour.
+        self.assertEqual(shapes.fill_sides(shapes.parse_d(clockwise, 't'), 3), [(0, 3), (3, 0), (0, 3)])
+        anticlockwise = 'M0 0 L0 100 L100 100 L100 0 Z'
+        self.assertEqual(shapes.fill_sides(shapes.parse_d(anticlockwise, 't'), 2), [(2, 0)])
 
     @unittest.skipUnless(shutil.which('rsvg-convert'), 'rsvg-convert missing (librsvg2-bin)')
     def test_svg_twin_draws_the_frame(self):
