@@ -204,6 +204,32 @@ TEST(SceneNodeAnimator, BoundTracksMoveTheirNodesAndMissingTargetsStayNull)
 	root->drop();
 }
 
+// Computing values writes into targets as value buffers; a node or a whole
+// material is not one, and stays as it was.
+TEST(SceneNodeAnimator, ComputedValuesLeaveNodesAndMaterialsWhole)
+{
+	SceneImage image;
+	image.track(SChannel::VISIBILITY, "Box01", {0}, std::vector<float>{0});
+	image.track(SChannel::DIFFUSE, "fx1", {0}, std::vector<uint32_t>{0x80604020u});
+	image.track(258, "fx1", {0}, std::vector<float>{0.5f});
+	image.track(SChannel::POSITION_Z, "Box01", {0}, std::vector<float>{4});
+	image.finish();
+	Root* root = new Root();
+	UidNode* box = new UidNode(root, "Box01");
+	CSceneNodeAnimator* a = image.construct();
+	root->addAnimator(a);
+	a->drop();
+	const video::SMaterial before = root->Material;
+	a->computeAnimationValues(0);
+	EXPECT_FLOAT_EQ(4.0f, box->getPosition().Z);
+	EXPECT_TRUE(box->isVisible());
+	EXPECT_STREQ("Box01", box->getUID()); // the node is still itself
+	EXPECT_EQ(before.HashWord, root->Material.HashWord);
+	EXPECT_EQ(before.DiffuseColor, root->Material.DiffuseColor);
+	EXPECT_EQ(nullptr, root->Material.Layers[0].TextureMatrix);
+	root->drop();
+}
+
 TEST(SceneNodeAnimator, UnbindingAllReleasesTheNodes)
 {
 	SceneImage image;

@@ -72,6 +72,8 @@ public:
 	void updateTime(unsigned timeMs) override;
 	void animateNode(scene::ISceneNode* node, unsigned timeMs) override;
 	void applyAnimationValues(unsigned timeMs) override;
+	//! Evaluates into the targets that are values of their kind; node
+	//! visibility and material colour and texture tracks are left out.
 	void computeAnimationValues(unsigned timeMs) override;
 	scene::ISceneNodeAnimator* createClone() override { return nullptr; }
 

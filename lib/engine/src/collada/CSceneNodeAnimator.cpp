@@ -1,5 +1,7 @@
 #include "collada/CSceneNodeAnimator.h"
 
+#include <cstdint>
+
 #include "collada/AnimationTrackTable.h"
 #include "collada/CAnimationTrackEx.h"
 #include "collada/CTimelineController.h"
@@ -86,9 +88,13 @@ void CSceneNodeAnimator::addAnimationTrack(CAnimationTrack* track)
 	track->grab();
 	const SBinding binding = {track, nullptr, 0};
 	Bindings.push_back(binding);
-	const int start = int(track->getStart());
-	const int end = int(track->getEnd());
-	const int length = int(track->getLength());
+	// The key times themselves rather than their float forms: times beyond
+	// 2^24 ms stay exact and a span wider than an int saturates.
+	const CAnimationRecord* record = track->getAnimation();
+	const int start = record->getSamplerCount() ? record->getStart(0) : 0;
+	const int end = record->getSamplerCount() ? record->getEnd(0) : 0;
+	const int64_t span = int64_t(end) - start;
+	const int length = span > INT32_MAX ? INT32_MAX : (span < INT32_MIN ? INT32_MIN : int(span));
 	if (Bindings.size() == 1) {
 		Start = start;
 		End = end;
@@ -182,6 +188,20 @@ void CSceneNodeAnimator::applyAnimationValues(unsigned timeMs)
 	}
 }
 
+namespace
+{
+
+// Whether a bound target is itself a value of its kind: a visibility target
+// is a node, a colour or texture-transform target a whole material, so
+// evaluating into them as buffers would overwrite those objects.
+bool targetHoldsValue(uint16_t type)
+{
+	return !(type == SChannel::VISIBILITY || (type >= 21 && type <= 25) || (type >= 47 && type <= 61) ||
+	         (type >= 257 && type <= 261));
+}
+
+} // namespace
+
 void CSceneNodeAnimator::computeAnimationValues(unsigned timeMs)
 {
 	if (Bindings.empty()) {
@@ -193,7 +213,7 @@ void CSceneNodeAnimator::computeAnimationValues(unsigned timeMs)
 	const bool full = isExactlyOne(Weight);
 	for (uint32_t i = 0; i < Bindings.size(); ++i) {
 		SBinding& b = Bindings[i];
-		if (!b.Target || !b.Track)
+		if (!b.Target || !b.Track || !targetHoldsValue(b.Track->getAnimation()->getType()))
 			continue;
 		int& key = SharedKey ? Bindings[0].Key : b.Key;
 		if (full)
