@@ -152,7 +152,15 @@ class Walk:
         count, anims = self.vec(root + 0x10)
         for i in range(count):
             self.animation(anims + 36 * i)
-        self.link(root + 0x18)
+        events = self.link(root + 0x18)
+        if events:
+            count = self.u32(events + 4)
+            self.link(events + 8)
+            event_entries = self.link(events + 16)
+            for i in range(count):
+                names = self.link(event_entries + 8 * i + 4)
+                for j in range(self.u32(event_entries + 8 * i)):
+                    self.text(names + 4 * j)
         count, clips = self.vec(root + 0x1c)
         for i in range(count):
             self.text(clips + 12 * i)

@@ -24,6 +24,14 @@
 //       [user TEXT-WITHOUT-SPACES] [billboard MODE TARGET FX FY FZ UX UY UZ] [layer N]
 //   clip NAME START_MS END_MS
 //   sampled 0|1
+//   animation ID TARGET KIND [step] key MS VALUE... [key MS VALUE...]...
+//       KIND and its values per key: position X Y Z, position-x|-y|-z V,
+//       rotation X Y Z W (a quaternion), angle RADIANS (keeps the axis),
+//       scale X Y Z, scale-x|-y|-z V, visibility V (>= 1 shows),
+//       transparency ALPHA (0..1), diffuse|ambient|specular|emissive R G B A
+//       (bytes 0..255); TARGET is a node id, or the material name for the
+//       material kinds. Keys ascend in time; step turns interpolation off.
+//   event MS NAME...   names reported when the timeline passes MS
 // Every OBJ object that no node names gets a node of its own, named after it,
 // at the origin under the scene.
 //
@@ -485,7 +493,7 @@ Description readDescription(const std::string& path)
 			d.clips.push_back(c);
 		} else if (op == "sampled") {
 			s >> d.sampled;
-		} else if (op == "animation") {
+		} else if (op == "animation" || op == "event") {
 			d.animationLines.push_back(line);
 		} else {
 			bad("unknown directive " + op);
@@ -743,9 +751,150 @@ struct Writer
 		img.u32(material + 0x38, 1);
 	}
 
-	// The animation records go here: the root's animation table (0x10), and
-	// the events record (0x18). This writer emits none yet, so both stay empty.
-	void writeAnimations() {}
+	// The animation records: the root's animation table (0x10), one record
+	// with one source pair, sampler and channel per animation line, and the
+	// events record (0x18) from the event lines.
+	struct AnimationKind
+	{
+		const char* name;
+		uint16_t type;
+		int values; // per key
+		bool bytes; // values are colour bytes
+	};
+
+	static const AnimationKind* animationKind(const std::string& name)
+	{
+		static const AnimationKind kinds[] = {
+			{"position", 1, 3, false},     {"position-x", 2, 1, false},  {"position-y", 3, 1, false},
+			{"position-z", 4, 1, false},   {"rotation", 5, 4, false},    {"angle", 9, 1, false},
+			{"scale", 10, 3, false},       {"scale-x", 11, 1, false},    {"scale-y", 12, 1, false},
+			{"scale-z", 13, 1, false},     {"visibility", 20, 1, false}, {"diffuse", 21, 4, true},
+			{"transparency", 26, 1, false}, {"ambient", 47, 4, true},    {"specular", 52, 4, true},
+			{"emissive", 57, 4, true},
+		};
+		for (const AnimationKind& k : kinds)
+			if (name == k.name)
+				return &k;
+		return nullptr;
+	}
+
+	void writeAnimations()
+	{
+		struct Track
+		{
+			std::string id, target;
+			const AnimationKind* kind;
+			bool step = false;
+			std::vector<int32_t> times;
+			std::vector<float> values;
+		};
+		std::vector<Track> tracks;
+		std::vector<std::pair<int32_t, std::vector<std::string>>> events;
+		for (const std::string& line : desc.animationLines) {
+			std::istringstream s(line);
+			std::string op, word;
+			s >> op;
+			if (op == "event") {
+				std::pair<int32_t, std::vector<std::string>> e;
+				if (!(s >> e.first))
+					die("event needs a time: " + line);
+				while (s >> word)
+					e.second.push_back(word);
+				if (e.second.empty())
+					die("event needs a name: " + line);
+				if (!events.empty() && e.first <= events.back().first)
+					die("events must ascend in time: " + line);
+				events.push_back(e);
+				continue;
+			}
+			Track t;
+			std::string kind;
+			if (!(s >> t.id >> t.target >> kind))
+				die("animation needs an id, a target and a kind: " + line);
+			t.kind = animationKind(kind);
+			if (!t.kind)
+				die("unknown animation kind " + kind);
+			while (s >> word) {
+				if (word == "step") {
+					t.step = true;
+					continue;
+				}
+				int32_t time = 0;
+				if (word != "key" || !(s >> time))
+					die("expected key MS VALUES: " + line);
+				if (!t.times.empty() && time < t.times.back())
+					die("keys must ascend in time: " + line);
+				t.times.push_back(time);
+				for (int i = 0; i < t.kind->values; ++i) {
+					float v = 0;
+					if (!(s >> v))
+						die("key with too few values: " + line);
+					t.values.push_back(v);
+				}
+			}
+			if (t.times.empty())
+				die("animation without keys: " + line);
+			tracks.push_back(t);
+		}
+
+		const size_t table = img.alloc(36 * tracks.size());
+		for (size_t i = 0; i < tracks.size(); ++i) {
+			const Track& t = tracks[i];
+			const size_t at = table + 36 * i;
+			const uint32_t keys = uint32_t(t.times.size());
+			const size_t times = img.alloc(4 * keys);
+			for (size_t k = 0; k < keys; ++k)
+				img.u32(times + 4 * k, uint32_t(t.times[k]));
+			size_t values;
+			if (t.kind->bytes) {
+				values = img.alloc(t.values.size());
+				for (size_t k = 0; k < t.values.size(); ++k)
+					img.u8(values + k, uint32_t(std::lround(std::fmin(std::fmax(t.values[k], 0.0f), 255.0f))));
+			} else {
+				values = img.alloc(4 * t.values.size());
+				for (size_t k = 0; k < t.values.size(); ++k)
+					img.f32(values + 4 * k, t.values[k]);
+			}
+			const size_t sources = img.alloc(24);
+			img.u32(sources + 4, keys);
+			img.link(sources + 8, times);
+			img.u32(sources + 12 + 4, keys);
+			img.link(sources + 12 + 8, values);
+			const size_t sampler = img.alloc(20);
+			img.u32(sampler, t.step ? 0 : 1);
+			img.u32(sampler + 4, 0);
+			img.u32(sampler + 8, 1);
+			img.u32(sampler + 12, 0xFFFFFFFFu);
+			img.u32(sampler + 16, 0xFFFFFFFFu);
+			const size_t channel = img.alloc(16);
+			img.str(channel + 4, t.target);
+			img.u16(channel + 8, t.kind->type);
+			img.str(at, t.id);
+			img.vec(at + 4, 2, sources);
+			img.vec(at + 12, 1, sampler);
+			img.vec(at + 20, 1, channel);
+		}
+		img.vec(root + 0x10, uint32_t(tracks.size()), table);
+
+		if (events.empty())
+			return;
+		const uint32_t count = uint32_t(events.size());
+		const size_t record = img.alloc(20);
+		const size_t times = img.alloc(4 * count);
+		const size_t entries = img.alloc(8 * count);
+		img.u32(record + 4, count);
+		img.link(record + 8, times);
+		img.link(record + 16, entries);
+		for (size_t i = 0; i < events.size(); ++i) {
+			img.u32(times + 4 * i, uint32_t(events[i].first));
+			const size_t names = img.alloc(4 * events[i].second.size());
+			for (size_t j = 0; j < events[i].second.size(); ++j)
+				img.str(names + 4 * j, events[i].second[j]);
+			img.u32(entries + 8 * i, uint32_t(events[i].second.size()));
+			img.link(entries + 8 * i + 4, names);
+		}
+		img.link(root + 0x18, record);
+	}
 
 	size_t writeInstanceUrl(const std::string& id)
 	{

@@ -4,11 +4,13 @@
 // one timeline (CTimelineController) over the file's clips or, without clips,
 // the tracks' time range.
 //
-// Ownership: holds one reference on each track and on `keepAlive` (the
-// loaded file whose image the records, clips and events lie in), and owns
-// the checked record views it builds. Animators are not cloned.
+// Ownership: holds one reference on each track and on the loaded file whose
+// image the records, clips and events lie in (a database on it, or the
+// `keepAlive` object of an animation set), and owns the checked record views
+// it builds. Animators are not cloned.
 #include "IReferenceCounted.h"
 #include "collada/CAnimationRecord.h"
+#include "collada/CColladaDatabase.h"
 #include "collada/CAnimationTrack.h"
 #include "collada/ISceneNodeAnimator.h"
 
@@ -49,6 +51,8 @@ public:
 	//! when it has no animation records, no image lists and no events, or
 	//! (with `why`) when a record or the events do not lie in the image.
 	static CSceneNodeAnimator* construct(const SAnimationSet& set, const char** why = nullptr);
+	//! The same over a loaded scene file; the animator keeps a database on it.
+	static CSceneNodeAnimator* construct(const CColladaDatabase& database, const char** why = nullptr);
 
 	CSceneNodeAnimator(const res::File* image, IReferenceCounted* keepAlive, const SLibraryAnimationClips* clips,
 	                   bool sampled);
@@ -88,6 +92,8 @@ private:
 
 	const res::File* Image;
 	IReferenceCounted* KeepAlive;
+	//! Keeps the scene file loaded (and unloads it through the cache's rules).
+	CColladaDatabase Database;
 	float Weight;
 	bool SharedKey;
 	int Start;

@@ -52,6 +52,35 @@ CSceneNodeAnimator* CSceneNodeAnimator::construct(const SAnimationSet& set, cons
 	return animator;
 }
 
+CSceneNodeAnimator* CSceneNodeAnimator::construct(const CColladaDatabase& database, const char** why)
+{
+	const SCollada* root = database.isValid() ? database.getCollada() : nullptr;
+	if (!root)
+		return nullptr;
+	const res::File& image = database.image();
+	// The records embedded in the image lists, in image order.
+	core::array<const SAnimation*> lists;
+	for (uint32_t i = 0; i < root->Images.size(); ++i) {
+		const SImage* record = root->Images.get(image, i);
+		if (!record || record->Kind == 0)
+			continue;
+		if (const SImageIFL* list = image.at<SImageIFL>(record->Data))
+			lists.push_back(&list->Frames);
+	}
+	SAnimationSet set = {};
+	set.Image = &image;
+	set.Animations = &root->Animations;
+	set.ImageLists = lists.const_pointer();
+	set.ImageListCount = lists.size();
+	set.Events = root->Events.get(image);
+	set.Clips = &root->AnimationClips;
+	set.Sampled = root->Sampled != 0;
+	CSceneNodeAnimator* animator = construct(set, why);
+	if (animator)
+		animator->Database = database;
+	return animator;
+}
+
 CSceneNodeAnimator::CSceneNodeAnimator(const res::File* image, IReferenceCounted* keepAlive,
                                        const SLibraryAnimationClips* clips, bool sampled)
 	: Image(image), KeepAlive(keepAlive), Weight(1.0f), SharedKey(sampled), Start(0), End(0), Clips(clips)
