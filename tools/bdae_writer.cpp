@@ -29,8 +29,9 @@
 //       rotation X Y Z W (a quaternion), angle RADIANS (keeps the axis),
 //       scale X Y Z, scale-x|-y|-z V, visibility V (>= 1 shows),
 //       transparency ALPHA (0..1), diffuse|ambient|specular|emissive R G B A
-//       (bytes 0..255); TARGET is a node id, or the material name for the
-//       material kinds. Keys ascend in time; step turns interpolation off.
+//       (bytes 0..255); TARGET is a node id, or for the material kinds the
+//       effect id (the MTL material name followed by -fx). Keys ascend in
+//       time; step turns interpolation off.
 //   event MS NAME...   names reported when the timeline passes MS
 // Every OBJ object that no node names gets a node of its own, named after it,
 // at the origin under the scene.

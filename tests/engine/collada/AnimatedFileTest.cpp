@@ -1,6 +1,6 @@
 // A scene file with animations, clips and events written by bdae_writer
 // (tests/engine/collada/data/anim.desc): its records pass Python's walk, load
-// through the resource-file cache and play through the animator.
+// through the scene manager and play through the animator.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,11 +10,9 @@
 
 #include "ColladaTestSupport.h"
 #include "collada/CColladaDatabase.h"
-#include "collada/CResFile.h"
 #include "collada/CSceneNodeAnimator.h"
 #include "collada/CTimelineController.h"
-#include "collada/IAnimationTargets.h"
-#include "scene/CEmptySceneNode.h"
+#include "scene/ISceneManager.h"
 #include "video/SMaterial.h"
 
 using namespace engine;
@@ -22,28 +20,6 @@ using namespace engine::collada;
 
 namespace
 {
-
-class UidNode : public scene::CEmptySceneNode
-{
-public:
-	explicit UidNode(const char* uid) : Uid(uid) {}
-	const char* getUID() const override { return Uid.c_str(); }
-	std::string Uid;
-};
-
-class Root : public UidNode, public IAnimationTargets
-{
-public:
-	Root() : UidNode("root") {}
-	float* getMorphWeightTarget(const char*, unsigned) override { return nullptr; }
-	int32_t* getImageListFrameTarget(const char*) override { return nullptr; }
-	video::SColorf* getLightColorTarget(const char*) override { return nullptr; }
-	video::SMaterial* getEffectMaterialTarget(const char* id) override
-	{
-		return std::string(id) == "crate" ? &Material : nullptr;
-	}
-	video::SMaterial Material;
-};
 
 struct EventLog
 {
@@ -80,60 +56,69 @@ TEST(AnimatedFileWriter, RecordsAndEventsAreRelocatedAndIndicesAreNot)
 	EXPECT_EQ(0, pclose(p)) << out;
 }
 
-TEST_F(AnimatedFile, TheCrateIsWhereItsTrackSays)
+TEST_F(AnimatedFile, TheCrateIsWhereItsTrackSaysThroughTheSceneManager)
 {
-	CColladaDatabase db("/Home/box_anim.bdae");
-	ASSERT_TRUE(db.isValid());
+	scene::ISceneNode* root = Smgr->loadColladaScene("/Home/box_anim.bdae");
+	ASSERT_NE(nullptr, root);
 	EXPECT_TRUE(warnings().empty());
-	ASSERT_EQ(4u, db.getResFile()->getAnimationRecordCount());
-	CSceneNodeAnimator* animator = db.constructAnimator();
+	// The caller's reference goes to the scene.
+	Smgr->getRootSceneNode()->addChild(root);
+	root->drop();
+	ASSERT_EQ(1u, root->getAnimators().size());
+	CSceneNodeAnimator* animator = dynamic_cast<CSceneNodeAnimator*>(*root->getAnimators().begin());
 	ASSERT_NE(nullptr, animator);
-	EXPECT_EQ(4, animator->getTargetCount());
-	ASSERT_NE(nullptr, animator->getEventsManager());
-	EXPECT_EQ(2, animator->getEventsManager()->getKeyCount());
-	EventLog log;
-	animator->setEventsCallback(&EventLog::record, &log);
-
-	Root* root = new Root();
-	UidNode* crate = new UidNode("Crate");
-	root->addChild(crate);
-	crate->drop();
-	root->addAnimator(animator);
-	animator->drop();
+	scene::ISceneNode* crate = root->getSceneNodeFromUID("Crate");
+	ASSERT_NE(nullptr, crate);
+	ASSERT_EQ(4, animator->getTargetCount());
 	for (int i = 0; i < 4; ++i)
 		EXPECT_NE(nullptr, animator->getTarget(i)) << i;
+	ASSERT_NE(nullptr, animator->getEventsManager());
+	EventLog log;
+	animator->setEventsCallback(&EventLog::record, &log);
 
 	CTimelineController* timeline = animator->getTimeline();
 	ASSERT_EQ(2, timeline->getClipCount());
 	EXPECT_STREQ("first", timeline->getClipName(0));
 	struct Step
 	{
-		unsigned at;
+		float advance;
 		core::vector3df position;
 		bool visible;
 	};
-	// Clip "first" (0 .. 500 ms), then clip "second" (500 .. 1000 ms).
-	const Step first[] = {{100000, {0, 0, 0}, true}, {100250, {5, 0, 0}, true}, {100500, {10, 0, 0}, true}};
+	// Clip "first" (0 .. 500 ms), then clip "second" (500 .. 1000 ms); the
+	// scene clock advances by the given milliseconds each frame.
+	const Step first[] = {{0, {0, 0, 0}, true}, {250, {5, 0, 0}, true}, {250, {10, 0, 0}, true}};
 	for (const Step& s : first) {
-		animator->animateNode(root, s.at);
-		EXPECT_EQ(s.position, crate->getPosition()) << s.at;
-		EXPECT_EQ(s.visible, crate->isVisible()) << s.at;
+		Smgr->update(s.advance);
+		EXPECT_EQ(s.position, crate->getPosition());
+		EXPECT_EQ(s.visible, crate->isVisible());
+		// A hidden node is not animated further down, so its absolute
+		// transformation is checked while it shows.
+		if (s.visible)
+			EXPECT_EQ(s.position, crate->getAbsolutePosition());
 	}
-	// Selecting a clip keeps the timeline running: the next step goes on from 100500.
+	// Selecting a clip keeps the timeline running from the last frame's time.
 	EXPECT_EQ(1, timeline->setClip("SECOND"));
-	const Step second[] = {{100500, {10, 0, 0}, true}, {100750, {10, 10, 0}, false}, {101000, {10, 20, 0}, false}};
+	const Step second[] = {{0, {10, 0, 0}, true}, {250, {10, 10, 0}, false}, {250, {10, 20, 0}, false}};
 	for (const Step& s : second) {
-		animator->animateNode(root, s.at);
-		EXPECT_EQ(s.position, crate->getPosition()) << s.at;
-		EXPECT_EQ(s.visible, crate->isVisible()) << s.at;
+		Smgr->update(s.advance);
+		EXPECT_EQ(s.position, crate->getPosition());
+		EXPECT_EQ(s.visible, crate->isVisible());
+		// A hidden node is not animated further down, so its absolute
+		// transformation is checked while it shows.
+		if (s.visible)
+			EXPECT_EQ(s.position, crate->getAbsolutePosition());
 	}
-	// Turned half way round Z at the end; red gone to blue.
+	// Turned half way round Z at the end; red gone to blue in the shared material.
 	EXPECT_NEAR(1.0f, crate->getRotation().Z, 1e-6);
-	EXPECT_EQ(video::SColor(255, 0, 0, 255), root->Material.DiffuseColor);
+	const video::SMaterial* tint = static_cast<const video::SMaterial*>(animator->getTarget(3));
+	ASSERT_NE(nullptr, tint);
+	EXPECT_EQ(video::SColor(255, 0, 0, 255), tint->DiffuseColor);
 	// A step landing on a key reports it, and the next step from there again.
 	const std::vector<std::pair<int, std::string>> expected = {{0, "launch"}, {250, "launch"}, {0, "land"},
 	                                                           {0, "touchdown"}, {250, "land"}, {250, "touchdown"}};
 	EXPECT_EQ(expected, log.seen);
 
-	root->drop();
+	Smgr->getRootSceneNode()->removeAll();
+	EXPECT_EQ(0u, Manager->getFileCount());
 }

@@ -121,6 +121,24 @@ const BadCase Cases[] = {
 	     p.Bytes.back() = 'x';
 	     p.put32(p.at(&p.root().Version), uint32_t(p.Bytes.size()) - 1);
      }},
+    // Animation records and events (box_anim.bdae: move, turn, blink, tint).
+    {"SamplerWithoutKeys", "box_anim.bdae",
+     [](Patchable& p) {
+	     const SAnimation* move = p.root().Animations.get(p.View, 0);
+	     p.put32(p.at(&move->Sources.get(p.View, 0)->Count), 0);
+     }},
+    {"SamplerOutputPastTheSources", "box_anim.bdae",
+     [](Patchable& p) {
+	     const SAnimation* turn = p.root().Animations.get(p.View, 1);
+	     p.put32(p.at(&turn->Samplers.get(p.View, 0)->Output), 2);
+     }},
+    {"FewerKeyValuesThanKeyTimes", "box_anim.bdae",
+     [](Patchable& p) {
+	     const SAnimation* tint = p.root().Animations.get(p.View, 3);
+	     p.put32(p.at(&tint->Sources.get(p.View, 1)->Count), 1);
+     }},
+    {"EventKeysPastTheImage", "box_anim.bdae",
+     [](Patchable& p) { p.put32(p.at(&p.root().Events.get(p.View)->KeyCount), 0x00800000u); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadFileTest, ::testing::ValuesIn(Cases),

@@ -36,7 +36,6 @@ class CMaterial;
 class CRootSceneNode;
 class IColladaMesh;
 class IRootSceneNode;
-class CSceneNodeAnimator;
 
 class CColladaDatabase
 {
@@ -129,11 +128,6 @@ public:
 	const SImage* getImageOf(const SEffect& effect, const STextureEntry& entry) const;
 	//! The record index of an image record of this file (for the side tables).
 	unsigned indexOf(const SImage* image) const;
-
-	//! A new animator of this file's animation records, image lists and events
-	//! (one reference for the caller); null when the file has none of them, or
-	//! (with one warning line) when they do not lie in the file.
-	CSceneNodeAnimator* constructAnimator() const;
 
 	//! The textual value of a string link of this file, or null.
 	const char* str(const res::String& s) const;

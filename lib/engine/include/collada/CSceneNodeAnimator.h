@@ -51,8 +51,10 @@ public:
 	//! when it has no animation records, no image lists and no events, or
 	//! (with `why`) when a record or the events do not lie in the image.
 	static CSceneNodeAnimator* construct(const SAnimationSet& set, const char** why = nullptr);
-	//! The same over a loaded scene file; the animator keeps a database on it.
-	static CSceneNodeAnimator* construct(const CColladaDatabase& database, const char** why = nullptr);
+	//! The same over a loaded scene file and its clip table; the animator keeps
+	//! a database on the file.
+	static CSceneNodeAnimator* construct(const CColladaDatabase& database, const SLibraryAnimationClips* clips,
+	                                     const char** why = nullptr);
 
 	CSceneNodeAnimator(const res::File* image, IReferenceCounted* keepAlive, const SLibraryAnimationClips* clips,
 	                   bool sampled);

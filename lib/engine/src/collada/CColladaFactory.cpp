@@ -19,28 +19,9 @@ namespace collada
 scene::ISceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase& db,
                                                           const res::vector<SAnimationClip>* clips)
 {
-	const SCollada* root = db.getCollada();
-	if (!root)
-		return nullptr;
-	const res::File& f = db.image();
-	// The records embedded in the image lists join the file's own.
-	std::vector<const SAnimation*> lists;
-	for (uint32_t i = 0; i < root->Images.size(); ++i) {
-		const SImage* image = root->Images.get(f, i);
-		if (image->Kind != 0)
-			if (const SImageIFL* list = f.at<SImageIFL>(image->Data))
-				lists.push_back(&list->Frames);
-	}
-	SAnimationSet set;
-	set.Image = &f;
-	set.KeepAlive = db.getResFile();
-	set.Animations = &root->Animations;
-	set.ImageLists = lists.empty() ? nullptr : lists.data();
-	set.ImageListCount = uint32_t(lists.size());
-	set.Events = root->Events.get(f);
-	set.Clips = clips;
-	set.Sampled = root->Sampled != 0;
-	return CSceneNodeAnimator::construct(set);
+	// The animator holds a database on the file, so the file leaves the cache
+	// with its last holder whichever that is.
+	return CSceneNodeAnimator::construct(db, clips);
 }
 
 scene::ILightSceneNode* CColladaFactory::createLight(const CColladaDatabase& db, const SLight* light)

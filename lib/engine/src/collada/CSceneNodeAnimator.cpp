@@ -52,7 +52,8 @@ CSceneNodeAnimator* CSceneNodeAnimator::construct(const SAnimationSet& set, cons
 	return animator;
 }
 
-CSceneNodeAnimator* CSceneNodeAnimator::construct(const CColladaDatabase& database, const char** why)
+CSceneNodeAnimator* CSceneNodeAnimator::construct(const CColladaDatabase& database,
+                                                  const SLibraryAnimationClips* clips, const char** why)
 {
 	const SCollada* root = database.isValid() ? database.getCollada() : nullptr;
 	if (!root)
@@ -73,7 +74,7 @@ CSceneNodeAnimator* CSceneNodeAnimator::construct(const CColladaDatabase& databa
 	set.ImageLists = lists.const_pointer();
 	set.ImageListCount = lists.size();
 	set.Events = root->Events.get(image);
-	set.Clips = &root->AnimationClips;
+	set.Clips = clips;
 	set.Sampled = root->Sampled != 0;
 	CSceneNodeAnimator* animator = construct(set, why);
 	if (animator)

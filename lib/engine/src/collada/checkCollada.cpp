@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "collada/CAnimationRecord.h"
+#include "collada/CEventsManager.h"
 #include "collada/SColladaRecords.h"
 
 namespace engine
@@ -356,6 +357,13 @@ struct Checker
 			return false;
 		if (!r.Events.isNull() && !r.Events.get(F))
 			return fail("events record leaves the image");
+		if (const SAnimationEvents* events = r.Events.get(F)) {
+			const char* why = nullptr;
+			CEventsManager* manager = CEventsManager::create(F, events, &why);
+			if (!manager)
+				return fail(std::string("animation events: ") + why);
+			manager->drop();
+		}
 		NodeBudget = F.getImageSize() / sizeof(SNode);
 
 		for (uint32_t i = 0; i < r.Animations.size(); ++i)
