@@ -1,6 +1,6 @@
 #pragma once
-// A stencil shadow volume cast by a mesh.
-// PENDING(scene): the shadow volume node itself comes with the stencil shadows.
+// Stencil shadow volumes cast by a mesh for the shadow-casting dynamic lights
+// near its parent; the parent (an animated mesh node) updates it once a frame.
 #include "scene/ISceneNode.h"
 
 namespace engine

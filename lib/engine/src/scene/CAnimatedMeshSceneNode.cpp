@@ -10,6 +10,7 @@
 #include "scene/IMeshBuffer.h"
 #include "scene/IMeshCache.h"
 #include "scene/ISceneManager.h"
+#include "scene/CShadowVolumeSceneNode.h"
 #include "scene/IShadowVolumeSceneNode.h"
 #include "sceneAttributes.h"
 #include "video/IVideoDriver.h"
@@ -203,8 +204,10 @@ IShadowVolumeSceneNode* CAnimatedMeshSceneNode::addShadowVolumeSceneNode(IMesh* 
 		os::Printer::log("This node already has a shadow.", ELL_WARNING);
 		return nullptr;
 	}
-	// PENDING(scene): the shadow volume node comes with the stencil shadows.
-	return nullptr;
+	// The new node joins this one as a child; this node keeps the creation reference.
+	Shadow = new CShadowVolumeSceneNode(shadowMesh ? shadowMesh : Mesh, this, SceneManager, id, zfailmethod,
+	                                    infinity);
+	return Shadow;
 }
 
 bool CAnimatedMeshSceneNode::removeChild(ISceneNode* child)
