@@ -63,11 +63,16 @@ TEST(BdaeWriter, CheckerSeesAMissingRelocationEntry)
 	EXPECT_NE(std::string::npos, out.find("is not in the relocation table")) << out;
 }
 
-TEST(BdaeWriter, VertexAndFaceCountsMatchAssimp)
+// The box and the game's jet, each against Assimp's totals.
+class BdaeWriterAssimp : public ::testing::TestWithParam<std::pair<const char*, const char*>>
 {
+};
+
+TEST_P(BdaeWriterAssimp, VertexAndFaceCountsMatch)
+{
+	const std::string obj = std::string(VYRE_SOURCE_DIR) + "/" + GetParam().first;
 	int status = 0;
-	const std::string info =
-	    capture("assimp info " + std::string(VYRE_SOURCE_DIR) + "/tests/engine/collada/data/box.obj 2>/dev/null", &status);
+	const std::string info = capture("assimp info " + obj + " 2>/dev/null", &status);
 	ASSERT_EQ(0, status) << "assimp-utils missing?";
 	std::map<std::string, long> assimp;
 	std::istringstream lines(info);
@@ -79,7 +84,7 @@ TEST(BdaeWriter, VertexAndFaceCountsMatchAssimp)
 	}
 	ASSERT_EQ(2u, assimp.size()) << info;
 
-	const std::string counts = capture("python3 " + Check + " " + Files + "/box_plain.bdae --counts", &status);
+	const std::string counts = capture("python3 " + Check + " " + GetParam().second + " --counts", &status);
 	ASSERT_EQ(0, status) << counts;
 	long vertices = 0, faces = 0;
 	std::istringstream c(counts);
@@ -92,5 +97,11 @@ TEST(BdaeWriter, VertexAndFaceCountsMatchAssimp)
 	EXPECT_EQ(assimp["Vertices:"], vertices);
 	EXPECT_EQ(assimp["Faces:"], faces);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, BdaeWriterAssimp,
+                         ::testing::Values(std::make_pair("tests/engine/collada/data/box.obj",
+                                                          VYRE_COLLADA_FILES "/box_plain.bdae"),
+                                           std::make_pair("tools/content/models/jet.obj",
+                                                          VYRE_CONTENT_DIR "/models/jet.bdae")));
 
 } // namespace
