@@ -30,7 +30,7 @@ protected:
 	void SetUp() override
 	{
 		SceneHomeTest::SetUp();
-		for (const char* name : {"box.bdae", "box_interleaved.bdae", "box_plain.bdae", "crate.png"})
+		for (const char* name : {"box.bdae", "box_interleaved.bdae", "box_plain.bdae", "billboard.bdae", "crate.png"})
 			iotest::writeHostFile(Home + "/" + name, readFile(filesDir() + "/" + name));
 		Log = new enginetest::CapturingLogger();
 		engine::os::Printer::setLogger(Log);

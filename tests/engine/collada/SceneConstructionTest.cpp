@@ -13,6 +13,7 @@
 #include "collada/CMaterial.h"
 #include "collada/CResFile.h"
 #include "collada/CRootSceneNode.h"
+#include "scene/ICameraSceneNode.h"
 #include "scene/IMeshBuffer.h"
 
 namespace
@@ -260,6 +261,47 @@ TEST_F(SceneConstructionTest, RegistrationFollowsCullingAndTransparency)
 	Smgr->update(0.0f);
 	Smgr->drawAll();
 	EXPECT_TRUE(Driver->Drawn.empty());
+	root->drop();
+}
+
+TEST_F(SceneConstructionTest, BillboardsTurnTowardsTheCamera)
+{
+	CRootSceneNode* root = build("/Home/billboard.bdae");
+	ASSERT_NE(nullptr, root);
+	Smgr->getRootSceneNode()->addChild(root);
+	scene::ICameraSceneNode* camera =
+	    Smgr->addCameraSceneNode(nullptr, core::vector3df(0, -20, 0), core::vector3df(0, 0, 0));
+	camera->setUpVector(core::vector3df(0, 0, 1));
+	// The camera's view is built at its registration; the next animation pass turns the billboards.
+	Smgr->update(0.0f);
+	Smgr->drawAll();
+	Smgr->update(0.0f);
+
+	scene::ISceneNode* group = *root->getChildren().begin();
+	scene::ISceneNode* free = child(group, "Free");
+	scene::ISceneNode* upright = child(group, "Upright");
+	ASSERT_TRUE(free && upright);
+	EXPECT_EQ(ESNT_COLLADA_NODE, unsigned(free->getType()));
+	// Both turn about their parent's origin and face from there.
+	const core::vector3df pivot = group->getAbsolutePosition();
+
+	// The free one's +Z points at the camera.
+	core::vector3df facing(0, 0, 1);
+	free->getAbsoluteTransformation().rotateVect(facing);
+	core::vector3df towards = camera->getAbsolutePosition() - pivot;
+	towards.normalize();
+	EXPECT_NEAR(1.0f, facing.normalize().dotProduct(towards), 1e-4f);
+
+	// The upright one keeps its up axis and turns its facing axis in the ground plane.
+	core::vector3df up(0, 0, 1), face(0, 1, 0);
+	upright->getAbsoluteTransformation().rotateVect(up);
+	upright->getAbsoluteTransformation().rotateVect(face);
+	EXPECT_NEAR(1.0f, up.normalize().Z, 1e-4f);
+	EXPECT_NEAR(0.0f, face.Z, 1e-4f);
+	core::vector3df flat = camera->getAbsolutePosition() - pivot;
+	flat.Z = 0;
+	flat.normalize();
+	EXPECT_NEAR(1.0f, std::fabs(face.normalize().dotProduct(flat)), 1e-4f) << "turned to the camera or away";
 	root->drop();
 }
 

@@ -14,3 +14,4 @@ convert -size 32x32 xc:'#ff8000' -size 32x32 xc:'#203080' +append \
 "$writer" --interleaved "$data/box.obj" "$out/box_interleaved.bdae" "$data/box.desc"
 "$writer" "$data/box.obj" "$out/box_plain.bdae"
 "$writer" "$data/box.obj" "$out/box_anim.bdae" "$data/anim.desc"
+"$writer" "$data/box.obj" "$out/billboard.bdae" "$data/billboard.desc"
