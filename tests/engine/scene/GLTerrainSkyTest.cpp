@@ -140,6 +140,14 @@ TEST_F(GLTerrainSky, HeightQueryAgreesWithAnIndependentReading)
 	}
 	EXPECT_EQ(checked, 400);
 	EXPECT_FLOAT_EQ(terrain->getHeight(600.0f, 0.0f), -999999.9f);
+
+	// A clone reloads the same height map through the file system.
+	scene::ISceneNode* copy = terrain->clone();
+	ASSERT_NE(copy, nullptr);
+	scene::ITerrainSceneNode* twin = static_cast<scene::ITerrainSceneNode*>(copy);
+	EXPECT_EQ(twin->getRenderBuffer()->getVertexCount(), 257u * 257u);
+	EXPECT_FLOAT_EQ(twin->getHeight(-300.5f, 17.0f), terrain->getHeight(-300.5f, 17.0f));
+	copy->drop();
 }
 
 } // namespace

@@ -134,6 +134,12 @@ TEST_F(SkyNodes, SkyBoxDrawsItsFacesAtTheCameraAndSkipsMissingOnes)
 	EXPECT_FALSE(sky->getMaterial(0)->FlagWord & video::EMF_ZBUFFER);
 	EXPECT_EQ(Textures[2]->getWrapS(), video::ETC_CLAMP);
 
+	ISceneNode* copy = sky->clone();
+	ASSERT_NE(copy, nullptr);
+	EXPECT_EQ(copy->getMaterial(2)->getTexture(0), Textures[5]);
+	EXPECT_EQ(copy->getMaterial(4)->getTexture(0), nullptr);
+	copy->drop();
+
 	Smgr->addCameraSceneNode(nullptr, core::vector3df(7, 8, 9), core::vector3df(7, 8, 100));
 	frame();
 	EXPECT_EQ(countEvents(Driver->Events, "primitives 2"), 5);

@@ -800,11 +800,14 @@ void CTerrainSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttribut
 	ISceneNode::deserializeAttributes(in, options);
 }
 
-ISceneNode* CTerrainSceneNode::clone(ISceneNode*, ISceneManager*)
+ISceneNode* CTerrainSceneNode::clone(ISceneNode*, ISceneManager* newManager)
 {
 	CTerrainSceneNode* copy = new CTerrainSceneNode(FileSystem, ID, 4, ETPS_17, TerrainData.position,
 	                                                TerrainData.rotation, TerrainData.scale);
 	copy->cloneMembers(this);
+	// The height map is read through a manager's video driver, which an unattached copy lacks.
+	if (!copy->getSceneManager())
+		copy->setSceneManager(newManager ? newManager : SceneManager);
 	if (HeightmapFile.size() && FileSystem)
 	{
 		io::IReadFile* file = FileSystem->createAndOpenFile(HeightmapFile.c_str());
