@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "collada/AnimationTrackNodeKinds.h"
 #include "collada/AnimationTrackTable.h"
 #include "collada/CAnimationTrack.h"
+#include "collada/WeightedVertex.h"
 #include "res/File.h"
 #include "scene/CEmptySceneNode.h"
 #include "video/SMaterial.h"
@@ -396,4 +398,32 @@ TEST(AnimationRelativeValues, ValuesRelativeToABaseKey)
 	kind->getValue(&track.Record, 0, 150, &out, key, true);
 	EXPECT_EQ(core::vector3df(3, 6, 9), out);
 	EXPECT_EQ(1, key);
+}
+
+TEST(AnimationWeightedVertex, AddAndSetFollowTheWeight)
+{
+	// Destination: vertices of 16 bytes (a position and one more float);
+	// source: packed positions.
+	const float src[6] = {1, 2, 3, 4, 5, 6};
+	struct Case
+	{
+		float weight;
+		float added0; // dst[0] after adding to 10
+		float set0;   // dst[0] after setting over 10
+	} cases[] = {{0.0f, 10, 10}, {1e-40f, 10, 10}, {1.0f, 11, 1}, {0.5f, 10.5f, 0.5f}, {-2.0f, 8, -2}};
+	for (const Case& c : cases) {
+		float add[8] = {10, 10, 10, 99, 10, 10, 10, 99};
+		addWeightedVertex(add, 16, src, 12, c.weight, 2);
+		EXPECT_FLOAT_EQ(c.added0, add[0]) << c.weight;
+		EXPECT_FLOAT_EQ(10 + (c.added0 - 10) * 6, add[6]) << c.weight;
+		EXPECT_EQ(99.0f, add[3]);
+		float set[8] = {10, 10, 10, 99, 10, 10, 10, 99};
+		setWeightedVertex(set, 16, src, 12, c.weight, 2);
+		EXPECT_FLOAT_EQ(c.set0, set[0]) << c.weight;
+		EXPECT_EQ(99.0f, set[7]);
+	}
+	// Weight 1 with packed strides copies the block.
+	float packed[6] = {};
+	setWeightedVertex(packed, 12, src, 12, 1.0f, 2);
+	EXPECT_EQ(0, std::memcmp(packed, src, sizeof(src)));
 }
