@@ -15,6 +15,8 @@ packages=(
   golang-1.19-src # PngSuite, read by the PNG loader tests
   librsvg2-bin # rsvg-convert draws the reference pictures of the Flash renderer's tests
   nodejs # runs the independent SWF and action parsers that check tools/swf_writer
+  fonts-liberation2 # Liberation Sans, the font file the game asks for
+  python3-fonttools # the independent font reading the glyph provider tests compare with
 )
 # npm packages, installed globally: the SWF and ActionScript byte-code parsers.
 npm_packages=(swf-parser@0.14.1 avm1-parser@0.14.0)

@@ -1,4 +1,6 @@
 #include "flash/player.h"
+#include "text/bitmap_glyph_provider.h"
+#include "text/glyph_provider.h"
 
 #include "base/fl_file.h"
 #include "base/fl_random.h"
@@ -36,6 +38,12 @@ fscommand_callback s_fscommand_handler = nullptr;
 file_opener_callback s_opener_function = nullptr;
 int s_action_limit = DEFAULT_ACTION_LIMIT;
 } // namespace
+
+player_context::~player_context()
+{
+	delete m_glyph_provider;
+	delete m_bitmap_glyph_provider;
+}
 
 player::player(player_context* context)
 	: m_user_ptr(nullptr), m_alive_generation(1), m_start_time(0), m_context(context), m_character_count(0),

@@ -12,6 +12,7 @@
 #include "flash/sprite_definition.h"
 #include "flash/stream.h"
 #include "render/morph2_character_def.h"
+#include "text/font.h"
 
 namespace flash
 {
@@ -116,8 +117,13 @@ void ensure_loaders_registered()
 	register_tag_loader(7, button_character_loader);
 	register_tag_loader(8, jpeg_tables_loader);
 	register_tag_loader(9, set_background_color_loader);
-	// PENDING(flash-render): fonts (10, 48, 75), font info (13, 62), font align
-	// zones (73), font names (88), edit text (37) and text settings (74).
+	register_tag_loader(10, define_font_loader);
+	register_tag_loader(13, define_font_info_loader);
+	register_tag_loader(48, define_font_loader);
+	register_tag_loader(62, define_font_info_loader);
+	register_tag_loader(73, define_font_alignzones_loader);
+	register_tag_loader(75, define_font_loader);
+	// PENDING(flash-text): font names (88), edit text (37) and text settings (74).
 	register_tag_loader(11, define_text_loader);
 	register_tag_loader(12, do_action_loader);
 	register_tag_loader(14, define_sound_loader);
@@ -195,6 +201,34 @@ void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* m
 void define_text_loader(stream* in, int, movie_definition_sub* m)
 {
 	bounds_loader(in, m);
+}
+
+void define_font_loader(stream* in, int tag_type, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	smart_ptr<font> f(new font(m->get_player()));
+	f->read(in, tag_type, m);
+	m->add_font(id, f.get_ptr());
+}
+
+void define_font_info_loader(stream* in, int tag_type, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	character_def* def = m->get_font(id);
+	if (def && def->is(AS_FONT))
+		static_cast<font*>(def)->read_font_info(in, tag_type);
+	else
+		log_warning("font info for unknown font %d\n", id);
+}
+
+void define_font_alignzones_loader(stream* in, int, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	character_def* def = m->get_font(id);
+	if (def && def->is(AS_FONT))
+		static_cast<font*>(def)->read_font_alignzones(in);
+	else
+		log_warning("font align zones for unknown font %d\n", id);
 }
 
 void define_abc_loader(stream* in, int, movie_definition_sub* m)

@@ -1,5 +1,7 @@
 #include "render/buffered_renderer.h"
 
+#include "text/texture_cache.h"
+
 #include "video/IVideoDriver.h"
 #include "video/S3DVertexComponentArrays.h"
 
@@ -110,8 +112,8 @@ void BufferedRenderer::flush()
 {
 	if (m_count > m_base)
 	{
-		// PENDING(flash-text): the context's glyph atlases are unlocked here, so that
-		// glyphs written this frame reach their textures before they are drawn.
+		// Glyphs written this frame reach their atlas textures before they are drawn.
+		texture_cache::unlock_all(m_context);
 		const int k = m_count - m_base;
 		const bool strip = m_type == engine::scene::EPT_TRIANGLE_STRIP;
 		const int primitives = strip ? k - 2 : k / 3;

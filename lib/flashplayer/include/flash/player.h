@@ -30,12 +30,22 @@ class movie_definition;
 class player;
 class root;
 
-// What the players of one menu layer share.
-// PENDING(flash-render): the glyph providers.
+class bitmap_glyph_provider;
+class glyph_provider;
+
+// What the players of one menu layer share: the glyph providers, which the context
+// owns (null: none; text falls back to the fonts' own shapes).
 class player_context : public ref_counted
 {
 public:
+	player_context() = default;
+	~player_context() override;
+	player_context(const player_context&) = delete;
+	player_context& operator=(const player_context&) = delete;
+
 	array<player*> m_players;
+	glyph_provider* m_glyph_provider = nullptr;
+	bitmap_glyph_provider* m_bitmap_glyph_provider = nullptr;
 };
 
 class player : public ref_counted

@@ -49,6 +49,11 @@ void jpeg_tables_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_shape_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_text_loader(stream* in, int tag_type, movie_definition_sub* m);
+// DefineFont, DefineFont2 and DefineFont3; DefineFontInfo and DefineFontInfo2 and
+// DefineFontAlignZones on a font read before (ignored for an unknown id).
+void define_font_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_font_info_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_font_alignzones_loader(stream* in, int tag_type, movie_definition_sub* m);
 
 // Bitmap tags: lossless bitmaps through zlib, the program's own native image tag
 // (200), and JPEG tags, whose images are not decoded (empty bitmaps). Sizes whose

@@ -1,0 +1,47 @@
+#pragma once
+// The TrueType font of the text tests: Liberation Sans from fonts-liberation2,
+// also put in a folder under the name the game's font hook answers, with that
+// folder as the engine's working directory while a test runs.
+#include "base/player_hooks.h"
+#include "io/CFileSystem.h"
+#include "menufx/player_hooks.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace flashtest
+{
+
+class FontFolder
+{
+public:
+	static std::string liberationSans()
+	{
+		return "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+	}
+
+	FontFolder()
+	{
+		m_fs = new engine::io::CFileSystem();
+		m_directory = std::string(VYRE_TEST_BUILD_DIR) + "/fonts/";
+		std::system(("mkdir -p " + m_directory + " && cp -f " + liberationSans() + " " + m_directory + "Arial.ttf").c_str());
+		m_previous = m_fs->getWorkingDirectory();
+		m_fs->changeWorkingDirectoryTo(m_directory.c_str());
+		SetPlayerFileSystem(m_fs);
+	}
+	~FontFolder()
+	{
+		m_fs->changeWorkingDirectoryTo(m_previous.c_str());
+		SetPlayerFileSystem(nullptr);
+		m_fs->drop();
+	}
+	FontFolder(const FontFolder&) = delete;
+	FontFolder& operator=(const FontFolder&) = delete;
+
+private:
+	engine::io::CFileSystem* m_fs;
+	std::string m_directory;
+	std::string m_previous;
+};
+
+} // namespace flashtest
