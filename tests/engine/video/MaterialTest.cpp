@@ -352,7 +352,8 @@ TEST(Material, CopiesOwnTheirMatricesAndCountTheirTextures)
 		b.setTexture(0, t[1]);
 		b = a;
 		EXPECT_EQ(1, t[1]->getReferenceCount());
-		b = b;
+		SMaterial& self = b; // self-assignment keeps the texture and its matrix
+		b = self;
 		EXPECT_EQ(3, t[0]->getReferenceCount());
 		EXPECT_EQ(3.0f, b.getTextureMatrix(0)[5]);
 		SMaterial none;
