@@ -1,13 +1,16 @@
 #pragma once
 // The TrueType font of the text tests: Liberation Sans from fonts-liberation2,
 // also put in a folder under the name the game's font hook answers, with that
-// folder as the engine's working directory while a test runs.
+// folder as the engine's working directory while a test runs. Each process has a
+// folder of its own: test shards run side by side.
 #include "base/player_hooks.h"
 #include "io/CFileSystem.h"
 #include "menufx/player_hooks.h"
 
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace flashtest
 {
@@ -23,7 +26,7 @@ public:
 	FontFolder()
 	{
 		m_fs = new engine::io::CFileSystem();
-		m_directory = std::string(VYRE_TEST_BUILD_DIR) + "/fonts/";
+		m_directory = std::string(VYRE_TEST_BUILD_DIR) + "/fonts-" + std::to_string(getpid()) + "/";
 		std::system(("mkdir -p " + m_directory + " && cp -f " + liberationSans() + " " + m_directory + "Arial.ttf").c_str());
 		m_previous = m_fs->getWorkingDirectory();
 		m_fs->changeWorkingDirectoryTo(m_directory.c_str());
@@ -34,6 +37,7 @@ public:
 		m_fs->changeWorkingDirectoryTo(m_previous.c_str());
 		SetPlayerFileSystem(nullptr);
 		m_fs->drop();
+		std::system(("rm -rf " + m_directory).c_str());
 	}
 	FontFolder(const FontFolder&) = delete;
 	FontFolder& operator=(const FontFolder&) = delete;
