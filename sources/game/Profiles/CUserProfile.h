@@ -16,7 +16,7 @@ public:
         m_missionLocked[0] = m_missionLocked[1] = 0;
     }
 
-    void UnlockItems(const LevelUpUnlockItem& item) {}
+    void UnlockItems(const UnlockingScheme::LevelUpUnlockItem& item) {}
     void UnlockPlane(int plane) {}
     // Saves under the file name; false when it could not be written.
     bool Save(const char* fileName) { return true; }

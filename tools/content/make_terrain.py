@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Writes a mission terrain as PNG files: height tiles "<base>h<i>.png", colour tiles
+"PVR2_<base><i>.png" (i from 1), and, with --extras, "detail.png", a sky dome and a
+minimap. Heights are smooth hills around a valley that runs across the map, with a
+flat sea floor at the low end. A tile's sample (x, y) is its image's pixel at column
+y and row x, as the terrain reads it; neighbouring tiles share their edge samples.
+
+usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--extras SKY MINIMAP]
+"""
+import math
+import struct
+import sys
+import zlib
+
+
+def write_png(path, width, height, rows):
+    """rows: list of bytes objects of width * 3 (RGB)."""
+    raw = b"".join(b"\x00" + r for r in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(png)
+    import os
+    os.replace(tmp, path)
+
+
+def height(gx, gy, span):
+    """A height byte at global sample (gx, gy) of a map span samples wide."""
+    u = gx / span
+    v = gy / span
+    hills = (math.sin(u * 9.1 + 0.3) * math.cos(v * 7.3 + 1.1) * 0.5 + 0.5) * 0.55
+    hills += (math.sin(u * 23.0 + v * 5.0) * 0.5 + 0.5) * 0.2
+    hills += (math.cos(v * 19.0 - u * 3.0) * 0.5 + 0.5) * 0.15
+    # The valley runs along the map's diagonal; the sea covers its low end.
+    d = abs(u - v)
+    valley = min(1.0, d / 0.18)
+    h = hills * (0.25 + 0.75 * valley) * 250.0
+    sea = 2.0
+    return int(max(sea, min(255.0, h)))
+
+
+def colour(h):
+    if h <= 3:
+        return (40, 90, 150)
+    if h < 20:
+        return (200, 190, 140)
+    if h < 120:
+        return (60 + h // 4, 120 + h // 5, 50)
+    if h < 200:
+        return (120 + h // 8, 110 + h // 8, 90)
+    return (235, 235, 240)
+
+
+def main():
+    out, base, width, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    g = int(math.isqrt(count))
+    steps = width - 1
+    span = steps * g
+    for k in range(count):
+        X, Y = k // g, k % g
+        hrows, crows = [], []
+        for r in range(width):
+            hb = bytearray()
+            cb = bytearray()
+            for c in range(width):
+                h = height(X * steps + r, Y * steps + c, span)
+                # Channels spread around the height so that their mean is what counts.
+                hb += bytes((min(255, h + 2), max(0, h - 2) if h >= 2 else h, h))
+                cb += bytes(colour(h))
+            hrows.append(bytes(hb))
+            crows.append(bytes(cb))
+        write_png("%s/%sh%d.png" % (out, base, k + 1), width, width, hrows)
+        write_png("%s/PVR2_%s%d.png" % (out, base, k + 1), width, width, crows)
+    if len(sys.argv) > 5 and sys.argv[5] == "--extras":
+        sky, minimap = sys.argv[6], sys.argv[7]
+        n = 64
+        drows = []
+        for r in range(n):
+            row = bytearray()
+            for c in range(n):
+                d = 128 + int(40 * math.sin(r * 0.7) * math.cos(c * 0.9)) + (r * 7 + c * 13) % 23 - 11
+                row += bytes((d, d, d))
+            drows.append(bytes(row))
+        write_png(out + "/detail.png", n, n, drows)
+        w, h = 256, 128
+        write_png(out + "/" + sky, w, h, [bytes(v for c in range(w) for v in (
+            int(60 + 120 * r / h), int(110 + 90 * r / h), int(200 + 40 * r / h))) for r in range(h)])
+        m = 96
+        write_png(out + "/" + minimap, m, m, [bytes(v for c in range(m) for v in colour(
+            height(r * span // m, c * span // m, span))) for r in range(m)])
+
+
+if __name__ == "__main__":
+    main()
