@@ -1,0 +1,155 @@
+// The terrain node drawn by the OpenGL ES driver on Mesa, headless, with the game's
+// detail material: the frame shows ground, and the detail renderer programs and then
+// restores the two texture units.
+#include "game/Scene3d.h"
+#include "game/Terrain/CROAMSceneNode.h"
+#include "game/Terrain/CustomMaterialRenderers.h"
+
+#include "EngineDevice.h"
+#include "io/CFileSystem.h"
+#include "io/IFileSystem.h"
+#include "scene/CSceneManager.h"
+#include "scene/ICameraSceneNode.h"
+#include "video/COpenGLESDriver.h"
+
+#include <osp/GlSupport.h>
+#include <osp/HostControl.h>
+#include <osp/gles.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using engine::core::vector3df;
+
+namespace
+{
+
+void destroyEgl()
+{
+    using engine::video::COpenGLESDriver;
+    if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY) {
+        sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
+        sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
+        sglTerminate(COpenGLESDriver::GLDisplay);
+    }
+    COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
+    COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
+    COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+}
+
+GLint texEnv(unsigned unit, GLenum name)
+{
+    // Behind the driver's cache: the active unit is put back.
+    GLint active = 0, v = 0;
+    glGetIntegerv_1(GL_ACTIVE_TEXTURE, &active);
+    glActiveTexture_1(GL_TEXTURE0 + unit);
+    glGetTexEnviv_1(GL_TEXTURE_ENV, name, &v);
+    glActiveTexture_1(GLenum(active));
+    return v;
+}
+
+TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
+{
+    const std::string tiles = VYRE_TERRAIN_TILES;
+    std::string appPath = tiles + "/";
+    m_gAppPath = &appPath[0];
+    auto host = std::make_unique<osp::control::HeadlessRun>();
+    engine::SEngineCreationParameters p;
+    p.DriverType = engine::video::EDT_NULL;
+    engine::EngineDevice* device = engine::createDeviceEx(p);
+    ASSERT_NE(device, nullptr);
+    engine::io::IFileSystem* fs = device->getFileSystem();
+    ASSERT_TRUE(fs->addFolderFileArchive(tiles.c_str()));
+    engine::video::IVideoDriver* driver = engine::video::createOpenGLES1Driver(
+        engine::core::dimension2d<int>(800, 480), nullptr, 16, false, fs, false, false);
+    ASSERT_NE(driver, nullptr) << engine::video::COpenGLESDriver::getCreationFailure();
+    ASSERT_TRUE(RegisterGameMaterialRenderers(driver));
+    EXPECT_GT(Scene3d::m_customMaterialType_Detail, 0);
+    EXPECT_NE(Scene3d::m_customMaterialType_Lighting, Scene3d::m_customMaterialType_Detail);
+
+    Landscape::s_TerrainScale = 2200.f;
+    Landscape::s_InvTerrainScale = 1.f / 2200.f;
+    Landscape::s_VerticalScale = 0.075f;
+    auto* smgr = new engine::scene::CSceneManager(driver, fs, nullptr);
+    CROAMSceneNode* node = CROAMSceneNode::CreateROAMSceneNode("test1.png", fs, driver, vector3df(0, 0, 0));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getMaterial(0)->MaterialType, unsigned(Scene3d::m_customMaterialType_Detail));
+    while (!node->LoadLandscapes()) {
+    }
+    smgr->getRootSceneNode()->addChild(node);
+    const float centre = 64 * 2200.f;
+    engine::scene::ICameraSceneNode* cam =
+        smgr->addCameraSceneNode(nullptr, vector3df(centre, -60000, 60000), vector3df(centre, centre, 0));
+    cam->setUpVector(vector3df(0, 0, 1));
+    cam->setFarValue(3e6f);
+    cam->setNearValue(100.f);
+    cam->setAspectRatio(800.f / 480.f);
+    smgr->setActiveCamera(cam);
+
+    driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
+    driver->beginScene();
+    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+    smgr->update(0.0f);
+    smgr->drawAll();
+    driver->endScene();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(osp::gl::readFrame(rgba, w, h)) << osp::gl::failure();
+    ASSERT_EQ(w, 800);
+    // Ground fills the lower half, with more than one colour (tiles, detail, heights).
+    int lit = 0;
+    std::set<uint32_t> colours;
+    for (int y = h / 2; y < h; ++y)
+        for (int x = 0; x < w; x += 4) {
+            const uint8_t* px = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            if (px[0] | px[1] | px[2]) {
+                ++lit;
+                colours.insert(uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2]);
+            }
+        }
+    EXPECT_GT(lit, (h / 2) * (w / 4) * 3 / 4);
+    EXPECT_GT(colours.size(), 20u);
+
+    // The detail material programs both units; a built-in material puts modulate back.
+    // Materials take effect at the next draw.
+    const engine::video::S3DVertex tri[3] = {
+        engine::video::S3DVertex(0, 0, 0, 0, 0, 1, engine::video::SColor(255, 255, 255, 255), 0, 0),
+        engine::video::S3DVertex(1, 0, 0, 0, 0, 1, engine::video::SColor(255, 255, 255, 255), 1, 0),
+        engine::video::S3DVertex(0, 1, 0, 0, 0, 1, engine::video::SColor(255, 255, 255, 255), 0, 1)};
+    const uint16_t triIndices[3] = {0, 1, 2};
+    auto drawOne = [&] {
+        driver->drawVertexPrimitiveList(tri, triIndices, 0, 3, 1, engine::video::EVT_STANDARD,
+                                        engine::scene::EPT_TRIANGLES, engine::video::EIT_16BIT, nullptr);
+    };
+    driver->setMaterial(*node->getMaterial(0));
+    drawOne();
+    EXPECT_EQ(texEnv(0, GL_TEXTURE_ENV_MODE), GL_COMBINE);
+    EXPECT_EQ(texEnv(0, GL_COMBINE_RGB), GL_INTERPOLATE);
+    EXPECT_EQ(texEnv(0, GL_SRC0_RGB), GL_CONSTANT);
+    EXPECT_EQ(texEnv(0, GL_COMBINE_ALPHA), GL_REPLACE);
+    EXPECT_EQ(texEnv(1, GL_TEXTURE_ENV_MODE), GL_COMBINE);
+    EXPECT_EQ(texEnv(1, GL_COMBINE_RGB), GL_ADD_SIGNED);
+    engine::video::SMaterial solid;
+    solid.setFlag(engine::video::EMF_LIGHTING, false);
+    driver->setMaterial(solid);
+    drawOne();
+    EXPECT_EQ(texEnv(0, GL_TEXTURE_ENV_MODE), GL_MODULATE);
+    EXPECT_EQ(texEnv(1, GL_TEXTURE_ENV_MODE), GL_MODULATE);
+
+    node->drop();
+    smgr->drop();
+    driver->drop();
+    device->drop();
+    destroyEgl();
+    host.reset();
+    m_gAppPath = nullptr;
+    Scene3d::m_customMaterialType_Detail = 0;
+    Scene3d::m_customMaterialType_Lighting = 0;
+}
+
+} // namespace
