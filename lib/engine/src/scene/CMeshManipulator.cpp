@@ -295,6 +295,44 @@ void buildTangents(SMeshBufferTangents* buffer, bool recalculate, bool smooth, b
 	}
 }
 
+
+// A mesh of one new buffer per source buffer, made by make(source, vertex) with a
+// vertex of the source's layout; buffers of another layout are left out, with the
+// line `unsupported` when one is given.
+template <class Make>
+SMesh* mapBuffers(IMesh* mesh, Make make, const char* unsupported = nullptr)
+{
+	SMesh* result = new SMesh();
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
+	{
+		IMeshBuffer* source = mesh->getMeshBuffer(b);
+		IMeshBuffer* buffer = nullptr;
+		switch (source->getVertexType())
+		{
+		case video::EVT_STANDARD:
+			buffer = make(source, video::S3DVertex());
+			break;
+		case video::EVT_2TCOORDS:
+			buffer = make(source, video::S3DVertex2TCoords());
+			break;
+		case video::EVT_TANGENTS:
+			buffer = make(source, video::S3DVertexTangents());
+			break;
+		default:
+			if (unsupported)
+				os::Printer::log(unsupported, ELL_ERROR);
+			break;
+		}
+		if (buffer)
+		{
+			result->addMeshBuffer(buffer);
+			buffer->drop();
+		}
+	}
+	result->BoundingBox = mesh->getBoundingBox();
+	return result;
+}
+
 } // namespace
 
 void CMeshManipulator::flipSurfaces(IMesh* mesh) const
@@ -469,33 +507,9 @@ IMesh* CMeshManipulator::createMeshCopy(IMesh* mesh) const
 {
 	if (!mesh)
 		return nullptr;
-	SMesh* copy = new SMesh();
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		IMeshBuffer* source = mesh->getMeshBuffer(b);
-		IMeshBuffer* buffer = nullptr;
-		switch (source->getVertexType())
-		{
-		case video::EVT_STANDARD:
-			buffer = copyBuffer<video::S3DVertex>(source);
-			break;
-		case video::EVT_2TCOORDS:
-			buffer = copyBuffer<video::S3DVertex2TCoords>(source);
-			break;
-		case video::EVT_TANGENTS:
-			buffer = copyBuffer<video::S3DVertexTangents>(source);
-			break;
-		default:
-			break;
-		}
-		if (buffer)
-		{
-			copy->addMeshBuffer(buffer);
-			buffer->drop();
-		}
-	}
-	copy->BoundingBox = mesh->getBoundingBox();
-	return copy;
+	return mapBuffers(mesh, [&](IMeshBuffer* source, auto vertex) {
+		return copyBuffer<decltype(vertex)>(source);
+	});
 }
 
 void CMeshManipulator::makePlanarTextureMapping(IMesh* mesh, float resolution) const
@@ -604,67 +618,18 @@ IMesh* CMeshManipulator::createMeshUniquePrimitives(IMesh* mesh) const
 {
 	if (!mesh)
 		return nullptr;
-	SMesh* result = new SMesh();
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		IMeshBuffer* source = mesh->getMeshBuffer(b);
-		IMeshBuffer* buffer = nullptr;
-		switch (source->getVertexType())
-		{
-		case video::EVT_STANDARD:
-			buffer = unrollBuffer<video::S3DVertex>(source);
-			break;
-		case video::EVT_2TCOORDS:
-			buffer = unrollBuffer<video::S3DVertex2TCoords>(source);
-			break;
-		case video::EVT_TANGENTS:
-			buffer = unrollBuffer<video::S3DVertexTangents>(source);
-			break;
-		default:
-			break;
-		}
-		if (buffer)
-		{
-			result->addMeshBuffer(buffer);
-			buffer->drop();
-		}
-	}
-	result->BoundingBox = mesh->getBoundingBox();
-	return result;
+	return mapBuffers(mesh, [&](IMeshBuffer* source, auto vertex) {
+		return unrollBuffer<decltype(vertex)>(source);
+	});
 }
 
 IMesh* CMeshManipulator::createMeshWelded(IMesh* mesh, float tolerance) const
 {
 	if (!mesh)
 		return nullptr;
-	SMesh* result = new SMesh();
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
-		IMeshBuffer* source = mesh->getMeshBuffer(b);
-		IMeshBuffer* buffer = nullptr;
-		switch (source->getVertexType())
-		{
-		case video::EVT_STANDARD:
-			buffer = weldBuffer<video::S3DVertex>(source, tolerance);
-			break;
-		case video::EVT_2TCOORDS:
-			buffer = weldBuffer<video::S3DVertex2TCoords>(source, tolerance);
-			break;
-		case video::EVT_TANGENTS:
-			buffer = weldBuffer<video::S3DVertexTangents>(source, tolerance);
-			break;
-		default:
-			os::Printer::log("Cannot create welded mesh, vertex type unsupported", ELL_ERROR);
-			break;
-		}
-		if (buffer)
-		{
-			result->addMeshBuffer(buffer);
-			buffer->drop();
-		}
-	}
-	result->BoundingBox = mesh->getBoundingBox();
-	return result;
+	return mapBuffers(mesh, [&](IMeshBuffer* source, auto vertex) {
+		return weldBuffer<decltype(vertex)>(source, tolerance);
+	}, "Cannot create welded mesh, vertex type unsupported");
 }
 
 int CMeshManipulator::getPolyCount(IMesh* mesh) const
