@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "EngineDevice.h"
+#include "BenchGLDevice.h"
 #include "video/COpenGLESDriver.h"
 
 namespace
@@ -25,37 +26,7 @@ namespace
 
 using namespace engine;
 
-struct Device
-{
-	EngineDevice* device = nullptr;
-	video::IVideoDriver* driver = nullptr;
-
-	Device()
-	{
-		SEngineCreationParameters parameters;
-		parameters.DriverType = video::EDT_OGLES1;
-		device = createDeviceEx(parameters);
-		driver = device ? device->getVideoDriver() : nullptr;
-	}
-	~Device()
-	{
-		if (device)
-			device->drop();
-		using video::COpenGLESDriver;
-		if (COpenGLESDriver::GLDisplay == EGL_NO_DISPLAY)
-			return;
-		sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-		sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-		sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-		sglTerminate(COpenGLESDriver::GLDisplay);
-	}
-};
-
-Device& device()
-{
-	static Device d;
-	return d;
-}
+using bench::device;
 
 flash::fl_file* open_movie(const char*)
 {

@@ -10,6 +10,7 @@
 
 #include "EngineDevice.h"
 #include "video/CImage.h"
+#include "BenchGLDevice.h"
 #include "video/COpenGLESDriver.h"
 #include "video/SLight.h"
 #include "video/SMaterial.h"
@@ -19,38 +20,7 @@ namespace
 
 using namespace engine;
 
-// One engine device with the GL ES driver for the whole run.
-struct Device
-{
-	EngineDevice* device = nullptr;
-	video::IVideoDriver* driver = nullptr;
-
-	Device()
-	{
-		SEngineCreationParameters parameters;
-		parameters.DriverType = video::EDT_OGLES1;
-		device = createDeviceEx(parameters);
-		driver = device ? device->getVideoDriver() : nullptr;
-	}
-	~Device()
-	{
-		if (device)
-			device->drop();
-		using video::COpenGLESDriver;
-		if (COpenGLESDriver::GLDisplay == EGL_NO_DISPLAY)
-			return;
-		sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-		sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-		sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-		sglTerminate(COpenGLESDriver::GLDisplay);
-	}
-};
-
-Device& device()
-{
-	static Device d;
-	return d;
-}
+using bench::device;
 
 double s_emptyFrameSeconds = 0.0;
 
