@@ -13,6 +13,7 @@
 #include "flash/stream.h"
 #include "render/morph2_character_def.h"
 #include "text/font.h"
+#include "text/text.h"
 
 namespace flash
 {
@@ -23,29 +24,6 @@ hash<int, loader_function> s_tag_loaders;
 texture_loader_callback s_texture_loader = nullptr;
 // Imports are read at once (nothing sets it).
 const bool s_no_recurse_while_loading = false;
-
-// PENDING(flash-render): static text with its records and drawing; until then
-// such a definition is its bounds.
-class bounds_character_def : public character_def
-{
-public:
-	explicit bounds_character_def(player* owner) : character_def(owner) {}
-	void get_bound(rect* bound) override { *bound = m_bound; }
-	bool point_test_local(float x, float y) override
-	{
-		return x >= m_bound.m_x_min && x <= m_bound.m_x_max && y >= m_bound.m_y_min && y <= m_bound.m_y_max;
-	}
-
-	rect m_bound;
-};
-
-void bounds_loader(stream* in, movie_definition_sub* m)
-{
-	const int id = in->read_u16();
-	smart_ptr<bounds_character_def> def(new bounds_character_def(m->get_player()));
-	def->m_bound.read(in);
-	m->add_character(id, def.get_ptr());
-}
 
 // Walks the entries of a counted list in a tag: stops at the tag's end, and when an
 // entry moved nothing, since data missing past the end of the file reads as zeros
@@ -198,9 +176,13 @@ void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* m
 	m->add_character(id, def.get_ptr());
 }
 
-void define_text_loader(stream* in, int, movie_definition_sub* m)
+// PENDING(flash-text): static text is read with its records but not drawn yet.
+void define_text_loader(stream* in, int tag_type, movie_definition_sub* m)
 {
-	bounds_loader(in, m);
+	const int id = in->read_u16();
+	smart_ptr<text_character_def> def(new text_character_def(m->get_player(), m));
+	def->read(in, tag_type, m);
+	m->add_character(id, def.get_ptr());
 }
 
 void define_font_loader(stream* in, int tag_type, movie_definition_sub* m)

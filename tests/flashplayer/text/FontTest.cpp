@@ -5,6 +5,7 @@
 #include "render/shape_character_def.h"
 #include "text/font.h"
 #include "text/glyph_provider.h"
+#include "text/text.h"
 #include "text/texture_cache.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,79 @@ TEST_F(FontTags, FontInfoRenamesAndRestylesAFont)
 	EXPECT_TRUE(copy->is_bold());
 	EXPECT_EQ(800, copy->get_ascent());
 	EXPECT_EQ(0, copy->get_code_table_size());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FontTags, DefineTextReadsRecordsWhoseStyleCarriesOver)
+{
+	Bytes text;
+	flashtest::putU16(text, 5);
+	const Bytes bounds = flashtest::rectRecord(0, 2000, 0, 400);
+	text.insert(text.end(), bounds.begin(), bounds.end());
+	text.push_back(0x00);   // identity matrix
+	text.push_back(8);      // glyph-index bits
+	text.push_back(10);     // advance bits
+	// Font 1, red, x offset 40, height 240; two glyphs.
+	text.push_back(0x8D);
+	flashtest::putU16(text, 1);
+	for (uint8_t c : {0xFF, 0x00, 0x00})
+		text.push_back(c);
+	flashtest::putU16(text, 40);
+	flashtest::putU16(text, 240);
+	text.push_back(2);
+	flashtest::BitWriter bits;
+	bits.put(0, 8);
+	bits.puts(300, 10);
+	bits.put(1, 8);
+	bits.puts(-12, 10);
+	const Bytes entries = bits.bytes();
+	text.insert(text.end(), entries.begin(), entries.end());
+	// y offset 100 only; one glyph.
+	text.push_back(0x82);
+	flashtest::putU16(text, 100);
+	text.push_back(1);
+	flashtest::BitWriter one;
+	one.put(1, 8);
+	one.puts(5, 10);
+	const Bytes last = one.bytes();
+	text.insert(text.end(), last.begin(), last.end());
+	// A record claiming 255 glyphs with nothing behind it ends the text.
+	text.push_back(0x81);
+	flashtest::putU16(text, 7);
+	text.push_back(255);
+	flashtest::Timeline t;
+	t.tag(48, fontBody(1, true)).tag(11, text).showFrame();
+	ASSERT_NE(nullptr, load(flashtest::Movie(t)));
+	flash::character_def* def = m_root->get_movie_definition()->get_character_def(5);
+	ASSERT_NE(nullptr, def);
+	auto* static_text = static_cast<flash::text_character_def*>(def);
+	const auto& records = static_text->get_records();
+	ASSERT_EQ(2, records.size());
+	EXPECT_EQ(1, records[0].m_style.m_font_id);
+	EXPECT_EQ(255, records[0].m_style.m_color.m_r);
+	EXPECT_EQ(0, records[0].m_style.m_color.m_g);
+	EXPECT_TRUE(records[0].m_style.m_has_x_offset);
+	EXPECT_EQ(40.0f, records[0].m_style.m_x_offset);
+	EXPECT_EQ(240.0f, records[0].m_style.m_text_height);
+	ASSERT_EQ(2, records[0].m_glyphs.size());
+	EXPECT_EQ(300.0f, records[0].m_glyphs[0].m_advance);
+	EXPECT_EQ(1, records[0].m_glyphs[1].m_glyph_index);
+	EXPECT_EQ(-12.0f, records[0].m_glyphs[1].m_advance);
+	EXPECT_FALSE(records[1].m_style.m_has_x_offset) << "offsets do not carry over";
+	EXPECT_TRUE(records[1].m_style.m_has_y_offset);
+	EXPECT_EQ(100.0f, records[1].m_style.m_y_offset);
+	EXPECT_EQ(1, records[1].m_style.m_font_id) << "the font, colour and height do";
+	EXPECT_EQ(255, records[1].m_style.m_color.m_r);
+	EXPECT_EQ(240.0f, records[1].m_style.m_text_height);
+	EXPECT_EQ(5.0f, records[1].m_glyphs[0].m_advance);
+	flash::rect b;
+	static_text->get_bound(&b);
+	EXPECT_EQ(2000.0f, b.m_x_max);
+	EXPECT_FALSE(static_text->point_test_local(100, 100)) << "static text is never hit";
 }
 
 } // namespace

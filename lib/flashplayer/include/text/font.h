@@ -13,6 +13,7 @@
 #include "flash/character.h"
 #include "flash/render.h"
 #include "flash/types.h"
+#include "render/shape_character_def.h"
 
 #include <cstdint>
 
@@ -21,7 +22,6 @@ namespace flash
 
 class movie_definition;
 class movie_definition_sub;
-class shape_character_def;
 class stream;
 
 // The result of a glyph lookup.

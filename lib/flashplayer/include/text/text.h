@@ -1,0 +1,62 @@
+#pragma once
+// Static text (DefineText, DefineText2): runs of glyphs of one font, colour and
+// height at given offsets. The definition owns its records; a record's style
+// shares its font. Reading stays within the tag: a glyph count past the tag's end
+// stops the records there.
+#include "base/array.h"
+#include "base/smart_ptr.h"
+#include "flash/character.h"
+#include "flash/types.h"
+#include "text/font.h"
+
+namespace flash
+{
+
+class movie_definition;
+class stream;
+
+struct text_style
+{
+	int m_font_id = -1;
+	smart_ptr<font> m_font;
+	rgba m_color;   // opaque white
+	bool m_underline = false;
+	float m_x_offset = 0.0f;
+	float m_y_offset = 0.0f;
+	float m_text_height = 1.0f;
+	bool m_has_x_offset = false;
+	bool m_has_y_offset = false;
+	bool m_font_by_id = true;
+};
+
+struct text_glyph_record
+{
+	text_style m_style;
+	array<glyph> m_glyphs;
+};
+
+class text_character_def : public character_def
+{
+public:
+	text_character_def(player* owner, movie_definition* m);
+	~text_character_def() override;
+
+	// The tag body after the character id.
+	void read(stream* in, int tag_type, movie_definition* m);
+	void csm_textsetting(stream* in, int tag_type) override;
+	void get_bound(rect* bound) override { *bound = m_rect; }
+
+	const array<text_glyph_record>& get_records() const { return m_text_glyph_records; }
+	const matrix& get_matrix() const { return m_matrix; }
+
+	movie_definition* m_root_def;
+	rect m_rect;
+	matrix m_matrix;
+	array<text_glyph_record> m_text_glyph_records;
+	bool m_use_flashtype = false;
+	int m_grid_fit = 0;
+	float m_thickness = 0.0f;
+	float m_sharpness = 0.0f;
+};
+
+} // namespace flash
