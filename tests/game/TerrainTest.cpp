@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -304,6 +305,54 @@ TEST_F(Terrain, BadTileSetsAreRefused)
     mixed->drop();
     EXPECT_EQ(CROAMSceneNode::CreateROAMSceneNode("missing1.png", s_fs, s_driver, vector3df(0, 0, 0)), nullptr);
     // Put the main terrain's parameters back.
+    Landscape::InitAll(128);
+}
+
+} // namespace
+
+namespace
+{
+
+// A rough 2049-sample tile seen from close by exhausts the triangle pool: the mesh is
+// coarser, and every index drawn still names a vertex written.
+TEST(TerrainLimits, ExhaustedPoolStillIndexesOnlyWrittenVertices)
+{
+    const int mapSize = 2048, w = mapSize + 1;
+    Landscape::s_TerrainScale = 2200.f;
+    Landscape::s_VerticalScale = 0.075f;
+    const float savedDist = gROAMDist;
+    gROAMDist = 180.f;
+    Landscape::InitAll(mapSize);
+    unsigned char* bytes = new unsigned char[size_t(w) * size_t(w)];
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < w; ++x)
+            bytes[size_t(y) * w + x] = static_cast<unsigned char>(((x * 37) ^ (y * 91)) & 0xFF);
+    Landscape tile;
+    tile.Init(bytes, vector3df(0, 0, 0), vector3df(0, 0, 0));
+    engine::scene::SViewFrustum everything;
+    for (auto& pl : everything.planes)
+        pl.setPlane(vector3df(0, 0, 1e12f), vector3df(0, 0, 1));
+    Landscape::ResetAll(vector3df(1024 * 2200.f, 1024 * 2200.f, 1000.f), &everything);
+    tile.Reset();
+    tile.Tessellate();
+    std::vector<vector3df> positions(TerrainBuffers::kMaxVertices);
+    std::vector<engine::core::vector2d<float>> tc0(TerrainBuffers::kMaxVertices), tc1(TerrainBuffers::kMaxVertices);
+    std::vector<std::array<unsigned char, 4>> colours(TerrainBuffers::kMaxVertices);
+    std::vector<uint16_t> indices(TerrainBuffers::kMaxVertices, 0xFFFF);
+    TerrainBuffers buffers;
+    buffers.positions = positions.data();
+    buffers.texCoords0 = tc0.data();
+    buffers.texCoords1 = tc1.data();
+    buffers.colors = reinterpret_cast<unsigned char(*)[4]>(colours.data());
+    buffers.indices = indices.data();
+    tile.Render(nullptr, &buffers);
+    EXPECT_GE(Landscape::s_NextTriNode, Landscape::kPoolSize - 1); // the pool ran out
+    EXPECT_GT(tile.m_TrianglesWritten, 10000);
+    EXPECT_LE(tile.m_VerticesWritten, TerrainBuffers::kMaxVertices);
+    const int drawn = std::min(tile.m_TrianglesWritten, Landscape::kMaxPatchTriangles);
+    for (int i = 0; i < drawn * 3; ++i)
+        ASSERT_LT(indices[size_t(i)], tile.m_VerticesWritten) << i;
+    gROAMDist = savedDist;
     Landscape::InitAll(128);
 }
 
