@@ -140,6 +140,19 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
     drawOne();
     EXPECT_EQ(texEnv(0, GL_TEXTURE_ENV_MODE), GL_MODULATE);
     EXPECT_EQ(texEnv(1, GL_TEXTURE_ENV_MODE), GL_MODULATE);
+    // The aircraft's material adds its texture and the reflection on top of the colour.
+    engine::video::SMaterial aircraft = solid;
+    aircraft.setMaterialType(unsigned(Scene3d::m_customMaterialType_Lighting));
+    aircraft.setTexture(0, node->getTileTexture(0));
+    aircraft.setTexture(1, node->getTileTexture(1));
+    driver->setMaterial(aircraft);
+    drawOne();
+    EXPECT_EQ(texEnv(0, GL_TEXTURE_ENV_MODE), GL_ADD);
+    EXPECT_EQ(texEnv(1, GL_TEXTURE_ENV_MODE), GL_ADD);
+    driver->setMaterial(solid);
+    drawOne();
+    EXPECT_EQ(texEnv(0, GL_TEXTURE_ENV_MODE), GL_MODULATE);
+    EXPECT_EQ(texEnv(1, GL_TEXTURE_ENV_MODE), GL_MODULATE);
 
     node->drop();
     smgr->drop();
