@@ -1,6 +1,7 @@
 // The ActionScript interpreter on three assembled scripts: a numeric loop of
 // 1,000,000 iterations, recursive fib(25), and a loop that gives an object 10,000
-// members and reads them back. Reports actions per second.
+// members and reads them back. Reports actions per second. The same scripts in
+// JavaScript run in duktape beside them as a reference.
 #include "../tests/flashplayer/support/ActionAssembler.h"
 #include "flash/action_buffer.h"
 #include "flash/as_environment.h"
@@ -9,6 +10,7 @@
 #include "flash/player.h"
 
 #include <benchmark/benchmark.h>
+#include <duktape.h>
 
 #include <climits>
 
@@ -125,8 +127,51 @@ void BM_ObjectMembers(benchmark::State& state)
 	run_script(state, object_members());
 }
 
+// The reference: the same script, written as the actions above are, in a fresh
+// duktape heap each time (made outside the timing, as the player is).
+void run_duktape(benchmark::State& state, const char* source)
+{
+	for (auto _ : state)
+	{
+		state.PauseTiming();
+		duk_context* ctx = duk_create_heap_default();
+		if (duk_pcompile_string(ctx, 0, source) != 0)
+		{
+			state.SkipWithError(duk_safe_to_string(ctx, -1));
+			duk_destroy_heap(ctx);
+			break;
+		}
+		state.ResumeTiming();
+		if (duk_pcall(ctx, 0) != 0)
+			state.SkipWithError(duk_safe_to_string(ctx, -1));
+		state.PauseTiming();
+		duk_destroy_heap(ctx);
+		state.ResumeTiming();
+	}
+}
+
+// Global variables, not locals, as the actions use.
+void BM_DuktapeNumericLoop(benchmark::State& state)
+{
+	run_duktape(state, "i = 0; sum = 0; do { sum = sum + i; i = i + 1; } while (i < 1000000);");
+}
+
+void BM_DuktapeFibonacci25(benchmark::State& state)
+{
+	run_duktape(state, "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } result = fib(25);");
+}
+
+void BM_DuktapeObjectMembers(benchmark::State& state)
+{
+	run_duktape(state, "o = {}; for (i = 0; i < 10000; i++) o['m' + i] = i;"
+	                   " i = 0; sum = 0; for (; i < 10000; i++) sum = sum + o['m' + i];");
+}
+
 } // namespace
 
 BENCHMARK(BM_NumericLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuktapeNumericLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fibonacci25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuktapeFibonacci25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectMembers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuktapeObjectMembers)->Unit(benchmark::kMillisecond);

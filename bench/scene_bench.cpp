@@ -80,4 +80,4 @@ void SceneFrame(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(SceneFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneFrame)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -371,6 +371,65 @@ TEST(SortedArray, TruncationMatchesReferenceOverManyOrders)
 	}
 }
 
+// Insertions are put in order when the list is next read: whatever mix of
+// insertions, reads, unordered appends and truncations, the order is the one
+// inserting each entry in turn gives (modelled here with a vector).
+TEST(SortedArray, DeferredOrderMatchesInsertionOneAtATime)
+{
+	unsigned seed = 7;
+	auto next = [&seed](unsigned n) {
+		seed = seed * 1103515245u + 12345u;
+		return (seed >> 16) % n;
+	};
+	for (int round = 0; round < 60; ++round)
+	{
+		const int capacity = 1 + round % 40;
+		sortedarray<Entry> a;
+		a.initialize(capacity);
+		std::vector<Entry> model;
+		for (int op = 0; op < 120; ++op)
+		{
+			const unsigned what = next(20);
+			const Entry e = { static_cast<int>(next(5)), op };
+			if (what < 14)
+			{
+				a.push_back(e);
+				if (static_cast<int>(model.size()) < capacity)
+				{
+					auto at = model.begin();
+					while (at != model.end() && *at < e)
+						++at;
+					model.insert(at, e);
+				}
+			}
+			else if (what < 16)
+			{
+				a.push_back_unsorted(e);
+				if (static_cast<int>(model.size()) < capacity)
+					model.push_back(e);
+			}
+			else if (what < 18)
+			{
+				const int keep = static_cast<int>(next(static_cast<unsigned>(model.size()) + 1));
+				a.set_used(keep);
+				if (keep <= 0)
+					model.clear();
+				else if (keep < static_cast<int>(model.size()))
+					model.resize(static_cast<size_t>(keep));
+			}
+			else if (!model.empty())
+			{
+				const int at = static_cast<int>(next(static_cast<unsigned>(model.size())));
+				ASSERT_EQ(model[static_cast<size_t>(at)].tag, a[at].tag) << "round " << round << " op " << op;
+			}
+		}
+		std::vector<int> expected;
+		for (const Entry& e : model)
+			expected.push_back(e.tag);
+		ASSERT_EQ(expected, tagsInOrder(a)) << "round " << round;
+	}
+}
+
 TEST(UnsortedArray, AppendDropAndClampedAccess)
 {
 	unsortedarray<int> a;

@@ -17,4 +17,9 @@ public:
     // Decodes the low four bits of nibble, updates the state and answers the new
     // sample. A step index above 88 is taken as 88.
     static int16_t DecodeAdpcm(uint8_t nibble, AdpcmState& state);
+
+    // Decodes bytes bytes, the low nibble of each first, as DecodeAdpcm one
+    // nibble at a time would, writing each sample stride samples after the
+    // one before.
+    static void DecodeBytes(const uint8_t* data, int bytes, int16_t* out, int stride, AdpcmState& state);
 };

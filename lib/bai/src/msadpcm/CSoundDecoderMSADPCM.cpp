@@ -161,11 +161,7 @@ void CSoundDecoderMSADPCM::DecodeBlock(const uint8_t* block, int16_t* out)
     const uint8_t* data = block + m_blockHeaderBytes;
     const int dataBytes = m_format.blockAlign - m_blockHeaderBytes;
     if (channels == 1) {
-        int16_t* o = out + 1;
-        for (int i = 0; i < dataBytes; ++i) {
-            *o++ = AdpcmDecoder::DecodeAdpcm(data[i] & 0x0F, m_states[0]);
-            *o++ = AdpcmDecoder::DecodeAdpcm(data[i] >> 4, m_states[0]);
-        }
+        AdpcmDecoder::DecodeBytes(data, dataBytes, out + 1, 1, m_states[0]);
         return;
     }
     // Stereo: groups of 4 bytes of the left channel, then 4 of the right, each
@@ -173,11 +169,7 @@ void CSoundDecoderMSADPCM::DecodeBlock(const uint8_t* block, int16_t* out)
     for (int group = 0; group + 8 <= dataBytes; group += 8) {
         int16_t* frames = out + 2 * (1 + group);
         for (int c = 0; c < 2; ++c) {
-            const uint8_t* g = data + group + 4 * c;
-            for (int i = 0; i < 4; ++i) {
-                frames[2 * (2 * i) + c] = AdpcmDecoder::DecodeAdpcm(g[i] & 0x0F, m_states[c]);
-                frames[2 * (2 * i + 1) + c] = AdpcmDecoder::DecodeAdpcm(g[i] >> 4, m_states[c]);
-            }
+            AdpcmDecoder::DecodeBytes(data + group + 4 * c, 4, frames + c, 2, m_states[c]);
         }
     }
 }

@@ -3,6 +3,12 @@
 // Fixed-capacity render list kept in order: storage is made once by
 // initialize, nothing is allocated afterwards, and entries past the capacity
 // are dropped rather than growing the list. The list owns its slots.
+// Sorted insertions are gathered and put in order in one sort when the list is
+// next read, so a frame's worth of insertions costs n log n comparisons, not
+// n squared; the order is the one entry-by-entry insertion gives as long as
+// the entries' operator< is a strict weak order.
+
+#include <algorithm>
 
 #include "core/engineAllocator.h"
 #include "core/engineMath.h"
@@ -20,7 +26,8 @@ class sortedarray
 {
 public:
 	sortedarray()
-		: Data(0), Count(0), Capacity(0), Head(-1), Tail(-1), Links(0), CursorPos(-1), CursorSlot(-1)
+		: Data(0), Count(0), Capacity(0), Head(-1), Tail(-1), Links(0), CursorPos(-1), CursorSlot(-1), Scratch(0),
+		  Pending(0), Ordered(true)
 	{
 	}
 
@@ -39,13 +46,15 @@ public:
 		if (n <= 0)
 			return;
 		Links = static_cast<int*>(::engine::engineAlloc(sizeof(int) * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
-		if (!Links)
-			return;
-		Data = allocateSlots<T>(n);
+		// two index arrays for the deferred sort and merge
+		Scratch = static_cast<int*>(::engine::engineAlloc(sizeof(int) * 2 * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
+		Data = Links && Scratch ? allocateSlots<T>(n) : 0;
 		if (!Data)
 		{
 			::engine::engineFree(Links);
+			::engine::engineFree(Scratch);
 			Links = 0;
+			Scratch = 0;
 			return;
 		}
 		for (int i = 0; i < n; ++i)
@@ -63,28 +72,27 @@ public:
 		CursorPos = -1;
 		const int s = Count;
 		Data[s] = e;
-		if (Head == -1)
-		{
-			Head = s;
-			Tail = s;
-			Links[s] = -1;
-		}
-		else
-		{
-			int prev = -1;
-			int c = Head;
-			while (c != -1 && Data[c] < e)
-			{
-				prev = c;
-				c = Links[c];
-			}
-			if (prev == -1)
-				Head = s;
-			else
-				Links[prev] = s;
-			Links[s] = c;
-		}
 		++Count;
+		if (Ordered)
+		{
+			// placed by the next read
+			++Pending;
+			return;
+		}
+		// After an unordered append the chain is not sorted: walk it as one
+		// insertion at a time would.
+		int prev = -1;
+		int c = Head;
+		while (c != -1 && Data[c] < e)
+		{
+			prev = c;
+			c = Links[c];
+		}
+		if (prev == -1)
+			Head = s;
+		else
+			Links[prev] = s;
+		Links[s] = c;
 	}
 
 	//! Appends e after the last entry in order, without comparing.
@@ -92,6 +100,7 @@ public:
 	{
 		if (Count >= Capacity)
 			return;
+		place();
 		const int s = Count;
 		Data[s] = e;
 		Links[s] = -1;
@@ -107,6 +116,9 @@ public:
 				last = Links[last];
 			Links[last] = s;
 			Tail = s;
+			// not compared (an end marker may not be comparable): later
+			// insertions walk the chain
+			Ordered = false;
 		}
 		CursorPos = -1;
 		++Count;
@@ -116,6 +128,7 @@ public:
 	//! Reading positions 0, 1, 2 ... in turn costs one link step each.
 	T& operator[](int n)
 	{
+		place();
 		if (Count == 0)
 			return Data[0];
 		if (static_cast<unsigned int>(n) >= static_cast<unsigned int>(Count))
@@ -145,10 +158,10 @@ public:
 		CursorPos = -1;
 		if (n <= 0)
 		{
-			Head = Tail = -1;
-			Count = 0;
+			reset();
 			return;
 		}
+		place();
 		if (n > Capacity || n > Count)
 			return;
 		if (n == Count)
@@ -172,11 +185,17 @@ public:
 		Count = 0;
 		Head = Tail = -1;
 		CursorPos = -1;
+		Pending = 0;
+		Ordered = true;
 	}
 
 	int size() const { return Count; }
 	int allocated_size() const { return Capacity; }
-	int getHead() const { return Head; }
+	int getHead()
+	{
+		place();
+		return Head;
+	}
 	int getTail() const { return Tail; }
 
 private:
@@ -184,10 +203,44 @@ private:
 	{
 		freeSlots(Data, Capacity);
 		::engine::engineFree(Links);
+		::engine::engineFree(Scratch);
 		Data = 0;
 		Links = 0;
+		Scratch = 0;
 		Capacity = 0;
 		reset();
+	}
+
+	//! Puts the pending entries (the last Pending slots) into the chain. Equal
+	//! entries end up latest first and before equal entries already there,
+	//! as inserting them one at a time would place them.
+	void place()
+	{
+		if (Pending == 0)
+			return;
+		int* const sorted = Scratch;
+		int* const merged = Scratch + Capacity;
+		int old = 0;
+		for (int c = Head; c != -1; c = Links[c])
+			sorted[old++] = c;
+		int* const fresh = sorted + old;
+		for (int i = 0; i < Pending; ++i)
+			fresh[i] = Count - 1 - i;
+		const T* data = Data;
+		std::sort(fresh, fresh + Pending, [data](int a, int b) {
+			if (data[a] < data[b])
+				return true;
+			return !(data[b] < data[a]) && a > b;
+		});
+		// the chain's entries go first only when less than the fresh one
+		std::merge(fresh, fresh + Pending, sorted, sorted + old, merged,
+		           [data](int a, int b) { return data[a] < data[b]; });
+		const int total = old + Pending;
+		Head = merged[0];
+		for (int i = 0; i + 1 < total; ++i)
+			Links[merged[i]] = merged[i + 1];
+		Links[merged[total - 1]] = -1;
+		Pending = 0;
 	}
 
 	//! Moves the entries at positions 0 .. n-1 into slots 0 .. n-1, in order.
@@ -239,6 +292,10 @@ private:
 	int* Links;
 	int CursorPos;
 	int CursorSlot;
+	int* Scratch;
+	int Pending;
+	//! Whether the chain is in order, so that pending entries can be sorted in.
+	bool Ordered;
 };
 
 } // end namespace core
