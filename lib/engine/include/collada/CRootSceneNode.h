@@ -19,7 +19,10 @@ class CRootSceneNode : public IRootSceneNode, public CSceneNode, public IAnimati
 public:
 	explicit CRootSceneNode(const CColladaDatabase& db);
 
+	//! A skinned mesh added to a built root looks its joints up at once.
 	void addSkinnedMesh(IColladaMesh* mesh) override;
+	//! Lets every skinned mesh look its joints up (once the scene is built).
+	void attachSkinnedMeshes();
 	const char* getUID() const override;
 	void OnAnimate(unsigned timeMs) override;
 	void OnRegisterSceneNode() override;

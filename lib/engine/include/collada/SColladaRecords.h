@@ -233,11 +233,29 @@ struct SGeometry
 //! The part of a morph controller's data the loader checks.
 struct SMorphData
 {
-	uint32_t Unused[4];
+	res::String Base; //!< "#id" of the base geometry or controller
+	uint32_t Method;  //!< 0 normalised (base weight 1 - sum of targets), else relative
+	uint32_t Unused[2];
 	uint32_t TargetCount;
 	uint32_t Targets;  //!< link to TargetCount geometry indices
 	uint32_t Unused1;
 	uint32_t Weights;  //!< link to TargetCount floats
+};
+
+//! The data of a skin controller (type 0). Joint and weight indices of the
+//! influences are checked when a mesh is made from it (checkSkin), not at load.
+struct SSkinData
+{
+	res::String Source;                //!< "#id" of the skinned geometry or controller
+	float BindShape[16];
+	uint32_t JointCount;
+	res::vector<res::String> Joints;   //!< scope ids
+	res::vector<float> InverseBinds;   //!< 16 floats per joint
+	res::vector<float> Weights;
+	res::vector<uint8_t> InfluenceCounts; //!< one per source vertex
+	uint32_t Influences;               //!< link: {joint, weight} 16-bit pairs, vertex by vertex
+	uint32_t HasJointBoxes;
+	uint32_t JointBoxes;               //!< link: six floats per joint, in the joint's space
 };
 
 struct SController
@@ -398,6 +416,11 @@ static_assert(offsetof(SMeshBuffer, PositionSource) == 0x0c && offsetof(SMeshBuf
                   offsetof(SMeshBuffer, Indices) == 0x18 && offsetof(SMeshBuffer, LowestIndex) == 0x20 &&
                   offsetof(SMeshBuffer, Box) == 0x24,
               "mesh buffer layout");
+static_assert(offsetof(SSkinData, JointCount) == 0x44 && offsetof(SSkinData, Joints) == 0x48 &&
+                  offsetof(SSkinData, InverseBinds) == 0x50 && offsetof(SSkinData, Weights) == 0x58 &&
+                  offsetof(SSkinData, InfluenceCounts) == 0x60 && offsetof(SSkinData, Influences) == 0x68 &&
+                  offsetof(SSkinData, JointBoxes) == 0x70 && sizeof(SSkinData) == 0x74,
+              "skin layout");
 static_assert(sizeof(SInterleavedSources) == 32 && offsetof(SMorphData, Targets) == 0x14 &&
                   offsetof(SMorphData, Weights) == 0x1c, "source layout");
 static_assert(sizeof(SNode) == 80 && offsetof(SNode, Children) == 0x38 && offsetof(SNode, UserProperty) == 0x48,

@@ -568,6 +568,7 @@ scene::ISceneNode* CColladaDatabase::constructScene()
 		}
 	}
 	root->Built = true;
+	root->attachSkinnedMeshes();
 	return root;
 }
 
@@ -704,6 +705,7 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record)
 		node->drop();
 	}
 	root->Built = true;
+	root->attachSkinnedMeshes();
 	return root;
 }
 

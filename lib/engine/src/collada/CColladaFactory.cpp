@@ -3,7 +3,9 @@
 #include "collada/CBillboardSceneNode.h"
 #include "collada/CCameraSceneNode.h"
 #include "collada/CColladaMesh.h"
+#include "collada/CColladaSkinnedMesh.h"
 #include "collada/CColladaMeshSceneNode.h"
+#include "collada/CColladaMorphingMesh.h"
 #include "collada/CLightSceneNode.h"
 #include "collada/CMaterial.h"
 #include "collada/CResFile.h"
@@ -43,8 +45,8 @@ IColladaMesh* CColladaFactory::createGeometry(const CColladaDatabase& db, const 
 
 IColladaMesh* CColladaFactory::createMorph(const CColladaDatabase& db, const SController* controller)
 {
-	// PENDING(collada): morphing meshes.
-	return nullptr;
+	// Vertex memory comes from the driver at each draw.
+	return CColladaMorphingMesh::create(db, controller, true, nullptr);
 }
 
 scene::ISceneNode* CColladaFactory::createNode(const CColladaDatabase& db, const SNode* node)
@@ -91,8 +93,8 @@ CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& db)
 IColladaMesh* CColladaFactory::createSkin(const CColladaDatabase& db, const SController* controller, const char* names,
                                           IRootSceneNode* root)
 {
-	// PENDING(collada): skinned meshes.
-	return nullptr;
+	// Joints are looked up when the root attaches the mesh (its scene is built then).
+	return CColladaSkinnedMesh::create(db, controller, nullptr, true, nullptr);
 }
 
 IColladaMesh* CColladaFactory::createModularSkin(const CColladaDatabase& db, const void* instance, IRootSceneNode* root)

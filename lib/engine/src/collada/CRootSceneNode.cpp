@@ -1,5 +1,8 @@
 #include "collada/CRootSceneNode.h"
 
+#include "collada/CColladaMorphingMesh.h"
+#include "collada/CColladaSkinnedMesh.h"
+
 #include <cstring>
 
 #include "collada/CImage.h"
@@ -23,7 +26,15 @@ CRootSceneNode::CRootSceneNode(const CColladaDatabase& db)
 void CRootSceneNode::addSkinnedMesh(IColladaMesh* mesh)
 {
 	IRootSceneNode::addSkinnedMesh(mesh);
-	// PENDING(collada): skinned meshes attach to the built root here.
+	if (Built && mesh && mesh->getType() == ECMT_SKINNED)
+		static_cast<CColladaSkinnedMesh*>(mesh)->attach(this);
+}
+
+void CRootSceneNode::attachSkinnedMeshes()
+{
+	for (IColladaMesh* mesh : SkinnedMeshes)
+		if (mesh && mesh->getType() == ECMT_SKINNED)
+			static_cast<CColladaSkinnedMesh*>(mesh)->attach(this);
 }
 
 const char* CRootSceneNode::getUID() const
@@ -62,7 +73,9 @@ void CRootSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeRea
 
 float* CRootSceneNode::getMorphWeightTarget(const char* id, unsigned index)
 {
-	// PENDING(collada): morphing meshes are not built yet, so no weight is animated.
+	for (IColladaMesh* mesh : MorphingMeshes)
+		if (id && mesh && mesh->getType() == ECMT_MORPHING && std::strcmp(mesh->getObjectUID(), id) == 0)
+			return static_cast<CColladaMorphingMesh*>(mesh)->getWeightTarget(index);
 	return nullptr;
 }
 
