@@ -540,8 +540,7 @@ protected:
     {
         CProfileManager* profiles = CProfileManager::GetInstance();
         profiles->m_currentProfile = new CUserProfile();
-        profiles->m_fileNames.push_back("profile0");
-        profiles->m_currentIndex = 0;
+        profiles->m_currentIndex = profiles->AddProfile("profile0", -1);
         return profiles->m_currentProfile;
     }
 

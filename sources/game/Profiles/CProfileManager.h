@@ -1,40 +1,76 @@
 #pragma once
-// The profile list "Profiles" and the current profile.
-// PENDING(gameplay): the profile list file and the profiles; this stand-in has
-// no file, an empty list and no current profile. The current profile belongs
-// to it.
+// The profile list "Profiles" (64 slots of a used byte and a 32-byte file name)
+// and the active profile, which belongs to the manager. Every file is replaced
+// whole; a list of another version is neither read nor overwritten.
 #include "game/CSingleton.h"
 #include "game/Profiles/CUserProfile.h"
 
-#include "core/array.h"
-#include "core/string.h"
+#include <cstdint>
 
 class CProfileManager : public CSingleton<CProfileManager>
 {
 public:
-    ~CProfileManager() override { delete m_currentProfile; }
+    static const int FILE_VERSION = 1;
+    static const char* const FILE_NAME;
+    static const char* const PROFILE_BASE_FILE_NAME;
+    static const int kSlotCount = 64;
+    static const int kFileNameSize = 32;
+    // The longest file name a slot holds with its terminator.
+    static const int kMaxFileNameLength = kFileNameSize - 1;
+    static const int FILE_SIZE = 12 + kSlotCount * (1 + kFileNameSize);
 
-    // Loads the list; non-zero on failure (there is no list yet).
-    int LoadProfilesInfo() { return m_listMade ? 0 : 1; }
-    // Makes an empty list.
-    void CreateNewFile()
+    enum Error
     {
-        m_fileNames.clear();
-        m_listMade = true;
-    }
+        OK = 0,
+        NO_FREE_SLOT,
+        NAME_TOO_LONG,
+        SLOT_IN_USE,
+        BAD_INDEX,
+        SLOT_EMPTY,
+        CANNOT_OPEN,
+        CANNOT_CREATE,
+        REMOVE_FAILED,
+        BAD_VERSION
+    };
+
+    struct Slot
+    {
+        uint8_t used;
+        char fileName[kFileNameSize];
+    };
+
+    CProfileManager();
+    // Saves a loaded active profile, then deletes it.
+    ~CProfileManager() override;
+
+    // The slot record (used byte, then the name), or null with BAD_INDEX.
+    const Slot* GetProfileInfo(unsigned i);
+    const Slot* GetActiveProfileInfo() { return GetProfileInfo(static_cast<unsigned>(m_currentIndex)); }
+    // The slot used, or -1 with the error set.
+    int AddProfile(const char* fileName, int index);
+    int DeleteProfile(unsigned i);
+    int SetActiveProfile(unsigned i);
+    int SaveProfilesInfo();
+    int LoadProfilesInfo();
+    int CreateNewFile();
+    static void GetProfileFileName(char* out, unsigned i);
+
     CUserProfile* GetCurrentProfile() const { return m_currentProfile; }
-    // The current profile's file name in the list, or null.
-    const char* GetCurrentFileName() const
-    {
-        return m_currentIndex >= 0 && static_cast<unsigned>(m_currentIndex) < m_fileNames.size()
-                   ? m_fileNames[static_cast<unsigned>(m_currentIndex)].c_str()
-                   : nullptr;
-    }
+    // The active slot's file name, or null.
+    const char* GetCurrentFileName() const;
+
+    // The list's bytes; ReadBytes takes them only when whole, of this version and
+    // in range (false, changing nothing, otherwise).
+    void WriteBytes(unsigned char (&bytes)[FILE_SIZE]) const;
+    bool ReadBytes(const unsigned char* bytes, int size);
 
     CUserProfile* m_currentProfile = nullptr;
-    int m_currentIndex = -1;
-    engine::core::array<engine::core::stringc> m_fileNames;
+    Slot m_slots[kSlotCount];
+    int32_t m_currentIndex = -1;
+    int32_t m_profileCount = 0;
+    uint32_t m_lastError = OK;
 
 private:
-    bool m_listMade = false;
+    int FillSlot(unsigned slot, const char* fileName);
+    void LoadActive();
 };

@@ -1,0 +1,15 @@
+#pragma once
+// Reading and replacing the profile files in the game's working directory.
+#include <string>
+#include <vector>
+
+namespace profilefiles
+{
+// The working directory (ending in "/") joined with the name.
+std::string PathOf(const char* name);
+// The file's bytes, at most limit + 1 of them (enough to tell one too long);
+// false when it does not open.
+bool ReadAll(const std::string& path, int limit, std::vector<unsigned char>& bytes);
+// Replaces the file whole; false, with one log line, when it could not be.
+bool Replace(const std::string& path, const unsigned char* bytes, int size);
+} // namespace profilefiles
