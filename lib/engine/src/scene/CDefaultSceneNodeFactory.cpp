@@ -9,6 +9,7 @@
 #include "scene/IDummyTransformationSceneNode.h"
 #include "scene/ILightSceneNode.h"
 #include "scene/IMeshSceneNode.h"
+#include "scene/IParticleSystemSceneNode.h"
 #include "scene/ISceneManager.h"
 
 namespace engine
@@ -74,8 +75,7 @@ ISceneNode* CDefaultSceneNodeFactory::addSceneNode(ESCENE_NODE_TYPE type, IScene
 	case ESNT_ANIMATED_MESH:
 		return Manager->addAnimatedMeshSceneNode(nullptr, parent, -1, origin, origin, unit, true);
 	case ESNT_PARTICLE_SYSTEM:
-		// PENDING(scene): Manager->addParticleSystemSceneNode(true, parent) once particle systems exist.
-		return nullptr;
+		return Manager->addParticleSystemSceneNode(true, parent);
 	case ESNT_CAMERA_MAYA:
 		return Manager->addCameraSceneNodeMaya(parent);
 	case ESNT_CAMERA_FPS:

@@ -26,6 +26,7 @@
 #include "scene/CMeshCache.h"
 #include "scene/CMeshSceneNode.h"
 #include "scene/COctTreeSceneNode.h"
+#include "scene/CParticleSystemSceneNode.h"
 #include "scene/CSceneNodeAnimatorCameraFPS.h"
 #include "scene/CSceneNodeAnimatorCameraMaya.h"
 #include "scene/CSceneNodeAnimatorDelete.h"
@@ -432,8 +433,7 @@ IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool withDef
                                                                     const core::vector3df& rotation,
                                                                     const core::vector3df& scale)
 {
-	// PENDING(scene): the particle system node.
-	return nullptr;
+	return attach(new CParticleSystemSceneNode(withDefaultEmitter, id, position, rotation, scale), parent);
 }
 
 ITerrainSceneNode* CSceneManager::addTerrainSceneNode(const char* heightMapFileName, ISceneNode* parent, int id,
