@@ -52,6 +52,18 @@ public:
 
 class Selector : public ITriangleSelector
 {
+public:
+	int getTriangleCount() const override { return 0; }
+	void getTriangles(core::triangle3df*, int, int& count, const core::matrix4*) const override { count = 0; }
+	void getTriangles(core::triangle3df*, int, int& count, const core::aabbox3df&,
+	                  const core::matrix4*) const override
+	{
+		count = 0;
+	}
+	void getTriangles(core::triangle3df*, int, int& count, const core::line3df&, const core::matrix4*) const override
+	{
+		count = 0;
+	}
 };
 
 } // namespace

@@ -27,18 +27,21 @@
 #include "scene/CMeshSceneNode.h"
 #include "scene/COctTreeSceneNode.h"
 #include "scene/CParticleSystemSceneNode.h"
+#include "scene/CSceneCollisionManager.h"
 #include "scene/CSceneNodeAnimatorCameraFPS.h"
 #include "scene/CSceneNodeAnimatorCameraMaya.h"
 #include "scene/CSceneNodeAnimatorDelete.h"
 #include "scene/CSceneNodeAnimatorFlyCircle.h"
 #include "scene/CSceneNodeAnimatorFlyStraight.h"
 #include "scene/CSceneNodeAnimatorFollowSpline.h"
+#include "scene/CSceneNodeAnimatorCollisionResponse.h"
 #include "scene/CSceneNodeAnimatorRotation.h"
 #include "scene/CSceneNodeAnimatorTexture.h"
 #include "scene/CSkyBoxSceneNode.h"
 #include "scene/CSkyDomeSceneNode.h"
 #include "scene/CSphereSceneNode.h"
 #include "scene/CTerrainSceneNode.h"
+#include "scene/CTriangleSelector.h"
 #include "scene/CVolumeLightSceneNode.h"
 #include "scene/CWaterSurfaceSceneNode.h"
 #include "scene/IAnimatedMesh.h"
@@ -150,7 +153,7 @@ CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, g
 	else
 		MeshCache = new CMeshCache();
 
-	// PENDING(scene): the collision manager is made here once collision exists.
+	CollisionManager = new CSceneCollisionManager(this, Driver);
 	IMeshLoader* colladaLoader = new collada::CColladaBinaryFileLoader(this, FileSystem);
 	addExternalMeshLoader(colladaLoader);
 	colladaLoader->drop();
@@ -174,6 +177,8 @@ CSceneManager::~CSceneManager()
 	for (unsigned i = 0; i < MeshLoaderList.size(); ++i)
 		MeshLoaderList[i]->drop();
 	setActiveCamera(nullptr);
+	if (CollisionManager)
+		CollisionManager->drop();
 	if (MeshCache)
 		MeshCache->drop();
 	for (unsigned i = 0; i < SceneNodeFactoryList.size(); ++i)
@@ -990,8 +995,8 @@ ISceneNodeAnimator* CSceneManager::createCollisionResponseAnimator(ITriangleSele
                                                                    const core::vector3df& ellipsoidTranslation,
                                                                    float slidingValue)
 {
-	// PENDING(scene): the collision-response animator.
-	return nullptr;
+	return new CSceneNodeAnimatorCollisionResponse(this, world, sceneNode, ellipsoidRadius, gravityPerSecond,
+	                                               ellipsoidTranslation, slidingValue);
 }
 
 ISceneNodeAnimator* CSceneManager::createFollowSplineAnimator(int startTime, const core::array<core::vector3df>& points,
@@ -1002,8 +1007,7 @@ ISceneNodeAnimator* CSceneManager::createFollowSplineAnimator(int startTime, con
 
 ITriangleSelector* CSceneManager::createTriangleSelector(IMesh* mesh, ISceneNode* node)
 {
-	// PENDING(scene): the triangle selector.
-	return nullptr;
+	return new CTriangleSelector(mesh, node);
 }
 
 ISceneCollisionManager* CSceneManager::getSceneCollisionManager()
