@@ -1,17 +1,65 @@
 #pragma once
-// The 3D scene wrapper: draws the scene through the post-effect pass.
-// PENDING(gameplay): the scene wrapper; this stand-in keeps the flag the
-// loading state clears.
+// The game's layer over the engine's scene manager: it owns the scene camera,
+// draws each 3D frame, loads compiled Collada files as mesh scene nodes with
+// the game's material conventions, and offers recursive helpers over node trees.
+// Made once by the first game state; it never owns the nodes it loads (the
+// caller adds them to the scene and drops the creation reference).
+// PENDING(effects): the post-process stage (bloom, sun glare, hit flashes) is
+// not drawn; Render only updates and draws the scene.
 #include "game/CSingleton.h"
+
+#include "core/string.h"
+#include "video/EMaterialFlags.h"
+
+namespace engine
+{
+namespace scene
+{
+class ICameraSceneNode;
+class ISceneNode;
+} // namespace scene
+} // namespace engine
 
 class Scene3d : public CSingleton<Scene3d>
 {
 public:
+    Scene3d();
+    ~Scene3d() override;
+
+    // Adds the one scene camera as camera 0.
+    void Init();
+    // Clears the scene manager and its mesh cache; no camera is left.
+    void ClearScene();
+    int GetCameraCount() const { return m_cameraCount; }
+    int GetCurCameraIdx() const { return m_currentCamera; }
+    bool SetCurCamera(int index);
+    engine::scene::ICameraSceneNode* GetCurCameraNode() const;
+    void SetCameraFarValue(float value);
+    void Render();
+
+    // ".bdae" is appended when the name lacks it. out is null (with a warning)
+    // when the file cannot be loaded.
+    bool LoadMeshSceneNode(const engine::core::stringc& file, engine::scene::ISceneNode*& out);
+
+    static void SetMaterialAll(engine::scene::ISceneNode* node, bool backFaceCulling, bool keepDepth);
+    static void SetMaterialFlagAll(engine::scene::ISceneNode* node, engine::video::E_MATERIAL_FLAG flag, bool value);
+    static void SetFogToAll(engine::scene::ISceneNode* node, bool fog);
+
     // While clear, the next render loads the post-effect textures.
     bool m_postEffectTexturesLoaded = false;
+    bool m_postProcessEnabled = true;
 
     // Material type numbers of the game's own renderers, set when they are
     // registered with the driver (0, solid, until then).
     inline static int m_customMaterialType_Detail = 0;
     inline static int m_customMaterialType_Lighting = 0;
+
+private:
+    engine::scene::ICameraSceneNode* m_cameras[6] = {};
+    int m_cameraCount = 0;
+    int m_currentCamera = 0;
 };
+
+// Removes the node with its children from the scene and destroys it whatever
+// other references exist; the pointer becomes null.
+void DeleteSceneNode(engine::scene::ISceneNode*& node);

@@ -1,18 +1,209 @@
 #include "game/Levels/CLevel.h"
 
+#include "game/Controllers/ObjectController.h"
+#include "game/Controls.h"
 #include "game/Levels/Minimap.h"
+#include "game/Messages/MissionMessages.h"
+#include "game/Objects/CDynamicObject.h"
 #include "game/VyreGame.h"
+#include "gameutil/GameTime.h"
+
+#include <algorithm>
 
 CLevel::~CLevel()
 {
+    ClearObjects();
     delete m_minimap;
+}
+
+CDynamicObject* CLevel::GetPlayerAircraft() const
+{
+    ObjectController* player = m_playerController;
+    return player ? player->GetObject() : nullptr;
+}
+
+void CLevel::AddObj(CDynamicObject* object)
+{
+    object->m_index = static_cast<int>(m_objectsByIndex.size());
+    m_objectsByIndex.push_back(object);
+    m_objects.push_back(object);
+    AddListener(object);
+}
+
+void CLevel::AddObjController(ObjectController* controller)
+{
+    controller->m_index = static_cast<int>(m_controllersByIndex.size());
+    m_controllersByIndex.push_back(controller);
+    m_controllers.push_back(controller);
+    AddListener(controller);
+}
+
+void CLevel::RemoveObj(CDynamicObject* object)
+{
+    if (!object)
+        return;
+    if (object->m_index >= 0 && object->m_index < static_cast<int>(m_objectsByIndex.size()) &&
+        m_objectsByIndex[object->m_index] == object)
+        m_objectsByIndex[object->m_index] = nullptr;
+    // A linear search keeps creation order; a sorted search would reorder by address.
+    auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    if (it != m_objects.end())
+        m_objects.erase(it);
+    delete object;
+}
+
+void CLevel::RemoveObjController(ObjectController* controller)
+{
+    if (!controller)
+        return;
+    if (controller->m_index >= 0 && controller->m_index < static_cast<int>(m_controllersByIndex.size()) &&
+        m_controllersByIndex[controller->m_index] == controller)
+        m_controllersByIndex[controller->m_index] = nullptr;
+    auto it = std::find(m_controllers.begin(), m_controllers.end(), controller);
+    if (it != m_controllers.end())
+        m_controllers.erase(it);
+    if (m_playerController == controller)
+        m_playerController = nullptr;
+    delete controller;
+}
+
+CDynamicObject* CLevel::FindObj(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_objectsByIndex.size()))
+        return nullptr;
+    return m_objectsByIndex[index];
+}
+
+ObjectController* CLevel::FindObjController(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_controllersByIndex.size()))
+        return nullptr;
+    return m_controllersByIndex[index];
+}
+
+CDynamicObject* CLevel::FindSenderObj(const MsgObject* msg) const
+{
+    IMessageListener* sender = msg ? FindListener(msg->sender) : nullptr;
+    if (!sender)
+        return nullptr;
+    switch (sender->GetSenderType()) {
+    case SENDER_OBJECT:
+        return static_cast<CDynamicObject*>(sender);
+    case SENDER_CONTROLLER:
+        return static_cast<ObjectController*>(sender)->GetObject();
+    default:
+        return nullptr;
+    }
+}
+
+ObjectController* CLevel::FindSenderController(const MsgObject* msg) const
+{
+    IMessageListener* sender = msg ? FindListener(msg->sender) : nullptr;
+    if (!sender)
+        return nullptr;
+    switch (sender->GetSenderType()) {
+    case SENDER_CONTROLLER:
+        return static_cast<ObjectController*>(sender);
+    case SENDER_OBJECT:
+        return static_cast<CDynamicObject*>(sender)->m_controller;
+    default:
+        return nullptr;
+    }
+}
+
+void CLevel::OnMessage(MsgObject* msg)
+{
+    if (msg->type != MSG_MISSILE_HIT)
+        return;
+    CDynamicObject* sender = FindSenderObj(msg);
+    if (sender && sender == m_cameraControl.GetNodeTarget()) {
+        m_cameraControl.SetControlType(1);
+        m_cameraControl.SetNodeTarget(GetPlayerAircraft());
+    }
+}
+
+void CLevel::UpdateControllers()
+{
+    // By index: a controller may add others while it runs.
+    for (size_t i = 0; i < m_controllers.size(); ++i)
+        if (m_controllers[i]->m_active)
+            m_controllers[i]->Update(m_dt);
+    for (size_t i = m_controllers.size(); i-- > 0;) {
+        ObjectController* controller = m_controllers[i];
+        if (controller->m_active)
+            continue;
+        if (controller->m_index >= 0 && controller->m_index < static_cast<int>(m_controllersByIndex.size()))
+            m_controllersByIndex[controller->m_index] = nullptr;
+        m_controllers.erase(m_controllers.begin() + i);
+        if (m_playerController == controller)
+            m_playerController = nullptr;
+        delete controller;
+    }
+}
+
+void CLevel::ClearObjects()
+{
+    // Controllers remove their objects as they go; the rest are deleted after.
+    while (!m_controllers.empty()) {
+        ObjectController* controller = m_controllers.back();
+        m_controllers.pop_back();
+        delete controller;
+    }
+    while (!m_objects.empty()) {
+        CDynamicObject* object = m_objects.back();
+        m_objects.pop_back();
+        delete object;
+    }
+    m_objectsByIndex.clear();
+    m_controllersByIndex.clear();
+    m_playerController = nullptr;
+    m_cameraControl.SetNodeTarget(nullptr);
 }
 
 void CLevel::Update(unsigned elapsedMs)
 {
-    SendDelayedMessages();
-    // PENDING(gameplay): Controls::Update, objects, controllers, collisions,
-    // camera, effects and triggers.
+    m_dt = elapsedMs;
+    m_currentTime = GetCurrentTimeMiliseconds();
+    if (m_startRequest) {
+        m_running = true;
+        CDynamicObject* player = GetPlayerAircraft();
+        if (player) {
+            player->SetSpeed(static_cast<float>(static_cast<int>(player->m_defaultSpeed)));
+            player->SetPlaneSpeedState(1);
+        }
+        m_playerDead = false;
+        InitMission();
+        m_startRequest = false;
+    }
+    VyreGame* game = VyreGame::GetInstance();
+    if (game && game->IsPaused()) {
+        SendDelayedMessages();
+        ProcessMessages();
+        if (!m_multiplayer)
+            return;
+    }
+    if (m_running) {
+        m_missionTime += elapsedMs;
+        // PENDING(collisions): the collision boxes are built on the third running frame.
+        Controls::GetInstance()->Update(elapsedMs);
+        SendDelayedMessages();
+        ProcessMessages();
+        // PENDING(gameplay): debug keys, cinematics and the dynamic frame rate.
+        // By index: an update may add objects.
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            CDynamicObject* object = m_objects[i];
+            if (!object->m_controller || object->m_controller->m_active) {
+                object->m_frameTime = elapsedMs / 1000.f;
+                object->Update(static_cast<long>(elapsedMs));
+            }
+        }
+        if (!m_cinematic)
+            UpdateControllers();
+    }
+    m_cameraControl.Update(elapsedMs);
+    m_cameraControl.Apply();
+    // PENDING(effects): effects, animations and bullets; PENDING(triggers): the
+    // trigger manager and respawn.
 }
 
 bool CLevel::Load()
@@ -24,8 +215,10 @@ bool CLevel::Load()
 
 void CLevel::UnLoad()
 {
+    ClearObjects();
     ClearListeners();
     m_loaded = false;
+    m_running = false;
     m_loadStep = -1;
     delete m_minimap;
     m_minimap = nullptr;
@@ -34,5 +227,5 @@ void CLevel::UnLoad()
         game->INeedToUnpauseGame();
         game->SetPause(false);
     }
-    // PENDING(gameplay): the scene, objects, effects and the mission sounds.
+    // PENDING(effects): effects and the mission sounds.
 }

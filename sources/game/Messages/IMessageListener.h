@@ -55,6 +55,8 @@ public:
     int GetId() const { return m_id; }
     // Messages waiting in the ring.
     int GetPendingCount() const { return (m_write - m_read + kRingSize) % kRingSize; }
+    // Drops every waiting message undelivered.
+    void ClearRing() { m_read = m_write = 0; }
 
 private:
     friend class IMessageHandler;

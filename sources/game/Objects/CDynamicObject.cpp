@@ -1,0 +1,329 @@
+#include "game/Objects/CDynamicObject.h"
+
+#include "game/Controllers/ObjectController.h"
+#include "game/Levels/CLevel.h"
+#include "game/Levels/Triggers/CTriggerUnitWave.h"
+#include "game/CEngine.h"
+
+#include "core/CMatrix4.h"
+#include "core/engineMath.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+typedef engine::core::vector3d<float> vec3;
+
+const vec3 kLeft(0.f, -1.f, 0.f);
+const vec3 kUp(0.f, 0.f, 1.f);
+const int kMaxScale = 10;
+const vec3 kFlapRotScale(20.f, 10.f, 150.f);
+const vec3 kFlapRotMax(engine::core::PI / 6.f, 0.9599311f, 0.9599311f);
+
+float LODDistance(int index)
+{
+    if (index < 0)
+        return 0.f;
+    if (index >= 26)
+        return 999999.f;
+    return static_cast<float>(index * 10000);
+}
+
+vec3 CameraPosition()
+{
+    engine::scene::ICameraSceneNode* camera = CEngine::GetCamera();
+    return camera ? camera->getAbsolutePosition() : vec3();
+}
+
+void Collect(engine::scene::ISceneNode* node, engine::core::array<engine::scene::ISceneNode*>& out)
+{
+    for (engine::scene::ISceneNode* child : node->getChildren()) {
+        out.push_back(child);
+        Collect(child, out);
+    }
+}
+
+bool Contains(const char* text, const char* what)
+{
+    return std::strstr(text, what) != nullptr;
+}
+} // namespace
+
+void CDynamicObject::SFlap::UpdateRotation(const vec3& target, float sign)
+{
+    const vec3 delta = (deflection - target) * sign;
+    if (node)
+        node->setRotation(engine::core::quaternion(delta) * node->getRotation());
+    deflection = target;
+}
+
+CDynamicObject::CDynamicObject() {}
+
+CDynamicObject::~CDynamicObject()
+{
+    // PENDING(effects): the afterburner and the two damage effects are deleted here.
+    if (m_node) {
+        m_node->removeAnimators();
+        m_node->remove();
+    }
+}
+
+void CDynamicObject::SetSceneNode(engine::scene::ISceneNode* node)
+{
+    m_node = node;
+}
+
+void CDynamicObject::OnMessage(MsgObject* msg)
+{
+    if (m_controller)
+        m_controller->OnMessage(msg);
+}
+
+void CDynamicObject::RecomputeAxes()
+{
+    engine::core::matrix4 m;
+    m_rotation.getMatrix(m);
+    m.rotateVect(m_forward, kLeft);
+    m_forward.normalize();
+    m.rotateVect(m_up, kUp);
+    m_up.normalize();
+    m_right = -m_forward.crossProduct(m_up);
+}
+
+void CDynamicObject::Update(long ms)
+{
+    m_frameTime = ms / 1000.f;
+    CLevel* level = CLevel::PeekInstance();
+    if (level && level->m_cinematic) {
+        if (m_node) {
+            if (m_controller && m_controller->m_unitKind == 0)
+                m_node->setScale(vec3(1.f, 1.f, 1.f));
+            m_rotation = m_node->getRotation();
+        }
+        RecomputeAxes();
+    } else {
+        ProcessMessages();
+        const float distance = (m_position - CameraPosition()).getLength();
+        if (m_node && m_controller && m_controller->m_unitKind == 0 &&
+            m_controller->GetControllerType() != 1) {
+            const float d = std::min(1.f, std::max(0.f, distance / 50000.f));
+            const float scale = static_cast<float>(static_cast<int>(1.f + d * (kMaxScale - 1)));
+            m_node->setScale(vec3(scale, scale, scale));
+        }
+        if (m_lodNodes.size() > 0)
+            UpdateLOD(distance);
+        if (m_speed != m_targetSpeed) {
+            const float step = std::min(m_acceleration, std::max(-2.f * m_acceleration, m_targetSpeed - m_speed));
+            m_speed += step * 0.9f * m_frameTime;
+        }
+        UpdatePhysics();
+    }
+    UpdateDynamicLOD();
+    UpdateDisplayMatrix();
+}
+
+void CDynamicObject::UpdatePhysics()
+{
+    m_prevControlInput = m_controlInput;
+    const engine::core::quaternion nodeRotation = m_node ? m_node->getRotation() : m_rotation;
+    const bool nodeTurned = nodeRotation.X != m_rotation.X || nodeRotation.Y != m_rotation.Y ||
+                            nodeRotation.Z != m_rotation.Z || nodeRotation.W != m_rotation.W;
+    if (!engine::core::isZeroExp(m_angularVelocity.getLengthSQ()) || nodeTurned || m_refreshOrientation) {
+        if (m_angularVelocity.X > 0.f)
+            m_angularVelocity.X *= 0.5f;
+        const engine::core::quaternion turn(-m_angularVelocity * m_frameTime * 60.f);
+        m_rotation = nodeRotation * turn;
+        RecomputeAxes();
+        m_refreshOrientation = false;
+    }
+    UpdateFlaps();
+    UpdateTurret();
+    m_angularVelocity = vec3();
+    m_effectiveSpeed = m_speed;
+    if (m_climb)
+        m_effectiveSpeed = m_speed * (1.f - m_forward.Z * 0.025f);
+    m_prevPosition = m_position;
+    m_position += m_forward * m_effectiveSpeed * m_frameTime;
+}
+
+void CDynamicObject::UpdateFlaps()
+{
+    vec3 d(m_controlInput.X * kFlapRotScale.X, m_controlInput.Y * kFlapRotScale.Y,
+           m_controlInput.Z * kFlapRotScale.Z);
+    d.X = std::min(kFlapRotMax.X, std::max(-kFlapRotMax.X, d.X));
+    d.Y = std::min(kFlapRotMax.Y, std::max(-kFlapRotMax.Y, d.Y));
+    d.Z = std::min(kFlapRotMax.Z, std::max(-kFlapRotMax.Z, d.Z));
+    const struct
+    {
+        vec3 target;
+        float sign;
+    } groups[FLAP_GROUP_COUNT] = {
+        {vec3(d.Y, 0.f, 0.f), 1.f}, {vec3(d.Y, 0.f, 0.f), -1.f}, {vec3(d.X, 0.f, 0.f), -1.f},
+        {vec3(d.X, 0.f, 0.f), 1.f}, {vec3(0.f, 0.f, d.Z), -1.f},
+    };
+    for (int g = 0; g < FLAP_GROUP_COUNT; ++g)
+        for (unsigned i = 0; i < m_flaps[g].size(); ++i)
+            m_flaps[g][i].UpdateRotation(groups[g].target, groups[g].sign);
+}
+
+void CDynamicObject::UpdateTurret()
+{
+    if (m_turrets.size() == 0 || !m_controller)
+        return;
+    CDynamicObject* target = m_controller->GetTargetObject();
+    if (!target)
+        return;
+    const vec3 d = target->m_position - m_position;
+    const vec3& f = m_forward;
+    const float angle = std::atan2(f.X * d.Y - f.Y * d.X, f.X * d.X + f.Y * d.Y);
+    for (unsigned i = 0; i < m_turrets.size(); ++i)
+        if (m_turrets[i].node)
+            m_turrets[i].node->setRotation(engine::core::quaternion(0.f, 0.f, -angle));
+}
+
+void CDynamicObject::UpdateLOD(float distance)
+{
+    int chosen = 0;
+    for (unsigned i = 0; i < m_lodNodes.size(); ++i) {
+        const int index = i < m_lodDistances.size() ? m_lodDistances[i] : 0;
+        if (LODDistance(index) > distance)
+            chosen = static_cast<int>(i);
+    }
+    if (chosen == m_currentLOD)
+        return;
+    m_currentLOD = chosen;
+    for (unsigned i = 0; i < m_lodNodes.size(); ++i)
+        if (m_lodNodes[i])
+            m_lodNodes[i]->setVisible(static_cast<int>(i) == chosen);
+    engine::scene::ISceneNode* next = m_lodNodes[chosen];
+    if (next && m_node && next != m_node) {
+        next->setPosition(m_node->getPosition());
+        next->setRotation(m_node->getRotation());
+        next->setScale(m_node->getScale());
+    }
+    // LOD nodes belong to the level's preloaded set, not to the object.
+    if (next)
+        m_node = next;
+}
+
+void CDynamicObject::UpdateDynamicLOD()
+{
+    if (m_lodGroups.size() == 0)
+        return;
+    CLevel* level = CLevel::PeekInstance();
+    const int mode = level ? level->m_cameraControl.GetControlType() : 0;
+    const vec3 camera = CameraPosition();
+    for (unsigned g = 0; g < m_lodGroups.size(); ++g) {
+        const LODInfo& group = m_lodGroups[g];
+        const float limit = LODDistance(group.distanceIndex);
+        for (unsigned i = 0; i < group.nodes.size(); ++i) {
+            engine::scene::ISceneNode* node = group.nodes[i];
+            if (!node)
+                continue;
+            const bool all = mode == 6 || mode == 7;
+            node->setVisible(all || (node->getAbsolutePosition() - camera).getLength() <= limit);
+        }
+    }
+}
+
+void CDynamicObject::UpdateDisplayMatrix()
+{
+    // PENDING(effects): afterburner, damage, trail and dust-trail placement.
+    CLevel* level = CLevel::PeekInstance();
+    if (m_node && !(level && level->m_cinematic)) {
+        m_node->setPosition(m_position);
+        m_node->setRotation(m_rotation);
+    }
+}
+
+void CDynamicObject::ReInit()
+{
+    ClearRing();
+    m_position = m_spawnPos;
+    m_prevPosition = m_spawnPos;
+}
+
+void CDynamicObject::SetSpeed(float v)
+{
+    m_speed = v;
+    m_effectiveSpeed = v;
+    m_targetSpeed = v;
+}
+
+void CDynamicObject::InitParams()
+{
+    for (int g = 0; g < FLAP_GROUP_COUNT; ++g)
+        m_flaps[g].clear();
+    m_turrets.clear();
+    if (m_node) {
+        engine::core::array<engine::scene::ISceneNode*> nodes;
+        Collect(m_node, nodes);
+        static const char* const kFlapNames[] = {"FLAP_LEFT", "FLAP_RIGHT", "FLAP_TAIL", "FLAP_REAR", "FLAP_FRONT"};
+        static const EFlapGroup kFlapGroups[] = {FLAP_LEFT, FLAP_RIGHT, FLAP_TAIL, FLAP_REAR, FLAP_FRONT};
+        for (unsigned n = 0; n < nodes.size(); ++n) {
+            engine::scene::ISceneNode* node = nodes[n];
+            const char* property = node->getUserPropertyStr();
+            if (!property)
+                continue;
+            SFlap flap;
+            flap.node = node;
+            bool filed = false;
+            for (int f = 0; f < 5 && !filed; ++f) {
+                if (Contains(property, kFlapNames[f])) {
+                    m_flaps[kFlapGroups[f]].push_back(flap);
+                    filed = true;
+                }
+            }
+            if (filed)
+                continue;
+            // PENDING(effects): AFTER, WINGTIP, AFTERDUST and FIRE dummies go to
+            // their effects, which do not exist yet.
+            if (Contains(property, "AFTER1") || Contains(property, "AFTER2") || Contains(property, "WINGTIP1") ||
+                Contains(property, "WINGTIP2"))
+                continue;
+            if (Contains(property, "DAMAGE"))
+                m_damageDummies.push_back(node);
+            else if (Contains(property, "AFTERDUST1") || Contains(property, "AFTERDUST2") || Contains(property, "FIRE1"))
+                continue;
+            else if (Contains(property, "MISSILE"))
+                m_missilePoints.push_back(node->getPosition());
+            else if (Contains(property, "UNIT_TURRET"))
+                m_turrets.push_back(flap);
+        }
+    }
+    while (m_missilePoints.size() < 2)
+        m_missilePoints.push_back(vec3());
+}
+
+bool CDynamicObject::GetVisible() const
+{
+    if (m_currentLOD < 0 && m_waveTrigger)
+        return m_waveTrigger->m_spawned;
+    return m_node && m_node->isVisible();
+}
+
+void CDynamicObject::SetVisible(bool visible)
+{
+    if (m_node)
+        m_node->setVisible(visible);
+}
+
+float CDynamicObject::MinDistOverTime(CDynamicObject* other, float step) const
+{
+    float best = 2147483648.f;
+    if (!other || !(step > 0.f))
+        return best;
+    // Bounded so that a tiny step cannot make a frame take unbounded time.
+    const int n = static_cast<int>(std::min(4096.f, m_frameTime / step + 1.f));
+    for (int i = 1; i <= n; ++i) {
+        const float t = static_cast<float>(i) / n;
+        const vec3 a = m_prevPosition + (m_position - m_prevPosition) * t;
+        const vec3 b = other->m_prevPosition + (other->m_position - other->m_prevPosition) * t;
+        best = std::min(best, (a - b).getLength());
+    }
+    return best;
+}

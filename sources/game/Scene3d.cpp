@@ -1,0 +1,177 @@
+#include "game/Scene3d.h"
+
+#include "game/CEngine.h"
+
+#include "collada/CColladaDatabase.h"
+#include "collada/CSceneNode.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/IMeshCache.h"
+#include "scene/ISceneNode.h"
+#include "video/SMaterial.h"
+
+#include <osp/Log.h>
+
+#include <vector>
+
+Scene3d::Scene3d()
+{
+    // PENDING(gameplay): the game node factory and the game material renderers.
+    if (CEngine::s_scene)
+        CEngine::s_scene->setAmbientLight(engine::video::SColorf(0.f, 0.f, 0.f, 1.f));
+}
+
+Scene3d::~Scene3d()
+{
+    ClearScene();
+}
+
+void Scene3d::Init()
+{
+    m_cameraCount = 0;
+    m_currentCamera = 0;
+    if (!CEngine::s_scene)
+        return;
+    engine::scene::ICameraSceneNode* camera = CEngine::s_scene->addCameraSceneNode(
+        nullptr, engine::core::vector3df(0.f, 0.f, 0.f), engine::core::vector3df(0.f, 0.f, 100.f), -1);
+    if (!camera)
+        return;
+    camera->setFOV(0.890118f);
+    camera->setFarValue(180000.f);
+    camera->setNearValue(110.5f);
+    m_cameras[0] = camera;
+    m_cameraCount = 1;
+    CEngine::s_scene->setActiveCamera(camera);
+}
+
+void Scene3d::ClearScene()
+{
+    if (CEngine::s_scene) {
+        CEngine::s_scene->clear();
+        CEngine::s_scene->getMeshCache()->clear();
+    }
+    m_cameraCount = 0;
+    m_cameras[0] = nullptr;
+}
+
+bool Scene3d::SetCurCamera(int index)
+{
+    if (index < 0 || index >= m_cameraCount)
+        return false;
+    m_currentCamera = index;
+    if (CEngine::s_scene)
+        CEngine::s_scene->setActiveCamera(m_cameras[index]);
+    return true;
+}
+
+engine::scene::ICameraSceneNode* Scene3d::GetCurCameraNode() const
+{
+    return m_cameraCount > 0 ? m_cameras[m_currentCamera] : nullptr;
+}
+
+void Scene3d::SetCameraFarValue(float value)
+{
+    if (m_cameraCount > 0)
+        m_cameras[0]->setFarValue(value);
+}
+
+void Scene3d::Render()
+{
+    if (!CEngine::s_scene)
+        return;
+    CEngine::s_scene->update(-123456.0f, false);
+    CEngine::s_scene->drawAll();
+}
+
+namespace
+{
+void CollectOfType(engine::scene::ISceneNode* node, unsigned type, std::vector<engine::scene::ISceneNode*>& out)
+{
+    for (engine::scene::ISceneNode* child : node->getChildren()) {
+        if (static_cast<unsigned>(child->getType()) == type)
+            out.push_back(child);
+        CollectOfType(child, type, out);
+    }
+}
+
+template <class F>
+void ForAll(engine::scene::ISceneNode* node, const F& f)
+{
+    if (!node)
+        return;
+    f(node);
+    for (engine::scene::ISceneNode* child : node->getChildren())
+        ForAll(child, f);
+}
+} // namespace
+
+bool Scene3d::LoadMeshSceneNode(const engine::core::stringc& file, engine::scene::ISceneNode*& out)
+{
+    engine::core::stringc name = file;
+    if (name.find(".bdae") < 0)
+        name += ".bdae";
+    out = engine::collada::CColladaDatabase::constructScene(name.c_str());
+    if (!out) {
+        __App_info("Scene3d", __LINE__, "warning: model \"%s\" could not be loaded", name.c_str());
+        return true;
+    }
+    std::vector<engine::scene::ISceneNode*> strip;
+    CollectOfType(out, static_cast<unsigned>(engine::scene::ESNT_LIGHT), strip);
+    CollectOfType(out, engine::collada::ESNT_COLLADA_CAMERA, strip);
+    for (engine::scene::ISceneNode* node : strip)
+        node->remove();
+    out->setScale(engine::core::vector3df(1.f, 1.f, 1.f));
+    out->OnAnimate(0);
+    out->OnAnimate(0);
+    engine::scene::ISceneNode* box = out->getSceneNodeFromName("bbox");
+    if (box && box != out)
+        box->setVisible(false);
+    SetMaterialAll(out, true, true);
+    return true;
+}
+
+void Scene3d::SetMaterialAll(engine::scene::ISceneNode* node, bool backFaceCulling, bool keepDepth)
+{
+    ForAll(node, [&](engine::scene::ISceneNode* n) {
+        for (unsigned i = 0; i < n->getMaterialCount(); ++i) {
+            engine::video::SMaterial* m = n->getMaterial(i);
+            if (!m)
+                continue;
+            if (!keepDepth) {
+                m->setFlag(engine::video::EMF_ZBUFFER, false);
+                m->setFlag(engine::video::EMF_ZWRITE_ENABLE, false);
+            }
+            m->setFlag(engine::video::EMF_LIGHTING, false);
+            m->setFlag(engine::video::EMF_BACK_FACE_CULLING, backFaceCulling);
+        }
+    });
+}
+
+void Scene3d::SetMaterialFlagAll(engine::scene::ISceneNode* node, engine::video::E_MATERIAL_FLAG flag, bool value)
+{
+    ForAll(node, [&](engine::scene::ISceneNode* n) {
+        for (unsigned i = 0; i < n->getMaterialCount(); ++i)
+            if (n->getMaterial(i))
+                n->getMaterial(i)->setFlag(flag, value);
+    });
+}
+
+void Scene3d::SetFogToAll(engine::scene::ISceneNode* node, bool fog)
+{
+    ForAll(node, [&](engine::scene::ISceneNode* n) { n->setMaterialFlag(engine::video::EMF_FOG_ENABLE, fog); });
+}
+
+void DeleteSceneNode(engine::scene::ISceneNode*& node)
+{
+    if (!node)
+        return;
+    while (!node->getChildren().empty()) {
+        engine::scene::ISceneNode* child = *node->getChildren().begin();
+        DeleteSceneNode(child);
+    }
+    node->removeAnimators();
+    node->grab();
+    node->remove();
+    while (!node->drop()) {
+    }
+    node = nullptr;
+}
