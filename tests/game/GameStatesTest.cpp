@@ -186,6 +186,18 @@ protected:
             ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
     }
 
+    // Runs frames until the loading state has loaded the whole mission.
+    void RunUntilLoaded()
+    {
+        for (size_t i = 0; i < 1000; ++i) {
+            RunFrames(1);
+            auto* state = Game()->GetCurrentState();
+            if (std::string(state->GetName()) == "GSLoadLevel" && static_cast<GSLoadLevel*>(state)->IsLoaded())
+                return;
+        }
+        FAIL() << "the mission did not load";
+    }
+
     // Runs frames until the named state is current; false after limit frames.
     bool RunUntil(const char* state, size_t limit = 1000)
     {
@@ -418,7 +430,9 @@ TEST_F(GameStatesTest, FrontEndAfterAMissionLoadsItsSplashAgain)
     EXPECT_NE(level->m_splashTexture, nullptr);
 }
 
-TEST_F(GameStatesTest, LoadingTakesATapOnlyAfterSixtyBlockedUpdates)
+// The mission loads over some 200 updates, longer than touches stay off: the
+// level's own block holds the load, and taps are ignored until it is done.
+TEST_F(GameStatesTest, LoadingTakesATapOnlyOnceTheMissionIsLoaded)
 {
     Start();
     Enter(new GSLoadLevel());
@@ -426,19 +440,21 @@ TEST_F(GameStatesTest, LoadingTakesATapOnlyAfterSixtyBlockedUpdates)
     EXPECT_TRUE(RenderFX::IsInitialized());
     ASSERT_NE(game->m_loadingMenu->m_pMenuFX, nullptr) << "the flight menus are made";
     EXPECT_FALSE(game->GetProcessTouches());
-    // The first update loads (at once here) and blocks taps for 60 updates,
-    // counting itself; a tap after each of them is ignored.
-    for (int i = 0; i < 59; ++i) {
+    // A tap every update: the first one taken is in the update that completes the load.
+    int updates = 0;
+    for (;;) {
         run->TouchReleased(5, 5, 0);
         RunFrames(1);
-        ASSERT_EQ(game->GetCurrentState()->GetName(), std::string("GSLoadLevel")) << i;
-        ASSERT_EQ(game->GetInputBlockCounter(), 59 - i);
+        ASSERT_EQ(game->GetCurrentState()->GetName(), std::string("GSLoadLevel")) << updates;
+        GSLoadLevel* loading = static_cast<GSLoadLevel*>(game->GetCurrentState());
+        if (loading->IsLeaving()) {
+            ASSERT_TRUE(loading->IsLoaded());
+            break;
+        }
+        ASSERT_LT(++updates, 1000);
     }
-    EXPECT_TRUE(static_cast<GSLoadLevel*>(game->GetCurrentState())->IsLoaded());
+    EXPECT_GT(updates, 100) << "the level holds the load while its input block lasts";
     EXPECT_TRUE(game->GetProcessTouches());
-    run->TouchReleased(5, 5, 0);
-    RunFrames(1);
-    EXPECT_TRUE(static_cast<GSLoadLevel*>(game->GetCurrentState())->IsLeaving());
     RunFrames(1);
     EXPECT_EQ(game->GetCurrentState()->GetName(), std::string("GSLevel"));
     AbstractMenu* menu = game->m_inGameMenu->m_pMenuFX->GetCurrentState();
@@ -453,7 +469,7 @@ TEST_F(GameStatesTest, UnloadingAfterALongFlightKeepsTouchesOffThroughout)
 {
     Start();
     Enter(new GSLoadLevel());
-    RunFrames(1);
+    RunUntilLoaded();
     ASSERT_TRUE(Game()->GetProcessTouches()) << "switched on by the loaded level";
     Enter(new GSLevel());
     RunFrames(60); // well over 500 ms of flight
@@ -466,11 +482,11 @@ TEST_F(GameStatesTest, UnloadingAfterALongFlightKeepsTouchesOffThroughout)
     EXPECT_TRUE(Game()->GetProcessTouches());
 }
 
-TEST_F(GameStatesTest, LoadingAfterAnUnloadStillBlocksTapsForSixtyUpdates)
+TEST_F(GameStatesTest, LoadingAfterAnUnloadStillIgnoresEarlyTaps)
 {
     Start();
     Enter(new GSLoadLevel());
-    RunFrames(1);
+    RunUntilLoaded();
     Enter(new GSUnloadLevel());
     ASSERT_TRUE(RunUntil("GSMenuSWF", 10));
     RunFrames(GSMenuSWF::kInputBlockUpdates + 10); // the front end's own block is over
@@ -480,10 +496,8 @@ TEST_F(GameStatesTest, LoadingAfterAnUnloadStillBlocksTapsForSixtyUpdates)
 
     Enter(new GSLoadLevel());
     EXPECT_FALSE(game->GetProcessTouches()) << "off from the loading state's entry";
-    RunFrames(1);
-    EXPECT_TRUE(game->GetProcessTouches());
-    EXPECT_EQ(game->GetInputBlockCounter(), GSLoadLevel::kInputBlockUpdates - 1);
     // An early tap does not start the flight.
+    RunFrames(1);
     run->TouchReleased(5, 5, 0);
     RunFrames(2);
     EXPECT_EQ(game->GetCurrentState()->GetName(), std::string("GSLoadLevel"));
@@ -494,8 +508,10 @@ TEST_F(GameStatesTest, FirstTwoFramesAfterLoadingAreBlack)
 {
     Start();
     CLevel* level = CLevel::GetInstance();
+    for (int step = 0; step < 1000 && !level->Load(); ++step) {
+    }
+    ASSERT_TRUE(level->m_loaded);
     level->m_clearColor = engine::video::SColor(255, 10, 20, 30);
-    level->Load();
     Enter(new GSLevel());
     RunFrames(2);
     const std::vector<engine::video::SColor> last(driver->frameClears.end() - 3, driver->frameClears.end());
@@ -606,7 +622,7 @@ TEST_F(DebriefingTest, UnloadingReturnsToTheFrontEndAtItsFourthUpdate)
 {
     Start();
     Enter(new GSLoadLevel());
-    RunFrames(1);
+    RunUntilLoaded();
     ASSERT_TRUE(CLevel::GetInstance()->m_loaded);
     Enter(new GSUnloadLevel());
     EXPECT_FALSE(Game()->GetProcessTouches());

@@ -5,6 +5,7 @@
 #include "game/Levels/Minimap.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Scene3d.h"
 #include "game/VyreGame.h"
 #include "gameutil/GameTime.h"
 
@@ -206,11 +207,10 @@ void CLevel::Update(unsigned elapsedMs)
     // trigger manager and respawn.
 }
 
-bool CLevel::Load()
+void CLevel::Render()
 {
-    // PENDING(gameplay): one step of the mission per call.
-    m_loaded = true;
-    return true;
+    Scene3d::GetInstance()->Render();
+    // PENDING(hud): the targeting marks and the lock-on marker.
 }
 
 void CLevel::UnLoad()

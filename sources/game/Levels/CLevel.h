@@ -9,6 +9,11 @@
 #include "game/Levels/CCameraControl.h"
 #include "game/Messages/IMessageHandler.h"
 
+#include "scene/ISceneUserDataSerializer.h"
+#include "core/quaternion.h"
+#include "core/string.h"
+#include "core/vector3d.h"
+
 #include "video/SColor.h"
 
 #include <cstdint>
@@ -30,7 +35,7 @@ class CDynamicObject;
 class Minimap;
 class ObjectController;
 
-class CLevel : public IMessageHandler, public CSingleton<CLevel>
+class CLevel : public CSingleton<CLevel>, public engine::scene::ISceneUserDataSerializer, public IMessageHandler
 {
 public:
     static const int kMultiplayerEntries = 8;
@@ -65,11 +70,23 @@ public:
     // while paused.
     void Update(unsigned elapsedMs);
     // The mission scene and the targeting marks.
-    void Render() {}
+    void Render();
     // The current fade over the frame.
     void DrawFadeInOut() {}
-    // One loading step; true once the mission is completely loaded.
+    // One loading step; true once the mission is completely loaded. A scene
+    // that cannot be read or describes no terrain still loads to the end.
     bool Load();
+    // The loading screen's text after the last step ("<string 216> 40%").
+    const engine::core::stringw& GetLoadingText() const { return m_loadingText; }
+
+    // The mission scene's callbacks: nodes with game data become the terrain
+    // and the mission's objects.
+    void OnCreateNode(engine::scene::ISceneNode* node) override {}
+    void OnReadUserData(engine::scene::ISceneNode* node, engine::io::IAttributes* userData) override;
+    engine::io::IAttributes* createUserData(engine::scene::ISceneNode* node) override { return nullptr; }
+
+    // The model base name of an aircraft, empty for an unknown id.
+    static engine::core::stringc GetUnitFilename(int aircraftId);
     // Releases the mission, unpauses the game and marks the mission sounds not needed.
     void UnLoad();
 
@@ -110,9 +127,29 @@ public:
     engine::scene::ISceneNode* m_terrainNode = nullptr;
     CCameraControl m_cameraControl;
 
+    // Chosen by the menus before loading.
+    int m_playerPlaneId = 0;
+    int m_weaponPackIndex = 0;
+    int m_missionIndex = 0;
+    float m_farValue = 180000.f;
+    // Bloom pass factors of the mission: two colour factors, two bloom factors, threshold.
+    float m_postEffectFactors[5] = {1.f, 1.f, 0.8f, 0.8f, 0.3f};
+
 private:
     // Called when the mission starts running.
     void InitMission() {}
+    // Puts the player back at the start checkpoint.
+    void Restart();
+    void CreateWorld();
+    void CreatePlayer();
+    void CreateTerrain(engine::scene::ISceneNode* node, engine::io::IAttributes* userData);
+    void CreateStaticObject(engine::scene::ISceneNode* node, engine::io::IAttributes* userData);
+
+    engine::core::stringw m_loadingText;
+    // The start checkpoint of the mission scene.
+    bool m_hasStart = false;
+    engine::core::vector3df m_startPosition;
+    engine::core::quaternion m_startRotation;
 
     std::vector<CDynamicObject*> m_objectsByIndex;
     std::vector<ObjectController*> m_controllersByIndex;

@@ -1,6 +1,8 @@
 #pragma once
 // The front end's menu holder.
+#include "GameStates/GSLoadLevel.h"
 #include "game/UI_SWF/SWFMenu.h"
+#include "game/VyreGame.h"
 
 class SWFMainMenu : public SWFMenu
 {
@@ -11,5 +13,12 @@ public:
         SWFMenu::Init();
         if (!m_pMenuFX->GetCurrentState())
             m_pMenuFX->PushMenu("btnSplashMenu");
+    }
+
+    // PENDING(menus): the menus choose the mission and the aircraft; a tap on
+    // the stand-in loads the selected mission with the default aircraft.
+    void OnUnTouch(int x, int y, uintptr_t id) override
+    {
+        VyreGame::GetInstance()->SetNextState(new GSLoadLevel());
     }
 };

@@ -1,0 +1,127 @@
+#include "game/Controllers/PlayerController.h"
+
+#include "game/CSettings.h"
+#include "game/Controls.h"
+#include "game/Levels/CLevel.h"
+#include "game/Objects/CDynamicObject.h"
+
+#include <osp/Log.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+enum EAction
+{
+    ACTION_YAW = 1,
+    ACTION_PITCH = 2,
+    ACTION_ROLL = 3,
+    ACTION_AFTERBURNER = 6,
+    ACTION_BRAKE = 8,
+};
+} // namespace
+
+PlayerController::PlayerController(CDynamicObject* object) : ObjectController(object)
+{
+    m_energy = 100.f;
+    m_unitKind = 0;
+    m_targetable = true;
+    m_hitRadius = 350;
+    if (object)
+        object->m_climb = true;
+}
+
+void PlayerController::SetPlaneSettings(float speed, float handling, float armour, float acceleration)
+{
+    m_speedFactor = speed;
+    m_handling = handling;
+    m_armour = armour;
+    m_accelerationFactor = acceleration;
+    m_afterburnerSpeed = speed * 18000.f;
+    m_cruiseSpeed = speed * 10000.f;
+    m_minSpeed = speed * 7000.f;
+    m_acceleration = acceleration * 1000.f;
+    if (m_object) {
+        m_object->m_afterburnerSpeed = m_afterburnerSpeed;
+        m_object->m_defaultSpeed = m_cruiseSpeed;
+        m_object->m_minSpeed = m_minSpeed;
+        m_object->SetAcceleration(m_acceleration);
+    }
+}
+
+void PlayerController::MissileLocked(ObjectController* missile)
+{
+    if (missile)
+        m_lockedMissiles.push_back(missile->m_index);
+}
+
+void PlayerController::UpdateInput(unsigned long ms)
+{
+    if (!m_object)
+        return;
+    const CSettings* settings = CSettings::GetInstance();
+    const engine::core::array<ControlInput>& inputs = Controls::GetInstance()->GetInputs();
+    for (unsigned i = 0; i < inputs.size(); ++i) {
+        const ControlInput& input = inputs[i];
+        const float x = input.value / 100.f;
+        switch (input.action) {
+        case ACTION_YAW:
+            m_object->m_angularVelocity.Z = x * 0.0015f * m_handling;
+            break;
+        case ACTION_PITCH:
+            m_object->m_angularVelocity.X = x * 0.04f * m_handling * (settings->GetInvertY() ? -1.f : 1.f);
+            break;
+        case ACTION_ROLL:
+            m_object->m_angularVelocity.Y = x * 0.04f * m_handling * (settings->GetInvertX() ? -1.f : 1.f);
+            break;
+        case ACTION_AFTERBURNER:
+            if (input.kind == ControlInput::PRESSED) {
+                m_object->SetSpeedToReach(m_afterburnerSpeed);
+                m_object->SetPlaneSpeedState(2);
+            } else if (input.kind == ControlInput::RELEASED) {
+                m_object->SetSpeedToReach(m_cruiseSpeed);
+                m_object->SetPlaneSpeedState(1);
+            }
+            break;
+        case ACTION_BRAKE:
+            if (input.kind == ControlInput::PRESSED) {
+                m_object->SetSpeedToReach(m_minSpeed);
+                m_object->SetPlaneSpeedState(0);
+            } else if (input.kind == ControlInput::RELEASED) {
+                m_object->SetSpeedToReach(m_cruiseSpeed);
+                m_object->SetPlaneSpeedState(1);
+            }
+            break;
+        default:
+            // PENDING(weapons): fire, cannon, target change, next weapon, flares.
+            break;
+        }
+    }
+}
+
+void PlayerController::Update(unsigned long ms)
+{
+    if (!m_active || !m_object)
+        return;
+    ProcessMessages();
+    CLevel* level = CLevel::PeekInstance();
+    if (!level || level->m_cameraControl.GetControlType() != 5)
+        UpdateInput(ms);
+    const float k = std::min(1.f, ms / 1000.f * 8.f);
+    CDynamicObject* o = m_object;
+    o->m_controlInput = o->m_prevControlInput + (o->m_angularVelocity - o->m_prevControlInput) * k;
+    o->m_angularVelocity.X = o->m_controlInput.X;
+    o->m_angularVelocity.Y = o->m_controlInput.Y;
+    // Once a second of flight, the flight's state for a reader of the log.
+    m_logTimer += ms;
+    if (m_logTimer >= 1000) {
+        m_logTimer -= 1000;
+        const float heading = std::atan2(-o->m_forward.X, -o->m_forward.Y) * 57.29578f;
+        __App_info("Player", __LINE__, "heading %.1f height %.0f speed %.0f", heading, o->m_position.Z, o->m_speed);
+    }
+    if (level) {
+        level->m_cameraControl.m_yawLean = static_cast<int>(o->m_angularVelocity.Z * 150.f);
+        level->m_cameraControl.m_pitchLean = static_cast<int>(o->m_controlInput.X * 250.f);
+    }
+}
