@@ -117,14 +117,23 @@ void font::read(stream* in, int tag_type, movie_definition_sub* m)
 	}
 	else
 	{
+		// Glyphs follow one another: an offset back into an earlier glyph would
+		// read the same bytes again for every glyph naming it.
+		int64_t end_of_last = 0;
 		for (int i = 0; i < count; ++i)
 		{
 			const int64_t at = int64_t(base) + offsets[i];
 			if (at >= tag_end)
 				return;
+			if (at < end_of_last)
+			{
+				log_warning("font '%s': glyph %d starts inside the glyph before it\n", m_name.c_str(), i);
+				return;
+			}
 			in->set_position(int(at));
 			m_glyphs[i] = new shape_character_def(get_player());
 			m_glyphs[i]->read(in, 22, false, m);
+			end_of_last = in->get_position();
 		}
 		// Shapes that do not end at the code table leave the font to the providers.
 		if (in->get_position() != code_table)
