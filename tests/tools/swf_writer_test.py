@@ -148,6 +148,82 @@ class WriterReadByParsers(unittest.TestCase):
         self.assertEqual((init['spriteId'], init['actions'][0]['values'][0]['value']), (4, 'init'))
 
 
+class TextReadByParsers(unittest.TestCase):
+    """Fonts, static text and text fields, read by swf-parser and checked against
+    python3-fonttools' reading of the same font."""
+    FONT = '/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf'
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp()
+        desc = {'characters': [
+            {'type': 'font', 'id': 1, 'name': 'Arial', 'bold': True, 'chars': '9'},
+            {'type': 'font', 'id': 2, 'name': 'Arial', 'version': 2},
+            {'type': 'text', 'id': 3, 'font': 1, 'size': 20, 'color': '#f00', 'text': 'AV\n7', 'x': 2, 'y': 20,
+             'csm': {'grid_fit': 2}},
+            {'type': 'text', 'id': 4, 'runs': [{'font': 2, 'size': 10, 'color': '#0000ff80', 'text': 'ab'},
+                                               {'text': 'c', 'color': '#000'}]},
+            {'type': 'edit_text', 'id': 5, 'font': 2, 'size': 12, 'color': '#123456', 'bounds': [1, 2, 101, 22],
+             'text': '<p>hi</p>', 'variable': 'score', 'border': True, 'html': True, 'multiline': True,
+             'align': 'center', 'left_margin': 3, 'indent': 2, 'max_length': 9}]}
+        result, movie = write(desc, cls.tmp)
+        assert result.returncode == 0, result.stderr
+        cls.parsed = parse(movie)
+        sys.path.append('/usr/lib/python3/dist-packages')
+        from fontTools.ttLib import TTFont
+        cls.tt = TTFont(cls.FONT)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def advance(self, ch, em):
+        tt = self.tt
+        return round(tt['hmtx'][tt.getBestCmap()[ord(ch)]][0] * em / tt['head'].unitsPerEm)
+
+    def test_fonts_hold_the_glyphs_their_texts_use_with_the_fonts_metrics(self):
+        fonts = {f['id']: f for f in tags(self.parsed, 'DefineFont')}
+        bold = fonts[1]
+        self.assertEqual((bold['fontName'], bold['isBold'], bold['emSquareSize']), ('Arial', True, 20480))
+        layout = bold['layout']
+        self.assertEqual([chr(c) for c in bold['codeUnits']], ['7', '9', 'A', 'V'])
+        self.assertEqual(layout['advances'], [self.advance(c, 20480) for c in '79AV'])
+        hhea = self.tt['hhea']
+        self.assertEqual(layout['ascent'], round(hhea.ascent * 10))
+        self.assertEqual(layout['descent'], round(-hhea.descent * 10))
+        self.assertEqual(len(bold['glyphs']), 4)
+        self.assertTrue(all(g['records'] for g in bold['glyphs']))
+        self.assertEqual([chr(c) for c in fonts[2]['codeUnits']], ['a', 'b', 'c'])
+        self.assertEqual(fonts[2]['emSquareSize'], 1024)
+        zones = tags(self.parsed, 'DefineFontAlignZones')
+        self.assertEqual([(z['fontId'], len(z['zones'])) for z in zones], [(1, 4)])
+        self.assertEqual(sorted(n['fontId'] for n in tags(self.parsed, 'DefineFontName')), [1, 2])
+
+    def test_static_text_records_place_glyphs_with_rounded_advances(self):
+        texts = {t['id']: t for t in tags(self.parsed, 'DefineText')}
+        first = texts[3]['records']
+        self.assertEqual([(r['offsetX'], r['offsetY'], r['fontSize']) for r in first][0], (40, 400, 400))
+        self.assertEqual([e['advance'] for e in first[0]['entries']],
+                         [round(self.advance(c, 20480) * 400 / 20480) for c in 'AV'])
+        self.assertEqual(first[0]['color'], {'r': 255, 'g': 0, 'b': 0, 'a': 255})
+        self.assertEqual(first[1]['offsetX'], 40)
+        self.assertGreater(first[1]['offsetY'], 400)
+        second = texts[4]['records']
+        self.assertEqual(second[0]['color']['a'], 128)
+        width = sum(e['advance'] for e in second[0]['entries'])
+        self.assertEqual((second[1]['offsetX'], second[1]['offsetY']), (width, 200))
+        csm = tags(self.parsed, 'CsmTextSettings')
+        self.assertEqual([(c['textId'], c['fitting']) for c in csm], [(3, 2)])
+
+    def test_text_field_keeps_every_setting(self):
+        field = tags(self.parsed, 'DefineDynamicText')[0]
+        self.assertEqual(field['bounds'], {'xMin': 20, 'xMax': 2020, 'yMin': 40, 'yMax': 440})
+        expect = {'fontId': 2, 'fontSize': 240, 'color': {'r': 0x12, 'g': 0x34, 'b': 0x56, 'a': 255},
+                  'text': '<p>hi</p>', 'variableName': 'score', 'border': True, 'html': True, 'multiline': True,
+                  'wordWrap': False, 'align': 2, 'marginLeft': 60, 'indent': 40, 'maxLength': 9}
+        self.assertEqual({k: field.get(k) for k in expect}, expect)
+
+
 class WriterAlone(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
@@ -164,6 +240,9 @@ class WriterAlone(unittest.TestCase):
             ('{"frames": [{"actions": ["function f()", "stop"]}]}', 'no "end"'),
             ('{"frames": [{"actions": ["frobnicate"]}]}', 'unknown action'),
             ('{"characters": [{"type": "shape", "id": 1, "paths": [{"d": "m0 0 l1 1"}]}]}', 'absolute'),
+            ('{"characters": [{"type": "text", "id": 1, "font": 2, "text": "a"}]}', 'no font of this movie'),
+            ('{"characters": [{"type": "font", "id": 1, "chars": "\\u4e00"}]}', 'has no glyph for U+4E00'),
+            ('{"characters": [{"type": "edit_text", "id": 1, "align": "middle"}]}', 'align is one of'),
         ]
         for text, message in cases:
             with self.subTest(message=message):
@@ -204,6 +283,8 @@ if __name__ == '__main__':
               '(scripts/setup.sh installs them): the parser checks are skipped')
         WriterReadByParsers.__unittest_skip__ = True
         WriterReadByParsers.__unittest_skip_why__ = 'no node parsers'
+        TextReadByParsers.__unittest_skip__ = True
+        TextReadByParsers.__unittest_skip_why__ = 'no node parsers'
         result = unittest.main(exit=False).result
         sys.exit(77 if result.wasSuccessful() else 1)
     unittest.main()

@@ -29,9 +29,12 @@
                           "matrix": {...}, "cxform": {...}}],
              "actions": [{"on": ["release"], "actions": [...]}]}
 
+Fonts, static text and text fields ("font", "text", "edit_text") are described
+at the top of text.py.
+
 Character kinds are the classes of CHARACTER_KINDS: a kind has tags(movie) (its
-definition tags) and svg(ctx, frame, ratio) (its picture in its own pixels); new
-kinds (fonts, static and edit text) add themselves there."""
+definition tags) and svg(ctx, frame, ratio) (its picture in its own pixels), and
+may have bind(movie), called once every character is known."""
 import struct
 
 from actions import assemble
@@ -41,6 +44,7 @@ from colors import color
 import images
 from shapes import Morph, Shape, user_matrix
 import svg as svgmod
+from text import EditText, Font, StaticText
 
 BLEND_MODES = {'normal': 1, 'layer': 2, 'multiply': 3, 'screen': 4, 'lighten': 5, 'darken': 6,
                'difference': 7, 'add': 8, 'subtract': 9, 'invert': 10, 'alpha': 11, 'erase': 12,
@@ -315,7 +319,7 @@ class Button:
 
 
 CHARACTER_KINDS = {'shape': ShapeKind, 'morph': MorphKind, 'bitmap': Bitmap, 'sprite': Sprite,
-                   'button': Button}
+                   'button': Button, 'font': Font, 'text': StaticText, 'edit_text': EditText}
 
 
 class Movie:
@@ -337,6 +341,9 @@ class Movie:
                 raise ValueError(f'character {ch.id} is defined twice')
             self.characters[ch.id] = ch
             self.order.append(ch)
+        for ch in self.order:
+            if hasattr(ch, 'bind'):
+                ch.bind(self)
         self.exports = [(int(e['id']), e['name']) for e in desc.get('exports', [])]
         self.timeline = Timeline(desc.get('frames', [{}]), 'movie')
 
