@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -12,8 +13,9 @@
 #include "io/CAttributes.h"
 #include "os/Timer.h"
 #include "scene/CSceneCollisionManager.h"
-#include "scene/ICameraSceneNode.h"
 #include "scene/CSceneNodeAnimatorCollisionResponse.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/IMeshSceneNode.h"
 #include "scene/ISceneCollisionManager.h"
 #include "scene/ITriangleSelector.h"
 
@@ -316,6 +318,210 @@ TEST_F(CollisionTest, ScreenPointOfTheCameraTargetIsTheViewportCentre)
 	vector3df direction = ray.End - ray.Start;
 	direction.normalize();
 	expectNear(direction, vector3df(0, 0, 1), 1e-3f);
+}
+
+// Closest distance from p to the triangle, in double precision and without the
+// engine's vector helpers (region walk over the corners, edges and face).
+double pointTriangleDistance(const vector3df& pf, const triangle3df& t)
+{
+	struct V
+	{
+		double x, y, z;
+	};
+	auto sub = [](V a, V b) { return V{a.x - b.x, a.y - b.y, a.z - b.z}; };
+	auto add = [](V a, V b) { return V{a.x + b.x, a.y + b.y, a.z + b.z}; };
+	auto mul = [](V a, double k) { return V{a.x * k, a.y * k, a.z * k}; };
+	auto dot = [](V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+	auto cv = [](const vector3df& v) { return V{v.X, v.Y, v.Z}; };
+	const V p = cv(pf), a = cv(t.CornerA), b = cv(t.CornerB), c = cv(t.CornerC);
+	const V ab = sub(b, a), ac = sub(c, a), ap = sub(p, a), bp = sub(p, b), cp = sub(p, c);
+	const double d1 = dot(ab, ap), d2 = dot(ac, ap), d3 = dot(ab, bp), d4 = dot(ac, bp), d5 = dot(ab, cp),
+	             d6 = dot(ac, cp);
+	const double vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
+	V q;
+	if (d1 <= 0 && d2 <= 0)
+		q = a;
+	else if (d3 >= 0 && d4 <= d3)
+		q = b;
+	else if (vc <= 0 && d1 >= 0 && d3 <= 0)
+		q = add(a, mul(ab, d1 / (d1 - d3)));
+	else if (d6 >= 0 && d5 <= d6)
+		q = c;
+	else if (vb <= 0 && d2 >= 0 && d6 <= 0)
+		q = add(a, mul(ac, d2 / (d2 - d6)));
+	else if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
+		q = add(b, mul(sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
+	else
+	{
+		const double k = 1.0 / (va + vb + vc);
+		q = add(a, add(mul(ab, vb * k), mul(ac, vc * k)));
+	}
+	const V d = sub(p, q);
+	return std::sqrt(dot(d, d));
+}
+
+// The smallest distance from the ellipsoid's centre to the triangles, in the
+// space where the ellipsoid is the unit sphere.
+double clearance(const vector3df& centre, const vector3df& radius, const std::vector<triangle3df>& world)
+{
+	double nearest = 1e30;
+	for (const triangle3df& t : world)
+		nearest = std::min(nearest, pointTriangleDistance(centre / radius, triangle3df(t.CornerA / radius,
+		                                                                              t.CornerB / radius,
+		                                                                              t.CornerC / radius)));
+	return nearest;
+}
+
+// Turns each triangle so that the selector's copy (reversed winding) faces the
+// given point: the side from which it blocks.
+std::vector<triangle3df> facing(std::vector<triangle3df> triangles, const vector3df& towards)
+{
+	for (triangle3df& t : triangles)
+	{
+		const core::plane3df plane(t.CornerC, t.CornerB, t.CornerA);
+		if (plane.getDistanceTo(towards) < 0.0f)
+			t = triangle3df(t.CornerC, t.CornerB, t.CornerA);
+	}
+	return triangles;
+}
+
+std::vector<triangle3df> wallAtX5()
+{
+	return {triangle3df(vector3df(5, -10, -10), vector3df(5, 10, -10), vector3df(5, -10, 10)),
+	        triangle3df(vector3df(5, 10, -10), vector3df(5, 10, 10), vector3df(5, -10, 10))};
+}
+
+TEST_F(CollisionTest, SidewaysMovesStopAtAWallAndSlideAlongIt)
+{
+	struct Case
+	{
+		vector3df velocity;
+		vector3df radius;
+		vector3df expected;
+	};
+	const Case cases[] = {
+		{vector3df(8, 0, 0), vector3df(1, 1, 1), vector3df(4, 0, 0)},
+		{vector3df(8, 3, 0), vector3df(1, 1, 1), vector3df(4, 3, 0)},
+		{vector3df(8, 0, -2), vector3df(2, 1, 1), vector3df(3, 0, -2)},
+		{vector3df(30, 6, 6), vector3df(0.5f, 3, 3), vector3df(4.5f, 6, 6)},
+	};
+	ITriangleSelector* wall = selectorOf(facing(wallAtX5(), vector3df(0, 0, 0)));
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.velocity.X);
+		triangle3df hit;
+		bool falling = true;
+		const vector3df end = Collision->getCollisionResultPosition(wall, vector3df(0, 0, 0), c.radius, c.velocity,
+		                                                            hit, falling, 0.0005f, vector3df(0, 0, 0));
+		expectNear(end, c.expected, 2e-3f);
+		EXPECT_LE(end.X, c.expected.X);
+		EXPECT_FALSE(falling);
+		EXPECT_EQ(hit.CornerA.X, 5.0f);
+	}
+	wall->drop();
+
+	// Walls are one-sided: seen from behind, the same wall lets the ellipsoid through.
+	ITriangleSelector* back = selectorOf(facing(wallAtX5(), vector3df(10, 0, 0)));
+	triangle3df hit;
+	bool falling = true;
+	EXPECT_EQ(Collision->getCollisionResultPosition(back, vector3df(0, 0, 0), vector3df(1, 1, 1), vector3df(8, 0, 0),
+	                                                hit, falling, 0.0005f, vector3df(0, 0, 0)),
+	          vector3df(8, 0, 0));
+	back->drop();
+
+	// The engine's cube, whose faces are drawn from outside, stops a move from
+	// every side.
+	IMeshSceneNode* cube = Smgr->addCubeSceneNode(10.0f);
+	cube->updateAbsolutePosition();
+	ITriangleSelector* box = Smgr->createTriangleSelector(cube->getMesh(), cube);
+	for (const vector3df& d : {vector3df(1, 0, 0), vector3df(-1, 0, 0), vector3df(0, 1, 0), vector3df(0, -1, 0),
+	                           vector3df(0, 0, 1), vector3df(0, 0, -1)})
+	{
+		const vector3df end = Collision->getCollisionResultPosition(box, d * -20.0f, vector3df(1, 1, 1), d * 30.0f,
+		                                                            hit, falling, 0.0005f, vector3df(0, 0, 0));
+		expectNear(end, d * -6.0f, 2e-3f);
+	}
+	box->drop();
+}
+
+// Random tilted closed rooms and ellipsoids: every move, with and without
+// gravity, ends at least the radius away from every wall.
+TEST_F(CollisionTest, SlidingKeepsTheEllipsoidClearOfEveryTriangle)
+{
+	std::mt19937 rng(20261213);
+	std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+	auto positive = [&](float low, float spread) { return low + spread * std::fabs(u(rng)); };
+	int hits = 0;
+	for (int room = 0; room < 60; ++room)
+	{
+		const vector3df half(positive(4, 10), positive(4, 10), positive(4, 10));
+		const vector3df radius(positive(0.5f, 2), positive(0.5f, 2), positive(0.5f, 2));
+		vector3df e[8];
+		core::aabbox3df(-half, half).getEdges(e);
+		core::matrix4 tilt;
+		tilt.setRotationDegrees(vector3df(u(rng) * 40, u(rng) * 40, u(rng) * 40));
+		for (vector3df& v : e)
+			tilt.transformVect(v);
+		const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+		std::vector<triangle3df> walls;
+		for (const auto& q : quads)
+		{
+			walls.push_back(triangle3df(e[q[0]], e[q[1]], e[q[2]]));
+			walls.push_back(triangle3df(e[q[0]], e[q[2]], e[q[3]]));
+		}
+		walls = facing(walls, vector3df(0, 0, 0));
+		ITriangleSelector* selector = selectorOf(walls);
+		vector3df position(0, 0, 0);
+		for (int step = 0; step < 40; ++step)
+		{
+			const vector3df velocity = vector3df(u(rng), u(rng), u(rng)) * 25.0f;
+			const vector3df gravity = step % 3 == 0 ? vector3df(u(rng), u(rng), u(rng)) * 5.0f : vector3df(0, 0, 0);
+			triangle3df hit(vector3df(1e9f, 0, 0), vector3df(), vector3df());
+			bool falling = false;
+			const vector3df end = Collision->getCollisionResultPosition(selector, position, radius, velocity, hit,
+			                                                            falling, 0.0005f, gravity);
+			ASSERT_GE(clearance(end, radius, walls), 1.0 - 1e-3)
+				<< "room " << room << " step " << step << " from " << position.X << " " << position.Y << " "
+				<< position.Z << " by " << velocity.X << " " << velocity.Y << " " << velocity.Z;
+			hits += hit.CornerA.X != 1e9f;
+			position = end;
+		}
+		selector->drop();
+	}
+	EXPECT_GT(hits, 1000);
+}
+
+TEST_F(CollisionTest, CameraPulledBehindAWallStaysInFrontAndKeepsItsView)
+{
+	// A cube between the camera and the point it is pulled towards.
+	IMeshSceneNode* cube = Smgr->addCubeSceneNode(20.0f);
+	cube->updateAbsolutePosition();
+	ITriangleSelector* box = Smgr->createTriangleSelector(cube->getMesh(), cube);
+	std::vector<triangle3df> walls = allTriangles(box);
+	ICameraSceneNode* camera = Smgr->addCameraSceneNode(nullptr, vector3df(3, 1, -40), vector3df(3, 1, 100));
+	const vector3df radius(2, 2, 2);
+	ISceneNodeAnimator* animator = Smgr->createCollisionResponseAnimator(box, camera, radius, vector3df(0, 0, 0),
+	                                                                     vector3df(0, 0, 0), 0.0005f);
+	animator->animateNode(camera, 0);
+	for (unsigned frame = 1; frame <= 60; ++frame)
+	{
+		// The chase pulls the camera and its target 1.5 units a frame towards the far side.
+		const vector3df pull(0.1f, 0, 1.5f);
+		camera->setPosition(camera->getPosition() + pull);
+		camera->setTarget(camera->getTarget() + pull);
+		animator->animateNode(camera, frame * 16);
+		const vector3df p = camera->getPosition();
+		ASSERT_GE(clearance(p, radius, walls), 1.0 - 1e-3) << "frame " << frame;
+		// The target moved with every correction: the view direction stays.
+		vector3df view = camera->getTarget() - p;
+		view.normalize();
+		expectNear(view, vector3df(0, 0, 1), 1e-4f);
+	}
+	// It rests against the near face (z = -10), radius 2 in front of it.
+	EXPECT_NEAR(camera->getPosition().Z, -12.0f, 2e-3f);
+	EXPECT_GT(camera->getPosition().X, 8.0f);
+	animator->drop();
+	box->drop();
 }
 
 } // namespace
