@@ -3,6 +3,7 @@
 #include "game/CEngine.h"
 #include "game/Game_Design/UnlockingScheme.h"
 #include "game/Levels/CLevel.h"
+#include "game/Terrain/CROAMSceneNode.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
@@ -31,7 +32,9 @@ void GSDebriefing::OnEnter(IGame* game, unsigned now)
     vyre->StopAllSounds();
     vyre->SWFDeinit();
     RenderFX::Finalize();
-    // PENDING(scene): the terrain node is removed from the scene's root here.
+    // The terrain's tiles go before the debriefing's movie loads.
+    if (level->m_terrainNode)
+        level->m_terrainNode->remove();
     level->m_terrainNode = nullptr;
 
     m_menu = new SWFDebriefingMenu();

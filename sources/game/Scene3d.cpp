@@ -1,11 +1,15 @@
 #include "game/Scene3d.h"
 
 #include "game/CEngine.h"
+#include "game/Levels/CGameNodeFactory.h"
+#include "game/Terrain/CustomMaterialRenderers.h"
 
 #include "collada/CColladaDatabase.h"
 #include "collada/CSceneNode.h"
 #include "scene/ICameraSceneNode.h"
+#include "io/IAttributes.h"
 #include "scene/IMeshCache.h"
+#include "video/EDriverFeatures.h"
 #include "scene/ISceneNode.h"
 #include "video/SMaterial.h"
 
@@ -15,9 +19,19 @@
 
 Scene3d::Scene3d()
 {
-    // PENDING(gameplay): the game node factory and the game material renderers.
-    if (CEngine::s_scene)
+    if (CEngine::s_scene) {
+        engine::scene::ISceneNodeFactory* factory = new CGameNodeFactory(CEngine::s_scene);
+        CEngine::s_scene->registerSceneNodeFactory(factory);
+        factory->drop();
+    }
+    if (CEngine::s_driver)
+        CEngine::s_driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, false);
+    if (CEngine::s_scene) {
         CEngine::s_scene->setAmbientLight(engine::video::SColorf(0.f, 0.f, 0.f, 1.f));
+        CEngine::s_scene->getParameters()->setAttribute(engine::scene::ALLOW_ZWRITE_ON_TRANSPARENT, true);
+    }
+    // Not a GL driver (tests): the game's materials draw as solid.
+    RegisterGameMaterialRenderers(CEngine::s_driver);
 }
 
 Scene3d::~Scene3d()

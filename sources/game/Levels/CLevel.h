@@ -32,6 +32,7 @@ class ITexture;
 } // namespace engine
 
 class CDynamicObject;
+class CROAMSceneNode;
 class Minimap;
 class ObjectController;
 
@@ -124,7 +125,8 @@ public:
     bool m_multiplayerEntryFlags[kMultiplayerEntries] = {};
     // Written by the level state every update while paused.
     uint32_t m_pauseTime = 0;
-    engine::scene::ISceneNode* m_terrainNode = nullptr;
+    // The mission's terrain, held by the scene; null without one.
+    CROAMSceneNode* m_terrainNode = nullptr;
     CCameraControl m_cameraControl;
 
     // Chosen by the menus before loading.

@@ -4,17 +4,18 @@
 
 #include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Levels/Minimap.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
+#include "game/Terrain/CROAMSceneNode.h"
 #include "game/VyreGame.h"
 
 #include "core/aabbox3d.h"
 #include "io/IAttributes.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneManager.h"
-#include "scene/ITerrainSceneNode.h"
 #include "collada/CSceneNode.h"
 
 #include <osp/Log.h>
@@ -24,25 +25,9 @@
 
 namespace
 {
-// PENDING(tables): the game-design tables replace these rows.
-struct MissionRow
+const PlayerPlanesDef* FindPlane(int id)
 {
-    const char* scene;
-    int fog[3];
-};
-const MissionRow kMissions[] = {{"caribbean.scn", {80, 133, 159}}};
-const int kMissionRowCount = sizeof(kMissions) / sizeof(kMissions[0]);
-struct PlaneRow
-{
-    int id;
-    const char* model;
-    float armour, handling, speed, acceleration;
-};
-const PlaneRow kPlanes[] = {{0, "Dassault_Rafale_M", 1.2f, 1.2f, 0.95f, 1.0f}};
-
-const PlaneRow* FindPlane(int id)
-{
-    for (const PlaneRow& row : kPlanes)
+    for (const PlayerPlanesDef& row : PlayerPlanes)
         if (row.id == id)
             return &row;
     return nullptr;
@@ -60,13 +45,14 @@ const int kInputBlockAfterLoading = 200;
 
 engine::core::stringc CLevel::GetUnitFilename(int aircraftId)
 {
-    const PlaneRow* row = FindPlane(aircraftId);
-    return row ? engine::core::stringc(row->model) : engine::core::stringc();
+    const PlayerPlanesDef* row = FindPlane(aircraftId);
+    return row ? engine::core::stringc(row->modelName) : engine::core::stringc();
 }
 
 bool CLevel::Load()
 {
     VyreGame* game = VyreGame::GetInstance();
+    bool repeat = false;
     // PENDING(sounds): every step stops the sounds and the music first.
     switch (m_loadStep) {
     case -1:
@@ -86,15 +72,17 @@ bool CLevel::Load()
         Scene3d::GetInstance()->Init();
         break;
     case 1:
-        if (m_missionIndex < 0 || m_missionIndex >= kMissionRowCount) {
+        if (m_missionIndex < 0 || m_missionIndex >= GameDesign::kMissionCount) {
             __App_info("CLevel", __LINE__, "warning: mission %d has no scene", m_missionIndex);
-        } else if (CEngine::s_scene && !CEngine::s_scene->loadScene(kMissions[m_missionIndex].scene, this)) {
+        } else if (CEngine::s_scene && !CEngine::s_scene->loadScene(Missions[m_missionIndex].sceneFile, this)) {
             __App_info("CLevel", __LINE__, "warning: the mission scene \"%s\" could not be read",
-                       kMissions[m_missionIndex].scene);
+                       Missions[m_missionIndex].sceneFile);
         }
         break;
     case 2:
-        // PENDING(terrain): the landscape loads in several steps.
+        // The tiles load one per call; the step waits for the last.
+        if (m_terrainNode && !m_terrainNode->LoadLandscapes())
+            repeat = true;
         break;
     case 3:
         CreateWorld();
@@ -129,7 +117,7 @@ bool CLevel::Load()
     default:
         break;
     }
-    if (game->GetInputBlockCounter() < 1)
+    if (game->GetInputBlockCounter() < 1 && !repeat)
         ++m_loadStep;
     if (m_loadStep >= 10) {
         m_loadStep = 10;
@@ -140,8 +128,10 @@ bool CLevel::Load()
     std::snprintf(text, sizeof(text), " %d%%", m_loadStep * 100 / 10);
     // PENDING(menus): the text goes to "mcLoading.text" of the loading movie,
     // after menu string 216.
-    m_loadingText = engine::core::stringw(text);
-    __App_info("CLevel", __LINE__, "loading %d%%", m_loadStep * 100 / 10);
+    const engine::core::stringw next(text);
+    if (!(next == m_loadingText))
+        __App_info("CLevel", __LINE__, "loading %d%%", m_loadStep * 100 / 10);
+    m_loadingText = next;
     return false;
 }
 
@@ -182,40 +172,19 @@ void CLevel::CreateTerrain(engine::scene::ISceneNode* node, engine::io::IAttribu
         __App_info("CLevel", __LINE__, "warning: the terrain's scales (%g, %g) are out of range", vertical, scale);
         return;
     }
-    // PENDING(terrain): the game's own terrain node; the engine's terrain
-    // (Y up) stands in, turned to the game's Z up. It turns about its own
-    // centre, so it is made once to learn where it lands, then made again
-    // where the scene node gives the centre of its ground and its lowest point.
-    const engine::core::vector3df turn(1.5707964f, 0.f, 0.f);
-    const engine::core::vector3df scales(scale, vertical, scale);
-    const engine::video::SColor ground(255, 96, 128, 72);
-    engine::scene::ITerrainSceneNode* probe = CEngine::s_scene->addTerrainSceneNode(
-        heightMap.c_str(), nullptr, -1, engine::core::vector3df(), turn, scales, ground);
-    if (!probe) {
-        __App_info("CLevel", __LINE__, "warning: the terrain's height map \"%s\" could not be read",
-                   heightMap.c_str());
+    CROAMSceneNode* terrain = CROAMSceneNode::CreateROAMSceneNode(
+        heightMap.c_str(), CEngine::s_device ? CEngine::s_device->getFileSystem() : nullptr, CEngine::s_driver,
+        node->getPosition());
+    if (!terrain) {
+        __App_info("CLevel", __LINE__, "warning: the terrain's tiles for \"%s\" could not be found", heightMap.c_str());
         return;
     }
-    probe->updateAbsolutePosition();
-    engine::core::aabbox3df box = probe->getTransformedBoundingBox();
-    probe->remove();
-    const engine::core::vector3df target = node->getPosition();
-    const engine::core::vector3df place(target.X - (box.MinCorner.X + box.MaxCorner.X) / 2.f,
-                                        target.Y - (box.MinCorner.Y + box.MaxCorner.Y) / 2.f,
-                                        target.Z - box.MinCorner.Z);
-    engine::scene::ITerrainSceneNode* terrain =
-        CEngine::s_scene->addTerrainSceneNode(heightMap.c_str(), nullptr, -1, place, turn, scales, ground);
-    if (!terrain)
-        return;
     m_terrainNode = terrain;
-    terrain->updateAbsolutePosition();
-    box = terrain->getTransformedBoundingBox();
-    __App_info("CLevel", __LINE__, "terrain from (%.0f, %.0f, %.0f) to (%.0f, %.0f, %.0f)", box.MinCorner.X,
-               box.MinCorner.Y, box.MinCorner.Z, box.MaxCorner.X, box.MaxCorner.Y, box.MaxCorner.Z);
+    CEngine::s_scene->getRootSceneNode()->addChild(terrain);
+    terrain->drop();
+    terrain->setVerticalScale(vertical);
+    terrain->setTerrainScale(scale);
     Scene3d::SetFogToAll(terrain, true);
-    Scene3d::SetMaterialFlagAll(terrain, engine::video::EMF_LIGHTING, false);
-    // Turned to Z up, its faces point down: both sides are drawn.
-    Scene3d::SetMaterialFlagAll(terrain, engine::video::EMF_BACK_FACE_CULLING, false);
 }
 
 void CLevel::CreateStaticObject(engine::scene::ISceneNode* node, engine::io::IAttributes* userData)
@@ -265,7 +234,7 @@ void CLevel::CreateWorld()
     m_farValue = 180000.f;
     Scene3d* scene = Scene3d::GetInstance();
     scene->SetCameraFarValue(m_farValue);
-    const int* fog = kMissions[m_missionIndex >= 0 && m_missionIndex < kMissionRowCount ? m_missionIndex : 0].fog;
+    const int* fog = Missions[m_missionIndex >= 0 && m_missionIndex < GameDesign::kMissionCount ? m_missionIndex : 0].fogColor;
     m_fogColor = engine::video::SColor(0, fog[0], fog[1], fog[2]);
     // PENDING(sky): the mission's sky dome and parallax layer; the frame is
     // cleared to the sky's colour.
@@ -279,13 +248,13 @@ void CLevel::CreateWorld()
 
 void CLevel::CreatePlayer()
 {
-    const PlaneRow* plane = FindPlane(m_playerPlaneId);
+    const PlayerPlanesDef* plane = FindPlane(m_playerPlaneId);
     if (!plane) {
         __App_info("CLevel", __LINE__, "warning: aircraft %d is unknown; the first is flown", m_playerPlaneId);
-        plane = &kPlanes[0];
+        plane = &PlayerPlanes[0];
     }
     engine::scene::ISceneNode* node = nullptr;
-    Scene3d::GetInstance()->LoadMeshSceneNode(engine::core::stringc(plane->model) + "_mid", node);
+    Scene3d::GetInstance()->LoadMeshSceneNode(engine::core::stringc(plane->modelName) + "_mid", node);
     if (!node) {
         if (!CEngine::s_scene)
             return;
