@@ -50,16 +50,17 @@ fl_string::fl_string(const char* buffer, int count) : fl_string()
 		assign(buffer, count);
 }
 
-fl_string::fl_string(const fl_string& other) : fl_string()
+void fl_string::copy_heap(const fl_string& other)
 {
+	m_local.form = 1;
+	m_local.text[0] = 0;
 	assign(other.c_str(), other.length());
-	take_hash_of(other);
+	m_hash = other.m_hash;
 }
 
-fl_string::~fl_string()
+void fl_string::free_heap()
 {
-	if (using_heap())
-		SwfFree(m_heap.buffer);
+	SwfFree(m_heap.buffer);
 }
 
 fl_string& fl_string::operator=(const char* text)
@@ -72,20 +73,6 @@ fl_string& fl_string::operator=(const char* text)
 	return *this;
 }
 
-fl_string& fl_string::operator=(const fl_string& other)
-{
-	if (this != &other)
-	{
-		assign(other.c_str(), other.length());
-		take_hash_of(other);
-	}
-	return *this;
-}
-
-void fl_string::take_hash_of(const fl_string& other)
-{
-	m_hash = other.get_hashi();
-}
 
 void fl_string::assign(const char* text, int count)
 {
@@ -217,12 +204,6 @@ void fl_string::append_wide_char(uint32_t c)
 }
 
 // Texts hold no NUL, so equal lengths and bytes are strcmp's equality.
-bool fl_string::operator==(const fl_string& other) const
-{
-	const int n = length();
-	return n == other.length() && std::memcmp(c_str(), other.c_str(), size_t(n)) == 0;
-}
-
 bool fl_string::operator==(const char* text) const
 {
 	return text && std::strcmp(c_str(), text) == 0;

@@ -1533,7 +1533,9 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x1C:   // GetVariable
 		{
 			env->ensure_stack(1);
-			const fl_string name = as_value(env->top(0)).to_tu_string();
+			const fl_string& source = env->top(0).to_tu_string();
+			source.get_hashi();   // cached in a constant pool's string for next time
+			const fl_string name = source;
 			const as_value val = env->get_variable(name, r.with_stack);
 			charge_text(val);
 			env->top(0) = val;
@@ -1542,9 +1544,12 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x1D:   // SetVariable
 		{
 			env->ensure_stack(2);
-			const fl_string name = as_value(env->top(1)).to_tu_string();
-			const as_value val = env->top(0);
-			env->drop(2);
+			const fl_string& source = env->top(1).to_tu_string();
+			source.get_hashi();   // cached in a constant pool's string for next time
+			const fl_string name = source;
+			as_value val;
+			env->pop_into(&val);
+			env->drop(1);
 			env->set_variable(name, val, r.with_stack);
 			break;
 		}

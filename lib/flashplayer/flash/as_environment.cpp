@@ -126,6 +126,12 @@ as_object* as_environment::get_root_movie() const
 bool as_environment::parse_path(const fl_string& path, fl_string* target_path, fl_string* name)
 {
 	const char* text = path.c_str();
+	// Most names are plain and short: one scan decides.
+	const char* p = text;
+	while (*p && *p != ':' && *p != '.')
+		++p;
+	if (!*p)
+		return false;
 	const char* colon = std::strrchr(text, ':');
 	if (colon)
 	{
@@ -276,16 +282,21 @@ void as_environment::set_variable_raw(const fl_string& name, const as_value& val
 
 int as_environment::find_local(const fl_string& name, bool ignore_barrier) const
 {
+	if (!(m_local_names & name_bit(name)))
+		return -1;
+	const int name_length = name.length();
+	const char first = name.c_str()[0];
 	for (int i = m_local_frames.size() - 1; i >= 0; --i)
 	{
 		const frame_slot& slot = m_local_frames[i];
-		if (slot.m_name.length() == 0)
+		const int length = slot.m_name.length();
+		if (length == 0)
 		{
 			if (!ignore_barrier)
 				return -1;
 			continue;
 		}
-		if (slot.m_name == name)
+		if (length == name_length && slot.m_name.c_str()[0] == first && slot.m_name == name)
 			return i;
 	}
 	return -1;
@@ -424,6 +435,7 @@ void as_environment::clear_all()
 		m_global_register[i].set_undefined();
 	m_local_register.clear();
 	m_local_frames.clear();
+	m_local_names = 0;
 	m_target = nullptr;
 }
 

@@ -60,7 +60,7 @@ void as_value::drop_object_refs()
 	}
 }
 
-as_value& as_value::operator=(const as_value& other)
+as_value& as_value::assign(const as_value& other)
 {
 	if (this == &other)
 		return *this;
@@ -209,6 +209,26 @@ const fl_string& as_value::to_tu_string() const
 	case NUMBER:
 		if (std::isnan(m_number))
 			m_string = "NaN";
+		else if (m_number == std::trunc(m_number) && std::fabs(m_number) < 1e14 && !(m_number == 0 && std::signbit(m_number)))
+		{
+			// Whole numbers print as "%.14g" would (no exponent below 1e14),
+			// without the general formatter.
+			char buffer[24];
+			char* end = buffer + sizeof(buffer);
+			char* p = end;
+			*--p = 0;
+			long long v = static_cast<long long>(m_number);
+			const bool negative = v < 0;
+			unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+			do
+			{
+				*--p = char('0' + u % 10);
+				u /= 10;
+			} while (u);
+			if (negative)
+				*--p = '-';
+			m_string = p;
+		}
 		else
 		{
 			char buffer[50];

@@ -24,6 +24,10 @@ TEST(AsValueText, NumbersFormatWithFourteenSignificantDigits)
 		{1.0 / 3.0, "0.33333333333333"}, {1e21, "1e+21"}, {100, "100"}, {-0.0, "-0"}, {0.1 + 0.2, "0.3"},
 		{123456789012345678.0, "1.2345678901235e+17"}, {-2.5, "-2.5"}, {nan, "NaN"}, {inf, "inf"},
 		{-inf, "-inf"}, {1e-7, "1e-07"},
+		// Whole numbers around the switch to exponents (values as Python's "%.14g" prints them).
+		{0, "0"}, {7, "7"}, {-10, "-10"}, {99999999999999.0, "99999999999999"},
+		{-99999999999999.0, "-99999999999999"}, {1e14, "1e+14"}, {-1e14, "-1e+14"},
+		{123456789012345.0, "1.2345678901234e+14"}, {4294967296.0, "4294967296"}, {-2147483648.0, "-2147483648"},
 	};
 	for (const auto& c : cases)
 		EXPECT_STREQ(c.text, as_value(c.number).to_string()) << c.number;

@@ -102,10 +102,18 @@ public:
 
 	void push_back(const T& v)
 	{
+		if (m_size < m_capacity)
+		{
+			new (static_cast<void*>(m_buffer + m_size)) T(v);
+			++m_size;
+			return;
+		}
+		// v may be one of the elements, which growing moves: copy it first.
+		const T copy(v);
 		const int n = m_size;
 		resize(n + 1);
 		if (m_size == n + 1)
-			m_buffer[n] = v;
+			m_buffer[n] = copy;
 	}
 
 	void append(const T* p, int n)
@@ -120,7 +128,11 @@ public:
 			m_buffer[old + i] = p[i];
 	}
 
-	void pop_back() { resize(m_size - 1); }
+	void pop_back()
+	{
+		if (m_size > 0)
+			m_buffer[--m_size].~T();
+	}
 
 	void insert(int position, const T& v)
 	{

@@ -3,10 +3,11 @@
 // and longer ones in a heap block (from SwfAlloc) whose capacity is a multiple of
 // 16; it owns that block. Texts are NUL-terminated bytes, UTF-8 by convention,
 // never holding a NUL. Each string caches its case-insensitive hash (-1 = not yet
-// computed); copies carry it along so that table keys are hashed once.
+// computed); copies carry a computed hash along so that table keys are hashed once.
 // fl_stringi is the same text compared without regard to ASCII case: the key of
 // every table of script-visible names.
 #include <cstdint>
+#include <cstring>
 
 namespace flash
 {
@@ -17,12 +18,34 @@ public:
 	fl_string();
 	fl_string(const char* text);
 	fl_string(const char* buffer, int count);
-	fl_string(const fl_string& other);
-	~fl_string();
+	// Inline texts copy as one block; a cached hash is carried, none is computed.
+	fl_string(const fl_string& other) : m_hash(other.m_hash)
+	{
+		if (other.using_heap())
+			copy_heap(other);
+		else
+			m_local = other.m_local;
+	}
+	~fl_string()
+	{
+		if (using_heap())
+			free_heap();
+	}
 
 	// A null pointer leaves the string unchanged.
 	fl_string& operator=(const char* text);
-	fl_string& operator=(const fl_string& other);
+	fl_string& operator=(const fl_string& other)
+	{
+		if (this != &other)
+		{
+			if (!using_heap() && !other.using_heap())
+				m_local = other.m_local;
+			else
+				assign(other.c_str(), other.length());
+			m_hash = other.m_hash;
+		}
+		return *this;
+	}
 
 	int length() const { return using_heap() ? int(m_heap.size) - 1 : int(m_local.form) - 1; }
 	int size() const { return length(); }
@@ -51,7 +74,11 @@ public:
 	void append_wide_char(uint16_t c);
 	void append_wide_char(uint32_t c);
 
-	bool operator==(const fl_string& other) const;
+	bool operator==(const fl_string& other) const
+	{
+		const int n = length();
+		return n == other.length() && std::memcmp(c_str(), other.c_str(), size_t(n)) == 0;
+	}
 	bool operator!=(const fl_string& other) const { return !(*this == other); }
 	bool operator==(const char* text) const;
 	bool operator!=(const char* text) const { return !(*this == text); }
@@ -90,7 +117,8 @@ private:
 	void append_wide(wide c);
 	template <class wide>
 	static void encode_wide(fl_string* result, const wide* text);
-	void take_hash_of(const fl_string& other);
+	void copy_heap(const fl_string& other);
+	void free_heap();
 	void assign(const char* text, int count);
 
 	union
@@ -135,7 +163,12 @@ public:
 	fl_string& to_string() { return m_string; }
 	int get_hashi() const { return m_string.get_hashi(); }
 
-	bool operator==(const fl_stringi& other) const { return fl_string::stricmp(c_str(), other.c_str()) == 0; }
+	bool operator==(const fl_stringi& other) const
+	{
+		// Case folding keeps lengths, and most equal keys are equal bytes.
+		return m_string.length() == other.m_string.length() &&
+		       (m_string == other.m_string || fl_string::stricmp(c_str(), other.c_str()) == 0);
+	}
 	bool operator!=(const fl_stringi& other) const { return !(*this == other); }
 	bool operator==(const char* text) const { return fl_string::stricmp(c_str(), text) == 0; }
 

@@ -85,11 +85,20 @@ public:
 	// Index of the newest slot of that name (case matters); without
 	// ignore_barrier only the current call's locals count. -1 when absent.
 	int find_local(const fl_string& name, bool ignore_barrier) const;
-	void add_local(const fl_string& name, const as_value& val) { m_local_frames.push_back(frame_slot(name, val)); }
+	void add_local(const fl_string& name, const as_value& val)
+	{
+		m_local_names |= name_bit(name);
+		m_local_frames.push_back(frame_slot(name, val));
+	}
 	void set_local(const fl_string& name, const as_value& val);
 	void declare_local(const fl_string& name);
 	int get_local_frame_top() const { return m_local_frames.size(); }
-	void set_local_frame_top(int n) { m_local_frames.resize(n); }
+	void set_local_frame_top(int n)
+	{
+		m_local_frames.resize(n);
+		if (m_local_frames.size() == 0)
+			m_local_names = 0;
+	}
 	// The start of a call.
 	void add_frame_barrier() { m_local_frames.push_back(frame_slot()); }
 	frame_slot& get_local_frame(int i) { return m_local_frames[i]; }
@@ -118,12 +127,23 @@ public:
 	static bool parse_path(const fl_string& path, fl_string* target_path, fl_string* name);
 
 private:
+	// A name's bit in m_local_names; equal names share it.
+	static uint64_t name_bit(const fl_string& name)
+	{
+		const int n = name.length();
+		const unsigned char* text = reinterpret_cast<const unsigned char*>(name.c_str());
+		return uint64_t(1) << ((unsigned(n) * 7u + text[0] * 3u + (n > 0 ? text[n - 1] : 0u)) & 63u);
+	}
+
 	array<as_value> m_stack;
 	as_value m_global_register[4];
 	array<as_value> m_local_register;
 	smart_ptr<as_object> m_target;
 	array<frame_slot> m_local_frames;
 	weak_ptr<player> m_player;
+	// The bits of every name added to m_local_frames since they were last empty:
+	// a name whose bit is clear has no slot, and the walk is skipped.
+	uint64_t m_local_names = 0;
 };
 
 // The first "/" or the first "." not followed by another ".", or null.

@@ -11,6 +11,7 @@
 #include "base/smart_ptr.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace flash
 {
@@ -65,7 +66,18 @@ public:
 
 	// Copies the flags, then the value; a property bound to a target is read (its
 	// getter runs), an unbound property is shared. Undefined clears the flags.
-	as_value& operator=(const as_value& other);
+	as_value& operator=(const as_value& other)
+	{
+		// Values without text or references copy as bits.
+		if (m_type < STRING && (other.m_type < STRING || other.m_type == CONST_STRING))
+		{
+			m_flags = other.m_type == UNDEFINED ? 0 : other.m_flags;
+			m_type = other.m_type;
+			std::memcpy(&m_number, &other.m_number, sizeof m_number);
+			return *this;
+		}
+		return assign(other);
+	}
 
 	type get_type() const { return type(m_type); }
 	uint8_t get_flags() const { return m_flags; }
@@ -133,6 +145,7 @@ public:
 
 private:
 	void drop_object_refs();
+	as_value& assign(const as_value& other);
 
 	uint8_t m_flags;
 	int8_t m_type;
