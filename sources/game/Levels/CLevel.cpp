@@ -3,11 +3,15 @@
 #include "game/Controllers/ObjectController.h"
 #include "game/Controls.h"
 #include "game/Levels/Minimap.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/UnitTemplate.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
 #include "game/VyreGame.h"
 #include "gameutil/GameTime.h"
+
+#include "core/engineMath.h"
 
 #include <algorithm>
 
@@ -144,6 +148,8 @@ void CLevel::UpdateControllers()
 
 void CLevel::ClearObjects()
 {
+    delete m_triggerManager;
+    m_triggerManager = nullptr;
     // Controllers remove their objects as they go; the rest are deleted after.
     while (!m_controllers.empty()) {
         ObjectController* controller = m_controllers.back();
@@ -158,6 +164,10 @@ void CLevel::ClearObjects()
     m_objectsByIndex.clear();
     m_controllersByIndex.clear();
     m_playerController = nullptr;
+    for (UnitTemplate* unit : m_unitTemplates)
+        delete unit;
+    m_unitTemplates.clear();
+    m_waypoints.clear();
     m_cameraControl.SetNodeTarget(nullptr);
 }
 
@@ -203,14 +213,19 @@ void CLevel::Update(unsigned elapsedMs)
     }
     m_cameraControl.Update(elapsedMs);
     m_cameraControl.Apply();
-    // PENDING(effects): effects, animations and bullets; PENDING(triggers): the
-    // trigger manager and respawn.
+    // PENDING(effects): effects, animations and bullets.
+    if (m_running && m_triggerManager && m_playerController &&
+        engine::core::isPositiveExp(m_playerController->m_energy) && !m_playerDead)
+        m_triggerManager->Update(static_cast<int>(elapsedMs));
+    // PENDING(gameplay): respawn.
 }
 
 void CLevel::Render()
 {
     Scene3d::GetInstance()->Render();
     // PENDING(hud): the targeting marks and the lock-on marker.
+    if (m_triggerManager)
+        m_triggerManager->Render();
 }
 
 void CLevel::UnLoad()
@@ -219,6 +234,7 @@ void CLevel::UnLoad()
     ClearListeners();
     m_loaded = false;
     m_running = false;
+    m_flak = false;
     m_loadStep = -1;
     delete m_minimap;
     m_minimap = nullptr;

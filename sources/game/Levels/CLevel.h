@@ -7,6 +7,7 @@
 // done at once.
 #include "game/CSingleton.h"
 #include "game/Levels/CCameraControl.h"
+#include "game/Levels/CWaypoint.h"
 #include "game/Messages/IMessageHandler.h"
 
 #include "scene/ISceneUserDataSerializer.h"
@@ -33,8 +34,11 @@ class ITexture;
 
 class CDynamicObject;
 class CROAMSceneNode;
+class CTriggerCheckpoint;
+class CTriggerManager;
 class Minimap;
 class ObjectController;
+class UnitTemplate;
 
 class CLevel : public CSingleton<CLevel>, public engine::scene::ISceneUserDataSerializer, public IMessageHandler
 {
@@ -94,6 +98,31 @@ public:
     // The player's aircraft, reached through the player's controller.
     CDynamicObject* GetPlayerAircraft() const;
 
+    // The mission script's ends: the mission is lost (the death message, the
+    // player counted dead), or the player is killed outright.
+    void ForceMissionFail();
+    void ForcePlayerDeath();
+    // Spawns one unit of a wave from its template.
+    void LoadObject(UnitTemplate* unit);
+    // Gives every unit wave its templates, then lets the trigger manager link
+    // its waves (loading step 3).
+    void InitWaveTriggers();
+    // The trigger manager's current stage.
+    int GetCheckpointID() const;
+    void SetCheckpointID(int stage);
+
+    // The mission script; made at loading step 0, deleted with the objects.
+    CTriggerManager* m_triggerManager = nullptr;
+    // The highest stage the script has reached: 0 from loading, -1 once the
+    // mission is complete.
+    int32_t m_highestStage = -1;
+    // Flak guns fire while set (the script's actions 14 to 16).
+    bool m_flak = false;
+    // The mission's waypoints in scene order.
+    std::vector<CWaypoint> m_waypoints;
+    // The mission's unit templates, owned.
+    std::vector<UnitTemplate*> m_unitTemplates;
+
     // Set by the HUD when it is ready; the next update starts the mission.
     bool m_startRequest = false;
     bool m_running = false;
@@ -138,8 +167,14 @@ public:
     float m_postEffectFactors[5] = {1.f, 1.f, 0.8f, 0.8f, 0.3f};
 
 private:
-    // Called when the mission starts running.
-    void InitMission() {}
+    // Called when the mission starts running: the player goes to the
+    // checkpoint of the current stage, whose action runs.
+    void InitMission();
+    void CreateTrigger(engine::scene::ISceneNode* node, engine::io::IAttributes* userData);
+    // The trigger "Checkpoint_" + the current stage, or null.
+    CTriggerCheckpoint* FindStageCheckpoint() const;
+    void PlacePlayerAt(const CTriggerCheckpoint* checkpoint);
+    void CreateWaypoint(engine::scene::ISceneNode* node, engine::io::IAttributes* userData);
     // Puts the player back at the start checkpoint.
     void Restart();
     void CreateWorld();
@@ -148,10 +183,6 @@ private:
     void CreateStaticObject(engine::scene::ISceneNode* node, engine::io::IAttributes* userData);
 
     engine::core::stringw m_loadingText;
-    // The start checkpoint of the mission scene.
-    bool m_hasStart = false;
-    engine::core::vector3df m_startPosition;
-    engine::core::quaternion m_startRotation;
 
     std::vector<CDynamicObject*> m_objectsByIndex;
     std::vector<ObjectController*> m_controllersByIndex;

@@ -6,6 +6,10 @@
 #include "game/Controllers/PlayerController.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/Minimap.h"
+#include "game/Levels/Triggers/CTriggerCheckpoint.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
@@ -62,12 +66,19 @@ bool CLevel::Load()
             CEngine::s_scene->clear();
         break;
     case 0:
-        m_hasStart = false;
         m_playerController = nullptr;
+        delete m_triggerManager;
+        m_triggerManager = new CTriggerManager(0);
+        m_triggerManager->SetCurrentStage(0);
         m_terrainNode = nullptr;
+        m_highestStage = 0;
         ClearListeners();
-        // PENDING(menus): the HUD and the in-game menu register first;
-        // PENDING(triggers): then the trigger manager, at stage 0.
+        // The HUD and the in-game menu first, then the mission script.
+        if (game->m_hud)
+            AddListener(game->m_hud);
+        if (game->m_inGameMenu)
+            AddListener(game->m_inGameMenu);
+        AddListener(m_triggerManager);
         m_missionIndex = game->m_selectedMission;
         Scene3d::GetInstance()->Init();
         break;
@@ -78,6 +89,8 @@ bool CLevel::Load()
             __App_info("CLevel", __LINE__, "warning: the mission scene \"%s\" could not be read",
                        Missions[m_missionIndex].sceneFile);
         }
+        if (m_triggerManager)
+            m_triggerManager->DeleteReadNodes();
         break;
     case 2:
         // The tiles load one per call; the step waits for the last.
@@ -86,7 +99,9 @@ bool CLevel::Load()
         break;
     case 3:
         CreateWorld();
-        // PENDING(triggers): wave triggers and the preloaded unit models.
+        InitWaveTriggers();
+        // PENDING(units): the preloaded unit models.
+        m_flak = false;
         break;
     case 4:
         // PENDING(sounds): the mission's 18 sounds are marked needed.
@@ -112,7 +127,8 @@ bool CLevel::Load()
         m_running = false;
         m_loaded = true;
         Restart();
-        // PENDING(triggers): the trigger timers start.
+        if (m_triggerManager)
+            m_triggerManager->StartTimers();
         break;
     default:
         break;
@@ -144,13 +160,11 @@ void CLevel::OnReadUserData(engine::scene::ISceneNode* node, engine::io::IAttrib
         CreateTerrain(node, userData);
     else if (type == "StaticObject")
         CreateStaticObject(node, userData);
-    else if (type == "Trigger" && userData->getAttributeAsString("!TriggerType") == "Checkpoint" && !m_hasStart) {
-        // PENDING(triggers): the checkpoint trigger itself; its place is where the player starts.
-        m_hasStart = true;
-        m_startPosition = node->getPosition();
-        m_startRotation = node->getRotation();
-    }
-    // PENDING(gameplay): smoke, enemy and ally templates, triggers and waypoints.
+    else if (type == "Trigger")
+        CreateTrigger(node, userData);
+    else if (type == "Waypoint")
+        CreateWaypoint(node, userData);
+    // PENDING(gameplay): smoke, enemy and ally templates.
 }
 
 void CLevel::CreateTerrain(engine::scene::ISceneNode* node, engine::io::IAttributes* userData)
@@ -214,17 +228,11 @@ void CLevel::CreateStaticObject(engine::scene::ISceneNode* node, engine::io::IAt
 void CLevel::Restart()
 {
     CDynamicObject* player = GetPlayerAircraft();
-    if (!player || !m_hasStart)
+    const CTriggerCheckpoint* checkpoint = FindStageCheckpoint();
+    if (!player || !checkpoint)
         return;
-    player->m_rotation = m_startRotation;
-    player->m_refreshOrientation = true;
-    player->RecomputeAxes();
-    player->SetSpawnPos(m_startPosition);
+    PlacePlayerAt(checkpoint);
     player->ReInit();
-    if (player->GetSceneNode()) {
-        player->GetSceneNode()->setPosition(m_startPosition);
-        player->GetSceneNode()->setRotation(m_startRotation);
-    }
     m_cameraControl.SetControlType(1);
     m_cameraControl.SetNodeTarget(player);
 }
