@@ -3,6 +3,7 @@
 #include "game/CEngine.h"
 #include "game/Levels/CGameNodeFactory.h"
 #include "game/Terrain/CustomMaterialRenderers.h"
+#include "game/Levels/CTriangleAABBSelector.h"
 
 #include "collada/CColladaDatabase.h"
 #include "collada/CSceneNode.h"
@@ -141,6 +142,11 @@ bool Scene3d::LoadMeshSceneNode(const engine::core::stringc& file, engine::scene
         box->setVisible(false);
     SetMaterialAll(out, true, true);
     return true;
+}
+
+engine::scene::ITriangleSelector* Scene3d::CreateTriSelectorFromAABBox(const engine::core::aabbox3df& box)
+{
+    return new CTriangleAABBSelector(box);
 }
 
 void Scene3d::SetMaterialAll(engine::scene::ISceneNode* node, bool backFaceCulling, bool keepDepth)

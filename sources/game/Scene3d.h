@@ -8,6 +8,7 @@
 // not drawn; Render only updates and draws the scene.
 #include "game/CSingleton.h"
 
+#include "core/aabbox3d.h"
 #include "core/string.h"
 #include "video/EMaterialFlags.h"
 
@@ -17,6 +18,7 @@ namespace scene
 {
 class ICameraSceneNode;
 class ISceneNode;
+class ITriangleSelector;
 } // namespace scene
 } // namespace engine
 
@@ -40,6 +42,9 @@ public:
     // ".bdae" is appended when the name lacks it. out is null (with a warning)
     // when the file cannot be loaded.
     bool LoadMeshSceneNode(const engine::core::stringc& file, engine::scene::ISceneNode*& out);
+    // A selector of the box's 12 surface triangles, for no node; the caller
+    // holds its one reference.
+    static engine::scene::ITriangleSelector* CreateTriSelectorFromAABBox(const engine::core::aabbox3df& box);
 
     static void SetMaterialAll(engine::scene::ISceneNode* node, bool backFaceCulling, bool keepDepth);
     static void SetMaterialFlagAll(engine::scene::ISceneNode* node, engine::video::E_MATERIAL_FLAG flag, bool value);

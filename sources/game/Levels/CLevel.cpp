@@ -163,6 +163,7 @@ void CLevel::ClearObjects()
     }
     m_objectsByIndex.clear();
     m_controllersByIndex.clear();
+    DeleteCollisionData();
     m_playerController = nullptr;
     for (UnitTemplate* unit : m_unitTemplates)
         delete unit;
@@ -195,7 +196,7 @@ void CLevel::Update(unsigned elapsedMs)
     }
     if (m_running) {
         m_missionTime += elapsedMs;
-        // PENDING(collisions): the collision boxes are built on the third running frame.
+        UpdateCollisionBoxes();
         Controls::GetInstance()->Update(elapsedMs);
         SendDelayedMessages();
         ProcessMessages();

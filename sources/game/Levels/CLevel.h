@@ -36,6 +36,7 @@ class CDynamicObject;
 class CROAMSceneNode;
 class CTriggerCheckpoint;
 class CTriggerManager;
+class CollisionData;
 class Minimap;
 class ObjectController;
 class UnitTemplate;
@@ -94,6 +95,21 @@ public:
     static engine::core::stringc GetUnitFilename(int aircraftId);
     // Releases the mission, unpauses the game and marks the mission sounds not needed.
     void UnLoad();
+
+    // Makes the object collidable: collision data for its model parts.
+    void AddCollidableObj(CDynamicObject* object);
+    // The segment against the collidable objects in creation order; the first
+    // hit gives its point and normal.
+    bool CheckCollisionData(const engine::core::vector3df& from, const engine::core::vector3df& to,
+                            engine::core::vector3df& hit, engine::core::vector3df& normal);
+    // Counts running frames and builds the collision boxes on the third, once
+    // per load (the objects have been placed and animated twice by then).
+    void UpdateCollisionBoxes();
+    void DeleteCollisionData();
+    // Owned, in creation order.
+    std::vector<CollisionData*> m_collisionData;
+    bool m_collisionBoxesBuilt = false;
+    int32_t m_runningFrames = 0;
 
     // The player's aircraft, reached through the player's controller.
     CDynamicObject* GetPlayerAircraft() const;

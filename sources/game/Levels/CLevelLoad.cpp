@@ -125,6 +125,8 @@ bool CLevel::Load()
         break;
     case 9:
         m_running = false;
+        m_collisionBoxesBuilt = false;
+        m_runningFrames = 0;
         m_loaded = true;
         Restart();
         if (m_triggerManager)
@@ -222,7 +224,8 @@ void CLevel::CreateStaticObject(engine::scene::ISceneNode* node, engine::io::IAt
     object->m_position = model->getPosition();
     object->SetSpawnPos(model->getPosition());
     object->SetSpeed(0.f);
-    // PENDING(gameplay): level-of-detail groups and collision data.
+    // PENDING(gameplay): level-of-detail groups.
+    AddCollidableObj(object);
 }
 
 void CLevel::Restart()
