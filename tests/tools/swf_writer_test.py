@@ -158,7 +158,7 @@ class TextReadByParsers(unittest.TestCase):
         cls.tmp = tempfile.mkdtemp()
         desc = {'characters': [
             {'type': 'font', 'id': 1, 'name': 'Arial', 'bold': True, 'chars': '9'},
-            {'type': 'font', 'id': 2, 'name': 'Arial', 'version': 2},
+            {'type': 'font', 'id': 2, 'name': 'Arial', 'version': 2, 'copyright': 'none'},
             {'type': 'text', 'id': 3, 'font': 1, 'size': 20, 'color': '#f00', 'text': 'AV\n7', 'x': 2, 'y': 20,
              'csm': {'grid_fit': 2}},
             {'type': 'text', 'id': 4, 'runs': [{'font': 2, 'size': 10, 'color': '#0000ff80', 'text': 'ab'},
@@ -197,7 +197,7 @@ class TextReadByParsers(unittest.TestCase):
         self.assertEqual(fonts[2]['emSquareSize'], 1024)
         zones = tags(self.parsed, 'DefineFontAlignZones')
         self.assertEqual([(z['fontId'], len(z['zones'])) for z in zones], [(1, 4)])
-        self.assertEqual(sorted(n['fontId'] for n in tags(self.parsed, 'DefineFontName')), [1, 2])
+        self.assertEqual([(n['fontId'], n['copyright']) for n in tags(self.parsed, 'DefineFontName')], [(2, 'none')])
 
     def test_static_text_records_place_glyphs_with_rounded_advances(self):
         texts = {t['id']: t for t in tags(self.parsed, 'DefineText')}

@@ -7,7 +7,8 @@
 
 A font is DefineFont3 (version 3, the default: glyphs at 20480 units per em, with
 DefineFontAlignZones) or DefineFont2 (version 2: 1024 units per em), always with
-wide codes and a DefineFontName. Its glyphs are the outlines of the TrueType
+wide codes; "copyright" adds a DefineFontName (which the player reads as the
+font's name, clearing its bold and italic flags). Its glyphs are the outlines of the TrueType
 "file" (default: Liberation Sans) for "chars" and for every character of the
 static texts that use it and of the text fields that set "outlines"; "layout"
 (default true) writes ascent, descent, leading, advances, bounds and the kerning
@@ -132,7 +133,7 @@ class Font:
         self.bold = bool(desc.get('bold', False))
         self.italic = bool(desc.get('italic', False))
         self.layout = bool(desc.get('layout', True))
-        self.copyright = str(desc.get('copyright', ''))
+        self.copyright = str(desc['copyright']) if 'copyright' in desc else None
         self.wanted = set(str(desc.get('chars', '')))
         self.tt = None
         self.codes = None
@@ -235,7 +236,8 @@ class Font:
             for _ in self.glyphs:
                 zones += bytes([2]) + b'\0' * 8 + bytes([0x03])
             out += tag(73, zones)
-        out += tag(88, struct.pack('<H', self.id) + string(self.name) + string(self.copyright))
+        if self.copyright is not None:
+            out += tag(88, struct.pack('<H', self.id) + string(self.name) + string(self.copyright))
         return out
 
     def svg(self, ctx, frame, ratio):

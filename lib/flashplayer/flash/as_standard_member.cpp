@@ -7,6 +7,7 @@
 #include "flash/flash_as_classes/as_number.h"
 #include "flash/flash_as_classes/as_sprite.h"
 #include "flash/flash_as_classes/as_string.h"
+#include "text/edit_text.h"
 
 namespace flash
 {
@@ -134,7 +135,8 @@ void standard_method_map_init()
 
 	sprite_method_map_init();
 
-	// PENDING(flash-render): the TextField table, with the text fields.
+	add_method(BUILTIN_TEXTFIELD_METHOD, "setTextFormat", set_textformat);
+	add_method(BUILTIN_TEXTFIELD_METHOD, "getTextFormat", get_textformat);
 }
 
 method_map* new_standard_method_map(builtin_object index)

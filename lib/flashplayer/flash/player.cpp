@@ -23,6 +23,7 @@
 #include "flash/flash_as_classes/as_sound.h"
 #include "flash/flash_as_classes/as_sprite.h"
 #include "flash/flash_as_classes/as_textformat.h"
+#include "text/edit_text.h"
 #include "flash/movie_def_impl.h"
 #include "flash/root.h"
 #include "flash/tag_loaders.h"
@@ -256,7 +257,7 @@ void player::action_init()
 	g->builtin_member("Sound", native(as_global_sound_ctor));
 	g->builtin_member("Array", native(as_global_array_ctor));
 	g->builtin_member("MovieClip", m_movieclip_ctor);
-	// PENDING(flash-render): "TextField", with the text fields.
+	g->builtin_member("TextField", native(as_global_textfield_ctor));
 	g->builtin_member("TextFormat", native(as_global_textformat_ctor));
 	g->builtin_member("MovieClipLoader", native(as_global_mcloader_ctor));
 	g->builtin_member("String", native(as_global_string_ctor));

@@ -15,6 +15,7 @@
 #include "flash/sprite_definition.h"
 #include "render/canvas.h"
 #include "script_state.h"
+#include "text/edit_text.h"
 
 #include <climits>
 #include <cmath>
@@ -637,10 +638,18 @@ sprite_instance* sprite_instance::add_empty_movieclip(const char* name, int dept
 	return clip.get_ptr();
 }
 
-character* sprite_instance::create_text_field(const char*, int, int, int, int, int)
+character* sprite_instance::create_text_field(const char* name, int depth, int x, int y, int width, int height)
 {
-	// PENDING(flash-render): a text field of that size, once text fields exist.
-	return nullptr;
+	if (!may_hold_children())
+		return nullptr;
+	smart_ptr<edit_text_character_def> def(new edit_text_character_def(get_player(), width, height));
+	smart_ptr<character> field(def->create_character_instance(this, 0));
+	field->set_name(name);
+	m_display_list.add_display_object(field.get_ptr(), uint16_t(depth), true, nullptr, nullptr, nullptr, 0.0f, 0);
+	matrix m;
+	m.concatenate_translation(float(x) * 20.0f, float(y) * 20.0f);
+	field->set_matrix(m);
+	return field.get_ptr();
 }
 
 sprite_instance* sprite_instance::attach_movie(const char* symbol, const char* name, int depth)

@@ -12,6 +12,7 @@
 #include "flash/sprite_definition.h"
 #include "flash/stream.h"
 #include "render/morph2_character_def.h"
+#include "text/edit_text.h"
 #include "text/font.h"
 #include "text/text.h"
 
@@ -101,7 +102,9 @@ void ensure_loaders_registered()
 	register_tag_loader(62, define_font_info_loader);
 	register_tag_loader(73, define_font_alignzones_loader);
 	register_tag_loader(75, define_font_loader);
-	// PENDING(flash-text): font names (88), edit text (37) and text settings (74).
+	register_tag_loader(88, define_font_name);
+	register_tag_loader(37, define_edit_text_loader);
+	register_tag_loader(74, define_csm_textsetting_loader);
 	register_tag_loader(11, define_text_loader);
 	register_tag_loader(12, do_action_loader);
 	register_tag_loader(14, define_sound_loader);
@@ -148,6 +151,11 @@ void register_texture_loader_callback(texture_loader_callback callback)
 	s_texture_loader = callback;
 }
 
+texture_loader_callback get_texture_loader()
+{
+	return s_texture_loader;
+}
+
 void end_loader(stream*, int, movie_definition_sub*)
 {
 }
@@ -176,13 +184,45 @@ void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* m
 	m->add_character(id, def.get_ptr());
 }
 
-// PENDING(flash-text): static text is read with its records but not drawn yet.
 void define_text_loader(stream* in, int tag_type, movie_definition_sub* m)
 {
 	const int id = in->read_u16();
 	smart_ptr<text_character_def> def(new text_character_def(m->get_player(), m));
 	def->read(in, tag_type, m);
 	m->add_character(id, def.get_ptr());
+}
+
+void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	smart_ptr<edit_text_character_def> def(new edit_text_character_def(m->get_player(), m));
+	def->read(in, tag_type, m);
+	m->add_character(id, def.get_ptr());
+}
+
+void define_csm_textsetting_loader(stream* in, int tag_type, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	if (character_def* def = m->get_character_def(id))
+		def->csm_textsetting(in, tag_type);
+}
+
+void define_font_name(stream* in, int, movie_definition_sub* m)
+{
+	const int id = in->read_u16();
+	fl_string name, notice;
+	in->read_string(&name);
+	in->read_string(&notice);
+	character_def* def = m->get_font(id);
+	if (def && def->is(AS_FONT))
+	{
+		font* f = static_cast<font*>(def);
+		f->set_name(name);
+		f->set_bold(false);
+		f->set_italic(false);
+	}
+	else
+		log_warning("font name for unknown font %d\n", id);
 }
 
 void define_font_loader(stream* in, int tag_type, movie_definition_sub* m)

@@ -34,7 +34,7 @@ TEST_P(MovieDrawing, MatchesTheSvgTwinDrawnByRsvg)
 	std::printf("%s: %.3f %% of pixels differ by more than 24\n", name.c_str(), share * 100.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Written, MovieDrawing, ::testing::Values("fills", "masks", "blend", "sprite"));
+INSTANTIATE_TEST_SUITE_P(Written, MovieDrawing, ::testing::Values("fills", "masks", "blend", "sprite", "text"));
 
 } // namespace
 

@@ -82,6 +82,10 @@ public:
 	const as_value& get_movieclip_ctor() const { return m_movieclip_ctor; }
 	void set_movieclip_ctor(const as_value& ctor) { m_movieclip_ctor = ctor; }
 	player_context* get_context() const { return m_context; }
+	// Text fields record their glyph quads once and replay them while the glyph
+	// atlases keep their generations.
+	void set_render_caching(bool on) { m_render_caching = on; }
+	bool get_render_caching() const { return m_render_caching; }
 	// Characters alive in this player; past MAX_CHARACTERS no more are placed (a
 	// movie's definitions may nest into each other many times over).
 	void count_character(int change) { m_character_count += change; }
@@ -135,6 +139,7 @@ private:
 	weak_ptr<root> m_current_root;
 	smart_ptr<root> m_adopted_root;
 	fl_string m_workdir;
+	bool m_render_caching = false;
 	stringi_hash<smart_ptr<movie_definition>> m_chardef_library;
 	// Names being read, innermost last (imports read while their movie is read).
 	array<fl_stringi> m_loading;

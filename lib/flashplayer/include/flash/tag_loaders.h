@@ -49,6 +49,9 @@ void jpeg_tables_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_shape_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_shape_morph_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_text_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_edit_text_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_csm_textsetting_loader(stream* in, int tag_type, movie_definition_sub* m);
+void define_font_name(stream* in, int tag_type, movie_definition_sub* m);
 // DefineFont, DefineFont2 and DefineFont3; DefineFontInfo and DefineFontInfo2 and
 // DefineFontAlignZones on a font read before (ignored for an unknown id).
 void define_font_loader(stream* in, int tag_type, movie_definition_sub* m);
@@ -72,5 +75,7 @@ int inflate_wrapper(fl_file* in, void* buffer, int size);
 // The game's texture in place of an exported bitmap (null: keep the movie's).
 typedef engine::video::ITexture* (*texture_loader_callback)(const char* export_name, int width, int height);
 void register_texture_loader_callback(texture_loader_callback callback);
+// The registered callback, or null.
+texture_loader_callback get_texture_loader();
 
 } // namespace flash

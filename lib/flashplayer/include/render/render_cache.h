@@ -31,6 +31,12 @@ public:
 		m_positions.resize(0);
 		m_tex_coords.resize(0);
 	}
+	// No longer valid: the next check fails whatever the atlases' generations.
+	void reset()
+	{
+		m_freetype_generation = UINT64_MAX;
+		m_bitmap_generation = UINT64_MAX;
+	}
 	// Compares the atlases' generation stamps with those seen last time and keeps
 	// the new ones: false (record anew) when either changed.
 	bool is_valid(uint64_t freetype_generation, uint64_t bitmap_generation)

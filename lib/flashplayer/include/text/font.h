@@ -96,6 +96,9 @@ public:
 	void input_cached_data() {}
 
 	const fl_string& get_name() const { return m_name; }
+	void set_name(const fl_string& name) { m_name = name; }
+	void set_bold(bool on) { m_is_bold = on; }
+	void set_italic(bool on) { m_is_italic = on; }
 	bool is_bold() const { return m_is_bold; }
 	bool is_italic() const { return m_is_italic; }
 	int get_ascent() const { return m_ascent; }

@@ -2,7 +2,9 @@
 // Static text (DefineText, DefineText2): runs of glyphs of one font, colour and
 // height at given offsets. The definition owns its records; a record's style
 // shares its font. Reading stays within the tag: a glyph count past the tag's end
-// stops the records there.
+// stops the records there. display_glyph_records draws static text and text
+// fields alike: atlas glyphs as textured quads, the others as the font's shapes;
+// it draws nothing without a render handler.
 #include "base/array.h"
 #include "base/smart_ptr.h"
 #include "flash/character.h"
@@ -12,6 +14,7 @@
 namespace flash
 {
 
+class character;
 class movie_definition;
 class stream;
 
@@ -45,6 +48,7 @@ public:
 	void read(stream* in, int tag_type, movie_definition* m);
 	void csm_textsetting(stream* in, int tag_type) override;
 	void get_bound(rect* bound) override { *bound = m_rect; }
+	void display(character* instance) override;
 
 	const array<text_glyph_record>& get_records() const { return m_text_glyph_records; }
 	const matrix& get_matrix() const { return m_matrix; }
@@ -58,5 +62,15 @@ public:
 	float m_thickness = 0.0f;
 	float m_sharpness = 0.0f;
 };
+
+// The five points of the box drawn for a glyph that has neither index nor bitmap.
+extern const float s_empty_char_box[10];
+
+// Draws records under the character's world transforms (then mat, when given).
+// A colour override replaces red, green and blue and scales alpha; an outline
+// radius or a blur draws atlas glyphs from their filtered images.
+void display_glyph_records(const matrix* mat, character* inst, const array<text_glyph_record>& records,
+                           movie_definition* root_def, const rgba* color_override = nullptr, int outline = 0,
+                           int blur_x = 0, int blur_y = 0);
 
 } // namespace flash
