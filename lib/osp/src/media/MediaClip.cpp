@@ -15,12 +15,121 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstring>
 #include <deque>
 
 namespace osp {
 namespace media {
+
+// FFmpeg's entry points, loaded when the first clip opens: a program that never
+// plays a clip does not load FFmpeg and the hundred-odd libraries it needs, which
+// took most of a short run's start-up.
+#define OSP_FFMPEG_FUNCTIONS(X) \
+    X(avutil, av_channel_layout_copy) \
+    X(avutil, av_channel_layout_default) \
+    X(avutil, av_channel_layout_uninit) \
+    X(avutil, av_dict_free) \
+    X(avutil, av_dict_set) \
+    X(avformat, av_find_best_stream) \
+    X(avutil, av_frame_alloc) \
+    X(avutil, av_frame_free) \
+    X(avutil, av_frame_unref) \
+    X(avutil, av_free) \
+    X(avutil, av_freep) \
+    X(avutil, av_log_set_level) \
+    X(avutil, av_malloc) \
+    X(avutil, av_max_alloc) \
+    X(avcodec, av_packet_alloc) \
+    X(avcodec, av_packet_free) \
+    X(avcodec, av_packet_move_ref) \
+    X(avcodec, av_packet_unref) \
+    X(avformat, av_read_frame) \
+    X(avutil, av_rescale) \
+    X(avutil, av_rescale_q) \
+    X(avformat, av_seek_frame) \
+    X(avcodec, avcodec_alloc_context3) \
+    X(avcodec, avcodec_find_decoder) \
+    X(avcodec, avcodec_flush_buffers) \
+    X(avcodec, avcodec_free_context) \
+    X(avcodec, avcodec_open2) \
+    X(avcodec, avcodec_parameters_to_context) \
+    X(avcodec, avcodec_receive_frame) \
+    X(avcodec, avcodec_send_packet) \
+    X(avformat, avformat_alloc_context) \
+    X(avformat, avformat_close_input) \
+    X(avformat, avformat_find_stream_info) \
+    X(avformat, avformat_open_input) \
+    X(avformat, avio_alloc_context) \
+    X(avformat, avio_context_free) \
+    X(swresample, swr_alloc_set_opts2) \
+    X(swresample, swr_close) \
+    X(swresample, swr_convert) \
+    X(swresample, swr_free) \
+    X(swresample, swr_get_out_samples) \
+    X(swresample, swr_init) \
+    X(swscale, sws_freeContext) \
+    X(swscale, sws_getCachedContext) \
+    X(swscale, sws_scale)
+
+namespace ff {
+#define OSP_DECLARE(library, name) decltype(&::name) name = nullptr;
+OSP_FFMPEG_FUNCTIONS(OSP_DECLARE)
+#undef OSP_DECLARE
+bool loaded = false;
+
+#define OSP_TEXT(x) #x
+#define OSP_SONAME(library, major) "lib" #library ".so." OSP_TEXT(major)
+
+// The libraries of the versions the headers describe; they stay loaded for the
+// process's life. False, with a log line, when one or a function is missing.
+bool load()
+{
+    static bool tried = false;
+    if (tried)
+        return loaded;
+    tried = true;
+    struct Library {
+        const char* name;
+        const char* soname;
+        void* handle;
+    } libraries[] = {
+        {"avutil", OSP_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), nullptr},
+        {"swresample", OSP_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR), nullptr},
+        {"swscale", OSP_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), nullptr},
+        {"avcodec", OSP_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), nullptr},
+        {"avformat", OSP_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), nullptr},
+    };
+    for (Library& l : libraries) {
+        l.handle = dlopen(l.soname, RTLD_NOW | RTLD_LOCAL);
+        if (!l.handle) {
+            std::fprintf(stderr, "media: cannot load %s: %s\n", l.soname, dlerror());
+            return false;
+        }
+    }
+    auto handleOf = [&](const char* library) {
+        for (const Library& l : libraries)
+            if (std::strcmp(l.name, library) == 0)
+                return l.handle;
+        return static_cast<void*>(nullptr);
+    };
+    bool complete = true;
+#define OSP_RESOLVE(library, function) \
+    function = reinterpret_cast<decltype(function)>(dlsym(handleOf(#library), #function)); \
+    if (!function) { \
+        std::fprintf(stderr, "media: %s has no %s\n", #library, #function); \
+        complete = false; \
+    }
+    OSP_FFMPEG_FUNCTIONS(OSP_RESOLVE)
+#undef OSP_RESOLVE
+    loaded = complete;
+    return loaded;
+}
+#undef OSP_SONAME
+#undef OSP_TEXT
+}  // namespace ff
 
 namespace {
 
@@ -43,14 +152,17 @@ constexpr int kMaxBadPackets = 64;
 constexpr std::int64_t kMinStallBytes = std::int64_t(8) << 20;
 constexpr std::int64_t kStallPackets = 4;
 
-void setUpLibraries()
+bool setUpLibraries()
 {
     static bool done = false;
     if (done)
-        return;
+        return ff::loaded;
     done = true;
-    av_log_set_level(osp::host::verbose() ? AV_LOG_WARNING : AV_LOG_QUIET);
-    av_max_alloc(kMaxLibraryBlock);
+    if (!ff::load())
+        return false;
+    ff::av_log_set_level(osp::host::verbose() ? AV_LOG_WARNING : AV_LOG_QUIET);
+    ff::av_max_alloc(kMaxLibraryBlock);
+    return true;
 }
 
 // Nested opens (playlists, references to other files or URLs) are refused.
@@ -142,13 +254,16 @@ struct Stream {
     void clear()
     {
         for (AVPacket* p : queue)
-            av_packet_free(&p);
+            ff::av_packet_free(&p);
         queue.clear();
     }
     ~Stream()
     {
+        // Nothing was made when the libraries did not load.
+        if (!ff::loaded)
+            return;
         clear();
-        avcodec_free_context(&codec);
+        ff::avcodec_free_context(&codec);
     }
 };
 
@@ -171,20 +286,22 @@ struct ClipReader::Impl {
 
     ~Impl()
     {
-        sws_freeContext(sws);
-        swr_free(&swr);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avformat_close_input(&format);
+        if (!ff::loaded)
+            return;
+        ff::sws_freeContext(sws);
+        ff::swr_free(&swr);
+        ff::av_frame_free(&frame);
+        ff::av_packet_free(&packet);
+        ff::avformat_close_input(&format);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            ff::av_freep(&io->buffer);
+            ff::avio_context_free(&io);
         }
     }
 
     bool openStream(Stream& s, AVMediaType type)
     {
-        const int index = av_find_best_stream(format, type, -1, -1, nullptr, 0);
+        const int index = ff::av_find_best_stream(format, type, -1, -1, nullptr, 0);
         if (index < 0)
             return false;
         AVStream* st = format->streams[index];
@@ -196,16 +313,16 @@ struct ClipReader::Impl {
             (par->sample_rate <= 0 || par->sample_rate > 384000 || par->ch_layout.nb_channels <= 0 ||
              par->ch_layout.nb_channels > 8))
             return false;
-        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+        const AVCodec* decoder = ff::avcodec_find_decoder(par->codec_id);
         if (!decoder)
             return false;
-        AVCodecContext* c = avcodec_alloc_context3(decoder);
+        AVCodecContext* c = ff::avcodec_alloc_context3(decoder);
         if (!c)
             return false;
         // One thread: the program starts none, and decoding stays deterministic.
         c->thread_count = 1;
-        if (avcodec_parameters_to_context(c, par) < 0 || avcodec_open2(c, decoder, nullptr) < 0) {
-            avcodec_free_context(&c);
+        if (ff::avcodec_parameters_to_context(c, par) < 0 || ff::avcodec_open2(c, decoder, nullptr) < 0) {
+            ff::avcodec_free_context(&c);
             return false;
         }
         s.index = index;
@@ -214,7 +331,7 @@ struct ClipReader::Impl {
         s.startTime = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
         s.maxQueued = type == AVMEDIA_TYPE_VIDEO ? kMaxQueuedVideo : kMaxQueuedAudio;
         if (type == AVMEDIA_TYPE_VIDEO && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0) {
-            const long long step = av_rescale(1000, st->avg_frame_rate.den, st->avg_frame_rate.num);
+            const long long step = ff::av_rescale(1000, st->avg_frame_rate.den, st->avg_frame_rate.num);
             frameStepMs = step > 0 && step < 10000 ? step : 40;
         }
         return true;
@@ -224,14 +341,14 @@ struct ClipReader::Impl {
     {
         AVChannelLayout in{};
         if (audio.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            av_channel_layout_default(&in, audio.codec->ch_layout.nb_channels);
-        else if (av_channel_layout_copy(&in, &audio.codec->ch_layout) < 0)
+            ff::av_channel_layout_default(&in, audio.codec->ch_layout.nb_channels);
+        else if (ff::av_channel_layout_copy(&in, &audio.codec->ch_layout) < 0)
             return false;
         AVChannelLayout out = AV_CHANNEL_LAYOUT_MONO;
-        const int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kAudioRate, &in, audio.codec->sample_fmt,
+        const int r = ff::swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kAudioRate, &in, audio.codec->sample_fmt,
                                           audio.codec->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&in);
-        return r >= 0 && swr_init(swr) >= 0;
+        ff::av_channel_layout_uninit(&in);
+        return r >= 0 && ff::swr_init(swr) >= 0;
     }
 
     // One packet from the file into its stream's queue; false at the end.
@@ -239,24 +356,24 @@ struct ClipReader::Impl {
     {
         if (endOfInput)
             return false;
-        if (av_read_frame(format, packet) < 0) {
+        if (ff::av_read_frame(format, packet) < 0) {
             endOfInput = true;
             return false;
         }
         source.packetRead(packet->size);
         Stream* s = packet->stream_index == video.index ? &video : packet->stream_index == audio.index ? &audio : nullptr;
         if (s && s->codec) {
-            AVPacket* kept = av_packet_alloc();
+            AVPacket* kept = ff::av_packet_alloc();
             if (kept) {
-                av_packet_move_ref(kept, packet);
+                ff::av_packet_move_ref(kept, packet);
                 s->queue.push_back(kept);
                 if (s->queue.size() > s->maxQueued) {
-                    av_packet_free(&s->queue.front());
+                    ff::av_packet_free(&s->queue.front());
                     s->queue.pop_front();
                 }
             }
         }
-        av_packet_unref(packet);
+        ff::av_packet_unref(packet);
         return true;
     }
 
@@ -267,7 +384,7 @@ struct ClipReader::Impl {
             return false;
         int bad = 0;
         for (int reads = 0; reads < kMaxReadsPerCall;) {
-            const int r = avcodec_receive_frame(s.codec, frame);
+            const int r = ff::avcodec_receive_frame(s.codec, frame);
             if (r == 0)
                 return true;
             if (r != AVERROR(EAGAIN))
@@ -275,8 +392,8 @@ struct ClipReader::Impl {
             if (!s.queue.empty()) {
                 AVPacket* p = s.queue.front();
                 s.queue.pop_front();
-                const int sent = avcodec_send_packet(s.codec, p);
-                av_packet_free(&p);
+                const int sent = ff::avcodec_send_packet(s.codec, p);
+                ff::av_packet_free(&p);
                 bad = sent < 0 ? bad + 1 : 0;
                 if (bad > kMaxBadPackets)
                     break;
@@ -285,7 +402,7 @@ struct ClipReader::Impl {
             if (s.flushed)
                 break;
             if (!readPacket()) {
-                avcodec_send_packet(s.codec, nullptr);
+                ff::avcodec_send_packet(s.codec, nullptr);
                 s.flushed = true;
             }
             ++reads;
@@ -296,7 +413,7 @@ struct ClipReader::Impl {
 
     long long toMs(const Stream& s, std::int64_t pts) const
     {
-        return av_rescale_q(pts - s.startTime, s.timeBase, AVRational{1, 1000});
+        return ff::av_rescale_q(pts - s.startTime, s.timeBase, AVRational{1, 1000});
     }
 };
 
@@ -329,44 +446,45 @@ bool ClipReader::openMemory(const std::uint8_t* data, std::size_t size)
 
 bool ClipReader::start()
 {
-    setUpLibraries();
     Impl& c = *m_impl;
     auto fail = [&](const char* why) {
         m_message = why;
         m_impl.reset();
         return false;
     };
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+    if (!setUpLibraries())
+        return fail("the media libraries could not be loaded");
+    auto* buffer = static_cast<std::uint8_t*>(ff::av_malloc(kIoBufferSize));
     if (!buffer)
         return fail("out of memory");
-    c.io = avio_alloc_context(buffer, kIoBufferSize, 0, &c.source, &Source::read, nullptr, &Source::seek);
-    c.format = avformat_alloc_context();
-    c.frame = av_frame_alloc();
-    c.packet = av_packet_alloc();
+    c.io = ff::avio_alloc_context(buffer, kIoBufferSize, 0, &c.source, &Source::read, nullptr, &Source::seek);
+    c.format = ff::avformat_alloc_context();
+    c.frame = ff::av_frame_alloc();
+    c.packet = ff::av_packet_alloc();
     if (!c.io || !c.format || !c.frame || !c.packet) {
         if (!c.io)
-            av_free(buffer);
+            ff::av_free(buffer);
         return fail("out of memory");
     }
     c.format->pb = c.io;
     c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     c.format->io_open = refuseOpen;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "probesize", "1048576", 0);
-    av_dict_set(&options, "analyzeduration", "2000000", 0);
+    ff::av_dict_set(&options, "probesize", "1048576", 0);
+    ff::av_dict_set(&options, "analyzeduration", "2000000", 0);
     // A concatenation list opens the files it names in a context of its own, past
     // io_open; that context inherits this list, which names no protocol at all.
-    av_dict_set(&options, "protocol_whitelist", "none", 0);
-    const int r = avformat_open_input(&c.format, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    ff::av_dict_set(&options, "protocol_whitelist", "none", 0);
+    const int r = ff::avformat_open_input(&c.format, nullptr, nullptr, &options);
+    ff::av_dict_free(&options);
     if (r < 0)
         return fail("not a media clip");   // the context was freed by the failed open
-    if (avformat_find_stream_info(c.format, nullptr) < 0)
+    if (ff::avformat_find_stream_info(c.format, nullptr) < 0)
         return fail("no stream information");
     const bool hasVideo = c.openStream(c.video, AVMEDIA_TYPE_VIDEO);
     bool hasAudio = c.openStream(c.audio, AVMEDIA_TYPE_AUDIO);
     if (hasAudio && !c.openAudioConverter()) {
-        avcodec_free_context(&c.audio.codec);
+        ff::avcodec_free_context(&c.audio.codec);
         c.audio.index = -1;
         hasAudio = false;
     }
@@ -387,7 +505,7 @@ long long ClipReader::durationMs() const
 {
     if (!m_impl || m_impl->format->duration == AV_NOPTS_VALUE || m_impl->format->duration < 0)
         return 0;
-    return av_rescale(m_impl->format->duration, 1000, AV_TIME_BASE);
+    return ff::av_rescale(m_impl->format->duration, 1000, AV_TIME_BASE);
 }
 
 std::int64_t ClipReader::bytesRead() const
@@ -414,22 +532,22 @@ bool ClipReader::nextVideoFrame(std::uint16_t* pixels, int width, int height, in
         AVFrame* f = c.frame;
         const bool usable = f->width > 0 && f->height > 0 && f->width <= kMaxSide && f->height <= kMaxSide;
         if (usable) {
-            c.sws = sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), width,
+            c.sws = ff::sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), width,
                                          height, AV_PIX_FMT_RGB565LE, SWS_BILINEAR, nullptr, nullptr, nullptr);
         }
         if (!usable || !c.sws) {
-            av_frame_unref(f);
+            ff::av_frame_unref(f);
             continue;
         }
         std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
         int strides[4] = {pitch, 0, 0, 0};
-        sws_scale(c.sws, f->data, f->linesize, 0, f->height, planes, strides);
+        ff::sws_scale(c.sws, f->data, f->linesize, 0, f->height, planes, strides);
         const std::int64_t pts = f->best_effort_timestamp;
         const long long ms = pts == AV_NOPTS_VALUE ? c.lastVideoMs + c.frameStepMs : c.toMs(c.video, pts);
         // Times never go back, so the player's schedule always moves on.
         timeMs = ms > c.lastVideoMs ? ms : c.lastVideoMs + 1;
         c.lastVideoMs = timeMs;
-        av_frame_unref(f);
+        ff::av_frame_unref(f);
         return true;
     }
     return false;
@@ -446,22 +564,22 @@ bool ClipReader::decodeAudio(std::vector<std::int16_t>& out, std::size_t samples
                 c.swrFlushed = true;
                 std::int16_t tail[4096];
                 std::uint8_t* o[1] = {reinterpret_cast<std::uint8_t*>(tail)};
-                const int n = swr_convert(c.swr, o, 4096, nullptr, 0);
+                const int n = ff::swr_convert(c.swr, o, 4096, nullptr, 0);
                 if (n > 0)
                     out.insert(out.end(), tail, tail + n);
             }
             return false;
         }
         AVFrame* f = c.frame;
-        const int room = swr_get_out_samples(c.swr, f->nb_samples);
+        const int room = ff::swr_get_out_samples(c.swr, f->nb_samples);
         if (room > 0) {
             const std::size_t at = out.size();
             out.resize(at + static_cast<std::size_t>(room));
             std::uint8_t* o[1] = {reinterpret_cast<std::uint8_t*>(out.data() + at)};
-            const int n = swr_convert(c.swr, o, room, const_cast<const std::uint8_t**>(f->extended_data), f->nb_samples);
+            const int n = ff::swr_convert(c.swr, o, room, const_cast<const std::uint8_t**>(f->extended_data), f->nb_samples);
             out.resize(at + static_cast<std::size_t>(n > 0 ? n : 0));
         }
-        av_frame_unref(f);
+        ff::av_frame_unref(f);
     }
     return true;
 }
@@ -474,21 +592,21 @@ bool ClipReader::seek(long long ms)
     // A seek starts a new count (and a seek that reads through zeros is held to it).
     c.source.sincePacket = 0;
     c.source.stalled = false;
-    if (av_seek_frame(c.format, -1, av_rescale(ms < 0 ? 0 : ms, AV_TIME_BASE, 1000), AVSEEK_FLAG_BACKWARD) < 0)
+    if (ff::av_seek_frame(c.format, -1, ff::av_rescale(ms < 0 ? 0 : ms, AV_TIME_BASE, 1000), AVSEEK_FLAG_BACKWARD) < 0)
         return false;
     for (Stream* s : {&c.video, &c.audio}) {
         s->clear();
         s->flushed = false;
         s->ended = false;
         if (s->codec)
-            avcodec_flush_buffers(s->codec);
+            ff::avcodec_flush_buffers(s->codec);
     }
     c.endOfInput = false;
     c.source.sincePacket = 0;
     c.lastVideoMs = -1;
     if (c.swr) {
-        swr_close(c.swr);
-        swr_init(c.swr);
+        ff::swr_close(c.swr);
+        ff::swr_init(c.swr);
     }
     c.swrFlushed = false;
     return true;
