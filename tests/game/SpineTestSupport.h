@@ -13,6 +13,7 @@
 #include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
+#include "game/Tracking/TutorialTracking.h"
 #include "game/VyreGame.h"
 #include "GameStates/GSMenuSWF.h"
 #include "GameStates/GSSplash.h"
@@ -46,6 +47,7 @@ inline void ResetSpine()
     delete Scene3d::PeekInstance();
     delete Statistics::PeekInstance();
     delete AchievementsManager::PeekInstance();
+    delete TutorialTracking::PeekInstance();
     delete CProfileManager::PeekInstance();
     delete GSVideo::pBPlayer;
     GSVideo::pBPlayer = nullptr;

@@ -4,6 +4,9 @@
 #include "game/Controls.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Tracking/AchievementsManager.h"
+#include "game/Tracking/Statistics.h"
+#include "game/Tracking/TutorialTracking.h"
 
 #include <osp/Log.h>
 
@@ -71,15 +74,23 @@ void PlayerController::UpdateInput(unsigned long ms)
             break;
         case ACTION_PITCH:
             m_object->m_angularVelocity.X = x * 0.04f * m_handling * (settings->GetInvertY() ? -1.f : 1.f);
+            TutorialTracking::GetInstance()->OnPitch(x);
             break;
         case ACTION_ROLL:
             m_object->m_angularVelocity.Y = x * 0.04f * m_handling * (settings->GetInvertX() ? -1.f : 1.f);
+            TutorialTracking::GetInstance()->OnRoll(x);
             break;
         case ACTION_AFTERBURNER:
             if (input.kind == ControlInput::PRESSED) {
                 m_object->SetSpeedToReach(m_afterburnerSpeed);
                 m_object->SetPlaneSpeedState(2);
+                if (!IsMultiplayer())
+                    Statistics::GetInstance()->OnStartAfterBurner();
             } else if (input.kind == ControlInput::RELEASED) {
+                if (!IsMultiplayer()) {
+                    Statistics::GetInstance()->OnStopAfterBurner();
+                    AchievementsManager::GetInstance()->CheckFuelBuster();
+                }
                 m_object->SetSpeedToReach(m_cruiseSpeed);
                 m_object->SetPlaneSpeedState(1);
             }
@@ -100,8 +111,31 @@ void PlayerController::UpdateInput(unsigned long ms)
     }
 }
 
+bool PlayerController::IsMultiplayer()
+{
+    const CLevel* level = CLevel::PeekInstance();
+    return level && level->m_multiplayer;
+}
+
+void PlayerController::UpdateStatistics(unsigned long ms)
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (!m_object || IsMultiplayer())
+        return;
+    Statistics* stats = Statistics::GetInstance();
+    stats->UpdateFlyDistance(m_object);
+    stats->UpdateFlyTime(ms, level ? level->m_playerPlaneId : 0);
+    AchievementsManager* achievements = AchievementsManager::GetInstance();
+    achievements->CheckFrequentTraveler();
+    achievements->CheckDangerousDave(m_object->m_position.Z,
+                                     level && level->m_cameraControl.GetControlType() == 8);
+    achievements->CheckTopDown();
+    achievements->CheckTester();
+}
+
 void PlayerController::Update(unsigned long ms)
 {
+    UpdateStatistics(ms);
     if (!m_active || !m_object)
         return;
     ProcessMessages();

@@ -4,7 +4,7 @@
 // leans the camera. The level owns it (one of its controllers).
 // PENDING(weapons): targeting, lock-on, weapons, flares and damage beyond the
 // base rules; PENDING(gameplay): out-of-zone, crash, death and respawn,
-// statistics, speed effects and engine sounds.
+// speed effects and engine sounds.
 #include "game/Controllers/ObjectController.h"
 
 class PlayerController : public ObjectController
@@ -20,6 +20,10 @@ public:
     // Speeds and handling from the aircraft's factors.
     void SetPlaneSettings(float speed, float handling, float armour, float acceleration);
     void UpdateInput(unsigned long ms);
+    // The statistics and achievement checks of one frame of flight (none in
+    // multiplayer).
+    void UpdateStatistics(unsigned long ms);
+    static bool IsMultiplayer();
 
     float m_speedFactor = 1.f;
     float m_handling = 1.f;

@@ -1,5 +1,8 @@
 #include "game/Tracking/AchievementsManager.h"
 
+#include "game/Controllers/ObjectController.h"
+#include "game/Levels/CLevel.h"
+#include "game/Objects/CDynamicObject.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Tracking/FileBytes.h"
 #include "game/Tracking/Statistics.h"
@@ -161,8 +164,11 @@ bool AchievementsManager::CheckBarrelRoll()
 bool AchievementsManager::CheckSurvivalist()
 {
     SETTLED(4);
-    // PENDING(gameplay): reads the player's energy once the player object exists.
-    return false;
+    const CLevel* level = CLevel::PeekInstance();
+    const ObjectController* player = level ? level->m_playerController : nullptr;
+    if (!player)
+        return false;
+    return static_cast<int>(player->m_energy) < 10 ? Unlock(4) : false;
 }
 
 bool AchievementsManager::CheckTester()
@@ -195,6 +201,28 @@ bool AchievementsManager::CheckFuelBuster()
 {
     SETTLED(7);
     return Statistics::GetInstance()->m_afterburnerTime >= 1200000u ? Unlock(7) : false;
+}
+
+bool AchievementsManager::CheckTopDown()
+{
+    SETTLED(8);
+    const CLevel* level = CLevel::PeekInstance();
+    const CDynamicObject* player = level ? level->GetPlayerAircraft() : nullptr;
+    if (!player)
+        return false;
+    AchievementData& d = *m_data[8];
+    // Upright, or inverted by less than the smallest normal float, stops the clock.
+    if (!(player->m_up.Z <= -1.17549435e-38f)) {
+        d.timing = false;
+        return false;
+    }
+    const uint32_t now = GetCurrentTimeMiliseconds();
+    if (!d.timing) {
+        d.startTime = now;
+        d.timing = true;
+        return false;
+    }
+    return (now - d.startTime) / 1000u >= 60u ? Unlock(8) : false;
 }
 
 bool AchievementsManager::CheckFrequentTraveler()

@@ -51,6 +51,8 @@ public:
     bool CheckTester();
     bool CheckDangerousDave(float altitude, bool active);
     bool CheckFuelBuster();
+    // Flying inverted (the player's up pointing down) for 60 s in a row.
+    bool CheckTopDown();
     bool CheckFrequentTraveler();
     bool CheckMassacre();
     bool CheckMultikill(int id);

@@ -1,5 +1,6 @@
 #include "game/Tracking/Statistics.h"
 
+#include "game/Objects/CDynamicObject.h"
 #include "game/Tracking/FileBytes.h"
 #include "gameutil/GameTime.h"
 
@@ -48,6 +49,12 @@ void Statistics::OnTargetDestroyed(const MsgObject* msg)
     for (int i = 0; i < kKillKinds; ++i)
         if (msg->type == kKinds[i])
             ++m_destroyedTargets[i];
+}
+
+void Statistics::UpdateFlyDistance(const CDynamicObject* object)
+{
+    if (object)
+        m_flyDistance += (object->m_position - object->m_prevPosition).getLength();
 }
 
 void Statistics::UpdateFlyTime(unsigned long ms, int aircraft)

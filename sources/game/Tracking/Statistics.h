@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class CDynamicObject;
+
 class Statistics : public CSingleton<Statistics>
 {
 public:
@@ -28,6 +30,8 @@ public:
     void OnStopAfterBurner();
     // Message types 10 and 19 to 23 count; any other changes nothing.
     void OnTargetDestroyed(const MsgObject* msg);
+    // Adds the distance the object moved in its last step.
+    void UpdateFlyDistance(const CDynamicObject* object);
     void UpdateFlyTime(unsigned long ms, int aircraft);
     // Accumulated flight distance x the scale / 60.3504.
     float GetMilesFlown() const { return m_flyDistance * m_distanceScale / 60.3504f; }

@@ -2,6 +2,7 @@
 
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Messages/MissionMessages.h"
+#include "game/Tracking/TutorialTracking.h"
 #include "game/VyreGame.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 
@@ -25,12 +26,16 @@ void CTriggerTutorial::DoAction(ACTION_TYPE action)
         const ExtraMsg extra = {m_tutorialTextId};
         m_manager->SendDelayedMsg(MSG_TUTORIAL, 500, game->m_hud, &extra);
     }
+    TutorialTracking::GetInstance()->StartTrackingAction(m_tutorialAction);
 }
 
 void CTriggerTutorial::update(int dt)
 {
-    if (m_active)
-        m_complete = true;
+    if (!m_active)
+        return;
+    TutorialTracking* tracking = TutorialTracking::GetInstance();
+    tracking->Update(dt);
+    m_complete = tracking->IsActionComplete();
 }
 
 bool CTriggerTutorial::wasTriggered()

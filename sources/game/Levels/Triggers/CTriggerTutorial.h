@@ -1,8 +1,7 @@
 #pragma once
 // A tutorial step: any action starts it (the HUD shows its text half a second
 // later); it fires once the player has done the tracked step.
-// PENDING(tutorial): the tutorial tracking; until then a started step counts
-// as done at its next update.
+// The step is watched by TutorialTracking.
 #include "game/Levels/Triggers/CSelfBackup.h"
 #include "game/Levels/Triggers/CTrigger.h"
 
