@@ -18,6 +18,8 @@
 #include "gameutil/GameMath.h"
 
 #include "io/CAttributes.h"
+#include "scene/CSceneManager.h"
+#include "video/IVideoDriver.h"
 #include "os/Timer.h"
 
 #include <osp/HostControl.h>
@@ -579,6 +581,36 @@ TEST_F(TriggerTest, WaypointsFollowTheirNextAndFireOnlyWithAnAction)
     Frame(10);
     EXPECT_TRUE(level->m_flak);
     EXPECT_TRUE(loud.m_trigger->m_done);
+}
+
+// Checkpoint nodes leave the scene once it is read, also when one hangs below
+// another or carries two checkpoints, and the rest of the scene stays.
+TEST_F(TriggerTest, CheckpointNodesLeaveTheSceneOnceItIsRead)
+{
+    engine::video::IVideoDriver* driver =
+        engine::video::createNullDriver(nullptr, engine::core::dimension2d<int>(800, 480));
+    engine::scene::CSceneManager* smgr = new engine::scene::CSceneManager(driver, nullptr, nullptr);
+    engine::scene::ISceneNode* root = smgr->getRootSceneNode();
+    engine::scene::ISceneNode* outer = smgr->addEmptySceneNode(root, 1);
+    engine::scene::ISceneNode* inner = smgr->addEmptySceneNode(outer, 2);
+    engine::scene::ISceneNode* other = smgr->addEmptySceneNode(root, 3);
+    outer->setPosition(vec3(10.f, 20.f, 30.f));
+    inner->setPosition(vec3(1.f, 2.f, 3.f));
+    engine::io::CAttributes* attributes = new engine::io::CAttributes();
+    attributes->addString("!TriggerType", "Checkpoint");
+    attributes->addString("Name", "Checkpoint_0");
+    manager->AddTrigger(outer, attributes);
+    CTrigger* below = manager->AddTrigger(inner, attributes);
+    manager->AddTrigger(outer, attributes);
+    manager->AddTrigger(other, nullptr);
+    attributes->drop();
+    EXPECT_EQ(static_cast<CTriggerCheckpoint*>(below)->m_spawnPosition, vec3(11.f, 22.f, 33.f));
+    manager->DeleteReadNodes();
+    ASSERT_EQ(root->getChildren().size(), 1u);
+    EXPECT_EQ(*root->getChildren().begin(), other);
+    manager->DeleteReadNodes();
+    smgr->drop();
+    driver->drop();
 }
 
 } // namespace

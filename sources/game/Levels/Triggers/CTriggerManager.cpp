@@ -13,7 +13,6 @@
 #include "game/Levels/Triggers/CTriggerWaypoint.h"
 #include "game/Levels/Triggers/CTriggerZone.h"
 #include "game/Messages/MissionMessages.h"
-#include "game/Scene3d.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/VyreGame.h"
 #include "gameutil/GameMath.h"
@@ -70,8 +69,9 @@ CTrigger* CTriggerManager::AddTrigger(engine::scene::ISceneNode* node, engine::i
 {
     const int stage = attributes && attributes->findAttribute("StageID") >= 0 ? attributes->getAttributeAsInt("StageID")
                                                                               : 0;
-    if (stage < 0 || stage > 10000) {
-        // Stages are small numbers; a huge one would make that many empty stages.
+    if (stage < 0 || stage > kMaxStage) {
+        // Stages are small numbers; a huge one would make that many empty stages,
+        // and stage changes nest one call per stage.
         __App_info("CTriggerManager", __LINE__, "warning: a trigger of stage %d is ignored", stage);
         return nullptr;
     }
@@ -125,9 +125,12 @@ CTrigger* CTriggerManager::AddTrigger(engine::scene::ISceneNode* node, engine::i
 
 void CTriggerManager::DeleteReadNodes()
 {
+    // Out of the scene with what hangs below it; a node listed again (a
+    // second checkpoint on it, or one below another) is held by its own
+    // reference until its turn.
     for (engine::scene::ISceneNode* node : m_nodesToDelete) {
+        node->remove();
         node->drop();
-        DeleteSceneNode(node);
     }
     m_nodesToDelete.clear();
 }

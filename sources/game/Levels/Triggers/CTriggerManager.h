@@ -34,6 +34,9 @@ class CTriggerMultiWave;
 class CTriggerManager : public IMessageListener
 {
 public:
+    // Triggers of a higher or a negative stage are refused with a warning.
+    static const int kMaxStage = 255;
+
     explicit CTriggerManager(int currentStage);
     // Deletes every trigger; scene nodes still waiting for deletion are released.
     ~CTriggerManager() override;
