@@ -19,6 +19,8 @@ void defaultFree(void* ptr)
 	std::free(ptr);
 }
 
+constexpr size_t kReallocInPlaceBytes = 1024;
+
 AllocFunction s_alloc = defaultAlloc;
 FreeFunction s_free = defaultFree;
 
@@ -84,7 +86,10 @@ void* engineRealloc(void* ptr, size_t oldSize, size_t size, MemHint hint)
 	if (size > static_cast<size_t>(-1) - sizeof(BlockHeader))
 		return nullptr;
 	BlockHeader* header = static_cast<BlockHeader*>(ptr) - 1;
-	if (header->release == defaultFree && s_alloc == defaultAlloc)
+	// Large blocks can often grow in place; small ones are cheaper to move, since
+	// the C library serves small allocations and frees from per-thread caches
+	// that its realloc does not use.
+	if (size >= kReallocInPlaceBytes && header->release == defaultFree && s_alloc == defaultAlloc)
 	{
 		BlockHeader* moved = static_cast<BlockHeader*>(std::realloc(header, size + sizeof(BlockHeader)));
 		return moved ? moved + 1 : nullptr;
