@@ -164,10 +164,9 @@ void CLevel::ClearObjects()
     m_objectsByIndex.clear();
     m_controllersByIndex.clear();
     DeleteCollisionData();
+    // The templates, then their models.
+    ClearUnits();
     m_playerController = nullptr;
-    for (UnitTemplate* unit : m_unitTemplates)
-        delete unit;
-    m_unitTemplates.clear();
     m_waypoints.clear();
     m_cameraControl.SetNodeTarget(nullptr);
 }

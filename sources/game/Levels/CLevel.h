@@ -11,6 +11,7 @@
 #include "game/Messages/IMessageHandler.h"
 
 #include "scene/ISceneUserDataSerializer.h"
+#include "core/array.h"
 #include "core/quaternion.h"
 #include "core/string.h"
 #include "core/vector3d.h"
@@ -118,8 +119,17 @@ public:
     // player counted dead), or the player is killed outright.
     void ForceMissionFail();
     void ForcePlayerDeath();
-    // Spawns one unit of a wave from its template.
+    // Spawns one unit of a wave from its template (its preloaded models are
+    // reused, not copied). A template without a main model gives a warning and
+    // no unit.
     void LoadObject(UnitTemplate* unit);
+    // Loads every preload name, the missile and the bomb last (loading step 3);
+    // preloaded node i belongs to preload name i, null when it failed.
+    void PreloadNodes();
+    // The model base name of an aircraft with "_mid" or "_low"; empty for an unknown id.
+    static engine::core::stringc GetUnitFilename(int aircraftId, bool mid);
+    // The aircraft's name string id, -1 for an unknown id.
+    static int GetUnitStringID(int aircraftId);
     // Gives every unit wave its templates, then lets the trigger manager link
     // its waves (loading step 3).
     void InitWaveTriggers();
@@ -138,6 +148,11 @@ public:
     std::vector<CWaypoint> m_waypoints;
     // The mission's unit templates, owned.
     std::vector<UnitTemplate*> m_unitTemplates;
+    // Models the templates need, loaded at step 3, and their nodes (held by the level).
+    std::vector<engine::core::stringc> m_preloadNames;
+    std::vector<engine::scene::ISceneNode*> m_preloadedNodes;
+    // Units past the mission's limit, left out with one warning.
+    int32_t m_unitsLeftOut = 0;
 
     // Set by the HUD when it is ready; the next update starts the mission.
     bool m_startRequest = false;
@@ -197,6 +212,16 @@ private:
     void CreatePlayer();
     void CreateTerrain(engine::scene::ISceneNode* node, engine::io::IAttributes* userData);
     void CreateStaticObject(engine::scene::ISceneNode* node, engine::io::IAttributes* userData);
+    // The model's "DynamicLODGroup" nodes become the object's LOD groups.
+    void AddLODGroups(CDynamicObject* object, engine::scene::ISceneNode* model);
+    // Reads an "Enemy" or "Ally" node into a template; bad attributes give defaults
+    // or, for a unit that cannot be built, no template, with one warning.
+    void CreateUnitTemplate(engine::scene::ISceneNode* node, engine::io::IAttributes* userData);
+    void CreateUnit(engine::scene::ISceneNode* node, UnitTemplate* unit,
+                    const engine::core::array<engine::scene::ISceneNode*>& lodNodes,
+                    const engine::core::array<int>& lodDistances, bool enemy);
+    // Drops the preloaded nodes and the templates.
+    void ClearUnits();
 
     engine::core::stringw m_loadingText;
 

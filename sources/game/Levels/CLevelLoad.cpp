@@ -18,6 +18,9 @@
 
 #include "core/aabbox3d.h"
 #include "io/IAttributes.h"
+#include "io/IFileSystem.h"
+#include "scene/ISceneNodeAnimator.h"
+#include "scene/ITimelineController.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneManager.h"
 #include "collada/CSceneNode.h"
@@ -26,6 +29,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -100,7 +105,7 @@ bool CLevel::Load()
     case 3:
         CreateWorld();
         InitWaveTriggers();
-        // PENDING(units): the preloaded unit models.
+        PreloadNodes();
         m_flak = false;
         break;
     case 4:
@@ -166,7 +171,9 @@ void CLevel::OnReadUserData(engine::scene::ISceneNode* node, engine::io::IAttrib
         CreateTrigger(node, userData);
     else if (type == "Waypoint")
         CreateWaypoint(node, userData);
-    // PENDING(gameplay): smoke, enemy and ally templates.
+    else if (type == "Enemy" || type == "Ally")
+        CreateUnitTemplate(node, userData);
+    // PENDING(effects): smoke emitters.
 }
 
 void CLevel::CreateTerrain(engine::scene::ISceneNode* node, engine::io::IAttributes* userData)
@@ -205,7 +212,9 @@ void CLevel::CreateTerrain(engine::scene::ISceneNode* node, engine::io::IAttribu
 
 void CLevel::CreateStaticObject(engine::scene::ISceneNode* node, engine::io::IAttributes* userData)
 {
-    const engine::core::stringc file = userData->getAttributeAsString("!ColladaFile");
+    engine::core::stringc file = userData->getAttributeAsString("!ColladaFile");
+    if (CEngine::s_device && CEngine::s_device->getFileSystem())
+        file = CEngine::s_device->getFileSystem()->getFileBasename(file, true);
     engine::scene::ISceneNode* model = nullptr;
     Scene3d::GetInstance()->LoadMeshSceneNode(file, model);
     if (!model)
@@ -221,11 +230,41 @@ void CLevel::CreateStaticObject(engine::scene::ISceneNode* node, engine::io::IAt
     CDynamicObject* object = new CDynamicObject();
     AddObj(object);
     object->SetSceneNode(model);
+    if (!model->getAnimators().empty()) {
+        engine::scene::ISceneNodeAnimator* animator = *model->getAnimators().begin();
+        if (animator->getTimelineCtrl())
+            animator->getTimelineCtrl()->setLoop(true);
+    }
+    AddLODGroups(object, model);
     object->m_position = model->getPosition();
     object->SetSpawnPos(model->getPosition());
     object->SetSpeed(0.f);
-    // PENDING(gameplay): level-of-detail groups.
     AddCollidableObj(object);
+}
+
+void CLevel::AddLODGroups(CDynamicObject* object, engine::scene::ISceneNode* model)
+{
+    // Every Collada node named "DynamicLODGroup..." is a group; its user property
+    // is the index of its distance.
+    engine::core::array<engine::scene::ISceneNode*> nodes;
+    model->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_NODE), nodes);
+    for (unsigned i = 0; i < nodes.size(); ++i) {
+        engine::scene::ISceneNode* group = nodes[i];
+        const char* name = group->getName();
+        if (!name || !std::strstr(name, "DynamicLODGroup"))
+            continue;
+        CDynamicObject::LODInfo info;
+        info.groupId = static_cast<int>(object->m_lodGroups.size());
+        const char* property = group->getUserPropertyStr();
+        info.distanceIndex = property ? std::atoi(property) : 0;
+        engine::core::array<engine::scene::ISceneNode*> members;
+        group->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_NODE),
+                                     members);
+        for (unsigned m = 0; m < members.size(); ++m)
+            if (members[m] != group)
+                info.nodes.push_back(members[m]);
+        object->m_lodGroups.push_back(info);
+    }
 }
 
 void CLevel::Restart()

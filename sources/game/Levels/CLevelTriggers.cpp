@@ -112,12 +112,6 @@ void CLevel::ForcePlayerDeath()
         hud->HideDialog();
 }
 
-void CLevel::LoadObject(UnitTemplate* unit)
-{
-    // PENDING(units): the unit is made from its template.
-    (void)unit;
-}
-
 void CLevel::InitWaveTriggers()
 {
     if (!m_triggerManager)
