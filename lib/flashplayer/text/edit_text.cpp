@@ -66,6 +66,24 @@ fl_string cut_to_chars(const fl_string& text, int chars)
 }
 
 int s_missing_glyph_messages = 0;
+
+// Filter values as the bytes the glyph passes take: 0 to 255.
+uint8_t byte_of(float v)
+{
+	return v > 0.0f ? (v < 255.0f ? uint8_t(int(v)) : 255) : 0;
+}
+} // namespace
+
+// Script sizes may be anything: held to what an int keeps (NaN gives 0).
+int size_in_twips(float size)
+{
+	if (!(size > -16777216.0f))
+		return size != size ? 0 : -16777216;
+	return size < 16777216.0f ? int(size) : 16777216;
+}
+
+namespace
+{
 } // namespace
 
 // Definitions.
@@ -274,7 +292,7 @@ void edit_text_character::format_text(bool html)
 	{
 		text_attributes a;
 		a.m_font = m_font;
-		a.m_size = int(m_text_height);
+		a.m_size = size_in_twips(m_text_height);
 		a.m_color = m_color;
 		append_text(m_text, a, false);
 	}
@@ -405,7 +423,7 @@ void edit_text_character::append_text(const fl_string& text, const text_attribut
 				if (s_missing_glyph_messages < 10)
 				{
 					++s_missing_glyph_messages;
-					log_msg("edit_text_character::display() -- missing glyph for char %d -- make sure character "
+					log_warning("edit_text_character::display() -- missing glyph for char %d -- make sure character "
 					        "shapes for font %s are being exported into your SWF file!\n",
 					        int(code), f->get_name().c_str());
 				}
@@ -594,27 +612,26 @@ void edit_text_character::display()
 				if (fl.m_id == filter::GLOW)
 				{
 					rgba glow = fl.m_color;
-					const float alpha = std::fmin(255.0f, float(glow.m_a) * (fl.m_strength / 10.0f));
-					glow.m_a = uint8_t(alpha);
+					glow.m_a = byte_of(float(glow.m_a) * (fl.m_strength / 10.0f));
 					if (glow.m_a != 0)
 					{
-						const int radius = uint8_t(std::fmax(fl.m_blur_x, fl.m_blur_y));
+						const int radius = byte_of(std::fmax(fl.m_blur_x, fl.m_blur_y));
 						shift.concatenate_translation(-fl.m_blur_x * 20.0f, -fl.m_blur_y * 20.0f);
 						display_records(&shift, &glow, radius, 0, 0);
 					}
 				}
 				else if (fl.m_id == filter::DROP_SHADOW)
 				{
-					const int bx = uint8_t(fl.m_blur_x);
-					const int by = uint8_t(fl.m_blur_y);
+					const int bx = byte_of(fl.m_blur_x);
+					const int by = byte_of(fl.m_blur_y);
 					shift.concatenate_translation((-float(bx) + fl.m_distance * std::cos(fl.m_angle)) * 20.0f,
 					                              (-float(by) + fl.m_distance * std::sin(fl.m_angle)) * 20.0f);
 					display_records(&shift, &fl.m_color, 0, bx, by);
 				}
 				else if (fl.m_id == filter::BLUR)
 				{
-					const int bx = uint8_t(fl.m_blur_x);
-					const int by = uint8_t(fl.m_blur_y);
+					const int bx = byte_of(fl.m_blur_x);
+					const int by = byte_of(fl.m_blur_y);
 					if (bx || by)
 					{
 						shift.concatenate_translation(-float(bx) * 20.0f, -float(by) * 20.0f);
@@ -797,9 +814,18 @@ uint32_t rgb_of(const rgba& c)
 	return uint32_t(c.m_r) << 16 | uint32_t(c.m_g) << 8 | uint32_t(c.m_b);
 }
 
+// The number's low 32 bits; NaN and infinities give 0.
+uint32_t word_of(double d)
+{
+	if (!std::isfinite(d))
+		return 0;
+	d = std::fmod(std::trunc(d), 4294967296.0);
+	return uint32_t(d < 0 ? d + 4294967296.0 : d);
+}
+
 rgba color_of(const as_value& val)
 {
-	const uint32_t n = uint32_t(int64_t(val.to_number()));
+	const uint32_t n = word_of(val.to_number());
 	return rgba(uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 255);
 }
 } // namespace

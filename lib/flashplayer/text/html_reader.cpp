@@ -56,17 +56,20 @@ rgba html_reader::parse_color(const char* text)
 int html_reader::parse_size(const char* text, int current)
 {
 	const int len = int(std::strlen(text));
+	int64_t size = current;
 	if (len > 0 && text[len - 1] == '%')
 	{
 		const fl_string digits(text, len - 1);
-		return int(int64_t(current) * parse_long(digits.c_str()) / 100);
+		size = int64_t(current) * parse_long(digits.c_str()) / 100;
 	}
-	if (text[0] == '+')
-		return current + int(parse_long(text + 1)) * 20;
-	if (text[0] == '-')
-		return current - int(parse_long(text + 1)) * 20;
-	const long n = parse_long(text);
-	return n > 0 ? int(n) * 20 : current;
+	else if (text[0] == '+')
+		size = int64_t(current) + int64_t(parse_long(text + 1)) * 20;
+	else if (text[0] == '-')
+		size = int64_t(current) - int64_t(parse_long(text + 1)) * 20;
+	else if (parse_long(text) > 0)
+		size = int64_t(parse_long(text)) * 20;
+	// Nested relative sizes add up: held where an int keeps them.
+	return int(size > 16777216 ? 16777216 : (size < -16777216 ? -16777216 : size));
 }
 
 bool html_reader::parse_tag(stringi_hash<fl_string>& table, const fl_string& body)
@@ -111,7 +114,7 @@ void html_reader::parse(edit_text_character* field)
 	m_stack.clear();
 	edit_text_character::text_attributes bottom;
 	bottom.m_font = field->m_font;
-	bottom.m_size = int(field->m_text_height);
+	bottom.m_size = size_in_twips(field->m_text_height);
 	bottom.m_color = field->m_color;
 	m_stack.push_back(bottom);
 	int paragraphs = 0;

@@ -79,8 +79,8 @@ TEST(HtmlTag, SizesAreRelativeOrAbsolute)
 		const char* text;
 		int expect;
 	} cases[] = {{"+2", 280}, {"150%", 360}, {"-2", 200}, {"0", 240}, {"12", 240}, {"30", 600},
-	             // Numbers past a million pixels are held there: no overflow.
-	             {"99999999999", 20000000}, {"-99999999999", 240 - 20000000}};
+	             // Sizes are held to 2^24 twips: nested relative sizes cannot overflow.
+	             {"99999999999", 16777216}, {"-99999999999", -16777216}};
 	for (const auto& c : cases)
 		EXPECT_EQ(html_reader::parse_size(c.text, 240), c.expect) << c.text;
 }

@@ -307,6 +307,10 @@ TEST_F(TextField, MembersReadAndChangeTheField)
 	ASSERT_TRUE(f->get_member("textColor", &v));
 	EXPECT_EQ(v.to_int(), 0x123456);
 	EXPECT_EQ(f->get_records()[0].m_style.m_color.m_g, 0x34);
+	// Not a number: black, not undefined behaviour.
+	f->set_member("textColor", flash::as_value(std::nan("")));
+	ASSERT_TRUE(f->get_member("textColor", &v));
+	EXPECT_EQ(v.to_int(), 0);
 	ASSERT_TRUE(f->get_member("type", &v));
 	EXPECT_STREQ(v.to_string(), "input");
 	f->set_member("type", flash::as_value("Dynamic"));
@@ -508,6 +512,90 @@ TEST_F(TextField, WrittenMovieReadsFontNamesTextSettingsAndFields)
 	timeline()->set_member("label", flash::as_value("a longer label than twelve"));
 	play();
 	EXPECT_STREQ(f->get_text().c_str(), "a longer lab");
+}
+
+TEST_F(TextField, FiltersDrawExtraGlyphPasses)
+{
+	struct
+	{
+		uint8_t kind;
+		size_t quads;   // for the two glyphs of "Hi"
+		bool plain_pass;
+	} cases[] = {{flash::filter::GLOW, 4, true}, {flash::filter::DROP_SHADOW, 4, true}, {flash::filter::BLUR, 2, false}};
+	for (const auto& c : cases)
+	{
+		const auto f = field(300, 40, "Hi");
+		flash::effect e;
+		flash::filter fl;
+		fl.m_id = c.kind;
+		fl.m_blur_x = 2;
+		fl.m_blur_y = 3;
+		fl.m_strength = 10;
+		fl.m_color = flash::rgba(0, 200, 0, 255);
+		e.m_filters.push_back(fl);
+		f->set_effect(e);
+		recorder.quads.clear();
+		f->display();
+		ASSERT_EQ(recorder.quads.size(), c.quads) << int(c.kind);
+		// The filter pass comes first, shifted up and left by the blur.
+		const auto& first = recorder.quads[0];
+		if (c.kind != flash::filter::BLUR)
+			EXPECT_EQ(first.color.m_g, 200) << int(c.kind);
+		if (c.plain_pass)
+			EXPECT_EQ(recorder.quads.back().color.m_g, 0) << int(c.kind);
+		if (c.kind == flash::filter::GLOW)
+			EXPECT_FLOAT_EQ(first.m.m_[1][2], recorder.quads.back().m.m_[1][2] - 60.0f);
+	}
+}
+
+TEST_F(TextField, BufferedTextWaitsForTheRootsFlush)
+{
+	ASSERT_NE(nullptr, load(flashtest::Movie()));
+	flash::character* made = timeline()->create_text_field("f", 16384, 0, 0, 200, 40);
+	ASSERT_NE(nullptr, made);
+	static_cast<edit_text_character*>(made)->set_text("ab", false);
+	m_root->set_text_buffering(true);
+	recorder.quads.clear();
+	made->display();
+	EXPECT_TRUE(recorder.quads.empty());
+	m_root->flush_buffered_text();
+	EXPECT_EQ(recorder.quads.size(), 2u);
+}
+
+TEST_F(TextField, TinyTextIsLaidOutAtOnePixel)
+{
+	// Under 20 twips the pixel size would be 0: it is held at 1.
+	const auto f = field(300, 40);
+	f->m_text_height = 10.0f;
+	f->set_text("tiny", false);
+	ASSERT_EQ(f->get_records().size(), 1);
+	for (int i = 0; i < f->get_records()[0].m_glyphs.size(); ++i)
+		EXPECT_EQ(f->get_records()[0].m_glyphs[i].m_pixel_size, 1);
+	f->display();
+	for (const auto& q : recorder.quads)
+	{
+		EXPECT_TRUE(std::isfinite(q.coords.m_x_max));
+		EXPECT_TRUE(std::isfinite(q.uv.m_x_max));
+	}
+}
+
+TEST_F(TextField, SingleLineFieldsStillWrapAndAreCentredOnTheirFirstLine)
+{
+	const auto f = field(70, 40);
+	f->get_def()->m_multiline = false;
+	f->set_text("AAA BBB", false);
+	const auto got = lines(*f);
+	ASSERT_EQ(got.size(), 2u);
+	// Every record moved by the first record's y less half its height and half the
+	// lowest line's y, so the two lines keep their distance.
+	const float line = got[1].y - got[0].y;
+	EXPECT_GT(line, 0.0f);
+	const auto g = field(70, 40, "AAA BBB");
+	const auto multi = lines(*g);
+	ASSERT_EQ(multi.size(), 2u);
+	const float d = multi[0].y - 200.0f - multi[1].y * 0.5f;
+	EXPECT_NEAR(got[0].y, multi[0].y + d, 0.01f);
+	EXPECT_NEAR(got[1].y, multi[1].y + d, 0.01f);
 }
 
 } // namespace

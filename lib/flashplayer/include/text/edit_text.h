@@ -173,6 +173,9 @@ private:
 	int m_appended_chars = 0;
 };
 
+// A size in twips from a float that scripts set: held to +-2^24, NaN gives 0.
+int size_in_twips(float size);
+
 // The TextField constructor: a field of size 0 x 0 without parent.
 void as_global_textfield_ctor(const fn_call& fn);
 // The TextField methods "setTextFormat" and "getTextFormat".
