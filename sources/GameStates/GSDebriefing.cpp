@@ -7,7 +7,7 @@
 #include "game/Profiles/CProfileManager.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
-#include "game/UI_SWF/RenderFX.h"
+#include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "game/VyreGame.h"
 

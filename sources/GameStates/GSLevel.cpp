@@ -5,7 +5,7 @@
 #include "game/Controls.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Minimap.h"
-#include "game/UI_SWF/RenderFX.h"
+#include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/VyreGame.h"
@@ -63,7 +63,7 @@ void GSLevel::Render(IGame* game)
 
     if (PauseMenuShown(vyre)) {
         vyre->m_inGameMenu->Render();
-        if (level->m_minimap && RenderFX::Find("mcMinimap")) {
+        if (level->m_minimap && vyre->m_inGameMenu->m_pMenuFX && vyre->m_inGameMenu->m_pMenuFX->Find("mcMinimap")) {
             LayOutForPause(level->m_minimap);
             level->m_minimap->m_shown = true;
         }

@@ -4,7 +4,7 @@
 #include "game/Levels/CLevel.h"
 #include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
-#include "game/UI_SWF/RenderFX.h"
+#include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/VyreGame.h"

@@ -2,7 +2,7 @@
 
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
-#include "game/UI_SWF/RenderFX.h"
+#include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/VyreGame.h"
 
@@ -27,7 +27,7 @@ SWFMainMenu* MainMenu()
 const char* CurrentMenuName()
 {
     SWFMainMenu* menu = MainMenu();
-    AbstractMenu* state = menu && menu->m_pMenuFX ? menu->m_pMenuFX->GetCurrentState() : nullptr;
+    MenuFX::State* state = menu && menu->m_pMenuFX ? menu->m_pMenuFX->GetCurrentState() : nullptr;
     return state ? state->GetName() : "";
 }
 
@@ -95,14 +95,15 @@ void GSMenuSWF::Render(IGame* game)
 
     const char* name = CurrentMenuName();
     if (std::strstr(name, "HangarMenu") || std::strstr(name, "WeaponsPacksMenu"))
-        MainMenu()->m_pMenuFX->GetCurrentState()->Render();
+        MainMenu()->GetTopState()->Render();
 
     if (std::strstr(name, "btnSplashMenu")) {
         DrawFullScreen(splash);
         // The copyright and the menu bar appear once inputs are taken.
-        RenderFX::SetVisible("btnSplashMenu.copyright", blocked <= 0);
-        RenderFX::SetVisible("btnSplashMenu.mmbar", blocked <= 0);
-        RenderFX::SetVisible("btnSplashMenu.loading", blocked > 0);
+        MenuFX* menus = MainMenu()->m_pMenuFX;
+        menus->SetVisible("btnSplashMenu.copyright", blocked <= 0);
+        menus->SetVisible("btnSplashMenu.mmbar", blocked <= 0);
+        menus->SetVisible("btnSplashMenu.loading", blocked > 0);
         MainMenu()->Render();
     } else if (std::strstr(name, "MainMenu") && blocked > 0) {
         DrawFullScreen(splash);

@@ -2,7 +2,7 @@
 
 #include "GameStates/GSMenuSWF.h"
 #include "game/Levels/CLevel.h"
-#include "game/UI_SWF/RenderFX.h"
+#include "menufx/RenderFX.h"
 #include "game/VyreGame.h"
 
 #include "CLoadingIndicator.h"

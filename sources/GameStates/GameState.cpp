@@ -3,10 +3,13 @@
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Minimap.h"
-#include "game/UI_SWF/RenderFX.h"
+#include "menufx/RenderFX.h"
+#include "menufx/player_hooks.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
 #include "scene/IMeshCache.h"
+
+#include "EngineDevice.h"
 
 namespace {
 
@@ -79,6 +82,9 @@ void GameState::InitializeFlash(int glyphSize)
     parameters.glyphTextureWidth = glyphSize;
     parameters.glyphTextureHeight = glyphSize;
     parameters.flag = true;
+    // Movies and the font file are read from the engine's working directory.
+    if (!RenderFX::IsInitialized() && CEngine::s_device)
+        SetPlayerFileSystem(CEngine::s_device->getFileSystem());
     RenderFX::Initialize(parameters);
 }
 

@@ -9,7 +9,7 @@
 #include "GameStates/GSLoadLevel.h"
 #include "GameStates/GSUnloadLevel.h"
 #include "game/Levels/Minimap.h"
-#include "game/UI_SWF/RenderFX.h"
+#include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
@@ -457,7 +457,7 @@ TEST_F(GameStatesTest, LoadingTakesATapOnlyOnceTheMissionIsLoaded)
     EXPECT_TRUE(game->GetProcessTouches());
     RunFrames(1);
     EXPECT_EQ(game->GetCurrentState()->GetName(), std::string("GSLevel"));
-    AbstractMenu* menu = game->m_inGameMenu->m_pMenuFX->GetCurrentState();
+    MenuFX::State* menu = game->m_inGameMenu->m_pMenuFX->GetCurrentState();
     ASSERT_NE(menu, nullptr);
     EXPECT_STREQ(menu->GetName(), "IGMenu");
 }

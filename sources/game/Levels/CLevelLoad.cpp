@@ -14,6 +14,7 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
 #include "game/Terrain/CROAMSceneNode.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/VyreGame.h"
 
 #include "core/aabbox3d.h"
@@ -149,12 +150,11 @@ bool CLevel::Load()
     }
     char text[32];
     std::snprintf(text, sizeof(text), " %d%%", m_loadStep * 100 / 10);
-    // PENDING(menus): the text goes to "mcLoading.text" of the loading movie,
-    // after menu string 216.
     const engine::core::stringw next(text);
     if (!(next == m_loadingText))
         __App_info("CLevel", __LINE__, "loading %d%%", m_loadStep * 100 / 10);
     m_loadingText = next;
+    SWFLoadMenu::ShowProgress(text);
     return false;
 }
 

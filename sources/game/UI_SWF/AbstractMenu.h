@@ -1,18 +1,34 @@
 #pragma once
-// A menu state of a menu movie, as the game states see it: its name and its own
-// 3D drawing (the hangar and weapons screens draw the aircraft).
-// PENDING(menus): the menu layer's menu states replace this stand-in.
-#include "core/string.h"
+// The base of every menu state of the game (front end, pause menu, HUD,
+// debriefing): a MenuFX state that shows and hides its clip, moves the focus
+// onto "btn" buttons the pointer rolls over, takes the touches of its holder's
+// touch rectangles, and understands the fscommands all menu movies share (stack
+// navigation, touch locking, focus, menu sounds). The holder owns its states.
+#include "menufx/MenuFX.h"
 
-class AbstractMenu
+class SWFMenu;
+
+class AbstractMenu : public MenuFX::State
 {
 public:
-    explicit AbstractMenu(const char* name) : m_name(name) {}
-    virtual ~AbstractMenu() {}
+    explicit AbstractMenu(const char* name) : MenuFX::State(name) {}
 
-    const char* GetName() const { return m_name.c_str(); }
+    void Show() override;
+    void Hide() override;
+    void OnEvent(RenderFX::Event& event) override;
+    void OnFSCommand(const char* command, const char* argument) override;
+
+    virtual void createTouchRects() {}
+    // The rectangle id is that of the touch rectangle under the touch, or -1.
+    virtual void OnTouch(int x, int y, int rectId) {}
+    virtual void OnUnTouch(int x, int y, int rectId) {}
+    virtual void OnMoveTouch(int x, int y, int rectId) {}
+    virtual void OnGameInterrupt() {}
+    // Game drawing of the state (the hangar's aircraft).
     virtual void Render() {}
 
-private:
-    engine::core::stringc m_name;
+    SWFMenu* GetHolder() const { return m_holder; }
+    MenuFX* GetMenu() const { return m_owner; }
+
+    SWFMenu* m_holder = nullptr;
 };

@@ -22,7 +22,10 @@ public:
     // PENDING(menus): the HUD movie makes its dialogue box and joystick.
     void Init() override
     {
-        SWFMenu::Init();
+        if (!m_pMenuFX) {
+            m_pMenuFX = new MenuFX();
+            m_pMenuFX->Load("VYREhud.swf");
+        }
         if (!m_dialog)
             m_dialog = new CSWFDialog();
         if (!m_joystick)
@@ -33,6 +36,7 @@ public:
     // initialised; the stand-in asks at its first update over a loaded level.
     void Update(unsigned elapsedMs) override
     {
+        SWFMenu::Update(elapsedMs);
         CLevel* level = CLevel::PeekInstance();
         if (level && level->m_loaded && !level->m_running && !m_startAsked) {
             level->m_startRequest = true;

@@ -1,11 +1,33 @@
 #pragma once
-// The loading screen's holder.
+// The loading screen's holder ("VYREload.swf"): one of five hints in rotation,
+// its tip picture drawn under the movie, and the level's progress text.
 #include "game/UI_SWF/SWFMenu.h"
+
+namespace engine
+{
+namespace video
+{
+class ITexture;
+}
+} // namespace engine
 
 class SWFLoadMenu : public SWFMenu
 {
 public:
-    // Releases the loading screen's resources before the flight starts.
-    // PENDING(menus): the loading movie's resources.
-    void FreeResources() {}
+    void Init() override;
+    void Deinit() override;
+    void Render() override;
+    // Releases the tip picture before the flight starts.
+    void FreeResources();
+
+    engine::video::ITexture* GetTipPicture() const { return m_tip; }
+    // The level's progress (" 40%") after menu string 216 in "mcLoading.text"
+    // of the game's loading screen; nothing while it holds no movie.
+    static void ShowProgress(const char* progress);
+
+    // The hint shown next (1 to 5).
+    static unsigned char s_LastHint;
+
+private:
+    engine::video::ITexture* m_tip = nullptr;
 };

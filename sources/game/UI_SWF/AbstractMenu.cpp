@@ -1,0 +1,99 @@
+#include "game/UI_SWF/AbstractMenu.h"
+
+#include "game/Profiles/CProfileManager.h"
+#include "game/UI_SWF/SWFMainMenu.h"
+#include "game/VyreGame.h"
+
+#include <cstring>
+
+namespace {
+
+bool Has(const char* command, const char* word)
+{
+    return std::strstr(command, word) != nullptr;
+}
+
+void PlayMenuSound(unsigned id)
+{
+    VyreGame::GetInstance()->PlaySound(id, false);
+}
+
+} // namespace
+
+void AbstractMenu::Show()
+{
+    if (flash::character* clip = GetCharacter())
+        clip->set_visible(true);
+}
+
+void AbstractMenu::Hide()
+{
+    if (flash::character* clip = GetCharacter())
+        clip->set_visible(false);
+}
+
+void AbstractMenu::OnEvent(RenderFX::Event& event)
+{
+    if (event.type != RenderFX::EVENT_ROLL_OVER || !event.target || !m_owner)
+        return;
+    if (std::strncmp(event.name, "btn", 3) != 0 || !event.target->is_enabled())
+        return;
+    m_owner->SetFocus(event.GetCharacterPath(), 0);
+}
+
+void AbstractMenu::OnFSCommand(const char* command, const char* argument)
+{
+    if (!command)
+        return;
+    const char* arg = argument ? argument : "";
+    VyreGame* vyre = VyreGame::GetInstance();
+    // The front end's current state pushed again is ignored altogether.
+    if (Has(command, "PushMenu") && vyre->m_mainMenu && vyre->m_mainMenu->m_pMenuFX) {
+        MenuFX::State* current = vyre->m_mainMenu->m_pMenuFX->GetCurrentState();
+        if (current && std::strcmp(current->GetName(), arg) == 0)
+            return;
+    }
+    if (Has(command, "lockCursor")) {
+        vyre->SetProcessTouches(false);
+    } else if (Has(command, "freeCursor")) {
+        vyre->SetProcessTouches(true);
+    } else if (Has(command, "PushMenu")) {
+        if (!m_owner)
+            return;
+        const char* target = arg;
+        if (Has(arg, "MainMenu")) {
+            m_owner->SetVisible("BG", true);
+            m_owner->SetVisible("BGLines", true);
+            // PENDING(menus2): without a profile the front end's profile menu
+            // takes the push, with its two splash flags.
+            if (CProfileManager::GetInstance()->GetCurrentProfile() == nullptr)
+                target = "ProfileMenu";
+        }
+        m_owner->PushMenu(target);
+        Hide();
+    } else if (Has(command, "PopMenu")) {
+        if (m_owner)
+            m_owner->PopMenu();
+    } else if (Has(command, "SwitchMenu")) {
+        if (m_owner)
+            m_owner->SwitchMenu(arg);
+        Hide();
+    } else if (Has(command, "SetFocus")) {
+        if (m_owner)
+            m_owner->SetFocus(arg, 0);
+    } else if (Has(command, "consoleOut") || Has(command, "Multiplayer")) {
+    } else if (Has(command, "PlaySound")) {
+        if (Has(arg, "sfx_menu_back"))
+            PlayMenuSound(6);
+        else if (Has(arg, "sfx_menu_select"))
+            PlayMenuSound(9);
+        else if (Has(arg, "sfx_menu_browse"))
+            PlayMenuSound(7);
+        else if (Has(arg, "sfx_menu_choose"))
+            PlayMenuSound(8);
+    } else if (Has(command, "switch")) {
+        PlayMenuSound(8);
+    } else if (Has(command, "stopAllSounds")) {
+        vyre->StopAllSounds();
+    }
+}
