@@ -120,23 +120,35 @@ class Walk:
             rec = self.link(inst + 8 * i + 4)
             if kind in (1, 4, 6, 10):
                 self.text(rec + 4)
-            elif kind in (2, 3, 9):
-                if kind == 3:
-                    self.text(rec)
-                self.text(rec + 4)
-                nb, binds = self.vec(rec + 0x0c)
-                for k in range(nb):
-                    self.text(binds + 20 * k)
-                    self.text(binds + 20 * k + 4)
-                    self.index(binds + 20 * k + 8)
-                if kind == 9:
-                    nn, names = self.vec(rec + 0x18)
-                    for k in range(nn):
-                        self.text(names + 4 * k)
+            elif kind == 11:
+                ncat, cats = self.vec(rec)
+                for c in range(ncat):
+                    self.text(cats + 16 * c)
+                    self.text(cats + 16 * c + 4)
+                    nmod, mods = self.vec(cats + 16 * c + 8)
+                    for k in range(nmod):
+                        self.instance(2, self.link(mods + 8 * k + 4))
+            else:
+                self.instance(kind, rec)
         self.text(at + 0x48)
         self.link(at + 0x4c)
         for i in range(count):
             self.node(children + 80 * i)
+
+    def instance(self, kind, rec):
+        if kind in (2, 3, 9):
+            if kind == 3:
+                self.text(rec)
+            self.text(rec + 4)
+            nb, binds = self.vec(rec + 0x0c)
+            for k in range(nb):
+                self.text(binds + 20 * k)
+                self.text(binds + 20 * k + 4)
+                self.index(binds + 20 * k + 8)
+            if kind == 9:
+                nn, names = self.vec(rec + 0x18)
+                for k in range(nn):
+                    self.text(names + 4 * k)
 
     def run(self):
         d = self.d
@@ -211,8 +223,24 @@ class Walk:
                 self.mesh(m, counts_out)
         count, ctrls = self.vec(root + 0x54)
         for i in range(count):
+            kind = self.u32(ctrls + 12 * i)
             self.text(ctrls + 12 * i + 4)
-            self.link(ctrls + 12 * i + 8)
+            data = self.link(ctrls + 12 * i + 8)
+            if data and kind == 0:
+                self.text(data)
+                joints, names = self.vec(data + 0x48)
+                for j in range(joints):
+                    self.text(names + 4 * j)
+                for off in (0x50, 0x58, 0x60):
+                    self.vec(data + off)
+                self.link(data + 0x68)
+                self.link(data + 0x70)
+            elif data and kind == 1:
+                self.text(data)
+                targets = self.link(data + 0x14)
+                for t in range(self.u32(data + 0x10)):
+                    self.index(targets + 4 * t)
+                self.link(data + 0x1c)
         count, emitters = self.vec(root + 0x5c)
         for i in range(count):
             self.text(emitters + 144 * i)

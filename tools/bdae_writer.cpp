@@ -33,6 +33,22 @@
 //       effect id (the MTL material name followed by -fx). Keys ascend in
 //       time; step turns interpolation off.
 //   event MS NAME...   names reported when the timeline passes MS
+//   skin ID OBJECT [bindshape M0..M15] [boxes]   a skin controller over an OBJ object
+//   joint SKIN NODE [inverse M0..M15] [box X0 Y0 Z0 X1 Y1 Z1]
+//       the skin's next joint: the node of that id (its scope id); matrices
+//       in the engine's element order (translation in M12..M14)
+//   influence SKIN V JOINT WEIGHT [JOINT WEIGHT]...
+//       the influences of OBJ vertex V (1-based; every mesh vertex made from
+//       it gets them); JOINT counts the skin's joints from 0; each influence
+//       gets a weight of its own
+//   morph ID BASE [relative] target OBJECT WEIGHT [target OBJECT WEIGHT]...
+//       BASE is an OBJ object or a controller id; normalised unless relative
+//   emitter ID         force ID gravity|wind|deflector|NUMBER
+//   modular ID [extra N] category NAME CHOSEN MODULE,MODULE... [category ...]
+//       MODULE is a skin id; CHOSEN the default module's url (#skin)
+//   node keys placing the above: [controller ID] [emitter ID] [forces NODE,NODE...]
+//       [bind MTL-MATERIAL]... (an emitter's materials) [force ID] [modular ID]
+// OBJ objects that a skin or a morph uses are placed only through it.
 // Every OBJ object that no node names gets a node of its own, named after it,
 // at the origin under the scene.
 //
@@ -355,7 +371,9 @@ struct Light
 
 struct Node
 {
-	std::string id, parent, name, geometry, camera, light, user;
+	std::string id, parent, name, geometry, camera, light, user, controller, emitter, force, modular;
+	std::vector<std::string> forceNodes; // an emitter's names: nodes whose force children act on it
+	std::vector<std::string> binds;      // an emitter's or controller's materials, by MTL name
 	float position[3] = {0, 0, 0}, rotation[4] = {0, 0, 0, 1}, scale[3] = {1, 1, 1};
 	uint32_t visible = 1;
 	bool billboard = false;
@@ -363,6 +381,47 @@ struct Node
 	float bbFacing[3] = {0, 0, 1}, bbUp[3] = {0, 1, 0};
 	int32_t layer = 0;
 	std::vector<size_t> children;
+};
+
+struct Skin
+{
+	std::string id, geometry;
+	float bindShape[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+	bool boxes = false;
+	struct Joint
+	{
+		std::string node;
+		float inverse[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+		float box[6] = {0, 0, 0, 0, 0, 0};
+	};
+	std::vector<Joint> joints;
+	// By OBJ vertex number (0-based): {joint, weight} pairs.
+	std::map<int, std::vector<std::pair<uint32_t, float>>> influences;
+};
+
+struct Morph
+{
+	std::string id, base;
+	uint32_t method = 0;
+	std::vector<std::pair<std::string, float>> targets;
+};
+
+struct Force
+{
+	std::string id;
+	uint32_t kind = 0;
+};
+
+struct Modular
+{
+	std::string id;
+	uint32_t extraSlots = 0;
+	struct Category
+	{
+		std::string name, chosen;
+		std::vector<std::string> modules; // controller ids
+	};
+	std::vector<Category> categories;
 };
 
 struct Clip
@@ -377,6 +436,11 @@ struct Description
 	std::vector<Light> lights;
 	std::vector<Node> nodes;
 	std::vector<Clip> clips;
+	std::vector<Skin> skins;
+	std::vector<Morph> morphs;
+	std::vector<std::string> emitters;
+	std::vector<Force> forces;
+	std::vector<Modular> modulars;
 	uint32_t sampled = 0;
 	// Animation lines, kept for the animation-record writer (writeAnimations).
 	std::vector<std::string> animationLines;
@@ -478,6 +542,27 @@ Description readDescription(const std::string& path)
 					s >> n.visible;
 				else if (key == "layer")
 					s >> n.layer;
+				else if (key == "controller")
+					s >> n.controller;
+				else if (key == "emitter")
+					s >> n.emitter;
+				else if (key == "force")
+					s >> n.force;
+				else if (key == "modular")
+					s >> n.modular;
+				else if (key == "forces") {
+					std::string list;
+					s >> list;
+					for (size_t at = 0; at <= list.size();) {
+						const size_t comma = std::min(list.find(',', at), list.size());
+						n.forceNodes.push_back(list.substr(at, comma - at));
+						at = comma + 1;
+					}
+				} else if (key == "bind") {
+					std::string m;
+					s >> m;
+					n.binds.push_back(m);
+				}
 				else if (key == "billboard") {
 					n.billboard = true;
 					s >> n.bbMode >> n.bbTarget;
@@ -492,6 +577,109 @@ Description readDescription(const std::string& path)
 			if (!(s >> c.name >> c.start >> c.end))
 				bad("clip needs a name, a start and an end");
 			d.clips.push_back(c);
+		} else if (op == "skin") {
+			Skin k;
+			if (!(s >> k.id >> k.geometry))
+				bad("skin needs an id and an OBJ object");
+			while (s >> key) {
+				if (key == "bindshape")
+					floats(k.bindShape, 16);
+				else if (key == "boxes")
+					k.boxes = true;
+				else
+					bad("unknown skin key " + key);
+			}
+			d.skins.push_back(k);
+		} else if (op == "joint" || op == "influence") {
+			std::string id;
+			s >> id;
+			Skin* k = nullptr;
+			for (Skin& x : d.skins)
+				if (x.id == id)
+					k = &x;
+			if (!k)
+				bad(op + " names an unknown skin " + id);
+			if (op == "joint") {
+				Skin::Joint j;
+				if (!(s >> j.node))
+					bad("joint needs a node");
+				while (s >> key) {
+					if (key == "inverse")
+						floats(j.inverse, 16);
+					else if (key == "box")
+						floats(j.box, 6);
+					else
+						bad("unknown joint key " + key);
+				}
+				k->joints.push_back(j);
+			} else {
+				int v = 0;
+				if (!(s >> v) || v < 1)
+					bad("influence needs an OBJ vertex number");
+				auto& list = k->influences[v - 1];
+				uint32_t joint;
+				float weight;
+				while (s >> joint >> weight)
+					list.emplace_back(joint, weight);
+				if (list.empty() || list.size() > 255)
+					bad("a vertex needs 1 to 255 influences");
+			}
+		} else if (op == "morph") {
+			Morph m;
+			if (!(s >> m.id >> m.base))
+				bad("morph needs an id and a base");
+			while (s >> key) {
+				if (key == "relative")
+					m.method = 1;
+				else if (key == "target") {
+					std::pair<std::string, float> t;
+					if (!(s >> t.first >> t.second))
+						bad("target needs an OBJ object and a weight");
+					m.targets.push_back(t);
+				} else
+					bad("unknown morph key " + key);
+			}
+			d.morphs.push_back(m);
+		} else if (op == "emitter") {
+			std::string id;
+			if (!(s >> id))
+				bad("emitter needs an id");
+			d.emitters.push_back(id);
+		} else if (op == "force") {
+			Force f;
+			std::string kind;
+			if (!(s >> f.id >> kind))
+				bad("force needs an id and a kind");
+			const char* kinds[] = {"gravity", "wind", "deflector"};
+			f.kind = 99;
+			for (uint32_t k = 0; k < 3; ++k)
+				if (kind == kinds[k])
+					f.kind = k;
+			if (f.kind == 99 && !(std::istringstream(kind) >> f.kind))
+				bad("unknown force kind " + kind);
+			d.forces.push_back(f);
+		} else if (op == "modular") {
+			Modular m;
+			if (!(s >> m.id))
+				bad("modular needs an id");
+			while (s >> key) {
+				if (key == "extra")
+					s >> m.extraSlots;
+				else if (key == "category") {
+					Modular::Category c;
+					std::string modules;
+					if (!(s >> c.name >> c.chosen >> modules))
+						bad("category needs a name, the chosen module and its modules");
+					for (size_t at = 0; at <= modules.size();) {
+						const size_t comma = std::min(modules.find(',', at), modules.size());
+						c.modules.push_back(modules.substr(at, comma - at));
+						at = comma + 1;
+					}
+					m.categories.push_back(c);
+				} else
+					bad("unknown modular key " + key);
+			}
+			d.modulars.push_back(m);
 		} else if (op == "sampled") {
 			s >> d.sampled;
 		} else if (op == "animation" || op == "event") {
@@ -515,6 +703,10 @@ struct Writer
 	std::vector<std::string> imageFiles; // image records, by file name
 	std::vector<int> usedMaterials;      // material records: index into obj.materials, -1 the default
 	std::map<std::string, size_t> geometryIndex;
+	// Per OBJ object: the OBJ vertex number (0-based) of each mesh vertex.
+	std::map<std::string, std::vector<int>> vertexSources;
+	std::map<std::string, size_t> controllerIndex;
+	std::vector<std::vector<int>> geometryMats; // material records per geometry buffer
 
 	int materialRecord(const std::string& name)
 	{
@@ -561,6 +753,9 @@ struct Writer
 				die("object " + o.name + " mixes corners with and without normals or texture coordinates");
 
 		const uint32_t n = uint32_t(vertices.size());
+		std::vector<int>& sources = vertexSources[o.name];
+		for (const Corner& c : vertices)
+			sources.push_back(c.v);
 		std::vector<float> pos, nor, tex;
 		float box[6] = {0, 0, 0, 0, 0, 0};
 		for (uint32_t i = 0; i < n; ++i) {
@@ -920,6 +1115,182 @@ struct Writer
 		return r;
 	}
 
+	// The material records of a controller's geometry (through morph bases).
+	const std::vector<int>& controllerMaterials(const std::string& id, int depth = 0)
+	{
+		static const std::vector<int> none;
+		if (depth > 8)
+			return none;
+		for (const Skin& k : desc.skins)
+			if (k.id == id)
+				return geometryIndex.count(k.geometry) ? geometryMats[geometryIndex[k.geometry]]
+				                                       : controllerMaterials(k.geometry, depth + 1);
+		for (const Morph& m : desc.morphs)
+			if (m.id == id)
+				return geometryIndex.count(m.base) ? geometryMats[geometryIndex[m.base]]
+				                                   : controllerMaterials(m.base, depth + 1);
+		return none;
+	}
+
+	void writeBindings(size_t slot, const std::vector<int>& mats)
+	{
+		const size_t bindings = img.alloc(20 * mats.size());
+		for (size_t i = 0; i < mats.size(); ++i) {
+			const int m = usedMaterials[size_t(mats[i])];
+			img.str(bindings + 20 * i + 4, "#" + materialId(m < 0 ? nullptr : &obj.materials[size_t(m)]));
+			img.u32(bindings + 20 * i + 8, uint32_t(mats[i]));
+		}
+		img.vec(slot, uint32_t(mats.size()), bindings);
+	}
+
+	size_t writeControllerInstance(const std::string& id, int32_t layer)
+	{
+		if (!controllerIndex.count(id))
+			die("an instance names an unknown controller " + id);
+		const size_t r = img.alloc(24);
+		img.str(r + 4, "#" + id);
+		writeBindings(r + 0x0c, controllerMaterials(id));
+		img.u32(r + 0x14, uint32_t(layer));
+		return r;
+	}
+
+	size_t writeEmitterInstance(const Node& n)
+	{
+		const size_t r = img.alloc(32);
+		img.str(r + 4, "#" + n.emitter);
+		std::vector<int> mats;
+		for (const std::string& b : n.binds)
+			mats.push_back(materialRecord(b));
+		writeBindings(r + 0x0c, mats);
+		img.u32(r + 0x14, uint32_t(n.layer));
+		const size_t names = img.alloc(4 * n.forceNodes.size());
+		for (size_t i = 0; i < n.forceNodes.size(); ++i)
+			img.str(names + 4 * i, "#" + n.forceNodes[i]);
+		img.vec(r + 0x18, uint32_t(n.forceNodes.size()), names);
+		return r;
+	}
+
+	size_t writeModularInstance(const std::string& id, int32_t layer)
+	{
+		const Modular* m = nullptr;
+		for (const Modular& x : desc.modulars)
+			if (x.id == id)
+				m = &x;
+		if (!m)
+			die("a node names an unknown modular skin " + id);
+		const size_t r = img.alloc(24);
+		const size_t cats = img.alloc(16 * m->categories.size());
+		img.vec(r, uint32_t(m->categories.size()), cats);
+		img.u32(r + 0x08, m->extraSlots);
+		img.u32(r + 0x14, uint32_t(layer));
+		for (size_t c = 0; c < m->categories.size(); ++c) {
+			const Modular::Category& cat = m->categories[c];
+			const size_t at = cats + 16 * c;
+			img.str(at, cat.name);
+			img.str(at + 4, cat.chosen);
+			const size_t modules = img.alloc(8 * cat.modules.size());
+			img.vec(at + 8, uint32_t(cat.modules.size()), modules);
+			for (size_t k = 0; k < cat.modules.size(); ++k)
+				img.link(modules + 8 * k + 4, writeControllerInstance(cat.modules[k], layer));
+		}
+		return r;
+	}
+
+	void writeControllers()
+	{
+		const size_t count = desc.skins.size() + desc.morphs.size();
+		const size_t table = img.alloc(12 * count);
+		img.vec(root + 0x54, uint32_t(count), table);
+		size_t at = table;
+		for (const Skin& k : desc.skins) {
+			if (!controllerIndex.emplace(k.id, size_t(at - table) / 12).second || geometryIndex.count(k.id))
+				die("two records with the id " + k.id);
+			img.u32(at, 0);
+			img.str(at + 4, k.id);
+			const size_t d = img.alloc(0x74);
+			img.link(at + 8, d);
+			at += 12;
+			img.str(d, "#" + k.geometry);
+			for (int i = 0; i < 16; ++i)
+				img.f32(d + 4 + 4 * size_t(i), k.bindShape[i]);
+			const uint32_t joints = uint32_t(k.joints.size());
+			if (!joints)
+				die("skin " + k.id + " has no joints");
+			img.u32(d + 0x44, joints);
+			const size_t names = img.alloc(4 * joints);
+			const size_t inverse = img.alloc(64 * joints);
+			const size_t boxes = k.boxes ? img.alloc(24 * joints) : 0;
+			for (uint32_t j = 0; j < joints; ++j) {
+				img.str(names + 4 * j, k.joints[j].node);
+				for (int e = 0; e < 16; ++e)
+					img.f32(inverse + 64 * j + 4 * size_t(e), k.joints[j].inverse[e]);
+				for (int e = 0; boxes && e < 6; ++e)
+					img.f32(boxes + 24 * j + 4 * size_t(e), k.joints[j].box[e]);
+			}
+			img.vec(d + 0x48, joints, names);
+			img.vec(d + 0x50, 16 * joints, inverse);
+			// One weight per influence, influences vertex by vertex.
+			auto vs = vertexSources.find(k.geometry);
+			if (vs == vertexSources.end())
+				die("skin " + k.id + " names an unknown OBJ object " + k.geometry);
+			std::vector<uint8_t> counts;
+			std::vector<uint16_t> pairs;
+			std::vector<float> weights;
+			for (int v : vs->second) {
+				auto it = k.influences.find(v);
+				const size_t n = it == k.influences.end() ? 0 : it->second.size();
+				counts.push_back(uint8_t(n));
+				for (size_t p = 0; p < n; ++p) {
+					if (it->second[p].first >= joints)
+						die("skin " + k.id + ": an influence names joint " + std::to_string(it->second[p].first));
+					pairs.push_back(uint16_t(it->second[p].first));
+					pairs.push_back(uint16_t(weights.size()));
+					weights.push_back(it->second[p].second);
+				}
+			}
+			const size_t w = img.alloc(4 * weights.size());
+			for (size_t i = 0; i < weights.size(); ++i)
+				img.f32(w + 4 * i, weights[i]);
+			img.vec(d + 0x58, uint32_t(weights.size()), w);
+			const size_t c = img.alloc(counts.size(), 4);
+			for (size_t i = 0; i < counts.size(); ++i)
+				img.u8(c + i, counts[i]);
+			img.vec(d + 0x60, uint32_t(counts.size()), c);
+			const size_t p = img.alloc(2 * pairs.size(), 4);
+			for (size_t i = 0; i < pairs.size(); ++i)
+				img.u16(p + 2 * i, pairs[i]);
+			if (!pairs.empty())
+				img.link(d + 0x68, p);
+			img.u32(d + 0x6c, k.boxes ? 1 : 0);
+			if (boxes)
+				img.link(d + 0x70, boxes);
+		}
+		for (const Morph& m : desc.morphs) {
+			if (!controllerIndex.emplace(m.id, size_t(at - table) / 12).second || geometryIndex.count(m.id))
+				die("two records with the id " + m.id);
+			img.u32(at, 1);
+			img.str(at + 4, m.id);
+			const size_t d = img.alloc(0x20);
+			img.link(at + 8, d);
+			at += 12;
+			img.str(d, "#" + m.base);
+			img.u32(d + 4, m.method);
+			const uint32_t n = uint32_t(m.targets.size());
+			img.u32(d + 0x10, n);
+			const size_t targets = img.alloc(4 * n), weights = img.alloc(4 * n);
+			for (uint32_t t = 0; t < n; ++t) {
+				if (!geometryIndex.count(m.targets[t].first))
+					die("morph " + m.id + " names an unknown OBJ object " + m.targets[t].first);
+				img.u32(targets + 4 * t, uint32_t(geometryIndex[m.targets[t].first]));
+				img.f32(weights + 4 * t, m.targets[t].second);
+			}
+			if (n) {
+				img.link(d + 0x14, targets);
+				img.link(d + 0x1c, weights);
+			}
+		}
+	}
+
 	void writeNodes(size_t slot, const std::vector<size_t>& list, const std::vector<std::vector<int>>& geometryMaterials)
 	{
 		if (list.empty())
@@ -951,6 +1322,14 @@ struct Writer
 				img.u32(r + 0x14, uint32_t(n.layer));
 				instances.emplace_back(3, r);
 			}
+			if (!n.controller.empty())
+				instances.emplace_back(2, writeControllerInstance(n.controller, n.layer));
+			if (!n.emitter.empty())
+				instances.emplace_back(9, writeEmitterInstance(n));
+			if (!n.force.empty())
+				instances.emplace_back(10, writeInstanceUrl(n.force));
+			if (!n.modular.empty())
+				instances.emplace_back(11, writeModularInstance(n.modular, n.layer));
 			if (!instances.empty()) {
 				const size_t table = img.alloc(8 * instances.size());
 				for (size_t k = 0; k < instances.size(); ++k) {
@@ -989,15 +1368,31 @@ struct Writer
 			if (!o.triangles.empty())
 				objects.push_back(&o);
 		const size_t geometries = img.alloc(16 * objects.size());
-		std::vector<std::vector<int>> geometryMaterials(objects.size());
+		geometryMats.assign(objects.size(), std::vector<int>());
 		for (size_t i = 0; i < objects.size(); ++i) {
 			if (geometryIndex.count(objects[i]->name))
 				die("two OBJ objects named " + objects[i]->name);
 			geometryIndex[objects[i]->name] = i;
 			img.str(geometries + 16 * i, objects[i]->name);
-			img.link(geometries + 16 * i + 12, writeMesh(*objects[i], geometryMaterials[i]));
+			img.link(geometries + 16 * i + 12, writeMesh(*objects[i], geometryMats[i]));
 		}
 		img.vec(root + 0x4c, uint32_t(objects.size()), geometries);
+		writeControllers();
+		// Materials bound by emitter instances join the material table.
+		for (const Node& n : desc.nodes)
+			for (const std::string& b : n.binds)
+				materialRecord(b);
+
+		const size_t emitters = img.alloc(144 * desc.emitters.size());
+		for (size_t i = 0; i < desc.emitters.size(); ++i)
+			img.str(emitters + 144 * i, desc.emitters[i]);
+		img.vec(root + 0x5c, uint32_t(desc.emitters.size()), emitters);
+		const size_t forces = img.alloc(16 * desc.forces.size());
+		for (size_t i = 0; i < desc.forces.size(); ++i) {
+			img.str(forces + 16 * i, desc.forces[i].id);
+			img.u32(forces + 16 * i + 8, desc.forces[i].kind);
+		}
+		img.vec(root + 0x64, uint32_t(desc.forces.size()), forces);
 
 		// Materials and their effects, one each per material used.
 		const size_t effects = img.alloc(92 * usedMaterials.size());
@@ -1057,6 +1452,14 @@ struct Writer
 		for (const Node& n : desc.nodes)
 			if (!n.geometry.empty())
 				named[n.geometry] = true;
+		// Skinned and morphed geometries are placed through their controllers.
+		for (const Skin& k : desc.skins)
+			named[k.geometry] = true;
+		for (const Morph& m : desc.morphs) {
+			named[m.base] = true;
+			for (const auto& t : m.targets)
+				named[t.first] = true;
+		}
 		for (const Object* o : objects)
 			if (!named.count(o->name)) {
 				Node n;
@@ -1081,7 +1484,7 @@ struct Writer
 		const size_t scenes = img.alloc(16);
 		img.str(scenes, "visual_scene");
 		img.str(scenes + 4, "scene");
-		writeNodes(scenes + 8, top, geometryMaterials);
+		writeNodes(scenes + 8, top, geometryMats);
 		img.vec(root + 0x6c, 1, scenes);
 
 		const size_t sceneList = img.alloc(8);

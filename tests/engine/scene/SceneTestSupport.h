@@ -5,6 +5,7 @@
 // coloured box meshes, and a serializer that records its callbacks.
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "scene/SAnimatedMesh.h"
 #include "scene/SMesh.h"
 #include "video/CNullDriver.h"
+#include "video/S3DVertexComponentArrays.h"
 #include "video/IMaterialRenderer.h"
 #include "video/IImage.h"
 #include "video/ITexture.h"
@@ -103,6 +105,51 @@ public:
 	{
 		Events.push_back("draw");
 		Drawn.push_back(buffer);
+		// Float positions and normals of component-array buffers as they are at the draw.
+		std::vector<float> positions, normals;
+		if (buffer && buffer->getVertexType() == engine::video::EVT_COMPONENT_ARRAYS) {
+			const auto* a = static_cast<const engine::video::S3DVertexComponentArrays*>(buffer->getVertices());
+			const auto copy = [buffer](const engine::video::S3DVertexComponentArrays::SComponent& c,
+			                           std::vector<float>& out) {
+				for (unsigned v = buffer->getVertexIndexStart(); c.Data && v < buffer->getVertexIndexEnd(); ++v) {
+					const auto* p = reinterpret_cast<const float*>(static_cast<const unsigned char*>(c.Data) +
+					                                               size_t(v) * c.Stride);
+					out.insert(out.end(), p, p + 3);
+				}
+			};
+			copy(a->Position, positions);
+			copy(a->Normal, normals);
+		}
+		DrawnPositions.push_back(positions);
+		DrawnNormals.push_back(normals);
+	}
+	// With ProvideProcessBuffers, vertex memory for software-computed
+	// vertices: positions (and normals) packed as the GL driver packs them,
+	// each request a block of its own kept until the driver goes.
+	unsigned getProcessBuffer(unsigned start, unsigned end, unsigned mask,
+	                          engine::video::E_PROCESS_BUFFER_TYPE type,
+	                          engine::video::S3DVertexComponentArrays& arrays, engine::video::IDriverBinding** binding,
+	                          bool allocate) override
+	{
+		if (!ProvideProcessBuffers || start >= end)
+			return 8;
+		const unsigned stride = (mask & engine::video::EVA_NORMAL) ? 24 : 12;
+		Blocks.emplace_back(size_t(end - start) * stride / 4 + 1, -1.0f);
+		unsigned char* base = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(Blocks.back().data()) -
+		                                                       uintptr_t(start) * stride);
+		arrays.Position.Data = base;
+		arrays.Position.Stride = stride;
+		if (mask & engine::video::EVA_NORMAL) {
+			arrays.Normal.Data = base + 12;
+			arrays.Normal.Stride = stride;
+		}
+		Events.push_back(type == engine::video::EPBT_TEMPORARY ? "temporary vertices" : "persistent vertices");
+		return 4;
+	}
+	void releaseProcessBuffer(engine::video::E_PROCESS_BUFFER_TYPE type, void* data, unsigned start,
+	                          unsigned stride) override
+	{
+		Events.push_back("release vertices");
 	}
 	void drawVertexPrimitiveList(const void* vertices, const void* indices, unsigned vertexStart, unsigned vertexEnd,
 	                             unsigned primitiveCount, engine::video::E_VERTEX_TYPE vertexType,
@@ -139,6 +186,9 @@ public:
 
 	std::vector<std::string> Events;
 	std::vector<const engine::scene::IMeshBuffer*> Drawn;
+	std::vector<std::vector<float>> DrawnPositions, DrawnNormals;
+	bool ProvideProcessBuffers = false;
+	std::list<std::vector<float>> Blocks;
 	engine::core::matrix4 Transforms[engine::video::ETS_COUNT];
 	engine::video::SMaterial LastMaterial;
 	unsigned MaxLights = 8;

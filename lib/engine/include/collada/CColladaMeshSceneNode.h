@@ -54,9 +54,11 @@ public:
 	unsigned getTransparentCount() const { return TransparentCount; }
 	unsigned getSolidCount() const { return SolidCount; }
 
-private:
+protected:
 	//! The material buffer i draws with.
 	const video::SMaterial* materialOf(unsigned i);
+
+private:
 
 	const SNode* Record;
 	IColladaMesh* Mesh;

@@ -104,6 +104,7 @@ public:
 	IColladaMesh* getSourceMesh() const { return Source; }
 	const SSkinView& getSkin() const { return Skin; }
 	bool isBindShapeIdentity() const { return BindShapeIdentity; }
+	const core::matrix4& getBindShape() const { return BindShape; }
 	//! The current skin matrix of joint j (after the joints were brought up to date).
 	const core::matrix4& getSkinMatrix(unsigned j) const { return Cache[j].Matrix; }
 
@@ -134,6 +135,8 @@ private:
 	core::matrix4 BindShape;
 	mutable core::aabbox3df Box;
 	mutable bool Dirty;
+	// Apart from Dirty: skinning brings the matrices up to date, not the box.
+	mutable bool BoxDirty;
 	bool JointsStale;
 	bool BindShapeIdentity;
 	bool SourceTookDriverMemory;

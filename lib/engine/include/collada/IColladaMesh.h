@@ -41,6 +41,26 @@ enum E_PREPARE_RESULT
 	EPR_DRAW_AND_RELEASE = 16
 };
 
+//! Turns the driver's answer to a request for vertex memory of one buffer
+//! (persistent at registration, step 0; temporary at drawing, step 1) into
+//! the mesh node's: memory provided is filled by `fill` and drawn, temporary
+//! memory then given back (EPR_DRAW_AND_RELEASE); a persistent buffer the
+//! binding already holds was filled at registration and is drawn as it is;
+//! anything else is the driver's answer (nothing to draw from).
+template <class TFill>
+int answerProcessBuffer(int step, unsigned driverAnswer, bool& verticesHeld, TFill fill)
+{
+	const unsigned provided = 4, held = 16;
+	if (driverAnswer == provided) {
+		verticesHeld = true;
+		fill();
+		return step == 0 ? EPR_DRAW : EPR_DRAW_AND_RELEASE;
+	}
+	if (driverAnswer == held && step == 1)
+		return EPR_DRAW;
+	return int(driverAnswer);
+}
+
 class IColladaMesh : public scene::IMesh, public IObject
 {
 public:

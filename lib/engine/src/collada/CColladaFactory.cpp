@@ -11,6 +11,7 @@
 #include "collada/CResFile.h"
 #include "collada/CRootSceneNode.h"
 #include "collada/CSceneNodeAnimator.h"
+#include "collada/CSkinnedMeshSceneNode.h"
 #include "engineMemory.h"
 
 namespace engine
@@ -74,8 +75,8 @@ scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase& db, I
 scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase& db, IColladaMesh* mesh,
                                                    IRootSceneNode* root, const char* userData)
 {
-	// PENDING(collada): skinned mesh nodes.
-	return nullptr;
+	return new (EMH_DEFAULT) CSkinnedMeshSceneNode(mesh, root, nullptr, -1, core::vector3df(0, 0, 0),
+	                                              core::quaternion(), core::vector3df(1, 1, 1));
 }
 
 scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase& db, IColladaMesh* mesh,

@@ -175,11 +175,7 @@ int CColladaMorphingMesh::onPrepareBufferForRendering(int step, video::IVideoDri
 	    video::EVA_POSITION | (proxy->getMaterial().getFlag(video::EMF_LIGHTING) ? video::EVA_NORMAL : 0u);
 	const unsigned r = driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY,
 	                                            proxy, true);
-	if (r & EPR_DRAW_AND_RELEASE) {
-		VerticesHeld = true;
-		morph(i);
-	}
-	return int(r);
+	return answerProcessBuffer(step, r, VerticesHeld, [this, i] { morph(i); });
 }
 
 void CColladaMorphingMesh::releaseProcessBuffer(video::IVideoDriver* driver, unsigned i)

@@ -171,7 +171,7 @@ CColladaSkinnedMesh* CColladaSkinnedMesh::create(const CColladaDatabase& db, con
 CColladaSkinnedMesh::CColladaSkinnedMesh(const CColladaDatabase& db, const SController* controller,
                                          const SSkinView& skin)
 	: IColladaSkinnedMesh(db, controller->Id.c_str(db.image())), Source(nullptr), Skin(skin), Root(nullptr),
-	  BindShape(toMatrix(skin.BindShape)), Dirty(true), JointsStale(true), BindShapeIdentity(false),
+	  BindShape(toMatrix(skin.BindShape)), Dirty(true), BoxDirty(true), JointsStale(true), BindShapeIdentity(false),
 	  SourceTookDriverMemory(false)
 {
 	BindShapeIdentity = BindShape.isIdentity();
@@ -231,7 +231,7 @@ void CColladaSkinnedMesh::prepareSkinBuffers(bool onDemand, video::IVideoDriver*
 void CColladaSkinnedMesh::attach(scene::ISceneNode* root)
 {
 	Root = root;
-	Dirty = true;
+	Dirty = BoxDirty = true;
 	JointsStale = true;
 	prepareSkeletonMtxPtrCache();
 }
@@ -291,7 +291,7 @@ void CColladaSkinnedMesh::onAnimate(unsigned timeMs)
 {
 	if (Source)
 		Source->onAnimate(timeMs);
-	Dirty = true;
+	Dirty = BoxDirty = true;
 }
 
 int CColladaSkinnedMesh::onPrepareBufferForRendering(int step, video::IVideoDriver* driver, unsigned i)
@@ -306,11 +306,7 @@ int CColladaSkinnedMesh::onPrepareBufferForRendering(int step, video::IVideoDriv
 	    video::EVA_POSITION | (proxy->getMaterial().getFlag(video::EMF_LIGHTING) ? video::EVA_NORMAL : 0u);
 	const unsigned r = driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY,
 	                                            proxy, true);
-	if (r & EPR_DRAW_AND_RELEASE) {
-		VerticesHeld = true;
-		skin(i);
-	}
-	return int(r);
+	return answerProcessBuffer(step, r, VerticesHeld, [this, i] { skin(i); });
 }
 
 void CColladaSkinnedMesh::releaseProcessBuffer(video::IVideoDriver* driver, unsigned i)
@@ -332,7 +328,7 @@ void CColladaSkinnedMesh::releaseProcessBuffer(video::IVideoDriver* driver, unsi
 void CColladaSkinnedMesh::setIsSkinningEnabled(bool enabled)
 {
 	if (enabled && !SkinningEnabled)
-		Dirty = true;
+		Dirty = BoxDirty = true;
 	SkinningEnabled = enabled;
 	if (VerticesHeld)
 		return;
@@ -354,7 +350,7 @@ void CColladaSkinnedMesh::setIsSkinningEnabled(bool enabled)
 
 const core::aabbox3df& CColladaSkinnedMesh::getBoundingBox() const
 {
-	if (Dirty)
+	if (BoxDirty)
 		computeBoundingBox();
 	return Box;
 }
@@ -382,7 +378,7 @@ void CColladaSkinnedMesh::computeBoundingBox() const
 			Box.addInternalPoint(m.getTranslation());
 		}
 	}
-	Dirty = false;
+	BoxDirty = false;
 }
 
 } // namespace collada

@@ -164,7 +164,7 @@ void CAnimatedMeshSceneNode::render(void* data)
 		return;
 	++PassCount;
 
-	// PENDING(collada): skinned meshes take the skinning path here.
+	// A skinned mesh skins its source when asked for its frame.
 	IMesh* frame = Mesh->getMesh(core::toS32(getFrameNr()), 255, StartFrame, EndFrame);
 	if (!frame)
 		return;
