@@ -598,4 +598,74 @@ TEST_F(TextField, SingleLineFieldsStillWrapAndAreCentredOnTheirFirstLine)
 	EXPECT_NEAR(got[1].y, multi[1].y + d, 0.01f);
 }
 
+// Pillow's ink box of each character at the baseline origin (anchor "ls"), in pixels.
+std::vector<std::vector<float>> pillowInk(const std::string& text, int size)
+{
+	const std::string command = "/usr/bin/python3 -c \"import sys; from PIL import ImageFont; "
+	                            "f = ImageFont.truetype(sys.argv[1], int(sys.argv[2])); "
+	                            "[print(*f.getbbox(c, anchor='ls')) for c in sys.argv[3]]\" " +
+	                            flashtest::FontFolder::liberationSans() + " " + std::to_string(size) + " '" + text + "'";
+	std::vector<std::vector<float>> out;
+	FILE* pipe = popen(command.c_str(), "r");
+	if (!pipe)
+		return out;
+	char buffer[256];
+	while (std::fgets(buffer, sizeof(buffer), pipe))
+	{
+		std::istringstream in(buffer);
+		std::vector<float> box(4);
+		if (in >> box[0] >> box[1] >> box[2] >> box[3])
+			out.push_back(box);
+	}
+	pclose(pipe);
+	return out;
+}
+
+TEST_F(TextField, DrawnGlyphsCoverPillowsInkBoxes)
+{
+	const std::string text = "Vyre pilots: 0123 &?";
+	const auto f = field(600, 40, text.c_str());
+	const auto ref = pillowInk(text, 20);
+	ASSERT_EQ(ref.size(), text.size()) << "python3-pil measures the text";
+	f->display();
+	const flash::text_glyph_record& rec = f->get_records()[0];
+	float pen = rec.m_style.m_x_offset;
+	size_t q = 0;
+	for (int i = 0; i < rec.m_glyphs.size(); ++i)
+	{
+		const std::vector<float>& box = ref[size_t(i)];
+		const bool inked = box[2] > box[0] && box[3] > box[1];
+		if (inked)
+		{
+			ASSERT_LT(q, recorder.quads.size());
+			const auto& quad = recorder.quads[q++];
+			flash::point a, b;
+			quad.m.transform(&a, flash::point(quad.coords.m_x_min, quad.coords.m_y_min));
+			quad.m.transform(&b, flash::point(quad.coords.m_x_max, quad.coords.m_y_max));
+			const float base = rec.m_style.m_y_offset;
+			EXPECT_NEAR((a.m_x - pen) / 20.0f, box[0], 2.0f) << "glyph " << i;
+			EXPECT_NEAR((b.m_x - pen) / 20.0f, box[2], 2.0f) << "glyph " << i;
+			EXPECT_NEAR((a.m_y - base) / 20.0f, box[1], 2.0f) << "glyph " << i;
+			EXPECT_NEAR((b.m_y - base) / 20.0f, box[3], 2.0f) << "glyph " << i;
+		}
+		pen += rec.m_glyphs[i].m_advance;
+	}
+	EXPECT_EQ(q, recorder.quads.size());
+}
+
+TEST_F(TextField, HitTestTakesThePointIntoTheFieldsSpace)
+{
+	const auto f = field(100, 20, "x");
+	flash::matrix m;
+	m.m_[0][2] = 1000;
+	m.m_[1][2] = 2000;
+	f->set_matrix(m);
+	EXPECT_TRUE(f->hit_test(1000, 2000));
+	EXPECT_TRUE(f->hit_test(3000, 2400));
+	EXPECT_FALSE(f->hit_test(999, 2000));
+	EXPECT_FALSE(f->hit_test(1500, 2401));
+	f->set_visible(false);
+	EXPECT_FALSE(f->hit_test(1500, 2200));
+}
+
 } // namespace
