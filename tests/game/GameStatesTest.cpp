@@ -524,7 +524,7 @@ TEST_F(GameStatesTest, ResumingAMissionOpensThePauseMenuUnlessAlreadyPaused)
 {
     Start();
     CLevel* level = CLevel::GetInstance();
-    level->m_minimap = new Minimap();
+    level->m_minimap = new Minimap(nullptr, nullptr);
     Enter(new GSLevel());
     run->Background();
     run->Foreground();

@@ -41,6 +41,8 @@ public:
     // A weapon's missile kind and salvo counter, read by its victim's kill report.
     virtual int GetWeaponKind() const { return 0; }
     virtual int GetWeaponGroup() const { return -1; }
+    // The unit's type of the unit tables (its minimap icon); -1 for no unit.
+    virtual int GetUnitType() const { return -1; }
 
     // Null for a negative target index, without asking the level.
     CDynamicObject* GetTargetObject() const;

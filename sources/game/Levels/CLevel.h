@@ -107,6 +107,9 @@ public:
     // per load (the objects have been placed and animated twice by then).
     void UpdateCollisionBoxes();
     void DeleteCollisionData();
+    // The minimap's world: a square of that many terrain tiles of 512 samples,
+    // its origin one tile in; nothing without a terrain.
+    void SetMinimapDimensions(int tiles);
     // Owned, in creation order.
     std::vector<CollisionData*> m_collisionData;
     bool m_collisionBoxesBuilt = false;

@@ -14,6 +14,7 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
 #include "game/Terrain/CROAMSceneNode.h"
+#include "game/Terrain/Landscape.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/VyreGame.h"
 
@@ -120,7 +121,13 @@ bool CLevel::Load()
         break;
     case 7:
         delete m_minimap;
-        m_minimap = new Minimap();
+        m_minimap = new Minimap(m_playerController,
+                                Missions[m_missionIndex >= 0 && m_missionIndex < GameDesign::kMissionCount
+                                             ? m_missionIndex
+                                             : 0]
+                                    .minimap);
+        m_minimap->m_worldScale = 2700.f;
+        SetMinimapDimensions(3);
         Restart();
         game->SetInputBlockCounter(kInputBlockAfterLoading);
         m_loadStep = 8;
@@ -144,6 +151,7 @@ bool CLevel::Load()
     if (game->GetInputBlockCounter() < 1 && !repeat)
         ++m_loadStep;
     if (m_loadStep >= 10) {
+        SetMinimapDimensions(m_missionIndex == 13 ? 4 : 3);
         m_loadStep = 10;
         // PENDING(hud): the HUD is re-initialised for the mission.
         return true;
@@ -265,6 +273,15 @@ void CLevel::AddLODGroups(CDynamicObject* object, engine::scene::ISceneNode* mod
                 info.nodes.push_back(members[m]);
         object->m_lodGroups.push_back(info);
     }
+}
+
+void CLevel::SetMinimapDimensions(int tiles)
+{
+    if (!m_minimap || !m_terrainNode)
+        return;
+    const float tile = Landscape::s_TerrainScale * 512.f;
+    m_minimap->Set3DLevelDimensions(tile * tiles, tile * tiles);
+    m_minimap->Set3DCoordOrigin(engine::core::vector2d<float>(tile, tile));
 }
 
 void CLevel::Restart()

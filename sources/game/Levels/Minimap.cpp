@@ -1,0 +1,404 @@
+#include "game/Levels/Minimap.h"
+
+#include "game/CEngine.h"
+#include "game/Controllers/ObjectController.h"
+#include "game/Controllers/PlayerController.h"
+#include "game/Game_Design/GameDesign.h"
+#include "game/Levels/CLevel.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/Triggers/CTriggerUnitWave.h"
+#include "game/Levels/Triggers/CTriggerZone.h"
+#include "game/Objects/CDynamicObject.h"
+
+#include "core/CMatrix4.h"
+#include "core/vector2d.h"
+#include "video/ITexture.h"
+#include "video/IVideoDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+using engine::core::position2d;
+using engine::core::rect;
+using engine::video::SColor;
+
+const float kPi = 3.1415927f;
+
+engine::video::ITexture* Texture(const char* name)
+{
+    return CEngine::s_driver && name ? CEngine::s_driver->getTexture(name) : nullptr;
+}
+
+int Round(float v)
+{
+    return static_cast<int>(v + 0.5f);
+}
+
+position2d<int> RoundPosition(const position2d<float>& p)
+{
+    return position2d<int>(Round(p.X), Round(p.Y));
+}
+
+rect<int> RoundRect(const rect<float>& r)
+{
+    return rect<int>(Round(r.TopLeft.X), Round(r.TopLeft.Y), Round(r.BottomRight.X), Round(r.BottomRight.Y));
+}
+
+void FillColorArray(SColor colour, SColor* colours)
+{
+    for (int i = 0; i < 4; ++i)
+        colours[i] = colour;
+}
+
+bool Inside(const rect<float>& r, const position2d<float>& p)
+{
+    return p.X >= r.TopLeft.X && p.X <= r.BottomRight.X && p.Y >= r.TopLeft.Y && p.Y <= r.BottomRight.Y;
+}
+} // namespace
+
+Minimap::Minimap(const ObjectController* player, const char* image) : m_player(player)
+{
+    m_map = Texture(image);
+    m_plane = Texture("plane.tga");
+    if (m_plane)
+        m_plane->setWrap(engine::video::ETC_CLAMP);
+    for (int i = 0; i < 7; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "radar_icon%d.tga", i + 1);
+        m_radarIcons[i] = Texture(name);
+    }
+    m_unitIcons = Texture("units_icons2.tga");
+}
+
+void Minimap::SetWindowRect(const rect<float>& window)
+{
+    m_window = window;
+    // A window without width would allow a zoom of 0: a map of no pixels, and
+    // a division by that size at the next zoom. One pixel is the least.
+    m_minZoom = std::max(window.getWidth(), 1.f) * (1.f / kMapSize);
+}
+
+void Minimap::Set3DLevelDimensions(float width, float height)
+{
+    m_worldWidth = width;
+    m_worldHeight = height;
+    m_scaledWidth = width / m_worldScale;
+    m_scaledHeight = height / m_worldScale;
+}
+
+void Minimap::Set3DCoordOrigin(const engine::core::vector2d<float>& origin)
+{
+    m_origin = origin;
+    m_scaledOrigin = engine::core::vector2d<float>(origin.X / m_worldScale, origin.Y / m_worldScale);
+}
+
+position2d<float> Minimap::WorldToMap(const engine::core::vector3df& world) const
+{
+    // Without dimensions (a mission without terrain) everything is at the corner.
+    if (!(m_worldWidth > 0.f) || !(m_worldHeight > 0.f))
+        return position2d<float>(0.f, 0.f);
+    const int w = m_map ? static_cast<int>(m_map->getSize().Width * m_zoom) : static_cast<int>(kMapSize * m_zoom);
+    const int h = m_map ? static_cast<int>(m_map->getSize().Height * m_zoom) : static_cast<int>(kMapSize * m_zoom);
+    const float a = (world.X + m_origin.X) / m_worldWidth * static_cast<float>(w);
+    const float b = (world.Y + m_origin.Y) / m_worldHeight * static_cast<float>(h);
+    return position2d<float>(b, a);
+}
+
+position2d<float> Minimap::WorldToScreen(const engine::core::vector3df& world) const
+{
+    const position2d<float> m = WorldToMap(world);
+    return position2d<float>(m.X - m_visible.TopLeft.X + m_window.TopLeft.X,
+                             m.Y - m_visible.TopLeft.Y + m_window.TopLeft.Y);
+}
+
+void Minimap::ClampVisible()
+{
+    const float width = m_window.getWidth();
+    const float height = m_window.getHeight();
+    const float size = m_zoom * kMapSize;
+    m_visible.TopLeft.X = std::max(0.f, std::min(m_visible.TopLeft.X, size - width));
+    m_visible.TopLeft.Y = std::max(0.f, std::min(m_visible.TopLeft.Y, size - height));
+    m_visible.BottomRight.X = m_visible.TopLeft.X + width;
+    m_visible.BottomRight.Y = m_visible.TopLeft.Y + height;
+}
+
+void Minimap::SetZoom(float zoom)
+{
+    SetZoom(zoom, position2d<float>((m_window.TopLeft.X + m_window.BottomRight.X) * 0.5f,
+                                    (m_window.TopLeft.Y + m_window.BottomRight.Y) * 0.5f));
+}
+
+void Minimap::SetZoom(float zoom, position2d<float> p)
+{
+    m_zoom = std::max(m_minZoom, std::min(zoom, m_maxZoom));
+    const int textureWidth = m_map ? m_map->getSize().Width : kMapSize;
+    const int textureHeight = m_map ? m_map->getSize().Height : kMapSize;
+    const int w0 = m_zoomedWidth, h0 = m_zoomedHeight;
+    const int w1 = static_cast<int>(m_zoom * textureWidth), h1 = static_cast<int>(m_zoom * textureHeight);
+    // The map point under p stays under p (no shift from a map of no pixels).
+    if (w0 > 0)
+        m_visible.TopLeft.X += std::trunc(
+            (p.X - static_cast<int>(m_window.TopLeft.X - m_visible.TopLeft.X)) * (w1 - w0) / static_cast<float>(w0));
+    if (h0 > 0)
+        m_visible.TopLeft.Y += std::trunc(
+            (p.Y - static_cast<int>(m_window.TopLeft.Y - m_visible.TopLeft.Y)) * (h1 - h0) / static_cast<float>(h0));
+    m_zoomedWidth = w1;
+    m_zoomedHeight = h1;
+    ClampVisible();
+}
+
+CDynamicObject* Minimap::PlayerObject() const
+{
+    return m_player ? m_player->GetObject() : nullptr;
+}
+
+void Minimap::ComputeVisibleRect()
+{
+    const CDynamicObject* player = PlayerObject();
+    const position2d<float> c = player ? WorldToMap(player->m_position) : position2d<float>(0.f, 0.f);
+    m_visible.TopLeft.X = c.X - m_window.getWidth() * 0.5f;
+    m_visible.TopLeft.Y = c.Y - m_window.getHeight() * 0.5f;
+    ClampVisible();
+}
+
+rect<int> Minimap::ClipRect() const
+{
+    return RoundRect(m_window);
+}
+
+float Minimap::Heading(const CDynamicObject* object)
+{
+    const float a = static_cast<float>(
+        engine::core::vector2d<float>(object->m_forward.Y, object->m_forward.X).getAngleTrig());
+    const float turned = a >= 0.f && a <= 180.f ? -a : 360.f - a;
+    return turned - 90.f;
+}
+
+void Minimap::Render()
+{
+    if (!m_shown || !CEngine::s_driver)
+        return;
+    DrawTerrain();
+    DrawERSPath();
+    DrawZones();
+    DrawActors();
+    DrawDefendedUnits();
+    DrawPlayer();
+}
+
+void Minimap::DrawTerrain()
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    const rect<int> clip = ClipRect();
+    driver->draw2DRectangle(SColor(128, 0, 0, 0), clip);
+    const float size = m_zoom * kMapSize;
+    const rect<float> map(0.f, 0.f, size, size);
+    const bool overlaps = m_visible.TopLeft.X <= map.BottomRight.X && m_visible.BottomRight.X >= 0.f &&
+                          m_visible.TopLeft.Y <= map.BottomRight.Y && m_visible.BottomRight.Y >= 0.f;
+    if (!overlaps || !m_map)
+        return;
+    const float x = m_window.TopLeft.X - m_visible.TopLeft.X;
+    const float y = m_window.TopLeft.Y - m_visible.TopLeft.Y;
+    const rect<int> destination = RoundRect(rect<float>(x, y, x + size + 1.f, y + size + 1.f));
+    const rect<int> source(0, 0, static_cast<int>(size), static_cast<int>(size));
+    SColor colours[4];
+    FillColorArray(SColor(0, 255, 255, 255), colours);
+    m_map->setWrap(engine::video::ETC_CLAMP);
+    driver->set2DTexture(m_map, false);
+    engine::core::matrix4 scale;
+    scale.setTextureScale(1.f / m_zoom, 1.f / m_zoom);
+    driver->setTransform(engine::video::ETS_TEXTURE_0, scale);
+    driver->draw2DRectangle(destination, source, colours, &clip);
+    driver->setTransform(engine::video::ETS_TEXTURE_0, engine::core::matrix4());
+}
+
+void Minimap::DrawERSPath()
+{
+    const CLevel* level = CLevel::PeekInstance();
+    if (!level || !level->m_triggerManager)
+        return;
+    // PENDING(routes): the boxes of every started route trigger, joined in green.
+}
+
+void Minimap::DrawZones()
+{
+    const CLevel* level = CLevel::PeekInstance();
+    if (!level || !level->m_triggerManager || !(m_worldHeight > 0.f))
+        return;
+    engine::video::ITexture* circle = Texture("zone_circle.tga");
+    if (!circle)
+        return;
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    const rect<int> clip = ClipRect();
+    level->m_triggerManager->ForEachTrigger([&](CTrigger* trigger) {
+        if (trigger->GetType() != TRIGGER_ZONE)
+            return;
+        CTriggerZone* zone = static_cast<CTriggerZone*>(trigger);
+        if (!zone->IsVisible() || zone->m_zoneType != 1)
+            return;
+        const float r = zone->m_radius * static_cast<float>(m_zoomedHeight) / m_worldHeight;
+        const position2d<float> at = WorldToScreen(zone->GetPosition());
+        const rect<int> destination = RoundRect(rect<float>(at.X - r, at.Y - r, at.X + r, at.Y + r));
+        const engine::core::dimension2d<int>& size = circle->getOriginalSize();
+        SColor colours[4];
+        FillColorArray(zone->m_color, colours);
+        driver->set2DTexture(circle, true);
+        engine::core::matrix4 scale;
+        scale.setTextureScale(1.f / m_zoom, 1.f / m_zoom);
+        driver->setTransform(engine::video::ETS_TEXTURE_0, scale);
+        driver->draw2DRectangle(destination, rect<int>(0, 0, size.Width, size.Height), colours, &clip);
+        driver->setTransform(engine::video::ETS_TEXTURE_0, engine::core::matrix4());
+    });
+}
+
+void Minimap::DrawIcon(engine::video::ITexture* texture, const position2d<float>& at, float degrees, SColor colour)
+{
+    if (!texture)
+        return;
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    const engine::core::dimension2d<int>& size = texture->getOriginalSize();
+    const position2d<int> c = RoundPosition(at);
+    const rect<int> destination(c.X - size.Width / 2, c.Y - size.Height / 2, c.X + size.Width / 2,
+                                c.Y + size.Height / 2);
+    const rect<int> clip = ClipRect();
+    SColor colours[4];
+    FillColorArray(colour, colours);
+    driver->set2DTexture(texture, true);
+    engine::core::matrix4 rotation;
+    rotation.setTextureRotationCenter(degrees * kPi / 180.f);
+    driver->setTransform(engine::video::ETS_TEXTURE_0, rotation);
+    driver->draw2DRectangle(destination, rect<int>(0, 0, size.Width - 1, size.Height - 1), colours, &clip);
+    driver->setTransform(engine::video::ETS_TEXTURE_0, engine::core::matrix4());
+}
+
+void Minimap::DrawActors()
+{
+    const CLevel* level = CLevel::PeekInstance();
+    if (!level)
+        return;
+    for (CDynamicObject* object : level->GetObjects()) {
+        ObjectController* controller = object->m_controller;
+        if (!controller)
+            continue;
+        const int type = controller->GetControllerType();
+        const position2d<float> at = WorldToScreen(object->m_position);
+        if (type == 4) {
+            DrawIcon(m_radarIcons[5], at, Heading(object), SColor(200, 0, 255, 0));
+            continue;
+        }
+        if ((type != 2 || !controller->m_targetable) && type != 3)
+            continue;
+        const int unit = controller->GetUnitType();
+        engine::video::ITexture* icon = nullptr;
+        if (unit >= 0 && unit <= 2)
+            icon = m_radarIcons[0];
+        else if ((unit >= 3 && unit <= 13) || unit == 18)
+            icon = m_radarIcons[3];
+        else if (unit == 17)
+            icon = m_radarIcons[5];
+        DrawIcon(icon, at, Heading(object), type == 2 ? SColor(255, 215, 66, 66) : SColor(255, 83, 215, 66));
+    }
+}
+
+void Minimap::DrawCell(int column, int row, const position2d<float>& at)
+{
+    if (!m_unitIcons)
+        return;
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    const position2d<int> c = RoundPosition(at);
+    const rect<int> destination(c.X - ICON_DIMENSION.Width / 2, c.Y - ICON_DIMENSION.Height / 2,
+                                c.X - ICON_DIMENSION.Width / 2 + ICON_DIMENSION.Width,
+                                c.Y - ICON_DIMENSION.Height / 2 + ICON_DIMENSION.Height);
+    const rect<int> source(position2d<int>(column * 32, row * 32), ICON_DIMENSION);
+    const rect<int> clip = ClipRect();
+    SColor colours[4];
+    FillColorArray(COLOR_GREEN, colours);
+    driver->set2DTexture(m_unitIcons, true);
+    driver->draw2DRectangle(destination, source, colours, &clip);
+}
+
+void Minimap::DrawDefendedUnits()
+{
+    const CLevel* level = CLevel::PeekInstance();
+    if (!level || !level->m_triggerManager)
+        return;
+    level->m_triggerManager->ForEachTrigger([&](CTrigger* trigger) {
+        const int n = trigger->m_icon;
+        if (trigger->GetType() == TRIGGER_UNIT_WAVE && static_cast<CTriggerUnitWave*>(trigger)->IsDefend())
+            DrawCell((n - 1) % 4, (n - 1) / 4, WorldToScreen(trigger->GetPosition()));
+        // PENDING(routes): a waiting route of the highest stage reached, cell (n - 1, 0).
+    });
+}
+
+void Minimap::DrawPlayer()
+{
+    const CDynamicObject* player = PlayerObject();
+    if (!player || !player->m_controller)
+        return;
+    DrawIcon(m_plane, WorldToScreen(player->m_position), Heading(player), COLOR_YELLOW);
+}
+
+void Minimap::OnMouseButtonDown(int x, int y, uintptr_t id)
+{
+    if (!Inside(m_window, position2d<float>(static_cast<float>(x), static_cast<float>(y))))
+        return;
+    if (m_firstTouch) {
+        m_secondTouch = id;
+        m_lastX2 = x;
+        m_lastY2 = y;
+        m_oldMidPoint = position2d<int>((m_lastX1 + x) / 2, (m_lastY1 + y) / 2);
+        m_lastTouchDistance = std::hypot(static_cast<float>(x - m_lastX1), static_cast<float>(y - m_lastY1));
+    } else {
+        m_firstTouch = id;
+        m_lastX1 = x;
+        m_lastY1 = y;
+    }
+    m_pressPosition = position2d<int>(x, y);
+    ++m_touchCount;
+    m_pressOrigin = m_visible.TopLeft;
+    m_pressOffset = position2d<int>(x - static_cast<int>(m_window.TopLeft.X), y - static_cast<int>(m_window.TopLeft.Y));
+}
+
+void Minimap::OnMouseDrag(int x, int y, uintptr_t id)
+{
+    if (!m_enabled || !Inside(m_window, position2d<float>(static_cast<float>(x), static_cast<float>(y))))
+        return;
+    if (m_firstTouch && m_secondTouch) {
+        const bool first = id == m_firstTouch;
+        const int otherX = first ? m_lastX2 : m_lastX1, otherY = first ? m_lastY2 : m_lastY1;
+        const float now = std::hypot(static_cast<float>(x - otherX), static_cast<float>(y - otherY));
+        const float before =
+            std::hypot(static_cast<float>(m_lastX1 - m_lastX2), static_cast<float>(m_lastY1 - m_lastY2));
+        // Kept, not applied: the zoom changes only through SetZoom.
+        m_accumZoom = std::max(m_minZoom, std::min(m_accumZoom + (now - before) * 0.005f, m_maxZoom));
+        if (first) {
+            m_lastX1 = x;
+            m_lastY1 = y;
+        } else if (id == m_secondTouch) {
+            m_lastX2 = x;
+            m_lastY2 = y;
+        }
+        return;
+    }
+    if (id != m_firstTouch)
+        return;
+    if (!m_dragLock && m_zoom != m_minZoom) {
+        m_visible.TopLeft.X = m_pressOrigin.X - static_cast<float>(x - m_pressPosition.X);
+        m_visible.TopLeft.Y = m_pressOrigin.Y - static_cast<float>(y - m_pressPosition.Y);
+        ClampVisible();
+    }
+    m_lastX1 = x;
+    m_lastY1 = y;
+}
+
+void Minimap::OnMouseButtonUp(int, int, uintptr_t id)
+{
+    if (id == m_firstTouch)
+        m_firstTouch = 0;
+    else if (id == m_secondTouch)
+        m_secondTouch = 0;
+    --m_touchCount;
+}
