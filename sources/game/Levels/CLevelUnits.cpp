@@ -71,16 +71,18 @@ class UnitStandInController : public ObjectController
 {
 public:
     UnitStandInController(const UnitTemplate& unit, CDynamicObject* object, bool enemy)
-        : ObjectController(object), m_enemy(enemy)
+        : ObjectController(object), m_enemy(enemy), m_unitType(unit.m_unitType)
     {
         m_energy = static_cast<float>(unit.m_energy);
         m_targetable = true;
         m_unitKind = IsAircraft(unit.m_unitType) ? 0 : static_cast<signed char>(unit.m_unitType);
     }
     int GetControllerType() override { return m_enemy ? CONTROLLER_ENEMY : CONTROLLER_ALLY; }
+    int GetUnitType() const override { return m_unitType; }
 
 private:
     bool m_enemy;
+    int m_unitType;
 };
 } // namespace
 
