@@ -49,6 +49,8 @@
 //   node keys placing the above: [controller ID] [emitter ID] [forces NODE,NODE...]
 //       [bind MTL-MATERIAL]... (an emitter's materials) [force ID] [modular ID]
 // OBJ objects that a skin or a morph uses are placed only through it.
+//   vertexcolor R G B A   every vertex gets this colour (bytes) in a colour
+//       source of its own (not with --interleaved)
 // Every OBJ object that no node names gets a node of its own, named after it,
 // at the origin under the scene.
 //
@@ -442,6 +444,8 @@ struct Description
 	std::vector<Force> forces;
 	std::vector<Modular> modulars;
 	uint32_t sampled = 0;
+	bool vertexColor = false;
+	uint8_t vertexRgba[4] = {255, 255, 255, 255};
 	// Animation lines, kept for the animation-record writer (writeAnimations).
 	std::vector<std::string> animationLines;
 };
@@ -680,6 +684,13 @@ Description readDescription(const std::string& path)
 					bad("unknown modular key " + key);
 			}
 			d.modulars.push_back(m);
+		} else if (op == "vertexcolor") {
+			int c[4];
+			if (!(s >> c[0] >> c[1] >> c[2] >> c[3]))
+				bad("vertexcolor needs red, green, blue and alpha");
+			for (int k = 0; k < 4; ++k)
+				d.vertexRgba[k] = uint8_t(std::min(255, std::max(0, c[k])));
+			d.vertexColor = true;
 		} else if (op == "sampled") {
 			s >> d.sampled;
 		} else if (op == "animation" || op == "event") {
@@ -782,12 +793,17 @@ struct Writer
 		img.u32(mesh + 0, interleaved ? 1 : 0);
 		img.u32(mesh + 4, n);
 		writeBox(mesh + 0x14, box);
-		int8_t srcPos = 0, srcNor = -1, srcTex = -1;
+		int8_t srcPos = 0, srcNor = -1, srcTex = -1, srcCol = -1;
 		int8_t next = 1;
 		if (normals)
 			srcNor = next++;
 		if (tcoords)
 			srcTex = next++;
+		if (desc.vertexColor) {
+			if (interleaved)
+				die("vertexcolor needs separate sources, not --interleaved");
+			srcCol = next++;
+		}
 		const uint32_t sourceCount = uint32_t(next);
 
 		if (interleaved) {
@@ -840,6 +856,18 @@ struct Writer
 				stream(srcNor, nor);
 			if (tcoords)
 				stream(srcTex, tex);
+			if (srcCol >= 0) {
+				const size_t entry = sources + 12 * size_t(srcCol);
+				img.u32(entry, 1); // unsigned bytes
+				img.u32(entry + 4, 4 * n);
+				if (n) {
+					const size_t data = img.alloc(4 * size_t(n));
+					for (uint32_t i = 0; i < n; ++i)
+						for (int k = 0; k < 4; ++k)
+							img.u8(data + 4 * i + size_t(k), desc.vertexRgba[k]);
+					img.link(entry + 8, data);
+				}
+			}
 			img.link(mesh + 8, sources);
 		}
 
@@ -853,7 +881,7 @@ struct Writer
 			img.u8(buf + 0x0d, uint8_t(srcNor));
 			img.u8(buf + 0x10, uint8_t(srcTex));
 			img.u8(buf + 0x13, uint8_t(int8_t(-1)));
-			img.u8(buf + 0x16, uint8_t(int8_t(-1)));
+			img.u8(buf + 0x16, uint8_t(srcCol));
 			uint16_t lo = 0xFFFF, hi = 0;
 			float bb[6] = {0, 0, 0, 0, 0, 0};
 			for (size_t i = 0; i < list.size(); ++i) {

@@ -18,6 +18,7 @@
 CLevel::~CLevel()
 {
     ClearObjects();
+    DeleteWeaponPools();
     delete m_minimap;
 }
 
@@ -69,6 +70,7 @@ void CLevel::RemoveObjController(ObjectController* controller)
         m_controllers.erase(it);
     if (m_playerController == controller)
         m_playerController = nullptr;
+    ForgetOwner(controller);
     delete controller;
 }
 
@@ -142,6 +144,7 @@ void CLevel::UpdateControllers()
         m_controllers.erase(m_controllers.begin() + i);
         if (m_playerController == controller)
             m_playerController = nullptr;
+        ForgetOwner(controller);
         delete controller;
     }
 }
@@ -213,9 +216,12 @@ void CLevel::Update(unsigned elapsedMs)
     }
     m_cameraControl.Update(elapsedMs);
     m_cameraControl.Apply();
-    // PENDING(effects): effects, animations and bullets.
-    if (m_running && m_triggerManager && m_playerController &&
-        engine::core::isPositiveExp(m_playerController->m_energy) && !m_playerDead)
+    if (!m_running)
+        return;
+    // PENDING(effects): the effects manager runs first.
+    UpdateWeaponPools(elapsedMs);
+    if (m_triggerManager && m_playerController && engine::core::isPositiveExp(m_playerController->m_energy) &&
+        !m_playerDead)
         m_triggerManager->Update(static_cast<int>(elapsedMs));
     // PENDING(gameplay): respawn.
 }
@@ -236,6 +242,7 @@ void CLevel::UnLoad()
     m_running = false;
     m_flak = false;
     m_loadStep = -1;
+    DeleteWeaponPools();
     delete m_minimap;
     m_minimap = nullptr;
     VyreGame* game = VyreGame::GetInstance();

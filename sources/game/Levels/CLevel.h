@@ -33,7 +33,9 @@ class ITexture;
 } // namespace video
 } // namespace engine
 
+class AnimationManager;
 class CDynamicObject;
+class CPoolObjects;
 class CROAMSceneNode;
 class CTriggerCheckpoint;
 class CTriggerManager;
@@ -157,6 +159,30 @@ public:
     // Units past the mission's limit, left out with one warning.
     int32_t m_unitsLeftOut = 0;
 
+    // A new object for a missile or a bomb, added to the level: the model
+    // "missile" or "bomb" when withMesh (an empty node when it cannot be
+    // loaded), else an empty node; never null.
+    void CreateMissile(CDynamicObject*& out, bool withMesh);
+    void CreateBomb(CDynamicObject*& out, bool withMesh);
+    // The segment from -> to against the terrain, then the objects' collision
+    // data; the first hit gives its point and normal.
+    bool CheckCollision(const engine::core::vector3df& from, const engine::core::vector3df& to,
+                        engine::core::vector3df& hit, engine::core::vector3df& normal, bool& hitTerrain);
+    // The terrain's height under the point; false where no terrain lies.
+    bool TerrainHeight(const engine::core::vector3df& point, float& height) const;
+    // Creates (loading) and deletes (unloading) the bullet pool and the
+    // animation manager.
+    void CreateWeaponPools();
+    void DeleteWeaponPools();
+    // The frame's effect animations and shells.
+    void UpdateWeaponPools(unsigned dt);
+
+    // Owned; null outside a mission.
+    CPoolObjects* m_bulletPool = nullptr;
+    AnimationManager* m_animationManager = nullptr;
+    // When a missile last hit the player (or a flash started); 0 for none.
+    unsigned m_flashStartTime = 0;
+
     // Set by the HUD when it is ready; the next update starts the mission.
     bool m_startRequest = false;
     bool m_running = false;
@@ -201,6 +227,8 @@ public:
     float m_postEffectFactors[5] = {1.f, 1.f, 0.8f, 0.8f, 0.3f};
 
 private:
+    // Clears the owner of every controller that names the dying controller.
+    void ForgetOwner(ObjectController* controller);
     // Called when the mission starts running: the player goes to the
     // checkpoint of the current stage, whose action runs.
     void InitMission();

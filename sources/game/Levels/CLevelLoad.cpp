@@ -88,6 +88,7 @@ bool CLevel::Load()
         AddListener(m_triggerManager);
         m_missionIndex = game->m_selectedMission;
         Scene3d::GetInstance()->Init();
+        CreateWeaponPools();
         break;
     case 1:
         if (m_missionIndex < 0 || m_missionIndex >= GameDesign::kMissionCount) {

@@ -1,0 +1,126 @@
+#include "game/Weapons/BombController.h"
+
+#include "game/Levels/CLevel.h"
+#include "game/Messages/MissionMessages.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/Weapons/WeaponMath.h"
+
+#include "core/engineMath.h"
+#include "scene/ISceneNode.h"
+
+namespace
+{
+const float kArrivalDistance = 500.f;
+const float kTopSpeed = 90000.f;
+} // namespace
+
+BombController::BombController(ObjectController* owner, const vec3& releasePoint, const vec3& target,
+                               const engine::core::array<int>& units, const vec3& offset)
+    : m_releasePoint(releasePoint), m_targetPoint(target), m_units(units)
+{
+    (void)offset;
+    CLevel* level = CLevel::GetInstance();
+    const bool ownerIsPlayer = owner && owner->GetControllerType() == CONTROLLER_PLAYER;
+    CDynamicObject* object = nullptr;
+    level->CreateBomb(object, ownerIsPlayer);
+    m_object = object;
+    object->m_controller = this;
+    level->AddObjController(this);
+    m_targetable = true;
+    m_owner = owner;
+    object->m_position = releasePoint;
+    object->m_prevPosition = releasePoint;
+    object->SetSpawnPos(releasePoint);
+    CDynamicObject* from = owner ? owner->GetObject() : nullptr;
+    if (from) {
+        object->m_rotation = from->GetSceneNode() ? from->GetSceneNode()->getRotation() : from->m_rotation;
+        object->m_forward = from->m_forward;
+        object->m_up = from->m_up;
+        object->m_right = from->m_right;
+    }
+    if (engine::scene::ISceneNode* node = object->GetSceneNode()) {
+        node->setPosition(releasePoint);
+        node->setRotation(object->m_rotation);
+    }
+    SetSpeed(500);
+    object->SetAcceleration(0.f);
+}
+
+void BombController::Steer(unsigned long ms)
+{
+    const float limit = static_cast<float>(ms) * 0.017f * engine::core::PI / 180.f;
+    // The limit is compared with the angle in degrees, so a turn of more than
+    // the limit in degrees is cut to the limit in radians.
+    const vec3 to = m_targetPoint - m_object->m_position;
+    vec3 dir = to;
+    if (!(dir.getLengthSQ() > 0.f))
+        return;
+    dir.normalize();
+    const float cosine = std::max(-1.f, std::min(1.f, dir.dotProduct(m_object->m_forward)));
+    const float angle = std::acos(cosine);
+    const float turn = angle * 180.f / engine::core::PI > limit ? limit : angle;
+    weapons::TurnToward(m_object, to, turn, 0.f);
+}
+
+void BombController::Explode()
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (m_units.size() == 0) {
+        if (m_owner)
+            SendMsg(MSG_WEAPON_FINISHED, m_owner);
+    } else if (level) {
+        for (unsigned i = 0; i < m_units.size(); ++i)
+            if (ObjectController* unit = level->FindObjController(m_units[i]))
+                SendMsg(MSG_BOMB_HIT, unit);
+    }
+    // PENDING(effects): a big ground explosion at the target point.
+    SetSpeed(0);
+    m_object->SetSpeedToReach(0.f);
+    setVisible(false);
+    if (level && level->m_cameraControl.GetNodeTarget() == m_object) {
+        // PENDING(gameplay): the released fire key (8192 on pad 0) brings the camera back.
+        level->m_cameraControl.SetControlType(1);
+        level->m_cameraControl.SetNodeTarget(level->GetPlayerAircraft());
+    }
+    m_phase = PHASE_EXPLODED;
+}
+
+void BombController::Update(unsigned long ms)
+{
+    if (!m_active || !m_object)
+        return;
+    ProcessMessages();
+    if (m_owner && !m_owner->m_active)
+        m_owner = nullptr;
+    CLevel* level = CLevel::PeekInstance();
+    switch (m_phase) {
+    case PHASE_RELEASED:
+        if ((m_object->m_position - m_releasePoint).getLength() <= kArrivalDistance) {
+            CDynamicObject* player = level ? level->GetPlayerAircraft() : nullptr;
+            SetSpeed(static_cast<int>(player ? player->m_effectiveSpeed : 0.f));
+            m_phase = PHASE_FALLING;
+        }
+        break;
+    case PHASE_FALLING: {
+        const bool arrived =
+            (m_object->m_position - m_targetPoint).getLength() <= kArrivalDistance || m_object->m_position.Z < 0.f;
+        if (!arrived) {
+            if (m_object->m_effectiveSpeed < kTopSpeed)
+                m_object->SetSpeed(m_object->m_speed + 4.f * static_cast<float>(ms));
+            float ground = 0.f;
+            const bool overTerrain = level && level->TerrainHeight(m_object->m_position, ground);
+            if (!overTerrain || m_object->m_position.Z >= ground) {
+                Steer(ms);
+                break;
+            }
+        }
+        Explode();
+        Steer(ms);
+        break;
+    }
+    default:
+        m_active = false;
+        weapons::PlayPositionedSound(1, m_targetPoint, 70000.f);
+        break;
+    }
+}

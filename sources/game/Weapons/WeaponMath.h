@@ -1,0 +1,30 @@
+#pragma once
+// Small shared rules of the weapons and the units: turning an object toward a
+// direction at a limited rate, the rotation that gives an object a forward and
+// an up, and sounds placed relative to the camera.
+#include "core/quaternion.h"
+#include "core/vector3d.h"
+
+class CDynamicObject;
+
+namespace weapons
+{
+typedef engine::core::vector3d<float> vec3;
+
+// The rotation whose matrix takes the model's forward (0, -1, 0) to forward and
+// its up (0, 0, 1) to up (both unit length and at right angles).
+engine::core::quaternion RotationFromAxes(const vec3& forward, const vec3& up);
+
+// Turns the object's forward toward direction by at most maxTurn radians, about
+// the axis between them, when the angle between them exceeds deadZone. Forward,
+// up, the rotation and the scene node are written. Returns the angle turned.
+float TurnToward(CDynamicObject* object, const vec3& direction, float maxTurn, float deadZone);
+
+// Plays the sound once as heard from the level's camera, the distance divided
+// by scale (a larger scale sounds nearer).
+void PlayPositionedSound(int id, const vec3& point, float scale);
+// Plays (or restarts) a sound of the game's sound manager; nothing without one.
+void PlayGameSound(int id, bool loop = false);
+void StopGameSound(int id);
+bool IsGameSoundPlaying(int id);
+} // namespace weapons
