@@ -66,8 +66,7 @@ bool CLevel::CheckCollision(const engine::core::vector3df& from, const engine::c
         hitTerrain = true;
         return true;
     }
-    // PENDING(collisions): the objects' collision data are tested in list order.
-    return false;
+    return CheckCollisionData(from, to, hit, normal);
 }
 
 void CLevel::ForgetOwner(ObjectController* controller)
