@@ -17,3 +17,5 @@ convert -size 32x32 xc:'#ff8000' -size 32x32 xc:'#203080' +append \
 "$writer" "$data/box.obj" "$out/billboard.bdae" "$data/billboard.desc"
 # A strip skinned over two joints (its test works the vertices out from the same sources).
 "$writer" "$data/skin.obj" "$out/skin.bdae" "$data/skin.desc"
+# An emitter and forces.
+"$writer" "$data/sparks.obj" "$out/sparks.bdae" "$data/sparks.desc"

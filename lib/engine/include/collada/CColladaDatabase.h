@@ -166,6 +166,16 @@ public:
 	IColladaMesh* constructGeometry(const SInstanceGeometry* instance, IRootSceneNode* root);
 	IColladaMesh* constructController(const SController* record, IRootSceneNode* root);
 	IColladaMesh* constructController(const SInstanceController* instance, IRootSceneNode* root);
+	//! An emitter's placeholder node; `names` are the urls of the nodes whose
+	//! force children act on it.
+	scene::ISceneNode* constructEmitter(const SEmitter* record, const res::vector<res::String>* names,
+	                                    IRootSceneNode* root);
+	scene::ISceneNode* constructEmitter(const char* id, const res::vector<res::String>* names, IRootSceneNode* root);
+	//! The instance's emitter with its names and bound material records.
+	scene::ISceneNode* constructEmitter(const SInstanceEmitter* instance, IRootSceneNode* root);
+	//! A force's placeholder node by its kind (gravity, wind, deflector; null otherwise).
+	scene::ISceneNode* constructForce(const SForce* record, IRootSceneNode* root);
+	scene::ISceneNode* constructForce(const char* id, IRootSceneNode* root);
 	CMaterial* constructMaterial(const SMaterial* record, IRootSceneNode* root);
 	CMaterial* constructMaterial(const char* id, IRootSceneNode* root);
 	CImage* constructImage(const SImage* record, IRootSceneNode* root);

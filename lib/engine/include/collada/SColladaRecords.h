@@ -274,7 +274,9 @@ struct SEmitter
 struct SForce
 {
 	res::String Id;
-	uint32_t Unused[3];
+	uint32_t Unused0;
+	uint32_t Kind; //!< 0 gravity, 1 wind, 2 deflector
+	uint32_t Unused1;
 };
 
 // --- scenes --------------------------------------------------------------------

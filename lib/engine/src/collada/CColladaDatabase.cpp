@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "collada/CColladaFactory.h"
+#include "collada/CParticleSystemSceneNode.h"
 #include "collada/CColladaMeshSceneNode.h"
 #include "collada/CImage.h"
 #include "collada/CMaterial.h"
@@ -664,8 +665,23 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record, CRootSce
 			}
 			break;
 		}
+		case EIT_EMITTER: {
+			const SInstanceEmitter* r = f.at<SInstanceEmitter>(in->Record);
+			built = constructEmitter(r, root);
+			if (built) {
+				built->setRenderingLayer(r->RenderingLayer);
+				if (CParticleSystemSceneNode* ps = dynamic_cast<CParticleSystemSceneNode*>(built))
+					ps->prepareMaterial();
+			}
+			break;
+		}
+		case EIT_FORCE: {
+			const SInstanceUrl* r = f.at<SInstanceUrl>(in->Record);
+			built = constructForce(r ? urlId(f, r->Url) : nullptr, root);
+			break;
+		}
 		default:
-			// PENDING(collada): emitters, forces and modular skins.
+			// PENDING(collada): modular skins.
 			break;
 		}
 		if (!built)
@@ -816,6 +832,46 @@ IColladaMesh* CColladaDatabase::constructController(const SInstanceController* i
 	for (uint32_t i = 0; mesh && i < instance->Bindings.size(); ++i)
 		mesh->setMaterialRecord(i, getMaterial(instance->Bindings.get(image(), i)->Index));
 	return mesh;
+}
+
+scene::ISceneNode* CColladaDatabase::constructEmitter(const SEmitter* record, const res::vector<res::String>* names,
+                                                     IRootSceneNode* root)
+{
+	return record ? getFactory()->createParticleSystem(*this, record, names, root) : nullptr;
+}
+
+scene::ISceneNode* CColladaDatabase::constructEmitter(const char* id, const res::vector<res::String>* names,
+                                                     IRootSceneNode* root)
+{
+	return constructEmitter(getEmitter(id), names, root);
+}
+
+scene::ISceneNode* CColladaDatabase::constructEmitter(const SInstanceEmitter* instance, IRootSceneNode* root)
+{
+	if (!instance)
+		return nullptr;
+	scene::ISceneNode* node = constructEmitter(urlId(image(), instance->Url), &instance->Names, root);
+	if (CParticleSystemSceneNode* ps = dynamic_cast<CParticleSystemSceneNode*>(node))
+		for (uint32_t i = 0; i < instance->Bindings.size(); ++i)
+			ps->addMaterialRecord(getMaterial(instance->Bindings.get(image(), i)->Index));
+	return node;
+}
+
+scene::ISceneNode* CColladaDatabase::constructForce(const SForce* record, IRootSceneNode* root)
+{
+	if (!record)
+		return nullptr;
+	switch (record->Kind) {
+	case 0: return getFactory()->createParticleSystemGravityForce(*this, record);
+	case 1: return getFactory()->createParticleSystemWindForce(*this, record);
+	case 2: return getFactory()->createParticleSystemDeflectorForce(*this, record);
+	default: return nullptr;
+	}
+}
+
+scene::ISceneNode* CColladaDatabase::constructForce(const char* id, IRootSceneNode* root)
+{
+	return constructForce(getForce(id), root);
 }
 
 CMaterial* CColladaDatabase::constructMaterial(const SMaterial* record, IRootSceneNode* root)

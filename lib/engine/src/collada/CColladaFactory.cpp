@@ -8,6 +8,7 @@
 #include "collada/CColladaMorphingMesh.h"
 #include "collada/CLightSceneNode.h"
 #include "collada/CMaterial.h"
+#include "collada/CParticleSystemSceneNode.h"
 #include "collada/CResFile.h"
 #include "collada/CRootSceneNode.h"
 #include "collada/CSceneNodeAnimator.h"
@@ -107,24 +108,24 @@ IColladaMesh* CColladaFactory::createModularSkin(const CColladaDatabase& db, con
 scene::ISceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase& db, const SEmitter* emitter,
                                                          const res::vector<res::String>* names, IRootSceneNode* root)
 {
-	// PENDING(collada): particle-system nodes.
-	return nullptr;
+	CParticleSystemSceneNode* node = new (EMH_DEFAULT) CParticleSystemSceneNode(db, emitter, names, root);
+	node->initParticleSystem();
+	return node;
 }
 
 scene::ISceneNode* CColladaFactory::createParticleSystemGravityForce(const CColladaDatabase& db, const SForce* force)
 {
-	// PENDING(collada): force nodes.
-	return nullptr;
+	return new (EMH_DEFAULT) particle_system::CGravityForceSceneNode(db, force);
 }
 
 scene::ISceneNode* CColladaFactory::createParticleSystemWindForce(const CColladaDatabase& db, const SForce* force)
 {
-	return nullptr;
+	return new (EMH_DEFAULT) particle_system::CWindForceSceneNode(db, force);
 }
 
 scene::ISceneNode* CColladaFactory::createParticleSystemDeflectorForce(const CColladaDatabase& db, const SForce* force)
 {
-	return nullptr;
+	return new (EMH_DEFAULT) particle_system::CDeflectorForceSceneNode(db, force);
 }
 
 } // namespace collada
