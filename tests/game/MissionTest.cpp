@@ -4,6 +4,9 @@
 #include "SpineTestSupport.h"
 
 #include "game/Controllers/ObjectController.h"
+#include "game/Controllers/PlayerController.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "platform/GamePadManager.h"
 #include "game/Levels/CGameNodeFactory.h"
 #include "game/Levels/UnitTemplate.h"
 #include "game/Messages/MissionMessages.h"
@@ -334,6 +337,141 @@ TEST_F(MissionTest, AUnitWithoutAMainModelIsNotSpawned)
     level->LoadObject(nullptr);
     EXPECT_EQ(level->GetObjects().size(), objects);
     EXPECT_EQ(single.m_spawnedControllerIndex, -1);
+}
+
+TEST_F(MissionTest, ACrashIntoTheGroundKillsThePlayerWhoRespawnsAtTheCheckpoint)
+{
+    auto* player = static_cast<PlayerController*>(level->m_playerController);
+    ASSERT_NE(player, nullptr);
+    CDynamicObject* aircraft = player->GetObject();
+    VyreGame* game = VyreGame::GetInstance();
+    // Two units alive, which the respawn removes.
+    level->LoadObject(level->m_unitTemplates[0]);
+    level->LoadObject(level->m_unitTemplates[1]);
+    ASSERT_NE(level->m_unitTemplates[0]->m_spawnedControllerIndex, -1);
+
+    // Through the ground at the start's place: the segment from above to below.
+    float ground = 0.f;
+    const engine::core::vector3df start = aircraft->m_position;
+    ASSERT_TRUE(level->m_terrainNode->checkHeight(start, ground));
+    const engine::core::vector3df above(start.X, start.Y, ground + 300.f), below(start.X, start.Y, ground - 300.f);
+    engine::core::vector3df hit, normal;
+    bool terrain = false;
+    ASSERT_TRUE(level->CheckCollision(above, below, hit, normal, terrain));
+    EXPECT_TRUE(terrain);
+    EXPECT_NEAR(hit.Z, ground, 50.f);
+
+    aircraft->m_prevPosition = above;
+    aircraft->m_position = below;
+    level->m_currentTime = 100000;
+    player->UpdateLife(10);
+    EXPECT_TRUE(player->IsDead());
+    EXPECT_EQ(player->m_deathTime, 100000);
+    EXPECT_FLOAT_EQ(player->m_energy, 0.f);
+    EXPECT_TRUE(aircraft->m_destroyed);
+    EXPECT_FALSE(aircraft->GetVisible());
+    EXPECT_FLOAT_EQ(aircraft->m_speed, 0.f);
+    EXPECT_EQ(game->m_hud->m_deathMessage, 187);
+    CCameraControl& camera = level->m_cameraControl;
+    EXPECT_EQ(camera.GetControlType(), 6);
+    // A gentle slope puts the camera straight above, a steep one out along it.
+    const engine::core::vector3df out = normal.Z <= 0.8f ? normal : engine::core::vector3df(0.f, 0.f, 1.f);
+    EXPECT_LT((camera.m_position - (hit + out * 14000.f)).getLength(), 1.f);
+    EXPECT_LT((camera.m_lookAt - hit).getLength(), 1.f);
+    // The lose camera circles: it moves 20 units per millisecond.
+    const engine::core::vector3df before = camera.m_position;
+    camera.Update(10);
+    EXPECT_NEAR((camera.m_position - before).getLength(), 200.f, 0.5f);
+
+    // 3.5 s later the game pauses for the retry menu, once.
+    level->m_currentTime = 100000 + PlayerController::kRetryDelayMs;
+    player->UpdateLife(10);
+    EXPECT_FALSE(game->IsPaused());
+    level->m_currentTime += 1;
+    player->UpdateLife(10);
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_TRUE(level->m_playerDead);
+    game->INeedToUnpauseGame();
+    game->SetPause(false);
+
+    level->Respawn();
+    EXPECT_FALSE(player->IsDead());
+    EXPECT_FLOAT_EQ(player->m_energy, 100.f);
+    EXPECT_FALSE(aircraft->m_destroyed);
+    EXPECT_TRUE(aircraft->GetVisible());
+    EXPECT_FLOAT_EQ(aircraft->m_speed, 10000.f);
+    EXPECT_EQ(camera.GetControlType(), 1);
+    EXPECT_GT(aircraft->m_position.Z, ground + 10000.f) << "back at the checkpoint, high above the ground";
+    for (ObjectController* controller : level->GetControllers())
+        EXPECT_EQ(controller->GetControllerType(), 1) << "only the player is left";
+    for (const UnitTemplate* t : level->m_unitTemplates)
+        EXPECT_EQ(t->m_spawnedControllerIndex, -1);
+}
+
+TEST_F(MissionTest, AboveTheCeilingThePlayerHasFiveSecondsToComeDown)
+{
+    auto* player = static_cast<PlayerController*>(level->m_playerController);
+    CDynamicObject* aircraft = player->GetObject();
+    const engine::core::vector3df high(aircraft->m_position.X, aircraft->m_position.Y, 600000.f);
+    aircraft->m_prevPosition = aircraft->m_position = high;
+    level->m_currentTime = 200000;
+    player->UpdateLife(10);
+    EXPECT_TRUE(player->m_outOfZone);
+    EXPECT_EQ(player->m_outOfZoneStart, 200000);
+    // Down again in time: the countdown stops.
+    aircraft->m_prevPosition = aircraft->m_position = engine::core::vector3df(high.X, high.Y, 400000.f);
+    player->UpdateLife(10);
+    EXPECT_FALSE(player->m_outOfZone);
+    EXPECT_FALSE(player->IsDead());
+    // Up for more than five seconds: dead.
+    aircraft->m_prevPosition = aircraft->m_position = high;
+    player->UpdateLife(10);
+    level->m_currentTime += PlayerController::kOutOfZoneMs;
+    player->UpdateLife(10);
+    EXPECT_FALSE(player->IsDead());
+    level->m_currentTime += 1;
+    player->UpdateLife(10);
+    EXPECT_TRUE(player->IsDead());
+    // Shot down (no ground hit): the camera rises 15000 above the crash point.
+    EXPECT_EQ(level->m_cameraControl.GetControlType(), 6);
+    EXPECT_NEAR(level->m_cameraControl.m_position.Z, player->m_crashPoint.Z + 15000.f, 1.f);
+    level->Respawn();
+    EXPECT_FALSE(player->IsDead());
+    VyreGame::GetInstance()->INeedToUnpauseGame();
+    VyreGame::GetInstance()->SetPause(false);
+}
+
+TEST_F(MissionTest, CameraShakeAndTheMissileExplosionView)
+{
+    CCameraControl& camera = level->m_cameraControl;
+    camera.SetControlType(1);
+    camera.SetNodeTarget(level->GetPlayerAircraft());
+    camera.Update(10);
+    // The shake: eight frames on both the position and the look-at.
+    const engine::core::vector3df expected[8] = {{0, 0, -2}, {-2, 0, 0}, {0, 0, 2}, {2, 0, 0},
+                                                 {0, 0, -2}, {-1.5f, 0, 0}, {0, 0, 1}, {0.5f, 0, 0}};
+    engine::scene::ICameraSceneNode* node = Scene3d::GetInstance()->GetCurCameraNode();
+    camera.ShakeScreen();
+    for (const engine::core::vector3df& e : expected) {
+        camera.Apply();
+        EXPECT_LT((node->getPosition() - (camera.m_position + e)).getLength(), 1e-3f);
+        EXPECT_LT((node->getTarget() - (camera.m_lookAt + e)).getLength(), 1e-3f);
+    }
+    EXPECT_FALSE(camera.m_shake);
+
+    // The explosion view drifts, then ends by itself after 5 s.
+    level->m_currentTime = 300000;
+    camera.SetControlType(4);
+    EXPECT_EQ(camera.m_explosionStart, 300000);
+    EXPECT_EQ(camera.m_target, -1);
+    const engine::core::vector3df before = camera.m_position;
+    camera.Update(10);
+    EXPECT_GT((camera.m_position - before).getLength(), 100.f);
+    level->m_currentTime += 5001;
+    camera.Update(10);
+    EXPECT_EQ(camera.m_explosionStart, -1);
+    camera.SetControlType(1);
+    camera.SetNodeTarget(level->GetPlayerAircraft());
 }
 
 } // namespace

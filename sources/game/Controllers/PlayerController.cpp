@@ -154,6 +154,7 @@ void PlayerController::Update(unsigned long ms)
         const float heading = std::atan2(-o->m_forward.X, -o->m_forward.Y) * 57.29578f;
         __App_info("Player", __LINE__, "heading %.1f height %.0f speed %.0f", heading, o->m_position.Z, o->m_speed);
     }
+    UpdateLife(ms);
     if (level) {
         level->m_cameraControl.m_yawLean = static_cast<int>(o->m_angularVelocity.Z * 150.f);
         level->m_cameraControl.m_pitchLean = static_cast<int>(o->m_controlInput.X * 250.f);

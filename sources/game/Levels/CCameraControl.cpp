@@ -5,6 +5,14 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
 #include "gameutil/GameMath.h"
+#include "game/Controllers/ObjectController.h"
+#include "platform/GamePadManager.h"
+
+#include "core/CMatrix4.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNode.h"
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -21,6 +29,11 @@ vec3 Normalised(vec3 v)
 {
     return v.normalize();
 }
+
+vec3 Lengthened(vec3 v, float length)
+{
+    return v.normalize() * length;
+}
 } // namespace
 
 void CCameraControl::SetControlType(int type)
@@ -36,6 +49,9 @@ void CCameraControl::SetControlType(int type)
     Scene3d* scene = Scene3d::PeekInstance();
     if (scene)
         scene->SetCurCamera(0);
+    // Leaving the missile camera (not for its explosion) puts the near plane back.
+    if (m_previousType == 3 && type != 4 && type != 0 && scene && scene->GetCurCameraNode())
+        scene->GetCurCameraNode()->setNearValue(110.5f);
     switch (type) {
     case 1:
         m_smoothing = 8.f;
@@ -47,10 +63,31 @@ void CCameraControl::SetControlType(int type)
     case 2:
         m_smoothing = 4.f;
         break;
-    case 3:
+    case 3: {
         m_smoothing = 20.f;
         m_followDistance = -5.f;
         m_height = 40.f;
+        // PENDING(weapons): 65 beside a bomb (the player's current weapon type 5).
+        m_sideOffset = 35.f;
+        Scene3d* wrapper = Scene3d::PeekInstance();
+        if (wrapper && wrapper->GetCurCameraNode())
+            wrapper->GetCurCameraNode()->setNearValue(50.f);
+        break;
+    }
+    case 4: {
+        CDynamicObject* o = GetNodeTarget();
+        if (o)
+            m_lookAt = o->m_position;
+        m_target = -1;
+        m_forward = -m_back;
+        m_side = m_back.crossProduct(m_up);
+        m_position += m_back * 10000.f;
+        CLevel* level = CLevel::PeekInstance();
+        m_explosionStart = level ? static_cast<int>(level->m_currentTime) : 0;
+        break;
+    }
+    case 5:
+        m_freeLookOffset = -160.f;
         break;
     case 8:
         m_smoothing = 2.f;
@@ -129,15 +166,110 @@ void CCameraControl::UpdateGameplay(CDynamicObject* o, float s)
     m_position = m_forward * m_currentDistance * 1.1f + m_up * m_height;
     m_lookAt = m_forward * 1500000.f;
     m_back = Normalised(m_position - m_lookAt);
-    // PENDING(gameplay): the missile camera's side offset and the flash shake.
-    m_position += vec3(getRand(m_vibrationMin, m_vibrationMax), getRand(m_vibrationMin, m_vibrationMax),
-                       getRand(m_vibrationMin, m_vibrationMax));
+    if (m_type == 3)
+        m_position += Normalised(m_position.crossProduct(m_up)) * m_sideOffset;
+    m_position += ShakeOffset();
     m_position += o->m_position;
     m_lookAt += o->m_position;
 }
 
+CCameraControl::vec3 CCameraControl::ShakeOffset() const
+{
+    const CLevel* level = CLevel::PeekInstance();
+    if (level && level->m_flashStartTime != 0 &&
+        static_cast<int>(level->m_currentTime) - static_cast<int>(level->m_flashStartTime) <= 1500)
+        return vec3(static_cast<float>(getRand(-5, 5)), static_cast<float>(getRand(-5, 5)),
+                    static_cast<float>(getRand(-5, 5)));
+    return vec3(getRand(m_vibrationMin, m_vibrationMax), getRand(m_vibrationMin, m_vibrationMax),
+                getRand(m_vibrationMin, m_vibrationMax));
+}
+
+void CCameraControl::UpdateFreeLook(CDynamicObject* o, float s)
+{
+    engine::core::matrix4 turn;
+    turn.setRotationRadians(vec3((m_freeLookY / 4) * 0.02f, 0.f, m_freeLookX / 1.55f * 0.02f));
+    engine::core::matrix4 node;
+    if (o->GetSceneNode())
+        node = o->GetSceneNode()->getRelativeTransformation();
+    node.setTranslation(vec3());
+    const engine::core::matrix4 both = node * turn;
+    both.rotateVect(m_forward, vec3(0.f, -1.f, 0.f));
+    m_up = o->m_up;
+    m_position = m_up * 50.f + m_forward * m_freeLookOffset;
+    m_lookAt = m_forward * 1500000.f;
+    m_back = Normalised(m_position - m_lookAt);
+    m_position += o->m_position;
+    m_lookAt += o->m_position;
+    m_freeLookOffset = std::max(-320.f, m_freeLookOffset - 300.f * s);
+}
+
+void CCameraControl::UpdateLose(unsigned dt)
+{
+    const vec3 d = m_losePoint - m_lookAt;
+    m_back = Normalised(vec3(0.f, 0.f, d.Z));
+    m_side = Normalised(m_up.crossProduct(vec3(d.X, d.Y, 0.f)));
+    const vec3 v = Normalised(m_back * 9.f + m_side * 15.5f);
+    m_position += v * 20.f * static_cast<float>(dt);
+    m_back = Normalised(m_position - m_lookAt);
+}
+
+void CCameraControl::UpdateOffMode(CDynamicObject* o, float s)
+{
+    const vec3 U = o->m_up;
+    const vec3 F = o->m_forward;
+    vec3 c, b;
+    const CLevel* level = CLevel::PeekInstance();
+    const ObjectController* player = level ? level->m_playerController : nullptr;
+    const CDynamicObject* target = player ? player->GetTargetObject() : nullptr;
+    if (target) {
+        b = U * 100.f - F * 50.f;
+        const vec3 h = target->m_position - o->m_position;
+        const float m = std::min(h.getLength() / 2.f, 1000.f);
+        const vec3 p = Normalised(h) * m;
+        vec3 dir = Normalised(p - b);
+        // The stored limits are both 0: such a direction vanishes.
+        if (std::fabs(dir.Z) > 0.f)
+            dir = vec3();
+        c = b - dir * 400.f;
+        if (c.getLength() < 350.f)
+            c = Lengthened(c, 350.f);
+    } else {
+        c = F.crossProduct(vec3(0.f, 0.f, 1.f)) * 500.f - F * 400.f;
+        b = U * 200.f + F * 100.f;
+    }
+    if (m_initialised) {
+        const float k = std::min(1.f, s * m_smoothing);
+        c = Lerp(m_position - m_previousFollowed, c, k);
+        b = Lerp(m_lookAt - m_previousFollowed, b, k / 2.f);
+    }
+    if (c.getLength() < 250.f)
+        c = Lengthened(c, 250.f);
+    m_position = c + o->m_position;
+    m_lookAt = b + o->m_position;
+    m_previousFollowed = o->m_position;
+    m_back = Normalised(m_position - m_lookAt);
+}
+
 void CCameraControl::Update(unsigned dt)
 {
+    if (m_type == 4) {
+        // The explosion view ends by itself: the HUD's key ends it.
+        CLevel* level = CLevel::PeekInstance();
+        const int now = level ? static_cast<int>(level->m_currentTime) : 0;
+        if (m_explosionStart >= 0 && now - m_explosionStart > 5000) {
+            m_explosionStart = -1;
+            if (GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0))
+                pad->KeyboardKeyReleased(0x2000);
+            return;
+        }
+        m_position += m_back * 100.f + m_side * 100.f;
+        return;
+    }
+    if (m_type == 6) {
+        UpdateLose(dt);
+        UpdateFarValue(dt);
+        return;
+    }
     CDynamicObject* o = GetNodeTarget();
     if (!o || m_type == 0)
         return;
@@ -150,12 +282,20 @@ void CCameraControl::Update(unsigned dt)
     case 2:
         m_forward = o->m_forward;
         m_up = o->m_up;
-        m_position = m_forward * 100.f + o->m_position;
-        m_lookAt = m_forward * 1500000.f + o->m_position;
+        m_position = m_forward * 100.f;
+        m_lookAt = m_forward * 1500000.f;
         m_back = Normalised(m_position - m_lookAt);
+        m_position += ShakeOffset() + o->m_position;
+        m_lookAt += o->m_position;
+        break;
+    case 5:
+        UpdateFreeLook(o, s);
+        break;
+    case 8:
+        UpdateOffMode(o, s);
         break;
     default:
-        // PENDING(gameplay): explosion, free look, lose, cinematic and off mode.
+        // PENDING(triggers): the cinematic mode's camera and target dummies.
         return;
     }
     UpdateFarValue(dt);

@@ -6,8 +6,9 @@
 // so a removed object leaves the camera with nothing to follow, never a
 // dangling pointer. Types: 0 none, 1 chase, 2 cockpit, 3 missile camera,
 // 4 missile explosion, 5 free look, 6 lose, 7 cinematic, 8 off mode.
-// PENDING(gameplay): modes 3 to 8 keep their parameters but move nothing;
-// the engine sounds, the HUD and the cockpit picture are not switched.
+// PENDING(triggers): the cinematic mode follows no dummies yet;
+// PENDING(sounds): the engine sounds are not switched; PENDING(hud): the HUD and
+// the cockpit picture are not switched.
 #include "core/vector3d.h"
 
 class CDynamicObject;
@@ -51,9 +52,25 @@ public:
     float m_farBase = 180000.f;
     bool m_shake = false;
     int m_shakeCounter = 0;
+    // The lose mode circles towards this point (set by the player's death).
+    vec3 m_losePoint;
+    // The missile explosion's sideways drift and its start (-1: none).
+    vec3 m_side;
+    int m_explosionStart = -1;
+    float m_sideOffset = 35.f;
+    float m_freeLookOffset = -160.f;
+    // The free-look view's two inputs (set by the HUD's free-look control).
+    int m_freeLookX = 0;
+    int m_freeLookY = 0;
+    vec3 m_previousFollowed;
 
 private:
     void UpdateGameplay(CDynamicObject* o, float s);
+    void UpdateFreeLook(CDynamicObject* o, float s);
+    void UpdateLose(unsigned dt);
+    void UpdateOffMode(CDynamicObject* o, float s);
+    // The flash's stronger shake, else the speed's vibration.
+    vec3 ShakeOffset() const;
     void UpdateVibration(const CDynamicObject* o);
     void UpdateFarValue(unsigned dt);
 

@@ -223,7 +223,10 @@ void CLevel::Update(unsigned elapsedMs)
     if (m_triggerManager && m_playerController && engine::core::isPositiveExp(m_playerController->m_energy) &&
         !m_playerDead)
         m_triggerManager->Update(static_cast<int>(elapsedMs));
-    // PENDING(gameplay): respawn.
+    if (m_running && m_respawnRequest) {
+        Respawn();
+        m_playerDead = false;
+    }
 }
 
 void CLevel::Render()

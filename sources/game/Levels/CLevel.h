@@ -182,6 +182,11 @@ public:
     AnimationManager* m_animationManager = nullptr;
     // When a missile last hit the player (or a flash started); 0 for none.
     unsigned m_flashStartTime = 0;
+    // The player back at the current stage's checkpoint, every unit, missile
+    // and bomb gone and the templates ready to spawn again (multiplayer keeps the units).
+    void Respawn();
+    // Set by the retry or the fade; the next running update respawns.
+    bool m_respawnRequest = false;
 
     // Set by the HUD when it is ready; the next update starts the mission.
     bool m_startRequest = false;

@@ -1,0 +1,45 @@
+// The level's side of the player's life: the respawn at the current stage's checkpoint.
+#include "game/Levels/CLevel.h"
+
+#include "game/Controllers/PlayerController.h"
+#include "game/Levels/Triggers/CTriggerCheckpoint.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/UnitTemplate.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/VyreGame.h"
+
+void CLevel::Respawn()
+{
+    m_respawnRequest = false;
+    // PENDING(hud): the in-game HUD is shown again unless the fade keeps it hidden.
+    if (!m_multiplayer) {
+        // A copy: deleting a controller changes the list.
+        const std::vector<ObjectController*> controllers = m_controllers;
+        for (ObjectController* controller : controllers)
+            if (controller->GetControllerType() != 1)
+                RemoveObjController(controller);
+        for (CDynamicObject* object : m_objects)
+            object->ReInit();
+        for (UnitTemplate* unit : m_unitTemplates)
+            unit->m_spawnedControllerIndex = -1;
+    }
+    // Multiplayer looks for the bare name.
+    CTriggerCheckpoint* checkpoint =
+        m_multiplayer ? (m_triggerManager ? static_cast<CTriggerCheckpoint*>(m_triggerManager->FindTriggerByNameType(
+                                                "Checkpoint_", TRIGGER_CHECKPOINT))
+                                          : nullptr)
+                      : FindStageCheckpoint();
+    if (checkpoint)
+        PlacePlayerAt(checkpoint);
+    m_cameraControl.SetControlType(1);
+    m_cameraControl.SetNodeTarget(GetPlayerAircraft());
+    VyreGame* game = VyreGame::GetInstance();
+    if (game)
+        game->ClearInputs();
+    // PENDING(hud): the HUD is shown and re-initialised.
+    if (PlayerController* player = static_cast<PlayerController*>(m_playerController))
+        player->Respawn();
+    if (m_triggerManager)
+        m_triggerManager->LoadTriggerState();
+    // PENDING(effects): the dust trails, the particles and the frame flashes are reset.
+}
