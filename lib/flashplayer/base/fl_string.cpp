@@ -106,7 +106,6 @@ bool fl_string::resize(int n)
 		std::memcpy(block, m_local.text, size_t(current) + 1);
 		m_heap.form = heap_form;
 		m_heap.size = uint32_t(n + 1);
-		m_heap.capacity = capacity;
 		m_heap.buffer = block;
 		return true;
 	}
@@ -121,13 +120,13 @@ bool fl_string::resize(int n)
 		return true;
 	}
 	const uint32_t capacity = heap_capacity(n);
-	if (capacity != m_heap.capacity)
+	const uint32_t old_capacity = heap_capacity(current);
+	if (capacity != old_capacity)
 	{
-		char* block = static_cast<char*>(SwfRealloc(m_heap.buffer, capacity, m_heap.capacity, swf::MEMHINT_DEFAULT));
+		char* block = static_cast<char*>(SwfRealloc(m_heap.buffer, capacity, old_capacity, swf::MEMHINT_DEFAULT));
 		if (!block)
 			return false;
 		m_heap.buffer = block;
-		m_heap.capacity = capacity;
 	}
 	m_heap.size = uint32_t(n + 1);
 	m_heap.buffer[n] = 0;

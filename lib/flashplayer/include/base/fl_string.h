@@ -131,8 +131,7 @@ private:
 		struct
 		{
 			uint8_t form;
-			uint32_t size;       // length + 1
-			uint32_t capacity;   // bytes of the block, a multiple of 16
+			uint32_t size;   // length + 1; the block holds heap_capacity(length) bytes
 			char* buffer;
 		} m_heap;
 	};
