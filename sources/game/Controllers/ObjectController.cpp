@@ -41,8 +41,10 @@ void ObjectController::OnMessage(MsgObject* msg)
         MissileLocked(level ? level->FindSenderController(msg) : nullptr);
         break;
     case MSG_MISSILE_HIT: {
+        // A hit on what has no energy left reports no second kill.
+        const bool alive = !OutOfEnergy();
         MissileHit();
-        if (!OutOfEnergy() || !level)
+        if (!alive || !OutOfEnergy() || !level)
             break;
         ObjectController* missile = level->FindSenderController(msg);
         if (!missile || !missile->m_owner)
@@ -71,8 +73,9 @@ void ObjectController::OnMessage(MsgObject* msg)
         TankGunHit();
         break;
     case MSG_BOMB_HIT: {
+        const bool alive = !OutOfEnergy();
         BombHit();
-        if (!OutOfEnergy() || !level)
+        if (!alive || !OutOfEnergy() || !level)
             break;
         ObjectController* bomb = level->FindSenderController(msg);
         if (!bomb || !bomb->m_owner)

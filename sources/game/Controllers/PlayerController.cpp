@@ -20,8 +20,13 @@ enum EAction
     ACTION_YAW = 1,
     ACTION_PITCH = 2,
     ACTION_ROLL = 3,
+    ACTION_FIRE = 4,
+    ACTION_CANNON = 5,
     ACTION_AFTERBURNER = 6,
     ACTION_BRAKE = 8,
+    ACTION_CHANGE_TARGET = 9,
+    ACTION_NEXT_WEAPON = 10,
+    ACTION_FLARES = 11,
 };
 } // namespace
 
@@ -104,8 +109,14 @@ void PlayerController::UpdateInput(unsigned long ms)
                 m_object->SetPlaneSpeedState(1);
             }
             break;
+        case ACTION_FIRE:
+        case ACTION_CANNON:
+        case ACTION_CHANGE_TARGET:
+        case ACTION_NEXT_WEAPON:
+        case ACTION_FLARES:
+            OnWeaponInput(input.action, input.kind, ms);
+            break;
         default:
-            // PENDING(weapons): fire, cannon, target change, next weapon, flares.
             break;
         }
     }
@@ -147,6 +158,7 @@ void PlayerController::Update(unsigned long ms)
     o->m_controlInput = o->m_prevControlInput + (o->m_angularVelocity - o->m_prevControlInput) * k;
     o->m_angularVelocity.X = o->m_controlInput.X;
     o->m_angularVelocity.Y = o->m_controlInput.Y;
+    UpdateWeapons(ms);
     // Once a second of flight, the flight's state for a reader of the log.
     m_logTimer += ms;
     if (m_logTimer >= 1000) {

@@ -2,10 +2,23 @@
 // Drives the player's aircraft: turns this frame's control inputs into the
 // object's angular velocity and target speed, smooths pitch and roll, and
 // leans the camera. The level owns it (one of its controllers).
-// PENDING(weapons): targeting, lock-on, weapons, flares and damage beyond the
-// base rules; PENDING(effects): speed effects and the crash's explosion;
-// PENDING(sounds): engine, lock and crash sounds.
+// Its targeting, lock-on, weapons, flares and damage are in PlayerWeapons.cpp.
+// PENDING(effects): speed effects and the crash's explosion;
+// PENDING(sounds): engine and crash sounds.
 #include "game/Controllers/ObjectController.h"
+#include "game/Game_Design/WeaponPack.h"
+
+#include "core/vector3d.h"
+
+namespace engine
+{
+namespace video
+{
+class ITexture;
+} // namespace video
+} // namespace engine
+
+class AnimationNode;
 
 #include "core/quaternion.h"
 #include "core/vector3d.h"
@@ -56,6 +69,45 @@ public:
     void UpdateStatistics(unsigned long ms);
     static bool IsMultiplayer();
 
+    // Targeting and weapons.
+    static constexpr int kCooldownTime = 6000;
+    static constexpr int kExtraTargets = 3;
+    static constexpr int kFlares = 9;
+    void OnMessage(MsgObject* msg) override;
+    // The enemy nearest the line ahead becomes the target.
+    void ChangeTarget();
+    // Switches to a lockable enemy once the target has not been lockable for 2 s.
+    void CheckTarget();
+    void CheckValidTarget();
+    bool IsValidTarget(int id, int kind) const;
+    void UpdateLock(unsigned long ms);
+    void UpdateMissileLock(unsigned long ms);
+    void UpdateMultiMissileLock(unsigned long ms);
+    void UpdateBombLock(unsigned long ms);
+    bool IsLockedByBomb(ObjectController* unit);
+    bool IsLockedByMultiMissile(ObjectController* unit) const;
+    int GetCooldownTimeElapsed() const;
+    int GetCooldownTime() const { return kCooldownTime; }
+    void RenderLock(engine::video::ITexture* texture);
+    bool FireMissile() override;
+    bool FireMultiMissile();
+    bool FireBomb() override;
+    void FireCannon() override;
+    void FireFlares() override;
+    void MissileHit() override;
+    void CannonHit(int shooter) override;
+    // The frame's targeting, lock tones, incoming missiles, flares and lock
+    // (while alive); called by Update.
+    void UpdateWeapons(unsigned long ms);
+    // The fire, cannon, target, next-weapon and flare inputs.
+    void OnWeaponInput(int action, int kind, unsigned long ms);
+    // The weapon of the current slot (an empty one when the pack has none).
+    const Weapon& CurrentWeapon() const;
+    // The aircraft's weapon pack, copied from the design tables.
+    void SetWeaponPack(const WeaponPack& pack) { m_weaponPack = pack; }
+    // Pixel position of a world point on the screen.
+    static bool ScreenPos(const engine::core::vector3df& point, int& x, int& y);
+
     float m_speedFactor = 1.f;
     float m_handling = 1.f;
     float m_armour = 1.f;
@@ -65,6 +117,43 @@ public:
     float m_cruiseSpeed = 0.f;
     float m_acceleration = 0.f;
 
+    int m_lastKillScore = 0;
+    int m_pendingScores[3] = {0, 0, 0};
+    WeaponPack m_weaponPack;
+    // Milliseconds since the last shot of launchers A and B, pack slot 2 and
+    // the other slots; 6000 is ready.
+    unsigned m_cooldown[4] = {6000, 6000, 6000, 6000};
+    int m_fireHoldTimer = 0;
+    unsigned m_cannonTimer = 0;
+    engine::core::vector3df m_bombImpact, m_bombMarker;
+    float m_frameTimeSum = 0.f, m_frameCount = 0.f, m_frameTimeAverage = -1.f;
+    bool m_anyUnitInBombCircle = false;
+    bool m_bombReleasePossible = true;
+    bool m_markerTracking = false;
+    int m_markerX = 0, m_markerY = 0;
+    float m_extraTargetDistance[kExtraTargets] = {-1.f, -1.f, -1.f};
+    int m_extraTargetId[kExtraTargets] = {-1, -1, -1};
+    bool m_multiLock = false;
+    int m_switchCandidate = -1;
+    int m_switchCandidateTime = -1;
+    bool m_validTarget = true;
+    AnimationNode* m_flares[kFlares] = {};
+    int m_flareLifetime[kFlares] = {};
+    engine::core::vector3df m_flareDirection[kFlares];
+    int m_nextFlare = 0;
+    // The lock flag in the last frame, for the lock tones.
+    bool m_wasLocked = false;
+    // One counter of multi-target salvos for the whole run.
+    static int s_salvo;
+
 private:
+    bool Lockable(CDynamicObject* target, int weaponType) const;
+    // The in-front metric of ChangeTarget and CheckTarget.
+    float TargetMetric(CDynamicObject* target, bool& inFront) const;
+    void MoveMarker(const engine::core::vector3df& target, unsigned long ms, bool lockAtOnce);
+    void StartMarker(const engine::core::vector3df& at);
+    void LaunchMissile(CDynamicObject* target, int launchPoint, int kind, int group);
+    void CreateFlares();
+
     unsigned long m_logTimer = 0;
 };

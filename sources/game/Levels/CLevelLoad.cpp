@@ -349,6 +349,7 @@ void CLevel::CreatePlayer()
     m_playerController = controller;
     AddObjController(controller);
     controller->SetPlaneSettings(plane->speed, plane->handling, plane->armour, plane->acceleration);
+    controller->SetWeaponPack(plane->packs[m_weaponPackIndex >= 0 && m_weaponPackIndex < 3 ? m_weaponPackIndex : 0]);
     // The camera sits behind the model's extent.
     engine::core::aabbox3df box(1.f, 1.f, 1.f, 1.f, 1.f, 1.f);
     node->updateAbsolutePosition(true);
