@@ -1,10 +1,9 @@
-// The demo missions played through their scripts in the running application on
+// The demo mission played through its script in the running application on
 // the headless host: from the front end into the mission, stage by stage to
 // its end, the debriefing and back to the front end. The touches come from a
 // script file of the repository, read as the host's --script option reads it.
+// (The second mission is played by the built game: VyreExecutableTest.)
 #include "SpineTestSupport.h"
-
-#include "GameStates/GSLoadLevel.h"
 
 #include "game/Controllers/ObjectController.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
@@ -153,32 +152,6 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
                                                "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
     Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", "wave1", expected, 40000);
     EXPECT_EQ(states, expected);
-}
-
-// The second mission, loaded straight from the first state: its checkpoint
-// starts a clock shown on the HUD, and the mission is complete when it runs out.
-TEST_F(MissionScriptTest, TheTimerMissionEndsWhenItsClockRunsOut)
-{
-    VyreGame* game = VyreGame::GetInstance();
-    game->m_selectedMission = 1;
-    game->SetNextState(new GSLoadLevel());
-    long long flying = -1;
-    while (State() != "GSDebriefing" && run->Now() < 30000) {
-        // Taps start the mission once it is loaded.
-        if (State() == "GSLoadLevel" && run->Now() % 500 == 0) {
-            run->TouchPressed(400, 240, 0);
-            run->TouchReleased(400, 240, 0);
-        }
-        ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
-        if (flying < 0 && State() == "GSLevel")
-            flying = run->Now();
-    }
-    ASSERT_EQ(State(), "GSDebriefing");
-    EXPECT_GT(run->Now() - flying, 8000) << "the clock's 8 s and the HUD's start";
-    EXPECT_LT(run->Now() - flying, 9000);
-    EXPECT_EQ(Messages({"dialogue ", "objective ", "stage ", "mission "}),
-              (std::vector<std::string>{"dialogue 4: Hold this sector until the relief flight arrives.",
-                                        "objective 5: Hold the sector", "mission complete (trigger \"clock\")"}));
 }
 
 } // namespace

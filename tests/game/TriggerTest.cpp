@@ -9,12 +9,14 @@
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerMultiWave.h"
 #include "game/Levels/Triggers/CTriggerTimer.h"
+#include "game/Levels/Triggers/CTriggerTutorial.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/Triggers/CTriggerWaypoint.h"
 #include "game/Levels/Triggers/CTriggerZone.h"
 #include "game/Levels/UnitTemplate.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Tracking/TutorialTracking.h"
 #include "gameutil/GameMath.h"
 
 #include "io/CAttributes.h"
@@ -111,6 +113,7 @@ protected:
     }
     void TearDown() override
     {
+        delete TutorialTracking::PeekInstance();
         delete level;
         run.reset();
     }
@@ -581,6 +584,26 @@ TEST_F(TriggerTest, WaypointsFollowTheirNextAndFireOnlyWithAnAction)
     Frame(10);
     EXPECT_TRUE(level->m_flak);
     EXPECT_TRUE(loud.m_trigger->m_done);
+}
+
+// Any action starts a tutorial step; it fires once the tracking says the step
+// is done (here: pitch and roll untouched, done after its 15 s).
+TEST_F(TriggerTest, ATutorialStepFiresWhenTheTrackedStepIsDone)
+{
+    CTriggerTutorial* step = static_cast<CTriggerTutorial*>(Add(
+        "Tutorial", "step", 0, {{"$TutorialAction", 0}, {"$ActionType", ACTION_FLAK_ON}}));
+    for (int i = 0; i < 40; ++i)
+        Frame(500);
+    EXPECT_FALSE(step->m_active) << "nothing starts it by itself";
+    step->DoAction(ACTION_START_TUTORIAL);
+    EXPECT_EQ(TutorialTracking::GetInstance()->m_step, 0);
+    int frames = 0;
+    while (!step->m_done && frames < 100) {
+        Frame(500);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 33) << "a second's start delay, then more than 15 s";
+    EXPECT_TRUE(level->m_flak);
 }
 
 // Checkpoint nodes leave the scene once it is read, also when one hangs below

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -258,6 +259,49 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"logo x9", "quenmar x9", "zazovozid x9", "geoeye x9", "logos x9",
                                                "VYRE_splash x1"}));
+}
+
+// A profile list with one active profile "Profile_0" whose next mission is the
+// second, written by the published byte layout.
+void WriteProfileForSecondMission(const fs::path& home)
+{
+    std::string list(12 + 64 * 33, '\0');
+    const int32_t head[3] = {1, 1, 0};
+    std::memcpy(&list[0], head, sizeof head);
+    list[12] = 1;
+    std::memcpy(&list[13], "Profile_0", 9);
+    std::ofstream(home / "Profiles", std::ios::binary) << list;
+    std::string profile(1525, '\0');
+    std::memcpy(&profile[0], "Pilot", 5);
+    const int32_t next = 1;
+    std::memcpy(&profile[16], &next, sizeof next);
+    std::ofstream(home / "Profile_0", std::ios::binary) << profile;
+}
+
+// The built game plays the second mission from the front end to its end with
+// the touches of a script: --verbose shows its script's lines and its end, then
+// the debriefing and the front end again.
+TEST_F(VyreExecutableTest, ATimerMissionPlaysToItsEndAndBackToTheFrontEnd)
+{
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
+        ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
+        fs::copy_file(content / archive, home / archive);
+    }
+    WriteProfileForSecondMission(home);
+    const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/timer_mission.script";
+    const Outcome outcome =
+        Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const std::string& log = outcome.stderrText;
+    size_t at = 0;
+    for (const char* line : {"state GSMenuSWF", "state GSLoadLevel", "state GSLevel",
+                             "dialogue 4: Hold this sector until the relief flight arrives.",
+                             "objective 5: Hold the sector", "mission complete (trigger \"clock\")",
+                             "state GSDebriefing", "state GSUnloadLevel", "state GSMenuSWF"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
+    }
 }
 
 // The samples of a 16-bit mono WAV file the host wrote.
