@@ -5,12 +5,14 @@
 #include "game/Controllers/PlayerController.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
+#include "game/Levels/Triggers/CTriggerERS.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/Triggers/CTriggerZone.h"
 #include "game/Objects/CDynamicObject.h"
 
 #include "core/CMatrix4.h"
+#include "scene/ISceneNode.h"
 #include "core/vector2d.h"
 #include "video/ITexture.h"
 #include "video/IVideoDriver.h"
@@ -220,7 +222,18 @@ void Minimap::DrawERSPath()
     const CLevel* level = CLevel::PeekInstance();
     if (!level || !level->m_triggerManager)
         return;
-    // PENDING(routes): the boxes of every started route trigger, joined in green.
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    level->m_triggerManager->ForEachTrigger([&](CTrigger* trigger) {
+        if (trigger->GetType() != TRIGGER_ERS || !static_cast<CTriggerERS*>(trigger)->m_started)
+            return;
+        const std::vector<engine::scene::ISceneNode*>& boxes = static_cast<CTriggerERS*>(trigger)->m_boxes;
+        for (size_t j = 0; j + 2 < boxes.size(); ++j) {
+            const position2d<float> a = WorldToScreen(boxes[j]->getPosition());
+            const position2d<float> b = WorldToScreen(boxes[j + 1]->getPosition());
+            if (Inside(m_window, a) && Inside(m_window, b))
+                driver->draw2DLine(RoundPosition(a), RoundPosition(b), COLOR_GREEN);
+        }
+    });
 }
 
 void Minimap::DrawZones()
@@ -329,7 +342,9 @@ void Minimap::DrawDefendedUnits()
         const int n = trigger->m_icon;
         if (trigger->GetType() == TRIGGER_UNIT_WAVE && static_cast<CTriggerUnitWave*>(trigger)->IsDefend())
             DrawCell((n - 1) % 4, (n - 1) / 4, WorldToScreen(trigger->GetPosition()));
-        // PENDING(routes): a waiting route of the highest stage reached, cell (n - 1, 0).
+        else if (trigger->GetType() == TRIGGER_ERS && static_cast<CTriggerERS*>(trigger)->m_waiting &&
+                 trigger->m_stageId == level->m_highestStage)
+            DrawCell(n - 1, 0, WorldToScreen(trigger->GetPosition()));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "game/Levels/Triggers/CTriggerDialog.h"
 #include "game/Levels/Triggers/CTriggerMultiWave.h"
 #include "game/Levels/Triggers/CTriggerTimer.h"
+#include "game/Levels/Triggers/CTriggerERS.h"
 #include "game/Levels/Triggers/CTriggerTutorial.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/Triggers/CTriggerWaypoint.h"
@@ -102,10 +103,7 @@ CTrigger* CTriggerManager::AddTrigger(engine::scene::ISceneNode* node, engine::i
     } else if (type == "Cinematic") {
         trigger = new CTriggerCinematic(node, attributes);
     } else if (type == "ERS") {
-        // PENDING(routes): the route trigger.
-        __App_info("CTriggerManager", __LINE__, "warning: the route trigger \"%s\" is not built yet",
-                   StringOr(attributes, "Name").c_str());
-        return nullptr;
+        trigger = new CTriggerERS(node, attributes, this);
     } else if (StringOr(attributes, "!GameType") == "Waypoint") {
         trigger = new CTriggerWaypoint(node, attributes);
     } else if (type == "Tutorial") {
@@ -165,7 +163,8 @@ void CTriggerManager::Update(int dt)
             }
             if (trigger->wasTriggered())
                 DoAction(trigger);
-            // PENDING(routes): a route trigger's hits-enabled flag becomes the gate.
+            if (kind == TRIGGER_ERS)
+                gate = static_cast<CTriggerERS*>(trigger)->m_hitsEnabled;
             if (kind == TRIGGER_ZONE) {
                 CTriggerZone* zone = static_cast<CTriggerZone*>(trigger);
                 if (zone->IsHitZone())
