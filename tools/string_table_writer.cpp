@@ -11,6 +11,8 @@
 //   # ...              a comment; blank lines are skipped
 //   count N            (before the first entry) every table is filled up to N
 //                      records with empty ones
+//   at N               the next entry is record N (0-based); the records
+//                      skipped are empty, with empty identifiers
 //   [IDENTIFIER]       starts an entry; the identifier is taken as it stands
 //   XX = text          the entry's text in language XX (two capital letters)
 //   = text             the entry's text in the table without a language
@@ -24,6 +26,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -117,6 +120,13 @@ bool Parse(const std::string& path, std::vector<Entry>& entries, std::vector<std
             if (trimmed.back() != ']')
                 return Fail(where, "an entry line ends with ]");
             entries.push_back(Entry{trimmed.substr(1, trimmed.size() - 2), {}});
+            continue;
+        }
+        if (trimmed.compare(0, 3, "at ") == 0) {
+            const long at = std::strtol(trimmed.c_str() + 3, nullptr, 10);
+            if (at < long(entries.size()) || at > 100000)
+                return Fail(where, "\"at\" goes back or too far: " + trimmed);
+            entries.resize(size_t(at));
             continue;
         }
         if (trimmed.compare(0, 6, "count ") == 0 && entries.empty()) {

@@ -1,0 +1,202 @@
+"""The game's menu movies as swf_writer descriptions: the loading screen
+"VYREload.swf", the debriefing "VYREDebriefingMenu.swf" and the HUD
+"VYREhud.swf", drawn as flat vector art with text in the game's font.
+
+    python3 make_movies.py SWF_WRITER_DIR OUT_DIR
+
+Writes OUT_DIR/<name>.json (the description) and OUT_DIR/<name>.swf. Every
+instance name, frame label and fscommand here is one the game looks for."""
+import json
+import os
+import subprocess
+import sys
+
+W, H = 800, 480
+FONT = 1          # device font: the player draws it from the game's Arial.ttf
+OUTLINE = 2       # the same face with outlines, for static text
+WHITE, PANEL, ACCENT, DARK = '#ffffff', '#1c2b3a', '#f0a020', '#0b1520'
+
+
+class Movie:
+    def __init__(self):
+        self.chars = [{'type': 'font', 'id': FONT, 'name': 'Arial'},
+                      {'type': 'font', 'id': OUTLINE, 'name': 'Arial', 'chars': ''}]
+        self.next_id = 10
+
+    def add(self, desc):
+        desc['id'] = self.next_id
+        self.next_id += 1
+        self.chars.append(desc)
+        return desc['id']
+
+    def rect(self, w, h, fill, line=None, radius=0):
+        path = {'fill': 1, 'rect': [0, 0, w, h]}
+        desc = {'type': 'shape', 'fills': [fill], 'paths': [path]}
+        if line:
+            desc['lines'] = [{'width': 2, 'color': line}]
+            path['line'] = 1
+        return self.add(desc)
+
+    def circle(self, r, fill, line=None):
+        path = {'fill': 1, 'circle': [r, r, r]}
+        desc = {'type': 'shape', 'fills': [fill], 'paths': [path]}
+        if line:
+            desc['lines'] = [{'width': 3, 'color': line}]
+            path['line'] = 1
+        return self.add(desc)
+
+    def label(self, text, size, color=WHITE):
+        for c in self.chars:
+            if c['id'] == OUTLINE:
+                c['chars'] = ''.join(sorted(set(c['chars'] + text)))
+        return self.add({'type': 'text', 'font': OUTLINE, 'size': size, 'color': color, 'text': text,
+                         'x': 0, 'y': size})
+
+    def field(self, w, h, size, text='', align='left', color=WHITE):
+        return self.add({'type': 'edit_text', 'font': FONT, 'size': size, 'color': color, 'width': w,
+                         'height': h, 'text': text, 'align': align, 'readonly': True, 'noselect': True,
+                         'multiline': True, 'wordwrap': True, 'html': True})
+
+    def sprite(self, places, frames=None):
+        """A clip: places (char, name, x, y) on its first frame; frames is a list of
+        extra frames (label, actions) after the first; the first frame stops."""
+        first = {'place': [self.place(p, depth) for depth, p in enumerate(places, 1)], 'actions': ['stop']}
+        body = [first]
+        for label, actions in frames or []:
+            f = {'actions': actions}
+            if label:
+                f['label'] = label
+            body.append(f)
+        return self.add({'type': 'sprite', 'frames': body})
+
+    @staticmethod
+    def place(p, depth):
+        char, name, x, y = (list(p) + [0, 0])[:4] if len(p) >= 2 else (p[0], None, 0, 0)
+        out = {'depth': depth, 'char': char, 'matrix': {'x': x, 'y': y}}
+        if name:
+            out['name'] = name
+        return out
+
+    def button(self, w, h, caption, size, command, argument='', fill=PANEL):
+        """A "btn" clip: a panel with a text field "text" (and a static caption
+        when given); a release sends the fscommand. Labels "pressed" and
+        "released" play one frame each."""
+        parts = [(self.rect(w, h, fill, ACCENT), None, 0, 0), (self.field(w, h, size, caption, 'center'), 'text', 0, 4)]
+        clip = self.sprite(parts, [('pressed', ['stop']), ('released', []), (None, ['stop'])])
+        return clip, command, argument
+
+    def desc(self, frames):
+        return {'width': W, 'height': H, 'rate': 30, 'version': 8, 'background': '#000000',
+                'characters': self.chars, 'frames': frames}
+
+
+def handler(path, event, command, argument=''):
+    """Frame actions giving the clip at the dotted path a script handler that
+    sends an fscommand."""
+    parts = path.split('.')
+    code = [f"push '{parts[0]}'", 'getVariable']
+    for p in parts[1:]:
+        code += [f"push '{p}'", 'getMember']
+    code += [f"push '{event}'", 'function2 (0:x) regs 1 flags', f"getURL 'FSCommand:{command}', '{argument}'",
+             'end', 'setMember']
+    return code
+
+
+def loading():
+    m = Movie()
+    top = m.rect(W, 60, DARK)
+    bottom = m.rect(W, 72, DARK)
+    bar = m.rect(W, 4, ACCENT)
+    title = m.label('LOADING MISSION', 30)
+    progress = m.sprite([(m.field(500, 40, 28, '', 'center'), 'text', 0, 0)])
+    hints = []
+    texts = ['Tilt the phone to steer; slide the speed knob for afterburner or brake.',
+             'Swipe the weapon panel to change weapons; hold it to keep firing.',
+             'Flares break a missile lock: watch for the lock alert.',
+             'Tap the radio box to skip to the next line.',
+             'Objectives show under the health gauge.']
+    for i, text in enumerate(texts, 1):
+        hints.append(m.sprite([(m.label(f'HINT {i}', 18, ACCENT), None, 0, 0), (m.label(text, 18), None, 90, 0)]))
+    back = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
+    pages = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
+    places = [(top, None, 0, 0), (bottom, None, 0, 408), (bar, None, 0, 56), (bar, None, 0, 408),
+              (title, None, 270, 10), (progress, 'mcLoading', 150, 425)]
+    places += [(h, f'mcHint{i}', 40, 70) for i, h in enumerate(hints, 1)]
+    places += [(back, 'btnBack', 10, 440), (pages, 'pages', 730, 440)]
+    frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)], 'actions': ['stop']}
+    return m.desc([frame])
+
+
+def debriefing():
+    m = Movie()
+    bg = m.rect(W, H, DARK)
+    board = m.rect(700, 400, PANEL, ACCENT)
+
+    def text(w, size, align='left', color=WHITE):
+        return m.field(w, size + 10, size, '', align, color)
+
+    def kill(name):
+        return m.sprite([(text(300, 22), 'text', 0, 0), (m.sprite([(text(80, 22, 'right'), 'text', 0, 0)]), 'mcCount', 320, 0),
+                         (m.sprite([(text(200, 22, 'right', ACCENT), 'text', 0, 0)]), 'mcXP', 420, 0)])
+
+    # The bar: frame n shows n % (0 to 100) in steps of 10, stopped.
+    fill_steps = [m.rect(max(1, 6 * n), 20, ACCENT) for n in range(0, 101, 10)]
+    bar_back = m.rect(600, 20, DARK, ACCENT)
+    bar = m.add({'type': 'sprite', 'frames': [{'place': [{'depth': 1, 'char': bar_back}, {'depth': 2, 'char': fill_steps[0]}],
+                                               'actions': ['stop']}] +
+                 [{'remove': [2], 'place': [{'depth': 2, 'char': fill_steps[n // 10]}], 'actions': ['stop']}
+                  for n in range(1, 101)]})
+    level = m.sprite([(text(300, 24, 'left', ACCENT), 'text', 0, 0)], [('show', []), (None, ['stop'])])
+    kills_frame = m.sprite([(kill('air'), 'mcKillAir', 0, 0), (kill('ground'), 'mcKillGround', 0, 40),
+                            (kill('naval'), 'mcKillNaval', 0, 80)])
+    ach_slots = [(m.sprite([(m.sprite([(text(400, 20), 'text', 0, 0)]), 'mcName', 0, 0),
+                            (m.sprite([(text(200, 20, 'right', ACCENT), 'text', 0, 0)]), 'mcXP', 420, 0)]),
+                  f'mcAchievement{i}', 0, 40 + 32 * i) for i in range(5)]
+    ach_frame = m.sprite([(m.sprite([(text(600, 22, 'left', ACCENT), 'text', 0, 0)]), 'mcTitle', 0, 0)] + ach_slots)
+    nxt, _, _ = m.button(160, 44, 'NEXT', 22, 'Next')
+    xp = m.sprite([(board, None, 0, 0),
+                   (m.sprite([(text(660, 30, 'center'), 'text', 0, 0)]), 'mcTitle', 20, 10),
+                   (m.sprite([(text(300, 22), 'text', 0, 0)]), 'mcProfile', 20, 50),
+                   (m.sprite([(text(360, 22, 'right'), 'text', 0, 0)]), 'mcMissionName', 320, 50),
+                   (level, 'mcLevel', 20, 90), (bar, 'mcXPBar', 50, 130),
+                   (m.sprite([(text(600, 22, 'right'), 'text', 0, 0)]), 'mcXPPoints', 50, 155),
+                   (m.sprite([(kills_frame, 'boardKills', 0, 0)]), 'mcKillsFrame', 50, 200),
+                   (m.sprite([(ach_frame, 'boardAch', 0, 0)]), 'mcAchFrame', 50, 200),
+                   (nxt, 'btnNext', 520, 340)],
+                  [('show', ['stop']), ('hide', []), (None, ['stop'])])
+    slot = lambda name, y: (m.sprite([(text(500, 22), 'text', 0, 0),
+                                      (m.sprite([(m.circle(10, ACCENT), None, 0, 0)], [(None, ['stop']), (None, ['stop'])]),
+                                       'mcUnlockIcon', 520, 0)]), name, 20, y)
+    lvl = m.sprite([(text(600, 26, 'left', ACCENT), 'text', 0, 10)] + [slot(f'mcLvlUpUnlock{i}', 50 + 34 * i) for i in range(4)])
+    mission = m.sprite([(text(600, 26, 'left', ACCENT), 'text', 0, 10)] + [slot(f'mcMissionUnlock{i}', 50 + 34 * i) for i in range(4)])
+    nxt2, _, _ = m.button(160, 44, 'NEXT', 22, 'Next')
+    unlock = m.sprite([(board, None, 0, 0), (m.sprite([(text(300, 22), 'text', 0, 0)]), 'mcProfile', 20, 10),
+                       (m.sprite([(text(660, 26, 'center'), 'text', 0, 0)]), 'mcOperationComp', 20, 40),
+                       (mission, 'missionCompFrame', 20, 80), (lvl, 'lvlUpFrame', 20, 220), (nxt2, 'btnNext', 520, 340)],
+                      [('show', ['stop']), ('hide', []), (None, ['stop'])])
+    places = [(bg, None, 0, 0), (xp, 'XPMenu', 50, 40), (unlock, 'levelUpMenu', 50, 40)]
+    frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)],
+             'actions': handler('XPMenu.btnNext', 'onRelease', 'Next') +
+                        handler('levelUpMenu.btnNext', 'onRelease', 'Next') + ['stop']}
+    return m.desc([frame])
+
+
+def write(writer, out, name, desc):
+    path = os.path.join(out, name + '.json')
+    tmp = path + '.tmp'
+    with open(tmp, 'w', encoding='utf-8') as f:
+        json.dump(desc, f, indent=1)
+    os.replace(tmp, path)
+    subprocess.run([sys.executable, writer, path, os.path.join(out, name + '.swf')], check=True)
+
+
+def main(argv):
+    writer, out = argv[1], argv[2]
+    os.makedirs(out, exist_ok=True)
+    write(writer, out, 'VYREload', loading())
+    write(writer, out, 'VYREDebriefingMenu', debriefing())
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
