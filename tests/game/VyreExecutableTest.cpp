@@ -304,6 +304,41 @@ TEST_F(VyreExecutableTest, ATimerMissionPlaysToItsEndAndBackToTheFrontEnd)
     }
 }
 
+// Two runs of the same script into the mission give the same frames, byte for
+// byte, and the flight's heading and height are logged with --verbose.
+TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
+{
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    for (const char* archive : {"data.bar", "vyre_strings.bar"})
+        ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
+    // A tap on the front end loads the mission, a second starts it once it has
+    // loaded; then the tilt turns the aircraft.
+    const fs::path script = home / "fly.script";
+    std::ofstream(script) << "9000 touch down 400 240 0\n9050 touch up 400 240 0\n"
+                             "14000 touch down 400 240 0\n14050 touch up 400 240 0\n"
+                             "15000 tilt 0.4 0.2 0.9\n";
+    std::vector<std::string> shots;
+    std::string firstLog;
+    for (const char* run : {"a", "b"}) {
+        const fs::path runHome = home / run;
+        fs::create_directories(runHome);
+        for (const char* archive : {"data.bar", "vyre_strings.bar"})
+            fs::copy_file(content / archive, runHome / archive);
+        const fs::path shot = runHome / "shot.png";
+        const Outcome outcome = Run("", "--headless --frames 1650 --verbose --home '" + runHome.string() +
+                                            "' --script '" + script.string() + "' --screenshot '" + shot.string() + "'");
+        ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+        std::ifstream in(shot, std::ios::binary);
+        shots.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (firstLog.empty())
+            firstLog = outcome.stderrText;
+    }
+    ASSERT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]) << "the two runs' last frames differ";
+    EXPECT_NE(firstLog.find("state GSLevel"), std::string::npos) << firstLog;
+    EXPECT_NE(firstLog.find("heading "), std::string::npos) << firstLog;
+}
+
 // The samples of a 16-bit mono WAV file the host wrote.
 std::vector<int16_t> WavSamples(const fs::path& wav)
 {
