@@ -1,5 +1,6 @@
 #include "game/Controllers/ObjectController.h"
 
+#include "game/Effects/DustTrailFX.h"
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
@@ -16,8 +17,11 @@ ObjectController::ObjectController(CDynamicObject* object) : m_object(object)
 
 ObjectController::~ObjectController()
 {
-    // PENDING(effects): the object's trail effect leaves the scene here.
     if (m_object) {
+        if (m_object->m_trail) {
+            m_object->m_trail->remove();
+            m_object->m_trail = nullptr;
+        }
         m_object->m_controller = nullptr;
         CLevel* level = CLevel::PeekInstance();
         if (level)

@@ -2,6 +2,7 @@
 
 #include "game/Controllers/ObjectController.h"
 #include "game/Controls.h"
+#include "game/Effects/GameFx.h"
 #include "game/Levels/Minimap.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/UnitTemplate.h"
@@ -218,7 +219,7 @@ void CLevel::Update(unsigned elapsedMs)
     m_cameraControl.Apply();
     if (!m_running)
         return;
-    // PENDING(effects): the effects manager runs first.
+    GameFx::GetInstance()->Update(elapsedMs);
     UpdateWeaponPools(elapsedMs);
     if (m_triggerManager && m_playerController && engine::core::isPositiveExp(m_playerController->m_energy) &&
         !m_playerDead)
@@ -253,5 +254,6 @@ void CLevel::UnLoad()
         game->INeedToUnpauseGame();
         game->SetPause(false);
     }
-    // PENDING(effects): effects and the mission sounds.
+    delete GameFx::PeekInstance();
+    // PENDING(sounds): the mission sounds.
 }

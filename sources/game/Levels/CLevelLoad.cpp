@@ -4,6 +4,10 @@
 
 #include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
+#include "game/Effects/AfterburnerFX.h"
+#include "game/Effects/GameFx.h"
+#include "game/Effects/MissionSky.h"
+#include "game/Effects/PlayerFx.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/Minimap.h"
 #include "game/Levels/Triggers/CTriggerCheckpoint.h"
@@ -89,6 +93,9 @@ bool CLevel::Load()
         m_missionIndex = game->m_selectedMission;
         Scene3d::GetInstance()->Init();
         CreateWeaponPools();
+        // Every mission starts with a fresh effects manager.
+        delete GameFx::PeekInstance();
+        GameFx::GetInstance();
         break;
     case 1:
         if (m_missionIndex < 0 || m_missionIndex >= GameDesign::kMissionCount) {
@@ -304,14 +311,15 @@ void CLevel::CreateWorld()
     scene->SetCameraFarValue(m_farValue);
     const int* fog = Missions[m_missionIndex >= 0 && m_missionIndex < GameDesign::kMissionCount ? m_missionIndex : 0].fogColor;
     m_fogColor = engine::video::SColor(0, fog[0], fog[1], fog[2]);
-    // PENDING(sky): the mission's sky dome and parallax layer; the frame is
-    // cleared to the sky's colour.
+    const MissionSkyRow& sky = GetMissionSkyRow(m_missionIndex);
+    for (int i = 0; i < 5; ++i)
+        m_postEffectFactors[i] = sky.postEffectFactors[i];
+    BuildMissionSky(m_missionIndex, m_farValue, m_fogColor);
     m_skyBuilt = true;
     m_clearColor = engine::video::SColor(255, fog[0], fog[1], fog[2]);
     if (CEngine::s_driver)
         CEngine::s_driver->setFog(m_fogColor, m_skyBuilt, m_farValue * 50.f / 100.f, m_farValue * 99.f / 100.f,
                                   0.00002f, false, false);
-    // PENDING(effects): per-mission post effects, fog layers and the sun light.
 }
 
 void CLevel::CreatePlayer()
@@ -338,8 +346,9 @@ void CLevel::CreatePlayer()
     object->SetSceneNode(node);
     object->m_position = node->getPosition();
     object->SetSpawnPos(node->getPosition());
-    // PENDING(effects): dust trail, afterburner, damage and shadow effects.
+    AttachPlayerEffects(object, plane->id == 8);
     object->InitParams();
+    object->m_afterburner->MakeAfterburners();
     object->m_forward = engine::core::vector3df(0.f, -1.f, 0.f);
     object->m_up = engine::core::vector3df(0.f, 0.f, 1.f);
     object->SetSpeed(0.f);

@@ -1,6 +1,10 @@
 #include "game/Objects/CDynamicObject.h"
 
 #include "game/Controllers/ObjectController.h"
+#include "game/Effects/AfterburnerFX.h"
+#include "game/Effects/DamageFx.h"
+#include "game/Effects/DustTrailFX.h"
+#include "game/Effects/PlayerFx.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/CEngine.h"
@@ -65,7 +69,9 @@ CDynamicObject::CDynamicObject() {}
 
 CDynamicObject::~CDynamicObject()
 {
-    // PENDING(effects): the afterburner and the two damage effects are deleted here.
+    delete m_afterburner;
+    delete m_damage[0];
+    delete m_damage[1];
     if (m_node) {
         m_node->removeAnimators();
         m_node->remove();
@@ -230,10 +236,44 @@ void CDynamicObject::UpdateDynamicLOD()
     }
 }
 
+CDynamicObject::vec3 CDynamicObject::DummyWorldPoint(const engine::scene::ISceneNode* dummy) const
+{
+    return m_position + m_rotation * dummy->getPosition();
+}
+
+void CDynamicObject::PlaceEffects(CLevel* level)
+{
+    if (m_afterburner) {
+        for (unsigned i = 0; i < m_afterburner->m_dummies.size() && i < 2; ++i)
+            m_afterburner->m_points[i] = DummyWorldPoint(m_afterburner->m_dummies[i]);
+        m_afterburner->Update(m_frameTime);
+    }
+    const unsigned dt = level ? level->m_dt : 0;
+    for (int k = 0; k < 2; ++k) {
+        const int index = m_damageIndex[k];
+        if (m_damage[k] && m_damageDummies.size() > 1 && index >= 0 &&
+            index < static_cast<int>(m_damageDummies.size()))
+            m_damage[k]->Update(dt, DummyWorldPoint(m_damageDummies[static_cast<unsigned>(index)]));
+    }
+    if (m_trail) {
+        if (m_trail->m_dummies.size() == 0)
+            m_trail->m_points[0] = m_position;
+        for (unsigned i = 0; i < m_trail->m_dummies.size() && i < 2; ++i)
+            m_trail->m_points[i] = DummyWorldPoint(m_trail->m_dummies[i]);
+        m_trail->UpdateTrail(m_frameTime, m_trail->m_dummies.size() > 1);
+    }
+    if (m_shadow && level && level->GetPlayerAircraft() == this)
+        UpdatePlayerShadow(this);
+    if (m_dustTrail && m_node && m_node->isVisible()) {
+        m_dustTrail->m_points[0] = m_position - m_forward * 30.f;
+        m_dustTrail->UpdateTrail(m_frameTime, m_dustTrail->m_dummies.size() > 1);
+    }
+}
+
 void CDynamicObject::UpdateDisplayMatrix()
 {
-    // PENDING(effects): afterburner, damage, trail and dust-trail placement.
     CLevel* level = CLevel::PeekInstance();
+    PlaceEffects(level);
     if (m_node && !(level && level->m_cinematic)) {
         m_node->setPosition(m_position);
         m_node->setRotation(m_rotation);
@@ -280,15 +320,21 @@ void CDynamicObject::InitParams()
             }
             if (filed)
                 continue;
-            // PENDING(effects): AFTER, WINGTIP, AFTERDUST and FIRE dummies go to
-            // their effects, which do not exist yet.
-            if (Contains(property, "AFTER1") || Contains(property, "AFTER2") || Contains(property, "WINGTIP1") ||
-                Contains(property, "WINGTIP2"))
-                continue;
-            if (Contains(property, "DAMAGE"))
+            if (Contains(property, "AFTER1") || Contains(property, "AFTER2")) {
+                if (m_afterburner)
+                    m_afterburner->m_dummies.push_back(node);
+            } else if (Contains(property, "WINGTIP1") || Contains(property, "WINGTIP2")) {
+                if (m_trail)
+                    m_trail->m_dummies.push_back(node);
+            } else if (Contains(property, "DAMAGE"))
                 m_damageDummies.push_back(node);
-            else if (Contains(property, "AFTERDUST1") || Contains(property, "AFTERDUST2") || Contains(property, "FIRE1"))
-                continue;
+            else if (Contains(property, "AFTERDUST1") || Contains(property, "AFTERDUST2")) {
+                if (m_dustTrail)
+                    m_dustTrail->m_dummies.push_back(node);
+            } else if (Contains(property, "FIRE1")) {
+                if (m_trail)
+                    m_trail->m_dummies.push_back(node);
+            }
             else if (Contains(property, "MISSILE"))
                 m_missilePoints.push_back(node->getPosition());
             else if (Contains(property, "UNIT_TURRET"))

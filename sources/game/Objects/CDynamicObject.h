@@ -21,7 +21,12 @@ class ISceneNode;
 } // namespace scene
 } // namespace engine
 
+class AfterburnerFX;
+class CLevel;
+class DamageFx;
+class DustTrailFX;
 class ObjectController;
+class ShadowFX;
 class CTriggerUnitWave;
 
 class CDynamicObject : public IMessageListener
@@ -62,6 +67,10 @@ public:
     virtual void UpdatePhysics();
     virtual void UpdateDynamicLOD();
     virtual void UpdateDisplayMatrix();
+    // Writes the effects' points from the dummies and advances the effects.
+    void PlaceEffects(CLevel* level);
+    // Position + rotation x the dummy's own position.
+    vec3 DummyWorldPoint(const engine::scene::ISceneNode* dummy) const;
     // Empties the message ring and returns to the spawn position.
     virtual void ReInit();
     // An immediate change of speed.
@@ -132,6 +141,13 @@ public:
     float m_targetSpeed = 0.f;
     // 0 braking, 1 cruising, 2 afterburner.
     int m_planeSpeedState = 0;
+    // Effects on the model's dummies. The object deletes the afterburner and
+    // the damage effects; the trails and the shadow are scene nodes.
+    AfterburnerFX* m_afterburner = nullptr;
+    DamageFx* m_damage[2] = {nullptr, nullptr};
+    DustTrailFX* m_trail = nullptr;
+    DustTrailFX* m_dustTrail = nullptr;
+    ShadowFX* m_shadow = nullptr;
 
 private:
     engine::scene::ISceneNode* m_node = nullptr;

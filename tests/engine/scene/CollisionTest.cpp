@@ -312,6 +312,11 @@ TEST_F(CollisionTest, ScreenPointOfTheCameraTargetIsTheViewportCentre)
 	const core::position2d<int> behind = Collision->getScreenCoordinatesFrom3DPosition(vector3df(0, 0, -20), camera);
 	EXPECT_EQ(behind.X, -10000);
 	EXPECT_EQ(behind.Y, -10000);
+	// Far to the side, almost in the camera's plane: clamped, not overflowed.
+	const core::position2d<int> edge =
+		Collision->getScreenCoordinatesFrom3DPosition(vector3df(1e6f, -1e6f, 0.001f), camera);
+	EXPECT_GT(std::abs(edge.X), 1000000);
+	EXPECT_GT(std::abs(edge.Y), 1000000);
 
 	// The ray under the centre runs through the target.
 	const core::line3df ray = Collision->getRayFromScreenCoordinates(core::position2d<int>(400, 240), camera);

@@ -511,3 +511,24 @@ TEST_F(ParticleSystemTest, ACloneSharesAffectorsAndCopiesTheEmitter)
 	EXPECT_EQ(ring->getMaxParticlesPerSecond(), 7u);
 	copy->drop();
 }
+
+TEST_F(ParticleSystemTest, ACloneOfAnAnimatedMeshEmitterHoldsTheOnlyReferenceToItsNodeCopy)
+{
+	SAnimatedMesh* mesh = scenetest::makeFramedMesh(3);
+	IAnimatedMeshSceneNode* source = Smgr->addAnimatedMeshSceneNode(mesh);
+	mesh->drop();
+	CParticleSystemSceneNode* node = add();
+	IParticleAnimatedMeshSceneNodeEmitter* emitter =
+		node->createAnimatedMeshSceneNodeEmitter(source, false, Up, 100.0f, -1, false, 10, 10, White, White, 9000,
+		                                         9000, 0);
+	node->setEmitter(emitter);
+	emitter->drop();
+	ISceneNode* copy = node->clone();
+	auto* copied = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(
+		static_cast<CParticleSystemSceneNode*>(copy)->getEmitter());
+	ASSERT_NE(copied->getAnimatedMeshSceneNode(), nullptr);
+	EXPECT_NE(copied->getAnimatedMeshSceneNode(), source);
+	// Dropping the copy frees the node copy with it (the leak checker sees the rest).
+	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getReferenceCount(), 1);
+	copy->drop();
+}

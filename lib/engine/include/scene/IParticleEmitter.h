@@ -134,6 +134,7 @@ class IParticleAnimatedMeshSceneNodeEmitter : public IParticleVertexEmitter
 {
 public:
 	E_PARTICLE_EMITTER_TYPE getType() const override { return EPET_ANIMATED_MESH; }
+	//! The emitter keeps a reference to the node.
 	virtual void setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node) = 0;
 	virtual IAnimatedMeshSceneNode* getAnimatedMeshSceneNode() const = 0;
 };

@@ -427,8 +427,19 @@ CParticleAnimatedMeshSceneNodeEmitter::CParticleAnimatedMeshSceneNodeEmitter(
 	setAnimatedMeshSceneNode(node);
 }
 
+CParticleAnimatedMeshSceneNodeEmitter::~CParticleAnimatedMeshSceneNodeEmitter()
+{
+	if (Node)
+		Node->drop();
+}
+
 void CParticleAnimatedMeshSceneNodeEmitter::setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node)
 {
+	// The new reference first: the node held may be the one given.
+	if (node)
+		node->grab();
+	if (Node)
+		Node->drop();
 	Node = node;
 	AnimatedMesh = node ? node->getMesh() : nullptr;
 	const IMesh* frame = AnimatedMesh ? AnimatedMesh->getMesh(0, 255) : nullptr;

@@ -566,7 +566,7 @@ ISceneNode* CParticleSystemSceneNode::clone()
 		case EPET_ANIMATED_MESH:
 		{
 			auto* a = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(e);
-			// The copy emits from a copy of the node, which the emitter does not own.
+			// The copy emits from a copy of the node.
 			IAnimatedMeshSceneNode* node =
 				a->getAnimatedMeshSceneNode()
 					? static_cast<IAnimatedMeshSceneNode*>(a->getAnimatedMeshSceneNode()->clone())
@@ -574,6 +574,9 @@ ISceneNode* CParticleSystemSceneNode::clone()
 			made = copy->createAnimatedMeshSceneNodeEmitter(node, a->isUsingNormalDirection(), dir,
 			                                                a->getNormalDirectionModifier(), a->getMBNumber(),
 			                                                a->getEveryMeshVertex(), lo, hi, c0, c1, l0, l1, angle);
+			// The emitter holds the copy now.
+			if (node)
+				node->drop();
 			break;
 		}
 		default:

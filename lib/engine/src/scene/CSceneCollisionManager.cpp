@@ -422,8 +422,14 @@ core::position2d<int> CSceneCollisionManager::getScreenCoordinatesFrom3DPosition
 		return core::position2d<int>(-10000, -10000);
 
 	const float zDiv = core::isZeroExp(w) ? 1.0f : 1.0f / w;
-	int sx = halfWidth + core::round32(static_cast<float>(halfWidth) * x * zDiv);
-	int sy = halfHeight - core::round32(static_cast<float>(halfHeight) * y * zDiv);
+	// A point almost in the camera's plane projects far outside any int.
+	const auto offset = [](float v) {
+		if (!(v < 1e9f))
+			v = v != v ? 0.0f : 1e9f;
+		return core::round32(v < -1e9f ? -1e9f : v);
+	};
+	int sx = halfWidth + offset(static_cast<float>(halfWidth) * x * zDiv);
+	int sy = halfHeight - offset(static_cast<float>(halfHeight) * y * zDiv);
 	Driver->Orientation3D_Internal2ScreenPos(sx, sy);
 	return core::position2d<int>(sx, sy);
 }

@@ -226,6 +226,7 @@ public:
 	                                      bool everyMeshVertex, unsigned minPPS, unsigned maxPPS,
 	                                      const video::SColor& minColor, const video::SColor& maxColor,
 	                                      unsigned lifeMin, unsigned lifeMax, int maxAngle);
+	~CParticleAnimatedMeshSceneNodeEmitter() override;
 	int emitt(unsigned now, unsigned timeSinceLastCall, SParticle*& outArray) override;
 	void setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node) override;
 	IAnimatedMeshSceneNode* getAnimatedMeshSceneNode() const override { return Node; }

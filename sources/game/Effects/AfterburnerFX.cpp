@@ -1,0 +1,238 @@
+#include "game/Effects/AfterburnerFX.h"
+
+#include "game/Effects/FxCommon.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/VyreGame.h"
+#include "gameutil/GameMath.h"
+
+#include "scene/IBillboardSceneNode.h"
+#include "scene/ISceneManager.h"
+#include "video/SColor.h"
+
+float old_sound = 0.f;
+
+namespace
+{
+unsigned char Byte(float v)
+{
+    return static_cast<unsigned char>(static_cast<int>(v));
+}
+
+float Clamp01(float v)
+{
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+
+void SetVolume(unsigned id, float volume)
+{
+    if (VyreGame* game = VyreGame::GetInstance())
+        game->SetSoundVolume(id, volume);
+}
+} // namespace
+
+AfterburnerFX::AfterburnerFX(CDynamicObject* owner, int count, bool rectangular)
+    : m_owner(owner), m_count(count > 0 ? count : 0), m_rectangular(rectangular)
+{
+    // Pairs of billboards in the rectangular layout.
+    if (m_rectangular && m_count % 2 != 0)
+        ++m_count;
+}
+
+AfterburnerFX::~AfterburnerFX()
+{
+    for (Flame* flame : m_flames) {
+        if (!flame)
+            continue;
+        for (unsigned i = 0; i < flame->size(); ++i)
+            (*flame)[i]->drop();
+        delete flame;
+    }
+}
+
+void AfterburnerFX::MakeAfterburners()
+{
+    if (!m_flames[0])
+        m_flames[0] = DoAfterburner();
+    if (m_dummies.size() > 1 && !m_flames[1])
+        m_flames[1] = DoAfterburner();
+}
+
+AfterburnerFX::Flame* AfterburnerFX::DoAfterburner()
+{
+    Flame* flame = new Flame();
+    engine::scene::ISceneManager* scene = fx::Scene();
+    if (!scene)
+        return flame;
+    for (int i = 0; i < m_count; ++i) {
+        engine::scene::IBillboardSceneNode* b =
+            scene->addBillboardSceneNode(nullptr, {10.f, 10.f}, vec3(0.f, 0.f, 0.f), -1);
+        if (!b)
+            continue;
+        b->grab();
+        fx::SetEffectMaterial(b, engine::video::EMT_TRANSPARENT_ADD_COLOR,
+                              fx::Texture(i == 0 && !m_rectangular ? "afterburnerInit.tga" : "afterburner.tga"));
+        flame->push_back(b);
+    }
+    return flame;
+}
+
+void AfterburnerFX::Update(float dt)
+{
+    if (!m_owner)
+        return;
+    if (!m_owner->GetVisible()) {
+        for (Flame* flame : m_flames)
+            if (flame)
+                for (unsigned i = 0; i < flame->size(); ++i)
+                    (*flame)[i]->setVisible(false);
+        return;
+    }
+    if (m_rectangular) {
+        UpdateRectAfterburner(dt);
+        return;
+    }
+    const float step = static_cast<float>(m_count > 0 ? 255 / m_count : 0);
+    switch (m_owner->m_planeSpeedState) {
+    case 0:
+        m_size -= 1.8f * dt;
+        if (m_size < 8.f)
+            m_size = 8.f;
+        m_intensity -= 22.f * dt;
+        if (m_intensity < 120.f)
+            m_intensity = 120.f;
+        break;
+    case 1:
+        if (m_size > 11.f) {
+            m_size -= 1.8f * dt;
+            if (m_size < 11.f)
+                m_size = 11.f;
+            m_intensity -= 22.f * dt;
+            if (m_intensity < 190.f)
+                m_intensity = 190.f;
+        } else {
+            m_size += 1.8f * dt;
+            if (m_size > 11.f)
+                m_size = 11.f;
+            m_intensity += 22.f * dt;
+            if (m_intensity > 190.f)
+                m_intensity = 190.f;
+        }
+        break;
+    case 2:
+        m_size += 9.f * dt;
+        if (m_size > 14.f)
+            m_size = 14.f;
+        m_intensity += 22.f * dt;
+        if (m_intensity > 230.f)
+            m_intensity = 230.f;
+        break;
+    default:
+        break;
+    }
+    float f = (m_size - 8.f) / 6.f;
+    if (f < 0.f)
+        f = 0.f;
+    f *= fx::CameraType() == 1 ? 1.f : 0.5f;
+    if (f != old_sound) {
+        SetVolume(21, f);
+        old_sound = f;
+    }
+    PlaceFlame(m_flames[0], m_points[0], step);
+    if (m_dummies.size() > 1)
+        PlaceFlame(m_flames[1], m_points[1], step);
+}
+
+void AfterburnerFX::PlaceFlame(Flame* flame, const vec3& p, float step)
+{
+    if (!flame)
+        return;
+    const vec3 forward = m_owner->m_forward;
+    for (unsigned n = 0; n < flame->size(); ++n) {
+        engine::scene::IBillboardSceneNode* b = (*flame)[n];
+        const float i = static_cast<float>(n);
+        float s = m_size - 0.45f * i;
+        float a = m_intensity - i * (6.f + 1.2f * i) + getRand(-5.2f, 5.2f);
+        if (n == 0) {
+            a *= 2.f;
+            a = a < 60.f ? 60.f : (a > 255.f ? 255.f : a);
+            s = 9.f;
+        }
+        if (s <= 2.5f || a <= 10.f) {
+            b->setVisible(false);
+            continue;
+        }
+        b->setVisible(true);
+        vec3 j;
+        j.Z = getRand(-0.25f, 0.25f);
+        j.Y = getRand(-0.35f, 0.35f);
+        j.X = getRand(-0.45f, 0.45f);
+        if (n == 0)
+            j = forward * 2.f;
+        b->setPosition(p - forward * (3.f * i) + j);
+        b->setSize({s, s});
+        b->setColor(engine::video::SColor(Byte(a), 255, 150, Byte(i * step)));
+    }
+}
+
+void AfterburnerFX::UpdateRectAfterburner(float dt)
+{
+    switch (m_owner->m_planeSpeedState) {
+    case 0:
+        m_intensity -= 22.f * dt;
+        if (m_intensity < 50.f)
+            m_intensity = 50.f;
+        break;
+    case 1:
+        if (m_intensity > 140.f) {
+            m_intensity -= 22.f * dt;
+            if (m_intensity < 140.f)
+                m_intensity = 140.f;
+        } else {
+            m_intensity += 22.f * dt;
+            if (m_intensity > 140.f)
+                m_intensity = 140.f;
+        }
+        break;
+    case 2:
+        m_intensity += 22.f * dt;
+        if (m_intensity > 255.f)
+            m_intensity = 255.f;
+        break;
+    default:
+        break;
+    }
+    const float f = (m_size - 8.f) / 6.f;
+    const float k = fx::CameraType() == 1 ? 1.f : 0.5f;
+    if (f >= 0.5f) {
+        SetVolume(21, Clamp01(1.f - 2.f * (f - 0.5f)) * k);
+        SetVolume(10, Clamp01(2.f * (f - 0.5f)) * k);
+        SetVolume(12, 0.f);
+    } else {
+        SetVolume(21, Clamp01(2.f * f) * k);
+        SetVolume(10, 0.f);
+        SetVolume(12, Clamp01(1.f - 2.f * f) * k);
+    }
+    const vec3 right = m_owner->m_right;
+    const vec3 forward = m_owner->m_forward;
+    for (int side = 0; side < 2; ++side) {
+        Flame* flame = m_flames[side];
+        if (!flame || (side == 1 && m_dummies.size() <= 1))
+            continue;
+        vec3 d = side == 0 ? right - forward : -right - forward;
+        d.normalize();
+        const vec3 p = m_points[side];
+        for (unsigned i = 0; i + 1 < flame->size(); i += 2) {
+            engine::scene::IBillboardSceneNode* big = (*flame)[i];
+            engine::scene::IBillboardSceneNode* small = (*flame)[i + 1];
+            const vec3 at = p + d * static_cast<float>(i);
+            big->setVisible(true);
+            small->setVisible(true);
+            big->setPosition(at);
+            small->setPosition(at);
+            big->setSize({5.f, 5.f});
+            small->setSize({2.f, 2.f});
+            big->setColor(engine::video::SColor(Byte(m_intensity), 255, 150, 150));
+            small->setColor(engine::video::SColor(Byte(m_intensity), 255, 255, 255));
+        }
+    }
+}

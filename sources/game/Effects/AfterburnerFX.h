@@ -1,0 +1,50 @@
+#pragma once
+// The engine flames of the player's aircraft: a row of small additive
+// billboards behind each nozzle whose size and brightness follow the speed
+// state, and the volume of the engine sound loops. Owned by its object, which
+// fills the dummy list, writes the nozzle points and calls Update each frame.
+// The billboards belong to the scene; the effect keeps a reference to each.
+#include "core/array.h"
+#include "core/vector3d.h"
+
+namespace engine
+{
+namespace scene
+{
+class IBillboardSceneNode;
+class ISceneNode;
+} // namespace scene
+} // namespace engine
+
+class CDynamicObject;
+
+// The last volume given to the normal-thrust loop.
+extern float old_sound;
+
+class AfterburnerFX
+{
+public:
+    typedef engine::core::vector3d<float> vec3;
+    typedef engine::core::array<engine::scene::IBillboardSceneNode*> Flame;
+
+    AfterburnerFX(CDynamicObject* owner, int count, bool rectangular);
+    ~AfterburnerFX();
+
+    void MakeAfterburners();
+    // dt in seconds.
+    void Update(float dt);
+    void UpdateRectAfterburner(float dt);
+
+    engine::core::array<engine::scene::ISceneNode*> m_dummies;
+    vec3 m_points[2];
+    Flame* m_flames[2] = {nullptr, nullptr};
+    CDynamicObject* m_owner;
+    int m_count;
+    float m_size = 5.f;
+    float m_intensity = 140.f;
+    bool m_rectangular;
+
+private:
+    Flame* DoAfterburner();
+    void PlaceFlame(Flame* flame, const vec3& p, float step);
+};

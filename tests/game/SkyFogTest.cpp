@@ -1,0 +1,253 @@
+// The mission's sky dome, its cloud ring, the fog layers and the custom
+// billboard, on the null driver: geometry as built, and what a frame does to
+// them at given camera heights.
+#include "game/Effects/CBillboardCustomSceneNode.h"
+#include "game/Effects/CFogLayers.h"
+#include "game/Effects/CSkyDomeSceneNodeCustom.h"
+
+#include "EngineDevice.h"
+#include "scene/ICameraSceneNode.h"
+#include "scene/ISceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using engine::core::vector3df;
+using namespace engine::scene;
+
+namespace
+{
+
+class SkyFogTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        engine::SEngineCreationParameters p;
+        p.DriverType = engine::video::EDT_NULL;
+        s_device = engine::createDeviceEx(p);
+        ASSERT_NE(s_device, nullptr);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_device)
+            s_device->drop();
+        s_device = nullptr;
+    }
+    void SetUp() override
+    {
+        smgr = s_device->getSceneManager();
+        camera = smgr->addCameraSceneNode(nullptr, vector3df(0, 0, 0), vector3df(0, -1000, 0));
+        smgr->setActiveCamera(camera);
+    }
+    void TearDown() override { smgr->clear(); }
+    void PlaceCamera(const vector3df& at, const vector3df& target)
+    {
+        camera->setPosition(at);
+        camera->setTarget(target);
+        camera->updateAbsolutePosition();
+    }
+    template <class T> T* Add(T* node)
+    {
+        smgr->getRootSceneNode()->addChild(node);
+        node->drop();
+        node->updateAbsolutePosition();
+        return node;
+    }
+
+    static engine::EngineDevice* s_device;
+    ISceneManager* smgr = nullptr;
+    ICameraSceneNode* camera = nullptr;
+};
+engine::EngineDevice* SkyFogTest::s_device = nullptr;
+
+TEST_F(SkyFogTest, DomeIsBuiltColumnByColumnFromThePoleDown)
+{
+    auto* dome = Add(new CSkyDomeSceneNodeCustom(nullptr, 20, 8, 0.999, 1.0, 180000.f, true, false));
+    const SMeshBuffer* b = dome->getMeshBuffer();
+    ASSERT_EQ(b->Vertices.size(), 21u * 9u);
+    // 2m - 3 triangles per column step, m = 9 rows.
+    EXPECT_EQ(b->Indices.size(), 20u * 15u * 3u);
+    const float r = 180000.f * 0.9f;
+    EXPECT_NEAR(b->Vertices[0].Pos.Y, r + 50.f, 0.5f);
+    EXPECT_NEAR(b->Vertices[8].Pos.Y, 50.f, 0.5f); // a half sphere ends on the horizon
+    EXPECT_FLOAT_EQ(CSkyDomeSceneNodeCustom::zPos[0], b->Vertices[8].Pos.Y);
+    EXPECT_FLOAT_EQ(CSkyDomeSceneNodeCustom::zPos[3], b->Vertices[5].Pos.Y);
+    EXPECT_NEAR(b->Vertices[9 * 5 + 8].TCoords.X, 0.25f, 1e-6f);
+    EXPECT_NEAR(b->Vertices[8].TCoords.Y, 0.999f, 1e-5f);
+    // First fan triangle of column 0: (A' + 1, A + 1, A).
+    EXPECT_EQ(b->Indices[0], 10);
+    EXPECT_EQ(b->Indices[1], 1);
+    EXPECT_EQ(b->Indices[2], 0);
+}
+
+TEST_F(SkyFogTest, DomeLowersItsHorizonAsTheCameraClimbs)
+{
+    struct Case
+    {
+        float cameraZ, centreZ, scaleY, lowestDrop;
+    };
+    const Case cases[] = {
+        {0.f, 0.f, 1.f, 0.f},
+        {90000.f, 67500.f, 1.f + 0.4f * 67500.f / 180000.f, 5000.f * 67500.f / 180000.f},
+        {240000.f, 135000.f + 60000.f, 1.4f, 5000.f * 195000.f / 180000.f},
+    };
+    for (const Case& c : cases) {
+        auto* dome = Add(new CSkyDomeSceneNodeCustom(nullptr, 20, 8, 0.999, 1.0, 180000.f, true, false));
+        PlaceCamera(vector3df(100.f, 200.f, c.cameraZ), vector3df(100.f, -800.f, c.cameraZ));
+        dome->render(nullptr);
+        EXPECT_NEAR(dome->getScale().Y, c.scaleY, 1e-4f) << c.cameraZ;
+        const float lowest = dome->getMeshBuffer()->Vertices[8].Pos.Y;
+        if (c.cameraZ <= 180000.f)
+            EXPECT_NEAR(lowest, CSkyDomeSceneNodeCustom::zPos[0] - c.lowestDrop, 0.5f) << c.cameraZ;
+        else // above the band the rows stay where the last low frame left them
+            EXPECT_NEAR(lowest, CSkyDomeSceneNodeCustom::zPos[0], 0.5f);
+        EXPECT_NEAR(skyHorizonHeight(c.cameraZ, 135000.f), c.centreZ, 0.5f);
+        dome->remove();
+    }
+}
+
+TEST_F(SkyFogTest, CloudRingHasFourRowsScrollsAndTakesItsGreyFromTheHeight)
+{
+    auto* ring = Add(new CSkyDomeParallax(20, 8, 180000.0, 0.999, 1.0));
+    const SMeshBuffer* b = ring->getMeshBuffer();
+    ASSERT_EQ(b->Vertices.size(), 11u * 4u);
+    EXPECT_EQ(b->Indices.size(), 10u * 5u * 3u);
+    EXPECT_EQ(b->Vertices[0].Color.getAlpha(), 130u);
+    EXPECT_EQ(b->Vertices[3].Color.getAlpha(), 90u);
+    EXPECT_NEAR(b->Vertices[4 * 10].TCoords.X, 6.f, 1e-5f);
+    EXPECT_FLOAT_EQ(CSkyDomeParallax::zPosParallax[0], b->Vertices[3].Pos.Y);
+    ring->m_colorHigh = 60;
+    ring->m_colorLow = 20;
+    ring->m_alpha = 150;
+    PlaceCamera(vector3df(0, 0, 0), vector3df(0, -1000, 0));
+    ring->render(nullptr);
+    ring->render(nullptr);
+    EXPECT_NEAR(b->Vertices[4].TCoords.X, 0.6f + 0.001f, 1e-5f);
+    EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 20, 20, 20));
+    EXPECT_NEAR(b->Vertices[3].Pos.Y, CSkyDomeParallax::zPosParallax[0] - 1000.f, 0.5f);
+    PlaceCamera(vector3df(0, 0, 400000.f), vector3df(0, -1000, 400000.f));
+    ring->render(nullptr);
+    EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 60, 60, 60));
+}
+
+TEST_F(SkyFogTest, ResolutionsThatCannotMakeADomeLeaveItEmpty)
+{
+    auto* dome = Add(new CSkyDomeSceneNodeCustom(nullptr, 0, 8, 1.0, 1.0, 1000.f, false, false));
+    EXPECT_EQ(dome->getMeshBuffer()->Vertices.size(), 0u);
+    auto* flat = Add(new CSkyDomeSceneNodeCustom(nullptr, 8, 2, 1.0, 1.0, 1000.f, false, false));
+    EXPECT_EQ(flat->getMeshBuffer()->Vertices.size(), 0u);
+    auto* ring = Add(new CSkyDomeParallax(1, 8, 1000.0, 1.0, 1.0));
+    EXPECT_EQ(ring->getMeshBuffer()->Vertices.size(), 0u);
+    PlaceCamera(vector3df(0, 0, 100.f), vector3df(0, -1000, 100.f));
+    dome->render(nullptr);
+    flat->render(nullptr);
+    ring->render(nullptr);
+}
+
+TEST_F(SkyFogTest, FogLayersMakeHalfAsManyRingsAsLayersAndAtLeastOne)
+{
+    const struct
+    {
+        unsigned layers, rings;
+    } cases[] = {{8, 4}, {7, 3}, {1, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        auto* fog = Add(new CFogLayers(c.layers, 78, 99, 17, 50, 171000, engine::video::SColor(0, 80, 133, 159)));
+        EXPECT_EQ(fog->getRingCount(), c.rings) << c.layers;
+        EXPECT_EQ(fog->getMaterialCount(), c.rings);
+        fog->remove();
+    }
+    auto* fog = Add(new CFogLayers(8, 78, 99, 17, 50, 171000, engine::video::SColor(0, 80, 133, 159)));
+    const SMeshBuffer* outer = fog->getMeshBuffer(0);
+    const SMeshBuffer* inner = fog->getMeshBuffer(3);
+    ASSERT_EQ(outer->Vertices.size(), 18u * 4u);
+    // Ring i has radius (100 - i * g) * h / 100, g = 21 / 8 = 2, h = 171000 * 99 / 100.
+    const float h = 169290.f;
+    const auto horizontal = [](const vector3df& v) { return std::sqrt(v.X * v.X + v.Z * v.Z); };
+    // The fourth row stands (0.1 pi - pi / 800) / 3 above the horizon before it is put at height 0.
+    const double pi = 3.14159265358979323846;
+    const float lowest = static_cast<float>(std::cos((0.1 * pi - pi / 800.0) / 3.0));
+    EXPECT_NEAR(horizontal(outer->Vertices[3].Pos), h * lowest, 1.f);
+    EXPECT_NEAR(horizontal(inner->Vertices[3].Pos), 94.f * h / 100.f * lowest, 1.f);
+    EXPECT_EQ(outer->Vertices[3].Pos.Y, 0.f);
+    EXPECT_EQ(outer->Vertices[0].Color, engine::video::SColor(0, 80, 133, 159));
+    EXPECT_EQ(outer->Vertices[2].Color.getAlpha(), 15u);
+    EXPECT_EQ(outer->Vertices[3].Color.getAlpha(), 50u);
+}
+
+TEST_F(SkyFogTest, FogLayersWidenWithHeightAndVanishAbove380000)
+{
+    auto* fog = Add(new CFogLayers(8, 78, 99, 17, 50, 171000, engine::video::SColor(0, 80, 133, 159)));
+    PlaceCamera(vector3df(0, 0, 0), vector3df(0, -1000, 0));
+    fog->render(nullptr);
+    EXPECT_TRUE(fog->drewLastFrame());
+    EXPECT_EQ(fog->getRenderingLayer(), 15);
+    EXPECT_FLOAT_EQ(fog->getScale().X, 1.f);
+    EXPECT_FLOAT_EQ(fog->getMeshBuffer(1)->Vertices[2].Pos.Y, 3100.f);
+    PlaceCamera(vector3df(0, 0, 90000.f), vector3df(0, -1000, 90000.f));
+    fog->render(nullptr);
+    EXPECT_NEAR(fog->getScale().X, 1.725f, 1e-5f);
+    EXPECT_NEAR(fog->getMeshBuffer(0)->Vertices[2].Pos.Y, 26000.f, 0.5f);
+    PlaceCamera(vector3df(0, 0, 360000.f), vector3df(0, -1000, 360000.f));
+    fog->render(nullptr);
+    EXPECT_TRUE(fog->drewLastFrame());
+    EXPECT_EQ(fog->getMeshBuffer(0)->Vertices[3].Color.getAlpha(), 25u);
+    PlaceCamera(vector3df(0, 0, 380000.f), vector3df(0, -1000, 380000.f));
+    fog->render(nullptr);
+    EXPECT_FALSE(fog->drewLastFrame());
+}
+
+TEST_F(SkyFogTest, BillboardWithAMasterFacesExactlyAsItsMaster)
+{
+    PlaceCamera(vector3df(0, 0, 0), vector3df(0, 1000, 300));
+    auto* master = Add(new CBillboardCustomSceneNode(-1, nullptr, vector3df(0, 500, 0), {40.f, 20.f},
+                                                     engine::video::SColor(255, 255, 255, 255),
+                                                     engine::video::SColor(255, 255, 255, 255)));
+    auto* follower = Add(new CBillboardCustomSceneNode(-1, master, vector3df(3000, 200, -900), {10.f, 10.f},
+                                                       engine::video::SColor(255, 255, 255, 255),
+                                                       engine::video::SColor(255, 255, 255, 255)));
+    master->render(nullptr);
+    follower->render(nullptr);
+    const auto* m = master->getVertices();
+    const auto* f = follower->getVertices();
+    for (int i = 0; i < 4; ++i) {
+        const vector3df dm = m[i].Pos - master->getAbsolutePosition();
+        const vector3df df = f[i].Pos - follower->getAbsolutePosition();
+        EXPECT_TRUE(dm.equals(df, 1e-3f)) << i;
+    }
+    EXPECT_NEAR(master->getHorizontal().getLength(), 20.f, 1e-3f);
+    EXPECT_NEAR(master->getVertical().getLength(), 10.f, 1e-3f);
+}
+
+TEST_F(SkyFogTest, BillboardSizesUpModeAndTextureCorners)
+{
+    auto* b = Add(new CBillboardCustomSceneNode(-1, nullptr, vector3df(0, 500, 0), {0.f, 30.f},
+                                                engine::video::SColor(255, 1, 2, 3),
+                                                engine::video::SColor(255, 4, 5, 6)));
+    EXPECT_FLOAT_EQ(b->getSize().Width, 1.f);
+    EXPECT_FLOAT_EQ(b->getBoundingBox().MaxCorner.X, 31.f / 6.f);
+    engine::video::SColor top, bottom;
+    b->getColor(top, bottom);
+    EXPECT_EQ(top, engine::video::SColor(255, 1, 2, 3));
+    EXPECT_EQ(bottom, engine::video::SColor(255, 4, 5, 6));
+    const engine::core::vector2df coords[4] = {{0.5f, 0.f}, {1.f, 0.25f}, {0.f, 1.f}, {0.75f, 0.75f}};
+    b->SetTextureCoors(coords);
+    EXPECT_EQ(b->getVertices()[3].TCoords, coords[3]);
+    // A camera rolled on its side: up mode 1 keeps the quad's vertical on the world's Z.
+    camera->setUpVector(vector3df(1, 0, 0));
+    PlaceCamera(vector3df(0, 0, 0), vector3df(0, 1000, 0));
+    b->setSize({20.f, 20.f});
+    b->setUpMode(1);
+    b->render(nullptr);
+    EXPECT_NEAR(std::fabs(b->getVertical().Z), 10.f, 1e-3f);
+    b->setUpMode(0);
+    b->render(nullptr);
+    EXPECT_NEAR(std::fabs(b->getVertical().X), 10.f, 1e-3f);
+    ISceneNode* copy = b->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<CBillboardCustomSceneNode*>(copy)->getSize().Width, 20.f);
+    copy->drop();
+}
+
+} // namespace

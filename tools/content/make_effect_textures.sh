@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The effect textures, drawn by ImageMagick into the folder $1: soft round smoke,
+# flare rings and glows, the engine flames, the trail bands, the aircraft's
+# shadow silhouette, the sun glint, the clouds and the sky's cloud layer.
+# Seeded noise only, so every build makes the same pictures.
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+c() { convert "$@"; }
+# A white picture whose alpha is the given grey picture.
+# alpha_white FILE ARGS...: the picture ARGS draw, as alpha of a white picture, into FILE.
+alpha_white() {
+  local file=$1
+  shift
+  c "$@" -colorspace Gray -alpha copy -channel RGB -evaluate set 100% +channel -type TrueColorAlpha "$file"
+}
+
+# Fire (additive: the colour is what adds) and smoke (its alpha is what shows).
+c -size 64x64 radial-gradient:white-black -type TrueColor -compress None "$out/smoke1.tga"
+alpha_white "$out/smoke2.tga" -seed 5 -size 64x64 plasma:grey70-grey70 -blur 0x2 \
+  \( -size 64x64 radial-gradient:white-black \) -compose Multiply -composite -auto-level \
+  -compress None
+# Lens flares: a ring, a soft disc, and the glows around the sun.
+c -size 64x64 xc:black -fill none -stroke "#c0c0c0" -strokewidth 5 -draw "circle 32,32 32,10" -blur 0x2 \
+  -type TrueColor -compress None "$out/Flare_3.tga"
+c -size 64x64 radial-gradient:"#a0a0a0"-black -type TrueColor -compress None "$out/Flare_1.tga"
+c -size 128x128 radial-gradient:white-black -evaluate pow 2 -type TrueColor -compress None "$out/shineFlare.tga"
+c -size 128x128 radial-gradient:white-black -evaluate pow 2 -resize 128x48\! -gravity center -background black \
+  -extent 128x128 -type TrueColor -compress None "$out/shineFlareLow.tga"
+# Engine flames.
+c -size 32x32 radial-gradient:white-black -type TrueColor -compress None "$out/afterburner.tga"
+c -size 32x32 radial-gradient:white-"#402010" -type TrueColor -compress None "$out/afterburnerInit.tga"
+# Trails: a band across the texture's v, bright in the middle.
+c -size 16x64 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level \
+  -rotate 90 -type TrueColor -compress None "$out/lineDustAnim.tga"
+alpha_white "$out/lineDustAnimBlack.tga" -size 16x64 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level \
+  -rotate 90 -compress None
+# The aircraft's shadow: a swept-wing silhouette seen from above, nose up.
+alpha_white "$out/shadow.tga" -size 64x64 xc:black -fill white \
+  -draw "polygon 32,2 36,24 62,44 62,48 36,42 38,58 44,62 20,62 26,58 28,42 2,48 2,44 28,24" -blur 0x1 \
+  -compress None
+# The sun's glint on the sea: a long streak, brightest at its near end.
+c -size 64x256 gradient:white-black \( -size 64x256 radial-gradient:white-black -resize 64x256\! \) \
+  -compose Multiply -composite -auto-level -type TrueColor -compress None "$out/reflexSun.tga"
+# Clouds: noise puffs inside a round mask.
+alpha_white "$out/cloud.tga" -seed 21 -size 128x128 plasma:grey60-grey60 -blur 0x3 \
+  \( -size 128x128 radial-gradient:white-black \) -compose Multiply -composite -auto-level \
+  -compress None
+alpha_white "$out/cloud2.tga" -seed 22 -size 128x128 plasma:grey60-grey60 -blur 0x6 \
+  \( -size 128x128 radial-gradient:white-black -evaluate pow 0.7 \) -compose Multiply -composite -auto-level \
+  -compress None
+# The sky's cloud ring: a band of noise clouds that wraps left to right.
+alpha_white PNG32:"$out/skyCloudLayer.png" -seed 9 -size 256x64 plasma:grey50-grey50 -blur 0x3 -auto-level -virtual-pixel tile \
+  \( -size 64x256 gradient:black-white \( +clone -flip \) -compose Multiply -composite -rotate 90 \) \
+  -compose Multiply -composite -auto-level
+
