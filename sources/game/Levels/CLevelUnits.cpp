@@ -4,6 +4,7 @@
 
 #include "game/CEngine.h"
 #include "game/Controllers/ObjectController.h"
+#include "game/Controllers/UnitController.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/UnitTemplate.h"
@@ -65,25 +66,6 @@ void LoopFirstAnimator(engine::scene::ISceneNode* node)
         animator->getTimelineCtrl()->setLoop(true);
 }
 
-// PENDING(units): the unit controller with its AI; this stand-in keeps the
-// template's energy and side, so the unit can be hit and killed, and flies on.
-class UnitStandInController : public ObjectController
-{
-public:
-    UnitStandInController(const UnitTemplate& unit, CDynamicObject* object, bool enemy)
-        : ObjectController(object), m_enemy(enemy), m_unitType(unit.m_unitType)
-    {
-        m_energy = static_cast<float>(unit.m_energy);
-        m_targetable = true;
-        m_unitKind = IsAircraft(unit.m_unitType) ? 0 : static_cast<signed char>(unit.m_unitType);
-    }
-    int GetControllerType() override { return m_enemy ? CONTROLLER_ENEMY : CONTROLLER_ALLY; }
-    int GetUnitType() const override { return m_unitType; }
-
-private:
-    bool m_enemy;
-    int m_unitType;
-};
 } // namespace
 
 engine::core::stringc CLevel::GetUnitFilename(int aircraftId, bool mid)
@@ -295,7 +277,7 @@ void CLevel::CreateUnit(engine::scene::ISceneNode* node, UnitTemplate* unit,
     if (unit->m_waveTrigger && !unit->m_waveTrigger->m_spawned)
         node->setVisible(false);
 
-    ObjectController* controller = new UnitStandInController(*unit, object, enemy);
+    ObjectController* controller = new UnitController(*unit, object);
     object->ReInit();
     // PENDING(units): a checkpoint's backup of the unit's controller is restored here.
     AddObjController(controller);

@@ -1,0 +1,81 @@
+#pragma once
+// Drives an enemy or allied unit made from its template when its wave spawns:
+// it appears with its wave, searches a target every 5 s, pursues it, fires its
+// cannon or missiles in the cone, cools down after a shot or when locked, takes
+// damage and dies with an explosion, reporting the kill. The level owns it like
+// every controller; the template outlives it.
+#include "game/Controllers/ObjectController.h"
+
+#include "core/vector3d.h"
+
+#include <cstdint>
+
+class UnitTemplate;
+
+class UnitController : public ObjectController
+{
+public:
+    typedef engine::core::vector3d<float> vec3;
+    enum EMode
+    {
+        MODE_IDLE = 0,
+        MODE_WAYPOINTS = 1,
+        MODE_PURSUIT = 2,
+        MODE_FIRE = 3,
+        MODE_COOLDOWN = 4,
+        MODE_MISSILE_RUN = 5,
+    };
+
+    UnitController(const UnitTemplate& unit, CDynamicObject* object);
+
+    int GetControllerType() override;
+    int GetPriority() override;
+    int GetIconIndex() override;
+    int GetUnitType() const override { return m_unitType; }
+    void Update(unsigned long ms) override;
+    void MissileHit() override;
+    void CannonHit(int shooter) override;
+    void TankGunHit() override;
+    void BombHit() override;
+    void OutEnergy() override;
+    void MissileLocked(ObjectController* missile) override;
+    void FireCannon() override;
+
+    ObjectController* FindBestTarget();
+    using ObjectController::FireMissile;
+    // At the target, when no missile of the unit is in flight.
+    void FireMissile(int unused);
+    void FireTankGun();
+    void UpdatePursuitAI(unsigned long ms);
+    void UpdateFireAI(unsigned long ms);
+    void UpdateGlobalCooldown(unsigned long ms);
+
+    int32_t m_score = 0;
+    int32_t m_unitType = 0;
+    int32_t m_missileInFlight = -1;
+    int32_t m_searchTimer = 0;
+    int32_t m_lastCannonShooter = -1;
+    uint32_t m_lastShotTime = 0;
+    bool m_inCone = false;
+    int32_t m_weaponType = 0;
+    float m_detectionRadius = 0.f;
+    int32_t m_mode = MODE_PURSUIT;
+    int32_t m_resumeMode = MODE_PURSUIT;
+    bool m_prevInFront = false;
+    int32_t m_speedAfterCooldown = -1;
+    bool m_crashed = false;
+    int32_t m_cooldownTimer = 0;
+    bool m_canAttackPlayer = false;
+    bool m_canAttackObjective = false;
+    bool m_attackPlayerIfNear = false;
+    int32_t m_threatRadius = 0;
+    int32_t m_cooldownTime = 0;
+    int32_t m_missShotChance = 0;
+    int32_t m_lockedIdleChance = 0;
+    bool m_hasWaypoints = false;
+
+private:
+    // The target's offset split along the unit's axes.
+    bool TargetInCone(CDynamicObject* target, float coneFactor, bool& inFront, vec3& d) const;
+    void StartCooldown();
+};
