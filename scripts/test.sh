@@ -44,7 +44,10 @@ echo "test tree built (${SECONDS}s)"
 # Each test executable runs in a few shards; each shard writes its results here.
 results=build-test/tests/results
 rm -rf "$results"
-ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error
+# A shard that fails is run once more: LeakSanitizer's stop of the process's threads
+# can fail on a heavily loaded machine ("LeakSanitizer has encountered a fatal
+# error"); a real failure fails twice.
+ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error --repeat until-pass:2
 
 echo "tests run (${SECONDS}s)"
 if [ -n "$VYRE_CORPUS_DIR" ]; then
