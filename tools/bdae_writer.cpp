@@ -45,7 +45,8 @@
 //       BASE is an OBJ object or a controller id; normalised unless relative
 //   emitter ID         force ID gravity|wind|deflector|NUMBER
 //   modular ID [extra N] category NAME CHOSEN MODULE,MODULE... [category ...]
-//       MODULE is a skin id; CHOSEN the default module's url (#skin)
+//       MODULE is a skin id; CHOSEN the default module's skin id (written as
+//       its url, #ID; '#' would start a comment here)
 //   node keys placing the above: [controller ID] [emitter ID] [forces NODE,NODE...]
 //       [bind MTL-MATERIAL]... (an emitter's materials) [force ID] [modular ID]
 // OBJ objects that a skin or a morph uses are placed only through it.
@@ -1215,7 +1216,7 @@ struct Writer
 			const Modular::Category& cat = m->categories[c];
 			const size_t at = cats + 16 * c;
 			img.str(at, cat.name);
-			img.str(at + 4, cat.chosen);
+			img.str(at + 4, "#" + cat.chosen);
 			const size_t modules = img.alloc(8 * cat.modules.size());
 			img.vec(at + 8, uint32_t(cat.modules.size()), modules);
 			for (size_t k = 0; k < cat.modules.size(); ++k)

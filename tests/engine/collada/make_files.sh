@@ -19,3 +19,7 @@ convert -size 32x32 xc:'#ff8000' -size 32x32 xc:'#203080' +append \
 "$writer" "$data/skin.obj" "$out/skin.bdae" "$data/skin.desc"
 # An emitter and forces.
 "$writer" "$data/sparks.obj" "$out/sparks.bdae" "$data/sparks.desc"
+# A modular character, and the same with more extra module slots than a file may ask for.
+"$writer" "$data/modular.obj" "$out/modular.bdae" "$data/modular.desc"
+sed 's/^modular Guy /modular Guy extra 100000 /' "$data/modular.desc" > "$out/modular_bad.desc"
+"$writer" "$data/modular.obj" "$out/modular_bad.bdae" "$out/modular_bad.desc"

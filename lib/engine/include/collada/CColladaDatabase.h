@@ -174,6 +174,8 @@ public:
 	//! The instance's emitter with its names and bound material records.
 	scene::ISceneNode* constructEmitter(const SInstanceEmitter* instance, IRootSceneNode* root);
 	//! A force's placeholder node by its kind (gravity, wind, deflector; null otherwise).
+	//! A modular skinned mesh of the instance (its modules are built under `root`).
+	IColladaMesh* constructModularSkin(const SInstanceModularSkin* instance, IRootSceneNode* root);
 	scene::ISceneNode* constructForce(const SForce* record, IRootSceneNode* root);
 	scene::ISceneNode* constructForce(const char* id, IRootSceneNode* root);
 	CMaterial* constructMaterial(const SMaterial* record, IRootSceneNode* root);

@@ -331,6 +331,29 @@ struct SInstanceEmitter
 	res::vector<res::String> Names;
 };
 
+//! A module of a modular skin; its name is its controller instance's url.
+struct SModularModule
+{
+	uint32_t Unused;
+	uint32_t Instance; //!< link to an SInstanceController
+};
+
+//! One category of a modular skin: its alternative modules.
+struct SModularCategory
+{
+	res::String Name;
+	res::String DefaultModule; //!< the url of the module chosen at construction
+	res::vector<SModularModule> Modules;
+};
+
+struct SInstanceModularSkin
+{
+	res::vector<SModularCategory> Categories;
+	uint32_t ExtraSlots; //!< module slots past the categories
+	uint32_t Unused[2];
+	int32_t RenderingLayer;
+};
+
 struct SBillboard
 {
 	uint32_t Mode;   //!< 2 turns about the up axis only
@@ -427,6 +450,9 @@ static_assert(sizeof(SInterleavedSources) == 32 && offsetof(SMorphData, Targets)
                   offsetof(SMorphData, Weights) == 0x1c, "source layout");
 static_assert(sizeof(SNode) == 80 && offsetof(SNode, Children) == 0x38 && offsetof(SNode, UserProperty) == 0x48,
               "node layout");
+static_assert(sizeof(SModularCategory) == 16 && sizeof(SModularModule) == 8 && sizeof(SInstanceModularSkin) == 24 &&
+                  offsetof(SInstanceModularSkin, RenderingLayer) == 0x14,
+              "modular skin layout");
 static_assert(sizeof(SVisualScene) == 16 && sizeof(SInstance) == 8 && sizeof(SMaterialBinding) == 20, "scene layout");
 static_assert(offsetof(SInstanceGeometry, Bindings) == 0x0c && offsetof(SInstanceGeometry, RenderingLayer) == 0x14 &&
                   offsetof(SInstanceEmitter, Names) == 0x18, "instance layout");

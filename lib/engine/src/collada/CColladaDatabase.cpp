@@ -680,8 +680,22 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record, CRootSce
 			built = constructForce(r ? urlId(f, r->Url) : nullptr, root);
 			break;
 		}
+		case EIT_MODULAR_SKIN: {
+			const SInstanceModularSkin* r = f.at<SInstanceModularSkin>(in->Record);
+			IColladaMesh* mesh = constructModularSkin(r, root);
+			if (!mesh)
+				break;
+			built = factory->createModularSkinNode(*this, mesh, root, user);
+			mesh->drop();
+			if (built) {
+				built->setRenderingLayer(r->RenderingLayer);
+				if (CColladaMeshSceneNode* m = dynamic_cast<CColladaMeshSceneNode*>(built))
+					m->prepareMaterial();
+				built->setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
+			}
+			break;
+		}
 		default:
-			// PENDING(collada): modular skins.
 			break;
 		}
 		if (!built)
@@ -855,6 +869,11 @@ scene::ISceneNode* CColladaDatabase::constructEmitter(const SInstanceEmitter* in
 		for (uint32_t i = 0; i < instance->Bindings.size(); ++i)
 			ps->addMaterialRecord(getMaterial(instance->Bindings.get(image(), i)->Index));
 	return node;
+}
+
+IColladaMesh* CColladaDatabase::constructModularSkin(const SInstanceModularSkin* instance, IRootSceneNode* root)
+{
+	return instance ? getFactory()->createModularSkin(*this, instance, root) : nullptr;
 }
 
 scene::ISceneNode* CColladaDatabase::constructForce(const SForce* record, IRootSceneNode* root)

@@ -12,6 +12,8 @@
 #include "collada/CResFile.h"
 #include "collada/CRootSceneNode.h"
 #include "collada/CSceneNodeAnimator.h"
+#include "collada/CColladaModularSkinnedMesh.h"
+#include "collada/CModularSkinnedMeshSceneNode.h"
 #include "collada/CSkinnedMeshSceneNode.h"
 #include "engineMemory.h"
 
@@ -83,8 +85,8 @@ scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase& db, I
 scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase& db, IColladaMesh* mesh,
                                                           IRootSceneNode* root, const char* userData)
 {
-	// PENDING(collada): modular skinned mesh nodes.
-	return nullptr;
+	return new (EMH_DEFAULT) CModularSkinnedMeshSceneNode(mesh, root, nullptr, -1, core::vector3df(0, 0, 0),
+	                                                      core::quaternion(), core::vector3df(1, 1, 1));
 }
 
 CRootSceneNode* CColladaFactory::createScene(const CColladaDatabase& db)
@@ -101,8 +103,8 @@ IColladaMesh* CColladaFactory::createSkin(const CColladaDatabase& db, const SCon
 
 IColladaMesh* CColladaFactory::createModularSkin(const CColladaDatabase& db, const void* instance, IRootSceneNode* root)
 {
-	// PENDING(collada): modular skinned meshes.
-	return nullptr;
+	return new (EMH_DEFAULT) CColladaModularSkinnedMesh(db, static_cast<const SInstanceModularSkin*>(instance), root,
+	                                                    -1, true, nullptr);
 }
 
 scene::ISceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase& db, const SEmitter* emitter,

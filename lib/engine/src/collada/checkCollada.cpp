@@ -15,6 +15,8 @@ namespace
 {
 
 const unsigned MAX_NODE_DEPTH = 256;
+// Module slots past a modular skin's categories cost memory, not image bytes.
+const unsigned MAX_EXTRA_MODULE_SLOTS = 256;
 
 struct Checker
 {
@@ -284,6 +286,31 @@ struct Checker
 		return true;
 	}
 
+	bool controllerInstance(uint32_t offset)
+	{
+		const SInstanceController* r = rec<SInstanceController>(offset, "controller instance");
+		return r && url(r->Url, "controller instance") && bindings(r->Bindings, false);
+	}
+
+	bool modularSkin(uint32_t offset)
+	{
+		const SInstanceModularSkin* r = rec<SInstanceModularSkin>(offset, "modular skin instance");
+		if (!r || !vec(r->Categories, "modular skin category"))
+			return false;
+		if (r->ExtraSlots > MAX_EXTRA_MODULE_SLOTS)
+			return fail("too many extra module slots");
+		for (uint32_t i = 0; i < r->Categories.size(); ++i) {
+			const SModularCategory* c = r->Categories.get(F, i);
+			if (!text(c->Name, false, "modular skin category") || !text(c->DefaultModule, true, "default module") ||
+			    !vec(c->Modules, "module"))
+				return false;
+			for (uint32_t k = 0; k < c->Modules.size(); ++k)
+				if (!controllerInstance(c->Modules.get(F, k)->Instance))
+					return false;
+		}
+		return true;
+	}
+
 	bool instance(const SInstance& in)
 	{
 		switch (in.Type) {
@@ -299,10 +326,8 @@ struct Checker
 			return r && text(r->File, true, "geometry file") && url(r->Url, "geometry instance") &&
 			       bindings(r->Bindings, true);
 		}
-		case EIT_CONTROLLER: {
-			const SInstanceController* r = rec<SInstanceController>(in.Record, "controller instance");
-			return r && url(r->Url, "controller instance") && bindings(r->Bindings, false);
-		}
+		case EIT_CONTROLLER:
+			return controllerInstance(in.Record);
 		case EIT_EMITTER: {
 			const SInstanceEmitter* r = rec<SInstanceEmitter>(in.Record, "emitter instance");
 			if (!r || !url(r->Url, "emitter instance") || !bindings(r->Bindings, false) || !vec(r->Names, "emitter name"))
@@ -313,7 +338,7 @@ struct Checker
 			return true;
 		}
 		case EIT_MODULAR_SKIN:
-			return rec<SInstanceGeometry>(in.Record, "modular skin instance") != nullptr;
+			return modularSkin(in.Record);
 		default:
 			return true; // skipped by the construction
 		}
