@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WeaponWorld.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -40,22 +42,14 @@ public:
     void MissileHit() override { m_energy = std::max(0.f, m_energy - 10.f); }
 };
 
-class PlayerWeaponsTest : public ::testing::Test
+class PlayerWeaponsTest : public WeaponWorldTest
 {
 protected:
     void SetUp() override
     {
-        engine::os::Timer::setGameStartTime(0);
-        run = std::make_unique<osp::control::HeadlessRun>();
-        run->AdvanceBy(1000);
-        engine::SEngineCreationParameters parameters;
-        parameters.DriverType = engine::video::EDT_NULL;
-        parameters.WindowSize = engine::core::dimension2d<int>(800, 480);
-        ASSERT_TRUE(CEngine::Init(parameters));
-        const fs::path models = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "models";
-        ASSERT_TRUE(CEngine::s_device->getFileSystem()->addFolderFileArchive(models.string().c_str()));
-        level = CLevel::GetInstance();
-        level->m_running = true;
+        WeaponWorldTest::SetUp();
+        if (HasFatalFailure())
+            return;
         level->CreateWeaponPools();
         CDynamicObject* object = NewObject(vec3(0.f, 0.f, 10000.f));
         player = new PlayerController(object);
@@ -64,25 +58,6 @@ protected:
         player->SetPlaneSettings(1.f, 1.f, 1.2f, 1.f);
         player->SetWeaponPack(WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares),
                                          Weapon(), Weapon(4, 4, WeaponType::Bomb)));
-    }
-    void TearDown() override
-    {
-        delete level;
-        CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
-        run.reset();
-    }
-    CDynamicObject* NewObject(const vec3& at)
-    {
-        CDynamicObject* object = new CDynamicObject();
-        level->AddObj(object);
-        object->m_position = object->m_prevPosition = at;
-        object->m_refreshOrientation = true;
-        object->RecomputeAxes();
-        object->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
-        return object;
     }
     Enemy* NewEnemy(const vec3& at, int kind = 0)
     {
@@ -100,8 +75,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    CLevel* level = nullptr;
     PlayerController* player = nullptr;
 };
 

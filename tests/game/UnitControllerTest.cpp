@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WeaponWorld.h"
+
 #include <filesystem>
 #include <memory>
 
@@ -26,22 +28,14 @@ namespace {
 namespace fs = std::filesystem;
 typedef engine::core::vector3d<float> vec3;
 
-class UnitControllerTest : public ::testing::Test
+class UnitControllerTest : public WeaponWorldTest
 {
 protected:
     void SetUp() override
     {
-        engine::os::Timer::setGameStartTime(0);
-        run = std::make_unique<osp::control::HeadlessRun>();
-        run->AdvanceBy(1000);
-        engine::SEngineCreationParameters parameters;
-        parameters.DriverType = engine::video::EDT_NULL;
-        parameters.WindowSize = engine::core::dimension2d<int>(800, 480);
-        ASSERT_TRUE(CEngine::Init(parameters));
-        const fs::path models = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "models";
-        ASSERT_TRUE(CEngine::s_device->getFileSystem()->addFolderFileArchive(models.string().c_str()));
-        level = CLevel::GetInstance();
-        level->m_running = true;
+        WeaponWorldTest::SetUp();
+        if (HasFatalFailure())
+            return;
         level->CreateWeaponPools();
         player = new PlayerController(NewObject(vec3(0.f, 0.f, 10000.f), false));
         level->AddObjController(player);
@@ -49,25 +43,10 @@ protected:
         player->SetPlaneSettings(1.f, 1.f, 1.f, 1.f);
         player->GetObject()->SetSpeed(0.f);
     }
-    void TearDown() override
-    {
-        delete level;
-        CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
-        run.reset();
-    }
     CDynamicObject* NewObject(const vec3& at, bool enemy)
     {
-        CDynamicObject* object = new CDynamicObject();
-        level->AddObj(object);
-        object->m_position = object->m_prevPosition = at;
+        CDynamicObject* object = WeaponWorldTest::NewObject(at, enemy);
         object->SetSpawnPos(at);
-        object->m_enemy = enemy;
-        object->m_refreshOrientation = true;
-        object->RecomputeAxes();
-        object->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
         return object;
     }
     UnitController* NewUnit(const vec3& at, int weapon)
@@ -89,8 +68,6 @@ protected:
         return controller;
     }
 
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    CLevel* level = nullptr;
     PlayerController* player = nullptr;
 };
 

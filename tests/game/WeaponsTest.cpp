@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WeaponWorld.h"
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -78,45 +80,9 @@ public:
     std::vector<int> cannonHits;
 };
 
-class WeaponsTest : public ::testing::Test
+class WeaponsTest : public WeaponWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        engine::os::Timer::setGameStartTime(0);
-        run = std::make_unique<osp::control::HeadlessRun>();
-        run->AdvanceBy(1000);
-        engine::SEngineCreationParameters parameters;
-        parameters.DriverType = engine::video::EDT_NULL;
-        parameters.WindowSize = engine::core::dimension2d<int>(800, 480);
-        ASSERT_TRUE(CEngine::Init(parameters));
-        const fs::path models = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "models";
-        ASSERT_TRUE(CEngine::s_device->getFileSystem()->addFolderFileArchive(models.string().c_str()));
-        level = CLevel::GetInstance();
-        level->m_running = true;
-    }
-    void TearDown() override
-    {
-        delete level;
-        CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
-        run.reset();
-    }
-    CDynamicObject* NewObject(const vec3& at, bool enemy = false)
-    {
-        CDynamicObject* object = new CDynamicObject();
-        level->AddObj(object);
-        object->m_position = object->m_prevPosition = at;
-        object->m_enemy = enemy;
-        object->m_refreshOrientation = true;
-        object->RecomputeAxes();
-        // Homing needs a visible target: a node of its own.
-        engine::scene::ISceneNode* node = CEngine::s_scene->addEmptySceneNode(nullptr, -1);
-        object->SetSceneNode(node);
-        return object;
-    }
     Probe* NewProbe(const vec3& at, int type, int kind = 0)
     {
         Probe* probe = new Probe(NewObject(at, type == CONTROLLER_ENEMY), type, kind);
@@ -125,8 +91,6 @@ protected:
     }
     void Frame(unsigned ms) { level->Update(ms); }
 
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    CLevel* level = nullptr;
 };
 
 // --- the bullet pool ---------------------------------------------------------------
