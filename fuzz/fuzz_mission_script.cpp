@@ -16,6 +16,7 @@
 #include "scene/CSceneManager.h"
 #include "scene/ISceneUserDataSerializer.h"
 #include "video/IVideoDriver.h"
+#include "fuzz_scene_world.h"
 
 using namespace engine;
 
@@ -23,13 +24,6 @@ namespace
 {
 
 // A file system without files: names in the scene open nothing.
-class NoFilesFileSystem : public io::CFileSystem
-{
-public:
-    io::IReadFile* createAndOpenFile(const char*) override { return nullptr; }
-    bool existFile(const char*) const override { return false; }
-};
-
 // The level's reading of trigger and waypoint nodes.
 class ScriptReader : public scene::ISceneUserDataSerializer
 {
@@ -56,23 +50,11 @@ private:
     CLevel* m_level;
 };
 
-struct Scene
-{
-    Scene()
-        : Fs(new NoFilesFileSystem()), Driver(video::createNullDriver(Fs, core::dimension2d<int>(800, 480))),
-          Smgr(new scene::CSceneManager(Driver, Fs, nullptr))
-    {
-    }
-    io::CFileSystem* Fs;
-    video::IVideoDriver* Driver;
-    scene::CSceneManager* Smgr;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scene scene;
+    static fuzzworld::Scene scene;
     std::vector<char> copy(data, data + size);
     io::IReadFile* file = io::createMemoryReadFile(copy.data(), long(size), "fuzz.scn", false);
     if (!file)

@@ -12,6 +12,7 @@
 #include "scene/CSceneManager.h"
 #include "scene/ISceneUserDataSerializer.h"
 #include "video/IVideoDriver.h"
+#include "fuzz_scene_world.h"
 
 using namespace engine;
 
@@ -19,13 +20,6 @@ namespace
 {
 
 // A file system without files: texture and mesh names in the scene open nothing.
-class NoFilesFileSystem : public io::CFileSystem
-{
-public:
-	io::IReadFile* createAndOpenFile(const char*) override { return nullptr; }
-	bool existFile(const char*) const override { return false; }
-};
-
 // Touches what the serializer is handed.
 class TouchingSerializer : public scene::ISceneUserDataSerializer
 {
@@ -40,23 +34,11 @@ public:
 	volatile size_t Sink = 0;
 };
 
-struct Scene
-{
-	Scene()
-		: Fs(new NoFilesFileSystem()), Driver(video::createNullDriver(Fs, core::dimension2d<int>(800, 480))),
-		  Smgr(new scene::CSceneManager(Driver, Fs, nullptr))
-	{
-	}
-	io::CFileSystem* Fs;
-	video::IVideoDriver* Driver;
-	scene::CSceneManager* Smgr;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	static Scene scene;
+	static fuzzworld::Scene scene;
 	std::vector<char> copy(data, data + size);
 	io::IReadFile* file = io::createMemoryReadFile(copy.data(), long(size), "fuzz.scn", false);
 	if (!file)
