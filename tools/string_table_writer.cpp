@@ -25,6 +25,7 @@
 #include <osp/AtomicFile.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

@@ -10,6 +10,10 @@
 #include "GameStates/GSUnloadLevel.h"
 #include "game/Levels/Minimap.h"
 #include "menufx/RenderFX.h"
+#include "game/Messages/MissionMessages.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Profiles/CUserProfile.h"
+#include "game/UI_SWF/SWFCheatsMenu.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
@@ -156,6 +160,8 @@ protected:
             ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
             fs::copy_file(content / archive, fs::path(run->home()) / archive);
         }
+        // Movies are opened as loose files.
+        fs::copy_file(content / "menus" / "VYREigm.swf", fs::path(run->home()) / "VYREigm.swf");
     }
 
     void TearDown() override
@@ -636,6 +642,186 @@ TEST_F(DebriefingTest, UnloadingReturnsToTheFrontEndAtItsFourthUpdate)
     EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSUnloadLevel"));
     RunFrames(1);
     EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
+}
+
+// The pause menu over a mission: its movie's buttons tapped as a player would.
+class PauseMenuTest : public GameStatesTest
+{
+protected:
+    void Fly()
+    {
+        Start();
+        Enter(new GSLoadLevel());
+        RunUntilLoaded();
+        run->TouchReleased(5, 5, 0);
+        ASSERT_TRUE(RunUntil("GSLevel", 10));
+    }
+
+    void Pause()
+    {
+        run->Background();
+        run->Foreground();
+        RunFrames(1);
+    }
+
+    // What the movie's buttons send on release, then a frame.
+    void Press(std::initializer_list<std::pair<const char*, const char*>> commands)
+    {
+        for (const auto& c : commands)
+            Menu()->OnFSCommand(c.first, c.second);
+        RunFrames(1);
+    }
+
+    MenuFX* Menu() { return Game()->m_inGameMenu->m_pMenuFX; }
+    std::string Top() { return Menu()->GetCurrentState() ? Menu()->GetCurrentState()->GetName() : ""; }
+    std::string Text(const char* path)
+    {
+        const char* text = Menu()->GetText(path);
+        return text ? text : "(none)";
+    }
+
+};
+
+TEST_F(PauseMenuTest, ResumeThenQuitToTheFrontEndAfterDecliningOnce)
+{
+    Fly();
+    VyreGame* game = Game();
+    Pause();
+    ASSERT_TRUE(game->IsPaused());
+    ASSERT_NE(Menu(), nullptr) << "VYREigm.swf is in the demo archive";
+    EXPECT_EQ(Top(), "IGMenu");
+    EXPECT_EQ(Text("IGMenu.IGMButtons.btnCockpit.text"), "Cockpit: OFF");
+    EXPECT_FALSE(Menu()->IsVisible("btnCheats")) << "hidden until the tap sequence";
+    EXPECT_FALSE(Menu()->IsVisible("btnFPS"));
+
+    Press({{"ResumePressed", ""}, {"Resume", ""}});
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_EQ(static_cast<GameState*>(game->GetCurrentState())->GetCurrentMenu(), static_cast<SWFMenu*>(game->m_hud));
+
+    Pause();
+    ASSERT_TRUE(game->IsPaused());
+    Press({{"Exit", ""}});
+    ASSERT_EQ(Top(), "QuestionMenu");
+    EXPECT_EQ(Text("QuestionMenu.text"), "Quit the mission and return to the main menu?");
+    EXPECT_EQ(Text("QuestionMenu.btnYes.text"), "Yes");
+    EXPECT_EQ(Text("QuestionMenu.btnNo.text"), "No");
+    Press({{"PlaySound", "sfx_menu_back"}, {"OnRelease", "NO"}});
+    EXPECT_EQ(Top(), "IGMenu");
+    EXPECT_TRUE(game->IsPaused()) << "declining keeps the mission paused";
+    EXPECT_STREQ(game->GetCurrentState()->GetName(), "GSLevel");
+
+    Press({{"Exit", ""}});
+    ASSERT_EQ(Top(), "QuestionMenu");
+    Press({{"PlaySound", "sfx_menu_select"}, {"OnRelease", "YES"}});
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_EQ(CLevel::GetInstance()->GetCheckpointID(), -1);
+    EXPECT_TRUE(RunUntil("GSMenuSWF", 20));
+}
+
+TEST_F(PauseMenuTest, DeathOffersTheCheckpointOrTheEndOfTheMission)
+{
+    Start();
+    Enter(new GSLoadLevel());
+    ASSERT_NE(Menu(), nullptr);
+    Menu()->PopAll();
+    Menu()->PushMenu("IGMenu");
+    MsgObject msg{};
+    msg.type = SWFInGameMenu::kMsgPlayerDead;
+    Game()->m_inGameMenu->OnMessage(&msg);
+    EXPECT_EQ(Top(), "CheckpointOrMain");
+    EXPECT_FALSE(Menu()->IsVisible("IGMenu"));
+
+    Game()->SetPause(true);
+    Menu()->OnFSCommand("LoadCheckpoint", "");
+    EXPECT_EQ(Top(), "IGMenu");
+    EXPECT_TRUE(Menu()->IsVisible("IGMenu"));
+    EXPECT_FALSE(Game()->IsPaused());
+
+    Game()->m_inGameMenu->OnMessage(&msg);
+    Menu()->OnFSCommand("EndMission", "");
+    ASSERT_NE(Game()->GetNextState(), nullptr);
+    EXPECT_STREQ(Game()->GetNextState()->GetName(), "GSUnloadLevel");
+}
+
+TEST_F(PauseMenuTest, BothZoomAreasHeldShrinkTheMinimap)
+{
+    Start();
+    Enter(new GSLoadLevel());
+    ASSERT_NE(Menu(), nullptr);
+    CLevel* level = CLevel::GetInstance();
+    level->m_minimap = new Minimap(nullptr, nullptr);
+    level->m_minimap->SetZoom(2.0f);
+    auto* igm = static_cast<InGameMenu*>(Menu()->GetState("IGMenu"));
+    const float before = level->m_minimap->m_zoom;
+    igm->OnTouch(0, 0, 0);
+    igm->Update(33);
+    const float zoomedIn = level->m_minimap->m_zoom;
+    EXPECT_GT(zoomedIn, before);
+    igm->OnTouch(0, 0, 1);
+    igm->Update(33);
+    EXPECT_LT(level->m_minimap->m_zoom, zoomedIn);
+    igm->OnUnTouch(0, 0, 1);
+    igm->OnUnTouch(0, 0, 0);
+    const float released = level->m_minimap->m_zoom;
+    igm->Update(33);
+    EXPECT_EQ(level->m_minimap->m_zoom, released);
+}
+
+TEST_F(PauseMenuTest, FrameRateThresholdsMoveByOneAndShow)
+{
+    Start();
+    Enter(new GSLoadLevel());
+    ASSERT_NE(Menu(), nullptr);
+    CLevel* level = CLevel::GetInstance();
+    Menu()->PushMenu("FPSMenu");
+    const int low = level->m_fpsLow, high = level->m_fpsHigh;
+    Menu()->OnFSCommand("FPSLowDown", "");
+    Menu()->OnFSCommand("FPSHighUp", "");
+    Menu()->OnFSCommand("FPSHighUp", "");
+    EXPECT_EQ(level->m_fpsLow, low - 1);
+    EXPECT_EQ(level->m_fpsHigh, high + 2);
+    EXPECT_EQ(Text("FPSMenu.FPSLow.text"), std::to_string(low - 1));
+    EXPECT_EQ(Text("FPSMenu.FPSHigh.text"), std::to_string(high + 2));
+}
+
+TEST_F(PauseMenuTest, CheatsToggleFollowTheGameAndSurviveAMissingProfile)
+{
+    Start();
+    Enter(new GSLoadLevel());
+    ASSERT_NE(Menu(), nullptr);
+    VyreGame* game = Game();
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    CUserProfile* saved = profiles->m_currentProfile;
+    profiles->m_currentProfile = nullptr;
+    Menu()->PushMenu("CheatsMenu");
+    EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatEndLevel.text"), "End Level");
+    EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatUnlock.text"), "Unlock Items");
+    EXPECT_FALSE(Menu()->IsVisible("CheatsMenu.CheatsBoard.btnUnlockAch"));
+
+    Menu()->OnFSCommand("ToggleGodMode", "");
+    EXPECT_TRUE(game->IsThisCheatEnabled(0));
+    game->ActivateCheat(1, true);  // changed elsewhere
+    game->m_inGameMenu->Update(33);
+    EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatGodMode.text"), "Toggle GodMode(ON)");
+    EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatCooldown.text"), "Toggle Cooldown(ON)");
+    Menu()->OnFSCommand("ToggleCooldown", "");
+    Menu()->OnFSCommand("ToggleGodMode", "");
+    game->m_inGameMenu->Update(33);
+    EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatGodMode.text"), "Toggle GodMode(OFF)");
+    EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatCooldown.text"), "Toggle Cooldown(OFF)");
+
+    // No profile: the profile cheats do nothing, the level still ends.
+    Menu()->OnFSCommand("UnlockAll", "");
+    Menu()->OnFSCommand("EndLevel", "");
+    ASSERT_NE(game->GetNextState(), nullptr);
+    EXPECT_STREQ(game->GetNextState()->GetName(), "GSDebriefing");
+
+    CUserProfile profile;
+    profile.m_experience = 100;
+    profiles->m_currentProfile = &profile;
+    Menu()->OnFSCommand("EndLevel", "");
+    EXPECT_EQ(profile.m_experience, 100 + SWFCheatsMenu::kEndLevelExperience);
+    profiles->m_currentProfile = saved;
 }
 
 } // namespace

@@ -219,6 +219,9 @@ public:
     bool m_multiplayerEntryFlags[kMultiplayerEntries] = {};
     // Written by the level state every update while paused.
     uint32_t m_pauseTime = 0;
+    // Dynamic frame-rate thresholds (frames per second); the pause menu moves them.
+    int m_fpsLow = 15;
+    int m_fpsHigh = 25;
     // The mission's terrain, held by the scene; null without one.
     CROAMSceneNode* m_terrainNode = nullptr;
     CCameraControl m_cameraControl;

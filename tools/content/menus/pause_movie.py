@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""Writes the description of the pause menu's movie "VYREigm.swf" (800 x 480):
+flat panels, labelled buttons and text fields in Liberation Sans, one clip per
+menu state, each button sending its fscommands on release.
+    pause_movie.py OUT.json"""
+import json
+import sys
+
+FONT = 1
+PANEL = '#16283acc'
+BUTTON = '#2f5d86'
+BUTTON_OVER = '#4a86b8'
+TEXT = '#f2f6fa'
+
+
+class Movie:
+    def __init__(self):
+        self.chars = [{'type': 'font', 'id': FONT, 'name': 'Arial',
+                       'chars': ''.join(chr(c) for c in range(32, 127))}]
+        self.next_id = 2
+
+    def add(self, desc):
+        desc['id'] = self.next_id
+        self.next_id += 1
+        self.chars.append(desc)
+        return desc['id']
+
+    def rect(self, w, h, colour, x=0, y=0):
+        return self.add({'type': 'shape', 'fills': [colour], 'paths': [{'fill': 1, 'rect': [x, y, w, h]}]})
+
+    def field(self, w, h, size=20, text='', align='center', multiline=False):
+        return self.add({'type': 'edit_text', 'font': FONT, 'size': size, 'color': TEXT, 'bounds': [0, 0, w, h],
+                         'text': text, 'align': align, 'readonly': True, 'noselect': True,
+                         'wordwrap': multiline, 'multiline': multiline})
+
+    def sprite(self, places):
+        return self.add({'type': 'sprite', 'frames': [{'place': places, 'actions': ['stop']}]})
+
+    def button(self, label, commands, w=220, h=48):
+        """A clip holding a hit button and its "text" field; commands are
+        (command, argument) pairs sent in order on release."""
+        up, over = self.rect(w, h, BUTTON), self.rect(w, h, BUTTON_OVER)
+        actions = [f"getURL 'FSCommand:{c}', '{a}'" for c, a in commands]
+        hit = self.add({'type': 'button', 'records': [
+            {'states': ['up', 'hit'], 'char': up, 'depth': 1},
+            {'states': ['over', 'down'], 'char': over, 'depth': 2}],
+            'actions': [{'on': ['release'], 'actions': actions}]})
+        text = self.field(w, h - 12, 20, label)
+        return self.sprite([{'depth': 1, 'char': hit},
+                            {'depth': 2, 'char': text, 'name': 'text', 'matrix': {'x': 0, 'y': 10}}])
+
+
+def place(depth, char, name, x=0, y=0):
+    return {'depth': depth, 'char': char, 'name': name, 'matrix': {'x': x, 'y': y}}
+
+
+def column(m, buttons, x, y, step=58):
+    return [place(k + 1, m.button(label, commands), name, x, y + k * step)
+            for k, (name, label, commands) in enumerate(buttons)]
+
+
+def screen(m, title, children, w=760, h=440):
+    x, y = (800 - w) // 2, (480 - h) // 2
+    places = [place(1, m.rect(w, h, PANEL), 'panel', x, y),
+              place(2, m.field(w, 40, 28, title), 'title', x, y + 10)]
+    return m.sprite(places + [dict(c, depth=c['depth'] + 2) for c in children])
+
+
+def main():
+    m = Movie()
+    back = ('btnBack', 'Back', [('PopMenu', '')])
+    igm_buttons = m.sprite(column(m, [
+        ('btnResume', 'Resume', [('ResumePressed', ''), ('Resume', '')]),
+        ('btnOptions', 'Options', [('PushMenu', 'Option')]),
+        ('btnExit', 'Quit mission', [('Exit', '')]),
+        ('btnCockpit', 'Cockpit: OFF', []),
+        ('btnFPS', 'Frame rate', [('PushMenu', 'FPSMenu')]),
+        ('btnCheats', 'Cheats', [('PushMenu', 'CheatsMenu')])], 0, 0))
+    minimap = m.sprite([place(1, m.rect(303, 303, '#0b1620'), 'frame')])
+    ps_icon = m.sprite([place(1, m.rect(24, 24, '#e0b040'), 'icon')])
+    igm = screen(m, 'PAUSED', [place(1, igm_buttons, 'IGMButtons', 60, 80),
+                               place(2, minimap, 'mcMinimap', 425, 27),
+                               place(3, ps_icon, 'PSICON', 740, 440),
+                               place(4, m.rect(90, 60, '#2f5d86'), 'zoomOut', 380, 330),
+                               place(5, m.rect(90, 60, '#2f5d86'), 'zoomIn', 680, 330)])
+
+    boards = [place(k + 1, m.sprite([place(1, m.rect(420, 300, '#21384e'), 'bg')]), name, 300, 90)
+              for k, name in enumerate(['soundBoard', 'controlBoard', 'advancedBoard'])]
+    option = screen(m, 'OPTIONS', boards + [dict(p, depth=p['depth'] + 3) for p in column(m, [
+        ('btnSound', 'Sound', []), ('btnControl', 'Controls', []), ('btnAdvanced', 'Advanced', []), back],
+        40, 90)])
+    sensibility = m.sprite([place(1, m.field(200, 30, 20, '5'), 'text')])
+    options = screen(m, 'SENSITIVITY', [place(1, sensibility, 'Sensibility', 280, 200)] +
+                     [dict(p, depth=p['depth'] + 1) for p in column(m, [back], 290, 380)])
+
+    def value(name):
+        return place(0, m.sprite([place(1, m.field(80, 30, 22, '0'), 'text')]), name)
+    fps_children = []
+    for row, (name, label) in enumerate([('FPSLow', 'Low'), ('FPSHigh', 'High')]):
+        y = 120 + row * 90
+        fps_children += [dict(value(name), depth=len(fps_children) + 1, matrix={'x': 360, 'y': y + 10}),
+                         place(len(fps_children) + 2, m.button('-', [(f'{name}Down', '')], 60), f'btn{label}Down',
+                               280, y),
+                         place(len(fps_children) + 3, m.button('+', [(f'{name}Up', '')], 60), f'btn{label}Up',
+                               460, y)]
+    fps = screen(m, 'FRAME RATE', fps_children + [dict(p, depth=p['depth'] + 6) for p in column(m, [back], 290, 380)])
+
+    cheats_board = m.sprite(column(m, [
+        ('btnCheatGodMode', 'Toggle GodMode(OFF)', [('ToggleGodMode', '')]),
+        ('btnCheatCooldown', 'Toggle Cooldown(OFF)', [('ToggleCooldown', '')]),
+        ('btnCheatEndLevel', 'End Level', [('EndLevel', '')]),
+        ('btnCheatUnlock', 'Unlock Items', [('UnlockAll', '')]),
+        ('btnUnlockAch', 'Unlock Achievements', [('UnlockAchiev', '')]), back], 0, 0))
+    cheats = screen(m, 'CHEATS', [place(1, cheats_board, 'CheatsBoard', 290, 80)])
+
+    message = m.sprite([place(1, m.field(600, 120, 22, '', multiline=True), 'text')])
+    alert = screen(m, '', [place(1, message, 'AlertMessage', 100, 140)] +
+                   [dict(p, depth=2) for p in column(m, [('btnAlertOk', 'YES', [('OnRelease', 'btnAlertOk')])],
+                                                      290, 320)], 640, 300)
+    question = screen(m, '', [place(1, m.field(600, 120, 22, '', multiline=True), 'text', 100, 140),
+                              place(2, m.button('YES', [('PlaySound', 'sfx_menu_select'), ('OnRelease', 'YES')]),
+                                    'btnYes', 160, 320),
+                              place(3, m.button('NO', [('PlaySound', 'sfx_menu_back'), ('OnRelease', 'NO')]),
+                                    'btnNo', 420, 320)], 640, 300)
+    checkpoint = screen(m, 'YOU WERE SHOT DOWN', column(m, [
+        ('btnCheckpoint', 'Last checkpoint', [('LoadCheckpoint', '')]),
+        ('btnEndMission', 'End mission', [('EndMission', '')])], 290, 200))
+    empty = [screen(m, title, []) for title in ['', 'SCORES', 'MUSIC', 'PLAYLIST']]
+
+    states = [('IGMenu', igm), ('Question', empty[0]), ('Option', option), ('Options', options), ('FPSMenu', fps),
+              ('scoreBoard', empty[1]), ('mc_master_playlist', empty[2]), ('mc_playlist', empty[3]),
+              ('CheatsMenu', cheats), ('AlertMenu', alert), ('QuestionMenu', question),
+              ('CheckpointOrMain', checkpoint)]
+    desc = {'width': 800, 'height': 480, 'rate': 30, 'version': 8, 'background': '#000000',
+            'characters': m.chars,
+            'frames': [{'place': [place(k + 1, char, name) for k, (name, char) in enumerate(states)],
+                        'actions': ['stop']}]}
+    with open(sys.argv[1], 'w') as f:
+        json.dump(desc, f, indent=1)
+
+
+if __name__ == '__main__':
+    main()
