@@ -70,6 +70,8 @@ public:
     int m_launchedWeapon = -1;
     engine::core::array<int> m_lockedMissiles;
     int m_hitRadius = 500;
+    // Set when the controller was brought back from a checkpoint's copy.
+    bool m_restored = false;
     // The level deletes a controller at the end of the frame in which this clears.
     bool m_active = true;
 

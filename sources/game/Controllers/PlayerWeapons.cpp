@@ -682,6 +682,8 @@ void PlayerController::OnMessage(MsgObject* msg)
     case MSG_KILL: {
         ObjectController* victim = level ? level->FindSenderController(msg) : nullptr;
         m_lastKillScore = victim ? UnitScore(victim->GetUnitType()) : 0;
+        __App_info("Player", __LINE__, "kill of controller %d reported (score %d)", victim ? victim->m_index : -1,
+                   m_lastKillScore);
         // PENDING(statistics): the kill by class, experience and achievements.
         for (int i = 0; i < 3; ++i)
             if (m_pendingScores[i] == 0) {

@@ -2,7 +2,11 @@
 
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
+#include "game/Effects/DustTrailFX.h"
+#include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
+#include "game/Levels/CWaypoint.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/UnitTemplate.h"
 #include "game/Messages/MissionMessages.h"
@@ -43,7 +47,69 @@ bool IsGroundKind(int kind)
 {
     return kind >= 1 && kind <= 3;
 }
+
+// The index of the waypoint after the one at index, -1 for none.
+int NextWaypointIndex(int index)
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (!level || index < 0 || index >= static_cast<int>(level->m_waypoints.size()))
+        return -1;
+    const int next = level->m_waypoints[static_cast<size_t>(index)].m_next;
+    return next == -1 ? -1 : CWaypoint::GetIndexBySceneID(next);
+}
+
+const CWaypoint* WaypointAt(int index)
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (!level || index < 0 || index >= static_cast<int>(level->m_waypoints.size()))
+        return nullptr;
+    return &level->m_waypoints[static_cast<size_t>(index)];
+}
+
+// PENDING(effects): the effects manager's big and ground explosions; until
+// then one fireball of the animation pool, scaled by the size.
+void Explosion(const vec3& at, float size)
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (!level || !level->m_animationManager)
+        return;
+    AnimationNode* blast =
+        level->m_animationManager->SetNewAnimation(1, false, size, 0, nullptr, AnimationNode::NoDirection(), at);
+    if (blast) {
+        blast->StartAnim("anim1", false);
+        blast->SetFadeOut(40);
+    }
+}
+
+// The burning debris of a helicopter or a missile unit: two bursts of big fire.
+void DebrisFires(const vec3& at)
+{
+    GameFx* fx = GameFx::GetInstance();
+    fx->SetFireParticles(1, at, vec3(getRand(-1.f, 1.f), getRand(-1.f, 1.f), getRand(0.5f, 1.f)),
+                         static_cast<float>(getRand(4000, 6000)));
+    fx->SetFireParticles(1, at, vec3(getRand(-1.f, 1.f), getRand(-1.f, 1.f), getRand(0.3f, 0.6f)),
+                         static_cast<float>(getRand(4000, 6000)));
+}
+
+// The pitch that takes an aircraft's nose up (upright) or down (inverted)
+// toward a climb; none when it climbs steeply already.
+void PitchUpward(CDynamicObject* o)
+{
+    if (o->m_up.Z >= 0.f && o->m_forward.Z < 0.5f)
+        o->m_angularVelocity.X = -kTurnRate;
+    else if (o->m_up.Z < 0.f && o->m_forward.Z > -0.5f)
+        o->m_angularVelocity.X = kTurnRate;
+}
 } // namespace
+
+float UnitController::GroundUnder(const vec3& point)
+{
+    CLevel* level = CLevel::PeekInstance();
+    float ground = 0.f;
+    if (!level || !level->TerrainHeight(point, ground))
+        return 0.f;
+    return ground;
+}
 
 UnitController::UnitController(const UnitTemplate& unit, CDynamicObject* object) : ObjectController(object)
 {
@@ -86,13 +152,65 @@ UnitController::UnitController(const UnitTemplate& unit, CDynamicObject* object)
     default:
         break;
     }
-    if (m_unitKind == 5 || m_hasWaypoints || IsGroundKind(m_unitKind)) {
+    m_nameStringId = unit.m_unitType == 0 || unit.m_unitType == 1 ? CLevel::GetUnitStringID(unit.m_enemyModelId) + 169
+                                                                   : 280 + unit.m_unitType;
+    if (m_unitKind == 5)
+        m_takeOffStage = unit.m_takeOffStage;
+    if (m_unitKind == 7)
+        m_missileRunCountdown = 500;
+    if ((m_unitType == 17 || m_unitType == 20) && object) {
+        object->m_trail = new DustTrailFX(object, true, false, false);
+        if (engine::scene::ISceneNode* node = object->GetSceneNode())
+            node->addChild(object->m_trail);
+        object->m_trail->drop();
+        if (!object->GetSceneNode())
+            object->m_trail = nullptr;
+        object->InitParams();
+    }
+    if (m_unitKind == 5) {
         m_mode = MODE_WAYPOINTS;
+    } else if (m_hasWaypoints || IsGroundKind(m_unitKind)) {
+        m_mode = MODE_WAYPOINTS;
+        if (object) {
+            object->m_rotation = engine::core::quaternion();
+            object->RecomputeAxes();
+            if (object->GetSceneNode())
+                object->GetSceneNode()->setRotation(object->m_rotation);
+        }
         m_cooldownTimer = m_cooldownTime;
+        if (!m_hasWaypoints)
+            SetSpeed(0);
     } else {
         m_mode = m_unitKind == 6 || m_unitKind == 7 ? MODE_MISSILE_RUN : MODE_PURSUIT;
     }
     m_resumeMode = m_mode;
+    if (m_unitKind == 7) {
+        // The strike leaves the allies that cannot stand against it out of the fight.
+        CLevel* level = CLevel::PeekInstance();
+        for (ObjectController* c : level ? level->GetControllers() : std::vector<ObjectController*>()) {
+            UnitController* ally = dynamic_cast<UnitController*>(c);
+            if (!ally || ally == this || ally->GetControllerType() != CONTROLLER_ALLY || IsGroundKind(ally->m_unitKind))
+                continue;
+            if (CDynamicObject* o = ally->GetObject())
+                o->m_position = o->m_prevPosition = vec3(-10000.f, -10000.f, -10000.f);
+            ally->m_loseEnergy = true;
+        }
+    }
+}
+
+void UnitController::RestoreFrom(const UnitController& backup)
+{
+    const int index = m_index;
+    CDynamicObject* object = m_object;
+    ObjectController* owner = m_owner;
+    *this = backup;
+    m_index = index;
+    m_object = object;
+    m_owner = owner;
+    // The missiles locked on the unit and its own missile are gone with the respawn.
+    m_lockedMissiles.clear();
+    m_missileInFlight = -1;
+    m_restored = true;
 }
 
 int UnitController::GetControllerType()
@@ -153,18 +271,39 @@ void UnitController::OutEnergy()
     if (!m_object || m_object->m_destroyed)
         return;
     CLevel* level = CLevel::PeekInstance();
-    // PENDING(effects): fire particles and big explosions by unit kind.
-    if (level && level->m_animationManager) {
-        AnimationNode* blast = level->m_animationManager->SetNewAnimation(1, false, 1.f, 0, nullptr,
-                                                                          AnimationNode::NoDirection(), GetPosition());
-        if (blast)
-            blast->StartAnim("anim1", false);
+    const vec3 at = GetPosition();
+    if (m_unitKind == 0 && !m_crashed) {
+        GameFx::GetInstance()->SetFireParticles(0, at, m_object->m_forward, m_object->m_effectiveSpeed);
+        Explosion(at, 1.f);
+    } else if (m_unitKind == 4 && !m_crashed) {
+        DebrisFires(at);
+        Explosion(at, 1.f);
+    } else if (m_unitKind == 5) {
+        static const struct
+        {
+            float x, y, z, size;
+        } kCluster[] = {{0.f, 0.f, 0.f, 6.f},         {-7000.f, 0.f, 600.f, 5.f}, {6000.f, 400.f, 0.f, 5.f},
+                        {-700.f, 7000.f, 0.f, 4.f},   {200.f, -8000.f, 0.f, 4.f}, {0.f, 500.f, -7000.f, 5.f},
+                        {200.f, -700.f, 7000.f, 4.f}};
+        for (const auto& blast : kCluster)
+            Explosion(at + vec3(blast.x, blast.y, blast.z), blast.size);
+        GameFx::GetInstance()->InitParticles();
+    } else if (m_unitKind == 6 || m_unitKind == 7) {
+        DebrisFires(at);
+        Explosion(at, 2.f);
+    } else {
+        // On the ground (also what crashed into it): a ground explosion along up.
+        Explosion(at, m_unitKind == 3 && level && level->m_missionIndex == 9 ? 5.f : 1.f);
     }
     const float scale = m_unitKind == 4 && !m_crashed ? 23333.f : m_unitKind >= 5 && m_unitKind <= 7 ? 210000.f
                                                                                                     : 70000.f;
-    weapons::PlayPositionedSound(14, GetPosition(), scale);
+    weapons::PlayPositionedSound(14, at, scale);
     setVisible(false);
     m_object->m_destroyed = true;
+    if (m_object->m_trail) {
+        m_object->m_trail->remove();
+        m_object->m_trail = nullptr;
+    }
     __App_info("Unit", __LINE__, "unit %d destroyed", m_index);
     if (m_lastCannonShooter >= 0 && level) {
         if (ObjectController* shooter = level->FindObjController(m_lastCannonShooter))
@@ -275,10 +414,29 @@ void UnitController::FireTankGun()
 {
     CLevel* level = CLevel::PeekInstance();
     CDynamicObject* target = GetTargetObject();
-    if (!level || !target || level->m_currentTime - m_lastShotTime < static_cast<unsigned>(m_cooldownTime))
+    if (!level || !target || !m_object ||
+        level->m_currentTime - m_lastShotTime < static_cast<unsigned>(std::max(0, m_cooldownTime)))
         return;
     m_lastShotTime = level->m_currentTime;
-    if (getRand(0, 100) > m_missShotChance && target->m_controller)
+    const bool hit = getRand(0, 100) > m_missShotChance;
+    vec3 offset;
+    if (!hit) {
+        // The shell lands off target, at least 1000 away.
+        offset = vec3(getRand(0.f, 1.f), getRand(0.f, 1.f), 0.f);
+        offset.normalize();
+        const int half = static_cast<int>((target->m_position - m_object->m_position).getLength() / 2.f);
+        offset *= static_cast<float>(getRand(1000, std::max(1000, std::min(10000, half))));
+    }
+    if (level->m_animationManager) {
+        AnimationNode* blast = level->m_animationManager->SetNewAnimation(1, false, 0.5f, 0, nullptr,
+                                                                          AnimationNode::NoDirection(),
+                                                                          target->m_position + offset);
+        if (blast) {
+            blast->StartAnim("anim1", false);
+            blast->SetFadeOut(50);
+        }
+    }
+    if (hit && target->m_controller)
         SendMsg(MSG_TANK_GUN_HIT, target);
 }
 
@@ -311,12 +469,8 @@ void UnitController::UpdatePursuitAI(unsigned long)
             break;
         }
     }
-    if (avoiding) {
-        if (o->m_up.Z >= 0.f && o->m_forward.Z < 0.5f)
-            o->m_angularVelocity.X = -kTurnRate;
-        else if (o->m_up.Z < 0.f && o->m_forward.Z > -0.5f)
-            o->m_angularVelocity.X = kTurnRate;
-    }
+    if (avoiding)
+        PitchUpward(o);
     bool inFront = false;
     vec3 d;
     const bool cone = TargetInCone(target, 5.f, inFront, d);
@@ -380,13 +534,201 @@ void UnitController::UpdateGlobalCooldown(unsigned long ms)
             SetSpeed(m_speedAfterCooldown);
             m_speedAfterCooldown = -1;
         }
+        return;
     }
+    CLevel* level = CLevel::PeekInstance();
+    if (m_unitKind != 0 || !m_object || !level || !level->m_terrainNode)
+        return;
+    // The climb while cooling down: high above a look-ahead point, or whenever
+    // the farthest one lies over the terrain.
+    CDynamicObject* o = m_object;
+    bool climb = false;
+    for (int i = 0; i < 3 && !climb; ++i) {
+        float h = 0.f;
+        const bool found = level->TerrainHeight(o->m_position + o->m_forward * (o->m_effectiveSpeed * static_cast<float>(i)), h);
+        if (!found)
+            h = 0.f;
+        climb = o->m_position.Z - h > 5000.f || (i == 2 && found);
+    }
+    if (climb)
+        PitchUpward(o);
+}
+
+void UnitController::UpdateCruiseMissileIA(unsigned long ms)
+{
+    CLevel* level = CLevel::PeekInstance();
+    ObjectController* target = FindBestTarget();
+    if (!target || !target->GetObject() || m_missileRunDone || !m_object || !level)
+        return;
+    m_target = target->GetObject()->m_index;
+    if (m_detonated) {
+        if (m_unitKind == 7) {
+            m_missileRunCountdown -= static_cast<int32_t>(ms);
+            if (m_missileRunCountdown <= 0) {
+                level->ForceMissionFail();
+                m_missileRunDone = true;
+            }
+        }
+        return;
+    }
+    vec3 d = target->GetPosition() - m_object->m_position;
+    const float frameTravel =
+        static_cast<float>(static_cast<int>(m_object->m_effectiveSpeed / 1000.f * static_cast<float>(ms)));
+    if (d.getLength() < frameTravel) {
+        if (m_unitKind == 7) {
+            Explosion(m_object->m_position, 5.f);
+            // PENDING(effects): the screen flash at 0.5.
+            level->m_flashStartTime = level->m_currentTime;
+            m_detonated = true;
+        } else {
+            target->m_energy = 0.f;
+            m_energy = 0.f;
+            level->ForceMissionFail();
+            m_missileRunDone = true;
+        }
+        SetSpeed(0);
+        return;
+    }
+    if (!(m_object->m_effectiveSpeed > 0.f))
+        return;
+    d.normalize();
+    const float angle = std::acos(std::max(-1.f, std::min(1.f, d.dotProduct(m_object->m_forward))));
+    const float limit = 1000.f / m_object->m_effectiveSpeed * engine::core::PI / 180.f * static_cast<float>(ms);
+    weapons::TurnToward(m_object, d, std::min(angle * 0.2f, limit), 0.f);
+}
+
+void UnitController::FireFromRoute(unsigned long ms)
+{
+    CLevel* level = CLevel::PeekInstance();
+    CDynamicObject* target = GetTargetObject();
+    if (!target || !level || !m_object)
+        return;
+    const float distance = (target->m_position - m_object->m_position).getLength();
+    switch (m_weaponType) {
+    case 2:
+        FireCannon();
+        break;
+    case 1: {
+        if (distance > m_detectionRadius)
+            break;
+        if (m_cooldownTimer < m_cooldownTime) {
+            m_cooldownTimer += static_cast<int32_t>(ms);
+            break;
+        }
+        if (m_missileInFlight >= 0)
+            break;
+        const bool ground = IsGroundKind(m_unitKind);
+        const bool miss = m_missShotChance >= getRand(0, 100);
+        MISSILE_TYPE kind = ground ? (miss ? MISSILE_VERTICAL_MISS : MISSILE_VERTICAL)
+                                   : (miss ? MISSILE_UNIT_MISS : MISSILE_UNIT);
+        int lifetime = 15000;
+        if (m_unitType == 15) {
+            kind = MISSILE_UNIT;
+            lifetime = 50000;
+        }
+        m_lastShotTime = level->m_currentTime;
+        MissileController* missile =
+            new MissileController(this, target, lifetime, ground ? vec3(0.f, 0.f, 1000.f) : vec3(), kind, -1);
+        m_missileInFlight = missile->m_index;
+        m_cooldownTimer = 0;
+        break;
+    }
+    case 3:
+        if (distance <= 200000.f)
+            FireTankGun();
+        break;
+    default:
+        break;
+    }
+}
+
+void UnitController::UpdateWaypointAI(unsigned long ms)
+{
+    CLevel* level = CLevel::PeekInstance();
+    CDynamicObject* o = m_object;
+    if (!o || !level)
+        return;
+    if (m_unitKind == 0 && GetTargetObject())
+        m_mode = MODE_PURSUIT;
+    if (m_unitKind == 5) {
+        setVisible(true);
+        const int stage = level->m_triggerManager ? level->m_triggerManager->m_currentStage : 0;
+        if (stage < m_takeOffStage)
+            return;
+        if (m_takeOffState == 1) {
+            SetSpeed(0);
+            GameFx::GetInstance()->SetFireParticlesColl(3, o->m_position, -o->m_forward);
+            m_takeOffState = 2;
+        } else if (m_takeOffState == 2) {
+            // PENDING(effects): the exhaust particles follow the position.
+        }
+        o->SetSpeed(std::min(10000.f, o->m_speed + 0.075f * static_cast<float>(ms)));
+        return;
+    }
+    if (m_hasWaypoints && m_waypointReached && !m_routeFinished) {
+        m_waypointReached = false;
+        int next = NextWaypointIndex(o->m_currentWaypoint);
+        if (next < 0 && o->m_endWaypoint >= 1 && !o->m_routeWrapped) {
+            next = NextWaypointIndex(o->m_endWaypoint);
+            o->m_currentWaypoint = o->m_endWaypoint;
+            o->m_routeWrapped = true;
+        }
+        const CWaypoint* current = WaypointAt(o->m_currentWaypoint);
+        const CWaypoint* upcoming = WaypointAt(next);
+        if (!upcoming) {
+            m_routeFinished = true;
+            SetSpeed(0);
+        } else {
+            m_prevWaypointPoint = current ? current->m_position : o->m_position;
+            m_waypointWait = upcoming->m_waitTime;
+            m_waypointTarget = upcoming->m_position;
+            if (m_unitKind == 1 && level->m_terrainNode)
+                m_waypointTarget.Z = GroundUnder(m_waypointTarget);
+            m_savedSpeed = o->m_effectiveSpeed;
+            m_newLeg = true;
+        }
+        if (o->m_currentWaypoint >= 0 && o->m_currentWaypoint < static_cast<int>(level->m_waypoints.size()))
+            level->m_waypoints[static_cast<size_t>(o->m_currentWaypoint)].CWaypointsTriggerAction();
+    }
+    if (m_hasWaypoints && (m_unitKind == 0 || m_unitKind == 1 || m_unitKind == 4)) {
+        vec3 toTarget = m_waypointTarget - o->m_position;
+        vec3 direction = toTarget;
+        if (direction.getLengthSQ() > 0.f)
+            direction.normalize();
+        const float off = (o->m_forward - direction).getLength();
+        const bool turn = m_newLeg || (m_unitKind == 0 ? off >= 0.001f : off > 1.f && !m_routeFinished);
+        if (turn) {
+            if (direction.getLengthSQ() > 0.f)
+                weapons::TurnToward(o, direction, engine::core::PI, 0.f);
+            m_newLeg = false;
+        }
+        float distance = toTarget.getLength();
+        if (m_unitKind == 1)
+            distance = vec3(toTarget.X, toTarget.Y, 0.f).getLength();
+        const float arrival = m_unitKind == 0 ? 3000.f : 1500.f;
+        if (distance <= arrival && !m_routeFinished) {
+            m_waypointWait -= static_cast<float>(ms);
+            if (m_unitKind == 0)
+                o->SetSpeed(0.f);
+            if (m_waypointWait <= 0.f) {
+                m_waypointReached = true;
+                if (m_unitKind == 0)
+                    o->SetSpeed(m_savedSpeed);
+                const int next = NextWaypointIndex(o->m_currentWaypoint);
+                // After the wrap the current waypoint is the end one, whose next is the leg's target.
+                o->m_currentWaypoint = next;
+            }
+        }
+    }
+    FireFromRoute(ms);
 }
 
 void UnitController::Update(unsigned long ms)
 {
     if (!m_active || !m_object)
         return;
+    if (m_loseEnergy)
+        m_energy = 0.f;
     ProcessMessages();
     if (m_object->m_destroyed) {
         m_active = false;
@@ -415,9 +757,8 @@ void UnitController::Update(unsigned long ms)
     }
     CLevel* level = CLevel::PeekInstance();
     if (IsGroundKind(m_unitKind)) {
-        float ground = 0.f;
-        if (level && level->TerrainHeight(m_object->m_position, ground))
-            m_object->m_position.Z = ground;
+        if (level && level->m_terrainNode)
+            m_object->m_position.Z = GroundUnder(m_object->m_position);
     } else if (m_object->m_enemy && level) {
         vec3 hit, normal;
         bool terrain = false;
@@ -427,28 +768,19 @@ void UnitController::Update(unsigned long ms)
             return;
         }
     }
+    if (m_unitKind == 6 || m_unitKind == 7)
+        m_mode = MODE_MISSILE_RUN;
+    else if (m_unitKind == 5)
+        m_mode = MODE_WAYPOINTS;
     switch (m_mode) {
     case MODE_WAYPOINTS:
-        // PENDING(waypoints): the route is not flown yet; an aircraft with a
-        // target pursues it, ground units fire from where they stand.
-        if (GetTargetObject()) {
-            if (m_unitKind == 0)
-                m_mode = MODE_PURSUIT;
-            else if (m_weaponType == 2)
-                FireCannon();
-            else if (m_weaponType == 1) {
-                if (m_cooldownTimer < m_cooldownTime)
-                    m_cooldownTimer += static_cast<int32_t>(ms);
-                else if (m_missileInFlight < 0) {
-                    FireMissile(0);
-                    m_cooldownTimer = 0;
-                }
-            } else if (m_weaponType == 3)
-                FireTankGun();
-        }
+        UpdateWaypointAI(ms);
         break;
     case MODE_PURSUIT:
-        UpdatePursuitAI(ms);
+        if (m_unitKind == 0 || !m_hasWaypoints)
+            UpdatePursuitAI(ms);
+        else
+            UpdateWaypointAI(ms);
         break;
     case MODE_FIRE:
         UpdateFireAI(ms);
@@ -456,8 +788,10 @@ void UnitController::Update(unsigned long ms)
     case MODE_COOLDOWN:
         UpdateGlobalCooldown(ms);
         break;
+    case MODE_MISSILE_RUN:
+        UpdateCruiseMissileIA(ms);
+        break;
     default:
-        // PENDING(units): the missile run of kinds 6 and 7.
         break;
     }
     if (m_missileInFlight >= 0 && level) {

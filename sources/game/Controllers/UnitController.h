@@ -1,9 +1,12 @@
 #pragma once
 // Drives an enemy or allied unit made from its template when its wave spawns:
-// it appears with its wave, searches a target every 5 s, pursues it, fires its
-// cannon or missiles in the cone, cools down after a shot or when locked, takes
-// damage and dies with an explosion, reporting the kill. The level owns it like
-// every controller; the template outlives it.
+// it appears with its wave, searches a target every 5 s, flies or drives its
+// waypoint route (taking off in its stage), pursues its target, fires its
+// cannon or missiles in the cone, cools down after a shot or when locked, makes
+// its missile run (the missile units), takes damage and dies with the effects of
+// its kind, reporting the kill. The level owns it like every controller; the
+// template outlives it. A copy (the checkpoint backup) has no object and no
+// place in the message system.
 #include "game/Controllers/ObjectController.h"
 
 #include "core/vector3d.h"
@@ -46,9 +49,14 @@ public:
     // At the target, when no missile of the unit is in flight.
     void FireMissile(int unused);
     void FireTankGun();
+    void UpdateWaypointAI(unsigned long ms);
     void UpdatePursuitAI(unsigned long ms);
     void UpdateFireAI(unsigned long ms);
     void UpdateGlobalCooldown(unsigned long ms);
+    void UpdateCruiseMissileIA(unsigned long ms);
+    // Takes the backup's state, keeping this controller's identity (index,
+    // object, message identifier).
+    void RestoreFrom(const UnitController& backup);
 
     int32_t m_score = 0;
     int32_t m_unitType = 0;
@@ -73,9 +81,30 @@ public:
     int32_t m_missShotChance = 0;
     int32_t m_lockedIdleChance = 0;
     bool m_hasWaypoints = false;
+    bool m_newLeg = false;
+    uint32_t m_lastShotWord = 0;
+    float m_waypointWait = 0.f;
+    float m_savedSpeed = 0.f;
+    int32_t m_takeOffStage = -1;
+    int32_t m_takeOffState = 1;
+    int32_t m_takeOffParticle = -1;
+    vec3 m_waypointTarget;
+    vec3 m_prevWaypointPoint;
+    bool m_waypointReached = true;
+    bool m_routeFinished = false;
+    int32_t m_missileRunCountdown = 0;
+    bool m_detonated = false;
+    bool m_missileRunDone = false;
+    // Set on the allies a strike missile unit sends away: they lose their energy
+    // at their next update.
+    bool m_loseEnergy = false;
 
 private:
     // The target's offset split along the unit's axes.
     bool TargetInCone(CDynamicObject* target, float coneFactor, bool& inFront, vec3& d) const;
     void StartCooldown();
+    // The weapons of a unit that stays on its route while it has a target.
+    void FireFromRoute(unsigned long ms);
+    // The terrain height under the point, 0 where none lies.
+    static float GroundUnder(const vec3& point);
 };

@@ -277,9 +277,15 @@ void CLevel::CreateUnit(engine::scene::ISceneNode* node, UnitTemplate* unit,
     if (unit->m_waveTrigger && !unit->m_waveTrigger->m_spawned)
         node->setVisible(false);
 
-    ObjectController* controller = new UnitController(*unit, object);
+    UnitController* controller = new UnitController(*unit, object);
     object->ReInit();
-    // PENDING(units): a checkpoint's backup of the unit's controller is restored here.
+    if (unit->m_backup) {
+        // Back from a checkpoint: the unit as it was then, under its new identity.
+        controller->RestoreFrom(*unit->m_backup);
+        object->m_currentWaypoint = unit->m_backupWaypointIndex;
+        object->m_routeWrapped = unit->m_backupRouteWrapped != 0;
+        controller->SetSpeed(unit->m_backupSpeed);
+    }
     AddObjController(controller);
     unit->m_spawnedControllerIndex = controller->m_index;
 }

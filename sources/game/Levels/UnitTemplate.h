@@ -2,7 +2,8 @@
 // An enemy or allied unit as the mission scene describes it: units are not
 // made at load time; a unit-wave trigger spawns an object from its templates
 // when the mission script calls for it (CLevel::LoadObject). The level owns the
-// templates; a template owns its backup controller.
+// templates; a template owns its backup controller (a copy of a template gets a
+// copy of it).
 #include "core/array.h"
 #include "core/quaternion.h"
 #include "core/string.h"
@@ -12,25 +13,28 @@
 
 class CTriggerUnitWave;
 class ObjectController;
+class UnitController;
 
 class UnitTemplate
 {
 public:
     UnitTemplate() = default;
-    UnitTemplate(const UnitTemplate&) = default;
-    UnitTemplate& operator=(const UnitTemplate&) = default;
-    virtual ~UnitTemplate() = default;
+    UnitTemplate(const UnitTemplate& other);
+    UnitTemplate& operator=(const UnitTemplate& other);
+    virtual ~UnitTemplate();
 
-    // Keeps the unit's live state for a checkpoint restore.
-    // PENDING(units): the unit controller's copy; until then nothing is kept.
-    void makeBackup(ObjectController* controller) {}
+    // Keeps the unit's live state for a checkpoint restore: a copy of its
+    // controller (without object), its position and rotation (where it spawns
+    // again), its waypoint progress and its speed. Nothing for a controller
+    // that is not a unit's or has no object.
+    void makeBackup(ObjectController* controller);
 
     engine::core::stringc m_kind;
     engine::core::stringc m_spawnTriggerName;
     CTriggerUnitWave* m_waveTrigger = nullptr;
     // The unit's controller index while it exists; -1 before and after a respawn.
     int32_t m_spawnedControllerIndex = -1;
-    ObjectController* m_backup = nullptr;
+    UnitController* m_backup = nullptr;
     int32_t m_unitType = 0;
     int32_t m_lodCount = 0;
     engine::core::stringc m_name;
@@ -55,4 +59,5 @@ public:
     engine::core::vector3d<float> m_scale{1.f, 1.f, 1.f};
     engine::core::quaternion m_rotation;
     int32_t m_nodeId = -1;
+    int32_t m_backupSpeed = 0;
 };

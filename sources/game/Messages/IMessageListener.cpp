@@ -10,6 +10,8 @@ IMessageListener::IMessageListener()
     std::memset(m_ring, 0, sizeof(m_ring));
 }
 
+IMessageListener::IMessageListener(const IMessageListener&) : IMessageListener() {}
+
 IMessageListener::~IMessageListener()
 {
     if (m_handler)

@@ -16,6 +16,10 @@ public:
     static const int kRingSize = 2000;
 
     IMessageListener();
+    // A copy is a listener of its own: not registered, with an empty ring; an
+    // assignment keeps the target's registration and ring.
+    IMessageListener(const IMessageListener&);
+    IMessageListener& operator=(const IMessageListener&) { return *this; }
     // Leaves its handler.
     virtual ~IMessageListener();
 

@@ -1,11 +1,14 @@
 #include "game/Levels/Triggers/CTriggerZone.h"
 
+#include "game/CEngine.h"
 #include "game/Controllers/ObjectController.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/Triggers/CTriggerZoneSceneNode.h"
 #include "game/Objects/CDynamicObject.h"
 
 #include "io/IAttributes.h"
+#include "scene/ISceneManager.h"
 #include "scene/ISceneNode.h"
 
 #include <cmath>
@@ -61,6 +64,32 @@ CTriggerZone::CTriggerZone(engine::scene::ISceneNode* node, engine::io::IAttribu
     m_actionType = ACTION_NONE;
     m_nodeShown = m_visible && m_showStage < 1;
     m_nodeHit = m_hitZone;
+    engine::scene::ISceneNode* root = CEngine::s_scene ? CEngine::s_scene->getRootSceneNode() : nullptr;
+    if (!root)
+        return;
+    // A lid on a column of the two standard heights; a floor under a cylinder standing above zero.
+    const bool cap = m_zoneType == 0 ? (m_height == 500000.f || m_height == 30000.f)
+                                     : (std::isnormal(m_position.Z) && m_position.Z > 0.f);
+    m_zoneNode = new engine::scene::CTriggerZoneSceneNode(m_radius, m_height, m_segments, m_color, cap, m_visible, -1);
+    m_zoneNode->setPosition(m_position);
+    root->addChild(m_zoneNode);
+    SyncNode();
+}
+
+CTriggerZone::~CTriggerZone()
+{
+    if (m_zoneNode) {
+        m_zoneNode->remove();
+        m_zoneNode->drop();
+    }
+}
+
+void CTriggerZone::SyncNode()
+{
+    if (!m_zoneNode)
+        return;
+    m_zoneNode->m_shown = m_nodeShown;
+    m_zoneNode->m_hit = m_nodeHit;
 }
 
 bool CTriggerZone::IsInside(const engine::core::vector3d<float>& p) const
@@ -103,6 +132,7 @@ void CTriggerZone::update(int dt)
                 DoAction(ACTION_END_AUTOPILOT);
         }
     }
+    SyncNode();
     if (!m_finished && inside != m_wasInside) {
         m_actionType = inside ? m_actionIn : m_actionOut;
         m_wasInside = inside;

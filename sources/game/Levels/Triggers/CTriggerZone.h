@@ -4,16 +4,27 @@
 // (action in or action out); the zone clears it only through its own actions
 // 13 and 20, so another pending action runs every frame until the player
 // crosses back. A zone has no backup: a checkpoint restore keeps its state.
-// PENDING(zones): the zone's scene node that draws it; until then the node's
-// shown and hit flags are kept here.
+// Its scene node (CTriggerZoneSceneNode, under the scene's root while a scene
+// exists) draws it; the zone holds a reference to the node and shows it by stage.
 #include "game/Levels/Triggers/CTrigger.h"
 
 #include "video/SColor.h"
+
+namespace engine
+{
+namespace scene
+{
+class CTriggerZoneSceneNode;
+} // namespace scene
+} // namespace engine
 
 class CTriggerZone : public CTrigger
 {
 public:
     CTriggerZone(engine::scene::ISceneNode* node, engine::io::IAttributes* attributes);
+    ~CTriggerZone() override;
+    CTriggerZone(const CTriggerZone&) = delete;
+    CTriggerZone& operator=(const CTriggerZone&) = delete;
 
     int GetType() override { return TRIGGER_ZONE; }
     void update(int dt) override;
@@ -43,7 +54,13 @@ public:
     bool m_visible = false;
     int32_t m_showStage = 0;
     int32_t m_hideStage = 0;
-    // The zone node's flags (see above).
+    // The zone node's shown and hit flags, kept here too so that a zone made
+    // without a scene behaves the same; the node follows them.
     bool m_nodeShown = false;
     bool m_nodeHit = false;
+    // Null without a scene.
+    engine::scene::CTriggerZoneSceneNode* m_zoneNode = nullptr;
+
+private:
+    void SyncNode();
 };
