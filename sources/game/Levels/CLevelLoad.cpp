@@ -17,6 +17,7 @@
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
+#include "game/UI_SWF/Hangar3DScene.h"
 #include "game/Terrain/CROAMSceneNode.h"
 #include "game/Terrain/Landscape.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
@@ -91,6 +92,9 @@ bool CLevel::Load()
             AddListener(game->m_inGameMenu);
         AddListener(m_triggerManager);
         m_missionIndex = game->m_selectedMission;
+        // The mission replaces the hangar's scene: its next visit rebuilds it.
+        if (Hangar3DScene* hangar = Hangar3DScene::PeekInstance())
+            hangar->ReleaseScene();
         Scene3d::GetInstance()->Init();
         CreateWeaponPools();
         // Every mission starts with a fresh effects manager.
