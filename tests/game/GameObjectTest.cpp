@@ -243,19 +243,22 @@ TEST_F(GameObjectTest, FlightMenusAreMadeOnceAndReleasedWithTheDialogueBox)
     EXPECT_TRUE(game->SWFInit());
     EXPECT_EQ(game->m_hud->m_pMenuFX, hudMenus) << "once until released";
 
-    // Clearing the inputs re-centres the joystick of a loaded HUD.
-    const int resets = game->m_hud->m_joystick->GetResetCount();
+    // Clearing the inputs re-centres the joystick of the HUD's active controls.
+    HUDBase* controls = game->m_hud->m_joystick;
+    ASSERT_NE(controls, nullptr);
+    controls->m_joystickActive = true;
+    controls->m_knobX = controls->m_homeX + 30;
     game->ClearInputs();
-    EXPECT_EQ(game->m_hud->m_joystick->GetResetCount(), resets + 1);
+    EXPECT_FALSE(controls->m_joystickActive);
+    EXPECT_EQ(controls->m_knobX, controls->m_homeX);
 
     EXPECT_TRUE(game->SWFDeinit());
-    EXPECT_EQ(game->m_hud->m_joystick->GetResetCount(), resets + 2) << "inputs cleared first";
     EXPECT_EQ(game->m_hud->m_pMenuFX, nullptr);
     EXPECT_EQ(game->m_inGameMenu->m_pMenuFX, nullptr);
     EXPECT_EQ(game->m_hud->m_dialog, nullptr);
+    EXPECT_EQ(game->m_hud->m_joystick, nullptr) << "the controls went with the movie";
     EXPECT_FALSE(game->SWFDeinit());
     game->ClearInputs();
-    EXPECT_EQ(game->m_hud->m_joystick->GetResetCount(), resets + 2) << "not while the HUD is released";
 }
 
 TEST_F(GameObjectTest, FixedAnswers)

@@ -8,6 +8,7 @@
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/UI_SWF/SWFHudMenu.h"
 #include "game/VyreGame.h"
 #include "game/Weapons/BombController.h"
 #include "game/Weapons/CPoolObjects.h"
@@ -72,10 +73,12 @@ int UnitScore(int unitType)
                                                                                                : 0;
 }
 
-void HudMessage(MsgType type, int value)
+void HudMessage(IMessageListener* from, MsgType type, int value)
 {
-    // PENDING(hud): the HUD receives these once it listens; the log shows them.
     __App_info("Player", __LINE__, "HUD message %d (%d)", int(type), value);
+    VyreGame* game = VyreGame::GetInstance();
+    if (game && game->m_hud)
+        from->SendMsg(type, game->m_hud, value);
 }
 } // namespace
 
@@ -662,8 +665,8 @@ void PlayerController::OnMessage(MsgObject* msg)
     const bool multiplayer = level && level->m_multiplayer;
     switch (msg->type) {
     case MSG_MISSILE_LOCKED:
-        HudMessage(MSG_HUD_ALERT, ALERT_MISSILE_INCOMING);
-        HudMessage(MSG_MISSILE_WARNING_ON, 0);
+        HudMessage(this, MSG_HUD_ALERT, ALERT_MISSILE_INCOMING);
+        HudMessage(this, MSG_MISSILE_WARNING_ON, 0);
         weapons::PlayGameSound(2, true);
         break;
     case MSG_MISSILE_HIT:
@@ -671,13 +674,13 @@ void PlayerController::OnMessage(MsgObject* msg)
         weapons::PlayGameSound(13);
         break;
     case MSG_WEAPON_FINISHED:
-        HudMessage(MSG_HUD_ALERT, ALERT_MISSILE_LOST);
+        HudMessage(this, MSG_HUD_ALERT, ALERT_MISSILE_LOST);
         break;
     case MSG_MISSILE_EVADED:
     case MSG_MISSILE_DECOYED:
         // PENDING(statistics): evasions and their achievements unless multiplayer.
         (void)multiplayer;
-        HudMessage(MSG_HUD_ALERT, ALERT_MISSILE_EVADED);
+        HudMessage(this, MSG_HUD_ALERT, ALERT_MISSILE_EVADED);
         break;
     case MSG_KILL: {
         ObjectController* victim = level ? level->FindSenderController(msg) : nullptr;
@@ -690,7 +693,7 @@ void PlayerController::OnMessage(MsgObject* msg)
                 m_pendingScores[i] = m_lastKillScore;
                 break;
             }
-        HudMessage(MSG_HUD_ALERT, ALERT_TARGET_DESTROYED);
+        HudMessage(this, MSG_HUD_ALERT, ALERT_TARGET_DESTROYED);
         __App_info("Player", __LINE__, "target destroyed (score %d)", m_lastKillScore);
         CDynamicObject* target = GetTargetObject();
         if (!target || target->m_destroyed)
@@ -743,7 +746,7 @@ void PlayerController::UpdateWeapons(unsigned long ms)
             m_lockedMissiles.erase(i);
     }
     if (before > 0 && m_lockedMissiles.size() == 0) {
-        HudMessage(MSG_MISSILE_WARNING_OFF, 0);
+        HudMessage(this, MSG_MISSILE_WARNING_OFF, 0);
         weapons::StopGameSound(2);
     }
     for (int i = 0; i < kFlares; ++i) {

@@ -6,12 +6,12 @@
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/UnitTemplate.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/UI_SWF/SWFHudMenu.h"
 #include "game/VyreGame.h"
 
 void CLevel::Respawn()
 {
     m_respawnRequest = false;
-    // PENDING(hud): the in-game HUD is shown again unless the fade keeps it hidden.
     if (!m_multiplayer) {
         // A copy: deleting a controller changes the list.
         const std::vector<ObjectController*> controllers = m_controllers;
@@ -36,7 +36,12 @@ void CLevel::Respawn()
     VyreGame* game = VyreGame::GetInstance();
     if (game)
         game->ClearInputs();
-    // PENDING(hud): the HUD is shown and re-initialised.
+    if (SWFHudMenu* hud = game ? game->m_hud : nullptr) {
+        // The death screen gives way to the flight HUD.
+        if (!hud->m_hudAlive)
+            hud->ShowIngameHud();
+        hud->Reinit();
+    }
     if (PlayerController* player = static_cast<PlayerController*>(m_playerController))
         player->Respawn();
     if (m_triggerManager)

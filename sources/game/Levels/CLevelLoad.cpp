@@ -165,7 +165,8 @@ bool CLevel::Load()
     if (m_loadStep >= 10) {
         SetMinimapDimensions(m_missionIndex == 13 ? 4 : 3);
         m_loadStep = 10;
-        // PENDING(hud): the HUD is re-initialised for the mission.
+        if (game->m_hud)
+            game->m_hud->Reinit();
         return true;
     }
     char text[32];
@@ -375,5 +376,8 @@ void CLevel::CreatePlayer()
     }
     m_cameraControl.m_modelExtentX = box.MaxCorner.X;
     m_cameraControl.m_modelExtentY = box.MaxCorner.Y;
-    // PENDING(hud): message 16 tells the HUD the player exists.
+    // The HUD takes the player's weapon slots.
+    if (VyreGame* vyre = VyreGame::GetInstance())
+        if (vyre->m_hud && m_playerController)
+            m_playerController->SendMsg(MSG_PLAYER_CREATED, vyre->m_hud, 0);
 }

@@ -1,94 +1,126 @@
 #pragma once
-// The in-flight HUD's holder: it owns the radio dialogue box and the joystick
-// holder (each may be null).
+// The in-flight HUD's holder ("VYREhud.swf"), made once by the game and
+// initialised for each level: health, target display and info, aim, the
+// control schemes with their touch controls and messages, pop-ups, the radio
+// dialogue, the objective box, and the calibration, death, tutorial and
+// cinematic screens. The level, the player's controller and the mission
+// triggers drive it through these calls and game messages 11 to 17.
+// Ownership: the holder owns its states and the objective box (m_dialog);
+// m_joystick is the active control state, one of the states; the characters
+// kept here are weak and read null once the movie is gone.
 #include "game/UI_SWF/CSWFDialog.h"
 #include "game/UI_SWF/HUDBase.h"
 #include "game/UI_SWF/SWFMenu.h"
-#include "game/Levels/CLevel.h"
-#include "game/VyreGame.h"
-#include "strings/MenuStringManager.h"
 
-#include <osp/Log.h>
+#include "base/smart_ptr.h"
+#include "core/position2d.h"
+#include "core/string.h"
+
+#include <string>
+
+class CTrigger;
 
 class SWFHudMenu : public SWFMenu
 {
 public:
-    ~SWFHudMenu() override
-    {
-        delete m_dialog;
-        delete m_joystick;
-    }
+    // The dialogue string shown while calibrating.
+    static const int kCalibrateText = 212;
+    static const int kPopupMs = 2500;
 
-    // PENDING(menus): the HUD movie makes its dialogue box and joystick.
-    void Init() override
-    {
-        if (!m_pMenuFX) {
-            m_pMenuFX = new MenuFX();
-            m_pMenuFX->Load("VYREhud.swf");
-        }
-        if (!m_dialog)
-            m_dialog = new CSWFDialog();
-        if (!m_joystick)
-            m_joystick = new HUDBase();
-    }
+    ~SWFHudMenu() override;
 
-    // PENDING(menus): the HUD movie asks for the start once it has
-    // initialised; the stand-in asks at its first update over a loaded level.
-    void Update(unsigned elapsedMs) override
-    {
-        SWFMenu::Update(elapsedMs);
-        CLevel* level = CLevel::PeekInstance();
-        if (level && level->m_loaded && !level->m_running && !m_startAsked) {
-            level->m_startRequest = true;
-            m_startAsked = true;
-        }
-        if (level && !level->m_loaded)
-            m_startAsked = false;
-        if (m_dialogActive) {
-            m_dialogLeft -= static_cast<int>(elapsedMs);
-            if (m_dialogLeft <= 0)
-                m_dialogActive = false;
-        }
-    }
+    void Init() override;
+    void RegisterStates() override;
+    void Deinit() override;
+    void Update(unsigned elapsedMs) override;
+    void OnMessage(MsgObject* msg) override;
 
-    // PENDING(menus): the radio dialogue box and its voice line; the stand-in
-    // logs the line and keeps the dialogue active for kDialogMs of HUD updates.
-    static const int kDialogMs = 3000;
-    void ShowDialog(int stringId)
-    {
-        VyreGame* game = VyreGame::GetInstance();
-        const char* text = game ? MenuStringManager::getString(stringId, game->m_dialogStrings) : nullptr;
-        __App_info("SWFHudMenu", __LINE__, "dialogue %d: %s", stringId, text ? text : "");
-        m_dialogActive = true;
-        m_dialogLeft = kDialogMs;
-    }
-    void HideDialog()
-    {
-        m_dialogActive = false;
-        m_dialogLeft = 0;
-    }
-    void AddDialogDelay(int ms) { m_dialogLeft += ms; }
-    void SetObjectiveText(int stringId, const engine::core::stringc& triggerName)
-    {
-        VyreGame* game = VyreGame::GetInstance();
-        const char* text = game ? MenuStringManager::getString(stringId, game->m_dialogStrings) : nullptr;
-        __App_info("SWFHudMenu", __LINE__, "objective %d: %s", stringId, text ? text : "");
-        m_objectiveId = stringId;
-        m_objectiveObject = triggerName;
-    }
-    void ShowDeathMessage(int stringId) { m_deathMessage = stringId; }
+    // Level loaded, respawn, end of a cinematic phase (the flag is not used).
+    void Reinit(bool unused = false);
+    void SetTargetInfo(const engine::core::position2d<int>& position, const char* text);
+    void SetTargetInfo(const engine::core::position2d<int>& position, int stringId, int distance, int table);
+    void SetTargetInfo(const engine::core::position2d<int>& position, const char* name, int distance);
+    void SetAimPosition(const engine::core::position2d<int>& position, int ms);
+    void ShowDeathMessage(int stringId);
+    void ShowIngameHud();
+    void StartCinematic();
+    void EndCinematic();
+    void SwitchControls();
+    void ShowTutorialMessage(int stringId);
+    void HideTutorialMessage();
 
-    // Re-checks the voice line being played after an unpause.
-    // PENDING(menus): the HUD's voice lines.
-    void CheckCurrentVFX() {}
+    // Radio dialogue (SWFHudDialog.cpp).
+    void ShowDialog(int stringId);
+    // The dialogue of that id (its voice clips) with the given text.
+    void StartDialogue(int stringId, const std::string& text);
+    void HideDialog();
+    void SkipDialog();
+    void AddDialogDelay(int ms);
+    // After a pause change: a voice clip is stopped once voices are off.
+    void CheckCurrentVFX();
+    void SetObjectiveText(const char* text, const engine::core::stringc& triggerName);
+    void SetObjectiveText(int stringId, const engine::core::stringc& triggerName);
+    // The objective text with the progress of its trigger (percentage of the
+    // wave's health or of the waves left); the text alone when the trigger has
+    // nothing to show. Zero spawn health or a zero total reads as 100 %.
+    static std::string ObjectiveWithProgress(const std::string& text, CTrigger* trigger);
 
+    // The control states.
+    HUDBase* GetActiveState() const { return m_joystick; }
+    HUDBase* GetInactiveState() const { return m_inactive; }
+
+    // The objective box (owned; the game deletes it with the flight menus).
     CSWFDialog* m_dialog = nullptr;
+    // The active control state (one of m_states; not owned here).
     HUDBase* m_joystick = nullptr;
-    bool m_startAsked = false;
-    // True while a radio dialogue runs.
+    HUDBase* m_inactive = nullptr;
+
+    static bool m_bIsShowingCalibrate;
+    static bool m_bIsShowingPopUp;
+    static bool m_bShowingTutorial;
+    static int m_iPopUpMessage;
+
+    // The dialogue.
     bool m_dialogActive = false;
-    int m_dialogLeft = 0;
-    int m_objectiveId = -1;
-    engine::core::stringc m_objectiveObject;
+    int m_dialogId = -1;
+    std::string m_dialogText;
+    int m_segmentStart = 0, m_segmentEnd = 0, m_revealed = 0;
+    int m_pageNumber = 0, m_segmentNumber = 0;
+    int m_pageLength = 0, m_pageLines = 0;
+    int m_avatar = 0;
+    bool m_moreSegments = false, m_pageStart = false, m_endedAtNewline = false, m_delayAdded = false;
+    int m_revealClock = 0, m_waitClock = 0, m_voiceClock = 0, m_segmentTime = 0;
+    int m_previousFrameTime = 0;
+    int m_revealPerChar = 30, m_endWaitPerChar = 15;
+    int m_voiceThreshold = 0;
+    int m_voiceClip = -1;
+    bool m_voicePending = false;
+
+    // The objective.
+    std::string m_objectiveText;
+    CTrigger* m_objectiveTrigger = nullptr;
+
+    int m_aimX = -1, m_aimY = -1;
+    int m_targetImage = -1;
+    bool m_hudAlive = true;
+    bool m_tutorialPending = false;
+    int m_tutorialId = -1;
+    // Asks the level to start the mission at its next update once it is loaded.
+    bool m_startPending = false;
+    // The last death message's string id (-1: none).
     int m_deathMessage = -1;
+
+private:
+    void SetCharacters();
+    void UpdateTarget();
+    void UpdateObjective();
+    // The dialogue's parts (SWFHudDialog.cpp).
+    void GetWrappedText();
+    void SetUpVoice(bool radioSound);
+    void NextSegment();
+    void UpdateDialog(int ms);
+    const char* DialogueString(int id) const;
+
+    flash::weak_ptr<flash::character> m_healthText, m_aimSprite, m_infoText, m_dialogTextField, m_avatars;
+    flash::weak_ptr<flash::character> m_targetDisplay, m_targetName, m_targetInfo, m_targetInfoText;
 };

@@ -11,6 +11,8 @@ import os
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True
+
 W, H = 800, 480
 FONT = 1          # device font: the player draws it from the game's Arial.ttf
 OUTLINE = 2       # the same face with outlines, for static text
@@ -195,6 +197,8 @@ def main(argv):
     os.makedirs(out, exist_ok=True)
     write(writer, out, 'VYREload', loading())
     write(writer, out, 'VYREDebriefingMenu', debriefing())
+    import hud_movie
+    write(writer, out, 'VYREhud', hud_movie.hud())
     return 0
 
 

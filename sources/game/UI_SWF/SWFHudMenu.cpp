@@ -1,0 +1,497 @@
+#include "game/UI_SWF/SWFHudMenu.h"
+
+#include "game/CSettings.h"
+#include "game/Controllers/PlayerController.h"
+#include "game/Controls.h"
+#include "game/Levels/CLevel.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/Triggers/CTriggerMultiWave.h"
+#include "game/Levels/Triggers/CTriggerUnitWave.h"
+#include "game/Messages/MissionMessages.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/VyreGame.h"
+#include "menufx/FlashUtils.h"
+#include "strings/MenuStringManager.h"
+
+#include "Device.h"
+
+#include <osp/Log.h>
+
+#include <cstdio>
+#include <cstring>
+
+bool SWFHudMenu::m_bIsShowingCalibrate = false;
+bool SWFHudMenu::m_bIsShowingPopUp = false;
+bool SWFHudMenu::m_bShowingTutorial = false;
+int SWFHudMenu::m_iPopUpMessage = 0;
+
+namespace {
+
+const char* const kHidden[] = {"HUD_ACCEL.lock_alert_message", "HUD_ACCEL.target_hit_message",
+                               "HUD_MIX_1.lock_alert_message", "HUD_MIX_1.target_hit_message"};
+
+bool JoystickControl()
+{
+    return Controls::GetInstance()->GetControlType() != Controls::kTiltControl;
+}
+
+PlayerController* Player(CLevel* level)
+{
+    return level ? static_cast<PlayerController*>(level->m_playerController) : nullptr;
+}
+
+} // namespace
+
+SWFHudMenu::~SWFHudMenu()
+{
+    SWFHudMenu::Deinit();
+}
+
+void SWFHudMenu::Deinit()
+{
+    delete m_dialog;
+    m_dialog = nullptr;
+    m_joystick = m_inactive = nullptr;
+    m_objectiveTrigger = nullptr;
+    m_dialogActive = false;
+    SWFMenu::Deinit();
+}
+
+const char* SWFHudMenu::DialogueString(int id) const
+{
+    const char* text = MenuStringManager::getString(id, VyreGame::GetInstance()->m_dialogStrings);
+    return text ? text : "";
+}
+
+void SWFHudMenu::Init()
+{
+    VyreGame* game = VyreGame::GetInstance();
+    if (!m_pMenuFX) {
+        m_pMenuFX = new MenuFX();
+        m_pMenuFX->Load("VYREhud.swf");
+        AddStates({new AbstractMenu("HUDCockpit"), new AbstractMenu("FPS_COUNTER"), new HUDAccel(), new HUDMix1(),
+                   new HUDCinematic(), new HUDCalibrate("HUD_CALIBRATE"), new HUDCalibrate("tutorial")});
+    }
+    m_stringTable = game->m_dialogStrings;
+    // Without its movie the HUD shows nothing and the mission starts at once.
+    const bool movie = m_pMenuFX->GetFlashRoot() != nullptr;
+    HUDBase* accel = static_cast<HUDBase*>(m_pMenuFX->GetState("HUD_ACCEL"));
+    HUDBase* mix = static_cast<HUDBase*>(m_pMenuFX->GetState("HUD_MIX_1"));
+    m_pMenuFX->PopAll();
+    m_pMenuFX->PushMenu("FPS_COUNTER");
+    const bool joystick = JoystickControl() || !movie;
+    m_joystick = joystick ? mix : accel;
+    m_inactive = joystick ? accel : mix;
+    m_pMenuFX->SetVisible("BGBlack", !joystick);
+    if (m_joystick)
+        m_pMenuFX->PushMenu(m_joystick->GetName());
+    m_startPending = false;
+    if (joystick) {
+        CreateTouchRects(m_joystick ? m_joystick->GetName() : nullptr);
+        m_bIsShowingCalibrate = false;
+        m_startPending = true;
+    } else {
+        ClearRects();
+        m_pMenuFX->PushMenu("HUD_CALIBRATE");
+        m_pMenuFX->SetText("HUD_Calibrate.btnCalibrate.text", DialogueString(kCalibrateText));
+        m_bIsShowingCalibrate = true;
+        if (m_joystick)
+            m_joystick->Hide();
+    }
+    m_pMenuFX->SetText("FPS_COUNTER.text", "");
+    m_dialogTextField = m_pMenuFX->Find("HUD_DIALOG.btnDialog.dialogText.text");
+    m_avatars = m_pMenuFX->Find("HUD_DIALOG.btnAvatars");
+    m_targetDisplay = m_pMenuFX->Find("targetDisplay");
+    m_targetName = m_pMenuFX->Find("targetName");
+    m_targetInfo = m_pMenuFX->Find("targetInfo");
+    m_targetInfoText = m_pMenuFX->Find("targetInfo.text");
+    m_pMenuFX->SetVisible(m_targetDisplay.get_ptr(), false);
+    m_pMenuFX->SetVisible(m_targetName.get_ptr(), false);
+    for (const char* path : kHidden)
+        m_pMenuFX->SetVisible(path, false);
+    m_pMenuFX->SetVisible("HUD_POPUP", false);
+    m_aimX = m_aimY = -1;
+    m_hudAlive = true;
+    m_tutorialPending = false;
+    m_bShowingTutorial = false;
+    SetCharacters();
+
+    delete m_dialog;
+    const bool japanese = std::strcmp(MenuStringManager::GetCurrentLanguage(), "JA") == 0;
+    m_dialog = new CSWFDialog(m_infoText.get_ptr(), japanese ? 75 : 40, 3000);
+    m_bIsShowingPopUp = false;
+    m_iPopUpMessage = 0;
+    m_objectiveTrigger = nullptr;
+    m_objectiveText.clear();
+    m_dialogActive = false;
+    m_voiceClip = -1;
+    m_voicePending = false;
+    m_deathMessage = -1;
+}
+
+void SWFHudMenu::RegisterStates()
+{
+    SWFMenu::RegisterStates();
+    if (!m_pMenuFX)
+        return;
+    m_pMenuFX->SetVisible("HUD_DIALOG.btnDialog", false);
+    m_pMenuFX->SetVisible("HUD_DIALOG.btnAvatars", false);
+    flash::array<flash::character*> fields;
+    FlashUtils::ScanForAnims(m_pMenuFX, fields);
+    for (int i = 0; i < fields.size(); ++i)
+        for (const char* glyphs :
+             {FlashUtils::CACHE_CHARS_a_TO_z, FlashUtils::CACHE_CHARS_A_TO_Z, FlashUtils::CACHE_CHARS_NUMBERS})
+            FlashUtils::PreloadGlyph(glyphs, fields[i], m_pMenuFX);
+    m_pMenuFX->SetTextBufferingEnabled(true);
+    m_pMenuFX->SetRenderCachingEnabled(true);
+}
+
+void SWFHudMenu::SetCharacters()
+{
+    if (!m_pMenuFX || !m_joystick)
+        return;
+    const std::string active = m_joystick->GetName();
+    m_healthText = m_pMenuFX->Find((active + ".btnStatus.energyText").c_str());
+    if (!m_healthText.get_ptr())
+        m_healthText = m_pMenuFX->Find((active + ".btnStatus.text").c_str());
+    m_aimSprite = m_pMenuFX->Find((active + ".aim").c_str());
+    m_infoText = m_pMenuFX->Find((active + ".btnInfo.text").c_str());
+    if (m_inactive) {
+        const char* old = m_pMenuFX->GetText((std::string(m_inactive->GetName()) + ".btnInfo.text").c_str());
+        const std::string copy = old ? old : "";
+        m_pMenuFX->SetText(m_infoText.get_ptr(), copy.c_str());
+    }
+}
+
+void SWFHudMenu::Reinit(bool)
+{
+    m_bIsShowingCalibrate = false;
+    for (HUDBase* state : {m_joystick, m_inactive})
+        if (state)
+            state->ReInit();
+    m_hudAlive = true;
+    if (m_pMenuFX)
+        for (const char* path : kHidden)
+            m_pMenuFX->SetVisible(path, false);
+}
+
+void SWFHudMenu::SetTargetInfo(const engine::core::position2d<int>& position, const char* text)
+{
+    if (!m_pMenuFX)
+        return;
+    m_pMenuFX->SetPosition(m_targetInfo.get_ptr(), float(position.X), float(position.Y));
+    m_pMenuFX->SetText(m_targetInfoText.get_ptr(), text ? text : "");
+}
+
+void SWFHudMenu::SetTargetInfo(const engine::core::position2d<int>& position, int stringId, int distance, int table)
+{
+    const char* name = MenuStringManager::getString(stringId, table);
+    SetTargetInfo(position, name ? name : "", distance);
+}
+
+void SWFHudMenu::SetTargetInfo(const engine::core::position2d<int>& position, const char* name, int distance)
+{
+    engine::core::stringc text(name ? name : "");
+    text += "\n";
+    MenuStringManager::GetFormatedText(text, distance);
+    text += "m";
+    SetTargetInfo(position, text.c_str());
+}
+
+void SWFHudMenu::SetAimPosition(const engine::core::position2d<int>& position, int ms)
+{
+    if (m_aimX < 0) {
+        m_aimX = 427;
+        m_aimY = 240;
+    } else {
+        const int factor = ms < 1 ? ms : 1;
+        m_aimX += (position.X - m_aimX) * factor;
+        m_aimY += (position.Y - m_aimY) * factor;
+    }
+    if (m_pMenuFX)
+        m_pMenuFX->SetPosition(m_aimSprite.get_ptr(), float(m_aimX - 373), float(m_aimY - 240));
+}
+
+void SWFHudMenu::ShowDeathMessage(int stringId)
+{
+    m_deathMessage = stringId;
+    if (!m_pMenuFX)
+        return;
+    if (AbstractMenu* top = GetTopState())
+        top->Hide();
+    m_pMenuFX->SetVisible("HUD_POPUP", false);
+    m_pMenuFX->SetVisible("HUD_DIALOG.btnDialog", false);
+    m_pMenuFX->SetVisible("HUD_DIALOG.btnAvatars", false);
+    m_hudAlive = false;
+    m_pMenuFX->PushMenu("HUD_CALIBRATE");
+    m_pMenuFX->SetText("HUD_Calibrate.btnCalibrate.text", DialogueString(stringId));
+    m_bIsShowingCalibrate = true;
+}
+
+void SWFHudMenu::ShowIngameHud()
+{
+    if (!m_pMenuFX)
+        return;
+    m_pMenuFX->PopMenu();
+    if (AbstractMenu* top = GetTopState())
+        top->AbstractMenu::Show();
+}
+
+void SWFHudMenu::StartCinematic()
+{
+    if (!m_pMenuFX)
+        return;
+    if (AbstractMenu* top = GetTopState())
+        top->Hide();
+    if (m_pMenuFX->IsVisible("HUD_POPUP")) {
+        m_pMenuFX->SetVisible("HUD_POPUP", false);
+        m_bIsShowingPopUp = true;
+    }
+    m_pMenuFX->PushMenu("HUD_CINEMATIC");
+    SetTargetInfo(engine::core::position2d<int>(-100, -100), "");
+}
+
+void SWFHudMenu::EndCinematic()
+{
+    if (!m_pMenuFX)
+        return;
+    MenuFX::State* top = m_pMenuFX->GetCurrentState();
+    if (top && std::strcmp(top->GetName(), "HUD_CINEMATIC") == 0)
+        m_pMenuFX->PopMenu();
+    if (AbstractMenu* below = GetTopState())
+        below->AbstractMenu::Show();
+    if (!m_bIsShowingCalibrate && m_bIsShowingPopUp) {
+        if (HUDBase* state = dynamic_cast<HUDBase*>(GetTopState()))
+            state->DisplayPopupMessage(m_iPopUpMessage);
+        m_bIsShowingPopUp = false;
+    }
+}
+
+void SWFHudMenu::SwitchControls()
+{
+    if (!m_pMenuFX)
+        return;
+    HUDBase* accel = static_cast<HUDBase*>(m_pMenuFX->GetState("HUD_ACCEL"));
+    HUDBase* mix = static_cast<HUDBase*>(m_pMenuFX->GetState("HUD_MIX_1"));
+    const bool joystick = JoystickControl();
+    if (joystick)
+        Controls::GetInstance()->CalibrateAccelerometer();
+    HUDBase* active = joystick ? mix : accel;
+    HUDBase* inactive = joystick ? accel : mix;
+    CSettings::GetInstance()->Save();
+    if (!active || !inactive)
+        return;
+    std::copy(inactive->m_weaponSlots, inactive->m_weaponSlots + 4, active->m_weaponSlots);
+    active->m_weaponSwipe = inactive->m_weaponSwipe;
+    MenuFX::State* topBefore = m_pMenuFX->GetCurrentState();
+    const std::string topName = topBefore ? topBefore->GetName() : "";
+    m_pMenuFX->PopAll();
+    m_pMenuFX->PushMenu("FPS_COUNTER");
+    m_pMenuFX->PushMenu(active->GetName());
+    m_joystick = active;
+    m_inactive = inactive;
+    if (!active->m_weaponSwipe) {
+        active->AbstractMenu::Show();
+        for (const char* path : {"b_fire2", "b_fire3", "b_fire4"})
+            m_pMenuFX->SetVisible(active->Child(path), false);
+    }
+    CreateTouchRects(active->GetName());
+    SetCharacters();
+    if (topBefore && topBefore != inactive && topBefore != active && !topName.empty()) {
+        active->Hide();
+        m_pMenuFX->PushMenu(topName.c_str());
+    }
+    if (m_dialog)
+        m_dialog->SwitchTarget(m_infoText.get_ptr());
+}
+
+void SWFHudMenu::ShowTutorialMessage(int stringId)
+{
+    if (!m_pMenuFX)
+        return;
+    HUDBase* top = dynamic_cast<HUDBase*>(GetTopState());
+    if (top && top->IsShowingPopup()) {
+        m_tutorialPending = true;
+        m_tutorialId = stringId;
+        return;
+    }
+    if (AbstractMenu* current = GetTopState())
+        current->Hide();
+    m_pMenuFX->SetVisible(m_targetInfo.get_ptr(), false);
+    m_pMenuFX->SetText("tutorial.text", stringId < 0 ? "" : DialogueString(stringId));
+    m_pMenuFX->PushMenu("tutorial");
+    m_bIsShowingCalibrate = true;
+    m_bShowingTutorial = true;
+    VyreGame* game = VyreGame::GetInstance();
+    game->SetPauseMenuEnabled(false);
+    game->SetPause(true);
+}
+
+void SWFHudMenu::HideTutorialMessage()
+{
+    VyreGame* game = VyreGame::GetInstance();
+    if (m_pMenuFX) {
+        m_pMenuFX->SetVisible(m_targetInfo.get_ptr(), true);
+        m_pMenuFX->PopMenu();
+        if (AbstractMenu* top = GetTopState())
+            top->AbstractMenu::Show();
+    }
+    m_bIsShowingCalibrate = false;
+    m_bShowingTutorial = false;
+    game->INeedToUnpauseGame();
+    game->SetPause(false);
+    game->SetPauseMenuEnabled(true);
+    game->ClearInputs();
+    Reinit();
+}
+
+void SWFHudMenu::OnMessage(MsgObject* msg)
+{
+    if (!msg)
+        return;
+    const int v = msg->extra;
+    HUDBase* active = m_joystick;
+    switch (msg->type) {
+    case MSG_HUD_ALERT:
+        if (active)
+            active->DisplayMissileMessage(v);
+        break;
+    case MSG_MISSILE_WARNING_OFF:
+    case MSG_MISSILE_WARNING_ON:
+        if (active && m_pMenuFX)
+            m_pMenuFX->SetVisible(active->Child("btn_flares"), msg->type == MSG_MISSILE_WARNING_ON);
+        break;
+    case MSG_NEW_STAGE:
+        if (active)
+            active->DisplayPopupMessage(v);
+        break;
+    case MSG_TIME_LEFT:
+        if (active)
+            active->DisplayTimeLeftMessage(v);
+        break;
+    case MSG_PLAYER_CREATED:
+        if (active)
+            active->InitWeapon();
+        break;
+    case MSG_TUTORIAL:
+        ShowTutorialMessage(v);
+        break;
+    default:
+        break;
+    }
+}
+
+void SWFHudMenu::UpdateTarget()
+{
+    CLevel* level = CLevel::PeekInstance();
+    PlayerController* player = Player(level);
+    flash::character* display = m_targetDisplay.get_ptr();
+    flash::character* name = m_targetName.get_ptr();
+    CDynamicObject* target = player ? player->GetTargetObject() : nullptr;
+    const bool hidden = !level || level->m_cinematic || !target || target->m_destroyed || !player->m_validTarget ||
+                        m_dialogActive || (level->m_multiplayer && VyreGame::GetInstance()->m_multiplayerEnded) ||
+                        !m_hudAlive;
+    if (hidden) {
+        m_pMenuFX->SetVisible(display, false);
+        m_pMenuFX->SetVisible(name, false);
+        return;
+    }
+    m_pMenuFX->SetVisible(name, player->m_locked);
+    m_pMenuFX->SetVisible(display, true);
+    ObjectController* controller = target->m_controller;
+    const int kind = controller ? controller->m_unitKind : 0;
+    const int image = controller ? controller->GetIconIndex() : 0;
+    m_targetImage = image;
+    int frame = image;
+    if (kind != 0 && kind != 1)
+        frame = image + 25 >= 46 ? 1 : image + 25;
+    else if (frame >= 27)
+        frame = 1;
+    FlashUtils::GotoFrame(display, frame < 0 ? 0 : frame);
+}
+
+void SWFHudMenu::Update(unsigned elapsedMs)
+{
+    SWFMenu::Update(elapsedMs);
+    if (!m_pMenuFX)
+        return;
+    CLevel* level = CLevel::PeekInstance();
+    if (m_startPending && level && level->m_loaded && !level->m_running) {
+        level->m_startRequest = true;
+        m_startPending = false;
+    }
+    if (m_dialog)
+        m_dialog->Update();
+    if (m_dialogActive)
+        UpdateDialog(int(elapsedMs));
+    if (m_tutorialPending) {
+        HUDBase* top = dynamic_cast<HUDBase*>(GetTopState());
+        if (!top || !top->IsShowingPopup()) {
+            m_tutorialPending = false;
+            const ExtraMsg extra = {m_tutorialId};
+            SendDelayedMsg(MSG_TUTORIAL, 200, this, &extra);
+        }
+    }
+    if (PlayerController* player = Player(level)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%i", int(player->m_energy));
+        m_pMenuFX->SetText(m_healthText.get_ptr(), text);
+        UpdateTarget();
+    }
+    UpdateObjective();
+}
+
+std::string SWFHudMenu::ObjectiveWithProgress(const std::string& text, CTrigger* trigger)
+{
+    if (!trigger)
+        return text;
+    int percent = -1;
+    if (trigger->GetType() == TRIGGER_UNIT_WAVE) {
+        CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(trigger);
+        if (wave->IsDefend())
+            percent = wave->m_initialEnergy > 0 ? int((long long)wave->m_currentEnergy * 100 / wave->m_initialEnergy)
+                                                : 100;
+    } else if (trigger->GetType() == TRIGGER_MULTI_WAVE) {
+        CTriggerMultiWave* waves = static_cast<CTriggerMultiWave*>(trigger);
+        if (waves->m_currentEnergy > 0)
+            percent = !waves->m_spawned ? 100
+                      : waves->m_initialEnergy > 0
+                          ? int((long long)waves->m_currentEnergy * 100 / waves->m_initialEnergy)
+                          : 100;
+    }
+    if (percent < 0)
+        return text;
+    if (percent > 100)
+        percent = 100;
+    std::string out = text.empty() ? text : text.substr(0, text.size() - 1);
+    return out + ": " + std::to_string(percent) + "%";
+}
+
+void SWFHudMenu::UpdateObjective()
+{
+    if (!m_objectiveTrigger || !m_dialog)
+        return;
+    const std::string text = ObjectiveWithProgress(m_objectiveText, m_objectiveTrigger);
+    if (text != m_dialog->GetText())
+        m_dialog->SetText(text);
+}
+
+void SWFHudMenu::SetObjectiveText(const char* text, const engine::core::stringc& triggerName)
+{
+    std::string objective = text ? text : "";
+    if (objective == "None")
+        objective.clear();
+    m_objectiveText = objective;
+    m_objectiveTrigger = nullptr;
+    CLevel* level = CLevel::PeekInstance();
+    if (triggerName.size() > 0 && level && level->m_triggerManager)
+        m_objectiveTrigger = level->m_triggerManager->FindTriggerByName(triggerName);
+    if (!m_objectiveTrigger && m_dialog)
+        m_dialog->SetText(objective);
+}
+
+void SWFHudMenu::SetObjectiveText(int stringId, const engine::core::stringc& triggerName)
+{
+    __App_info("SWFHudMenu", __LINE__, "objective %d: %s", stringId, DialogueString(stringId));
+    SetObjectiveText(DialogueString(stringId), triggerName);
+}

@@ -1,0 +1,367 @@
+// The in-flight HUD over the demo mission, headless: its movie as the build
+// writes it, its touch controls pressed at their screen places, the radio
+// dialogue, the objective box and the alerts.
+#include "SpineTestSupport.h"
+
+#include "GameStates/GSLoadLevel.h"
+#include "game/Controllers/PlayerController.h"
+#include "game/Levels/Triggers/CTriggerMultiWave.h"
+#include "game/Levels/Triggers/CTriggerUnitWave.h"
+#include "game/Messages/MissionMessages.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/UI_SWF/SWFInGameMenu.h"
+#include "io/CAttributes.h"
+#include "os/Timer.h"
+
+#include "IUpdateable.h"
+
+#include <osp/HostControl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+using osp::control::HeadlessRun;
+
+namespace {
+
+class FrameCounter : public IUpdateable
+{
+public:
+    void OnUpdate(unsigned) override { ++frames; }
+    size_t frames = 0;
+};
+
+class HudTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetSpine();
+        m_run = std::make_unique<HeadlessRun>();
+        run = m_run.get();
+        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+        for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
+            ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
+            fs::copy_file(content / archive, fs::path(run->home()) / archive);
+        }
+        fs::copy_file(content / "menus" / "VYREigm.swf", fs::path(run->home()) / "VYREigm.swf");
+        fs::copy_file(content / "movies" / "VYREhud.swf", fs::path(run->home()) / "VYREhud.swf");
+    }
+
+    void TearDown() override
+    {
+        ResetSpine();
+        m_run.reset();
+    }
+
+    VyreGame* Game() { return VyreGame::GetInstance(); }
+    SWFHudMenu* Hud() { return Game()->m_hud; }
+    MenuFX* Movie() { return Hud()->m_pMenuFX; }
+    CLevel* Level() { return CLevel::GetInstance(); }
+    PlayerController* Player() { return static_cast<PlayerController*>(Level()->m_playerController); }
+    std::string Top() { return Movie() && Movie()->GetCurrentState() ? Movie()->GetCurrentState()->GetName() : ""; }
+    std::string Text(const char* path)
+    {
+        const char* text = Movie()->GetText(path);
+        return text ? text : "(none)";
+    }
+
+    void RunFrames(size_t n)
+    {
+        const size_t target = counter.frames + n;
+        while (counter.frames < target)
+            ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
+    }
+
+    bool RunUntil(const char* state, size_t limit)
+    {
+        for (size_t i = 0; i < limit; ++i) {
+            if (std::string(Game()->GetCurrentState()->GetName()) == state)
+                return true;
+            RunFrames(1);
+        }
+        return false;
+    }
+
+    void Tap(int x, int y)
+    {
+        run->TouchPressed(x, y, 3);
+        RunFrames(2);
+        run->TouchReleased(x, y, 3);
+        RunFrames(2);
+    }
+
+    // Loads the demo mission and flies into it: the HUD's calibration screen
+    // (tilt control) waits for its tap.
+    void Fly()
+    {
+        ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+        Device::GetInstance()->AddUpdateable(&counter);
+        run->Foreground();
+        Game()->SetNextState(new GSLoadLevel());
+        RunFrames(1);
+        for (size_t i = 0; i < 1000; ++i) {
+            RunFrames(1);
+            auto* state = Game()->GetCurrentState();
+            if (std::string(state->GetName()) == "GSLoadLevel" && static_cast<GSLoadLevel*>(state)->IsLoaded())
+                break;
+        }
+        run->TouchReleased(5, 5, 0);
+        ASSERT_TRUE(RunUntil("GSLevel", 10));
+        RunFrames(1);
+    }
+
+    // Flies in and taps the calibration screen's start.
+    void Start()
+    {
+        Fly();
+        ASSERT_EQ(Top(), "HUD_CALIBRATE");
+        Tap(400, 240);
+        RunFrames(2);
+        ASSERT_TRUE(Level()->m_running);
+    }
+
+    // Keys pressed by the controls since the last call, as the pad sees them.
+    uint32_t PadKeys()
+    {
+        GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+        pad->KeyboardUpdateKeys();
+        return pad->GetKeys();
+    }
+
+    std::unique_ptr<HeadlessRun> m_run;
+    HeadlessRun* run = nullptr;
+    FrameCounter counter;
+};
+
+TEST_F(HudTest, TheCalibrationScreenStartsTheMissionAndTheHealthFollowsThePlayer)
+{
+    Fly();
+    EXPECT_EQ(Top(), "HUD_CALIBRATE");
+    EXPECT_EQ(Text("HUD_Calibrate.btnCalibrate.text"), "Hold the phone as you will fly and tap here to start");
+    EXPECT_TRUE(Movie()->IsVisible("BGBlack"));
+    RunFrames(20);
+    EXPECT_FALSE(Level()->m_running) << "the flight waits for the calibration";
+    Tap(400, 240);
+    RunFrames(2);
+    ASSERT_TRUE(Level()->m_running);
+    EXPECT_EQ(Top(), "HUD_ACCEL");
+    EXPECT_FALSE(Movie()->IsVisible("BGBlack"));
+    EXPECT_TRUE(Movie()->IsVisible("HUD_ACCEL"));
+    EXPECT_EQ(Hud()->GetRectCount(), 7) << "the tilt scheme's rectangles";
+
+    EXPECT_EQ(Text("HUD_ACCEL.btnStatus.energyText"), std::to_string(int(Player()->m_energy)));
+    Player()->m_energy -= 17.5f;
+    RunFrames(1);
+    EXPECT_EQ(Text("HUD_ACCEL.btnStatus.energyText"), std::to_string(int(Player()->m_energy)));
+}
+
+// Each control pressed where the screen shows it: the key bits the flight reads
+// or the command that reaches the game.
+TEST_F(HudTest, EachControlSendsItsKeysOrItsCommand)
+{
+    Start();
+    struct KeyCase
+    {
+        const char* control;
+        int x, y;
+        uint32_t whileHeld;
+        uint32_t afterRelease;
+    };
+    const KeyCase keys[] = {
+        {"cannon", 735, 340, HUDBase::kKeyCannon, 0},
+        {"yaw left", 280, 450, HUDBase::kKeyYawLeft, 0},
+        {"yaw right", 515, 450, HUDBase::kKeyYawRight, 0},
+        {"speed knob up", 740, 100, 0, HUDBase::kKeyAfterburner},
+        {"speed knob down", 740, 280, 0, HUDBase::kKeyBrake},
+        {"weapon tap", 690, 410, 0, HUDBase::kKeyFire},
+    };
+    SWFHudMenu* hud = Hud();
+    for (const KeyCase& c : keys) {
+        PadKeys();
+        hud->OnTouch(c.x, c.y, 9);
+        EXPECT_EQ(PadKeys() & ~HUDBase::kKeyAfterburner & ~HUDBase::kKeyBrake, c.whileHeld) << c.control;
+        hud->OnUnTouch(c.x, c.y, 9);
+        EXPECT_EQ(PadKeys() & (c.afterRelease | c.whileHeld), c.afterRelease) << c.control;
+        hud->Update(16);
+        hud->OnTouch(740, 170, 9);
+        hud->OnUnTouch(740, 170, 9);
+        hud->Update(16);
+        EXPECT_EQ(PadKeys() & (HUDBase::kKeyFire | c.whileHeld), 0u) << c.control << ": released again";
+    }
+
+    // The movie's buttons, tapped through the whole touch path.
+    CCameraControl& camera = Level()->m_cameraControl;
+    ASSERT_EQ(camera.GetControlType(), 1);
+    Tap(645, 26);
+    EXPECT_EQ(camera.GetControlType(), 8) << "OffModeCam";
+    Tap(645, 26);
+    Tap(645, 26);
+    EXPECT_EQ(camera.GetControlType(), 1) << "1, 8, 2 and back";
+
+    // A tap near the centre looks around while held.
+    run->TouchPressed(420, 250, 4);
+    RunFrames(2);
+    EXPECT_EQ(camera.GetControlType(), 5) << "free look";
+    run->TouchMoved(460, 230, 4);
+    RunFrames(2);
+    EXPECT_EQ(camera.m_freeLookX, 40);
+    EXPECT_EQ(camera.m_freeLookY, 20);
+    run->TouchReleased(460, 230, 4);
+    RunFrames(2);
+    EXPECT_EQ(camera.GetControlType(), 1);
+
+    Tap(745, 26);
+    EXPECT_TRUE(Game()->IsPaused()) << "enterIGM";
+    EXPECT_EQ(static_cast<GameState*>(Game()->GetCurrentState())->GetCurrentMenu(),
+              static_cast<SWFMenu*>(Game()->m_inGameMenu));
+}
+
+TEST_F(HudTest, ATapOnFireAndOnFlaresFiresAndTheCountersFollow)
+{
+    Start();
+    const int missiles = Player()->CurrentWeapon().m_ammo;
+    ASSERT_GT(missiles, 0);
+    RunFrames(1);
+    EXPECT_EQ(Text("HUD_ACCEL.btn_fire1.counter.text"), std::to_string(missiles));
+    Tap(690, 410);
+    RunFrames(2);
+    EXPECT_EQ(Player()->CurrentWeapon().m_ammo, missiles - 1);
+    EXPECT_EQ(Text("HUD_ACCEL.btn_fire1.counter.text"), std::to_string(missiles - 1));
+
+    Weapon* flares = Player()->m_weaponPack.GetFlareWeapon();
+    ASSERT_NE(flares, nullptr);
+    const int count = flares->m_ammo;
+    EXPECT_FALSE(Movie()->IsVisible("HUD_ACCEL.btn_flares")) << "shown while a missile is locked on";
+    MsgObject warning{};
+    warning.type = MSG_MISSILE_WARNING_ON;
+    Hud()->OnMessage(&warning);
+    EXPECT_TRUE(Movie()->IsVisible("HUD_ACCEL.btn_flares"));
+    Tap(637, 346);
+    RunFrames(1);
+    EXPECT_EQ(flares->m_ammo, count - 1);
+    EXPECT_EQ(Text("HUD_ACCEL.btn_flares.counter.text"), std::to_string(count - 1));
+}
+
+TEST_F(HudTest, AnAlertOfLowerRankWaitsAndAPopUpDuringACinematicComesBackAfterIt)
+{
+    Start();
+    HUDBase* controls = Hud()->GetActiveState();
+    controls->DisplayMissileMessage(3);
+    EXPECT_EQ(Text("HUD_ACCEL.lock_alert_message.text"), "PULL UP");
+    controls->DisplayMissileMessage(0);
+    EXPECT_EQ(controls->m_alert, 3) << "a lower alert does not replace a higher one";
+    controls->DisplayMissileMessage(6);
+    EXPECT_FALSE(Movie()->IsVisible("HUD_ACCEL.lock_alert_message"));
+    controls->DisplayMissileMessage(0);
+    EXPECT_EQ(Text("HUD_ACCEL.lock_alert_message.text"), "MISSILE INCOMING");
+
+    Hud()->StartCinematic();
+    Level()->m_cinematic = true;
+    controls->DisplayPopupMessage(0);
+    controls->DisplayPopupMessage(1);
+    EXPECT_FALSE(Movie()->IsVisible("HUD_POPUP"));
+    Level()->m_cinematic = false;
+    Hud()->EndCinematic();
+    EXPECT_EQ(Top(), "HUD_ACCEL");
+    EXPECT_TRUE(Movie()->IsVisible("HUD_POPUP"));
+    EXPECT_EQ(Text("HUD_POPUP.btnPopup.text"), "NEW OBJECTIVE") << "the last number wins";
+
+    // The cooldown mask of a cooldown of 0 is full, not a division by zero.
+    EXPECT_EQ(HUDBase::CooldownFrame(1000, 0, 100), 99);
+    EXPECT_EQ(HUDBase::CooldownFrame(3000, 6000, 100), 49);
+    EXPECT_EQ(HUDBase::CooldownFrame(9000, 6000, 100), 99);
+}
+
+TEST_F(HudTest, DialoguePagesTypeOutSegmentByFrameAndAnEmptyPageEnds)
+{
+    Start();
+    SWFHudMenu* hud = Hud();
+    CSettings::GetInstance()->SetVoiceEnabled(false);
+    hud->StartDialogue(0, "{^3:Bogeys high\nEngage}");
+    ASSERT_TRUE(hud->m_dialogActive);
+    EXPECT_EQ(Movie()->Find("HUD_DIALOG.btnAvatars")->get_current_frame(), 2) << "speaker 3";
+    EXPECT_EQ(hud->m_pageNumber, 1);
+    // 30 ms per character without a voice; a 500 ms frame after 30 ms ones counts 30.
+    hud->Update(30);
+    hud->Update(30);
+    EXPECT_EQ(Text("HUD_DIALOG.btnDialog.dialogText.text"), "Bo");
+    hud->Update(500);
+    EXPECT_EQ(Text("HUD_DIALOG.btnDialog.dialogText.text"), "Bog");
+    for (int i = 0; i < 9; ++i)
+        hud->Update(30);
+    EXPECT_EQ(Text("HUD_DIALOG.btnDialog.dialogText.text"), "Bogeys high");
+    EXPECT_EQ(hud->m_segmentNumber, 1);
+    // At least 1000 ms after the last character, then the next line of the page.
+    for (int i = 0; i < 32; ++i)
+        hud->Update(30);
+    EXPECT_EQ(hud->m_segmentNumber, 1);
+    for (int i = 0; i < 4; ++i)
+        hud->Update(30);
+    EXPECT_EQ(hud->m_segmentNumber, 2);
+    EXPECT_EQ(hud->m_pageNumber, 1) << "one page";
+    for (int i = 0; i < 10; ++i)
+        hud->Update(30);
+    EXPECT_EQ(Text("HUD_DIALOG.btnDialog.dialogText.text"), "Engage");
+    hud->SkipDialog();
+    EXPECT_FALSE(hud->m_dialogActive) << "the last segment skipped ends it";
+    EXPECT_FALSE(Movie()->IsVisible("HUD_DIALOG.btnDialog"));
+
+    for (const char* text : {"{}", "{^2:}", "", "{}{}", "\n\n"}) {
+        hud->StartDialogue(0, text);
+        for (int i = 0; i < 200 && hud->m_dialogActive; ++i)
+            hud->Update(30);
+        EXPECT_FALSE(hud->m_dialogActive) << '"' << text << '"';
+    }
+}
+
+TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDividingByZero)
+{
+    Start();
+    CSWFDialog box(Movie()->Find("HUD_ACCEL.btnInfo.text"), 40, 3000);
+    const std::string text = "Destroy the bombers before they reach the harbour and then return to the carrier "
+                             "for landing at once";
+    ASSERT_EQ(text.size(), 100u);
+    box.SetText(text);
+    EXPECT_EQ(box.GetPageCount(), 3);
+    std::vector<std::string> pages;
+    for (int i = 0; i < 5; ++i) {
+        box.Update();
+        pages.push_back(box.GetShownText());
+        engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - 3001);
+    }
+    EXPECT_EQ(pages[0], "Destroy the bombers before they reach");
+    EXPECT_EQ(pages[1], " the harbour and then return to the");
+    EXPECT_EQ(pages[2], " carrier for landing at once");
+    EXPECT_EQ(pages[3], pages[0]) << "round again";
+    EXPECT_EQ(pages[4], pages[1]);
+    EXPECT_EQ(Text("HUD_ACCEL.btnInfo.text"), pages[4]);
+
+    engine::io::CAttributes* attributes = new engine::io::CAttributes();
+    CTriggerMultiWave waves(nullptr, attributes);
+    CTriggerUnitWave wave(nullptr, attributes);
+    attributes->drop();
+    waves.m_spawned = true;
+    waves.m_initialEnergy = 4;
+    waves.m_currentEnergy = 2;
+    EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Destroy the waves.", &waves), "Destroy the waves: 50%");
+    waves.m_initialEnergy = 0;
+    EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Destroy the waves.", &waves), "Destroy the waves: 100%")
+        << "a zero total";
+    wave.m_spawned = true;
+    wave.m_defend = true;
+    wave.m_initialEnergy = 0;
+    wave.m_currentEnergy = 30;
+    EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Defend the convoy.", &wave), "Defend the convoy: 100%")
+        << "a zero spawn health";
+    wave.m_initialEnergy = 120;
+    EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Defend the convoy.", &wave), "Defend the convoy: 25%");
+    EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Fly on.", nullptr), "Fly on.");
+}
+
+} // namespace

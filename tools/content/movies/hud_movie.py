@@ -1,0 +1,236 @@
+"""The in-flight HUD "VYREhud.swf" as a swf_writer description (called by
+make_movies.py): the two control schemes "HUD_ACCEL" (tilt) and "HUD_MIX_1"
+(on-screen joystick) with their health, aim, alerts, weapon buttons, speed knob
+and flare button placed in the game's touch rectangles; the radio dialogue
+"HUD_DIALOG", the pop-up, the target display and the target info, and the
+cinematic, calibration and tutorial screens. Every instance name, frame label
+and fscommand here is one the game looks for; positions are screen pixels
+(every state clip sits at the origin)."""
+from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler
+
+GREEN = '#7cf07c'
+RED = '#ff5040'
+HUD_LINE = '#9fe8a0'
+GLASS = '#0b1520a0'
+
+
+def fs_button(m, w, h, command, argument='', fill=GLASS, line=HUD_LINE):
+    """The look of a "btn" clip whose release sends the command: the menu layer
+    calls the clip's onRelease, which the root's first frame sets (see COMMANDS)."""
+    return m.rect(w, h, fill, line)
+
+
+# The fscommand of each "btn" clip, by its dotted path from the root.
+COMMANDS = [('HUD_ACCEL.btnPause', 'enterIGM'), ('HUD_MIX_1.btnPause', 'enterIGM'),
+            ('HUD_ACCEL.btnCamera', 'OffModeCam'), ('HUD_MIX_1.btnCamera', 'OffModeCam'),
+            ('HUD_ACCEL.btnTarget', 'ChangeTarget'), ('HUD_MIX_1.btnTarget', 'ChangeTarget'),
+            ('HUD_ACCEL.btn_flares', 'UseFlares'), ('HUD_MIX_1.btn_flares', 'UseFlares'),
+            ('HUD_DIALOG.btnDialog', 'DialogClick'), ('HUD_CINEMATIC.btnSkip', 'SkipCinematic'),
+            ('HUD_CALIBRATE.btnCalibrate', 'Start')]
+
+
+def field(m, w, size, align='left', color=WHITE, text='', lines=1):
+    return m.field(w, int(size * 1.35) * lines + 4, size, text, align, color)
+
+
+def text_clip(m, w, size, align='left', color=WHITE, text='', lines=1):
+    """A clip holding one text field named "text"."""
+    return m.sprite([(field(m, w, size, align, color, text, lines), 'text', 0, 0)])
+
+
+def stepped(m, frames, shape_for_step, steps=10, under=None):
+    """A stopped clip of `frames` frames whose picture changes in `steps` steps:
+    frame n shows shape_for_step(n * steps // (frames - 1))."""
+    shapes = [shape_for_step(s) for s in range(steps + 1)]
+    first = [{'depth': 2, 'char': shapes[0]}]
+    if under:
+        first.insert(0, {'depth': 1, 'char': under})
+    body = [{'place': first, 'actions': ['stop']}]
+    for n in range(1, frames):
+        body.append({'remove': [2], 'place': [{'depth': 2, 'char': shapes[n * steps // (frames - 1)]}],
+                     'actions': ['stop']})
+    return m.add({'type': 'sprite', 'frames': body})
+
+
+def cooldown(m, w, h):
+    """100 frames: a dark mask over the button that shrinks to nothing at frame 99 (ready)."""
+    return stepped(m, 100, lambda s: m.rect(w, max(1, h * (10 - s) // 10), '#000000a0') if s < 10 else
+                   m.rect(1, 1, '#00000000'))
+
+
+WEAPON_NAMES = ['MSL', 'AAM', 'AGM', 'LRM', 'BMB']
+
+
+def weapon_icon(m, w):
+    """Frames 0 to 4: the icons of weapon types 1 to 5."""
+    frames = []
+    for k, name in enumerate(WEAPON_NAMES):
+        frames.append({'place': [{'depth': 1, 'char': m.label(name, 16, ACCENT), 'matrix': {'x': w // 2 - 17, 'y': 0}}],
+                       'remove': [1] if k else [], 'actions': ['stop']})
+    return m.add({'type': 'sprite', 'frames': frames})
+
+
+def weapon_button(m, w, h, big):
+    parts = [(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (weapon_icon(m, w), 'mcWIcon', 0, 4),
+             (text_clip(m, w, 16 if big else 12, 'center'), 'counter', 0, h - (24 if big else 18)),
+             (cooldown(m, w, h), 'mcCooldown', 0, 0)]
+    return m.sprite(parts)
+
+
+def two_frames(m, first, second):
+    """A stopped clip: frame 0 shows `first`, frame 1 `second`."""
+    return m.add({'type': 'sprite', 'frames': [{'place': [{'depth': 1, 'char': first}], 'actions': ['stop']},
+                                               {'remove': [1], 'place': [{'depth': 1, 'char': second}],
+                                                'actions': ['stop']}]})
+
+
+def labelled(m, w, h, caption, size, command=None, fill=GLASS):
+    parts = [(fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, HUD_LINE), None, 0, 0),
+             (field(m, w, size, 'center', WHITE, caption), 'text', 0, (h - size * 1.35) // 2 - 2)]
+    return m.sprite(parts)
+
+
+def arrow(m, w, h, left):
+    tip, back = (12, w - 12) if left else (w - 12, 12)
+    shape = m.add({'type': 'shape', 'fills': [HUD_LINE],
+                   'paths': [{'fill': 1, 'polygon': [[tip, h // 2], [back, 12], [back, h - 12]]}]})
+    return m.sprite([(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (shape, None, 0, 0)])
+
+
+def aim(m):
+    """The aim mark drawn around (373, 240) of its clip: the game places the clip
+    at (aim x - 373, aim y - 240)."""
+    ring = m.add({'type': 'shape', 'fills': [], 'lines': [{'width': 2, 'color': HUD_LINE}],
+                  'paths': [{'line': 1, 'd': 'M353 240 L365 240 M381 240 L393 240 M373 220 L373 232 M373 248 L373 260'},
+                            {'line': 1, 'circle': [373, 240, 14]}]})
+    return m.sprite([(ring, None, 0, 0)])
+
+
+def speed(m):
+    base_off = m.rect(70, 130, GLASS, HUD_LINE)
+    base_on = m.rect(70, 130, '#2a5a3aa0', HUD_LINE)
+    base = m.sprite([(two_frames(m, base_off, base_on), None, 0, 0),
+                     (m.label('AB', 14, ACCENT), None, 22, 4), (m.label('BRK', 14, ACCENT), None, 17, 110)])
+    knob_off = m.rect(60, 24, PANEL, HUD_LINE)
+    knob_on = m.rect(60, 24, ACCENT, WHITE)
+    # The knob's origin is the game's knob point (x 615); its picture sits on the base.
+    knob = m.add({'type': 'sprite', 'frames': [
+        {'place': [{'depth': 1, 'char': knob_off, 'matrix': {'x': 100, 'y': -12}}], 'actions': ['stop']},
+        {'remove': [1], 'place': [{'depth': 1, 'char': knob_on, 'matrix': {'x': 100, 'y': -12}}], 'actions': ['stop']}]})
+    return base, knob
+
+
+def weapon_drag(m):
+    name = text_clip(m, 195, 16, 'center', ACCENT)
+    # "scroll_left" and "scroll_right" slide the name a little and stop back at frame 0.
+    frames = [{'place': [{'depth': 1, 'char': name, 'name': 'txtWeaponName', 'matrix': {'x': 0, 'y': 0}}],
+               'actions': ['stop']}]
+    for label, dx in (('scroll_left', -8), ('scroll_right', 8)):
+        for k in range(4):
+            f = {'place': [{'depth': 1, 'move': True, 'matrix': {'x': dx * (k + 1) // 2, 'y': 0}}]}
+            if k == 0:
+                f['label'] = label
+            if k == 3:
+                f['place'] = [{'depth': 1, 'move': True, 'matrix': {'x': 0, 'y': 0}}]
+                f['actions'] = ['gotoFrame 0', 'stop']
+            frames.append(f)
+    return m.add({'type': 'sprite', 'frames': frames})
+
+
+def scheme(m, joystick):
+    """One control scheme's clip; rectangles of the touch controls in comments."""
+    places = [
+        (m.sprite([(m.rect(150, 36, GLASS, HUD_LINE), None, 0, 0), (m.label('HP', 16, ACCENT), None, 10, 8),
+                   (field(m, 100, 20, 'right', GREEN), 'energyText', 40, 4)]), 'btnStatus', 10, 10),
+        (labelled(m, 300, 50, '', 14), 'btnInfo', 10, 52),
+        (aim(m), 'aim', 54, 0),
+        (text_clip(m, 320, 20, 'center', RED), 'lock_alert_message', 240, 150),
+        (text_clip(m, 320, 20, 'center', GREEN), 'target_hit_message', 240, 180),
+        (text_clip(m, 240, 18, 'center', WHITE), 'time_left_message', 280, 112),
+        (labelled(m, 90, 36, 'PAUSE', 16, 'enterIGM'), 'btnPause', 700, 8),
+        (labelled(m, 90, 36, 'CAM', 16, 'OffModeCam'), 'btnCamera', 600, 8),
+        (labelled(m, 80, 44, 'TARGET', 14, 'ChangeTarget'), 'btnTarget', 10, 232),
+    ]
+    base, knob = speed(m)
+    places += [(base, 'btnSpeedBase', 700, 155), (knob, 'btnSpeed', 615, 220)]  # rect 2: 680,50 120x240
+    flares = m.sprite([(fs_button(m, 85, 72, 'UseFlares'), None, 0, 0), (m.label('FLARES', 14, ACCENT), None, 16, 6),
+                       (text_clip(m, 85, 20, 'center'), 'counter', 0, 34)])
+    places += [(flares, 'btn_flares', 595, 310),                                  # rect 7: 595,310 85x72
+               (labelled(m, 95, 70, 'GUN', 18), 'btnGun', 690, 310),              # rect 6: 690,310 95x70
+               (weapon_button(m, 85, 72, True), 'btn_fire1', 645, 378),          # hold box 645,375-730,460
+               (weapon_button(m, 50, 34, False), 'b_fire2', 592, 380),           # rect 8: 590,375 195x75
+               (weapon_button(m, 50, 34, False), 'b_fire3', 734, 380),
+               (weapon_button(m, 50, 34, False), 'b_fire4', 734, 416),
+               (weapon_drag(m), 'weaponDrag', 590, 454),
+               (arrow(m, 95, 60, True), 'btnYawLeft', 235, 420),                  # rect 4: 235,420 95x60
+               (arrow(m, 95, 60, False), 'btnYawRight', 470, 420)]                # rect 5: 470,420 95x60
+    if joystick:                                                                  # rect 0: 20,290 175x155
+        places += [(m.circle(77, GLASS, HUD_LINE), 'Joystick_LeftBase', 30, 290),
+                   (m.sprite([(m.circle(28, '#9fe8a060', WHITE), None, -28, -28)]), 'Joystick_Left', 107, 367)]
+    return m.sprite(places)
+
+
+def dialog(m):
+    avatar_frames = []
+    palette = ['#3a6ea5', '#a5543a', '#5aa53a', '#a53a8c', '#a5a53a', '#3aa5a0', '#6a3aa5']
+    for k in range(21):
+        face = m.sprite([(m.rect(64, 64, palette[k % len(palette)], WHITE), None, 0, 0),
+                         (m.circle(18, '#f0d0b0'), None, 14, 8), (m.rect(40, 18, '#f0d0b0'), None, 12, 44),
+                         (m.label(str(k + 1), 12), None, 3, 2)])
+        avatar_frames.append({'place': [{'depth': 1, 'char': face}], 'remove': [1] if k else [], 'actions': ['stop']})
+    avatars = m.add({'type': 'sprite', 'frames': avatar_frames})
+    box = m.sprite([(fs_button(m, 380, 70, 'DialogClick'), None, 0, 0),
+                    (text_clip(m, 364, 16, 'left', WHITE, lines=3), 'dialogText', 8, 4)])
+    return m.sprite([(avatars, 'btnAvatars', 0, 0), (box, 'btnDialog', 70, 0)])
+
+
+def target_display(m):
+    """Frames 0 to 25: aircraft pictures; 26 to 45: ground and sea objects."""
+    frames = []
+    for k in range(46):
+        if k < 26:
+            pic = m.add({'type': 'shape', 'fills': [HUD_LINE], 'paths': [{'fill': 1, 'polygon': [
+                [30, 6], [34, 24], [56, 32], [34, 36], [33, 50], [40, 54], [20, 54], [27, 50], [26, 36], [4, 32],
+                [26, 24]]}]})
+        else:
+            pic = m.add({'type': 'shape', 'fills': [ACCENT], 'paths': [{'fill': 1, 'polygon': [
+                [6, 44], [54, 44], [48, 30], [34, 30], [34, 16], [26, 16], [26, 30], [12, 30]]}]})
+        frames.append({'place': [{'depth': 2, 'char': pic}] + ([{'depth': 1, 'char': m.rect(60, 60, GLASS, HUD_LINE)}]
+                                                              if k == 0 else []),
+                       'remove': [2] if k else [], 'actions': ['stop']})
+    return m.add({'type': 'sprite', 'frames': frames})
+
+
+def hud():
+    m = Movie()
+    popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL, ACCENT), None, 0, 0),
+                                 (field(m, 400, 22, 'center', ACCENT), 'text', 0, 14)],
+                                [('show', ['stop']), ('hide', []), (None, ['stop'])]), 'btnPopup', 0, 0)])
+    cinematic = m.sprite([(m.rect(W, 50, '#000000'), None, 0, 0), (m.rect(W, 50, '#000000'), None, 0, H - 50),
+                          (labelled(m, 100, 34, 'SKIP', 16, 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
+    calibrate = m.sprite([(m.rect(440, 220, PANEL, ACCENT), None, 180, 130),
+                          (m.label('HOLD THE PHONE AS YOU FLY', 18, ACCENT), None, 270, 140),
+                          (labelled(m, 360, 130, '', 20, 'Start', fill=DARK), 'btnCalibrate', 220, 175)])
+    tutorial = m.sprite([(m.rect(560, 260, PANEL, ACCENT), None, 120, 150),
+                         (text_clip(m, 520, 18, 'left', WHITE, lines=7), 'text', 140, 165),
+                         (labelled(m, 88, 48, 'OK', 20), 'btnClose', 601, 351)])
+    target_name = m.sprite([(m.label('LOCKED', 14, RED), None, 0, 0)])
+    info = m.sprite([(field(m, 160, 13, 'left', HUD_LINE, lines=2), 'text', 8, -20)])
+    places = [(m.rect(W, H, '#000000'), 'BGBlack', 0, 0),
+              (m.sprite([]), 'HUDCockpit', 0, 0),
+              (scheme(m, False), 'HUD_ACCEL', 0, 0),
+              (scheme(m, True), 'HUD_MIX_1', 0, 0),
+              (target_display(m), 'targetDisplay', 10, 110),
+              (target_name, 'targetName', 76, 112),
+              (info, 'targetInfo', -100, -100),
+              (dialog(m), 'HUD_DIALOG', 200, 8),
+              (popup, 'HUD_POPUP', 200, 190),
+              (cinematic, 'HUD_CINEMATIC', 0, 0),
+              (calibrate, 'HUD_CALIBRATE', 0, 0),
+              (tutorial, 'tutorial', 0, 0),
+              (text_clip(m, 120, 14), 'FPS_COUNTER', 10, 458)]
+    actions = []
+    for path, command in COMMANDS:
+        actions += handler(path, 'onRelease', command)
+    frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)], 'actions': actions + ['stop']}
+    return m.desc([frame])
