@@ -305,7 +305,8 @@ TEST_F(VyreExecutableTest, ATimerMissionPlaysToItsEndAndBackToTheFrontEnd)
 }
 
 // Two runs of the same script into the mission give the same frames, byte for
-// byte, and the flight's heading and height are logged with --verbose.
+// byte (the last one compared whole, every one by its hash), and the flight's
+// heading and height are logged with --verbose.
 TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
 {
     const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
@@ -317,7 +318,7 @@ TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
     std::ofstream(script) << "9000 touch down 400 240 0\n9050 touch up 400 240 0\n"
                              "14000 touch down 400 240 0\n14050 touch up 400 240 0\n"
                              "15000 tilt 0.4 0.2 0.9\n";
-    std::vector<std::string> shots;
+    std::vector<std::string> shots, hashes;
     std::string firstLog;
     for (const char* run : {"a", "b"}) {
         const fs::path runHome = home / run;
@@ -325,16 +326,47 @@ TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
         for (const char* archive : {"data.bar", "vyre_strings.bar"})
             fs::copy_file(content / archive, runHome / archive);
         const fs::path shot = runHome / "shot.png";
-        const Outcome outcome = Run("", "--headless --frames 1650 --verbose --home '" + runHome.string() +
-                                            "' --script '" + script.string() + "' --screenshot '" + shot.string() + "'");
+        const fs::path hashList = runHome / "hashes.txt";
+        const Outcome outcome =
+            Run("", "--headless --frames 1650 --verbose --home '" + runHome.string() + "' --script '" +
+                        script.string() + "' --screenshot '" + shot.string() + "' --frame-hashes '" + hashList.string() + "'");
         ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
-        std::ifstream in(shot, std::ios::binary);
-        shots.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto [path, into] : {std::pair{shot, &shots}, std::pair{hashList, &hashes}}) {
+            std::ifstream in(path, std::ios::binary);
+            into->emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
         if (firstLog.empty())
             firstLog = outcome.stderrText;
     }
     ASSERT_FALSE(shots[0].empty());
     EXPECT_TRUE(shots[0] == shots[1]) << "the two runs' last frames differ";
+    // One line per presented frame, "<number> <hash>"; the frames differ from one
+    // another (splashes, menu, flight), yet not between the runs.
+    auto split = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> a = split(hashes[0]), b = split(hashes[1]);
+    ASSERT_EQ(a.size(), 1650u);
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_EQ(a.front().rfind("1 ", 0), 0u) << a.front();
+    EXPECT_EQ(a.back().rfind("1650 ", 0), 0u) << a.back();
+    const auto firstDifference = std::mismatch(a.begin(), a.end(), b.begin());
+    EXPECT_TRUE(firstDifference.first == a.end()) << "first differing frame: " << *firstDifference.first << " / "
+                                                  << *firstDifference.second;
+    std::vector<std::string> distinct = a;
+    std::sort(distinct.begin(), distinct.end(), [](const std::string& x, const std::string& y) {
+        return x.substr(x.find(' ')) < y.substr(y.find(' '));
+    });
+    distinct.erase(std::unique(distinct.begin(), distinct.end(),
+                               [](const std::string& x, const std::string& y) {
+                                   return x.substr(x.find(' ')) == y.substr(y.find(' '));
+                               }),
+                   distinct.end());
+    EXPECT_GT(distinct.size(), 20u);
     EXPECT_NE(firstLog.find("state GSLevel"), std::string::npos) << firstLog;
     EXPECT_NE(firstLog.find("heading "), std::string::npos) << firstLog;
 }

@@ -110,6 +110,9 @@ TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
         {{"--wav", "out/a", "--screenshot", "out/x/../a"}, 2, "--screenshot and --wav name the same file"},
         {{"--script", "s.txt", "--wav", "./s.txt"}, 2, "--script and --wav name the same file"},
         {{"--screenshot", "s.txt", "--script", "s.txt"}, 2, "--script and --screenshot name the same file"},
+        {{"--frame-hashes", "h.txt", "--wav", "h.txt"}, 2, "--wav and --frame-hashes name the same file"},
+        {{"--frame-hashes"}, 2, "needs a value"},
+        {{"--frame-hashes", "h.txt", "--frames", "5"}, 0, ""},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("vyre")};

@@ -44,6 +44,7 @@ struct Options {
     long screenshotEvery = 0;      // with screenshotDir: every N-th frame
     std::string screenshotDir;
     std::string wav;
+    std::string frameHashes;       // one line per presented frame: its number and pixel hash
     bool verbose = false;
     bool help = false;
 };
@@ -52,7 +53,7 @@ const char* usage();
 
 // Answers 0 to run, 2 for an unknown option, a bad value, an option given twice, or
 // options that cannot go together: --screenshot with --frames 0, two of --script,
-// --screenshot and --wav naming one file (message says which). --help sets
+// --screenshot, --wav and --frame-hashes naming one file (message says which). --help sets
 // options.help.
 int parseOptions(int argc, char** argv, Options& options, std::string& message);
 

@@ -25,8 +25,10 @@ bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
     GLint pack = 4;
     ::glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
     ::glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> bottomUp(size_t(w) * size_t(h) * 4);
-    ::glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    // Read into the caller's buffer (kept between frames by callers that read every
+    // frame), then flipped in place.
+    rgba.resize(size_t(w) * size_t(h) * 4);
+    ::glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     ::glPixelStorei(GL_PACK_ALIGNMENT, pack);
     const GLenum error = ::glGetError();
     if (error != GL_NO_ERROR) {
@@ -38,9 +40,14 @@ bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
     }
     // GL's first row is the bottom one.
     const size_t row = size_t(w) * 4;
-    rgba.resize(bottomUp.size());
-    for (EGLint y = 0; y < h; ++y)
-        std::memcpy(&rgba[size_t(y) * row], &bottomUp[size_t(h - 1 - y) * row], row);
+    std::vector<uint8_t> swap(row);
+    for (EGLint y = 0; y < h / 2; ++y) {
+        uint8_t* top = &rgba[size_t(y) * row];
+        uint8_t* bottom = &rgba[size_t(h - 1 - y) * row];
+        std::memcpy(swap.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, swap.data(), row);
+    }
     width = w;
     height = h;
     return true;

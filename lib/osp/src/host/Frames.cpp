@@ -6,7 +6,10 @@
 #include "osp/GlSupport.h"
 #include "osp/sgl.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace osp {
@@ -27,6 +30,48 @@ void Frames::reset()
     m_every = 0;
     m_folder.clear();
     m_lastWritten = false;
+    m_hashFile.clear();
+    m_hashes.clear();
+}
+
+void Frames::setFrameHashes(const std::string& file)
+{
+    m_hashFile = file;
+    m_hashes.clear();
+}
+
+void Frames::hashFrame()
+{
+    if (hostLog().failed())
+        return;
+    std::vector<uint8_t>& rgba = m_pixels;
+    int width = 0, height = 0;
+    if (!osp::gl::readFrame(rgba, width, height)) {
+        hostLog().fatal(("cannot read frame " + std::to_string(m_count) + " for its hash (" + osp::gl::failure() + ")").c_str());
+        return;
+    }
+    // FNV-1a taken a 64-bit word at a time (eight times fewer steps than bytewise):
+    // the size first, then the pixels, the tail padded with zeros.
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](uint64_t word) {
+        h ^= word;
+        h *= 1099511628211ull;
+    };
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(width)) << 32 | static_cast<uint32_t>(height));
+    const size_t whole = rgba.size() / 8 * 8;
+    for (size_t at = 0; at < whole; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, &rgba[at], 8);
+        mix(word);
+    }
+    if (whole < rgba.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, &rgba[whole], rgba.size() - whole);
+        mix(word);
+    }
+    char line[48];
+    std::snprintf(line, sizeof line, "%d %016llx\n", m_count, static_cast<unsigned long long>(h));
+    m_hashes += line;
 }
 
 void Frames::setScreenshots(const std::string& last, long every, const std::string& folder)
@@ -64,6 +109,8 @@ void Frames::shoot(const std::string& path)
 void Frames::presented()
 {
     ++m_count;
+    if (!m_hashFile.empty())
+        hashFrame();
     if (m_every > 0 && !m_folder.empty() && m_count % m_every == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", m_count);
@@ -77,6 +124,11 @@ void Frames::presented()
 
 void Frames::endOfRun()
 {
+    if (!m_hashFile.empty() && !hostLog().failed()) {
+        std::string message;
+        if (!replaceFile(m_hashFile, m_hashes.data(), m_hashes.size(), &message))
+            hostLog().fatal(message.c_str());
+    }
     if (m_last.empty() || m_lastWritten || hostLog().failed())
         return;
     if (m_count == 0) {

@@ -1,9 +1,11 @@
-// Presented frames: their count, the limits that end a run, and the screenshots.
-// Screenshots are replaced whole (osp/AtomicFile.h); a screenshot that cannot be
-// written ends the run with its reason.
+// Presented frames: their count, the limits that end a run, the screenshots and the
+// frame hashes. Screenshots and the hash list are replaced whole (osp/AtomicFile.h);
+// one that cannot be written ends the run with its reason.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace osp {
 namespace detail {
@@ -17,6 +19,9 @@ public:
     void setScreenshots(const std::string& last, long every, const std::string& folder);
     // Ends the run after `frames` presented frames or at virtual time `untilMs`
     // (each -1: no limit).
+    // The host's --frame-hashes: at the end of the run, FILE holds one line per
+    // presented frame, "<number> <64-bit hash of the size and the RGBA pixels>".
+    void setFrameHashes(const std::string& file);
     void setLimits(long frames, long long untilMs);
     long long timeLimit() const { return m_timeLimit; }
     bool limitReached(long long now) const;
@@ -29,6 +34,7 @@ public:
 
 private:
     void shoot(const std::string& path);
+    void hashFrame();
     int m_count = 0;
     long m_frameLimit = -1;
     long long m_timeLimit = -1;
@@ -36,6 +42,9 @@ private:
     long m_every = 0;
     std::string m_folder;
     bool m_lastWritten = false;
+    std::string m_hashFile;
+    std::string m_hashes;
+    std::vector<uint8_t> m_pixels;   // kept between frames: a frame is 1.5 MB
 };
 
 Frames& frames();

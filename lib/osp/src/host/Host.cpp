@@ -47,6 +47,7 @@ const char* usage()
            "  --screenshot FILE        write the last frame as PNG\n"
            "  --screenshot-every N DIR write every N-th frame as DIR/frame-NNNNNN.png\n"
            "  --wav FILE               write the audio output as a WAV file\n"
+           "  --frame-hashes FILE      write a hash of every presented frame, one line each\n"
            "  --verbose                print host and application log lines\n"
            "  --help                   print this text\n"
            "Without --frames or a script's quit, the run lasts until the application ends\n"
@@ -181,11 +182,14 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
                 message = std::string("option --frames needs a count, not \"") + v + "\"";
                 return 2;
             }
-        } else if (a == "--script" || a == "--screenshot" || a == "--wav") {
+        } else if (a == "--script" || a == "--screenshot" || a == "--wav" || a == "--frame-hashes") {
             const char* v = nameValue(a.c_str(), "a file name");
             if (!v)
                 return 2;
-            (a == "--script" ? o.script : a == "--wav" ? o.wav : o.screenshot) = v;
+            (a == "--script"         ? o.script
+             : a == "--wav"          ? o.wav
+             : a == "--frame-hashes" ? o.frameHashes
+                                     : o.screenshot) = v;
         } else if (a == "--screenshot-every") {
             const char* n = value("--screenshot-every");
             if (!n)
@@ -216,9 +220,13 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
     const struct {
         const char* name;
         const std::string* path;
-    } files[] = {{"--script", &o.script}, {"--screenshot", &o.screenshot}, {"--wav", &o.wav}};
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = i + 1; j < 3; ++j)
+    } files[] = {{"--script", &o.script},
+                 {"--screenshot", &o.screenshot},
+                 {"--wav", &o.wav},
+                 {"--frame-hashes", &o.frameHashes}};
+    const std::size_t count = sizeof files / sizeof files[0];
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = i + 1; j < count; ++j)
             if (!files[i].path->empty() && sameFile(*files[i].path, *files[j].path)) {
                 message = std::string("options ") + files[i].name + " and " + files[j].name + " name the same file " +
                           *files[j].path;
@@ -234,6 +242,7 @@ bool configure(const Options& o, std::string& message)
     detail::hostLog().setVerbose(o.verbose);
     detail::frames().setLimits(o.frames, -1);
     detail::frames().setScreenshots(o.screenshot, o.screenshotEvery, o.screenshotDir);
+    detail::frames().setFrameHashes(o.frameHashes);
 
     if (!makeFolder(o.home, message, "home folder"))
         return false;
@@ -253,6 +262,8 @@ bool configure(const Options& o, std::string& message)
     }
 
     if (!o.screenshot.empty() && !AtomicFile::canReplace(o.screenshot, &message))
+        return false;
+    if (!o.frameHashes.empty() && !AtomicFile::canReplace(o.frameHashes, &message))
         return false;
 
     if (!o.script.empty()) {
