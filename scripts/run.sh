@@ -10,7 +10,7 @@ mkdir -p home/video
 build/tools/make_sound_files home
 [ -f home/video/intro.avi ] || build/tools/make_intro_clip home/video/intro.avi
 # The demo archives (splash images, string tables) made by the build.
-cp build/content/data.bar build/content/vyre_strings.bar build/content/movies/*.swf build/content/menus/VYREigm.swf home/
+cp build/content/data.bar build/content/vyre_strings.bar build/content/movies/*.swf build/content/menus/VYREigm.swf build/content/menus/VYREmenu.swf home/
 # The font file the game's font hook names for every font: Liberation Sans.
 cp /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf home/Arial.ttf
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

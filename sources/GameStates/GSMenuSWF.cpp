@@ -18,7 +18,7 @@ namespace {
 const char kSplashImage[] = "VYRE_splash.png";
 const engine::video::SColor kBlack(255, 0, 0, 0);
 
-SWFMainMenu* MainMenu()
+SWFMainMenu* FrontEnd()
 {
     return VyreGame::GetInstance()->m_mainMenu;
 }
@@ -26,7 +26,7 @@ SWFMainMenu* MainMenu()
 // The name of the main menu's current menu state, or "".
 const char* CurrentMenuName()
 {
-    SWFMainMenu* menu = MainMenu();
+    SWFMainMenu* menu = FrontEnd();
     MenuFX::State* state = menu && menu->m_pMenuFX ? menu->m_pMenuFX->GetCurrentState() : nullptr;
     return state ? state->GetName() : "";
 }
@@ -52,7 +52,7 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
     }
 
     InitializeFlash(256);
-    MainMenu()->Init();
+    FrontEnd()->Init();
 
     // The menu sounds: select, back, choose, browse.
     SetSoundsNeeded({9, 6, 8, 7}, true);
@@ -69,7 +69,7 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
 void GSMenuSWF::OnExit(IGame* game)
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    MainMenu()->Deinit();
+    FrontEnd()->Deinit();
     RenderFX::Finalize();
     SetSoundsNeeded({6, 8, 7}, false);
     Device::GetInstance()->SetMultipleTouchEnabled(true);
@@ -83,7 +83,7 @@ void GSMenuSWF::Update(IGame* game, unsigned elapsedMs)
         vyre->SetInputBlockCounter(vyre->GetInputBlockCounter() - 1);
         vyre->ClearInputs();
     }
-    MainMenu()->Update(elapsedMs);
+    FrontEnd()->Update(elapsedMs);
 }
 
 void GSMenuSWF::Render(IGame* game)
@@ -95,20 +95,20 @@ void GSMenuSWF::Render(IGame* game)
 
     const char* name = CurrentMenuName();
     if (std::strstr(name, "HangarMenu") || std::strstr(name, "WeaponsPacksMenu"))
-        MainMenu()->GetTopState()->Render();
+        FrontEnd()->GetTopState()->Render();
 
     if (std::strstr(name, "btnSplashMenu")) {
         DrawFullScreen(splash);
         // The copyright and the menu bar appear once inputs are taken.
-        MenuFX* menus = MainMenu()->m_pMenuFX;
+        MenuFX* menus = FrontEnd()->m_pMenuFX;
         menus->SetVisible("btnSplashMenu.copyright", blocked <= 0);
         menus->SetVisible("btnSplashMenu.mmbar", blocked <= 0);
         menus->SetVisible("btnSplashMenu.loading", blocked > 0);
-        MainMenu()->Render();
+        FrontEnd()->Render();
     } else if (std::strstr(name, "MainMenu") && blocked > 0) {
         DrawFullScreen(splash);
     } else {
-        MainMenu()->Render();
+        FrontEnd()->Render();
     }
 
     if (blocked >= 26 && blocked <= 29)
@@ -118,10 +118,10 @@ void GSMenuSWF::Render(IGame* game)
 
 SWFMenu* GSMenuSWF::GetCurrentMenu()
 {
-    return MainMenu();
+    return FrontEnd();
 }
 
 void GSMenuSWF::OnGameInterrupt()
 {
-    MainMenu()->OnGameInterrupt();
+    FrontEnd()->OnGameInterrupt();
 }

@@ -162,6 +162,7 @@ protected:
         }
         // Movies are opened as loose files.
         fs::copy_file(content / "menus" / "VYREigm.swf", fs::path(run->home()) / "VYREigm.swf");
+        fs::copy_file(content / "menus" / "VYREmenu.swf", fs::path(run->home()) / "VYREmenu.swf");
     }
 
     void TearDown() override

@@ -3,6 +3,7 @@
 // its end, the debriefing and back to the front end. The touches come from a
 // script file of the repository, read as the host's --script option reads it.
 // (The second mission is played by the built game: VyreExecutableTest.)
+#include "DemoHome.h"
 #include "SpineTestSupport.h"
 
 #include "game/Controllers/ObjectController.h"
@@ -58,11 +59,7 @@ protected:
     {
         ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
-        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-        for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
-            ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
-            fs::copy_file(content / archive, fs::path(run->home()) / archive);
-        }
+        CopyDemoContent(run->home());
         ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
         run->Foreground();
     }

@@ -1,4 +1,6 @@
 // The built game run as a program on the headless host.
+#include "DemoHome.h"
+
 #include <gtest/gtest.h>
 
 #include <osp/HostControl.h>
@@ -261,34 +263,13 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
                                                "VYRE_splash x1"}));
 }
 
-// A profile list with one active profile "Profile_0" whose next mission is the
-// second, written by the published byte layout.
-void WriteProfileForSecondMission(const fs::path& home)
-{
-    std::string list(12 + 64 * 33, '\0');
-    const int32_t head[3] = {1, 1, 0};
-    std::memcpy(&list[0], head, sizeof head);
-    list[12] = 1;
-    std::memcpy(&list[13], "Profile_0", 9);
-    std::ofstream(home / "Profiles", std::ios::binary) << list;
-    std::string profile(1525, '\0');
-    std::memcpy(&profile[0], "Pilot", 5);
-    const int32_t next = 1;
-    std::memcpy(&profile[16], &next, sizeof next);
-    std::ofstream(home / "Profile_0", std::ios::binary) << profile;
-}
-
 // The built game plays the second mission from the front end to its end with
 // the touches of a script: --verbose shows its script's lines and its end, then
 // the debriefing and the front end again.
 TEST_F(VyreExecutableTest, ATimerMissionPlaysToItsEndAndBackToTheFrontEnd)
 {
-    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-    for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
-        ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
-        fs::copy_file(content / archive, home / archive);
-    }
-    WriteProfileForSecondMission(home);
+    CopyDemoContent(home);
+    WriteDemoProfile(home, 1);
     const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/timer_mission.script";
     const Outcome outcome =
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
@@ -309,26 +290,30 @@ TEST_F(VyreExecutableTest, ATimerMissionPlaysToItsEndAndBackToTheFrontEnd)
 // heading and height are logged with --verbose.
 TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
 {
-    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-    for (const char* archive : {"data.bar", "vyre_strings.bar"})
-        ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
-    // A tap on the front end loads the mission, a second starts it once it has
-    // loaded; then the tilt turns the aircraft.
+    // The splash, Play, and Next through the five screens before a mission load
+    // the first mission; a tap starts it once it has loaded; then the tilt turns
+    // the aircraft.
     const fs::path script = home / "fly.script";
-    std::ofstream(script) << "9000 touch down 400 240 0\n9050 touch up 400 240 0\n"
-                             "14000 touch down 400 240 0\n14050 touch up 400 240 0\n"
-                             "15000 tilt 0.4 0.2 0.9\n";
+    std::ofstream(script) << "7000 touch down 400 240 0\n7050 touch up 400 240 0\n"
+                             "7400 touch down 260 124 0\n7450 touch up 260 124 0\n"
+                             "7800 touch down 670 434 0\n7850 touch up 670 434 0\n"
+                             "8200 touch down 670 434 0\n8250 touch up 670 434 0\n"
+                             "8600 touch down 670 434 0\n8650 touch up 670 434 0\n"
+                             "9000 touch down 670 434 0\n9050 touch up 670 434 0\n"
+                             "9400 touch down 670 434 0\n9450 touch up 670 434 0\n"
+                             "14500 touch down 400 240 0\n14550 touch up 400 240 0\n"
+                             "15500 tilt 0.4 0.2 0.9\n";
     std::vector<std::string> shots, hashes;
     std::string firstLog;
     for (const char* run : {"a", "b"}) {
         const fs::path runHome = home / run;
         fs::create_directories(runHome);
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, runHome / archive);
+        CopyDemoContent(runHome);
+        WriteDemoProfile(runHome, 0);
         const fs::path shot = runHome / "shot.png";
         const fs::path hashList = runHome / "hashes.txt";
         const Outcome outcome =
-            Run("", "--headless --frames 1650 --verbose --home '" + runHome.string() + "' --script '" +
+            Run("", "--headless --frames 1700 --verbose --home '" + runHome.string() + "' --script '" +
                         script.string() + "' --screenshot '" + shot.string() + "' --frame-hashes '" + hashList.string() + "'");
         ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
         for (auto [path, into] : {std::pair{shot, &shots}, std::pair{hashList, &hashes}}) {
@@ -350,10 +335,10 @@ TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
         return out;
     };
     const std::vector<std::string> a = split(hashes[0]), b = split(hashes[1]);
-    ASSERT_EQ(a.size(), 1650u);
+    ASSERT_EQ(a.size(), 1700u);
     ASSERT_EQ(b.size(), a.size());
     EXPECT_EQ(a.front().rfind("1 ", 0), 0u) << a.front();
-    EXPECT_EQ(a.back().rfind("1650 ", 0), 0u) << a.back();
+    EXPECT_EQ(a.back().rfind("1700 ", 0), 0u) << a.back();
     const auto firstDifference = std::mismatch(a.begin(), a.end(), b.begin());
     EXPECT_TRUE(firstDifference.first == a.end()) << "first differing frame: " << *firstDifference.first << " / "
                                                   << *firstDifference.second;

@@ -2,6 +2,7 @@
 
 #include "game/Profiles/CProfileManager.h"
 #include "game/UI_SWF/SWFMainMenu.h"
+#include "game/UI_SWF/SWFProfileMenu.h"
 #include "game/VyreGame.h"
 
 #include <cstring>
@@ -64,10 +65,17 @@ void AbstractMenu::OnFSCommand(const char* command, const char* argument)
         if (Has(arg, "MainMenu")) {
             m_owner->SetVisible("BG", true);
             m_owner->SetVisible("BGLines", true);
-            // PENDING(menus2): without a profile the front end's profile menu
-            // takes the push, with its two splash flags.
-            if (CProfileManager::GetInstance()->GetCurrentProfile() == nullptr)
+            // Without a profile the profile menu takes the push; from the
+            // splash it opens its keyboard for the first profile's name.
+            if (CProfileManager::GetInstance()->m_currentIndex == -1) {
                 target = "ProfileMenu";
+                MenuFX::State* current = m_owner->GetCurrentState();
+                if (current && std::strcmp(current->GetName(), "btnSplashMenu") == 0)
+                    if (auto* profile = dynamic_cast<ProfileMenu*>(m_owner->GetState("ProfileMenu"))) {
+                        profile->m_firstRun = true;
+                        profile->m_autoEdit = true;
+                    }
+            }
         }
         m_owner->PushMenu(target);
         Hide();

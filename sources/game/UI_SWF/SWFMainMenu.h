@@ -1,28 +1,97 @@
 #pragma once
-// The front end's menu holder.
-#include "GameStates/GSLoadLevel.h"
+// The front end's menu holder ("VYREmenu.swf") and its own states: the splash,
+// the main menu, the yes/no question, the alert and the share question. The
+// game makes the holder once; the front-end game state calls Init at each
+// entry, which loads the movie anew and registers the 42 menu states (the
+// holder owns them until Deinit). Only the first Init of a run opens the splash;
+// later ones open the main menu and act on one of the game's return flags.
 #include "game/UI_SWF/SWFMenu.h"
-#include "game/VyreGame.h"
 
 class SWFMainMenu : public SWFMenu
 {
 public:
-    // PENDING(menus2): the front-end movie with its states; the stand-in holds
-    // no movie and opens on a splash state of that name.
-    void Init() override
-    {
-        if (!m_pMenuFX) {
-            m_pMenuFX = new MenuFX();
-            AddStates({new AbstractMenu("btnSplashMenu")});
-        }
-        if (!m_pMenuFX->GetCurrentState())
-            m_pMenuFX->PushMenu("btnSplashMenu");
-    }
+    static const int kStateCount = 42;
+    // The state names in registration order.
+    static const char* const kStateNames[kStateCount];
 
-    // PENDING(menus2): the menus choose the mission and the aircraft; a tap on
-    // the stand-in loads the selected mission with the default aircraft.
-    void OnUnTouch(int x, int y, uintptr_t id) override
-    {
-        VyreGame::GetInstance()->SetNextState(new GSLoadLevel());
-    }
+    void Init() override;
+    void RegisterStates() override;
+
+    bool m_initialisedOnce = false;
+};
+
+// "btnSplashMenu": the movie itself asks for the main menu.
+class SplashMenu : public AbstractMenu
+{
+public:
+    using AbstractMenu::AbstractMenu;
+    void Update(int ms) override;
+};
+
+class MainMenu : public AbstractMenu
+{
+public:
+    using AbstractMenu::AbstractMenu;
+    void Show() override {}
+    void GotFocus() override;
+    void Update(int ms) override;
+    void OnFSCommand(const char* command, const char* argument) override;
+};
+
+// "QuestionMenu": the answer (the movie's "OnRelease" argument, "YES" or "NO")
+// goes to the owner state as "AlertClosed".
+class MMQuestionMenu : public AbstractMenu
+{
+public:
+    explicit MMQuestionMenu(const char* name);
+    void ShowAlert(const char* text, MenuFX::State* owner);
+    void OnFSCommand(const char* command, const char* argument) override;
+    // The menu stack's frame labels hide the clip.
+    void Hide() override {}
+
+    // The state told the answer; null: none.
+    MenuFX::State* m_notify = nullptr;
+    int m_stringTable = -1;
+};
+
+// "AlertMenu": a message with one button; only the movie pushes it.
+class MMAlertMenu : public AbstractMenu
+{
+public:
+    using AbstractMenu::AbstractMenu;
+    void ShowAlert(const char* text, MenuFX::State* owner);
+    void ShowAlert(const char* text, const char* buttonText, MenuFX::State* owner);
+    void OnFSCommand(const char* command, const char* argument) override;
+    void Hide() override {}
+
+    // The state told the answer; null: none.
+    MenuFX::State* m_notify = nullptr;
+};
+
+// "QuestionMenu2": whether to share the game.
+class MMTwitterMenu : public AbstractMenu
+{
+public:
+    using AbstractMenu::AbstractMenu;
+    void GotFocus() override;
+    void OnFSCommand(const char* command, const char* argument) override;
+};
+
+// States that run the common commands only.
+class BackNext : public AbstractMenu
+{
+public:
+    using AbstractMenu::AbstractMenu;
+};
+
+class LevelObjectivesMenu : public AbstractMenu
+{
+public:
+    using AbstractMenu::AbstractMenu;
+};
+
+class ArrowsMenu : public AbstractMenu
+{
+public:
+    using AbstractMenu::AbstractMenu;
 };

@@ -4,66 +4,11 @@ flat panels, labelled buttons and text fields in Liberation Sans, one clip per
 menu state, each button sending its fscommands on release.
     pause_movie.py OUT.json"""
 import json
+import os
 import sys
 
-FONT = 1
-PANEL = '#16283acc'
-BUTTON = '#2f5d86'
-BUTTON_OVER = '#4a86b8'
-TEXT = '#f2f6fa'
-
-
-class Movie:
-    def __init__(self):
-        self.chars = [{'type': 'font', 'id': FONT, 'name': 'Arial',
-                       'chars': ''.join(chr(c) for c in range(32, 127))}]
-        self.next_id = 2
-
-    def add(self, desc):
-        desc['id'] = self.next_id
-        self.next_id += 1
-        self.chars.append(desc)
-        return desc['id']
-
-    def rect(self, w, h, colour, x=0, y=0):
-        return self.add({'type': 'shape', 'fills': [colour], 'paths': [{'fill': 1, 'rect': [x, y, w, h]}]})
-
-    def field(self, w, h, size=20, text='', align='center', multiline=False):
-        return self.add({'type': 'edit_text', 'font': FONT, 'size': size, 'color': TEXT, 'bounds': [0, 0, w, h],
-                         'text': text, 'align': align, 'readonly': True, 'noselect': True,
-                         'wordwrap': multiline, 'multiline': multiline})
-
-    def sprite(self, places):
-        return self.add({'type': 'sprite', 'frames': [{'place': places, 'actions': ['stop']}]})
-
-    def button(self, label, commands, w=220, h=48):
-        """A clip holding a hit button and its "text" field; commands are
-        (command, argument) pairs sent in order on release."""
-        up, over = self.rect(w, h, BUTTON), self.rect(w, h, BUTTON_OVER)
-        actions = [f"getURL 'FSCommand:{c}', '{a}'" for c, a in commands]
-        hit = self.add({'type': 'button', 'records': [
-            {'states': ['up', 'hit'], 'char': up, 'depth': 1},
-            {'states': ['over', 'down'], 'char': over, 'depth': 2}],
-            'actions': [{'on': ['release'], 'actions': actions}]})
-        text = self.field(w, h - 12, 20, label)
-        return self.sprite([{'depth': 1, 'char': hit},
-                            {'depth': 2, 'char': text, 'name': 'text', 'matrix': {'x': 0, 'y': 10}}])
-
-
-def place(depth, char, name, x=0, y=0):
-    return {'depth': depth, 'char': char, 'name': name, 'matrix': {'x': x, 'y': y}}
-
-
-def column(m, buttons, x, y, step=58):
-    return [place(k + 1, m.button(label, commands), name, x, y + k * step)
-            for k, (name, label, commands) in enumerate(buttons)]
-
-
-def screen(m, title, children, w=760, h=440):
-    x, y = (800 - w) // 2, (480 - h) // 2
-    places = [place(1, m.rect(w, h, PANEL), 'panel', x, y),
-              place(2, m.field(w, 40, 28, title), 'title', x, y + 10)]
-    return m.sprite(places + [dict(c, depth=c['depth'] + 2) for c in children])
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kit import Movie, column, place, screen  # noqa: E402
 
 
 def main():

@@ -1,0 +1,294 @@
+#include "game/UI_SWF/SWFMainMenu.h"
+
+#include "game/UI_SWF/SWFAchievementsMenu.h"
+#include "game/UI_SWF/SWFHangarMenu.h"
+#include "game/UI_SWF/SWFIGPMenu.h"
+#include "game/UI_SWF/SWFInfoMenus.h"
+#include "game/UI_SWF/SWFLevelSelection.h"
+#include "game/UI_SWF/SWFMultiplayerMenus.h"
+#include "game/UI_SWF/SWFOptionsMenu.h"
+#include "game/UI_SWF/SWFProfileMenu.h"
+#include "game/UI_SWF/SWFWeaponsMenu.h"
+#include "game/CSettings.h"
+#include "game/VyreGame.h"
+#include "strings/MenuStringManager.h"
+
+#include "Device.h"
+
+#include <osp/App.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Has(const char* text, const char* word)
+{
+    return text && std::strstr(text, word) != nullptr;
+}
+
+const char* MenuString(int index, int table)
+{
+    const char* text = MenuStringManager::getString(index, table);
+    return text ? text : "";
+}
+
+// UTF-8 to UTF-16 for the platform's texts; a broken sequence gives U+FFFD.
+std::u16string Utf16(const char* text)
+{
+    std::u16string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*s) {
+        unsigned c = *s++;
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        if (c >= 0x80 && more == 0) {
+            out += u'\uFFFD';
+            continue;
+        }
+        c &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
+        bool broken = false;
+        for (; more > 0; --more) {
+            if ((*s & 0xC0) != 0x80) {
+                broken = true;
+                break;
+            }
+            c = c << 6 | (*s++ & 0x3F);
+        }
+        if (broken || c > 0x10FFFF) {
+            out += u'\uFFFD';
+        } else if (c >= 0x10000) {
+            c -= 0x10000;
+            out += char16_t(0xD800 + (c >> 10));
+            out += char16_t(0xDC00 + (c & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const char* const SWFMainMenu::kStateNames[kStateCount] = {
+    "btnSplashMenu", "MainMenu", "QuestionMenu", "AlertMenu", "ProfileMenu", "waitingMenu", "QuestionMenu2", "Info",
+    "helpMenu", "HangarMenu", "levelSelection", "back_next", "WeaponsPacksMenu", "levelObjectives", "Arrows",
+    "Option", "achievMenu", "MultiplayerMenu", "MultiplayerSelectCommLocal", "MultiplayerSelectCreateJoin",
+    "MultiplayerCreate1", "MultiplayerCreate2", "MultiplayerJoin", "MultiplayerJoinWaitingRoom",
+    "MultiplayerServerWaitingRoom", "MultiScoreboard", "MultiDeathMatchScoreboard", "MultiplayerOnLinelogin",
+    "MultiplayerOnLineLobby", "MultiOnLineLeaderboard", "MultiplayerOnLineServerWaitingRoom",
+    "MultiplayerOnLineJoinWaitingRoom", "MultiInviteFriend", "geoeye", "ikonos", "geoeyeMenu", "geoeyeAbout",
+    "aboutVyre", "SCROLL_UPDOWN", "levelBriefing", "initialSettings", "IGPMenu",
+};
+
+void SWFMainMenu::Init()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    Deinit();
+    m_pMenuFX = new MenuFX();
+    m_pMenuFX->Load("VYREmenu.swf");
+    RegisterStates();
+    m_stringTable = vyre->m_menuStrings;
+    ProcessLocalization();
+
+    if (!m_initialisedOnce) {
+        m_pMenuFX->PushMenu("btnSplashMenu");
+        m_initialisedOnce = true;
+        m_pMenuFX->SetVisible("BG", false);
+        m_pMenuFX->SetVisible("BGLines", false);
+    } else {
+        m_pMenuFX->PushMenu("MainMenu");
+        // One return flag at most, the level selection first.
+        const char* next = nullptr;
+        if (vyre->m_afterDebriefingChoice) {
+            next = "levelSelection";
+            vyre->m_afterDebriefingChoice = 0;
+        } else if (vyre->m_campaignFinished) {
+            next = "aboutVyre";
+            vyre->m_campaignFinished = false;
+        } else if (vyre->m_multiplayerEnded) {
+            next = "MultiplayerSelectCreateJoin";
+            vyre->m_multiplayerEnded = false;
+        }
+        if (next) {
+            if (AbstractMenu* top = GetTopState())
+                top->Hide();
+            m_pMenuFX->PushMenu(next);
+        }
+    }
+    m_keys = 0;
+}
+
+void SWFMainMenu::RegisterStates()
+{
+    const char* const* n = kStateNames;
+    AbstractMenu* states[kStateCount] = {
+        new SplashMenu(n[0]),
+        new MainMenu(n[1]),
+        new MMQuestionMenu(n[2]),
+        new MMAlertMenu(n[3]),
+        new ProfileMenu(n[4]),
+        new AbstractMenu(n[5]),
+        new MMTwitterMenu(n[6]),
+        new InfoMenu(n[7]),
+        new HelpMenu(n[8]),
+        new HangarMenu(n[9]),
+        new LevelSelectionMenu(n[10]),
+        new BackNext(n[11]),
+        new WeaponsMenu(n[12]),
+        new LevelObjectivesMenu(n[13]),
+        new ArrowsMenu(n[14]),
+        new OptionsMenu(n[15]),
+        new AchievementsMenu(n[16]),
+        new MultiplayerMenu(n[17]),
+        new MultiplayerSelectCommLocal(n[18]),
+        new MultiplayerSelectCreateJoin(n[19]),
+        new MultiplayerCreate(n[20]),
+        new MultiplayerCreate(n[21]),
+        new MultiplayerJoin(n[22]),
+        new MultiplayerJoinWaitingRoom(n[23]),
+        new MultiplayerServerWaitingRoom(n[24]),
+        new MultiplayerScoreBoard(n[25]),
+        new MultiplayerScoreBoard(n[26]),
+        new MultiplayerOnlineLogin(n[27]),
+        new AbstractMenu(n[28]),
+        new AbstractMenu(n[29]),
+        new AbstractMenu(n[30]),
+        new AbstractMenu(n[31]),
+        new AbstractMenu(n[32]),
+        new GeoEye1Menu(n[33]),
+        new IkonosMenu(n[34]),
+        new GeoEyeMenu(n[35]),
+        new GeoEyeAboutMenu(n[36]),
+        new AboutVyreMenu(n[37]),
+        new AbstractMenu(n[38]),
+        new SWFBriefing(n[39]),
+        new InitialSettings(n[40]),
+        new IGPMenu(n[41]),
+    };
+    std::vector<MenuFX::State*> list(states, states + kStateCount);
+    m_states.assign(states, states + kStateCount);
+    m_pMenuFX->RegisterStates(list.data(), kStateCount);
+    SWFMenu::RegisterStates();
+}
+
+void SplashMenu::Update(int ms)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    if (vyre->GetInputBlockCounter() <= 0)
+        vyre->PlayMusic(6, true);
+}
+
+void MainMenu::GotFocus()
+{
+    Device* device = Device::GetInstance();
+    device->SetStatusBarVisible(false);
+    device->SetAutoDetectLandscapeOrientation(CSettings::GetInstance()->GetReorientation());
+    device->SetIdleTimer(true);
+}
+
+void MainMenu::Update(int ms)
+{
+    VyreGame::GetInstance()->PlayMusic(6, true);
+}
+
+void MainMenu::OnFSCommand(const char* command, const char* argument)
+{
+    AbstractMenu::OnFSCommand(command, argument);
+    if (Has(command, "OnRelease") && Has(argument, "btnExit")) {
+        if (m_owner)
+            if (auto* question = static_cast<MMQuestionMenu*>(m_owner->GetState("QuestionMenu")))
+                question->ShowAlert(MenuString(277, VyreGame::GetInstance()->m_menuStrings), this);
+        return;
+    }
+    if (Has(command, "AlertClosed") && Has(argument, "YES"))
+        if (Osp::App::Application* app = Osp::App::Application::GetInstance())
+            app->Terminate();
+}
+
+MMQuestionMenu::MMQuestionMenu(const char* name) : AbstractMenu(name)
+{
+    if (VyreGame* vyre = VyreGame::GetInstance())
+        m_stringTable = vyre->m_menuStrings;
+}
+
+void MMQuestionMenu::ShowAlert(const char* text, MenuFX::State* owner)
+{
+    if (!m_owner)
+        return;
+    m_owner->SetTextBufferingEnabled(false);
+    m_notify = owner;
+    m_owner->SetText("QuestionMenu.container.text", text);
+    m_owner->SetText("QuestionMenu.container.btnYes.text", MenuString(134, m_stringTable));
+    m_owner->SetText("QuestionMenu.container.btnNo.text", MenuString(135, m_stringTable));
+    m_owner->PushMenu("QuestionMenu");
+}
+
+void MMQuestionMenu::OnFSCommand(const char* command, const char* argument)
+{
+    AbstractMenu::OnFSCommand(command, argument);
+    if (!Has(command, "OnRelease"))
+        return;
+    if (m_owner) {
+        m_owner->SetTextBufferingEnabled(true);
+        m_owner->PopMenu();
+    }
+    Hide();
+    if (m_owner)
+        m_owner->SetTextBufferingEnabled(true);
+    if (m_notify)
+        m_notify->OnFSCommand("AlertClosed", argument ? argument : "");
+}
+
+void MMAlertMenu::ShowAlert(const char* text, MenuFX::State* owner)
+{
+    ShowAlert(text, "YES", owner);
+}
+
+void MMAlertMenu::ShowAlert(const char* text, const char* buttonText, MenuFX::State* owner)
+{
+    m_notify = owner;
+    if (!m_owner)
+        return;
+    m_owner->SetText("AlertMenu.AlertMessage.text", text);
+    m_owner->SetText("AlertMenu.btnAlertOk.text", buttonText);
+    m_owner->PushMenu("AlertMenu");
+}
+
+void MMAlertMenu::OnFSCommand(const char* command, const char* argument)
+{
+    AbstractMenu::OnFSCommand(command, argument);
+    if (!Has(command, "OnRelease") || !Has(argument, "btnAlertOk"))
+        return;
+    if (m_owner)
+        m_owner->PopMenu();
+    Hide();
+    if (m_notify)
+        m_notify->OnFSCommand("AlertClosed", "");
+}
+
+void MMTwitterMenu::GotFocus()
+{
+    if (!m_owner)
+        return;
+    const int table = VyreGame::GetInstance()->m_menuStrings;
+    m_owner->SetTextBufferingEnabled(false);
+    m_owner->SetText("QuestionMenu2.container.text", MenuString(276, table));
+    m_owner->SetText("QuestionMenu2.container.btnYes.text", MenuString(134, table));
+    m_owner->SetText("QuestionMenu2.container.btnNo.text", MenuString(135, table));
+}
+
+void MMTwitterMenu::OnFSCommand(const char* command, const char* argument)
+{
+    AbstractMenu::OnFSCommand(command, argument);
+    if (!Has(command, "OnRelease"))
+        return;
+    if (Has(argument, "btnYes")) {
+        const int table = VyreGame::GetInstance()->m_menuStrings;
+        const std::u16string text = Utf16(MenuString(577, table));
+        const std::u16string second = Utf16(MenuString(137, table));
+        VyreGame::GetInstance()->OpenTwitter(text.c_str(), second.c_str(), 30);
+    } else if (Has(argument, "btnNo") && m_owner) {
+        m_owner->PopMenu();
+    }
+}

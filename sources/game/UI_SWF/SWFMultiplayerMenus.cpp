@@ -1,0 +1,1 @@
+#include "game/UI_SWF/SWFMultiplayerMenus.h"

@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes the description of the front-end movie "VYREmenu.swf" (800 x 480)
+for swf_writer.
+    frontend_movie.py OUT.json
+
+The movie's main timeline holds the backgrounds "BG" and "BGLines" and then one
+named clip per menu state, in the order of STATES; the game hides every state
+clip when it registers the states and shows each as the menu stack pushes it. A state clip carries the frame labels the menu stack plays:
+"show", "focus_in", "hide", and "focus_out" for a state that stays drawn under a
+dialog (kit.Movie.state).
+
+How a screen module adds its states: each module of frontend/ listed in MODULES
+defines add_states(m), which draws its screens with the kit (m is the shared
+kit.Movie; frontend/common.py has the full-screen clip and the Back and Next
+buttons at their fixed places) and answers a dict {state name: clip id}. Every
+name must be one of STATES and be answered by one module only; a state no module
+answers gets an empty placeholder. Instance names, text-field paths and
+fscommands are the ones the game's state classes look for."""
+import importlib
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, 'frontend'))
+from kit import H, W, Movie, place  # noqa: E402
+
+# The menu states in the order the game registers them.
+STATES = [
+    'btnSplashMenu', 'MainMenu', 'QuestionMenu', 'AlertMenu', 'ProfileMenu', 'waitingMenu', 'QuestionMenu2', 'Info',
+    'helpMenu', 'HangarMenu', 'levelSelection', 'back_next', 'WeaponsPacksMenu', 'levelObjectives', 'Arrows',
+    'Option', 'achievMenu', 'MultiplayerMenu', 'MultiplayerSelectCommLocal', 'MultiplayerSelectCreateJoin',
+    'MultiplayerCreate1', 'MultiplayerCreate2', 'MultiplayerJoin', 'MultiplayerJoinWaitingRoom',
+    'MultiplayerServerWaitingRoom', 'MultiScoreboard', 'MultiDeathMatchScoreboard', 'MultiplayerOnLinelogin',
+    'MultiplayerOnLineLobby', 'MultiOnLineLeaderboard', 'MultiplayerOnLineServerWaitingRoom',
+    'MultiplayerOnLineJoinWaitingRoom', 'MultiInviteFriend', 'geoeye', 'ikonos', 'geoeyeMenu', 'geoeyeAbout',
+    'aboutVyre', 'SCROLL_UPDOWN', 'levelBriefing', 'initialSettings', 'IGPMenu',
+]
+
+MODULES = ['splash', 'main', 'dialogs', 'options', 'profile', 'hangar', 'packs', 'levels', 'achievements', 'info',
+           'igp', 'multiplayer']
+
+
+def build():
+    m = Movie()
+    clips = {}
+    for name in MODULES:
+        for state, clip in importlib.import_module(name).add_states(m).items():
+            if state not in STATES:
+                raise SystemExit(f'frontend/{name}.py: "{state}" is not a menu state')
+            if state in clips:
+                raise SystemExit(f'frontend/{name}.py: "{state}" is drawn twice')
+            clips[state] = clip
+    bg = m.rect(W, H, '#0d1b29')
+    lines = m.sprite([place(k + 1, m.rect(W, 1, '#1d3550'), None, 0, 40 * k + 20) for k in range(12)])
+    places = [place(1, bg, 'BG'), place(2, lines, 'BGLines')]
+    for k, state in enumerate(STATES):
+        places.append(place(k + 10, clips[state] if state in clips else m.state([]), state))
+    return m.desc([{'place': places, 'actions': ['stop']}])
+
+
+def main():
+    with open(sys.argv[1], 'w') as f:
+        json.dump(build(), f, indent=1)
+
+
+if __name__ == '__main__':
+    main()

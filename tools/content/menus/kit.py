@@ -1,0 +1,132 @@
+"""The drawing kit of the menu movies written for swf_writer: flat panels,
+labelled buttons and text fields in the device font, and the menu-state clips
+the menu stack drives.
+
+A Movie collects character descriptions; each helper adds one and answers its
+id. Places are swf_writer place records (place() makes one). Buttons are clips
+with a text field whose onRelease sends the button's fscommands in order: the
+game's menu layer hit-tests clips and calls their script handlers."""
+
+FONT = 1
+PANEL = '#16283acc'
+BUTTON = '#2f5d86'
+BUTTON_OVER = '#4a86b8'
+ACCENT = '#f0a020'
+DISABLED = '#00000099'
+TEXT = '#f2f6fa'
+W, H = 800, 480
+
+
+class Movie:
+    def __init__(self):
+        self.chars = [{'type': 'font', 'id': FONT, 'name': 'Arial',
+                       'chars': ''.join(chr(c) for c in range(32, 127))}]
+        self.next_id = 2
+
+    def add(self, desc):
+        desc['id'] = self.next_id
+        self.next_id += 1
+        self.chars.append(desc)
+        return desc['id']
+
+    def rect(self, w, h, colour, x=0, y=0):
+        return self.add({'type': 'shape', 'fills': [colour], 'paths': [{'fill': 1, 'rect': [x, y, w, h]}]})
+
+    def field(self, w, h, size=20, text='', align='center', multiline=False, html=False):
+        desc = {'type': 'edit_text', 'font': FONT, 'size': size, 'color': TEXT, 'bounds': [0, 0, w, h],
+                'text': text, 'align': align, 'readonly': True, 'noselect': True,
+                'wordwrap': multiline, 'multiline': multiline}
+        if html:
+            desc['html'] = True
+        return self.add(desc)
+
+    def sprite(self, places, frames=None):
+        """A clip with places on its first frame, which stops; frames are extra
+        frames (label or None, actions) after it."""
+        body = [{'place': places, 'actions': ['stop']}]
+        for label, actions in frames or []:
+            f = {'actions': actions}
+            if label:
+                f['label'] = label
+            body.append(f)
+        return self.add({'type': 'sprite', 'frames': body})
+
+    def text_clip(self, w, h, size=20, text='', align='center', multiline=False, html=False):
+        """A clip holding one field named "text" (a path "name.text")."""
+        return self.sprite([place(1, self.field(w, h, size, text, align, multiline, html), 'text')])
+
+    def button(self, label, commands, w=220, h=48, text_name='text', disabled_frame=False, selected_frame=False):
+        """A clip holding a panel and its text field; commands are (command,
+        argument) pairs sent in order when a touch is released on it (the clip's
+        onRelease, which the game's menu layer calls). With disabled_frame the
+        clip has a second, dimmed frame on which it sends nothing: a button
+        shown on its last frame counts as disabled. With selected_frame the
+        second frame is outlined and still answers (a choice shown on its last
+        frame)."""
+        places = [{'depth': 1, 'char': self.rect(w, h, BUTTON)},
+                  {'depth': 2, 'char': self.field(w, h - 12, 20, label), 'name': text_name,
+                   'matrix': {'x': 0, 'y': 10}}]
+        first = {'place': places, 'actions': on_release(commands, only_on_first_frame=disabled_frame) + ['stop']}
+        if disabled_frame:
+            second = {'place': [{'depth': 3, 'char': self.rect(w, h, DISABLED)}], 'actions': ['stop']}
+        elif selected_frame:
+            ring = self.add({'type': 'shape', 'fills': [ACCENT], 'paths': [
+                {'fill': 1, 'rect': [-4, -4, w + 8, 4]}, {'fill': 1, 'rect': [-4, h, w + 8, 4]},
+                {'fill': 1, 'rect': [-4, 0, 4, h]}, {'fill': 1, 'rect': [w, 0, 4, h]}]})
+            second = {'place': [{'depth': 3, 'char': ring}], 'actions': ['stop']}
+        else:
+            return self.add({'type': 'sprite', 'frames': [first]})
+        return self.add({'type': 'sprite', 'frames': [first, second]})
+
+    def state(self, places, covered=False, commands=None):
+        """A menu-state clip: frame labels "show", "focus_in" and "hide" (and
+        "focus_out" when covered: the state stays drawn under the one pushed
+        over it), each stopping; the content is placed on the first frame.
+        With commands the clip itself is a button sending them (a state whose
+        name begins with "btn" is hit as a whole)."""
+        first = (on_release(commands) if commands else []) + ['stop']
+        frames = [{'label': 'show', 'place': places, 'actions': first},
+                  {'label': 'focus_in', 'actions': ['stop']},
+                  {'label': 'hide', 'actions': ['stop']}]
+        if covered:
+            frames.append({'label': 'focus_out', 'actions': ['stop']})
+        return self.add({'type': 'sprite', 'frames': frames})
+
+    def desc(self, frames, background='#000000'):
+        return {'width': W, 'height': H, 'rate': 30, 'version': 8, 'background': background,
+                'characters': self.chars, 'frames': frames}
+
+
+def on_release(commands, only_on_first_frame=False):
+    """Frame actions giving the clip an onRelease that sends the fscommands."""
+    body = [f"getURL 'FSCommand:{c}', '{a}'" for c, a in commands]
+    if only_on_first_frame:
+        body = ["push '_currentframe'", 'getVariable', 'push 1', 'equals2', 'not', 'if off'] + body + ['off:']
+    return ["push 'this'", 'getVariable', "push 'onRelease'", 'function2 () regs 1 flags'] + body + [
+        'end', 'setMember']
+
+
+def place(depth, char, name=None, x=0, y=0):
+    p = {'depth': depth, 'char': char, 'matrix': {'x': x, 'y': y}}
+    if name:
+        p['name'] = name
+    return p
+
+
+def renumber(places, first=1):
+    """The places with depths first, first + 1, ... in their order."""
+    return [dict(p, depth=first + k) for k, p in enumerate(places)]
+
+
+def column(m, buttons, x, y, step=58, **kw):
+    """Buttons (name, label, commands) one under the other."""
+    return [place(k + 1, m.button(label, commands, **kw), name, x, y + k * step)
+            for k, (name, label, commands) in enumerate(buttons)]
+
+
+def screen(m, title, children, w=760, h=440):
+    """A clip with a centred panel, a title field "title" and the children."""
+    x, y = (W - w) // 2, (H - h) // 2
+    places = [place(1, m.rect(w, h, PANEL), 'panel', x, y),
+              place(2, m.field(w, 40, 28, title), 'title', x, y + 10)]
+    return m.sprite(places + [dict(c, depth=c['depth'] + 2) for c in children])
