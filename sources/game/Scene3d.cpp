@@ -13,6 +13,11 @@
 #include "video/EDriverFeatures.h"
 #include "scene/ISceneNode.h"
 #include "video/SMaterial.h"
+#include "core/engineMath.h"
+#include "scene/ISceneManager.h"
+#include "video/IVideoDriver.h"
+
+#include <cmath>
 
 #include <osp/Log.h>
 
@@ -178,6 +183,70 @@ void Scene3d::SetMaterialFlagAll(engine::scene::ISceneNode* node, engine::video:
 void Scene3d::SetFogToAll(engine::scene::ISceneNode* node, bool fog)
 {
     ForAll(node, [&](engine::scene::ISceneNode* n) { n->setMaterialFlag(engine::video::EMF_FOG_ENABLE, fog); });
+}
+
+void Scene3d::GetMaterialAll(engine::scene::ISceneNode* node, engine::core::array<engine::video::SMaterial*>& materials)
+{
+    ForAll(node, [&](engine::scene::ISceneNode* n) {
+        for (unsigned i = 0; i < n->getMaterialCount(); ++i) {
+            engine::video::SMaterial* material = n->getMaterial(i);
+            if (!material)
+                continue;
+            bool listed = false;
+            for (unsigned j = 0; j < materials.size() && !listed; ++j)
+                listed = materials[j] == material;
+            if (!listed)
+                materials.push_back(material);
+        }
+    });
+}
+
+engine::core::position2d<int> Scene3d::GetScreenPos(const engine::core::vector3df& p,
+                                                    const engine::core::matrix4& m,
+                                                    const engine::core::dimension2d<int>& viewport)
+{
+    const float x = m[0] * p.X + m[4] * p.Y + m[8] * p.Z + m[12];
+    const float y = m[1] * p.X + m[5] * p.Y + m[9] * p.Z + m[13];
+    const float w = m[3] * p.X + m[7] * p.Y + m[11] * p.Z + m[15];
+    if (engine::core::isNegativeExp(w))
+        return engine::core::position2d<int>(-10000, -10000);
+    const float q = engine::core::isPositiveExp(w) ? 1.f / w : 1.f;
+    const int w2 = viewport.Width / 2;
+    const int h2 = viewport.Height / 2;
+    int sx = static_cast<int>(std::lround(w2 * x * q)) + w2;
+    int sy = h2 - static_cast<int>(std::lround(h2 * y * q));
+    const engine::video::IVideoDriver* driver = CEngine::s_driver;
+    switch (driver ? static_cast<int>(driver->getOrthoOrientation()) : 0) {
+    case 1: {
+        const int t = sx;
+        sx = viewport.Height - sy;
+        sy = t;
+        break;
+    }
+    case 2:
+        sx = viewport.Width - sx;
+        sy = viewport.Height - sy;
+        break;
+    case 3: {
+        const int t = sx;
+        sx = sy;
+        sy = viewport.Width - t;
+        break;
+    }
+    default:
+        break;
+    }
+    return engine::core::position2d<int>(sx, sy);
+}
+
+engine::core::position2d<int> Scene3d::GetScreenPos(const engine::core::vector3df& p)
+{
+    const engine::scene::ICameraSceneNode* camera = CEngine::s_scene ? CEngine::s_scene->getActiveCamera() : nullptr;
+    if (!camera || !CEngine::s_driver)
+        return engine::core::position2d<int>(-10000, -10000);
+    const engine::core::matrix4 m = camera->getProjectionMatrix() * camera->getViewMatrix();
+    const engine::core::rect<int>& port = CEngine::s_driver->getViewPort();
+    return GetScreenPos(p, m, engine::core::dimension2d<int>(port.getWidth(), port.getHeight()));
 }
 
 void DeleteSceneNode(engine::scene::ISceneNode*& node)

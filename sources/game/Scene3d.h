@@ -9,6 +9,10 @@
 #include "game/CSingleton.h"
 
 #include "core/aabbox3d.h"
+#include "core/array.h"
+#include "core/CMatrix4.h"
+#include "core/dimension2d.h"
+#include "core/position2d.h"
 #include "core/string.h"
 #include "video/EMaterialFlags.h"
 
@@ -20,6 +24,10 @@ class ICameraSceneNode;
 class ISceneNode;
 class ITriangleSelector;
 } // namespace scene
+namespace video
+{
+class SMaterial;
+} // namespace video
 } // namespace engine
 
 class Scene3d : public CSingleton<Scene3d>
@@ -49,6 +57,16 @@ public:
     static void SetMaterialAll(engine::scene::ISceneNode* node, bool backFaceCulling, bool keepDepth);
     static void SetMaterialFlagAll(engine::scene::ISceneNode* node, engine::video::E_MATERIAL_FLAG flag, bool value);
     static void SetFogToAll(engine::scene::ISceneNode* node, bool fog);
+    // Appends every material of the node and its descendants not yet listed.
+    static void GetMaterialAll(engine::scene::ISceneNode* node,
+                               engine::core::array<engine::video::SMaterial*>& materials);
+    // The pixel of a world point through the matrix (projection x view) on a
+    // viewport; (-10000, -10000) behind the eye.
+    static engine::core::position2d<int> GetScreenPos(const engine::core::vector3df& p,
+                                                      const engine::core::matrix4& viewProjection,
+                                                      const engine::core::dimension2d<int>& viewport);
+    // The same through the scene's active camera; (-10000, -10000) without one.
+    static engine::core::position2d<int> GetScreenPos(const engine::core::vector3df& p);
 
     // While clear, the next render loads the post-effect textures.
     bool m_postEffectTexturesLoaded = false;

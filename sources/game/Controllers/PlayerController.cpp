@@ -1,5 +1,8 @@
 #include "game/Controllers/PlayerController.h"
 
+#include "game/Animations/AnimationNode.h"
+#include "scene/ITimelineController.h"
+
 #include "game/CSettings.h"
 #include "game/Controls.h"
 #include "game/Levels/CLevel.h"
@@ -38,6 +41,16 @@ PlayerController::PlayerController(CDynamicObject* object) : ObjectController(ob
     m_hitRadius = 350;
     if (object)
         object->m_climb = true;
+}
+
+PlayerController::~PlayerController()
+{
+    if (m_animation) {
+        // The timeline outlives this controller's animation: it must not call back into it.
+        if (m_animation->GetTimeline())
+            m_animation->GetTimeline()->setCallback(nullptr, nullptr);
+        delete m_animation;
+    }
 }
 
 void PlayerController::SetPlaneSettings(float speed, float handling, float armour, float acceleration)

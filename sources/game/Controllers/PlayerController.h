@@ -27,6 +27,7 @@ class PlayerController : public ObjectController
 {
 public:
     explicit PlayerController(CDynamicObject* object);
+    ~PlayerController() override;
 
     int GetControllerType() override { return 1; }
     int GetPriority() override { return 2; }
@@ -138,6 +139,8 @@ public:
     int m_switchCandidateTime = -1;
     bool m_validTarget = true;
     AnimationNode* m_flares[kFlares] = {};
+    // The aircraft model's own clip ("anim1"), owned; null when the model has no timeline.
+    AnimationNode* m_animation = nullptr;
     int m_flareLifetime[kFlares] = {};
     engine::core::vector3df m_flareDirection[kFlares];
     int m_nextFlare = 0;

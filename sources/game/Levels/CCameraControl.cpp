@@ -2,6 +2,7 @@
 
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
+#include "game/Levels/Triggers/CTriggerCinematic.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
 #include "gameutil/GameMath.h"
@@ -49,6 +50,8 @@ void CCameraControl::SetControlType(int type)
     Scene3d* scene = Scene3d::PeekInstance();
     if (scene)
         scene->SetCurCamera(0);
+    if (m_previousType == 2)
+        CockpitSetVisible(false);
     // Leaving the missile camera (not for its explosion) puts the near plane back.
     if (m_previousType == 3 && type != 4 && type != 0 && scene && scene->GetCurCameraNode())
         scene->GetCurCameraNode()->setNearValue(110.5f);
@@ -62,6 +65,7 @@ void CCameraControl::SetControlType(int type)
         break;
     case 2:
         m_smoothing = 4.f;
+        CockpitSetVisible(true);
         break;
     case 3: {
         m_smoothing = 20.f;
@@ -95,6 +99,14 @@ void CCameraControl::SetControlType(int type)
     default:
         break;
     }
+}
+
+void CCameraControl::CockpitSetVisible(bool v)
+{
+    m_cockpitVisible = v;
+    const CLevel* level = CLevel::PeekInstance();
+    if (level && level->m_playerController)
+        level->m_playerController->setVisible(!v);
 }
 
 void CCameraControl::SetNodeTarget(CDynamicObject* target)
@@ -213,6 +225,19 @@ void CCameraControl::UpdateLose(unsigned dt)
     m_back = Normalised(m_position - m_lookAt);
 }
 
+void CCameraControl::UpdateCinematic()
+{
+    const CLevel* level = CLevel::PeekInstance();
+    const CTriggerCinematic* cinematic = level ? level->m_cinematicTrigger : nullptr;
+    if (!cinematic)
+        return;
+    if (cinematic->m_cameraDummy)
+        m_position = cinematic->m_cameraDummy->getAbsolutePosition();
+    if (cinematic->m_targetDummy)
+        m_lookAt = cinematic->m_targetDummy->getAbsolutePosition();
+    m_back = Normalised(m_position - m_lookAt);
+}
+
 void CCameraControl::UpdateOffMode(CDynamicObject* o, float s)
 {
     const vec3 U = o->m_up;
@@ -270,6 +295,11 @@ void CCameraControl::Update(unsigned dt)
         UpdateFarValue(dt);
         return;
     }
+    if (m_type == 7) {
+        UpdateCinematic();
+        UpdateFarValue(dt);
+        return;
+    }
     CDynamicObject* o = GetNodeTarget();
     if (!o || m_type == 0)
         return;
@@ -295,7 +325,6 @@ void CCameraControl::Update(unsigned dt)
         UpdateOffMode(o, s);
         break;
     default:
-        // PENDING(triggers): the cinematic mode's camera and target dummies.
         return;
     }
     UpdateFarValue(dt);

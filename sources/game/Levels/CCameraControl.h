@@ -6,9 +6,11 @@
 // so a removed object leaves the camera with nothing to follow, never a
 // dangling pointer. Types: 0 none, 1 chase, 2 cockpit, 3 missile camera,
 // 4 missile explosion, 5 free look, 6 lose, 7 cinematic, 8 off mode.
-// PENDING(triggers): the cinematic mode follows no dummies yet;
-// PENDING(sounds): the engine sounds are not switched; PENDING(hud): the HUD and
-// the cockpit picture are not switched.
+// The cinematic mode (7) looks from the running cinematic's camera dummy at its
+// target dummy. The cockpit mode (2) shows the cockpit picture (drawn by the
+// level's marks) and hides the player's aircraft.
+// PENDING(sounds): the engine sounds are not switched; PENDING(hud): the HUD is
+// not switched.
 #include "core/vector3d.h"
 
 class CDynamicObject;
@@ -32,7 +34,11 @@ public:
         m_shakeCounter = 8;
     }
 
+    // While v, the cockpit picture is drawn and the player's aircraft hidden.
+    void CockpitSetVisible(bool v);
+
     int m_target = -1;
+    bool m_cockpitVisible = false;
     float m_farCountdown = 0.f;
     int m_yawLean = 0;
     int m_pitchLean = 0;
@@ -69,6 +75,7 @@ private:
     void UpdateFreeLook(CDynamicObject* o, float s);
     void UpdateLose(unsigned dt);
     void UpdateOffMode(CDynamicObject* o, float s);
+    void UpdateCinematic();
     // The flash's stronger shake, else the speed's vibration.
     vec3 ShakeOffset() const;
     void UpdateVibration(const CDynamicObject* o);

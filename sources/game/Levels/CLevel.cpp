@@ -1,6 +1,8 @@
 #include "game/Levels/CLevel.h"
 
+#include "game/CEngine.h"
 #include "game/Controllers/ObjectController.h"
+#include "game/Controllers/PlayerController.h"
 #include "game/Controls.h"
 #include "game/Effects/GameFx.h"
 #include "game/Levels/Minimap.h"
@@ -13,6 +15,9 @@
 #include "gameutil/GameTime.h"
 
 #include "core/engineMath.h"
+#include "video/IVideoDriver.h"
+
+#include "Device.h"
 
 #include <algorithm>
 
@@ -171,6 +176,8 @@ void CLevel::ClearObjects()
     // The templates, then their models.
     ClearUnits();
     m_playerController = nullptr;
+    m_cinematic = false;
+    m_cinematicTrigger = nullptr;
     m_waypoints.clear();
     m_cameraControl.SetNodeTarget(nullptr);
 }
@@ -203,7 +210,13 @@ void CLevel::Update(unsigned elapsedMs)
         Controls::GetInstance()->Update(elapsedMs);
         SendDelayedMessages();
         ProcessMessages();
-        // PENDING(gameplay): debug keys, cinematics and the dynamic frame rate.
+        UpdateDebugKeys();
+        if (m_cinematic) {
+            UpdateCinematicPlayer();
+        } else {
+            Device* device = Device::GetInstance();
+            UpdateDynamicFPS(FrameRateState(device ? device->GetCurrentFPS() : m_fpsHigh));
+        }
         // By index: an update may add objects.
         for (size_t i = 0; i < m_objects.size(); ++i) {
             CDynamicObject* object = m_objects[i];
@@ -232,10 +245,23 @@ void CLevel::Update(unsigned elapsedMs)
 
 void CLevel::Render()
 {
+    if (!m_running)
+        return;
     Scene3d::GetInstance()->Render();
-    // PENDING(hud): the targeting marks and the lock-on marker.
+    const bool marks = !m_cinematic && m_cameraControl.GetControlType() != 6;
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (marks && driver) {
+        driver->beginScene2D();
+        DrawTargetingReticule();
+        driver->endScene2D();
+    }
     if (m_triggerManager)
         m_triggerManager->Render();
+    if (marks && m_playerController && driver) {
+        driver->beginScene2D();
+        static_cast<PlayerController*>(m_playerController)->RenderLock(m_unitIcons);
+        driver->endScene2D();
+    }
 }
 
 void CLevel::UnLoad()

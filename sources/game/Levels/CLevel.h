@@ -3,8 +3,6 @@
 // and is the handler of the game messages of its objects.
 // It owns the mission's objects and controllers: objects and controllers get an
 // index (never reused during a mission) and run in creation order.
-// PENDING(gameplay): loading step by step, the world and the player; Load is
-// done at once.
 #include "game/CSingleton.h"
 #include "game/Levels/CCameraControl.h"
 #include "game/Levels/CWaypoint.h"
@@ -12,6 +10,7 @@
 
 #include "scene/ISceneUserDataSerializer.h"
 #include "core/array.h"
+#include "core/position2d.h"
 #include "core/quaternion.h"
 #include "core/string.h"
 #include "core/vector3d.h"
@@ -30,11 +29,25 @@ class ISceneNode;
 namespace video
 {
 class ITexture;
+class SMaterial;
 } // namespace video
 } // namespace engine
 
+// Detail globals of the dynamic frame-rate rule: the LOD distance factor, the
+// terrain's split distance (gROAMDist, Landscape.h), the LOD distance offset,
+// the cloud amount (g_cloudAmount, GameFx.h), the shells drawn per bullet
+// (g_maxVisualBullets, CPoolObjects.h) and the missiles' lights.
+extern float gLODmult;
+extern float gDistOffset;
+extern bool g_bEnableMissileLights;
+
+// The player's aircraft look: only solid materials with a texture change; the
+// reflection (may be null) goes into layer 1.
+void InitPlayerMaterial(engine::video::SMaterial* material, engine::video::ITexture* reflection);
+
 class AnimationManager;
 class CDynamicObject;
+class CTriggerCinematic;
 class CPoolObjects;
 class CROAMSceneNode;
 class CTriggerCheckpoint;
@@ -82,6 +95,49 @@ public:
     void Render();
     // The current fade over the frame.
     void DrawFadeInOut() {}
+
+    // The frame's debug keys (the pad's keys released this frame): 27 the
+    // debriefing, 30 every enemy killed, 23 the post-process, 16 the terrain's
+    // wireframe.
+    void UpdateDebugKeys();
+    void KillAll();
+    // The detail globals follow the frame rate: state 0 below the low
+    // threshold lowers them, 2 above the high one raises them, 1 keeps them.
+    void UpdateDynamicFPS(int state);
+    // 0, 1 or 2 for a frame rate against the thresholds (both included in 1).
+    int FrameRateState(int fps) const { return fps < m_fpsLow ? 0 : (fps <= m_fpsHigh ? 1 : 2); }
+    // A cinematic takes the camera (type 7) and the player's place; its end
+    // gives both back.
+    void StartCinematicPhase(CTriggerCinematic* trigger);
+    void EndCinematicPhase();
+    // The player sits on the cinematic's target dummy (none: nothing moves).
+    void UpdateCinematicPlayer();
+    CTriggerCinematic* m_cinematicTrigger = nullptr;
+    engine::core::vector3df m_cinematicSavedPosition;
+    engine::core::quaternion m_cinematicSavedRotation;
+    int m_savedCameraType = 1;
+
+    // The 2D marks over the mission picture: cockpit image, unit icons, the
+    // arrows to an off-screen target, incoming missiles, allied waves and
+    // route starts, and the HUD's target read-out. Nothing during a cinematic
+    // or in the lose camera (Render decides).
+    void DrawTargetingReticule();
+    // An arrow radius pixels from the screen centre pointing toward target.
+    void DrawTargetArrow(engine::video::ITexture* texture, const engine::core::vector3df& target,
+                         const engine::video::SColor& colour, int radius, bool scaled, bool byDistance);
+    // One 32-pixel cell of an icon sheet centred on a screen point.
+    void DrawTargetIcon(engine::video::ITexture* sheet, int column, int row, engine::core::position2d<int> centre,
+                        const engine::video::SColor& colour, float scale, bool locked);
+    // The marks' textures (loading step 6); null when missing.
+    engine::video::ITexture* m_unitIcons = nullptr;
+    engine::video::ITexture* m_unitIcons2 = nullptr;
+    engine::video::ITexture* m_cockpitTexture = nullptr;
+    engine::video::ITexture* m_lockArrow = nullptr;
+    engine::video::ITexture* m_allyArrow = nullptr;
+    engine::video::ITexture* m_missileArrow = nullptr;
+    void LoadHudTextures();
+    // The texture of that file, or null without a warning when there is none.
+    static engine::video::ITexture* LoadOptionalTexture(const engine::core::stringc& name);
     // One loading step; true once the mission is completely loaded. A scene
     // that cannot be read or describes no terrain still loads to the end.
     bool Load();

@@ -16,6 +16,8 @@
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Animations/AnimationNode.h"
 #include "game/Scene3d.h"
 #include "game/UI_SWF/Hangar3DScene.h"
 #include "game/Terrain/CROAMSceneNode.h"
@@ -31,6 +33,8 @@
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneManager.h"
 #include "collada/CSceneNode.h"
+#include "video/IVideoDriver.h"
+#include "video/SMaterial.h"
 
 #include <osp/Log.h>
 
@@ -95,6 +99,9 @@ bool CLevel::Load()
         // The mission replaces the hangar's scene: its next visit rebuilds it.
         if (Hangar3DScene* hangar = Hangar3DScene::PeekInstance())
             hangar->ReleaseScene();
+        if (!CProfileManager::GetInstance()->GetCurrentProfile())
+            __App_info("CLevel", __LINE__,
+                       "warning: no active profile; the mission's experience and progress are not saved");
         Scene3d::GetInstance()->Init();
         CreateWeaponPools();
         // Every mission starts with a fresh effects manager.
@@ -129,7 +136,7 @@ bool CLevel::Load()
         CreatePlayer();
         break;
     case 6:
-        // PENDING(hud): the HUD's icon and arrow textures.
+        LoadHudTextures();
         break;
     case 7:
         delete m_minimap;
@@ -349,6 +356,14 @@ void CLevel::CreatePlayer()
     CDynamicObject* object = new CDynamicObject();
     AddObj(object);
     object->SetSceneNode(node);
+    m_cockpitTexture = LoadOptionalTexture(engine::core::stringc(plane->modelName) + "_cockpit.png");
+    {
+        engine::core::array<engine::video::SMaterial*> materials;
+        Scene3d::GetMaterialAll(node, materials);
+        engine::video::ITexture* reflection = LoadOptionalTexture("planeReflex.tga");
+        for (unsigned i = 0; i < materials.size(); ++i)
+            InitPlayerMaterial(materials[i], reflection);
+    }
     object->m_position = node->getPosition();
     object->SetSpawnPos(node->getPosition());
     AttachPlayerEffects(object, plane->id == 8);
@@ -364,6 +379,15 @@ void CLevel::CreatePlayer()
     AddObjController(controller);
     controller->SetPlaneSettings(plane->speed, plane->handling, plane->armour, plane->acceleration);
     controller->SetWeaponPack(plane->packs[m_weaponPackIndex >= 0 && m_weaponPackIndex < 3 ? m_weaponPackIndex : 0]);
+    // The aircraft's own animation, kept only when its model has a timeline.
+    AnimationNode* animation = new AnimationNode();
+    animation->SetTimeController(node);
+    if (animation->GetTimeline()) {
+        animation->StartAnim("anim1", false);
+        controller->m_animation = animation;
+    } else {
+        delete animation;
+    }
     // The camera sits behind the model's extent.
     engine::core::aabbox3df box(1.f, 1.f, 1.f, 1.f, 1.f, 1.f);
     node->updateAbsolutePosition(true);
@@ -376,8 +400,58 @@ void CLevel::CreatePlayer()
     }
     m_cameraControl.m_modelExtentX = box.MaxCorner.X;
     m_cameraControl.m_modelExtentY = box.MaxCorner.Y;
+    // Long-nosed aircraft sit further from the camera.
+    switch (plane->id) {
+    case 3: case 6: case 10: case 17: case 24: case 25:
+        m_cameraControl.m_modelExtentY += 30.f;
+        break;
+    default:
+        break;
+    }
     // The HUD takes the player's weapon slots.
     if (VyreGame* vyre = VyreGame::GetInstance())
         if (vyre->m_hud && m_playerController)
             m_playerController->SendMsg(MSG_PLAYER_CREATED, vyre->m_hud, 0);
+}
+
+engine::video::ITexture* CLevel::LoadOptionalTexture(const engine::core::stringc& name)
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    engine::io::IFileSystem* files = CEngine::s_device ? CEngine::s_device->getFileSystem() : nullptr;
+    if (!driver || !files || !files->existFile(name.c_str()))
+        return nullptr;
+    return driver->getTexture(name);
+}
+
+void CLevel::LoadHudTextures()
+{
+    m_unitIcons = LoadOptionalTexture("units_icons.tga");
+    m_unitIcons2 = LoadOptionalTexture("units_icons2.tga");
+    m_lockArrow = LoadOptionalTexture("lockArrow.tga");
+    m_allyArrow = LoadOptionalTexture("allyArrow.tga");
+    m_missileArrow = LoadOptionalTexture("missileArrow.tga");
+}
+
+void InitPlayerMaterial(engine::video::SMaterial* material, engine::video::ITexture* reflection)
+{
+    using engine::video::SColor;
+    if (!material || !material->getTexture(0) || material->MaterialType != engine::video::EMT_SOLID)
+        return;
+    material->setDiffuseColor(SColor(255, 80, 80, 60));
+    const SColor ambient(255, 0, 0, 20), emissive(0, 0, 0, 0), specular(255, 100, 100, 100);
+    if (material->AmbientColor != ambient || material->EmissiveColor != emissive ||
+        material->SpecularColor != specular) {
+        material->AmbientColor = ambient;
+        material->EmissiveColor = emissive;
+        material->SpecularColor = specular;
+        material->ChangedMask |= engine::video::EMC_PARAMETERS;
+    }
+    material->setShininess(10.f);
+    material->setFlag(engine::video::EMF_LIGHTING, true);
+    material->setFlag(engine::video::EMF_BACK_FACE_CULLING, true);
+    material->setMaterialType(static_cast<unsigned>(Scene3d::m_customMaterialType_Lighting));
+    material->setFlag(engine::video::EMF_NORMALIZE_NORMALS, true);
+    material->setFlag(engine::video::EMF_DIFFUSE_BATCHABLE, false);
+    if (reflection)
+        material->setTexture(1, reflection);
 }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The targeting marks' textures, drawn by ImageMagick into the folder $1: white
+# shapes on transparency (the game tints them), in 32-pixel cells.
+#   units_icons.tga   256x128: row 0 by unit kind (column 1 the lock marker),
+#                     row 3 column 0 an incoming missile
+#   units_icons2.tga  128x128: the mission's trigger icons, left to right, top to bottom
+#   lockArrow.tga, allyArrow.tga, missileArrow.tga: 32x32 arrows pointing up
+#   planeReflex.tga   the aircraft's reflection: a sky-to-ground gradient
+set -euo pipefail
+out=$1
+mkdir -p "$out"
+c() { convert "$@"; }
+# The drawing of ARGS (white strokes on black) becomes the alpha of a white picture.
+alpha_white() {
+  local file=$1
+  shift
+  c "$@" -colorspace Gray -alpha copy -channel RGB -evaluate set 100% +channel -type TrueColorAlpha -compress None "$file"
+}
+stroke=(-fill none -stroke white -strokewidth 2)
+
+# One 32x32 cell per column of row 0, in kind order.
+alpha_white "$out/units_icons.tga" -size 256x128 xc:black "${stroke[@]}" \
+  -draw "polygon 16,4 28,16 16,28 4,16" \
+  -draw "polyline 34,10 34,2 42,2" -draw "polyline 56,2 64,2 64,10" \
+  -draw "polyline 64,24 64,31 56,31" -draw "polyline 42,31 34,31 34,24" \
+  -draw "polygon 80,3 93,28 80,21 67,28" \
+  -draw "rectangle 101,9 123,23" \
+  -draw "polygon 131,12 157,12 151,24 137,24" \
+  -draw "circle 176,16 176,5" \
+  -draw "rectangle 197,5 219,27" -draw "rectangle 202,10 214,22" \
+  -draw "circle 240,16 240,5" -draw "line 232,16 248,16" -draw "line 240,8 240,24" \
+  -draw "polygon 16,100 22,108 16,124 10,108" -draw "point 16,110"
+# Trigger icons: polygons of 3 to 18 corners, one per cell.
+draw=()
+for i in $(seq 0 15); do
+  cx=$(( (i % 4) * 32 + 16 )); cy=$(( (i / 4) * 32 + 16 )); n=$(( i + 3 ))
+  points=$(python3 -c "import math
+print(' '.join('%d,%d' % (round($cx + 12 * math.sin(2 * math.pi * k / $n)), round($cy - 12 * math.cos(2 * math.pi * k / $n))) for k in range($n)))")
+  draw+=(-draw "polygon $points")
+done
+alpha_white "$out/units_icons2.tga" -size 128x128 xc:black "${stroke[@]}" "${draw[@]}"
+# Arrows, tip at the top.
+alpha_white "$out/lockArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 28,22 16,16 4,22"
+alpha_white "$out/allyArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 26,14 20,14 20,28 12,28 12,14 6,14"
+alpha_white "$out/missileArrow.tga" -size 32x32 xc:black -fill white \
+  -draw "polygon 16,2 28,14 16,10 4,14" -draw "polygon 16,14 28,26 16,22 4,26"
+# The reflection: bright sky over a darker ground.
+c -size 64x64 gradient:"#e0e8ff"-"#404850" -type TrueColor -compress None "$out/planeReflex.tga"
