@@ -8,12 +8,17 @@
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
 #include "game/UI_SWF/SWFProfileMenu.h"
+#include "GameStates/GSLoadLevel.h"
+#include "game/Profiles/CUserProfile.h"
 #include "menufx/MenuFX.h"
+
+#include "CLoadingIndicator.h"
 
 #include <osp/HostControl.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -134,6 +139,381 @@ TEST_F(FrontEndTest, TapsOnTheSplashAndOnPlayOpenTheMainMenuAndTheLevelSelection
     Tap(260, 124);
     EXPECT_EQ(Top(), "levelSelection");
     EXPECT_FALSE(Menu()->IsVisible("MainMenu")) << "the common push hides the state that pushed";
+}
+
+// A second entry opens the main menu and acts on one return flag at most.
+TEST_F(FrontEndTest, LaterEntriesOpenTheMainMenuAndActOnOneReturnFlag)
+{
+    struct Case
+    {
+        int levelSelection;
+        bool about, multiplayer;
+        std::vector<std::string> stack;
+        int levelAfter;
+        bool aboutAfter, multiplayerAfter;
+    };
+    const Case cases[] = {
+        {0, false, false, {"MainMenu"}, 0, false, false},
+        {1, false, false, {"MainMenu", "levelSelection"}, 0, false, false},
+        {1, true, true, {"MainMenu", "levelSelection"}, 0, true, true},
+        {0, true, true, {"MainMenu", "aboutVyre"}, 0, false, true},
+        {0, false, true, {"MainMenu", "MultiplayerSelectCreateJoin"}, 0, false, false},
+    };
+    Start();
+    for (const Case& c : cases) {
+        Game()->m_afterDebriefingChoice = c.levelSelection;
+        Game()->m_campaignFinished = c.about;
+        Game()->m_multiplayerEnded = c.multiplayer;
+        Enter(new GSMenuSWF());
+        std::vector<std::string> stack;
+        for (AbstractMenu* state : Holder()->m_states)
+            if (Menu()->IsStateInStack(state))
+                stack.push_back(state->GetName());
+        EXPECT_EQ(stack, c.stack);
+        EXPECT_EQ(Top(), c.stack.back());
+        EXPECT_EQ(Game()->m_afterDebriefingChoice, c.levelAfter);
+        EXPECT_EQ(Game()->m_campaignFinished, c.aboutAfter);
+        EXPECT_EQ(Game()->m_multiplayerEnded, c.multiplayerAfter);
+        EXPECT_TRUE(Menu()->IsVisible("BG"));
+        if (c.stack.size() > 1)
+            EXPECT_FALSE(Menu()->IsVisible("MainMenu")) << "hidden under the screen pushed over it";
+    }
+}
+
+TEST_F(FrontEndTest, TheSplashStartsItsMusicOnlyOnceInputsAreTaken)
+{
+    Start();
+    Game()->StopMusic();
+    Game()->SetInputBlockCounter(3);
+    RunFrames(2);
+    EXPECT_NE(Game()->GetCurrentMusic(), 6);
+    RunFrames(3);
+    EXPECT_EQ(Game()->GetCurrentMusic(), 6);
+}
+
+TEST_F(FrontEndTest, QuittingAsksFirstAndOnlyYesEndsTheApplication)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}});
+    ASSERT_EQ(Top(), "MainMenu");
+    Press({{"PlaySound", "sfx_menu_back"}, {"OnRelease", "btnExit"}});
+    ASSERT_EQ(Top(), "QuestionMenu");
+    EXPECT_TRUE(Menu()->IsVisible("MainMenu")) << "drawn under the question";
+    EXPECT_EQ(Text("QuestionMenu.container.text"), "Quit the game?");
+    EXPECT_EQ(Text("QuestionMenu.container.btnYes.text"), "Yes");
+    EXPECT_EQ(Text("QuestionMenu.container.btnNo.text"), "No");
+    Press({{"OnRelease", "NO"}});
+    EXPECT_EQ(Top(), "MainMenu");
+    EXPECT_FALSE(run->terminateRequested());
+    // Only an answer containing YES ends it.
+    Menu()->GetState("MainMenu")->OnFSCommand("AlertClosed", "MAYBE");
+    EXPECT_FALSE(run->terminateRequested());
+    Press({{"OnRelease", "btnExit"}});
+    Press({{"OnRelease", "YES"}});
+    EXPECT_TRUE(run->terminateRequested());
+}
+
+TEST_F(FrontEndTest, DialogsWithoutOwnerCloseAndTheShareQuestionFillsItsTexts)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}});
+    auto* question = State<MMQuestionMenu>("QuestionMenu");
+    ASSERT_NE(question, nullptr);
+    question->ShowAlert("Sure?", nullptr);
+    ASSERT_EQ(Top(), "QuestionMenu");
+    Press({{"OnRelease", "YES"}});
+    EXPECT_EQ(Top(), "MainMenu");
+
+    auto* alert = State<MMAlertMenu>("AlertMenu");
+    ASSERT_NE(alert, nullptr);
+    alert->ShowAlert("Saved", "OK", nullptr);
+    ASSERT_EQ(Top(), "AlertMenu");
+    EXPECT_EQ(Text("AlertMenu.AlertMessage.text"), "Saved");
+    EXPECT_EQ(Text("AlertMenu.btnAlertOk.text"), "OK");
+    Press({{"OnRelease", "somethingElse"}});
+    EXPECT_EQ(Top(), "AlertMenu") << "only its own button closes it";
+    Press({{"OnRelease", "btnAlertOk"}});
+    EXPECT_EQ(Top(), "MainMenu");
+
+    Press({{"PushMenu", "QuestionMenu2"}});
+    ASSERT_EQ(Top(), "QuestionMenu2");
+    EXPECT_EQ(Text("QuestionMenu2.container.text"), "Tell your friends about Vyre?");
+    EXPECT_EQ(Text("QuestionMenu2.container.btnYes.text"), "Yes");
+    Press({{"OnRelease", "btnYes"}});
+    EXPECT_EQ(Top(), "QuestionMenu2") << "sharing leaves the question up";
+    Press({{"OnRelease", "btnNo"}});
+    EXPECT_EQ(Top(), "MainMenu");
+}
+
+// The first run: the splash's push opens the profile screen with its keyboard.
+TEST_F(FrontEndTest, TheFirstRunTypesANameThatCreatesTheFirstProfile)
+{
+    Start(false);
+    ASSERT_EQ(CProfileManager::GetInstance()->m_currentIndex, -1);
+    Press({{"PushMenu", "MainMenu"}});
+    ASSERT_EQ(Top(), "ProfileMenu");
+    auto* profile = State<ProfileMenu>("ProfileMenu");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_TRUE(profile->m_firstRun);
+    EXPECT_FALSE(profile->m_autoEdit) << "used once";
+    EXPECT_TRUE(profile->m_editing);
+    flash::character* keys = Menu()->Find("ProfileMenu.Keyboard_Editname.keyboard_movie");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_LT(keys->get_world_matrix().m_[1][2] / 20.0f, 480.0f) << "the keyboard is open";
+    flash::character* enter = Menu()->Find("ProfileMenu.Keyboard_Editname.keyboard_movie.btnEditName_Enter");
+    ASSERT_NE(enter, nullptr);
+    EXPECT_EQ(enter->get_current_frame(), enter->get_frame_count() - 1) << "Enter is off for an empty name";
+
+    struct Key
+    {
+        const char* command;
+        std::string name;
+    };
+    const Key keysTyped[] = {
+        {"keyPressed_Delete", ""}, {"keyPressed_A", "A"},    {"keyPressed_Delete", ""},
+        {"keyPressed_a", ""},       {"keyPressed_Space", ""}, {"keyPressed_AB", ""},
+        {"keyPressed_K", "K"},      {"keyPressed_L", "KL"},
+    };
+    for (const Key& k : keysTyped) {
+        Press({{k.command, ""}});
+        EXPECT_EQ(profile->m_name, k.name) << k.command;
+        EXPECT_EQ(Text("mcPlayerName.text"), k.name) << k.command;
+    }
+    EXPECT_EQ(enter->get_current_frame(), 0) << "Enter is on for a valid name";
+    for (const char* letter : {"M", "N", "O", "P", "Q", "R", "S", "T"}) {
+        Menu()->OnFSCommand((std::string("keyPressed_") + letter).c_str(), "");
+    }
+    EXPECT_EQ(profile->m_name, "KLMNOPQRST") << "ten letters at most";
+    EXPECT_FALSE(Menu()->IsVisible("ProfileMenu.btnNext"));
+
+    Press({{"keyPressed_Enter", ""}});
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    EXPECT_EQ(profiles->m_currentIndex, 0);
+    ASSERT_NE(profiles->GetCurrentProfile(), nullptr);
+    EXPECT_STREQ(profiles->GetCurrentProfile()->m_name.c_str(), "KLMNOPQRST");
+    CUserProfile saved;
+    ASSERT_EQ(saved.Load("Profile_0"), int(CUserProfile::FILE_SIZE));
+    EXPECT_STREQ(saved.m_name.c_str(), "KLMNOPQRST");
+    EXPECT_FALSE(profile->m_editing);
+    EXPECT_TRUE(Menu()->IsVisible("ProfileMenu.btnNext"));
+    EXPECT_FALSE(Menu()->IsVisible("ProfileMenu.btnBack"));
+    EXPECT_EQ(Text("mcPercentGame.text"), "0%");
+    EXPECT_EQ(Text("btnEditName.text"), "Edit name");
+
+    Press({{"PlaySound", "sfx_menu_select"}, {"PushMenu", "MainMenu"}});
+    EXPECT_EQ(Top(), "MainMenu");
+    EXPECT_FALSE(profile->m_firstRun);
+    Press({{"PushMenu", "ProfileMenu"}});
+    EXPECT_TRUE(Menu()->IsVisible("ProfileMenu.btnBack")) << "later visits go back";
+    EXPECT_FALSE(Menu()->IsVisible("ProfileMenu.btnNext"));
+    EXPECT_EQ(Text("mcPlayerName.text"), "KLMNOPQRST");
+}
+
+TEST_F(FrontEndTest, ResettingAProfileAsksAndFullProgressShowsFullBars)
+{
+    Start();
+    CUserProfile* current = CProfileManager::GetInstance()->GetCurrentProfile();
+    ASSERT_NE(current, nullptr);
+    Press({{"PushMenu", "MainMenu"}, {"PushMenu", "ProfileMenu"}});
+    ASSERT_EQ(Top(), "ProfileMenu");
+    auto* profile = State<ProfileMenu>("ProfileMenu");
+    // GotFocus reads the profile list again: the profile is the manager's new one.
+    current = CProfileManager::GetInstance()->GetCurrentProfile();
+    std::memset(current->m_missionLocked, 0, sizeof current->m_missionLocked);
+    std::memset(current->m_aircraftLocked, 0, sizeof current->m_aircraftLocked);
+    for (Achievement& a : AchievementsManager::GetInstance()->m_achievements)
+        a.unlocked = 1;
+    profile->UpdateBars();
+    for (const char* text : {"mcPercentGame.text", "mcPercentUnlocks.text", "mcPercentAchiev.text"})
+        EXPECT_EQ(Text(text), "100%") << text;
+    EXPECT_EQ(Menu()->Find("mcBarGame")->get_current_frame(), 100);
+
+    Press({{"ResetProfile", ""}});
+    ASSERT_EQ(Top(), "QuestionMenu");
+    EXPECT_EQ(Text("QuestionMenu.container.text"), "Reset this profile's progress?");
+    Press({{"OnRelease", "NO"}});
+    ASSERT_EQ(Top(), "ProfileMenu");
+    EXPECT_EQ(Text("mcPercentUnlocks.text"), "100%") << "NO changes nothing";
+    Game()->m_selectedMission = 5;
+    Press({{"ResetProfile", ""}, {"OnRelease", "YES"}});
+    ASSERT_EQ(Top(), "ProfileMenu");
+    for (const char* text : {"mcPercentGame.text", "mcPercentUnlocks.text"})
+        EXPECT_EQ(Text(text), "0%") << text;
+    EXPECT_EQ(Game()->m_selectedMission, 0);
+}
+
+TEST_F(FrontEndTest, WithProfilesButNoneActiveTheHighestUsedSlotIsShown)
+{
+    Start(false);
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    for (int slot : {2, 7}) {
+        ASSERT_EQ(profiles->AddProfile(nullptr, slot), slot);
+        CUserProfile named;
+        named.m_name = slot == 2 ? "LOW" : "HIGH";
+        ASSERT_EQ(named.Save(profiles->GetProfileInfo(slot)->fileName), int(CUserProfile::FILE_SIZE));
+    }
+    ASSERT_EQ(profiles->SaveProfilesInfo(), 0);
+    Press({{"PushMenu", "ProfileMenu"}});
+    ASSERT_EQ(Top(), "ProfileMenu");
+    EXPECT_EQ(State<ProfileMenu>("ProfileMenu")->m_shownSlot, 7);
+    EXPECT_EQ(Text("mcPlayerName.text"), "HIGH");
+    EXPECT_FALSE(Menu()->IsVisible("ProfileMenu.btnBack")) << "no active profile";
+}
+
+// What each options switch changes, as a table.
+TEST_F(FrontEndTest, EachOptionSwitchTogglesItsOwnSettingOnly)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}, {"PushMenu", "Option"}});
+    ASSERT_EQ(Top(), "Option");
+    CSettings* settings = CSettings::GetInstance();
+    auto snapshot = [&]() {
+        return std::vector<bool>{settings->GetInvertX(),      settings->GetInvertY(), settings->GetAutoTarget(),
+                                 settings->GetReorientation(), settings->GetBloom(),   settings->IsVoiceEnabled(),
+                                 settings->AreSubtitlesEnabled()};
+    };
+    struct Case
+    {
+        const char* word;
+        int changed;  // index in the snapshot, -1 none
+        const char* text;
+    };
+    const Case cases[] = {
+        {"AxisX", 0, "Option.controlBoard.controlBoardIn.controlScroll.mcOn_OffX.text"},
+        {"AxisY", 1, "Option.controlBoard.controlBoardIn.controlScroll.mcOn_OffY.text"},
+        {"AutoT", 2, "Option.advancedBoard.AdvancedBoardIn.mcOn_OffTargeting.text"},
+        {"ReOrientation", 3, "Option.advancedBoard.AdvancedBoardIn.mcOn_OffReorientation.text"},
+        {"Bloom", 4, "Option.advancedBoard.AdvancedBoardIn.bloomOption.mcOn_OffBloom.text"},
+        {"voices", 5, "Option.soundBoard.soundBoardIn.mcOn_OffVoices.text"},
+        {"subs", 6, "Option.soundBoard.soundBoardIn.mcOn_OffSubtitles.text"},
+        {"Subs", -1, nullptr},
+        {"sub", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<bool> expected = snapshot();
+        if (c.changed >= 0)
+            expected[c.changed] = !expected[c.changed];
+        Press({{"switch", c.word}});
+        EXPECT_EQ(snapshot(), expected) << c.word;
+        if (c.text)
+            EXPECT_EQ(Text(c.text), expected[c.changed] ? "ON" : "OFF") << c.word;
+    }
+    EXPECT_EQ(Device::GetInstance()->GetAutoDetectLandscapeOrientation(), settings->GetReorientation());
+    EXPECT_FALSE(Menu()->IsVisible("bloomOption")) << "bloom is not offered";
+}
+
+TEST_F(FrontEndTest, TabsShowTheirBoardAndTheControlSwitchChangesTheScheme)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}, {"PushMenu", "Option"}});
+    const char* boards[] = {"Option.soundBoard", "Option.controlBoard", "Option.advancedBoard",
+                            "Option.languageBoard"};
+    Press({{"ChangeOption", "btnControl"}});
+    for (const char* board : boards)
+        EXPECT_EQ(Menu()->IsVisible(board), std::string(board) == "Option.controlBoard") << board;
+    Press({{"ChangeOption", "btnNothing"}});
+    for (const char* board : boards)
+        EXPECT_FALSE(Menu()->IsVisible(board)) << board;
+
+    ASSERT_EQ(Controls::GetInstance()->GetControlType(), 0);
+    Press({{"switch", "control"}});
+    EXPECT_EQ(Controls::GetInstance()->GetControlType(), 3);
+    EXPECT_EQ(CSettings::GetInstance()->GetControlType(), 3);
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcSesibility.text"), "");
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Controls: joystick");
+    EXPECT_FALSE(Menu()->IsVisible("Option.controlBoard.controlBoardIn.controlScroll.barAccel"));
+    Press({{"switch", "control"}});
+    EXPECT_EQ(Controls::GetInstance()->GetControlType(), 0);
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Controls: tilt");
+}
+
+// Drags of the bars clamp; without a measured span they move nothing.
+TEST_F(FrontEndTest, BarsClampTheirDragsAndAnUnmeasuredSpanMovesNothing)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}, {"PushMenu", "Option"}});
+    auto* options = State<OptionsMenu>("Option");
+    ASSERT_NE(options, nullptr);
+    ASSERT_GT(options->m_dragSpan, 0.0f) << "measured from the sensitivity bar";
+    CSettings* settings = CSettings::GetInstance();
+    CSoundManager* sound = Game();
+    struct Case
+    {
+        int rect, dx;
+        float expected;
+    };
+    const Case cases[] = {{OptionsMenu::kRectSensitivity, -5000, 0.1f}, {OptionsMenu::kRectSensitivity, 5000, 5.0f},
+                          {OptionsMenu::kRectSfx, -5000, 0.0f},         {OptionsMenu::kRectSfx, 5000, 1.0f},
+                          {OptionsMenu::kRectMusic, -5000, 0.0f},       {OptionsMenu::kRectMusic, 5000, 1.0f}};
+    auto value = [&](int rect) {
+        return rect == OptionsMenu::kRectSensitivity ? settings->GetSensibility()
+               : rect == OptionsMenu::kRectSfx       ? sound->GetMasterSoundVolume()
+                                                     : sound->GetMasterMusicVolume();
+    };
+    for (const Case& c : cases) {
+        options->OnTouch(400, 200, c.rect);
+        options->OnMoveTouch(400 + c.dx, 200, c.rect);
+        EXPECT_FLOAT_EQ(value(c.rect), c.expected) << c.rect << " " << c.dx;
+    }
+    EXPECT_EQ(Text("Option.soundBoard.soundBoardIn.mcPercent5.text"), "<font color='#00FF33'>100% </font>");
+    options->OnMoveTouch(0, 200, -1);
+    EXPECT_FLOAT_EQ(sound->GetMasterMusicVolume(), 1.0f) << "no rectangle, no drag";
+    for (float span : {0.0f, -1.0f}) {
+        options->m_dragSpan = span;
+        options->OnTouch(400, 200, OptionsMenu::kRectMusic);
+        options->OnMoveTouch(0, 200, OptionsMenu::kRectMusic);
+        EXPECT_FLOAT_EQ(sound->GetMasterMusicVolume(), 1.0f) << span;
+    }
+}
+
+TEST_F(FrontEndTest, ChangingTheLanguageRewritesTheSettingsAndRelocalises)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}, {"PushMenu", "Option"}});
+    Menu()->OnFSCommand("ChangeLanguage", "FR");
+    EXPECT_EQ(Game()->GetInputBlockCounter(), 60);
+    RunFrames(1);
+    EXPECT_STREQ(CSettings::GetInstance()->GetLanguage(), "FR");
+    EXPECT_TRUE(Device::GetInstance()->GetLoadingIndicator()->IsVisible());
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"),
+              "Commandes : inclinaison");
+    flash::character* fr = Menu()->Find("Option.languageBoard.languageBoardIn.btnFlagIconFR");
+    flash::character* en = Menu()->Find("Option.languageBoard.languageBoardIn.btnFlagIconEN");
+    ASSERT_TRUE(fr && en);
+    EXPECT_EQ(fr->get_current_frame(), fr->get_frame_count() - 1);
+    EXPECT_EQ(en->get_current_frame(), 0);
+    Press({{"ChangeLanguage", "EN"}});
+    EXPECT_STREQ(CSettings::GetInstance()->GetLanguage(), "EN");
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Controls: tilt");
+}
+
+TEST_F(FrontEndTest, InitialSettingsChooseTheSchemeAndSubtitlesThenLoadTheMission)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}, {"PushMenu", "initialSettings"}});
+    ASSERT_EQ(Top(), "initialSettings");
+    flash::character* tilt = Menu()->Find("initialSettings.initSettings.btnAccelerometer");
+    flash::character* stick = Menu()->Find("initialSettings.initSettings.btnJoystick");
+    ASSERT_TRUE(tilt && stick);
+    EXPECT_EQ(tilt->get_current_frame(), 1);
+    EXPECT_EQ(stick->get_current_frame(), 0);
+    Press({{"SwitchControl", "joystick"}});
+    EXPECT_EQ(Controls::GetInstance()->GetControlType(), 3);
+    EXPECT_EQ(tilt->get_current_frame(), 0);
+    EXPECT_EQ(stick->get_current_frame(), 1);
+    const bool subtitles = CSettings::GetInstance()->AreSubtitlesEnabled();
+    Press({{"SwitchSubs", ""}});
+    EXPECT_NE(CSettings::GetInstance()->AreSubtitlesEnabled(), subtitles);
+    EXPECT_EQ(Text("initialSettings.initSettings.mcOn_OffSubtitles.text"), subtitles ? "OFF" : "ON");
+
+    CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->m_initialSettingsPending = true;
+    Menu()->OnFSCommand("Next", "");
+    EXPECT_FALSE(profile->m_initialSettingsPending);
+    ASSERT_NE(Game()->GetNextState(), nullptr);
+    EXPECT_STREQ(Game()->GetNextState()->GetName(), "GSLoadLevel");
+    EXPECT_TRUE(Menu()->IsVisible("BG"));
 }
 
 } // namespace
