@@ -7,10 +7,14 @@
 #include "game/Controllers/PlayerController.h"
 #include "game/Levels/Triggers/CTriggerMultiWave.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
+#include "game/Levels/UnitTemplate.h"
 #include "game/Messages/MissionMessages.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Tracking/Statistics.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
 #include "io/CAttributes.h"
 #include "os/Timer.h"
 
@@ -21,8 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using osp::control::HeadlessRun;
@@ -49,8 +56,10 @@ protected:
             ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
             fs::copy_file(content / archive, fs::path(run->home()) / archive);
         }
-        fs::copy_file(content / "menus" / "VYREigm.swf", fs::path(run->home()) / "VYREigm.swf");
-        fs::copy_file(content / "movies" / "VYREhud.swf", fs::path(run->home()) / "VYREhud.swf");
+        for (const char* movie : {"VYREigm.swf", "VYREmenu.swf"})
+            fs::copy_file(content / "menus" / movie, fs::path(run->home()) / movie);
+        for (const char* movie : {"VYREhud.swf", "VYREload.swf", "VYREDebriefingMenu.swf"})
+            fs::copy_file(content / "movies" / movie, fs::path(run->home()) / movie);
     }
 
     void TearDown() override
@@ -362,6 +371,103 @@ TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDivi
     wave.m_initialEnergy = 120;
     EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Defend the convoy.", &wave), "Defend the convoy: 25%");
     EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Fly on.", nullptr), "Fly on.");
+}
+
+// The demo mission played with the touches of its script: the loading
+// screen's progress, the calibration screen's tap, the HUD following the
+// flight (health, target, radio line, objective), and the debriefing's figures.
+TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing)
+{
+    struct Touch
+    {
+        long long ms;
+        std::string what;
+        int x, y;
+    };
+    std::vector<Touch> touches;
+    std::ifstream in(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        Touch t;
+        std::string kind;
+        if (line[0] != '#' && words >> t.ms >> kind >> t.what >> t.x >> t.y && kind == "touch")
+            touches.push_back(t);
+    }
+    ASSERT_FALSE(touches.empty());
+    ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+    Device::GetInstance()->AddUpdateable(&counter);
+    run->Foreground();
+    std::string loading, dialogue, objective, health;
+    bool targetShown = false, calibrated = false, debriefed = false;
+    std::string missionName, airKills;
+    long long objectiveAt = -1;
+    size_t next = 0;
+    while (run->Now() < 60000 && !debriefed) {
+        while (next < touches.size() && touches[next].ms <= run->Now()) {
+            const Touch& t = touches[next++];
+            if (t.what == "down")
+                run->TouchPressed(t.x, t.y, 0);
+            else if (t.what == "up")
+                run->TouchReleased(t.x, t.y, 0);
+        }
+        ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
+        const std::string state = Game()->GetCurrentState()->GetName();
+        if (state == "GSLoadLevel" && Game()->m_loadingMenu->m_pMenuFX) {
+            const char* text = Game()->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");
+            if (text && *text)
+                loading = text;
+        }
+        if (state == "GSLevel" && Movie()) {
+            calibrated = calibrated || (Top() == "HUD_CALIBRATE" && !Level()->m_running);
+            if (Level()->m_running && Player()) {
+                // The first radio line, as far as it has typed out.
+                const std::string line = Text("HUD_DIALOG.btnDialog.dialogText.text");
+                if (objective.empty() && Movie()->IsVisible("HUD_DIALOG.btnDialog") && line.size() > dialogue.size())
+                    dialogue = line;
+                const std::string box = Text("HUD_ACCEL.btnInfo.text");
+                if (!box.empty() && box != "(none)")
+                    objective = box;
+                if (health.empty()) {
+                    Player()->m_energy = 64.f;
+                    RunFrames(1);
+                    health = Text("HUD_ACCEL.btnStatus.energyText");
+                }
+                targetShown = targetShown || Movie()->IsVisible("targetDisplay");
+                // The player's guns stand in once the objective and the target are on screen.
+                if (!objective.empty() && objectiveAt < 0)
+                    objectiveAt = run->Now();
+                if (!objective.empty() && (targetShown || run->Now() > objectiveAt + 15000) &&
+                    Level()->m_triggerManager) {
+                    CTrigger* wave = Level()->m_triggerManager->FindTriggerByNameType("wave1", TRIGGER_UNIT_WAVE);
+                    CTriggerUnitWave* units = static_cast<CTriggerUnitWave*>(wave);
+                    if (units && units->m_spawned && !units->m_done)
+                        for (unsigned i = 0; i < units->m_units.size(); ++i)
+                            if (ObjectController* unit =
+                                    Level()->FindObjController(units->m_units[i]->m_spawnedControllerIndex))
+                                unit->m_active = false;
+                }
+            }
+        }
+        if (state == "GSDebriefing") {
+            SWFMenu* debriefing = static_cast<GameState*>(Game()->GetCurrentState())->GetCurrentMenu();
+            MenuFX* menu = debriefing ? debriefing->m_pMenuFX : nullptr;
+            // Each answer lasts until the next GetText.
+            const char* name = menu ? menu->GetText("XPMenu.mcMissionName.text") : nullptr;
+            missionName = name ? name : "";
+            const char* kills = menu ? menu->GetText("XPMenu.mcKillAir.mcCount.text") : nullptr;
+            airKills = kills ? kills : "";
+            debriefed = !missionName.empty() && !airKills.empty();
+        }
+    }
+    EXPECT_EQ(loading.rfind("Loading", 0), 0u) << loading;
+    EXPECT_TRUE(calibrated) << "the flight waited for the calibration screen";
+    EXPECT_EQ(health, "64");
+    EXPECT_EQ(dialogue, "Tower to all flights: you are cleared for take-off.");
+    EXPECT_EQ(objective, "Destroy the enemy wave");
+    EXPECT_TRUE(targetShown) << "the wave's aircraft became the target";
+    ASSERT_TRUE(debriefed);
+    EXPECT_EQ(missionName, "Mission 1");
+    EXPECT_EQ(airKills, std::to_string(Statistics::GetInstance()->m_missionCounters[0]));
 }
 
 } // namespace

@@ -444,4 +444,68 @@ TEST_F(IntroVideoExecutableTest, AScriptedTouchAndTheExitButtonEndItEarly)
     EXPECT_LT(heard, 1.2);
 }
 
+// The colour of a screenshot's pixel, as red, green and blue.
+std::vector<int> PixelOf(const fs::path& png, unsigned x, unsigned y)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) || x >= image.width || y >= image.height)
+        return {};
+    const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+}
+
+// The demo mission flown under the HUD movie: the calibration screen's tap
+// starts it, the HUD's frame lines show over the 3D view in every screenshot
+// of the flight, and taps on the weapon button launch missiles.
+TEST_F(VyreExecutableTest, TheHudShowsOverTheMissionAndATapOnTheWeaponButtonFires)
+{
+    CopyDemoContent(home);
+    WriteDemoProfile(home, 0);
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    for (const char* movie : {"VYREhud.swf", "VYREload.swf"})
+        fs::copy_file(content / "movies" / movie, home / movie);
+    // The splash, Play, and Next through the five screens before a mission; the
+    // finished loading screen, the calibration screen, then two taps on the
+    // weapon button a cooldown apart.
+    const fs::path script = home / "hud.script";
+    std::ofstream(script) << "7000 touch down 400 240 0\n7050 touch up 400 240 0\n"
+                             "7400 touch down 260 124 0\n7450 touch up 260 124 0\n"
+                             "7800 touch down 670 434 0\n7850 touch up 670 434 0\n"
+                             "8200 touch down 670 434 0\n8250 touch up 670 434 0\n"
+                             "8600 touch down 670 434 0\n8650 touch up 670 434 0\n"
+                             "9000 touch down 670 434 0\n9050 touch up 670 434 0\n"
+                             "9400 touch down 670 434 0\n9450 touch up 670 434 0\n"
+                             "14500 touch down 400 240 0\n14550 touch up 400 240 0\n"
+                             "15500 touch down 400 240 0\n15550 touch up 400 240 0\n"
+                             "16500 touch down 690 410 0\n16550 touch up 690 410 0\n"
+                             "23500 touch down 690 410 0\n23550 touch up 690 410 0\n";
+    const fs::path shots = home / "shots";
+    fs::create_directories(shots);
+    const Outcome outcome = Run("", "--headless --frames 2400 --verbose --home '" + home.string() + "' --script '" +
+                                        script.string() + "' --screenshot-every 300 '" + shots.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const std::string& log = outcome.stderrText;
+    size_t at = 0;
+    for (const char* line : {"state GSLevel", "dialogue 0: Tower to all flights", "missile fired (", "missile fired ("}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
+        ++at;
+    }
+    // The last shot is in flight: the health panel's frame line over the 3D view,
+    // whose sky is not black.
+    const std::vector<int> frame = PixelOf(shots / "frame-002400.png", 10, 28);
+    ASSERT_EQ(frame.size(), 3u);
+    EXPECT_NEAR(frame[0], 0x9f, 12);
+    EXPECT_NEAR(frame[1], 0xe8, 12);
+    EXPECT_NEAR(frame[2], 0xa0, 12);
+    const std::vector<int> sky = PixelOf(shots / "frame-002400.png", 300, 300);
+    ASSERT_EQ(sky.size(), 3u);
+    EXPECT_GT(sky[0] + sky[1] + sky[2], 60) << "the 3D view under the HUD";
+}
+
 } // namespace

@@ -493,6 +493,7 @@ bool PlayerController::FireMissile()
     if (m_locked)
         weapons::StopGameSound(4);
     --weapon->m_ammo;
+    __App_info("Player", __LINE__, "missile fired (%d left)", weapon->m_ammo);
     weapons::PlayGameSound(20);
     return true;
 }
