@@ -14,15 +14,16 @@ c() { convert "$@"; }
 alpha_white() {
   local file=$1
   shift
-  c "$@" -colorspace Gray -alpha copy -channel RGB -evaluate set 100% +channel -type TrueColorAlpha -compress None "$file"
+  c "$@" -colorspace Gray -alpha copy -channel RGB -evaluate set 100% +channel -type TrueColorAlpha -orient TopLeft \
+    -compress None "$file"
 }
 stroke=(-fill none -stroke white -strokewidth 2)
 
 # One 32x32 cell per column of row 0, in kind order.
 alpha_white "$out/units_icons.tga" -size 256x128 xc:black "${stroke[@]}" \
   -draw "polygon 16,4 28,16 16,28 4,16" \
-  -draw "polyline 34,10 34,2 42,2" -draw "polyline 56,2 64,2 64,10" \
-  -draw "polyline 64,24 64,31 56,31" -draw "polyline 42,31 34,31 34,24" \
+  -draw "polyline 34,10 34,2 42,2" -draw "polyline 54,2 62,2 62,10" \
+  -draw "polyline 62,24 62,31 54,31" -draw "polyline 42,31 34,31 34,24" \
   -draw "polygon 80,3 93,28 80,21 67,28" \
   -draw "rectangle 101,9 123,23" \
   -draw "polygon 131,12 157,12 151,24 137,24" \
