@@ -32,12 +32,6 @@ int hash_text_i(const char* text, int length)
 }
 } // namespace
 
-fl_string::fl_string() : m_hash(-1)
-{
-	m_local.form = 1;
-	m_local.text[0] = 0;
-}
-
 fl_string::fl_string(const char* text) : fl_string()
 {
 	if (text)
@@ -218,10 +212,8 @@ bool fl_string::operator>(const fl_string& other) const
 	return std::strcmp(c_str(), other.c_str()) > 0;
 }
 
-int fl_string::get_hashi() const
+int fl_string::compute_hashi() const
 {
-	if (m_hash != -1)
-		return m_hash;
 	m_hash = hash_text_i(c_str(), length());
 	return m_hash;
 }

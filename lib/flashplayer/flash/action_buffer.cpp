@@ -1533,24 +1533,38 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x1C:   // GetVariable
 		{
 			env->ensure_stack(1);
-			const fl_string& source = env->top(0).to_tu_string();
-			source.get_hashi();   // cached in a constant pool's string for next time
-			const fl_string name = source;
-			const as_value val = env->get_variable(name, r.with_stack);
-			charge_text(val);
-			env->top(0) = val;
+			// A pooled name outlives the lookup, which may move the stack: no copy.
+			if (const fl_string* pooled = env->top(0).get_const_string())
+			{
+				pooled->get_hashi();   // cached in the pool for next time
+				env->top(0) = env->get_variable(*pooled, r.with_stack);
+			}
+			else
+			{
+				const fl_string name = env->top(0).to_tu_string();
+				env->top(0) = env->get_variable(name, r.with_stack);
+			}
+			charge_text(env->top(0));
 			break;
 		}
 		case 0x1D:   // SetVariable
 		{
 			env->ensure_stack(2);
-			const fl_string& source = env->top(1).to_tu_string();
-			source.get_hashi();   // cached in a constant pool's string for next time
-			const fl_string name = source;
 			as_value val;
-			env->pop_into(&val);
-			env->drop(1);
-			env->set_variable(name, val, r.with_stack);
+			if (const fl_string* pooled = env->top(1).get_const_string())
+			{
+				pooled->get_hashi();   // cached in the pool for next time
+				env->pop_into(&val);
+				env->drop(1);
+				env->set_variable(*pooled, val, r.with_stack);
+			}
+			else
+			{
+				const fl_string name = env->top(1).to_tu_string();
+				env->pop_into(&val);
+				env->drop(1);
+				env->set_variable(name, val, r.with_stack);
+			}
 			break;
 		}
 		case 0x3C:   // DefineLocal

@@ -28,37 +28,9 @@ as_environment::~as_environment()
 {
 }
 
-as_value as_environment::pop()
-{
-	if (m_stack.size() == 0)
-		return as_value();
-	as_value result = m_stack.back();
-	m_stack.pop_back();
-	return result;
-}
-
-void as_environment::pop_into(as_value* out)
-{
-	if (m_stack.size() == 0)
-	{
-		out->set_undefined();
-		return;
-	}
-	// Values move by their bytes: out takes the top's, the top slot takes out's
-	// old value and lets it go.
-	alignas(as_value) unsigned char bytes[sizeof(as_value)];
-	as_value& top_value = m_stack.back();
-	std::memcpy(bytes, static_cast<void*>(out), sizeof(as_value));
-	std::memcpy(static_cast<void*>(out), static_cast<const void*>(&top_value), sizeof(as_value));
-	std::memcpy(static_cast<void*>(&top_value), bytes, sizeof(as_value));
-	m_stack.pop_back();
-}
-
-void as_environment::ensure_stack(int n)
+void as_environment::grow_stack(int n)
 {
 	const int missing = n - m_stack.size();
-	if (missing <= 0)
-		return;
 	const int old = m_stack.size();
 	m_stack.resize(n);
 	if (m_stack.size() != n)
@@ -280,10 +252,8 @@ void as_environment::set_variable_raw(const fl_string& name, const as_value& val
 		add_local(name, val);
 }
 
-int as_environment::find_local(const fl_string& name, bool ignore_barrier) const
+int as_environment::walk_locals(const fl_string& name, bool ignore_barrier) const
 {
-	if (!(m_local_names & name_bit(name)))
-		return -1;
 	const int name_length = name.length();
 	const char first = name.c_str()[0];
 	for (int i = m_local_frames.size() - 1; i >= 0; --i)

@@ -112,6 +112,14 @@ void as_s_function::add_arg(int arg_register, const char* name)
 	m_args.push_back(param);
 }
 
+namespace
+{
+// The names every call declares, made once.
+const fl_string s_this("this");
+const fl_string s_super("super");
+const fl_string s_arguments("arguments");
+} // namespace
+
 void as_s_function::operator()(const fn_call& fn)
 {
 	if (!script_state::enter_call())
@@ -147,9 +155,9 @@ void as_s_function::operator()(const fn_call& fn)
 	{
 		for (int i = 0; i < bound; ++i)
 			env->add_local(m_args[i].m_name, fn.arg(i));
-		env->set_local("this", as_value(this_target.get_ptr()));
+		env->set_local(s_this, as_value(this_target.get_ptr()));
 		if (fn.this_ptr)
-			env->add_local("super", as_value(fn.this_ptr->get_proto()));
+			env->add_local(s_super, as_value(fn.this_ptr->get_proto()));
 	}
 	else
 	{
@@ -172,7 +180,7 @@ void as_s_function::operator()(const fn_call& fn)
 		if (flags & PRELOAD_THIS)
 			preload(as_value(this_target.get_ptr()));
 		if (!(flags & SUPPRESS_THIS))
-			env->add_local("this", as_value(this_target.get_ptr()));
+			env->add_local(s_this, as_value(this_target.get_ptr()));
 		if ((flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS))
 		{
 			player* owner = get_player() ? get_player() : env->get_player();
@@ -183,14 +191,14 @@ void as_s_function::operator()(const fn_call& fn)
 			if (flags & PRELOAD_ARGUMENTS)
 				preload(arguments_value);
 			if (!(flags & SUPPRESS_ARGUMENTS))
-				env->add_local("arguments", arguments_value);
+				env->add_local(s_arguments, arguments_value);
 		}
 		if (fn.this_ptr)
 		{
 			if (flags & PRELOAD_SUPER)
 				preload(as_value(fn.this_ptr->get_proto()));
 			if (!(flags & SUPPRESS_SUPER))
-				env->add_local("super", as_value(fn.this_ptr->get_proto()));
+				env->add_local(s_super, as_value(fn.this_ptr->get_proto()));
 		}
 		if (flags & PRELOAD_ROOT)
 			preload(as_value(env->get_root_movie()));

@@ -15,7 +15,11 @@ namespace flash
 class fl_string
 {
 public:
-	fl_string();
+	fl_string() : m_hash(-1)
+	{
+		m_local.form = 1;
+		m_local.text[0] = 0;
+	}
 	fl_string(const char* text);
 	fl_string(const char* buffer, int count);
 	// Inline texts copy as one block; a cached hash is carried, none is computed.
@@ -77,7 +81,19 @@ public:
 	bool operator==(const fl_string& other) const
 	{
 		const int n = length();
-		return n == other.length() && std::memcmp(c_str(), other.c_str(), size_t(n)) == 0;
+		if (n != other.length())
+			return false;
+		const char* a = c_str();
+		const char* b = other.c_str();
+		// Names are short: a loop beats a call.
+		if (n <= 16)
+		{
+			for (int i = 0; i < n; ++i)
+				if (a[i] != b[i])
+					return false;
+			return true;
+		}
+		return std::memcmp(a, b, size_t(n)) == 0;
 	}
 	bool operator!=(const fl_string& other) const { return !(*this == other); }
 	bool operator==(const char* text) const;
@@ -86,7 +102,7 @@ public:
 	bool operator>(const fl_string& other) const;
 
 	// The case-insensitive hash: computed on the first request, then cached.
-	int get_hashi() const;
+	int get_hashi() const { return m_hash != -1 ? m_hash : compute_hashi(); }
 
 	// Code points starting within the first n bytes; stops early at a decoded 0.
 	static int utf8_char_count(const char* text, int n);
@@ -111,6 +127,7 @@ private:
 	static const uint8_t heap_form = 0xFF;
 	static const int inline_bytes = 15;
 
+	int compute_hashi() const;
 	char* writable() { return using_heap() ? m_heap.buffer : m_local.text; }
 	fl_string map_code_points(int (*map)(int)) const;
 	template <class wide>

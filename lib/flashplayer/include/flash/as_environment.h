@@ -11,6 +11,8 @@
 #include "flash/as_object.h"
 #include "flash/as_value.h"
 
+#include <cstring>
+
 namespace flash
 {
 
@@ -46,10 +48,32 @@ public:
 
 	void push(const as_value& val) { m_stack.push_back(val); }
 	// A copy of the top, removed; undefined on an empty stack.
-	as_value pop();
+	as_value pop()
+	{
+		if (m_stack.size() == 0)
+			return as_value();
+		as_value result = m_stack.back();
+		m_stack.pop_back();
+		return result;
+	}
 	// Moves the top into out (out's old value is let go); undefined on an empty
 	// stack.
-	void pop_into(as_value* out);
+	void pop_into(as_value* out)
+	{
+		if (m_stack.size() == 0)
+		{
+			out->set_undefined();
+			return;
+		}
+		// Values move by their bytes: out takes the top's, the top slot takes out's
+		// old value and lets it go.
+		alignas(as_value) unsigned char bytes[sizeof(as_value)];
+		as_value& top_value = m_stack.back();
+		std::memcpy(bytes, static_cast<void*>(out), sizeof(as_value));
+		std::memcpy(static_cast<void*>(out), static_cast<const void*>(&top_value), sizeof(as_value));
+		std::memcpy(static_cast<void*>(&top_value), bytes, sizeof(as_value));
+		m_stack.pop_back();
+	}
 	// i places below the top; callers keep i within the stack.
 	as_value& top(int i) { return m_stack[m_stack.size() - 1 - i]; }
 	as_value& bottom(int index) { return m_stack[index]; }
@@ -58,7 +82,11 @@ public:
 	int get_stack_size() const { return m_stack.size(); }
 	void set_stack_size(int n) { m_stack.resize(n); }
 	// Missing values below the bottom read as undefined: n values are there after.
-	void ensure_stack(int n);
+	void ensure_stack(int n)
+	{
+		if (n > m_stack.size())
+			grow_stack(n);
+	}
 
 	character* get_target() const;
 	as_object* get_target_object() const { return m_target.get_ptr(); }
@@ -84,11 +112,25 @@ public:
 
 	// Index of the newest slot of that name (case matters); without
 	// ignore_barrier only the current call's locals count. -1 when absent.
-	int find_local(const fl_string& name, bool ignore_barrier) const;
+	int find_local(const fl_string& name, bool ignore_barrier) const
+	{
+		return m_local_names & name_bit(name) ? walk_locals(name, ignore_barrier) : -1;
+	}
 	void add_local(const fl_string& name, const as_value& val)
 	{
 		m_local_names |= name_bit(name);
-		m_local_frames.push_back(frame_slot(name, val));
+		const int n = m_local_frames.size();
+		// Built in place when there is room (name and val may live in a slot,
+		// which growing would move).
+		if (n < m_local_frames.capacity())
+		{
+			m_local_frames.resize(n + 1);
+			frame_slot& slot = m_local_frames[n];
+			slot.m_name = name;
+			slot.m_value = val;
+		}
+		else
+			m_local_frames.push_back(frame_slot(name, val));
 	}
 	void set_local(const fl_string& name, const as_value& val);
 	void declare_local(const fl_string& name);
@@ -100,7 +142,7 @@ public:
 			m_local_names = 0;
 	}
 	// The start of a call.
-	void add_frame_barrier() { m_local_frames.push_back(frame_slot()); }
+	void add_frame_barrier() { m_local_frames.resize(m_local_frames.size() + 1); }
 	frame_slot& get_local_frame(int i) { return m_local_frames[i]; }
 
 	// Register n of the newest DefineFunction2 window; false when n is outside it.
@@ -127,6 +169,9 @@ public:
 	static bool parse_path(const fl_string& path, fl_string* target_path, fl_string* name);
 
 private:
+	void grow_stack(int n);
+	int walk_locals(const fl_string& name, bool ignore_barrier) const;
+
 	// A name's bit in m_local_names; equal names share it.
 	static uint64_t name_bit(const fl_string& name)
 	{

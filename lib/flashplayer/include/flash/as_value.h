@@ -68,8 +68,9 @@ public:
 	// getter runs), an unbound property is shared. Undefined clears the flags.
 	as_value& operator=(const as_value& other)
 	{
-		// Values without text or references copy as bits.
-		if (m_type < STRING && (other.m_type < STRING || other.m_type == CONST_STRING))
+		// Values without text or references copy as bits (a string's own text
+		// stays, unused, as it does when any value replaces it).
+		if (m_type < OBJECT && (other.m_type < STRING || other.m_type == CONST_STRING))
 		{
 			m_flags = other.m_type == UNDEFINED ? 0 : other.m_flags;
 			m_type = other.m_type;
@@ -95,6 +96,8 @@ public:
 	bool to_bool() const;
 	const char* _typeof() const;
 
+	// The pooled text of a constant string (it outlives the value), else null.
+	const fl_string* get_const_string() const { return m_type == CONST_STRING ? m_const_string : nullptr; }
 	as_object* to_object() const { return m_type == OBJECT ? m_object : nullptr; }
 	as_function* to_function() const;
 	bool is_function() const { return to_function() != nullptr; }
