@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 namespace
 {
@@ -34,8 +35,26 @@ engine::io::IFileSystem* GetPlayerFileSystem()
 	return s_fileSystem;
 }
 
+namespace
+{
+// Freed memory stays in the process heap instead of going back to the system:
+// member tables and stacks double as they fill, and every fresh page the system
+// hands out costs a fault on first touch (with the defaults, big blocks are
+// mapped and unmapped each time, and the heap's top is trimmed after every
+// teardown). The heap keeps up to 64 MiB free; only blocks above 32 MiB are
+// mapped on their own.
+bool keep_heap()
+{
+	mallopt(M_MMAP_THRESHOLD, 32 << 20);
+	mallopt(M_TRIM_THRESHOLD, 64 << 20);
+	return true;
+}
+} // namespace
+
 void* SwfAlloc(size_t size, swf::MemHint)
 {
+	static const bool kept = keep_heap();
+	(void)kept;
 	return std::malloc(size ? size : 1);
 }
 
