@@ -295,15 +295,52 @@ void charge_text(const as_value& v)
 }
 
 // The top value, taken off the stack (undefined on an empty stack).
-as_value take_one(as_environment* env)
+inline as_value take_one(as_environment* env)
 {
 	as_value v;
 	env->pop_into(&v);
 	return v;
 }
 
+// Numbers and booleans: converting them runs nothing.
+inline bool bits_only(const as_value& v)
+{
+	return v.get_type() == as_value::NUMBER || v.get_type() == as_value::BOOLEAN;
+}
+
+// When the top two values are numbers: x (below) in a, y (top) in b, and y taken
+// off, so the result can replace x in place.
+inline bool two_numbers(as_environment* env, double* a, double* b)
+{
+	if (env->get_stack_size() < 2)
+		return false;
+	const as_value& y = env->top(0);
+	const as_value& x = env->top(1);
+	if (x.get_type() != as_value::NUMBER || y.get_type() != as_value::NUMBER)
+		return false;
+	*a = x.to_number();
+	*b = y.to_number();
+	env->drop(1);
+	return true;
+}
+
+// The result replaces the top value, as a pushed value would: without flags.
+inline void set_result(as_environment* env, double v)
+{
+	as_value& t = env->top(0);
+	t.set_double(v);
+	t.set_flags(0);
+}
+
+inline void set_result(as_environment* env, bool v)
+{
+	as_value& t = env->top(0);
+	t.set_bool(v);
+	t.set_flags(0);
+}
+
 // The top two values: x below, y on top.
-void take_two(as_environment* env, as_value* x, as_value* y)
+inline void take_two(as_environment* env, as_value* x, as_value* y)
 {
 	env->ensure_stack(2);
 	env->pop_into(y);
@@ -381,7 +418,7 @@ void do_push(run& r, action_data& d)
 		{
 			const uint32_t bits = d.u32();
 			if (!d.bad())
-				env->push(as_value(double(float_from_bits(bits))));
+				env->push_number(double(float_from_bits(bits)));
 			break;
 		}
 		case 2:
@@ -395,13 +432,16 @@ void do_push(run& r, action_data& d)
 			const int n = d.u8();
 			if (!d.bad())
 				env->push(read_register(r, n));
+			// A register outside the function's window stops the script.
+			if (script_state::is_stopped())
+				return;
 			break;
 		}
 		case 5:
 		{
 			const uint8_t b = d.u8();
 			if (!d.bad())
-				env->push(as_value(b != 0));
+				env->push_bool(b != 0);
 			break;
 		}
 		case 6:
@@ -409,14 +449,14 @@ void do_push(run& r, action_data& d)
 			const uint32_t high = d.u32();
 			const uint32_t low = d.u32();
 			if (!d.bad())
-				env->push(as_value(number_from_bits((uint64_t(high) << 32) | low)));
+				env->push_number(number_from_bits((uint64_t(high) << 32) | low));
 			break;
 		}
 		case 7:
 		{
 			const uint32_t bits = d.u32();
 			if (!d.bad())
-				env->push(as_value(double(int_from_bits(bits))));
+				env->push_number(double(int_from_bits(bits)));
 			break;
 		}
 		case 8:
@@ -426,7 +466,7 @@ void do_push(run& r, action_data& d)
 			if (d.bad())
 				break;
 			if (index < dictionary.size())
-				env->push(as_value(&dictionary[index]));
+				env->push_const_string(&dictionary[index]);
 			else
 			{
 				log_error("error: dict_lookup(%d) is out of bounds!\n", index);
@@ -437,8 +477,6 @@ void do_push(run& r, action_data& d)
 		default:
 			break;
 		}
-		if (script_state::is_stopped())
-			return;
 	}
 	if (d.bad())
 		script_state::stop("script stopped: Push data runs past its action\n");
@@ -632,7 +670,9 @@ void do_call_function(run& r)
 	as_value function;
 	if (name.is_string())
 	{
-		function = env->get_variable(name.to_tu_string(), r.with_stack);
+		const fl_string& text = name.to_tu_string();
+		text.get_hashi();   // cached in a constant pool's string for next time
+		function = env->get_variable(text, r.with_stack);
 		as_value ctor;
 		if (as_object* object = function.to_object())
 			if (object->get_ctor(&ctor))
@@ -1228,6 +1268,12 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x0D:   // Divide
 		case 0x3F:   // Modulo
 		{
+			double na, nb;
+			if (action != 0x3F && two_numbers(env, &na, &nb))
+			{
+				set_result(env, action == 0x0A ? na + nb : action == 0x0B ? na - nb : action == 0x0C ? na * nb : na / nb);
+				break;
+			}
 			as_value x, y;
 			take_two(env, &x, &y);
 			const double b = y.to_number();
@@ -1257,6 +1303,12 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 		case 0x47:   // Add2
 		{
+			double a, b;
+			if (two_numbers(env, &a, &b))
+			{
+				set_result(env, a + b);
+				break;
+			}
 			as_value x, y;
 			take_two(env, &x, &y);
 			as_value result;
@@ -1281,6 +1333,12 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x50:   // Increment
 		case 0x51:   // Decrement
 		{
+			if (env->get_stack_size() > 0 && env->top(0).get_type() == as_value::NUMBER)
+			{
+				const double n = env->top(0).to_number();
+				set_result(env, action == 0x50 ? n + 1.0 : n - 1.0);
+				break;
+			}
 			const double v = take_one(env).to_number();
 			env->push(as_value(action == 0x50 ? v + 1.0 : v - 1.0));
 			break;
@@ -1295,6 +1353,13 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			break;
 		}
 		case 0x12:   // Not
+			if (env->get_stack_size() > 0 && bits_only(env->top(0)))
+			{
+				as_value& t = env->top(0);
+				t.set_bool(!t.to_bool());
+				t.set_flags(0);
+				break;
+			}
 			env->push(as_value(!take_one(env).to_bool()));
 			break;
 		case 0x60:   // BitAnd
@@ -1368,6 +1433,12 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 		case 0x0F:   // Less
 		{
+			double na, nb;
+			if (two_numbers(env, &na, &nb))
+			{
+				set_result(env, na < nb);
+				break;
+			}
 			as_value x, y;
 			take_two(env, &x, &y);
 			const double b = y.to_number();
@@ -1377,6 +1448,12 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x48:   // Less2
 		case 0x67:   // Greater
 		{
+			double na, nb;
+			if (two_numbers(env, &na, &nb))
+			{
+				set_result(env, action == 0x48 ? na < nb : na > nb);
+				break;
+			}
 			as_value x, y;
 			take_two(env, &x, &y);
 			bool v;
@@ -1686,7 +1763,15 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (d.bad())
 				break;
 			env->ensure_stack(1);
-			if (env->pop().to_bool())
+			bool jump;
+			if (bits_only(env->top(0)))
+			{
+				jump = env->top(0).to_bool();
+				env->drop(1);
+			}
+			else
+				jump = env->pop().to_bool();
+			if (jump)
 			{
 				r.next_pc += offset;
 				if (r.next_pc > r.stop_pc)

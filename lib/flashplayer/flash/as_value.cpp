@@ -112,26 +112,6 @@ as_value& as_value::assign(const as_value& other)
 	return *this;
 }
 
-void as_value::set_undefined()
-{
-	drop_refs();
-	m_type = UNDEFINED;
-}
-
-void as_value::set_bool(bool v)
-{
-	drop_refs();
-	m_type = BOOLEAN;
-	m_number = 0.0;
-	m_bool = v;
-}
-
-void as_value::set_double(double v)
-{
-	drop_refs();
-	m_type = NUMBER;
-	m_number = v;
-}
 
 void as_value::set_nan()
 {
@@ -155,18 +135,6 @@ void as_value::set_tu_string(const fl_string& text)
 	m_string = text;
 	drop_refs();
 	m_type = STRING;
-}
-
-void as_value::set_tu_string_ptr(const fl_string* text)
-{
-	if (!text)
-	{
-		set_string("");
-		return;
-	}
-	drop_refs();
-	m_type = CONST_STRING;
-	m_const_string = text;
 }
 
 void as_value::set_as_object(as_object* object)
@@ -262,7 +230,7 @@ const fl_string& as_value::to_tu_string() const
 	return m_string;
 }
 
-double as_value::to_number() const
+double as_value::convert_to_number() const
 {
 	switch (m_type)
 	{
@@ -303,7 +271,7 @@ int as_value::to_int() const
 	return truncate_to_int(to_number());
 }
 
-bool as_value::to_bool() const
+bool as_value::convert_to_bool() const
 {
 	switch (m_type)
 	{

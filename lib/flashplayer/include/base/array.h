@@ -116,6 +116,20 @@ public:
 			m_buffer[n] = copy;
 	}
 
+	// Appends a default-made element and answers it; null when memory ran out.
+	T* push_default()
+	{
+		if (m_size < m_capacity)
+		{
+			T* slot = new (static_cast<void*>(m_buffer + m_size)) T();
+			++m_size;
+			return slot;
+		}
+		const int n = m_size;
+		resize(n + 1);
+		return m_size == n + 1 ? m_buffer + n : nullptr;
+	}
+
 	void append(const T* p, int n)
 	{
 		if (n < 1)

@@ -47,6 +47,22 @@ public:
 	as_environment& operator=(const as_environment&) = delete;
 
 	void push(const as_value& val) { m_stack.push_back(val); }
+	// The same for values made of bits, built in place.
+	void push_number(double v)
+	{
+		if (as_value* slot = m_stack.push_default())
+			slot->set_double(v);
+	}
+	void push_bool(bool v)
+	{
+		if (as_value* slot = m_stack.push_default())
+			slot->set_bool(v);
+	}
+	void push_const_string(const fl_string* text)
+	{
+		if (as_value* slot = m_stack.push_default())
+			slot->set_tu_string_ptr(text);
+	}
 	// A copy of the top, removed; undefined on an empty stack.
 	as_value pop()
 	{

@@ -89,11 +89,11 @@ public:
 	const fl_string& to_tu_string() const;
 	const char* to_string() const { return to_tu_string().c_str(); }
 	fl_stringi to_tu_stringi() const { return fl_stringi(to_tu_string()); }
-	double to_number() const;
+	double to_number() const { return m_type == NUMBER ? m_number : convert_to_number(); }
 	// Truncation toward zero; NaN gives 0, values beyond the range saturate.
 	int to_int() const;
 	float to_float() const { return float(to_number()); }
-	bool to_bool() const;
+	bool to_bool() const { return m_type == BOOLEAN ? m_bool : convert_to_bool(); }
 	const char* _typeof() const;
 
 	// The pooled text of a constant string (it outlives the value), else null.
@@ -111,14 +111,40 @@ public:
 	bool is_property() const { return m_type == PROPERTY; }
 	bool is_null() const { return m_type == OBJECT && !m_object; }
 
-	void set_undefined();
-	void set_bool(bool v);
-	void set_double(double v);
+	void set_undefined()
+	{
+		drop_refs();
+		m_type = UNDEFINED;
+	}
+	void set_bool(bool v)
+	{
+		drop_refs();
+		m_type = BOOLEAN;
+		m_number = 0.0;
+		m_bool = v;
+	}
+	void set_double(double v)
+	{
+		drop_refs();
+		m_type = NUMBER;
+		m_number = v;
+	}
 	void set_int(int v) { set_double(v); }
 	void set_nan();
 	void set_string(const char* text);
 	void set_tu_string(const fl_string& text);
-	void set_tu_string_ptr(const fl_string* text);
+	// A null text gives the empty string.
+	void set_tu_string_ptr(const fl_string* text)
+	{
+		if (!text)
+		{
+			set_string("");
+			return;
+		}
+		drop_refs();
+		m_type = CONST_STRING;
+		m_const_string = text;
+	}
 	void set_as_object(as_object* object);
 	void set_as_c_function(as_c_function_ptr code);
 
@@ -147,6 +173,8 @@ public:
 	}
 
 private:
+	double convert_to_number() const;
+	bool convert_to_bool() const;
 	void drop_object_refs();
 	as_value& assign(const as_value& other);
 
