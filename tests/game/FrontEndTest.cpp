@@ -516,4 +516,41 @@ TEST_F(FrontEndTest, InitialSettingsChooseTheSchemeAndSubtitlesThenLoadTheMissio
     EXPECT_TRUE(Menu()->IsVisible("BG"));
 }
 
+// The front end's own states reached by taps on the movie's buttons, each
+// from the main menu and back to it: the table of what a player touches.
+TEST_F(FrontEndTest, EveryOwnStateIsReachedByItsTouches)
+{
+    struct Step
+    {
+        int x, y;
+        const char* top;
+    };
+    const int back[2] = {130, 434};
+    const int no[2] = {550, 334};
+    struct Road
+    {
+        const char* state;
+        std::vector<Step> taps;
+    };
+    const std::vector<Road> roads = {
+        {"ProfileMenu", {{260, 190, "ProfileMenu"}, {back[0], back[1], "MainMenu"}}},
+        {"Option", {{260, 256, "Option"}, {back[0], back[1], "MainMenu"}}},
+        {"QuestionMenu2", {{540, 256, "QuestionMenu2"}, {no[0], no[1], "MainMenu"}}},
+        {"QuestionMenu", {{540, 322, "QuestionMenu"}, {no[0], no[1], "MainMenu"}}},
+        {"initialSettings",
+         {{260, 124, "levelSelection"}, {670, 434, "levelBriefing"}, {670, 434, "HangarMenu"},
+          {670, 434, "WeaponsPacksMenu"}, {670, 434, "initialSettings"}}},
+    };
+    Start();
+    EXPECT_EQ(Top(), "btnSplashMenu");
+    Tap(400, 240);
+    ASSERT_EQ(Top(), "MainMenu");
+    for (const Road& road : roads)
+        for (const Step& step : road.taps) {
+            Tap(step.x, step.y);
+            EXPECT_EQ(Top(), step.top) << road.state << ": tap at " << step.x << "," << step.y;
+            EXPECT_TRUE(Menu()->IsVisible(step.top)) << road.state;
+        }
+}
+
 } // namespace
