@@ -1,6 +1,8 @@
 // The mission's effects on the null driver: the effects manager's pools and
 // clouds, the sun's occlusion states, the afterburner, the damage bursts, the
 // fire and smoke particles, the shadow, the sun glint and the trails.
+#include "game/Animations/AnimationManager.h"
+#include "game/Animations/AnimationNode.h"
 #include "game/CEngine.h"
 #include "game/Controllers/ObjectController.h"
 #include "game/Effects/AfterburnerFX.h"
@@ -14,6 +16,7 @@
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Weapons/CPoolObjects.h"
 
 #include "EngineDevice.h"
 #include "os/Timer.h"
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -166,6 +170,21 @@ TEST_F(EffectsTest, PoolsCycleAndTheSmokePoolHoldsFour)
     fx->InitParticles();
     EXPECT_FALSE(fx->m_bigFires[0]->m_fire->isVisible());
     EXPECT_EQ(fx->m_bigFires[0]->m_fire->getPosition(), vector3df(-2000, -2000, -2000));
+}
+
+TEST_F(EffectsTest, ARespawnResetsTheTrailsAndTheFirePools)
+{
+    GameFx* fx = GameFx::GetInstance();
+    Strip** slot = fx->getDustTrail(true);
+    slot[0]->life = 3.f;
+    fx->SetFireParticles(0, vector3df(10, 20, 30), vector3df(1, 0, 0), 500.f);
+    fx->SetFireParticlesColl(1, vector3df(1, 2, 3), vector3df(0, 1, 0));
+    level->Respawn();
+    EXPECT_EQ(slot[0]->life, 0.f);
+    EXPECT_TRUE(fx->m_stripReserved[0]); // the reservation stays
+    EXPECT_FALSE(fx->m_bigFires[0]->m_fire->isVisible());
+    EXPECT_EQ(fx->m_bigFires[0]->m_fire->getPosition(), vector3df(-2000, -2000, -2000));
+    EXPECT_FALSE(fx->m_smallFires[0]->m_fire->isVisible());
 }
 
 TEST_F(EffectsTest, AChainedFireSpawnsOneGenerationOfTwoFires)
@@ -508,6 +527,171 @@ TEST_F(EffectsTest, MissileTrailFadesForItsLifeAfterTheFireGoesOut)
     level->m_cameraControl.SetControlType(3);
     trail->render(nullptr);
     EXPECT_EQ(trail->m_drawnStrips, 0);
+}
+
+// The animation pool of a level without model files: every node is empty, so
+// what an explosion hands out is seen in the pool's bookkeeping.
+class ExplosionTest : public EffectsTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectsTest::SetUp();
+        level->CreateWeaponPools();
+        pool = level->m_animationManager;
+    }
+    // The visible nodes of the pool in pool order.
+    std::vector<AnimationNode*> Shown() const
+    {
+        std::vector<AnimationNode*> out;
+        for (unsigned i = 0; i < pool->GetCount(); ++i)
+            if (pool->GetNode(i)->GetSceneNode()->isVisible())
+                out.push_back(pool->GetNode(i));
+        return out;
+    }
+    std::vector<AnimationNode*> Delayed() const
+    {
+        std::vector<AnimationNode*> out;
+        for (unsigned i = 0; i < pool->GetCount(); ++i)
+            if (pool->GetNode(i)->m_delay > 0)
+                out.push_back(pool->GetNode(i));
+        return out;
+    }
+    AnimationManager* pool = nullptr;
+};
+
+TEST_F(ExplosionTest, GroundExplosionIsAnImpactAndThreeLateFireballsAboveIt)
+{
+    GameFx* fx = GameFx::GetInstance();
+    const vector3df at(1000, 2000, 300);
+    fx->SetGroundExplosion(at, vector3df(0, 0, 5), 2.f);
+    const std::vector<AnimationNode*> shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    AnimationNode* impact = shown[0];
+    EXPECT_EQ(impact, pool->GetNode(0)); // kind 0's first copy
+    EXPECT_FALSE(impact->m_faceCamera);
+    EXPECT_EQ(impact->m_direction, vector3df(0, 0, -1));
+    EXPECT_EQ(impact->m_offset, at);
+    EXPECT_EQ(impact->GetSceneNode()->getScale(), vector3df(2, 2, 2));
+    const std::vector<AnimationNode*> late = Delayed();
+    ASSERT_EQ(late.size(), 3u);
+    const struct
+    {
+        int delay;
+        float scale, up, xMin, xMax, yMin, yMax;
+    } fireballs[] = {{800, 1.f, 800, -40, 40, -40, 40}, {1000, 1.2f, 1500, -150, 0, -100, 100},
+                     {1100, 0.8f, 2000, -10, 190, -140, 140}};
+    // Delays in hand-out order: the base file's copy, then files 2 and 3 of the kind.
+    std::vector<AnimationNode*> byDelay = late;
+    std::sort(byDelay.begin(), byDelay.end(), [](AnimationNode* a, AnimationNode* b) { return a->m_delay < b->m_delay; });
+    for (int i = 0; i < 3; ++i) {
+        AnimationNode* f = byDelay[static_cast<size_t>(i)];
+        EXPECT_EQ(f->m_delay, fireballs[i].delay);
+        EXPECT_TRUE(f->m_faceCamera);
+        EXPECT_FALSE(f->GetSceneNode()->isVisible());
+        EXPECT_FLOAT_EQ(f->GetSceneNode()->getScale().X, fireballs[i].scale);
+        const vector3df d = f->m_offset - at;
+        EXPECT_FLOAT_EQ(d.Z, fireballs[i].up);
+        EXPECT_GE(d.X, fireballs[i].xMin);
+        EXPECT_LE(d.X, fireballs[i].xMax);
+        EXPECT_GE(d.Y, fireballs[i].yMin);
+        EXPECT_LE(d.Y, fireballs[i].yMax);
+    }
+    // A fireball shows once its delay has been summed.
+    pool->UpdateAnimations(799);
+    EXPECT_FALSE(byDelay[0]->GetSceneNode()->isVisible());
+    EXPECT_EQ(byDelay[0]->m_elapsedDelay, 799);
+    pool->UpdateAnimations(1);
+    EXPECT_EQ(byDelay[0]->m_elapsedDelay, 800);
+}
+
+TEST_F(ExplosionTest, BigGroundExplosionRingsTheCraterAndThrowsFourBurningPieces)
+{
+    GameFx* fx = GameFx::GetInstance();
+    const vector3df at(0, 0, 100);
+    fx->SetBigGroundExplosion(at, vector3df(0, 0, 1), 1.f);
+    // Crater, column and the ring of ten at once; three high ones later (kind 1 has 24 copies).
+    EXPECT_EQ(Shown().size(), 12u);
+    EXPECT_EQ(Delayed().size(), 3u);
+    AnimationNode* crater = pool->GetNode(0);
+    EXPECT_EQ(crater->m_offset, vector3df(0, 0, -1900));
+    EXPECT_EQ(crater->GetSceneNode()->getScale(), vector3df(10, 10, 12));
+    int ring = 0;
+    for (AnimationNode* a : Shown()) {
+        const vector3df d = a->m_offset - at;
+        const float out = std::sqrt(d.X * d.X + d.Y * d.Y);
+        if (out >= 11000.f && out <= 15000.f && d.Z >= 3600.f && d.Z <= 4000.f)
+            ++ring;
+    }
+    EXPECT_EQ(ring, 10);
+    for (AnimationNode* a : Delayed()) {
+        EXPECT_GE(a->m_delay, 200);
+        EXPECT_LE(a->m_delay, 400);
+    }
+    // Four burning pieces from the big fire pool, which now starts at its fifth slot.
+    EXPECT_EQ(fx->m_bigFireNext, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fx->m_bigFires[i]->m_type, 0);
+        EXPECT_FALSE(fx->m_bigFireChained[i]);
+    }
+}
+
+TEST_F(ExplosionTest, FlakNeedsARunningLevelAndModeOneHasNoGun)
+{
+    GameFx* fx = GameFx::GetInstance();
+    Player();
+    View(vector3df(0, 1000, 20000), vector3df(0, 0, 20000));
+    level->m_flak = true;
+    level->m_running = false;
+    for (int i = 0; i < 50; ++i)
+        fx->Update(100);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(level->m_bulletPool->GetNextIndex(), 0);
+
+    level->m_running = true;
+    fx->m_flakMode = 1;
+    for (int i = 0; i < 100; ++i) {
+        fx->Update(100);
+        ASSERT_LE(fx->m_flakBurstDelay, 3000);
+    }
+    // Ten seconds: at least three bursts, each a fireball 10 to 30 thousand units ahead.
+    const std::vector<AnimationNode*> bursts = Shown();
+    EXPECT_GE(bursts.size(), 3u);
+    for (AnimationNode* a : bursts) {
+        const vector3df d = a->m_offset - vector3df(0, 1000, 20000);
+        EXPECT_LT(d.Y, 0.f);
+        const float across = std::sqrt(d.X * d.X + d.Y * d.Y);
+        EXPECT_GE(across, 9999.f);
+        EXPECT_LE(across, 30001.f);
+    }
+    EXPECT_EQ(level->m_bulletPool->GetNextIndex(), 0);
+    level->m_running = false;
+}
+
+TEST_F(ExplosionTest, FlakGunFiresOneHeavyShellTowardsThePlayersWayAhead)
+{
+    GameFx* fx = GameFx::GetInstance();
+    CDynamicObject* player = Player();
+    player->m_position = vector3df(0, 0, 20000);
+    View(vector3df(0, 1000, 20000), vector3df(0, 0, 20000));
+    level->m_flak = true;
+    level->m_running = true;
+    fx->m_flakMode = 0;
+    fx->Update(1001);
+    EXPECT_FALSE(fx->m_flakGunActive);
+    ASSERT_EQ(level->m_bulletPool->GetNextIndex(), 1);
+    const Bullets* shell = level->m_bulletPool->GetBulletAt(0);
+    EXPECT_TRUE(shell->IsAlive());
+    EXPECT_FLOAT_EQ(shell->m_sizeFactor, 5.f);
+    EXPECT_EQ(shell->m_speed, 11000);
+    // Ahead of the player (along -Y), 500 below, aimed up at the point ahead.
+    const vector3df gun = fx->m_flakGunPos;
+    EXPECT_LE(gun.Y, -1000.f);
+    EXPECT_GE(gun.Y, -4000.f);
+    EXPECT_FLOAT_EQ(gun.Z, 19500.f);
+    EXPECT_EQ(fx->m_flakAim, vector3df(0, -30000, 30000));
+    EXPECT_GT(shell->m_direction.Z, 0.f);
+    level->m_running = false;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/Effects/GameFx.h"
 
+#include "game/Animations/AnimationManager.h"
+#include "game/Animations/AnimationNode.h"
 #include "game/CEngine.h"
 #include "game/Effects/CBillboardCustomSceneNode.h"
 #include "game/Effects/DamageFx.h"
@@ -10,12 +12,15 @@
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Weapons/CPoolObjects.h"
+#include "game/Weapons/WeaponMath.h"
 #include "gameutil/GameMath.h"
 
 #include "core/engineMath.h"
 #include "scene/IBillboardSceneNode.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/ILightSceneNode.h"
+#include "scene/ITimelineController.h"
 #include "scene/ISceneManager.h"
 #include "video/IVideoDriver.h"
 
@@ -53,6 +58,46 @@ vec3 Normalised(vec3 v)
 {
     v.normalize();
     return v;
+}
+
+// (x, y) turned by the angle in degrees, counter-clockwise.
+vec3 Turned(float x, float y, float degrees)
+{
+    const float a = degrees * engine::core::PI / 180.f;
+    const float c = std::cos(a), s = std::sin(a);
+    return vec3(x * c - y * s, x * s + y * c, 0.f);
+}
+
+AnimationManager* Animations()
+{
+    CLevel* level = CLevel::PeekInstance();
+    return level ? level->m_animationManager : nullptr;
+}
+
+// An explosion animation of the pool, placed: a delay of 0 starts its clip at
+// once, a longer one leaves the start to the pool's update. Null when the
+// mission has no animations.
+AnimationNode* Explosion(int kind, bool faceCamera, float scale, int delay, const vec3& direction, const vec3& at,
+                         int fadeOut)
+{
+    AnimationManager* animations = Animations();
+    AnimationNode* anim =
+        animations ? animations->SetNewAnimation(kind, faceCamera, scale, delay, nullptr, direction, at) : nullptr;
+    if (!anim)
+        return nullptr;
+    if (delay == 0)
+        anim->StartAnim("anim1", false);
+    anim->m_delayedLoop = false;
+    if (engine::scene::ITimelineController* timeline = anim->GetTimeline())
+        timeline->setCallback(&AnimationNode::AnimCtrlCallback, anim);
+    if (engine::scene::ISceneNode* node = anim->GetSceneNode()) {
+        if (delay == 0)
+            node->setVisible(true);
+        // The pool's update keeps an unfollowed node at its offset.
+        node->setPosition(at);
+    }
+    anim->SetFadeOut(fadeOut);
+    return anim;
 }
 } // namespace
 
@@ -224,13 +269,15 @@ void GameFx::Update(unsigned dt)
     if (!m_cloudGroups.empty())
         UpdateClouds(dt);
     UpdateLights(dt);
-    // PENDING(effects): the flak guns need the bullet pool.
+    CLevel* level = CLevel::PeekInstance();
+    if (level && level->m_flak && level->m_running)
+        UpdateFlakGun(dt);
     for (int i = 0; i < kBigFires; ++i) {
         FireParticlesFx* fire = m_bigFires[i];
         fire->Update(static_cast<float>(dt));
         if (fire->m_finished && m_bigFireChained[i] && fire->m_type == 0) {
-            // PENDING(effects): the fireball itself needs the animation manager.
             const vec3 from = fire->GetPosition();
+            CreateNewBigExplo(from, 1.f);
             const vec3 d = fire->m_direction;
             const vec3 first(d.X, getRand(-1.f, 1.f), getRand(-0.3f, 0.6f));
             const float speed1 = static_cast<float>(getRand(4000, 6000));
@@ -242,6 +289,120 @@ void GameFx::Update(unsigned dt)
     }
     for (FireParticlesFx* fire : m_smallFires)
         fire->Update(static_cast<float>(dt));
+}
+
+void GameFx::CreateNewBigExplo(const vec3& position, float size)
+{
+    AnimationNode* anim = Explosion(1, true, 1.f, 0, AnimationNode::NoDirection(), position, 40);
+    if (anim && anim->GetSceneNode())
+        anim->GetSceneNode()->setScale(vec3(size, size, size));
+}
+
+void GameFx::SetGroundExplosion(const vec3& position, const vec3& normal, float size)
+{
+    const vec3 n = Normalised(normal);
+    Explosion(0, false, size, 0, -n, position, 50);
+    const float x1 = static_cast<float>(getRand(-40, 40)), y1 = static_cast<float>(getRand(-40, 40));
+    Explosion(1, true, size * 0.5f, 800, AnimationNode::NoDirection(), position + n * 800.f + vec3(x1, y1, 0.f), 50);
+    const float x2 = static_cast<float>(getRand(-150, 0)), y2 = static_cast<float>(getRand(-100, 100));
+    Explosion(1, true, size * 0.6f, 1000, AnimationNode::NoDirection(), position + n * 1500.f + vec3(x2, y2, 0.f),
+              50);
+    const float x3 = static_cast<float>(getRand(-10, 190)), y3 = static_cast<float>(getRand(-140, 140));
+    Explosion(1, true, size * 0.4f, 1100, AnimationNode::NoDirection(), position + n * 2000.f + vec3(x3, y3, 0.f),
+              50);
+}
+
+void GameFx::SetBigGroundExplosion(const vec3& position, const vec3& normal, float size)
+{
+    const vec3 n = Normalised(normal);
+    const vec3 none = AnimationNode::NoDirection();
+    if (AnimationNode* crater = Explosion(0, false, 1.f, 0, -n, position - n * 2000.f, 50))
+        if (engine::scene::ISceneNode* node = crater->GetSceneNode())
+            node->setScale(vec3(10.f, 10.f, 12.f) * size);
+    Explosion(1, true, size * 12.f, 0, none, position + n * 10000.f, 60);
+    for (int i = 0; i < 10; ++i) {
+        const float scale = getRand(4.5f, 5.5f) * size;
+        const vec3 d = Turned(1.f, 0.f, 36.f * static_cast<float>(i));
+        const float up = getRand(3600.f, 4000.f);
+        const float out = getRand(11000.f, 15000.f);
+        Explosion(1, true, scale, 0, none, position + n * up + d * out, 70);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float scale = getRand(5.5f, 7.f) * size;
+        const int delay = getRand(200, 400);
+        const vec3 d = Turned(1.f, 0.f, 120.f * static_cast<float>(i));
+        const float up = getRand(10000.f, 16000.f);
+        Explosion(1, true, scale, delay, none, position + n * up + d * 4000.f, 70);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const vec3 from = position + n * getRand(4000.f, 7000.f);
+        const float dx = static_cast<float>(getRand(-5000, 5000)), dy = static_cast<float>(getRand(-5000, 5000));
+        const vec3 direction = Normalised(n * 3000.f + vec3(dx, dy, 0.f));
+        const float speed = static_cast<float>(getRand(8000, 12000));
+        m_bigFires[m_bigFireNext]->SetParticles(0, from, direction, speed);
+        m_bigFireNext = m_bigFireNext >= kBigFires - 1 ? 0 : m_bigFireNext + 1;
+    }
+}
+
+void GameFx::UpdateFlakGun(unsigned dt)
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (!level)
+        return;
+    const vec3 p = level->m_cameraControl.m_position;
+    const vec3 b = level->m_cameraControl.m_back;
+    m_flakBurstClock += static_cast<int>(dt);
+    m_flakGunClock += static_cast<int>(dt);
+    if (m_flakBurstClock > m_flakBurstDelay) {
+        const vec3 h0 = -Normalised(vec3(b.X, b.Y, 0.f));
+        const vec3 h = Turned(h0.X, h0.Y, static_cast<float>(getRand(-15, 15)));
+        const float r = getRand(10000.f, 30000.f);
+        const float z = (p + Normalised(b - p) * r).Z;
+        const vec3 burst(p.X + h.X * r, p.Y + h.Y * r, getRand(z - 10000.f, z + 10000.f));
+        AnimationNode* anim = Explosion(1, true, 1.f, 0, AnimationNode::NoDirection(), burst, 40);
+        if (anim && anim->GetSceneNode()) {
+            const float s = getRand(0.9f, 1.5f);
+            anim->GetSceneNode()->setScale(vec3(s, s, s));
+        }
+        m_flakBurstClock = 0;
+        m_flakBurstDelay = getRand(0, m_flakMode == 1 ? 3000 : 1000);
+        weapons::PlayPositionedSound(1, burst, 280000.f);
+    }
+    if (m_flakMode != 0)
+        return;
+    CDynamicObject* player = level->GetPlayerAircraft();
+    if (!m_flakGunActive) {
+        if (m_flakGunClock > m_flakGunDelay && player) {
+            const vec3 ahead = Normalised(vec3(player->m_forward.X, player->m_forward.Y, 0.f));
+            const vec3 side = Normalised(vec3(player->m_right.X, player->m_right.Y, 0.f));
+            m_flakGunPos = player->m_position + ahead * getRand(1000.f, 4000.f) + side * getRand(-2000.f, 2000.f);
+            m_flakGunPos.Z -= 500.f;
+            m_flakAim = player->m_position + player->m_forward * 30000.f;
+            m_flakAim.Z += 10000.f;
+            m_flakGunActive = true;
+            m_flakGunClock = 10000;
+        }
+    }
+    if (m_flakGunActive) {
+        FireFlakGunCannon();
+        if (m_flakGunClock > m_flakGunDelay) {
+            m_flakGunActive = false;
+            m_flakGunClock = 0;
+            m_flakGunDelay = getRand(0, 1000);
+        }
+    }
+}
+
+void GameFx::FireFlakGunCannon()
+{
+    CLevel* level = CLevel::PeekInstance();
+    Bullets* bullet = level && level->m_bulletPool ? level->m_bulletPool->GetBullet(false, 10000) : nullptr;
+    if (!bullet)
+        return;
+    const vec3 d = Normalised(m_flakAim - m_flakGunPos);
+    weapons::PlayPositionedSound(5, m_flakGunPos - d * 1000.f, 35000.f);
+    bullet->Init(nullptr, m_flakGunPos, d, 11000.f, false, 1600);
+    bullet->m_sizeFactor = 5.f;
 }
 
 void GameFx::SetFireParticles(int type, const vec3& position, const vec3& direction, float speed)

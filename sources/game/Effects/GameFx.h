@@ -5,8 +5,7 @@
 // billboard fires and of trail strips that controllers and trails draw from.
 // One per mission: the level deletes it when the mission is unloaded. The
 // scene nodes it adds belong to the scene; the pools' objects are its own.
-// Explosions and flak need the animation manager and the bullet pool; they
-// are not run here yet.
+// Explosions are the level's animation pool's; flak shells its bullet pool's.
 #include "game/CSingleton.h"
 
 #include "core/array.h"
@@ -68,6 +67,14 @@ public:
     // dt in milliseconds.
     void Update(unsigned dt);
 
+    // Explosions from the level's animation pool (nothing without one).
+    void CreateNewBigExplo(const vec3& position, float size);
+    void SetGroundExplosion(const vec3& position, const vec3& normal, float size);
+    void SetBigGroundExplosion(const vec3& position, const vec3& normal, float size);
+    // Flak bursts around the camera and, in mode 0, one gun's shell now and then.
+    void UpdateFlakGun(unsigned dt);
+    void FireFlakGunCannon();
+
     void SetFireParticles(int type, const vec3& position, const vec3& direction, float speed);
     void SetFireParticlesColl(int type, const vec3& position, const vec3& direction);
     void SetFireParticlesTargetPos(const vec3& position, int index);
@@ -117,6 +124,14 @@ public:
     int m_visibleCloudGroups = 0;
     int m_sunState = 0;
     int m_sunFadeTime = 0;
+    int m_flakMode = 0;
+    int m_flakBurstClock = 0;
+    int m_flakBurstDelay = 1;
+    vec3 m_flakGunPos;
+    vec3 m_flakAim;
+    bool m_flakGunActive = false;
+    int m_flakGunClock = 0;
+    int m_flakGunDelay = 1000;
     FireParticlesFx* m_smokes[kSmokes] = {};
     int m_smokesUsed = 0;
     FireParticlesFx* m_bigFires[kBigFires] = {};

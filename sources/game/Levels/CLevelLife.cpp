@@ -2,6 +2,7 @@
 #include "game/Levels/CLevel.h"
 
 #include "game/Controllers/PlayerController.h"
+#include "game/Effects/GameFx.h"
 #include "game/Levels/Triggers/CTriggerCheckpoint.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/UnitTemplate.h"
@@ -46,5 +47,9 @@ void CLevel::Respawn()
         player->Respawn();
     if (m_triggerManager)
         m_triggerManager->LoadTriggerState();
-    // PENDING(effects): the dust trails, the particles and the frame flashes are reset.
+    if (GameFx* fx = GameFx::PeekInstance()) {
+        fx->InitDustTrails();
+        fx->InitParticles();
+    }
+    // PENDING(effects): the frame flashes are reset.
 }

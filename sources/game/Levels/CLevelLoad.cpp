@@ -201,7 +201,11 @@ void CLevel::OnReadUserData(engine::scene::ISceneNode* node, engine::io::IAttrib
         CreateWaypoint(node, userData);
     else if (type == "Enemy" || type == "Ally")
         CreateUnitTemplate(node, userData);
-    // PENDING(effects): smoke emitters.
+    else if (type == "SmokeFX") {
+        // Read before the scene's first frame placed it.
+        node->updateAbsolutePosition(false);
+        GameFx::GetInstance()->SetSmokeParticles(node->getAbsolutePosition());
+    }
 }
 
 void CLevel::CreateTerrain(engine::scene::ISceneNode* node, engine::io::IAttributes* userData)
@@ -396,7 +400,7 @@ void CLevel::CreatePlayer()
         engine::core::array<engine::scene::ISceneNode*> meshes;
         node->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH), meshes);
         for (unsigned i = 0; i < meshes.size(); ++i)
-            box.addInternalPoint(meshes[i]->getAbsolutePosition() + meshes[i]->getBoundingBox().MaxCorner);
+            box.addInternalPoint(meshes[i]->getTransformedBoundingBox().MaxCorner);
     }
     m_cameraControl.m_modelExtentX = box.MaxCorner.X;
     m_cameraControl.m_modelExtentY = box.MaxCorner.Y;

@@ -2,6 +2,7 @@
 
 #include "GameStates/GSDebriefing.h"
 #include "game/Controllers/ObjectController.h"
+#include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerCheckpoint.h"
 #include "game/Levels/Triggers/CTriggerCinematic.h"
@@ -284,9 +285,9 @@ void CTriggerManager::DoAction(CTrigger* trigger)
         break;
     case ACTION_FLAK_ON:
     case ACTION_FLAK_ON_MODE1:
-        // PENDING(effects): the effects manager's flak mode (0 or 1).
         if (level)
             level->m_flak = true;
+        GameFx::GetInstance()->m_flakMode = a == ACTION_FLAK_ON_MODE1 ? 1 : 0;
         break;
     case ACTION_FLAK_OFF:
         if (level)

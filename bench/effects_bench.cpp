@@ -1,0 +1,192 @@
+// One frame of the demo mission in flight (the level's update and the 3D frame,
+// headless on Mesa) with every effect busy: the clouds, the sun's flares and
+// glint, the afterburner, damage fire, trails and shadow, the seven big fires
+// and four small ones, four smoke columns, a bomb-sized ground explosion and
+// flak. Against it the same frame with the effects' nodes hidden while the
+// frame is drawn (their update still runs), and the effects manager's update
+// alone. Needs the game's content (the game_content target) in the build tree.
+#include "OspMain.h"
+#include "RiviDeru11.h"
+
+#include "game/Animations/AnimationManager.h"
+#include "game/Animations/AnimationNode.h"
+#include "game/CEngine.h"
+#include "game/Effects/CBillboardCustomSceneNode.h"
+#include "game/Effects/DamageFx.h"
+#include "game/Effects/DustTrailFX.h"
+#include "game/Effects/GameFx.h"
+#include "game/Effects/ShadowFX.h"
+#include "game/Effects/SunReflexFX.h"
+#include "game/Levels/CLevel.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/VyreGame.h"
+#include "scene/ISceneManager.h"
+#include "scene/ISceneNode.h"
+#include "video/IVideoDriver.h"
+
+#include <osp/HostControl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+typedef engine::core::vector3df vec3;
+
+struct Mission
+{
+    std::unique_ptr<osp::control::HeadlessRun> run;
+    bool ready = false;
+
+    Mission() : run(new osp::control::HeadlessRun())
+    {
+        namespace fs = std::filesystem;
+        const fs::path content = VYRE_CONTENT_DIR;
+        std::error_code error;
+        for (const char* archive : {"data.bar", "vyre_strings.bar"})
+            fs::copy_file(content / archive, fs::path(run->home()) / archive, error);
+        if (!run->Initialize(RiviDeru11::CreateInstance))
+            return;
+        run->Foreground();
+        CLevel* level = CLevel::GetInstance();
+        for (int step = 0; step < 1000 && !level->Load(); ++step) {
+        }
+        level->m_startRequest = true;
+        level->Update(10);
+        ready = level->m_running && level->m_terrainNode && level->GetPlayerAircraft();
+    }
+};
+
+Mission& mission()
+{
+    static Mission m;
+    return m;
+}
+
+// Every pooled effect started ahead of the player, flak on.
+void StartEverything()
+{
+    CLevel* level = CLevel::GetInstance();
+    CDynamicObject* player = level->GetPlayerAircraft();
+    GameFx* fx = GameFx::GetInstance();
+    const vec3 ahead = player->m_position + player->m_forward * 3000.f;
+    for (int i = 0; i < GameFx::kBigFires; ++i)
+        fx->SetFireParticles(0, ahead + vec3(float(i) * 300.f, 0.f, 0.f), vec3(0.f, 0.f, 1.f), 1000.f);
+    for (int i = 0; i < GameFx::kSmallFires; ++i)
+        fx->SetFireParticlesColl(1, ahead + vec3(0.f, float(i) * 200.f, 0.f), vec3(0.f, 0.f, 1.f));
+    fx->m_smokesUsed = 0;
+    for (int i = 0; i < GameFx::kSmokes; ++i)
+        fx->SetSmokeParticles(ahead + vec3(float(i) * 500.f, 2000.f, -3000.f));
+    fx->SetBigGroundExplosion(ahead + vec3(0.f, -20000.f, -20000.f), vec3(0.f, 0.f, 1.f), 1.f);
+    for (DamageFx* damage : player->m_damage)
+        if (damage)
+            damage->StartDamage(0);
+    level->m_flak = true;
+    fx->m_flakMode = 0;
+}
+
+void Frame(CLevel* level, engine::video::IVideoDriver* driver)
+{
+    driver->setClearColor(level->m_clearColor);
+    driver->beginScene();
+    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+    level->Render();
+    driver->endScene();
+    driver->swapBuffers(0);
+}
+
+bool IsEffectNode(engine::scene::ISceneNode* node, const std::vector<engine::scene::ISceneNode*>& explosions)
+{
+    const auto type = node->getType();
+    if (type == engine::scene::ESNT_BILLBOARD || type == engine::scene::ESNT_PARTICLE_SYSTEM)
+        return true;
+    for (engine::scene::ISceneNode* e : explosions)
+        if (e == node)
+            return true;
+    CDynamicObject* player = CLevel::GetInstance()->GetPlayerAircraft();
+    GameFx* fx = GameFx::GetInstance();
+    const engine::scene::ISceneNode* others[] = {player->m_trail, player->m_dustTrail, player->m_shadow,
+                                                 fx->m_sunReflex, fx->m_shine};
+    for (const engine::scene::ISceneNode* other : others)
+        if (other && node == other)
+            return true;
+    return false;
+}
+
+// Hides the visible effect nodes under node, remembering them.
+void HideEffects(engine::scene::ISceneNode* node, const std::vector<engine::scene::ISceneNode*>& explosions,
+                 std::vector<engine::scene::ISceneNode*>& hidden)
+{
+    for (engine::scene::ISceneNode* child : node->getChildren()) {
+        if (child->isVisible() && IsEffectNode(child, explosions)) {
+            child->setVisible(false);
+            hidden.push_back(child);
+            continue;
+        }
+        HideEffects(child, explosions, hidden);
+    }
+}
+
+void MissionFrame(benchmark::State& state, bool effects)
+{
+    if (!mission().ready) {
+        state.SkipWithError("the demo mission did not load");
+        return;
+    }
+    CLevel* level = CLevel::GetInstance();
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    std::vector<engine::scene::ISceneNode*> explosions;
+    if (AnimationManager* pool = level->m_animationManager)
+        for (unsigned i = 0; i < pool->GetCount(); ++i)
+            explosions.push_back(pool->GetNode(i)->GetSceneNode());
+    std::vector<engine::scene::ISceneNode*> hidden;
+    int frame = 0;
+    for (auto _ : state) {
+        // The fires burn out in a few seconds: start them again every 3 s.
+        if (frame++ % 90 == 0)
+            StartEverything();
+        level->Update(33);
+        if (!effects)
+            HideEffects(CEngine::s_scene->getRootSceneNode(), explosions, hidden);
+        Frame(level, driver);
+        for (engine::scene::ISceneNode* node : hidden)
+            node->setVisible(true);
+        hidden.clear();
+    }
+    level->m_flak = false;
+}
+
+void BM_MissionFrameEffectsOn(benchmark::State& state)
+{
+    MissionFrame(state, true);
+}
+BENCHMARK(BM_MissionFrameEffectsOn)->Unit(benchmark::kMillisecond);
+
+void BM_MissionFrameEffectsOff(benchmark::State& state)
+{
+    MissionFrame(state, false);
+}
+BENCHMARK(BM_MissionFrameEffectsOff)->Unit(benchmark::kMillisecond);
+
+void BM_EffectsUpdate(benchmark::State& state)
+{
+    if (!mission().ready) {
+        state.SkipWithError("the demo mission did not load");
+        return;
+    }
+    CLevel* level = CLevel::GetInstance();
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 90 == 0)
+            StartEverything();
+        GameFx::GetInstance()->Update(33);
+    }
+    level->m_flak = false;
+}
+BENCHMARK(BM_EffectsUpdate)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,136 @@
+// The mission's effects drawn by the OpenGL ES driver on Mesa, headless: the
+// demo mission loaded and started once for the suite, and the same frame drawn
+// with and without an effect; additive effects brighten where they draw.
+#include "SpineTestSupport.h"
+
+#include "game/Effects/AfterburnerFX.h"
+#include "game/Objects/CDynamicObject.h"
+
+#include "scene/IBillboardSceneNode.h"
+#include "video/IVideoDriver.h"
+
+#include <osp/GlSupport.h>
+#include <osp/HostControl.h>
+#include <osp/sgl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Frame
+{
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    int Sum(int x, int y) const
+    {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        return p[0] + p[1] + p[2];
+    }
+};
+
+class EffectsFrameTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ResetSpine();
+        s_run = new osp::control::HeadlessRun();
+        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+        for (const char* archive : {"data.bar", "vyre_strings.bar"})
+            fs::copy_file(content / archive, fs::path(s_run->home()) / archive);
+        s_started = s_run->Initialize(RiviDeru11::CreateInstance);
+        if (!s_started)
+            return;
+        s_run->Foreground();
+        CLevel* level = CLevel::GetInstance();
+        for (int step = 0; step < 1000 && !level->Load(); ++step) {
+        }
+        level->m_startRequest = true;
+        // A second of flight, drawn as the game does (the first draw places the nodes).
+        for (int frame = 0; frame < 30; ++frame) {
+            level->Update(33);
+            level->Render();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (CLevel::PeekInstance())
+            CLevel::GetInstance()->UnLoad();
+        ResetSpine();
+        delete s_run;
+        s_run = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_started) << "the application did not start";
+        level = CLevel::GetInstance();
+        ASSERT_TRUE(level->m_running);
+    }
+    // The 3D frame of the level's current state, read back.
+    Frame Draw()
+    {
+        engine::video::IVideoDriver* driver = CEngine::s_driver;
+        driver->setClearColor(level->m_clearColor);
+        driver->beginScene();
+        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+        level->Render();
+        driver->endScene();
+        Frame frame;
+        EXPECT_TRUE(osp::gl::readFrame(frame.rgba, frame.width, frame.height)) << osp::gl::failure();
+        return frame;
+    }
+
+    static osp::control::HeadlessRun* s_run;
+    static bool s_started;
+    CLevel* level = nullptr;
+};
+osp::control::HeadlessRun* EffectsFrameTest::s_run = nullptr;
+bool EffectsFrameTest::s_started = false;
+
+// The chase camera sits behind the model's extent; the player's body is a
+// mesh node scaled 6 times, whose tail (and the nozzles behind it) must lie
+// beyond the near plane. Measured on the unscaled box, the camera sat inside
+// the aircraft and the near plane cut its rear and every flame.
+TEST_F(EffectsFrameTest, AfterburnerFlamesBrightenTheFrameBehindTheAircraft)
+{
+    EXPECT_NEAR(level->m_cameraControl.m_modelExtentY, 6.f * 5.1f, 0.01f);
+    CDynamicObject* player = level->GetPlayerAircraft();
+    ASSERT_NE(player, nullptr);
+    AfterburnerFX* afterburner = player->m_afterburner;
+    ASSERT_NE(afterburner, nullptr);
+    ASSERT_NE(afterburner->m_flames[1], nullptr);
+    std::vector<engine::scene::IBillboardSceneNode*> shown;
+    for (AfterburnerFX::Flame* flame : afterburner->m_flames)
+        for (unsigned i = 0; i < flame->size(); ++i)
+            if ((*flame)[i]->isVisible())
+                shown.push_back((*flame)[i]);
+    ASSERT_FALSE(shown.empty());
+
+    const Frame with = Draw();
+    for (engine::scene::IBillboardSceneNode* b : shown)
+        b->setVisible(false);
+    const Frame without = Draw();
+    for (engine::scene::IBillboardSceneNode* b : shown)
+        b->setVisible(true);
+    ASSERT_EQ(with.width, without.width);
+    ASSERT_EQ(with.height, without.height);
+
+    // The lower third holds the aircraft, the ground and the flames only.
+    int brighter = 0, darker = 0;
+    for (int y = with.height * 2 / 3; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const int d = with.Sum(x, y) - without.Sum(x, y);
+            brighter += d > 24;
+            darker += d < -24;
+        }
+    EXPECT_GT(brighter, 200);
+    EXPECT_EQ(darker, 0);
+}
+
+} // namespace
