@@ -17,8 +17,9 @@
 //   XX = text          the entry's text in language XX (two capital letters)
 //   = text             the entry's text in the table without a language
 // One blank after "=" is dropped. In a text, \n is a line break, \t a tab, \\ a
-// backslash and \xHH the byte HH. An entry without a text in some language has
-// an empty text there, so that every table of a source has the same records.
+// backslash and \xHH the byte HH. An entry without a text in some language
+// takes its English text there (empty without one), so that every table of a
+// source has the same records.
 //
 // A record is: identifier length (4 bytes, little-endian), the identifier, text
 // length (4 bytes), the text, and one separator byte (0).
@@ -190,7 +191,9 @@ int main(int argc, char** argv)
     for (const std::string& language : languages) {
         std::string bytes;
         for (const Entry& entry : entries) {
-            const auto text = entry.texts.find(language);
+            auto text = entry.texts.find(language);
+            if (text == entry.texts.end())
+                text = entry.texts.find("EN");
             PutString(bytes, entry.identifier);
             PutString(bytes, text == entry.texts.end() ? std::string() : text->second);
             bytes += '\0';

@@ -87,7 +87,10 @@ public:
     bool m_gameKitAvailable = false;
     bool m_os3OrLater = false;
     bool m_bluetoothPlayAvailable = false;
+    // Bluetooth is hidden on the link screen when set.
     bool m_wifiPlayOnly = false;
+    // No network transport exists: the link screen's Wi-Fi button stays disabled.
+    bool m_wifiAvailable = false;
     // Keys of the menu, level-selection and dialogue string tables.
     int m_menuStrings = -1;
     int m_levelSelectionStrings = -1;

@@ -147,7 +147,7 @@ TEST_F(StringTableTest, LanguageChangeRereadsEveryTableOnlyWhenTheCodeDiffers)
     MenuStringManager::SetLanguage("fr");
     EXPECT_STREQ(MenuStringManager::GetCurrentLanguage(), "FR");
     EXPECT_EQ(Text(0, menu), "Bonjour");
-    EXPECT_EQ(Text(3, menu), "") << "no French text for it";
+    EXPECT_EQ(Text(3, menu), "no identifier") << "no French text for it: the English one";
 
     fs::remove(home / "TESTMENU_FR");
     MenuStringManager::SetLanguage("FR");

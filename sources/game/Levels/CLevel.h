@@ -18,6 +18,7 @@
 #include "video/SColor.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace engine
@@ -273,6 +274,20 @@ public:
     bool m_multiplayer = false;
     uint8_t m_multiplayerCount = 0;
     bool m_multiplayerEntryFlags[kMultiplayerEntries] = {};
+    // The multiplayer screens' seats (no transport fills them from elsewhere).
+    struct SPlayerData
+    {
+        std::string name;   // shown up to its first "|"
+        uint8_t option = 0; // hangar carousel option
+        uint8_t team = 0;
+        uint8_t ready = 0;
+    };
+    static constexpr int kMultiplayerSeats = 4;
+    SPlayerData m_playerData[kMultiplayerSeats];
+    uint8_t m_multiplayerBoardRows = 0;
+    uint8_t m_numPlayers = 1;
+    // The link screen's choice (Wi-Fi or Bluetooth), cleared when it shows.
+    uint8_t m_multiplayerLink[2] = {};
     // Written by the level state every update while paused.
     uint32_t m_pauseTime = 0;
     // Dynamic frame-rate thresholds (frames per second); the pause menu moves them.
