@@ -6,6 +6,7 @@
 
 #include "BenchGLDevice.h"
 
+#include "os/Timer.h"
 #include "scene/CParticleSystemSceneNode.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/IParticleAffector.h"
@@ -49,12 +50,19 @@ void ParticleSystemAtLimit(benchmark::State& state)
 	material->setFlag(video::EMF_LIGHTING, false);
 	material->setFlag(video::EMF_ZWRITE_ENABLE, false);
 	material->setMaterialType(video::EMT_TRANSPARENT_ADD_COLOR);
+	// The system emits by the engine's clock: each frame moves it on by 33 ms.
+	unsigned now = 1000;
+	os::Timer::setTime(now);
 	// Two seconds fill the system to its limit.
 	for (int i = 0; i < 60; ++i)
+	{
+		os::Timer::setTime(now += 33);
 		smgr->update(33.0f);
+	}
 
 	for (auto _ : state)
 	{
+		os::Timer::setTime(now += 33);
 		smgr->update(33.0f);
 		gl.driver->beginScene();
 		gl.driver->clearBuffers(video::ECBF_COLOR | video::ECBF_DEPTH);
