@@ -298,7 +298,7 @@ TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
                              "7400 touch down 260 124 0\n7450 touch up 260 124 0\n"
                              "7800 touch down 670 434 0\n7850 touch up 670 434 0\n"
                              "8200 touch down 670 434 0\n8250 touch up 670 434 0\n"
-                             "8600 touch down 670 434 0\n8650 touch up 670 434 0\n"
+                             "8900 touch down 670 434 0\n8950 touch up 670 434 0\n"
                              "9000 touch down 670 434 0\n9050 touch up 670 434 0\n"
                              "9400 touch down 670 434 0\n9450 touch up 670 434 0\n"
                              "14500 touch down 400 240 0\n14550 touch up 400 240 0\n"

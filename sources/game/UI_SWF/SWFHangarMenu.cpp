@@ -1,1 +1,289 @@
 #include "game/UI_SWF/SWFHangarMenu.h"
+
+#include "game/CEngine.h"
+#include "game/Game_Design/GameDesign.h"
+#include "game/Levels/CLevel.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Profiles/CUserProfile.h"
+#include "game/UI_SWF/Hangar3DScene.h"
+#include "game/UI_SWF/HangarMenuPlanes.h"
+#include "game/UI_SWF/SWFMenu.h"
+#include "game/VyreGame.h"
+#include "strings/MenuStringManager.h"
+
+#include "flash/character.h"
+#include "menufx/FlashUtils.h"
+#include "video/IVideoDriver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* Text(int index, int table)
+{
+    const char* text = MenuStringManager::getString(index, table);
+    return text ? text : "";
+}
+
+int RecommendedPlane()
+{
+    const int mission = VyreGame::GetInstance()->m_currentMission;
+    return mission >= 0 && mission < GameDesign::kMissionCount ? Missions[mission].recommendedPlane : -1;
+}
+
+} // namespace
+
+bool HangarMenu::IsPlaneLocked(int planeId)
+{
+    CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
+    if (!profile || planeId < 0 || planeId >= CUserProfile::kAircraftCount)
+        return false;
+    return profile->m_aircraftLocked[planeId][0] != 0;
+}
+
+void HangarMenu::Create()
+{
+    if (!m_owner)
+        return;
+    m_carousel.Measure(m_owner, "HangarMenu.mcSlider", "HangarMenu.mcSlider.mcOption0", "HangarMenu.mcSlider.mcOption1");
+    m_nextButton = m_owner->Find("HangarMenu.btnNext");
+    m_loading = m_owner->Find("HangarMenu.mcLoading");
+    m_recommended = m_owner->Find("HangarMenu.mcRecomended");
+    m_stats = m_owner->Find("HangarMenu.mcAircraftInfo.mcAircraftSheet.mcAircraftStat");
+    VyreGame* vyre = VyreGame::GetInstance();
+    m_menuStrings = vyre->m_menuStrings;
+    m_nameStrings = vyre->m_levelSelectionStrings;
+    float* post = CLevel::GetInstance()->m_postEffectFactors;
+    post[0] = post[1] = 1.0f;
+    post[2] = post[3] = 0.8f;
+    post[4] = 0.3f;
+}
+
+void HangarMenu::GotFocus()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    Hangar3DScene* scene = Hangar3DScene::GetInstance();
+    if (!scene->IsInitialised()) {
+        vyre->SetProcessTouches(false);
+        scene->InitScene();
+        vyre->SetProcessTouches(true);
+        vyre->SetInputBlockCounter(60);
+        CLevel* level = CLevel::GetInstance();
+        if (level->m_splashTexture) {
+            if (CEngine::s_driver)
+                CEngine::s_driver->removeTexture(level->m_splashTexture);
+            level->m_splashTexture = nullptr;
+        }
+    }
+    LockPlanes();
+    m_movedFar = false;
+    if (m_holder)
+        m_holder->CreateTouchRects();
+    m_state = kSettled;
+    if (CLevel::GetInstance()->m_playerPlaneId == -1)
+        SelectRecommendedPlane(RecommendedPlane());
+    else
+        SelectOption(m_confirmedOption);
+    scene->StartAutoRotate();
+    if (m_owner)
+        m_owner->SetVisible("BG", false);
+    m_firstSettleDone = false;
+}
+
+void HangarMenu::createTouchRects()
+{
+    if (!m_holder)
+        return;
+    m_holder->ClearRects();
+    SetCharacterTouchRect(m_carousel.m_slider, 0);
+}
+
+void HangarMenu::SetCharacterTouchRect(flash::character* character, int id)
+{
+    if (!m_holder)
+        return;
+    int x = kStripX, y = kStripY, w = kStripWidth, h = kStripHeight;
+    if (id != 0) {
+        if (!character)
+            return;
+        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(character);
+        x = int(r.m_x_min);
+        y = int(r.m_y_min);
+        w = int(r.m_x_max - r.m_x_min);
+        h = int(r.m_y_max - r.m_y_min);
+    }
+    if (!m_holder->AdjustRectangle(id, x, y, w, h))
+        m_holder->AddRectangle(id, x, y, w, h, true, false);
+}
+
+void HangarMenu::SetCharacterPosition(flash::character* character, float x, float y, int id)
+{
+    if (!character)
+        return;
+    MenuCarousel::SetCharacterPosition(character, x, y);
+    SetCharacterTouchRect(character, id);
+}
+
+void HangarMenu::SelectOption(int option)
+{
+    if (!m_carousel.m_slider)
+        return;
+    SetCharacterPosition(m_carousel.m_slider, m_carousel.OptionX(option), m_carousel.SliderPosition().m_y, 0);
+}
+
+void HangarMenu::SelectRecommendedPlane(int planeId)
+{
+    int option = 0;
+    for (int i = 0; i < kHangarOptionCount; ++i)
+        if (HangarMenuPlanes[i] == planeId) {
+            option = i;
+            break;
+        }
+    SelectOption(option);
+}
+
+void HangarMenu::LockPlanes()
+{
+    if (!m_owner)
+        return;
+    const bool profile = CProfileManager::GetInstance()->GetCurrentProfile() != nullptr;
+    // The list is the menu's own and is reused by the next search: copy it.
+    const flash::array<flash::character*> found = m_owner->FindCharacters(m_owner->Find("HangarMenu"), "mcOption", 0);
+    for (int i = 0; i < found.size(); ++i) {
+        flash::character* option = found[i];
+        const char* name = option->get_name().c_str();
+        if (std::strlen(name) <= 8)
+            continue;
+        const int plane = HangarPlaneOfOption(std::atoi(name + 8));
+        flash::character* lock = m_owner->Find("mcLock", option);
+        if (lock)
+            m_owner->GotoFrame(lock, profile && IsPlaneLocked(plane) ? 1 : 0, false);
+    }
+}
+
+int HangarMenu::GetSelectedPlane()
+{
+    if (!m_owner)
+        return -1;
+    const flash::rect selector = FlashUtils::GetAbsoluteBoundingRect(m_owner->Find("HangarMenu.btnBarSelector"));
+    for (int i = 0; i < m_optionCount; ++i) {
+        char path[64];
+        std::snprintf(path, sizeof(path), "HangarMenu.mcSlider.mcOption%d", i);
+        if (MenuCarousel::IsUnder(m_owner->Find(path), selector, false))
+            return i;
+    }
+    return -1;
+}
+
+void HangarMenu::OnTouch(int x, int y, int rectId)
+{
+    if (rectId == 0) {
+        m_state = kDragging;
+        m_carousel.Grab(x, y);
+        return;
+    }
+    Hangar3DScene::GetInstance()->OnDragStart(x, y);
+}
+
+void HangarMenu::OnMoveTouch(int x, int y, int rectId)
+{
+    if (rectId == 0) {
+        if (std::abs(x - m_carousel.m_downX) > 10)
+            m_movedFar = true;
+        SetCharacterPosition(m_carousel.m_slider, m_carousel.DragX(x), m_carousel.SliderPosition().m_y, 0);
+        return;
+    }
+    Hangar3DScene::GetInstance()->OnDrag(x, y);
+}
+
+void HangarMenu::OnUnTouch(int x, int y, int rectId)
+{
+    if (rectId == 0) {
+        const flash::point at = m_carousel.SliderPosition();
+        m_carousel.StartSnap(at.m_x, m_carousel.SnapTarget(x), at.m_y);
+        m_state = kSnapping;
+    }
+    Hangar3DScene::GetInstance()->OnDragEnd();
+}
+
+void HangarMenu::Update(int ms)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    if (m_interrupted) {
+        m_interrupted = false;
+        SelectOption(m_currentOption);
+        m_state = kIdle;
+    }
+    vyre->PlayMusic(0, true);
+    switch (m_state) {
+    case kSnapping:
+        if (m_carousel.StepSnap())
+            m_state = kSettled;
+        SetCharacterPosition(m_carousel.m_slider, m_carousel.m_currentX, m_carousel.m_y, 0);
+        break;
+    case kLoading:
+        vyre->SetProcessTouches(false);
+        Hangar3DScene::GetInstance()->LoadPlane(m_currentOption, true);
+        vyre->SetProcessTouches(true);
+        if (m_owner)
+            m_owner->SetVisible(m_loading, false);
+        m_state = kIdle;
+        break;
+    case kSettled: {
+        if (m_firstSettleDone)
+            vyre->PlaySound(7, false);
+        else
+            m_firstSettleDone = true;
+        const int option = GetSelectedPlane();
+        if (option == m_currentOption) {
+            m_state = kIdle;
+        } else {
+            m_currentOption = option;
+            if (m_owner)
+                m_owner->SetVisible(m_loading, true);
+            m_state = kLoading;
+        }
+        if (!m_owner)
+            break;
+        m_owner->GotoFrame(m_stats, option < 0 ? 0 : option, false);
+        // No option under the bar (a slider moved by the movie): no name, no mark.
+        const int plane = HangarPlaneOfOption(option);
+        const bool valid = plane >= 0 && plane < GameDesign::kPlayerPlaneCount;
+        m_owner->SetText("HangarMenu.mcAircraftName.text",
+                         valid ? Text(PlayerPlanes[plane].nameStringId, m_nameStrings) : "");
+        m_owner->SetVisible(m_recommended, valid && plane == RecommendedPlane());
+        m_owner->GotoFrame(m_nextButton, valid && !IsPlaneLocked(plane) ? "idle" : "disabled", false);
+        m_owner->SetText("HangarMenu.btnNext.text", Text(211, m_menuStrings));
+        break;
+    }
+    default:
+        break;
+    }
+    Hangar3DScene::GetInstance()->UpdateCamera();
+}
+
+void HangarMenu::OnFSCommand(const char* command, const char* argument)
+{
+    if (command && std::strstr(command, "Next")) {
+        const int option = GetSelectedPlane();
+        const int plane = HangarPlaneOfOption(option);
+        if (plane >= 0 && m_state == kIdle && !IsPlaneLocked(plane)) {
+            m_confirmedOption = option;
+            CLevel::GetInstance()->m_playerPlaneId = plane;
+            if (m_owner)
+                m_owner->PushMenu("WeaponsPacksMenu");
+            Hide();
+        }
+    } else if (command && std::strstr(command, "PopMenu")) {
+        if (m_owner)
+            m_owner->SetVisible("BG", true);
+    }
+    AbstractMenu::OnFSCommand(command, argument);
+}
+
+void HangarMenu::Render()
+{
+    Hangar3DScene::GetInstance()->Render();
+}

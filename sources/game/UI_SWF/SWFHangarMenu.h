@@ -1,12 +1,65 @@
 #pragma once
-// The front end's hangar screen (state "HangarMenu"): the aircraft carousel over
-// the 3D hangar scene.
-// Each state is constructed with its state name, the instance name of its clip;
-// the front end's holder owns it.
+// The front end's hangar screen (state "HangarMenu"): a carousel of the 26
+// aircraft dragged under a selector bar, over the 3D hangar scene, where a drag
+// elsewhere turns the aircraft. "Next" stores the aircraft for the mission and
+// opens the weapon packs. Locked aircraft cannot be taken.
+// Constructed with its state name; the front end's holder owns it. It points
+// at characters of the holder's movie and owns none.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuCarousel.h"
 
 class HangarMenu : public AbstractMenu
 {
 public:
-    using AbstractMenu::AbstractMenu;
+    enum CarouselState
+    {
+        kIdle = 0,
+        kDragging = 1,
+        kSnapping = 2,
+        kLoading = 3,
+        kSettled = 4,
+    };
+    // The carousel strip's touch rectangle (id 0).
+    static const int kStripX = 0, kStripY = 320, kStripWidth = 800, kStripHeight = 90;
+
+    explicit HangarMenu(const char* name = "HangarMenu") : AbstractMenu(name) {}
+
+    void Create() override;
+    void GotFocus() override;
+    void Update(int ms) override;
+    void OnFSCommand(const char* command, const char* argument) override;
+    void createTouchRects() override;
+    void OnTouch(int x, int y, int rectId) override;
+    void OnUnTouch(int x, int y, int rectId) override;
+    void OnMoveTouch(int x, int y, int rectId) override;
+    void OnGameInterrupt() override { m_interrupted = true; }
+    void Render() override;
+
+    // Places a character at screen pixels and gives it the touch rectangle id
+    // (0: the carousel strip; others: the character's bounds).
+    void SetCharacterPosition(flash::character* character, float x, float y, int id);
+    void SetCharacterTouchRect(flash::character* character, int id);
+    void SelectOption(int option);
+    void SelectRecommendedPlane(int planeId);
+    void LockPlanes();
+    // The option under the selector bar, -1 when none.
+    int GetSelectedPlane();
+
+    // Whether the aircraft is locked in the current profile (none: open).
+    static bool IsPlaneLocked(int planeId);
+
+    MenuCarousel m_carousel;
+    flash::character* m_nextButton = nullptr;
+    flash::character* m_loading = nullptr;
+    flash::character* m_recommended = nullptr;
+    flash::character* m_stats = nullptr;
+    int m_optionCount = 26;
+    int m_state = kIdle;
+    int m_currentOption = -1;
+    int m_confirmedOption = 0;
+    bool m_firstSettleDone = false;
+    bool m_interrupted = false;
+    bool m_movedFar = false;
+    int m_menuStrings = -1;
+    int m_nameStrings = -1;
 };

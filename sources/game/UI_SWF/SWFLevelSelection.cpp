@@ -1,1 +1,345 @@
 #include "game/UI_SWF/SWFLevelSelection.h"
+
+#include "game/Levels/CLevel.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Profiles/CUserProfile.h"
+#include "game/UI_SWF/SWFMenu.h"
+#include "game/VyreGame.h"
+#include "strings/MenuStringManager.h"
+
+#include "flash/character.h"
+#include "menufx/FlashUtils.h"
+#include "os/Timer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* Text(int index, int table)
+{
+    const char* text = MenuStringManager::getString(index, table);
+    return text ? text : "";
+}
+
+} // namespace
+
+// --- level selection -----------------------------------------------------------
+
+bool LevelSelectionMenu::IsMissionLocked(int mission)
+{
+    CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
+    if (!profile || mission < 0 || mission >= UnlockingScheme::kMissionCount)
+        return false;
+    return profile->m_missionLocked[mission] != 0;
+}
+
+void LevelSelectionMenu::Create()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    m_menuStrings = vyre->m_menuStrings;
+    m_textStrings = vyre->m_levelSelectionStrings;
+    if (!m_owner)
+        return;
+    if (m_carousel.Measure(m_owner, "levelSelection.mcSlider", "levelSelection.mcSlider.mcOption0",
+                           "levelSelection.mcSlider.mcOption1")) {
+        // A snap before any release keeps the slider where the movie put it.
+        const flash::point at = m_carousel.SliderPosition();
+        m_carousel.StartSnap(at.m_x, at.m_x, at.m_y);
+    }
+    m_textLocation = m_owner->Find("levelSelection.textLocation");
+    m_image = m_owner->Find("levelSelection.mcMissionInfo.mcImage");
+    m_nextButton = m_owner->Find("levelSelection.btnNext");
+}
+
+void LevelSelectionMenu::lockLevels()
+{
+    if (!m_owner)
+        return;
+    const bool profile = CProfileManager::GetInstance()->GetCurrentProfile() != nullptr;
+    const flash::array<flash::character*> found = m_owner->FindCharacters(m_owner->Find("levelSelection"), "mcOption", 0);
+    for (int i = 0; i < found.size(); ++i) {
+        const char* name = found[i]->get_name().c_str();
+        if (std::strlen(name) <= 8)
+            continue;
+        if (flash::character* lock = m_owner->Find("mcLock", found[i]))
+            m_owner->GotoFrame(lock, profile && IsMissionLocked(std::atoi(name + 8)) ? 1 : 0, false);
+    }
+}
+
+int LevelSelectionMenu::getSelectedLevel()
+{
+    if (!m_owner)
+        return -1;
+    const flash::rect selector = FlashUtils::GetAbsoluteBoundingRect(m_owner->Find("levelSelection.btnBarSelector"));
+    for (int i = 0; i < kMissionCount; ++i) {
+        char path[64];
+        std::snprintf(path, sizeof(path), "levelSelection.mcSlider.mcOption%d", i);
+        if (MenuCarousel::IsUnder(m_owner->Find(path), selector, true))
+            return i;
+    }
+    return -1;
+}
+
+void LevelSelectionMenu::setCharacterTouchRect(flash::character* character, int id)
+{
+    if (!m_holder || !character)
+        return;
+    const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(character);
+    int x = 0, y = kStripY, w = int(r.m_x_max - r.m_x_min), h = kStripHeight;
+    if (id != 0) {
+        x = int(r.m_x_min);
+        y = int(r.m_y_min);
+        h = int(r.m_y_max - r.m_y_min);
+    }
+    if (!m_holder->AdjustRectangle(id, x, y, w, h))
+        m_holder->AddRectangle(id, x, y, w, h, true, false);
+}
+
+void LevelSelectionMenu::setCharacterPosition(flash::character* character, float x, float y, int id)
+{
+    if (!character)
+        return;
+    MenuCarousel::SetCharacterPosition(character, x, y);
+    setCharacterTouchRect(character, id);
+}
+
+void LevelSelectionMenu::SelectOption(int mission)
+{
+    if (m_carousel.m_slider)
+        setCharacterPosition(m_carousel.m_slider, m_carousel.OptionX(mission), m_carousel.SliderPosition().m_y, 0);
+    m_currentMission = getSelectedLevel();
+}
+
+void LevelSelectionMenu::createTouchRects()
+{
+    if (!m_holder)
+        return;
+    m_holder->ClearRects();
+    setCharacterTouchRect(m_carousel.m_slider, 0);
+}
+
+void LevelSelectionMenu::SetTopText(int m)
+{
+    if (!m_owner)
+        return;
+    if (m == 0) {
+        m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", Text(15, m_textStrings));
+        return;
+    }
+    char top[160];
+    std::snprintf(top, sizeof(top), "%s %i\n", Text(14, m_textStrings), m);
+    m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", top);
+}
+
+void LevelSelectionMenu::ShowMission(int m)
+{
+    if (!m_owner)
+        return;
+    m_owner->SetText("levelSelection.mcMissionInfo.mcTextLocation.text", Text(m + 16, m_textStrings));
+    m_owner->SetText("levelSelection.mcMissionInfo.mcTextBriefing.text", Text(m + 30, m_textStrings));
+    m_owner->SetText("levelSelection.mcMissionInfo.mcTextMission.text", Text(m, m_textStrings));
+    m_owner->GotoFrame(m_image, m, false);
+}
+
+void LevelSelectionMenu::GotFocus()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    vyre->PlayMusic(6, true);
+    lockLevels();
+    m_movedFar = false;
+    if (m_holder)
+        m_holder->CreateTouchRects();
+    m_state = kSettled;
+    const int p = vyre->m_selectedMission;
+    if (p >= 0 && p < kMissionCount) {
+        SelectOption(p);
+        ShowMission(p);
+    }
+    // A preselection outside the missions still names its number.
+    SetTopText(p);
+    m_firstSettleDone = false;
+}
+
+void LevelSelectionMenu::OnTouch(int x, int y, int rectId)
+{
+    if (rectId != 0)
+        return;
+    m_state = kDragging;
+    m_carousel.Grab(x, y);
+}
+
+void LevelSelectionMenu::OnMoveTouch(int x, int y, int rectId)
+{
+    if (rectId != 0)
+        return;
+    if (std::abs(x - m_carousel.m_downX) > 10)
+        m_movedFar = true;
+    setCharacterPosition(m_carousel.m_slider, m_carousel.DragX(x), m_carousel.SliderPosition().m_y, 0);
+}
+
+void LevelSelectionMenu::OnUnTouch(int x, int y, int rectId)
+{
+    if (rectId != 0)
+        return;
+    const flash::point at = m_carousel.SliderPosition();
+    m_carousel.StartSnap(at.m_x, m_carousel.SnapTarget(x), at.m_y);
+    m_state = kSnapping;
+}
+
+void LevelSelectionMenu::Update(int ms)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    if (m_interrupted) {
+        m_interrupted = false;
+        SelectOption(m_currentMission);
+        m_state = kIdle;
+    }
+    vyre->PlayMusic(6, true);
+    if (m_state == kSnapping) {
+        if (m_carousel.StepSnap())
+            m_state = kSettled;
+        setCharacterPosition(m_carousel.m_slider, m_carousel.m_currentX, m_carousel.m_y, 0);
+    } else if (m_state == kSettled) {
+        const int m = getSelectedLevel();
+        if (m != -1)
+            m_currentMission = m;
+        if (m_firstSettleDone)
+            vyre->PlaySound(7, false);
+        else
+            m_firstSettleDone = true;
+        if (m == -1) {
+            m_state = kSnapping;
+            return;
+        }
+        ShowMission(m);
+        SetTopText(m);
+        m_state = kIdle;
+        if (m_owner) {
+            m_owner->GotoFrame(m_nextButton, IsMissionLocked(m) ? "disabled" : "idle", false);
+            m_owner->SetText("levelSelection.btnNext.text", Text(211, m_menuStrings));
+        }
+    }
+}
+
+void LevelSelectionMenu::OnFSCommand(const char* command, const char* argument)
+{
+    if (command && std::strstr(command, "Next")) {
+        const int m = getSelectedLevel();
+        if (m != -1 && m_state == kIdle && !IsMissionLocked(m)) {
+            VyreGame* vyre = VyreGame::GetInstance();
+            vyre->m_currentMission = m;
+            // The level loads the selected mission.
+            vyre->m_selectedMission = m;
+            CLevel* level = CLevel::GetInstance();
+            level->m_multiplayer = false;
+            level->m_multiplayerCount = 1;
+            level->m_missionIndex = m;
+            level->m_playerPlaneId = -1;
+            if (m_owner)
+                m_owner->PushMenu("levelBriefing");
+            Hide();
+        }
+    }
+    AbstractMenu::OnFSCommand(command, argument);
+}
+
+// --- briefing ------------------------------------------------------------------
+
+size_t SWFBriefing::PrefixBytes(const std::string& text, int characters)
+{
+    size_t at = 0;
+    for (int n = 0; n < characters && at < text.size(); ++n) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+    }
+    return at;
+}
+
+int SWFBriefing::CharacterCount(const std::string& text)
+{
+    int count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+void SWFBriefing::Create()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    m_menuStrings = vyre->m_menuStrings;
+    m_textStrings = vyre->m_levelSelectionStrings;
+}
+
+void SWFBriefing::GotFocus()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    const unsigned voice = unsigned(VoiceOfMission(vyre->m_currentMission));
+    vyre->SetSoundNeeded(voice, true);
+    vyre->RefreshSounds();
+    vyre->PlaySound(voice, false);
+    vyre->QueueSound(voice, 1, false, true);
+    m_elapsed = 0;
+    m_lastTime = 0;
+}
+
+void SWFBriefing::ShowTyped()
+{
+    if (m_owner)
+        m_owner->SetText("levelBriefing.mcMissionBriefing.textBriefing.text",
+                         m_briefing.substr(0, PrefixBytes(m_briefing, m_shown)).c_str());
+}
+
+void SWFBriefing::Show()
+{
+    AbstractMenu::Show();
+    const int m = VyreGame::GetInstance()->m_currentMission;
+    m_briefing = Text(m + 235, m_menuStrings);
+    ShowTyped();
+    if (!m_owner)
+        return;
+    m_owner->SetText("levelBriefing.mcMissionBriefing.mcTextLocation.text", Text(m + 16, m_textStrings));
+    m_owner->SetText("levelBriefing.mcMissionBriefing.mcTextMission.text", Text(m, m_textStrings));
+    char top[160];
+    std::snprintf(top, sizeof(top), "%s %d", Text(14, m_textStrings), m + 1);
+    m_owner->SetText("levelBriefing.topInfo.mcTopInfo.text", top);
+}
+
+void SWFBriefing::Update(int ms)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    vyre->PlayMusic(0, true);
+    const int voice = VoiceOfMission(vyre->m_currentMission);
+    vyre->ResumeSound(unsigned(voice));
+    if (m_shown < CharacterCount(m_briefing)) {
+        const unsigned now = engine::os::Timer::getRealTime();
+        m_elapsed += now - m_lastTime;
+        if (m_elapsed > kTypingDelay) {
+            ++m_shown;
+            ShowTyped();
+            m_elapsed = 0;
+        }
+        m_lastTime = now;
+    }
+}
+
+void SWFBriefing::LostFocus()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    const int voice = VoiceOfMission(vyre->m_currentMission);
+    if (voice >= 0 && vyre->GetSoundStatus(unsigned(voice)) == 0)
+        vyre->StopSound(unsigned(voice));
+    if (voice >= 0) {
+        vyre->SetSoundNeeded(unsigned(voice), false);
+        vyre->RefreshSounds();
+    }
+}
+
+void SWFBriefing::Hide()
+{
+    AbstractMenu::Hide();
+    m_shown = 0;
+}

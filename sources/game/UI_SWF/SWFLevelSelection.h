@@ -1,18 +1,100 @@
 #pragma once
-// The front end's level selection (state "levelSelection") and briefing
-// (state "levelBriefing").
-// Each state is constructed with its state name, the instance name of its clip;
-// the front end's holder owns it.
+// The front end's level selection (state "levelSelection"): the 14 missions on
+// a carousel snapped under a selector bar, with lock marks and the selected
+// mission's name, place, short briefing and picture; "Next" on an open mission
+// chooses it and opens the briefing (state "levelBriefing"), which types the
+// long briefing out while its voice plays.
+// Constructed with their state names; the front end's holder owns them. They
+// point at characters of the holder's movie and own none.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuCarousel.h"
+
+#include <string>
 
 class LevelSelectionMenu : public AbstractMenu
 {
 public:
-    using AbstractMenu::AbstractMenu;
+    enum CarouselState
+    {
+        kDragging = 0,
+        kSnapping = 1,
+        kIdle = 2,
+        kSettled = 3,
+    };
+    static const int kMissionCount = 14;
+    static const int kStripY = 325, kStripHeight = 90;
+
+    explicit LevelSelectionMenu(const char* name = "levelSelection") : AbstractMenu(name) {}
+
+    void Create() override;
+    void GotFocus() override;
+    void Update(int ms) override;
+    void OnFSCommand(const char* command, const char* argument) override;
+    void createTouchRects() override;
+    void OnTouch(int x, int y, int rectId) override;
+    void OnUnTouch(int x, int y, int rectId) override;
+    void OnMoveTouch(int x, int y, int rectId) override;
+    void OnGameInterrupt() override { m_interrupted = true; }
+
+    // The mission whose option's centre lies under the selector bar, -1 when none.
+    int getSelectedLevel();
+    void setCharacterTouchRect(flash::character* character, int id);
+    void setCharacterPosition(flash::character* character, float x, float y, int id);
+    void SelectOption(int mission);
+    void lockLevels();
+
+    // Whether the mission is locked in the current profile (none: open).
+    static bool IsMissionLocked(int mission);
+
+    MenuCarousel m_carousel;
+    flash::character* m_textLocation = nullptr;
+    flash::character* m_image = nullptr;
+    flash::character* m_nextButton = nullptr;
+    int m_state = kIdle;
+    int m_currentMission = 0;
+    bool m_interrupted = false;
+    bool m_firstSettleDone = false;
+    bool m_movedFar = false;
+    int m_menuStrings = -1;
+    int m_textStrings = -1;
+
+private:
+    // The name, place, short briefing, top line and picture of mission m.
+    void ShowMission(int m);
+    void SetTopText(int m);
 };
 
 class SWFBriefing : public AbstractMenu
 {
 public:
-    using AbstractMenu::AbstractMenu;
+    // Milliseconds between two typed characters (more than this).
+    static constexpr unsigned kTypingDelay = 25;
+
+    explicit SWFBriefing(const char* name = "levelBriefing") : AbstractMenu(name) {}
+
+    void Create() override;
+    void Show() override;
+    void Hide() override;
+    void GotFocus() override;
+    void LostFocus() override;
+    void Update(int ms) override;
+    // Roll-overs set no focus here.
+    void OnEvent(RenderFX::Event& event) override {}
+
+    // The briefing voice of the current mission.
+    static int VoiceOfMission(int mission) { return mission + 522; }
+    // Bytes of the first n characters (UTF-8 sequences are kept whole).
+    static size_t PrefixBytes(const std::string& text, int characters);
+    // The number of characters of the text.
+    static int CharacterCount(const std::string& text);
+
+    int m_menuStrings = -1;
+    int m_textStrings = -1;
+    std::string m_briefing;
+    int m_shown = 0;
+    unsigned m_elapsed = 0;
+    unsigned m_lastTime = 0;
+
+private:
+    void ShowTyped();
 };

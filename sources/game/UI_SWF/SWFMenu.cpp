@@ -89,6 +89,10 @@ void SWFMenu::Update(unsigned elapsedMs)
     m_pMenuFX->Update(int(elapsedMs), false);
     m_pMenuFX->UpdateInput(m_keys, 0);
     m_keys = 0;
+    // A release can change the screen, whose focus may clear the inputs: the
+    // clear waits for the end of this loop, or the finger's release would be
+    // fed again to the new screen's button under it.
+    m_feedingCursors = true;
     for (int i = 0; i < kCursorCount; ++i) {
         Cursor& cursor = m_cursors[i];
         if (!cursor.active)
@@ -96,6 +100,11 @@ void SWFMenu::Update(unsigned elapsedMs)
         m_pMenuFX->UpdateCursor(cursor, i);
         if (!cursor.pressed)
             cursor.disable();
+    }
+    m_feedingCursors = false;
+    if (m_clearPending) {
+        m_clearPending = false;
+        ClearCursors();
     }
 }
 
@@ -189,6 +198,10 @@ void SWFMenu::OnGameInterrupt()
 
 void SWFMenu::ClearCursors()
 {
+    if (m_feedingCursors) {
+        m_clearPending = true;
+        return;
+    }
     for (int i = 0; i < kCursorCount; ++i) {
         Cursor& cursor = m_cursors[i];
         if (cursor.pressed) {

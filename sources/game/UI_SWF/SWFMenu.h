@@ -99,4 +99,7 @@ protected:
     Cursor m_cursors[kCursorCount];
     // Each rectangle keeps its address while listed: cursors point at it.
     std::vector<std::unique_ptr<ScreenRect>> m_rects;
+    // Set while Update feeds the cursors; a clear asked for meanwhile waits.
+    bool m_feedingCursors = false;
+    bool m_clearPending = false;
 };

@@ -1,1 +1,338 @@
 #include "game/UI_SWF/SWFWeaponsMenu.h"
+
+#include "GameStates/GSLoadLevel.h"
+#include "game/Game_Design/GameDesign.h"
+#include "game/Levels/CLevel.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Profiles/CUserProfile.h"
+#include "game/Scene3d.h"
+#include "game/UI_SWF/Hangar3DScene.h"
+#include "game/UI_SWF/SWFMenu.h"
+#include "game/VyreGame.h"
+#include "strings/MenuStringManager.h"
+
+#include "flash/character.h"
+#include "menufx/FlashUtils.h"
+
+#include "CLoadingIndicator.h"
+#include "Device.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char* Text(int index, int table)
+{
+    const char* text = MenuStringManager::getString(index, table);
+    return text ? text : "";
+}
+
+const char* const kWeaponFields[4] = {"WeaponsPacksMenu.mcWeaponJoint", "WeaponsPacksMenu.mcWeaponFlares",
+                                      "WeaponsPacksMenu.mcWeaponSpecialLeft", "WeaponsPacksMenu.mcWeaponSpecialRight"};
+
+} // namespace
+
+const WeaponPack* WeaponsMenu::GetPack(int planeId, int pack)
+{
+    if (planeId < 0 || planeId >= GameDesign::kPlayerPlaneCount || pack < 0 || pack >= kPackCount)
+        return nullptr;
+    return &PlayerPlanes[planeId].packs[pack];
+}
+
+bool WeaponsMenu::IsPackLocked(int planeId, int pack)
+{
+    CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
+    if (!profile || planeId < 0 || planeId >= CUserProfile::kAircraftCount || pack < 0 || pack >= kPackCount)
+        return false;
+    return profile->m_aircraftLocked[planeId][pack + 1] != 0;
+}
+
+const char* WeaponsMenu::GetWeaponName(int type) const
+{
+    return Text(631 + type, m_menuStrings);
+}
+
+void WeaponsMenu::GetPackName(int planeId, int pack, int menuStrings, char* out, int size)
+{
+    const WeaponPack* selected = GetPack(planeId, pack);
+    if (!selected) {
+        std::snprintf(out, size_t(size), "%s", "");
+        return;
+    }
+    int types[kPackCount];
+    for (int k = 0; k < kPackCount; ++k)
+        types[k] = GetPack(planeId, k)->m_mode;
+    std::snprintf(out, size_t(size), "%s %d", Text(628 + selected->m_mode, menuStrings), PackNumber(types, pack));
+}
+
+int WeaponsMenu::PackNumber(const int (&types)[kPackCount], int pack)
+{
+    int number = 1;
+    for (int k = 0; k < pack && k < kPackCount; ++k)
+        if (types[k] == types[pack])
+            ++number;
+    return number;
+}
+
+void WeaponsMenu::Create()
+{
+    if (!m_owner)
+        return;
+    for (int k = 0; k < 4; ++k) {
+        char path[80];
+        m_weaponNames[k] = m_owner->Find(kWeaponFields[k]);
+        std::snprintf(path, sizeof(path), "%sAmmo", kWeaponFields[k]);
+        m_weaponAmmo[k] = m_owner->Find(path);
+        std::snprintf(path, sizeof(path), "WeaponsPacksMenu.weaponsBox1.mcSlotIcon%d", k);
+        m_slotIcons[k] = m_owner->Find(path);
+    }
+    m_carousel.Measure(m_owner, "WeaponsPacksMenu.mcSlider", "WeaponsPacksMenu.mcSlider.mcOption0",
+                       "WeaponsPacksMenu.mcSlider.mcOption1");
+    m_loading = m_owner->Find("WeaponsPacksMenu.mcLoading");
+    m_aircraftName = m_owner->Find("WeaponsPacksMenu.mcAircraftName");
+    m_nextButton = m_owner->Find("WeaponsPacksMenu.btnNext");
+    VyreGame* vyre = VyreGame::GetInstance();
+    m_menuStrings = vyre->m_menuStrings;
+    m_textStrings = vyre->m_levelSelectionStrings;
+}
+
+void WeaponsMenu::GotFocus()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    Hangar3DScene* scene = Hangar3DScene::GetInstance();
+    if (!scene->IsInitialised()) {
+        vyre->SetProcessTouches(false);
+        scene->InitScene();
+        vyre->SetProcessTouches(true);
+    }
+    LockWeaponsPacks();
+    if (m_holder)
+        m_holder->CreateTouchRects();
+    m_state = kSettled;
+    SelectRecommendedWeaponPack(0);
+    scene->StartAutoRotate();
+    SetWeaponsPacksIcons();
+    m_currentOption = -1;
+    m_firstSettleDone = false;
+}
+
+void WeaponsMenu::CreateTouchRects()
+{
+    if (!m_holder)
+        return;
+    m_holder->ClearRects();
+    m_holder->AddRectangle(0, kStripX, kStripY, kStripWidth, kStripHeight, true, true);
+}
+
+void WeaponsMenu::SetCharacterTouchRect(flash::character* character, int id)
+{
+    if (!m_holder)
+        return;
+    int x = kStripX, y = kStripY, w = kStripWidth, h = kStripHeight;
+    if (id != 0) {
+        if (!character)
+            return;
+        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(character);
+        x = int(r.m_x_min);
+        y = int(r.m_y_min);
+        w = int(r.m_x_max - r.m_x_min);
+        h = int(r.m_y_max - r.m_y_min);
+    }
+    if (!m_holder->AdjustRectangle(id, x, y, w, h))
+        m_holder->AddRectangle(id, x, y, w, h, true, true);
+}
+
+void WeaponsMenu::SetCharacterPosition(flash::character* character, float x, float y, int id)
+{
+    if (!character)
+        return;
+    MenuCarousel::SetCharacterPosition(character, x, y);
+    SetCharacterTouchRect(character, id);
+}
+
+void WeaponsMenu::SelectOption(int option)
+{
+    if (m_carousel.m_slider)
+        SetCharacterPosition(m_carousel.m_slider, m_carousel.OptionX(option), m_carousel.SliderPosition().m_y, 0);
+}
+
+template <class F>
+static void ForEachPackOption(MenuFX* menu, const F& f)
+{
+    const flash::array<flash::character*> found = menu->FindCharacters(menu->Find("WeaponsPacksMenu"), "mcOption", 0);
+    for (int i = 0; i < found.size(); ++i) {
+        const char* name = found[i]->get_name().c_str();
+        if (std::strlen(name) > 8)
+            f(found[i], std::atoi(name + 8));
+    }
+}
+
+void WeaponsMenu::LockWeaponsPacks()
+{
+    if (!m_owner)
+        return;
+    const bool profile = CProfileManager::GetInstance()->GetCurrentProfile() != nullptr;
+    const int plane = CLevel::GetInstance()->m_playerPlaneId;
+    ForEachPackOption(m_owner, [&](flash::character* option, int pack) {
+        // An option without a lock mark shows no lock.
+        if (flash::character* lock = m_owner->Find("mcLock", option))
+            m_owner->GotoFrame(lock, profile && IsPackLocked(plane, pack) ? 1 : 0, false);
+    });
+}
+
+void WeaponsMenu::SetWeaponsPacksIcons()
+{
+    if (!m_owner)
+        return;
+    const int plane = CLevel::GetInstance()->m_playerPlaneId;
+    ForEachPackOption(m_owner, [&](flash::character* option, int pack) {
+        if (const WeaponPack* p = GetPack(plane, pack))
+            m_owner->GotoFrame(option, p->m_mode, false);
+    });
+}
+
+int WeaponsMenu::GetSelectedWeaponPack()
+{
+    if (!m_owner)
+        return -1;
+    const flash::rect selector =
+        FlashUtils::GetAbsoluteBoundingRect(m_owner->Find("WeaponsPacksMenu.btnBarSelector"));
+    for (int i = 0; i < kPackCount; ++i) {
+        char path[64];
+        std::snprintf(path, sizeof(path), "WeaponsPacksMenu.mcSlider.mcOption%d", i);
+        if (MenuCarousel::IsUnder(m_owner->Find(path), selector, false))
+            return i;
+    }
+    return -1;
+}
+
+void WeaponsMenu::OnTouch(int x, int y, int rectId)
+{
+    if (rectId == 0) {
+        m_carousel.Grab(x, y);
+        return;
+    }
+    Hangar3DScene::GetInstance()->OnDragStart(x, y);
+}
+
+void WeaponsMenu::OnMoveTouch(int x, int y, int rectId)
+{
+    if (rectId == 0) {
+        SetCharacterPosition(m_carousel.m_slider, m_carousel.DragX(x), m_carousel.SliderPosition().m_y, 0);
+        return;
+    }
+    Hangar3DScene::GetInstance()->OnDrag(x, y);
+}
+
+void WeaponsMenu::OnUnTouch(int x, int y, int rectId)
+{
+    if (rectId == 0) {
+        const flash::point at = m_carousel.SliderPosition();
+        m_carousel.StartSnap(at.m_x, m_carousel.SnapTarget(x), at.m_y);
+        m_state = kSnapping;
+    }
+    Hangar3DScene::GetInstance()->OnDragEnd();
+}
+
+void WeaponsMenu::Update(int ms)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    if (m_interrupted) {
+        m_interrupted = false;
+        SelectOption(m_currentOption);
+        m_state = kIdle;
+    }
+    vyre->PlayMusic(0, true);
+    switch (m_state) {
+    case kSnapping:
+        if (m_carousel.StepSnap())
+            m_state = kSettled;
+        SetCharacterPosition(m_carousel.m_slider, m_carousel.m_currentX, m_carousel.m_y, 0);
+        break;
+    case kHideLoading:
+        if (m_owner)
+            m_owner->SetVisible(m_loading, false);
+        m_state = kIdle;
+        break;
+    case kSettled: {
+        if (m_firstSettleDone)
+            vyre->PlaySound(7, false);
+        else
+            m_firstSettleDone = true;
+        const int plane = CLevel::GetInstance()->m_playerPlaneId;
+        const int pack = GetSelectedWeaponPack();
+        const WeaponPack* selected = GetPack(plane, pack);
+        if (m_owner) {
+            // No pack under the bar, or no aircraft chosen: empty slots.
+            for (int k = 0; k < 4; ++k) {
+                const int type = selected ? selected->m_weapons[k].m_type : -1;
+                char ammo[16] = "";
+                if (selected)
+                    std::snprintf(ammo, sizeof(ammo), "%d", selected->m_weapons[k].m_ammo);
+                char path[80];
+                std::snprintf(path, sizeof(path), "%s.text", kWeaponFields[k]);
+                m_owner->SetText(path, selected ? GetWeaponName(type) : "");
+                std::snprintf(path, sizeof(path), "%sAmmo.text", kWeaponFields[k]);
+                m_owner->SetText(path, ammo);
+                const int icon = GetSlotIcon(type);
+                if (icon >= 0)
+                    m_owner->GotoFrame(m_slotIcons[k], icon, false);
+            }
+            char name[96];
+            GetPackName(plane, pack, m_menuStrings, name, sizeof(name));
+            m_owner->SetText("WeaponsPacksMenu.mcWpackName.text", name);
+            const bool open = selected && !IsPackLocked(plane, pack);
+            m_owner->GotoFrame(m_nextButton, open ? "idle" : "disabled", false);
+            m_owner->SetText("WeaponsPacksMenu.btnNext.text", Text(211, m_menuStrings));
+        }
+        m_state = pack != m_currentOption ? kHideLoading : kIdle;
+        m_currentOption = pack;
+        break;
+    }
+    default:
+        break;
+    }
+    Hangar3DScene::GetInstance()->UpdateCamera();
+}
+
+void WeaponsMenu::OnFSCommand(const char* command, const char* argument)
+{
+    if (command && std::strstr(command, "Next")) {
+        CLevel* level = CLevel::GetInstance();
+        const int pack = GetSelectedWeaponPack();
+        // The level needs an aircraft and one of its packs.
+        if (GetPack(level->m_playerPlaneId, pack) && !IsPackLocked(level->m_playerPlaneId, pack)) {
+            VyreGame* vyre = VyreGame::GetInstance();
+            if (m_owner)
+                m_owner->SetVisible("BG", true);
+            level->m_weaponPackIndex = pack;
+            Hangar3DScene::GetInstance()->ReleaseScene();
+            CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
+            if (profile && profile->m_initialSettingsPending) {
+                if (m_owner) {
+                    m_owner->PopAll();
+                    m_owner->PushMenu("initialSettings");
+                }
+            } else {
+                Hide();
+                if (m_owner)
+                    m_owner->SetVisible("BG", true);
+                vyre->StopAllSounds();
+                vyre->StopMusic();
+                Device::GetInstance()->GetLoadingIndicator()->SetVisible(true);
+                vyre->SetNextState(new GSLoadLevel());
+            }
+        }
+    } else if (command && std::strstr(command, "PopMenu")) {
+        if (m_owner)
+            m_owner->SetVisible("BG", true);
+    }
+    AbstractMenu::OnFSCommand(command, argument);
+}
+
+void WeaponsMenu::Render()
+{
+    Scene3d::GetInstance()->Render();
+}

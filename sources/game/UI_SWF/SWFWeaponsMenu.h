@@ -1,11 +1,79 @@
 #pragma once
-// The front end's weapon-packs screen (state "WeaponsPacksMenu").
-// Each state is constructed with its state name, the instance name of its clip;
-// the front end's holder owns it.
+// The front end's weapon-packs screen (state "WeaponsPacksMenu"): a carousel of
+// the chosen aircraft's three packs under a selector bar, the selected pack's
+// four weapons with their ammunition and slot icons, and the hangar's 3D
+// aircraft behind the movie. "Next" stores the pack and starts the mission
+// (through the initial settings for a new profile).
+// Constructed with its state name; the front end's holder owns it. It points
+// at characters of the holder's movie and owns none.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuCarousel.h"
+
+struct WeaponPack;
 
 class WeaponsMenu : public AbstractMenu
 {
 public:
-    using AbstractMenu::AbstractMenu;
+    enum CarouselState
+    {
+        kSnapping = 1,
+        kIdle = 2,
+        kHideLoading = 3,
+        kSettled = 4,
+    };
+    static const int kPackCount = 3;
+    static const int kStripX = 0, kStripY = 320, kStripWidth = 800, kStripHeight = 90;
+
+    explicit WeaponsMenu(const char* name = "WeaponsPacksMenu") : AbstractMenu(name) {}
+
+    void Create() override;
+    void GotFocus() override;
+    void Update(int ms) override;
+    void OnFSCommand(const char* command, const char* argument) override;
+    void OnTouch(int x, int y, int rectId) override;
+    void OnUnTouch(int x, int y, int rectId) override;
+    void OnMoveTouch(int x, int y, int rectId) override;
+    void OnGameInterrupt() override { m_interrupted = true; }
+    void Render() override;
+    // Clears the rectangles and adds the carousel strip; nothing calls it.
+    virtual void CreateTouchRects();
+
+    void SetWeaponsPacksIcons();
+    void SetCharacterTouchRect(flash::character* character, int id);
+    void SetCharacterPosition(flash::character* character, float x, float y, int id);
+    void SelectOption(int option);
+    // Always the first pack.
+    void SelectRecommendedWeaponPack(int id) { SelectOption(0); }
+    void LockWeaponsPacks();
+    // The pack under the selector bar, -1 when none.
+    int GetSelectedWeaponPack();
+    // Weapon types 0..6 have an icon frame of that number; others -1.
+    static int GetSlotIcon(int type) { return type >= 0 && type <= 6 ? type : -1; }
+    // The weapon type's name in the menu strings.
+    const char* GetWeaponName(int type) const;
+    // The pack's name: its type's name and its number among the aircraft's
+    // packs of that type ("Air-to-air 2").
+    static void GetPackName(int planeId, int pack, int menuStrings, char* out, int size);
+    // 1 + the packs before this one of the same type.
+    static int PackNumber(const int (&types)[kPackCount], int pack);
+
+    // The pack of an aircraft, null for an aircraft or pack outside the table.
+    static const WeaponPack* GetPack(int planeId, int pack);
+    // Whether the pack is locked in the current profile (none: open).
+    static bool IsPackLocked(int planeId, int pack);
+
+    MenuCarousel m_carousel;
+    flash::character* m_weaponNames[4] = {};
+    flash::character* m_weaponAmmo[4] = {};
+    flash::character* m_slotIcons[4] = {};
+    flash::character* m_loading = nullptr;
+    flash::character* m_aircraftName = nullptr;
+    flash::character* m_nextButton = nullptr;
+    int m_state = kIdle;
+    int m_currentOption = -1;
+    bool m_onStrip = false;
+    bool m_firstSettleDone = false;
+    bool m_interrupted = false;
+    int m_menuStrings = -1;
+    int m_textStrings = -1;
 };

@@ -1,9 +1,74 @@
-"""Screens of the hangar (placeholders: a title, Back, and Next where
-the front end goes on from here)."""
-from common import stub
+"""The hangar "HangarMenu": the aircraft carousel (26 cards under the selector
+bar), the selected aircraft's name, statistics sheet (one frame per option),
+the recommended mark and the loading clip, drawn over the game's 3D hangar:
+the screen has no backdrop, only panels at the top and along the strip."""
+import os
+import re
+
+from carousel import CARD_H, SELECTOR_X, card, next_button, selector, slider
+from common import back
+from kit import ACCENT, PANEL, W, place, renumber
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GAME_DESIGN = os.path.join(HERE, '..', '..', '..', '..', 'sources', 'game', 'Game_Design', 'GameDesign.h')
+
+# Option number -> aircraft id, the game's carousel order.
+PLANES = [1, 18, 25, 2, 21, 3, 22, 4, 17, 20, 15, 19, 14, 5, 13, 11, 16, 8, 9, 10, 0, 12, 6, 24, 23, 7]
+# The card labels by aircraft id.
+LABELS = ['Rafale M', 'F/A-18E', 'Su-25', 'F-15C', 'Su-27', 'F-16A', 'F-22', 'Su-47', 'F-117', 'Typhoon',
+          'Gripen', 'F-35', 'A-10', 'Su-37', 'MiG-33', 'Jaguar', 'XA-20', 'F-4G', 'MiG-21', 'MiG-29',
+          'Mirage 2000', 'Mirage F1', 'F-14A', 'X-29', 'YF-23', 'F-15 ACTIVE']
+STRIP_TOP = 325
+
+
+def aircraft_measures():
+    """Armour, handling, speed and acceleration by aircraft id, read from the
+    game's aircraft table."""
+    with open(GAME_DESIGN) as f:
+        text = f.read()
+    rows = re.findall(r'\{(\d+), "\w+", ([\d.]+)f, ([\d.]+)f, ([\d.]+)f, ([\d.]+)f,', text)
+    return {int(r[0]): [float(v) for v in r[1:]] for r in rows}
+
+
+def stat_sheet(m):
+    """"mcAircraftStat": frame k shows the bars of option k's aircraft."""
+    measures = aircraft_measures()
+    names = ['Armour', 'Handling', 'Speed', 'Acceleration']
+    fixed = []
+    for row, name in enumerate(names):
+        fixed += [place(0, m.field(110, 22, 16, name, align='left'), None, 0, row * 30),
+                  place(0, m.rect(150, 12, '#00000080'), None, 115, row * 30 + 6)]
+    fixed = renumber(fixed)
+    body = []
+    for option, plane in enumerate(PLANES):
+        bars = [place(100 + row, m.rect(max(4, int(100 * v)), 12, ACCENT), None, 115, row * 30 + 6)
+                for row, v in enumerate(measures[plane][:4])]
+        f = {'place': (fixed if option == 0 else []) + bars, 'actions': ['stop']}
+        if option:
+            f['remove'] = [100 + row for row in range(4)]
+        body.append(f)
+    return m.add({'type': 'sprite', 'frames': body})
 
 
 def add_states(m):
-    return {
-        'HangarMenu': stub(m, 'HANGAR', [('PlaySound', 'sfx_menu_select'), ('PushMenu', 'WeaponsPacksMenu')]),
-    }
+    cards = [card(m, LABELS[plane]) for plane in PLANES]
+    sheet = m.sprite([place(1, stat_sheet(m), 'mcAircraftStat', 0, 0)])
+    info = m.sprite([place(1, m.rect(290, 130, PANEL), None, -10, -10),
+                     place(2, sheet, 'mcAircraftSheet')])
+    name = m.text_clip(360, 36, 26, '', align='left')
+    badge = m.sprite([place(1, m.rect(170, 30, ACCENT)), place(2, m.field(170, 24, 16, 'RECOMMENDED'), None, 0, 4)])
+    loading = m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, 6)])
+    children = [
+        place(1, m.rect(W, 60, PANEL)),
+        place(2, m.field(W, 40, 28, 'HANGAR'), 'title', 0, 14),
+        place(3, name, 'mcAircraftName', 20, 70),
+        place(4, info, 'mcAircraftInfo', 30, 120),
+        place(5, badge, 'mcRecomended', 610, 76),
+        place(6, loading, 'mcLoading', 300, 220),
+        place(7, m.rect(W, CARD_H + 14, '#0d1b29aa'), None, 0, STRIP_TOP - 7),
+        place(8, slider(m, cards), 'mcSlider', SELECTOR_X, STRIP_TOP),
+        dict(selector(m, STRIP_TOP), depth=9),
+        back(m, (('PlaySound', 'sfx_menu_back'), ('PopMenu', '')), depth=10),
+        next_button(m, [('Next', '')], depth=11),
+    ]
+    return {'HangarMenu': m.state(children)}

@@ -1,0 +1,82 @@
+"""What the hangar, weapon-pack and level-selection screens share: a slider of
+option cards dragged under a selector bar, lock marks, a Next button whose
+frames are labelled "idle" and "disabled", clips of one frame per picture.
+
+Geometry: option k's card sits at slider x = k * STEP; the slider is placed so
+that option 0's card lies under the selector bar; the game moves the slider by
+STEP per option and asks which card's corner (or centre) lies in the bar."""
+from common import NEXT_AT
+from kit import ACCENT, BUTTON, DISABLED, on_release, place
+
+CARD_W, CARD_H, STEP = 120, 80, 130
+SELECTOR_X = 340
+
+
+def lock_mark(m):
+    """Frame 0 shows nothing; frame 1 a padlock."""
+    body = m.rect(26, 20, '#c8ccd0', 0, 12)
+    shackle = m.add({'type': 'shape', 'lines': [{'width': 4, 'color': '#c8ccd0'}],
+                     'paths': [{'line': 1, 'rect': [5, 0, 16, 16]}]})
+    return m.add({'type': 'sprite', 'frames': [
+        {'actions': ['stop']},
+        {'place': [place(1, shackle), place(2, body)], 'actions': ['stop']}]})
+
+
+def card(m, label, extra=None, frames=None):
+    """An option card: a panel, its label and an "mcLock" mark; frames, when
+    given, is a list of labels and the card gets one frame per label (its
+    field shows that label), else one frame."""
+    lock = lock_mark(m)
+    panel = m.rect(CARD_W, CARD_H, '#1b3347ee')
+    edge = m.add({'type': 'shape', 'lines': [{'width': 2, 'color': '#4a86b8'}],
+                  'paths': [{'line': 1, 'rect': [0, 0, CARD_W, CARD_H]}]})
+    base = [place(1, panel), place(2, edge)] + (extra or [])
+    if not frames:
+        places = base + [place(len(base) + 1, m.field(CARD_W - 8, 26, 18, label), 'label', 4, 8),
+                         place(len(base) + 2, lock, 'mcLock', CARD_W - 32, CARD_H - 38)]
+        return m.sprite(places)
+    body = []
+    for k, text in enumerate(frames):
+        f = {'place': [place(len(base) + 1, m.field(CARD_W - 8, 26, 18, text), 'label', 4, 8)],
+             'actions': ['stop']}
+        if k == 0:
+            f['place'] = base + f['place'] + [place(len(base) + 2, lock, 'mcLock', CARD_W - 32, CARD_H - 38)]
+        else:
+            f['remove'] = [len(base) + 1]
+        body.append(f)
+    return m.add({'type': 'sprite', 'frames': body})
+
+
+def slider(m, cards):
+    """The slider clip of "mcOption<k>" cards."""
+    return m.sprite([place(k + 1, c, f'mcOption{k}', k * STEP, 0) for k, c in enumerate(cards)])
+
+
+def selector(m, top):
+    """The selector bar's frame around the card under it (the bar's bounds
+    hold the card's corner and centre)."""
+    frame = m.add({'type': 'shape', 'lines': [{'width': 4, 'color': ACCENT}],
+                   'paths': [{'line': 1, 'rect': [0, 0, CARD_W + 10, CARD_H + 10]}]})
+    return place(1, m.sprite([place(1, frame)]), 'btnBarSelector', SELECTOR_X - 5, top - 5)
+
+
+def next_button(m, commands, depth=1):
+    """Next with its "text" field and frames labelled "idle" (it sends the
+    commands when released) and "disabled" (dimmed, it sends nothing)."""
+    w, h = 220, 48
+    places = [place(1, m.rect(w, h, BUTTON)), place(2, m.field(w, h - 12, 20, 'Next'), 'text', 0, 10)]
+    clip = m.add({'type': 'sprite', 'frames': [
+        {'label': 'idle', 'place': places, 'actions': on_release(commands, only_on_first_frame=True) + ['stop']},
+        {'label': 'disabled', 'place': [place(3, m.rect(w, h, DISABLED))], 'actions': ['stop']}]})
+    return place(depth, clip, 'btnNext', *NEXT_AT)
+
+
+def frames_of(m, chars):
+    """A clip showing chars[k] on its frame k."""
+    body = []
+    for k, char in enumerate(chars):
+        f = {'place': [place(1, char)], 'actions': ['stop']}
+        if k:
+            f['remove'] = [1]
+        body.append(f)
+    return m.add({'type': 'sprite', 'frames': body})
