@@ -524,6 +524,7 @@ TEST_F(FrontEndTest, EveryOwnStateIsReachedByItsTouches)
     {
         int x, y;
         const char* top;
+        size_t wait = 0;   // updates before the tap (the hangar's first visit blocks input for 60)
     };
     const int back[2] = {130, 434};
     const int no[2] = {550, 334};
@@ -539,7 +540,7 @@ TEST_F(FrontEndTest, EveryOwnStateIsReachedByItsTouches)
         {"QuestionMenu", {{540, 322, "QuestionMenu"}, {no[0], no[1], "MainMenu"}}},
         {"initialSettings",
          {{260, 124, "levelSelection"}, {670, 434, "levelBriefing"}, {670, 434, "HangarMenu"},
-          {670, 434, "WeaponsPacksMenu"}, {670, 434, "initialSettings"}}},
+          {670, 434, "WeaponsPacksMenu", 61}, {670, 434, "initialSettings"}}},
     };
     Start();
     EXPECT_EQ(Top(), "btnSplashMenu");
@@ -547,7 +548,16 @@ TEST_F(FrontEndTest, EveryOwnStateIsReachedByItsTouches)
     ASSERT_EQ(Top(), "MainMenu");
     for (const Road& road : roads)
         for (const Step& step : road.taps) {
+            if (&step == &road.taps.front() && std::string(road.state) == "initialSettings") {
+                // A new profile's road goes through the initial settings (the profile
+                // screen visited before may have read the profiles again).
+                CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
+                ASSERT_NE(profile, nullptr);
+                profile->m_initialSettingsPending = true;
+            }
+            RunFrames(step.wait);
             Tap(step.x, step.y);
+            ASSERT_NE(Menu(), nullptr) << road.state << ": the front end ended at the tap to " << step.top;
             EXPECT_EQ(Top(), step.top) << road.state << ": tap at " << step.x << "," << step.y;
             EXPECT_TRUE(Menu()->IsVisible(step.top)) << road.state;
         }
