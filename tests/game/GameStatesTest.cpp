@@ -45,8 +45,9 @@ using osp::control::HeadlessRun;
 class RecordingDriver : public engine::video::CNullDriver
 {
 public:
-    RecordingDriver(engine::io::IFileSystem* fs, EventLog& log)
-        : CNullDriver(fs, engine::core::dimension2d<int>(800, 480)), m_log(log)
+    // The log is shared: the engine may hold the driver past the test that made it.
+    RecordingDriver(engine::io::IFileSystem* fs, std::shared_ptr<EventLog> log)
+        : CNullDriver(fs, engine::core::dimension2d<int>(800, 480)), m_logHolder(std::move(log)), m_log(*m_logHolder)
     {
     }
 
@@ -95,6 +96,7 @@ private:
         return name.substr(name.find_last_of('/') + 1);
     }
 
+    std::shared_ptr<EventLog> m_logHolder;
     EventLog& m_log;
     engine::video::SColor m_clearColor;
 };
@@ -177,7 +179,7 @@ protected:
     void Start()
     {
         ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
-        driver = new RecordingDriver(CEngine::s_device->getFileSystem(), log);
+        driver = new RecordingDriver(CEngine::s_device->getFileSystem(), logHolder);
         engineDriver = CEngine::s_driver;
         CEngine::s_driver = driver;
         Device::GetInstance()->AddUpdateable(&probe);
@@ -235,7 +237,8 @@ protected:
 
     std::unique_ptr<HeadlessRun> m_run;
     HeadlessRun* run = nullptr;
-    EventLog log;
+    std::shared_ptr<EventLog> logHolder = std::make_shared<EventLog>();
+    EventLog& log = *logHolder;
     StateProbe probe;
     RecordingDriver* driver = nullptr;
     engine::video::IVideoDriver* engineDriver = nullptr;
