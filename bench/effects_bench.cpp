@@ -6,7 +6,7 @@
 // frame is drawn (their update still runs), and the effects manager's update
 // alone. Needs the game's content (the game_content target) in the build tree.
 #include "OspMain.h"
-#include "RiviDeru11.h"
+#include "BenchMission.h"
 
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
@@ -37,28 +37,9 @@ namespace
 
 typedef engine::core::vector3df vec3;
 
-struct Mission
+struct Mission : BenchMission
 {
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    bool ready = false;
-
-    Mission() : run(new osp::control::HeadlessRun())
-    {
-        namespace fs = std::filesystem;
-        const fs::path content = VYRE_CONTENT_DIR;
-        std::error_code error;
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, fs::path(run->home()) / archive, error);
-        if (!run->Initialize(RiviDeru11::CreateInstance))
-            return;
-        run->Foreground();
-        CLevel* level = CLevel::GetInstance();
-        for (int step = 0; step < 1000 && !level->Load(); ++step) {
-        }
-        level->m_startRequest = true;
-        level->Update(10);
-        ready = level->m_running && level->m_terrainNode && level->GetPlayerAircraft();
-    }
+    bool ready = started && CLevel::GetInstance()->GetPlayerAircraft();
 };
 
 Mission& mission()

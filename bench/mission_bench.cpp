@@ -2,7 +2,7 @@
 // headless on Mesa) against an empty frame (clear and present) in the same run.
 // Needs the game's content (the game_content target) in the build tree.
 #include "OspMain.h"
-#include "RiviDeru11.h"
+#include "BenchMission.h"
 
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
@@ -19,28 +19,9 @@
 namespace
 {
 
-struct Mission
+struct Mission : BenchMission
 {
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    bool ready = false;
-
-    Mission() : run(new osp::control::HeadlessRun())
-    {
-        namespace fs = std::filesystem;
-        const fs::path content = VYRE_CONTENT_DIR;
-        std::error_code error;
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, fs::path(run->home()) / archive, error);
-        if (!run->Initialize(RiviDeru11::CreateInstance))
-            return;
-        run->Foreground();
-        CLevel* level = CLevel::GetInstance();
-        for (int step = 0; step < 1000 && !level->Load(); ++step) {
-        }
-        level->m_startRequest = true;
-        level->Update(10);
-        ready = level->m_running && level->m_terrainNode;
-    }
+    bool ready = started;
 };
 
 Mission& mission()

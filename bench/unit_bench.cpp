@@ -6,7 +6,7 @@
 // is one unit's cost.
 // Needs the game's content (the game_content target) in the build tree.
 #include "OspMain.h"
-#include "RiviDeru11.h"
+#include "BenchMission.h"
 
 #include "game/CEngine.h"
 #include "game/Controllers/UnitController.h"
@@ -31,29 +31,10 @@ namespace
 {
 typedef engine::core::vector3d<float> vec3;
 
-struct Mission
+struct Mission : BenchMission
 {
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    bool ready = false;
-
-    Mission() : run(new osp::control::HeadlessRun())
-    {
-        namespace fs = std::filesystem;
-        const fs::path content = VYRE_CONTENT_DIR;
-        std::error_code error;
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, fs::path(run->home()) / archive, error);
-        if (!run->Initialize(RiviDeru11::CreateInstance))
-            return;
-        run->Foreground();
-        CLevel* level = CLevel::GetInstance();
-        for (int step = 0; step < 1000 && !level->Load(); ++step) {
-        }
-        level->m_startRequest = true;
-        level->Update(10);
-        ready = level->m_running && level->m_terrainNode && level->m_playerController && level->m_bulletPool &&
-                !level->m_unitTemplates.empty();
-    }
+    bool ready = started && CLevel::GetInstance()->m_playerController && CLevel::GetInstance()->m_bulletPool &&
+                 !CLevel::GetInstance()->m_unitTemplates.empty();
 };
 
 Mission& mission()
