@@ -271,6 +271,7 @@ void CLevel::UnLoad()
     m_loaded = false;
     m_running = false;
     m_flak = false;
+    m_fadeActive = false;
     m_loadStep = -1;
     DeleteWeaponPools();
     delete m_minimap;

@@ -94,8 +94,22 @@ public:
     void Update(unsigned elapsedMs);
     // The mission scene and the targeting marks.
     void Render();
-    // The current fade over the frame.
-    void DrawFadeInOut() {}
+    // The screen fade over the frame (after the HUD): out to black, held black
+    // while a cinematic runs, then in again; a fade out with respawn-after-fade
+    // set asks for the respawn once black.
+    void DrawFadeInOut();
+    // Fade-out from the current alpha: active, not black, fade-in not done.
+    void StartFadeOut();
+    // One step of max(1, 0.4 x dt) alpha; true once fully black (out) or clear (in).
+    bool UpdateFadeOut();
+    bool UpdateFadeIn();
+    bool m_respawnAfterFade = false;
+    bool m_hudHiddenByFade = false;
+    bool m_fadeActive = false;
+    bool m_fadeFullyBlack = false;
+    bool m_fadeInDone = false;
+    bool m_fadeFinished = false;
+    int32_t m_fadeAlpha = 0;
 
     // The frame's debug keys (the pad's keys released this frame): 27 the
     // debriefing, 30 every enemy killed, 23 the post-process, 16 the terrain's

@@ -1,8 +1,9 @@
 // The level's share of the frame beyond the objects: the debug keys, the
-// detail that follows the frame rate, and the cinematic phases.
+// detail that follows the frame rate, the cinematic phases and the screen fade.
 #include "game/Levels/CLevel.h"
 
 #include "GameStates/GSDebriefing.h"
+#include "game/CEngine.h"
 #include "game/Controllers/ObjectController.h"
 #include "game/Effects/GameFx.h"
 #include "game/Levels/Triggers/CTriggerCinematic.h"
@@ -16,6 +17,7 @@
 #include "platform/GamePadManager.h"
 
 #include "scene/ISceneNode.h"
+#include "video/IVideoDriver.h"
 #include "video/SMaterial.h"
 
 #include <algorithm>
@@ -155,4 +157,79 @@ void CLevel::UpdateCinematicPlayer()
         node->setPosition(player->m_position);
         node->setRotation(dummy->getRotation());
     }
+}
+
+void CLevel::StartFadeOut()
+{
+    m_fadeActive = true;
+    m_fadeFullyBlack = false;
+    m_fadeInDone = false;
+}
+
+namespace
+{
+int FadeStep(unsigned dt)
+{
+    return std::max(1, static_cast<int>(0.4f * static_cast<float>(dt)));
+}
+
+void DrawFadeRectangle(int alpha)
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (!driver)
+        return;
+    driver->set2DUseVertexAlpha(true);
+    driver->draw2DRectangle(engine::video::SColor(static_cast<uint32_t>(alpha), 0, 0, 0),
+                            engine::core::rect<int>(0, 0, 800, 480));
+}
+} // namespace
+
+bool CLevel::UpdateFadeOut()
+{
+    DrawFadeRectangle(m_fadeAlpha);
+    m_fadeAlpha += FadeStep(m_dt);
+    m_fadeFullyBlack = m_fadeAlpha >= 255;
+    if (m_fadeFullyBlack)
+        m_fadeAlpha = 255;
+    return m_fadeFullyBlack;
+}
+
+bool CLevel::UpdateFadeIn()
+{
+    DrawFadeRectangle(m_fadeAlpha);
+    m_fadeAlpha -= FadeStep(m_dt);
+    if (m_fadeAlpha >= 0)
+        return false;
+    m_fadeAlpha = 0;
+    m_fadeActive = false;
+    return true;
+}
+
+void CLevel::DrawFadeInOut()
+{
+    if (!m_fadeActive) {
+        m_fadeFinished = false;
+        return;
+    }
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (driver)
+        driver->beginScene2D();
+    if (!m_fadeFullyBlack) {
+        if (UpdateFadeOut() && m_respawnAfterFade) {
+            m_respawnRequest = true;
+            m_hudHiddenByFade = true;
+            m_respawnAfterFade = false;
+        }
+    } else if (!m_fadeInDone) {
+        if (m_cinematic) {
+            UpdateFadeOut();
+        } else if (UpdateFadeIn()) {
+            m_fadeActive = false;
+            m_fadeFinished = true;
+            m_fadeFullyBlack = false;
+            m_fadeInDone = false;
+        }
+    }
+    if (driver)
+        driver->endScene2D();
 }

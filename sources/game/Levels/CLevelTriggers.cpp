@@ -79,6 +79,7 @@ void CLevel::PlacePlayerAt(const CTriggerCheckpoint* checkpoint)
 
 void CLevel::InitMission()
 {
+    m_fadeActive = false;
     CTriggerCheckpoint* checkpoint = FindStageCheckpoint();
     if (checkpoint) {
         PlacePlayerAt(checkpoint);

@@ -1,0 +1,414 @@
+// The cinematic trigger on the built content: the second mission's opening
+// cinematic moves its actors, the player and the camera along its animation
+// and ends with it; a skip ends it a second later; the screen fade around it;
+// and the cockpit camera's picture over the mission frame (real GL, headless).
+#include "SpineTestSupport.h"
+
+#include "game/Animations/AnimationNode.h"
+#include "game/Levels/Triggers/CTriggerCinematic.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/Triggers/CTriggerTimer.h"
+#include "game/Objects/CDynamicObject.h"
+
+#include "scene/ISceneManager.h"
+#include "scene/ISceneNode.h"
+#include "scene/ITimelineController.h"
+#include "video/IVideoDriver.h"
+
+#include <osp/GlSupport.h>
+#include <osp/HostControl.h>
+#include <osp/sgl.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+typedef engine::core::vector3d<float> vec3;
+
+// The application on the demo content with one mission loaded for the suite.
+class LoadedMission
+{
+public:
+    explicit LoadedMission(int mission)
+    {
+        ResetSpine();
+        run = new osp::control::HeadlessRun();
+        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+        for (const char* archive : {"data.bar", "vyre_strings.bar"})
+            fs::copy_file(content / archive, fs::path(run->home()) / archive);
+        started = run->Initialize(RiviDeru11::CreateInstance);
+        if (!started)
+            return;
+        run->Foreground();
+        VyreGame::GetInstance()->m_selectedMission = mission;
+        CLevel* level = CLevel::GetInstance();
+        for (int step = 0; step < 1000 && !level->Load(); ++step) {
+        }
+    }
+    ~LoadedMission()
+    {
+        if (CLevel::PeekInstance())
+            CLevel::GetInstance()->UnLoad();
+        ResetSpine();
+        delete run;
+    }
+    osp::control::HeadlessRun* run = nullptr;
+    bool started = false;
+};
+
+class CinematicTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_mission = new LoadedMission(1); }
+    static void TearDownTestSuite()
+    {
+        delete s_mission;
+        s_mission = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_mission->started) << "the application did not start";
+        level = CLevel::GetInstance();
+        ASSERT_TRUE(level->m_loaded);
+        ASSERT_NE(level->m_triggerManager, nullptr);
+    }
+    // One frame as the game runs it: the scene's animation, then the level.
+    void Frame(unsigned dt)
+    {
+        CEngine::s_scene->update(static_cast<float>(dt), false);
+        level->Update(dt);
+    }
+    CTriggerCinematic* Opening() const
+    {
+        return static_cast<CTriggerCinematic*>(
+            level->m_triggerManager->FindTriggerByNameType("opening", TRIGGER_CINEMATIC));
+    }
+
+    static LoadedMission* s_mission;
+    CLevel* level = nullptr;
+};
+LoadedMission* CinematicTest::s_mission = nullptr;
+
+// The opening cinematic of the second mission ("Juarez_1.bdae"): its trigger
+// node is at (281600, 420000, 55000); every dummy moves 32000 units along -Y
+// in the 4000 ms of the clip "cinematic".
+TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
+{
+    CTriggerCinematic* cinematic = Opening();
+    ASSERT_NE(cinematic, nullptr);
+    ASSERT_NE(cinematic->m_animation, nullptr);
+    engine::scene::ITimelineController* timeline = cinematic->m_animation->GetTimeline();
+    ASSERT_NE(timeline, nullptr) << "the cinematic scene has its animation";
+    ASSERT_NE(cinematic->m_cinematicNode, nullptr);
+    EXPECT_FALSE(cinematic->m_cinematicNode->isVisible()) << "hidden until it starts";
+    ASSERT_FALSE(cinematic->m_started);
+    auto* clock = static_cast<CTriggerTimer*>(level->m_triggerManager->FindTriggerByNameType("clock", TRIGGER_TIMER));
+    ASSERT_NE(clock, nullptr);
+
+    // The start checkpoint's action starts the cinematic with the mission.
+    level->m_startRequest = true;
+    level->Update(50);
+    ASSERT_TRUE(cinematic->m_started);
+    EXPECT_TRUE(level->m_cinematic);
+    EXPECT_EQ(level->m_cinematicTrigger, cinematic);
+    EXPECT_EQ(level->m_cameraControl.GetControlType(), 7);
+    EXPECT_TRUE(cinematic->m_cinematicNode->isVisible());
+    ASSERT_NE(cinematic->m_cameraDummy, nullptr);
+    ASSERT_NE(cinematic->m_targetDummy, nullptr);
+    EXPECT_EQ(cinematic->m_playerDummy, nullptr);
+    // The bomber (an "actor" naming its model) and the wingman (the player's model).
+    ASSERT_EQ(cinematic->m_actors.size(), 2u);
+    ASSERT_EQ(cinematic->m_actorDummies.size(), 2u);
+    EXPECT_STREQ(cinematic->m_actorDummies[0]->getName(), "actor_bomber");
+    EXPECT_STREQ(cinematic->m_actorDummies[1]->getName(), "wingman_left");
+    engine::scene::ISceneNode* root = CEngine::s_scene->getRootSceneNode();
+    for (engine::scene::ISceneNode* actor : cinematic->m_actors)
+        EXPECT_EQ(actor->getParent(), root);
+    const size_t sceneWithActors = root->getChildren().size();
+    EXPECT_FALSE(clock->m_running) << "the clock waits for the cinematic";
+
+    const vec3 place(281600.f, 420000.f, 55000.f);
+    const vec3 bomberStart = place + vec3(-400.f, -300.f, 200.f);
+    const vec3 wingmanStart = place + vec3(160.f, 120.f, -20.f);
+    engine::scene::ISceneNode* bomber = cinematic->m_actors[0];
+    CDynamicObject* player = level->GetPlayerAircraft();
+    ASSERT_NE(player, nullptr);
+
+    int frames = 0;
+    bool fadeBeforeTheEnd = false;
+    vec3 bomberAt = bomber->getPosition();
+    while (!cinematic->m_finished && frames < 200) {
+        Frame(50);
+        ++frames;
+        if (cinematic->m_finished)
+            break;
+        const float t = static_cast<float>(timeline->getCurrentTime());
+        ASSERT_LE(t, 4000.f);
+        // Each actor sits on its dummy, which the clip moves.
+        for (size_t i = 0; i < cinematic->m_actors.size(); ++i)
+            EXPECT_EQ(cinematic->m_actors[i]->getPosition(), cinematic->m_actorDummies[i]->getAbsolutePosition());
+        const vec3 expected = bomberStart + vec3(0.f, -8.f * t, 0.f);
+        EXPECT_LT((bomber->getPosition() - expected).getLength(), 1.f) << "at " << t << " ms";
+        bomberAt = bomber->getPosition();
+        const vec3 wingmanExpected = wingmanStart + vec3(0.f, -8.f * t, 0.f);
+        EXPECT_LT(std::abs(cinematic->m_actors[1]->getPosition().Y - wingmanExpected.Y), 1.f) << "at " << t << " ms";
+        // The player sits on the target dummy; the camera looks from its dummy at it.
+        EXPECT_LT((player->m_position - (place + vec3(0.f, -8.f * t, 0.f))).getLength(), 1.f);
+        EXPECT_LT((level->m_cameraControl.m_position - cinematic->m_cameraDummy->getAbsolutePosition()).getLength(), 1.f);
+        fadeBeforeTheEnd = fadeBeforeTheEnd || level->m_fadeActive;
+        if (t < 2400.f)
+            EXPECT_FALSE(level->m_fadeActive) << "the fade starts in the last 1500 ms";
+    }
+    // 4000 ms of clip at 50 ms a frame (its first frame stands still), and
+    // the frame that passes its end.
+    EXPECT_EQ(frames, 82);
+    EXPECT_TRUE(fadeBeforeTheEnd);
+    EXPECT_LT((bomberAt - (bomberStart + vec3(0.f, -32000.f, 0.f))).getLength(), 1.f) << "the clip's last frame";
+
+    // The end: the actors leave the scene, the camera and the player's place come back.
+    EXPECT_TRUE(cinematic->m_actors.empty());
+    EXPECT_EQ(root->getChildren().size(), sceneWithActors - 2);
+    EXPECT_FALSE(level->m_cinematic);
+    EXPECT_EQ(level->m_cinematicTrigger, nullptr);
+    EXPECT_EQ(level->m_cameraControl.GetControlType(), 1);
+    EXPECT_FALSE(cinematic->m_cinematicNode->isVisible());
+    // It fires on the next frame: its action starts the clock.
+    Frame(50);
+    EXPECT_TRUE(cinematic->m_done);
+    EXPECT_TRUE(clock->m_running);
+}
+
+// The HUD's skip request ends the animation 1000 ms later, with the screen put
+// fully black; the end follows at the next update.
+TEST_F(CinematicTest, ASkipEndsTheCinematicASecondAfterTheRequest)
+{
+    engine::scene::ISceneNode* scene = nullptr;
+    Scene3d::GetInstance()->LoadMeshSceneNode("Juarez_1.bdae", scene);
+    ASSERT_NE(scene, nullptr);
+    CEngine::s_scene->getRootSceneNode()->addChild(scene);
+    scene->drop();
+    {
+        CTriggerCinematic cinematic(scene, nullptr);
+        cinematic.Start();
+        ASSERT_TRUE(level->m_cinematic);
+        ASSERT_EQ(cinematic.m_actors.size(), 2u);
+        Frame(100);
+        cinematic.EndCinematic();
+        int ms = 0;
+        while (!cinematic.m_finished && ms < 3000) {
+            Frame(100);
+            cinematic.update(100);
+            ms += 100;
+            if (ms < 1000)
+                EXPECT_FALSE(cinematic.m_animation->IsCurAnimFinished()) << ms;
+        }
+        EXPECT_EQ(ms, 1100) << "the animation ends at the request's second, the cinematic at the next update";
+        EXPECT_TRUE(level->m_fadeFullyBlack);
+        EXPECT_EQ(level->m_fadeAlpha, 255);
+        EXPECT_FALSE(level->m_cinematic);
+        EXPECT_TRUE(cinematic.m_actors.empty());
+        level->m_fadeActive = false;
+        level->m_fadeFullyBlack = false;
+        level->m_fadeAlpha = 0;
+    }
+}
+
+// A cinematic whose scene has no animation, or no scene at all, still ends (at
+// its first update) instead of holding the mission in the cinematic forever.
+TEST_F(CinematicTest, ACinematicWithoutAnimationEndsAtItsFirstUpdate)
+{
+    engine::scene::ISceneNode* still = CEngine::s_scene->addEmptySceneNode(nullptr, -1);
+    for (engine::scene::ISceneNode* node : {still, static_cast<engine::scene::ISceneNode*>(nullptr)}) {
+        CTriggerCinematic cinematic(node, nullptr);
+        cinematic.Start();
+        EXPECT_TRUE(level->m_cinematic);
+        cinematic.update(50);
+        EXPECT_TRUE(cinematic.m_finished);
+        EXPECT_FALSE(level->m_cinematic);
+        EXPECT_TRUE(cinematic.wasTriggered());
+    }
+}
+
+// A checkpoint copy shares the animation node: putting back a copy taken
+// before the start releases the actors of the running play, and only the live
+// trigger frees the node (the sanitizers see a double release).
+TEST_F(CinematicTest, ACheckpointCopySharesTheAnimationAndNeverReleasesIt)
+{
+    engine::scene::ISceneNode* scene = nullptr;
+    Scene3d::GetInstance()->LoadMeshSceneNode("Juarez_1.bdae", scene);
+    ASSERT_NE(scene, nullptr);
+    CEngine::s_scene->getRootSceneNode()->addChild(scene);
+    scene->drop();
+    engine::scene::ISceneNode* root = CEngine::s_scene->getRootSceneNode();
+    const size_t before = root->getChildren().size();
+    {
+        CTriggerCinematic cinematic(scene, nullptr);
+        cinematic.saveState();
+        ASSERT_NE(cinematic.GetBackup(), nullptr);
+        EXPECT_EQ(cinematic.GetBackup()->m_animation, cinematic.m_animation);
+        cinematic.Start();
+        ASSERT_EQ(cinematic.m_actors.size(), 2u);
+        EXPECT_EQ(root->getChildren().size(), before + 2);
+        cinematic.saveState();
+        EXPECT_TRUE(cinematic.GetBackup()->m_actors.empty()) << "a copy keeps no actors";
+        cinematic.loadState();
+        EXPECT_EQ(cinematic.m_actors.size(), 2u) << "a copy of the running play keeps it";
+        cinematic.m_started = false;
+        cinematic.saveState();
+        cinematic.m_started = true;
+        cinematic.loadState();
+        EXPECT_FALSE(cinematic.m_started);
+        EXPECT_TRUE(cinematic.m_actors.empty());
+        EXPECT_EQ(root->getChildren().size(), before);
+        EXPECT_FALSE(scene->isVisible());
+        level->EndCinematicPhase();
+    }
+    EXPECT_EQ(root->getChildren().size(), before - 1) << "the live trigger's animation node took its scene";
+}
+
+// The screen fade: out by max(1, 0.4 x dt) a frame to black, held black while
+// a cinematic runs, then in again to clear.
+TEST_F(CinematicTest, TheScreenFadesOutHoldsDuringACinematicAndFadesIn)
+{
+    struct Step
+    {
+        unsigned dt;
+        int alpha;
+    };
+    level->m_fadeAlpha = 0;
+    level->StartFadeOut();
+    for (const Step& s : {Step{1, 1}, Step{40, 17}, Step{2, 18}, Step{1000, 255}}) {
+        level->m_dt = s.dt;
+        level->DrawFadeInOut();
+        EXPECT_EQ(level->m_fadeAlpha, s.alpha) << "dt " << s.dt;
+    }
+    EXPECT_TRUE(level->m_fadeFullyBlack);
+    level->m_cinematic = true;
+    level->m_dt = 40;
+    level->DrawFadeInOut();
+    EXPECT_EQ(level->m_fadeAlpha, 255) << "black while the cinematic runs";
+    level->m_cinematic = false;
+    int frames = 0;
+    while (level->m_fadeActive && frames < 100) {
+        level->DrawFadeInOut();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 16) << "255 down by 16 a frame";
+    EXPECT_EQ(level->m_fadeAlpha, 0);
+    EXPECT_TRUE(level->m_fadeFinished);
+    EXPECT_FALSE(level->m_fadeFullyBlack);
+    level->DrawFadeInOut();
+    EXPECT_FALSE(level->m_fadeFinished) << "an inactive fade clears its finished flag";
+
+    // A fade out asked for a respawn asks for it once black.
+    level->m_respawnAfterFade = true;
+    level->StartFadeOut();
+    level->m_dt = 1000;
+    level->DrawFadeInOut();
+    EXPECT_TRUE(level->m_respawnRequest);
+    EXPECT_TRUE(level->m_hudHiddenByFade);
+    EXPECT_FALSE(level->m_respawnAfterFade);
+    level->m_respawnRequest = false;
+    level->m_hudHiddenByFade = false;
+    level->m_fadeActive = false;
+    level->m_fadeFullyBlack = false;
+    level->m_fadeAlpha = 0;
+}
+
+struct Picture
+{
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    int Sum(int x, int y) const
+    {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        return p[0] + p[1] + p[2];
+    }
+};
+
+// The demo mission in flight, for the cockpit camera.
+class CockpitTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_mission = new LoadedMission(0);
+        if (!s_mission->started)
+            return;
+        CLevel* level = CLevel::GetInstance();
+        level->m_startRequest = true;
+        for (int frame = 0; frame < 10; ++frame) {
+            level->Update(33);
+            level->Render();
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_mission;
+        s_mission = nullptr;
+    }
+    Picture Draw()
+    {
+        CLevel* level = CLevel::GetInstance();
+        engine::video::IVideoDriver* driver = CEngine::s_driver;
+        driver->setClearColor(level->m_clearColor);
+        driver->beginScene();
+        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+        level->Render();
+        driver->endScene();
+        Picture picture;
+        EXPECT_TRUE(osp::gl::readFrame(picture.rgba, picture.width, picture.height)) << osp::gl::failure();
+        return picture;
+    }
+    static LoadedMission* s_mission;
+};
+LoadedMission* CockpitTest::s_mission = nullptr;
+
+// The default aircraft's cockpit picture is built and loaded; in the cockpit
+// camera the same frame drawn with and without it differs on the instrument
+// panel (bottom middle) and not in the open canopy (the middle).
+TEST_F(CockpitTest, TheCockpitCameraDrawsThePanelOverTheWorld)
+{
+    ASSERT_TRUE(s_mission->started);
+    CLevel* level = CLevel::GetInstance();
+    ASSERT_TRUE(level->m_running);
+    engine::video::ITexture* cockpit = level->m_cockpitTexture;
+    ASSERT_NE(cockpit, nullptr) << "Dassault_Rafale_M_cockpit.png";
+    level->m_cameraControl.SetControlType(2);
+    level->Update(33);
+    ASSERT_TRUE(level->m_cameraControl.m_cockpitVisible);
+    level->m_cameraControl.m_yawLean = 0;
+    level->m_cameraControl.m_pitchLean = 0;
+
+    const Picture with = Draw();
+    level->m_cockpitTexture = nullptr;
+    const Picture without = Draw();
+    level->m_cockpitTexture = cockpit;
+    level->m_cameraControl.SetControlType(1);
+    ASSERT_EQ(with.width, without.width);
+    ASSERT_EQ(with.height, without.height);
+    ASSERT_EQ(with.height, 480);
+
+    // Screen rows top first; the picture starts 12 pixels left of the screen.
+    // The 16-bit frame buffer may move a blended pixel by a step of its
+    // colour depth even where the picture is clear.
+    int panel = 0, panelPixels = 0, canopy = 0;
+    for (int y = 400; y < 470; ++y)
+        for (int x = 300; x < 500; ++x, ++panelPixels)
+            panel += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 40;
+    for (int y = 240; y < 300; ++y)
+        for (int x = 380; x < 440; ++x)
+            canopy += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 24;
+    EXPECT_GT(panel, panelPixels * 8 / 10) << "the panel covers the bottom middle";
+    EXPECT_EQ(canopy, 0) << "the world shows through the canopy";
+}
+
+} // namespace
