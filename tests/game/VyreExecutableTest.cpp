@@ -264,8 +264,8 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
 }
 
 // The built game plays the second mission from the front end to its end with
-// the touches of a script: --verbose shows its script's lines and its end, then
-// the debriefing and the front end again.
+// the touches of a script: --verbose shows its opening cinematic, its script's
+// lines and its end, then the debriefing and the front end again.
 TEST_F(VyreExecutableTest, ATimerMissionPlaysToItsEndAndBackToTheFrontEnd)
 {
     CopyDemoContent(home);
@@ -277,8 +277,10 @@ TEST_F(VyreExecutableTest, ATimerMissionPlaysToItsEndAndBackToTheFrontEnd)
     const std::string& log = outcome.stderrText;
     size_t at = 0;
     for (const char* line : {"state GSMenuSWF", "state GSLoadLevel", "state GSLevel",
+                             "cinematic \"opening\" starts (2 actors)",
                              "dialogue 4: Hold this sector until the relief flight arrives.",
-                             "objective 5: Hold the sector", "mission complete (trigger \"clock\")",
+                             "objective 5: Hold the sector", "cinematic \"opening\" ends",
+                             "mission complete (trigger \"clock\")",
                              "state GSDebriefing", "state GSUnloadLevel", "state GSMenuSWF"}) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
