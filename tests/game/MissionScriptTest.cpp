@@ -1,12 +1,20 @@
 // The demo mission played through its script in the running application on
-// the headless host: from the front end into the mission, stage by stage to
-// its end, the debriefing and back to the front end. The touches come from a
-// script file of the repository, read as the host's --script option reads it.
+// the headless host: from the front end into the mission, where the enemy wave
+// attacks the player and falls to the player's missiles, stage by stage to its
+// end, the debriefing and back to the front end. The touches and the pad's
+// keys come from a script file of the repository. Every frame of the fight
+// keeps the mission's rules: energy never below zero, the bullet pool whole,
+// every missile's turn within its rate; each kill is reported once.
 // (The second mission is played by the built game: VyreExecutableTest.)
 #include "DemoHome.h"
 #include "SpineTestSupport.h"
 
 #include "game/Controllers/ObjectController.h"
+#include "game/Messages/MissionMessages.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/Weapons/CPoolObjects.h"
+#include "game/Weapons/MissileController.h"
+#include "platform/GamePadManager.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/UnitTemplate.h"
@@ -15,9 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,14 +36,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A touch ("<ms> touch down|up <x> <y> <id>") or a key of the game pad
+// ("<ms> pad down|up <mask>").
 struct ScriptTouch
 {
     long long ms;
     std::string what;
     int x, y;
+    bool pad = false;
+    unsigned mask = 0;
 };
 
-// The touch lines of a script file (the only events these scripts use).
+// The touch and pad lines of a script file (the only events these scripts use).
 std::vector<ScriptTouch> ReadScript(const fs::path& file)
 {
     std::vector<ScriptTouch> touches;
@@ -46,8 +60,14 @@ std::vector<ScriptTouch> ReadScript(const fs::path& file)
         ScriptTouch t;
         std::string kind;
         int id = 0;
-        if (words >> t.ms >> kind >> t.what >> t.x >> t.y >> id && kind == "touch")
+        if (!(words >> t.ms >> kind >> t.what))
+            continue;
+        if (kind == "touch" && words >> t.x >> t.y >> id) {
             touches.push_back(t);
+        } else if (kind == "pad" && words >> t.mask) {
+            t.pad = true;
+            touches.push_back(t);
+        }
     }
     return touches;
 }
@@ -75,31 +95,32 @@ protected:
         return game && game->GetCurrentState() ? game->GetCurrentState()->GetName() : "";
     }
 
-    // Stands in for the player's guns: every unit of the named wave is
-    // destroyed; a wave with no unit made counts its units down as lost.
-    void DestroyWave(const char* name)
+    // The rules every frame of a mission keeps.
+    void CheckFrame()
     {
         CLevel* level = CLevel::PeekInstance();
-        CTriggerManager* manager = level ? level->m_triggerManager : nullptr;
-        CTrigger* found = manager ? manager->FindTriggerByNameType(name, TRIGGER_UNIT_WAVE) : nullptr;
-        CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(found);
-        if (!wave || !wave->m_spawned || wave->m_done)
+        if (!level || !level->m_running)
             return;
-        bool any = false;
-        for (unsigned i = 0; i < wave->m_units.size(); ++i) {
-            ObjectController* unit = level->FindObjController(wave->m_units[i]->m_spawnedControllerIndex);
-            if (unit && unit->m_active) {
-                unit->m_active = false;
-                any = true;
+        ++missionFrames;
+        for (ObjectController* c : level->GetControllers()) {
+            if (!c)
+                continue;
+            ASSERT_GE(c->m_energy, 0.f) << "controller " << c->m_index;
+            MissileController* missile = dynamic_cast<MissileController*>(c);
+            if (missile && missile->m_active) {
+                ASSERT_LE(missile->m_lastTurn, missile->TurnLimit(level->m_dt) + 1e-6f) << "missile " << c->m_index;
+                missiles.insert(c->m_index);
+                if (missile->m_owner && missile->m_owner->GetControllerType() != CONTROLLER_PLAYER)
+                    enemyMissiles.insert(c->m_index);
             }
         }
-        if (!any)
-            while (wave->m_unitsCount > 0)
-                wave->UnitDestroyed();
+        if (level->m_bulletPool)
+            for (int i = 0; i < CPoolObjects::kBulletCount; ++i)
+                ASSERT_NE(nullptr, level->m_bulletPool->GetBulletAt(i)) << "shell " << i;
     }
 
     // Plays the script until the states end with the given ones (or endMs), noting each state change.
-    void Play(const fs::path& script, const char* wave, const std::vector<std::string>& until, long long endMs)
+    void Play(const fs::path& script, const std::vector<std::string>& until, long long endMs)
     {
         const std::vector<ScriptTouch> touches = ReadScript(script);
         ASSERT_FALSE(touches.empty()) << script;
@@ -107,18 +128,24 @@ protected:
         while (run->Now() < endMs) {
             while (next < touches.size() && touches[next].ms <= run->Now()) {
                 const ScriptTouch& t = touches[next++];
-                if (t.what == "down")
+                GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+                if (t.pad && t.what == "down")
+                    pad->KeyboardKeyPressed(t.mask);
+                else if (t.pad && t.what == "up")
+                    pad->KeyboardKeyReleased(t.mask);
+                else if (t.what == "down")
                     run->TouchPressed(t.x, t.y, 0);
                 else if (t.what == "up")
                     run->TouchReleased(t.x, t.y, 0);
             }
             ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
+            CheckFrame();
+            if (HasFatalFailure())
+                return;
             if (states.empty() || states.back() != State()) {
                 states.push_back(State());
                 times.push_back(run->Now());
             }
-            if (wave)
-                DestroyWave(wave);
             if (states.size() >= until.size() &&
                 std::vector<std::string>(states.end() - until.size(), states.end()) == until)
                 return;
@@ -141,14 +168,34 @@ protected:
     std::unique_ptr<osp::control::HeadlessRun> run;
     std::vector<std::string> states;
     std::vector<long long> times;
+    int missionFrames = 0;
+    std::set<int> missiles, enemyMissiles;
 };
 
 TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd)
 {
     const std::vector<std::string> expected = {"GSSplash",     "GSVideo",       "GSMenuSWF", "GSLoadLevel", "GSLevel",
                                                "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
-    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", "wave1", expected, 40000);
+    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 40000);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(states, expected);
+    EXPECT_GT(missionFrames, 100);
+
+    // The wave attacked: its units fired at the player, and their missiles flew.
+    EXPECT_FALSE(Messages({"fires at the player"}).empty());
+    EXPECT_FALSE(enemyMissiles.empty());
+    EXPECT_GT(missiles.size(), enemyMissiles.size()) << "the player's missiles flew too";
+    // Its three units fell to the player's weapons, each kill reported once.
+    const std::vector<std::string> destroyed = Messages({"destroyed"});
+    std::vector<std::string> kills = Messages({"kill of controller"});
+    EXPECT_EQ(3u, std::count_if(destroyed.begin(), destroyed.end(),
+                                [](const std::string& m) { return m.rfind("unit ", 0) == 0; }));
+    ASSERT_EQ(3u, kills.size());
+    std::sort(kills.begin(), kills.end());
+    EXPECT_EQ(kills.end(), std::adjacent_find(kills.begin(), kills.end())) << "a kill reported twice";
+    // The log (what --verbose prints) shows the script's stages in order, then the end.
+    EXPECT_EQ((std::vector<std::string>{"stage 1", "stage 2", "mission complete (trigger \"debrief\")"}),
+              Messages({"stage ", "mission complete", "mission failed"}));
 }
 
 } // namespace

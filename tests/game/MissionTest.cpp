@@ -299,13 +299,13 @@ TEST_F(MissionTest, ASpawnedEnemyStandsWhereItsTemplateSaysAndIsAControlledTarge
     CDynamicObject* unit = controller->GetObject();
     ASSERT_EQ(unit, level->GetObjects().back());
     EXPECT_EQ(controller->GetControllerType(), CONTROLLER_ENEMY);
-    EXPECT_FLOAT_EQ(controller->m_energy, 30.f);
+    EXPECT_FLOAT_EQ(controller->m_energy, 10.f);
     EXPECT_TRUE(unit->m_enemy);
     EXPECT_EQ(unit->m_position, bandit->m_position);
     EXPECT_FLOAT_EQ(unit->m_speed, 4000.f);
     EXPECT_FLOAT_EQ(unit->m_defaultSpeed, 4000.f);
-    // Unrotated: it faces -Y, the way the player flies from the start.
-    EXPECT_NEAR(unit->m_forward.Y, -1.f, 1e-4f);
+    // Turned half a turn: it faces +Y, head-on at the player flying from the start.
+    EXPECT_NEAR(unit->m_forward.Y, 1.f, 1e-4f);
     engine::scene::ISceneNode* node = unit->GetSceneNode();
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node, level->m_preloadedNodes[size_t(bandit->m_lodPreloadIndexes[0])]) << "reused, not copied";
