@@ -209,4 +209,31 @@ TEST_F(RouteTriggerTest, ThePlayerEntersFollowsStraysAndReachesTheEnd)
     }
 }
 
+// In the first mission a route left for too long fades the screen to black
+// and, once black, asks for the respawn at the checkpoint with the HUD kept
+// hidden.
+TEST_F(RouteTriggerTest, LeavingTheFirstMissionsRouteFadesBackToTheCheckpoint)
+{
+    level->m_missionIndex = 0;
+    Waypoints({vector3df(0, 0, 0), vector3df(40000, 0, 0), vector3df(80000, 0, 0)});
+    MakeRoute(vector3df(0, 0, 0));
+    route->DoAction(ACTION_START_ROUTE);
+    player->m_position = vector3df(-1000, 0, 0);
+    route->update(16);
+    ASSERT_TRUE(route->m_entered);
+    player->m_position.Y = 20000.f;
+    for (int frame = 0; frame < 1000 && !route->m_waiting; ++frame)
+        route->update(100);
+    ASSERT_TRUE(route->m_waiting) << "the route starts over";
+    EXPECT_TRUE(level->m_fadeActive);
+    EXPECT_TRUE(level->m_respawnAfterFade);
+    EXPECT_FALSE(level->m_respawnRequest) << "not before the screen is black";
+    level->m_dt = 1000;
+    level->DrawFadeInOut();
+    EXPECT_TRUE(level->m_fadeFullyBlack);
+    EXPECT_TRUE(level->m_respawnRequest);
+    EXPECT_TRUE(level->m_hudHiddenByFade);
+    EXPECT_FALSE(level->m_respawnAfterFade);
+}
+
 } // namespace

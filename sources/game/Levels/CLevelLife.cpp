@@ -38,11 +38,12 @@ void CLevel::Respawn()
     if (game)
         game->ClearInputs();
     if (SWFHudMenu* hud = game ? game->m_hud : nullptr) {
-        // The death screen gives way to the flight HUD.
-        if (!hud->m_hudAlive)
+        // The death screen gives way to the flight HUD, unless a fade keeps it hidden.
+        if (!hud->m_hudAlive && !m_hudHiddenByFade)
             hud->ShowIngameHud();
         hud->Reinit();
     }
+    m_hudHiddenByFade = false;
     if (PlayerController* player = static_cast<PlayerController*>(m_playerController))
         player->Respawn();
     if (m_triggerManager)

@@ -367,9 +367,12 @@ void CTriggerERS::update(int dt)
     m_pathShown = false;
     m_offRouteCountdown = OffRouteTime();
     if (firstMission && m_failOnLeave) {
-        // PENDING(gameplay): the fade to black with the respawn after it, which
-        // sends the player back to the checkpoint.
+        // Black, then the respawn at the checkpoint (the level's fade asks for it).
         __App_info("CTriggerERS", __LINE__, "route left: back to the checkpoint");
+        if (!level->m_fadeActive)
+            level->StartFadeOut();
+        level->m_respawnAfterFade = true;
+        level->m_hudHiddenByFade = false;
     }
 }
 
