@@ -8,6 +8,8 @@
 #include "GameStates/GSLevel.h"
 #include "GameStates/GSLoadLevel.h"
 #include "GameStates/GSUnloadLevel.h"
+#include "game/CSettings.h"
+#include "game/Controls.h"
 #include "game/Levels/Minimap.h"
 #include "menufx/RenderFX.h"
 #include "game/Messages/MissionMessages.h"
@@ -18,6 +20,7 @@
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/UI_SWF/SWFMainMenu.h"
+#include "game/UI_SWF/SWFOptionsMenu.h"
 
 #include "CLoadingIndicator.h"
 #include "io/IFileSystem.h"
@@ -676,6 +679,14 @@ protected:
         RunFrames(1);
     }
 
+    void Tap(int x, int y)
+    {
+        run->TouchPressed(x, y, 0);
+        RunFrames(2);
+        run->TouchReleased(x, y, 0);
+        RunFrames(2);
+    }
+
     MenuFX* Menu() { return Game()->m_inGameMenu->m_pMenuFX; }
     std::string Top() { return Menu()->GetCurrentState() ? Menu()->GetCurrentState()->GetName() : ""; }
     std::string Text(const char* path)
@@ -720,6 +731,68 @@ TEST_F(PauseMenuTest, ResumeThenQuitToTheFrontEndAfterDecliningOnce)
     EXPECT_FALSE(game->IsPaused());
     EXPECT_EQ(CLevel::GetInstance()->GetCheckpointID(), -1);
     EXPECT_TRUE(RunUntil("GSMenuSWF", 20));
+}
+
+// The options in flight, reached and used by taps on the pause movie.
+TEST_F(PauseMenuTest, OptionsInFlightHaveNoLanguageTabAndSaveEachChange)
+{
+    Fly();
+    VyreGame* game = Game();
+    Pause();
+    ASSERT_EQ(Top(), "IGMenu");
+    Tap(170, 162);  // Options
+    ASSERT_EQ(Top(), "Option");
+    EXPECT_EQ(Text("IGMenu.IGMButtons.btnCheats.text"), "Cheats");
+    auto* options = dynamic_cast<InGameOptionsMenu*>(Menu()->GetState("Option"));
+    ASSERT_NE(options, nullptr);
+    std::vector<std::string> tabs;
+    for (const auto& tab : options->m_tabs)
+        tabs.push_back(tab.first);
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Option.btnAdvanced", "Option.btnControl", "Option.btnSound"}));
+    EXPECT_EQ(Menu()->Find("Option.languageBoard"), nullptr);
+    const char* boards[] = {"Option.soundBoard", "Option.controlBoard", "Option.advancedBoard"};
+    for (const char* board : boards)
+        EXPECT_FALSE(Menu()->IsVisible(board)) << board;
+    EXPECT_FALSE(Menu()->IsVisible("bloomOption")) << "bloom is not offered";
+
+    // The sound tab, and its effects bar dragged 36 pixels (a tenth of the span).
+    Tap(120, 114);
+    for (const char* board : boards)
+        EXPECT_EQ(Menu()->IsVisible(board), std::string(board) == "Option.soundBoard") << board;
+    ASSERT_FLOAT_EQ(options->m_dragSpan, 360.0f);
+    game->SetMasterSoundVolume(0.5f);
+    RunFrames(1);
+    run->TouchPressed(355, 150, 0);
+    RunFrames(1);
+    run->TouchMoved(391, 150, 0);
+    RunFrames(1);
+    run->TouchReleased(391, 150, 0);
+    RunFrames(1);
+    EXPECT_NEAR(game->GetMasterSoundVolume(), 0.6f, 1e-4f);
+    EXPECT_EQ(Text("Option.soundBoard.soundBoardIn.mcPercent4.text"), "<font color='#00FF33'>60% </font>");
+
+    // The controls tab: inverted X and the scheme, saved at once.
+    CSettings* settings = CSettings::GetInstance();
+    const bool invertX = settings->GetInvertX();
+    ASSERT_EQ(Controls::GetInstance()->GetControlType(), 0);
+    Tap(120, 174);
+    EXPECT_TRUE(Menu()->IsVisible("Option.controlBoard"));
+    Tap(620, 112);
+    EXPECT_NE(settings->GetInvertX(), invertX);
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcOn_OffX.text"), invertX ? "OFF" : "ON");
+    Tap(500, 267);
+    EXPECT_EQ(Controls::GetInstance()->GetControlType(), 3);
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Controls: joystick");
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcSesibility.text"), "");
+    CSettings saved;
+    saved.Load();
+    EXPECT_NE(saved.GetInvertX(), invertX);
+    EXPECT_EQ(saved.GetControlType(), 3);
+
+    EXPECT_NE(game->GetCurrentMusic(), 6) << "no menu music while the mission is paused";
+    Tap(130, 414);  // Back
+    EXPECT_EQ(Top(), "IGMenu");
+    EXPECT_TRUE(game->IsPaused());
 }
 
 TEST_F(PauseMenuTest, DeathOffersTheCheckpointOrTheEndOfTheMission)

@@ -9,6 +9,7 @@
 #include "game/Messages/MissionMessages.h"
 #include "game/Tracking/Statistics.h"
 #include "game/UI_SWF/SWFCheatsMenu.h"
+#include "game/UI_SWF/SWFOptionsMenu.h"
 #include "game/VyreGame.h"
 #include "gameutil/GameTime.h"
 #include "strings/MenuStringManager.h"
@@ -75,9 +76,8 @@ void SWFInGameMenu::Init()
         m_pMenuFX = new MenuFX();
         m_pMenuFX->Load("VYREigm.swf");
         m_stringTable = VyreGame::GetInstance()->m_menuStrings;
-        AddStates({new InGameMenu(), new AbstractMenu("Question"),
-                   // PENDING(menus2): the options menu in flight.
-                   new AbstractMenu("Option"), new AbstractMenu("Options"), new InGameFPSMenu(),
+        AddStates({new InGameMenu(), new AbstractMenu("Question"), new InGameOptionsMenu(),
+                   new AbstractMenu("Options"), new InGameFPSMenu(),
                    new AbstractMenu("scoreBoard"), new AbstractMenu("mc_master_playlist"), new IGPlayList(),
                    new SWFCheatsMenu(), new IGAlertMenu(), new IGQuestionMenu(), new LoadCheckpointMenu()});
     }

@@ -8,6 +8,7 @@
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
 #include "menufx/FlashUtils.h"
+#include "os/Printer.h"
 #include "strings/MenuStringManager.h"
 
 #include "BaiGlobals.h"
@@ -141,29 +142,48 @@ void InitialSettings::OnFSCommand(const char* command, const char* argument)
     settings->Save();
 }
 
-void OptionsMenu::Show()
+bool OptionsMenu::ShowTabs(bool inFlight)
 {
     AbstractMenu::Show();
     if (!m_owner)
-        return;
+        return false;
     m_stringTable = VyreGame::GetInstance()->m_menuStrings;
     m_owner->SetTextBufferingEnabled(false);
+    // No language tab in flight: the language is changed from the front end only.
     for (const TabPath& tab : kTabs) {
-        Tab row;
-        row.board = m_owner->Find(tab.board);
-        if (row.board)
-            m_owner->SetVisible(row.board, false);
+        if (inFlight && std::strstr(tab.board, "language"))
+            continue;
+        if (AddTab(tab.button, tab.board))
+            continue;
+        if (inFlight)
+            engine::os::Printer::log("Can't Fin the menu");
         else
             std::printf(std::strstr(tab.board, "advanced") ? "Can't Find advanced menu\n" : "Can't Fin the menu\n");
-        row.button = m_owner->Find(tab.button);
-        m_tabs[tab.button] = row;
     }
+    return true;
+}
+
+void OptionsMenu::Show()
+{
+    if (!ShowTabs(false))
+        return;
     InitLanguageMap();
     UpdateOptionsTexts();
     char text[128];
     std::snprintf(text, sizeof(text), "%s %d", MenuString(194), int(CSettings::GetInstance()->GetSensibility()));
     m_owner->SetText(kSensitivityText, text);
     SetAvailableBloom(false);
+}
+
+bool OptionsMenu::AddTab(const char* buttonPath, const char* boardPath)
+{
+    Tab row;
+    row.board = m_owner ? m_owner->Find(boardPath) : nullptr;
+    if (row.board)
+        m_owner->SetVisible(row.board, false);
+    row.button = m_owner ? m_owner->Find(buttonPath) : nullptr;
+    m_tabs[buttonPath] = row;
+    return row.board != nullptr;
 }
 
 void OptionsMenu::GotFocus()
@@ -500,4 +520,23 @@ void OptionsMenu::OnFSCommand(const char* command, const char* argument)
         UpdateOptionsTexts();
         vyre->SetInputBlockCounter(60);
     }
+}
+
+void InGameOptionsMenu::Create()
+{
+    if (m_owner)
+        m_owner->SetText("IGMenu.IGMButtons.btnCheats.text", "Cheats");
+}
+
+void InGameOptionsMenu::Show()
+{
+    if (ShowTabs(true))
+        SetAvailableBloom(false);
+}
+
+void InGameOptionsMenu::OnFSCommand(const char* command, const char* argument)
+{
+    OptionsMenu::OnFSCommand(command, argument);
+    if (Has(command, "PopMenu"))
+        Device::GetInstance()->SetStatusBarVisible(true);
 }

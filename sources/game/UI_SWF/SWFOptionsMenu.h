@@ -1,8 +1,9 @@
 #pragma once
-// The front end's settings screens: the options ("Option": sound, controls,
-// advanced and language tabs, three dragged bars) and the initial settings
-// shown once before a profile's first mission ("initialSettings"). Every change
-// is saved to the settings at once. The holder owns the states.
+// The settings screens: the front end's options ("Option": sound, controls,
+// advanced and language tabs, three dragged bars), the pause menu's options and
+// the initial settings shown once before a profile's first mission
+// ("initialSettings"). Every change is saved to the settings at once. The
+// holder owns the states.
 #include "game/UI_SWF/AbstractMenu.h"
 
 #include "core/rect.h"
@@ -57,6 +58,11 @@ public:
     void CommonAddRect(int id, flash::character* character);
     void SetCharacterTouchRect(flash::character* character, int id, const engine::core::rect<int>& rect);
     bool GetIsOptionEnable(const char* tabKey) const;
+    // Hides the board and enters the tab, not current; false when the board is missing.
+    bool AddTab(const char* buttonPath, const char* boardPath);
+    // Shows the state with its tabs hidden and entered (in flight, all but the
+    // language); false without a movie.
+    bool ShowTabs(bool inFlight);
 
     // Keyed by the tab button's path and by the language code, in key order.
     std::map<std::string, Tab> m_tabs;
@@ -69,6 +75,19 @@ public:
     int m_lastY = 0;
     // Pixels a pointer travels over the whole range; -1 until measured.
     float m_dragSpan = -1.0f;
+};
+
+// The pause menu's options ("Option" in the pause movie): the sound, controls
+// and advanced tabs of the front end's options, without the language tab and
+// without its music while the game is paused.
+class InGameOptionsMenu : public OptionsMenu
+{
+public:
+    InGameOptionsMenu() : OptionsMenu("Option") {}
+    void Create() override;
+    void Show() override;
+    // As the options' and, on "PopMenu", shows the status bar.
+    void OnFSCommand(const char* command, const char* argument) override;
 };
 
 class InitialSettings : public AbstractMenu

@@ -9,6 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit import Movie, column, place, screen  # noqa: E402
+from option_boards import tabs_and_boards  # noqa: E402
 
 
 def main():
@@ -29,11 +30,10 @@ def main():
                                place(4, m.rect(90, 60, '#2f5d86'), 'zoomOut', 380, 330),
                                place(5, m.rect(90, 60, '#2f5d86'), 'zoomIn', 680, 330)])
 
-    boards = [place(k + 1, m.sprite([place(1, m.rect(420, 300, '#21384e'), 'bg')]), name, 300, 90)
-              for k, name in enumerate(['soundBoard', 'controlBoard', 'advancedBoard'])]
-    option = screen(m, 'OPTIONS', boards + [dict(p, depth=p['depth'] + 3) for p in column(m, [
-        ('btnSound', 'Sound', []), ('btnControl', 'Controls', []), ('btnAdvanced', 'Advanced', []), back],
-        40, 90)])
+    # The front end's tabs and boards without the language, placed as there so
+    # that the bars lie in the game's touch bands.
+    option = screen(m, 'OPTIONS', tabs_and_boards(m, languages=False) + [
+        dict(p, depth=7) for p in column(m, [back], 20, 390, w=200)])
     sensibility = m.sprite([place(1, m.field(200, 30, 20, '5'), 'text')])
     options = screen(m, 'SENSITIVITY', [place(1, sensibility, 'Sensibility', 280, 200)] +
                      [dict(p, depth=p['depth'] + 1) for p in column(m, [back], 290, 380)])

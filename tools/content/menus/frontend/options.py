@@ -1,94 +1,21 @@
 """The options screen "Option" (tabs for sound, controls, advanced and language,
-each with its board; the on/off switches send "switch" with the option's word;
-the three bars are dragged through the game's touch rectangles) and the initial
-settings "initialSettings".
-
-The bars have 101 frames (one per percent) and a pointer "btnPercentPointer2"
-at their left edge; the game's touch rectangles for them are fixed screen
-bands (effects y 125-190, music 230-290, sensitivity 170-235), so the boards
-place the bars in those bands."""
+each with its board drawn by ../option_boards.py; the on/off switches send
+"switch" with the option's word; the three bars are dragged through the game's
+touch rectangles) and the initial settings "initialSettings"."""
 from common import back, full_screen, next_button
-from kit import ACCENT, PANEL, place
-
-BOARD_X, BOARD_Y = 240, 80
-BAR_W = 120
-LANGUAGES = [('EN', 'English', 'EN'), ('ES', 'Espanol', 'ES'), ('IT', 'Italiano', 'IT'), ('DE', 'Deutsch', 'DE'),
-             ('JP', 'Japanese', 'JA'), ('FR', 'Francais', 'FR')]
-
-
-def bar(m):
-    """101 frames, frame n filled to n percent; the pointer at the left edge."""
-    frames = [{'place': [place(1, m.rect(BAR_W, 40, '#0b1620')), place(2, m.rect(1, 40, ACCENT)),
-                         place(3, m.rect(10, 40, '#ffffff44'), 'btnPercentPointer2')], 'actions': ['stop']}]
-    for n in range(1, 101):
-        frames.append({'remove': [2], 'place': [place(2, m.rect(round(BAR_W * n / 100), 40, ACCENT))]})
-    frames[-1]['actions'] = ['stop']
-    return m.add({'type': 'sprite', 'frames': frames})
-
-
-def switch(m, word, w=160):
-    """An on/off button: its "text" shows the state, a release sends "switch"."""
-    return m.button('', [('switch', word)], w, 44)
-
-
-def rows(m, items, x_label=10, x_value=300, top=10, step=55):
-    """(label, name, char) rows: a label field and the named character."""
-    out = []
-    for k, (label, name, char) in enumerate(items):
-        out += [place(2 * k + 1, m.field(280, 30, 20, label, 'left'), None, x_label, top + k * step + 8),
-                place(2 * k + 2, char, name, x_value, top + k * step)]
-    return out
-
-
-def board(m, inner_name, inner_places, h=320):
-    inner = m.sprite(inner_places)
-    return m.sprite([place(1, m.rect(540, h, PANEL)), place(2, inner, inner_name)])
+from kit import place
+from option_boards import tabs_and_boards
 
 
 def add_states(m):
-    sliders = bar(m)
-    sound = board(m, 'soundBoardIn', [
-        place(1, m.field(130, 30, 20, 'Effects', 'left'), None, 10, 60),
-        place(2, sliders, 'barSFX', 150, 55),
-        place(3, m.text_clip(100, 30, 20, '', html=True), 'mcPercent4', 290, 60),
-        place(4, m.field(130, 30, 20, 'Music', 'left'), None, 10, 170),
-        place(5, sliders, 'barMusic', 150, 165),
-        place(6, m.text_clip(100, 30, 20, '', html=True), 'mcPercent5', 290, 170),
-        place(7, m.field(130, 30, 20, 'Voices', 'left'), None, 10, 228),
-        place(8, switch(m, 'voices'), 'mcOn_OffVoices', 150, 220),
-        place(9, m.field(130, 30, 20, 'Subtitles', 'left'), None, 10, 278),
-        place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, 270)])
-    scroll = m.sprite(rows(m, [('Invert X', 'mcOn_OffX', switch(m, 'AxisX')),
-                               ('Invert Y', 'mcOn_OffY', switch(m, 'AxisY'))]) + [
-        place(5, sliders, 'barAccel', 150, 110),
-        place(6, m.text_clip(200, 30, 20, '', 'left'), 'mcSesibility', 290, 115),
-        place(7, m.field(140, 30, 20, 'Controls', 'left'), None, 10, 173),
-        place(8, switch(m, 'control', 220), 'mcControlSwitch', 150, 165)])
-    control = board(m, 'controlBoardIn', [place(1, scroll, 'controlScroll', 0, 0)])
-    bloom = m.sprite(rows(m, [('Bloom', 'mcOn_OffBloom', switch(m, 'Bloom'))], top=0))
-    advanced = board(m, 'AdvancedBoardIn', rows(m, [
-        ('Automatic targeting', 'mcOn_OffTargeting', switch(m, 'AutoT')),
-        ('Re-orientation', 'mcOn_OffReorientation', switch(m, 'ReOrientation'))]) + [
-        place(5, bloom, 'bloomOption', 0, 120)])
-    flags = [place(k + 1, m.button(label, [('ChangeLanguage', code)], 220, 44, selected_frame=True),
-                   f'btnFlagIcon{suffix}', 20 + 270 * (k % 2), 20 + 60 * (k // 2))
-             for k, (suffix, label, code) in enumerate(LANGUAGES)]
-    language = board(m, 'languageBoardIn', flags)
-    tabs = [place(k + 1, m.button(label, [('PlaySound', 'sfx_menu_browse'), ('ChangeOption', name)], 200, 48),
-                  name, 20, 90 + 60 * k)
-            for k, (name, label) in enumerate([('btnSound', 'Sound'), ('btnControl', 'Controls'),
-                                               ('btnAdvanced', 'Advanced'), ('btnLanguage', 'Language')])]
-    boards = [place(5 + k, char, name, BOARD_X, BOARD_Y)
-              for k, (name, char) in enumerate([('soundBoard', sound), ('controlBoard', control),
-                                                ('advancedBoard', advanced), ('languageBoard', language)])]
-
+    tabs = tabs_and_boards(m)
     init = m.sprite([
         place(1, m.button('Tilt', [('SwitchControl', 'accelerometer')], selected_frame=True), 'btnAccelerometer', 0, 0),
         place(2, m.button('Joystick', [('SwitchControl', 'joystick')], selected_frame=True), 'btnJoystick', 260, 0),
         place(3, m.field(220, 30, 20, 'Subtitles', 'left'), None, 0, 100),
         place(4, m.button('', [('SwitchSubs', '')]), 'mcOn_OffSubtitles', 260, 90)])
     return {
-        'Option': full_screen(m, 'OPTIONS', tabs + boards + [back(m, depth=9)]),
+        'Option': full_screen(m, 'OPTIONS', tabs + [back(m, depth=9)]),
         'initialSettings': full_screen(m, 'SETTINGS', [
             place(1, init, 'initSettings', 160, 140),
             next_button(m, [('PlaySound', 'sfx_menu_select'), ('Next', '')], depth=2)]),

@@ -1,0 +1,93 @@
+"""The options screen's tab boards, shared by the front-end movie's "Option" and
+the pause movie's "Option" (which has no language tab): the sound board
+("soundBoardIn": effects and music bars, voices and subtitles switches), the
+control board ("controlBoardIn.controlScroll": inverted axes, the sensitivity
+bar, the control scheme), the advanced board ("AdvancedBoardIn": automatic
+targeting, re-orientation, bloom) and the language board ("languageBoardIn":
+one flag button per language sending "ChangeLanguage").
+
+The bars have 101 frames (one per percent) and a pointer "btnPercentPointer2"
+at their left edge; the game's touch rectangles for them are fixed screen
+bands (effects y 125-190, music 230-290, sensitivity 170-235), so a screen
+places the boards at (BOARD_X, BOARD_Y) to keep the bars in those bands."""
+from kit import ACCENT, PANEL, place
+
+BOARD_X, BOARD_Y = 240, 80
+BAR_W = 120
+LANGUAGES = [('EN', 'English', 'EN'), ('ES', 'Espanol', 'ES'), ('IT', 'Italiano', 'IT'), ('DE', 'Deutsch', 'DE'),
+             ('JP', 'Japanese', 'JA'), ('FR', 'Francais', 'FR')]
+TABS = [('btnSound', 'Sound', 'soundBoard'), ('btnControl', 'Controls', 'controlBoard'),
+        ('btnAdvanced', 'Advanced', 'advancedBoard'), ('btnLanguage', 'Language', 'languageBoard')]
+
+
+def bar(m):
+    """101 frames, frame n filled to n percent; the pointer at the left edge."""
+    frames = [{'place': [place(1, m.rect(BAR_W, 40, '#0b1620')), place(2, m.rect(1, 40, ACCENT)),
+                         place(3, m.rect(10, 40, '#ffffff44'), 'btnPercentPointer2')], 'actions': ['stop']}]
+    for n in range(1, 101):
+        frames.append({'remove': [2], 'place': [place(2, m.rect(round(BAR_W * n / 100), 40, ACCENT))]})
+    frames[-1]['actions'] = ['stop']
+    return m.add({'type': 'sprite', 'frames': frames})
+
+
+def switch(m, word, w=160):
+    """An on/off button: its "text" shows the state, a release sends "switch"."""
+    return m.button('', [('switch', word)], w, 44)
+
+
+def rows(m, items, x_label=10, x_value=300, top=10, step=55):
+    """(label, name, char) rows: a label field and the named character."""
+    out = []
+    for k, (label, name, char) in enumerate(items):
+        out += [place(2 * k + 1, m.field(280, 30, 20, label, 'left'), None, x_label, top + k * step + 8),
+                place(2 * k + 2, char, name, x_value, top + k * step)]
+    return out
+
+
+def board(m, inner_name, inner_places, h=320):
+    inner = m.sprite(inner_places)
+    return m.sprite([place(1, m.rect(540, h, PANEL)), place(2, inner, inner_name)])
+
+
+def tabs_and_boards(m, languages=True, first_depth=1):
+    """The tab buttons (a column at x 20 from y 90) and then their boards, as
+    places from first_depth on; without languages the language tab and board
+    are left out."""
+    sliders = bar(m)
+    sound = board(m, 'soundBoardIn', [
+        place(1, m.field(130, 30, 20, 'Effects', 'left'), None, 10, 60),
+        place(2, sliders, 'barSFX', 150, 55),
+        place(3, m.text_clip(100, 30, 20, '', html=True), 'mcPercent4', 290, 60),
+        place(4, m.field(130, 30, 20, 'Music', 'left'), None, 10, 170),
+        place(5, sliders, 'barMusic', 150, 165),
+        place(6, m.text_clip(100, 30, 20, '', html=True), 'mcPercent5', 290, 170),
+        place(7, m.field(130, 30, 20, 'Voices', 'left'), None, 10, 228),
+        place(8, switch(m, 'voices'), 'mcOn_OffVoices', 150, 220),
+        place(9, m.field(130, 30, 20, 'Subtitles', 'left'), None, 10, 278),
+        place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, 270)])
+    scroll = m.sprite(rows(m, [('Invert X', 'mcOn_OffX', switch(m, 'AxisX')),
+                               ('Invert Y', 'mcOn_OffY', switch(m, 'AxisY'))]) + [
+        place(5, sliders, 'barAccel', 150, 110),
+        place(6, m.text_clip(200, 30, 20, '', 'left'), 'mcSesibility', 290, 115),
+        place(7, m.field(140, 30, 20, 'Controls', 'left'), None, 10, 173),
+        place(8, switch(m, 'control', 220), 'mcControlSwitch', 150, 165)])
+    control = board(m, 'controlBoardIn', [place(1, scroll, 'controlScroll', 0, 0)])
+    bloom = m.sprite(rows(m, [('Bloom', 'mcOn_OffBloom', switch(m, 'Bloom'))], top=0))
+    advanced = board(m, 'AdvancedBoardIn', rows(m, [
+        ('Automatic targeting', 'mcOn_OffTargeting', switch(m, 'AutoT')),
+        ('Re-orientation', 'mcOn_OffReorientation', switch(m, 'ReOrientation'))]) + [
+        place(5, bloom, 'bloomOption', 0, 120)])
+    chars = {'soundBoard': sound, 'controlBoard': control, 'advancedBoard': advanced}
+    if languages:
+        flags = [place(k + 1, m.button(label, [('ChangeLanguage', code)], 220, 44, selected_frame=True),
+                       f'btnFlagIcon{suffix}', 20 + 270 * (k % 2), 20 + 60 * (k // 2))
+                 for k, (suffix, label, code) in enumerate(LANGUAGES)]
+        chars['languageBoard'] = board(m, 'languageBoardIn', flags)
+    tabs = [t for t in TABS if t[2] in chars]
+    buttons = [place(first_depth + k,
+                     m.button(label, [('PlaySound', 'sfx_menu_browse'), ('ChangeOption', name)], 200, 48),
+                     name, 20, 90 + 60 * k)
+               for k, (name, label, _) in enumerate(tabs)]
+    boards = [place(first_depth + len(tabs) + k, chars[board_name], board_name, BOARD_X, BOARD_Y)
+              for k, (_, _, board_name) in enumerate(tabs)]
+    return buttons + boards
