@@ -1,6 +1,7 @@
 // The mission's effects drawn by the OpenGL ES driver on Mesa, headless: the
 // demo mission loaded and started once for the suite, and the same frame drawn
 // with and without an effect; additive effects brighten where they draw.
+#include "LoadedMission.h"
 #include "SpineTestSupport.h"
 
 #include "game/Effects/AfterburnerFX.h"
@@ -34,23 +35,15 @@ struct Frame
     }
 };
 
-class EffectsFrameTest : public ::testing::Test
+class EffectsFrameTest : public LoadedMission
 {
 protected:
     static void SetUpTestSuite()
     {
-        ResetSpine();
-        s_run = new osp::control::HeadlessRun();
-        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, fs::path(s_run->home()) / archive);
-        s_started = s_run->Initialize(RiviDeru11::CreateInstance);
+        LoadedMission::SetUpTestSuite();
         if (!s_started)
             return;
-        s_run->Foreground();
         CLevel* level = CLevel::GetInstance();
-        for (int step = 0; step < 1000 && !level->Load(); ++step) {
-        }
         level->m_startRequest = true;
         // A second of flight, drawn as the game does (the first draw places the nodes).
         for (int frame = 0; frame < 30; ++frame) {
@@ -58,18 +51,11 @@ protected:
             level->Render();
         }
     }
-    static void TearDownTestSuite()
-    {
-        if (CLevel::PeekInstance())
-            CLevel::GetInstance()->UnLoad();
-        ResetSpine();
-        delete s_run;
-        s_run = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(s_started) << "the application did not start";
-        level = CLevel::GetInstance();
+        LoadedMission::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(level->m_running);
     }
     // The 3D frame of the level's current state, read back.
@@ -85,13 +71,7 @@ protected:
         EXPECT_TRUE(osp::gl::readFrame(frame.rgba, frame.width, frame.height)) << osp::gl::failure();
         return frame;
     }
-
-    static osp::control::HeadlessRun* s_run;
-    static bool s_started;
-    CLevel* level = nullptr;
 };
-osp::control::HeadlessRun* EffectsFrameTest::s_run = nullptr;
-bool EffectsFrameTest::s_started = false;
 
 // The chase camera sits behind the model's extent; the player's body is a
 // mesh node scaled 6 times, whose tail (and the nozzles behind it) must lie

@@ -2,8 +2,7 @@
 // "VYREmenu.swf" as the build writes it, its states, and what the splash, the
 // main menu, the dialogs, the options, the initial settings and the profile
 // screen do with the fscommands their buttons send.
-#include "DemoHome.h"
-#include "SpineTestSupport.h"
+#include "FrontEndRun.h"
 
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
@@ -28,86 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Counts the runtime's frames.
-class FrameCounter : public IUpdateable
-{
-public:
-    void OnUpdate(unsigned elapsedMs) override { ++frames; }
-    size_t frames = 0;
-};
-
-class FrontEndTest : public ::testing::Test
+class FrontEndTest : public FrontEndRun
 {
 protected:
-    void SetUp() override
-    {
-        ResetSpine();
-        m_run = std::make_unique<osp::control::HeadlessRun>();
-        run = m_run.get();
-        CopyDemoContent(run->home());
-    }
-    void TearDown() override
-    {
-        ResetSpine();
-        m_run.reset();
-    }
-
-    // Starts the game straight into the front end (input block over).
-    void Start(bool withProfile = true)
-    {
-        if (withProfile)
-            WriteDemoProfile(run->home(), 0);
-        ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
-        Device::GetInstance()->AddUpdateable(&counter);
-        run->Foreground();
-        Enter(new GSMenuSWF());
-        Game()->SetInputBlockCounter(0);
-    }
-    void Enter(GameState* state)
-    {
-        Game()->SetNextState(state);
-        RunFrames(1);
-    }
-    void RunFrames(size_t n)
-    {
-        const size_t target = counter.frames + n;
-        while (counter.frames < target)
-            ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
-    }
-    // What a button sends on release, then a frame.
-    void Press(std::initializer_list<std::pair<const char*, const char*>> commands)
-    {
-        for (const auto& c : commands)
-            Menu()->OnFSCommand(c.first, c.second);
-        RunFrames(1);
-    }
-
-    void Tap(int x, int y)
-    {
-        run->TouchPressed(x, y, 0);
-        RunFrames(2);
-        run->TouchReleased(x, y, 0);
-        RunFrames(2);
-    }
-
-    VyreGame* Game() { return VyreGame::GetInstance(); }
+    void Start(bool withProfile = true) { StartFrontEnd(withProfile ? 0 : -1); }
     SWFMainMenu* Holder() { return Game()->m_mainMenu; }
-    MenuFX* Menu() { return Holder()->m_pMenuFX; }
-    std::string Top() { return Menu()->GetCurrentState() ? Menu()->GetCurrentState()->GetName() : ""; }
-    std::string Text(const char* path)
-    {
-        const char* text = Menu()->GetText(path);
-        return text ? text : "(none)";
-    }
-    template <class T>
-    T* State(const char* name)
-    {
-        return dynamic_cast<T*>(Menu()->GetState(name));
-    }
-
-    std::unique_ptr<osp::control::HeadlessRun> m_run;
-    osp::control::HeadlessRun* run = nullptr;
-    FrameCounter counter;
 };
 
 TEST_F(FrontEndTest, TheMovieHoldsEveryStateInOrderAndTheFirstEntryOpensTheSplash)

@@ -2,8 +2,7 @@
 // headless host, over the front-end movie as the build writes it: level
 // selection and its carousel, the briefing, the hangar, the weapon packs, and
 // what their fscommands change.
-#include "DemoHome.h"
-#include "SpineTestSupport.h"
+#include "FrontEndRun.h"
 
 #include "GameStates/GSLoadLevel.h"
 #include "game/Game_Design/GameDesign.h"
@@ -26,57 +25,27 @@
 
 namespace {
 
-class FrameCounter : public IUpdateable
-{
-public:
-    void OnUpdate(unsigned elapsedMs) override { ++frames; }
-    size_t frames = 0;
-};
-
-class HangarMenusTest : public ::testing::Test
+class HangarMenusTest : public FrontEndRun
 {
 protected:
     void SetUp() override
     {
-        ResetSpine();
         Hangar3DScene::GetInstance()->ReleaseScene();
-        m_run = std::make_unique<osp::control::HeadlessRun>();
-        run = m_run.get();
-        CopyDemoContent(run->home());
+        FrontEndRun::SetUp();
     }
     void TearDown() override
     {
         Hangar3DScene::GetInstance()->ReleaseScene();
-        ResetSpine();
-        m_run.reset();
+        FrontEndRun::TearDown();
     }
 
     // The front end with a profile whose next mission is the given one
     // (everything open), on the main menu.
     void Start(int nextMission)
     {
-        WriteDemoProfile(run->home(), nextMission);
-        ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
-        Device::GetInstance()->AddUpdateable(&counter);
-        run->Foreground();
-        Game()->SetNextState(new GSMenuSWF());
-        RunFrames(1);
-        Game()->SetInputBlockCounter(0);
+        StartFrontEnd(nextMission);
         Press({{"PushMenu", "MainMenu"}});
         ASSERT_EQ(Top(), "MainMenu");
-    }
-    void RunFrames(size_t n)
-    {
-        const size_t target = counter.frames + n;
-        while (counter.frames < target)
-            ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
-    }
-    // What a button sends on release, then a frame.
-    void Press(std::initializer_list<std::pair<const char*, const char*>> commands)
-    {
-        for (const auto& c : commands)
-            Menu()->OnFSCommand(c.first, c.second);
-        RunFrames(1);
     }
     // A finger dragged along the carousel strip and let go, then the frames
     // of the snap until the carousel is still.
@@ -110,19 +79,6 @@ protected:
         return true;
     }
 
-    VyreGame* Game() { return VyreGame::GetInstance(); }
-    MenuFX* Menu() { return Game()->m_mainMenu->m_pMenuFX; }
-    std::string Top() { return Menu()->GetCurrentState() ? Menu()->GetCurrentState()->GetName() : ""; }
-    std::string Text(const char* path)
-    {
-        const char* text = Menu()->GetText(path);
-        return text ? text : "(none)";
-    }
-    template <class T>
-    T* State(const char* name)
-    {
-        return dynamic_cast<T*>(Menu()->GetState(name));
-    }
     // The frame label a clip shows, "" for none.
     std::string Label(const char* path)
     {
@@ -158,10 +114,6 @@ protected:
         Game()->SetInputBlockCounter(0);
         RunFrames(3);
     }
-
-    std::unique_ptr<osp::control::HeadlessRun> m_run;
-    osp::control::HeadlessRun* run = nullptr;
-    FrameCounter counter;
 };
 
 TEST_F(HangarMenusTest, LevelSelectionOpensOnThePreselectedMissionWithItsTexts)

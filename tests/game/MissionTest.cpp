@@ -1,6 +1,7 @@
 // The mission as the game loads it: the game node factory, the demo mission's
 // terrain, units and world from the built content, on the headless host with the
 // real GL driver.
+#include "LoadedMission.h"
 #include "SpineTestSupport.h"
 
 #include "game/Controllers/ObjectController.h"
@@ -201,45 +202,9 @@ TEST_F(UnitTemplateTest, AbsurdlyManyUnitsAreCappedWithOneWarning)
 
 // The application started on the demo content, with the mission loaded once for
 // the whole suite (loading is the expensive part).
-class MissionTest : public ::testing::Test
+class MissionTest : public LoadedMission
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        ResetSpine();
-        s_run = new osp::control::HeadlessRun();
-        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, fs::path(s_run->home()) / archive);
-        s_started = s_run->Initialize(RiviDeru11::CreateInstance);
-        if (!s_started)
-            return;
-        s_run->Foreground();
-        CLevel* level = CLevel::GetInstance();
-        for (int step = 0; step < 1000 && !level->Load(); ++step) {
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        if (CLevel::PeekInstance())
-            CLevel::GetInstance()->UnLoad();
-        ResetSpine();
-        delete s_run;
-        s_run = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_started) << "the application did not start";
-        level = CLevel::GetInstance();
-        ASSERT_TRUE(level->m_loaded);
-    }
-
-    static osp::control::HeadlessRun* s_run;
-    static bool s_started;
-    CLevel* level = nullptr;
 };
-osp::control::HeadlessRun* MissionTest::s_run = nullptr;
-bool MissionTest::s_started = false;
 
 TEST_F(MissionTest, TheGameRegistersItsFactoryAndMaterials)
 {

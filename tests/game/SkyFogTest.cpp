@@ -5,9 +5,7 @@
 #include "game/Effects/CFogLayers.h"
 #include "game/Effects/CSkyDomeSceneNodeCustom.h"
 
-#include "EngineDevice.h"
-#include "scene/ICameraSceneNode.h"
-#include "scene/ISceneManager.h"
+#include "NullScene.h"
 
 #include <gtest/gtest.h>
 
@@ -19,48 +17,16 @@ using namespace engine::scene;
 namespace
 {
 
-class SkyFogTest : public ::testing::Test
+class SkyFogTest : public NullScene
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        engine::SEngineCreationParameters p;
-        p.DriverType = engine::video::EDT_NULL;
-        s_device = engine::createDeviceEx(p);
-        ASSERT_NE(s_device, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_device)
-            s_device->drop();
-        s_device = nullptr;
-    }
-    void SetUp() override
-    {
-        smgr = s_device->getSceneManager();
-        camera = smgr->addCameraSceneNode(nullptr, vector3df(0, 0, 0), vector3df(0, -1000, 0));
-        smgr->setActiveCamera(camera);
-    }
-    void TearDown() override { smgr->clear(); }
     void PlaceCamera(const vector3df& at, const vector3df& target)
     {
         camera->setPosition(at);
         camera->setTarget(target);
         camera->updateAbsolutePosition();
     }
-    template <class T> T* Add(T* node)
-    {
-        smgr->getRootSceneNode()->addChild(node);
-        node->drop();
-        node->updateAbsolutePosition();
-        return node;
-    }
-
-    static engine::EngineDevice* s_device;
-    ISceneManager* smgr = nullptr;
-    ICameraSceneNode* camera = nullptr;
 };
-engine::EngineDevice* SkyFogTest::s_device = nullptr;
 
 TEST_F(SkyFogTest, DomeIsBuiltColumnByColumnFromThePoleDown)
 {

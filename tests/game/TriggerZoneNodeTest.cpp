@@ -8,10 +8,8 @@
 #include "game/Levels/Triggers/CTriggerZone.h"
 #include "game/Levels/Triggers/CTriggerZoneSceneNode.h"
 
-#include "EngineDevice.h"
+#include "NullScene.h"
 #include "io/CAttributes.h"
-#include "scene/ICameraSceneNode.h"
-#include "scene/ISceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -25,36 +23,13 @@ using engine::scene::SMeshBuffer;
 namespace
 {
 
-class TriggerZoneNodeTest : public ::testing::Test
+class TriggerZoneNodeTest : public NullScene
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        engine::SEngineCreationParameters p;
-        p.DriverType = engine::video::EDT_NULL;
-        s_device = engine::createDeviceEx(p);
-        ASSERT_NE(s_device, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_device)
-            s_device->drop();
-        s_device = nullptr;
-    }
-    void SetUp() override
-    {
-        smgr = s_device->getSceneManager();
-        camera = smgr->addCameraSceneNode(nullptr, vector3df(0, 0, 0), vector3df(0, -1000, 0));
-        smgr->setActiveCamera(camera);
-    }
-    void TearDown() override { smgr->clear(); }
     CTriggerZoneSceneNode* Add(CTriggerZoneSceneNode* node, const vector3df& at = vector3df())
     {
         node->setPosition(at);
-        smgr->getRootSceneNode()->addChild(node);
-        node->drop();
-        node->updateAbsolutePosition();
-        return node;
+        return NullScene::Add(node);
     }
     void PlaceCamera(const vector3df& at)
     {
@@ -66,12 +41,7 @@ protected:
         for (unsigned i = 0; i < b->Indices.size(); ++i)
             ASSERT_LT(b->Indices[i], b->Vertices.size()) << "index " << i;
     }
-
-    static engine::EngineDevice* s_device;
-    engine::scene::ISceneManager* smgr = nullptr;
-    engine::scene::ICameraSceneNode* camera = nullptr;
 };
-engine::EngineDevice* TriggerZoneNodeTest::s_device = nullptr;
 
 TEST_F(TriggerZoneNodeTest, ACylinderHasAClosedWallRingAndAFloorDisc)
 {

@@ -1,5 +1,7 @@
 #include "game/UI_SWF/MenuCarousel.h"
 
+#include "game/UI_SWF/SWFMenu.h"
+
 #include "flash/character.h"
 #include "menufx/FlashUtils.h"
 #include "menufx/RenderFX.h"
@@ -7,6 +9,10 @@
 #include <osp/Log.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 bool MenuCarousel::Measure(RenderFX* menu, const char* sliderPath, const char* option0Path, const char* option1Path)
 {
@@ -130,4 +136,100 @@ bool MenuCarousel::IsUnder(flash::character* option, const flash::rect& selector
     }
     return p.m_x >= selector.m_x_min && p.m_x <= selector.m_x_max && p.m_y >= selector.m_y_min &&
            p.m_y <= selector.m_y_max;
+}
+
+bool MenuCarouselScreen::Measure(RenderFX* menu)
+{
+    const std::string slider = std::string(m_state) + ".mcSlider";
+    return MenuCarousel::Measure(menu, slider.c_str(), (slider + ".mcOption0").c_str(),
+                                 (slider + ".mcOption1").c_str());
+}
+
+void MenuCarouselScreen::SetTouchRect(SWFMenu* holder, flash::character* character, int id) const
+{
+    if (!holder)
+        return;
+    int x = m_strip.x, y = m_strip.y, w = m_strip.width, h = m_strip.height;
+    if (id != 0 || w == 0) {
+        if (!character)
+            return;
+        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(character);
+        w = int(r.m_x_max - r.m_x_min);
+        if (id != 0) {
+            x = int(r.m_x_min);
+            y = int(r.m_y_min);
+            h = int(r.m_y_max - r.m_y_min);
+        }
+    }
+    if (!holder->AdjustRectangle(id, x, y, w, h))
+        holder->AddRectangle(id, x, y, w, h, true, m_strip.front);
+}
+
+void MenuCarouselScreen::Place(SWFMenu* holder, flash::character* character, float x, float y, int id) const
+{
+    if (!character)
+        return;
+    SetCharacterPosition(character, x, y);
+    SetTouchRect(holder, character, id);
+}
+
+void MenuCarouselScreen::CreateStripRect(SWFMenu* holder) const
+{
+    if (!holder)
+        return;
+    holder->ClearRects();
+    SetTouchRect(holder, m_slider, 0);
+}
+
+void MenuCarouselScreen::ShowOption(SWFMenu* holder, int option) const
+{
+    if (m_slider)
+        Place(holder, m_slider, OptionX(option), SliderPosition().m_y, 0);
+}
+
+int MenuCarouselScreen::OptionUnderSelector(RenderFX* menu, int count, bool centre) const
+{
+    if (!menu)
+        return -1;
+    const flash::rect selector =
+        FlashUtils::GetAbsoluteBoundingRect(menu->Find((std::string(m_state) + ".btnBarSelector").c_str()));
+    for (int i = 0; i < count; ++i) {
+        char path[96];
+        std::snprintf(path, sizeof(path), "%s.mcSlider.mcOption%d", m_state, i);
+        if (IsUnder(menu->Find(path), selector, centre))
+            return i;
+    }
+    return -1;
+}
+
+void MenuCarouselScreen::ForEachOptionClip(RenderFX* menu, void (*f)(flash::character*, int, const void*),
+                                           const void* context) const
+{
+    if (!menu)
+        return;
+    // The list is the menu's own and is reused by the next search: copy it.
+    const flash::array<flash::character*> found = menu->FindCharacters(menu->Find(m_state), "mcOption", 0);
+    for (int i = 0; i < found.size(); ++i) {
+        const char* name = found[i]->get_name().c_str();
+        if (std::strlen(name) > 8)
+            f(found[i], std::atoi(name + 8), context);
+    }
+}
+
+void MenuCarouselScreen::Drag(SWFMenu* holder, int touchX) const
+{
+    Place(holder, m_slider, DragX(touchX), SliderPosition().m_y, 0);
+}
+
+void MenuCarouselScreen::Release(int touchX)
+{
+    const flash::point at = SliderPosition();
+    StartSnap(at.m_x, SnapTarget(touchX), at.m_y);
+}
+
+bool MenuCarouselScreen::Snap(SWFMenu* holder)
+{
+    const bool landed = StepSnap();
+    Place(holder, m_slider, m_currentX, m_y, 0);
+    return landed;
 }

@@ -2,8 +2,11 @@
 // The horizontal carousel that the hangar, weapon-pack and level-selection
 // screens share: a slider clip of option clips, dragged by a finger within its
 // limits and, once released, snapped onto the nearest option at 10 pixels per
-// update. It holds the slider's geometry (screen pixels) and the drag and snap
-// arithmetic; it points at the slider character and owns nothing.
+// update. MenuCarousel holds the slider's geometry (screen pixels) and the drag
+// and snap arithmetic; MenuCarouselScreen adds what those screens do alike with
+// it: the strip's touch rectangle, the slider moved by drag and snap, the
+// option under the selector bar. Both point at characters of the menu's movie
+// and own nothing.
 #include "flash/types.h"
 
 class RenderFX;
@@ -71,3 +74,60 @@ public:
     float m_currentX = 0.f;
     int m_step = 0;
 };
+
+// The carousel of one front-end screen ("<state>.mcSlider" of options
+// "mcOption<n>" under "<state>.btnBarSelector"). Touch rectangle 0 is the strip
+// under the slider; other ids are given to characters by their bounds.
+class MenuCarouselScreen : public MenuCarousel
+{
+public:
+    struct Strip
+    {
+        int x, y;
+        // 0: as wide as the slider (no slider, no strip).
+        int width;
+        int height;
+        // Whether a new rectangle goes to the front of the holder's list.
+        bool front;
+    };
+
+    MenuCarouselScreen(const char* state, Strip strip) : m_state(state), m_strip(strip) {}
+
+    // Measures "<state>.mcSlider" and its first two options.
+    bool Measure(RenderFX* menu);
+    // The strip (id 0) or the character's bounds, adjusted or added (locked).
+    void SetTouchRect(SWFMenu* holder, flash::character* character, int id) const;
+    // Places a character at screen pixels and gives it the touch rectangle.
+    void Place(SWFMenu* holder, flash::character* character, float x, float y, int id) const;
+    // The holder's rectangles become the strip alone.
+    void CreateStripRect(SWFMenu* holder) const;
+    // The slider moved so that the option lies under the selector bar.
+    void ShowOption(SWFMenu* holder, int option) const;
+    // The first of count options under the selector bar (its position, or with
+    // centre its bounds' centre), -1 when none.
+    int OptionUnderSelector(RenderFX* menu, int count, bool centre) const;
+    // Each option clip of the screen with the number its name ends in.
+    template <class F>
+    void ForEachOption(RenderFX* menu, const F& f) const;
+
+    // The strip's touch: the finger moves the slider within its limits, and
+    // its release starts the snap onto the nearest option.
+    void Drag(SWFMenu* holder, int touchX) const;
+    void Release(int touchX);
+    // One update of the snap, the slider placed; true once it lies on its option.
+    bool Snap(SWFMenu* holder);
+
+private:
+    void ForEachOptionClip(RenderFX* menu, void (*f)(flash::character*, int, const void*), const void* context) const;
+
+    const char* m_state;
+    Strip m_strip;
+};
+
+template <class F>
+void MenuCarouselScreen::ForEachOption(RenderFX* menu, const F& f) const
+{
+    ForEachOptionClip(
+        menu, [](flash::character* option, int number, const void* context) { (*static_cast<const F*>(context))(option, number); },
+        &f);
+}

@@ -47,7 +47,7 @@ void HangarMenu::Create()
 {
     if (!m_owner)
         return;
-    m_carousel.Measure(m_owner, "HangarMenu.mcSlider", "HangarMenu.mcSlider.mcOption0", "HangarMenu.mcSlider.mcOption1");
+    m_carousel.Measure(m_owner);
     m_nextButton = m_owner->Find("HangarMenu.btnNext");
     m_loading = m_owner->Find("HangarMenu.mcLoading");
     m_recommended = m_owner->Find("HangarMenu.mcRecomended");
@@ -94,43 +94,7 @@ void HangarMenu::GotFocus()
 
 void HangarMenu::createTouchRects()
 {
-    if (!m_holder)
-        return;
-    m_holder->ClearRects();
-    SetCharacterTouchRect(m_carousel.m_slider, 0);
-}
-
-void HangarMenu::SetCharacterTouchRect(flash::character* character, int id)
-{
-    if (!m_holder)
-        return;
-    int x = kStripX, y = kStripY, w = kStripWidth, h = kStripHeight;
-    if (id != 0) {
-        if (!character)
-            return;
-        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(character);
-        x = int(r.m_x_min);
-        y = int(r.m_y_min);
-        w = int(r.m_x_max - r.m_x_min);
-        h = int(r.m_y_max - r.m_y_min);
-    }
-    if (!m_holder->AdjustRectangle(id, x, y, w, h))
-        m_holder->AddRectangle(id, x, y, w, h, true, false);
-}
-
-void HangarMenu::SetCharacterPosition(flash::character* character, float x, float y, int id)
-{
-    if (!character)
-        return;
-    MenuCarousel::SetCharacterPosition(character, x, y);
-    SetCharacterTouchRect(character, id);
-}
-
-void HangarMenu::SelectOption(int option)
-{
-    if (!m_carousel.m_slider)
-        return;
-    SetCharacterPosition(m_carousel.m_slider, m_carousel.OptionX(option), m_carousel.SliderPosition().m_y, 0);
+    m_carousel.CreateStripRect(m_holder);
 }
 
 void HangarMenu::SelectRecommendedPlane(int planeId)
@@ -149,32 +113,15 @@ void HangarMenu::LockPlanes()
     if (!m_owner)
         return;
     const bool profile = CProfileManager::GetInstance()->GetCurrentProfile() != nullptr;
-    // The list is the menu's own and is reused by the next search: copy it.
-    const flash::array<flash::character*> found = m_owner->FindCharacters(m_owner->Find("HangarMenu"), "mcOption", 0);
-    for (int i = 0; i < found.size(); ++i) {
-        flash::character* option = found[i];
-        const char* name = option->get_name().c_str();
-        if (std::strlen(name) <= 8)
-            continue;
-        const int plane = HangarPlaneOfOption(std::atoi(name + 8));
-        flash::character* lock = m_owner->Find("mcLock", option);
-        if (lock)
-            m_owner->GotoFrame(lock, profile && IsPlaneLocked(plane) ? 1 : 0, false);
-    }
+    m_carousel.ForEachOption(m_owner, [&](flash::character* option, int number) {
+        if (flash::character* lock = m_owner->Find("mcLock", option))
+            m_owner->GotoFrame(lock, profile && IsPlaneLocked(HangarPlaneOfOption(number)) ? 1 : 0, false);
+    });
 }
 
 int HangarMenu::GetSelectedPlane()
 {
-    if (!m_owner)
-        return -1;
-    const flash::rect selector = FlashUtils::GetAbsoluteBoundingRect(m_owner->Find("HangarMenu.btnBarSelector"));
-    for (int i = 0; i < m_optionCount; ++i) {
-        char path[64];
-        std::snprintf(path, sizeof(path), "HangarMenu.mcSlider.mcOption%d", i);
-        if (MenuCarousel::IsUnder(m_owner->Find(path), selector, false))
-            return i;
-    }
-    return -1;
+    return m_carousel.OptionUnderSelector(m_owner, m_optionCount, false);
 }
 
 void HangarMenu::OnTouch(int x, int y, int rectId)
@@ -192,7 +139,7 @@ void HangarMenu::OnMoveTouch(int x, int y, int rectId)
     if (rectId == 0) {
         if (std::abs(x - m_carousel.m_downX) > 10)
             m_movedFar = true;
-        SetCharacterPosition(m_carousel.m_slider, m_carousel.DragX(x), m_carousel.SliderPosition().m_y, 0);
+        m_carousel.Drag(m_holder, x);
         return;
     }
     Hangar3DScene::GetInstance()->OnDrag(x, y);
@@ -201,8 +148,7 @@ void HangarMenu::OnMoveTouch(int x, int y, int rectId)
 void HangarMenu::OnUnTouch(int x, int y, int rectId)
 {
     if (rectId == 0) {
-        const flash::point at = m_carousel.SliderPosition();
-        m_carousel.StartSnap(at.m_x, m_carousel.SnapTarget(x), at.m_y);
+        m_carousel.Release(x);
         m_state = kSnapping;
     }
     Hangar3DScene::GetInstance()->OnDragEnd();
@@ -219,9 +165,8 @@ void HangarMenu::Update(int ms)
     vyre->PlayMusic(0, true);
     switch (m_state) {
     case kSnapping:
-        if (m_carousel.StepSnap())
+        if (m_carousel.Snap(m_holder))
             m_state = kSettled;
-        SetCharacterPosition(m_carousel.m_slider, m_carousel.m_currentX, m_carousel.m_y, 0);
         break;
     case kLoading:
         vyre->SetProcessTouches(false);

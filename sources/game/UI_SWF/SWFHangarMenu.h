@@ -37,9 +37,12 @@ public:
 
     // Places a character at screen pixels and gives it the touch rectangle id
     // (0: the carousel strip; others: the character's bounds).
-    void SetCharacterPosition(flash::character* character, float x, float y, int id);
-    void SetCharacterTouchRect(flash::character* character, int id);
-    void SelectOption(int option);
+    void SetCharacterPosition(flash::character* character, float x, float y, int id)
+    {
+        m_carousel.Place(m_holder, character, x, y, id);
+    }
+    void SetCharacterTouchRect(flash::character* character, int id) { m_carousel.SetTouchRect(m_holder, character, id); }
+    void SelectOption(int option) { m_carousel.ShowOption(m_holder, option); }
     void SelectRecommendedPlane(int planeId);
     void LockPlanes();
     // The option under the selector bar, -1 when none.
@@ -48,7 +51,7 @@ public:
     // Whether the aircraft is locked in the current profile (none: open).
     static bool IsPlaneLocked(int planeId);
 
-    MenuCarousel m_carousel;
+    MenuCarouselScreen m_carousel{"HangarMenu", {kStripX, kStripY, kStripWidth, kStripHeight, false}};
     flash::character* m_nextButton = nullptr;
     flash::character* m_loading = nullptr;
     flash::character* m_recommended = nullptr;

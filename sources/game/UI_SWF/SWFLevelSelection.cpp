@@ -42,8 +42,7 @@ void LevelSelectionMenu::Create()
     m_textStrings = vyre->m_levelSelectionStrings;
     if (!m_owner)
         return;
-    if (m_carousel.Measure(m_owner, "levelSelection.mcSlider", "levelSelection.mcSlider.mcOption0",
-                           "levelSelection.mcSlider.mcOption1")) {
+    if (m_carousel.Measure(m_owner)) {
         // A snap before any release keeps the slider where the movie put it.
         const flash::point at = m_carousel.SliderPosition();
         m_carousel.StartSnap(at.m_x, at.m_x, at.m_y);
@@ -58,66 +57,26 @@ void LevelSelectionMenu::lockLevels()
     if (!m_owner)
         return;
     const bool profile = CProfileManager::GetInstance()->GetCurrentProfile() != nullptr;
-    const flash::array<flash::character*> found = m_owner->FindCharacters(m_owner->Find("levelSelection"), "mcOption", 0);
-    for (int i = 0; i < found.size(); ++i) {
-        const char* name = found[i]->get_name().c_str();
-        if (std::strlen(name) <= 8)
-            continue;
-        if (flash::character* lock = m_owner->Find("mcLock", found[i]))
-            m_owner->GotoFrame(lock, profile && IsMissionLocked(std::atoi(name + 8)) ? 1 : 0, false);
-    }
+    m_carousel.ForEachOption(m_owner, [&](flash::character* option, int mission) {
+        if (flash::character* lock = m_owner->Find("mcLock", option))
+            m_owner->GotoFrame(lock, profile && IsMissionLocked(mission) ? 1 : 0, false);
+    });
 }
 
 int LevelSelectionMenu::getSelectedLevel()
 {
-    if (!m_owner)
-        return -1;
-    const flash::rect selector = FlashUtils::GetAbsoluteBoundingRect(m_owner->Find("levelSelection.btnBarSelector"));
-    for (int i = 0; i < kMissionCount; ++i) {
-        char path[64];
-        std::snprintf(path, sizeof(path), "levelSelection.mcSlider.mcOption%d", i);
-        if (MenuCarousel::IsUnder(m_owner->Find(path), selector, true))
-            return i;
-    }
-    return -1;
-}
-
-void LevelSelectionMenu::setCharacterTouchRect(flash::character* character, int id)
-{
-    if (!m_holder || !character)
-        return;
-    const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(character);
-    int x = 0, y = kStripY, w = int(r.m_x_max - r.m_x_min), h = kStripHeight;
-    if (id != 0) {
-        x = int(r.m_x_min);
-        y = int(r.m_y_min);
-        h = int(r.m_y_max - r.m_y_min);
-    }
-    if (!m_holder->AdjustRectangle(id, x, y, w, h))
-        m_holder->AddRectangle(id, x, y, w, h, true, false);
-}
-
-void LevelSelectionMenu::setCharacterPosition(flash::character* character, float x, float y, int id)
-{
-    if (!character)
-        return;
-    MenuCarousel::SetCharacterPosition(character, x, y);
-    setCharacterTouchRect(character, id);
+    return m_carousel.OptionUnderSelector(m_owner, kMissionCount, true);
 }
 
 void LevelSelectionMenu::SelectOption(int mission)
 {
-    if (m_carousel.m_slider)
-        setCharacterPosition(m_carousel.m_slider, m_carousel.OptionX(mission), m_carousel.SliderPosition().m_y, 0);
+    m_carousel.ShowOption(m_holder, mission);
     m_currentMission = getSelectedLevel();
 }
 
 void LevelSelectionMenu::createTouchRects()
 {
-    if (!m_holder)
-        return;
-    m_holder->ClearRects();
-    setCharacterTouchRect(m_carousel.m_slider, 0);
+    m_carousel.CreateStripRect(m_holder);
 }
 
 void LevelSelectionMenu::SetTopText(int m)
@@ -176,15 +135,14 @@ void LevelSelectionMenu::OnMoveTouch(int x, int y, int rectId)
         return;
     if (std::abs(x - m_carousel.m_downX) > 10)
         m_movedFar = true;
-    setCharacterPosition(m_carousel.m_slider, m_carousel.DragX(x), m_carousel.SliderPosition().m_y, 0);
+    m_carousel.Drag(m_holder, x);
 }
 
 void LevelSelectionMenu::OnUnTouch(int x, int y, int rectId)
 {
     if (rectId != 0)
         return;
-    const flash::point at = m_carousel.SliderPosition();
-    m_carousel.StartSnap(at.m_x, m_carousel.SnapTarget(x), at.m_y);
+    m_carousel.Release(x);
     m_state = kSnapping;
 }
 
@@ -198,9 +156,8 @@ void LevelSelectionMenu::Update(int ms)
     }
     vyre->PlayMusic(6, true);
     if (m_state == kSnapping) {
-        if (m_carousel.StepSnap())
+        if (m_carousel.Snap(m_holder))
             m_state = kSettled;
-        setCharacterPosition(m_carousel.m_slider, m_carousel.m_currentX, m_carousel.m_y, 0);
     } else if (m_state == kSettled) {
         const int m = getSelectedLevel();
         if (m != -1)

@@ -38,15 +38,19 @@ public:
 
     // The mission whose option's centre lies under the selector bar, -1 when none.
     int getSelectedLevel();
-    void setCharacterTouchRect(flash::character* character, int id);
-    void setCharacterPosition(flash::character* character, float x, float y, int id);
+    void setCharacterTouchRect(flash::character* character, int id) { m_carousel.SetTouchRect(m_holder, character, id); }
+    void setCharacterPosition(flash::character* character, float x, float y, int id)
+    {
+        m_carousel.Place(m_holder, character, x, y, id);
+    }
     void SelectOption(int mission);
     void lockLevels();
 
     // Whether the mission is locked in the current profile (none: open).
     static bool IsMissionLocked(int mission);
 
-    MenuCarousel m_carousel;
+    // The strip under the slider, as wide as the slider.
+    MenuCarouselScreen m_carousel{"levelSelection", {0, kStripY, 0, kStripHeight, false}};
     flash::character* m_textLocation = nullptr;
     flash::character* m_image = nullptr;
     flash::character* m_nextButton = nullptr;

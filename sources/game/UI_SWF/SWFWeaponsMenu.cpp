@@ -88,8 +88,7 @@ void WeaponsMenu::Create()
         std::snprintf(path, sizeof(path), "WeaponsPacksMenu.weaponsBox1.mcSlotIcon%d", k);
         m_slotIcons[k] = m_owner->Find(path);
     }
-    m_carousel.Measure(m_owner, "WeaponsPacksMenu.mcSlider", "WeaponsPacksMenu.mcSlider.mcOption0",
-                       "WeaponsPacksMenu.mcSlider.mcOption1");
+    m_carousel.Measure(m_owner);
     m_loading = m_owner->Find("WeaponsPacksMenu.mcLoading");
     m_aircraftName = m_owner->Find("WeaponsPacksMenu.mcAircraftName");
     m_nextButton = m_owner->Find("WeaponsPacksMenu.btnNext");
@@ -126,56 +125,13 @@ void WeaponsMenu::CreateTouchRects()
     m_holder->AddRectangle(0, kStripX, kStripY, kStripWidth, kStripHeight, true, true);
 }
 
-void WeaponsMenu::SetCharacterTouchRect(flash::character* character, int id)
-{
-    if (!m_holder)
-        return;
-    int x = kStripX, y = kStripY, w = kStripWidth, h = kStripHeight;
-    if (id != 0) {
-        if (!character)
-            return;
-        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(character);
-        x = int(r.m_x_min);
-        y = int(r.m_y_min);
-        w = int(r.m_x_max - r.m_x_min);
-        h = int(r.m_y_max - r.m_y_min);
-    }
-    if (!m_holder->AdjustRectangle(id, x, y, w, h))
-        m_holder->AddRectangle(id, x, y, w, h, true, true);
-}
-
-void WeaponsMenu::SetCharacterPosition(flash::character* character, float x, float y, int id)
-{
-    if (!character)
-        return;
-    MenuCarousel::SetCharacterPosition(character, x, y);
-    SetCharacterTouchRect(character, id);
-}
-
-void WeaponsMenu::SelectOption(int option)
-{
-    if (m_carousel.m_slider)
-        SetCharacterPosition(m_carousel.m_slider, m_carousel.OptionX(option), m_carousel.SliderPosition().m_y, 0);
-}
-
-template <class F>
-static void ForEachPackOption(MenuFX* menu, const F& f)
-{
-    const flash::array<flash::character*> found = menu->FindCharacters(menu->Find("WeaponsPacksMenu"), "mcOption", 0);
-    for (int i = 0; i < found.size(); ++i) {
-        const char* name = found[i]->get_name().c_str();
-        if (std::strlen(name) > 8)
-            f(found[i], std::atoi(name + 8));
-    }
-}
-
 void WeaponsMenu::LockWeaponsPacks()
 {
     if (!m_owner)
         return;
     const bool profile = CProfileManager::GetInstance()->GetCurrentProfile() != nullptr;
     const int plane = CLevel::GetInstance()->m_playerPlaneId;
-    ForEachPackOption(m_owner, [&](flash::character* option, int pack) {
+    m_carousel.ForEachOption(m_owner, [&](flash::character* option, int pack) {
         // An option without a lock mark shows no lock.
         if (flash::character* lock = m_owner->Find("mcLock", option))
             m_owner->GotoFrame(lock, profile && IsPackLocked(plane, pack) ? 1 : 0, false);
@@ -187,7 +143,7 @@ void WeaponsMenu::SetWeaponsPacksIcons()
     if (!m_owner)
         return;
     const int plane = CLevel::GetInstance()->m_playerPlaneId;
-    ForEachPackOption(m_owner, [&](flash::character* option, int pack) {
+    m_carousel.ForEachOption(m_owner, [&](flash::character* option, int pack) {
         if (const WeaponPack* p = GetPack(plane, pack))
             m_owner->GotoFrame(option, p->m_mode, false);
     });
@@ -195,17 +151,7 @@ void WeaponsMenu::SetWeaponsPacksIcons()
 
 int WeaponsMenu::GetSelectedWeaponPack()
 {
-    if (!m_owner)
-        return -1;
-    const flash::rect selector =
-        FlashUtils::GetAbsoluteBoundingRect(m_owner->Find("WeaponsPacksMenu.btnBarSelector"));
-    for (int i = 0; i < kPackCount; ++i) {
-        char path[64];
-        std::snprintf(path, sizeof(path), "WeaponsPacksMenu.mcSlider.mcOption%d", i);
-        if (MenuCarousel::IsUnder(m_owner->Find(path), selector, false))
-            return i;
-    }
-    return -1;
+    return m_carousel.OptionUnderSelector(m_owner, kPackCount, false);
 }
 
 void WeaponsMenu::OnTouch(int x, int y, int rectId)
@@ -220,7 +166,7 @@ void WeaponsMenu::OnTouch(int x, int y, int rectId)
 void WeaponsMenu::OnMoveTouch(int x, int y, int rectId)
 {
     if (rectId == 0) {
-        SetCharacterPosition(m_carousel.m_slider, m_carousel.DragX(x), m_carousel.SliderPosition().m_y, 0);
+        m_carousel.Drag(m_holder, x);
         return;
     }
     Hangar3DScene::GetInstance()->OnDrag(x, y);
@@ -229,8 +175,7 @@ void WeaponsMenu::OnMoveTouch(int x, int y, int rectId)
 void WeaponsMenu::OnUnTouch(int x, int y, int rectId)
 {
     if (rectId == 0) {
-        const flash::point at = m_carousel.SliderPosition();
-        m_carousel.StartSnap(at.m_x, m_carousel.SnapTarget(x), at.m_y);
+        m_carousel.Release(x);
         m_state = kSnapping;
     }
     Hangar3DScene::GetInstance()->OnDragEnd();
@@ -247,9 +192,8 @@ void WeaponsMenu::Update(int ms)
     vyre->PlayMusic(0, true);
     switch (m_state) {
     case kSnapping:
-        if (m_carousel.StepSnap())
+        if (m_carousel.Snap(m_holder))
             m_state = kSettled;
-        SetCharacterPosition(m_carousel.m_slider, m_carousel.m_currentX, m_carousel.m_y, 0);
         break;
     case kHideLoading:
         if (m_owner)

@@ -39,9 +39,12 @@ public:
     virtual void CreateTouchRects();
 
     void SetWeaponsPacksIcons();
-    void SetCharacterTouchRect(flash::character* character, int id);
-    void SetCharacterPosition(flash::character* character, float x, float y, int id);
-    void SelectOption(int option);
+    void SetCharacterTouchRect(flash::character* character, int id) { m_carousel.SetTouchRect(m_holder, character, id); }
+    void SetCharacterPosition(flash::character* character, float x, float y, int id)
+    {
+        m_carousel.Place(m_holder, character, x, y, id);
+    }
+    void SelectOption(int option) { m_carousel.ShowOption(m_holder, option); }
     // Always the first pack.
     void SelectRecommendedWeaponPack(int id) { SelectOption(0); }
     void LockWeaponsPacks();
@@ -62,7 +65,7 @@ public:
     // Whether the pack is locked in the current profile (none: open).
     static bool IsPackLocked(int planeId, int pack);
 
-    MenuCarousel m_carousel;
+    MenuCarouselScreen m_carousel{"WeaponsPacksMenu", {kStripX, kStripY, kStripWidth, kStripHeight, true}};
     flash::character* m_weaponNames[4] = {};
     flash::character* m_weaponAmmo[4] = {};
     flash::character* m_slotIcons[4] = {};

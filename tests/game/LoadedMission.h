@@ -1,0 +1,50 @@
+#pragma once
+// The application started on the demo archives with the first mission loaded,
+// once for a whole suite (loading is the expensive part). A suite derives from
+// it; SetUp fails a test when the application did not start.
+#include "SpineTestSupport.h"
+
+#include <osp/HostControl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+class LoadedMission : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        namespace fs = std::filesystem;
+        ResetSpine();
+        s_run = new osp::control::HeadlessRun();
+        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+        for (const char* archive : {"data.bar", "vyre_strings.bar"})
+            fs::copy_file(content / archive, fs::path(s_run->home()) / archive);
+        s_started = s_run->Initialize(RiviDeru11::CreateInstance);
+        if (!s_started)
+            return;
+        s_run->Foreground();
+        CLevel* level = CLevel::GetInstance();
+        for (int step = 0; step < 1000 && !level->Load(); ++step) {
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (CLevel::PeekInstance())
+            CLevel::GetInstance()->UnLoad();
+        ResetSpine();
+        delete s_run;
+        s_run = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_started) << "the application did not start";
+        level = CLevel::GetInstance();
+        ASSERT_TRUE(level->m_loaded);
+    }
+
+    static inline osp::control::HeadlessRun* s_run = nullptr;
+    static inline bool s_started = false;
+    CLevel* level = nullptr;
+};
