@@ -9,6 +9,8 @@
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerTimer.h"
 #include "game/Objects/CDynamicObject.h"
+#include "platform/GamePad.h"
+#include "platform/GamePadManager.h"
 
 #include "scene/ISceneManager.h"
 #include "scene/ISceneNode.h"
@@ -235,6 +237,26 @@ TEST_F(CinematicTest, ACinematicWithoutAnimationEndsAtItsFirstUpdate)
         EXPECT_FALSE(level->m_cinematic);
         EXPECT_TRUE(cinematic.wasTriggered());
     }
+}
+
+// Pad key 13 held when the cinematic camera gives way is let go (its release
+// shows at the next key update); other keys stay held.
+TEST_F(CinematicTest, AKeyHeldThroughTheCinematicCameraIsReleasedWhenItEnds)
+{
+    GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+    ASSERT_NE(pad, nullptr);
+    CCameraControl& camera = level->m_cameraControl;
+    const int type = camera.GetControlType();
+    camera.SetControlType(7);
+    pad->KeyboardKeyPressed(0x2000 | 0x10);
+    pad->KeyboardUpdateKeys();
+    ASSERT_EQ(pad->GetKeys() & 0x2010u, 0x2010u);
+    camera.SetControlType(1);
+    pad->KeyboardUpdateKeys();
+    EXPECT_EQ(pad->GetKeys() & 0x2010u, 0x10u);
+    EXPECT_TRUE(pad->GetKeysReleased() & 0x2000u);
+    pad->Reset();
+    camera.SetControlType(type);
 }
 
 // A checkpoint copy shares the animation node: putting back a copy taken

@@ -19,6 +19,9 @@
 
 namespace
 {
+// The pad key a cinematic may leave held.
+const uint32_t kCinematicKey = 0x2000;
+
 typedef engine::core::vector3d<float> vec3;
 
 vec3 Lerp(const vec3& a, const vec3& b, float k)
@@ -52,6 +55,12 @@ void CCameraControl::SetControlType(int type)
         scene->SetCurCamera(0);
     if (m_previousType == 2)
         CockpitSetVisible(false);
+    // A key held through a cinematic is let go as it ends.
+    if (m_previousType == 7) {
+        GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+        if (pad && (pad->GetKeys() & kCinematicKey))
+            pad->KeyboardKeyReleased(kCinematicKey);
+    }
     // Leaving the missile camera (not for its explosion) puts the near plane back.
     if (m_previousType == 3 && type != 4 && type != 0 && scene && scene->GetCurCameraNode())
         scene->GetCurCameraNode()->setNearValue(110.5f);
