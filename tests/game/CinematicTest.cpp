@@ -1,8 +1,7 @@
 // The cinematic trigger on the built content: the second mission's opening
 // cinematic moves its actors, the player and the camera along its animation
-// and ends with it; a skip ends it a second later; the screen fade around it;
-// and the cockpit camera's picture over the mission frame (real GL, headless).
-#include "SpineTestSupport.h"
+// and ends with it; a skip ends it a second later; the screen fade around it.
+#include "LoadedMission.h"
 
 #include "game/Animations/AnimationNode.h"
 #include "game/Levels/Triggers/CTriggerCinematic.h"
@@ -15,71 +14,27 @@
 #include "scene/ISceneManager.h"
 #include "scene/ISceneNode.h"
 #include "scene/ITimelineController.h"
-#include "video/IVideoDriver.h"
-
-#include <osp/GlSupport.h>
-#include <osp/HostControl.h>
-#include <osp/sgl.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace
 {
 
 typedef engine::core::vector3d<float> vec3;
 
-// The application on the demo content with one mission loaded for the suite.
-class LoadedMission
-{
-public:
-    explicit LoadedMission(int mission)
-    {
-        ResetSpine();
-        run = new osp::control::HeadlessRun();
-        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, fs::path(run->home()) / archive);
-        started = run->Initialize(RiviDeru11::CreateInstance);
-        if (!started)
-            return;
-        run->Foreground();
-        VyreGame::GetInstance()->m_selectedMission = mission;
-        CLevel* level = CLevel::GetInstance();
-        for (int step = 0; step < 1000 && !level->Load(); ++step) {
-        }
-    }
-    ~LoadedMission()
-    {
-        if (CLevel::PeekInstance())
-            CLevel::GetInstance()->UnLoad();
-        ResetSpine();
-        delete run;
-    }
-    osp::control::HeadlessRun* run = nullptr;
-    bool started = false;
-};
-
-class CinematicTest : public ::testing::Test
+class CinematicTest : public LoadedMission
 {
 protected:
-    static void SetUpTestSuite() { s_mission = new LoadedMission(1); }
-    static void TearDownTestSuite()
-    {
-        delete s_mission;
-        s_mission = nullptr;
-    }
+    static void SetUpTestSuite() { Load(1); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_mission->started) << "the application did not start";
-        level = CLevel::GetInstance();
-        ASSERT_TRUE(level->m_loaded);
+        LoadedMission::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(level->m_triggerManager, nullptr);
     }
     // One frame as the game runs it: the scene's animation, then the level.
@@ -93,11 +48,7 @@ protected:
         return static_cast<CTriggerCinematic*>(
             level->m_triggerManager->FindTriggerByNameType("opening", TRIGGER_CINEMATIC));
     }
-
-    static LoadedMission* s_mission;
-    CLevel* level = nullptr;
 };
-LoadedMission* CinematicTest::s_mission = nullptr;
 
 // The opening cinematic of the second mission ("Juarez_1.bdae"): its trigger
 // node is at (281600, 420000, 55000); every dummy moves 32000 units along -Y
@@ -343,94 +294,6 @@ TEST_F(CinematicTest, TheScreenFadesOutHoldsDuringACinematicAndFadesIn)
     level->m_fadeActive = false;
     level->m_fadeFullyBlack = false;
     level->m_fadeAlpha = 0;
-}
-
-struct Picture
-{
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    int Sum(int x, int y) const
-    {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-        return p[0] + p[1] + p[2];
-    }
-};
-
-// The demo mission in flight, for the cockpit camera.
-class CockpitTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        s_mission = new LoadedMission(0);
-        if (!s_mission->started)
-            return;
-        CLevel* level = CLevel::GetInstance();
-        level->m_startRequest = true;
-        for (int frame = 0; frame < 10; ++frame) {
-            level->Update(33);
-            level->Render();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_mission;
-        s_mission = nullptr;
-    }
-    Picture Draw()
-    {
-        CLevel* level = CLevel::GetInstance();
-        engine::video::IVideoDriver* driver = CEngine::s_driver;
-        driver->setClearColor(level->m_clearColor);
-        driver->beginScene();
-        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
-        level->Render();
-        driver->endScene();
-        Picture picture;
-        EXPECT_TRUE(osp::gl::readFrame(picture.rgba, picture.width, picture.height)) << osp::gl::failure();
-        return picture;
-    }
-    static LoadedMission* s_mission;
-};
-LoadedMission* CockpitTest::s_mission = nullptr;
-
-// The default aircraft's cockpit picture is built and loaded; in the cockpit
-// camera the same frame drawn with and without it differs on the instrument
-// panel (bottom middle) and not in the open canopy (the middle).
-TEST_F(CockpitTest, TheCockpitCameraDrawsThePanelOverTheWorld)
-{
-    ASSERT_TRUE(s_mission->started);
-    CLevel* level = CLevel::GetInstance();
-    ASSERT_TRUE(level->m_running);
-    engine::video::ITexture* cockpit = level->m_cockpitTexture;
-    ASSERT_NE(cockpit, nullptr) << "Dassault_Rafale_M_cockpit.png";
-    level->m_cameraControl.SetControlType(2);
-    level->Update(33);
-    ASSERT_TRUE(level->m_cameraControl.m_cockpitVisible);
-    level->m_cameraControl.m_yawLean = 0;
-    level->m_cameraControl.m_pitchLean = 0;
-
-    const Picture with = Draw();
-    level->m_cockpitTexture = nullptr;
-    const Picture without = Draw();
-    level->m_cockpitTexture = cockpit;
-    level->m_cameraControl.SetControlType(1);
-    ASSERT_EQ(with.width, without.width);
-    ASSERT_EQ(with.height, without.height);
-    ASSERT_EQ(with.height, 480);
-
-    // Screen rows top first; the picture starts 12 pixels left of the screen.
-    // The 16-bit frame buffer may move a blended pixel by a step of its
-    // colour depth even where the picture is clear.
-    int panel = 0, panelPixels = 0, canopy = 0;
-    for (int y = 400; y < 470; ++y)
-        for (int x = 300; x < 500; ++x, ++panelPixels)
-            panel += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 40;
-    for (int y = 240; y < 300; ++y)
-        for (int x = 380; x < 440; ++x)
-            canopy += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 24;
-    EXPECT_GT(panel, panelPixels * 8 / 10) << "the panel covers the bottom middle";
-    EXPECT_EQ(canopy, 0) << "the world shows through the canopy";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The mission's effects drawn by the OpenGL ES driver on Mesa, headless: the
 // demo mission loaded and started once for the suite, and the same frame drawn
-// with and without an effect; additive effects brighten where they draw.
+// with and without an effect; additive effects brighten where they draw; the
+// cockpit camera's picture over the frame.
 #include "LoadedMission.h"
 #include "SpineTestSupport.h"
 
@@ -8,6 +9,7 @@
 #include "game/Objects/CDynamicObject.h"
 
 #include "scene/IBillboardSceneNode.h"
+#include "video/ITexture.h"
 #include "video/IVideoDriver.h"
 
 #include <osp/GlSupport.h>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -111,6 +114,42 @@ TEST_F(EffectsFrameTest, AfterburnerFlamesBrightenTheFrameBehindTheAircraft)
         }
     EXPECT_GT(brighter, 200);
     EXPECT_EQ(darker, 0);
+}
+
+// The default aircraft's cockpit picture is built and loaded; in the cockpit
+// camera the same frame drawn with and without it differs on the instrument
+// panel (bottom middle) and not in the open canopy (the middle).
+TEST_F(EffectsFrameTest, TheCockpitCameraDrawsThePanelOverTheWorld)
+{
+    engine::video::ITexture* cockpit = level->m_cockpitTexture;
+    ASSERT_NE(cockpit, nullptr) << "Dassault_Rafale_M_cockpit.png";
+    level->m_cameraControl.SetControlType(2);
+    level->Update(33);
+    ASSERT_TRUE(level->m_cameraControl.m_cockpitVisible);
+    level->m_cameraControl.m_yawLean = 0;
+    level->m_cameraControl.m_pitchLean = 0;
+
+    const Frame with = Draw();
+    level->m_cockpitTexture = nullptr;
+    const Frame without = Draw();
+    level->m_cockpitTexture = cockpit;
+    level->m_cameraControl.SetControlType(1);
+    ASSERT_EQ(with.width, without.width);
+    ASSERT_EQ(with.height, without.height);
+    ASSERT_EQ(with.height, 480);
+
+    // Screen rows top first; the picture starts 12 pixels left of the screen.
+    // The 16-bit frame buffer may move a blended pixel by a step of its
+    // colour depth even where the picture is clear.
+    int panel = 0, panelPixels = 0, canopy = 0;
+    for (int y = 400; y < 470; ++y)
+        for (int x = 300; x < 500; ++x, ++panelPixels)
+            panel += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 40;
+    for (int y = 240; y < 300; ++y)
+        for (int x = 380; x < 440; ++x)
+            canopy += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 24;
+    EXPECT_GT(panel, panelPixels * 8 / 10) << "the panel covers the bottom middle";
+    EXPECT_EQ(canopy, 0) << "the world shows through the canopy";
 }
 
 } // namespace

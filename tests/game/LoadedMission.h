@@ -1,7 +1,8 @@
 #pragma once
 // The application started on the demo archives with the first mission loaded,
 // once for a whole suite (loading is the expensive part). A suite derives from
-// it; SetUp fails a test when the application did not start.
+// it (one that wants another mission calls Load(mission) from its own
+// SetUpTestSuite); SetUp fails a test when the application did not start.
 #include "SpineTestSupport.h"
 
 #include <osp/HostControl.h>
@@ -13,7 +14,8 @@
 class LoadedMission : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { Load(0); }
+    static void Load(int mission)
     {
         namespace fs = std::filesystem;
         ResetSpine();
@@ -25,6 +27,7 @@ protected:
         if (!s_started)
             return;
         s_run->Foreground();
+        VyreGame::GetInstance()->m_selectedMission = mission;
         CLevel* level = CLevel::GetInstance();
         for (int step = 0; step < 1000 && !level->Load(); ++step) {
         }
