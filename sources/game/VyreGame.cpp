@@ -188,6 +188,8 @@ void VyreGame::SetPause(bool pause)
     if (!pause && !m_unpauseRequested)
         return;
     m_unpauseRequested = false;
+    if (pause != m_paused)
+        __App_info("VYRE", __LINE__, "%s", pause ? "game paused" : "game resumed");
     m_paused = pause;
     SetProcessTouches(true);
     if (pause) {

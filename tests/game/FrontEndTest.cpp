@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,9 +442,10 @@ TEST_F(FrontEndTest, InitialSettingsChooseTheSchemeAndSubtitlesThenLoadTheMissio
     EXPECT_TRUE(Menu()->IsVisible("BG"));
 }
 
-// The front end's own states reached by taps on the movie's buttons, each
-// from the main menu and back to it: the table of what a player touches.
-TEST_F(FrontEndTest, EveryOwnStateIsReachedByItsTouches)
+// Every state of the front end's table reached by taps on the movie's buttons,
+// from the main menu and back to it: the table of what a player touches. Each
+// state entered is one line of the menu log.
+TEST_F(FrontEndTest, EveryFrontEndStateIsReachedByItsTouches)
 {
     struct Step
     {
@@ -450,26 +453,55 @@ TEST_F(FrontEndTest, EveryOwnStateIsReachedByItsTouches)
         const char* top;
         size_t wait = 0;   // updates before the tap (the hangar's first visit blocks input for 60)
     };
-    const int back[2] = {130, 434};
-    const int no[2] = {550, 334};
+    const Step back = {130, 434, nullptr}, next = {670, 434, nullptr}, no = {550, 334, nullptr};
+    auto to = [](Step s, const char* top) { return Step{s.x, s.y, top, s.wait}; };
+    // Buttons of a screen's column (information, satellite and multiplayer hubs): the k-th centre.
+    auto hub = [](int k, const char* top, int first = 134) { return Step{400, first + 66 * k, top}; };
     struct Road
     {
         const char* state;
         std::vector<Step> taps;
     };
     const std::vector<Road> roads = {
-        {"ProfileMenu", {{260, 190, "ProfileMenu"}, {back[0], back[1], "MainMenu"}}},
-        {"Option", {{260, 256, "Option"}, {back[0], back[1], "MainMenu"}}},
-        {"QuestionMenu2", {{540, 256, "QuestionMenu2"}, {no[0], no[1], "MainMenu"}}},
-        {"QuestionMenu", {{540, 322, "QuestionMenu"}, {no[0], no[1], "MainMenu"}}},
+        {"ProfileMenu", {{260, 190, "ProfileMenu"}, to(back, "MainMenu")}},
+        {"Option", {{260, 256, "Option"}, to(back, "MainMenu")}},
+        {"achievMenu", {{260, 322, "achievMenu"}, to(back, "MainMenu")}},
+        {"Info",
+         {{260, 388, "Info"}, hub(0, "helpMenu", 124), to(back, "Info"), hub(1, "geoeyeMenu", 124),
+          hub(0, "geoeye", 144), to(back, "geoeyeMenu"), hub(1, "ikonos", 144), to(back, "geoeyeMenu"),
+          hub(2, "geoeyeAbout", 144), to(back, "geoeyeMenu"), to(back, "Info"), hub(2, "aboutVyre", 124),
+          to(back, "Info"), to(back, "MainMenu")}},
+        {"MultiplayerMenu",
+         {{540, 124, "MultiplayerMenu"}, hub(0, "MultiplayerSelectCommLocal"), to(next, "MultiplayerSelectCreateJoin"),
+          hub(0, "MultiplayerCreate1"), to(next, "MultiplayerCreate2"), to(next, "MultiplayerServerWaitingRoom"),
+          to(back, "MultiplayerCreate2"), to(back, "MultiplayerCreate1"), to(back, "MultiplayerSelectCreateJoin"),
+          hub(1, "MultiplayerJoin"), to(back, "MultiplayerSelectCreateJoin"), to(back, "MultiplayerSelectCommLocal"),
+          to(back, "MultiplayerMenu"), hub(1, "MultiplayerOnLinelogin"), hub(0, "MultiplayerOnLineLobby"),
+          hub(0, "MultiplayerOnLineServerWaitingRoom"), to(back, "MultiplayerOnLineLobby"),
+          hub(1, "MultiplayerOnLineJoinWaitingRoom"), to(back, "MultiplayerOnLineLobby"),
+          to(back, "MultiplayerOnLinelogin"), hub(1, "MultiOnLineLeaderboard"), to(back, "MultiplayerOnLinelogin"),
+          hub(2, "MultiInviteFriend"), to(back, "MultiplayerOnLinelogin"), to(back, "MultiplayerMenu"),
+          hub(2, "MultiScoreboard"), hub(0, "MultiDeathMatchScoreboard"), to(back, "MultiScoreboard"),
+          to(back, "MultiplayerMenu"), to(back, "MainMenu")}},
+        {"IGPMenu", {{540, 190, "IGPMenu"}, to(back, "MainMenu")}},
+        {"QuestionMenu2", {{540, 256, "QuestionMenu2"}, to(no, "MainMenu")}},
+        {"QuestionMenu", {{540, 322, "QuestionMenu"}, to(no, "MainMenu")}},
         {"initialSettings",
-         {{260, 124, "levelSelection"}, {670, 434, "levelBriefing"}, {670, 434, "HangarMenu"},
-          {670, 434, "WeaponsPacksMenu", 61}, {670, 434, "initialSettings"}}},
+         {{260, 124, "levelSelection"}, to(next, "levelBriefing"), to(next, "HangarMenu"),
+          {next.x, next.y, "WeaponsPacksMenu", 61}, to(next, "initialSettings")}},
     };
+    // No button of the movie pushes these: the alert only opens when the movie
+    // itself pushes it, the guest's room only once a host answers (there is no
+    // transport), and the rest are parts of screens that only run the common
+    // commands, with no button anywhere that opens them.
+    const std::set<std::string> unreached = {"AlertMenu", "waitingMenu",   "back_next",    "levelObjectives",
+                                             "Arrows",    "SCROLL_UPDOWN", "MultiplayerJoinWaitingRoom"};
     Start();
     EXPECT_EQ(Top(), "btnSplashMenu");
+    std::set<std::string> reached = {Top()};
     Tap(400, 240);
     ASSERT_EQ(Top(), "MainMenu");
+    reached.insert(Top());
     for (const Road& road : roads)
         for (const Step& step : road.taps) {
             if (&step == &road.taps.front() && std::string(road.state) == "initialSettings") {
@@ -482,9 +514,23 @@ TEST_F(FrontEndTest, EveryOwnStateIsReachedByItsTouches)
             RunFrames(step.wait);
             Tap(step.x, step.y);
             ASSERT_NE(Menu(), nullptr) << road.state << ": the front end ended at the tap to " << step.top;
-            EXPECT_EQ(Top(), step.top) << road.state << ": tap at " << step.x << "," << step.y;
+            ASSERT_EQ(Top(), step.top) << road.state << ": tap at " << step.x << "," << step.y;
             EXPECT_TRUE(Menu()->IsVisible(step.top)) << road.state;
+            reached.insert(step.top);
         }
+    for (const char* name : SWFMainMenu::kStateNames) {
+        EXPECT_NE(reached.count(name) + unreached.count(name), 0u) << name << " is neither reached nor said not to be";
+        EXPECT_EQ(reached.count(name) * unreached.count(name), 0u) << name << " is reached after all";
+    }
+    // The menu log has a line for each state entered.
+    for (const std::string& name : reached) {
+        const std::string push = "menu VYREmenu.swf: push " + name;
+        const bool logged = std::any_of(run->logLines().begin(), run->logLines().end(), [&](const std::string& line) {
+            return line.find(push + " over") != std::string::npos ||
+                   (line.size() >= push.size() && line.compare(line.size() - push.size(), push.size(), push) == 0);
+        });
+        EXPECT_TRUE(logged) << push;
+    }
 }
 
 } // namespace

@@ -263,28 +263,126 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
                                                "VYRE_splash x1"}));
 }
 
-// The built game plays the second mission from the front end to its end with
-// the touches of a script: --verbose shows its opening cinematic, its script's
-// lines and its end, then the debriefing and the front end again.
-TEST_F(VyreExecutableTest, ATimerMissionPlaysToItsEndAndBackToTheFrontEnd)
+// Each of the lines found in the log after the one before, as a failure message
+// naming the first missing line ("" when all are there).
+std::string MissingInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        at = log.find(line, at);
+        if (at == std::string::npos)
+            return "not found in order: \"" + line + "\"\n" + log;
+        at += line.size();
+    }
+    return "";
+}
+
+// What the build's HUD, loading and debriefing movies and a 3-second intro clip
+// add to a home with the demo content.
+void AddMoviesAndClip(const fs::path& home, bool clip)
+{
+    const fs::path movies = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "movies";
+    for (const char* movie : {"VYREhud.swf", "VYREload.swf", "VYREDebriefingMenu.swf"})
+        fs::copy_file(movies / movie, home / movie);
+    if (clip) {
+        fs::create_directories(home / "video");
+        ASSERT_TRUE(osp::control::MakeTestClip((home / "video/intro.avi").string(), 3));
+    }
+}
+
+// The whole game from a first run, with the touches of a script: the splash
+// images, the intro clip, the front end, a profile named on its keyboard,
+// options changed, the second mission, its briefing, the second aircraft, the
+// weapon packs and the initial settings; the mission flown to its clock's end,
+// the debriefing, and the front end again. --verbose shows each game state and
+// menu change in order; the profile and the settings are saved.
+TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBack)
 {
     CopyDemoContent(home);
+    AddMoviesAndClip(home, true);
+    const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/whole_road.script";
+    const Outcome outcome =
+        Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const std::string menu = "menu VYREmenu.swf: ";
+    EXPECT_EQ(MissingInOrder(outcome.stderrText,
+                             {"state GSSplash", "state GSVideo", "state GSMenuSWF", menu + "push btnSplashMenu\n",
+                              menu + "push ProfileMenu over btnSplashMenu", menu + "push MainMenu over ProfileMenu",
+                              menu + "push Option over MainMenu", menu + "pop Option, back to MainMenu",
+                              menu + "push levelSelection over MainMenu",
+                              menu + "push levelBriefing over levelSelection",
+                              menu + "push HangarMenu over levelBriefing",
+                              menu + "push WeaponsPacksMenu over HangarMenu", menu + "pop all 7 states",
+                              menu + "push initialSettings\n", "state GSLoadLevel",
+                              "menu VYREhud.swf: push HUD_CALIBRATE over HUD_ACCEL", "state GSLevel",
+                              "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
+                              "cinematic \"opening\" starts (2 actors)",
+                              "dialogue 4: Hold this sector until the relief flight arrives.",
+                              "objective 5: Hold the sector", "cinematic \"opening\" ends",
+                              "mission complete (trigger \"clock\")",
+                              "state GSDebriefing", "menu VYREDebriefingMenu.swf: push XPMenu", "state GSUnloadLevel",
+                              "state GSMenuSWF", menu + "push MainMenu\n", menu + "push levelSelection over MainMenu"}),
+              "");
+
+    // The profile, read by an independent reader: its typed name, the second
+    // mission done (the third is next and open), the second aircraft flown.
+    const std::string reader = std::string("python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' profile '" +
+                               (home / "Profile_0").string() + "'";
+    std::string profile;
+    if (FILE* pipe = ::popen(reader.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            profile.append(buffer, n);
+        ::pclose(pipe);
+    }
+    for (const char* field : {"name: \"ROADIE\"\n", "next_mission: 2\n", "initial_settings: 0\n",
+                              "missions: [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n"})
+        EXPECT_NE(profile.find(field), std::string::npos) << field << "\n" << profile;
+    const size_t times = profile.find("stats.aircraft_time: [");
+    ASSERT_NE(times, std::string::npos) << profile;
+    std::istringstream row(profile.substr(times + 22, profile.find(']', times) - times - 22));
+    std::vector<long> flown;
+    for (std::string cell; std::getline(row, cell, ',');)
+        flown.push_back(std::stol(cell));
+    ASSERT_EQ(flown.size(), 26u);
+    // The carousel's second aircraft is aircraft 18, after aircraft 1.
+    EXPECT_GT(flown[18], 0) << profile;
+    EXPECT_EQ(flown[1], 0) << profile;
+
+    // The settings: Invert Y switched on, the sensitivity dragged up from 2.
+    std::ifstream in(home / "Settings", std::ios::binary);
+    const std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(settings.size(), 18u);
+    EXPECT_EQ(settings[13], 0) << "Invert X as it was";
+    EXPECT_EQ(settings[14], 1) << "Invert Y";
+    float sensitivity = 0;
+    std::memcpy(&sensitivity, settings.data() + 7, sizeof sensitivity);
+    EXPECT_GT(sensitivity, 2.2f);
+    EXPECT_LT(sensitivity, 5.0f);
+}
+
+// A mission paused by the HUD's pause button and left through the pause menu's
+// exit question: the front end's main menu again.
+TEST_F(VyreExecutableTest, APausedMissionIsLeftThroughTheExitQuestionForTheFrontEnd)
+{
+    CopyDemoContent(home);
+    AddMoviesAndClip(home, false);
     WriteDemoProfile(home, 1);
-    const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/timer_mission.script";
+    const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/pause_quit.script";
     const Outcome outcome =
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
     const std::string& log = outcome.stderrText;
-    size_t at = 0;
-    for (const char* line : {"state GSMenuSWF", "state GSLoadLevel", "state GSLevel",
-                             "cinematic \"opening\" starts (2 actors)",
-                             "dialogue 4: Hold this sector until the relief flight arrives.",
-                             "objective 5: Hold the sector", "cinematic \"opening\" ends",
-                             "mission complete (trigger \"clock\")",
-                             "state GSDebriefing", "state GSUnloadLevel", "state GSMenuSWF"}) {
-        at = log.find(line, at);
-        ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
-    }
+    EXPECT_EQ(MissingInOrder(log, {"state GSLoadLevel", "state GSLevel",
+                                   "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
+                                   "cinematic \"opening\" ends", "menu VYREhud.swf: pop HUD_CINEMATIC, back to HUD_ACCEL",
+                                   "game paused",
+                                   "menu VYREigm.swf: push QuestionMenu over IGMenu",
+                                   "menu VYREigm.swf: pop QuestionMenu, back to IGMenu", "game resumed",
+                                   "state GSUnloadLevel", "state GSMenuSWF", "menu VYREmenu.swf: push MainMenu\n"}),
+              "");
+    EXPECT_EQ(log.find("mission complete"), std::string::npos) << "left before its end";
+    EXPECT_EQ(log.find("state GSDebriefing"), std::string::npos) << "no debriefing for a mission left";
 }
 
 // Two runs of the same script into the mission give the same frames, byte for

@@ -3,8 +3,26 @@
 #include "flash/root.h"
 #include "flash/sprite_instance.h"
 
+#include "osp/Log.h"
+
 #include <cstdio>
 #include <cstring>
+
+namespace
+{
+
+// The movie's file name without its folders, naming the menu in log lines.
+const char* MovieName(const RenderFX& menu)
+{
+	const char* path = menu.GetPath();
+	const char* name = path;
+	for (const char* p = path; *p; ++p)
+		if (*p == '/' || *p == '\\')
+			name = p + 1;
+	return name;
+}
+
+} // namespace
 
 MenuFX::State::State(const char* name)
 {
@@ -131,7 +149,14 @@ MenuFX::State* MenuFX::SetMenu(const char* name, bool push)
 	State* state = GetState(name);
 	if (!state)
 		return nullptr;
-	if (State* top = GetCurrentState())
+	State* covered = GetCurrentState();
+	if (!covered)
+		__App_info("VYRE", __LINE__, "menu %s: push %s", MovieName(*this), state->m_name);
+	else
+		__App_info("VYRE", __LINE__, "menu %s: %s %s %s %s", MovieName(*this), push ? "push" : "switch",
+		           push ? state->m_name : covered->m_name, push ? "over" : "to",
+		           push ? covered->m_name : state->m_name);
+	if (State* top = covered)
 	{
 		top->LostFocus();
 		flash::character* clip = top->GetCharacter();
@@ -169,6 +194,11 @@ void MenuFX::PopMenu()
 	State* top = GetCurrentState();
 	if (!top)
 		return;
+	if (m_stack.size() > 1)
+		__App_info("VYRE", __LINE__, "menu %s: pop %s, back to %s", MovieName(*this), top->m_name,
+		           m_stack[m_stack.size() - 2]->m_name);
+	else
+		__App_info("VYRE", __LINE__, "menu %s: pop %s, none left", MovieName(*this), top->m_name);
 	top->LostFocus();
 	top->Hide();
 	PlayAnim(top->GetCharacter(), "hide");
@@ -196,6 +226,8 @@ void MenuFX::PopMenu()
 
 void MenuFX::PopAll()
 {
+	if (m_stack.size())
+		__App_info("VYRE", __LINE__, "menu %s: pop all %d states", MovieName(*this), m_stack.size());
 	while (State* top = GetCurrentState())
 	{
 		top->Hide();

@@ -4,6 +4,8 @@
 // stack of the states on screen, shows and hides their clips with the frame
 // labels "show", "hide", "focus_in" and "focus_out", routes pointer events to
 // the state owning the touched character and fscommands to the top state.
+// Each push, switch and pop writes one line to the platform's log, naming the
+// movie and the states (shown with --verbose).
 //
 // Ownership: MenuFX owns neither the registered states nor the stack's entries
 // (the holder that made the states deletes them, through State's virtual
