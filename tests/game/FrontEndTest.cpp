@@ -442,6 +442,33 @@ TEST_F(FrontEndTest, InitialSettingsChooseTheSchemeAndSubtitlesThenLoadTheMissio
     EXPECT_TRUE(Menu()->IsVisible("BG"));
 }
 
+// Each change of the menu stack is one log line naming the movie and the states;
+// a pop or a clear of an empty stack says nothing.
+TEST_F(FrontEndTest, EachMenuChangeIsOneLineOfTheLog)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}});
+    Press({{"PushMenu", "Option"}});
+    Press({{"SwitchMenu", "achievMenu"}});
+    Press({{"PopMenu", ""}});
+    Press({{"PushMenu", "Info"}});
+    Menu()->PopAll();
+    Menu()->PopAll();
+    Menu()->PushMenu("MainMenu");
+    Menu()->PopMenu();
+    Menu()->PopMenu();
+    std::vector<std::string> lines;
+    for (const std::string& line : run->logLines())
+        if (line.find(": menu ") != std::string::npos)
+            lines.push_back(line.substr(line.find("menu ")));
+    const std::string menu = "menu VYREmenu.swf: ";
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         menu + "push btnSplashMenu", menu + "push MainMenu over btnSplashMenu",
+                         menu + "push Option over MainMenu", menu + "switch Option to achievMenu",
+                         menu + "pop achievMenu, back to MainMenu", menu + "push Info over MainMenu",
+                         menu + "pop all 3 states", menu + "push MainMenu", menu + "pop MainMenu, none left"}));
+}
+
 // Every state of the front end's table reached by taps on the movie's buttons,
 // from the main menu and back to it: the table of what a player touches. Each
 // state entered is one line of the menu log.
