@@ -145,13 +145,13 @@ void BM_MissionFrameEffectsOn(benchmark::State& state)
 {
     MissionFrame(state, true);
 }
-BENCHMARK(BM_MissionFrameEffectsOn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionFrameEffectsOn)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0);
 
 void BM_MissionFrameEffectsOff(benchmark::State& state)
 {
     MissionFrame(state, false);
 }
-BENCHMARK(BM_MissionFrameEffectsOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionFrameEffectsOff)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0);
 
 void BM_EffectsUpdate(benchmark::State& state)
 {

@@ -48,7 +48,9 @@ void BM_MissionFrame(benchmark::State& state)
         driver->swapBuffers(0);
     }
 }
-BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMillisecond);
+// The first frames upload the mission's textures and compile the rasteriser's
+// shaders (a second or more): warmed up, the figure is the steady frame.
+BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0);
 
 void BM_EmptyFrame(benchmark::State& state)
 {

@@ -345,6 +345,22 @@ TEST_F(EffectsTest, AfterburnerFlameGrowsAndShrinksWithTheSpeedState)
         EXPECT_FALSE((*burner.m_flames[0])[i]->isVisible());
 }
 
+// Made idle: no billboard shows (and draws at the origin) before it is started.
+TEST_F(EffectsTest, DamageFireIsHiddenUntilStarted)
+{
+    for (bool billboardFire : {false, true}) {
+        DamageFx fire(nullptr, billboardFire);
+        for (int i = 0; i < DamageFx::kFlames; ++i) {
+            EXPECT_FALSE(fire.m_flames[i]->isVisible()) << billboardFire;
+            if (fire.m_smoke[i])
+                EXPECT_FALSE(fire.m_smoke[i]->isVisible());
+        }
+        fire.StartDamage(0);
+        fire.Update(0, vector3df());
+        EXPECT_TRUE(fire.m_flames[0]->isVisible()) << billboardFire;
+    }
+}
+
 TEST_F(EffectsTest, DamageBurstWaitsThenSpawnsAFlameEvery80Ms)
 {
     DamageFx burst(nullptr, false);

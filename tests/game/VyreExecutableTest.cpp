@@ -16,6 +16,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -454,6 +455,113 @@ TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
     EXPECT_GT(distinct.size(), 20u);
     EXPECT_NE(firstLog.find("state GSLevel"), std::string::npos) << firstLog;
     EXPECT_NE(firstLog.find("heading "), std::string::npos) << firstLog;
+}
+
+// The mean red, green and blue of a rectangle of a screenshot, and how much
+// its brightness varies (standard deviation of r + g + b).
+struct RegionColour
+{
+    double red = 0, green = 0, blue = 0, spread = 0;
+    double Sum() const { return red + green + blue; }
+};
+
+bool RegionOf(const fs::path& png, int x0, int y0, int w, int h, RegionColour& out)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return false;
+    if (x0 < 0 || y0 < 0 || x0 + w > int(image.width) || y0 + h > int(image.height))
+        return false;
+    double r = 0, g = 0, b = 0, sum2 = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const unsigned char* p = &pixels[(size_t(y) * image.width + size_t(x)) * 3];
+            r += p[0];
+            g += p[1];
+            b += p[2];
+            sum2 += double(p[0] + p[1] + p[2]) * double(p[0] + p[1] + p[2]);
+        }
+    const double n = double(w) * double(h);
+    out.red = r / n;
+    out.green = g / n;
+    out.blue = b / n;
+    out.spread = std::sqrt(std::max(0.0, sum2 / n - out.Sum() * out.Sum()));
+    return true;
+}
+
+// The demo mission flown by the same script twice, with the content's effect
+// textures and with transparent ones in their place (the frames then differ
+// only by the effects): the sky dome, its cloud ring and the fog at the horizon
+// show in both; the afterburner behind the aircraft, additive, brightens the
+// frames that have it, and away from it the frames agree.
+TEST_F(VyreExecutableTest, TheMissionShowsSkyCloudsFogAndItsAdditiveEffects)
+{
+    const fs::path plain = VYRE_PLAIN_EFFECTS_DIR;
+    // The splash, Play, and Next through the screens before a mission (the
+    // hangar's after its input block) load the first mission; a tap starts it.
+    const fs::path script = home / "fly.script";
+    std::ofstream(script) << "7000 touch down 400 240 0\n7050 touch up 400 240 0\n"
+                             "7400 touch down 260 124 0\n7450 touch up 260 124 0\n"
+                             "7800 touch down 670 434 0\n7850 touch up 670 434 0\n"
+                             "8200 touch down 670 434 0\n8250 touch up 670 434 0\n"
+                             "8900 touch down 670 434 0\n8950 touch up 670 434 0\n"
+                             "9000 touch down 670 434 0\n9050 touch up 670 434 0\n"
+                             "9400 touch down 670 434 0\n9450 touch up 670 434 0\n"
+                             "14500 touch down 400 240 0\n14550 touch up 400 240 0\n";
+    for (const char* run : {"with", "without"}) {
+        const fs::path runHome = home / run;
+        fs::create_directories(runHome / "shots");
+        CopyDemoContent(runHome);
+        WriteDemoProfile(runHome, 0);
+        if (std::string(run) == "without") {
+            ASSERT_TRUE(fs::exists(plain / "data.bar")) << plain;
+            fs::copy_file(plain / "data.bar", runHome / "data.bar", fs::copy_options::overwrite_existing);
+        }
+        const Outcome outcome = Run("", "--headless --frames 1800 --home '" + runHome.string() + "' --script '" +
+                                            script.string() + "' --screenshot-every 50 '" +
+                                            (runHome / "shots").string() + "'");
+        ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    }
+    // Frames of the flight.
+    for (const char* frame : {"frame-001700.png", "frame-001750.png", "frame-001800.png"}) {
+        SCOPED_TRACE(frame);
+        const fs::path with = home / "with/shots" / frame, without = home / "without/shots" / frame;
+        RegionColour sky, clouds, fog, ground;
+        for (const fs::path& shot : {with, without}) {
+            ASSERT_TRUE(RegionOf(shot, 200, 20, 400, 40, sky));
+            ASSERT_TRUE(RegionOf(shot, 0, 150, 800, 110, clouds));
+            ASSERT_TRUE(RegionOf(shot, 0, 278, 800, 8, fog));
+            ASSERT_TRUE(RegionOf(shot, 0, 330, 800, 40, ground));
+            // A blue sky; a greyer, uneven cloud ring; a light band at the horizon
+            // over the darker ground.
+            EXPECT_GT(sky.blue, sky.red + 40);
+            EXPECT_LT(clouds.Sum(), sky.Sum() - 40);
+            EXPECT_GT(clouds.spread, 15);
+            EXPECT_GT(fog.Sum(), sky.Sum());
+            EXPECT_GT(fog.Sum(), ground.Sum() + 150);
+        }
+        // Behind the aircraft: the flames add light, yellow above all.
+        RegionColour flamesWith, flamesWithout;
+        ASSERT_TRUE(RegionOf(with, 370, 390, 60, 45, flamesWith));
+        ASSERT_TRUE(RegionOf(without, 370, 390, 60, 45, flamesWithout));
+        EXPECT_GT(flamesWith.Sum(), flamesWithout.Sum() + 150);
+        EXPECT_GT(flamesWith.red, flamesWithout.red + 60);
+        EXPECT_GT(flamesWith.green, flamesWithout.green + 40);
+        // Away from the effects the frames agree.
+        RegionColour groundWith, groundWithout;
+        ASSERT_TRUE(RegionOf(with, 0, 330, 300, 40, groundWith));
+        ASSERT_TRUE(RegionOf(without, 0, 330, 300, 40, groundWithout));
+        EXPECT_NEAR(groundWith.Sum(), groundWithout.Sum(), 1.0);
+        RegionColour upperWith, upperWithout;
+        ASSERT_TRUE(RegionOf(with, 0, 0, 800, 270, upperWith));
+        ASSERT_TRUE(RegionOf(without, 0, 0, 800, 270, upperWithout));
+        EXPECT_NEAR(upperWith.Sum(), upperWithout.Sum(), 1.0);
+    }
 }
 
 // The samples of a 16-bit mono WAV file the host wrote.

@@ -32,11 +32,32 @@ video::S3DVertex domeVertex(double radius, double elevation, double azimuth, flo
 	return video::S3DVertex(pos, core::vector3df(0, 0, 0), colour, core::vector2df(u, v));
 }
 
+// The sky is drawn after the solid geometry, at the far plane (depth range 1 to
+// 1) with the depth test: it fills only the pixels nothing solid covers, which
+// shows the same picture as drawing it first without the test, for a fraction
+// of the fill. The dome goes before its cloud ring (lower layers draw later).
+const int kDomeLayer = -1000;
+const int kRingLayer = -1001;
+
 void makeSkyMaterial(video::SMaterial& material)
 {
 	material.setFlag(video::EMF_LIGHTING, false);
-	material.setFlag(video::EMF_ZBUFFER, false);
+	material.setFlag(video::EMF_ZBUFFER, true);
 	material.setFlag(video::EMF_ZWRITE_ENABLE, false);
+}
+
+void registerSky(ISceneManager* manager, ISceneNode* node, const video::SMaterial* material, int layer)
+{
+	if (manager)
+		manager->registerNodeForRendering(node, material, nullptr, ESNRP_SOLID, nullptr, layer);
+}
+
+void drawAtFarPlane(video::IVideoDriver* driver, SMeshBuffer* buffer)
+{
+	driver->setMaterial(buffer->Material);
+	driver->setDepthRange(1.f, 1.f);
+	driver->drawMeshBuffer(buffer);
+	driver->setDepthRange(0.f, 1.f);
 }
 
 // The camera, or null when there is nothing to draw with.
@@ -122,9 +143,7 @@ void CSkyDomeSceneNodeCustom::OnRegisterSceneNode()
 {
 	if (!isVisible())
 		return;
-	if (SceneManager)
-		SceneManager->registerNodeForRendering(this, &m_buffer->Material, nullptr, ESNRP_SKY_BOX, nullptr,
-		                                       ESNRP_NODE_LAYER);
+	registerSky(SceneManager, this, &m_buffer->Material, kDomeLayer);
 	ISceneNode::OnRegisterSceneNode();
 }
 
@@ -150,8 +169,7 @@ void CSkyDomeSceneNodeCustom::render(void* data)
 					LinealInter(h, kTopHeight, zPos[k], zPos[k] - kDrop[k]);
 		m_buffer->setDirty();
 	}
-	driver->setMaterial(m_buffer->Material);
-	driver->drawMeshBuffer(m_buffer);
+	drawAtFarPlane(driver, m_buffer);
 }
 
 CSkyDomeParallax::CSkyDomeParallax(unsigned horiRes, unsigned, double radius, double texturePercentage,
@@ -201,9 +219,7 @@ void CSkyDomeParallax::OnRegisterSceneNode()
 {
 	if (!isVisible())
 		return;
-	if (SceneManager)
-		SceneManager->registerNodeForRendering(this, &m_buffer->Material, nullptr, ESNRP_SKY_BOX, nullptr,
-		                                       ESNRP_NODE_LAYER);
+	registerSky(SceneManager, this, &m_buffer->Material, kRingLayer);
 	ISceneNode::OnRegisterSceneNode();
 }
 
@@ -242,8 +258,7 @@ void CSkyDomeParallax::render(void* data)
 		m_buffer->Vertices[i].Color = colour;
 	}
 	m_buffer->setDirty();
-	driver->setMaterial(m_buffer->Material);
-	driver->drawMeshBuffer(m_buffer);
+	drawAtFarPlane(driver, m_buffer);
 }
 
 } // namespace scene

@@ -4,7 +4,8 @@
 // horizontally and lower their horizon as it climbs, so that the horizon stays
 // below the aircraft. Their geometry is Y-up; the node's rotation turns it into
 // the world's Z-up frame. Each node owns its mesh buffer; the texture belongs to
-// the driver. Drawn in the sky pass, without depth.
+// the driver. Drawn last of the solid pass, at the far plane behind everything
+// solid (the depth test keeps them off what is already drawn), never writing depth.
 #include "scene/CMeshBuffer.h"
 #include "scene/ISceneNode.h"
 

@@ -40,6 +40,8 @@ DamageFx::DamageFx(CDynamicObject* owner, bool billboardFire)
             smoke = MakeBillboard(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA, "smoke2.tga");
     for (int& age : m_ages)
         age = 700;
+    // Nothing burns until started: shown, the idle pool drew at the origin every frame.
+    SetAllVisible(false);
 }
 
 DamageFx::~DamageFx()
