@@ -1,11 +1,17 @@
 // The player's weapons: launchers and their cooldowns, target choice, the
-// next-weapon rule, the cannon and the damage the player takes.
+// next-weapon rule, the cannon and the damage the player takes; what the
+// player's kills, hits and evasions count; the pack refilled at a respawn.
 #include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Controls.h"
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Tracking/AchievementsManager.h"
+#include "game/Tracking/Statistics.h"
+#include "platform/GamePadManager.h"
+#include "game/Weapons/BombController.h"
 #include "game/Weapons/CPoolObjects.h"
 #include "game/Weapons/MissileController.h"
 
@@ -32,7 +38,7 @@ typedef engine::core::vector3d<float> vec3;
 class Enemy : public ObjectController
 {
 public:
-    Enemy(CDynamicObject* object, int kind) : ObjectController(object)
+    Enemy(CDynamicObject* object, int kind, int type = -1) : ObjectController(object), m_type(type)
     {
         m_unitKind = static_cast<signed char>(kind);
         m_targetable = true;
@@ -40,6 +46,8 @@ public:
     }
     int GetControllerType() override { return CONTROLLER_ENEMY; }
     void MissileHit() override { m_energy = std::max(0.f, m_energy - 10.f); }
+    int GetUnitType() const override { return m_type; }
+    int m_type;
 };
 
 class PlayerWeaponsTest : public WeaponWorldTest
@@ -59,11 +67,20 @@ protected:
         player->SetWeaponPack(WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares),
                                          Weapon(), Weapon(4, 4, WeaponType::Bomb)));
     }
-    Enemy* NewEnemy(const vec3& at, int kind = 0)
+    void TearDown() override
+    {
+        delete CProfileManager::PeekInstance();
+        delete AchievementsManager::PeekInstance();
+        delete Statistics::PeekInstance();
+        delete Controls::PeekInstance();
+        delete GamePadManager::PeekInstance();
+        WeaponWorldTest::TearDown();
+    }
+    Enemy* NewEnemy(const vec3& at, int kind = 0, int type = -1)
     {
         CDynamicObject* object = NewObject(at);
         object->m_enemy = true;
-        Enemy* enemy = new Enemy(object, kind);
+        Enemy* enemy = new Enemy(object, kind, type);
         level->AddObjController(enemy);
         return enemy;
     }
@@ -164,6 +181,149 @@ TEST_F(PlayerWeaponsTest, AKillIsReportedOnceAndTheDeadTargetIsDropped)
     // A second missile on the dead enemy reports no second kill.
     enemy->OnMessage(&hit);
     EXPECT_EQ(0, player->GetPendingCount());
+}
+
+// A kill counts in the debriefing's class of the victim's unit type with its
+// score, and the score is experience; the kill kinds count unless multiplayer.
+TEST_F(PlayerWeaponsTest, AKillCountsByTheVictimsClassAndGivesItsScoreAsExperience)
+{
+    struct Case
+    {
+        int unitType, killClass, score;
+    };
+    const Case cases[] = {{0, 0, 10}, {2, 0, 5}, {3, 1, 5}, {7, 1, 20}, {8, 2, 25},
+                          {9, 2, 50}, {11, 2, 10}, {13, 2, 10}, {10, -1, 0}, {14, -1, 0}};
+    CUserProfile profile;
+    profile.m_experience = 100;
+    CProfileManager::GetInstance()->m_currentProfile = &profile;
+    Statistics* stats = Statistics::GetInstance();
+    for (const Case& c : cases) {
+        stats->ResetMissionCounters();
+        const int experience = profile.m_experience;
+        const int destroyed = stats->m_destroyedTargets[0];
+        Enemy* enemy = NewEnemy(vec3(0.f, -30000.f, 10000.f), 0, c.unitType);
+        MsgObject kill = {MSG_KILL, enemy->GetId(), player->GetId(), 0, 0};
+        player->OnMessage(&kill);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(k == c.killClass ? 1 : 0, stats->m_missionCounters[k]) << "type " << c.unitType;
+            EXPECT_EQ(k == c.killClass ? c.score : 0, stats->m_missionCounters[3 + k]) << "type " << c.unitType;
+        }
+        EXPECT_EQ(experience + c.score, profile.m_experience) << "type " << c.unitType;
+        EXPECT_EQ(destroyed + 1, stats->m_destroyedTargets[0]) << "type " << c.unitType;
+    }
+    // In multiplayer the class and the experience still count, the statistics do not.
+    level->m_multiplayer = true;
+    Enemy* enemy = NewEnemy(vec3(0.f, -30000.f, 10000.f), 0, 0);
+    const int destroyed = stats->m_destroyedTargets[0];
+    MsgObject kill = {MSG_KILL, enemy->GetId(), player->GetId(), 0, 0};
+    player->OnMessage(&kill);
+    EXPECT_EQ(destroyed, stats->m_destroyedTargets[0]);
+    EXPECT_EQ(1, stats->m_missionCounters[0]);
+    CProfileManager::GetInstance()->m_currentProfile = nullptr;
+}
+
+TEST_F(PlayerWeaponsTest, HitsEvasionsAndKillKindsAreCountedAndTheirAchievementsTested)
+{
+    Statistics* stats = Statistics::GetInstance();
+    const MsgType kinds[] = {MSG_KILLED_BY_MISSILE, MSG_KILLED_BY_MULTI_AIR, MSG_KILLED_BY_MULTI_GROUND,
+                             MSG_KILLED_BY_LONG_RANGE, MSG_KILLED_BY_BOMB};
+    for (int i = 0; i < 5; ++i) {
+        MsgObject m = {kinds[i], -1, player->GetId(), 0, 7};
+        player->OnMessage(&m);
+        EXPECT_EQ(1, stats->m_destroyedTargets[1 + i]) << int(kinds[i]);
+    }
+    MsgObject hit = {MSG_MISSILE_HIT, -1, player->GetId(), 1234, 0};
+    player->OnMessage(&hit);
+    EXPECT_EQ(1, stats->m_missileHits);
+    EXPECT_EQ(1234u, stats->m_hitTimes[0]);
+    // Three evasions within 11 s are a barrel roll.
+    AchievementsManager* achievements = AchievementsManager::GetInstance();
+    achievements->InitData();
+    for (int i = 0; i < 3; ++i) {
+        MsgObject evaded = {MSG_MISSILE_EVADED, -1, player->GetId(), 0, 0};
+        player->OnMessage(&evaded);
+    }
+    EXPECT_EQ(3, stats->m_missilesEvaded);
+    EXPECT_EQ(1, achievements->m_achievements[3].unlocked) << "barrel roll";
+    MsgObject decoyed = {MSG_MISSILE_DECOYED, -1, player->GetId(), 0, 0};
+    player->OnMessage(&decoyed);
+    EXPECT_EQ(1, stats->m_missilesEvadedByFlare);
+    EXPECT_EQ(3, stats->m_missilesEvaded) << "a flare evasion is not a plain one";
+    // Four kills of one salvo are a multikill; kills of other salvos do not add up.
+    for (int salvo : {3, 4, 3, 3}) {
+        MsgObject m = {MSG_KILLED_BY_MULTI_AIR, -1, player->GetId(), 0, salvo};
+        player->OnMessage(&m);
+    }
+    EXPECT_EQ(0, achievements->m_achievements[11].unlocked);
+    MsgObject fourth = {MSG_KILLED_BY_MULTI_AIR, -1, player->GetId(), 0, 3};
+    player->OnMessage(&fourth);
+    EXPECT_EQ(1, achievements->m_achievements[11].unlocked) << "multikill";
+    // In multiplayer nothing of this counts.
+    level->m_multiplayer = true;
+    MsgObject evaded = {MSG_MISSILE_EVADED, -1, player->GetId(), 0, 0};
+    player->OnMessage(&evaded);
+    player->OnMessage(&decoyed);
+    MsgObject m = {MSG_KILLED_BY_MISSILE, -1, player->GetId(), 0, 0};
+    player->OnMessage(&m);
+    EXPECT_EQ(3, stats->m_missilesEvaded);
+    EXPECT_EQ(1, stats->m_missilesEvadedByFlare);
+    EXPECT_EQ(1, stats->m_destroyedTargets[1]);
+}
+
+TEST_F(PlayerWeaponsTest, ARespawnRefillsTheWeaponPack)
+{
+    player->m_cooldown[0] = 6000;
+    ASSERT_TRUE(player->FireMissile());
+    player->FireFlares();
+    ASSERT_EQ(9, player->m_weaponPack.m_weapons[0].m_ammo);
+    ASSERT_EQ(4, player->m_weaponPack.m_weapons[1].m_ammo);
+    player->Respawn();
+    EXPECT_EQ(10, player->m_weaponPack.m_weapons[0].m_ammo);
+    EXPECT_EQ(5, player->m_weaponPack.m_weapons[1].m_ammo);
+    EXPECT_EQ(4, player->m_weaponPack.m_weapons[3].m_ammo);
+}
+
+// The missile camera sits farther beside a bomb; held on the fire key it follows
+// the bomb, and the bomb's explosion lets go of the key, which brings the
+// camera back to the player in the mode it had.
+TEST_F(PlayerWeaponsTest, TheBombCameraSitsFartherAsideAndComesBackWhenTheBombExplodes)
+{
+    CCameraControl& camera = level->m_cameraControl;
+    camera.SetControlType(3);
+    EXPECT_FLOAT_EQ(35.f, camera.m_sideOffset) << "beside a missile";
+    camera.SetControlType(2);
+    player->m_weaponPack.m_currentWeapon = 3;
+    camera.SetNodeTarget(player->GetObject());
+
+    player->GetObject()->SetSpeed(10000.f);
+    engine::core::array<int> none;
+    BombController* bomb =
+        new BombController(player, vec3(0.f, 0.f, 10000.f), vec3(0.f, -8000.f, 0.f), none, vec3());
+    const int index = bomb->m_index;
+    GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+    pad->KeyboardKeyPressed(8192);
+    pad->KeyboardUpdateKeys();
+    player->m_launchedWeapon = index;
+    player->m_fireHoldTimer = 0;
+    player->OnWeaponInput(4, ControlInput::HELD, 600);
+    player->OnWeaponInput(4, ControlInput::HELD, 16);
+    ASSERT_EQ(3, camera.GetControlType());
+    EXPECT_FLOAT_EQ(65.f, camera.m_sideOffset) << "beside a bomb";
+    ASSERT_EQ(bomb->GetObject(), camera.GetNodeTarget());
+
+    for (int frame = 0; frame < 400 && bomb->m_phase != BombController::PHASE_EXPLODED; ++frame) {
+        pad->KeyboardUpdateKeys();
+        level->Update(16);
+    }
+    ASSERT_EQ(BombController::PHASE_EXPLODED, bomb->m_phase);
+    EXPECT_EQ(3, camera.GetControlType()) << "until the release is read";
+    for (int frame = 0; frame < 2; ++frame) {
+        pad->KeyboardUpdateKeys();
+        level->Update(16);
+    }
+    EXPECT_EQ(2, camera.GetControlType());
+    EXPECT_EQ(player->GetObject(), camera.GetNodeTarget());
+    EXPECT_EQ(-1, player->m_launchedWeapon);
 }
 
 } // namespace

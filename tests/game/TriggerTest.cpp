@@ -2,6 +2,7 @@
 // kinds, checkpoint backups and waypoints, over small scripted missions made
 // of attribute lists (no scene file, no HUD).
 #include "game/Controllers/ObjectController.h"
+#include "game/Controllers/PlayerController.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/CWaypoint.h"
 #include "game/Levels/Triggers/CTriggerCheckpoint.h"
@@ -394,7 +395,13 @@ TEST_F(TriggerTest, AFootprintZoneActsOnEachCrossingOnly)
     CTriggerZone* zone = static_cast<CTriggerZone*>(
         Add("Zone", "z", 0, {{"$ZoneType", 0}, {"$ActionIn", ACTION_END_AUTOPILOT}, {"$ActionOut", ACTION_START_AUTOPILOT}}));
     zone->m_radius = 5000.f;
-    CDynamicObject* p = player->GetObject();
+    // The zone's actions run the player's out-of-zone countdown.
+    CDynamicObject* p = new CDynamicObject();
+    level->AddObj(p);
+    p->m_position = player->GetObject()->m_position;
+    PlayerController* pilot = new PlayerController(p);
+    level->AddObjController(pilot);
+    level->m_playerController = pilot;
     // The player starts inside: nothing happens.
     Frame(10);
     EXPECT_EQ(zone->m_actionType, ACTION_NONE);
@@ -408,11 +415,16 @@ TEST_F(TriggerTest, AFootprintZoneActsOnEachCrossingOnly)
     EXPECT_TRUE(zone->wasTriggered());
     manager->DoAction(zone);
     EXPECT_EQ(zone->m_actionType, ACTION_NONE) << "its own action clears it";
+    EXPECT_TRUE(pilot->m_outOfZone);
+    EXPECT_EQ(pilot->m_outOfZoneStart, static_cast<int>(level->m_currentTime));
     Frame(10);
     EXPECT_EQ(zone->m_actionType, ACTION_NONE);
     p->m_position = vec3(0.f, 0.f, 0.f);
     zone->update(10);
     EXPECT_EQ(zone->m_actionType, ACTION_END_AUTOPILOT);
+    manager->DoAction(zone);
+    EXPECT_FALSE(pilot->m_outOfZone);
+    EXPECT_EQ(pilot->m_outOfZoneStart, -1);
 }
 
 TEST_F(TriggerTest, ACylinderZoneHasAFloorAndARoof)

@@ -45,7 +45,7 @@ void PlayerController::Respawn()
         m_object->SetPlaneSpeedState(1);
     }
     m_energy = 100.f;
-    // PENDING(weapons): the weapon pack is refilled.
+    m_weaponPack.resetAmmo();
     m_deathTime = -1;
     m_retryAsked = false;
 }

@@ -8,6 +8,9 @@
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Profiles/CProfileManager.h"
+#include "game/Tracking/AchievementsManager.h"
+#include "game/Tracking/Statistics.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/VyreGame.h"
 #include "game/Weapons/BombController.h"
@@ -71,6 +74,19 @@ int UnitScore(int unitType)
     static const int kScores[] = {10, 20, 5, 5, 10, 5, 10, 20, 25, 50, 0, 10, 0, 10};
     return unitType >= 0 && unitType < static_cast<int>(sizeof(kScores) / sizeof(kScores[0])) ? kScores[unitType]
                                                                                                : 0;
+}
+
+// The debriefing's class of a kill of the unit type (air, ground, sea), or -1
+// for the types it does not count.
+int KillClass(int unitType)
+{
+    if (unitType >= 0 && unitType <= 2)
+        return 0;
+    if (unitType >= 3 && unitType <= 7)
+        return 1;
+    if (unitType == 8 || unitType == 9 || unitType == 11 || unitType == 13)
+        return 2;
+    return -1;
 }
 
 void HudMessage(IMessageListener* from, MsgType type, int value)
@@ -671,24 +687,40 @@ void PlayerController::OnMessage(MsgObject* msg)
         weapons::PlayGameSound(2, true);
         break;
     case MSG_MISSILE_HIT:
-        // PENDING(statistics): the hit is counted; the screen hit effect starts.
+        Statistics::GetInstance()->OnMissileHit(msg);
         weapons::PlayGameSound(13);
         break;
     case MSG_WEAPON_FINISHED:
         HudMessage(this, MSG_HUD_ALERT, ALERT_MISSILE_LOST);
         break;
     case MSG_MISSILE_EVADED:
-    case MSG_MISSILE_DECOYED:
-        // PENDING(statistics): evasions and their achievements unless multiplayer.
-        (void)multiplayer;
         HudMessage(this, MSG_HUD_ALERT, ALERT_MISSILE_EVADED);
+        if (!multiplayer) {
+            Statistics::GetInstance()->OnMissileEvaded(msg);
+            AchievementsManager::GetInstance()->CheckEvasion();
+            AchievementsManager::GetInstance()->CheckBarrelRoll();
+        }
+        break;
+    case MSG_MISSILE_DECOYED:
+        HudMessage(this, MSG_HUD_ALERT, ALERT_MISSILE_EVADED);
+        if (!multiplayer) {
+            Statistics::GetInstance()->OnMissileEvadedByFlare(msg);
+            AchievementsManager::GetInstance()->CheckComboBreaker();
+        }
         break;
     case MSG_KILL: {
         ObjectController* victim = level ? level->FindSenderController(msg) : nullptr;
         m_lastKillScore = victim ? UnitScore(victim->GetUnitType()) : 0;
         __App_info("Player", __LINE__, "kill of controller %d reported (score %d)", victim ? victim->m_index : -1,
                    m_lastKillScore);
-        // PENDING(statistics): the kill by class, experience and achievements.
+        const int killClass = victim ? KillClass(victim->GetUnitType()) : -1;
+        Statistics* stats = Statistics::GetInstance();
+        if (killClass >= 0) {
+            ++stats->m_missionCounters[killClass];
+            stats->m_missionCounters[3 + killClass] += m_lastKillScore;
+        }
+        if (CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile())
+            profile->m_experience += m_lastKillScore;
         for (int i = 0; i < 3; ++i)
             if (m_pendingScores[i] == 0) {
                 m_pendingScores[i] = m_lastKillScore;
@@ -696,11 +728,31 @@ void PlayerController::OnMessage(MsgObject* msg)
             }
         HudMessage(this, MSG_HUD_ALERT, ALERT_TARGET_DESTROYED);
         __App_info("Player", __LINE__, "target destroyed (score %d)", m_lastKillScore);
+        if (!multiplayer) {
+            stats->OnTargetDestroyed(msg);
+            AchievementsManager::GetInstance()->CheckMassacre();
+            AchievementsManager::GetInstance()->CheckCrossCounter(!m_lockedMissiles.empty());
+        }
         CDynamicObject* target = GetTargetObject();
         if (!target || target->m_destroyed)
             m_target = -1;
         break;
     }
+    case MSG_KILLED_BY_MISSILE:
+    case MSG_KILLED_BY_MULTI_AIR:
+    case MSG_KILLED_BY_MULTI_GROUND:
+    case MSG_KILLED_BY_LONG_RANGE:
+    case MSG_KILLED_BY_BOMB:
+        if (multiplayer)
+            break;
+        Statistics::GetInstance()->OnTargetDestroyed(msg);
+        AchievementsManager::GetInstance()->CheckJackOfAllTrades();
+        // The salvo and the bomb come with the message: the kills of one launch count together.
+        if (msg->type == MSG_KILLED_BY_MULTI_AIR)
+            AchievementsManager::GetInstance()->CheckMultikill(msg->extra);
+        else if (msg->type == MSG_KILLED_BY_BOMB)
+            AchievementsManager::GetInstance()->CheckBombsAway(msg->extra);
+        break;
     default:
         break;
     }

@@ -7,6 +7,7 @@
 #include "game/Scene3d.h"
 #include "gameutil/GameMath.h"
 #include "game/Controllers/ObjectController.h"
+#include "game/Controllers/PlayerController.h"
 #include "platform/GamePadManager.h"
 
 #include "core/CMatrix4.h"
@@ -23,6 +24,14 @@ namespace
 const uint32_t kCinematicKey = 0x2000;
 
 typedef engine::core::vector3d<float> vec3;
+
+// The weapon type of the player's current slot (none without a player).
+unsigned char PlayerWeaponType()
+{
+    const CLevel* level = CLevel::PeekInstance();
+    const PlayerController* player = level ? dynamic_cast<const PlayerController*>(level->m_playerController) : nullptr;
+    return player ? player->CurrentWeapon().m_type : WeaponType::None;
+}
 
 vec3 Lerp(const vec3& a, const vec3& b, float k)
 {
@@ -80,8 +89,7 @@ void CCameraControl::SetControlType(int type)
         m_smoothing = 20.f;
         m_followDistance = -5.f;
         m_height = 40.f;
-        // PENDING(weapons): 65 beside a bomb (the player's current weapon type 5).
-        m_sideOffset = 35.f;
+        m_sideOffset = PlayerWeaponType() == WeaponType::Bomb ? 65.f : 35.f;
         Scene3d* wrapper = Scene3d::PeekInstance();
         if (wrapper && wrapper->GetCurCameraNode())
             wrapper->GetCurCameraNode()->setNearValue(50.f);

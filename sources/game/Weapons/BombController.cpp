@@ -4,6 +4,7 @@
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Weapons/WeaponMath.h"
+#include "platform/GamePadManager.h"
 
 #include "core/engineMath.h"
 #include "scene/ISceneNode.h"
@@ -11,6 +12,8 @@
 namespace
 {
 const float kArrivalDistance = 500.f;
+// The fire key of game pad 0.
+const uint32_t kFireKey = 8192;
 const float kTopSpeed = 90000.f;
 } // namespace
 
@@ -77,11 +80,9 @@ void BombController::Explode()
     SetSpeed(0);
     m_object->SetSpeedToReach(0.f);
     setVisible(false);
-    if (level && level->m_cameraControl.GetNodeTarget() == m_object) {
-        // PENDING(gameplay): the released fire key (8192 on pad 0) brings the camera back.
-        level->m_cameraControl.SetControlType(1);
-        level->m_cameraControl.SetNodeTarget(level->GetPlayerAircraft());
-    }
+    // A release of the fire key ends the player's hold, which brings the camera back.
+    if (level && level->m_cameraControl.GetNodeTarget() == m_object)
+        GamePadManager::GetInstance()->GetGamePad(0)->KeyboardKeyReleased(kFireKey);
     m_phase = PHASE_EXPLODED;
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/CEngine.h"
 #include "game/Controllers/ObjectController.h"
+#include "game/Controllers/PlayerController.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerZoneSceneNode.h"
@@ -150,10 +151,16 @@ void CTriggerZone::DoAction(ACTION_TYPE action)
 
 void CTriggerZone::StartAutoPilot()
 {
-    // PENDING(gameplay): the player controller's StartOutOfZone.
+    CLevel* level = CLevel::PeekInstance();
+    PlayerController* player = level ? dynamic_cast<PlayerController*>(level->m_playerController) : nullptr;
+    if (player)
+        player->StartOutOfZone();
 }
 
 void CTriggerZone::EndAutoPilot()
 {
-    // PENDING(gameplay): the player controller's EndOutOfZone.
+    CLevel* level = CLevel::PeekInstance();
+    PlayerController* player = level ? dynamic_cast<PlayerController*>(level->m_playerController) : nullptr;
+    if (player)
+        player->EndOutOfZone();
 }
