@@ -25,40 +25,16 @@ namespace flash
 namespace script_state
 {
 
-namespace
-{
-struct state
-{
-	int nesting = 0;        // executes and script calls running
-	int calls = 0;          // script-function calls running
-	long long actions = 0;  // actions and charged work of this script
-	long long executed = 0; // actions alone
-	long long limit = 0;    // the budget, read when the script starts
-	bool stopped = false;
-};
-
-void start(state& st)
-{
-	st.calls = 0;
-	st.actions = 0;
-	st.executed = 0;
-	st.limit = get_action_limit();
-	st.stopped = false;
-}
 state s;
-} // namespace
 
-bool enter_execute()
+void start()
 {
-	if (s.nesting++ != 0)
-		return false;
-	start(s);
-	return true;
-}
-
-void leave_execute()
-{
-	--s.nesting;
+	s.calls = 0;
+	s.actions = 0;
+	s.executed = 0;
+	s.limit = get_action_limit();
+	s.call_limit = MAX_CALL_DEPTH;
+	s.stopped = false;
 }
 
 bool count_action()
@@ -97,10 +73,10 @@ bool afford(long long units)
 	return true;
 }
 
-bool enter_call()
+bool enter_call_checked()
 {
 	if (s.nesting++ == 0)
-		start(s);
+		start();
 	if (s.stopped)
 	{
 		--s.nesting;
@@ -116,12 +92,6 @@ bool enter_call()
 	return true;
 }
 
-void leave_call()
-{
-	--s.calls;
-	--s.nesting;
-}
-
 void stop(const char* format, ...)
 {
 	if (s.stopped)
@@ -133,11 +103,6 @@ void stop(const char* format, ...)
 	std::vsnprintf(text, sizeof(text), format, args);
 	va_end(args);
 	log_warning("%s", text);
-}
-
-bool is_stopped()
-{
-	return s.stopped;
 }
 
 } // namespace script_state
@@ -302,6 +267,24 @@ inline as_value take_one(as_environment* env)
 	return v;
 }
 
+// dst = src for a src that is no property, by moving bytes: dst takes src's
+// value (undefined without flags, as a copy gives) and src dst's old one, let go
+// with src.
+inline void move_value(as_value& dst, as_value& src)
+{
+	if (src.is_property())
+	{
+		dst = src;
+		return;
+	}
+	if (src.is_undefined())
+		src.set_flags(0);
+	alignas(as_value) unsigned char bytes[sizeof(as_value)];
+	std::memcpy(bytes, static_cast<void*>(&dst), sizeof(as_value));
+	std::memcpy(static_cast<void*>(&dst), static_cast<const void*>(&src), sizeof(as_value));
+	std::memcpy(static_cast<void*>(&src), bytes, sizeof(as_value));
+}
+
 // Numbers and booleans: converting them runs nothing.
 inline bool bits_only(const as_value& v)
 {
@@ -356,7 +339,9 @@ void todo(uint8_t code)
 // that many values above it; otherwise the script stops.
 bool argument_count(run& r, int index, int* count)
 {
-	const int n = as_value(r.env->top(index)).to_int();
+	const as_value& asked = r.env->top(index);
+	// A number converts without running script; anything else through a copy.
+	const int n = asked.get_type() == as_value::NUMBER ? asked.to_int() : as_value(asked).to_int();
 	const int available = r.env->get_stack_size() - index - 1;
 	if (n > available)
 	{
@@ -666,11 +651,15 @@ void do_call_function(run& r)
 	int nargs;
 	if (!argument_count(r, 1, &nargs))
 		return;
-	const as_value name = env->top(0);
+	// A pooled name outlives the lookup, which may move the stack: no copy.
+	const fl_string* pooled = env->top(0).get_const_string();
+	as_value name;
+	if (!pooled)
+		name = env->top(0);
 	as_value function;
-	if (name.is_string())
+	if (pooled || name.is_string())
 	{
-		const fl_string& text = name.to_tu_string();
+		const fl_string& text = pooled ? *pooled : name.to_tu_string();
 		text.get_hashi();   // cached in a constant pool's string for next time
 		function = env->get_variable(text, r.with_stack);
 		as_value ctor;
@@ -681,12 +670,24 @@ void do_call_function(run& r)
 	else
 		function = name;
 	as_value result;
-	if (function.is_function())
-		result = call_method(function, env, as_value(false), nargs, env->get_top_index() - 2);
+	// The function value holds the function for the call.
+	if (as_function* f = function.to_function())
+	{
+		const as_value this_value(false);
+		(*f)(fn_call(&result, this_value, env, nargs, env->get_top_index() - 2));
+	}
 	else
-		log_error("error in call_function: '%s' is not a function\n", name.to_string());
-	env->drop(nargs + 2);
-	env->push(result);
+		log_error("error in call_function: '%s' is not a function\n", pooled ? pooled->c_str() : name.to_string());
+	if (env->get_stack_size() >= nargs + 2)
+	{
+		env->drop(nargs + 1);
+		move_value(env->top(0), result);
+	}
+	else
+	{
+		env->drop(nargs + 2);
+		env->push(result);
+	}
 }
 
 void do_call_method(run& r)
@@ -1087,7 +1088,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	run r;
 	r.buffer = this;
 	r.env = env;
-	r.with_stack = initial_with_stack;
+	if (initial_with_stack.size() > 0)
+		r.with_stack = initial_with_stack;
 	r.result = result;
 	r.is_function2 = is_function2;
 	r.entry_target = env->get_target_object();
@@ -1613,8 +1615,19 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			// A pooled name outlives the lookup, which may move the stack: no copy.
 			if (const fl_string* pooled = env->top(0).get_const_string())
 			{
-				pooled->get_hashi();   // cached in the pool for next time
-				env->top(0) = env->get_variable(*pooled, r.with_stack);
+				// A plain name outside any with block that is a local: read in place
+				// (the lookup's first stop; copying a local that is no property runs
+				// nothing).
+				const int local = r.with_stack.size() == 0 ? env->find_local(*pooled, true) : -1;
+				if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
+				    as_environment::is_plain_name(*pooled))
+					env->top(0) = env->get_local_frame(local).m_value;
+				else
+				{
+					pooled->get_hashi();   // cached in the pool for next time
+					as_value found = env->get_variable(*pooled, r.with_stack);
+					move_value(env->top(0), found);
+				}
 			}
 			else
 			{
@@ -1742,9 +1755,19 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		case 0x3E:   // Return
 		{
 			env->ensure_stack(1);
-			const as_value val = env->pop();
-			if (r.result)
-				*r.result = val;
+			if (r.result && !env->top(0).is_property())
+			{
+				// Moved, not copied; undefined carries no flags, as a copy would.
+				env->pop_into(r.result);
+				if (r.result->is_undefined())
+					r.result->set_flags(0);
+			}
+			else
+			{
+				const as_value val = env->pop();
+				if (r.result)
+					*r.result = val;
+			}
 			r.next_pc = r.stop_pc;
 			break;
 		}

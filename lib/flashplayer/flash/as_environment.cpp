@@ -131,6 +131,8 @@ as_value as_environment::get_variable(const fl_string& path) const
 
 as_value as_environment::get_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const
 {
+	if (is_plain_name(path))
+		return get_variable_raw(path, with_stack);
 	fl_string target_path, name;
 	if (!parse_path(path, &target_path, &name))
 		return get_variable_raw(path, with_stack);
@@ -158,6 +160,11 @@ void as_environment::set_variable(const fl_string& path, const as_value& val)
 
 void as_environment::set_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack)
 {
+	if (is_plain_name(path))
+	{
+		set_variable_raw(path, val, with_stack);
+		return;
+	}
 	fl_string target_path, name;
 	if (!parse_path(path, &target_path, &name))
 	{
@@ -171,12 +178,11 @@ void as_environment::set_variable(const fl_string& path, const as_value& val, co
 as_value as_environment::get_variable_raw(const fl_string& name, const array<with_stack_entry>& with_stack) const
 {
 	as_value val;
-	const fl_stringi key(name);
 	for (int i = with_stack.size() - 1; i >= 0; --i)
 	{
 		as_object* object = with_stack[i].m_object.get_ptr();
 		as_value member;
-		if (object && object->get_member(key, &member))
+		if (object && object->get_member(fl_stringi(name), &member))
 		{
 			val = member;
 			return val;
@@ -190,6 +196,7 @@ as_value as_environment::get_variable_raw(const fl_string& name, const array<wit
 		return val;
 	}
 
+	const fl_stringi key(name);
 	if (m_target)
 	{
 		as_value member;

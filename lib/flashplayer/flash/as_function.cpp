@@ -120,6 +120,12 @@ const fl_string s_super("super");
 const fl_string s_arguments("arguments");
 } // namespace
 
+void as_s_function::set_target(as_object* target)
+{
+	m_target = target;
+	m_target_is_character = cast_to<character>(target) != nullptr;
+}
+
 void as_s_function::operator()(const fn_call& fn)
 {
 	if (!script_state::enter_call())
@@ -129,21 +135,33 @@ void as_s_function::operator()(const fn_call& fn)
 	smart_ptr<as_object> defining_target(m_target.get_ptr());
 
 	as_environment* env = fn.env;
-	if (fn.this_ptr && fn.this_ptr->get_environment())
-		env = fn.this_ptr->get_environment();
-	if (character* ch = cast_to<character>(defining_target.get_ptr()))
-		if (ch->get_depth() != 0 && ch->get_environment())
-			env = ch->get_environment();
+	if (fn.this_ptr)
+		if (as_environment* this_env = fn.this_ptr->get_environment())
+			env = this_env;
+	if (m_target_is_character && defining_target)
+	{
+		character* ch = static_cast<character*>(defining_target.get_ptr());
+		if (ch->get_depth() != 0)
+			if (as_environment* target_env = ch->get_environment())
+				env = target_env;
+	}
 	// Called without any environment (a getter of a primitive value): one of its own.
 	as_environment* own_env = nullptr;
 	if (!env)
 		env = own_env = new as_environment(get_player());
 
-	smart_ptr<as_object> this_target;
+	// "this" stays alive for the call. The caller's this value holds it, or, when
+	// it is the target of the environment the body runs in, the run of the body
+	// does; otherwise (and in a function2 call, which may run script before "this"
+	// is anywhere) the call holds it.
+	as_object* this_target = nullptr;
 	if (fn.this_ptr)
 		this_target = fn.this_ptr->get_this_ptr() ? fn.this_ptr->get_this_ptr() : fn.this_ptr;
 	else if (fn.env)
 		this_target = fn.env->get_target_object();
+	smart_ptr<as_object> this_hold;
+	if (m_is_function2 || (this_target != fn.this_ptr && !(env == fn.env && this_target == env->get_target_object())))
+		this_hold = this_target;
 
 	const int frame_top = env->get_local_frame_top();
 	env->add_frame_barrier();
@@ -154,8 +172,16 @@ void as_s_function::operator()(const fn_call& fn)
 	if (!m_is_function2)
 	{
 		for (int i = 0; i < bound; ++i)
-			env->add_local(m_args[i].m_name, fn.arg(i));
-		env->set_local(s_this, as_value(this_target.get_ptr()));
+		{
+			// Straight from the caller's stack, which adding locals never moves (a
+			// property's getter might: it is read through a copy).
+			const int index = fn.first_arg_bottom_index - i;
+			if (fn.env && index >= 0 && index < fn.env->get_stack_size() && !fn.env->bottom(index).is_property())
+				env->add_local(m_args[i].m_name, fn.env->bottom(index));
+			else
+				env->add_local(m_args[i].m_name, fn.arg(i));
+		}
+		env->set_local(s_this, as_value(this_target));
 		if (fn.this_ptr)
 			env->add_local(s_super, as_value(fn.this_ptr->get_proto()));
 	}
@@ -178,9 +204,9 @@ void as_s_function::operator()(const fn_call& fn)
 		};
 		const uint16_t flags = m_function2_flags;
 		if (flags & PRELOAD_THIS)
-			preload(as_value(this_target.get_ptr()));
+			preload(as_value(this_target));
 		if (!(flags & SUPPRESS_THIS))
-			env->add_local(s_this, as_value(this_target.get_ptr()));
+			env->add_local(s_this, as_value(this_target));
 		if ((flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS))
 		{
 			player* owner = get_player() ? get_player() : env->get_player();

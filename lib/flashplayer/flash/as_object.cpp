@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 namespace flash
 {
@@ -99,6 +100,28 @@ bool as_object::get_member(const fl_stringi& name, as_value* val)
 bool as_object::set_member(const fl_stringi& name, const as_value& new_value)
 {
 	as_value old_value;
+	// A plain object's own member (no method of the same name, no watch, no
+	// property as the new value, which is read first below): the lookup
+	// get_member would make finds it, and its index serves the write too.
+	if (typeid(*this) == typeid(as_object) && !m_watch && !new_value.is_property() &&
+	    !get_builtin(BUILTIN_OBJECT_METHOD, name, nullptr))
+	{
+		const int index = m_members.find_index(name);
+		if (index >= 0)
+		{
+			as_value& member = m_members.E(index).second;
+			if (member.is_property())
+			{
+				old_value = member;
+				old_value.set_property_target(this);
+				old_value.set_property(new_value);
+			}
+			else if (!(member.get_flags() & as_value::READ_ONLY))
+				member = new_value;
+			return true;
+		}
+	}
+
 	if (get_member(name, &old_value) && old_value.is_property())
 	{
 		old_value.set_property(new_value);

@@ -100,6 +100,34 @@ TEST_F(ObjectTest, InheritedPropertyInterceptsWritesOnTheInstance)
 	EXPECT_EQ(7, seen.to_int());
 }
 
+TEST_F(ObjectTest, OwnMembersAreWrittenThroughTheirPropertyOrFlags)
+{
+	smart_ptr<as_object> o(make());
+	o->set_member("p", as_value(as_value(), as_value(record_setter)));
+	as_value fixed(1);
+	fixed.set_flags(as_value::READ_ONLY);
+	o->set_member("fixed", fixed);
+	o->set_member("plain", as_value(1));
+	// An own member named like an Object method is still an own member.
+	o->set_member("watch", as_value(1));
+
+	o->set_member("p", as_value(7));
+	o->set_member("fixed", as_value(2));
+	o->set_member("PLAIN", as_value(3));
+	o->set_member("watch", as_value(4));
+	as_value v;
+	ASSERT_TRUE(o->m_members.get("seen", &v));
+	EXPECT_EQ(7, v.to_int());
+	ASSERT_TRUE(o->m_members.get("p", &v));
+	EXPECT_TRUE(v.is_property());
+	ASSERT_TRUE(o->m_members.get("fixed", &v));
+	EXPECT_EQ(1, v.to_int());
+	ASSERT_TRUE(o->m_members.get("plain", &v));
+	EXPECT_EQ(3, v.to_int());
+	ASSERT_TRUE(o->m_members.get("watch", &v));
+	EXPECT_EQ(4, v.to_int());
+}
+
 TEST_F(ObjectTest, CreateProtoCopiesTheClassPrototypeIntoTheInstance)
 {
 	smart_ptr<as_object> ctor(new flash::as_c_function(m_player.get_ptr(), flash::as_global_object_ctor));

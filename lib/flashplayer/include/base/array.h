@@ -116,6 +116,20 @@ public:
 			m_buffer[n] = copy;
 	}
 
+	// Appends T(args...) built in place when there is room; otherwise (args may
+	// name elements, which growing moves) through a copy.
+	template <class... A>
+	void emplace_back(const A&... args)
+	{
+		if (m_size < m_capacity)
+		{
+			new (static_cast<void*>(m_buffer + m_size)) T(args...);
+			++m_size;
+			return;
+		}
+		push_back(T(args...));
+	}
+
 	// Appends a default-made element and answers it; null when memory ran out.
 	T* push_default()
 	{
@@ -140,6 +154,15 @@ public:
 			return;
 		for (int i = 0; i < n; ++i)
 			m_buffer[old + i] = p[i];
+	}
+
+	// Keeps the first n elements (all when there are fewer); never reallocates.
+	void truncate(int n)
+	{
+		if (n < 0)
+			n = 0;
+		while (m_size > n)
+			m_buffer[--m_size].~T();
 	}
 
 	void pop_back()

@@ -93,10 +93,16 @@ public:
 	// i places below the top; callers keep i within the stack.
 	as_value& top(int i) { return m_stack[m_stack.size() - 1 - i]; }
 	as_value& bottom(int index) { return m_stack[index]; }
-	void drop(int count) { m_stack.resize(m_stack.size() - (count < m_stack.size() ? count : m_stack.size())); }
+	void drop(int count) { m_stack.truncate(m_stack.size() - (count < m_stack.size() ? count : m_stack.size())); }
 	int get_top_index() const { return m_stack.size() - 1; }
 	int get_stack_size() const { return m_stack.size(); }
-	void set_stack_size(int n) { m_stack.resize(n); }
+	void set_stack_size(int n)
+	{
+		if (n <= m_stack.size())
+			m_stack.truncate(n);
+		else
+			m_stack.resize(n);
+	}
 	// Missing values below the bottom read as undefined: n values are there after.
 	void ensure_stack(int n)
 	{
@@ -135,30 +141,22 @@ public:
 	void add_local(const fl_string& name, const as_value& val)
 	{
 		m_local_names |= name_bit(name);
-		const int n = m_local_frames.size();
-		// Built in place when there is room (name and val may live in a slot,
-		// which growing would move).
-		if (n < m_local_frames.capacity())
-		{
-			m_local_frames.resize(n + 1);
-			frame_slot& slot = m_local_frames[n];
-			slot.m_name = name;
-			slot.m_value = val;
-		}
-		else
-			m_local_frames.push_back(frame_slot(name, val));
+		m_local_frames.emplace_back(name, val);
 	}
 	void set_local(const fl_string& name, const as_value& val);
 	void declare_local(const fl_string& name);
 	int get_local_frame_top() const { return m_local_frames.size(); }
 	void set_local_frame_top(int n)
 	{
-		m_local_frames.resize(n);
+		if (n <= m_local_frames.size())
+			m_local_frames.truncate(n);
+		else
+			m_local_frames.resize(n);
 		if (m_local_frames.size() == 0)
 			m_local_names = 0;
 	}
 	// The start of a call.
-	void add_frame_barrier() { m_local_frames.resize(m_local_frames.size() + 1); }
+	void add_frame_barrier() { m_local_frames.push_default(); }
 	frame_slot& get_local_frame(int i) { return m_local_frames[i]; }
 
 	// Register n of the newest DefineFunction2 window; false when n is outside it.
@@ -183,6 +181,14 @@ public:
 	// Splits a path at its last ":" (or, without one, its last "."); false for a
 	// plain name.
 	static bool parse_path(const fl_string& path, fl_string* target_path, fl_string* name);
+	// No ":" and no ".": a name, not a path (most names are).
+	static bool is_plain_name(const fl_string& path)
+	{
+		for (const char* p = path.c_str(); *p; ++p)
+			if (*p == ':' || *p == '.')
+				return false;
+		return true;
+	}
 
 private:
 	void grow_stack(int n);

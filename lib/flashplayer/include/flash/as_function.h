@@ -103,7 +103,7 @@ public:
 	void set_local_register_count(uint8_t count) { m_local_register_count = count; }
 	void set_function2_flags(uint16_t flags) { m_function2_flags = flags; }
 	void set_length(int length) { m_length = length; }
-	void set_target(as_object* target) { m_target = target; }
+	void set_target(as_object* target);
 
 	const action_buffer& get_action_buffer() const { return m_action_buffer; }
 	int get_start() const { return m_start_pc; }
@@ -127,6 +127,7 @@ private:
 	uint8_t m_local_register_count;
 	uint16_t m_function2_flags;
 	weak_ptr<as_object> m_target;
+	bool m_target_is_character = false;   // read at each call without a type check
 };
 
 // Calls func (when it is a function) with the arguments at first_arg_bottom_index
