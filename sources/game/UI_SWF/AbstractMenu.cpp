@@ -4,15 +4,11 @@
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/UI_SWF/SWFProfileMenu.h"
 #include "game/VyreGame.h"
+#include "strings/MenuStringManager.h"
 
 #include <cstring>
 
 namespace {
-
-bool Has(const char* command, const char* word)
-{
-    return std::strstr(command, word) != nullptr;
-}
 
 void PlayMenuSound(unsigned id)
 {
@@ -20,6 +16,17 @@ void PlayMenuSound(unsigned id)
 }
 
 } // namespace
+
+bool AbstractMenu::Has(const char* text, const char* word)
+{
+    return text && std::strstr(text, word) != nullptr;
+}
+
+const char* AbstractMenu::MenuText(int index, int table)
+{
+    const char* text = MenuStringManager::getString(index, table);
+    return text ? text : "";
+}
 
 void AbstractMenu::Show()
 {

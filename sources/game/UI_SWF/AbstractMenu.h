@@ -28,6 +28,12 @@ public:
     virtual void Render() {}
 
     SWFMenu* GetHolder() const { return m_holder; }
+
+    // Whether the text (null: none) holds the word: how fscommands and their
+    // arguments are recognised.
+    static bool Has(const char* text, const char* word);
+    // The string of a menu string table, "" where it has none.
+    static const char* MenuText(int index, int table);
     MenuFX* GetMenu() const { return m_owner; }
 
     SWFMenu* m_holder = nullptr;

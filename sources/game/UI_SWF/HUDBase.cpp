@@ -25,11 +25,6 @@
 
 namespace {
 
-bool Has(const char* text, const char* word)
-{
-    return text && std::strstr(text, word) != nullptr;
-}
-
 GamePad* Pad()
 {
     return GamePadManager::GetInstance()->GetGamePad(0);

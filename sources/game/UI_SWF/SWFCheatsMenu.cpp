@@ -11,11 +11,6 @@
 
 namespace {
 
-bool Has(const char* text, const char* word)
-{
-    return text && std::strstr(text, word) != nullptr;
-}
-
 void ShowCheat(MenuFX* menu, const char* path, const char* format, bool on)
 {
     char text[64];

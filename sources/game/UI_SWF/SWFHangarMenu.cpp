@@ -21,12 +21,6 @@
 
 namespace {
 
-const char* Text(int index, int table)
-{
-    const char* text = MenuStringManager::getString(index, table);
-    return text ? text : "";
-}
-
 int RecommendedPlane()
 {
     const int mission = VyreGame::GetInstance()->m_currentMission;
@@ -124,50 +118,10 @@ int HangarMenu::GetSelectedPlane()
     return m_carousel.OptionUnderSelector(m_owner, m_optionCount, false);
 }
 
-void HangarMenu::OnTouch(int x, int y, int rectId)
-{
-    if (rectId == 0) {
-        m_state = kDragging;
-        m_carousel.Grab(x, y);
-        return;
-    }
-    Hangar3DScene::GetInstance()->OnDragStart(x, y);
-}
-
-void HangarMenu::OnMoveTouch(int x, int y, int rectId)
-{
-    if (rectId == 0) {
-        if (std::abs(x - m_carousel.m_downX) > 10)
-            m_movedFar = true;
-        m_carousel.Drag(m_holder, x);
-        return;
-    }
-    Hangar3DScene::GetInstance()->OnDrag(x, y);
-}
-
-void HangarMenu::OnUnTouch(int x, int y, int rectId)
-{
-    if (rectId == 0) {
-        m_carousel.Release(x);
-        m_state = kSnapping;
-    }
-    Hangar3DScene::GetInstance()->OnDragEnd();
-}
-
-void HangarMenu::Update(int ms)
+void HangarMenu::UpdateState()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    if (m_interrupted) {
-        m_interrupted = false;
-        SelectOption(m_currentOption);
-        m_state = kIdle;
-    }
-    vyre->PlayMusic(0, true);
     switch (m_state) {
-    case kSnapping:
-        if (m_carousel.Snap(m_holder))
-            m_state = kSettled;
-        break;
     case kLoading:
         vyre->SetProcessTouches(false);
         Hangar3DScene::GetInstance()->LoadPlane(m_currentOption, true);
@@ -197,16 +151,15 @@ void HangarMenu::Update(int ms)
         const int plane = HangarPlaneOfOption(option);
         const bool valid = plane >= 0 && plane < GameDesign::kPlayerPlaneCount;
         m_owner->SetText("HangarMenu.mcAircraftName.text",
-                         valid ? Text(PlayerPlanes[plane].nameStringId, m_nameStrings) : "");
+                         valid ? MenuText(PlayerPlanes[plane].nameStringId, m_nameStrings) : "");
         m_owner->SetVisible(m_recommended, valid && plane == RecommendedPlane());
         m_owner->GotoFrame(m_nextButton, valid && !IsPlaneLocked(plane) ? "idle" : "disabled", false);
-        m_owner->SetText("HangarMenu.btnNext.text", Text(211, m_menuStrings));
+        m_owner->SetText("HangarMenu.btnNext.text", MenuText(211, m_menuStrings));
         break;
     }
     default:
         break;
     }
-    Hangar3DScene::GetInstance()->UpdateCamera();
 }
 
 void HangarMenu::OnFSCommand(const char* command, const char* argument)

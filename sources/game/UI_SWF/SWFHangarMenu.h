@@ -5,10 +5,9 @@
 // opens the weapon packs. Locked aircraft cannot be taken.
 // Constructed with its state name; the front end's holder owns it. It points
 // at characters of the holder's movie and owns none.
-#include "game/UI_SWF/AbstractMenu.h"
-#include "game/UI_SWF/MenuCarousel.h"
+#include "game/UI_SWF/MenuCarouselHangar.h"
 
-class HangarMenu : public AbstractMenu
+class HangarMenu : public HangarCarouselMenu
 {
 public:
     enum CarouselState
@@ -22,17 +21,16 @@ public:
     // The carousel strip's touch rectangle (id 0).
     static const int kStripX = 0, kStripY = 320, kStripWidth = 800, kStripHeight = 90;
 
-    explicit HangarMenu(const char* name = "HangarMenu") : AbstractMenu(name) {}
+    explicit HangarMenu(const char* name = "HangarMenu")
+        : HangarCarouselMenu(name, "HangarMenu", {kStripX, kStripY, kStripWidth, kStripHeight, false},
+                             {kIdle, kDragging, kSnapping, kSettled})
+    {
+    }
 
     void Create() override;
     void GotFocus() override;
-    void Update(int ms) override;
     void OnFSCommand(const char* command, const char* argument) override;
     void createTouchRects() override;
-    void OnTouch(int x, int y, int rectId) override;
-    void OnUnTouch(int x, int y, int rectId) override;
-    void OnMoveTouch(int x, int y, int rectId) override;
-    void OnGameInterrupt() override { m_interrupted = true; }
     void Render() override;
 
     // Places a character at screen pixels and gives it the touch rectangle id
@@ -42,7 +40,6 @@ public:
         m_carousel.Place(m_holder, character, x, y, id);
     }
     void SetCharacterTouchRect(flash::character* character, int id) { m_carousel.SetTouchRect(m_holder, character, id); }
-    void SelectOption(int option) { m_carousel.ShowOption(m_holder, option); }
     void SelectRecommendedPlane(int planeId);
     void LockPlanes();
     // The option under the selector bar, -1 when none.
@@ -51,18 +48,17 @@ public:
     // Whether the aircraft is locked in the current profile (none: open).
     static bool IsPlaneLocked(int planeId);
 
-    MenuCarouselScreen m_carousel{"HangarMenu", {kStripX, kStripY, kStripWidth, kStripHeight, false}};
     flash::character* m_nextButton = nullptr;
     flash::character* m_loading = nullptr;
     flash::character* m_recommended = nullptr;
     flash::character* m_stats = nullptr;
     int m_optionCount = 26;
-    int m_state = kIdle;
-    int m_currentOption = -1;
     int m_confirmedOption = 0;
-    bool m_firstSettleDone = false;
-    bool m_interrupted = false;
-    bool m_movedFar = false;
     int m_menuStrings = -1;
     int m_nameStrings = -1;
+
+protected:
+    // The aircraft loaded a frame after its loading clip; the name, sheet,
+    // recommended mark and Next once the carousel settles.
+    void UpdateState() override;
 };

@@ -22,17 +22,6 @@
 
 namespace {
 
-bool Has(const char* text, const char* word)
-{
-    return text && std::strstr(text, word) != nullptr;
-}
-
-const char* MenuString(int index, int table)
-{
-    const char* text = MenuStringManager::getString(index, table);
-    return text ? text : "";
-}
-
 void DrawMinimap(const flash::render_state&, void*)
 {
     CLevel* level = CLevel::GetInstance();
@@ -216,7 +205,7 @@ void InGameMenu::OnFSCommand(const char* command, const char* argument)
         SetMinimapShown(false);
         if (m_owner)
             if (auto* question = static_cast<IGQuestionMenu*>(m_owner->GetState("QuestionMenu")))
-                question->ShowAlert(MenuString(179, m_stringTable), this);
+                question->ShowAlert(MenuText(179, m_stringTable), this);
     } else if (Has(command, "AlertClosed")) {
         if (Has(argument, "YES") || Has(argument, "1")) {
             vyre->INeedToUnpauseGame();
@@ -238,7 +227,7 @@ void InGameMenu::ShowConnectionLostAlert()
     if (!m_owner)
         return;
     if (auto* alert = static_cast<IGAlertMenu*>(m_owner->GetState("AlertMenu")))
-        alert->ShowAlert(MenuString(139, m_stringTable), MenuString(137, m_stringTable), this, 1);
+        alert->ShowAlert(MenuText(139, m_stringTable), MenuText(137, m_stringTable), this, 1);
     Statistics* statistics = Statistics::GetInstance();
     statistics->m_conquerorCounter = 0;
     statistics->m_hatTrickCounter = 0;
@@ -285,8 +274,8 @@ void IGQuestionMenu::ShowAlert(const char* text, MenuFX::State* notify)
         return;
     m_owner->SetTextBufferingEnabled(false);
     m_owner->SetText("QuestionMenu.text", text);
-    m_owner->SetText("QuestionMenu.btnYes.text", MenuString(134, m_stringTable));
-    m_owner->SetText("QuestionMenu.btnNo.text", MenuString(135, m_stringTable));
+    m_owner->SetText("QuestionMenu.btnYes.text", MenuText(134, m_stringTable));
+    m_owner->SetText("QuestionMenu.btnNo.text", MenuText(135, m_stringTable));
     m_owner->PushMenu("QuestionMenu");
 }
 

@@ -15,16 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-const char* Text(int index, int table)
-{
-    const char* text = MenuStringManager::getString(index, table);
-    return text ? text : "";
-}
-
-} // namespace
-
 // --- level selection -----------------------------------------------------------
 
 bool LevelSelectionMenu::IsMissionLocked(int mission)
@@ -84,11 +74,11 @@ void LevelSelectionMenu::SetTopText(int m)
     if (!m_owner)
         return;
     if (m == 0) {
-        m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", Text(15, m_textStrings));
+        m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", MenuText(15, m_textStrings));
         return;
     }
     char top[160];
-    std::snprintf(top, sizeof(top), "%s %i\n", Text(14, m_textStrings), m);
+    std::snprintf(top, sizeof(top), "%s %i\n", MenuText(14, m_textStrings), m);
     m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", top);
 }
 
@@ -96,9 +86,9 @@ void LevelSelectionMenu::ShowMission(int m)
 {
     if (!m_owner)
         return;
-    m_owner->SetText("levelSelection.mcMissionInfo.mcTextLocation.text", Text(m + 16, m_textStrings));
-    m_owner->SetText("levelSelection.mcMissionInfo.mcTextBriefing.text", Text(m + 30, m_textStrings));
-    m_owner->SetText("levelSelection.mcMissionInfo.mcTextMission.text", Text(m, m_textStrings));
+    m_owner->SetText("levelSelection.mcMissionInfo.mcTextLocation.text", MenuText(m + 16, m_textStrings));
+    m_owner->SetText("levelSelection.mcMissionInfo.mcTextBriefing.text", MenuText(m + 30, m_textStrings));
+    m_owner->SetText("levelSelection.mcMissionInfo.mcTextMission.text", MenuText(m, m_textStrings));
     m_owner->GotoFrame(m_image, m, false);
 }
 
@@ -175,7 +165,7 @@ void LevelSelectionMenu::Update(int ms)
         m_state = kIdle;
         if (m_owner) {
             m_owner->GotoFrame(m_nextButton, IsMissionLocked(m) ? "disabled" : "idle", false);
-            m_owner->SetText("levelSelection.btnNext.text", Text(211, m_menuStrings));
+            m_owner->SetText("levelSelection.btnNext.text", MenuText(211, m_menuStrings));
         }
     }
 }
@@ -254,14 +244,14 @@ void SWFBriefing::Show()
 {
     AbstractMenu::Show();
     const int m = VyreGame::GetInstance()->m_currentMission;
-    m_briefing = Text(m + 235, m_menuStrings);
+    m_briefing = MenuText(m + 235, m_menuStrings);
     ShowTyped();
     if (!m_owner)
         return;
-    m_owner->SetText("levelBriefing.mcMissionBriefing.mcTextLocation.text", Text(m + 16, m_textStrings));
-    m_owner->SetText("levelBriefing.mcMissionBriefing.mcTextMission.text", Text(m, m_textStrings));
+    m_owner->SetText("levelBriefing.mcMissionBriefing.mcTextLocation.text", MenuText(m + 16, m_textStrings));
+    m_owner->SetText("levelBriefing.mcMissionBriefing.mcTextMission.text", MenuText(m, m_textStrings));
     char top[160];
-    std::snprintf(top, sizeof(top), "%s %d", Text(14, m_textStrings), m + 1);
+    std::snprintf(top, sizeof(top), "%s %d", MenuText(14, m_textStrings), m + 1);
     m_owner->SetText("levelBriefing.topInfo.mcTopInfo.text", top);
 }
 

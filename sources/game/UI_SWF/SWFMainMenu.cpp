@@ -23,17 +23,6 @@
 
 namespace {
 
-bool Has(const char* text, const char* word)
-{
-    return text && std::strstr(text, word) != nullptr;
-}
-
-const char* MenuString(int index, int table)
-{
-    const char* text = MenuStringManager::getString(index, table);
-    return text ? text : "";
-}
-
 // UTF-8 to UTF-16 for the platform's texts; a broken sequence gives U+FFFD.
 std::u16string Utf16(const char* text)
 {
@@ -198,7 +187,7 @@ void MainMenu::OnFSCommand(const char* command, const char* argument)
     if (Has(command, "OnRelease") && Has(argument, "btnExit")) {
         if (m_owner)
             if (auto* question = static_cast<MMQuestionMenu*>(m_owner->GetState("QuestionMenu")))
-                question->ShowAlert(MenuString(277, VyreGame::GetInstance()->m_menuStrings), this);
+                question->ShowAlert(MenuText(277, VyreGame::GetInstance()->m_menuStrings), this);
         return;
     }
     if (Has(command, "AlertClosed") && Has(argument, "YES"))
@@ -219,8 +208,8 @@ void MMQuestionMenu::ShowAlert(const char* text, MenuFX::State* owner)
     m_owner->SetTextBufferingEnabled(false);
     m_notify = owner;
     m_owner->SetText("QuestionMenu.container.text", text);
-    m_owner->SetText("QuestionMenu.container.btnYes.text", MenuString(134, m_stringTable));
-    m_owner->SetText("QuestionMenu.container.btnNo.text", MenuString(135, m_stringTable));
+    m_owner->SetText("QuestionMenu.container.btnYes.text", MenuText(134, m_stringTable));
+    m_owner->SetText("QuestionMenu.container.btnNo.text", MenuText(135, m_stringTable));
     m_owner->PushMenu("QuestionMenu");
 }
 
@@ -273,9 +262,9 @@ void MMTwitterMenu::GotFocus()
         return;
     const int table = VyreGame::GetInstance()->m_menuStrings;
     m_owner->SetTextBufferingEnabled(false);
-    m_owner->SetText("QuestionMenu2.container.text", MenuString(276, table));
-    m_owner->SetText("QuestionMenu2.container.btnYes.text", MenuString(134, table));
-    m_owner->SetText("QuestionMenu2.container.btnNo.text", MenuString(135, table));
+    m_owner->SetText("QuestionMenu2.container.text", MenuText(276, table));
+    m_owner->SetText("QuestionMenu2.container.btnYes.text", MenuText(134, table));
+    m_owner->SetText("QuestionMenu2.container.btnNo.text", MenuText(135, table));
 }
 
 void MMTwitterMenu::OnFSCommand(const char* command, const char* argument)
@@ -285,8 +274,8 @@ void MMTwitterMenu::OnFSCommand(const char* command, const char* argument)
         return;
     if (Has(argument, "btnYes")) {
         const int table = VyreGame::GetInstance()->m_menuStrings;
-        const std::u16string text = Utf16(MenuString(577, table));
-        const std::u16string second = Utf16(MenuString(137, table));
+        const std::u16string text = Utf16(MenuText(577, table));
+        const std::u16string second = Utf16(MenuText(137, table));
         VyreGame::GetInstance()->OpenTwitter(text.c_str(), second.c_str(), 30);
     } else if (Has(argument, "btnNo") && m_owner) {
         m_owner->PopMenu();

@@ -23,15 +23,9 @@
 
 namespace {
 
-bool Has(const char* text, const char* word)
-{
-    return text && std::strstr(text, word) != nullptr;
-}
-
 const char* MenuString(int index)
 {
-    const char* text = MenuStringManager::getString(index, VyreGame::GetInstance()->m_menuStrings);
-    return text ? text : "";
+    return AbstractMenu::MenuText(index, VyreGame::GetInstance()->m_menuStrings);
 }
 
 const char* OnOff(bool on)

@@ -19,11 +19,6 @@ const char kKeyboard[] = "ProfileMenu.Keyboard_Editname";
 const char kEnterKey[] = "ProfileMenu.Keyboard_Editname.keyboard_movie.btnEditName_Enter";
 const char kSpaceKey[] = "ProfileMenu.Keyboard_Editname.keyboard_movie.btnEditName_Space";
 
-bool Has(const char* text, const char* word)
-{
-    return text && std::strstr(text, word) != nullptr;
-}
-
 std::u16string Utf16Ascii(const std::string& text)
 {
     return std::u16string(text.begin(), text.end());

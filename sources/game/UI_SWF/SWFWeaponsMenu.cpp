@@ -23,12 +23,6 @@
 
 namespace {
 
-const char* Text(int index, int table)
-{
-    const char* text = MenuStringManager::getString(index, table);
-    return text ? text : "";
-}
-
 const char* const kWeaponFields[4] = {"WeaponsPacksMenu.mcWeaponJoint", "WeaponsPacksMenu.mcWeaponFlares",
                                       "WeaponsPacksMenu.mcWeaponSpecialLeft", "WeaponsPacksMenu.mcWeaponSpecialRight"};
 
@@ -51,7 +45,7 @@ bool WeaponsMenu::IsPackLocked(int planeId, int pack)
 
 const char* WeaponsMenu::GetWeaponName(int type) const
 {
-    return Text(631 + type, m_menuStrings);
+    return MenuText(631 + type, m_menuStrings);
 }
 
 void WeaponsMenu::GetPackName(int planeId, int pack, int menuStrings, char* out, int size)
@@ -64,7 +58,7 @@ void WeaponsMenu::GetPackName(int planeId, int pack, int menuStrings, char* out,
     int types[kPackCount];
     for (int k = 0; k < kPackCount; ++k)
         types[k] = GetPack(planeId, k)->m_mode;
-    std::snprintf(out, size_t(size), "%s %d", Text(628 + selected->m_mode, menuStrings), PackNumber(types, pack));
+    std::snprintf(out, size_t(size), "%s %d", MenuText(628 + selected->m_mode, menuStrings), PackNumber(types, pack));
 }
 
 int WeaponsMenu::PackNumber(const int (&types)[kPackCount], int pack)
@@ -154,47 +148,10 @@ int WeaponsMenu::GetSelectedWeaponPack()
     return m_carousel.OptionUnderSelector(m_owner, kPackCount, false);
 }
 
-void WeaponsMenu::OnTouch(int x, int y, int rectId)
-{
-    if (rectId == 0) {
-        m_carousel.Grab(x, y);
-        return;
-    }
-    Hangar3DScene::GetInstance()->OnDragStart(x, y);
-}
-
-void WeaponsMenu::OnMoveTouch(int x, int y, int rectId)
-{
-    if (rectId == 0) {
-        m_carousel.Drag(m_holder, x);
-        return;
-    }
-    Hangar3DScene::GetInstance()->OnDrag(x, y);
-}
-
-void WeaponsMenu::OnUnTouch(int x, int y, int rectId)
-{
-    if (rectId == 0) {
-        m_carousel.Release(x);
-        m_state = kSnapping;
-    }
-    Hangar3DScene::GetInstance()->OnDragEnd();
-}
-
-void WeaponsMenu::Update(int ms)
+void WeaponsMenu::UpdateState()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    if (m_interrupted) {
-        m_interrupted = false;
-        SelectOption(m_currentOption);
-        m_state = kIdle;
-    }
-    vyre->PlayMusic(0, true);
     switch (m_state) {
-    case kSnapping:
-        if (m_carousel.Snap(m_holder))
-            m_state = kSettled;
-        break;
     case kHideLoading:
         if (m_owner)
             m_owner->SetVisible(m_loading, false);
@@ -229,7 +186,7 @@ void WeaponsMenu::Update(int ms)
             m_owner->SetText("WeaponsPacksMenu.mcWpackName.text", name);
             const bool open = selected && !IsPackLocked(plane, pack);
             m_owner->GotoFrame(m_nextButton, open ? "idle" : "disabled", false);
-            m_owner->SetText("WeaponsPacksMenu.btnNext.text", Text(211, m_menuStrings));
+            m_owner->SetText("WeaponsPacksMenu.btnNext.text", MenuText(211, m_menuStrings));
         }
         m_state = pack != m_currentOption ? kHideLoading : kIdle;
         m_currentOption = pack;
@@ -238,7 +195,6 @@ void WeaponsMenu::Update(int ms)
     default:
         break;
     }
-    Hangar3DScene::GetInstance()->UpdateCamera();
 }
 
 void WeaponsMenu::OnFSCommand(const char* command, const char* argument)

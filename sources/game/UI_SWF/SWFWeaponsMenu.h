@@ -6,12 +6,11 @@
 // (through the initial settings for a new profile).
 // Constructed with its state name; the front end's holder owns it. It points
 // at characters of the holder's movie and owns none.
-#include "game/UI_SWF/AbstractMenu.h"
-#include "game/UI_SWF/MenuCarousel.h"
+#include "game/UI_SWF/MenuCarouselHangar.h"
 
 struct WeaponPack;
 
-class WeaponsMenu : public AbstractMenu
+class WeaponsMenu : public HangarCarouselMenu
 {
 public:
     enum CarouselState
@@ -24,16 +23,15 @@ public:
     static const int kPackCount = 3;
     static const int kStripX = 0, kStripY = 320, kStripWidth = 800, kStripHeight = 90;
 
-    explicit WeaponsMenu(const char* name = "WeaponsPacksMenu") : AbstractMenu(name) {}
+    explicit WeaponsMenu(const char* name = "WeaponsPacksMenu")
+        : HangarCarouselMenu(name, "WeaponsPacksMenu", {kStripX, kStripY, kStripWidth, kStripHeight, true},
+                             {kIdle, -1, kSnapping, kSettled})
+    {
+    }
 
     void Create() override;
     void GotFocus() override;
-    void Update(int ms) override;
     void OnFSCommand(const char* command, const char* argument) override;
-    void OnTouch(int x, int y, int rectId) override;
-    void OnUnTouch(int x, int y, int rectId) override;
-    void OnMoveTouch(int x, int y, int rectId) override;
-    void OnGameInterrupt() override { m_interrupted = true; }
     void Render() override;
     // Clears the rectangles and adds the carousel strip; nothing calls it.
     virtual void CreateTouchRects();
@@ -44,7 +42,6 @@ public:
     {
         m_carousel.Place(m_holder, character, x, y, id);
     }
-    void SelectOption(int option) { m_carousel.ShowOption(m_holder, option); }
     // Always the first pack.
     void SelectRecommendedWeaponPack(int id) { SelectOption(0); }
     void LockWeaponsPacks();
@@ -65,18 +62,18 @@ public:
     // Whether the pack is locked in the current profile (none: open).
     static bool IsPackLocked(int planeId, int pack);
 
-    MenuCarouselScreen m_carousel{"WeaponsPacksMenu", {kStripX, kStripY, kStripWidth, kStripHeight, true}};
     flash::character* m_weaponNames[4] = {};
     flash::character* m_weaponAmmo[4] = {};
     flash::character* m_slotIcons[4] = {};
     flash::character* m_loading = nullptr;
     flash::character* m_aircraftName = nullptr;
     flash::character* m_nextButton = nullptr;
-    int m_state = kIdle;
-    int m_currentOption = -1;
     bool m_onStrip = false;
-    bool m_firstSettleDone = false;
-    bool m_interrupted = false;
     int m_menuStrings = -1;
     int m_textStrings = -1;
+
+protected:
+    // The selected pack's weapons, name and Next once the carousel settles;
+    // the loading clip hidden an update after a new pack.
+    void UpdateState() override;
 };
