@@ -10,8 +10,10 @@
 #include "game/Effects/DamageFx.h"
 #include "game/Effects/DustTrailFX.h"
 #include "game/Effects/FireParticlesFx.h"
+#include "game/Effects/FxCommon.h"
 #include "game/Effects/GameFx.h"
 #include "game/Effects/ShadowFX.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Effects/SunReflexFX.h"
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
@@ -295,6 +297,31 @@ TEST_F(EffectsTest, AHighSunIsNeverHiddenAndFadesTurnBackFromWhereTheyWere)
     // Without a terrain node a low sun is never hidden either.
     fx->m_sunIndex = 1;
     EXPECT_FALSE(fx->IsSunOcclusion());
+}
+
+// Facing the sun: the six flares, black (nothing gives them a colour), add no
+// light and are not drawn; the shine is; a flare given a colour is too.
+TEST_F(EffectsTest, SunFlaresThatAddNoLightAreNotDrawn)
+{
+    GameFx* fx = GameFx::GetInstance();
+    fx->m_sunIndex = 0;
+    fx->m_sunFlaresEnabled = true;
+    fx->m_sunState = 0;
+    fx->m_sunFadeTime = 0;
+    vector3df toSun = -SUN_POS[0];
+    toSun.normalize();
+    View(vector3df(0, 0, 0), toSun * 1000.f);
+    camera->OnRegisterSceneNode();
+    ASSERT_LT(fx::ScreenCentreDistanceSQ(-SUN_POS[0]), 25600.f);
+    fx->UpdateSunFlares(16);
+    EXPECT_TRUE(fx->m_shine->isVisible());
+    for (auto* flare : fx->m_flares)
+        EXPECT_FALSE(flare->isVisible());
+    fx->m_flareBase[2] = engine::video::SColor(100, 200, 180, 160);
+    fx->UpdateSunFlares(16);
+    EXPECT_TRUE(fx->m_flares[2]->isVisible());
+    EXPECT_FALSE(fx->m_flares[3]->isVisible());
+    fx->m_flareBase[2] = engine::video::SColor();
 }
 
 TEST_F(EffectsTest, NightFlaresHideOnlyWhatIsVisible)

@@ -688,9 +688,10 @@ void GameFx::UpdateSunFlares(unsigned dt)
             const float fade = LinealInter(d2 - 25600.f, 108664.f, static_cast<float>(m_flareBase[i].A), 0.f);
             a = fade < a ? fade : a;
         }
-        node->setVisible(true);
         engine::video::SColor colour = m_flareBase[i];
         colour.A = Byte(a);
+        // Additive: black or fully transparent adds nothing, so it is not drawn at all.
+        node->setVisible(colour.getAlpha() > 0 && (colour.getRed() | colour.getGreen() | colour.getBlue()) != 0);
         if (i < kFlares) {
             m_flares[i]->setColor(colour);
             m_flares[i]->setPosition(base + toSun * static_cast<float>(i * (i + 38) + 30));
