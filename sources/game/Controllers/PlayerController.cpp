@@ -10,6 +10,8 @@
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
 #include "game/Tracking/TutorialTracking.h"
+#include "game/VyreGame.h"
+#include "game/Weapons/WeaponMath.h"
 
 #include <osp/Log.h>
 
@@ -180,8 +182,72 @@ void PlayerController::Update(unsigned long ms)
         __App_info("Player", __LINE__, "heading %.1f height %.0f speed %.0f", heading, o->m_position.Z, o->m_speed);
     }
     UpdateLife(ms);
+    UpdateSpeedEffectSound();
+    if (level && level->m_cameraControl.GetControlType() == 2)
+        UpdateEngineSound(ms);
     if (level) {
         level->m_cameraControl.m_yawLean = static_cast<int>(o->m_angularVelocity.Z * 150.f);
         level->m_cameraControl.m_pitchLean = static_cast<int>(o->m_controlInput.X * 250.f);
     }
+}
+
+void PlayerController::UpdateSpeedEffectSound()
+{
+    if (m_object->m_effectiveSpeed >= kSpeedEffectSpeed) {
+        if (!m_speedEffectShown) {
+            m_speedEffectShown = true;
+            weapons::PlayGameSound(22);
+        }
+    } else {
+        m_speedEffectShown = false;
+    }
+}
+
+void PlayerController::UpdateEngineSound(unsigned long ms)
+{
+    const float dt = ms / 1000.f;
+    float& level = m_engineSoundLevel;
+    switch (m_object->m_planeSpeedState) {
+    case 0:
+        level = std::max(8.f, level - 1.8f * dt);
+        break;
+    case 1:
+        level = level > 11.f ? std::max(11.f, level - 1.8f * dt) : std::min(11.f, level + 1.8f * dt);
+        break;
+    case 2:
+        level = std::min(14.f, level + 9.f * dt);
+        break;
+    default:
+        break;
+    }
+    VyreGame* game = VyreGame::GetInstance();
+    if (!game)
+        return;
+    const auto clamp01 = [](float v) { return std::min(1.f, std::max(0.f, v)); };
+    const float f = (level - 8.f) / 6.f;
+    if (f >= 0.5f) {
+        game->SetSoundVolume(21, 0.2f * clamp01(1.f - (f - 0.5f) * 2.f));
+        game->SetSoundVolume(10, 0.2f * clamp01((f - 0.5f) * 2.f));
+        game->SetSoundVolume(12, 0.f);
+    } else {
+        game->SetSoundVolume(21, 0.2f * clamp01(2.f * f));
+        game->SetSoundVolume(10, 0.f);
+        game->SetSoundVolume(12, 0.2f * clamp01(1.f - 2.f * f));
+    }
+}
+
+void PlayerController::PlayDeathSounds()
+{
+    VyreGame* game = VyreGame::GetInstance();
+    if (game && weapons::IsGameSoundPlaying(21)) {
+        for (unsigned id : {21u, 10u, 12u})
+            game->StopSound(id);
+        game->SetSoundVolume(21, 1.f);
+        game->SetSoundVolume(10, 0.f);
+        game->SetSoundVolume(12, 0.f);
+    }
+    for (int id : {3, 4, 2, 16})
+        if (weapons::IsGameSoundPlaying(id))
+            weapons::StopGameSound(id);
+    weapons::PlayGameSound(14);
 }

@@ -4,7 +4,6 @@
 // leans the camera. The level owns it (one of its controllers).
 // Its targeting, lock-on, weapons, flares and damage are in PlayerWeapons.cpp.
 // PENDING(effects): speed effects and the crash's explosion;
-// PENDING(sounds): engine and crash sounds.
 #include "game/Controllers/ObjectController.h"
 #include "game/Game_Design/WeaponPack.h"
 
@@ -144,6 +143,16 @@ public:
     int m_flareLifetime[kFlares] = {};
     engine::core::vector3df m_flareDirection[kFlares];
     int m_nextFlare = 0;
+    // The cockpit's engine sound follows the speed state: a level from 8
+    // (braking) to 14 (afterburner) mixes the three engine loops.
+    void UpdateEngineSound(unsigned long ms);
+    // The sound barrier's bang as the speed effect starts.
+    void UpdateSpeedEffectSound();
+    // The engine loops, lock tones, alarm and cannon stop; the crash sounds.
+    void PlayDeathSounds();
+    static constexpr float kSpeedEffectSpeed = 16500.f;
+    float m_engineSoundLevel = 11.f;
+    bool m_speedEffectShown = false;
     // The lock flag in the last frame, for the lock tones.
     bool m_wasLocked = false;
     // One counter of multi-target salvos for the whole run.

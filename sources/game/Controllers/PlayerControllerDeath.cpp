@@ -150,7 +150,8 @@ void PlayerController::UpdateLife(unsigned long ms)
             camera.m_lookAt = m_crashPoint;
             m_deathTime = now;
             // PENDING(effects): the ground explosion or the explosion animation
-            // at the crash point; PENDING(sounds): the crash sound.
+            // at the crash point.
+            PlayDeathSounds();
             m_energy = 0.f;
             m_target = -1;
         }

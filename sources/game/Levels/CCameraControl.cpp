@@ -5,6 +5,7 @@
 #include "game/Levels/Triggers/CTriggerCinematic.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
+#include "game/Weapons/WeaponMath.h"
 #include "gameutil/GameMath.h"
 #include "game/Controllers/ObjectController.h"
 #include "game/Controllers/PlayerController.h"
@@ -73,6 +74,7 @@ void CCameraControl::SetControlType(int type)
     // Leaving the missile camera (not for its explosion) puts the near plane back.
     if (m_previousType == 3 && type != 4 && type != 0 && scene && scene->GetCurCameraNode())
         scene->GetCurCameraNode()->setNearValue(110.5f);
+    UpdateEngineSounds(type);
     switch (type) {
     case 1:
         m_smoothing = 8.f;
@@ -115,6 +117,29 @@ void CCameraControl::SetControlType(int type)
         break;
     default:
         break;
+    }
+}
+
+void CCameraControl::UpdateEngineSounds(int type)
+{
+    // The engine loops run in the views that show the player's own aircraft.
+    const bool engineView = type == 1 || type == 2 || type == 5 || type == 8;
+    if (engineView) {
+        if (!weapons::IsGameSoundPlaying(21)) {
+            weapons::PlayGameSound(21, true);
+            weapons::PlayGameSound(10, true);
+            weapons::PlayGameSound(12, true);
+        }
+    } else if (weapons::IsGameSoundPlaying(21)) {
+        weapons::StopGameSound(21);
+        weapons::StopGameSound(10);
+        weapons::StopGameSound(12);
+    }
+    // A cinematic silences the lock warnings and the enemy launch.
+    if (type == 7) {
+        weapons::StopGameSound(3);
+        weapons::StopGameSound(4);
+        weapons::StopGameSound(2);
     }
 }
 

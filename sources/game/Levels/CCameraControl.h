@@ -9,8 +9,9 @@
 // The cinematic mode (7) looks from the running cinematic's camera dummy at its
 // target dummy. The cockpit mode (2) shows the cockpit picture (drawn by the
 // level's marks) and hides the player's aircraft.
-// PENDING(sounds): the engine sounds are not switched; PENDING(hud): the HUD is
-// not switched.
+// The engine loops play in the views of the player's own aircraft (chase,
+// cockpit, free look, off mode) and stop in the others.
+// PENDING(hud): the HUD is not switched.
 #include "core/vector3d.h"
 
 class CDynamicObject;
@@ -36,6 +37,8 @@ public:
 
     // While v, the cockpit picture is drawn and the player's aircraft hidden.
     void CockpitSetVisible(bool v);
+    // Starts or stops the engine loops for a new type.
+    static void UpdateEngineSounds(int type);
 
     int m_target = -1;
     bool m_cockpitVisible = false;

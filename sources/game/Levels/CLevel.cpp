@@ -266,6 +266,9 @@ void CLevel::Render()
 
 void CLevel::UnLoad()
 {
+    VyreGame* game = VyreGame::GetInstance();
+    if (game)
+        game->StopAllSounds();
     ClearObjects();
     ClearListeners();
     m_loaded = false;
@@ -276,11 +279,14 @@ void CLevel::UnLoad()
     DeleteWeaponPools();
     delete m_minimap;
     m_minimap = nullptr;
-    VyreGame* game = VyreGame::GetInstance();
     if (game && game->IsPaused()) {
         game->INeedToUnpauseGame();
         game->SetPause(false);
     }
     delete GameFx::PeekInstance();
-    // PENDING(sounds): the mission sounds.
+    if (game) {
+        for (unsigned id : kLevelSounds)
+            game->SetSoundNeeded(id, false);
+        game->RefreshSounds();
+    }
 }

@@ -62,6 +62,11 @@ class CLevel : public CSingleton<CLevel>, public engine::scene::ISceneUserDataSe
 {
 public:
     static const int kMultiplayerEntries = 8;
+    // The sounds a mission needs (indexes of the sound table), marked needed by
+    // the loading and released by the unloading in this order.
+    static constexpr int kLevelSoundCount = 18;
+    static constexpr unsigned kLevelSounds[kLevelSoundCount] = {12, 21, 10, 2, 3, 4, 20, 13, 14,
+                                                               11, 1, 16, 17, 18, 15, 5, 22, 19};
 
     ~CLevel() override;
 

@@ -73,7 +73,8 @@ bool CLevel::Load()
 {
     VyreGame* game = VyreGame::GetInstance();
     bool repeat = false;
-    // PENDING(sounds): every step stops the sounds and the music first.
+    game->StopAllSounds();
+    game->StopMusic();
     switch (m_loadStep) {
     case -1:
         m_cinematic = false;
@@ -130,7 +131,9 @@ bool CLevel::Load()
         m_flak = false;
         break;
     case 4:
-        // PENDING(sounds): the mission's 18 sounds are marked needed.
+        for (unsigned id : kLevelSounds)
+            game->SetSoundNeeded(id, true);
+        game->RefreshSounds();
         break;
     case 5:
         CreatePlayer();

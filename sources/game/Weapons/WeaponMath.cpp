@@ -93,6 +93,16 @@ bool IsGameSoundPlaying(int id)
     return game && id >= 0 && game->GetSoundStatus(static_cast<unsigned>(id)) == ISound::STATE_PLAYING;
 }
 
+namespace
+{
+PositionedSound s_lastPositionedSound;
+} // namespace
+
+const PositionedSound& LastPositionedSound()
+{
+    return s_lastPositionedSound;
+}
+
 void PlayPositionedSound(int id, const vec3& point, float scale)
 {
     VyreGame* game = VyreGame::GetInstance();
@@ -101,7 +111,9 @@ void PlayPositionedSound(int id, const vec3& point, float scale)
         return;
     const CCameraControl& camera = level->m_cameraControl;
     const vec3 d = point - camera.m_position;
-    game->SetSoundPosition(static_cast<unsigned>(id), vec3(d.X / scale, d.Y / scale, d.Z / -scale));
+    const vec3 position(d.X / scale, d.Y / scale, d.Z / -scale);
+    s_lastPositionedSound = PositionedSound{id, position, scale};
+    game->SetSoundPosition(static_cast<unsigned>(id), position);
     const vec3 back = camera.m_back;
     const vec3 up = camera.m_up;
     game->SetListenerOrientation(vec3(back.X, back.Y, -back.Z), vec3(up.X, up.Y, -up.Z));

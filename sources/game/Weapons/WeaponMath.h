@@ -23,6 +23,14 @@ float TurnToward(CDynamicObject* object, const vec3& direction, float maxTurn, f
 // Plays the sound once as heard from the level's camera, the distance divided
 // by scale (a larger scale sounds nearer).
 void PlayPositionedSound(int id, const vec3& point, float scale);
+// The last sound played by PlayPositionedSound, for tests and the debugger.
+struct PositionedSound
+{
+    int id = -1;
+    vec3 position;
+    float scale = 0.f;
+};
+const PositionedSound& LastPositionedSound();
 // Plays (or restarts) a sound of the game's sound manager; nothing without one.
 void PlayGameSound(int id, bool loop = false);
 void StopGameSound(int id);

@@ -1,0 +1,243 @@
+// The mission's sounds, read from the game's own sound manager over the loaded
+// demo mission: what the loading marks needed and the unloading releases, the
+// engine loops by camera view, the weapons' and the crash's sounds, the unit
+// deaths' explosions placed around the camera, and the cockpit's engine mix.
+#include "LoadedMission.h"
+
+#include "game/Controllers/PlayerController.h"
+#include "game/Controllers/UnitController.h"
+#include "game/CEngine.h"
+#include "game/Controls.h"
+#include "game/Levels/UnitTemplate.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/Weapons/WeaponMath.h"
+
+#include "ISound.h"
+#include "scene/ISceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+
+namespace {
+
+typedef engine::core::vector3d<float> vec3;
+
+class MissionSoundTest : public LoadedMission
+{
+protected:
+    void SetUp() override
+    {
+        LoadedMission::SetUp();
+        if (HasFatalFailure())
+            return;
+        game = VyreGame::GetInstance();
+        player = static_cast<PlayerController*>(level->m_playerController);
+        ASSERT_TRUE(player);
+        game->StopAllSounds();
+    }
+    bool Playing(int id) const { return IS_SOUND_PLAYING(id); }
+    float Volume(unsigned id) const
+    {
+        ISound* sound = game->GetSound(id);
+        return sound ? sound->GetOwnVolume() : -1.f;
+    }
+    void Reload()
+    {
+        for (int step = 0; step < 1000 && !level->Load(); ++step) {
+        }
+    }
+
+    VyreGame* game = nullptr;
+    PlayerController* player = nullptr;
+};
+
+TEST_F(MissionSoundTest, LoadingNeedsTheMissionSoundsAndUnloadingReleasesThem)
+{
+    const unsigned expected[] = {12, 21, 10, 2, 3, 4, 20, 13, 14, 11, 1, 16, 17, 18, 15, 5, 22, 19};
+    ASSERT_EQ(std::size(expected), static_cast<size_t>(CLevel::kLevelSoundCount));
+    for (int i = 0; i < CLevel::kLevelSoundCount; ++i) {
+        EXPECT_EQ(CLevel::kLevelSounds[i], expected[i]);
+        EXPECT_TRUE(game->IsSoundNeeded(expected[i])) << expected[i];
+        EXPECT_TRUE(game->IsSoundLoaded(expected[i])) << expected[i];
+    }
+
+    game->PlaySound(16, true);
+    ASSERT_TRUE(Playing(16));
+    level->UnLoad();
+    for (unsigned id : expected) {
+        EXPECT_FALSE(game->IsSoundNeeded(id)) << id;
+        EXPECT_FALSE(game->IsSoundLoaded(id)) << id;
+    }
+
+    // Every loading step first silences what plays (here a menu sound).
+    game->SetSoundNeeded(9, true);
+    game->RefreshSounds();
+    game->PlaySound(9, false);
+    ASSERT_TRUE(Playing(9));
+    ASSERT_FALSE(level->Load());
+    EXPECT_FALSE(Playing(9));
+
+    Reload();
+    ASSERT_TRUE(level->m_loaded);
+    for (unsigned id : expected)
+        EXPECT_TRUE(game->IsSoundLoaded(id)) << id;
+}
+
+TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
+{
+    CCameraControl& camera = level->m_cameraControl;
+    const struct
+    {
+        int type;
+        bool engines;
+    } cases[] = {{1, true}, {4, false}, {2, true}, {6, false}, {5, true}, {3, false}, {8, true}, {7, false}, {0, false}};
+    camera.SetControlType(0);
+    for (const auto& c : cases) {
+        camera.SetControlType(c.type);
+        for (int id : {21, 10, 12})
+            EXPECT_EQ(Playing(id), c.engines) << "type " << c.type << " sound " << id;
+    }
+
+    // The cinematic view silences the lock tones and the enemy launch.
+    camera.SetControlType(1);
+    for (int id : {3, 4, 2})
+        game->PlaySound(id, true);
+    camera.SetControlType(7);
+    for (int id : {3, 4, 2})
+        EXPECT_FALSE(Playing(id)) << id;
+
+    // Setting the same view again leaves a stopped loop alone.
+    camera.SetControlType(1);
+    game->StopSound(10);
+    camera.SetControlType(1);
+    EXPECT_FALSE(Playing(10));
+}
+
+TEST_F(MissionSoundTest, WeaponsPlayTheirSounds)
+{
+    player->SetWeaponPack(WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares), Weapon(),
+                                     Weapon(4, 4, WeaponType::Bomb)));
+    player->m_cooldown[0] = player->m_cooldown[1] = 6000;
+    ASSERT_TRUE(player->FireMissile());
+    EXPECT_TRUE(Playing(20)) << "the launch";
+
+    // A burst loops the cannon while held, and its end plays at the release.
+    player->OnWeaponInput(5, ControlInput::PRESSED, 100);
+    EXPECT_TRUE(Playing(16));
+    EXPECT_FALSE(Playing(17));
+    player->OnWeaponInput(5, ControlInput::HELD, 100);
+    EXPECT_TRUE(Playing(16));
+    player->OnWeaponInput(5, ControlInput::RELEASED, 16);
+    EXPECT_FALSE(Playing(16));
+    EXPECT_TRUE(Playing(17));
+
+    player->FireFlares();
+    EXPECT_TRUE(Playing(15)) << "the flares";
+}
+
+TEST_F(MissionSoundTest, AUnitsDeathSoundsAroundTheCameraByItsKind)
+{
+    const struct
+    {
+        int kind;
+        bool crashed;
+        float scale;
+    } cases[] = {{0, false, 70000.f},  {0, true, 70000.f},   {1, false, 70000.f},  {3, false, 70000.f},
+                 {4, false, 23333.f},  {4, true, 70000.f},   {5, false, 210000.f}, {6, false, 210000.f},
+                 {7, false, 210000.f}, {8, false, 70000.f}};
+    CCameraControl& camera = level->m_cameraControl;
+    camera.m_position = vec3(1000.f, 2000.f, 30000.f);
+    const vec3 at(71000.f, -68000.f, 100000.f);
+    for (const auto& c : cases) {
+        CDynamicObject* object = new CDynamicObject();
+        level->AddObj(object);
+        object->m_position = object->m_prevPosition = at;
+        object->m_enemy = true;
+        object->RecomputeAxes();
+        object->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
+        UnitTemplate unit;
+        unit.m_energy = 10;
+        UnitController* controller = new UnitController(unit, object);
+        level->AddObjController(controller);
+        controller->m_unitKind = static_cast<signed char>(c.kind);
+        controller->m_crashed = c.crashed;
+        game->StopSound(14);
+        controller->OutEnergy();
+        const weapons::PositionedSound& sound = weapons::LastPositionedSound();
+        EXPECT_TRUE(Playing(14)) << "kind " << c.kind;
+        EXPECT_EQ(sound.id, 14);
+        EXPECT_EQ(sound.scale, c.scale) << "kind " << c.kind << (c.crashed ? " crashed" : "");
+        const vec3 d = at - camera.m_position;
+        EXPECT_FLOAT_EQ(sound.position.X, d.X / c.scale);
+        EXPECT_FLOAT_EQ(sound.position.Y, d.Y / c.scale);
+        EXPECT_FLOAT_EQ(sound.position.Z, -d.Z / c.scale) << "z is mirrored";
+    }
+}
+
+TEST_F(MissionSoundTest, TheCrashStopsTheEngineAndTheWarningsAndPlaysTheCrash)
+{
+    CCameraControl& camera = level->m_cameraControl;
+    camera.SetControlType(1);
+    for (int id : {3, 4, 2, 16})
+        game->PlaySound(id, true);
+    player->m_energy = 0.f;
+    player->UpdateLife(16);
+    ASSERT_TRUE(player->IsDead());
+    for (int id : {21, 10, 12, 3, 4, 2, 16})
+        EXPECT_FALSE(Playing(id)) << id;
+    EXPECT_TRUE(Playing(14));
+
+    player->Respawn();
+    camera.SetControlType(1);
+    EXPECT_TRUE(Playing(21)) << "the chase view starts the engine again";
+}
+
+TEST_F(MissionSoundTest, TheCockpitMixesTheEngineLoopsBySpeedState)
+{
+    CDynamicObject* o = player->GetObject();
+    const struct
+    {
+        int state;
+        unsigned long ms;
+        float level, v21, v10, v12;
+    } cases[] = {
+        {2, 1000, 14.f, 0.f, 0.2f, 0.f},         // afterburner: 9 a second, capped
+        {1, 1000, 12.2f, 0.12f, 0.08f, 0.f},     // back toward cruise at 1.8 a second
+        {1, 5000, 11.f, 0.2f, 0.f, 0.f},         // cruise holds at 11
+        {0, 1000, 9.2f, 0.08f, 0.f, 0.12f},      // braking
+        {0, 5000, 8.f, 0.f, 0.f, 0.2f},          // down to 8
+        {1, 1000, 9.8f, 0.12f, 0.f, 0.08f},      // up toward cruise
+    };
+    player->m_engineSoundLevel = 11.f;
+    for (const auto& c : cases) {
+        o->m_planeSpeedState = c.state;
+        player->UpdateEngineSound(c.ms);
+        EXPECT_NEAR(player->m_engineSoundLevel, c.level, 1e-4f) << "state " << c.state;
+        EXPECT_NEAR(Volume(21), c.v21, 1e-5f);
+        EXPECT_NEAR(Volume(10), c.v10, 1e-5f);
+        EXPECT_NEAR(Volume(12), c.v12, 1e-5f);
+    }
+}
+
+TEST_F(MissionSoundTest, TheSpeedEffectBangsOnceEachTimeTheSpeedIsReached)
+{
+    CDynamicObject* o = player->GetObject();
+    player->m_speedEffectShown = false;
+    o->m_effectiveSpeed = 16499.f;
+    player->UpdateSpeedEffectSound();
+    EXPECT_FALSE(Playing(22));
+    o->m_effectiveSpeed = 16500.f;
+    player->UpdateSpeedEffectSound();
+    EXPECT_TRUE(Playing(22));
+    game->StopSound(22);
+    player->UpdateSpeedEffectSound();
+    EXPECT_FALSE(Playing(22)) << "not again while the speed holds";
+    o->m_effectiveSpeed = 12000.f;
+    player->UpdateSpeedEffectSound();
+    o->m_effectiveSpeed = 17000.f;
+    player->UpdateSpeedEffectSound();
+    EXPECT_TRUE(Playing(22));
+}
+
+} // namespace
