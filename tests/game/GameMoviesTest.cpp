@@ -4,6 +4,7 @@
 #include "flash/player.h"
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "menufx/MenuFX.h"
+#include "text/edit_text.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,39 @@ TEST(ExperienceBarTest, FramesFollowTheLevelsThresholdsAndTheLastLevelIsFull)
     // The last level has no next row to read.
     EXPECT_EQ(SWFXPMenu::BarFrame(39, 40000), 100);
     EXPECT_EQ(SWFXPMenu::BarFrame(39, 90000), 100);
+}
+
+// Every text field of the game's movies lays its first line inside its own
+// box: the device font is a DefineFont3 without glyphs, whose ascent and
+// descent are in its own units (read as DefineFont2 units they lifted the
+// loading screen's progress text 70 pixels above its field).
+TEST_F(GameMoviesTest, EveryTextFieldsFirstLineSitsInsideItsBox)
+{
+    for (const char* movie : {"VYREload.swf", "VYREDebriefingMenu.swf", "VYREhud.swf"}) {
+        SCOPED_TRACE(movie);
+        ASSERT_TRUE(menu.Load(movie));
+        flash::array<flash::character*> found;
+        const flash::array<flash::character*>& fields = menu.FindCharacters(menu.GetFlashRoot(), "text", 0);
+        for (int i = 0; i < fields.size(); ++i)
+            found.push_back(fields[i]);
+        int checked = 0;
+        for (int i = 0; i < found.size(); ++i) {
+            flash::edit_text_character* field = flash::cast_to<flash::edit_text_character>(found[i]);
+            if (!field)
+                continue;
+            menu.SetText(field, "Ag");
+            ASSERT_GT(field->get_records().size(), 0);
+            const float height = field->get_def()->m_rect.height();
+            const float size = field->m_text_height;
+            const float baseline = field->get_records()[0].m_style.m_y_offset;
+            // The baseline lies below the caps and above the box's bottom.
+            EXPECT_GE(baseline, 0.6f * size) << found[i]->get_name().c_str();
+            EXPECT_LE(baseline, height) << found[i]->get_name().c_str();
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+        menu.Unload();
+    }
 }
 
 } // namespace

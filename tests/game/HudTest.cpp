@@ -12,6 +12,7 @@
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Tracking/Statistics.h"
+#include "game/Tracking/TutorialTracking.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
@@ -229,6 +230,59 @@ TEST_F(HudTest, EachControlSendsItsKeysOrItsCommand)
     EXPECT_TRUE(Game()->IsPaused()) << "enterIGM";
     EXPECT_EQ(static_cast<GameState*>(Game()->GetCurrentState())->GetCurrentMenu(),
               static_cast<SWFMenu*>(Game()->m_inGameMenu));
+}
+
+// The tutorial's marks on the HUD: the speed bar's two ends blink with the
+// tracker's lit flag until the speed control is touched, and the camera
+// button plays "pressed" as a hint every 500 ms.
+TEST_F(HudTest, TheTutorialBlinksTheSpeedBarAndHintsAtTheCameraButton)
+{
+    Start();
+    TutorialTracking* tracking = TutorialTracking::GetInstance();
+    const char* const highlights[] = {"HUD_ACCEL.speedHighlightUp", "HUD_ACCEL.speedHighlightDown",
+                                      "HUD_MIX_1.speedHighlightUp", "HUD_MIX_1.speedHighlightDown"};
+    for (const char* path : highlights)
+        ASSERT_FALSE(Movie()->IsVisible(path)) << path;
+    struct Step
+    {
+        const char* what;
+        int dt;
+        bool touchSpeed;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"the step's first second", 1000, false, false},
+        {"lit", 501, false, true},
+        {"still lit", 400, false, true},
+        {"dark", 100, false, false},
+        {"lit again", 500, false, true},
+        {"the speed control touched", 10, true, false},
+        {"no more blinking", 1000, false, false},
+    };
+    tracking->StartTrackingAction(TutorialTracking::STEP_SPEED);
+    for (const Step& step : steps) {
+        if (step.touchSpeed)
+            tracking->OnSpeed();
+        tracking->Update(step.dt);
+        for (const char* path : highlights)
+            EXPECT_EQ(Movie()->IsVisible(path), step.shown) << step.what << ": " << path;
+    }
+
+    flash::character* camera = Movie()->Find("HUD_ACCEL.btnCamera");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_EQ(camera->get_current_frame(), 0);
+    tracking->StartTrackingAction(TutorialTracking::STEP_CAMERA);
+    tracking->Update(1000);
+    tracking->Update(500);
+    EXPECT_EQ(camera->get_current_frame(), 0) << "no hint before 501 ms";
+    tracking->Update(1);
+    EXPECT_EQ(tracking->m_cameraHints, 1);
+    EXPECT_EQ(camera->get_current_frame(), 1) << "pressed";
+    EXPECT_EQ(Movie()->Find("HUD_MIX_1.btnCamera")->get_current_frame(), 0) << "only the active scheme's";
+    for (int i = 0; i < 60 && camera->get_current_frame() != 0; ++i)
+        RunFrames(1);
+    EXPECT_EQ(camera->get_current_frame(), 0) << "back at rest";
+    EXPECT_EQ(camera->get_play_state(), flash::character::STOP);
 }
 
 TEST_F(HudTest, ATapOnFireAndOnFlaresFiresAndTheCountersFollow)

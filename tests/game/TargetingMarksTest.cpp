@@ -14,6 +14,7 @@
 #include "scene/ISceneManager.h"
 #include "video/CNullDriver.h"
 #include "video/ITexture.h"
+#include "video/SMaterial.h"
 
 #include "WeaponWorld.h"
 
@@ -66,6 +67,24 @@ public:
     {
         polygons.push_back({centre, radius, colour});
     }
+    void setMaterial(const engine::video::SMaterial& m) override
+    {
+        material = m;
+        CNullDriver::setMaterial(m);
+    }
+    void draw3DLine(const vec3& start, const vec3& end, SColor colour) override
+    {
+        lines.push_back({start, end, colour, getTransform(engine::video::ETS_WORLD), material});
+    }
+    struct Line
+    {
+        vec3 start, end;
+        SColor colour;
+        engine::core::matrix4 world;
+        engine::video::SMaterial material;
+    };
+    engine::video::SMaterial material;
+    std::vector<Line> lines;
     const engine::video::ITexture* current = nullptr;
     engine::core::matrix4 textureMatrix;
     std::vector<Quad> quads;
@@ -301,6 +320,56 @@ TEST_F(TargetingMarksTest, TheOffScreenTargetsArrowPointsTowardIt)
         EXPECT_TRUE(recorder->textureMatrix.getIdentityHint() || recorder->textureMatrix == engine::core::IdentityMatrix)
             << "the texture transform is reset";
         level->RemoveObjController(m);
+    }
+}
+
+// The bomb's fall line and impact circle: drawn in the world after the marks,
+// unlit and over everything, in the colour of what the circle holds.
+TEST_F(TargetingMarksTest, TheBombCircleTakesTheColourOfWhatItHolds)
+{
+    player->SetWeaponPack(WeaponPack(Weapon(4, 4, WeaponType::Bomb), Weapon(), Weapon(), Weapon()));
+    ASSERT_EQ(player->CurrentWeapon().m_type, WeaponType::Bomb);
+    level->m_cameraControl.SetNodeTarget(player->GetObject());
+    level->m_cameraControl.SetControlType(1);
+    struct Case
+    {
+        const char* what;
+        bool unitInside, releasePossible;
+        SColor colour;
+    };
+    const Case cases[] = {
+        {"a unit inside", true, true, COLOR_RED},
+        {"release possible, nothing inside", false, true, COLOR_YELLOW},
+        {"release not possible", false, false, COLOR_GREY},
+    };
+    const vec3 impact(100.f, -2000.f, 500.f), marker(300.f, -40000.f, -250.f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->m_bombImpact = impact;
+        player->m_bombMarker = marker;
+        player->m_anyUnitInBombCircle = c.unitInside;
+        player->m_bombReleasePossible = c.releasePossible;
+        recorder->lines.clear();
+        level->Render();
+        ASSERT_EQ(recorder->lines.size(), 41u) << "the fall line and 40 segments";
+        EXPECT_EQ(recorder->lines[0].start, impact);
+        EXPECT_EQ(recorder->lines[0].end, marker);
+        for (const RecordingDriver::Line& line : recorder->lines) {
+            EXPECT_EQ(line.colour, c.colour);
+            EXPECT_TRUE(line.world.isIdentity());
+            EXPECT_FALSE(line.material.getFlag(engine::video::EMF_LIGHTING));
+            EXPECT_FALSE(line.material.getFlag(engine::video::EMF_ZBUFFER));
+            EXPECT_FALSE(line.material.getFlag(engine::video::EMF_FOG_ENABLE));
+        }
+        for (size_t i = 1; i < recorder->lines.size(); ++i) {
+            const RecordingDriver::Line& segment = recorder->lines[i];
+            EXPECT_NEAR((segment.end - marker).getLength(), 20000.f, 1.f);
+            EXPECT_FLOAT_EQ(segment.end.Z, marker.Z);
+            if (i > 1)
+                EXPECT_EQ(segment.start, recorder->lines[i - 1].end);
+        }
+        EXPECT_NEAR((recorder->lines.back().end - recorder->lines[1].start).getLength(), 0.f, 1.f) << "closed";
+        EXPECT_FALSE(player->m_anyUnitInBombCircle) << "cleared after each frame";
     }
 }
 

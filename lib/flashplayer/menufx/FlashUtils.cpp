@@ -2,6 +2,8 @@
 
 #include "base/array.h"
 #include "flash/sprite_instance.h"
+#include "text/edit_text.h"
+#include "text/font.h"
 #include "menufx/RenderFX.h"
 
 const char FlashUtils::CACHE_CHARS_a_TO_z[] = "abcdefghijklmnopqrstuvwxyz";
@@ -66,10 +68,31 @@ int FlashUtils::PreloadGlyph(const char* text, flash::character* character, Rend
 {
 	if (!menu || !character || !character->is(flash::AS_EDIT_TEXT))
 		return 0;
-	const char* glyphs = text ? text : menu->GetText(character);
-	// PENDING(flash-text): the field's own font, style, size and filters once text
-	// fields expose them; every font name resolves to the game's one font file.
-	return menu->PreloadGlyphs(glyphs, "Arial", 12, false, false);
+	flash::edit_text_character* field = flash::cast_to<flash::edit_text_character>(character);
+	if (!field)
+		return 0;
+	// The field's own text is copied: GetText's answer lives until its next call.
+	const flash::fl_string own(text ? "" : field->to_string());
+	const char* glyphs = text ? text : own.c_str();
+	const flash::font* font = field->m_font.get_ptr();
+	const char* name = font ? font->get_name().c_str() : "";
+	const bool bold = font && font->is_bold();
+	const bool italic = font && font->is_italic();
+	const int size = int(field->m_text_height / 20.0f);
+	// The filters the field is drawn with: its own, else its nearest ancestor's.
+	const flash::array<flash::filter>* filters = nullptr;
+	for (flash::character* ch = character; ch && !filters; ch = ch->get_parent())
+		if (ch->get_effect().m_filters.size() > 0)
+			filters = &ch->get_effect().m_filters;
+	if (!filters)
+		return menu->PreloadGlyphs(glyphs, name, size, bold, italic);
+	int count = 0;
+	for (int i = 0; i < filters->size(); ++i)
+	{
+		const flash::filter& f = (*filters)[i];
+		count += menu->PreloadGlyphs(glyphs, name, size, bold, italic, f.m_id, f.m_blur_x, f.m_blur_y);
+	}
+	return count;
 }
 
 int FlashUtils::GetFrameIDFromName(flash::character* character, const char* label)

@@ -8,6 +8,7 @@
 #include "flash/root.h"
 #include "flash/sprite_instance.h"
 #include "text/glyph_provider.h"
+#include "text/texture_cache.h"
 
 #include <cmath>
 #include <cstring>
@@ -253,6 +254,15 @@ void RenderFX::SetTextBufferingEnabled(bool enabled)
 		m_root->set_text_buffering(enabled);
 }
 
+namespace
+{
+// Filter sizes as the glyph passes take them: whole pixels, 0 to 255.
+uint8_t FilterByte(float v)
+{
+	return v > 0.0f ? (v < 255.0f ? uint8_t(int(v)) : 255) : 0;
+}
+} // namespace
+
 int RenderFX::PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic, int filterKind,
                             float blurX, float blurY)
 {
@@ -262,21 +272,37 @@ int RenderFX::PreloadGlyphs(const char* text, const char* fontName, int size, bo
 	flash::glyph_provider* provider = context ? context->m_glyph_provider : nullptr;
 	const flash::fl_string name(fontName ? fontName : "");
 	const int pixelSize = size < 1 ? 1 : (size > 65535 ? 65535 : size);
+	// The filtered glyph's margin, as the text field's filter passes ask for it:
+	// a glow grows the glyph by its larger blur, a shadow or a blur by both.
+	flash::glyph_texture_cache::filter_info filter;
+	if (filterKind == flash::filter::GLOW)
+		filter.m_outline = FilterByte(std::fmax(blurX, blurY));
+	else if (filterKind == flash::filter::DROP_SHADOW || filterKind == flash::filter::BLUR)
+	{
+		filter.m_blur_x = FilterByte(blurX);
+		filter.m_blur_y = FilterByte(blurY);
+	}
+	const bool filtered = filter.m_outline || filter.m_blur_x || filter.m_blur_y;
+	flash::glyph_texture_cache* atlas = provider ? provider->get_texture_cache() : nullptr;
+	flash::face_entity* face = atlas ? provider->get_face_entity(name, bold, italic) : nullptr;
 	int count = 0;
 	const char* cursor = text;
 	while (uint32_t code = flash::decode_next_unicode_character(&cursor))
 	{
 		++count;
-		// Asking the provider for the glyph's image places it in the atlas now.
-		if (provider && provider->get_texture_cache() && code <= 0xFFFF)
-		{
-			flash::rect bounds;
-			float advance = 0.0f;
-			provider->get_char_image(uint16_t(code), name, bold, italic, pixelSize, &bounds, &advance);
-		}
+		if (!face || code > 0xFFFF)
+			continue;
+		// The provider only measures the glyph; its regions are taken here, the
+		// plain one first as drawing does, then the filtered one.
+		flash::rect bounds;
+		float advance = 0.0f;
+		if (!provider->get_char_image(uint16_t(code), name, bold, italic, pixelSize, &bounds, &advance))
+			continue;
+		flash::rect region;
+		atlas->get_glyph_region(int(code), face->m_face, face->m_serial, pixelSize,
+		                        flash::glyph_texture_cache::filter_info(), region);
+		if (filtered)
+			atlas->get_glyph_region(int(code), face->m_face, face->m_serial, pixelSize, filter, region);
 	}
-	(void)filterKind;
-	(void)blurX;
-	(void)blurY;
 	return count;
 }

@@ -91,7 +91,9 @@ void font::read(stream* in, int tag_type, movie_definition_sub* m)
 		return;
 	}
 
-	// DefineFont2 and DefineFont3.
+	// DefineFont2 and DefineFont3; a DefineFont3 without glyphs has no align
+	// zones, yet its layout values are still in its own units.
+	m_define_font3 = tag_type == 75;
 	const bool has_layout = in->read_bool();
 	m_is_shift_jis = in->read_bool();
 	m_is_small_text = in->read_bool();
@@ -332,6 +334,7 @@ void font::copy_from(const font* other)
 	m_descent = other->m_descent;
 	m_leading = other->m_leading;
 	m_alignzone_hint = other->m_alignzone_hint;
+	m_define_font3 = other->is_define_font3();
 }
 
 } // namespace flash

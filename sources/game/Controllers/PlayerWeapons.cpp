@@ -5,6 +5,7 @@
 #include "game/Animations/AnimationNode.h"
 #include "game/CEngine.h"
 #include "game/Controls.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
@@ -25,6 +26,7 @@
 #include "scene/ISceneManager.h"
 #include "scene/ISceneNode.h"
 #include "video/IVideoDriver.h"
+#include "video/SMaterial.h"
 
 #include <osp/Log.h>
 
@@ -41,6 +43,7 @@ const float kAirRange = 200000.f;
 const float kGroundRange = 250000.f;
 const float kLongRange = 100000.f;
 const int kMarkerSize = 32;
+const int kBombCircleSegments = 40;
 
 bool IsGroundKind(int kind)
 {
@@ -462,14 +465,35 @@ void PlayerController::RenderLock(engine::video::ITexture* texture)
         return;
     const int type = CurrentWeapon().m_type;
     if (type >= WeaponType::Standard && type <= WeaponType::LongRangeAir) {
-        if (!m_locked && m_markerTracking && texture)
+        if (!m_locked && m_markerTracking && texture) {
+            driver->beginScene2D();
             driver->draw2DImage(texture, engine::core::position2d<int>(m_markerX, m_markerY),
                                 engine::core::rect<int>(33, 0, 33 + kMarkerSize, kMarkerSize));
+            driver->endScene2D();
+        }
         return;
     }
     if (type != WeaponType::Bomb)
         return;
-    // PENDING(hud): the bomb circle's line and ring in the HUD colours.
+    // The bomb's fall line and impact circle in the world, over everything.
+    const engine::video::SColor colour =
+        m_anyUnitInBombCircle ? COLOR_RED : (m_bombReleasePossible ? COLOR_YELLOW : COLOR_GREY);
+    driver->setTransform(engine::video::ETS_WORLD, engine::core::IdentityMatrix);
+    engine::video::SMaterial material;
+    material.setFlag(engine::video::EMF_LIGHTING, false);
+    material.setFlag(engine::video::EMF_FOG_ENABLE, false);
+    material.setFlag(engine::video::EMF_ZBUFFER, false);
+    driver->setMaterial(material);
+    driver->draw3DLine(m_bombImpact, m_bombMarker, colour);
+    const float radius = 20000.f;
+    const float step = 0.15707964f;
+    vec3 previous = m_bombMarker + vec3(radius, 0.f, 0.f);
+    for (int i = 1; i <= kBombCircleSegments; ++i) {
+        const float angle = step * float(i);
+        const vec3 next = m_bombMarker + vec3(std::cos(angle) * radius, std::sin(angle) * radius, 0.f);
+        driver->draw3DLine(previous, next, colour);
+        previous = next;
+    }
     m_anyUnitInBombCircle = false;
 }
 

@@ -257,11 +257,9 @@ void CLevel::Render()
     }
     if (m_triggerManager)
         m_triggerManager->Render();
-    if (marks && m_playerController && driver) {
-        driver->beginScene2D();
+    // The lock marker brackets its own 2D draw; the bomb circle is drawn in the world.
+    if (marks && m_playerController && driver)
         static_cast<PlayerController*>(m_playerController)->RenderLock(m_unitIcons);
-        driver->endScene2D();
-    }
 }
 
 void CLevel::UnLoad()

@@ -2,6 +2,8 @@
 
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/VyreGame.h"
 
 namespace
 {
@@ -21,6 +23,12 @@ void Accumulate(float value, float& positive, float& negative)
         if (positive < kQuarterTurn)
             positive = 0.f;
     }
+}
+
+SWFHudMenu* Hud()
+{
+    VyreGame* game = VyreGame::GetInstance();
+    return game ? game->m_hud : nullptr;
 }
 } // namespace
 
@@ -97,8 +105,10 @@ void TutorialTracking::Update(int dt)
                 m_timer -= 500;
                 m_speedBarLit = !m_speedBarLit;
             }
-            // PENDING(hud): the HUD's two speed-bar highlights follow the lit flag.
         }
+        // Once the speed control has been touched the highlights stay off.
+        if (SWFHudMenu* hud = Hud())
+            hud->SetSpeedBarHighlights(m_speedBarBlinking && m_speedBarLit);
         if (!player)
             break;
         const float speed = player->m_speed;
@@ -123,7 +133,8 @@ void TutorialTracking::Update(int dt)
         m_timer += dt;
         if (m_timer >= 501) {
             m_timer -= 500;
-            // PENDING(hud): the HUD plays "pressed" on "btnCamera".
+            if (SWFHudMenu* hud = Hud())
+                hud->PlayCameraHint();
             ++m_cameraHints;
         }
         if (!level)

@@ -27,8 +27,11 @@ int SWFHudMenu::m_iPopUpMessage = 0;
 
 namespace {
 
+const char* const kSpeedHighlights[] = {"HUD_ACCEL.speedHighlightUp", "HUD_ACCEL.speedHighlightDown",
+                                        "HUD_MIX_1.speedHighlightUp", "HUD_MIX_1.speedHighlightDown"};
 const char* const kHidden[] = {"HUD_ACCEL.lock_alert_message", "HUD_ACCEL.target_hit_message",
-                               "HUD_MIX_1.lock_alert_message", "HUD_MIX_1.target_hit_message"};
+                               "HUD_MIX_1.lock_alert_message", "HUD_MIX_1.target_hit_message",
+                               kSpeedHighlights[0], kSpeedHighlights[1], kSpeedHighlights[2], kSpeedHighlights[3]};
 
 bool JoystickControl()
 {
@@ -325,6 +328,23 @@ void SWFHudMenu::ShowTutorialMessage(int stringId)
     VyreGame* game = VyreGame::GetInstance();
     game->SetPauseMenuEnabled(false);
     game->SetPause(true);
+}
+
+void SWFHudMenu::SetSpeedBarHighlights(bool shown)
+{
+    if (!m_pMenuFX)
+        return;
+    for (const char* path : kSpeedHighlights)
+        m_pMenuFX->SetVisible(path, shown);
+}
+
+void SWFHudMenu::PlayCameraHint()
+{
+    if (!m_pMenuFX)
+        return;
+    flash::character* scheme = m_joystick ? m_joystick->GetCharacter() : nullptr;
+    flash::character* button = scheme ? m_pMenuFX->Find("btnCamera", scheme) : m_pMenuFX->Find("btnCamera");
+    m_pMenuFX->PlayAnim(button, "pressed");
 }
 
 void SWFHudMenu::HideTutorialMessage()

@@ -48,6 +48,10 @@ public:
     void SwitchControls();
     void ShowTutorialMessage(int stringId);
     void HideTutorialMessage();
+    // The tutorial's two highlights of the speed bar's ends, in both control schemes.
+    void SetSpeedBarHighlights(bool shown);
+    // The tutorial's hint at the camera button: "pressed" on the active scheme's one.
+    void PlayCameraHint();
 
     // Radio dialogue (SWFHudDialog.cpp).
     void ShowDialog(int stringId);

@@ -258,6 +258,25 @@ TEST_F(FontTags, DefineFont2ReadsShapesCodesLayoutAndKerning)
 	EXPECT_FALSE(broken->get_glyph(g.get_ptr(), 'A', 20));
 }
 
+// A DefineFont3 that has no glyphs (a device font) has no align zones, yet its
+// layout values are in DefineFont3 units; an HTML style's copy keeps that.
+TEST_F(FontTags, ADefineFont3WithoutAlignZonesKeepsItsUnits)
+{
+	flashtest::Timeline t;
+	t.tag(75, fontBody(1, true)).tag(48, fontBody(2, true)).showFrame();
+	ASSERT_NE(nullptr, load(flashtest::Movie(t)));
+	flash::font* f3 = fontOf(1);
+	ASSERT_NE(nullptr, f3);
+	EXPECT_TRUE(f3->get_zone_records().size() == 0);
+	EXPECT_TRUE(f3->is_define_font3());
+	flash::smart_ptr<flash::font> copy(new flash::font(f3->get_player()));
+	copy->copy_from(f3);
+	EXPECT_TRUE(copy->is_define_font3());
+	EXPECT_FALSE(fontOf(2)->is_define_font3());
+	copy->copy_from(fontOf(2));
+	EXPECT_FALSE(copy->is_define_font3());
+}
+
 TEST_F(FontTags, ProviderGlyphsComeFirstAndDefineFont3ScalesTheirAdvance)
 {
 	flashtest::FontFolder fonts;

@@ -7,6 +7,8 @@
 #include "flash/as_function.h"
 #include "flash/flash_as_classes/as_textformat.h"
 #include "flash/movie_definition.h"
+#include "menufx/FlashUtils.h"
+#include "menufx/RenderFX.h"
 #include "render/render_cache.h"
 #include "text/edit_text.h"
 #include "text/glyph_provider.h"
@@ -546,6 +548,68 @@ TEST_F(TextField, FiltersDrawExtraGlyphPasses)
 		if (c.kind == flash::filter::GLOW)
 			EXPECT_FLOAT_EQ(first.m.m_[1][2], recorder.quads.back().m.m_[1][2] - 60.0f);
 	}
+}
+
+// The menu layer on this fixture's context.
+class ContextMenu : public RenderFX
+{
+public:
+	explicit ContextMenu(flash::player_context* context) { m_playerContext = context; }
+};
+
+// Preloading a field's glyphs reserves what drawing it asks the atlas for: its
+// own size, and the margin of each filter it is drawn with.
+TEST_F(TextField, PreloadingReservesWhatTheFieldDraws)
+{
+	struct
+	{
+		const char* what;
+		int kind;   // -1: no filter
+		uint8_t outline, blur_x, blur_y;
+	} cases[] = {{"plain", -1, 0, 0, 0},
+	             {"glow", flash::filter::GLOW, 3, 0, 0},
+	             {"drop shadow", flash::filter::DROP_SHADOW, 0, 2, 3},
+	             {"blur", flash::filter::BLUR, 0, 2, 3}};
+	ContextMenu menu(m_context.get_ptr());
+	flash::glyph_provider* provider = m_context->m_glyph_provider;
+	flash::glyph_texture_cache* atlas = provider->get_texture_cache();
+	ASSERT_NE(atlas, nullptr);
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		const auto f = field(300, 60, "Hi", 30);
+		ASSERT_NE(f->m_font.get_ptr(), nullptr);
+		flash::effect e;
+		if (c.kind >= 0)
+		{
+			flash::filter fl;
+			fl.m_id = uint8_t(c.kind);
+			fl.m_blur_x = 2.5f;
+			fl.m_blur_y = 3.0f;
+			fl.m_strength = 10;
+			fl.m_color = flash::rgba(0, 200, 0, 255);
+			e.m_filters.push_back(fl);
+		}
+		f->set_effect(e);
+		atlas->reset();
+		EXPECT_EQ(FlashUtils::PreloadGlyph(nullptr, f.get_ptr(), &menu), 2) << "the field's own text";
+		flash::face_entity* face = provider->get_face_entity(f->m_font->get_name(), false, false);
+		ASSERT_NE(face, nullptr);
+		flash::glyph_texture_cache::filter_info fi;
+		fi.m_outline = c.outline;
+		fi.m_blur_x = c.blur_x;
+		fi.m_blur_y = c.blur_y;
+		flash::rect region;
+		for (int code : {'H', 'i'})
+			EXPECT_TRUE(atlas->find(flash::glyph_texture_cache::make_key(code, face->m_serial, 30, fi), region))
+			    << char(code);
+		const int reserved = atlas->get_used_count();
+		recorder.quads.clear();
+		f->display();
+		EXPECT_FALSE(recorder.quads.empty());
+		EXPECT_EQ(atlas->get_used_count(), reserved) << "drawing needs nothing more";
+	}
+	EXPECT_EQ(FlashUtils::PreloadGlyph("abc", nullptr, &menu), 0);
 }
 
 TEST_F(TextField, BufferedTextWaitsForTheRootsFlush)

@@ -90,6 +90,18 @@ def labelled(m, w, h, caption, size, command=None, fill=GLASS):
     return m.sprite(parts)
 
 
+def camera_button(m):
+    """The camera button; "pressed" lights it for a few frames (a press, or the
+    tutorial's hint) and it goes back to rest."""
+    base = labelled(m, 90, 36, 'CAM', 16, 'OffModeCam')
+    lit = m.rect(90, 36, '#f0a02080', ACCENT)
+    frames = [{'place': [{'depth': 1, 'char': base}], 'actions': ['stop']},
+              {'label': 'pressed', 'place': [{'depth': 2, 'char': lit}]}]
+    frames += [{} for _ in range(4)]
+    frames.append({'remove': [2], 'actions': ['gotoFrame 0', 'stop']})
+    return m.add({'type': 'sprite', 'frames': frames})
+
+
 def arrow(m, w, h, left):
     tip, back = (12, w - 12) if left else (w - 12, 12)
     shape = m.add({'type': 'shape', 'fills': [HUD_LINE],
@@ -148,11 +160,14 @@ def scheme(m, joystick):
         (text_clip(m, 320, 20, 'center', GREEN), 'target_hit_message', 240, 180),
         (text_clip(m, 240, 18, 'center', WHITE), 'time_left_message', 280, 112),
         (labelled(m, 90, 36, 'PAUSE', 16, 'enterIGM'), 'btnPause', 700, 8),
-        (labelled(m, 90, 36, 'CAM', 16, 'OffModeCam'), 'btnCamera', 600, 8),
+        (camera_button(m), 'btnCamera', 600, 8),
         (labelled(m, 80, 44, 'TARGET', 14, 'ChangeTarget'), 'btnTarget', 10, 232),
     ]
     base, knob = speed(m)
     places += [(base, 'btnSpeedBase', 700, 155), (knob, 'btnSpeed', 615, 220)]  # rect 2: 680,50 120x240
+    # The tutorial's highlights of the speed bar's two ends (hidden by the game).
+    places += [(m.rect(70, 28, '#f0a02060', ACCENT), 'speedHighlightUp', 700, 155),
+               (m.rect(70, 28, '#f0a02060', ACCENT), 'speedHighlightDown', 700, 257)]
     flares = m.sprite([(fs_button(m, 85, 72, 'UseFlares'), None, 0, 0), (m.label('FLARES', 14, ACCENT), None, 16, 6),
                        (text_clip(m, 85, 20, 'center'), 'counter', 0, 34)])
     places += [(flares, 'btn_flares', 595, 310),                                  # rect 7: 595,310 85x72

@@ -162,19 +162,24 @@ def debriefing():
                    (m.sprite([(text(360, 22, 'right'), 'text', 0, 0)]), 'mcMissionName', 320, 50),
                    (level, 'mcLevel', 20, 90), (bar, 'mcXPBar', 50, 130),
                    (m.sprite([(text(600, 22, 'right'), 'text', 0, 0)]), 'mcXPPoints', 50, 155),
-                   (m.sprite([(kills_frame, 'boardKills', 0, 0)]), 'mcKillsFrame', 50, 200),
-                   (m.sprite([(ach_frame, 'boardAch', 0, 0)]), 'mcAchFrame', 50, 200),
+                   (m.sprite([(m.sprite([(kills_frame, 'boardKills', 0, 0)]), 'mcKillsFrame', 0, 0),
+                              (m.sprite([(ach_frame, 'boardAch', 0, 0)]), 'mcAchFrame', 0, 0)]), 'boardIn', 50, 200),
                    (nxt, 'btnNext', 520, 340)],
                   [('show', ['stop']), ('hide', []), (None, ['stop'])])
-    slot = lambda name, y: (m.sprite([(text(500, 22), 'text', 0, 0),
-                                      (m.sprite([(m.circle(10, ACCENT), None, 0, 0)], [(None, ['stop']), (None, ['stop'])]),
-                                       'mcUnlockIcon', 520, 0)]), name, 20, y)
-    lvl = m.sprite([(text(600, 26, 'left', ACCENT), 'text', 0, 10)] + [slot(f'mcLvlUpUnlock{i}', 50 + 34 * i) for i in range(4)])
-    mission = m.sprite([(text(600, 26, 'left', ACCENT), 'text', 0, 10)] + [slot(f'mcMissionUnlock{i}', 50 + 34 * i) for i in range(4)])
+    # The unlock icon: frame 0 an aircraft or a mission (a disc), 1 a weapon
+    # pack (a square), 2 the next mission (a flag).
+    icons = [m.circle(10, ACCENT), m.rect(20, 20, ACCENT),
+             m.add({'type': 'shape', 'fills': [ACCENT], 'paths': [{'fill': 1, 'rect': [0, 0, 3, 22]},
+                                                                  {'fill': 1, 'rect': [3, 0, 16, 11]}]})]
+    icon = m.add({'type': 'sprite', 'frames': [{'place': [{'depth': 1, 'char': icons[0]}], 'actions': ['stop']}] +
+                  [{'remove': [1], 'place': [{'depth': 1, 'char': icons[k]}], 'actions': ['stop']} for k in (1, 2)]})
+    slot = lambda name, y: (m.sprite([(text(420, 20), 'text', 0, 0), (icon, 'mcUnlockIcon', 440, 2)]), name, 20, y)
+    lvl = m.sprite([(text(600, 24, 'left', ACCENT), 'text', 0, 0)] + [slot(f'mcLvlUpUnlock{i}', 38 + 30 * i) for i in range(4)])
+    mission = m.sprite([(text(600, 24, 'left', ACCENT), 'text', 0, 0)] + [slot(f'mcMissionUnlock{i}', 38 + 30 * i) for i in range(4)])
     nxt2, _, _ = m.button(160, 44, 'NEXT', 22, 'Next')
     unlock = m.sprite([(board, None, 0, 0), (m.sprite([(text(300, 22), 'text', 0, 0)]), 'mcProfile', 20, 10),
                        (m.sprite([(text(660, 26, 'center'), 'text', 0, 0)]), 'mcOperationComp', 20, 40),
-                       (mission, 'missionCompFrame', 20, 80), (lvl, 'lvlUpFrame', 20, 220), (nxt2, 'btnNext', 520, 340)],
+                       (mission, 'missionCompFrame', 20, 75), (lvl, 'lvlUpFrame', 20, 235), (nxt2, 'btnNext', 520, 340)],
                       [('show', ['stop']), ('hide', []), (None, ['stop'])])
     places = [(bg, None, 0, 0), (xp, 'XPMenu', 50, 40), (unlock, 'levelUpMenu', 50, 40)]
     frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)],

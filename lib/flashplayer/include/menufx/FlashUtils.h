@@ -31,7 +31,8 @@ public:
 	// Appends every character below the root movie whose name contains "text".
 	static void ScanForAnims(RenderFX* menu, flash::array<flash::character*>& list);
 	// Glyphs of the text (null: the field's own) preloaded for an edit-text
-	// field; answers the glyphs processed, 0 for other characters.
+	// field in its font, style and size, once per filter it is drawn with;
+	// answers the glyphs processed, 0 for other characters.
 	static int PreloadGlyph(const char* text, flash::character* character, RenderFX* menu);
 	// A sprite's frame for a label, -1 when none.
 	static int GetFrameIDFromName(flash::character* character, const char* label);

@@ -88,7 +88,9 @@ public:
 	int get_height() const;
 	int get_units_per_em() const;
 	void copy_from(const font* other);
-	bool is_define_font3() const { return m_zone_records.size() > 0; }
+	// DefineFont3 units (20480 per em): a font read from tag 75, or one that
+	// align zones were read for; a copy keeps it.
+	bool is_define_font3() const { return m_define_font3 || m_zone_records.size() > 0; }
 	int get_glyph_count() const { return m_glyphs.size(); }
 	int get_code_table_size() const { return m_code_table.size(); }
 	float get_advance(int index) const { return index >= 0 && index < m_advance_table.size() ? m_advance_table[index] : 0.0f; }
@@ -127,6 +129,7 @@ private:
 	hash<kerning_pair, float, kerning_hash> m_kerning_pairs;
 	int m_alignzone_hint = 0;
 	array<zone_record> m_zone_records;
+	bool m_define_font3 = false;
 };
 
 } // namespace flash
