@@ -520,7 +520,7 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
     EXPECT_EQ(objective, "Destroy the enemy wave");
     EXPECT_TRUE(targetShown) << "the wave's aircraft became the target";
     ASSERT_TRUE(debriefed);
-    EXPECT_EQ(missionName, "Mission 1");
+    EXPECT_EQ(missionName, "First Light") << "the mission's name from the level-selection texts";
     EXPECT_EQ(airKills, std::to_string(Statistics::GetInstance()->m_missionCounters[0]));
 }
 
