@@ -23,6 +23,23 @@
 
 #include <vector>
 
+bool bAtomicBomb = false;
+bool bPlayerHit = false;
+float fEffectAmount = 0.5f;
+float fEffectAmountBomb = 0.f;
+
+void Scene3d::StartScreenFlash(float amount)
+{
+    bPlayerHit = true;
+    fEffectAmount = amount;
+}
+
+void Scene3d::ClearScreenFlashes()
+{
+    bAtomicBomb = false;
+    bPlayerHit = false;
+}
+
 Scene3d::Scene3d()
 {
     if (CEngine::s_scene) {

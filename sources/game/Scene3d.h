@@ -5,7 +5,8 @@
 // Made once by the first game state; it never owns the nodes it loads (the
 // caller adds them to the scene and drops the creation reference).
 // PENDING(effects): the post-process stage (bloom, sun glare, hit flashes) is
-// not drawn; Render only updates and draws the scene.
+// not drawn; Render only updates and draws the scene. Gameplay already starts
+// and clears the frame flashes below, which that stage is to read.
 #include "game/CSingleton.h"
 
 #include "core/aabbox3d.h"
@@ -30,6 +31,14 @@ class SMaterial;
 } // namespace video
 } // namespace engine
 
+// The frame flashes, written by gameplay: the bomb flash (bAtomicBomb, its
+// strength fEffectAmountBomb) and the hit flash (bPlayerHit, its strength
+// fEffectAmount, 0.5 at rest). Loading and a respawn clear them.
+extern bool bAtomicBomb;
+extern bool bPlayerHit;
+extern float fEffectAmount;
+extern float fEffectAmountBomb;
+
 class Scene3d : public CSingleton<Scene3d>
 {
 public:
@@ -46,6 +55,10 @@ public:
     engine::scene::ICameraSceneNode* GetCurCameraNode() const;
     void SetCameraFarValue(float value);
     void Render();
+    // Starts the hit flash at a strength (a missile on the player, a strike's
+    // detonation); ClearScreenFlashes ends both flashes.
+    static void StartScreenFlash(float amount);
+    static void ClearScreenFlashes();
 
     // ".bdae" is appended when the name lacks it. out is null (with a warning)
     // when the file cannot be loaded.

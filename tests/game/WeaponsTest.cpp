@@ -220,8 +220,11 @@ TEST_F(WeaponsTest, APlayerMissileWithoutTargetDropsThenBoostsAndEndsWithItsLife
             EXPECT_LT(object->m_position.Z, 20000.f) << "it dropped below the launcher";
         }
     }
-    // 11000 ms of lifetime at 10 ms frames, then one frame to leave.
-    EXPECT_EQ(1101, frames);
+    // 11000 ms of lifetime at 10 ms frames, then its smoke trail fades for
+    // its strips' life (3.2 s after the last strip, laid at most 100 ms
+    // before the end) before the missile leaves.
+    EXPECT_GE(frames, 1101 + 310);
+    EXPECT_LE(frames, 1101 + 321);
 }
 
 // A target flying a circle: the missile's turn in every frame stays within its
@@ -292,7 +295,8 @@ TEST_F(WeaponsTest, AMissileThatOvershootsMissesAndTellsTargetAndOwnerOnce)
     MissileController* missile =
         new MissileController(player, enemy->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
     const int index = missile->m_index;
-    for (int frame = 0; frame < 60; ++frame)
+    // Within a second it misses; it leaves once its trail has faded.
+    for (int frame = 0; frame < 300; ++frame)
         Frame(16);
     EXPECT_EQ(nullptr, level->FindObjController(index));
     EXPECT_EQ(1, enemy->Count(MSG_MISSILE_EVADED));

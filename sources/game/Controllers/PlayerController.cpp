@@ -1,6 +1,8 @@
 #include "game/Controllers/PlayerController.h"
 
+#include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
+#include "scene/ISceneNode.h"
 #include "scene/ITimelineController.h"
 
 #include "game/CSettings.h"
@@ -53,6 +55,60 @@ PlayerController::~PlayerController()
             m_animation->GetTimeline()->setCallback(nullptr, nullptr);
         delete m_animation;
     }
+}
+
+void PlayerController::UpdateSpeedFX()
+{
+    CLevel* level = CLevel::PeekInstance();
+    AnimationManager* animations = level ? level->m_animationManager : nullptr;
+    if (!animations || !m_object)
+        return;
+    if (!m_speedEffect) {
+        m_speedEffect = animations->SetNewAnimation(4, false, 1.f, 0, m_object, AnimationNode::NoDirection(), engine::core::vector3df());
+        if (!m_speedEffect)
+            return;
+        m_speedEffect->StartAnim("anim1", true);
+        if (engine::scene::ISceneNode* node = m_speedEffect->GetSceneNode())
+            node->setVisible(false);
+    }
+    engine::scene::ISceneNode* lines = m_speedEffect->GetSceneNode();
+    if (!lines)
+        return;
+    if (m_object->m_effectiveSpeed >= kSpeedFXSpeed) {
+        if (!m_condensationCone && (!m_condensationAnim || m_condensationAnim->IsCurAnimFinished())) {
+            lines->setVisible(true);
+            SetCondensationAnim();
+            m_condensationCone = true;
+        }
+    } else {
+        m_condensationCone = false;
+        lines->setVisible(false);
+    }
+    if (level->m_cameraControl.GetControlType() != 1)
+        lines->setVisible(false);
+}
+
+void PlayerController::StopSpeedFX()
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (m_speedEffect && level && level->m_animationManager && m_speedEffect->GetSceneNode())
+        m_speedEffect->GetSceneNode()->setVisible(false);
+}
+
+void PlayerController::SetCondensationAnim()
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (!level || !level->m_animationManager || !m_object)
+        return;
+    m_condensationAnim =
+        level->m_animationManager->SetNewAnimation(5, false, 1.f, 0, m_object, AnimationNode::NoDirection(), engine::core::vector3df());
+    if (!m_condensationAnim)
+        return;
+    m_condensationAnim->StartAnim("anim1", false);
+    if (engine::scene::ITimelineController* timeline = m_condensationAnim->GetTimeline())
+        timeline->setCallback(&AnimationNode::AnimCtrlCallback, m_condensationAnim);
+    if (engine::scene::ISceneNode* node = m_condensationAnim->GetSceneNode())
+        node->setRotation(m_object->m_rotation);
 }
 
 void PlayerController::SetPlaneSettings(float speed, float handling, float armour, float acceleration)
@@ -185,6 +241,7 @@ void PlayerController::Update(unsigned long ms)
     UpdateSpeedEffectSound();
     if (level && level->m_cameraControl.GetControlType() == 2)
         UpdateEngineSound(ms);
+    UpdateSpeedFX();
     if (level) {
         level->m_cameraControl.m_yawLean = static_cast<int>(o->m_angularVelocity.Z * 150.f);
         level->m_cameraControl.m_pitchLean = static_cast<int>(o->m_controlInput.X * 250.f);

@@ -3,7 +3,7 @@
 // object's angular velocity and target speed, smooths pitch and roll, and
 // leans the camera. The level owns it (one of its controllers).
 // Its targeting, lock-on, weapons, flares and damage are in PlayerWeapons.cpp.
-// PENDING(effects): speed effects and the crash's explosion;
+// PENDING(effects): the aircraft's vapour model in hard manoeuvres.
 #include "game/Controllers/ObjectController.h"
 #include "game/Game_Design/WeaponPack.h"
 
@@ -51,6 +51,20 @@ public:
     // The ceiling, the crash test, the death and the retry request, the low-altitude alert.
     void UpdateLife(unsigned long ms);
     bool IsDead() const { return m_deathTime >= 0; }
+
+    // Speed effects: from kSpeedFXSpeed on, the speed lines (chase camera
+    // only) and, once per crossing, a condensation cone. Both are nodes of the
+    // level's animation pool that follow the aircraft; this controller does
+    // not own them.
+    static constexpr float kSpeedFXSpeed = 16500.f;
+    void UpdateSpeedFX();
+    // Hides the speed lines (the camera calls it when it leaves the views
+    // that show them).
+    void StopSpeedFX();
+    void SetCondensationAnim();
+    AnimationNode* m_speedEffect = nullptr;
+    AnimationNode* m_condensationAnim = nullptr;
+    bool m_condensationCone = false;
 
     static constexpr float kCeiling = 500000.f;
     // Dead this long, the retry menu is asked for.

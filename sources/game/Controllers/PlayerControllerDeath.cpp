@@ -1,6 +1,9 @@
 // The player's life: the ceiling and its countdown, the crash into the ground
 // or an object, being shot down, the lose camera, the retry request and respawn.
 #include "game/Controllers/PlayerController.h"
+#include "game/Animations/AnimationManager.h"
+#include "game/Animations/AnimationNode.h"
+#include "game/Effects/GameFx.h"
 
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
@@ -48,6 +51,7 @@ void PlayerController::Respawn()
     m_weaponPack.resetAmmo();
     m_deathTime = -1;
     m_retryAsked = false;
+    m_condensationCone = false;
 }
 
 void PlayerController::ForceDeath(const vec3& p)
@@ -149,8 +153,16 @@ void PlayerController::UpdateLife(unsigned long ms)
             }
             camera.m_lookAt = m_crashPoint;
             m_deathTime = now;
-            // PENDING(effects): the ground explosion or the explosion animation
-            // at the crash point.
+            if (crashed) {
+                GameFx::GetInstance()->SetGroundExplosion(m_crashPoint, normal, 5.f);
+            } else if (AnimationManager* animations = level->m_animationManager) {
+                AnimationNode* blast = animations->SetNewAnimation(1, false, 3.f, 0, nullptr,
+                                                                   AnimationNode::NoDirection(), m_crashPoint);
+                if (blast) {
+                    blast->StartAnim("anim1", false);
+                    blast->SetFadeOut(50);
+                }
+            }
             PlayDeathSounds();
             m_energy = 0.f;
             m_target = -1;

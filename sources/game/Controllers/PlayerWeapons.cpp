@@ -1,5 +1,8 @@
 // The player's targeting, lock-on, weapons, flares and damage.
 #include "game/Controllers/PlayerController.h"
+#include "game/Effects/DamageFx.h"
+#include "game/Effects/GameFx.h"
+#include "game/Scene3d.h"
 
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
@@ -90,6 +93,28 @@ int KillClass(int unitType)
     if (unitType == 8 || unitType == 9 || unitType == 11 || unitType == 13)
         return 2;
     return -1;
+}
+
+// A launcher's light flash, when the detail level keeps missile lights.
+void LauncherFlash(int launcher)
+{
+    if (g_bEnableMissileLights)
+        GameFx::GetInstance()->StartMissileLight(launcher);
+}
+
+// A missile hit sets two damage bursts burning on two different damage
+// dummies of the aircraft, the second 100 to 1000 ms later.
+void StartDamageEffects(CDynamicObject* o)
+{
+    const int dummies = static_cast<int>(o->m_damageDummies.size());
+    if (dummies >= 2) {
+        o->m_damageIndex[0] = getRand(0, dummies - 1);
+        o->m_damageIndex[1] = (o->m_damageIndex[0] + getRand(1, dummies - 1)) % dummies;
+    }
+    if (o->m_damage[0])
+        o->m_damage[0]->StartDamage(0);
+    if (o->m_damage[1])
+        o->m_damage[1]->StartDamage(getRand(100, 1000));
 }
 
 void HudMessage(IMessageListener* from, MsgType type, int value)
@@ -508,7 +533,6 @@ void PlayerController::LaunchMissile(CDynamicObject* target, int launchPoint, in
             m.rotateVect(offset);
         }
     }
-    // PENDING(effects): the launcher's light flash.
     MissileController* missile =
         new MissileController(this, target, 11000, offset, static_cast<MISSILE_TYPE>(kind), group);
     m_launchedWeapon = missile->m_index;
@@ -530,6 +554,7 @@ bool PlayerController::FireMissile()
         return false;
     m_cooldown[launcher] = 0;
     LaunchMissile(m_locked ? GetTargetObject() : nullptr, launcher, weapon->m_type, -1);
+    LauncherFlash(launcher);
     if (m_locked)
         weapons::StopGameSound(4);
     --weapon->m_ammo;
@@ -551,12 +576,15 @@ bool PlayerController::FireMultiMissile()
     if (m_locked) {
         LaunchMissile(GetTargetObject(), 0, weapon->m_type, s_salvo);
         weapons::StopGameSound(4);
+        LauncherFlash(0);
         --weapon->m_ammo;
         for (int i = 0; i < kExtraTargets && weapon->m_ammo > 0; ++i) {
             ObjectController* extra = level ? level->FindObjController(m_extraTargetId[i]) : nullptr;
             if (!extra || !extra->GetObject())
                 continue;
             LaunchMissile(extra->GetObject(), i % 2, weapon->m_type, s_salvo);
+            if (i % 2 == 0)
+                LauncherFlash(0);
             --weapon->m_ammo;
         }
         ++s_salvo;
@@ -672,7 +700,7 @@ void PlayerController::MissileHit()
         return;
     if (level)
         level->m_flashStartTime = level->m_currentTime;
-    // PENDING(effects): the two damage effects start on random damage dummies.
+    StartDamageEffects(m_object);
     if (level && level->m_animationManager) {
         AnimationNode* blast = level->m_animationManager->SetNewAnimation(
             1, false, 0.08f, 0, nullptr, -m_object->m_forward, m_object->m_position - m_object->m_forward * 10.f);
@@ -713,6 +741,7 @@ void PlayerController::OnMessage(MsgObject* msg)
     case MSG_MISSILE_HIT:
         Statistics::GetInstance()->OnMissileHit(msg);
         weapons::PlayGameSound(13);
+        Scene3d::StartScreenFlash(0.5f);
         break;
     case MSG_WEAPON_FINISHED:
         HudMessage(this, MSG_HUD_ALERT, ALERT_MISSILE_LOST);

@@ -11,6 +11,7 @@
 #include "game/Levels/UnitTemplate.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Scene3d.h"
 #include "game/Weapons/CPoolObjects.h"
 #include "game/Weapons/MissileController.h"
 #include "game/Weapons/WeaponMath.h"
@@ -66,20 +67,7 @@ const CWaypoint* WaypointAt(int index)
     return &level->m_waypoints[static_cast<size_t>(index)];
 }
 
-// PENDING(effects): the effects manager's big and ground explosions; until
-// then one fireball of the animation pool, scaled by the size.
-void Explosion(const vec3& at, float size)
-{
-    CLevel* level = CLevel::PeekInstance();
-    if (!level || !level->m_animationManager)
-        return;
-    AnimationNode* blast =
-        level->m_animationManager->SetNewAnimation(1, false, size, 0, nullptr, AnimationNode::NoDirection(), at);
-    if (blast) {
-        blast->StartAnim("anim1", false);
-        blast->SetFadeOut(40);
-    }
-}
+const vec3 kUp(0.f, 0.f, 1.f);
 
 // The burning debris of a helicopter or a missile unit: two bursts of big fire.
 void DebrisFires(const vec3& at)
@@ -271,13 +259,14 @@ void UnitController::OutEnergy()
     if (!m_object || m_object->m_destroyed)
         return;
     CLevel* level = CLevel::PeekInstance();
+    GameFx* fx = GameFx::GetInstance();
     const vec3 at = GetPosition();
     if (m_unitKind == 0 && !m_crashed) {
-        GameFx::GetInstance()->SetFireParticles(0, at, m_object->m_forward, m_object->m_effectiveSpeed);
-        Explosion(at, 1.f);
+        fx->SetFireParticles(0, at, m_object->m_forward, m_object->m_effectiveSpeed);
+        fx->CreateNewBigExplo(at, 1.f);
     } else if (m_unitKind == 4 && !m_crashed) {
         DebrisFires(at);
-        Explosion(at, 1.f);
+        fx->CreateNewBigExplo(at, 1.f);
     } else if (m_unitKind == 5) {
         static const struct
         {
@@ -286,14 +275,14 @@ void UnitController::OutEnergy()
                         {-700.f, 7000.f, 0.f, 4.f},   {200.f, -8000.f, 0.f, 4.f}, {0.f, 500.f, -7000.f, 5.f},
                         {200.f, -700.f, 7000.f, 4.f}};
         for (const auto& blast : kCluster)
-            Explosion(at + vec3(blast.x, blast.y, blast.z), blast.size);
-        GameFx::GetInstance()->InitParticles();
+            fx->CreateNewBigExplo(at + vec3(blast.x, blast.y, blast.z), blast.size);
+        fx->InitParticles();
     } else if (m_unitKind == 6 || m_unitKind == 7) {
         DebrisFires(at);
-        Explosion(at, 2.f);
+        fx->CreateNewBigExplo(at, 2.f);
     } else {
         // On the ground (also what crashed into it): a ground explosion along up.
-        Explosion(at, m_unitKind == 3 && level && level->m_missionIndex == 9 ? 5.f : 1.f);
+        fx->SetGroundExplosion(at, kUp, m_unitKind == 3 && level && level->m_missionIndex == 9 ? 5.f : 1.f);
     }
     const float scale = m_unitKind == 4 && !m_crashed ? 23333.f : m_unitKind >= 5 && m_unitKind <= 7 ? 210000.f
                                                                                                     : 70000.f;
@@ -576,8 +565,8 @@ void UnitController::UpdateCruiseMissileIA(unsigned long ms)
         static_cast<float>(static_cast<int>(m_object->m_effectiveSpeed / 1000.f * static_cast<float>(ms)));
     if (d.getLength() < frameTravel) {
         if (m_unitKind == 7) {
-            Explosion(m_object->m_position, 5.f);
-            // PENDING(effects): the screen flash at 0.5.
+            GameFx::GetInstance()->SetBigGroundExplosion(m_object->m_position, kUp, 5.f);
+            Scene3d::StartScreenFlash(0.5f);
             level->m_flashStartTime = level->m_currentTime;
             m_detonated = true;
         } else {
@@ -657,10 +646,14 @@ void UnitController::UpdateWaypointAI(unsigned long ms)
             return;
         if (m_takeOffState == 1) {
             SetSpeed(0);
-            GameFx::GetInstance()->SetFireParticlesColl(3, o->m_position, -o->m_forward);
+            GameFx* fx = GameFx::GetInstance();
+            m_takeOffParticle = fx->SetFireParticlesColl(3, o->m_position, -o->m_forward);
+            // The exhaust hangs off its target point: set at once, or its
+            // first frame would burn at the world's origin.
+            fx->SetFireParticlesCollTargetPos(o->m_position, m_takeOffParticle);
             m_takeOffState = 2;
         } else if (m_takeOffState == 2) {
-            // PENDING(effects): the exhaust particles follow the position.
+            GameFx::GetInstance()->SetFireParticlesCollTargetPos(o->m_position, m_takeOffParticle);
         }
         o->SetSpeed(std::min(10000.f, o->m_speed + 0.075f * static_cast<float>(ms)));
         return;

@@ -412,10 +412,19 @@ void GameFx::SetFireParticles(int type, const vec3& position, const vec3& direct
     m_bigFireNext = m_bigFireNext >= kBigFires - 1 ? 0 : m_bigFireNext + 1;
 }
 
-void GameFx::SetFireParticlesColl(int type, const vec3& position, const vec3& direction)
+int GameFx::SetFireParticlesColl(int type, const vec3& position, const vec3& direction)
 {
-    m_smallFires[m_smallFireNext]->SetParticles(type, position, direction, 0.f);
+    const int slot = m_smallFireNext;
+    m_smallFires[slot]->SetParticles(type, position, direction, 0.f);
     m_smallFireNext = m_smallFireNext >= kSmallFires - 1 ? 0 : m_smallFireNext + 1;
+    return slot;
+}
+
+void GameFx::SetFireParticlesCollTargetPos(const vec3& position, int index)
+{
+    if (index < 0 || index >= kSmallFires || m_smallFires[index]->m_type != 3)
+        return;
+    m_smallFires[index]->m_target = position;
 }
 
 void GameFx::SetFireParticlesTargetPos(const vec3& position, int index)
@@ -724,6 +733,14 @@ void GameFx::SetTextureFlareShine(int n)
         m_shine->getMaterial(0)->setTexture(0, driver->getTexture("shineFlareLow.tga"));
         m_shine->setUpMode(1);
     }
+}
+
+void GameFx::StartMissileLight(int launcher)
+{
+    if (launcher < 0 || launcher > 1 || !m_lights[launcher])
+        return;
+    m_lightAge[launcher] = 0;
+    m_lights[launcher]->setVisible(true);
 }
 
 void GameFx::UpdateLights(unsigned dt)

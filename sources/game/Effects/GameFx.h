@@ -54,12 +54,12 @@ class GameFx : public CSingleton<GameFx>
 {
 public:
     typedef engine::core::vector3d<float> vec3;
-    static const int kPoolSize = 25;
-    static const int kStripsPerSlot = 25;
-    static const int kSmallFires = 4;
-    static const int kSmokes = 4;
-    static const int kBigFires = 7;
-    static const int kFlares = 6;
+    static constexpr int kPoolSize = 25;
+    static constexpr int kStripsPerSlot = 25;
+    static constexpr int kSmallFires = 4;
+    static constexpr int kSmokes = 4;
+    static constexpr int kBigFires = 7;
+    static constexpr int kFlares = 6;
 
     GameFx();
     ~GameFx() override;
@@ -76,7 +76,11 @@ public:
     void FireFlakGunCannon();
 
     void SetFireParticles(int type, const vec3& position, const vec3& direction, float speed);
-    void SetFireParticlesColl(int type, const vec3& position, const vec3& direction);
+    // Answers the small fire's slot, for SetFireParticlesCollTargetPos.
+    int SetFireParticlesColl(int type, const vec3& position, const vec3& direction);
+    // Moves the point a hanging fire (type 3, a take-off's exhaust) burns
+    // from; a slot since taken by another kind of fire is left alone.
+    void SetFireParticlesCollTargetPos(const vec3& position, int index);
     void SetFireParticlesTargetPos(const vec3& position, int index);
     void SetSmokeParticles(const vec3& position);
     void InitParticles();
@@ -88,6 +92,8 @@ public:
     void SetAlphaMaxAndColors(int alphaMax, int highTop, int highBottom, int lowTop, int lowBottom);
     void SetTextureFlareShine(int n);
     void SetIntensityLights(int intensity) { m_lightIntensity = intensity; }
+    // The flash of missile launcher 0 (A) or 1 (B): its light shows from age 0.
+    void StartMissileLight(int launcher);
 
     // Clouds.
     void SetRndCloudsGroup(engine::scene::CBillboardCustomSceneNode** billboards, const vec3& centre);

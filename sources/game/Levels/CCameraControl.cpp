@@ -1,6 +1,7 @@
 #include "game/Levels/CCameraControl.h"
 
 #include "game/CEngine.h"
+#include "game/Controllers/PlayerController.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerCinematic.h"
 #include "game/Objects/CDynamicObject.h"
@@ -75,6 +76,12 @@ void CCameraControl::SetControlType(int type)
     if (m_previousType == 3 && type != 4 && type != 0 && scene && scene->GetCurCameraNode())
         scene->GetCurCameraNode()->setNearValue(110.5f);
     UpdateEngineSounds(type);
+    // The speed lines belong to the chase view (and the views it returns from).
+    if (type != 0 && type != 1 && type != 6) {
+        const CLevel* level = CLevel::PeekInstance();
+        if (PlayerController* player = level ? dynamic_cast<PlayerController*>(level->m_playerController) : nullptr)
+            player->StopSpeedFX();
+    }
     switch (type) {
     case 1:
         m_smoothing = 8.f;

@@ -3,6 +3,7 @@
 
 #include "game/Controllers/PlayerController.h"
 #include "game/Effects/GameFx.h"
+#include "game/Scene3d.h"
 #include "game/Levels/Triggers/CTriggerCheckpoint.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/UnitTemplate.h"
@@ -52,5 +53,5 @@ void CLevel::Respawn()
         fx->InitDustTrails();
         fx->InitParticles();
     }
-    // PENDING(effects): the frame flashes are reset.
+    Scene3d::ClearScreenFlashes();
 }

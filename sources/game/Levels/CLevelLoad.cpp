@@ -77,6 +77,9 @@ bool CLevel::Load()
     game->StopMusic();
     switch (m_loadStep) {
     case -1:
+        Scene3d::ClearScreenFlashes();
+        fEffectAmount = 0.5f;
+        fEffectAmountBomb = 0.f;
         m_cinematic = false;
         ClearObjects();
         if (CEngine::s_scene)

@@ -1,5 +1,6 @@
 #include "game/Weapons/BombController.h"
 
+#include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
@@ -76,7 +77,7 @@ void BombController::Explode()
             if (ObjectController* unit = level->FindObjController(m_units[i]))
                 SendMsg(MSG_BOMB_HIT, unit);
     }
-    // PENDING(effects): a big ground explosion at the target point.
+    GameFx::GetInstance()->SetBigGroundExplosion(m_targetPoint, engine::core::vector3d<float>(0.f, 0.f, 1.f), 1.f);
     SetSpeed(0);
     m_object->SetSpeedToReach(0.f);
     setVisible(false);

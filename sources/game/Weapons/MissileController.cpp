@@ -2,6 +2,9 @@
 
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
+#include "game/CEngine.h"
+#include "game/Effects/DustTrailFX.h"
+#include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
@@ -9,6 +12,7 @@
 #include "game/Weapons/WeaponMath.h"
 
 #include "core/engineMath.h"
+#include "scene/ISceneManager.h"
 #include "scene/ISceneNode.h"
 
 #include <osp/Log.h>
@@ -79,7 +83,15 @@ MissileController::MissileController(ObjectController* owner, CDynamicObject* ta
         if (object->GetSceneNode())
             object->GetSceneNode()->setRotation(object->m_rotation);
     }
-    // PENDING(effects): the missile's smoke trail is made and added to the scene here.
+    // The smoke trail lives under the scene root, so that it goes on fading
+    // after the missile's own node is hidden.
+    object->m_trail = new DustTrailFX(object, true, !object->m_enemy, false);
+    object->InitParams();
+    if (CEngine::s_scene)
+        CEngine::s_scene->getRootSceneNode()->addChild(object->m_trail);
+    object->m_trail->drop();
+    if (!CEngine::s_scene)
+        object->m_trail = nullptr;
 
     if (target) {
         SendMsg(MSG_MISSILE_LOCKED, target);
@@ -147,10 +159,16 @@ vec3 MissileController::getTargetOffset(CDynamicObject* target)
     return offset;
 }
 
+void MissileController::TrailOff()
+{
+    if (m_object && m_object->m_trail)
+        m_object->m_trail->FireOff();
+}
+
 void MissileController::SetMissileMiss()
 {
     m_phase = PHASE_FINISHED;
-    // PENDING(effects): the trail stops emitting.
+    TrailOff();
     if (CDynamicObject* target = GetTargetObject())
         SendMsg(MSG_MISSILE_EVADED, target);
     if (m_owner)
@@ -164,6 +182,7 @@ void MissileController::SetMissileHit()
     m_phase = PHASE_FINISHED;
     if (CDynamicObject* target = GetTargetObject())
         SendMsg(MSG_MISSILE_HIT, target);
+    TrailOff();
     setVisible(false);
 }
 
@@ -186,10 +205,10 @@ void MissileController::Finish(bool collided, const vec3& normal, bool terrain)
     CLevel* level = CLevel::PeekInstance();
     const vec3 at = m_object->m_position;
     if (collided) {
-        // PENDING(effects): a ground explosion along the normal and, off the
-        // terrain, fire particles.
-        (void)normal;
-        (void)terrain;
+        GameFx* fx = GameFx::GetInstance();
+        fx->SetGroundExplosion(at, normal, 1.f);
+        if (!terrain)
+            fx->SetFireParticlesColl(2, at, normal);
     } else if (level && level->m_animationManager) {
         AnimationNode* blast = level->m_animationManager->SetNewAnimation(
             1, false, 0.16f, 0, nullptr, AnimationNode::NoDirection(), at);
@@ -203,7 +222,7 @@ void MissileController::Finish(bool collided, const vec3& normal, bool terrain)
         level->m_cameraControl.SetControlType(4);
     weapons::PlayPositionedSound(13, at, 23333.f);
     m_target = -1;
-    // PENDING(effects): the trail stops emitting.
+    TrailOff();
 }
 
 void MissileController::Update(unsigned long ms)
@@ -224,8 +243,14 @@ void MissileController::Update(unsigned long ms)
         m_owner = nullptr;
 
     if (m_phase == PHASE_FINISHED) {
-        // PENDING(effects): waits for the trail to fade (or the lose camera)
-        // before leaving; without trails it leaves at once.
+        // The controller stays until its trail has faded (or the lose camera).
+        DustTrailFX* trail = m_object->m_trail;
+        if (trail && !trail->isDustFinish() && !(level && level->m_cameraControl.GetControlType() == 6))
+            return;
+        if (trail) {
+            trail->remove();
+            m_object->m_trail = nullptr;
+        }
         m_active = false;
         return;
     }

@@ -69,6 +69,8 @@ public:
 
 private:
     void Finish(bool collided, const vec3& normal, bool terrain);
+    // The trail stops emitting and begins to fade.
+    void TrailOff();
     // Top speed and acceleration of the homing flight by kind.
     void StartHoming();
 };
