@@ -1,6 +1,12 @@
 #include "game/Scene3d.h"
 
 #include "game/CEngine.h"
+#include "game/CSettings.h"
+#include "game/Effects/GameFx.h"
+#include "game/Game_Design/GameDesign.h"
+#include "game/Levels/CLevel.h"
+#include "platform/GamePadManager.h"
+#include "LibEffects/Manager.h"
 #include "game/Levels/CGameNodeFactory.h"
 #include "game/Terrain/CustomMaterialRenderers.h"
 #include "game/Levels/CTriangleAABBSelector.h"
@@ -17,7 +23,9 @@
 #include "scene/ISceneManager.h"
 #include "video/IVideoDriver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <osp/Log.h>
 
@@ -55,6 +63,10 @@ Scene3d::Scene3d()
     }
     // Not a GL driver (tests): the game's materials draw as solid.
     RegisterGameMaterialRenderers(CEngine::s_driver);
+    m_postEffectTexturesLoaded = false;
+    m_postProcessEnabled = true;
+    if (CEngine::s_driver)
+        CEngine::s_driver->createPostProcess();
 }
 
 Scene3d::~Scene3d()
@@ -116,7 +128,110 @@ void Scene3d::Render()
     if (!CEngine::s_scene)
         return;
     CEngine::s_scene->update(-123456.0f, false);
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    const bool post = driver && m_postProcessEnabled && CSettings::GetInstance()->GetBloom();
+    if (post) {
+        PreparePostProcess(driver);
+        driver->beginPostProcess();
+    }
     CEngine::s_scene->drawAll();
+    if (post)
+        driver->endPostProcess();
+}
+
+namespace
+{
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+
+float Clamp(float v, float low, float high)
+{
+    return std::min(high, std::max(low, v));
+}
+
+const uint32_t kKeyBombFlash = 1u << 24;
+} // namespace
+
+void Scene3d::PreparePostProcess(engine::video::IVideoDriver* driver)
+{
+    CLevel* level = CLevel::PeekInstance();
+    const bool loaded = level && level->m_loaded;
+
+    // How much the camera looks into the sun.
+    float s = 0.8f;
+    if (loaded) {
+        engine::core::vector3df view = level->m_cameraControl.m_lookAt - level->m_cameraControl.m_position;
+        view.normalize();
+        const GameFx* fx = GameFx::PeekInstance();
+        const int sun = fx ? fx->GetSunIndex() : 0;
+        engine::core::vector3df toSun = SUN_POS[sun >= 0 && sun < GameDesign::kSunPosCount ? sun : 0];
+        toSun.normalize();
+        const float dot = view.dotProduct(toSun);
+        s = dot >= std::numeric_limits<float>::min() ? dot : 0.f;
+    }
+
+    LibEffects::Manager* manager = driver->getPostProcess();
+    if (manager && !m_postEffectTexturesLoaded) {
+        manager->GradientTexture = driver->getTexture("gradient.tga");
+        manager->NoiseTexture = driver->getTexture("noise.tga");
+        manager->VignetteTexture = driver->getTexture("vignette.tga");
+        m_postEffectTexturesLoaded = true;
+    }
+
+    unsigned flags = 2;
+    const int cameraType = level ? level->m_cameraControl.GetControlType() : 0;
+    if (cameraType == 3 || cameraType == 4)
+        flags |= 0x2A0;
+    const float* factors = level ? level->m_postEffectFactors : nullptr;
+    const float defaults[5] = {1.f, 1.f, 0.8f, 0.8f, 0.3f};
+    if (!factors)
+        factors = defaults;
+    float colour = Lerp(factors[0], factors[1], s);
+    float bloom = Lerp(factors[2], factors[3], s);
+    float threshold = factors[4];
+    float extra = manager ? manager->EffectAmount : 0.f;
+
+    const GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+    if (pad && (pad->GetKeysReleased() & kKeyBombFlash)) {
+        bAtomicBomb = true;
+        fEffectAmountBomb = 0.f;
+        fEffectAmount = 0.5f;
+        if (level)
+            level->m_flashStartTime = level->m_currentTime;
+    }
+    const float dt = level ? static_cast<float>(level->m_dt) : 0.f;
+    if (bAtomicBomb) {
+        // Never ends by itself: a respawn or the next load clears it.
+        bPlayerHit = false;
+        fEffectAmount = 0.5f;
+        flags |= 0x80;
+        fEffectAmountBomb += dt * 0.0004f;
+        bloom = 0.8f;
+        colour = Clamp(fEffectAmountBomb, 1.f, 6.f);
+        extra = Clamp(fEffectAmountBomb, 0.f, 2.f);
+        threshold = 0.f;
+    }
+    if (bPlayerHit) {
+        flags |= 0x80;
+        fEffectAmount -= dt * 0.0002f;
+        if (fEffectAmount < 0.01f) {
+            bPlayerHit = false;
+            fEffectAmount = 0.5f;
+        }
+        const float d = std::fabs(fEffectAmount - 0.5f);
+        bloom = 0.9f - d;
+        colour = 0.5f + 2.f * d;
+        extra = 0.6f - d;
+    }
+    if (!manager)
+        return;
+    manager->EffectFlags = flags;
+    manager->EffectAmount = extra;
+    manager->SetBloomThreshold(threshold);
+    manager->SetBloomFactor(bloom);
+    manager->SetColorSceneFactor(colour);
 }
 
 namespace

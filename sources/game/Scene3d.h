@@ -4,9 +4,9 @@
 // the game's material conventions, and offers recursive helpers over node trees.
 // Made once by the first game state; it never owns the nodes it loads (the
 // caller adds them to the scene and drops the creation reference).
-// PENDING(effects): the post-process stage (bloom, sun glare, hit flashes) is
-// not drawn; Render only updates and draws the scene. Gameplay already starts
-// and clears the frame flashes below, which that stage is to read.
+// With bloom on, each frame is drawn inside the driver's post-process stage,
+// which gets the sun glare and the bomb and hit flashes as factors (its drawing
+// belongs to the driver).
 #include "game/CSingleton.h"
 
 #include "core/aabbox3d.h"
@@ -27,6 +27,7 @@ class ITriangleSelector;
 } // namespace scene
 namespace video
 {
+class IVideoDriver;
 class SMaterial;
 } // namespace video
 } // namespace engine
@@ -91,6 +92,10 @@ public:
     inline static int m_customMaterialType_Lighting = 0;
 
 private:
+    // The post-process stage's textures, flags and factors for this frame; the
+    // frame flashes move on by the level's frame time.
+    void PreparePostProcess(engine::video::IVideoDriver* driver);
+
     engine::scene::ICameraSceneNode* m_cameras[6] = {};
     int m_cameraCount = 0;
     int m_currentCamera = 0;

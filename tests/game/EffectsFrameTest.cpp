@@ -5,9 +5,11 @@
 #include "LoadedMission.h"
 #include "SpineTestSupport.h"
 
+#include "game/CSettings.h"
 #include "game/Effects/AfterburnerFX.h"
 #include "game/Objects/CDynamicObject.h"
 
+#include "LibEffects/Manager.h"
 #include "scene/IBillboardSceneNode.h"
 #include "video/ITexture.h"
 #include "video/IVideoDriver.h"
@@ -153,3 +155,58 @@ TEST_F(EffectsFrameTest, TheCockpitCameraDrawsThePanelOverTheWorld)
 }
 
 } // namespace
+
+// With bloom on, the scene is drawn inside the driver's post-process stage,
+// which gets its textures once and the frame flashes as factors: the hit flash
+// fades by the frame time and ends below 0.01; the bomb flash grows, ends the
+// hit flash and never ends by itself; with bloom off nothing moves.
+TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
+{
+    LibEffects::Manager* manager = CEngine::s_driver->getPostProcess();
+    ASSERT_NE(manager, nullptr);
+    CSettings* settings = CSettings::GetInstance();
+    const bool bloom = settings->GetBloom();
+    settings->SetBloom(true);
+    Scene3d* scene = Scene3d::GetInstance();
+    Scene3d::ClearScreenFlashes();
+    level->m_dt = 100;
+
+    scene->Render();
+    EXPECT_TRUE(scene->m_postEffectTexturesLoaded);
+    EXPECT_NE(manager->GradientTexture, nullptr);
+    EXPECT_NE(manager->NoiseTexture, nullptr);
+    EXPECT_NE(manager->VignetteTexture, nullptr);
+    EXPECT_EQ(2u, manager->EffectFlags & ~0x2A0u);
+    EXPECT_FLOAT_EQ(level->m_postEffectFactors[4], manager->BloomThreshold.r);
+
+    Scene3d::StartScreenFlash(0.5f);
+    scene->Render();
+    EXPECT_NEAR(0.48f, fEffectAmount, 1e-5f);
+    EXPECT_NE(0u, manager->EffectFlags & 0x80u);
+    EXPECT_NEAR(0.88f, manager->BloomFactor.r, 1e-5f);
+    EXPECT_NEAR(0.54f, manager->ColorSceneFactor.r, 1e-5f);
+    EXPECT_NEAR(0.58f, manager->EffectAmount, 1e-5f);
+    fEffectAmount = 0.015f;
+    scene->Render();
+    EXPECT_FALSE(bPlayerHit);
+    EXPECT_FLOAT_EQ(0.5f, fEffectAmount);
+
+    bAtomicBomb = true;
+    fEffectAmountBomb = 0.f;
+    bPlayerHit = true;
+    scene->Render();
+    scene->Render();
+    EXPECT_TRUE(bAtomicBomb);
+    EXPECT_FALSE(bPlayerHit);
+    EXPECT_NEAR(0.08f, fEffectAmountBomb, 1e-6f);
+    EXPECT_FLOAT_EQ(1.f, manager->ColorSceneFactor.r);
+    EXPECT_FLOAT_EQ(0.8f, manager->BloomFactor.r);
+    EXPECT_FLOAT_EQ(0.f, manager->BloomThreshold.r);
+    EXPECT_NEAR(0.08f, manager->EffectAmount, 1e-6f);
+
+    settings->SetBloom(false);
+    scene->Render();
+    EXPECT_NEAR(0.08f, fEffectAmountBomb, 1e-6f);
+    Scene3d::ClearScreenFlashes();
+    settings->SetBloom(bloom);
+}

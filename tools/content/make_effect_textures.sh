@@ -54,3 +54,7 @@ alpha_white PNG32:"$out/skyCloudLayer.png" -seed 9 -size 256x64 plasma:grey50-gr
   \( -size 64x256 gradient:black-white \( +clone -flip \) -compose Multiply -composite -rotate 90 \) \
   -compose Multiply -composite -auto-level
 
+# The post-process stage's three pictures: a colour ramp, grain and a vignette.
+c -size 256x1 gradient:black-white -type TrueColor -compress None "$out/gradient.tga"
+c -seed 11 -size 64x64 xc:grey50 +noise Random -colorspace Gray -type TrueColor -compress None "$out/noise.tga"
+c -size 128x128 radial-gradient:white-black -type TrueColor -compress None "$out/vignette.tga"

@@ -92,6 +92,7 @@ public:
     void SetAlphaMaxAndColors(int alphaMax, int highTop, int highBottom, int lowTop, int lowBottom);
     void SetTextureFlareShine(int n);
     void SetIntensityLights(int intensity) { m_lightIntensity = intensity; }
+    int GetSunIndex() const { return m_sunIndex; }
     // The flash of missile launcher 0 (A) or 1 (B): its light shows from age 0.
     void StartMissileLight(int launcher);
 
