@@ -22,6 +22,18 @@ bool AbstractMenu::Has(const char* text, const char* word)
     return text && std::strstr(text, word) != nullptr;
 }
 
+void AbstractMenu::KeepMenuMusicPlaying()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    if (!vyre)
+        return;
+    const int music = vyre->GetMusicStatus();
+    if (music == 1)
+        vyre->ResumeMusic();
+    else if (music == 2)
+        vyre->PlayMusic(0, true);
+}
+
 const char* AbstractMenu::MenuText(int index, int table)
 {
     const char* text = MenuStringManager::getString(index, table);

@@ -34,6 +34,8 @@ public:
     static bool Has(const char* text, const char* word);
     // The string of a menu string table, "" where it has none.
     static const char* MenuText(int index, int table);
+    // The menu music goes on where it was paused, or starts when stopped.
+    static void KeepMenuMusicPlaying();
     MenuFX* GetMenu() const { return m_owner; }
 
     SWFMenu* m_holder = nullptr;

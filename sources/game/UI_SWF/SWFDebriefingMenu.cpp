@@ -274,12 +274,7 @@ void SWFXPMenu::CountAchievement()
 
 void SWFXPMenu::Update(int ms)
 {
-    VyreGame* vyre = VyreGame::GetInstance();
-    const int music = vyre->GetMusicStatus();
-    if (music == 1)
-        vyre->ResumeMusic();
-    else if (music == 2)
-        vyre->PlayMusic(0, true);
+    KeepMenuMusicPlaying();
     m_time += ms > 0 ? ms : 0;
 
     // Passing the next threshold shows the level-up first; one level at a time,
@@ -311,7 +306,7 @@ void SWFXPMenu::Update(int ms)
         m_achCount = int(AchievementsManager::GetInstance()->m_missionAchievements.size());
         if (CLevel::GetInstance()->m_multiplayer) {
             if (m_achCount == 0) {
-                vyre->SetNextState(new GSUnloadLevel());
+                VyreGame::GetInstance()->SetNextState(new GSUnloadLevel());
                 SetState(kIdle, -1);
             } else {
                 StartAchievements();

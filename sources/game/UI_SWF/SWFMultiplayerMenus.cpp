@@ -407,14 +407,7 @@ void MultiplayerScoreBoard::GotFocus()
 
 void MultiplayerScoreBoard::Update(int ms)
 {
-    VyreGame* game = Game();
-    if (!game)
-        return;
-    const int status = game->GetMusicStatus();
-    if (status == 1)
-        game->ResumeMusic();
-    else if (status == 2)
-        game->PlayMusic(0, true);
+    KeepMenuMusicPlaying();
 }
 
 void MultiplayerScoreBoard::OnFSCommand(const char* command, const char* argument)

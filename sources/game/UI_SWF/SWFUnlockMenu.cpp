@@ -208,12 +208,7 @@ void SWFUnlockMenu::Leave()
 
 void SWFUnlockMenu::Update(int ms)
 {
-    VyreGame* vyre = VyreGame::GetInstance();
-    const int music = vyre->GetMusicStatus();
-    if (music == 1)
-        vyre->ResumeMusic();
-    else if (music == 2)
-        vyre->PlayMusic(0, true);
+    KeepMenuMusicPlaying();
     m_time += ms > 0 ? ms : 0;
 
     switch (m_state) {
