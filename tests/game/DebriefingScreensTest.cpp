@@ -2,10 +2,8 @@
 // movie and string tables: the experience counted into the bar with its
 // level-ups, the achievement pages, the unlock lists taken from the profile's
 // session unlocks, and where "Next" leads.
-#include "SpineTestSupport.h"
+#include "MenuScreens.h"
 
-#include "base/fl_file.h"
-#include "flash/player.h"
 #include "game/Profiles/CUserProfile.h"
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "game/UI_SWF/SWFUnlockMenu.h"
@@ -22,37 +20,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kContent = fs::path(VYRE_MOVIES_DIR) / "..";
-
-flash::fl_file* OpenDebriefingMovie(const char* name)
-{
-    return new flash::fl_file((kContent / "movies" / name).string().c_str(), "rb");
-}
-
-class DebriefingScreensTest : public ::testing::Test
+class DebriefingScreensTest : public MenuScreens
 {
 protected:
     void SetUp() override
     {
-        ResetSpine();
-        run = std::make_unique<osp::control::HeadlessRun>();
-        for (const char* table : {"VYREMENU_TEXT_EN", "VYRELEVELSELECTIONDYNAMIC_TEXT_EN", "VYREDIALOG_TEXT_EN"})
-            fs::copy_file(kContent / "strings" / table, fs::path(run->home()) / table);
-        engine::SEngineCreationParameters parameters;
-        parameters.DriverType = engine::video::EDT_NULL;
-        parameters.WindowSize = engine::core::dimension2d<int>(800, 480);
-        ASSERT_TRUE(CEngine::Init(parameters));
-        game = new VyreGame();
-        MenuStringManager::SetLanguage("EN");
-        game->m_menuStrings = MenuStringManager::Load("VYREMENU_TEXT", 721);
-        game->m_levelSelectionStrings = MenuStringManager::Load("VYRELEVELSELECTIONDYNAMIC_TEXT", 74);
-        game->m_dialogStrings = MenuStringManager::Load("VYREDIALOG_TEXT", 310);
+        ASSERT_NO_FATAL_FAILURE(StartScreens({"EN"}, "movies"));
         game->m_currentMission = 3;
-        RenderFX::InitializationParameters flash;
-        RenderFX::Initialize(flash);
-        flash::register_file_opener_callback(&OpenDebriefingMovie);
         holder = new SWFDebriefingMenu();
         holder->Init();
         ASSERT_NE(Menu()->GetRoot(), nullptr) << "VYREDebriefingMenu.swf is built into the content";
@@ -61,10 +35,10 @@ protected:
     void TearDown() override
     {
         delete holder;
-        RenderFX::Finalize();
-        ResetSpine();
-        run.reset();
+        StopScreens();
     }
+
+    SWFMenu* Holder() override { return holder; }
 
     CUserProfile* MakeProfile(int before, int after)
     {
@@ -94,27 +68,9 @@ protected:
         AchievementsManager::GetInstance()->m_missionAchievements.push_back(a);
     }
 
-    MenuFX* Menu() { return holder->m_pMenuFX; }
     SWFXPMenu* Xp() { return static_cast<SWFXPMenu*>(Menu()->GetState("XPMenu")); }
     SWFUnlockMenu* Unlock() { return static_cast<SWFUnlockMenu*>(Menu()->GetState("levelUpMenu")); }
-    std::string Top() { return Menu()->GetCurrentState() ? Menu()->GetCurrentState()->GetName() : ""; }
     std::string Next() { return game->GetNextState() ? game->GetNextState()->GetName() : ""; }
-    std::string Text(const std::string& path)
-    {
-        const char* text = Menu()->GetText(path.c_str());
-        return text ? text : "(none)";
-    }
-    bool Visible(const std::string& path)
-    {
-        flash::character* c = Menu()->Find(path.c_str());
-        return c && c->get_visible();
-    }
-    int Frame(const std::string& path)
-    {
-        flash::character* c = Menu()->Find(path.c_str());
-        return c ? c->get_current_frame() : -1;
-    }
-    void Send(const char* command) { Menu()->OnFSCommand(command, ""); }
     void Update(int n = 1)
     {
         for (int i = 0; i < n; ++i)
@@ -140,8 +96,6 @@ protected:
             Update();
     }
 
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    VyreGame* game = nullptr;
     SWFDebriefingMenu* holder = nullptr;
 };
 

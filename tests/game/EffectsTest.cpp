@@ -20,6 +20,8 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/Weapons/CPoolObjects.h"
 
+#include "NullScene.h"
+
 #include "EngineDevice.h"
 #include "os/Timer.h"
 #include "scene/IBillboardSceneNode.h"
@@ -49,32 +51,22 @@ public:
     void Update(unsigned long) override {}
 };
 
-class EffectsTest : public ::testing::Test
+class EffectsTest : public NullScene
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        engine::SEngineCreationParameters p;
-        p.DriverType = engine::video::EDT_NULL;
-        s_device = engine::createDeviceEx(p);
-        ASSERT_NE(s_device, nullptr);
-    }
     static void TearDownTestSuite()
     {
         CEngine::s_scene = nullptr;
         CEngine::s_driver = nullptr;
-        if (s_device)
-            s_device->drop();
-        s_device = nullptr;
+        NullScene::TearDownTestSuite();
     }
     void SetUp() override
     {
         engine::os::Timer::setGameStartTime(0);
         run = std::make_unique<osp::control::HeadlessRun>();
-        CEngine::s_scene = s_device->getSceneManager();
+        NullScene::SetUp();
+        CEngine::s_scene = smgr;
         CEngine::s_driver = s_device->getVideoDriver();
-        camera = CEngine::s_scene->addCameraSceneNode(nullptr, vector3df(0, 0, 0), vector3df(0, -1000, 0));
-        CEngine::s_scene->setActiveCamera(camera);
         level = CLevel::GetInstance();
         g_cloudAmount = 1.f;
     }
@@ -82,7 +74,7 @@ protected:
     {
         delete GameFx::PeekInstance();
         delete level;
-        CEngine::s_scene->clear();
+        NullScene::TearDown();
         run.reset();
     }
     void View(const vector3df& at, const vector3df& target)
@@ -111,12 +103,9 @@ protected:
         return object;
     }
 
-    static engine::EngineDevice* s_device;
     std::unique_ptr<osp::control::HeadlessRun> run;
-    engine::scene::ICameraSceneNode* camera = nullptr;
     CLevel* level = nullptr;
 };
-engine::EngineDevice* EffectsTest::s_device = nullptr;
 
 TEST_F(EffectsTest, StripSlotsRunOutWithoutReadingPastThePool)
 {

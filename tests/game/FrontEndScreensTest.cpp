@@ -1,10 +1,8 @@
 // The front end's achievements, information, cross-promotion and multiplayer
 // screens in the front-end holder, on the built movie and string tables: what
 // each fscommand and touch changes on screen and in the game.
-#include "SpineTestSupport.h"
+#include "MenuScreens.h"
 
-#include "base/fl_file.h"
-#include "flash/player.h"
 #include "game/UI_SWF/SWFAchievementsMenu.h"
 #include "game/UI_SWF/SWFIGPMenu.h"
 #include "game/UI_SWF/SWFInfoMenus.h"
@@ -23,39 +21,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kContent = fs::path(VYRE_MOVIES_DIR) / "..";
-
-flash::fl_file* OpenFrontEndMovie(const char* name)
-{
-    return new flash::fl_file((kContent / "menus" / name).string().c_str(), "rb");
-}
-
-class FrontEndScreensTest : public ::testing::Test
+class FrontEndScreensTest : public MenuScreens
 {
 protected:
     void SetUp() override
     {
-        ResetSpine();
-        run = std::make_unique<osp::control::HeadlessRun>();
-        for (const char* language : {"EN", "ES", "FR"})
-            for (const char* table : {"VYREMENU_TEXT_", "VYRELEVELSELECTIONDYNAMIC_TEXT_", "VYREDIALOG_TEXT_"})
-                fs::copy_file(kContent / "strings" / (std::string(table) + language),
-                              fs::path(run->home()) / (std::string(table) + language));
-        engine::SEngineCreationParameters parameters;
-        parameters.DriverType = engine::video::EDT_NULL;
-        parameters.WindowSize = engine::core::dimension2d<int>(800, 480);
-        ASSERT_TRUE(CEngine::Init(parameters));
-        game = new VyreGame();
-        MenuStringManager::SetLanguage("EN");
-        game->m_menuStrings = MenuStringManager::Load("VYREMENU_TEXT", 721);
-        game->m_levelSelectionStrings = MenuStringManager::Load("VYRELEVELSELECTIONDYNAMIC_TEXT", 74);
-        game->m_dialogStrings = MenuStringManager::Load("VYREDIALOG_TEXT", 310);
+        ASSERT_NO_FATAL_FAILURE(StartScreens({"EN", "ES", "FR"}, "menus"));
         game->m_wifiPlayOnly = true;
-        RenderFX::InitializationParameters flash;
-        RenderFX::Initialize(flash);
-        flash::register_file_opener_callback(&OpenFrontEndMovie);
         // The front end as it opens after the first visit: the main menu.
         holder = new SWFMainMenu();
         game->m_mainMenu = holder;
@@ -67,32 +39,14 @@ protected:
 
     void TearDown() override
     {
-        holder->Deinit();
-        RenderFX::Finalize();
-        ResetSpine();
-        run.reset();
+        if (holder)
+            holder->Deinit();
+        StopScreens();
     }
 
-    MenuFX* Menu() { return holder->m_pMenuFX; }
-    std::string Top() { return Menu()->GetCurrentState() ? Menu()->GetCurrentState()->GetName() : ""; }
+    SWFMenu* Holder() override { return holder; }
     template <class T> T* State(const char* name) { return static_cast<T*>(Menu()->GetState(name)); }
-    std::string Text(const std::string& path)
-    {
-        const char* text = Menu()->GetText(path.c_str());
-        return text ? text : "(none)";
-    }
-    int Frame(const std::string& path)
-    {
-        flash::character* c = Menu()->Find(path.c_str());
-        return c ? c->get_current_frame() : -1;
-    }
-    bool Visible(const std::string& path)
-    {
-        flash::character* c = Menu()->Find(path.c_str());
-        return c && c->get_visible();
-    }
     float ScreenX(const char* path) { return FlashUtils::GetAbsolutePosition(Menu()->Find(path)).m_x / 20.0f; }
-    void Send(const char* command, const char* argument = "") { Menu()->OnFSCommand(command, argument); }
     // A finger down and up at one place, with the updates that deliver it.
     void Tap(int x, int y)
     {
@@ -110,8 +64,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    VyreGame* game = nullptr;
     SWFMainMenu* holder = nullptr;  // the game deletes it
 };
 

@@ -2,7 +2,7 @@
 // sequence over the demo archives, the intro video, the front end, and a
 // mission's load, flight, debriefing and unload. A driver that keeps what it is
 // asked to load and draw stands in for the video driver.
-#include "SpineTestSupport.h"
+#include "GameRun.h"
 
 #include "GameStates/GSDebriefing.h"
 #include "GameStates/GSLevel.h"
@@ -41,7 +41,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using osp::control::HeadlessRun;
 
 // A null driver whose textures exist (with the image's size) and which notes
 // loads, removals, draws and each frame's last clear colour.
@@ -151,74 +150,26 @@ std::vector<std::string> Runs(const std::vector<std::string>& lines)
     return runs;
 }
 
-class GameStatesTest : public ::testing::Test
+class GameStatesTest : public GameRun
 {
 protected:
-    void SetUp() override
-    {
-        ResetSpine();
-        m_run = std::make_unique<HeadlessRun>();
-        run = m_run.get();
-        // The archives the build made from the demo content.
-        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-        for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
-            ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
-            fs::copy_file(content / archive, fs::path(run->home()) / archive);
-        }
-        // Movies are opened as loose files.
-        fs::copy_file(content / "menus" / "VYREigm.swf", fs::path(run->home()) / "VYREigm.swf");
-        fs::copy_file(content / "menus" / "VYREmenu.swf", fs::path(run->home()) / "VYREmenu.swf");
-    }
-
     void TearDown() override
     {
         ResetSpine();
         if (driver)
             driver->drop();
-        m_run.reset();
+        GameRun::TearDown();
     }
 
     // Starts the application and puts the recording driver in the engine's place.
     void Start()
     {
-        ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+        ASSERT_NO_FATAL_FAILURE(Launch());
         driver = new RecordingDriver(CEngine::s_device->getFileSystem(), logHolder);
         engineDriver = CEngine::s_driver;
         CEngine::s_driver = driver;
         Device::GetInstance()->AddUpdateable(&probe);
         run->Foreground();
-    }
-
-    VyreGame* Game() { return VyreGame::GetInstance(); }
-
-    void RunFrames(size_t n)
-    {
-        const size_t target = probe.states.size() + n;
-        while (probe.states.size() < target)
-            ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
-    }
-
-    // Runs frames until the loading state has loaded the whole mission.
-    void RunUntilLoaded()
-    {
-        for (size_t i = 0; i < 1000; ++i) {
-            RunFrames(1);
-            auto* state = Game()->GetCurrentState();
-            if (std::string(state->GetName()) == "GSLoadLevel" && static_cast<GSLoadLevel*>(state)->IsLoaded())
-                return;
-        }
-        FAIL() << "the mission did not load";
-    }
-
-    // Runs frames until the named state is current; false after limit frames.
-    bool RunUntil(const char* state, size_t limit = 1000)
-    {
-        for (size_t i = 0; i < limit; ++i) {
-            if (std::string(Game()->GetCurrentState()->GetName()) == state)
-                return true;
-            RunFrames(1);
-        }
-        return false;
     }
 
     // The lines of the log that start with prefix.
@@ -231,15 +182,6 @@ protected:
         return lines;
     }
 
-    // Enters a state at the next frame.
-    void Enter(GameState* state)
-    {
-        Game()->SetNextState(state);
-        RunFrames(1);
-    }
-
-    std::unique_ptr<HeadlessRun> m_run;
-    HeadlessRun* run = nullptr;
     std::shared_ptr<EventLog> logHolder = std::make_shared<EventLog>();
     EventLog& log = *logHolder;
     StateProbe probe;

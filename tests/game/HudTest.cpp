@@ -1,7 +1,7 @@
 // The in-flight HUD over the demo mission, headless: its movie as the build
 // writes it, its touch controls pressed at their screen places, the radio
 // dialogue, the objective box and the alerts.
-#include "SpineTestSupport.h"
+#include "GameRun.h"
 
 #include "GameStates/GSLoadLevel.h"
 #include "game/Controllers/PlayerController.h"
@@ -33,43 +33,20 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using osp::control::HeadlessRun;
 
 namespace {
 
-class FrameCounter : public IUpdateable
-{
-public:
-    void OnUpdate(unsigned) override { ++frames; }
-    size_t frames = 0;
-};
-
-class HudTest : public ::testing::Test
+class HudTest : public GameRun
 {
 protected:
     void SetUp() override
     {
-        ResetSpine();
-        m_run = std::make_unique<HeadlessRun>();
-        run = m_run.get();
-        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-        for (const char* archive : {"data.bar", "vyre_strings.bar"}) {
-            ASSERT_TRUE(fs::exists(content / archive)) << "build the game_content target first";
-            fs::copy_file(content / archive, fs::path(run->home()) / archive);
-        }
-        for (const char* movie : {"VYREigm.swf", "VYREmenu.swf"})
-            fs::copy_file(content / "menus" / movie, fs::path(run->home()) / movie);
+        GameRun::SetUp();
+        const fs::path movies = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "movies";
         for (const char* movie : {"VYREhud.swf", "VYREload.swf", "VYREDebriefingMenu.swf"})
-            fs::copy_file(content / "movies" / movie, fs::path(run->home()) / movie);
+            fs::copy_file(movies / movie, fs::path(run->home()) / movie);
     }
 
-    void TearDown() override
-    {
-        ResetSpine();
-        m_run.reset();
-    }
-
-    VyreGame* Game() { return VyreGame::GetInstance(); }
     SWFHudMenu* Hud() { return Game()->m_hud; }
     MenuFX* Movie() { return Hud()->m_pMenuFX; }
     CLevel* Level() { return CLevel::GetInstance(); }
@@ -79,23 +56,6 @@ protected:
     {
         const char* text = Movie()->GetText(path);
         return text ? text : "(none)";
-    }
-
-    void RunFrames(size_t n)
-    {
-        const size_t target = counter.frames + n;
-        while (counter.frames < target)
-            ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
-    }
-
-    bool RunUntil(const char* state, size_t limit)
-    {
-        for (size_t i = 0; i < limit; ++i) {
-            if (std::string(Game()->GetCurrentState()->GetName()) == state)
-                return true;
-            RunFrames(1);
-        }
-        return false;
     }
 
     void Tap(int x, int y)
@@ -110,17 +70,10 @@ protected:
     // (tilt control) waits for its tap.
     void Fly()
     {
-        ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
-        Device::GetInstance()->AddUpdateable(&counter);
+        ASSERT_NO_FATAL_FAILURE(Launch());
         run->Foreground();
-        Game()->SetNextState(new GSLoadLevel());
-        RunFrames(1);
-        for (size_t i = 0; i < 1000; ++i) {
-            RunFrames(1);
-            auto* state = Game()->GetCurrentState();
-            if (std::string(state->GetName()) == "GSLoadLevel" && static_cast<GSLoadLevel*>(state)->IsLoaded())
-                break;
-        }
+        Enter(new GSLoadLevel());
+        ASSERT_NO_FATAL_FAILURE(RunUntilLoaded());
         run->TouchReleased(5, 5, 0);
         ASSERT_TRUE(RunUntil("GSLevel", 10));
         RunFrames(1);
@@ -143,10 +96,6 @@ protected:
         pad->KeyboardUpdateKeys();
         return pad->GetKeys();
     }
-
-    std::unique_ptr<HeadlessRun> m_run;
-    HeadlessRun* run = nullptr;
-    FrameCounter counter;
 };
 
 TEST_F(HudTest, TheCalibrationScreenStartsTheMissionAndTheHealthFollowsThePlayer)
@@ -448,8 +397,7 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
             touches.push_back(t);
     }
     ASSERT_FALSE(touches.empty());
-    ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
-    Device::GetInstance()->AddUpdateable(&counter);
+    ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
     std::string loading, dialogue, objective, health;
     bool targetShown = false, calibrated = false, debriefed = false;

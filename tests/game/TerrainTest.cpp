@@ -4,6 +4,8 @@
 #include "game/Terrain/CROAMSceneNode.h"
 #include "game/Terrain/Landscape.h"
 
+#include "NullScene.h"
+
 #include "EngineDevice.h"
 #include "io/CFileSystem.h"
 #include "io/IFileSystem.h"
@@ -76,14 +78,12 @@ public:
 };
 
 // One device and one loaded 3 x 3 terrain for the whole suite.
-class Terrain : public ::testing::Test
+class Terrain : public NullScene
 {
 protected:
     static void SetUpTestSuite()
     {
-        engine::SEngineCreationParameters p;
-        p.DriverType = engine::video::EDT_NULL;
-        s_device = engine::createDeviceEx(p);
+        NullScene::SetUpTestSuite();
         ASSERT_NE(s_device, nullptr);
         s_fs = s_device->getFileSystem();
         ASSERT_TRUE(s_fs->addFolderFileArchive(kTiles.c_str()));
@@ -100,8 +100,7 @@ protected:
         s_node = nullptr;
         if (s_driver)
             s_driver->drop();
-        if (s_device)
-            s_device->drop();
+        NullScene::TearDownTestSuite();
         m_gAppPath = nullptr;
     }
 
@@ -122,7 +121,6 @@ protected:
         return node;
     }
 
-    static engine::EngineDevice* s_device;
     static engine::io::IFileSystem* s_fs;
     static CountingDriver* s_driver;
     static CROAMSceneNode* s_node;
@@ -130,7 +128,6 @@ protected:
     static std::string s_appPath;
 };
 std::string Terrain::s_appPath;
-engine::EngineDevice* Terrain::s_device = nullptr;
 engine::io::IFileSystem* Terrain::s_fs = nullptr;
 CountingDriver* Terrain::s_driver = nullptr;
 CROAMSceneNode* Terrain::s_node = nullptr;
@@ -244,12 +241,10 @@ TEST_F(Terrain, TileBordersAndSampleCounts)
 TEST_F(Terrain, FramesTessellateAndDrawEveryTileWithItsMaterial)
 {
     ASSERT_NE(s_node, nullptr);
-    engine::scene::ISceneManager* smgr = s_device->getSceneManager();
-    engine::scene::ICameraSceneNode* cam = smgr->addCameraSceneNode(nullptr, vector3df(64 * 2200.f, 64 * 2200.f, 40000),
-                                                                    vector3df(64 * 2200.f, 200 * 2200.f, 0));
-    cam->setFarValue(2e6f);
+    camera->setPosition(vector3df(64 * 2200.f, 64 * 2200.f, 40000));
+    camera->setTarget(vector3df(64 * 2200.f, 200 * 2200.f, 0));
+    camera->setFarValue(2e6f);
     smgr->getRootSceneNode()->addChild(s_node);
-    smgr->setActiveCamera(cam);
     s_driver->Materials.clear();
     s_driver->Triangles.clear();
     smgr->drawAll();
@@ -265,7 +260,6 @@ TEST_F(Terrain, FramesTessellateAndDrawEveryTileWithItsMaterial)
     // The near tile is split finer than a far one.
     EXPECT_LE(Landscape::s_NextTriNode, Landscape::kPoolSize);
     s_node->remove();
-    cam->remove();
 }
 
 TEST_F(Terrain, FlatPatchSplitsItsRootsOnceIntoFourLeaves)
