@@ -31,7 +31,7 @@ void start()
 {
 	s.calls = 0;
 	s.actions = 0;
-	s.executed = 0;
+	s.charged = 0;
 	s.limit = get_action_limit();
 	s.call_limit = MAX_CALL_DEPTH;
 	s.stopped = false;
@@ -41,7 +41,6 @@ bool count_action()
 {
 	if (s.stopped)
 		return false;
-	++s.executed;
 	if (++s.actions > s.limit)
 	{
 		stop("script stopped after %lld actions\n", s.limit);
@@ -54,7 +53,10 @@ bool count_action()
 void charge(int units)
 {
 	if (s.nesting > 0 && units > 0)
+	{
 		s.actions += units;
+		s.charged += units;
+	}
 }
 
 bool afford(long long units)
@@ -64,7 +66,10 @@ bool afford(long long units)
 	if (s.stopped)
 		return false;
 	if (units > 0)
+	{
 		s.actions += units;
+		s.charged += units;
+	}
 	if (s.actions > s.limit)
 	{
 		stop("script stopped after %lld actions (work and text counted)\n", s.limit);
@@ -109,19 +114,20 @@ void stop(const char* format, ...)
 
 long long get_script_actions()
 {
-	return script_state::s.executed;
+	return script_state::s.actions - script_state::s.charged;
 }
 
 namespace
 {
-// The interpreter loop's per-action count, without a call.
+// The interpreter loop's per-action count, without a call. The loop never runs
+// an action of a stopped script (it leaves at the stop), so only the budget is
+// looked at here.
 inline bool count_action_inline()
 {
 	script_state::state& st = script_state::s;
-	if (!st.stopped && st.actions < st.limit)
+	if (st.actions < st.limit)
 	{
 		++st.actions;
-		++st.executed;
 		return true;
 	}
 	return script_state::count_action();
@@ -215,6 +221,12 @@ int32_t int_from_bits(uint32_t bits)
 	return i;
 }
 
+// Four little-endian bytes; the caller has checked they are there.
+inline uint32_t read_u32(const uint8_t* p)
+{
+	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
 // The unsigned 32-bit form of a number: negatives become 0, values above the
 // range 4294967295, NaN 0.
 uint32_t to_uint32(double d)
@@ -242,7 +254,6 @@ struct run
 	smart_ptr<as_object> entry_target;
 	int start;
 	int stop_pc;
-	int pc;
 	int next_pc;
 };
 
@@ -380,32 +391,41 @@ void store_register(run& r, int n, const as_value& val)
 		log_error("store_register[%d] -- register out of bounds!", n);
 }
 
-void do_push(run& r, action_data& d)
+// Each item's bytes are checked once, before it is read; an item cut off by the
+// end of the action pushes nothing and stops the script.
+void do_push(run& r, const uint8_t* p, const uint8_t* end)
 {
 	as_environment* env = r.env;
 	const array<fl_string>& dictionary = r.buffer->get_dictionary();
-	while (!d.at_end() && !d.bad())
+	bool bad = false;
+	while (p < end)
 	{
-		const uint8_t type = d.u8();
+		const uint8_t type = *p++;
+		const long left = long(end - p);
 		switch (type)
 		{
 		case 0:
 		{
-			const char* text = d.str();
-			if (!d.bad())
+			const void* nul = left > 0 ? std::memchr(p, 0, size_t(left)) : nullptr;
+			if (!nul)
 			{
-				env->push(as_value(text));
-				charge_text(env->top(0));
+				bad = true;
+				break;
 			}
+			env->push(as_value(reinterpret_cast<const char*>(p)));
+			charge_text(env->top(0));
+			p = static_cast<const uint8_t*>(nul) + 1;
 			break;
 		}
 		case 1:
-		{
-			const uint32_t bits = d.u32();
-			if (!d.bad())
-				env->push_number(double(float_from_bits(bits)));
+			if (left < 4)
+			{
+				bad = true;
+				break;
+			}
+			env->push_number(double(float_from_bits(read_u32(p))));
+			p += 4;
 			break;
-		}
 		case 2:
 			env->push(as_value(static_cast<as_object*>(nullptr)));
 			break;
@@ -413,43 +433,53 @@ void do_push(run& r, action_data& d)
 			env->push(as_value());
 			break;
 		case 4:
-		{
-			const int n = d.u8();
-			if (!d.bad())
-				env->push(read_register(r, n));
+			if (left < 1)
+			{
+				bad = true;
+				break;
+			}
+			env->push(read_register(r, *p++));
 			// A register outside the function's window stops the script.
 			if (script_state::is_stopped())
 				return;
 			break;
-		}
 		case 5:
-		{
-			const uint8_t b = d.u8();
-			if (!d.bad())
-				env->push_bool(b != 0);
+			if (left < 1)
+			{
+				bad = true;
+				break;
+			}
+			env->push_bool(*p++ != 0);
 			break;
-		}
 		case 6:
-		{
-			const uint32_t high = d.u32();
-			const uint32_t low = d.u32();
-			if (!d.bad())
-				env->push_number(number_from_bits((uint64_t(high) << 32) | low));
+			if (left < 8)
+			{
+				bad = true;
+				break;
+			}
+			env->push_number(number_from_bits((uint64_t(read_u32(p)) << 32) | read_u32(p + 4)));
+			p += 8;
 			break;
-		}
 		case 7:
-		{
-			const uint32_t bits = d.u32();
-			if (!d.bad())
-				env->push_number(double(int_from_bits(bits)));
+			if (left < 4)
+			{
+				bad = true;
+				break;
+			}
+			env->push_number(double(int_from_bits(read_u32(p))));
+			p += 4;
 			break;
-		}
 		case 8:
 		case 9:
 		{
-			const int index = type == 8 ? d.u8() : d.u16();
-			if (d.bad())
+			const int size = type == 8 ? 1 : 2;
+			if (left < size)
+			{
+				bad = true;
 				break;
+			}
+			const int index = type == 8 ? p[0] : p[0] | (p[1] << 8);
+			p += size;
 			if (index < dictionary.size())
 				env->push_const_string(&dictionary[index]);
 			else
@@ -462,9 +492,12 @@ void do_push(run& r, action_data& d)
 		default:
 			break;
 		}
+		if (bad)
+		{
+			script_state::stop("script stopped: Push data runs past its action\n");
+			return;
+		}
 	}
-	if (d.bad())
-		script_state::stop("script stopped: Push data runs past its action\n");
 }
 
 void define_function(run& r, action_data& d, bool function2)
@@ -1096,47 +1129,50 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	const int buffer_size = size();
 	r.start = start < 0 ? 0 : start;
 	r.stop_pc = length < 0 ? r.start : (start + length > buffer_size ? buffer_size : start + length);
-	r.pc = r.start;
+	int pc = r.start;
 	bool end_action = false;
 	const uint8_t* code = data();
+	// A stopped script runs nothing more. The loop leaves as soon as an action
+	// stops the script, so it need not look again before each action.
+	if (script_state::is_stopped())
+		pc = r.stop_pc;
 
-	while (r.pc < r.stop_pc)
+	while (pc < r.stop_pc)
 	{
-		while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= r.pc)
+		while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= pc)
 			r.with_stack.pop_back();
 		if (!count_action_inline())
 			break;
 
-		const uint8_t action = code[r.pc];
-		if (action == 0)
-		{
-			end_action = true;
-			break;
-		}
+		const uint8_t action = code[pc];
 		const uint8_t* operands = nullptr;
 		int operand_length = 0;
 		if (action >= 0x80)
 		{
-			if (r.pc + 3 > buffer_size)
+			if (pc + 3 > buffer_size)
 			{
-				script_state::stop("script stopped: action 0x%02X at %d is cut off\n", action, r.pc);
+				script_state::stop("script stopped: action 0x%02X at %d is cut off\n", action, pc);
 				break;
 			}
-			operand_length = code[r.pc + 1] | (code[r.pc + 2] << 8);
-			if (r.pc + 3 + operand_length > buffer_size)
+			operand_length = code[pc + 1] | (code[pc + 2] << 8);
+			if (pc + 3 + operand_length > buffer_size)
 			{
-				script_state::stop("script stopped: action 0x%02X at %d runs past the buffer\n", action, r.pc);
+				script_state::stop("script stopped: action 0x%02X at %d runs past the buffer\n", action, pc);
 				break;
 			}
-			operands = code + r.pc + 3;
-			r.next_pc = r.pc + 3 + operand_length;
+			operands = code + pc + 3;
+			r.next_pc = pc + 3 + operand_length;
 		}
 		else
-			r.next_pc = r.pc + 1;
+			r.next_pc = pc + 1;
 		action_data d(operands, operand_length);
 
 		switch (action)
 		{
+		case 0x00:   // End
+			end_action = true;
+			goto leave;
+
 		// Movie control.
 		case 0x04:   // NextFrame
 			if (character* t = env->get_target())
@@ -1274,7 +1310,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (action != 0x3F && two_numbers(env, &na, &nb))
 			{
 				set_result(env, action == 0x0A ? na + nb : action == 0x0B ? na - nb : action == 0x0C ? na * nb : na / nb);
-				break;
+				goto next;
 			}
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1309,7 +1345,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (two_numbers(env, &a, &b))
 			{
 				set_result(env, a + b);
-				break;
+				goto next;
 			}
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1339,7 +1375,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			{
 				const double n = env->top(0).to_number();
 				set_result(env, action == 0x50 ? n + 1.0 : n - 1.0);
-				break;
+				goto next;
 			}
 			const double v = take_one(env).to_number();
 			env->push(as_value(action == 0x50 ? v + 1.0 : v - 1.0));
@@ -1360,7 +1396,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				as_value& t = env->top(0);
 				t.set_bool(!t.to_bool());
 				t.set_flags(0);
-				break;
+				goto next;
 			}
 			env->push(as_value(!take_one(env).to_bool()));
 			break;
@@ -1439,7 +1475,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (two_numbers(env, &na, &nb))
 			{
 				set_result(env, na < nb);
-				break;
+				goto next;
 			}
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1454,7 +1490,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (two_numbers(env, &na, &nb))
 			{
 				set_result(env, action == 0x48 ? na < nb : na > nb);
-				break;
+				goto next;
 			}
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1562,7 +1598,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				log_error("error: empty stack\n");
 			else
 				env->drop(1);
-			break;
+			goto next;
 		case 0x4C:   // PushDuplicate
 		{
 			env->ensure_stack(1);
@@ -1587,10 +1623,14 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			break;
 		}
 		case 0x96:   // Push
-			do_push(r, d);
-			break;
+			do_push(r, operands, operands + operand_length);
+			if (env->get_stack_size() > MAX_STACK_VALUES)
+				script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
+			if (script_state::is_stopped())
+				goto leave;
+			goto next;
 		case 0x88:   // ConstantPool
-			process_decl_dict(r.pc, r.next_pc);
+			process_decl_dict(pc, r.next_pc);
 			break;
 		case 0x34:   // GetTime
 		{
@@ -1621,7 +1661,11 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				const int local = r.with_stack.size() == 0 ? env->find_local(*pooled, true) : -1;
 				if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
 				    as_environment::is_plain_name(*pooled))
+				{
 					env->top(0) = env->get_local_frame(local).m_value;
+					charge_text(env->top(0));
+					goto next;
+				}
 				else
 				{
 					pooled->get_hashi();   // cached in the pool for next time
@@ -1761,6 +1805,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				env->pop_into(r.result);
 				if (r.result->is_undefined())
 					r.result->set_flags(0);
+				r.next_pc = r.stop_pc;
+				goto next;
 			}
 			else
 			{
@@ -1782,6 +1828,18 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 		case 0x9D:   // If
 		{
+			if (operand_length >= 2 && env->get_stack_size() > 0 && bits_only(env->top(0)))
+			{
+				// A number or a boolean: nothing runs, only the jump is checked.
+				const bool jump = env->top(0).to_bool();
+				env->drop(1);
+				if (!jump)
+					goto next;
+				r.next_pc += int16_t(operands[0] | (operands[1] << 8));
+				if (r.next_pc > r.stop_pc)
+					log_error("branch to offset %d -- this section only runs to %d\n", r.next_pc, r.stop_pc);
+				break;
+			}
 			const int offset = d.s16();
 			if (d.bad())
 				break;
@@ -1825,8 +1883,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			break;
 		}
 
+		// Actions that may run script, grow the stack, misread their operands or
+		// jump end here; the rest go straight on to the next action.
 		if (d.bad() && !script_state::is_stopped())
-			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, r.pc);
+			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, pc);
 		if (env->get_stack_size() > MAX_STACK_VALUES)
 			script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
 		if (script_state::is_stopped())
@@ -1836,9 +1896,11 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			script_state::stop("script stopped: jump to %d, before the buffer\n", r.next_pc);
 			break;
 		}
-		r.pc = r.next_pc;
+	next:
+		pc = r.next_pc;
 	}
 
+leave:
 	if (!end_action)
 		env->set_target(r.entry_target.get_ptr());
 	if (script_state::is_stopped() && outermost)

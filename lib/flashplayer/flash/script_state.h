@@ -14,7 +14,7 @@ struct state
 	int nesting = 0;        // executes and script calls running
 	int calls = 0;          // script-function calls running
 	long long actions = 0;  // actions and charged work of this script
-	long long executed = 0; // actions alone
+	long long charged = 0;  // the work alone (actions less this: the actions run)
 	long long limit = 0;    // the budget, read when the script starts
 	int call_limit = 0;     // nested calls allowed, set when the script starts
 	bool stopped = false;

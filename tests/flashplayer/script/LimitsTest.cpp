@@ -100,6 +100,30 @@ TEST_F(Limits, NativeWorkIsChargedToTheBudget)
 	expectNextScriptRuns();
 }
 
+// The actions counted are those run (End included), whatever work was charged
+// beside them.
+TEST_F(Limits, ActionsRunAreCountedApartFromChargedWork)
+{
+	// 3 actions, 6 a pass over 100 passes, End.
+	run(Asm()
+	        .push({I(0)}).storeRegister(1).a(Pop)
+	        .label("top")
+	        .push({R(1)}).a(Increment).storeRegister(1).push({I(100)}).a(Less).ifTrue("top"));
+	EXPECT_EQ(3 + 100 * 6 + 1, flash::get_script_actions());
+	// A text of 6400 bytes costs 400 units each time it is copied onto the stack.
+	const std::string text(6400, 'x');
+	const Asm read = Asm().push({S("t")}).a(GetVariable).a(Pop);
+	run(Asm().push({S("t"), S(text)}).a(SetVariable).raw(read.bytes()).raw(read.bytes()).raw(read.bytes()));
+	EXPECT_EQ("", m_warnings);
+	EXPECT_EQ(2 + 3 * 3 + 1, flash::get_script_actions());
+	// Past the budget, the action that finds it spent counts and stops the script.
+	flash::set_action_limit(40);
+	run(Asm().push({S("t"), S(text)}).a(SetVariable).raw(read.bytes()));
+	EXPECT_TRUE(warned("after 40 actions")) << m_warnings;
+	EXPECT_EQ(2, flash::get_script_actions());
+	expectNextScriptRuns();
+}
+
 TEST_F(Limits, TextDoublingIsBoundedByTheBudget)
 {
 	flash::set_action_limit(100000);
@@ -184,6 +208,8 @@ TEST_F(Limits, BadByteCodeEndsTheScriptWithALogLine)
 		{"function body past the buffer", longAction(DefineFunction, function_past_end)},
 		{"function parameters past the action", longAction(DefineFunction, function_cut_params)},
 		{"jump operand missing", longAction(Jump, Bytes{})},
+		{"if operand cut short", Asm().push({B(true)}).a(If, Bytes{1}).bytes()},
+		{"push constant index missing", longAction(Push, Bytes{9, 0})},
 		{"goto text without end", longAction(GotoLabel, Bytes{'x'})},
 		{"geturl target missing", longAction(GetURL, Bytes{'u', 0})},
 		{"jump before the buffer", Asm().jumpBy(Jump, -100).bytes()},
