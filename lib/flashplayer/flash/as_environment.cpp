@@ -129,10 +129,8 @@ as_value as_environment::get_variable(const fl_string& path) const
 	return get_variable(path, empty_with_stack());
 }
 
-as_value as_environment::get_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const
+as_value as_environment::get_path_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const
 {
-	if (is_plain_name(path))
-		return get_variable_raw(path, with_stack);
 	fl_string target_path, name;
 	if (!parse_path(path, &target_path, &name))
 		return get_variable_raw(path, with_stack);
@@ -158,13 +156,9 @@ void as_environment::set_variable(const fl_string& path, const as_value& val)
 	set_variable(path, val, empty_with_stack());
 }
 
-void as_environment::set_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack)
+void as_environment::set_path_variable(const fl_string& path, const as_value& val,
+                                       const array<with_stack_entry>& with_stack)
 {
-	if (is_plain_name(path))
-	{
-		set_variable_raw(path, val, with_stack);
-		return;
-	}
 	fl_string target_path, name;
 	if (!parse_path(path, &target_path, &name))
 	{
@@ -175,18 +169,45 @@ void as_environment::set_variable(const fl_string& path, const as_value& val, co
 		target->set_member(fl_stringi(name), val);
 }
 
+namespace
+{
+// A member read straight into v: a bound property in it is replaced by what its
+// getter reads, as copying the member into a fresh value would do (flags
+// included). Values move by their bytes.
+void read_member_value(as_value& v)
+{
+	if (!v.is_property())
+		return;
+	as_value read(v);
+	alignas(as_value) unsigned char bytes[sizeof(as_value)];
+	std::memcpy(bytes, static_cast<void*>(&read), sizeof(as_value));
+	std::memcpy(static_cast<void*>(&read), static_cast<const void*>(&v), sizeof(as_value));
+	std::memcpy(static_cast<void*>(&v), bytes, sizeof(as_value));
+}
+
+// Reads name of object into val; false (val undefined) when it has none.
+bool read_member(as_object* object, const fl_stringi& name, as_value& val)
+{
+	if (object->get_member(name, &val))
+	{
+		read_member_value(val);
+		return true;
+	}
+	// A miss may have left something behind.
+	val = as_value();
+	return false;
+}
+} // namespace
+
 as_value as_environment::get_variable_raw(const fl_string& name, const array<with_stack_entry>& with_stack) const
 {
 	as_value val;
+	const fl_stringi key(name);
 	for (int i = with_stack.size() - 1; i >= 0; --i)
 	{
 		as_object* object = with_stack[i].m_object.get_ptr();
-		as_value member;
-		if (object && object->get_member(fl_stringi(name), &member))
-		{
-			val = member;
+		if (object && read_member(object, key, val))
 			return val;
-		}
 	}
 
 	const int local = find_local(name, true);
@@ -196,16 +217,8 @@ as_value as_environment::get_variable_raw(const fl_string& name, const array<wit
 		return val;
 	}
 
-	const fl_stringi key(name);
-	if (m_target)
-	{
-		as_value member;
-		if (m_target->get_member(key, &member))
-		{
-			val = member;
-			return val;
-		}
-	}
+	if (m_target && read_member(m_target.get_ptr(), key, val))
+		return val;
 
 	switch (get_standard_member(key))
 	{
@@ -223,11 +236,7 @@ as_value as_environment::get_variable_raw(const fl_string& name, const array<wit
 		break;
 	}
 	if (as_object* global = get_global())
-	{
-		as_value member;
-		if (global->get_member(key, &member))
-			val = member;
-	}
+		read_member(global, key, val);
 	return val;
 }
 

@@ -99,11 +99,12 @@ bool as_object::get_member(const fl_stringi& name, as_value* val)
 
 bool as_object::set_member(const fl_stringi& name, const as_value& new_value)
 {
-	as_value old_value;
 	// A plain object's own member (no method of the same name, no watch, no
 	// property as the new value, which is read first below): the lookup
-	// get_member would make finds it, and its index serves the write too.
-	if (typeid(*this) == typeid(as_object) && !m_watch && !new_value.is_property() &&
+	// get_member would make finds it, and its index serves the write too. The
+	// type's address decides (a subclass never matches; a miss only costs the
+	// longer way).
+	if (&typeid(*this) == &typeid(as_object) && !m_watch && !new_value.is_property() &&
 	    !get_builtin(BUILTIN_OBJECT_METHOD, name, nullptr))
 	{
 		const int index = m_members.find_index(name);
@@ -112,7 +113,7 @@ bool as_object::set_member(const fl_stringi& name, const as_value& new_value)
 			as_value& member = m_members.E(index).second;
 			if (member.is_property())
 			{
-				old_value = member;
+				as_value old_value(member);
 				old_value.set_property_target(this);
 				old_value.set_property(new_value);
 			}
@@ -122,25 +123,38 @@ bool as_object::set_member(const fl_stringi& name, const as_value& new_value)
 		}
 	}
 
+	as_value old_value;
 	if (get_member(name, &old_value) && old_value.is_property())
 	{
 		old_value.set_property(new_value);
 		return true;
 	}
 
-	as_value stored(new_value);
-	as_watch w;
-	if (m_watch && m_watch->get(name, &w) && w.m_func)
+	// What is stored: the new value itself, or a copy made now when it is a
+	// property (copying reads it) or a watch answers another value.
+	as_value copy;
+	const as_value* stored = &new_value;
+	if (new_value.is_property())
 	{
-		as_environment env(get_player());
-		env.push(w.m_user_data);
-		env.push(new_value);
-		env.push(old_value);
-		env.push(as_value(name.to_string()));
-		as_value result;
-		const as_value this_value(this);
-		(*w.m_func)(fn_call(&result, this_value, &env, 4, env.get_top_index()));
-		stored = result;
+		copy = new_value;
+		stored = &copy;
+	}
+	if (m_watch)
+	{
+		as_watch w;
+		if (m_watch->get(name, &w) && w.m_func)
+		{
+			as_environment env(get_player());
+			env.push(w.m_user_data);
+			env.push(new_value);
+			env.push(old_value);
+			env.push(as_value(name.to_string()));
+			as_value result;
+			const as_value this_value(this);
+			(*w.m_func)(fn_call(&result, this_value, &env, 4, env.get_top_index()));
+			copy = result;
+			stored = &copy;
+		}
 	}
 
 	notify_set_member(name, new_value);
@@ -148,16 +162,18 @@ bool as_object::set_member(const fl_stringi& name, const as_value& new_value)
 	const int index = m_members.find_index(name);
 	if (index < 0)
 	{
+		// A copy: the new value may live in this table, which adding can move.
+		const as_value added(*stored);
 		if (name == prototype_name())
-			m_prototype = stored;
+			m_prototype = added;
 		else
-			m_members.add(name, stored);
+			m_members.add(name, added);
 	}
 	else
 	{
 		as_value& member = m_members.E(index).second;
 		if (!(member.get_flags() & as_value::READ_ONLY))
-			member = stored;
+			member = *stored;
 	}
 	return true;
 }

@@ -9,8 +9,16 @@
 #include "flash/flash_as_classes/as_string.h"
 #include "text/edit_text.h"
 
+#include <cstring>
+
 namespace flash
 {
+
+// Until the standard names are read into their table every name passes; a
+// missing method table lets none pass.
+uint64_t g_standard_member_filter[16] = {~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull,
+                                         ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull};
+uint64_t g_builtin_filter[BUILTIN_COUNT][4] = {};
 
 namespace
 {
@@ -48,13 +56,20 @@ void add_getter(builtin_object index, const char* name, as_c_function_ptr getter
 }
 } // namespace
 
-as_standard_member get_standard_member(const fl_stringi& name)
+as_standard_member find_standard_member(const fl_stringi& name)
 {
 	if (s_standard_property_map.size() == 0)
 	{
 		s_standard_property_map.set_raw_capacity(AS_STANDARD_MEMBER_COUNT * 3 / 2);
+		uint64_t filter[16] = {};
 		for (int i = 0; i < AS_STANDARD_MEMBER_COUNT; ++i)
-			s_standard_property_map.add(s_standard_member_names[i], as_standard_member(i));
+		{
+			const fl_stringi key(s_standard_member_names[i]);
+			s_standard_property_map.add(key, as_standard_member(i));
+			const uint32_t slot = name_filter_slot(key, 10);
+			filter[slot >> 6] |= uint64_t(1) << (slot & 63);
+		}
+		std::memcpy(g_standard_member_filter, filter, sizeof filter);
 	}
 	as_standard_member result = M_INVALID_MEMBER;
 	s_standard_property_map.get(name, &result);
@@ -64,6 +79,7 @@ as_standard_member get_standard_member(const fl_stringi& name)
 void clear_standard_property_map()
 {
 	s_standard_property_map.clear();
+	std::memset(g_standard_member_filter, 0xFF, sizeof g_standard_member_filter);
 }
 
 const fl_stringi& get_property_name(int n)
@@ -137,12 +153,28 @@ void standard_method_map_init()
 
 	add_method(BUILTIN_TEXTFIELD_METHOD, "setTextFormat", set_textformat);
 	add_method(BUILTIN_TEXTFIELD_METHOD, "getTextFormat", get_textformat);
+
+	// The tables are complete: each filter takes exactly its table's names.
+	for (int i = 0; i < BUILTIN_COUNT; ++i)
+	{
+		uint64_t* filter = g_builtin_filter[i];
+		std::memset(filter, 0, sizeof g_builtin_filter[i]);
+		if (const method_map* map = s_standard_method_map[i])
+			for (method_map::iterator it = map->begin(); !it.is_end(); ++it)
+			{
+				const uint32_t slot = name_filter_slot(it->first, 8);
+				filter[slot >> 6] |= uint64_t(1) << (slot & 63);
+			}
+	}
 }
 
 method_map* new_standard_method_map(builtin_object index)
 {
 	if (!s_standard_method_map[index])
 		s_standard_method_map[index] = new method_map;
+	// The caller may add any name: every name is searched until the filter is
+	// made again.
+	std::memset(g_builtin_filter[index], 0xFF, sizeof g_builtin_filter[index]);
 	return s_standard_method_map[index];
 }
 
@@ -153,9 +185,10 @@ void clear_standard_method_map()
 		delete s_standard_method_map[i];
 		s_standard_method_map[i] = nullptr;
 	}
+	std::memset(g_builtin_filter, 0, sizeof g_builtin_filter);
 }
 
-bool get_builtin(builtin_object index, const fl_stringi& name, as_value* val)
+bool find_builtin(builtin_object index, const fl_stringi& name, as_value* val)
 {
 	const method_map* map = s_standard_method_map[index];
 	return map && map->get(name, val);

@@ -3,6 +3,7 @@
 #include "flash/event_id.h"
 #include "flash/listener.h"
 
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,6 +212,60 @@ TEST_F(ObjectTest, StandardMemberNumbersIgnoreCase)
 	EXPECT_EQ(flash::MDOT2, flash::get_standard_member(".."));
 	EXPECT_EQ(flash::M_ENABLED, flash::get_standard_member("ENABLED"));
 	EXPECT_EQ(flash::M_INVALID_MEMBER, flash::get_standard_member("_xx"));
+	// Every name, upper-cased, before and after the table is read again.
+	static const char* const names[flash::AS_STANDARD_MEMBER_COUNT] = {
+		"_X", "_Y", "_XSCALE", "_YSCALE", "_CURRENTFRAME", "_TOTALFRAMES", "_ALPHA", "_VISIBLE", "_WIDTH",
+		"_HEIGHT", "_ROTATION", "_TARGET", "_FRAMESLOADED", "_NAME", "_DROPTARGET", "_URL", "_HIGHQUALITY",
+		"_FOCUSRECT", "_SOUNDBUFTIME", "_XMOUSE", "_YMOUSE", "_PARENT", "TEXT", "HTMLTEXT", "TEXTWIDTH",
+		"TEXTHEIGHT", "TEXTCOLOR", "BORDER", "MULTILINE", "WORDWRAP", "TYPE", "BACKGROUNDCOLOR", "_THIS", "THIS",
+		"_ROOT", ".", "..", "_LEVEL0", "_GLOBAL", "ENABLED",
+	};
+	for (int pass = 0; pass < 2; ++pass)
+	{
+		for (int i = 0; i < flash::AS_STANDARD_MEMBER_COUNT; ++i)
+			EXPECT_EQ(i, flash::get_standard_member(names[i])) << names[i];
+		flash::clear_standard_property_map();
+	}
+}
+
+TEST_F(ObjectTest, EveryMethodTableNameIsFoundInAnyCase)
+{
+	std::vector<std::pair<flash::builtin_object, std::string>> methods;
+	for (int i = 0; i < flash::BUILTIN_COUNT; ++i)
+	{
+		const auto index = flash::builtin_object(i);
+		for (auto it = flash::new_standard_method_map(index)->begin(); !it.is_end(); ++it)
+			methods.emplace_back(index, it->first.c_str());
+	}
+	flash::clear_standard_method_map();
+	flash::standard_method_map_init();
+	ASSERT_GT(methods.size(), 40u);
+	for (const auto& m : methods)
+	{
+		std::string upper = m.second, lower = m.second;
+		for (char& c : upper)
+			c = char(std::toupper(static_cast<unsigned char>(c)));
+		for (char& c : lower)
+			c = char(std::tolower(static_cast<unsigned char>(c)));
+		for (const std::string& name : {m.second, upper, lower})
+		{
+			as_value v;
+			EXPECT_TRUE(flash::get_builtin(m.first, name.c_str(), &v)) << m.first << " " << name;
+			EXPECT_FALSE(v.is_undefined()) << name;
+		}
+	}
+	// Other names are not there, and a table's name is only in its own table.
+	as_value v;
+	EXPECT_FALSE(flash::get_builtin(flash::BUILTIN_OBJECT_METHOD, "fib", &v));
+	EXPECT_FALSE(flash::get_builtin(flash::BUILTIN_OBJECT_METHOD, "toUpperCase", &v));
+	EXPECT_TRUE(v.is_undefined());
+	// A name added to a table later is found too.
+	flash::new_standard_method_map(flash::BUILTIN_OBJECT_METHOD)->add("lateName", as_value(1));
+	ASSERT_TRUE(flash::get_builtin(flash::BUILTIN_OBJECT_METHOD, "LATENAME", &v));
+	EXPECT_EQ(1, v.to_int());
+	flash::clear_standard_method_map();
+	EXPECT_FALSE(flash::get_builtin(flash::BUILTIN_OBJECT_METHOD, "watch", nullptr));
+	flash::standard_method_map_init();
 }
 
 TEST_F(ObjectTest, PropertyNumbers)

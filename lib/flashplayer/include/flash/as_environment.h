@@ -125,9 +125,19 @@ public:
 	as_object* get_global() const;
 	as_object* get_root_movie() const;
 
-	as_value get_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const;
+	// Most names are plain: they go straight to the scope walk.
+	as_value get_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const
+	{
+		return is_plain_name(path) ? get_variable_raw(path, with_stack) : get_path_variable(path, with_stack);
+	}
 	as_value get_variable(const fl_string& path) const;
-	void set_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack);
+	void set_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack)
+	{
+		if (is_plain_name(path))
+			set_variable_raw(path, val, with_stack);
+		else
+			set_path_variable(path, val, with_stack);
+	}
 	void set_variable(const fl_string& path, const as_value& val);
 	as_value get_variable_raw(const fl_string& name, const array<with_stack_entry>& with_stack) const;
 	void set_variable_raw(const fl_string& name, const as_value& val, const array<with_stack_entry>& with_stack);
@@ -192,6 +202,8 @@ public:
 
 private:
 	void grow_stack(int n);
+	as_value get_path_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const;
+	void set_path_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack);
 	int walk_locals(const fl_string& name, bool ignore_barrier) const;
 
 	// A name's bit in m_local_names; equal names share it.

@@ -72,8 +72,29 @@ enum builtin_object
 	BUILTIN_COUNT
 };
 
+// A name's place in the filters below, from its cached case-free hash, so that
+// equal names (case ignored) share it.
+inline uint32_t name_filter_slot(const fl_stringi& name, int bits)
+{
+	return (uint32_t(name.get_hashi()) * 0x9E3779B1u) >> (32 - bits);
+}
+
+// Bit filters of the standard names and of each method table: a clear bit means
+// the name is not there, so most look-ups of other names end before the table
+// is searched. A set bit only means "search".
+extern uint64_t g_standard_member_filter[16];
+extern uint64_t g_builtin_filter[BUILTIN_COUNT][4];
+
+as_standard_member find_standard_member(const fl_stringi& name);
+
 // The number of a standard member name (case ignored), or M_INVALID_MEMBER.
-as_standard_member get_standard_member(const fl_stringi& name);
+inline as_standard_member get_standard_member(const fl_stringi& name)
+{
+	const uint32_t slot = name_filter_slot(name, 10);
+	if (!((g_standard_member_filter[slot >> 6] >> (slot & 63)) & 1))
+		return M_INVALID_MEMBER;
+	return find_standard_member(name);
+}
 void clear_standard_property_map();
 
 // The 22 property names of GetProperty/SetProperty by number (19 names nothing).
@@ -88,7 +109,15 @@ typedef stringi_hash<as_value> method_map;
 void standard_method_map_init();
 method_map* new_standard_method_map(builtin_object index);
 void clear_standard_method_map();
+bool find_builtin(builtin_object index, const fl_stringi& name, as_value* val);
+
 // False when the table of index does not exist or lacks name.
-bool get_builtin(builtin_object index, const fl_stringi& name, as_value* val);
+inline bool get_builtin(builtin_object index, const fl_stringi& name, as_value* val)
+{
+	const uint32_t slot = name_filter_slot(name, 8);
+	if (!((g_builtin_filter[index][slot >> 6] >> (slot & 63)) & 1))
+		return false;
+	return find_builtin(index, name, val);
+}
 
 } // namespace flash
