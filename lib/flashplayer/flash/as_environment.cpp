@@ -271,18 +271,26 @@ void as_environment::set_variable_raw(const fl_string& name, const as_value& val
 int as_environment::walk_locals(const fl_string& name, bool ignore_barrier) const
 {
 	const int name_length = name.length();
-	const char first = name.c_str()[0];
+	const char* const text = name.c_str();
 	for (int i = m_local_frames.size() - 1; i >= 0; --i)
 	{
-		const frame_slot& slot = m_local_frames[i];
-		const int length = slot.m_name.length();
+		const fl_string& slot_name = m_local_frames[i].m_name;
+		const int length = slot_name.length();
+		// An empty name marks a call's start and matches nothing.
 		if (length == 0)
 		{
 			if (!ignore_barrier)
 				return -1;
 			continue;
 		}
-		if (length == name_length && slot.m_name.c_str()[0] == first && slot.m_name == name)
+		if (length != name_length)
+			continue;
+		// Local names are short: a byte loop, no call.
+		const char* const slot_text = slot_name.c_str();
+		int k = 0;
+		while (k < length && slot_text[k] == text[k])
+			++k;
+		if (k == length)
 			return i;
 	}
 	return -1;
