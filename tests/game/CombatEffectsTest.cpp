@@ -397,6 +397,8 @@ TEST_F(CombatEffectsTest, PoolsKeepTheirSizesThroughAFightOfManyMissiles)
     for (int i = 0; i < 8; ++i)
         units.push_back(NewUnit(vec3(-14000.f + 4000.f * static_cast<float>(i), -40000.f, 10000.f), 0)->m_index);
     player->GetObject()->SetSpeed(10000.f);
+    // The player's first frame adds its vapour model to the pool, once.
+    level->Update(16);
     const unsigned animations = pool->GetCount();
     size_t mostTrails = 0;
     for (int frame = 0; frame < 900; ++frame) {

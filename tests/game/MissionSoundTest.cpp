@@ -4,6 +4,7 @@
 // deaths' explosions placed around the camera, and the cockpit's engine mix.
 #include "LoadedMission.h"
 
+#include "game/Animations/AnimationNode.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Controllers/UnitController.h"
 #include "game/CEngine.h"
@@ -220,24 +221,33 @@ TEST_F(MissionSoundTest, TheCockpitMixesTheEngineLoopsBySpeedState)
     }
 }
 
+// The bang goes with the condensation cone: once per crossing of 16500, and a
+// crossing before the last cone has ended waits for it.
 TEST_F(MissionSoundTest, TheSpeedEffectBangsOnceEachTimeTheSpeedIsReached)
 {
     CDynamicObject* o = player->GetObject();
-    player->m_speedEffectShown = false;
+    player->m_condensationCone = false;
     o->m_effectiveSpeed = 16499.f;
-    player->UpdateSpeedEffectSound();
+    player->UpdateSpeedFX();
     EXPECT_FALSE(Playing(22));
     o->m_effectiveSpeed = 16500.f;
-    player->UpdateSpeedEffectSound();
+    player->UpdateSpeedFX();
     EXPECT_TRUE(Playing(22));
+    ASSERT_NE(player->m_condensationAnim, nullptr);
     game->StopSound(22);
-    player->UpdateSpeedEffectSound();
+    player->UpdateSpeedFX();
     EXPECT_FALSE(Playing(22)) << "not again while the speed holds";
     o->m_effectiveSpeed = 12000.f;
-    player->UpdateSpeedEffectSound();
+    player->UpdateSpeedFX();
     o->m_effectiveSpeed = 17000.f;
-    player->UpdateSpeedEffectSound();
+    player->UpdateSpeedFX();
+    EXPECT_FALSE(Playing(22)) << "the last cone still plays";
+    AnimationNode::AnimCtrlCallback(nullptr, player->m_condensationAnim);
+    player->UpdateSpeedFX();
     EXPECT_TRUE(Playing(22));
+    game->StopSound(22);
+    o->m_effectiveSpeed = 12000.f;
+    player->UpdateSpeedFX();
 }
 
 } // namespace

@@ -92,7 +92,7 @@ AnimationManager::~AnimationManager()
     m_nodes.clear();
 }
 
-void AnimationManager::LoadNewAnimation(const char* file, bool variant, bool speedEffect)
+AnimationNode* AnimationManager::LoadNewAnimation(const char* file, bool variant, bool speedEffect)
 {
     AnimationNode* anim = new AnimationNode();
     engine::scene::ISceneNode* node = engine::collada::CColladaDatabase::constructScene(file);
@@ -134,6 +134,7 @@ void AnimationManager::LoadNewAnimation(const char* file, bool variant, bool spe
     m_nodes.push_back(anim);
     if (!variant)
         ++m_baseCount;
+    return anim;
 }
 
 AnimationNode* AnimationManager::SetNewAnimation(int kind, bool useLast, bool faceCamera, float scale, int delay,

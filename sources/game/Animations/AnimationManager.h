@@ -28,8 +28,9 @@ public:
     AnimationManager& operator=(const AnimationManager&) = delete;
 
     // A model that cannot be loaded gets an empty node (with one warning), so
-    // that the pool keeps its shape and no caller meets a null node.
-    void LoadNewAnimation(const char* file, bool variant, bool speedEffect);
+    // that the pool keeps its shape and no caller meets a null node. Returns
+    // the node appended to the pool (which keeps owning it).
+    AnimationNode* LoadNewAnimation(const char* file, bool variant, bool speedEffect);
     // The next node of the kind, placed and shown (at once without a delay);
     // null for an empty pool or a kind out of range.
     AnimationNode* SetNewAnimation(int kind, bool useLast, bool faceCamera, float scale, int delay,

@@ -2,11 +2,18 @@
 
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
+#include "collada/CColladaMeshBuffer.h"
+#include "collada/CSceneNode.h"
+#include "scene/IMesh.h"
+#include "scene/IMeshSceneNode.h"
 #include "scene/ISceneNode.h"
 #include "scene/ITimelineController.h"
+#include "video/EMaterialTypes.h"
+#include "video/SMaterial.h"
 
 #include "game/CSettings.h"
 #include "game/Controls.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Tracking/AchievementsManager.h"
@@ -22,6 +29,18 @@
 
 namespace
 {
+// Vapour blends its texture by its vertex alpha, smoothly shaded.
+void SetMaterialsForVapour(engine::scene::ISceneNode* node)
+{
+    for (unsigned i = 0; i < node->getMaterialCount(); ++i)
+        if (engine::video::SMaterial* m = node->getMaterial(i)) {
+            m->setMaterialType(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA);
+            m->setFlag(engine::video::EMF_GOURAUD_SHADING, true);
+        }
+    for (engine::scene::ISceneNode* child : node->getChildren())
+        SetMaterialsForVapour(child);
+}
+
 enum EAction
 {
     ACTION_YAW = 1,
@@ -77,6 +96,7 @@ void PlayerController::UpdateSpeedFX()
     if (m_object->m_effectiveSpeed >= kSpeedFXSpeed) {
         if (!m_condensationCone && (!m_condensationAnim || m_condensationAnim->IsCurAnimFinished())) {
             lines->setVisible(true);
+            weapons::PlayGameSound(22);
             SetCondensationAnim();
             m_condensationCone = true;
         }
@@ -93,6 +113,74 @@ void PlayerController::StopSpeedFX()
     CLevel* level = CLevel::PeekInstance();
     if (m_speedEffect && level && level->m_animationManager && m_speedEffect->GetSceneNode())
         m_speedEffect->GetSceneNode()->setVisible(false);
+}
+
+int PlayerController::VapourAlpha(float pitchInput)
+{
+    float alpha = std::fabs(pitchInput) * 5000.f;
+    if (pitchInput > 0.f)
+        alpha /= 5.f;
+    return static_cast<int>(std::min(255.f, std::max(0.f, alpha)));
+}
+
+void PlayerController::UpdateVapour()
+{
+    CLevel* level = CLevel::PeekInstance();
+    AnimationManager* animations = level ? level->m_animationManager : nullptr;
+    if (!m_vapourLoaded && animations) {
+        m_vapourLoaded = true;
+        engine::core::stringc model = CLevel::GetUnitFilename(level->m_playerPlaneId);
+        if (model.size() == 0)
+            model = PlayerPlanes[0].modelName;
+        model += "_condensation.bdae";
+        m_vapour = animations->LoadNewAnimation(model.c_str(), true, false);
+        engine::scene::ISceneNode* node = m_vapour ? m_vapour->GetSceneNode() : nullptr;
+        if (node) {
+            m_vapour->StartAnim("loop", true);
+            // The pool moves it with the aircraft; a loop never ends, so the
+            // pool never hides it.
+            m_vapour->m_follow = m_object;
+            m_vapour->m_followIndex = m_object->m_index;
+            m_vapour->m_updatesEnabled = true;
+            node->setRotation(m_object->m_rotation);
+            node->setPosition(m_object->m_position);
+            SetMaterialsForVapour(node);
+            node->getSceneNodesFromType(
+                static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH), m_vapourMeshes);
+        }
+    }
+    engine::scene::ISceneNode* node = m_vapour ? m_vapour->GetSceneNode() : nullptr;
+    if (!node)
+        return;
+    const int alpha = IsDead() || m_object->m_destroyed ? 0 : VapourAlpha(m_object->m_prevControlInput.X);
+    if (alpha < kVapourMinAlpha) {
+        node->setVisible(false);
+        m_vapourAlpha = alpha;
+        return;
+    }
+    node->setVisible(true);
+    if (alpha == m_vapourAlpha)
+        return;
+    m_vapourAlpha = alpha;
+    for (unsigned i = 0; i < m_vapourMeshes.size(); ++i) {
+        engine::scene::IMeshSceneNode* meshNode = dynamic_cast<engine::scene::IMeshSceneNode*>(m_vapourMeshes[i]);
+        engine::scene::IMesh* mesh = meshNode ? meshNode->getMesh() : nullptr;
+        if (!mesh || mesh->getMeshBufferCount() == 0)
+            continue;
+        auto* buffer = dynamic_cast<engine::collada::CColladaMeshBuffer*>(mesh->getMeshBuffer(0));
+        engine::video::SColor* colours = buffer ? buffer->getWritableColors() : nullptr;
+        for (unsigned v = 0; colours && v < buffer->getVertexCount(); ++v)
+            colours[v] = engine::video::SColor(static_cast<uint32_t>(alpha), 255, 255, 255);
+    }
+}
+
+void PlayerController::StopMissileCamera()
+{
+    m_launchedWeapon = -1;
+    m_fireHoldTimer = -1;
+    CLevel* level = CLevel::PeekInstance();
+    if (level)
+        level->m_cameraControl.SetNodeTarget(m_object);
 }
 
 void PlayerController::SetCondensationAnim()
@@ -238,25 +326,13 @@ void PlayerController::Update(unsigned long ms)
         __App_info("Player", __LINE__, "heading %.1f height %.0f speed %.0f", heading, o->m_position.Z, o->m_speed);
     }
     UpdateLife(ms);
-    UpdateSpeedEffectSound();
     if (level && level->m_cameraControl.GetControlType() == 2)
         UpdateEngineSound(ms);
     UpdateSpeedFX();
+    UpdateVapour();
     if (level) {
         level->m_cameraControl.m_yawLean = static_cast<int>(o->m_angularVelocity.Z * 150.f);
         level->m_cameraControl.m_pitchLean = static_cast<int>(o->m_controlInput.X * 250.f);
-    }
-}
-
-void PlayerController::UpdateSpeedEffectSound()
-{
-    if (m_object->m_effectiveSpeed >= kSpeedEffectSpeed) {
-        if (!m_speedEffectShown) {
-            m_speedEffectShown = true;
-            weapons::PlayGameSound(22);
-        }
-    } else {
-        m_speedEffectShown = false;
     }
 }
 

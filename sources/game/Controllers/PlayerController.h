@@ -3,14 +3,20 @@
 // object's angular velocity and target speed, smooths pitch and roll, and
 // leans the camera. The level owns it (one of its controllers).
 // Its targeting, lock-on, weapons, flares and damage are in PlayerWeapons.cpp.
-// PENDING(effects): the aircraft's vapour model in hard manoeuvres.
+// In hard pitch manoeuvres a vapour model ("<model>_condensation.bdae") shows
+// over the aircraft, the stronger the harder the pull.
 #include "game/Controllers/ObjectController.h"
 #include "game/Game_Design/WeaponPack.h"
 
+#include "core/array.h"
 #include "core/vector3d.h"
 
 namespace engine
 {
+namespace scene
+{
+class ISceneNode;
+} // namespace scene
 namespace video
 {
 class ITexture;
@@ -53,7 +59,9 @@ public:
     bool IsDead() const { return m_deathTime >= 0; }
 
     // Speed effects: from kSpeedFXSpeed on, the speed lines (chase camera
-    // only) and, once per crossing, a condensation cone. Both are nodes of the
+    // only) and, once per crossing, a condensation cone with the sound
+    // barrier's bang (sound 22); a crossing before the last cone has ended
+    // waits for it. Both are nodes of the
     // level's animation pool that follow the aircraft; this controller does
     // not own them.
     static constexpr float kSpeedFXSpeed = 16500.f;
@@ -61,10 +69,25 @@ public:
     // Hides the speed lines (the camera calls it when it leaves the views
     // that show them).
     void StopSpeedFX();
+    // The camera follows the aircraft again and no launched weapon is followed
+    // (the camera calls it as it leaves the missile camera).
+    void StopMissileCamera();
     void SetCondensationAnim();
     AnimationNode* m_speedEffect = nullptr;
     AnimationNode* m_condensationAnim = nullptr;
     bool m_condensationCone = false;
+
+    // The vapour model: loaded once into the level's animation pool (which
+    // owns it), it follows the aircraft, looping "loop"; its alpha follows
+    // the previous pitch input (a pull down shows a fifth as much), and below
+    // kVapourMinAlpha it is hidden. Hidden too while the aircraft is dead.
+    static constexpr int kVapourMinAlpha = 6;
+    static int VapourAlpha(float pitchInput);
+    void UpdateVapour();
+    AnimationNode* m_vapour = nullptr;
+    bool m_vapourLoaded = false;
+    int m_vapourAlpha = -1;
+    engine::core::array<engine::scene::ISceneNode*> m_vapourMeshes;
 
     static constexpr float kCeiling = 500000.f;
     // Dead this long, the retry menu is asked for.
@@ -160,13 +183,9 @@ public:
     // The cockpit's engine sound follows the speed state: a level from 8
     // (braking) to 14 (afterburner) mixes the three engine loops.
     void UpdateEngineSound(unsigned long ms);
-    // The sound barrier's bang as the speed effect starts.
-    void UpdateSpeedEffectSound();
     // The engine loops, lock tones, alarm and cannon stop; the crash sounds.
     void PlayDeathSounds();
-    static constexpr float kSpeedEffectSpeed = 16500.f;
     float m_engineSoundLevel = 11.f;
-    bool m_speedEffectShown = false;
     // The lock flag in the last frame, for the lock tones.
     bool m_wasLocked = false;
     // One counter of multi-target salvos for the whole run.

@@ -903,8 +903,10 @@ void PlayerController::OnWeaponInput(int action, int kind, unsigned long ms)
                 m_launchedWeapon = -1;
         } else if (released) {
             m_launchedWeapon = -1;
+            // The view saved as the missile camera started, not the previous
+            // one: after the explosion view that would be the missile camera.
             if (level && level->m_cameraControl.GetNodeTarget() != m_object) {
-                level->m_cameraControl.SetPreviousControlType();
+                level->m_cameraControl.SetControlType(level->m_savedCameraType);
                 level->m_cameraControl.SetNodeTarget(m_object);
             }
         } else if (level) {
@@ -912,6 +914,7 @@ void PlayerController::OnWeaponInput(int action, int kind, unsigned long ms)
             if (weapon && m_fireHoldTimer >= 0) {
                 if (m_fireHoldTimer > 500) {
                     m_fireHoldTimer = -1;
+                    level->m_savedCameraType = level->m_cameraControl.GetControlType();
                     level->m_cameraControl.SetControlType(3);
                     level->m_cameraControl.SetNodeTarget(weapon->GetObject());
                 } else {

@@ -6,6 +6,7 @@
 #include "game/Levels/Triggers/CTriggerCinematic.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
+#include "game/VyreGame.h"
 #include "game/Weapons/WeaponMath.h"
 #include "gameutil/GameMath.h"
 #include "game/Controllers/ObjectController.h"
@@ -72,9 +73,18 @@ void CCameraControl::SetControlType(int type)
         if (pad && (pad->GetKeys() & kCinematicKey))
             pad->KeyboardKeyReleased(kCinematicKey);
     }
-    // Leaving the missile camera (not for its explosion) puts the near plane back.
-    if (m_previousType == 3 && type != 4 && type != 0 && scene && scene->GetCurCameraNode())
-        scene->GetCurCameraNode()->setNearValue(110.5f);
+    // Leaving the missile camera (not for its explosion) gives the player back
+    // the view of its aircraft, the HUD and the near plane.
+    if (m_previousType == 3 && type != 4 && type != 0) {
+        const CLevel* level = CLevel::PeekInstance();
+        if (PlayerController* player = level ? dynamic_cast<PlayerController*>(level->m_playerController) : nullptr)
+            player->StopMissileCamera();
+        HUDShow();
+        if (scene && scene->GetCurCameraNode())
+            scene->GetCurCameraNode()->setNearValue(110.5f);
+    }
+    if (m_previousType == 4 || m_previousType == 5)
+        HUDShow();
     UpdateEngineSounds(type);
     // The speed lines belong to the chase view (and the views it returns from).
     if (type != 0 && type != 1 && type != 6) {
@@ -99,6 +109,7 @@ void CCameraControl::SetControlType(int type)
         m_followDistance = -5.f;
         m_height = 40.f;
         m_sideOffset = PlayerWeaponType() == WeaponType::Bomb ? 65.f : 35.f;
+        HUDHide();
         Scene3d* wrapper = Scene3d::PeekInstance();
         if (wrapper && wrapper->GetCurCameraNode())
             wrapper->GetCurCameraNode()->setNearValue(50.f);
@@ -117,6 +128,7 @@ void CCameraControl::SetControlType(int type)
         break;
     }
     case 5:
+        HUDHide();
         m_freeLookOffset = -160.f;
         break;
     case 8:
@@ -156,6 +168,18 @@ void CCameraControl::CockpitSetVisible(bool v)
     const CLevel* level = CLevel::PeekInstance();
     if (level && level->m_playerController)
         level->m_playerController->setVisible(!v);
+}
+
+void CCameraControl::HUDShow()
+{
+    if (VyreGame* game = VyreGame::GetInstance())
+        game->m_hudEnabled = true;
+}
+
+void CCameraControl::HUDHide()
+{
+    if (VyreGame* game = VyreGame::GetInstance())
+        game->m_hudEnabled = false;
 }
 
 void CCameraControl::SetNodeTarget(CDynamicObject* target)

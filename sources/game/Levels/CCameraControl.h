@@ -11,7 +11,9 @@
 // level's marks) and hides the player's aircraft.
 // The engine loops play in the views of the player's own aircraft (chase,
 // cockpit, free look, off mode) and stop in the others.
-// PENDING(hud): the HUD is not switched.
+// The missile camera and free look hide the HUD (the game object's HUD-shown
+// flag); leaving the missile camera (but for its explosion or none), the
+// explosion or free look shows it again.
 #include "core/vector3d.h"
 
 class CDynamicObject;
@@ -35,6 +37,9 @@ public:
         m_shakeCounter = 8;
     }
 
+    // The game object's HUD-shown flag (nothing without a game object).
+    static void HUDShow();
+    static void HUDHide();
     // While v, the cockpit picture is drawn and the player's aircraft hidden.
     void CockpitSetVisible(bool v);
     // Starts or stops the engine loops for a new type.

@@ -35,6 +35,7 @@ void CLevel::Respawn()
         PlacePlayerAt(checkpoint);
     m_cameraControl.SetControlType(1);
     m_cameraControl.SetNodeTarget(GetPlayerAircraft());
+    CCameraControl::HUDShow();
     VyreGame* game = VyreGame::GetInstance();
     if (game)
         game->ClearInputs();

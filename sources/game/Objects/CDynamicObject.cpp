@@ -5,6 +5,7 @@
 #include "game/Effects/DamageFx.h"
 #include "game/Effects/DustTrailFX.h"
 #include "game/Effects/PlayerFx.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/CEngine.h"
@@ -28,13 +29,12 @@ const int kMaxScale = 10;
 const vec3 kFlapRotScale(20.f, 10.f, 150.f);
 const vec3 kFlapRotMax(engine::core::PI / 6.f, 0.9599311f, 0.9599311f);
 
+// A LOD limit: the table's distance scaled and pushed out by the frame rate's
+// detail factors (1 and 0 while the frame rate keeps up).
 float LODDistance(int index)
 {
-    if (index < 0)
-        return 0.f;
-    if (index >= 26)
-        return 999999.f;
-    return static_cast<float>(index * 10000);
+    index = std::min(std::max(index, 0), GameDesign::kLODDistanceCount - 1);
+    return static_cast<float>(k_LODDistances[index]) * gLODmult + gDistOffset;
 }
 
 vec3 CameraPosition()

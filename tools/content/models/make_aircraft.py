@@ -9,7 +9,8 @@ diamond), canards, one fin or two (canted), tailplanes, engine pods, paint.
 For each aircraft NAME of the table: NAME.obj, NAME.mtl, NAME_hangar.txt (the
 menu's model) and NAME_mid.txt (the flown model: the same geometry with the
 dummies the game reads: afterburners, wing tips, missile and damage points,
-control surfaces). Also Hangar.obj, Hangar.mtl and Hangar.txt.
+control surfaces), NAME_condensation.obj and .txt (the vapour of a hard pull,
+with the material vapour.mtl). Also Hangar.obj, Hangar.mtl and Hangar.txt.
 OBJ axes: Y up, nose towards -Z, +X right; metres. Faces are turned outwards
 (the hangar's inwards: it is seen from inside)."""
 import math
@@ -269,6 +270,75 @@ def descriptions(entry):
     return hangar, mid
 
 
+# The default aircraft flies the jet (jet.obj drawn 6 times as large): its
+# vapour follows the jet's wing instead of the table's measures.
+JET_WING = dict(half_span=5.2, inner=0.7, root_z=-1.5, root_chord=3.7, tip_z=1.6, tip_chord=0.8, wing_y=0.09,
+                radius=0.74, scale=6.0)
+
+
+def wing_measures(entry):
+    """The flown model's wing as the vapour needs it (OBJ axes, metres)."""
+    name, length, radius, wing, canard, fins, tail_span, pods, paint = entry
+    if name == 'Dassault_Rafale_M':
+        return JET_WING
+    kind, span, root_chord, tip_chord, sweep, root_at = wing
+    root_z = -length / 2 + length * root_at
+    return dict(half_span=span / 2, inner=radius * 0.6, root_z=root_z, root_chord=root_chord, tip_z=root_z + sweep,
+                tip_chord=tip_chord, wing_y=-radius * 0.15, radius=radius, scale=SCALE)
+
+
+def vapour(entry):
+    """The vapour of a hard pull: two thin domed blankets over the wings and the
+    spine between them, from the leading edge to well behind the trailing edge,
+    out to three quarters of the span. Their texture's soft alpha frays the
+    edges; the game sets every vertex's alpha by the pull."""
+    w = wing_measures(entry)
+    half, inner = w['half_span'], w['inner']
+    m = Mesh()
+    columns, rows = 16, 6
+    reach = 0.78 * half
+    # The texture spans the blankets once: u across the span, v along the chord.
+    front = min(w['root_z'], w['tip_z']) - w['root_chord'] * 0.15
+    back = max(w['root_z'] + w['root_chord'], w['tip_z'] + w['tip_chord']) + w['root_chord'] * 0.7
+
+    def uv(p):
+        m.vt.append((min(1.0, max(0.0, p[0] / (2.3 * reach) + 0.5)), min(1.0, max(0.0, (p[2] - front) / (back - front)))))
+        return len(m.vt)
+    m.uv = uv
+    for layer, (lift, grow) in enumerate(((0.12, 1.0), (0.38, 1.12))):
+        grid = []
+        for i in range(columns + 1):
+            x = -reach * grow + 2 * reach * grow * i / columns
+            a = max(0.0, (abs(x) - inner) / (half - inner))  # 0 at the root, 1 at the tip
+            le = w['root_z'] + (w['tip_z'] - w['root_z']) * a
+            chord = w['root_chord'] + (w['tip_chord'] - w['root_chord']) * a
+            le -= chord * 0.08
+            te = le + chord * (1.45 + 0.15 * layer)
+            base = w['wing_y'] if abs(x) > inner else w['radius'] * 0.7
+            # The dome is highest over the fuselage and flattens towards the tips.
+            height = (w['radius'] * (0.55 + 0.25 * layer)) * (1.0 - 0.6 * min(1.0, a))
+            col = []
+            for j in range(rows + 1):
+                t = j / rows
+                z = le + (te - le) * t
+                y = base + lift + height * math.sin(math.pi * min(1.0, t * 1.3))
+                col.append((x, y, z))
+            grid.append(col)
+        for i in range(columns):
+            for j in range(rows):
+                quad = [grid[i][j], grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1]]
+                m.face('vapour', quad, away_from=(quad[0][0], -10.0, quad[0][2]))
+    s = w['scale']
+    text = (f'# The vapour of a hard pull over {entry[0]}: the blankets are drawn at the\n'
+            f'# flown model\'s scale and swell a little in the clip "loop".\n'
+            f'node 1 name vapour geometry {entry[0]}_condensation scale {s} {s} {s}\n'
+            'vertexcolor 255 255 255 255\n'
+            'clip loop 0 600\n'
+            f'animation 1 1 scale key 0 {s} {s} {s} key 300 {s * 1.03:.4f} {s * 1.03:.4f} {s * 1.12:.4f} '
+            f'key 600 {s} {s} {s}\n')
+    return m, text
+
+
 def hangar():
     """A hall seen from inside: a concrete floor with markings, walls and a
     ribbed roof, lit by lamps under the roof."""
@@ -312,6 +382,13 @@ def main():
             f.write(hangar_text)
         with open(os.path.join(out, f'{name}_mid.txt'), 'w') as f:
             f.write(mid_text)
+        mesh, text = vapour(entry)
+        mesh.write(os.path.join(out, f'{name}_condensation.obj'), 'vapour.mtl', f'{name}_condensation')
+        with open(os.path.join(out, f'{name}_condensation.txt'), 'w') as f:
+            f.write(text)
+    with open(os.path.join(out, 'vapour.mtl'), 'w') as f:
+        f.write('# Vapour: white, its soft alpha from the texture (make_aircraft_textures.sh)\n'
+                'newmtl vapour\nKd 1 1 1\nmap_Kd vapour.png\n')
     mesh, text = hangar()
     mesh.write(os.path.join(out, 'Hangar.obj'), 'Hangar.mtl', 'Hangar')
     with open(os.path.join(out, 'Hangar.mtl'), 'w') as f:

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The hangar's textures, drawn by ImageMagick: the aircraft paints (panel lines
 # over a base colour, camouflage blotches from seeded noise for the green and
-# desert ones), the hangar's floor and walls, and the aircraft's reflection map.
+# desert ones), the hangar's floor and walls, the aircraft's reflection map and
+# the vapour texture of the condensation models and speed effects.
 #   make_aircraft_textures.sh OUT_DIR
 set -euo pipefail
 out=$1
@@ -39,3 +40,10 @@ convert -size 256x256 "xc:#5a6068" -stroke "#474c53" -strokewidth 6 \
   -fill "#2e3238" -stroke none -draw "rectangle 0,230 255,255" -strip "PNG24:$out/hangar_wall.png"
 # Reflection: the hall's light from above fading to the floor.
 convert -size 128x128 gradient:"#e8ecf0"-"#30343a" -type TrueColor "$out/planeReflex_hangar.tga"
+
+# Vapour of a hard pull: white, its alpha streaks running along the chord,
+# soft at the sides and fading out behind (the top row is the back).
+convert -size 128x128 xc:white \( -size 48x6 xc: -seed 5 +noise Random -channel G -separate +channel \
+    -resize 128x128\! -blur 0x2 -level 0%,70% \
+    \( -size 128x128 xc:black -fill white -draw "rectangle 14,10 114,92" -blur 0x12 \) \
+    -compose multiply -composite -flip \) -alpha off -compose copy_opacity -composite -strip "PNG32:$out/vapour.png"
