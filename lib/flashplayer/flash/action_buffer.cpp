@@ -142,6 +142,14 @@ class action_data
 {
 public:
 	action_data(const uint8_t* data, int length) : m_p(data), m_end(data + length), m_bad(false) {}
+	// Unset, for the interpreter loop: only actions with operands set and read it.
+	action_data() {}
+	void reset(const uint8_t* data, int length)
+	{
+		m_p = data;
+		m_end = data + length;
+		m_bad = false;
+	}
 
 	bool bad() const { return m_bad; }
 	bool at_end() const { return m_p >= m_end; }
@@ -348,7 +356,7 @@ void todo(uint8_t code)
 
 // The argument count at stack position index (from the top) when the stack holds
 // that many values above it; otherwise the script stops.
-bool argument_count(run& r, int index, int* count)
+inline bool argument_count(run& r, int index, int* count)
 {
 	const as_value& asked = r.env->top(index);
 	// A number converts without running script; anything else through a copy.
@@ -393,7 +401,7 @@ void store_register(run& r, int n, const as_value& val)
 
 // Each item's bytes are checked once, before it is read; an item cut off by the
 // end of the action pushes nothing and stops the script.
-void do_push(run& r, const uint8_t* p, const uint8_t* end)
+inline __attribute__((always_inline)) void do_push(run& r, const uint8_t* p, const uint8_t* end)
 {
 	as_environment* env = r.env;
 	const array<fl_string>& dictionary = r.buffer->get_dictionary();
@@ -694,7 +702,8 @@ void do_call_function(run& r)
 	{
 		const fl_string& text = pooled ? *pooled : name.to_tu_string();
 		text.get_hashi();   // cached in a constant pool's string for next time
-		function = env->get_variable(text, r.with_stack);
+		as_value found = env->get_variable(text, r.with_stack);
+		move_value(function, found);
 		as_value ctor;
 		if (as_object* object = function.to_object())
 			if (object->get_ctor(&ctor))
@@ -1147,6 +1156,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		const uint8_t action = code[pc];
 		const uint8_t* operands = nullptr;
 		int operand_length = 0;
+		action_data d;
 		if (action >= 0x80)
 		{
 			if (pc + 3 > buffer_size)
@@ -1162,10 +1172,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			}
 			operands = code + pc + 3;
 			r.next_pc = pc + 3 + operand_length;
+			d.reset(operands, operand_length);
 		}
 		else
 			r.next_pc = pc + 1;
-		action_data d(operands, operand_length);
 
 		switch (action)
 		{
@@ -1885,7 +1895,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 
 		// Actions that may run script, grow the stack, misread their operands or
 		// jump end here; the rest go straight on to the next action.
-		if (d.bad() && !script_state::is_stopped())
+		if (action >= 0x80 && d.bad() && !script_state::is_stopped())
 			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, pc);
 		if (env->get_stack_size() > MAX_STACK_VALUES)
 			script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);

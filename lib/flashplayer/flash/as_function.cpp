@@ -110,6 +110,8 @@ void as_s_function::add_arg(int arg_register, const char* name)
 	param.m_register = arg_register;
 	param.m_name = name;
 	m_args.push_back(param);
+	if (m_first_this_arg == INT_MAX && param.m_name == s_this_name())
+		m_first_this_arg = m_args.size() - 1;
 }
 
 namespace
@@ -119,6 +121,11 @@ const fl_string s_this("this");
 const fl_string s_super("super");
 const fl_string s_arguments("arguments");
 } // namespace
+
+const fl_string& as_s_function::s_this_name()
+{
+	return s_this;
+}
 
 void as_s_function::set_target(as_object* target)
 {
@@ -181,7 +188,15 @@ void as_s_function::operator()(const fn_call& fn)
 			else
 				env->add_local(m_args[i].m_name, fn.arg(i));
 		}
-		env->set_local(s_this, as_value(this_target));
+		// "this" replaces a parameter of that name; otherwise its slot is new, and
+		// the object goes straight into it.
+		if (m_first_this_arg < bound)
+			env->set_local(s_this, as_value(this_target));
+		else
+		{
+			env->add_local(s_this, as_value());
+			env->get_local_frame(env->get_local_frame_top() - 1).m_value.set_as_object(this_target);
+		}
 		if (fn.this_ptr)
 			env->add_local(s_super, as_value(fn.this_ptr->get_proto()));
 	}

@@ -117,6 +117,34 @@ TEST_F(Functions, ThisOutsideAndInsideFunctions)
 	EXPECT_EQ("/\nobject o\n", out);
 }
 
+// A parameter named "this" gives way to the call's this, whether or not an
+// argument filled it; the other parameters keep their arguments.
+TEST_F(Functions, AParameterNamedThisIsTheCallsThis)
+{
+	const Asm show = Asm().push({S("this")}).a(GetVariable).push({S("name")}).a(GetMember).a(Trace)
+	                     .push({S("b")}).a(GetVariable).a(Trace);
+	const struct
+	{
+		std::vector<std::string> parameters;
+		Asm arguments;   // the last first, then the count
+		const char* out;
+	} cases[] = {
+		{{"this", "b"}, Asm().push({S("y"), S("x"), I(2)}), "object o\ny\n"},
+		{{"this", "b"}, Asm().push({I(0)}), "object o\nundefined\n"},
+		{{"b", "this"}, Asm().push({S("y"), S("x"), I(2)}), "object o\nx\n"},
+		{{"b", "this"}, Asm().push({S("x"), I(1)}), "object o\nx\n"},
+	};
+	for (const auto& c : cases)
+	{
+		Asm code;
+		code.push({S("o"), S("name"), S("object o"), I(1)}).a(InitObject).a(SetVariable)
+		    .push({S("o")}).a(GetVariable).push({S("show")}).function("", c.parameters, show).a(SetMember)
+		    .raw(c.arguments.bytes()).push({S("o")}).a(GetVariable).push({S("show")}).a(CallMethod).a(Pop);
+		EXPECT_EQ(c.out, run(code)) << c.parameters[0] << " " << c.out;
+		EXPECT_EQ(0, env().get_local_frame_top());
+	}
+}
+
 TEST_F(Functions, FunctionsWithoutTheirOwnPrototypeShareOne)
 {
 	const std::string out = run(Asm()

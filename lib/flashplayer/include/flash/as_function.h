@@ -8,6 +8,8 @@
 #include "flash/as_environment.h"
 #include "flash/as_object.h"
 
+#include <climits>
+
 namespace flash
 {
 
@@ -126,8 +128,11 @@ private:
 	bool m_is_function2;
 	uint8_t m_local_register_count;
 	uint16_t m_function2_flags;
+	static const fl_string& s_this_name();
+
 	weak_ptr<as_object> m_target;
 	bool m_target_is_character = false;   // read at each call without a type check
+	int m_first_this_arg = INT_MAX;        // the first parameter named "this", if any
 };
 
 // Calls func (when it is a function) with the arguments at first_arg_bottom_index
