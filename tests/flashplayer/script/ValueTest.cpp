@@ -184,6 +184,30 @@ TEST_F(AsValueProperties, CopyingABoundPropertyReadsItsGetter)
 	EXPECT_STREQ("number", member._typeof());
 }
 
+TEST_F(AsValueProperties, NamesReadThroughTheScopeRunTheGetterOnce)
+{
+	g_getter_calls = 0;
+	const as_value property{as_value(counting_getter), as_value()};
+	flash::smart_ptr<flash::as_object> scope(new flash::as_object(m_player.get_ptr()));
+	scope->set_member("inWith", property);
+	m_root->set_member("onTarget", property);
+	m_player->get_global()->set_member("onGlobal", property);
+	flash::array<flash::with_stack_entry> with;
+	with.push_back(flash::with_stack_entry(scope.get_ptr(), 100));
+	int calls = 0;
+	for (const char* name : {"inWith", "onTarget", "onGlobal"})
+	{
+		const as_value v = env().get_variable(name, with);
+		EXPECT_TRUE(v.is_number()) << name;
+		EXPECT_EQ(42, v.to_int()) << name;
+		EXPECT_EQ(++calls, g_getter_calls) << name;
+	}
+	const as_value missing = env().get_variable("nowhere", with);
+	EXPECT_TRUE(missing.is_undefined());
+	EXPECT_EQ(0, missing.get_flags());
+	EXPECT_EQ(calls, g_getter_calls);
+}
+
 TEST(AsValueInstance, PrimitivesAreInstancesOfTheirConstructorsAndObject)
 {
 	flash::smart_ptr<flash::as_c_function> number(new flash::as_c_function(nullptr, flash::as_global_number_ctor));
