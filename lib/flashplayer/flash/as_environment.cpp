@@ -44,6 +44,11 @@ void as_environment::grow_stack(int n)
 		new (static_cast<void*>(base + i)) as_value();
 }
 
+void as_environment::grow_locals(const fl_string& name, const as_value& val)
+{
+	m_local_frames.emplace_back(name, val);
+}
+
 character* as_environment::get_target() const
 {
 	return cast_to<character>(m_target.get_ptr());

@@ -151,7 +151,11 @@ public:
 	void add_local(const fl_string& name, const as_value& val)
 	{
 		m_local_names |= name_bit(name);
-		m_local_frames.emplace_back(name, val);
+		// Built in place when there is room; growing is kept out of the way.
+		if (m_local_frames.size() < m_local_frames.capacity())
+			m_local_frames.emplace_back(name, val);
+		else
+			grow_locals(name, val);
 	}
 	void set_local(const fl_string& name, const as_value& val);
 	void declare_local(const fl_string& name);
@@ -202,6 +206,7 @@ public:
 
 private:
 	void grow_stack(int n);
+	void grow_locals(const fl_string& name, const as_value& val);
 	as_value get_path_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const;
 	void set_path_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack);
 	int walk_locals(const fl_string& name, bool ignore_barrier) const;
