@@ -63,9 +63,10 @@ class Movie:
         shown on its last frame counts as disabled. With selected_frame the
         second frame is outlined and still answers (a choice shown on its last
         frame)."""
+        top = label_top(h, 20)
         places = [{'depth': 1, 'char': self.rect(w, h, BUTTON)},
-                  {'depth': 2, 'char': self.field(w, h - 12, 20, label), 'name': text_name,
-                   'matrix': {'x': 0, 'y': 10}}]
+                  {'depth': 2, 'char': self.field(w, h - top, 20, label), 'name': text_name,
+                   'matrix': {'x': 0, 'y': top}}]
         first = {'place': places, 'actions': on_release(commands, only_on_first_frame=disabled_frame) + ['stop']}
         if disabled_frame:
             second = {'place': [{'depth': 3, 'char': self.rect(w, h, DISABLED)}], 'actions': ['stop']}
@@ -97,6 +98,13 @@ class Movie:
                 'characters': self.chars, 'frames': frames}
 
 
+def label_top(h, size):
+    """Where a one-line field of the given size goes in a box h pixels high for
+    its capitals to sit in the middle: the player puts the first baseline
+    0.82 of the size below the field's top, and capitals are 0.73 high."""
+    return int(round(h / 2 - 0.455 * size))
+
+
 def on_release(commands, only_on_first_frame=False):
     """Frame actions giving the clip an onRelease that sends the fscommands."""
     body = [f"getURL 'FSCommand:{c}', '{a}'" for c, a in commands]
@@ -124,9 +132,11 @@ def column(m, buttons, x, y, step=58, **kw):
             for k, (name, label, commands) in enumerate(buttons)]
 
 
-def screen(m, title, children, w=760, h=440):
-    """A clip with a centred panel, a title field "title" and the children."""
+def screen(m, title, children, w=760, h=440, fill=PANEL, title_w=None):
+    """A clip with a centred panel, a title field "title" (centred over the
+    panel's first title_w pixels, the whole panel by default) and the
+    children, placed in screen pixels (not from the panel's corner)."""
     x, y = (W - w) // 2, (H - h) // 2
-    places = [place(1, m.rect(w, h, PANEL), 'panel', x, y),
-              place(2, m.field(w, 40, 28, title), 'title', x, y + 10)]
+    places = [place(1, m.rect(w, h, fill), 'panel', x, y),
+              place(2, m.field(title_w or w, 40, 28, title), 'title', x, y + 10)]
     return m.sprite(places + [dict(c, depth=c['depth'] + 2) for c in children])

@@ -10,7 +10,7 @@ The bars have 101 frames (one per percent) and a pointer "btnPercentPointer2"
 at their left edge; the game's touch rectangles for them are fixed screen
 bands (effects y 125-190, music 230-290, sensitivity 170-235), so a screen
 places the boards at (BOARD_X, BOARD_Y) to keep the bars in those bands."""
-from kit import ACCENT, PANEL, place
+from kit import ACCENT, PANEL, label_top, place
 
 BOARD_X, BOARD_Y = 240, 80
 BAR_W = 120
@@ -30,6 +30,12 @@ def bar(m):
     return m.add({'type': 'sprite', 'frames': frames})
 
 
+# Where a label beside a switch (44 high) or a bar (40 high) goes below the
+# control's top, level with the control's own text.
+SWITCH_LABEL = label_top(44, 20)
+BAR_LABEL = label_top(40, 20)
+
+
 def switch(m, word, w=160):
     """An on/off button: its "text" shows the state, a release sends "switch"."""
     return m.button('', [('switch', word)], w, 44)
@@ -39,7 +45,7 @@ def rows(m, items, x_label=10, x_value=300, top=10, step=55):
     """(label, name, char) rows: a label field and the named character."""
     out = []
     for k, (label, name, char) in enumerate(items):
-        out += [place(2 * k + 1, m.field(280, 30, 20, label, 'left'), None, x_label, top + k * step + 8),
+        out += [place(2 * k + 1, m.field(280, 30, 20, label, 'left'), None, x_label, top + k * step + SWITCH_LABEL),
                 place(2 * k + 2, char, name, x_value, top + k * step)]
     return out
 
@@ -55,21 +61,21 @@ def tabs_and_boards(m, languages=True, first_depth=1):
     are left out."""
     sliders = bar(m)
     sound = board(m, 'soundBoardIn', [
-        place(1, m.field(130, 30, 20, 'Effects', 'left'), None, 10, 60),
+        place(1, m.field(130, 30, 20, 'Effects', 'left'), None, 10, 55 + BAR_LABEL),
         place(2, sliders, 'barSFX', 150, 55),
-        place(3, m.text_clip(100, 30, 20, '', html=True), 'mcPercent4', 290, 60),
-        place(4, m.field(130, 30, 20, 'Music', 'left'), None, 10, 170),
+        place(3, m.text_clip(100, 30, 20, '', html=True), 'mcPercent4', 290, 55 + BAR_LABEL),
+        place(4, m.field(130, 30, 20, 'Music', 'left'), None, 10, 165 + BAR_LABEL),
         place(5, sliders, 'barMusic', 150, 165),
-        place(6, m.text_clip(100, 30, 20, '', html=True), 'mcPercent5', 290, 170),
-        place(7, m.field(130, 30, 20, 'Voices', 'left'), None, 10, 228),
+        place(6, m.text_clip(100, 30, 20, '', html=True), 'mcPercent5', 290, 165 + BAR_LABEL),
+        place(7, m.field(130, 30, 20, 'Voices', 'left'), None, 10, 220 + SWITCH_LABEL),
         place(8, switch(m, 'voices'), 'mcOn_OffVoices', 150, 220),
-        place(9, m.field(130, 30, 20, 'Subtitles', 'left'), None, 10, 278),
+        place(9, m.field(130, 30, 20, 'Subtitles', 'left'), None, 10, 270 + SWITCH_LABEL),
         place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, 270)])
     scroll = m.sprite(rows(m, [('Invert X', 'mcOn_OffX', switch(m, 'AxisX')),
                                ('Invert Y', 'mcOn_OffY', switch(m, 'AxisY'))]) + [
         place(5, sliders, 'barAccel', 150, 110),
-        place(6, m.text_clip(200, 30, 20, '', 'left'), 'mcSesibility', 290, 115),
-        place(7, m.field(140, 30, 20, 'Controls', 'left'), None, 10, 173),
+        place(6, m.text_clip(200, 30, 20, '', 'left'), 'mcSesibility', 290, 110 + BAR_LABEL),
+        place(7, m.field(140, 30, 20, 'Controls', 'left'), None, 10, 165 + SWITCH_LABEL),
         place(8, switch(m, 'control', 220), 'mcControlSwitch', 150, 165)])
     control = board(m, 'controlBoardIn', [place(1, scroll, 'controlScroll', 0, 0)])
     bloom = m.sprite(rows(m, [('Bloom', 'mcOn_OffBloom', switch(m, 'Bloom'))], top=0))

@@ -8,7 +8,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kit import Movie, column, place, screen  # noqa: E402
+from kit import Movie, column, label_top, place, screen  # noqa: E402
+from kit import BUTTON  # noqa: E402
+
+# A dialog over the pause screen hides it: the panel colour without its
+# transparency (the buttons under it showed through).
+DIALOG_PANEL = '#16283a'
 from option_boards import tabs_and_boards  # noqa: E402
 
 
@@ -24,11 +29,18 @@ def main():
         ('btnCheats', 'Cheats', [('PushMenu', 'CheatsMenu')])], 0, 0))
     minimap = m.sprite([place(1, m.rect(303, 303, '#0b1620'), 'frame')])
     ps_icon = m.sprite([place(1, m.rect(24, 24, '#e0b040'), 'icon')])
+
+    def zoom(sign):
+        return m.sprite([place(1, m.rect(90, 60, BUTTON)),
+                         place(2, m.field(90, 60 - label_top(60, 28), 28, sign), None, 0, label_top(60, 28))])
+    # The map is drawn by the game in its window (445, 47)-(748, 350) and zoomed
+    # by its touch rectangles (400, 350) and (700, 350), 90 x 60: the frame and
+    # the zoom areas lie there; the title stays over the buttons, clear of the map.
     igm = screen(m, 'PAUSED', [place(1, igm_buttons, 'IGMButtons', 60, 80),
-                               place(2, minimap, 'mcMinimap', 425, 27),
+                               place(2, minimap, 'mcMinimap', 445, 47),
                                place(3, ps_icon, 'PSICON', 740, 440),
-                               place(4, m.rect(90, 60, '#2f5d86'), 'zoomOut', 380, 330),
-                               place(5, m.rect(90, 60, '#2f5d86'), 'zoomIn', 680, 330)])
+                               place(4, zoom('-'), 'zoomOut', 400, 350),
+                               place(5, zoom('+'), 'zoomIn', 700, 350)], title_w=300)
 
     # The front end's tabs and boards without the language, placed as there so
     # that the bars lie in the game's touch bands.
@@ -43,7 +55,7 @@ def main():
     fps_children = []
     for row, (name, label) in enumerate([('FPSLow', 'Low'), ('FPSHigh', 'High')]):
         y = 120 + row * 90
-        fps_children += [dict(value(name), depth=len(fps_children) + 1, matrix={'x': 360, 'y': y + 10}),
+        fps_children += [dict(value(name), depth=len(fps_children) + 1, matrix={'x': 360, 'y': y + label_top(48, 22)}),
                          place(len(fps_children) + 2, m.button('-', [(f'{name}Down', '')], 60), f'btn{label}Down',
                                280, y),
                          place(len(fps_children) + 3, m.button('+', [(f'{name}Up', '')], 60), f'btn{label}Up',
@@ -61,12 +73,12 @@ def main():
     message = m.sprite([place(1, m.field(600, 120, 22, '', multiline=True), 'text')])
     alert = screen(m, '', [place(1, message, 'AlertMessage', 100, 140)] +
                    [dict(p, depth=2) for p in column(m, [('btnAlertOk', 'YES', [('OnRelease', 'btnAlertOk')])],
-                                                      290, 320)], 640, 300)
+                                                      290, 320)], 640, 300, fill=DIALOG_PANEL)
     question = screen(m, '', [place(1, m.field(600, 120, 22, '', multiline=True), 'text', 100, 140),
                               place(2, m.button('YES', [('PlaySound', 'sfx_menu_select'), ('OnRelease', 'YES')]),
                                     'btnYes', 160, 320),
                               place(3, m.button('NO', [('PlaySound', 'sfx_menu_back'), ('OnRelease', 'NO')]),
-                                    'btnNo', 420, 320)], 640, 300)
+                                    'btnNo', 420, 320)], 640, 300, fill=DIALOG_PANEL)
     checkpoint = screen(m, 'YOU WERE SHOT DOWN', column(m, [
         ('btnCheckpoint', 'Last checkpoint', [('LoadCheckpoint', '')]),
         ('btnEndMission', 'End mission', [('EndMission', '')])], 290, 200))

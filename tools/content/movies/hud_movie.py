@@ -6,12 +6,17 @@ and flare button placed in the game's touch rectangles; the radio dialogue
 cinematic, calibration and tutorial screens. Every instance name, frame label
 and fscommand here is one the game looks for; positions are screen pixels
 (every state clip sits at the origin)."""
-from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler
+from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler, label_top
 
 GREEN = '#7cf07c'
 RED = '#ff5040'
 HUD_LINE = '#9fe8a0'
 GLASS = '#0b1520a0'
+# The top row: health and the objective under it at the left, the radio
+# dialogue (portrait and box) from DIALOG_X up to the camera button at x 600.
+OBJECTIVE_W = 170
+DIALOG_X = 10 + OBJECTIVE_W + 10
+DIALOG_BOX_W = 590 - DIALOG_X - 70
 
 
 def fs_button(m, w, h, command, argument='', fill=GLASS, line=HUD_LINE):
@@ -84,9 +89,11 @@ def two_frames(m, first, second):
                                                 'actions': ['stop']}]})
 
 
-def labelled(m, w, h, caption, size, command=None, fill=GLASS):
+def labelled(m, w, h, caption, size, command=None, fill=GLASS, lines=1):
+    """A box with a centred field "text" of room for the given lines, whose
+    text sits in the box's middle when it takes that many lines."""
     parts = [(fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, HUD_LINE), None, 0, 0),
-             (field(m, w, size, 'center', WHITE, caption), 'text', 0, (h - size * 1.35) // 2 - 2)]
+             (field(m, w, size, 'center', WHITE, caption, lines), 'text', 0, label_top(h, size, lines))]
     return m.sprite(parts)
 
 
@@ -125,10 +132,11 @@ def speed(m):
                      (m.label('AB', 14, ACCENT), None, 22, 4), (m.label('BRK', 14, ACCENT), None, 17, 110)])
     knob_off = m.rect(60, 24, PANEL, HUD_LINE)
     knob_on = m.rect(60, 24, ACCENT, WHITE)
-    # The knob's origin is the game's knob point (x 615); its picture sits on the base.
+    # The knob's origin is the game's knob point (x 615); its picture sits
+    # centred on the base (x 700, 70 wide).
     knob = m.add({'type': 'sprite', 'frames': [
-        {'place': [{'depth': 1, 'char': knob_off, 'matrix': {'x': 100, 'y': -12}}], 'actions': ['stop']},
-        {'remove': [1], 'place': [{'depth': 1, 'char': knob_on, 'matrix': {'x': 100, 'y': -12}}], 'actions': ['stop']}]})
+        {'place': [{'depth': 1, 'char': knob_off, 'matrix': {'x': 90, 'y': -12}}], 'actions': ['stop']},
+        {'remove': [1], 'place': [{'depth': 1, 'char': knob_on, 'matrix': {'x': 90, 'y': -12}}], 'actions': ['stop']}]})
     return base, knob
 
 
@@ -153,8 +161,12 @@ def scheme(m, joystick):
     """One control scheme's clip; rectangles of the touch controls in comments."""
     places = [
         (m.sprite([(m.rect(150, 36, GLASS, HUD_LINE), None, 0, 0), (m.label('HP', 16, ACCENT), None, 10, 8),
-                   (field(m, 100, 20, 'right', GREEN), 'energyText', 40, 4)]), 'btnStatus', 10, 10),
-        (labelled(m, 300, 50, '', 14), 'btnInfo', 10, 52),
+                   (field(m, 100, 20, 'right', GREEN), 'energyText', 40, label_top(36, 20))]), 'btnStatus', 10, 10),
+        # The objective under the health, clear of the radio box at its right:
+        # one line sits in the middle, a second still fits below it.
+        (m.sprite([(m.rect(OBJECTIVE_W, 54, GLASS, HUD_LINE), None, 0, 0),
+                   (field(m, OBJECTIVE_W, 13, 'center', WHITE, lines=2), 'text', 0, label_top(54, 13))]),
+         'btnInfo', 10, 52),
         (aim(m), 'aim', 54, 0),
         (text_clip(m, 320, 20, 'center', RED), 'lock_alert_message', 240, 150),
         (text_clip(m, 320, 20, 'center', GREEN), 'target_hit_message', 240, 180),
@@ -194,8 +206,8 @@ def dialog(m):
                          (m.label(str(k + 1), 12), None, 3, 2)])
         avatar_frames.append({'place': [{'depth': 1, 'char': face}], 'remove': [1] if k else [], 'actions': ['stop']})
     avatars = m.add({'type': 'sprite', 'frames': avatar_frames})
-    box = m.sprite([(fs_button(m, 380, 70, 'DialogClick'), None, 0, 0),
-                    (text_clip(m, 364, 16, 'left', WHITE, lines=3), 'dialogText', 8, 4)])
+    box = m.sprite([(fs_button(m, DIALOG_BOX_W, 70, 'DialogClick'), None, 0, 0),
+                    (text_clip(m, DIALOG_BOX_W - 16, 16, 'left', WHITE, lines=3), 'dialogText', 8, 4)])
     return m.sprite([(avatars, 'btnAvatars', 0, 0), (box, 'btnDialog', 70, 0)])
 
 
@@ -219,13 +231,13 @@ def target_display(m):
 def hud():
     m = Movie()
     popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL, ACCENT), None, 0, 0),
-                                 (field(m, 400, 22, 'center', ACCENT), 'text', 0, 14)],
+                                 (field(m, 400, 22, 'center', ACCENT), 'text', 0, label_top(60, 22))],
                                 [('show', ['stop']), ('hide', []), (None, ['stop'])]), 'btnPopup', 0, 0)])
     cinematic = m.sprite([(m.rect(W, 50, '#000000'), None, 0, 0), (m.rect(W, 50, '#000000'), None, 0, H - 50),
                           (labelled(m, 100, 34, 'SKIP', 16, 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
     calibrate = m.sprite([(m.rect(440, 220, PANEL, ACCENT), None, 180, 130),
                           (m.label('HOLD THE PHONE AS YOU FLY', 18, ACCENT), None, 270, 140),
-                          (labelled(m, 360, 130, '', 20, 'Start', fill=DARK), 'btnCalibrate', 220, 175)])
+                          (labelled(m, 360, 130, '', 20, 'Start', fill=DARK, lines=2), 'btnCalibrate', 220, 175)])
     tutorial = m.sprite([(m.rect(560, 260, PANEL, ACCENT), None, 120, 150),
                          (text_clip(m, 520, 18, 'left', WHITE, lines=7), 'text', 140, 165),
                          (labelled(m, 88, 48, 'OK', 20), 'btnClose', 601, 351)])
@@ -238,9 +250,10 @@ def hud():
               (target_display(m), 'targetDisplay', 10, 110),
               (target_name, 'targetName', 76, 112),
               (info, 'targetInfo', -100, -100),
-              (dialog(m), 'HUD_DIALOG', 200, 8),
               (popup, 'HUD_POPUP', 200, 190),
               (cinematic, 'HUD_CINEMATIC', 0, 0),
+              # Over the cinematic's bars, which would cover the box but not its text.
+              (dialog(m), 'HUD_DIALOG', DIALOG_X, 8),
               (calibrate, 'HUD_CALIBRATE', 0, 0),
               (tutorial, 'tutorial', 0, 0),
               (text_clip(m, 120, 14), 'FPS_COUNTER', 10, 458)]

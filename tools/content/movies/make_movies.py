@@ -83,13 +83,23 @@ class Movie:
         """A "btn" clip: a panel with a text field "text" (and a static caption
         when given); a release sends the fscommand. Labels "pressed" and
         "released" play one frame each."""
-        parts = [(self.rect(w, h, fill, ACCENT), None, 0, 0), (self.field(w, h, size, caption, 'center'), 'text', 0, 4)]
+        top = label_top(h, size)
+        parts = [(self.rect(w, h, fill, ACCENT), None, 0, 0),
+                 (self.field(w, h - top, size, caption, 'center'), 'text', 0, top)]
         clip = self.sprite(parts, [('pressed', ['stop']), ('released', []), (None, ['stop'])])
         return clip, command, argument
 
     def desc(self, frames):
         return {'width': W, 'height': H, 'rate': 30, 'version': 8, 'background': '#000000',
                 'characters': self.chars, 'frames': frames}
+
+
+def label_top(h, size, lines=1):
+    """Where a field of the given size goes in a box h pixels high for its
+    lines of capitals to sit in the middle: the player puts the first baseline
+    0.82 of the size below the field's top, capitals are 0.73 high and lines
+    1.15 apart."""
+    return int(round(h / 2 - 0.455 * size - (lines - 1) * 0.575 * size))
 
 
 def handler(path, event, command, argument=''):

@@ -7,7 +7,7 @@ import re
 
 from carousel import CARD_H, SELECTOR_X, card, next_button, selector, slider
 from common import back
-from kit import ACCENT, PANEL, W, place, renumber
+from kit import ACCENT, PANEL, W, label_top, place, renumber
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME_DESIGN = os.path.join(HERE, '..', '..', '..', '..', 'sources', 'game', 'Game_Design', 'GameDesign.h')
@@ -36,7 +36,7 @@ def stat_sheet(m):
     names = ['Armour', 'Handling', 'Speed', 'Acceleration']
     fixed = []
     for row, name in enumerate(names):
-        fixed += [place(0, m.field(110, 22, 16, name, align='left'), None, 0, row * 30),
+        fixed += [place(0, m.field(110, 22, 16, name, align='left'), None, 0, row * 30 + 6 + label_top(12, 16)),
                   place(0, m.rect(150, 12, '#00000080'), None, 115, row * 30 + 6)]
     fixed = renumber(fixed)
     body = []
@@ -56,8 +56,8 @@ def add_states(m):
     info = m.sprite([place(1, m.rect(290, 130, PANEL), None, -10, -10),
                      place(2, sheet, 'mcAircraftSheet')])
     name = m.text_clip(360, 36, 26, '', align='left')
-    badge = m.sprite([place(1, m.rect(170, 30, ACCENT)), place(2, m.field(170, 24, 16, 'RECOMMENDED'), None, 0, 4)])
-    loading = m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, 6)])
+    badge = m.sprite([place(1, m.rect(170, 30, ACCENT)), place(2, m.field(170, 24, 16, 'RECOMMENDED'), None, 0, label_top(30, 16))])
+    loading = m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, label_top(40, 20))])
     children = [
         place(1, m.rect(W, 60, PANEL)),
         place(2, m.field(W, 40, 28, 'HANGAR'), 'title', 0, 14),

@@ -13,7 +13,7 @@ from common import back, full_screen, stub
 from kit import PANEL, W, place, renumber
 
 MISSIONS = 14
-STRIP_TOP = 330
+STRIP_TOP = 325
 PICTURE_W, PICTURE_H = 240, 135
 
 
@@ -39,7 +39,10 @@ def add_states(m):
         place(0, m.text_clip(230, 30, 22, '', align='left'), 'mcTextMission', 250, 0),
         place(0, m.text_clip(230, 24, 16, '', align='left'), 'mcTextLocation', 250, 32),
         place(0, m.text_clip(230, 80, 14, '', align='left', multiline=True), 'mcTextBriefing', 250, 58)]))
-    top = m.sprite([place(1, m.text_clip(W, 40, 28, ''), 'mcTopInfo', 0, 14)])
+    # The game ends the mission title with a line break: in a one-line field the
+    # player would centre both lines on the first one's place, lifting the title
+    # out of sight; in a multiline one the empty line goes below.
+    top = m.sprite([place(1, m.text_clip(W, 80, 28, '', multiline=True), 'mcTopInfo', 0, 14)])
     selection = [
         place(0, top, 'topInfo'),
         place(0, info, 'mcMissionInfo', 150, 110),
@@ -55,7 +58,7 @@ def add_states(m):
         place(0, m.text_clip(230, 24, 16, '', align='left'), 'mcTextLocation', 0, 32),
         place(0, m.text_clip(720, 250, 16, '', align='left', multiline=True), 'textBriefing', 0, 70)]))
     briefing = [
-        place(0, m.sprite([place(1, m.text_clip(W, 40, 28, ''), 'mcTopInfo', 0, 14)]), 'topInfo'),
+        place(0, m.sprite([place(1, m.text_clip(W, 80, 28, '', multiline=True), 'mcTopInfo', 0, 14)]), 'topInfo'),
         place(0, briefing_text, 'mcMissionBriefing', 40, 74),
         back(m),
         place(0, m.button('Next', [('PlaySound', 'sfx_menu_select'), ('PushMenu', 'HangarMenu')]), 'btnNext',

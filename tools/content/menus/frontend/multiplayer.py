@@ -5,7 +5,7 @@ text-field paths and board rows are those the game's multiplayer states fill.
 A button the game disables shows its frame labelled "disabled", on which it
 no longer reacts."""
 from common import back, full_screen, next_button
-from kit import BUTTON, DISABLED, on_release, place, renumber
+from kit import BUTTON, DISABLED, label_top, on_release, place, renumber
 
 SELECT = ('PlaySound', 'sfx_menu_select')
 NO_CONNECTION = 'No connection is available: multiplayer needs a network.'
@@ -22,7 +22,8 @@ def note(m, text=NO_CONNECTION, y=360):
 
 def switch_button(m, label, commands, w=220, h=48):
     """A button clip whose frame "disabled" dims it; there it sends nothing."""
-    places = [place(1, m.rect(w, h, BUTTON)), place(2, m.field(w, h - 12, 20, label), 'text', 0, 10)]
+    top = label_top(h, 20)
+    places = [place(1, m.rect(w, h, BUTTON)), place(2, m.field(w, h - top, 20, label), 'text', 0, top)]
     return m.add({'type': 'sprite', 'frames': [
         {'place': places, 'actions': on_release(commands, only_on_first_frame=True) + ['stop']},
         {'label': 'disabled', 'place': [place(3, m.rect(w, h, DISABLED))], 'actions': ['stop']}]})
@@ -38,8 +39,9 @@ def frames_clip(m, colours, w, h):
 
 def option_bar(m, label, with_arrows):
     """A bar "mcMultiBar...": its label and the value clip "mcMultOption2"."""
-    places = [place(1, m.rect(520, 44, '#21384e')), place(2, m.field(180, 30, 20, label, align='left'), None, 10, 8),
-              place(3, m.text_clip(240, 30, 20, ''), 'mcMultOption2', 220, 8)]
+    top = label_top(44, 20)
+    places = [place(1, m.rect(520, 44, '#21384e')), place(2, m.field(180, 30, 20, label, align='left'), None, 10, top),
+              place(3, m.text_clip(240, 30, 20, ''), 'mcMultOption2', 220, top)]
     if with_arrows:
         places += [place(4, m.button('<', [('PlaySound', 'sfx_menu_browse')], 40, 40), 'btnLeft', 190, 2),
                    place(5, m.button('>', [('PlaySound', 'sfx_menu_browse')], 40, 40), 'btnRight', 470, 2)]

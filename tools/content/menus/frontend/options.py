@@ -3,7 +3,7 @@ each with its board drawn by ../option_boards.py; the on/off switches send
 "switch" with the option's word; the three bars are dragged through the game's
 touch rectangles) and the initial settings "initialSettings"."""
 from common import back, full_screen, next_button
-from kit import place
+from kit import label_top, place
 from option_boards import tabs_and_boards
 
 
@@ -12,7 +12,7 @@ def add_states(m):
     init = m.sprite([
         place(1, m.button('Tilt', [('SwitchControl', 'accelerometer')], selected_frame=True), 'btnAccelerometer', 0, 0),
         place(2, m.button('Joystick', [('SwitchControl', 'joystick')], selected_frame=True), 'btnJoystick', 260, 0),
-        place(3, m.field(220, 30, 20, 'Subtitles', 'left'), None, 0, 100),
+        place(3, m.field(220, 30, 20, 'Subtitles', 'left'), None, 0, 90 + label_top(48, 20)),
         place(4, m.button('', [('SwitchSubs', '')]), 'mcOn_OffSubtitles', 260, 90)])
     return {
         'Option': full_screen(m, 'OPTIONS', tabs + [back(m, depth=9)]),

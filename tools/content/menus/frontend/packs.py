@@ -4,7 +4,7 @@ and its four weapons with their ammunition and slot icons (frame = weapon
 type), drawn over the game's 3D hangar like the hangar screen."""
 from carousel import CARD_H, SELECTOR_X, card, frames_of, next_button, selector, slider
 from common import back
-from kit import PANEL, W, place, renumber
+from kit import PANEL, W, label_top, place, renumber
 
 PACK_TYPES = ['Air-to-air', 'Air-to-ground', 'Balanced']
 # Slot icon colours by weapon type: none, standard, multi-air, multi-ground,
@@ -28,8 +28,9 @@ def add_states(m):
     cards = [card(m, '', frames=PACK_TYPES) for _ in range(3)]
     rows, box = [], []
     for k, name in enumerate(ROWS):
-        rows += [place(0, m.text_clip(200, 26, 18, '', align='left'), name, 70, 160 + k * 34),
-                 place(0, m.text_clip(70, 26, 18, '', align='right'), name + 'Ammo', 270, 160 + k * 34)]
+        y = 160 + k * 34 + label_top(24, 18)  # level with the slot icon
+        rows += [place(0, m.text_clip(200, 26, 18, '', align='left'), name, 70, y),
+                 place(0, m.text_clip(70, 26, 18, '', align='right'), name + 'Ammo', 270, y)]
         box.append(place(k + 1, slot_icon(m), f'mcSlotIcon{k}', 0, k * 34))
     children = [
         place(0, m.rect(W, 60, PANEL)),
@@ -39,7 +40,7 @@ def add_states(m):
         place(0, m.rect(340, 150, PANEL), None, 20, 150),
         place(0, m.sprite(box), 'weaponsBox1', 30, 160),
     ] + rows + [
-        place(0, m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, 6)]),
+        place(0, m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, label_top(40, 20))]),
               'mcLoading', 300, 220),
         place(0, m.rect(W, CARD_H + 14, '#0d1b29aa'), None, 0, STRIP_TOP - 7),
         place(0, slider(m, cards), 'mcSlider', SELECTOR_X, STRIP_TOP),
