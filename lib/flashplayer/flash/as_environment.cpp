@@ -176,13 +176,11 @@ void as_environment::set_path_variable(const fl_string& path, const as_value& va
 
 namespace
 {
-// A member read straight into v: a bound property in it is replaced by what its
-// getter reads, as copying the member into a fresh value would do (flags
-// included). Values move by their bytes.
-void read_member_value(as_value& v)
+// A bound property read straight into v is replaced by what its getter reads,
+// as copying the member into a fresh value would do (flags included). Values
+// move by their bytes.
+void read_property_in_place(as_value& v)
 {
-	if (!v.is_property())
-		return;
 	as_value read(v);
 	alignas(as_value) unsigned char bytes[sizeof(as_value)];
 	std::memcpy(bytes, static_cast<void*>(&read), sizeof(as_value));
@@ -191,11 +189,12 @@ void read_member_value(as_value& v)
 }
 
 // Reads name of object into val; false (val undefined) when it has none.
-bool read_member(as_object* object, const fl_stringi& name, as_value& val)
+inline bool read_member(as_object* object, const fl_stringi& name, as_value& val)
 {
 	if (object->get_member(name, &val))
 	{
-		read_member_value(val);
+		if (val.is_property())
+			read_property_in_place(val);
 		return true;
 	}
 	// A miss may have left something behind.
