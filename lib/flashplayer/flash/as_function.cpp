@@ -137,21 +137,26 @@ void as_s_function::operator()(const fn_call& fn)
 {
 	if (!script_state::enter_call())
 		return;
-	// Alive for the call, even if the call removes every other holder.
+	// Alive for the call, even if the call removes every other holder; so is the
+	// defining clip when the body runs in its environment.
 	smart_ptr<as_object> self(this);
-	smart_ptr<as_object> defining_target(m_target.get_ptr());
+	smart_ptr<as_object> defining_target;
 
 	as_environment* env = fn.env;
 	if (fn.this_ptr)
 		if (as_environment* this_env = fn.this_ptr->get_environment())
 			env = this_env;
-	if (m_target_is_character && defining_target)
-	{
-		character* ch = static_cast<character*>(defining_target.get_ptr());
-		if (ch->get_depth() != 0)
-			if (as_environment* target_env = ch->get_environment())
-				env = target_env;
-	}
+	if (m_target_is_character)
+		if (as_object* target = m_target.get_ptr())
+		{
+			character* ch = static_cast<character*>(target);
+			if (ch->get_depth() != 0)
+				if (as_environment* target_env = ch->get_environment())
+				{
+					defining_target = target;
+					env = target_env;
+				}
+		}
 	// Called without any environment (a getter of a primitive value): one of its own.
 	as_environment* own_env = nullptr;
 	if (!env)
