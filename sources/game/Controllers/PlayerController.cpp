@@ -171,6 +171,8 @@ void PlayerController::UpdateVapour()
         engine::video::SColor* colours = buffer ? buffer->getWritableColors() : nullptr;
         for (unsigned v = 0; colours && v < buffer->getVertexCount(); ++v)
             colours[v] = engine::video::SColor(static_cast<uint32_t>(alpha), 255, 255, 255);
+        if (colours)
+            buffer->setDirty(engine::scene::EBT_VERTEX);
     }
 }
 

@@ -289,53 +289,57 @@ def wing_measures(entry):
 
 def vapour(entry):
     """The vapour of a hard pull: two thin domed blankets over the wings and the
-    spine between them, from the leading edge to well behind the trailing edge,
-    out to three quarters of the span. Their texture's soft alpha frays the
-    edges; the game sets every vertex's alpha by the pull."""
+    spine between them, from just ahead of the leading edge to well behind the
+    trailing edge, out to three quarters of the span, billowing higher over the
+    spine and aft. Their texture's soft alpha frays the edges; the game sets
+    every vertex's alpha by the pull."""
     w = wing_measures(entry)
     half, inner = w['half_span'], w['inner']
     m = Mesh()
-    columns, rows = 16, 6
-    reach = 0.78 * half
+    columns, rows = 16, 8
+    reach = 0.8 * half
     # The texture spans the blankets once: u across the span, v along the chord.
     front = min(w['root_z'], w['tip_z']) - w['root_chord'] * 0.15
-    back = max(w['root_z'] + w['root_chord'], w['tip_z'] + w['tip_chord']) + w['root_chord'] * 0.7
+    back = max(w['root_z'] + w['root_chord'], w['tip_z'] + w['tip_chord']) + w['root_chord'] * 1.6
 
     def uv(p):
-        m.vt.append((min(1.0, max(0.0, p[0] / (2.3 * reach) + 0.5)), min(1.0, max(0.0, (p[2] - front) / (back - front)))))
+        m.vt.append((min(1.0, max(0.0, p[0] / (2.4 * reach) + 0.5)), min(1.0, max(0.0, (p[2] - front) / (back - front)))))
         return len(m.vt)
     m.uv = uv
-    for layer, (lift, grow) in enumerate(((0.12, 1.0), (0.38, 1.12))):
+    for layer, (lift, grow) in enumerate(((0.1, 1.0), (0.45, 1.15))):
         grid = []
         for i in range(columns + 1):
             x = -reach * grow + 2 * reach * grow * i / columns
-            a = max(0.0, (abs(x) - inner) / (half - inner))  # 0 at the root, 1 at the tip
+            a = min(1.0, max(0.0, (abs(x) - inner) / (half - inner)))  # 0 at the root, 1 at the tip
             le = w['root_z'] + (w['tip_z'] - w['root_z']) * a
             chord = w['root_chord'] + (w['tip_chord'] - w['root_chord']) * a
             le -= chord * 0.08
-            te = le + chord * (1.45 + 0.15 * layer)
+            te = le + chord * (2.2 + 0.3 * layer)
             base = w['wing_y'] if abs(x) > inner else w['radius'] * 0.7
-            # The dome is highest over the fuselage and flattens towards the tips.
-            height = (w['radius'] * (0.55 + 0.25 * layer)) * (1.0 - 0.6 * min(1.0, a))
+            # Highest over the spine, flattening towards the tips.
+            height = w['radius'] * (1.0 + 0.5 * layer) * (1.0 - 0.65 * a)
             col = []
             for j in range(rows + 1):
                 t = j / rows
                 z = le + (te - le) * t
-                y = base + lift + height * math.sin(math.pi * min(1.0, t * 1.3))
+                # It rises over the wing and keeps its height as it trails aft.
+                y = base + lift + height * math.sin(0.5 * math.pi * min(1.0, t * 2.0))
                 col.append((x, y, z))
             grid.append(col)
         for i in range(columns):
             for j in range(rows):
                 quad = [grid[i][j], grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1]]
                 m.face('vapour', quad, away_from=(quad[0][0], -10.0, quad[0][2]))
+    # Written at the flown model's scale: the clip's scale track sets the
+    # node's whole scale.
     s = w['scale']
-    text = (f'# The vapour of a hard pull over {entry[0]}: the blankets are drawn at the\n'
-            f'# flown model\'s scale and swell a little in the clip "loop".\n'
-            f'node 1 name vapour geometry {entry[0]}_condensation scale {s} {s} {s}\n'
+    m.v = [(x * s, y * s, z * s) for x, y, z in m.v]
+    text = (f'# The vapour of a hard pull over {entry[0]}: the blankets swell a little\n'
+            '# in the clip "loop".\n'
+            f'node 1 name vapour geometry {entry[0]}_condensation\n'
             'vertexcolor 255 255 255 255\n'
             'clip loop 0 600\n'
-            f'animation 1 1 scale key 0 {s} {s} {s} key 300 {s * 1.03:.4f} {s * 1.03:.4f} {s * 1.12:.4f} '
-            f'key 600 {s} {s} {s}\n')
+            'animation 1 1 scale key 0 1 1 1 key 300 1.03 1.03 1.12 key 600 1 1 1\n')
     return m, text
 
 
