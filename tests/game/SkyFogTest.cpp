@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using engine::core::vector3df;
 using namespace engine::scene;
@@ -140,6 +141,23 @@ TEST_F(SkyFogTest, FogLayersMakeHalfAsManyRingsAsLayersAndAtLeastOne)
     EXPECT_EQ(outer->Vertices[0].Color, engine::video::SColor(0, 80, 133, 159));
     EXPECT_EQ(outer->Vertices[2].Color.getAlpha(), 15u);
     EXPECT_EQ(outer->Vertices[3].Color.getAlpha(), 50u);
+    // Four triangles per column: the band between the two transparent top rows
+    // is not drawn, so every triangle reaches row 2 or 3, and each of those
+    // rows' vertices is used.
+    ASSERT_EQ(outer->Indices.size(), 17u * 4u * 3u);
+    std::vector<int> uses(outer->Vertices.size(), 0);
+    for (unsigned t = 0; t < outer->Indices.size(); t += 3) {
+        bool low = false;
+        for (unsigned k = 0; k < 3; ++k) {
+            const unsigned v = outer->Indices[t + k];
+            ASSERT_LT(v, outer->Vertices.size());
+            ++uses[v];
+            low = low || v % 4 >= 2;
+        }
+        EXPECT_TRUE(low) << t / 3;
+    }
+    for (unsigned v = 0; v < uses.size(); ++v)
+        EXPECT_EQ(uses[v] > 0, v % 4 != 0) << v;
 }
 
 TEST_F(SkyFogTest, FogLayersWidenWithHeightAndVanishAbove380000)

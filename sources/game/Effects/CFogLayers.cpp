@@ -1,6 +1,5 @@
 #include "game/Effects/CFogLayers.h"
 
-#include "game/Effects/CSkyDomeSceneNodeCustom.h"
 #include "gameutil/GameMath.h"
 
 #include "os/Printer.h"
@@ -18,6 +17,22 @@ namespace scene
 namespace
 {
 const double kPi = 3.14159265358979323846;
+
+// The ring's triangles as the cloud ring's, less the band between the two top
+// rows: both are transparent (alpha 0), so it would blend nothing over the
+// whole width of the screen.
+void appendFogTriangles(SMeshBuffer* buffer, unsigned columns)
+{
+	for (unsigned j = 0; j < columns; ++j) {
+		const unsigned a = j * 4;
+		const unsigned b = a + 4;
+		for (unsigned r = 1; r <= 2; ++r) {
+			const unsigned tri[6] = {b + r + 1, a + r + 1, a + r, b + r, b + r + 1, a + r};
+			for (unsigned index : tri)
+				buffer->Indices.push_back(static_cast<unsigned short>(index));
+		}
+	}
+}
 } // namespace
 
 CFogLayers::CFogLayers(unsigned layers, unsigned inner, unsigned outer, unsigned horiRes, unsigned topAlpha,
@@ -67,7 +82,7 @@ CFogLayers::CFogLayers(unsigned layers, unsigned inner, unsigned outer, unsigned
 				buffer->Vertices.push_back(video::S3DVertex(pos, core::vector3df(0, 0, 0), c, core::vector2df(0, 0)));
 			}
 		}
-		appendDomeTriangles(buffer, horiRes, 4);
+		appendFogTriangles(buffer, horiRes);
 		buffer->recalculateBoundingBox();
 		if (i == 0)
 			m_box = buffer->BoundingBox;
