@@ -9,6 +9,8 @@ game's menu layer hit-tests clips and calls their script handlers."""
 
 FONT = 1
 PANEL = '#16283acc'
+# The panel as it looks over the backdrop, opaque: for what covers another screen.
+PANEL_SOLID = '#142537'
 BUTTON = '#2f5d86'
 BUTTON_OVER = '#4a86b8'
 ACCENT = '#f0a020'

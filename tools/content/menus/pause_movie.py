@@ -9,11 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit import Movie, column, label_top, place, screen  # noqa: E402
-from kit import BUTTON  # noqa: E402
-
-# A dialog over the pause screen hides it: the panel colour without its
-# transparency (the buttons under it showed through).
-DIALOG_PANEL = '#16283a'
+from kit import BUTTON, PANEL_SOLID  # noqa: E402
 from option_boards import tabs_and_boards  # noqa: E402
 
 
@@ -73,12 +69,13 @@ def main():
     message = m.sprite([place(1, m.field(600, 120, 22, '', multiline=True), 'text')])
     alert = screen(m, '', [place(1, message, 'AlertMessage', 100, 140)] +
                    [dict(p, depth=2) for p in column(m, [('btnAlertOk', 'YES', [('OnRelease', 'btnAlertOk')])],
-                                                      290, 320)], 640, 300, fill=DIALOG_PANEL)
+                                                      290, 320)], 640, 300, fill=PANEL_SOLID)
+    # The dialogs hide the screen under them (its buttons showed through).
     question = screen(m, '', [place(1, m.field(600, 120, 22, '', multiline=True), 'text', 100, 140),
                               place(2, m.button('YES', [('PlaySound', 'sfx_menu_select'), ('OnRelease', 'YES')]),
                                     'btnYes', 160, 320),
                               place(3, m.button('NO', [('PlaySound', 'sfx_menu_back'), ('OnRelease', 'NO')]),
-                                    'btnNo', 420, 320)], 640, 300, fill=DIALOG_PANEL)
+                                    'btnNo', 420, 320)], 640, 300, fill=PANEL_SOLID)
     checkpoint = screen(m, 'YOU WERE SHOT DOWN', column(m, [
         ('btnCheckpoint', 'Last checkpoint', [('LoadCheckpoint', '')]),
         ('btnEndMission', 'End mission', [('EndMission', '')])], 290, 200))

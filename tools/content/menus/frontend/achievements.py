@@ -31,11 +31,12 @@ def hive(m, number):
 def add_states(m):
     places = [place(0, hive(m, k), f'btnAchiev{k + 1}', x, y) for k, (x, y) in enumerate(HIVES_AT)]
     places += [
-        place(0, m.text_clip(800, 30, 18, ''), 'TopBar1', 0, 0),
+        place(0, m.text_clip(800, 40, 28, ''), 'TopBar1', 0, 14),
         place(0, m.text_clip(380, 30, 22, ''), 'TopBarAchi', 40, 76),
-        place(0, m.text_clip(360, 34, 24, '', align='left'), 'mcAchievTitle', 430, 90),
-        place(0, m.text_clip(340, 200, 18, '', align='left', multiline=True), 'mcAchievDescription', 430, 130),
-        place(0, m.text_clip(340, 30, 20, '', align='left'), 'mcAchievReward', 430, 340),
+        # The selected achievement's column, clear of the hives' first row (40 to 432).
+        place(0, m.text_clip(330, 34, 24, '', align='left'), 'mcAchievTitle', 460, 90),
+        place(0, m.text_clip(320, 200, 18, '', align='left', multiline=True), 'mcAchievDescription', 460, 130),
+        place(0, m.text_clip(320, 30, 20, '', align='left'), 'mcAchievReward', 460, 340),
         place(0, m.text_clip(200, 30, 20, ''), 'mcAchievPages', 110, 310),
         place(0, m.button('<', [('PlaySound', 'sfx_menu_browse'), ('PrevPage', '')], 60, 48), 'btnPrevPage',
               40, 300),

@@ -3,9 +3,10 @@ question "QuestionMenu", the alert "AlertMenu", the share question
 "QuestionMenu2", the waiting notice; and the small states that only run the
 common commands ("back_next", "Arrows", "SCROLL_UPDOWN")."""
 from common import BACK_AT, NEXT_AT, back, full_screen, next_button
-from kit import PANEL, W, place
+from kit import PANEL_SOLID, W, place
 
-DIALOG_W, DIALOG_H = 640, 300
+# Tall enough to cover the main menu's lowest row (down to 412), which stays drawn under it.
+DIALOG_W, DIALOG_H = 640, 330
 DIALOG_X, DIALOG_Y = (W - DIALOG_W) // 2, 90
 # Centres of the answer buttons, for scripted runs.
 YES_AT, NO_AT = (DIALOG_X + 60, DIALOG_Y + 220), (DIALOG_X + 360, DIALOG_Y + 220)
@@ -13,7 +14,8 @@ YES_AT, NO_AT = (DIALOG_X + 60, DIALOG_Y + 220), (DIALOG_X + 360, DIALOG_Y + 220
 
 def question(m, yes, no):
     """A container clip with the question "text" and the two buttons."""
-    return m.sprite([place(1, m.rect(DIALOG_W, DIALOG_H, PANEL)),
+    # Opaque: the screen under a dialog stays drawn, and its buttons showed through.
+    return m.sprite([place(1, m.rect(DIALOG_W, DIALOG_H, PANEL_SOLID)),
                      place(2, m.field(DIALOG_W - 40, 150, 22, '', multiline=True), 'text', 20, 40),
                      place(3, m.button('Yes', yes), 'btnYes', YES_AT[0] - DIALOG_X, YES_AT[1] - DIALOG_Y),
                      place(4, m.button('No', no), 'btnNo', NO_AT[0] - DIALOG_X, NO_AT[1] - DIALOG_Y)])
@@ -25,11 +27,11 @@ def add_states(m):
     share = question(m, [('PlaySound', 'sfx_menu_select'), ('OnRelease', 'btnYes')],
                      [('PlaySound', 'sfx_menu_back'), ('OnRelease', 'btnNo')])
     message = m.text_clip(DIALOG_W - 40, 150, 22, '', multiline=True)
-    alert = m.state([place(1, m.rect(DIALOG_W, DIALOG_H, PANEL), None, DIALOG_X, DIALOG_Y),
+    alert = m.state([place(1, m.rect(DIALOG_W, DIALOG_H, PANEL_SOLID), None, DIALOG_X, DIALOG_Y),
                      place(2, message, 'AlertMessage', DIALOG_X + 20, DIALOG_Y + 40),
                      place(3, m.button('OK', [('PlaySound', 'sfx_menu_select'), ('OnRelease', 'btnAlertOk')]),
                            'btnAlertOk', (W - 220) // 2, DIALOG_Y + 220)])
-    waiting = m.state([place(1, m.rect(DIALOG_W, 120, PANEL), None, DIALOG_X, 180),
+    waiting = m.state([place(1, m.rect(DIALOG_W, 120, PANEL_SOLID), None, DIALOG_X, 180),
                        place(2, m.text_clip(DIALOG_W, 40, 24, 'Please wait...'), 'mcText', DIALOG_X, 220)])
     back_next = m.state([back(m), next_button(m, [('PlaySound', 'sfx_menu_select')], depth=2)])
     arrows = m.state([place(1, m.button('<', [('PlaySound', 'sfx_menu_browse')], 60, 60), 'btnLeft', 10, 210),

@@ -4,10 +4,9 @@ progress bars of 101 frames (one per percent) and the name keyboard
 calls gotoAndPlay on it). Its keys send "keyPressed_<letter>",
 "keyPressed_Space", "keyPressed_Delete" and "keyPressed_Enter"."""
 from common import BACK_AT, NEXT_AT, full_screen
-from kit import ACCENT, place
+from kit import ACCENT, PANEL_SOLID, place
 
 KEYBOARD_Y = 250          # top of the open keyboard on screen
-KEYBOARD_PANEL = '#142537'  # the panel colour over the backdrop, without its transparency
 KEY_W, KEY_H, KEY_STEP, ROW_STEP = 64, 56, 72, 70
 ROWS = ['ABCDEFGHIJ', 'KLMNOPQRST', 'UVWXYZ']
 
@@ -32,7 +31,7 @@ def keyboard(m):
              ('btnEditName_Delete', 'Del', 'keyPressed_Delete', 7, 2, KEY_W, False),
              ('btnEditName_Enter', 'Enter', 'keyPressed_Enter', 8, 2, KEY_W * 2 + 8, True)]
     # Opaque: the rows of bars it covers must not show between the keys.
-    places = [place(1, m.rect(800, 230, KEYBOARD_PANEL))]
+    places = [place(1, m.rect(800, 230, PANEL_SOLID))]
     for depth, (name, label, command, k, r, w, can_disable) in enumerate(keys, 2):
         button = m.button(label, [('PlaySound', 'sfx_menu_browse'), (command, '')], w, KEY_H,
                           disabled_frame=can_disable)
