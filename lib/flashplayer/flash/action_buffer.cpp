@@ -1633,6 +1633,41 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			break;
 		}
 		case 0x96:   // Push
+			// One pooled name followed by a GetVariable that finds it as a plain
+			// local (the commonest pair): the local's value is pushed in one step.
+			// Both actions are counted as they would be one by one; anything else
+			// (a with block, the budget's last action, a property) goes the long way.
+			if (operand_length == 2 && operands[0] == 8 && pc + 5 < r.stop_pc && code[pc + 5] == 0x1C &&
+			    r.with_stack.size() == 0 && script_state::s.actions < script_state::s.limit &&
+			    env->get_stack_size() < MAX_STACK_VALUES)
+			{
+				const array<fl_string>& dictionary = get_dictionary();
+				const int index = operands[1];
+				if (index < dictionary.size())
+				{
+					const fl_string& name = dictionary[index];
+					const int local = env->find_local(name, true);
+					if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
+					    as_environment::is_plain_name(name))
+					{
+						++script_state::s.actions;
+						env->push(env->get_local_frame(local).m_value);
+						charge_text(env->top(0));
+						r.next_pc = pc + 6;
+						goto next;
+					}
+					// Any other name: pushed, then read as GetVariable reads a pooled
+					// name, with the checks that follow any GetVariable.
+					env->push_const_string(&name);
+					++script_state::s.actions;
+					name.get_hashi();   // cached in the pool for next time
+					as_value found = env->get_variable(name, r.with_stack);
+					move_value(env->top(0), found);
+					charge_text(env->top(0));
+					r.next_pc = pc + 6;
+					break;
+				}
+			}
 			do_push(r, operands, operands + operand_length);
 			if (env->get_stack_size() > MAX_STACK_VALUES)
 				script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
@@ -1842,7 +1877,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			{
 				// A number or a boolean: nothing runs, only the jump is checked.
 				const bool jump = env->top(0).to_bool();
-				env->drop(1);
+				env->drop_one();
 				if (!jump)
 					goto next;
 				r.next_pc += int16_t(operands[0] | (operands[1] << 8));

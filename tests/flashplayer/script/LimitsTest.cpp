@@ -124,6 +124,42 @@ TEST_F(Limits, ActionsRunAreCountedApartFromChargedWork)
 	expectNextScriptRuns();
 }
 
+// A pooled name pushed and read at once (a local in the function, a timeline
+// variable outside) counts as the two actions it is: every budget, one past each
+// action, stops the script at that action and nothing after it runs.
+TEST_F(Limits, APooledNameAndItsReadCountAsTwoActions)
+{
+	const Item v = C(0), f = C(1), out = C(2);
+	// function f(v) { return v + v } out = f(v) with v = 20
+	const Asm body = Asm().push({v}).a(GetVariable).push({v}).a(GetVariable).a(Add2).a(Return);
+	const Asm code = Asm()
+	                     .pool({"v", "f", "out"})
+	                     .function("f", {"v"}, body)
+	                     .push({v, I(20)}).a(SetVariable)
+	                     .push({out}).push({v}).a(GetVariable).push({I(1), f}).a(CallFunction).a(SetVariable);
+	// ConstantPool, DefineFunction, 2, Push, Push, GetVariable, Push, CallFunction,
+	// the body's 6, SetVariable, End.
+	const int all = 17;
+	run(code);
+	EXPECT_EQ(40, var("out").to_int());
+	EXPECT_EQ(all, flash::get_script_actions());
+	for (int limit = 1; limit < all; ++limit)
+	{
+		SCOPED_TRACE(limit);
+		env().set_variable("out", as_value());
+		m_warnings.clear();
+		flash::set_action_limit(limit);
+		run(code);
+		EXPECT_TRUE(warned("after " + std::to_string(limit) + " actions")) << m_warnings;
+		EXPECT_EQ(limit + 1, flash::get_script_actions());
+		// Only End is left out when the budget covers all the rest.
+		EXPECT_EQ(limit == all - 1, var("out").to_int() == 40);
+		EXPECT_EQ(0, env().get_local_frame_top());
+	}
+	flash::set_action_limit(flash::DEFAULT_ACTION_LIMIT);
+	expectNextScriptRuns();
+}
+
 TEST_F(Limits, TextDoublingIsBoundedByTheBudget)
 {
 	flash::set_action_limit(100000);

@@ -93,6 +93,8 @@ public:
 	// i places below the top; callers keep i within the stack.
 	as_value& top(int i) { return m_stack[m_stack.size() - 1 - i]; }
 	as_value& bottom(int index) { return m_stack[index]; }
+	// The top value let go; callers know the stack is not empty.
+	void drop_one() { m_stack.pop_back(); }
 	void drop(int count) { m_stack.truncate(m_stack.size() - (count < m_stack.size() ? count : m_stack.size())); }
 	int get_top_index() const { return m_stack.size() - 1; }
 	int get_stack_size() const { return m_stack.size(); }
