@@ -147,16 +147,60 @@ TEST_F(MissionObjectsTest, SpeedApproachesItsTargetSlowingTwiceAsFast)
 
 TEST_F(MissionObjectsTest, APositivePitchRateTurnsHalfAsFarAsANegativeOne)
 {
-    CDynamicObject* up = NewObject();
     CDynamicObject* down = NewObject();
-    up->m_angularVelocity = vec3(0.02f, 0.f, 0.f);
-    down->m_angularVelocity = vec3(-0.02f, 0.f, 0.f);
-    up->Update(100);
+    CDynamicObject* up = NewObject();
+    down->m_angularVelocity = vec3(0.02f, 0.f, 0.f);
+    up->m_angularVelocity = vec3(-0.02f, 0.f, 0.f);
     down->Update(100);
-    const float upAngle = std::asin(std::fabs(up->m_forward.Z));
-    const float downAngle = std::asin(std::fabs(down->m_forward.Z));
-    EXPECT_NEAR(0.06f, upAngle, 1e-3f);
-    EXPECT_NEAR(0.12f, downAngle, 1e-3f);
+    up->Update(100);
+    EXPECT_NEAR(-0.06f, std::asin(down->m_forward.Z), 1e-3f);
+    EXPECT_NEAR(0.12f, std::asin(up->m_forward.Z), 1e-3f);
+}
+
+// Rates turn the object about its own axes, whatever its heading: a negative
+// pitch rate raises the nose of an upright aircraft, a negative roll rate lowers
+// its right wing, and a banked pull turns it toward the lowered wing.
+TEST_F(MissionObjectsTest, RatesTurnTheObjectAboutItsOwnAxes)
+{
+    const float kQuarter = 1.5707964f;
+    for (float heading : {0.f, kQuarter, -2.f * kQuarter, 0.7f}) {
+        const engine::core::quaternion start(vec3(0.f, 0.f, heading));
+        auto fresh = [&]() {
+            CDynamicObject* object = NewObject();
+            object->m_rotation = start;
+            object->m_refreshOrientation = true;
+            object->Update(10);
+            return object;
+        };
+        CDynamicObject* pitched = fresh();
+        const vec3 right = pitched->m_right;
+        pitched->m_angularVelocity = vec3(-0.02f, 0.f, 0.f);
+        pitched->Update(100);
+        EXPECT_NEAR(0.12f, std::asin(pitched->m_forward.Z), 1e-3f) << "heading " << heading;
+        EXPECT_NEAR(1.f, pitched->m_right.dotProduct(right), 1e-4f) << "pitching keeps the wings level";
+
+        CDynamicObject* rolled = fresh();
+        rolled->m_angularVelocity = vec3(0.f, -0.02f, 0.f);
+        rolled->Update(100);
+        EXPECT_NEAR(-0.12f, std::asin(rolled->m_right.Z), 1e-3f) << "heading " << heading;
+        EXPECT_NEAR(0.f, rolled->m_forward.Z, 1e-4f) << "rolling keeps the nose level";
+
+        // A quarter roll to the right, then a pull: the nose swings toward the
+        // start's right.
+        CDynamicObject* turning = fresh();
+        const vec3 startForward = turning->m_forward, startRight = turning->m_right;
+        for (int i = 0; i < 10; ++i) {
+            turning->m_angularVelocity = vec3(0.f, -kQuarter / 60.f, 0.f);
+            turning->Update(100);
+        }
+        for (int i = 0; i < 5; ++i) {
+            turning->m_angularVelocity = vec3(-0.02f, 0.f, 0.f);
+            turning->Update(100);
+        }
+        EXPECT_GT(turning->m_forward.dotProduct(startRight), 0.5f) << "heading " << heading;
+        EXPECT_NEAR(0.f, turning->m_forward.Z, 1e-3f) << "a turn in the level plane";
+        EXPECT_LT(turning->m_forward.dotProduct(startForward), 0.9f);
+    }
 }
 
 TEST_F(MissionObjectsTest, WithoutTurningTheObjectKeepsItsLastForward)

@@ -141,8 +141,12 @@ void CDynamicObject::UpdatePhysics()
     if (!engine::core::isZeroExp(m_angularVelocity.getLengthSQ()) || nodeTurned || m_refreshOrientation) {
         if (m_angularVelocity.X > 0.f)
             m_angularVelocity.X *= 0.5f;
-        const engine::core::quaternion turn(-m_angularVelocity * m_frameTime * 60.f);
-        m_rotation = nodeRotation * turn;
+        // The turn is about the object's own axes, and a negative pitch rate
+        // raises the nose of an upright aircraft (the rules of the controllers
+        // count on both). Our quaternion product applies its right operand
+        // first, so the turn goes on the left, by the rates themselves.
+        const engine::core::quaternion turn(m_angularVelocity * m_frameTime * 60.f);
+        m_rotation = turn * nodeRotation;
         RecomputeAxes();
         m_refreshOrientation = false;
     }

@@ -44,7 +44,7 @@ int clampCoord(float v, int size)
 }
 
 // Tilt of at most 35 degrees per axis; level is (1, 0, 0) g. Up tilts the top edge
-// away (pitch), right lowers the right edge (roll).
+// away (the aircraft climbs), right lowers the right edge (it banks right).
 void updateTilt(const WindowState& w)
 {
     const float maxAngle = 35.0f * 3.14159265f / 180.0f;
@@ -60,7 +60,7 @@ void updateTilt(const WindowState& w)
     }
     pitch = std::max(-1.0f, std::min(1.0f, pitch)) * maxAngle;
     roll = std::max(-1.0f, std::min(1.0f, roll)) * maxAngle;
-    input().setTilt(std::cos(pitch) * std::cos(roll), -std::sin(roll), -std::sin(pitch) * std::cos(roll));
+    input().setTilt(std::cos(pitch) * std::cos(roll), std::sin(roll), -std::sin(pitch) * std::cos(roll));
 }
 
 void handle(WindowState& w, const SDL_Event& e)
