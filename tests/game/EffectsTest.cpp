@@ -18,6 +18,7 @@
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/VyreGame.h"
 #include "game/Weapons/CPoolObjects.h"
 
 #include "NullScene.h"
@@ -67,6 +68,10 @@ protected:
         NullScene::SetUp();
         CEngine::s_scene = smgr;
         CEngine::s_driver = s_device->getVideoDriver();
+        // The game object sets these at start-up; here no game runs, and the
+        // screen-centre tests need the driver's screen.
+        VyreGame::kScreenDimensions[0] = static_cast<int>(CEngine::s_driver->getScreenSize().Width);
+        VyreGame::kScreenDimensions[1] = static_cast<int>(CEngine::s_driver->getScreenSize().Height);
         level = CLevel::GetInstance();
         g_cloudAmount = 1.f;
     }
