@@ -697,20 +697,23 @@ void do_call_function(run& r)
 	as_value name;
 	if (!pooled)
 		name = env->top(0);
-	as_value function;
-	if (pooled || name.is_string())
-	{
+	const bool by_name = pooled || name.is_string();
+	// The lookup's value is built where it is kept (no move through the stack
+	// frame, whose bytes were just written field by field).
+	as_value function = [&]() -> as_value {
+		if (!by_name)
+			return name;
 		const fl_string& text = pooled ? *pooled : name.to_tu_string();
 		text.get_hashi();   // cached in a constant pool's string for next time
-		as_value found = env->get_variable(text, r.with_stack);
-		move_value(function, found);
-		as_value ctor;
+		return env->get_variable(text, r.with_stack);
+	}();
+	if (by_name)
 		if (as_object* object = function.to_object())
+		{
+			as_value ctor;
 			if (object->get_ctor(&ctor))
 				function = ctor;
-	}
-	else
-		function = name;
+		}
 	as_value result;
 	// The function value holds the function for the call.
 	if (as_function* f = function.to_function())
