@@ -462,3 +462,34 @@ TEST_F(GLStateCache, UpsideDownTexturesAreFlippedByTheirTextureMatrix)
 }
 
 } // namespace
+
+namespace
+{
+
+// A driver made on a context where an earlier one left arrays on starts from
+// positions only, as its own bookkeeping assumes; otherwise a later draw without
+// texture coordinates or colours reads the stale arrays past its vertices.
+TEST_F(GLStateCache, ANewDriverTurnsOffArraysLeftOnInItsContext)
+{
+	start(Recorded);
+	glEnableClientState_1(GL_NORMAL_ARRAY);
+	glEnableClientState_1(GL_COLOR_ARRAY);
+	for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
+		glClientActiveTexture_1(unit);
+		glEnableClientState_1(GL_TEXTURE_COORD_ARRAY);
+	}
+	driver->drop();
+	driver = nullptr;
+	Files->drop();
+	Files = new videotest::MemoryFileSystem();
+	driver = static_cast<video::COpenGLESDriver*>(video::createOpenGLES1Driver(
+		core::dimension2d<int>(800, 480), nullptr, 16, false, Files, false, false));
+	ASSERT_NE(driver, nullptr);
+	EXPECT_TRUE(rec.isClientStateEnabled(GL_VERTEX_ARRAY));
+	EXPECT_FALSE(rec.isClientStateEnabled(GL_NORMAL_ARRAY));
+	EXPECT_FALSE(rec.isClientStateEnabled(GL_COLOR_ARRAY));
+	EXPECT_FALSE(rec.isClientStateEnabled(GL_TEXTURE_COORD_ARRAY, 0));
+	EXPECT_FALSE(rec.isClientStateEnabled(GL_TEXTURE_COORD_ARRAY, 1));
+}
+
+} // namespace

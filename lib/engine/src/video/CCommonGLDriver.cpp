@@ -160,8 +160,19 @@ bool CCommonGLDriver::genericDriverInit(const core::dimension2d<int>& screenSize
 	TexGenUnits = 0;
 	for (unsigned char& type : TexGenType)
 		type = ETGT_NONE;
+	// The context may come with arrays left on by an earlier driver: a draw
+	// without texture coordinates would then read them past its vertices.
+	// Start from positions only, which is what the mask says.
 	glEnableClientState_1(GL_VERTEX_ARRAY);
-	LastAttributeMask = BatchBuffer->getAttributeMask();
+	glDisableClientState_1(GL_NORMAL_ARRAY);
+	glDisableClientState_1(GL_COLOR_ARRAY);
+	for (unsigned unit = 0; unit < MaxTextureUnits; ++unit) {
+		glClientActiveTexture_1(GL_TEXTURE0 + unit);
+		glDisableClientState_1(GL_TEXTURE_COORD_ARRAY);
+	}
+	glClientActiveTexture_1(GL_TEXTURE0);
+	ClientActiveTexture = GL_TEXTURE0;
+	LastAttributeMask = EVA_POSITION;
 	glMatrixMode_1(GL_MODELVIEW);
 	clearBuffers(ECBF_COLOR);
 	return true;
