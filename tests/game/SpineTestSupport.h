@@ -28,6 +28,7 @@
 #include "Device.h"
 #include "EngineDevice.h"
 #include "io/CFileSystem.h"
+#include "menufx/RenderFX.h"
 #include "os/Timer.h"
 
 #include <functional>
@@ -57,6 +58,9 @@ inline void ResetSpine()
     delete Device::s_instance;
     delete __pAccelPlayer;
     __pAccelPlayer = nullptr;
+    // The movies' renderer holds the driver it was made with: a game started
+    // after this one must not draw its movies through that old driver.
+    RenderFX::Finalize();
     if (CEngine::s_device) {
         CEngine::s_device->drop();
         CEngine::s_device = nullptr;
