@@ -5,6 +5,8 @@
 // SetUpTestSuite); SetUp fails a test when the application did not start.
 #include "SpineTestSupport.h"
 
+#include "game/Controllers/PlayerController.h"
+
 #include <osp/HostControl.h>
 
 #include <gtest/gtest.h>
@@ -50,4 +52,23 @@ protected:
     static inline osp::control::HeadlessRun* s_run = nullptr;
     static inline bool s_started = false;
     CLevel* level = nullptr;
+};
+
+// A suite about the player's aircraft in the loaded mission: the game and the
+// player's controller (a test fails when the mission has none).
+class LoadedMissionPlayer : public LoadedMission
+{
+protected:
+    void SetUp() override
+    {
+        LoadedMission::SetUp();
+        if (HasFatalFailure())
+            return;
+        game = VyreGame::GetInstance();
+        player = static_cast<PlayerController*>(level->m_playerController);
+        ASSERT_NE(player, nullptr);
+    }
+
+    VyreGame* game = nullptr;
+    PlayerController* player = nullptr;
 };

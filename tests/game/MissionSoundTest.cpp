@@ -24,17 +24,14 @@ namespace {
 
 typedef engine::core::vector3d<float> vec3;
 
-class MissionSoundTest : public LoadedMission
+class MissionSoundTest : public LoadedMissionPlayer
 {
 protected:
     void SetUp() override
     {
-        LoadedMission::SetUp();
+        LoadedMissionPlayer::SetUp();
         if (HasFatalFailure())
             return;
-        game = VyreGame::GetInstance();
-        player = static_cast<PlayerController*>(level->m_playerController);
-        ASSERT_TRUE(player);
         game->StopAllSounds();
     }
     bool Playing(int id) const { return IS_SOUND_PLAYING(id); }
@@ -48,9 +45,6 @@ protected:
         for (int step = 0; step < 1000 && !level->Load(); ++step) {
         }
     }
-
-    VyreGame* game = nullptr;
-    PlayerController* player = nullptr;
 };
 
 TEST_F(MissionSoundTest, LoadingNeedsTheMissionSoundsAndUnloadingReleasesThem)

@@ -33,17 +33,14 @@ namespace
 
 typedef engine::core::vector3d<float> vec3;
 
-class PlayerEffectsTest : public LoadedMission
+class PlayerEffectsTest : public LoadedMissionPlayer
 {
 protected:
     void SetUp() override
     {
-        LoadedMission::SetUp();
+        LoadedMissionPlayer::SetUp();
         if (HasFatalFailure())
             return;
-        game = VyreGame::GetInstance();
-        player = static_cast<PlayerController*>(level->m_playerController);
-        ASSERT_NE(player, nullptr);
         if (!level->m_running) {
             level->m_startRequest = true;
             Frame(50);
@@ -81,9 +78,6 @@ protected:
         }
         return colours;
     }
-
-    VyreGame* game = nullptr;
-    PlayerController* player = nullptr;
 };
 
 TEST_F(PlayerEffectsTest, TheVapourModelIsLoadedOnceAndFollowsTheAircraft)

@@ -31,6 +31,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A script's taps from a first run into the first mission: the splash, Play,
+// Next through the screens before a mission, and a tap that starts it once
+// it has loaded.
+const char* const kIntoFirstMission = "7000 touch down 400 240 0\n7050 touch up 400 240 0\n"
+                                      "7400 touch down 260 124 0\n7450 touch up 260 124 0\n"
+                                      "7800 touch down 670 434 0\n7850 touch up 670 434 0\n"
+                                      "8200 touch down 670 434 0\n8250 touch up 670 434 0\n"
+                                      "8900 touch down 670 434 0\n8950 touch up 670 434 0\n"
+                                      "9000 touch down 670 434 0\n9050 touch up 670 434 0\n"
+                                      "9400 touch down 670 434 0\n9450 touch up 670 434 0\n"
+                                      "14500 touch down 400 240 0\n14550 touch up 400 240 0\n";
+
 struct Outcome
 {
     bool exited = false;
@@ -395,15 +407,7 @@ TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
     // the first mission; a tap starts it once it has loaded; then the tilt turns
     // the aircraft.
     const fs::path script = home / "fly.script";
-    std::ofstream(script) << "7000 touch down 400 240 0\n7050 touch up 400 240 0\n"
-                             "7400 touch down 260 124 0\n7450 touch up 260 124 0\n"
-                             "7800 touch down 670 434 0\n7850 touch up 670 434 0\n"
-                             "8200 touch down 670 434 0\n8250 touch up 670 434 0\n"
-                             "8900 touch down 670 434 0\n8950 touch up 670 434 0\n"
-                             "9000 touch down 670 434 0\n9050 touch up 670 434 0\n"
-                             "9400 touch down 670 434 0\n9450 touch up 670 434 0\n"
-                             "14500 touch down 400 240 0\n14550 touch up 400 240 0\n"
-                             "15500 tilt 0.4 0.2 0.9\n";
+    std::ofstream(script) << kIntoFirstMission << "15500 tilt 0.4 0.2 0.9\n";
     std::vector<std::string> shots, hashes;
     std::string firstLog;
     for (const char* run : {"a", "b"}) {
@@ -505,14 +509,7 @@ TEST_F(VyreExecutableTest, TheMissionShowsSkyCloudsFogAndItsAdditiveEffects)
     // The splash, Play, and Next through the screens before a mission (the
     // hangar's after its input block) load the first mission; a tap starts it.
     const fs::path script = home / "fly.script";
-    std::ofstream(script) << "7000 touch down 400 240 0\n7050 touch up 400 240 0\n"
-                             "7400 touch down 260 124 0\n7450 touch up 260 124 0\n"
-                             "7800 touch down 670 434 0\n7850 touch up 670 434 0\n"
-                             "8200 touch down 670 434 0\n8250 touch up 670 434 0\n"
-                             "8900 touch down 670 434 0\n8950 touch up 670 434 0\n"
-                             "9000 touch down 670 434 0\n9050 touch up 670 434 0\n"
-                             "9400 touch down 670 434 0\n9450 touch up 670 434 0\n"
-                             "14500 touch down 400 240 0\n14550 touch up 400 240 0\n";
+    std::ofstream(script) << kIntoFirstMission;
     for (const char* run : {"with", "without"}) {
         const fs::path runHome = home / run;
         fs::create_directories(runHome / "shots");
