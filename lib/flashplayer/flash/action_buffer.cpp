@@ -18,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 namespace flash
 {
@@ -714,25 +715,46 @@ void do_call_function(run& r)
 			if (object->get_ctor(&ctor))
 				function = ctor;
 		}
-	as_value result;
-	// The function value holds the function for the call.
-	if (as_function* f = function.to_function())
+	// The result goes into the caller's stack by its bytes: its storage is raw,
+	// so nothing is let go twice.
+	alignas(as_value) unsigned char result_bytes[sizeof(as_value)];
+	as_value* const result = new (result_bytes) as_value();
+	// The function value holds the function for the call; a script function, the
+	// common case, is called without a virtual step or another reference.
+	as_object* const object = function.to_object();
+	if (object && &typeid(*object) == &typeid(as_s_function))
 	{
 		const as_value this_value(false);
-		(*f)(fn_call(&result, this_value, env, nargs, env->get_top_index() - 2));
+		static_cast<as_s_function*>(object)->call_held(fn_call(result, this_value, env, nargs, env->get_top_index() - 2));
+	}
+	else if (as_function* f = function.to_function())
+	{
+		const as_value this_value(false);
+		(*f)(fn_call(result, this_value, env, nargs, env->get_top_index() - 2));
 	}
 	else
 		log_error("error in call_function: '%s' is not a function\n", pooled ? pooled->c_str() : name.to_string());
-	if (env->get_stack_size() >= nargs + 2)
+	// The result replaces the name, or, on a stack cut short, is pushed.
+	const bool in_place = env->get_stack_size() >= nargs + 2;
+	env->drop(in_place ? nargs + 1 : nargs + 2);
+	// A property is read into a plain value first: its getter may move the stack.
+	if (result->is_property())
 	{
-		env->drop(nargs + 1);
-		move_value(env->top(0), result);
+		const as_value read(*result);
+		*result = read;
 	}
-	else
+	if (in_place)
 	{
-		env->drop(nargs + 2);
-		env->push(result);
+		// Undefined carries no flags, as a copy would.
+		if (result->is_undefined())
+			result->set_flags(0);
+		as_value& slot = env->top(0);
+		slot.~as_value();
+		std::memcpy(static_cast<void*>(&slot), static_cast<const void*>(result), sizeof(as_value));
+		return;
 	}
+	env->push(*result);
+	result->~as_value();
 }
 
 void do_call_method(run& r)

@@ -49,6 +49,13 @@ void as_environment::grow_locals(const fl_string& name, const as_value& val)
 	m_local_frames.emplace_back(name, val);
 }
 
+bool as_environment::grow_frames(int n)
+{
+	const int needed = m_local_frames.size() + n;
+	m_local_frames.reserve(needed + (needed >> 1));
+	return m_local_frames.capacity() >= needed;
+}
+
 character* as_environment::get_target() const
 {
 	return cast_to<character>(m_target.get_ptr());

@@ -13,6 +13,14 @@
 namespace flash
 {
 
+namespace
+{
+// The names every call declares, made once.
+const fl_string s_this("this");
+const fl_string s_super("super");
+const fl_string s_arguments("arguments");
+} // namespace
+
 as_value fn_call::arg(int i) const
 {
 	if (!env || i < 0 || i >= nargs)
@@ -59,7 +67,8 @@ void as_c_function::operator()(const fn_call& fn)
 as_s_function::as_s_function(player* owner, const action_buffer* buffer, int start,
                              const array<with_stack_entry>& with_stack)
 	: as_function(owner), m_with_stack(with_stack), m_start_pc(start), m_length(0), m_is_function2(false),
-	  m_local_register_count(0), m_function2_flags(0)
+	  m_local_register_count(0), m_function2_flags(0),
+	  m_frame_names(as_environment::name_bit(s_this) | as_environment::name_bit(s_super))
 {
 	if (buffer)
 		m_action_buffer = *buffer;
@@ -110,17 +119,10 @@ void as_s_function::add_arg(int arg_register, const char* name)
 	param.m_register = arg_register;
 	param.m_name = name;
 	m_args.push_back(param);
+	m_frame_names |= as_environment::name_bit(param.m_name);
 	if (m_first_this_arg == INT_MAX && param.m_name == s_this_name())
 		m_first_this_arg = m_args.size() - 1;
 }
-
-namespace
-{
-// The names every call declares, made once.
-const fl_string s_this("this");
-const fl_string s_super("super");
-const fl_string s_arguments("arguments");
-} // namespace
 
 const fl_string& as_s_function::s_this_name()
 {
@@ -135,11 +137,17 @@ void as_s_function::set_target(as_object* target)
 
 void as_s_function::operator()(const fn_call& fn)
 {
+	// Alive for the call, even if the call removes every other holder.
+	smart_ptr<as_object> self(this);
+	call_held(fn);
+}
+
+void as_s_function::call_held(const fn_call& fn)
+{
 	if (!script_state::enter_call())
 		return;
-	// Alive for the call, even if the call removes every other holder; so is the
-	// defining clip when the body runs in its environment.
-	smart_ptr<as_object> self(this);
+	// The defining clip stays alive for the call when the body runs in its
+	// environment.
 	smart_ptr<as_object> defining_target;
 
 	as_environment* env = fn.env;
@@ -176,13 +184,32 @@ void as_s_function::operator()(const fn_call& fn)
 		this_hold = this_target;
 
 	const int frame_top = env->get_local_frame_top();
-	env->add_frame_barrier();
 	const int bound = fn.nargs < m_args.size() ? fn.nargs : m_args.size();
 	const int window = m_is_function2 ? m_local_register_count + 1 : 0;
 	const int register_top = env->get_local_register_count();
 
-	if (!m_is_function2)
+	// The whole frame in one step when building it cannot run script: every
+	// argument a plain value on the caller's stack, no parameter named "this".
+	bool one_step = !m_is_function2 && m_first_this_arg >= bound && fn.env;
+	if (one_step)
 	{
+		const int first = fn.first_arg_bottom_index;
+		one_step = bound == 0 || (first < fn.env->get_stack_size() && first - bound + 1 >= 0);
+		for (int i = 0; i < bound && one_step; ++i)
+			one_step = !fn.env->bottom(first - i).is_property();
+	}
+	as_object* const proto = one_step && fn.this_ptr ? fn.this_ptr->get_proto() : nullptr;
+	if (one_step && env->open_frame(bound + 2, m_frame_names))
+	{
+		for (int i = 0; i < bound; ++i)
+			env->add_reserved_local(m_args[i].m_name, fn.env->bottom(fn.first_arg_bottom_index - i));
+		env->add_reserved_local(s_this).set_as_object(this_target);
+		if (fn.this_ptr)
+			env->add_reserved_local(s_super).set_as_object(proto);
+	}
+	else if (!m_is_function2)
+	{
+		env->add_frame_barrier();
 		for (int i = 0; i < bound; ++i)
 		{
 			// Straight from the caller's stack, which adding locals never moves (a
@@ -207,6 +234,7 @@ void as_s_function::operator()(const fn_call& fn)
 	}
 	else
 	{
+		env->add_frame_barrier();
 		env->set_local_register_count(register_top + window);
 		bool bad_register = env->get_local_register_count() != register_top + window;
 		for (int i = 0; i < bound && !bad_register; ++i)

@@ -165,6 +165,13 @@ public:
 			m_buffer[--m_size].~T();
 	}
 
+	// Forgets the last element without destroying it: its bytes were moved away.
+	void forget_back()
+	{
+		if (m_size > 0)
+			--m_size;
+	}
+
 	void pop_back()
 	{
 		if (m_size > 0)

@@ -36,6 +36,7 @@ public:
 	struct frame_slot
 	{
 		frame_slot() {}
+		explicit frame_slot(const fl_string& name) : m_name(name) {}
 		frame_slot(const fl_string& name, const as_value& val) : m_name(name), m_value(val) {}
 		fl_string m_name;   // empty: the start of a call
 		as_value m_value;
@@ -81,14 +82,11 @@ public:
 			out->set_undefined();
 			return;
 		}
-		// Values move by their bytes: out takes the top's, the top slot takes out's
-		// old value and lets it go.
-		alignas(as_value) unsigned char bytes[sizeof(as_value)];
-		as_value& top_value = m_stack.back();
-		std::memcpy(bytes, static_cast<void*>(out), sizeof(as_value));
-		std::memcpy(static_cast<void*>(out), static_cast<const void*>(&top_value), sizeof(as_value));
-		std::memcpy(static_cast<void*>(&top_value), bytes, sizeof(as_value));
-		m_stack.pop_back();
+		// Values move by their bytes: out's old value is let go, out takes the
+		// top's bytes and the top slot is forgotten unmade.
+		out->~as_value();
+		std::memcpy(static_cast<void*>(out), static_cast<const void*>(&m_stack.back()), sizeof(as_value));
+		m_stack.forget_back();
 	}
 	// i places below the top; callers keep i within the stack.
 	as_value& top(int i) { return m_stack[m_stack.size() - 1 - i]; }
@@ -173,6 +171,25 @@ public:
 	}
 	// The start of a call.
 	void add_frame_barrier() { m_local_frames.push_default(); }
+	// A call's frame in one step: the barrier, with room for n locals after it
+	// made at once and the bits of their names (name_bit) set. False, nothing
+	// added, when memory ran out.
+	bool open_frame(int n, uint64_t name_bits)
+	{
+		if (m_local_frames.capacity() - m_local_frames.size() <= n && !grow_frames(n + 1))
+			return false;
+		m_local_names |= name_bits;
+		m_local_frames.push_default();
+		return true;
+	}
+	// Within the room open_frame made, whose bits cover the name: a slot built
+	// in place, undefined or a copy of val. Nothing here may run script.
+	as_value& add_reserved_local(const fl_string& name)
+	{
+		m_local_frames.emplace_back(name);
+		return m_local_frames.back().m_value;
+	}
+	void add_reserved_local(const fl_string& name, const as_value& val) { m_local_frames.emplace_back(name, val); }
 	frame_slot& get_local_frame(int i) { return m_local_frames[i]; }
 
 	// Register n of the newest DefineFunction2 window; false when n is outside it.
@@ -212,14 +229,18 @@ private:
 	as_value get_path_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const;
 	void set_path_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack);
 	int walk_locals(const fl_string& name, bool ignore_barrier) const;
+	bool grow_frames(int n);
 
-	// A name's bit in m_local_names; equal names share it.
+public:
+	// A name's bit in the filter of local names; equal names share it.
 	static uint64_t name_bit(const fl_string& name)
 	{
 		const int n = name.length();
 		const unsigned char* text = reinterpret_cast<const unsigned char*>(name.c_str());
 		return uint64_t(1) << ((unsigned(n) * 7u + text[0] * 3u + (n > 0 ? text[n - 1] : 0u)) & 63u);
 	}
+
+private:
 
 	array<as_value> m_stack;
 	as_value m_global_register[4];

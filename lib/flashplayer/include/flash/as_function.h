@@ -66,7 +66,7 @@ public:
 	as_c_function_ptr m_func;
 };
 
-class as_s_function : public as_function
+class as_s_function final : public as_function
 {
 public:
 	static const int class_number = AS_S_FUNCTION;
@@ -98,6 +98,8 @@ public:
 	bool is(int n) const override { return n == AS_S_FUNCTION || as_function::is(n); }
 	bool get_member(const fl_stringi& name, as_value* val) override;
 	void operator()(const fn_call& fn) override;
+	// The same for a caller whose value holds the function for the whole call.
+	void call_held(const fn_call& fn);
 
 	void drop_references() override;
 	void add_arg(int arg_register, const char* name);
@@ -133,6 +135,7 @@ private:
 	weak_ptr<as_object> m_target;
 	bool m_target_is_character = false;   // read at each call without a type check
 	int m_first_this_arg = INT_MAX;        // the first parameter named "this", if any
+	uint64_t m_frame_names;                // the local-name bits of a call's fixed names
 };
 
 // Calls func (when it is a function) with the arguments at first_arg_bottom_index
