@@ -1162,25 +1162,34 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	r.entry_target = env->get_target_object();
 	const int buffer_size = size();
 	r.start = start < 0 ? 0 : start;
-	r.stop_pc = length < 0 ? r.start : (start + length > buffer_size ? buffer_size : start + length);
+	const int stop_pc = length < 0 ? r.start : (start + length > buffer_size ? buffer_size : start + length);
+	r.stop_pc = stop_pc;
 	int pc = r.start;
+	int next_pc = pc;
+	// The with blocks are looked at only while one is open.
+	bool with_open = r.with_stack.size() > 0;
 	bool end_action = false;
 	const uint8_t* code = data();
 	// A stopped script runs nothing more. The loop leaves as soon as an action
 	// stops the script, so it need not look again before each action.
 	if (script_state::is_stopped())
-		pc = r.stop_pc;
+		pc = stop_pc;
 
-	while (pc < r.stop_pc)
+	while (pc < stop_pc)
 	{
-		while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= pc)
-			r.with_stack.pop_back();
+		if (with_open)
+		{
+			while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= pc)
+				r.with_stack.pop_back();
+			with_open = r.with_stack.size() > 0;
+		}
 		if (!count_action_inline())
 			break;
 
 		const uint8_t action = code[pc];
 		const uint8_t* operands = nullptr;
 		int operand_length = 0;
+		// Set only by the actions that read their operands through it.
 		action_data d;
 		if (action >= 0x80)
 		{
@@ -1196,11 +1205,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				break;
 			}
 			operands = code + pc + 3;
-			r.next_pc = pc + 3 + operand_length;
-			d.reset(operands, operand_length);
+			next_pc = pc + 3 + operand_length;
 		}
 		else
-			r.next_pc = pc + 1;
+			next_pc = pc + 1;
 
 		switch (action)
 		{
@@ -1233,17 +1241,21 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			break;
 		case 0x81:   // GotoFrame
 		{
+			d.reset(operands, operand_length);
 			const int frame = d.u16();
-			if (!d.bad())
-				if (character* t = env->get_target())
+			if (d.bad())
+				goto bad_operands;
+			if (character* t = env->get_target())
 					t->goto_frame(frame);
 			break;
 		}
 		case 0x8C:   // GotoLabel
 		{
+			d.reset(operands, operand_length);
 			const char* label = d.str();
-			if (!d.bad())
-				if (character* t = env->get_target())
+			if (d.bad())
+				goto bad_operands;
+			if (character* t = env->get_target())
 					t->goto_labeled_frame(label);
 			break;
 		}
@@ -1261,16 +1273,20 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 		case 0x9F:   // GotoFrame2
 		{
+			d.reset(operands, operand_length);
 			const uint8_t play = d.u8();
-			if (!d.bad())
-				do_goto_frame2(r, play != 0);
+			if (d.bad())
+				goto bad_operands;
+			do_goto_frame2(r, play != 0);
 			break;
 		}
 		case 0x8B:   // SetTarget
 		{
+			d.reset(operands, operand_length);
 			const char* path = d.str();
-			if (!d.bad())
-				env->set_target(as_value(path), r.entry_target.get_ptr());
+			if (d.bad())
+				goto bad_operands;
+			env->set_target(as_value(path), r.entry_target.get_ptr());
 			break;
 		}
 		case 0x20:   // SetTarget2
@@ -1650,9 +1666,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 		case 0x87:   // StoreRegister
 		{
+			d.reset(operands, operand_length);
 			const int n = d.u8();
 			if (d.bad())
-				break;
+				goto bad_operands;
 			env->ensure_stack(1);
 			store_register(r, n, env->top(0));
 			break;
@@ -1662,8 +1679,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			// local (the commonest pair): the local's value is pushed in one step.
 			// Both actions are counted as they would be one by one; anything else
 			// (a with block, the budget's last action, a property) goes the long way.
-			if (operand_length == 2 && operands[0] == 8 && pc + 5 < r.stop_pc && code[pc + 5] == 0x1C &&
-			    r.with_stack.size() == 0 && script_state::s.actions < script_state::s.limit &&
+			if (operand_length == 2 && operands[0] == 8 && pc + 5 < stop_pc && code[pc + 5] == 0x1C &&
+			    !with_open && script_state::s.actions < script_state::s.limit &&
 			    env->get_stack_size() < MAX_STACK_VALUES)
 			{
 				const array<fl_string>& dictionary = get_dictionary();
@@ -1678,7 +1695,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 						++script_state::s.actions;
 						env->push(env->get_local_frame(local).m_value);
 						charge_text(env->top(0));
-						r.next_pc = pc + 6;
+						next_pc = pc + 6;
 						goto next;
 					}
 					// Any other name: pushed, then read as GetVariable reads a pooled
@@ -1689,7 +1706,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 					as_value found = env->get_variable(name, r.with_stack);
 					move_value(env->top(0), found);
 					charge_text(env->top(0));
-					r.next_pc = pc + 6;
+					next_pc = pc + 6;
 					break;
 				}
 			}
@@ -1700,7 +1717,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				goto leave;
 			goto next;
 		case 0x88:   // ConstantPool
-			process_decl_dict(pc, r.next_pc);
+			process_decl_dict(pc, next_pc);
 			break;
 		case 0x34:   // GetTime
 		{
@@ -1728,7 +1745,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				// A plain name outside any with block that is a local: read in place
 				// (the lookup's first stop; copying a local that is no property runs
 				// nothing).
-				const int local = r.with_stack.size() == 0 ? env->find_local(*pooled, true) : -1;
+				const int local = !with_open ? env->find_local(*pooled, true) : -1;
 				if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
 				    as_environment::is_plain_name(*pooled))
 				{
@@ -1796,13 +1813,17 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			break;
 		case 0x94:   // With
 		{
+			d.reset(operands, operand_length);
 			const int block = d.u16();
 			if (d.bad())
-				break;
+				goto bad_operands;
 			env->ensure_stack(1);
 			const as_value val = env->pop();
 			if (r.with_stack.size() < 8)
-				r.with_stack.push_back(with_stack_entry(val.to_object(), r.next_pc + block));
+			{
+				r.with_stack.push_back(with_stack_entry(val.to_object(), next_pc + block));
+				with_open = true;
+			}
 			break;
 		}
 
@@ -1855,10 +1876,20 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 
 		// Functions and calls.
 		case 0x9B:   // DefineFunction
+			d.reset(operands, operand_length);
+			r.next_pc = next_pc;
 			define_function(r, d, false);
+			next_pc = r.next_pc;
+			if (d.bad())
+				goto bad_operands;
 			break;
 		case 0x8E:   // DefineFunction2
+			d.reset(operands, operand_length);
+			r.next_pc = next_pc;
 			define_function(r, d, true);
+			next_pc = r.next_pc;
+			if (d.bad())
+				goto bad_operands;
 			break;
 		case 0x3D:   // CallFunction
 			do_call_function(r);
@@ -1875,7 +1906,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				env->pop_into(r.result);
 				if (r.result->is_undefined())
 					r.result->set_flags(0);
-				r.next_pc = r.stop_pc;
+				next_pc = stop_pc;
 				goto next;
 			}
 			else
@@ -1884,16 +1915,18 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				if (r.result)
 					*r.result = val;
 			}
-			r.next_pc = r.stop_pc;
+			next_pc = stop_pc;
 			break;
 		}
 
 		// Jumps and URLs.
 		case 0x99:   // Jump
 		{
+			d.reset(operands, operand_length);
 			const int offset = d.s16();
-			if (!d.bad())
-				r.next_pc += offset;
+			if (d.bad())
+				goto bad_operands;
+			next_pc += offset;
 			break;
 		}
 		case 0x9D:   // If
@@ -1905,14 +1938,15 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				env->drop_one();
 				if (!jump)
 					goto next;
-				r.next_pc += int16_t(operands[0] | (operands[1] << 8));
-				if (r.next_pc > r.stop_pc)
-					log_error("branch to offset %d -- this section only runs to %d\n", r.next_pc, r.stop_pc);
+				next_pc += int16_t(operands[0] | (operands[1] << 8));
+				if (next_pc > stop_pc)
+					log_error("branch to offset %d -- this section only runs to %d\n", next_pc, stop_pc);
 				break;
 			}
+			d.reset(operands, operand_length);
 			const int offset = d.s16();
 			if (d.bad())
-				break;
+				goto bad_operands;
 			env->ensure_stack(1);
 			bool jump;
 			if (bits_only(env->top(0)))
@@ -1924,18 +1958,20 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				jump = env->pop().to_bool();
 			if (jump)
 			{
-				r.next_pc += offset;
-				if (r.next_pc > r.stop_pc)
-					log_error("branch to offset %d -- this section only runs to %d\n", r.next_pc, r.stop_pc);
+				next_pc += offset;
+				if (next_pc > stop_pc)
+					log_error("branch to offset %d -- this section only runs to %d\n", next_pc, stop_pc);
 			}
 			break;
 		}
 		case 0x83:   // GetURL
 		{
+			d.reset(operands, operand_length);
 			const char* url = d.str();
 			const char* target = d.str();
-			if (!d.bad())
-				get_url(r, url, target);
+			if (d.bad())
+				goto bad_operands;
+			get_url(r, url, target);
 			break;
 		}
 		case 0x9A:   // GetURL2
@@ -1955,19 +1991,22 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 
 		// Actions that may run script, grow the stack, misread their operands or
 		// jump end here; the rest go straight on to the next action.
-		if (action >= 0x80 && d.bad() && !script_state::is_stopped())
-			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, pc);
 		if (env->get_stack_size() > MAX_STACK_VALUES)
 			script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
 		if (script_state::is_stopped())
 			break;
-		if (r.next_pc < 0)
+		if (next_pc < 0)
 		{
-			script_state::stop("script stopped: jump to %d, before the buffer\n", r.next_pc);
+			script_state::stop("script stopped: jump to %d, before the buffer\n", next_pc);
 			break;
 		}
+		goto next;
+	bad_operands:
+		if (!script_state::is_stopped())
+			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, pc);
+		break;
 	next:
-		pc = r.next_pc;
+		pc = next_pc;
 	}
 
 leave:
