@@ -1161,6 +1161,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	r.is_function2 = is_function2;
 	r.entry_target = env->get_target_object();
 	const int buffer_size = size();
+	const uint8_t* code = data();
 	r.start = start < 0 ? 0 : start;
 	const int stop_pc = length < 0 ? r.start : (start + length > buffer_size ? buffer_size : start + length);
 	r.stop_pc = stop_pc;
@@ -1169,7 +1170,39 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	// The with blocks are looked at only while one is open.
 	bool with_open = r.with_stack.size() > 0;
 	bool end_action = false;
-	const uint8_t* code = data();
+	// A boolean just made on top, before the action at next_pc: a Not and an If
+	// that follow run here at once (counted one by one, the top taken off), and
+	// the answer is true. False leaves everything to the loop: a with block open
+	// (its end is looked for between actions), a budget too short for both, or an
+	// If cut short.
+	auto fold_branch = [&](bool value) -> bool {
+		if (with_open)
+			return false;
+		int at = next_pc;
+		long long count = 1;
+		if (at < stop_pc && code[at] == 0x12)
+		{
+			value = !value;
+			++at;
+			++count;
+		}
+		if (at >= stop_pc || code[at] != 0x9D || at + 5 > buffer_size)
+			return false;
+		const int if_length = code[at + 1] | (code[at + 2] << 8);
+		script_state::state& st = script_state::s;
+		if (if_length < 2 || at + 3 + if_length > buffer_size || st.limit - st.actions < count)
+			return false;
+		st.actions += count;
+		env->drop_one();
+		next_pc = at + 3 + if_length;
+		if (value)
+		{
+			next_pc += int16_t(code[at + 3] | (code[at + 4] << 8));
+			if (next_pc > stop_pc)
+				log_error("branch to offset %d -- this section only runs to %d\n", next_pc, stop_pc);
+		}
+		return true;
+	};
 	// A stopped script runs nothing more. The loop leaves as soon as an action
 	// stops the script, so it need not look again before each action.
 	if (script_state::is_stopped())
@@ -1445,7 +1478,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (env->get_stack_size() > 0 && bits_only(env->top(0)))
 			{
 				as_value& t = env->top(0);
-				t.set_bool(!t.to_bool());
+				const bool v = !t.to_bool();
+				if (fold_branch(v))
+					break;
+				t.set_bool(v);
 				t.set_flags(0);
 				goto next;
 			}
@@ -1525,6 +1561,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			double na, nb;
 			if (two_numbers(env, &na, &nb))
 			{
+				if (fold_branch(na < nb))
+					break;
 				set_result(env, na < nb);
 				goto next;
 			}
@@ -1540,7 +1578,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			double na, nb;
 			if (two_numbers(env, &na, &nb))
 			{
-				set_result(env, action == 0x48 ? na < nb : na > nb);
+				const bool v = action == 0x48 ? na < nb : na > nb;
+				if (fold_branch(v))
+					break;
+				set_result(env, v);
 				goto next;
 			}
 			as_value x, y;
@@ -1675,6 +1716,48 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			break;
 		}
 		case 0x96:   // Push
+			// One number pushed for the arithmetic or comparison of two numbers that
+			// follows: worked on the top in place, both actions counted.
+			if (((operand_length == 5 && operands[0] == 7) || (operand_length == 9 && operands[0] == 6)) &&
+			    !with_open && next_pc < stop_pc && env->get_stack_size() > 0 &&
+			    env->get_stack_size() < MAX_STACK_VALUES && env->top(0).get_type() == as_value::NUMBER &&
+			    script_state::s.actions < script_state::s.limit)
+			{
+				const uint8_t op = code[next_pc];
+				const double a = env->top(0).to_number();
+				const double b = operands[0] == 7
+				                     ? double(int_from_bits(read_u32(operands + 1)))
+				                     : number_from_bits((uint64_t(read_u32(operands + 1)) << 32) | read_u32(operands + 5));
+				bool compared;
+				switch (op)
+				{
+				case 0x0A:   // Add
+				case 0x47:   // Add2
+				case 0x0B:   // Subtract
+				case 0x0C:   // Multiply
+				case 0x0D:   // Divide
+					++script_state::s.actions;
+					++next_pc;
+					set_result(env, op == 0x0B ? a - b : op == 0x0C ? a * b : op == 0x0D ? a / b : a + b);
+					goto next;
+				case 0x0F:   // Less
+				case 0x48:   // Less2
+					compared = a < b;
+					break;
+				case 0x67:   // Greater
+					compared = a > b;
+					break;
+				default:
+					goto push;
+				}
+				++script_state::s.actions;
+				++next_pc;
+				if (fold_branch(compared))
+					break;
+				set_result(env, compared);
+				goto next;
+			}
+		push:
 			// One pooled name followed by a GetVariable that finds it as a plain
 			// local (the commonest pair): the local's value is pushed in one step.
 			// Both actions are counted as they would be one by one; anything else

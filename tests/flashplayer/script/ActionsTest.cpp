@@ -78,12 +78,58 @@ TEST_F(Actions, ArithmeticComparisonAndBitOperations)
 		{S("b"), S("a"), StringGreater, "true"},
 		{S("a"), S("b"), StringAdd, "ab"},
 		{I(1), I(2), StringAdd, "12"},
+		{I(7), D(0.5), Subtract, "6.5"},
+		{S("7"), D(0.5), Subtract, "6.5"},
+		{D(0.25), D(-0.25), Less2, "false"},
+		{I(3), F(1.5f), Add2, "4.5"},
 	};
 	for (const BinaryCase& c : cases)
 	{
 		EXPECT_EQ(std::string(c.traced) + "\n", run(Asm().push({c.x, c.y}).a(c.op).a(Trace)))
 		    << "op 0x" << std::hex << int(c.op);
 		EXPECT_EQ(0, env().get_stack_size());
+		// y pushed alone, just before the operation, gives the same.
+		EXPECT_EQ(std::string(c.traced) + "\n", run(Asm().push({c.x}).push({c.y}).a(c.op).a(Trace)))
+		    << "op 0x" << std::hex << int(c.op) << " after a push of y alone";
+		EXPECT_EQ(0, env().get_stack_size());
+	}
+}
+
+struct BranchCase
+{
+	Item x;
+	Item y;
+	uint8_t op;
+	int nots;
+	bool taken;
+};
+
+// A comparison, any Not after it and the If that takes its answer.
+TEST_F(Actions, ComparisonsBranch)
+{
+	const BranchCase cases[] = {
+		{I(1), I(2), Less, 0, true},
+		{I(2), I(2), Less, 0, false},
+		{I(2), I(2), Less, 1, true},
+		{D(2.5), I(2), Greater, 1, false},
+		{D(2.5), I(2), Greater, 2, true},
+		{I(1), D(1.5), Less2, 1, false},
+		{Undef(), I(2), Less, 1, true},
+		{S("b"), S("a"), Greater, 0, true},
+		{S("10"), I(9), Less2, 1, false},
+	};
+	for (const BranchCase& c : cases)
+	{
+		for (bool alone : {false, true})
+		{
+			Asm code = alone ? Asm().push({c.x}).push({c.y}) : Asm().push({c.x, c.y});
+			code.a(c.op);
+			for (int i = 0; i < c.nots; ++i)
+				code.a(Not);
+			code.ifTrue("yes").push({S("no")}).a(Trace).jump("end").label("yes").push({S("yes")}).a(Trace).label("end");
+			EXPECT_EQ(c.taken ? "yes\n" : "no\n", run(code)) << "op 0x" << std::hex << int(c.op) << " nots " << c.nots;
+			EXPECT_EQ(0, env().get_stack_size());
+		}
 	}
 }
 
@@ -487,6 +533,23 @@ TEST_F(Actions, WithBlockEndsByPosition)
 	                                .push({S("v")}).a(GetVariable).a(Trace)
 	                                .push({S("o.v")}).a(GetVariable).a(Trace));
 	EXPECT_EQ("inner\nouter\nset\n", out);
+}
+
+// A with block that ends at an If: the If that jumps back inside the block's
+// bytes finds it closed, as names read after the jump show.
+TEST_F(Actions, AWithBlockEndingAtABranchIsClosedByIt)
+{
+	const Asm body = Asm()
+	                     .push({S("v")}).a(GetVariable).a(Trace)
+	                     .push({S("n"), S("n")}).a(GetVariable).a(Increment).a(SetVariable)
+	                     .push({S("n")}).a(GetVariable).push({I(2)}).a(Less);
+	const std::string out = run(Asm()
+	                                .push({S("o"), S("v"), S("inner"), I(1)}).a(InitObject).a(SetVariable)
+	                                .push({S("v"), S("outer"), S("n"), I(0)}).a(SetVariable).a(SetVariable)
+	                                .push({S("o")}).a(GetVariable)
+	                                .with(body)
+	                                .jumpBy(If, int16_t(-int(body.bytes().size()) - 5)));
+	EXPECT_EQ("inner\nouter\n", out);
 }
 
 TEST_F(Actions, JumpsAndBranches)

@@ -160,6 +160,55 @@ TEST_F(Limits, APooledNameAndItsReadCountAsTwoActions)
 	expectNextScriptRuns();
 }
 
+// A number pushed for the operation after it, and a comparison with the Not
+// and If after it, count as the actions they are: every budget stops the script
+// where the same code stops when run inside a with block (which takes each
+// action on its own), with the same output and variables.
+TEST_F(Limits, OperationsOnNumbersCountOneActionAtATime)
+{
+	// i = 0; do { trace(i); i = i + 1 } while (!(i > 2));
+	// do { i = i - 0.5; trace(i) } while (1 < i); trace(i * 2 < 3)
+	const Asm code = Asm()
+	                     .push({S("i"), I(0)}).a(SetVariable)
+	                     .label("up")
+	                     .push({S("i")}).a(GetVariable).a(Trace)
+	                     .push({S("i"), S("i")}).a(GetVariable).push({I(1)}).a(Add2).a(SetVariable)
+	                     .push({S("i")}).a(GetVariable).push({I(2)}).a(Greater).a(Not).ifTrue("up")
+	                     .label("down")
+	                     .push({S("i"), S("i")}).a(GetVariable).push({D(0.5)}).a(Subtract).a(SetVariable)
+	                     .push({S("i")}).a(GetVariable).a(Trace)
+	                     .push({I(1), S("i")}).a(GetVariable).a(Less2).ifTrue("down")
+	                     .push({S("i")}).a(GetVariable).push({I(2)}).a(Multiply).push({I(3)}).a(Less).a(Trace);
+	// Push, InitObject, SetVariable, Push, GetVariable, With.
+	const int before = 6;
+	const Asm in_with = Asm().push({S("o"), I(0)}).a(InitObject).a(SetVariable).push({S("o")}).a(GetVariable).with(code);
+	const std::string out = run(code);
+	EXPECT_EQ("0\n1\n2\n2.5\n2\n1.5\n1\ntrue\n", out);
+	const int all = int(flash::get_script_actions());
+	EXPECT_EQ(out, run(in_with));
+	EXPECT_EQ(before + all, flash::get_script_actions());
+	for (int limit = 1; limit < all; ++limit)
+	{
+		SCOPED_TRACE(limit);
+		env().set_variable("i", as_value());
+		m_warnings.clear();
+		flash::set_action_limit(before + limit);
+		const std::string expected = run(in_with);
+		const as_value i = var("i");
+		EXPECT_TRUE(warned("after " + std::to_string(before + limit) + " actions")) << m_warnings;
+		env().set_variable("i", as_value());
+		m_warnings.clear();
+		flash::set_action_limit(limit);
+		EXPECT_EQ(expected, run(code));
+		EXPECT_TRUE(warned("after " + std::to_string(limit) + " actions")) << m_warnings;
+		EXPECT_EQ(limit + 1, flash::get_script_actions());
+		EXPECT_EQ(std::string(i.to_string()), std::string(var("i").to_string()));
+		EXPECT_EQ(0, env().get_stack_size());
+	}
+	flash::set_action_limit(flash::DEFAULT_ACTION_LIMIT);
+	expectNextScriptRuns();
+}
+
 TEST_F(Limits, TextDoublingIsBoundedByTheBudget)
 {
 	flash::set_action_limit(100000);
