@@ -6,6 +6,10 @@
 #   units_icons2.tga  128x128: the mission's trigger icons, left to right, top to bottom
 #   lockArrow.tga, allyArrow.tga, missileArrow.tga: 32x32 arrows pointing up
 #   planeReflex.tga   the aircraft's reflection: a sky-to-ground gradient
+#   plane.tga         32x32: the player on the pause menu's map, nose up
+#   radar_icon1.tga ... radar_icon7.tga: 16x16 map icons, nose up (1 aircraft,
+#                     4 ground unit, 6 missile; the others spare shapes)
+#   zone_circle.tga   64x64: a zone's ring on the map
 set -euo pipefail
 out=$1
 mkdir -p "$out"
@@ -47,3 +51,15 @@ alpha_white "$out/missileArrow.tga" -size 32x32 xc:black -fill white \
   -draw "polygon 16,2 28,14 16,10 4,14" -draw "polygon 16,14 28,26 16,22 4,26"
 # The reflection: bright sky over a darker ground.
 c -size 64x64 gradient:"#e0e8ff"-"#404850" -type TrueColor -compress None "$out/planeReflex.tga"
+# The pause menu's map: the player, the units and the zones (square, so that
+# they turn about their centre).
+alpha_white "$out/plane.tga" -size 32x32 xc:black -fill white \
+  -draw "polygon 16,1 19,11 30,19 30,22 19,19 18,27 22,30 22,31 10,31 10,30 14,27 13,19 2,22 2,19 13,11"
+alpha_white "$out/radar_icon1.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 15,14 8,10 1,14"
+alpha_white "$out/radar_icon2.tga" -size 16x16 xc:black -fill white -draw "rectangle 6,1 9,14" -draw "rectangle 1,6 14,9"
+alpha_white "$out/radar_icon3.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 15,8 8,15 1,8"
+alpha_white "$out/radar_icon4.tga" -size 16x16 xc:black -fill white -draw "rectangle 3,3 12,12"
+alpha_white "$out/radar_icon5.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 12,5 12,14 4,14 4,5"
+alpha_white "$out/radar_icon6.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 11,6 9,6 9,15 7,15 7,6 5,6"
+alpha_white "$out/radar_icon7.tga" -size 16x16 xc:black -fill white -draw "circle 8,8 8,2"
+alpha_white "$out/zone_circle.tga" -size 64x64 xc:black -fill "gray(25%)" -stroke white -strokewidth 3 -draw "circle 32,32 32,3"

@@ -4,8 +4,10 @@
 minimap. Heights are smooth hills around a valley that runs across the map, with a
 flat sea floor at the low end. A tile's sample (x, y) is its image's pixel at column
 y and row x, as the terrain reads it; neighbouring tiles share their edge samples.
+Each --mission adds the sky dome and minimap of another mission flown over the same
+land, its sky tinted towards the given colour (its fog, "r,g,b").
 
-usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--extras SKY MINIMAP]
+usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
 """
 import math
 import struct
@@ -79,24 +81,70 @@ def main():
             crows.append(bytes(cb))
         write_png("%s/%sh%d.png" % (out, base, k + 1), width, width, hrows)
         write_png("%s/PVR2_%s%d.png" % (out, base, k + 1), width, width, crows)
-    if len(sys.argv) > 5 and sys.argv[5] == "--extras":
-        sky, minimap = sys.argv[6], sys.argv[7]
-        n = 64
-        drows = []
-        for r in range(n):
-            row = bytearray()
-            for c in range(n):
-                d = 128 + int(40 * math.sin(r * 0.7) * math.cos(c * 0.9)) + (r * 7 + c * 13) % 23 - 11
-                row += bytes((d, d, d))
-            drows.append(bytes(row))
-        write_png(out + "/detail.png", n, n, drows)
-        w, h = 256, 128
-        write_png(out + "/" + sky, w, h, [bytes(v for c in range(w) for v in (
-            int(60 + 120 * r / h), int(110 + 90 * r / h), int(200 + 40 * r / h))) for r in range(h)])
-        m = 96
-        write_png(out + "/" + minimap, m, m, [bytes(v for c in range(m) for v in colour(
-            height(r * span // m, c * span // m, span))) for r in range(m)])
+    args = sys.argv[5:]
+    if args[:1] != ["--extras"]:
+        return
+    n = 64
+    drows = []
+    for r in range(n):
+        row = bytearray()
+        for c in range(n):
+            d = 128 + int(40 * math.sin(r * 0.7) * math.cos(c * 0.9)) + (r * 7 + c * 13) % 23 - 11
+            row += bytes((d, d, d))
+        drows.append(bytes(row))
+    write_png(out + "/detail.png", n, n, drows)
+    minimap = minimap_rows(steps, g, span)
+    skies = [(args[1], args[2], None)]
+    rest = args[3:]
+    while rest[:1] == ["--mission"]:
+        skies.append((rest[1], rest[2], tuple(int(v) for v in rest[3].split(","))))
+        rest = rest[4:]
+    for sky, mini, tint in skies:
+        write_png(out + "/" + sky, 256, 128, sky_rows(256, 128, tint))
+        write_png(out + "/" + mini, MAP, MAP, minimap)
 
+
+# The pause menu's map is a 512-pixel picture of a square three tiles of 512
+# steps wide, starting one such tile before the terrain's first tile: map pixel p
+# (its row along world x, its column along world y) is at 3p - 512 steps from that
+# tile's corner, whatever the tiles' width, so narrower tiles fill only part of it.
+MAP = 512
+
+
+def minimap_rows(steps, g, span):
+    """The map as the player flies it: the tiles, the mirrored ring of one tile
+    around them (when the tiles are 3 x 3), and open sea beyond."""
+    ring = steps if g == 3 else 0
+
+    def sample(p):
+        s = 3 * p + 1 - 512 + steps
+        if s < -ring or s > span + ring:
+            return None
+        return -s if s < 0 else 2 * span - s if s > span else s
+
+    beyond = (30, 70, 120)
+    at = [sample(p) for p in range(MAP)]
+    rows = []
+    for r in range(MAP):
+        row = bytearray()
+        for c in range(MAP):
+            row += bytes(beyond if at[r] is None or at[c] is None else colour(height(at[r], at[c], span)))
+        rows.append(bytes(row))
+    return rows
+
+
+def sky_rows(w, h, tint):
+    """Deep blue at the top to pale at the horizon; a tint mixes the lower half
+    towards the mission's haze."""
+    rows = []
+    for r in range(h):
+        t = r / h
+        base = (int(60 + 120 * t), int(110 + 90 * t), int(200 + 40 * t))
+        if tint:
+            k = max(0.0, t - 0.3) * 0.9
+            base = tuple(int(b + (m - b) * k) for b, m in zip(base, tint))
+        rows.append(bytes(v for c in range(w) for v in base))
+    return rows
 
 if __name__ == "__main__":
     main()

@@ -235,11 +235,13 @@ def hud():
                                 [('show', ['stop']), ('hide', []), (None, ['stop'])]), 'btnPopup', 0, 0)])
     cinematic = m.sprite([(m.rect(W, 50, '#000000'), None, 0, 0), (m.rect(W, 50, '#000000'), None, 0, H - 50),
                           (labelled(m, 100, 34, 'SKIP', 16, 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
+    # The calibration screen also carries the death and mission-failed messages:
+    # its only words are the game's, in the button.
     calibrate = m.sprite([(m.rect(440, 220, PANEL, ACCENT), None, 180, 130),
-                          (m.label('HOLD THE PHONE AS YOU FLY', 18, ACCENT), None, 270, 140),
                           (labelled(m, 360, 130, '', 20, 'Start', fill=DARK, lines=2), 'btnCalibrate', 220, 175)])
+    # "tutorial.text" is the field itself: the game sets the text of that path.
     tutorial = m.sprite([(m.rect(560, 260, PANEL, ACCENT), None, 120, 150),
-                         (text_clip(m, 520, 18, 'left', WHITE, lines=7), 'text', 140, 165),
+                         (field(m, 520, 18, 'left', WHITE, lines=7), 'text', 140, 165),
                          (labelled(m, 88, 48, 'OK', 20), 'btnClose', 601, 351)])
     target_name = m.sprite([(m.label('LOCKED', 14, RED), None, 0, 0)])
     info = m.sprite([(field(m, 160, 13, 'left', HUD_LINE, lines=2), 'text', 8, -20)])

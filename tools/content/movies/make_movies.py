@@ -183,7 +183,8 @@ def debriefing():
                                                                   {'fill': 1, 'rect': [3, 0, 16, 11]}]})]
     icon = m.add({'type': 'sprite', 'frames': [{'place': [{'depth': 1, 'char': icons[0]}], 'actions': ['stop']}] +
                   [{'remove': [1], 'place': [{'depth': 1, 'char': icons[k]}], 'actions': ['stop']} for k in (1, 2)]})
-    slot = lambda name, y: (m.sprite([(text(420, 20), 'text', 0, 0), (icon, 'mcUnlockIcon', 440, 2)]), name, 20, y)
+    # The icon leads its line (it stood at the far end of the text's room, apart from short lines).
+    slot = lambda name, y: (m.sprite([(icon, 'mcUnlockIcon', 0, 4), (text(420, 20), 'text', 32, 0)]), name, 20, y)
     lvl = m.sprite([(text(600, 24, 'left', ACCENT), 'text', 0, 0)] + [slot(f'mcLvlUpUnlock{i}', 38 + 30 * i) for i in range(4)])
     mission = m.sprite([(text(600, 24, 'left', ACCENT), 'text', 0, 0)] + [slot(f'mcMissionUnlock{i}', 38 + 30 * i) for i in range(4)])
     nxt2, _, _ = m.button(160, 44, 'NEXT', 22, 'Next')

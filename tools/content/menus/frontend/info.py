@@ -73,9 +73,11 @@ def add_states(m):
         back(m)]))
 
     credits_field = m.field(VIEW_W, 5400, 20, '', multiline=True, html=True)
-    # The credits start at the window's bottom: the game places the scrolled
-    # clip at the text's screen position.
-    credits_clip = m.sprite([place(1, m.sprite([place(1, credits_field, 'text', 0, VIEW_Y + VIEW_H)]),
+    # The credits start at the window's bottom: the game moves the scrolled clip
+    # down to the text's first screen position and up from there, so the text's
+    # offset in the clip counts twice (at the bottom itself it began a window
+    # height below it, and the screen stayed empty for seconds).
+    credits_clip = m.sprite([place(1, m.sprite([place(1, credits_field, 'text', 0, (VIEW_Y + VIEW_H) // 2)]),
                                    'mcGeoeyeAboutInfo')])
     credits = full_screen(m, 'CREDITS', renumber([window(m, credits_clip, 'aboutVyreScroll', 0)] + arrows(m) +
                                                  [back(m)]))
