@@ -5,6 +5,7 @@
 
 #include "GameStates/GSLoadLevel.h"
 #include "game/Controllers/PlayerController.h"
+#include "game/Controls.h"
 #include "game/Levels/Triggers/CTriggerMultiWave.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/UnitTemplate.h"
@@ -118,6 +119,42 @@ TEST_F(HudTest, TheCalibrationScreenStartsTheMissionAndTheHealthFollowsThePlayer
     Player()->m_energy -= 17.5f;
     RunFrames(1);
     EXPECT_EQ(Text("HUD_ACCEL.btnStatus.energyText"), std::to_string(int(Player()->m_energy)));
+}
+
+// The scheme chosen in the pause menu's options is the one the HUD carries
+// when the flight resumes (it took the scheme just left).
+TEST_F(HudTest, TheSchemeChosenInFlightIsTheOneTheHudShows)
+{
+    Fly();
+    Tap(400, 240);
+    ASSERT_EQ(Top(), "HUD_ACCEL");
+    run->Background();
+    run->Foreground();
+    RunFrames(1);
+    MenuFX* pause = Game()->m_inGameMenu->m_pMenuFX;
+    ASSERT_NE(pause, nullptr);
+    pause->OnFSCommand("PushMenu", "Option");
+    RunFrames(1);
+    pause->OnFSCommand("switch", "control");
+    EXPECT_EQ(Controls::GetInstance()->GetControlType(), 3);
+    EXPECT_EQ(Top(), "HUD_MIX_1");
+    pause->OnFSCommand("switch", "control");
+    EXPECT_EQ(Controls::GetInstance()->GetControlType(), 0);
+    EXPECT_EQ(Top(), "HUD_ACCEL");
+}
+
+// The tutorial's text is shown in its box, which the game closes by its OK.
+TEST_F(HudTest, TheTutorialScreenShowsItsText)
+{
+    Fly();
+    Tap(400, 240);
+    Hud()->ShowTutorialMessage(212);
+    EXPECT_EQ(Top(), "tutorial");
+    EXPECT_EQ(Text("tutorial.text"), "Hold the phone as you will fly and tap here to start");
+    EXPECT_TRUE(Game()->IsPaused());
+    Hud()->HideTutorialMessage();
+    EXPECT_EQ(Top(), "HUD_ACCEL");
+    EXPECT_FALSE(Game()->IsPaused());
 }
 
 // Each control pressed where the screen shows it: the key bits the flight reads

@@ -373,6 +373,32 @@ TEST_F(MissionTest, ACrashIntoTheGroundKillsThePlayerWhoRespawnsAtTheCheckpoint)
         EXPECT_EQ(t->m_spawnedControllerIndex, -1);
 }
 
+// A failed mission shows its message and then, like a death, pauses for the
+// retry menu: without it the player was left flying under the message, with
+// the HUD and its pause button hidden and no way on.
+TEST_F(MissionTest, AFailedMissionAsksForTheRetryMenuAsADeathDoes)
+{
+    auto* player = static_cast<PlayerController*>(level->m_playerController);
+    ASSERT_NE(player, nullptr);
+    VyreGame* game = VyreGame::GetInstance();
+    level->m_currentTime = 200000;
+    level->ForceMissionFail();
+    EXPECT_EQ(game->m_hud->m_deathMessage, 186);
+    EXPECT_TRUE(level->m_playerDead);
+    EXPECT_TRUE(player->IsDead());
+    EXPECT_FLOAT_EQ(player->m_energy, 100.f) << "no crash";
+
+    level->m_currentTime = 200000 + PlayerController::kRetryDelayMs + 1;
+    player->UpdateLife(10);
+    EXPECT_TRUE(game->IsPaused());
+    game->INeedToUnpauseGame();
+    game->SetPause(false);
+
+    level->Respawn();
+    EXPECT_FALSE(player->IsDead());
+    level->m_playerDead = false;
+}
+
 TEST_F(MissionTest, AboveTheCeilingThePlayerHasFiveSecondsToComeDown)
 {
     auto* player = static_cast<PlayerController*>(level->m_playerController);

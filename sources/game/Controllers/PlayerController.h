@@ -57,6 +57,13 @@ public:
     // The ceiling, the crash test, the death and the retry request, the low-altitude alert.
     void UpdateLife(unsigned long ms);
     bool IsDead() const { return m_deathTime >= 0; }
+    // Dead as of now (level milliseconds) without a crash, unless already dead:
+    // the retry menu is asked for kRetryDelayMs later.
+    void MarkDead(int now)
+    {
+        if (m_deathTime == -1)
+            m_deathTime = now;
+    }
 
     // Speed effects: from kSpeedFXSpeed on, the speed lines (chase camera
     // only) and, once per crossing, a condensation cone with the sound

@@ -5,6 +5,7 @@
 
 #include "game/CEngine.h"
 #include "game/Controllers/ObjectController.h"
+#include "game/Controllers/PlayerController.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/Triggers/CTriggerCheckpoint.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
@@ -100,7 +101,10 @@ void CLevel::ForceMissionFail()
         hud->HideDialog();
         hud->ShowDeathMessage(186);
     }
-    // PENDING(gameplay): the player controller's death flag.
+    // Dead from now on, without a crash: the retry menu follows as after a
+    // death (the message alone hid the HUD and its pause button for good).
+    if (PlayerController* player = dynamic_cast<PlayerController*>(m_playerController))
+        player->MarkDead(static_cast<int>(m_currentTime));
     m_playerDead = true;
 }
 

@@ -492,11 +492,13 @@ void OptionsMenu::OnFSCommand(const char* command, const char* argument)
                 m_owner->SetVisible(bar, !bar->get_visible());
             else
                 std::printf("DANGER Accel Bar not FOund!!\n");
-            if (vyre->m_hud && vyre->m_hud->m_pMenuFX)
-                vyre->m_hud->SwitchControls();
             Controls* controls = Controls::GetInstance();
             // The accelerometer runs on this platform whatever the scheme.
             controls->SetControlType(controls->GetControlType() != 0 ? 0 : 3);
+            // After the change: the HUD takes its scheme from the controls (switched
+            // before, a flight went on with the scheme just left).
+            if (vyre->m_hud && vyre->m_hud->m_pMenuFX)
+                vyre->m_hud->SwitchControls();
             UpdateOptionsTexts();
         }
         settings->Save();
