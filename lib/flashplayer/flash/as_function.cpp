@@ -120,8 +120,10 @@ void as_s_function::add_arg(int arg_register, const char* name)
 	param.m_name = name;
 	m_args.push_back(param);
 	m_frame_names |= as_environment::name_bit(param.m_name);
-	if (m_first_this_arg == INT_MAX && param.m_name == s_this_name())
+	if (m_first_this_arg == INT_MAX && param.m_name == s_this)
 		m_first_this_arg = m_args.size() - 1;
+	if (m_first_fixed_name_arg == INT_MAX && (param.m_name == s_this || param.m_name == s_super))
+		m_first_fixed_name_arg = m_args.size() - 1;
 }
 
 const fl_string& as_s_function::s_this_name()
@@ -189,23 +191,36 @@ void as_s_function::call_held(const fn_call& fn)
 	const int register_top = env->get_local_register_count();
 
 	// The whole frame in one step when building it cannot run script: every
-	// argument a plain value on the caller's stack, no parameter named "this".
-	bool one_step = !m_is_function2 && m_first_this_arg >= bound && fn.env;
-	if (one_step)
+	// argument a plain value on the caller's stack, no parameter named "this" or
+	// "super". Its slots are the barrier, "this", "super" (with a this object),
+	// then the parameters on top, where the body looks first; no name is shared,
+	// so the order finds the same slots.
+	bool one_step = !m_is_function2 && m_first_fixed_name_arg >= bound && fn.env;
+	if (one_step && bound > 0)
 	{
 		const int first = fn.first_arg_bottom_index;
-		one_step = bound == 0 || (first < fn.env->get_stack_size() && first - bound + 1 >= 0);
+		one_step = first < fn.env->get_stack_size() && first - bound + 1 >= 0;
 		for (int i = 0; i < bound && one_step; ++i)
 			one_step = !fn.env->bottom(first - i).is_property();
 	}
-	as_object* const proto = one_step && fn.this_ptr ? fn.this_ptr->get_proto() : nullptr;
-	if (one_step && env->open_frame(bound + 2, m_frame_names))
+	as_environment::frame_slot* slot = nullptr;
+	if (one_step)
 	{
-		for (int i = 0; i < bound; ++i)
-			env->add_reserved_local(m_args[i].m_name, fn.env->bottom(fn.first_arg_bottom_index - i));
-		env->add_reserved_local(s_this).set_as_object(this_target);
-		if (fn.this_ptr)
-			env->add_reserved_local(s_super).set_as_object(proto);
+		as_object* const proto = fn.this_ptr ? fn.this_ptr->get_proto() : nullptr;
+		slot = env->open_frame(bound + (fn.this_ptr ? 2 : 1), m_frame_names);
+		if (slot)
+		{
+			new (static_cast<void*>(slot++)) as_environment::frame_slot(s_this, this_target);
+			if (fn.this_ptr)
+				new (static_cast<void*>(slot++)) as_environment::frame_slot(s_super, proto);
+			for (int i = 0; i < bound; ++i)
+				new (static_cast<void*>(slot++))
+				    as_environment::frame_slot(m_args[i].m_name, fn.env->bottom(fn.first_arg_bottom_index - i));
+		}
+	}
+	if (slot)
+	{
+		// Built above.
 	}
 	else if (!m_is_function2)
 	{
@@ -292,7 +307,7 @@ void as_s_function::call_held(const fn_call& fn)
 		env->set_stack_size(stack_size);
 	}
 
-	env->set_local_frame_top(frame_top);
+	env->close_frame(frame_top);
 	if (m_is_function2)
 		env->set_local_register_count(register_top);
 	delete own_env;

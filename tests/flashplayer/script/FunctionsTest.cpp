@@ -145,6 +145,44 @@ TEST_F(Functions, AParameterNamedThisIsTheCallsThis)
 	}
 }
 
+// A method's super (here null: the object has no prototype) gives way to no
+// parameter of that name; a function called without an object has no super,
+// and the parameter keeps its argument. The other parameter reads its argument
+// either way, and a local the body declares takes its slot.
+TEST_F(Functions, AParameterNamedSuperAndTheFrameOrder)
+{
+	const Asm show = Asm().push({S("super")}).a(GetVariable).a(TypeOf).a(Trace)
+	                     .push({S("b")}).a(GetVariable).a(Trace)
+	                     .push({S("b"), S("local")}).a(DefineLocal)
+	                     .push({S("b")}).a(GetVariable).a(Trace)
+	                     .push({S("this")}).a(GetVariable).push({S("name")}).a(GetMember).a(Trace);
+	const struct
+	{
+		std::vector<std::string> parameters;
+		bool method;
+		const char* out;
+	} cases[] = {
+		{{"super", "b"}, true, "null\ny\nlocal\nobject o\n"},
+		{{"super", "b"}, false, "string\ny\nlocal\nundefined\n"},
+		{{"b", "super"}, true, "null\nx\nlocal\nobject o\n"},
+		{{"b", "c"}, true, "null\nx\nlocal\nobject o\n"},
+		{{"b", "c"}, false, "undefined\nx\nlocal\nundefined\n"},
+	};
+	for (const auto& c : cases)
+	{
+		Asm code;
+		code.push({S("o"), S("name"), S("object o"), I(1)}).a(InitObject).a(SetVariable)
+		    .push({S("o")}).a(GetVariable).push({S("show")}).function("", c.parameters, show).a(SetMember);
+		if (c.method)
+			code.push({S("y"), S("x"), I(2), S("o")}).a(GetVariable).push({S("show")}).a(CallMethod).a(Pop);
+		else
+			code.push({S("f"), S("o")}).a(GetVariable).push({S("show")}).a(GetMember).a(SetVariable)
+			    .push({S("y"), S("x"), I(2), S("f")}).a(CallFunction).a(Pop);
+		EXPECT_EQ(c.out, run(code)) << c.parameters[0] << c.parameters[1] << " " << c.method;
+		EXPECT_EQ(0, env().get_local_frame_top());
+	}
+}
+
 TEST_F(Functions, FunctionsWithoutTheirOwnPrototypeShareOne)
 {
 	const std::string out = run(Asm()

@@ -171,6 +171,23 @@ public:
 		if (m_size > 0)
 			--m_size;
 	}
+	// Keeps the first n elements, destroying none: the caller has destroyed or
+	// moved away those beyond.
+	void forget_from(int n)
+	{
+		if (n >= 0 && n < m_size)
+			m_size = n;
+	}
+	// n more elements at the end, unmade, when there is room (else null, nothing
+	// changed): the caller makes each of them before anything else uses the array.
+	T* append_unmade(int n)
+	{
+		if (m_capacity - m_size < n)
+			return nullptr;
+		T* first = m_buffer + m_size;
+		m_size += n;
+		return first;
+	}
 
 	void pop_back()
 	{

@@ -12,6 +12,7 @@
 #include "flash/as_value.h"
 
 #include <cstring>
+#include <new>
 
 namespace flash
 {
@@ -36,7 +37,7 @@ public:
 	struct frame_slot
 	{
 		frame_slot() {}
-		explicit frame_slot(const fl_string& name) : m_name(name) {}
+		frame_slot(const fl_string& name, as_object* object) : m_name(name), m_value(object) {}
 		frame_slot(const fl_string& name, const as_value& val) : m_name(name), m_value(val) {}
 		fl_string m_name;   // empty: the start of a call
 		as_value m_value;
@@ -171,25 +172,38 @@ public:
 	}
 	// The start of a call.
 	void add_frame_barrier() { m_local_frames.push_default(); }
-	// A call's frame in one step: the barrier, with room for n locals after it
-	// made at once and the bits of their names (name_bit) set. False, nothing
-	// added, when memory ran out.
-	bool open_frame(int n, uint64_t name_bits)
+	// A call's frame in one step: the barrier and n slots after it, unmade, with
+	// the bits of their names (name_bit) set; null, nothing added, when memory ran
+	// out. The caller makes every slot before anything else runs.
+	frame_slot* open_frame(int n, uint64_t name_bits)
 	{
-		if (m_local_frames.capacity() - m_local_frames.size() <= n && !grow_frames(n + 1))
-			return false;
+		frame_slot* slots = m_local_frames.append_unmade(n + 1);
+		if (!slots)
+		{
+			if (!grow_frames(n + 1))
+				return nullptr;
+			slots = m_local_frames.append_unmade(n + 1);
+		}
 		m_local_names |= name_bits;
-		m_local_frames.push_default();
-		return true;
+		new (static_cast<void*>(slots)) frame_slot();
+		return slots + 1;
 	}
-	// Within the room open_frame made, whose bits cover the name: a slot built
-	// in place, undefined or a copy of val. Nothing here may run script.
-	as_value& add_reserved_local(const fl_string& name)
+	// Removes the slots from n up, the newest first; as set_local_frame_top.
+	void close_frame(int n)
 	{
-		m_local_frames.emplace_back(name);
-		return m_local_frames.back().m_value;
+		const int size = m_local_frames.size();
+		if (n < 0 || n > size)
+		{
+			set_local_frame_top(n);
+			return;
+		}
+		frame_slot* const first = size ? &m_local_frames[0] : nullptr;
+		for (frame_slot* slot = first + size; slot != first + n;)
+			(--slot)->~frame_slot();
+		m_local_frames.forget_from(n);
+		if (n == 0)
+			m_local_names = 0;
 	}
-	void add_reserved_local(const fl_string& name, const as_value& val) { m_local_frames.emplace_back(name, val); }
 	frame_slot& get_local_frame(int i) { return m_local_frames[i]; }
 
 	// Register n of the newest DefineFunction2 window; false when n is outside it.

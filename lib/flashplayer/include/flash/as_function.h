@@ -135,6 +135,7 @@ private:
 	weak_ptr<as_object> m_target;
 	bool m_target_is_character = false;   // read at each call without a type check
 	int m_first_this_arg = INT_MAX;        // the first parameter named "this", if any
+	int m_first_fixed_name_arg = INT_MAX;  // the first named "this" or "super"
 	uint64_t m_frame_names;                // the local-name bits of a call's fixed names
 };
 
