@@ -252,6 +252,38 @@ int32_t floor_to_int32(double d)
 	return truncate_to_int(std::floor(d));
 }
 
+// A boolean just made on top, before the action at position at: a Not and an If
+// that follow run here at once (counted one by one, the top taken off), and the
+// answer is where the script goes on. -1 leaves everything to the loop: a budget
+// too short for both, or an If cut short. Never called while a with block is
+// open (its end is looked for between actions).
+inline int fold_branch(as_environment* env, const uint8_t* code, int at, int stop_pc, int buffer_size, bool value)
+{
+	long long count = 1;
+	if (at < stop_pc && code[at] == 0x12)
+	{
+		value = !value;
+		++at;
+		++count;
+	}
+	if (at >= stop_pc || code[at] != 0x9D || at + 5 > buffer_size)
+		return -1;
+	const int if_length = code[at + 1] | (code[at + 2] << 8);
+	script_state::state& st = script_state::s;
+	if (if_length < 2 || at + 3 + if_length > buffer_size || st.limit - st.actions < count)
+		return -1;
+	st.actions += count;
+	env->drop_one();
+	int next_pc = at + 3 + if_length;
+	if (value)
+	{
+		next_pc += int16_t(code[at + 3] | (code[at + 4] << 8));
+		if (next_pc > stop_pc)
+			log_error("branch to offset %d -- this section only runs to %d\n", next_pc, stop_pc);
+	}
+	return next_pc;
+}
+
 // Everything one run of the loop works with.
 struct run
 {
@@ -1170,39 +1202,6 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	// The with blocks are looked at only while one is open.
 	bool with_open = r.with_stack.size() > 0;
 	bool end_action = false;
-	// A boolean just made on top, before the action at next_pc: a Not and an If
-	// that follow run here at once (counted one by one, the top taken off), and
-	// the answer is true. False leaves everything to the loop: a with block open
-	// (its end is looked for between actions), a budget too short for both, or an
-	// If cut short.
-	auto fold_branch = [&](bool value) -> bool {
-		if (with_open)
-			return false;
-		int at = next_pc;
-		long long count = 1;
-		if (at < stop_pc && code[at] == 0x12)
-		{
-			value = !value;
-			++at;
-			++count;
-		}
-		if (at >= stop_pc || code[at] != 0x9D || at + 5 > buffer_size)
-			return false;
-		const int if_length = code[at + 1] | (code[at + 2] << 8);
-		script_state::state& st = script_state::s;
-		if (if_length < 2 || at + 3 + if_length > buffer_size || st.limit - st.actions < count)
-			return false;
-		st.actions += count;
-		env->drop_one();
-		next_pc = at + 3 + if_length;
-		if (value)
-		{
-			next_pc += int16_t(code[at + 3] | (code[at + 4] << 8));
-			if (next_pc > stop_pc)
-				log_error("branch to offset %d -- this section only runs to %d\n", next_pc, stop_pc);
-		}
-		return true;
-	};
 	// A stopped script runs nothing more. The loop leaves as soon as an action
 	// stops the script, so it need not look again before each action.
 	if (script_state::is_stopped())
@@ -1479,8 +1478,15 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			{
 				as_value& t = env->top(0);
 				const bool v = !t.to_bool();
-				if (fold_branch(v))
-					break;
+				if (!with_open)
+				{
+					const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, v);
+					if (folded >= 0)
+					{
+						next_pc = folded;
+						break;
+					}
+				}
 				t.set_bool(v);
 				t.set_flags(0);
 				goto next;
@@ -1561,8 +1567,15 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			double na, nb;
 			if (two_numbers(env, &na, &nb))
 			{
-				if (fold_branch(na < nb))
-					break;
+				if (!with_open)
+				{
+					const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, na < nb);
+					if (folded >= 0)
+					{
+						next_pc = folded;
+						break;
+					}
+				}
 				set_result(env, na < nb);
 				goto next;
 			}
@@ -1579,8 +1592,15 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (two_numbers(env, &na, &nb))
 			{
 				const bool v = action == 0x48 ? na < nb : na > nb;
-				if (fold_branch(v))
-					break;
+				if (!with_open)
+				{
+					const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, v);
+					if (folded >= 0)
+					{
+						next_pc = folded;
+						break;
+					}
+				}
 				set_result(env, v);
 				goto next;
 			}
@@ -1752,8 +1772,15 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				}
 				++script_state::s.actions;
 				++next_pc;
-				if (fold_branch(compared))
-					break;
+				if (!with_open)
+				{
+					const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, compared);
+					if (folded >= 0)
+					{
+						next_pc = folded;
+						break;
+					}
+				}
 				set_result(env, compared);
 				goto next;
 			}
