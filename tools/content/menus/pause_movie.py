@@ -24,18 +24,24 @@ def main():
         ('btnFPS', 'Frame rate', [('PushMenu', 'FPSMenu')]),
         ('btnCheats', 'Cheats', [('PushMenu', 'CheatsMenu')])], 0, 0))
     minimap = m.sprite([place(1, m.rect(303, 303, '#0b1620'), 'frame')])
-    ps_icon = m.sprite([place(1, m.rect(24, 24, '#e0b040'), 'icon')])
+    # A faint mark over the corner the hidden tap sequence is played on (a bright
+    # square there looked like a stray button).
+    mark = m.add({'type': 'shape', 'fills': ['#3a5a78'],
+                  'paths': [{'fill': 1, 'polygon': [[0, 0], [12, 18], [24, 0], [18, 0], [12, 9], [6, 0]]}]})
+    ps_icon = m.sprite([place(1, mark, 'icon')])
 
+    # 80 of the zoom areas' 90 pixels, their inner sides: the right one stays
+    # inside the panel (it stood 10 pixels out over its border).
     def zoom(sign):
-        return m.sprite([place(1, m.rect(90, 60, BUTTON)),
-                         place(2, m.field(90, 60 - label_top(60, 28), 28, sign), None, 0, label_top(60, 28))])
+        return m.sprite([place(1, m.rect(80, 60, BUTTON)),
+                         place(2, m.field(80, 60 - label_top(60, 28), 28, sign), None, 0, label_top(60, 28))])
     # The map is drawn by the game in its window (445, 47)-(748, 350) and zoomed
     # by its touch rectangles (400, 350) and (700, 350), 90 x 60: the frame and
     # the zoom areas lie there; the title stays over the buttons, clear of the map.
     igm = screen(m, 'PAUSED', [place(1, igm_buttons, 'IGMButtons', 60, 80),
                                place(2, minimap, 'mcMinimap', 445, 47),
                                place(3, ps_icon, 'PSICON', 740, 440),
-                               place(4, zoom('-'), 'zoomOut', 400, 350),
+                               place(4, zoom('-'), 'zoomOut', 410, 350),
                                place(5, zoom('+'), 'zoomIn', 700, 350)], title_w=300)
 
     # The front end's tabs and boards without the language, placed as there so
@@ -76,7 +82,8 @@ def main():
                                     'btnYes', 160, 320),
                               place(3, m.button('NO', [('PlaySound', 'sfx_menu_back'), ('OnRelease', 'NO')]),
                                     'btnNo', 420, 320)], 640, 300, fill=PANEL_SOLID)
-    checkpoint = screen(m, 'YOU WERE SHOT DOWN', column(m, [
+    # After a crash, a kill or a failed mission alike.
+    checkpoint = screen(m, 'TRY AGAIN?', column(m, [
         ('btnCheckpoint', 'Last checkpoint', [('LoadCheckpoint', '')]),
         ('btnEndMission', 'End mission', [('EndMission', '')])], 290, 200))
     empty = [screen(m, title, []) for title in ['', 'SCORES', 'MUSIC', 'PLAYLIST']]
