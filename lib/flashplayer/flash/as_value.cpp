@@ -43,9 +43,10 @@ void as_value::drop_object_refs()
 {
 	if (m_type == OBJECT)
 	{
-		if (m_object)
-			m_object->drop_ref();
+		as_object* object = m_object;
 		m_object = nullptr;
+		if (object)
+			object->drop_ref();
 	}
 	else if (m_type == PROPERTY)
 	{
@@ -64,6 +65,21 @@ as_value& as_value::assign(const as_value& other)
 {
 	if (this == &other)
 		return *this;
+	// Objects are the common case here (plain bits copy inline): the new
+	// reference is taken before the old ones go, which may hold the last one.
+	if (other.m_type == OBJECT)
+	{
+		as_object* object = other.m_object;
+		m_flags = other.m_flags;
+		if (m_type == OBJECT && m_object == object)
+			return *this;
+		if (object)
+			object->add_ref();
+		drop_refs();
+		m_type = OBJECT;
+		m_object = object;
+		return *this;
+	}
 	m_flags = other.m_flags;
 	switch (other.m_type)
 	{

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace
@@ -112,6 +113,41 @@ TEST(FlString, Utf8Operations)
 	EXPECT_STREQ("abc", fl_string("ABC").utf8_to_lower().c_str());
 	// Code points that start within the first 2 bytes: a and é.
 	EXPECT_EQ(2, fl_string::utf8_char_count(s.c_str(), 2));
+}
+
+// Equality at every length on both sides of the inline limit, one byte changed
+// at each place, against strings whose bytes past the text hold leftovers (a
+// shorter text written over a longer one, a heap text shrunk inline).
+TEST(FlString, EqualityLooksAtEveryByteOfTheTextAndNothingPastIt)
+{
+	for (int length = 0; length <= 20; ++length)
+	{
+		const std::string text = std::string("0123456789abcdefghijklmnop").substr(0, size_t(length));
+		fl_string fresh(text.c_str());
+		fl_string reused("ZYXWVUTSRQPONMLKJIHGFEDCBA");
+		reused.resize(length);
+		for (int i = 0; i < length; ++i)
+			reused[i] = text[size_t(i)];
+		fl_string overwritten("zzzzzzzzzzzzzz");
+		overwritten = text.c_str();
+		EXPECT_TRUE(fresh == reused) << length;
+		EXPECT_TRUE(fresh == overwritten) << length;
+		EXPECT_TRUE(fl_stringi(reused) == fl_stringi(fresh)) << length;
+		for (int i = 0; i < length; ++i)
+		{
+			std::string changed = text;
+			changed[size_t(i)] = '#';
+			EXPECT_FALSE(fresh == fl_string(changed.c_str())) << length << " at " << i;
+			EXPECT_FALSE(fl_stringi(reused) == fl_stringi(changed.c_str())) << length << " at " << i;
+			// Case alone differs: equal without regard to it.
+			std::string upper = text;
+			upper[size_t(i)] = char(std::toupper(static_cast<unsigned char>(upper[size_t(i)])));
+			EXPECT_TRUE(fl_stringi(fresh) == fl_stringi(upper.c_str())) << length << " at " << i;
+		}
+		const std::string longer = text + "!";
+		EXPECT_FALSE(fresh == fl_string(longer.c_str())) << length;
+		EXPECT_FALSE(fl_stringi(fresh) == fl_stringi(longer.c_str())) << length;
+	}
 }
 
 TEST(FlString, StricmpAndOrdering)

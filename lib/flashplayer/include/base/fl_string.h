@@ -80,20 +80,13 @@ public:
 
 	bool operator==(const fl_string& other) const
 	{
-		const int n = length();
-		if (n != other.length())
+		// Texts shorter than 15 bytes are always inline, so equal forms mean equal
+		// lengths (or both on the heap).
+		if (m_local.form != other.m_local.form)
 			return false;
-		const char* a = c_str();
-		const char* b = other.c_str();
-		// Names are short: a loop beats a call.
-		if (n <= 16)
-		{
-			for (int i = 0; i < n; ++i)
-				if (a[i] != b[i])
-					return false;
-			return true;
-		}
-		return std::memcmp(a, b, size_t(n)) == 0;
+		if (m_local.form != heap_form)
+			return same_inline_text(other);
+		return m_heap.size == other.m_heap.size && std::memcmp(m_heap.buffer, other.m_heap.buffer, m_heap.size - 1) == 0;
 	}
 	bool operator!=(const fl_string& other) const { return !(*this == other); }
 	bool operator==(const char* text) const;
@@ -128,6 +121,26 @@ private:
 	static const int inline_bytes = 15;
 
 	int compute_hashi() const;
+	// Both inline with one form: the form byte and the text compared as two
+	// words, the bytes past the text (never kept) shifted out.
+	bool same_inline_text(const fl_string& other) const
+	{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+		static_assert(sizeof(m_local) == 16, "inline form is two words");
+		uint64_t a[2], b[2];
+		std::memcpy(a, &m_local, sizeof(a));
+		std::memcpy(b, &other.m_local, sizeof(b));
+		const unsigned kept = m_local.form;   // the form byte and form - 1 text bytes
+		if (kept <= 8)
+			return ((a[0] ^ b[0]) << (8 * (8 - kept))) == 0;
+		return a[0] == b[0] && ((a[1] ^ b[1]) << (8 * (16 - kept))) == 0;
+#else
+		for (int i = 0; i < m_local.form - 1; ++i)
+			if (m_local.text[i] != other.m_local.text[i])
+				return false;
+		return true;
+#endif
+	}
 	char* writable() { return using_heap() ? m_heap.buffer : m_local.text; }
 	fl_string map_code_points(int (*map)(int)) const;
 	template <class wide>
@@ -181,9 +194,9 @@ public:
 
 	bool operator==(const fl_stringi& other) const
 	{
-		// Case folding keeps lengths, and most equal keys are equal bytes.
-		return m_string.length() == other.m_string.length() &&
-		       (m_string == other.m_string || fl_string::stricmp(c_str(), other.c_str()) == 0);
+		// Most equal keys are equal bytes; case folding keeps lengths.
+		return m_string == other.m_string ||
+		       (m_string.length() == other.m_string.length() && fl_string::stricmp(c_str(), other.c_str()) == 0);
 	}
 	bool operator!=(const fl_stringi& other) const { return !(*this == other); }
 	bool operator==(const char* text) const { return fl_string::stricmp(c_str(), text) == 0; }
