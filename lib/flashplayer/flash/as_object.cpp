@@ -74,14 +74,18 @@ bool as_object::get_member(const fl_stringi& name, as_value* val)
 {
 	if (get_builtin(BUILTIN_OBJECT_METHOD, name, val))
 		return true;
+	return get_own_or_inherited_member(name, val);
+}
 
-	bool found = m_members.get(name, val);
-	if (!found && name == prototype_name())
+bool as_object::get_inherited_member(const fl_stringi& name, as_value* val)
+{
+	bool found = false;
+	if (name == prototype_name())
 	{
 		*val = m_prototype;
 		found = true;
 	}
-	if (!found && m_proto)
+	else if (m_proto)
 	{
 		if (s_proto_depth >= MAX_PROTO_CHAIN)
 		{

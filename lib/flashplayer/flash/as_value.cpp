@@ -175,9 +175,9 @@ bool as_value::is_number() const
 	return m_type == NUMBER && !std::isnan(m_number);
 }
 
-as_function* as_value::to_function() const
+as_function* as_value::object_to_function() const
 {
-	return m_type == OBJECT ? cast_to<as_function>(m_object) : nullptr;
+	return cast_to<as_function>(m_object);
 }
 
 const fl_string& as_value::to_tu_string() const

@@ -312,7 +312,7 @@ void character::do_mouse_drag()
 
 bool character::get_member(const fl_stringi& name, as_value* val)
 {
-	if (as_object::get_member(name, val))
+	if (get_object_member(name, val))
 		return true;
 	return read_standard_member(flash::get_standard_member(name), val);
 }

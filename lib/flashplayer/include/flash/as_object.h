@@ -12,6 +12,7 @@
 #include "base/array.h"
 #include "base/hash.h"
 #include "base/smart_ptr.h"
+#include "flash/as_standard_member.h"
 #include "flash/as_value.h"
 
 namespace flash
@@ -106,6 +107,15 @@ public:
 	// Always true.
 	virtual bool set_member(const fl_stringi& name, const as_value& val);
 	virtual bool get_member(const fl_stringi& name, as_value* val);
+	// as_object::get_member without the virtual call, for subclasses whose
+	// get_member begins with it: a name no Object method takes that is an own
+	// member is read in line.
+	bool get_object_member(const fl_stringi& name, as_value* val)
+	{
+		if (may_be_builtin(BUILTIN_OBJECT_METHOD, name))
+			return as_object::get_member(name, val);
+		return get_own_or_inherited_member(name, val);
+	}
 	// Calls the event's handler member with the event's arguments.
 	virtual bool on_event(const event_id& id);
 	// Pushes the names of the own members that are not hidden.
@@ -170,6 +180,20 @@ protected:
 	virtual void clear_own_refs(as_object* target, array<as_object*>* work);
 
 private:
+	// get_member after the Object methods: own members, then "prototype" and
+	// the proto chain; a property found is bound to this object.
+	bool get_own_or_inherited_member(const fl_stringi& name, as_value* val)
+	{
+		const int index = m_members.find_index(name);
+		if (index < 0)
+			return get_inherited_member(name, val);
+		*val = m_members.E(index).second;
+		if (val->is_property())
+			val->set_property_target(this);
+		return true;
+	}
+	bool get_inherited_member(const fl_stringi& name, as_value* val);
+
 	weak_ptr<as_object> m_this_ptr;
 	smart_ptr<as_object> m_proto;
 	weak_ptr<player> m_player;

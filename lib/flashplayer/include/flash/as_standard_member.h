@@ -111,13 +111,17 @@ method_map* new_standard_method_map(builtin_object index);
 void clear_standard_method_map();
 bool find_builtin(builtin_object index, const fl_stringi& name, as_value* val);
 
+// False when the filter of table index turns name away (true: search).
+inline bool may_be_builtin(builtin_object index, const fl_stringi& name)
+{
+	const uint32_t slot = name_filter_slot(name, 8);
+	return (g_builtin_filter[index][slot >> 6] >> (slot & 63)) & 1;
+}
+
 // False when the table of index does not exist or lacks name.
 inline bool get_builtin(builtin_object index, const fl_stringi& name, as_value* val)
 {
-	const uint32_t slot = name_filter_slot(name, 8);
-	if (!((g_builtin_filter[index][slot >> 6] >> (slot & 63)) & 1))
-		return false;
-	return find_builtin(index, name, val);
+	return may_be_builtin(index, name) && find_builtin(index, name, val);
 }
 
 } // namespace flash

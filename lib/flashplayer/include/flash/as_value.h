@@ -46,7 +46,8 @@ public:
 		READ_ONLY = 4,
 	};
 
-	as_value() : m_flags(0), m_type(UNDEFINED), m_number(0.0), m_property(nullptr) {}
+	// The number and the property pointer are read only for their own types.
+	as_value() : m_flags(0), m_type(UNDEFINED) {}
 	as_value(bool v) : as_value() { set_bool(v); }
 	as_value(int v) : as_value() { set_double(v); }
 	as_value(float v) : as_value() { set_double(v); }
@@ -72,7 +73,13 @@ public:
 		// stays, unused, as it does when any value replaces it).
 		if (m_type < OBJECT && (other.m_type < STRING || other.m_type == CONST_STRING))
 		{
-			m_flags = other.m_type == UNDEFINED ? 0 : other.m_flags;
+			if (other.m_type == UNDEFINED)
+			{
+				m_flags = 0;
+				m_type = UNDEFINED;
+				return *this;
+			}
+			m_flags = other.m_flags;
 			m_type = other.m_type;
 			std::memcpy(&m_number, &other.m_number, sizeof m_number);
 			return *this;
@@ -99,7 +106,7 @@ public:
 	// The pooled text of a constant string (it outlives the value), else null.
 	const fl_string* get_const_string() const { return m_type == CONST_STRING ? m_const_string : nullptr; }
 	as_object* to_object() const { return m_type == OBJECT ? m_object : nullptr; }
-	as_function* to_function() const;
+	as_function* to_function() const { return m_type == OBJECT ? object_to_function() : nullptr; }
 	bool is_function() const { return to_function() != nullptr; }
 	as_property* to_property() const { return m_type == PROPERTY ? m_property : nullptr; }
 	as_object* get_property_target() const { return m_type == PROPERTY ? m_object : nullptr; }
@@ -177,6 +184,7 @@ private:
 	bool convert_to_bool() const;
 	void drop_object_refs();
 	as_value& assign(const as_value& other);
+	as_function* object_to_function() const;
 
 	uint8_t m_flags;
 	int8_t m_type;
