@@ -256,6 +256,22 @@ TEST_F(FrontEndScreensTest, HelpPagesStopAtBothEnds)
     expect(5);
 }
 
+// The dialogs are drawn over every screen that can open one (the profile's
+// reset question and the information hub's share question were pushed under
+// their opaque screens: a tap on Reset showed nothing).
+TEST_F(FrontEndScreensTest, TheDialogsLieOverEveryScreen)
+{
+    for (const char* dialog : {"QuestionMenu", "AlertMenu", "QuestionMenu2", "waitingMenu"})
+        for (const char* screen : {"MainMenu", "ProfileMenu", "Info", "Option", "levelSelection", "levelBriefing",
+                                   "HangarMenu", "WeaponsPacksMenu", "initialSettings", "achievMenu",
+                                   "MultiplayerMenu", "IGPMenu"}) {
+            const MenuFX::State* over = Menu()->GetState(dialog);
+            const MenuFX::State* under = Menu()->GetState(screen);
+            ASSERT_TRUE(over && over->GetCharacter() && under && under->GetCharacter()) << dialog << " " << screen;
+            EXPECT_GT(over->GetCharacter()->get_depth(), under->GetCharacter()->get_depth()) << dialog << " over " << screen;
+        }
+}
+
 TEST_F(FrontEndScreensTest, TheInfoHubsShareButtonAsksFirst)
 {
     Send("PushMenu", "Info");
@@ -438,6 +454,7 @@ TEST_F(FrontEndScreensTest, TheMultiplayerShellShowsNoConnectionAndLeadsBack)
         }
         if (std::string(step.top) == "MultiplayerCreate1" && std::string(step.command) == "PushMenu") {
             EXPECT_EQ(Text("mcMultiBarPlayers.mcMultOption2.text"), "2");
+            EXPECT_EQ(Text("mcMultiBarGameMode.mcMultOption2.text"), "Deathmatch") << "game mode 0 has a name";
             EXPECT_EQ(Text("mcMultiBarServerName.mcMultOption2.text"), "VYRE_SERVER");
         }
     }

@@ -4,7 +4,7 @@ for swf_writer.
     frontend_movie.py OUT.json
 
 The movie's main timeline holds the backgrounds "BG" and "BGLines" and then one
-named clip per menu state, in the order of STATES; the game hides every state
+named clip per menu state, in the order of STATES with the DIALOGS last (on top); the game hides every state
 clip when it registers the states and shows each as the menu stack pushes it. A state clip carries the frame labels the menu stack plays:
 "show", "focus_in", "hide", and "focus_out" for a state that stays drawn under a
 dialog (kit.Movie.state).
@@ -38,6 +38,9 @@ STATES = [
     'aboutVyre', 'SCROLL_UPDOWN', 'levelBriefing', 'initialSettings', 'IGPMenu',
 ]
 
+# The states drawn over the screen that pushed them, placed above all others.
+DIALOGS = ['QuestionMenu', 'AlertMenu', 'QuestionMenu2', 'waitingMenu']
+
 MODULES = ['splash', 'main', 'dialogs', 'options', 'profile', 'hangar', 'packs', 'levels', 'achievements', 'info',
            'igp', 'multiplayer']
 
@@ -55,7 +58,10 @@ def build():
     bg = m.rect(W, H, '#0d1b29')
     lines = m.sprite([place(k + 1, m.rect(W, 1, '#1d3550'), None, 0, 40 * k + 20) for k in range(12)])
     places = [place(1, bg, 'BG'), place(2, lines, 'BGLines')]
-    for k, state in enumerate(STATES):
+    # The dialogs over every screen that opens them (under a later screen the
+    # profile's reset question and the information's share question were hidden).
+    order = [s for s in STATES if s not in DIALOGS] + DIALOGS
+    for k, state in enumerate(order):
         places.append(place(k + 10, clips[state] if state in clips else m.state([]), state))
     return m.desc([{'place': places, 'actions': ['stop']}])
 
