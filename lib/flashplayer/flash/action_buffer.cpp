@@ -1176,6 +1176,19 @@ void action_buffer::enumerate(as_environment* env, as_object* object)
 		object->enumerate(env);
 }
 
+// Threaded dispatch where the compiler takes label addresses; a plain switch
+// elsewhere.
+#if defined(__GNUC__)
+#define VYRE_THREADED_DISPATCH 1
+#define ACTION_LABEL(name) op_##name:
+#else
+#define VYRE_THREADED_DISPATCH 0
+#define ACTION_LABEL(name)
+#endif
+#define ACTION(code) \
+	case 0x##code: \
+		ACTION_LABEL(code)
+
 void action_buffer::execute(as_environment* env, int start, int length, as_value* result,
                             const array<with_stack_entry>& initial_with_stack, bool is_function2) const
 {
@@ -1202,6 +1215,46 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	// The with blocks are looked at only while one is open.
 	bool with_open = r.with_stack.size() > 0;
 	bool end_action = false;
+#if VYRE_THREADED_DISPATCH
+	// Each code straight to its action's label inside the switch below (which
+	// stays the structure, and the way in without the extension): one table
+	// jump per action. An action added to the switch is an ACTION(code) case
+	// with its label in this table, eight codes to a row.
+	static const void* const dispatch[256] = {
+		&&op_00, &&op_default, &&op_default, &&op_default, &&op_04, &&op_05, &&op_06, &&op_07,
+		&&op_08, &&op_09, &&op_0A, &&op_0B, &&op_0C, &&op_0D, &&op_0E, &&op_0F,
+		&&op_10, &&op_11, &&op_12, &&op_13, &&op_14, &&op_15, &&op_default, &&op_17,
+		&&op_18, &&op_default, &&op_default, &&op_default, &&op_1C, &&op_1D, &&op_default, &&op_default,
+		&&op_20, &&op_21, &&op_22, &&op_23, &&op_24, &&op_25, &&op_26, &&op_27,
+		&&op_28, &&op_29, &&op_2A, &&op_2B, &&op_2C, &&op_default, &&op_default, &&op_default,
+		&&op_30, &&op_31, &&op_32, &&op_33, &&op_34, &&op_35, &&op_default, &&op_37,
+		&&op_default, &&op_default, &&op_3A, &&op_3B, &&op_3C, &&op_3D, &&op_3E, &&op_3F,
+		&&op_40, &&op_41, &&op_42, &&op_43, &&op_44, &&op_45, &&op_46, &&op_47,
+		&&op_48, &&op_49, &&op_4A, &&op_4B, &&op_4C, &&op_4D, &&op_4E, &&op_4F,
+		&&op_50, &&op_51, &&op_52, &&op_53, &&op_54, &&op_55, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_60, &&op_61, &&op_62, &&op_63, &&op_64, &&op_65, &&op_66, &&op_67,
+		&&op_68, &&op_69, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_81, &&op_default, &&op_83, &&op_default, &&op_default, &&op_default, &&op_87,
+		&&op_88, &&op_default, &&op_default, &&op_8B, &&op_8C, &&op_8D, &&op_8E, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_94, &&op_default, &&op_96, &&op_default,
+		&&op_default, &&op_99, &&op_9A, &&op_9B, &&op_default, &&op_9D, &&op_9E, &&op_9F,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
+	};
+#endif
 	// A stopped script runs nothing more. The loop leaves as soon as an action
 	// stops the script, so it need not look again before each action.
 	if (script_state::is_stopped())
@@ -1242,36 +1295,39 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		else
 			next_pc = pc + 1;
 
+#if VYRE_THREADED_DISPATCH
+		goto* dispatch[action];
+#endif
 		switch (action)
 		{
-		case 0x00:   // End
+		ACTION(00)   // End
 			end_action = true;
 			goto leave;
 
 		// Movie control.
-		case 0x04:   // NextFrame
+		ACTION(04)   // NextFrame
 			if (character* t = env->get_target())
 				t->goto_frame(t->get_current_frame() + 1);
 			break;
-		case 0x05:   // PrevFrame
+		ACTION(05)   // PrevFrame
 			if (character* t = env->get_target())
 				t->goto_frame(t->get_current_frame() - 1);
 			break;
-		case 0x06:   // Play
+		ACTION(06)   // Play
 			if (character* t = env->get_target())
 				t->set_play_state(character::PLAY);
 			break;
-		case 0x07:   // Stop
+		ACTION(07)   // Stop
 			if (character* t = env->get_target())
 				t->set_play_state(character::STOP);
 			break;
-		case 0x08:   // ToggleQuality
+		ACTION(08)   // ToggleQuality
 			todo(action);
 			break;
-		case 0x09:   // StopSounds
+		ACTION(09)   // StopSounds
 			// PENDING(sound): the sound handler's stop-all, when one is installed.
 			break;
-		case 0x81:   // GotoFrame
+		ACTION(81)   // GotoFrame
 		{
 			d.reset(operands, operand_length);
 			const int frame = d.u16();
@@ -1281,7 +1337,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 					t->goto_frame(frame);
 			break;
 		}
-		case 0x8C:   // GotoLabel
+		ACTION(8C)   // GotoLabel
 		{
 			d.reset(operands, operand_length);
 			const char* label = d.str();
@@ -1291,11 +1347,11 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 					t->goto_labeled_frame(label);
 			break;
 		}
-		case 0x8D:   // WaitForFrame2
+		ACTION(8D)   // WaitForFrame2
 			env->ensure_stack(1);
 			env->drop(1);
 			break;
-		case 0x9E:   // Call
+		ACTION(9E)   // Call
 		{
 			env->ensure_stack(1);
 			const as_value frame = env->pop();
@@ -1303,7 +1359,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				t->call_frame_actions(frame);
 			break;
 		}
-		case 0x9F:   // GotoFrame2
+		ACTION(9F)   // GotoFrame2
 		{
 			d.reset(operands, operand_length);
 			const uint8_t play = d.u8();
@@ -1312,7 +1368,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			do_goto_frame2(r, play != 0);
 			break;
 		}
-		case 0x8B:   // SetTarget
+		ACTION(8B)   // SetTarget
 		{
 			d.reset(operands, operand_length);
 			const char* path = d.str();
@@ -1321,22 +1377,22 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->set_target(as_value(path), r.entry_target.get_ptr());
 			break;
 		}
-		case 0x20:   // SetTarget2
+		ACTION(20)   // SetTarget2
 		{
 			env->ensure_stack(1);
 			const as_value path = env->pop();
 			env->set_target(path, r.entry_target.get_ptr());
 			break;
 		}
-		case 0x27:   // StartDrag
+		ACTION(27)   // StartDrag
 			do_start_drag(r);
 			break;
-		case 0x28:   // EndDrag
+		ACTION(28)   // EndDrag
 			if (character* t = env->get_target())
 				if (character* root = t->get_root_movie())
 					root->stop_drag();
 			break;
-		case 0x24:   // CloneSprite
+		ACTION(24)   // CloneSprite
 		{
 			env->ensure_stack(3);
 			const as_value source = env->top(2);
@@ -1350,7 +1406,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				ch->clone_display_object(name, depth);
 			break;
 		}
-		case 0x25:   // RemoveSprite
+		ACTION(25)   // RemoveSprite
 		{
 			env->ensure_stack(1);
 			const as_value path = env->pop();
@@ -1360,7 +1416,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				parent->remove_display_object(ch);
 			break;
 		}
-		case 0x22:   // GetProperty
+		ACTION(22)   // GetProperty
 		{
 			env->ensure_stack(2);
 			character* ch = cast_to<character>(env->find_target(as_value(env->top(1))));
@@ -1369,7 +1425,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->top(0) = val;
 			break;
 		}
-		case 0x23:   // SetProperty
+		ACTION(23)   // SetProperty
 		{
 			env->ensure_stack(3);
 			const as_value val = env->top(0);
@@ -1383,11 +1439,11 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 
 		// Arithmetic and logic. Operands are taken off the stack before they are
 		// converted: a conversion may run script (a getter) that grows the stack.
-		case 0x0A:   // Add
-		case 0x0B:   // Subtract
-		case 0x0C:   // Multiply
-		case 0x0D:   // Divide
-		case 0x3F:   // Modulo
+		ACTION(0A)   // Add
+		ACTION(0B)   // Subtract
+		ACTION(0C)   // Multiply
+		ACTION(0D)   // Divide
+		ACTION(3F)   // Modulo
 		{
 			double na, nb;
 			if (action != 0x3F && two_numbers(env, &na, &nb))
@@ -1422,7 +1478,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(result);
 			break;
 		}
-		case 0x47:   // Add2
+		ACTION(47)   // Add2
 		{
 			double a, b;
 			if (two_numbers(env, &a, &b))
@@ -1451,8 +1507,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(result);
 			break;
 		}
-		case 0x50:   // Increment
-		case 0x51:   // Decrement
+		ACTION(50)   // Increment
+		ACTION(51)   // Decrement
 		{
 			if (env->get_stack_size() > 0 && env->top(0).get_type() == as_value::NUMBER)
 			{
@@ -1464,8 +1520,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(action == 0x50 ? v + 1.0 : v - 1.0));
 			break;
 		}
-		case 0x10:   // And
-		case 0x11:   // Or
+		ACTION(10)   // And
+		ACTION(11)   // Or
 		{
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1473,7 +1529,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(v));
 			break;
 		}
-		case 0x12:   // Not
+		ACTION(12)   // Not
 			if (env->get_stack_size() > 0 && bits_only(env->top(0)))
 			{
 				as_value& t = env->top(0);
@@ -1493,12 +1549,12 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			}
 			env->push(as_value(!take_one(env).to_bool()));
 			break;
-		case 0x60:   // BitAnd
-		case 0x61:   // BitOr
-		case 0x62:   // BitXor
-		case 0x63:   // BitLShift
-		case 0x64:   // BitRShift
-		case 0x65:   // BitURShift
+		ACTION(60)   // BitAnd
+		ACTION(61)   // BitOr
+		ACTION(62)   // BitXor
+		ACTION(63)   // BitLShift
+		ACTION(64)   // BitRShift
+		ACTION(65)   // BitURShift
 		{
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1535,34 +1591,34 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(double(v)));
 			break;
 		}
-		case 0x18:   // ToInteger
+		ACTION(18)   // ToInteger
 			env->push(as_value(double(floor_to_int32(take_one(env).to_number()))));
 			break;
-		case 0x30:   // RandomNumber
+		ACTION(30)   // RandomNumber
 		{
 			const int max = take_one(env).to_int();
 			const uint32_t modulus = uint32_t(max > 1 ? max : 1);
 			env->push(as_value(double(fl_random::next_random() % modulus)));
 			break;
 		}
-		case 0x4A:   // ToNumber
+		ACTION(4A)   // ToNumber
 			env->push(as_value(take_one(env).to_number()));
 			break;
-		case 0x4B:   // ToString
+		ACTION(4B)   // ToString
 			env->push(as_value(take_one(env).to_tu_string()));
 			break;
 
 		// Comparison.
-		case 0x0E:   // Equals
-		case 0x49:   // Equals2
-		case 0x66:   // StrictEquals
+		ACTION(0E)   // Equals
+		ACTION(49)   // Equals2
+		ACTION(66)   // StrictEquals
 		{
 			as_value x, y;
 			take_two(env, &x, &y);
 			env->push(as_value(x == y));
 			break;
 		}
-		case 0x0F:   // Less
+		ACTION(0F)   // Less
 		{
 			double na, nb;
 			if (two_numbers(env, &na, &nb))
@@ -1585,8 +1641,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(x.to_number() < b));
 			break;
 		}
-		case 0x48:   // Less2
-		case 0x67:   // Greater
+		ACTION(48)   // Less2
+		ACTION(67)   // Greater
 		{
 			double na, nb;
 			if (two_numbers(env, &na, &nb))
@@ -1622,9 +1678,9 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(v));
 			break;
 		}
-		case 0x13:   // StringEquals
-		case 0x29:   // StringLess
-		case 0x68:   // StringGreater
+		ACTION(13)   // StringEquals
+		ACTION(29)   // StringLess
+		ACTION(68)   // StringGreater
 		{
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1633,7 +1689,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(action == 0x13 ? order == 0 : action == 0x29 ? order < 0 : order > 0));
 			break;
 		}
-		case 0x54:   // InstanceOf
+		ACTION(54)   // InstanceOf
 		{
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1641,7 +1697,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(ctor && x.is_instance_of(ctor)));
 			break;
 		}
-		case 0x2B:   // CastOp
+		ACTION(2B)   // CastOp
 		{
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1652,7 +1708,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 
 		// Strings.
-		case 0x21:   // StringAdd
+		ACTION(21)   // StringAdd
 		{
 			as_value x, y;
 			take_two(env, &x, &y);
@@ -1664,10 +1720,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(text));
 			break;
 		}
-		case 0x14:   // StringLength
+		ACTION(14)   // StringLength
 			env->push(as_value(take_one(env).to_tu_string().utf8_length()));
 			break;
-		case 0x15:   // StringExtract
+		ACTION(15)   // StringExtract
 		{
 			env->ensure_stack(3);
 			const as_value count_value = env->pop();
@@ -1683,35 +1739,35 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(as_value(fl_string(text.c_str() + start, count)));
 			break;
 		}
-		case 0x32:   // CharToAscii
+		ACTION(32)   // CharToAscii
 			env->push(as_value(int(int8_t(take_one(env).to_tu_string()[0]))));
 			break;
-		case 0x33:   // AsciiToChar
+		ACTION(33)   // AsciiToChar
 		{
 			const char c[2] = {char(take_one(env).to_int() & 0xFF), 0};
 			env->push(as_value(c));
 			break;
 		}
-		case 0x44:   // TypeOf
+		ACTION(44)   // TypeOf
 			env->push(as_value(take_one(env)._typeof()));
 			break;
-		case 0x31:   // MBStringLength
-		case 0x35:   // MBStringExtract
-		case 0x37:   // MBAsciiToChar
-		case 0x2A:   // Throw
-		case 0x2C:   // ImplementsOp
-		case 0x45:   // TargetPath
+		ACTION(31)   // MBStringLength
+		ACTION(35)   // MBStringExtract
+		ACTION(37)   // MBAsciiToChar
+		ACTION(2A)   // Throw
+		ACTION(2C)   // ImplementsOp
+		ACTION(45)   // TargetPath
 			todo(action);
 			break;
 
 		// Stack, registers and time.
-		case 0x17:   // Pop
+		ACTION(17)   // Pop
 			if (env->get_stack_size() == 0)
 				log_error("error: empty stack\n");
 			else
 				env->drop(1);
 			goto next;
-		case 0x4C:   // PushDuplicate
+		ACTION(4C)   // PushDuplicate
 		{
 			env->ensure_stack(1);
 			const as_value copy = env->top(0);
@@ -1719,13 +1775,13 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->push(copy);
 			break;
 		}
-		case 0x4D:   // StackSwap
+		ACTION(4D)   // StackSwap
 		{
 			env->ensure_stack(2);
 			swap(env->top(0), env->top(1));
 			break;
 		}
-		case 0x87:   // StoreRegister
+		ACTION(87)   // StoreRegister
 		{
 			d.reset(operands, operand_length);
 			const int n = d.u8();
@@ -1735,7 +1791,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			store_register(r, n, env->top(0));
 			break;
 		}
-		case 0x96:   // Push
+		ACTION(96)   // Push
 			// One number pushed for the arithmetic or comparison of two numbers that
 			// follows: worked on the top in place, both actions counted.
 			if (((operand_length == 5 && operands[0] == 7) || (operand_length == 9 && operands[0] == 6)) &&
@@ -1826,17 +1882,17 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (script_state::is_stopped())
 				goto leave;
 			goto next;
-		case 0x88:   // ConstantPool
+		ACTION(88)   // ConstantPool
 			process_decl_dict(pc, next_pc);
 			break;
-		case 0x34:   // GetTime
+		ACTION(34)   // GetTime
 		{
 			player* p = env->get_player();
 			const uint64_t ticks = fl_timer::get_ticks() - (p ? p->get_start_ticks() : 0);
 			env->push(as_value(double(ticks)));
 			break;
 		}
-		case 0x26:   // Trace
+		ACTION(26)   // Trace
 		{
 			env->ensure_stack(1);
 			const as_value none;
@@ -1846,7 +1902,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 
 		// Variables.
-		case 0x1C:   // GetVariable
+		ACTION(1C)   // GetVariable
 		{
 			env->ensure_stack(1);
 			// A pooled name outlives the lookup, which may move the stack: no copy.
@@ -1878,7 +1934,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			charge_text(env->top(0));
 			break;
 		}
-		case 0x1D:   // SetVariable
+		ACTION(1D)   // SetVariable
 		{
 			env->ensure_stack(2);
 			as_value val;
@@ -1898,7 +1954,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			}
 			break;
 		}
-		case 0x3C:   // DefineLocal
+		ACTION(3C)   // DefineLocal
 		{
 			env->ensure_stack(2);
 			const fl_string name = as_value(env->top(1)).to_tu_string();
@@ -1907,7 +1963,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->set_local(name, val);
 			break;
 		}
-		case 0x41:   // DefineLocal2
+		ACTION(41)   // DefineLocal2
 		{
 			env->ensure_stack(1);
 			const fl_string name = as_value(env->top(0)).to_tu_string();
@@ -1915,13 +1971,13 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			env->declare_local(name);
 			break;
 		}
-		case 0x3A:   // Delete
+		ACTION(3A)   // Delete
 			do_delete(r);
 			break;
-		case 0x3B:   // Delete2
+		ACTION(3B)   // Delete2
 			do_delete2(r);
 			break;
-		case 0x94:   // With
+		ACTION(94)   // With
 		{
 			d.reset(operands, operand_length);
 			const int block = d.u16();
@@ -1938,10 +1994,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 
 		// Objects.
-		case 0x4E:   // GetMember
+		ACTION(4E)   // GetMember
 			do_get_member(r);
 			break;
-		case 0x4F:   // SetMember
+		ACTION(4F)   // SetMember
 		{
 			env->ensure_stack(3);
 			const as_value object_value = env->top(2);
@@ -1952,19 +2008,19 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				object->set_member(name, val);
 			break;
 		}
-		case 0x43:   // InitObject
+		ACTION(43)   // InitObject
 			do_init_object(r);
 			break;
-		case 0x42:   // InitArray
+		ACTION(42)   // InitArray
 			do_init_array(r);
 			break;
-		case 0x40:   // NewObject
+		ACTION(40)   // NewObject
 			do_new_object(r);
 			break;
-		case 0x53:   // NewMethod
+		ACTION(53)   // NewMethod
 			do_new_method(r);
 			break;
-		case 0x46:   // Enumerate
+		ACTION(46)   // Enumerate
 		{
 			env->ensure_stack(1);
 			const fl_string name = as_value(env->top(0)).to_tu_string();
@@ -1973,19 +2029,19 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			do_enumerate(r, val.to_object());
 			break;
 		}
-		case 0x55:   // Enumerate2
+		ACTION(55)   // Enumerate2
 		{
 			env->ensure_stack(1);
 			const as_value val = env->pop();
 			do_enumerate(r, val.to_object());
 			break;
 		}
-		case 0x69:   // Extends
+		ACTION(69)   // Extends
 			do_extends(r);
 			break;
 
 		// Functions and calls.
-		case 0x9B:   // DefineFunction
+		ACTION(9B)   // DefineFunction
 			d.reset(operands, operand_length);
 			r.next_pc = next_pc;
 			define_function(r, d, false);
@@ -1993,7 +2049,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (d.bad())
 				goto bad_operands;
 			break;
-		case 0x8E:   // DefineFunction2
+		ACTION(8E)   // DefineFunction2
 			d.reset(operands, operand_length);
 			r.next_pc = next_pc;
 			define_function(r, d, true);
@@ -2001,13 +2057,13 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (d.bad())
 				goto bad_operands;
 			break;
-		case 0x3D:   // CallFunction
+		ACTION(3D)   // CallFunction
 			do_call_function(r);
 			break;
-		case 0x52:   // CallMethod
+		ACTION(52)   // CallMethod
 			do_call_method(r);
 			break;
-		case 0x3E:   // Return
+		ACTION(3E)   // Return
 		{
 			env->ensure_stack(1);
 			if (r.result && !env->top(0).is_property())
@@ -2030,7 +2086,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 
 		// Jumps and URLs.
-		case 0x99:   // Jump
+		ACTION(99)   // Jump
 		{
 			d.reset(operands, operand_length);
 			const int offset = d.s16();
@@ -2039,7 +2095,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			next_pc += offset;
 			break;
 		}
-		case 0x9D:   // If
+		ACTION(9D)   // If
 		{
 			if (operand_length >= 2 && env->get_stack_size() > 0 && bits_only(env->top(0)))
 			{
@@ -2074,7 +2130,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			}
 			break;
 		}
-		case 0x83:   // GetURL
+		ACTION(83)   // GetURL
 		{
 			d.reset(operands, operand_length);
 			const char* url = d.str();
@@ -2084,7 +2140,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			get_url(r, url, target);
 			break;
 		}
-		case 0x9A:   // GetURL2
+		ACTION(9A)   // GetURL2
 		{
 			env->ensure_stack(2);
 			const fl_string url = as_value(env->top(1)).to_tu_string();
@@ -2095,6 +2151,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		}
 
 		default:
+		ACTION_LABEL(default)
 			// Every other code is stepped over.
 			break;
 		}
