@@ -187,7 +187,18 @@ private:
 		const int index = m_members.find_index(name);
 		if (index < 0)
 			return get_inherited_member(name, val);
-		*val = m_members.E(index).second;
+		const as_value& member = m_members.E(index).second;
+		if (val->copy_plain(member))
+			return true;
+		as_object* object = member.to_object();
+		if (object && val->holds_no_refs())
+		{
+			// Methods and clips are common members too: counted in line.
+			object->add_ref();
+			val->adopt_counted_object(object, member.get_flags());
+			return true;
+		}
+		*val = member;
 		if (val->is_property())
 			val->set_property_target(this);
 		return true;

@@ -69,22 +69,29 @@ public:
 	// getter runs), an unbound property is shared. Undefined clears the flags.
 	as_value& operator=(const as_value& other)
 	{
-		// Values without text or references copy as bits (a string's own text
-		// stays, unused, as it does when any value replaces it).
+		if (copy_plain(other))
+			return *this;
+		return assign(other);
+	}
+	// Values without text or references copy as bits into a value holding no
+	// references (a string's own text stays, unused, as it does when any value
+	// replaces it); false, nothing done, for any other pair.
+	bool copy_plain(const as_value& other)
+	{
 		if (m_type < OBJECT && (other.m_type < STRING || other.m_type == CONST_STRING))
 		{
 			if (other.m_type == UNDEFINED)
 			{
 				m_flags = 0;
 				m_type = UNDEFINED;
-				return *this;
+				return true;
 			}
 			m_flags = other.m_flags;
 			m_type = other.m_type;
 			std::memcpy(&m_number, &other.m_number, sizeof m_number);
-			return *this;
+			return true;
 		}
-		return assign(other);
+		return false;
 	}
 
 	type get_type() const { return type(m_type); }
@@ -153,6 +160,16 @@ public:
 		m_const_string = text;
 	}
 	void set_as_object(as_object* object);
+	// For callers that see the object's type: a value holding no references
+	// becomes object with flags, keeping the one reference the caller took.
+	void adopt_counted_object(as_object* object, uint8_t flags)
+	{
+		m_flags = flags;
+		m_type = OBJECT;
+		m_object = object;
+	}
+	// True while the value holds no reference (nothing to let go on change).
+	bool holds_no_refs() const { return m_type < OBJECT; }
 	void set_as_c_function(as_c_function_ptr code);
 
 	void set_property_target(as_object* target);
