@@ -257,7 +257,7 @@ int32_t floor_to_int32(double d)
 // answer is where the script goes on. -1 leaves everything to the loop: a budget
 // too short for both, or an If cut short. Never called while a with block is
 // open (its end is looked for between actions).
-inline int fold_branch(as_environment* env, const uint8_t* code, int at, int stop_pc, int buffer_size, bool value)
+inline __attribute__((always_inline)) int fold_branch(as_environment* env, const uint8_t* code, int at, int stop_pc, int buffer_size, bool value)
 {
 	long long count = 1;
 	if (at < stop_pc && code[at] == 0x12)
@@ -360,14 +360,14 @@ inline bool two_numbers(as_environment* env, double* a, double* b)
 }
 
 // The result replaces the top value, as a pushed value would: without flags.
-inline void set_result(as_environment* env, double v)
+inline __attribute__((always_inline)) void set_result(as_environment* env, double v)
 {
 	as_value& t = env->top(0);
 	t.set_double(v);
 	t.set_flags(0);
 }
 
-inline void set_result(as_environment* env, bool v)
+inline __attribute__((always_inline)) void set_result(as_environment* env, bool v)
 {
 	as_value& t = env->top(0);
 	t.set_bool(v);
