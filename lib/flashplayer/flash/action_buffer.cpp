@@ -718,6 +718,10 @@ void do_new_method(run& r)
 	push_made(r, as_value(made.to_object()), nargs);
 }
 
+// A plain call's this value (false, no object), made once: a script function
+// reads only the object it names.
+const as_value s_no_this(false);
+
 void do_call_function(run& r)
 {
 	as_environment* env = r.env;
@@ -755,10 +759,7 @@ void do_call_function(run& r)
 	// common case, is called without a virtual step or another reference.
 	as_object* const object = function.to_object();
 	if (object && &typeid(*object) == &typeid(as_s_function))
-	{
-		const as_value this_value(false);
-		static_cast<as_s_function*>(object)->call_held(fn_call(result, this_value, env, nargs, env->get_top_index() - 2));
-	}
+		static_cast<as_s_function*>(object)->call_held(fn_call(result, s_no_this, env, nargs, env->get_top_index() - 2));
 	else if (as_function* f = function.to_function())
 	{
 		const as_value this_value(false);

@@ -298,7 +298,7 @@ void as_object::builtin_member(const fl_stringi& name, const as_value& val)
 	set_member(name, hidden);
 }
 
-bool as_object::get_ctor(as_value* val) const
+bool as_object::get_function_ctor(as_value* val) const
 {
 	if (!m_ctor.is_function())
 		return false;

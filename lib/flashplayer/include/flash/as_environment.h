@@ -246,13 +246,9 @@ private:
 	bool grow_frames(int n);
 
 public:
-	// A name's bit in the filter of local names; equal names share it.
-	static uint64_t name_bit(const fl_string& name)
-	{
-		const int n = name.length();
-		const unsigned char* text = reinterpret_cast<const unsigned char*>(name.c_str());
-		return uint64_t(1) << ((unsigned(n) * 7u + text[0] * 3u + (n > 0 ? text[n - 1] : 0u)) & 63u);
-	}
+	// A name's bit in the filter of local names; equal names share it. From the
+	// name's hash, which pooled and parameter names keep once made.
+	static uint64_t name_bit(const fl_string& name) { return uint64_t(1) << (unsigned(name.get_hashi()) & 63u); }
 
 private:
 

@@ -140,8 +140,9 @@ public:
 
 	// Sets the don't-enumerate bit of val itself, then set_member.
 	void builtin_member(const fl_stringi& name, const as_value& val);
-	// False unless the constructor value is a function.
-	bool get_ctor(as_value* val) const;
+	// False unless the constructor value is a function (most objects have none:
+	// that answer needs no call).
+	bool get_ctor(as_value* val) const { return m_ctor.is_object() && get_function_ctor(val); }
 	void set_ctor(const as_value& val) { m_ctor = val; }
 	as_object* create_proto(const as_value& constructor);
 	bool is_instance_of(const as_function* constructor) const;
@@ -204,6 +205,7 @@ private:
 		return true;
 	}
 	bool get_inherited_member(const fl_stringi& name, as_value* val);
+	bool get_function_ctor(as_value* val) const;
 
 	weak_ptr<as_object> m_this_ptr;
 	smart_ptr<as_object> m_proto;
