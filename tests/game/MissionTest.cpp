@@ -356,10 +356,12 @@ TEST_F(MissionTest, ACrashIntoTheGroundKillsThePlayerWhoRespawnsAtTheCheckpoint)
     player->UpdateLife(10);
     EXPECT_TRUE(game->IsPaused());
     EXPECT_TRUE(level->m_playerDead);
+    EXPECT_TRUE(level->m_respawnRequest) << "the respawn waits for the game to resume";
     game->INeedToUnpauseGame();
     game->SetPause(false);
 
     level->Respawn();
+    EXPECT_FALSE(level->m_respawnRequest);
     EXPECT_FALSE(player->IsDead());
     EXPECT_FLOAT_EQ(player->m_energy, 100.f);
     EXPECT_FALSE(aircraft->m_destroyed);
@@ -391,6 +393,7 @@ TEST_F(MissionTest, AFailedMissionAsksForTheRetryMenuAsADeathDoes)
     level->m_currentTime = 200000 + PlayerController::kRetryDelayMs + 1;
     player->UpdateLife(10);
     EXPECT_TRUE(game->IsPaused());
+    EXPECT_TRUE(level->m_respawnRequest);
     game->INeedToUnpauseGame();
     game->SetPause(false);
 

@@ -169,9 +169,12 @@ void PlayerController::UpdateLife(unsigned long ms)
         }
     }
     if (m_deathTime >= 0 && !m_retryAsked && now - m_deathTime > kRetryDelayMs) {
-        // The retry menu restarts from the current checkpoint.
+        // The retry menu restarts from the current checkpoint: the respawn waits
+        // for the game to resume (without the request, "Last checkpoint" resumed
+        // a flight that stayed dead).
         m_retryAsked = true;
         level->m_playerDead = true;
+        level->m_respawnRequest = true;
         if (game) {
             game->SetPause(true);
             if (game->m_inGameMenu)
