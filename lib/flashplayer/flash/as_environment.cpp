@@ -212,14 +212,12 @@ inline bool read_member(as_object* object, const fl_stringi& name, as_value& val
 
 as_value as_environment::get_variable_raw(const fl_string& name, const array<with_stack_entry>& with_stack) const
 {
+	// The common way (no with block, a member of the target) stays short; the
+	// rest of the order is kept in the helpers.
 	as_value val;
 	const fl_stringi key(name);
-	for (int i = with_stack.size() - 1; i >= 0; --i)
-	{
-		as_object* object = with_stack[i].m_object.get_ptr();
-		if (object && read_member(object, key, val))
-			return val;
-	}
+	if (with_stack.size() > 0 && read_with_blocks(key, with_stack, val))
+		return val;
 
 	const int local = find_local(name, true);
 	if (local >= 0)
@@ -228,27 +226,41 @@ as_value as_environment::get_variable_raw(const fl_string& name, const array<wit
 		return val;
 	}
 
-	if (m_target && read_member(m_target.get_ptr(), key, val))
-		return val;
+	if (!m_target || !read_member(m_target.get_ptr(), key, val))
+		read_standard_or_global(key, val);
+	return val;
+}
 
+bool as_environment::read_with_blocks(const fl_stringi& key, const array<with_stack_entry>& with_stack, as_value& val) const
+{
+	for (int i = with_stack.size() - 1; i >= 0; --i)
+	{
+		as_object* object = with_stack[i].m_object.get_ptr();
+		if (object && read_member(object, key, val))
+			return true;
+	}
+	return false;
+}
+
+void as_environment::read_standard_or_global(const fl_stringi& key, as_value& val) const
+{
 	switch (get_standard_member(key))
 	{
 	case MTHIS:
 		val.set_as_object(m_target.get_ptr());
-		return val;
+		return;
 	case M_ROOT:
 	case M_LEVEL0:
 		val.set_as_object(get_root_movie());
-		return val;
+		return;
 	case M_GLOBAL:
 		val.set_as_object(get_global());
-		return val;
+		return;
 	default:
 		break;
 	}
 	if (as_object* global = get_global())
 		read_member(global, key, val);
-	return val;
 }
 
 void as_environment::set_variable_raw(const fl_string& name, const as_value& val,

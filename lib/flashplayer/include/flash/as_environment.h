@@ -243,6 +243,11 @@ private:
 	as_value get_path_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const;
 	void set_path_variable(const fl_string& path, const as_value& val, const array<with_stack_entry>& with_stack);
 	int walk_locals(const fl_string& name, bool ignore_barrier) const;
+	// get_variable_raw's steps before the locals and after the target: true (or
+	// val read) when a with block's object has the name; the standard names,
+	// then the global object.
+	bool read_with_blocks(const fl_stringi& key, const array<with_stack_entry>& with_stack, as_value& val) const;
+	void read_standard_or_global(const fl_stringi& key, as_value& val) const;
 	bool grow_frames(int n);
 
 public:
