@@ -117,8 +117,9 @@ TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
         EXPECT_LT((player->m_position - (place + vec3(0.f, -8.f * t, 0.f))).getLength(), 1.f);
         EXPECT_LT((level->m_cameraControl.m_position - cinematic->m_cameraDummy->getAbsolutePosition()).getLength(), 1.f);
         fadeBeforeTheEnd = fadeBeforeTheEnd || level->m_fadeActive;
-        if (t < 2400.f)
+        if (t < 2400.f) {
             EXPECT_FALSE(level->m_fadeActive) << "the fade starts in the last 1500 ms";
+        }
     }
     // 4000 ms of clip at 50 ms a frame (its first frame stands still), and
     // the frame that passes its end.
@@ -160,8 +161,9 @@ TEST_F(CinematicTest, ASkipEndsTheCinematicASecondAfterTheRequest)
             Frame(100);
             cinematic.update(100);
             ms += 100;
-            if (ms < 1000)
+            if (ms < 1000) {
                 EXPECT_FALSE(cinematic.m_animation->IsCurAnimFinished()) << ms;
+            }
         }
         EXPECT_EQ(ms, 1100) << "the animation ends at the request's second, the cinematic at the next update";
         EXPECT_TRUE(level->m_fadeFullyBlack);

@@ -223,8 +223,9 @@ TEST_F(DebriefingScreensTest, NextOnTheRestingExperienceScreenOpensTheUnlockScre
         Send("Next");
         EXPECT_EQ(Top(), c.top);
         EXPECT_EQ(Next(), c.next);
-        if (std::string(c.top) == "levelUpMenu")
+        if (std::string(c.top) == "levelUpMenu") {
             EXPECT_FALSE(Xp()->GetCharacter()->get_visible());
+        }
     }
 }
 

@@ -373,8 +373,9 @@ TEST_F(EffectsTest, DamageFireIsHiddenUntilStarted)
         DamageFx fire(nullptr, billboardFire);
         for (int i = 0; i < DamageFx::kFlames; ++i) {
             EXPECT_FALSE(fire.m_flames[i]->isVisible()) << billboardFire;
-            if (fire.m_smoke[i])
+            if (fire.m_smoke[i]) {
                 EXPECT_FALSE(fire.m_smoke[i]->isVisible());
+            }
         }
         fire.StartDamage(0);
         fire.Update(0, vector3df());
@@ -512,8 +513,9 @@ TEST_F(EffectsTest, SunGlintFadesWithHeightAndNightCapsIt)
         glint.UpdateSunReflex(16, 1);
         const unsigned a = glint.m_colors[0].getAlpha();
         EXPECT_LE(a, unsigned(c.maxAlpha));
-        if (c.height == 0.f || c.height > 200000.f)
+        if (c.height == 0.f || c.height > 200000.f) {
             EXPECT_FALSE(glint.isVisible()) << c.height;
+        }
     }
 }
 

@@ -101,8 +101,9 @@ TEST_F(FrontEndTest, LaterEntriesOpenTheMainMenuAndActOnOneReturnFlag)
         EXPECT_EQ(Game()->m_campaignFinished, c.aboutAfter);
         EXPECT_EQ(Game()->m_multiplayerEnded, c.multiplayerAfter);
         EXPECT_TRUE(Menu()->IsVisible("BG"));
-        if (c.stack.size() > 1)
+        if (c.stack.size() > 1) {
             EXPECT_FALSE(Menu()->IsVisible("MainMenu")) << "hidden under the screen pushed over it";
+        }
     }
 }
 
@@ -321,8 +322,9 @@ TEST_F(FrontEndTest, EachOptionSwitchTogglesItsOwnSettingOnly)
             expected[c.changed] = !expected[c.changed];
         Press({{"switch", c.word}});
         EXPECT_EQ(snapshot(), expected) << c.word;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(Text(c.text), expected[c.changed] ? "ON" : "OFF") << c.word;
+        }
     }
     EXPECT_EQ(Device::GetInstance()->GetAutoDetectLandscapeOrientation(), settings->GetReorientation());
     EXPECT_FALSE(Menu()->IsVisible("bloomOption")) << "bloom is not offered";

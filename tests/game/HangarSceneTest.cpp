@@ -245,8 +245,9 @@ TEST_F(HangarSceneTest, AFlingSlowsByFifteenPercentAndTurnsIntoTheSlowTurn)
         const float before = scene->m_yawSpeed;
         scene->UpdateCamera();
         ++updates;
-        if (scene->m_inertia)
+        if (scene->m_inertia) {
             EXPECT_NEAR(scene->m_yawSpeed, before * 0.85f, 1e-7f);
+        }
     }
     ASSERT_TRUE(scene->m_autoRotate) << "the fling became the slow turn";
     const float kept = scene->m_yawSpeed;

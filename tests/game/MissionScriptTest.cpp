@@ -114,9 +114,10 @@ protected:
                     enemyMissiles.insert(c->m_index);
             }
         }
-        if (level->m_bulletPool)
+        if (level->m_bulletPool) {
             for (int i = 0; i < CPoolObjects::kBulletCount; ++i)
                 ASSERT_NE(nullptr, level->m_bulletPool->GetBulletAt(i)) << "shell " << i;
+        }
     }
 
     // Plays the script until the states end with the given ones (or endMs), noting each state change.

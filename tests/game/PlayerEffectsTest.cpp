@@ -128,9 +128,10 @@ TEST_F(PlayerEffectsTest, TheVapourShowsByThePull)
         player->UpdateVapour();
         const bool shown = c.alpha >= PlayerController::kVapourMinAlpha;
         EXPECT_EQ(node->isVisible(), shown) << c.pitch;
-        if (shown)
+        if (shown) {
             for (const engine::video::SColor& colour : VapourColours())
                 EXPECT_EQ(colour, engine::video::SColor(c.alpha, 255, 255, 255)) << c.pitch;
+        }
     }
     // A dead aircraft pulls no vapour.
     o->m_prevControlInput.X = -0.05f;

@@ -365,8 +365,9 @@ TEST_F(TargetingMarksTest, TheBombCircleTakesTheColourOfWhatItHolds)
             const RecordingDriver::Line& segment = recorder->lines[i];
             EXPECT_NEAR((segment.end - marker).getLength(), 20000.f, 1.f);
             EXPECT_FLOAT_EQ(segment.end.Z, marker.Z);
-            if (i > 1)
+            if (i > 1) {
                 EXPECT_EQ(segment.start, recorder->lines[i - 1].end);
+            }
         }
         EXPECT_NEAR((recorder->lines.back().end - recorder->lines[1].start).getLength(), 0.f, 1.f) << "closed";
         EXPECT_FALSE(player->m_anyUnitInBombCircle) << "cleared after each frame";

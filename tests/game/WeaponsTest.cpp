@@ -149,8 +149,9 @@ TEST_F(WeaponsTest, PlayerShellsHitEnemiesNearThePlayerOnlyAndOnce)
         b->Init(player, vec3(c.enemyDistance, c.shellToEnemy, 0.f), vec3(1.f, 0.f, 0.f), 0.f, false, 0);
         pool->Update(16);
         EXPECT_EQ(c.hit ? 1u : 0u, enemy->cannonHits.size()) << c.enemyDistance << " " << c.shellToEnemy;
-        if (c.hit)
+        if (c.hit) {
             EXPECT_EQ(player->m_index, enemy->cannonHits[0]);
+        }
         EXPECT_EQ(!c.hit, b->IsAlive());
         enemy->m_active = false;
         enemy->GetObject()->m_position = vec3(1e6f, 0.f, 0.f);
@@ -213,8 +214,9 @@ TEST_F(WeaponsTest, APlayerMissileWithoutTargetDropsThenBoostsAndEndsWithItsLife
     while (frames < 2000 && level->FindObjController(index)) {
         Frame(10);
         ++frames;
-        if (frames == 25)
+        if (frames == 25) {
             EXPECT_EQ(MissileController::PHASE_BOOST, missile->m_phase) << "the drop lasts 250 ms";
+        }
         if (frames == 31) {
             EXPECT_FLOAT_EQ(20000.f, object->m_targetSpeed);
             EXPECT_LT(object->m_position.Z, 20000.f) << "it dropped below the launcher";

@@ -1190,6 +1190,19 @@ void action_buffer::enumerate(as_environment* env, as_object* object)
 	case 0x##code: \
 		ACTION_LABEL(code)
 
+// A boolean answer about to go on top: when an If (a Not between allowed)
+// follows and no with block is open, the action ends where the If leads.
+#define FOLD_INTO_IF(value) \
+	if (!with_open) \
+	{ \
+		const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, value); \
+		if (folded >= 0) \
+		{ \
+			next_pc = folded; \
+			break; \
+		} \
+	}
+
 void action_buffer::execute(as_environment* env, int start, int length, as_value* result,
                             const array<with_stack_entry>& initial_with_stack, bool is_function2) const
 {
@@ -1535,15 +1548,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			{
 				as_value& t = env->top(0);
 				const bool v = !t.to_bool();
-				if (!with_open)
-				{
-					const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, v);
-					if (folded >= 0)
-					{
-						next_pc = folded;
-						break;
-					}
-				}
+				FOLD_INTO_IF(v);
 				t.set_bool(v);
 				t.set_flags(0);
 				goto next;
@@ -1624,15 +1629,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			double na, nb;
 			if (two_numbers(env, &na, &nb))
 			{
-				if (!with_open)
-				{
-					const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, na < nb);
-					if (folded >= 0)
-					{
-						next_pc = folded;
-						break;
-					}
-				}
+				FOLD_INTO_IF(na < nb);
 				set_result(env, na < nb);
 				goto next;
 			}
@@ -1649,15 +1646,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			if (two_numbers(env, &na, &nb))
 			{
 				const bool v = action == 0x48 ? na < nb : na > nb;
-				if (!with_open)
-				{
-					const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, v);
-					if (folded >= 0)
-					{
-						next_pc = folded;
-						break;
-					}
-				}
+				FOLD_INTO_IF(v);
 				set_result(env, v);
 				goto next;
 			}
@@ -1829,15 +1818,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 				}
 				++script_state::s.actions;
 				++next_pc;
-				if (!with_open)
-				{
-					const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, compared);
-					if (folded >= 0)
-					{
-						next_pc = folded;
-						break;
-					}
-				}
+				FOLD_INTO_IF(compared);
 				set_result(env, compared);
 				goto next;
 			}

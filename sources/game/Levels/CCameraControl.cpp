@@ -33,7 +33,7 @@ unsigned char PlayerWeaponType()
 {
     const CLevel* level = CLevel::PeekInstance();
     const PlayerController* player = level ? dynamic_cast<const PlayerController*>(level->m_playerController) : nullptr;
-    return player ? player->CurrentWeapon().m_type : WeaponType::None;
+    return player ? player->CurrentWeapon().m_type : static_cast<unsigned char>(WeaponType::None);
 }
 
 vec3 Lerp(const vec3& a, const vec3& b, float k)

@@ -94,8 +94,9 @@ TEST_F(AnimatedFile, TheCrateIsWhereItsTrackSaysThroughTheSceneManager)
 		EXPECT_EQ(s.visible, crate->isVisible());
 		// A hidden node is not animated further down, so its absolute
 		// transformation is checked while it shows.
-		if (s.visible)
+		if (s.visible) {
 			EXPECT_EQ(s.position, crate->getAbsolutePosition());
+		}
 	}
 	// Selecting a clip keeps the timeline running from the last frame's time.
 	EXPECT_EQ(1, timeline->setClip("SECOND"));
@@ -106,8 +107,9 @@ TEST_F(AnimatedFile, TheCrateIsWhereItsTrackSaysThroughTheSceneManager)
 		EXPECT_EQ(s.visible, crate->isVisible());
 		// A hidden node is not animated further down, so its absolute
 		// transformation is checked while it shows.
-		if (s.visible)
+		if (s.visible) {
 			EXPECT_EQ(s.position, crate->getAbsolutePosition());
+		}
 	}
 	// Turned half way round Z at the end; red gone to blue in the shared material.
 	EXPECT_NEAR(1.0f, crate->getRotation().Z, 1e-6);

@@ -296,8 +296,9 @@ TEST_F(RenderPassTest, CullingModesAgainstTheActiveCamerasFrustum)
 			probe->setAutomaticCulling(modes[m]);
 			Smgr->update(0.0f);
 			EXPECT_EQ(Smgr->isCulled(probe), c.culled[m]);
-			if (modes[m] == EAC_BOX || modes[m] == EAC_FRUSTUM_BOX)
+			if (modes[m] == EAC_BOX || modes[m] == EAC_FRUSTUM_BOX) {
 				EXPECT_EQ(Smgr->isCulled(probe->getTransformedBoundingBox(), modes[m]), c.culled[m]);
+			}
 		}
 	}
 	// With culling switched off nothing is culled, whatever the mode.

@@ -240,8 +240,9 @@ TEST_F(Shapes, RecordsRunningPastTheTagStop)
 	Bytes records = rec.raw().bytes();
 	auto shape = read(bodyWith(solidFills({0}), {0}, records));
 	EXPECT_LE(shape->get_paths().size(), 1);
-	if (shape->get_paths().size() == 1)
+	if (shape->get_paths().size() == 1) {
 		EXPECT_LT(shape->get_paths()[0].m_edges.size(), 60);
+	}
 }
 
 TEST_F(Shapes, PointTestIsEvenOddAndHalfOpen)

@@ -541,12 +541,15 @@ TEST_F(TextField, FiltersDrawExtraGlyphPasses)
 		ASSERT_EQ(recorder.quads.size(), c.quads) << int(c.kind);
 		// The filter pass comes first, shifted up and left by the blur.
 		const auto& first = recorder.quads[0];
-		if (c.kind != flash::filter::BLUR)
+		if (c.kind != flash::filter::BLUR) {
 			EXPECT_EQ(first.color.m_g, 200) << int(c.kind);
-		if (c.plain_pass)
+		}
+		if (c.plain_pass) {
 			EXPECT_EQ(recorder.quads.back().color.m_g, 0) << int(c.kind);
-		if (c.kind == flash::filter::GLOW)
+		}
+		if (c.kind == flash::filter::GLOW) {
 			EXPECT_FLOAT_EQ(first.m.m_[1][2], recorder.quads.back().m.m_[1][2] - 60.0f);
+		}
 	}
 }
 

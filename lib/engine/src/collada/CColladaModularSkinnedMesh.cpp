@@ -386,7 +386,7 @@ int CColladaModularSkinnedMesh::onPrepareBufferForRendering(int step, video::IVi
 		return 0;
 	CColladaMeshBufferRef* b = Merged[i].Buffer;
 	const unsigned mask =
-	    video::EVA_POSITION | (b->getMaterial().getFlag(video::EMF_LIGHTING) ? video::EVA_NORMAL : 0u);
+	    video::EVA_POSITION | (b->getMaterial().getFlag(video::EMF_LIGHTING) ? unsigned(video::EVA_NORMAL) : 0u);
 	const unsigned r =
 	    driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY, b, true);
 	return answerProcessBuffer(step, r, VerticesHeld, [this, i] { skin(i); });

@@ -137,7 +137,7 @@ void CColladaMorphingMesh::prepareMorphBuffers(bool onDemand, video::IVideoDrive
 			proxy->getArrays().Normal.Data = nullptr;
 		} else {
 			const unsigned mask = video::EVA_POSITION |
-			                      (src->getMaterial().getFlag(video::EMF_LIGHTING) ? video::EVA_NORMAL : 0u);
+			                      (src->getMaterial().getFlag(video::EMF_LIGHTING) ? unsigned(video::EVA_NORMAL) : 0u);
 			if (driver->getProcessBuffer(mask, video::EPBT_PERSISTENT, proxy, true) & EPR_DRAW_AND_RELEASE)
 				VerticesHeld = true;
 		}
@@ -172,7 +172,7 @@ int CColladaMorphingMesh::onPrepareBufferForRendering(int step, video::IVideoDri
 		return 8;
 	CMeshBufferProxy* proxy = Buffers[i];
 	const unsigned mask =
-	    video::EVA_POSITION | (proxy->getMaterial().getFlag(video::EMF_LIGHTING) ? video::EVA_NORMAL : 0u);
+	    video::EVA_POSITION | (proxy->getMaterial().getFlag(video::EMF_LIGHTING) ? unsigned(video::EVA_NORMAL) : 0u);
 	const unsigned r = driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY,
 	                                            proxy, true);
 	return answerProcessBuffer(step, r, VerticesHeld, [this, i] { morph(i); });

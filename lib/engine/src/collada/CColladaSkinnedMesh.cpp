@@ -221,7 +221,7 @@ void CColladaSkinnedMesh::prepareSkinBuffers(bool onDemand, video::IVideoDriver*
 			proxy->getArrays().Normal.Data = nullptr;
 		} else {
 			const unsigned mask = video::EVA_POSITION |
-			                      (src->getMaterial().getFlag(video::EMF_LIGHTING) ? video::EVA_NORMAL : 0u);
+			                      (src->getMaterial().getFlag(video::EMF_LIGHTING) ? unsigned(video::EVA_NORMAL) : 0u);
 			if (driver->getProcessBuffer(mask, video::EPBT_PERSISTENT, proxy, true) & EPR_DRAW_AND_RELEASE)
 				VerticesHeld = true;
 		}
@@ -303,7 +303,7 @@ int CColladaSkinnedMesh::onPrepareBufferForRendering(int step, video::IVideoDriv
 		return sourceResult;
 	CMeshBufferProxy* proxy = Buffers[i].Buffer;
 	const unsigned mask =
-	    video::EVA_POSITION | (proxy->getMaterial().getFlag(video::EMF_LIGHTING) ? video::EVA_NORMAL : 0u);
+	    video::EVA_POSITION | (proxy->getMaterial().getFlag(video::EMF_LIGHTING) ? unsigned(video::EVA_NORMAL) : 0u);
 	const unsigned r = driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY,
 	                                            proxy, true);
 	return answerProcessBuffer(step, r, VerticesHeld, [this, i] { skin(i); });

@@ -251,7 +251,7 @@ bool CCommonGLDriver::setTexture(unsigned unit, const ITexture* texture)
 		}
 		if (old)
 			old->drop();
-		if (!CurrentTexture[unit])
+		if (!texture || !CurrentTexture[unit])
 			return ok;
 	} else if (!texture) {
 		return true;
