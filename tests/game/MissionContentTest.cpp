@@ -3,6 +3,7 @@
 // also has its sky dome and its pause-menu map, and the map is the 512-pixel
 // square the map reads (a missing one drew the map black, a smaller one drew
 // its first pixels stretched over the whole map).
+#include "CommandOutput.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/Minimap.h"
 
@@ -30,14 +31,7 @@ std::map<std::string, std::pair<int, int>> ArchiveEntries(const fs::path& archiv
         "    print(n, w, h)\" '" +
         archive.string() + "'";
     std::map<std::string, std::pair<int, int>> entries;
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    std::istringstream lines(text);
+    std::istringstream lines(CommandOutput(command));
     std::string name;
     int w = 0, h = 0;
     while (lines >> name >> w >> h)

@@ -1,6 +1,7 @@
 // Profiles, the profile list, the statistics and the achievements: the files'
 // layout read back by an independent reader, damaged files, saving that
 // survives a kill, and the counters and unlocks that scripted events give.
+#include "CommandOutput.h"
 #include "SpineTestSupport.h"
 
 #include "game/Profiles/CProfileManager.h"
@@ -62,15 +63,7 @@ protected:
     {
         const std::string command = std::string("python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' " +
                                     kind + " '" + Home(name).string() + "'";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-                out.append(buffer, n);
-            pclose(pipe);
-        }
-        return out;
+        return CommandOutput(command);
     }
 
     static std::string Line(const std::string& text, const std::string& key)

@@ -1,4 +1,5 @@
 // The built game run as a program on the headless host.
+#include "CommandOutput.h"
 #include "DemoHome.h"
 
 #include <gtest/gtest.h>
@@ -341,13 +342,7 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
     // mission done (the third is next and open), the second aircraft flown.
     const std::string reader = std::string("python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' profile '" +
                                (home / "Profile_0").string() + "'";
-    std::string profile;
-    if (FILE* pipe = ::popen(reader.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            profile.append(buffer, n);
-        ::pclose(pipe);
-    }
+    const std::string profile = CommandOutput(reader);
     for (const char* field : {"name: \"ROADIE\"\n", "next_mission: 2\n", "initial_settings: 0\n",
                               "missions: [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n"})
         EXPECT_NE(profile.find(field), std::string::npos) << field << "\n" << profile;
