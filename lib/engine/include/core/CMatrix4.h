@@ -426,10 +426,10 @@ private:
 			const T b1 = b[4 * j + 1];
 			const T b2 = b[4 * j + 2];
 			const T b3 = b[4 * j + 3];
-			out[4 * j + 0] = a[0] * b0 + a[4] * b1 + a[8] * b2 + a[12] * b3;
-			out[4 * j + 1] = a[1] * b0 + a[5] * b1 + a[9] * b2 + a[13] * b3;
-			out[4 * j + 2] = a[2] * b0 + a[6] * b1 + a[10] * b2 + a[14] * b3;
-			out[4 * j + 3] = a[3] * b0 + a[7] * b1 + a[11] * b2 + a[15] * b3;
+			// One column of a per term, as a loop: the compiler then loads each
+			// column whole instead of gathering two of them element by element.
+			for (int k = 0; k < 4; ++k)
+				out[4 * j + k] = a[k] * b0 + a[4 + k] * b1 + a[8 + k] * b2 + a[12 + k] * b3;
 		}
 	}
 
