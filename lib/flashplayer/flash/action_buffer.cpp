@@ -744,13 +744,12 @@ void do_call_function(run& r)
 		text.get_hashi();   // cached in a constant pool's string for next time
 		return env->get_variable(text, r.with_stack);
 	}();
-	if (by_name)
-		if (as_object* object = function.to_object())
-		{
-			as_value ctor;
-			if (object->get_ctor(&ctor))
-				function = ctor;
-		}
+	if (as_object* object = by_name ? function.to_object() : nullptr)
+	{
+		as_value ctor;
+		if (object->get_ctor(&ctor))
+			function = ctor;
+	}
 	// The result goes into the caller's stack by its bytes: its storage is raw,
 	// so nothing is let go twice.
 	alignas(as_value) unsigned char result_bytes[sizeof(as_value)];
@@ -761,10 +760,7 @@ void do_call_function(run& r)
 	if (object && &typeid(*object) == &typeid(as_s_function))
 		static_cast<as_s_function*>(object)->call_held(fn_call(result, s_no_this, env, nargs, env->get_top_index() - 2));
 	else if (as_function* f = function.to_function())
-	{
-		const as_value this_value(false);
-		(*f)(fn_call(result, this_value, env, nargs, env->get_top_index() - 2));
-	}
+		(*f)(fn_call(result, s_no_this, env, nargs, env->get_top_index() - 2));
 	else
 		log_error("error in call_function: '%s' is not a function\n", pooled ? pooled->c_str() : name.to_string());
 	// The result replaces the name, or, on a stack cut short, is pushed.

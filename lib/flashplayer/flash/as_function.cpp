@@ -218,11 +218,8 @@ void as_s_function::call_held(const fn_call& fn)
 				    as_environment::frame_slot(m_args[i].m_name, fn.env->bottom(fn.first_arg_bottom_index - i));
 		}
 	}
-	if (slot)
-	{
-		// Built above.
-	}
-	else if (!m_is_function2)
+	// Otherwise the frame slot by slot (a frame built above needs nothing more).
+	if (!slot && !m_is_function2)
 	{
 		env->add_frame_barrier();
 		for (int i = 0; i < bound; ++i)
@@ -247,7 +244,7 @@ void as_s_function::call_held(const fn_call& fn)
 		if (fn.this_ptr)
 			env->add_local(s_super, as_value(fn.this_ptr->get_proto()));
 	}
-	else
+	else if (m_is_function2)
 	{
 		env->add_frame_barrier();
 		env->set_local_register_count(register_top + window);
