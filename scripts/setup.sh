@@ -17,6 +17,8 @@ packages=(
   nodejs # runs the independent SWF and action parsers that check tools/swf_writer
   fonts-liberation2 # Liberation Sans, the font file the game asks for
   python3-fonttools # the independent font reading the glyph provider tests compare with
+  python3-pil # Pillow lays out and measures text for the text field tests
+  duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours
 )
 # npm packages, installed globally: the SWF and ActionScript byte-code parsers.
 npm_packages=(swf-parser@0.14.1 avm1-parser@0.14.0)
