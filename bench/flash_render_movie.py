@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the description of the Flash render benchmark's movie: 200 shapes (solid
 rectangles and circles, some with linear gradients) and 50 shapes filled with 10
 different bitmaps, on an 800 x 480 stage, then the movie itself with swf_writer.

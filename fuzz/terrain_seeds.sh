@@ -4,7 +4,7 @@
 set -euo pipefail
 out=$1
 mkdir -p "$out"
-python3 - "$out" <<'PY'
+/usr/bin/python3 - "$out" <<'PY'
 import struct, sys
 out = sys.argv[1]
 open(out + '/raw8_17', 'wb').write(bytes([0]) + bytes((x * 7 + z * 3) % 256 for x in range(17) for z in range(17)))

@@ -22,8 +22,12 @@ mkdir -p "$dir"
 if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
   rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
 fi
-command -v ccache > /dev/null &&
+if command -v ccache > /dev/null; then
   options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # The cache keys on paths relative to the checkout and not on the build folder's own
+  # path, so a clone in another folder (as CI makes) reuses what this one compiled.
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" \
   > "$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
 # shellcheck disable=SC2086 # the target list is split on purpose

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build, the game and the tests need and is missing.
+# With --list, prints the Debian packages it installs, one a line, and changes nothing
+# (scripts/check_packages.py holds the build to that list).
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  llvm-14 # llvm-ar and llvm-ranlib, which CMake takes for the clang tree's static libraries
   googletest libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   zlib1g-dev libpng-dev libfreetype-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev
@@ -20,6 +23,10 @@ packages=(
   python3-pil # Pillow lays out and measures text for the text field tests
   duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours
 )
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 # npm packages, installed globally: the SWF and ActionScript byte-code parsers.
 npm_packages=(swf-parser@0.14.1 avm1-parser@0.14.0)
 

@@ -64,10 +64,19 @@ smoke=build/smoke
 rm -rf "$smoke"
 mkdir -p "$smoke"
 cp build/content/data.bar build/content/vyre_strings.bar "$smoke/"
-build/vyre --headless --frames 30 --home "$smoke" --screenshot "$smoke/shot.png"
+# The dynamic loader lists what the run opens (Mesa's drivers among them) for the check below.
+LD_DEBUG=libs LD_DEBUG_OUTPUT="$smoke/loader" \
+  build/vyre --headless --frames 30 --home "$smoke" --screenshot "$smoke/shot.png"
 [ "$(head -c 8 "$smoke/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   { echo "smoke run: no PNG frame written"; exit 1; }
 echo "smoke run: 30 headless frames, last frame in $smoke/shot.png (${SECONDS}s)"
+
+# Every system header, library and program the two trees used, and every Python module
+# our code imports, comes from a package the set-up script installs; and the check
+# would notice a package left out of it.
+/usr/bin/python3 scripts/check_packages.py --prove duktape-dev --prove python3-pil \
+  --loader-log "$(ls "$smoke"/loader.* | head -1)" build-test build
+echo "package check run (${SECONDS}s)"
 
 # One closing line (a failing step has already stopped the script): the GoogleTest
 # tests counted from the shards' results, disabled and skipped ones apart.

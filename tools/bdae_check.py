@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Walks a compiled Collada scene file (".bdae") with Python's standard library
 and checks its relocation table against the records: every table entry must be
 a link slot the walk reaches, every non-null link slot the walk reaches must be

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes small files that ask a reader for far more memory or time than they
 hold, for the tests that check the engine's readers stay bounded on them:
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes compressed SWF movies whose single tags are megabytes long but whose
 files are a few kilobytes, for the movie fuzz target's seeds (a reader that
 grows its buffers a step at a time takes seconds on each):

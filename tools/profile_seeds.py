@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes fuzz seeds for fuzz_profile: a "Profiles" list with two used slots
 and one active (selector byte 0), and a whole profile file (selector byte 1)."""
 import os

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Lists the tags of a SWF movie and extracts its action byte code, read with
 Python's standard library only (an independent reading of the format).
 

@@ -91,7 +91,7 @@ TEST_F(MinimapTest, WorldPointsLandWhereAnIndependentComputationPutsThem)
         std::fclose(f);
     }
     const std::string command =
-        std::string("python3 '") + VYRE_SOURCE_DIR + "/tests/game/minimap_reference.py' < '" + in + "'";
+        std::string("/usr/bin/python3 '") + VYRE_SOURCE_DIR + "/tests/game/minimap_reference.py' < '" + in + "'";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     for (size_t i = 0; i < ours.size(); ++i) {

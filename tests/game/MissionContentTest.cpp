@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::pair<int, int>> ArchiveEntries(const fs::path& archive)
 {
     const std::string command =
-        "python3 -c \"import struct, sys, zipfile\n"
+        "/usr/bin/python3 -c \"import struct, sys, zipfile\n"
         "for n in zipfile.ZipFile(sys.argv[1]).namelist():\n"
         "    d = zipfile.ZipFile(sys.argv[1]).read(n)\n"
         "    w, h = struct.unpack('>II', d[16:24]) if d[:8] == b'\\\\x89PNG\\\\r\\\\n\\\\x1a\\\\n' else (0, 0)\n"

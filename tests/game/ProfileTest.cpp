@@ -61,7 +61,7 @@ protected:
     // The independent reader's "key: value" lines for a file of the home folder.
     std::string Reader(const char* kind, const char* name) const
     {
-        const std::string command = std::string("python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' " +
+        const std::string command = std::string("/usr/bin/python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' " +
                                     kind + " '" + Home(name).string() + "'";
         return CommandOutput(command);
     }

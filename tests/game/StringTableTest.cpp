@@ -56,7 +56,7 @@ protected:
     {
         const char* tools = std::getenv("VYRE_TOOLS_DIR");
         ASSERT_NE(tools, nullptr);
-        const std::string command = std::string("'") + tools + "/string_table_writer' '" VYRE_TEST_DATA_DIR
+        const std::string command = std::string("'") + tools + "/string_table_writer' '" + VYRE_TEST_DATA_DIR +
                                                                "/strings/" +
                                     source + ".txt' '" + home.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -340,7 +340,7 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
 
     // The profile, read by an independent reader: its typed name, the second
     // mission done (the third is next and open), the second aircraft flown.
-    const std::string reader = std::string("python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' profile '" +
+    const std::string reader = std::string("/usr/bin/python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' profile '" +
                                (home / "Profile_0").string() + "'";
     const std::string profile = CommandOutput(reader);
     for (const char* field : {"name: \"ROADIE\"\n", "next_mission: 2\n", "initial_settings: 0\n",

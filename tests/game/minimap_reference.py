@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Screen points of world points on the minimap, computed independently.
 
 Reads lines "zoom world_w world_h origin_x origin_y win_l win_t win_w win_h

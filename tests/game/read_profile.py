@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads a "Profiles" list or a profile file by the published byte layout and
 prints its fields, one per line, so the tests check the game's writer against an
 independent reader."""

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks tools/swf_writer against independent readers: npm's swf-parser and
 avm1-parser (installed by scripts/setup.sh) read the movie and its action blocks,
 and rsvg-convert draws its SVG twin. Without node and those packages the test says

@@ -39,7 +39,7 @@ alpha_white "$out/units_icons.tga" -size 256x128 xc:black "${stroke[@]}" \
 draw=()
 for i in $(seq 0 15); do
   cx=$(( (i % 4) * 32 + 16 )); cy=$(( (i / 4) * 32 + 16 )); n=$(( i + 3 ))
-  points=$(python3 -c "import math
+  points=$(/usr/bin/python3 -c "import math
 print(' '.join('%d,%d' % (round($cx + 12 * math.sin(2 * math.pi * k / $n)), round($cy - 12 * math.cos(2 * math.pi * k / $n))) for k in range($n)))")
   draw+=(-draw "polygon $points")
 done

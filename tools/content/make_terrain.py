@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes a mission terrain as PNG files: height tiles "<base>h<i>.png", colour tiles
 "PVR2_<base><i>.png" (i from 1), and, with --extras, "detail.png", a sky dome and a
 minimap. Heights are smooth hills around a valley that runs across the map, with a

@@ -45,7 +45,7 @@ protected:
 TEST(AnimatedFileWriter, RecordsAndEventsAreRelocatedAndIndicesAreNot)
 {
 	const std::string command =
-		std::string("python3 ") + VYRE_BDAE_CHECK + " " + colladatest::filesDir() + "/box_anim.bdae 2>&1";
+		std::string("/usr/bin/python3 ") + VYRE_BDAE_CHECK + " " + colladatest::filesDir() + "/box_anim.bdae 2>&1";
 	FILE* p = popen(command.c_str(), "r");
 	ASSERT_NE(nullptr, p);
 	char buf[4096];

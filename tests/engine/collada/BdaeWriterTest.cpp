@@ -36,7 +36,7 @@ TEST(BdaeWriter, EveryLinkIsRelocatedAndNoIndexIs)
 {
 	for (const char* name : {"box.bdae", "box_interleaved.bdae", "box_plain.bdae"}) {
 		int status = 0;
-		const std::string out = capture("python3 " + Check + " " + Files + "/" + name + " 2>&1", &status);
+		const std::string out = capture("/usr/bin/python3 " + Check + " " + Files + "/" + name + " 2>&1", &status);
 		EXPECT_EQ(0, status) << name << ":\n" << out;
 	}
 }
@@ -58,13 +58,13 @@ TEST(BdaeWriter, CheckerSeesAMissingRelocationEntry)
 	iotest::ScratchDir dir("BdaeCheckerMissingEntry");
 	iotest::writeHostFile(dir.path() + "/bad.bdae", bytes);
 	int status = 0;
-	const std::string out = capture("python3 " + Check + " " + dir.path() + "/bad.bdae 2>&1", &status);
+	const std::string out = capture("/usr/bin/python3 " + Check + " " + dir.path() + "/bad.bdae 2>&1", &status);
 	EXPECT_NE(0, status);
 	EXPECT_NE(std::string::npos, out.find("is not in the relocation table")) << out;
 }
 
 // The box and the game's jet, each against Assimp's totals.
-class BdaeWriterAssimp : public ::testing::TestWithParam<std::pair<const char*, const char*>>
+class BdaeWriterAssimp : public ::testing::TestWithParam<std::pair<const char*, std::string>>
 {
 };
 
@@ -84,7 +84,7 @@ TEST_P(BdaeWriterAssimp, VertexAndFaceCountsMatch)
 	}
 	ASSERT_EQ(2u, assimp.size()) << info;
 
-	const std::string counts = capture("python3 " + Check + " " + GetParam().second + " --counts", &status);
+	const std::string counts = capture("/usr/bin/python3 " + Check + " " + GetParam().second + " --counts", &status);
 	ASSERT_EQ(0, status) << counts;
 	long vertices = 0, faces = 0;
 	std::istringstream c(counts);
@@ -100,8 +100,8 @@ TEST_P(BdaeWriterAssimp, VertexAndFaceCountsMatch)
 
 INSTANTIATE_TEST_SUITE_P(Models, BdaeWriterAssimp,
                          ::testing::Values(std::make_pair("tests/engine/collada/data/box.obj",
-                                                          VYRE_COLLADA_FILES "/box_plain.bdae"),
+                                                          std::string(VYRE_COLLADA_FILES) + "/box_plain.bdae"),
                                            std::make_pair("tools/content/models/jet.obj",
-                                                          VYRE_CONTENT_DIR "/models/jet.bdae")));
+                                                          std::string(VYRE_CONTENT_DIR) + "/models/jet.bdae")));
 
 } // namespace

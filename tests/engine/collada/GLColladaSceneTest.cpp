@@ -80,7 +80,7 @@ TEST_F(GLColladaScene, BoxDrawsWhereItsObjVerticesProject)
 
 	// The independent projection.
 	std::ostringstream command;
-	command << "python3 " << VYRE_SOURCE_DIR << "/tests/engine/collada/project_obj.py " << VYRE_SOURCE_DIR
+	command << "/usr/bin/python3 " << VYRE_SOURCE_DIR << "/tests/engine/collada/project_obj.py " << VYRE_SOURCE_DIR
 	        << "/tests/engine/collada/data/box.obj 0 -20 0 0 0 0 0 0 1 " << fovy << " 800 480";
 	FILE* p = popen(command.str().c_str(), "r");
 	ASSERT_NE(nullptr, p);

@@ -107,7 +107,7 @@ std::vector<float> pythonReference()
 	FILE* f = std::fopen(path.c_str(), "w");
 	std::fputs(ReferenceScript, f);
 	std::fclose(f);
-	FILE* p = popen(("python3 " + path).c_str(), "r");
+	FILE* p = popen(("/usr/bin/python3 " + path).c_str(), "r");
 	std::vector<float> out;
 	float x;
 	while (p && std::fscanf(p, "%f", &x) == 1)

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Projects the vertices of a Wavefront OBJ file to screen pixels, independently
 of the engine: OBJ axes turned to the game's as bdae_writer turns them ((x, y, z)
 -> (-x, z, y)), then a camera whose screen right is forward x up and whose

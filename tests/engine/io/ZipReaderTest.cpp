@@ -86,8 +86,8 @@ protected:
 			iotest::run(cd + "zip -q -fd -n .DATA -r ../descriptors.zip Textures Scripts readme.TXT Empty.dat Stored") &&
 			// Python: seekable (sizes in the local headers), and to a pipe, which
 			// it cannot seek, so every member gets a data descriptor.
-			iotest::run(cd + "python3 -c \"" + pythonWriter("open('../python.zip','wb')") + "\"") &&
-			iotest::run(cd + "python3 -c \"" + pythonWriter("sys.stdout.buffer") + "\" | cat > ../python_stream.zip");
+			iotest::run(cd + "/usr/bin/python3 -c \"" + pythonWriter("open('../python.zip','wb')") + "\"") &&
+			iotest::run(cd + "/usr/bin/python3 -c \"" + pythonWriter("sys.stdout.buffer") + "\" | cat > ../python_stream.zip");
 	}
 
 	static void TearDownTestSuite()
@@ -515,7 +515,7 @@ TEST(ZipReader, OverlongNamesAreSkippedWithoutOverrunningTheNameBuffer)
 	const std::string dir = scratch.path();
 	iotest::writeHostFile(dir + "/after.txt", "after");
 	// Python writes the long name into the archive directly.
-	ASSERT_TRUE(iotest::run("cd '" + dir + "' && python3 -c \"import zipfile\n"
+	ASSERT_TRUE(iotest::run("cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile\n"
 		"z = zipfile.ZipFile('long.zip', 'w')\n"
 		"z.writestr('d/' + 'n' * 1500, b'long')\n"
 		"z.writestr('" + std::string(1020, 'm') + "', b'fits')\n"
@@ -536,7 +536,7 @@ TEST(ZipReader, UnsafeMemberNamesAreSkippedAtMountAndEmptyNamesOpenNothing)
 	const std::string dir = scratch.path();
 	// Python writes the names as given; "nulXname" gets its X turned into a
 	// NUL afterwards, in the local and the central header alike.
-	ASSERT_TRUE(iotest::run("cd '" + dir + "' && python3 -c \"import zipfile\n"
+	ASSERT_TRUE(iotest::run("cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile\n"
 		"z = zipfile.ZipFile('unsafe.zip', 'w')\n"
 		"for n in ['/etc/abs.txt', '\\\\\\\\server.txt', 'C:/win.txt', '../up.txt', 'a/../../deep.txt', 'a/..', 'nulXname.txt', '', 'dir/', 'ok.txt', 'sub/..ok.txt']:\n"
 		"    z.writestr(zipfile.ZipInfo(n), 'bytes of ' + n)\n"

@@ -292,9 +292,9 @@ struct SceneRec
 Bytes writeFixture()
 {
     const char* tools = std::getenv("VYRE_TOOLS_DIR");
-    const std::string toolDir = tools ? tools : VYRE_TEST_BUILD_DIR "/../tools";
+    const std::string toolDir = tools ? tools : std::string(VYRE_TEST_BUILD_DIR) + "/../tools";
     const std::string out = std::string(VYRE_TEST_BUILD_DIR) + "/res_records.bres";
-    const std::string cmd = "\"" + toolDir + "/bres_writer\" \"" VYRE_SOURCE_DIR
+    const std::string cmd = "\"" + toolDir + "/bres_writer\" \"" + VYRE_SOURCE_DIR +
                             "/tests/engine/res/data/records.txt\" \"" + out + "\"";
     if (std::system(cmd.c_str()) != 0)
         return Bytes();

@@ -217,7 +217,7 @@ TEST_F(SceneFileTest, AWrittenSceneReadsBackToAnEqualTree)
 
 	ASSERT_TRUE(Smgr->saveScene("/Home/written.scn"));
 	// Python's XML parser reads the file too.
-	EXPECT_TRUE(iotest::run("python3 -c \"import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])\" '" +
+	EXPECT_TRUE(iotest::run("/usr/bin/python3 -c \"import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])\" '" +
 	                        Home + "/written.scn'"));
 
 	ISceneManager* second = Smgr->createNewSceneManager(false);

@@ -11,7 +11,7 @@ cd "$out"
 
 convert -size 257x257 -seed 7 plasma:fractal -colorspace Gray -depth 8 heightmap.png
 convert heightmap.png -depth 8 gray:heightmap.gray
-python3 "$here/terrain_reference.py" heightmap.gray 257 > heights.txt
+/usr/bin/python3 "$here/terrain_reference.py" heightmap.gray 257 > heights.txt
 
 # Sky faces, one flat colour each.
 convert -size 16x16 xc:'#ff0000' sky_top.png

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Random triangles and segments with their nearest hits, computed apart from
 the engine (Moller-Trumbore in double precision).
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Heights of a terrain at sample points, read independently of the engine.
 
 terrain_reference.py GREYFILE SIDE prints lines "x z height" for the terrain

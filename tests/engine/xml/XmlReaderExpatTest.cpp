@@ -53,7 +53,7 @@ std::string expat(const std::string& fixture, const char* units)
     const std::string key = fixture + "|" + units;
     if (cache.find(key) == cache.end()) {
         int status = 0;
-        const std::string out = runCommand("python3 \"" VYRE_SOURCE_DIR "/tests/engine/xml/expat_events.py\" \"" +
+        const std::string out = runCommand("/usr/bin/python3 \"" + std::string(VYRE_SOURCE_DIR) + "/tests/engine/xml/expat_events.py\" \"" +
                                                fixturePath(fixture) + "\" u8 u8w u16 u16n",
                                            &status);
         EXPECT_EQ(0, status) << "expat_events.py failed on " << fixture;

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints the node stream an independent XML parser (expat) sees in a file, in
 the form the XML reader tests print their own reader's nodes.
 

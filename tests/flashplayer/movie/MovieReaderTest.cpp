@@ -334,7 +334,7 @@ TEST(MovieCorpus, TagStreamsEqualAnIndependentReading)
 	ASSERT_GT(movies.size(), 300u);
 
 	const std::string listing = std::string(VYRE_TEST_BUILD_DIR) + "/corpus_tags.txt";
-	std::string python = "python3 " + std::string(VYRE_SOURCE_DIR) + "/tools/swf_actions.py";
+	std::string python = "/usr/bin/python3 " + std::string(VYRE_SOURCE_DIR) + "/tools/swf_actions.py";
 	for (const std::string& m : movies)
 		python += " " + m;
 	ASSERT_EQ(std::system((python + " > " + listing).c_str()), 0);

@@ -95,7 +95,7 @@ TEST(UrlCodingTest, AgreesWithPythonOnRandomStrings)
 	const std::string out = dir + "/url_coding_out.txt";
 	std::ofstream(in) << request.str();
 	const std::string command =
-	    "python3 " VYRE_SOURCE_DIR "/tests/flashplayer/net/url_reference.py < " + in + " > " + out;
+	    std::string("/usr/bin/python3 ") + VYRE_SOURCE_DIR + "/tests/flashplayer/net/url_reference.py < " + in + " > " + out;
 	ASSERT_EQ(std::system(command.c_str()), 0);
 	std::ifstream answers(out);
 	for (size_t i = 0; i < inputs.size(); ++i)

@@ -158,7 +158,7 @@ protected:
 		FILE* f = std::fopen(input.c_str(), "w");
 		std::fputs(hex.c_str(), f);
 		std::fclose(f);
-		std::string command = "python3 " VYRE_SOURCE_DIR "/tests/flashplayer/render/gaussian_blur.py " +
+		std::string command = std::string("/usr/bin/python3 ") + VYRE_SOURCE_DIR + "/tests/flashplayer/render/gaussian_blur.py " +
 		                      std::to_string(W) + " " + std::to_string(H);
 		for (const Sizes& s : sizes)
 			command += " " + std::to_string(s.x) + " " + std::to_string(s.y);

@@ -106,7 +106,7 @@ protected:
 	{
 		const std::string dir = s_movie_dir;
 		const std::string svg_dir = dir + "/" + name;
-		const std::string write = "mkdir -p '" + svg_dir + "' && python3 '" + VYRE_SOURCE_DIR + "/tools/swf_writer' '" +
+		const std::string write = "mkdir -p '" + svg_dir + "' && /usr/bin/python3 '" + VYRE_SOURCE_DIR + "/tools/swf_writer' '" +
 		                          VYRE_TEST_DATA_DIR + "/shapes/" + name + ".json' '" + dir + "/" + name +
 		                          ".swf' --svg '" + svg_dir + "' && rsvg-convert '" + svg_dir +
 		                          "/frame_0.svg' | convert png:- -depth 8 rgba:'" + svg_dir + "/expected.rgba'";

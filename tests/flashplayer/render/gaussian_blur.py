@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """An independent Gaussian blur of a one-byte raster, for the filter tests:
     gaussian_blur.py WIDTH HEIGHT BLUR_X BLUR_Y [BLUR_X BLUR_Y ...]   (pixels as hex on stdin)
 prints the blurred pixels as hex, one line per pair of blur sizes. Horizontal pass, then vertical; radius r =

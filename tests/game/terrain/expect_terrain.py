@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads a 3 x 3 map of height tiles (PNG, decoded here with zlib alone), with the ring
 of mirrored quarter-resolution tiles the terrain builds around it, and writes the
 ground queries a terrain built from them must answer: heights under points and first

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the description of the front-end movie "VYREmenu.swf" (800 x 480)
 for swf_writer.
     frontend_movie.py OUT.json

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the description of the pause menu's movie "VYREigm.swf" (800 x 480):
 flat panels, labelled buttons and text fields in Liberation Sans, one clip per
 menu state, each button sending its fscommands on release.

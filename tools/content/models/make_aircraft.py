@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the player's aircraft and the hangar as Wavefront OBJ files with their
 MTL and bdae_writer descriptions, from the few measures that make each type
 recognisable: length, wing plan (delta, swept, straight, forward-swept or

@@ -14,7 +14,7 @@ shift
 mkdir -p "$out"
 # The top bow: an arc of an ellipse around (412, 470), drawn as short lines
 # (ImageMagick strokes an open arc or polyline with its closing chord).
-mapfile -t bow < <(python3 -c "import math
+mapfile -t bow < <(/usr/bin/python3 -c "import math
 p = [(round(412 + 560 * math.cos(math.radians(a))), round(470 + 440 * math.sin(math.radians(a)))) for a in range(226, 315, 4)]
 for a, b in zip(p, p[1:]):
     print('-draw'); print('line %d,%d %d,%d' % (a + b))")

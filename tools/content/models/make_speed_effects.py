@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the player's two speed effects as Wavefront OBJ files with their MTL
 and bdae_writer descriptions:
 

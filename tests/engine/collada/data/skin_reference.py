@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The skinned vertices of skin.obj under skin.desc at a time, worked out from
 the two readable sources alone (plain Python):
 
