@@ -407,10 +407,10 @@ TEST_F(TextField, DrawsAtlasQuadsAndReplaysItsRenderCache)
 	EXPECT_GT(q.uv.m_x_max, q.uv.m_x_min);
 	EXPECT_LE(q.uv.m_x_max, 1.0f);
 	EXPECT_EQ(q.color.m_a, 255);
-	// The first glyphs a fresh atlas takes move its generation: recorded once more.
-	f->display();
+	// Writing glyphs into the atlas does not change its generation: the next
+	// frames replay.
 	recorder.quads.clear();
-	recorder.replays = 0;
+	EXPECT_EQ(recorder.replays, 0);
 	for (int i = 0; i < 3; ++i)
 		f->display();
 	EXPECT_EQ(recorder.replays, 3);
