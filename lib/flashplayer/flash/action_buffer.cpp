@@ -1335,7 +1335,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			todo(action);
 			break;
 		ACTION(09)   // StopSounds
-			// PENDING(sound): the sound handler's stop-all, when one is installed.
+			// No sound handler is installed: no movie sound plays, so none to stop.
 			break;
 		ACTION(81)   // GotoFrame
 		{

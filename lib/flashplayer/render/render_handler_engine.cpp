@@ -442,6 +442,9 @@ void render_handler_engine::draw_mesh(const void* coords, int n, E_PRIMITIVE_TYP
 	apply_fill_style(m_styles[0], n);
 	m_buffered.setMaterial(m_material);
 	transform_positions(n);
+	const fill_style& style = m_styles[0];
+	record(style.m_mode == 2 || style.m_mode == 3 ? style.m_bitmap : nullptr, &m_positions[0], &m_tex_coords[0],
+	       m_colors[0], n, type, 0.0f);
 	if (process_mask_intersection(&m_positions[0], n))
 		return;
 	m_buffered.queueBuffer(&m_positions[0], &m_tex_coords[0], &m_colors[0], n, type);
@@ -462,20 +465,29 @@ void render_handler_engine::draw_line_strip(const void* coords, int vertex_count
 	// A line needs two points: fewer would make a negative primitive count.
 	if (vertex_count < 2 || !coords)
 		return;
-	m_buffered.flush();
 	const float a = m_matrix.m_[0][0], b = m_matrix.m_[0][1], c = m_matrix.m_[1][0], d = m_matrix.m_[1][1];
 	const float sx = std::sqrt(a * a + b * b);
 	const float sy = std::sqrt(d * d + c * c);
 	float width = m_styles[2].m_width * (std::fabs(sx) + std::fabs(sy)) * 0.5f / 20.0f;
 	if (!(width > 1.0f))
 		width = 1.0f;
+	const fill_style& s = m_styles[2];
+	const SColor color(s.m_color[3], s.m_color[0], s.m_color[1], s.m_color[2]);
+	const float* xy = static_cast<const float*>(coords);
+	m_line_points.resize(vertex_count);
+	for (int i = 0; i < vertex_count; ++i)
+		m_line_points[i] = apply(m_matrix, xy[2 * i], xy[2 * i + 1], m_mask_depth);
+	record(nullptr, &m_line_points[0], nullptr, color, vertex_count, engine::scene::EPT_LINE_STRIP, width);
+	draw_lines(&m_line_points[0], vertex_count, color, width);
+}
+
+void render_handler_engine::draw_lines(const vector3df* points, int vertex_count, SColor color, float width)
+{
+	m_buffered.flush();
 	if (m_material.Thickness != width)
 		m_material.setThickness(width);
 	m_material.setTexture(0, nullptr);
 	m_driver->setMaterial(m_material);
-	const fill_style& s = m_styles[2];
-	const SColor color(s.m_color[3], s.m_color[0], s.m_color[1], s.m_color[2]);
-	const float* xy = static_cast<const float*>(coords);
 	// Drawn in pieces that 16-bit indices reach, each piece starting on the
 	// last point of the one before.
 	const int max_piece = BufferedRenderer::MAX_VERTICES_PER_DRAW - 1;
@@ -485,7 +497,7 @@ void render_handler_engine::draw_line_strip(const void* coords, int vertex_count
 		grow_scratch(n);
 		for (int i = 0; i < n; ++i)
 		{
-			m_positions[i] = apply(m_matrix, xy[2 * (first + i)], xy[2 * (first + i) + 1], m_mask_depth);
+			m_positions[i] = points[first + i];
 			m_colors[i] = color;
 			m_indices[i] = uint16_t(i);
 		}
@@ -499,6 +511,37 @@ void render_handler_engine::draw_line_strip(const void* coords, int vertex_count
 		                                  engine::video::EVT_COMPONENT_ARRAYS, engine::scene::EPT_LINE_STRIP,
 		                                  engine::video::EIT_16BIT, nullptr);
 	}
+}
+
+void render_handler_engine::record(bitmap_info* bitmap, const vector3df* positions, const vector2df* tex_coords,
+                                   SColor color, int n, E_PRIMITIVE_TYPE type, float thickness)
+{
+	if (!m_render_cache || n <= 0)
+		return;
+	render_cache::entry e;
+	e.m_bitmap = bitmap;
+	e.m_color = color;
+	e.m_first_vertex = m_render_cache->m_positions.size() / 3;
+	e.m_vertex_count = n;
+	e.m_type = type;
+	e.m_wrap_s = 0;
+	e.m_wrap_t = 0;
+	bitmap_info_ogl* b = engine_bitmap(bitmap);
+	if (engine::video::ITexture* texture = b ? b->get_texture() : nullptr)
+	{
+		e.m_wrap_s = texture->getWrapS();
+		e.m_wrap_t = texture->getWrapT();
+	}
+	e.m_thickness = thickness;
+	for (int i = 0; i < n; ++i)
+	{
+		m_render_cache->m_positions.push_back(positions[i].X);
+		m_render_cache->m_positions.push_back(positions[i].Y);
+		m_render_cache->m_positions.push_back(positions[i].Z);
+		m_render_cache->m_tex_coords.push_back(tex_coords ? tex_coords[i].X : 0.0f);
+		m_render_cache->m_tex_coords.push_back(tex_coords ? tex_coords[i].Y : 0.0f);
+	}
+	m_render_cache->m_entries.push_back(e);
 }
 
 void render_handler_engine::draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords, const rect& uv,
@@ -534,23 +577,7 @@ void render_handler_engine::draw_bitmap(const matrix& m, bitmap_info* bitmap, co
 	m_tex_coords[3] = vector2df(uv.m_x_max, uv.m_y_max);
 	if (!process_mask_intersection(&m_positions[0], 4))
 		m_buffered.queueBuffer(&m_positions[0], &m_tex_coords[0], &m_colors[0], 4, engine::scene::EPT_TRIANGLE_STRIP);
-	if (m_render_cache)
-	{
-		render_cache::entry e;
-		e.m_bitmap = bitmap;
-		e.m_color = c;
-		e.m_first_vertex = m_render_cache->m_positions.size() / 3;
-		e.m_vertex_count = 4;
-		for (int i = 0; i < 4; ++i)
-		{
-			m_render_cache->m_positions.push_back(m_positions[i].X);
-			m_render_cache->m_positions.push_back(m_positions[i].Y);
-			m_render_cache->m_positions.push_back(m_positions[i].Z);
-			m_render_cache->m_tex_coords.push_back(m_tex_coords[i].X);
-			m_render_cache->m_tex_coords.push_back(m_tex_coords[i].Y);
-		}
-		m_render_cache->m_entries.push_back(e);
-	}
+	record(bitmap, &m_positions[0], &m_tex_coords[0], c, 4, engine::scene::EPT_TRIANGLE_STRIP, 0.0f);
 }
 
 void render_handler_engine::draw(render_cache* cache)
@@ -564,10 +591,30 @@ void render_handler_engine::draw(render_cache* cache)
 		if (e.m_first_vertex < 0 || e.m_vertex_count <= 0 || e.m_first_vertex + e.m_vertex_count > vertices ||
 		    (e.m_first_vertex + e.m_vertex_count) * 2 > cache->m_tex_coords.size())
 			continue;
-		bitmap_info_ogl* b = engine_bitmap(e.m_bitmap);
-		m_material.setTexture(0, b ? b->get_texture() : nullptr);
-		m_buffered.setMaterial(m_material);
 		const int n = e.m_vertex_count;
+		if (e.m_type == engine::scene::EPT_LINE_STRIP)
+		{
+			m_line_points.resize(n);
+			for (int i = 0; i < n; ++i)
+			{
+				float* p = &cache->m_positions[(e.m_first_vertex + i) * 3];
+				if (m_mask_level > 0)
+					p[2] = m_mask_depth;
+				m_line_points[i] = vector3df(p[0], p[1], p[2]);
+			}
+			if (n >= 2)
+				draw_lines(&m_line_points[0], n, e.m_color, e.m_thickness);
+			continue;
+		}
+		bitmap_info_ogl* b = engine_bitmap(e.m_bitmap);
+		engine::video::ITexture* texture = b ? b->get_texture() : nullptr;
+		m_material.setTexture(0, texture);
+		if (texture)
+		{
+			texture->setWrapS(engine::video::E_TEXTURE_CLAMP(e.m_wrap_s));
+			texture->setWrapT(engine::video::E_TEXTURE_CLAMP(e.m_wrap_t));
+		}
+		m_buffered.setMaterial(m_material);
 		grow_scratch(n);
 		for (int i = 0; i < n; ++i)
 		{
@@ -580,8 +627,7 @@ void render_handler_engine::draw(render_cache* cache)
 			m_colors[i] = e.m_color;
 		}
 		if (!process_mask_intersection(&m_positions[0], n))
-			m_buffered.queueBuffer(&m_positions[0], &m_tex_coords[0], &m_colors[0], n,
-			                       engine::scene::EPT_TRIANGLE_STRIP);
+			m_buffered.queueBuffer(&m_positions[0], &m_tex_coords[0], &m_colors[0], n, e.m_type);
 	}
 }
 

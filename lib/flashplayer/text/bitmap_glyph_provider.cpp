@@ -175,7 +175,6 @@ uint32_t default_bitmap_font_entity::read_uint32(int offset) const
 bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, uint16_t code, int pixel_size,
                                                 bitmap_glyph_metrics* metrics)
 {
-	(void)pixel_size;
 	const int64_t i = int64_t(code) - int64_t(read_uint32(36));
 	if (i < 0 || i >= m_count)
 		return false;
@@ -242,14 +241,16 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, uint16_
 	}
 	if (metrics)
 	{
-		// A font that states no pixel size is taken as 1 pixel, not divided by 0.
-		const int font_size = clamp_pixel_size(int(read_uint32(28) > 0xFFFF ? 0xFFFF : read_uint32(28)));
+		// The advance is in em units of the size asked for: the glyph keeps its
+		// pixels at every size, so at twice its own size it steps half as many
+		// units. A size below one pixel is taken as 1, not divided by 0.
+		const int64_t size = clamp_pixel_size(pixel_size);
 		const int64_t spacing = int32_t(read_uint32(32));
 		metrics->m_left = left;
 		metrics->m_baseline = int(int32_t(read_uint32(24)));
 		metrics->m_cell_width = cell_width;
 		metrics->m_cell_height = cell_height;
-		metrics->m_advance = int((spacing + right - left + 1) * 1024 / (int64_t(font_size) * 20));
+		metrics->m_advance = int((spacing + right - left + 1) * 1024 / (size * 20));
 	}
 	return true;
 }

@@ -561,6 +561,9 @@ void edit_text_character::display()
 	if (!s_render_handler)
 		return;
 	const matrix& world = get_world_matrix();
+	// Bringing a changed world transform up to date resets the render cache:
+	// that must happen before the cache is checked, not while it records.
+	get_world_cxform();
 	if (m_def->m_border)
 	{
 		const rect& b = m_def->m_rect;

@@ -282,9 +282,12 @@ void display_glyph_records(const matrix* mat, character* inst, const array<text_
 				gm.concatenate_translation(x, y);
 				gm.concatenate_scale(scale);
 			}
+			// c has the colour transform already: the handler's own, which a shape
+			// drawn before may have left, must not apply it again.
 			if (g.m_glyph_index == -1 && !g.m_bitmap)
 			{
 				render::set_matrix(gm);
+				render::set_cxform(cxform::identity);
 				render::line_style_color(c);
 				render::draw_line_strip(s_empty_char_box, 5);
 			}
@@ -294,6 +297,7 @@ void display_glyph_records(const matrix* mat, character* inst, const array<text_
 				{
 					const float line[4] = {0.0f, 60.0f, g.m_advance / scale, 60.0f};
 					render::set_matrix(gm);
+					render::set_cxform(cxform::identity);
 					render::line_style_color(c);
 					render::draw_line_strip(line, 2);
 				}

@@ -2,6 +2,7 @@
 
 #include "flash/image.h"
 #include "flash/player.h"
+#include "render/filter_engine.h"
 #include "text/bitmap_glyph_provider.h"
 #include "text/glyph_provider.h"
 
@@ -276,10 +277,19 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 	int w = pitch + 1;
 	int h = int(bm.rows) + 1;
 	const int c = fi.m_outline;
+	const int bx = fi.m_blur_x;
+	const int by = fi.m_blur_y;
+	const bool blur = c == 0 && (bx > 0 || by > 0);
 	if (c > 0)
 	{
 		w += 2 * c;
 		h += 2 * c;
+	}
+	else
+	{
+		// The blur spreads the glyph by its radius on every side.
+		w += 2 * bx;
+		h += 2 * by;
 	}
 	get_region_size_requirement(w, h);
 	region* r = evict ? find_used_region(w, h) : find_available_region(w, h);
@@ -322,6 +332,30 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 					}
 			}
 		src = &m_scratch[0];
+		src_rows = h - 1;
+		src_width = w - 1;
+		src_stride = w;
+	}
+	else if (blur)
+	{
+		// The glyph goes into the first half at the blur's margin, and the blur of
+		// the whole w x h raster runs between the two halves.
+		const int half = (w + 2 * bx) * (h + 2 * by);
+		m_scratch.resize(2 * half);
+		std::memset(&m_scratch[0], 0, size_t(2 * half));
+		filter_engine::raster glyph_pixels{const_cast<uint8_t*>(bm.buffer), 0, 0, int(bm.width), int(bm.rows),
+		                                   pitch, 1};
+		filter_engine::copy(glyph_pixels, filter_engine::raster{&m_scratch[0], bx, by, 0, 0, w, 1});
+		filter_engine::params p;
+		p.m_filter.m_id = filter::BLUR;
+		p.m_filter.m_blur_x = float(bx);
+		p.m_filter.m_blur_y = float(by);
+		p.m_filter.m_passes = 1;
+		p.m_src = filter_engine::raster{&m_scratch[0], 0, 0, w, h, w, 1};
+		p.m_dst = filter_engine::raster{&m_scratch[size_t(half)], 0, 0, w, h, w, 1};
+		filter_engine::apply(p);
+		// After the passes' swaps the result is in whichever half the destination names.
+		src = p.m_dst.get_offset();
 		src_rows = h - 1;
 		src_width = w - 1;
 		src_stride = w;

@@ -1,7 +1,11 @@
 #include "AtlasHandler.h"
 #include "FontFolder.h"
 #include "../support/MemoryFile.h"
+#include "../support/MovieFixture.h"
+#include "flash/generic_character.h"
+#include "flash/player.h"
 #include "text/bitmap_glyph_provider.h"
+#include "text/text.h"
 #include "text/texture_cache.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +55,10 @@ Bytes glyphRecord()
 	return g;
 }
 
-class BitmapFont : public ::testing::Test
+// Font files in memory, kept while their entities read them.
+class FontFiles
 {
-protected:
+public:
 	flash::smart_ptr<flash::default_bitmap_font_entity> open(const Bytes& bytes, bool whole,
 	                                                       flash::bitmap_glyph_provider* provider = nullptr)
 	{
@@ -62,7 +67,20 @@ protected:
 		return new flash::default_bitmap_font_entity(provider, "test.fnt", flashtest::openMemoryFile(m_sources.back().get()),
 		                                             whole, 77);
 	}
+
+private:
 	std::vector<std::unique_ptr<flashtest::MemorySource>> m_sources;
+};
+
+class BitmapFont : public ::testing::Test
+{
+protected:
+	flash::smart_ptr<flash::default_bitmap_font_entity> open(const Bytes& bytes, bool whole,
+	                                                       flash::bitmap_glyph_provider* provider = nullptr)
+	{
+		return m_files.open(bytes, whole, provider);
+	}
+	FontFiles m_files;
 };
 
 TEST_F(BitmapFont, DecodesRunsAndMetricsKeptWholeOrReadOnDemand)
@@ -141,6 +159,90 @@ TEST_F(BitmapFont, ProviderTakesOnlyFntFilesAndTheAtlasHoldsTheGlyph)
 	flash::default_bitmap_glyph_provider no_atlas(0, 0, true);
 	auto lonely = open(fntFile({glyphRecord()}), true, &no_atlas);
 	EXPECT_EQ(nullptr, lonely->get_char_image('A', 16, &bounds, &advance));
+}
+
+// Glyph records of a ".fnt" font drawn through the text renderer, with the
+// font's atlas in the player's context.
+class BitmapFontText : public flashtest::MovieTest
+{
+protected:
+	class QuadRecorder : public flashtest::AtlasHandler
+	{
+	public:
+		void draw_bitmap(const flash::matrix& m, flash::bitmap_info*, const flash::rect& coords, const flash::rect&,
+		                 flash::rgba) override
+		{
+			quads.push_back({m, coords});
+		}
+		std::vector<std::pair<flash::matrix, flash::rect>> quads;
+	};
+
+	void SetUp() override
+	{
+		flashtest::MovieTest::SetUp();
+		flash::s_render_handler = &recorder;
+		m_context = new flash::player_context;
+		m_context->m_bitmap_glyph_provider = new flash::default_bitmap_glyph_provider(64, 64, true);
+		m_player = new flash::player(m_context.get_ptr());
+	}
+	void TearDown() override
+	{
+		flashtest::MovieTest::TearDown();
+		m_context = nullptr;
+		flash::s_render_handler = nullptr;
+	}
+
+	QuadRecorder recorder;
+	FontFiles files;
+	flash::smart_ptr<flash::player_context> m_context;
+};
+
+// The glyph keeps its pixels at every size: at twice the font's own size it
+// steps half as many em units, so the text moves by the same pixels.
+TEST_F(BitmapFontText, AtOtherSizesAGlyphKeepsItsPixelsAndItsStep)
+{
+	auto font = files.open(fntFile({glyphRecord()}), true, m_context->m_bitmap_glyph_provider);
+	flash::smart_ptr<flash::text_character_def> def(new flash::text_character_def(m_player.get_ptr(), nullptr));
+	flash::smart_ptr<flash::character> ch(new flash::generic_character(m_player.get_ptr(), def.get_ptr(), nullptr, 0));
+	struct Case
+	{
+		int size;
+		int advance;   // truncate(9 x 1024 / (size x 20))
+	};
+	for (const Case c : {Case{16, 28}, Case{32, 14}, Case{8, 57}, Case{5, 92}})
+	{
+		SCOPED_TRACE(c.size);
+		flash::bitmap_glyph_metrics metrics;
+		ASSERT_TRUE(font->get_char_image(nullptr, 'A', c.size, &metrics));
+		EXPECT_EQ(c.advance, metrics.m_advance);
+
+		flash::glyph g;
+		float advance = 0.0f;
+		g.m_bitmap = font->get_char_image('A', c.size, &g.m_bounds, &advance);
+		ASSERT_NE(nullptr, g.m_bitmap.get_ptr());
+		EXPECT_EQ(float(c.advance * 20), advance);
+		// Laid out, the em units become twips of the text's height.
+		const float scale = float(c.size * 20) / 1024.0f;
+		g.m_advance = advance * scale;
+		if (c.size == 16 || c.size == 32)
+			EXPECT_FLOAT_EQ(175.0f, g.m_advance) << "8.75 pixels at the font's size and at twice it";
+		g.m_entity = font.get_ptr();
+		g.m_code = 'A';
+		g.m_pixel_size = c.size;
+		flash::text_glyph_record record;
+		record.m_style.m_font_by_id = false;
+		record.m_style.m_text_height = float(c.size * 20);
+		record.m_glyphs.push_back(g);
+		flash::array<flash::text_glyph_record> records;
+		records.push_back(record);
+		recorder.quads.clear();
+		flash::display_glyph_records(nullptr, ch.get_ptr(), records, nullptr);
+		ASSERT_EQ(1u, recorder.quads.size());
+		const flash::matrix& m = recorder.quads[0].first;
+		const flash::rect& q = recorder.quads[0].second;
+		EXPECT_FLOAT_EQ(80.0f, q.width() * m.m_[0][0]) << "the 4-pixel cell, in twips";
+		EXPECT_FLOAT_EQ(40.0f, (q.m_y_max - q.m_y_min) * m.m_[1][1]) << "2 pixels";
+	}
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -406,10 +407,10 @@ TEST_F(TextField, DrawsAtlasQuadsAndReplaysItsRenderCache)
 	EXPECT_GT(q.uv.m_x_max, q.uv.m_x_min);
 	EXPECT_LE(q.uv.m_x_max, 1.0f);
 	EXPECT_EQ(q.color.m_a, 255);
-	// The first glyphs a fresh atlas takes move its generation: recorded once more.
-	f->display();
+	// Writing glyphs into the atlas does not change its generation: the next
+	// frames replay.
 	recorder.quads.clear();
-	recorder.replays = 0;
+	EXPECT_EQ(recorder.replays, 0);
 	for (int i = 0; i < 3; ++i)
 		f->display();
 	EXPECT_EQ(recorder.replays, 3);
@@ -549,6 +550,62 @@ TEST_F(TextField, FiltersDrawExtraGlyphPasses)
 		}
 		if (c.kind == flash::filter::GLOW) {
 			EXPECT_FLOAT_EQ(first.m.m_[1][2], recorder.quads.back().m.m_[1][2] - 60.0f);
+		}
+	}
+}
+
+// A blur or a drop shadow samples its glyphs' blurred images, each within its
+// own region of the atlas, never the sharp glyph nor a neighbouring cell.
+TEST_F(TextField, BlurredPassesSampleOnlyTheirBlurredGlyphs)
+{
+	for (uint8_t kind : {flash::filter::BLUR, flash::filter::DROP_SHADOW})
+	{
+		SCOPED_TRACE(int(kind));
+		const auto f = field(300, 40, "Hi");
+		flash::effect e;
+		flash::filter fl;
+		fl.m_id = kind;
+		fl.m_blur_x = 2;
+		fl.m_blur_y = 3;
+		fl.m_strength = 1;
+		fl.m_color = flash::rgba(0, 0, 0, 255);
+		e.m_filters.push_back(fl);
+		f->set_effect(e);
+		recorder.quads.clear();
+		f->display();
+		ASSERT_GE(recorder.quads.size(), 2u);
+		flash::glyph_texture_cache* atlas = m_context->m_glyph_provider->get_texture_cache();
+		auto* pixels = static_cast<flashtest::MemoryBitmap*>(atlas->get_bitmap());
+		flash::face_entity* face = m_context->m_glyph_provider->get_face_entity(f->m_font->get_name(), false, false);
+		ASSERT_NE(face, nullptr);
+		flash::glyph_texture_cache::filter_info plain, blurred;
+		blurred.m_blur_x = 2;
+		blurred.m_blur_y = 3;
+		for (int i = 0; i < 2; ++i)
+		{
+			const int code = "Hi"[i];
+			flash::rect region, sharp;
+			ASSERT_TRUE(atlas->find(flash::glyph_texture_cache::make_key(code, face->m_serial, 20, blurred), region));
+			ASSERT_TRUE(atlas->find(flash::glyph_texture_cache::make_key(code, face->m_serial, 20, plain), sharp));
+			const flash::rect& uv = recorder.quads[size_t(i)].uv;
+			const float x0 = uv.m_x_min * 256.0f, x1 = uv.m_x_max * 256.0f;
+			const float y0 = uv.m_y_min * 256.0f, y1 = uv.m_y_max * 256.0f;
+			EXPECT_GE(x0, region.m_x_min - 0.01f) << char(code);
+			EXPECT_LE(x1, region.m_x_max + 0.01f) << char(code);
+			EXPECT_GE(y0, region.m_y_min - 0.01f) << char(code);
+			EXPECT_LE(y1, region.m_y_max + 0.01f) << char(code);
+			// The sampled texels are softer than the sharp glyph's.
+			auto peak = [&](const flash::rect& r) {
+				int best = 0;
+				for (int y = int(r.m_y_min); y < int(r.m_y_max); ++y)
+					for (int x = int(r.m_x_min); x < int(r.m_x_max); ++x)
+						best = std::max(best, int(pixels->m_pixels[size_t(y) * 256 + size_t(x)]));
+				return best;
+			};
+			const int sharp_peak = peak(sharp);
+			const int sampled_peak = peak(flash::rect(x0, x1, y0, y1));
+			EXPECT_GT(sampled_peak, 0) << char(code);
+			EXPECT_LT(sampled_peak, sharp_peak - 20) << char(code);
 		}
 	}
 }

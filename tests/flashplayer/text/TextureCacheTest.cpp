@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -152,6 +159,96 @@ TEST_F(GlyphAtlas, GlyphPixelsLandInTheirRegionAndOutlinesGrowIt)
 	EXPECT_EQ(float(w), outlined.m_x_max - outlined.m_x_min);
 	EXPECT_EQ(float(h), outlined.m_y_max - outlined.m_y_min);
 	EXPECT_TRUE(atlas.verify_integrity());
+}
+
+// ImageMagick's Gaussian blur of a one-byte raster: a 1-D kernel of radius r and
+// sigma r / 2 along x, then one along y, zero beyond the edges; empty when
+// convert does not answer.
+std::vector<uint8_t> magickBlur(const std::vector<uint8_t>& pixels, int w, int h, int rx, int ry)
+{
+	const std::string base = std::string(VYRE_TEST_BUILD_DIR) + "/glyph_blur_" + std::to_string(getpid());
+	const std::string in = base + "_in.pgm", out = base + "_out.pgm";
+	if (FILE* f = std::fopen(in.c_str(), "wb"))
+	{
+		std::fprintf(f, "P5\n%d %d\n255\n", w, h);
+		std::fwrite(pixels.data(), 1, pixels.size(), f);
+		std::fclose(f);
+	}
+	std::string command = "convert " + in + " -virtual-pixel black";
+	if (rx > 0)
+		command += " -morphology Convolve Blur:" + std::to_string(rx) + "x" + std::to_string(rx / 2.0);
+	if (ry > 0)
+		command += " -morphology Convolve Blur:" + std::to_string(ry) + "x" + std::to_string(ry / 2.0) + "+90";
+	command += " -depth 8 " + out;
+	std::vector<uint8_t> result;
+	if (std::system(command.c_str()) == 0)
+		if (FILE* f = std::fopen(out.c_str(), "rb"))
+		{
+			int rw = 0, rh = 0, max = 0;
+			if (std::fscanf(f, "P5 %d %d %d", &rw, &rh, &max) == 3 && rw == w && rh == h && max == 255)
+			{
+				std::fgetc(f);
+				result.resize(size_t(w) * size_t(h));
+				if (std::fread(result.data(), 1, result.size(), f) != result.size())
+					result.clear();
+			}
+			std::fclose(f);
+		}
+	std::remove(in.c_str());
+	std::remove(out.c_str());
+	return result;
+}
+
+TEST_F(GlyphAtlas, BlurredGlyphsAreImageMagicksGaussianOfThePlainGlyph)
+{
+	struct Case
+	{
+		int bx, by;
+	};
+	for (const Case c : {Case{3, 2}, Case{4, 0}, Case{0, 3}})
+	{
+		SCOPED_TRACE("blur " + std::to_string(c.bx) + " x " + std::to_string(c.by));
+		flash::glyph_texture_cache atlas(256, 256);
+		auto* bitmap = static_cast<flashtest::MemoryBitmap*>(atlas.get_bitmap());
+		flash::glyph_texture_cache::filter_info plain, blurred;
+		blurred.m_blur_x = uint8_t(c.bx);
+		blurred.m_blur_y = uint8_t(c.by);
+		rect sharp, where;
+		// A neighbour written first: the blurred region must not reach into it.
+		ASSERT_TRUE(atlas.get_glyph_region('H', s_face, 1, 20, plain, sharp));
+		ASSERT_TRUE(atlas.get_glyph_region('H', s_face, 1, 20, blurred, where));
+		EXPECT_TRUE(atlas.verify_integrity());
+
+		FT_Set_Pixel_Sizes(s_face, 0, 20);
+		FT_Load_Char(s_face, 'H', FT_LOAD_RENDER);
+		const FT_Bitmap& bm = s_face->glyph->bitmap;
+		int w = int(bm.pitch) + 1 + 2 * c.bx, h = int(bm.rows) + 1 + 2 * c.by;
+		texture_cache::get_region_size_requirement(w, h);
+		ASSERT_EQ(float(w), where.m_x_max - where.m_x_min) << "grown by twice the blur, then rounded";
+		ASSERT_EQ(float(h), where.m_y_max - where.m_y_min);
+
+		// The plain glyph at the blur's margin of a w x h raster, blurred by ImageMagick.
+		std::vector<uint8_t> glyph(size_t(w) * size_t(h), 0);
+		for (unsigned y = 0; y < bm.rows; ++y)
+			for (unsigned x = 0; x < bm.width; ++x)
+				glyph[(y + unsigned(c.by)) * unsigned(w) + x + unsigned(c.bx)] = bm.buffer[y * unsigned(bm.pitch) + x];
+		const std::vector<uint8_t> reference = magickBlur(glyph, w, h, c.bx, c.by);
+		ASSERT_EQ(reference.size(), glyph.size()) << "ImageMagick's convert blurs the glyph";
+
+		int worst = 0, spread = 0;
+		for (int y = 0; y < h - 1; ++y)
+			for (int x = 0; x < w - 1; ++x)
+			{
+				const int ours = bitmap->m_pixels[(size_t(where.m_y_min) + size_t(y)) * 256 + size_t(where.m_x_min) + size_t(x)];
+				const int theirs = reference[size_t(y * w + x)];
+				worst = std::max(worst, std::abs(ours - theirs));
+				spread = std::max(spread, std::abs(theirs - int(glyph[size_t(y * w + x)])));
+			}
+		// Both truncate or round to bytes after each pass, and ImageMagick's kernel
+		// is sampled a little differently: a few levels apart at most.
+		EXPECT_LE(worst, 3);
+		EXPECT_GT(spread, 60) << "the blur changes the glyph far more than that";
+	}
 }
 
 TEST_F(GlyphAtlas, PixelSizesTwoHundredFiftySixApartAreTwoGlyphs)

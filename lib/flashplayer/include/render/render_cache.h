@@ -1,9 +1,11 @@
 #pragma once
-// The glyph quads of one text field as the render handler drew them, so that a
-// later frame replays them without laying the text out again. The cache holds
+// What the render handler drew for one text field (glyph quads, and the
+// underlines, empty-character boxes and glyph shapes beside them), so that a
+// later frame replays it without laying the text out again. The cache holds
 // plain pointers to bitmaps that the text field's glyph atlases keep alive; it
 // is valid only while those atlases have not been reset or evicted from.
 #include "flash/render.h"
+#include "video/S3DVertex.h"
 #include "video/SColor.h"
 
 #include <cstdint>
@@ -18,10 +20,15 @@ public:
 
 	struct entry
 	{
-		bitmap_info* m_bitmap;
+		bitmap_info* m_bitmap;   // null: a solid colour
 		engine::video::SColor m_color;
 		int m_first_vertex;
 		int m_vertex_count;
+		// Triangle strips (quads, shapes), triangle lists (shapes) or line strips.
+		engine::scene::E_PRIMITIVE_TYPE m_type;
+		uint8_t m_wrap_s;   // the bitmap's texture wrap when drawn
+		uint8_t m_wrap_t;
+		float m_thickness;   // of a line strip, in pixels
 	};
 
 	// Empties the recording (the render handler does it when recording starts).

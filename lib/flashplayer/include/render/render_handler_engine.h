@@ -112,6 +112,12 @@ private:
 	};
 
 	void draw_mesh(const void* coords, int n, engine::scene::E_PRIMITIVE_TYPE type);
+	// Draws a line strip of transformed points straight to the driver.
+	void draw_lines(const engine::core::vector3df* points, int n, engine::video::SColor color, float width);
+	// Appends transformed vertices to the render cache being recorded, if any.
+	void record(bitmap_info* bitmap, const engine::core::vector3df* positions,
+	            const engine::core::vector2df* tex_coords, engine::video::SColor color, int n,
+	            engine::scene::E_PRIMITIVE_TYPE type, float thickness);
 	void apply_fill_style(const fill_style& style, int n);
 	void grow_scratch(int n);
 	void transform_positions(int n);
@@ -139,6 +145,7 @@ private:
 	array<engine::core::vector2df> m_mask_scratch;
 	int m_scratch_capacity;
 	array<engine::core::vector3df> m_positions;
+	array<engine::core::vector3df> m_line_points;   // one line strip, transformed
 	array<engine::core::vector2df> m_tex_coords;
 	array<engine::video::SColor> m_colors;
 	array<uint16_t> m_indices;
