@@ -198,6 +198,26 @@ TEST_F(SceneConstructionTest, CameraAndLightFollowTheirRecords)
 	root->drop();
 }
 
+TEST_F(SceneConstructionTest, AnOrthographicCameraIsFlaggedAndProjectsWithItsMagnification)
+{
+	iotest::writeHostFile(Home + "/box_ortho.bdae", colladatest::readFile(colladatest::filesDir() + "/box_ortho.bdae"));
+	CRootSceneNode* root = build("/Home/box_ortho.bdae");
+	ASSERT_NE(nullptr, root);
+	ASSERT_EQ(1u, root->Cameras.size());
+	scene::ICameraSceneNode* cam = root->Cameras[0];
+	EXPECT_TRUE(cam->isOrthogonal());
+	// Magnification 10 at aspect 2: a view 10 units high and 20 wide, depth 1 to 3000.
+	EXPECT_FLOAT_EQ(2.0f, cam->getAspectRatio());
+	EXPECT_FLOAT_EQ(5.0f, cam->getFOV());
+	const core::matrix4& p = cam->getProjectionMatrix();
+	EXPECT_FLOAT_EQ(2.0f / 20, p[0]);
+	EXPECT_FLOAT_EQ(2.0f / 10, p[5]);
+	EXPECT_FLOAT_EQ(1.0f / 2999, p[10]);
+	EXPECT_FLOAT_EQ(0.0f, p[11]) << "no perspective divide";
+	EXPECT_FLOAT_EQ(1.0f, p[15]);
+	root->drop();
+}
+
 TEST_F(SceneConstructionTest, BuffersReadTheImageAndWritersGetTheirOwnCopies)
 {
 	CRootSceneNode* a = build();

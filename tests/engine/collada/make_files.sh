@@ -23,3 +23,6 @@ convert -size 32x32 xc:'#ff8000' -size 32x32 xc:'#203080' +append \
 "$writer" "$data/modular.obj" "$out/modular.bdae" "$data/modular.desc"
 sed 's/^modular Guy /modular Guy extra 100000 /' "$data/modular.desc" > "$out/modular_bad.desc"
 "$writer" "$data/modular.obj" "$out/modular_bad.bdae" "$out/modular_bad.desc"
+# The box with its camera orthographic.
+sed 's/^camera cam .*/camera cam ortho 10 aspect 2/' "$data/box.desc" > "$out/box_ortho.desc"
+"$writer" "$data/box.obj" "$out/box_ortho.bdae" "$out/box_ortho.desc"
