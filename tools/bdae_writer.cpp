@@ -33,7 +33,9 @@
 //       effect id (the MTL material name followed by -fx). Keys ascend in
 //       time; step turns interpolation off.
 //   event MS NAME...   names reported when the timeline passes MS
-//   skin ID OBJECT [bindshape M0..M15] [boxes]   a skin controller over an OBJ object
+//   skin ID OBJECT [bindshape M0..M15] [boxes] [source ID]
+//       a skin controller over an OBJ object; source writes another record's
+//       id as the skin's source (the influences still follow OBJECT's vertices)
 //   joint SKIN NODE [inverse M0..M15] [box X0 Y0 Z0 X1 Y1 Z1]
 //       the skin's next joint: the node of that id (its scope id); matrices
 //       in the engine's element order (translation in M12..M14)
@@ -389,6 +391,8 @@ struct Node
 struct Skin
 {
 	std::string id, geometry;
+	// The record its source url names when not the OBJ object (a controller, say).
+	std::string source;
 	float bindShape[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 	bool boxes = false;
 	struct Joint
@@ -591,7 +595,10 @@ Description readDescription(const std::string& path)
 					floats(k.bindShape, 16);
 				else if (key == "boxes")
 					k.boxes = true;
-				else
+				else if (key == "source") {
+					if (!(s >> k.source))
+						bad("source needs a record id");
+				} else
 					bad("unknown skin key " + key);
 			}
 			d.skins.push_back(k);
@@ -1239,7 +1246,7 @@ struct Writer
 			const size_t d = img.alloc(0x74);
 			img.link(at + 8, d);
 			at += 12;
-			img.str(d, "#" + k.geometry);
+			img.str(d, "#" + (k.source.empty() ? k.geometry : k.source));
 			for (int i = 0; i < 16; ++i)
 				img.f32(d + 4 + 4 * size_t(i), k.bindShape[i]);
 			const uint32_t joints = uint32_t(k.joints.size());

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "collada/CColladaDatabase.h"
+#include "collada/CSkinnedMeshSceneNode.h"
 #include "collada/SColladaRecords.h"
 
 namespace
@@ -51,6 +52,10 @@ struct BadCase
 };
 
 class BadFileTest : public colladatest::ColladaTest, public ::testing::WithParamInterface<BadCase>
+{
+};
+
+class ColladaControllerLinks : public colladatest::ColladaTest
 {
 };
 
@@ -143,5 +148,46 @@ const BadCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadFileTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// Building a controller builds what its source or base names first: files
+// written by bdae_writer whose controllers lead back to themselves, or
+// through more controllers than a build nests, are refused before any build.
+TEST_F(ColladaControllerLinks, LoopsAndOverlongChainsAreRefused)
+{
+	const struct
+	{
+		const char* file;
+		const char* why;
+	} cases[] = {
+		{"morph_self.bdae", "leads back"},      {"morph_loop.bdae", "leads back"},
+		{"skin_self.bdae", "leads back"},       {"skin_morph_loop.bdae", "leads back"},
+		{"modular_cycle.bdae", "leads back"},   {"morph_chain.bdae", "chain too long"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.file);
+		iotest::writeHostFile(Home + "/" + c.file, colladatest::readFile(colladatest::filesDir() + "/" + c.file));
+		Log->Lines.clear();
+		const std::string path = std::string("/Home/") + c.file;
+		EXPECT_EQ(nullptr, CColladaDatabase::constructScene(path.c_str(), nullptr));
+		const std::vector<std::string> lines = warnings();
+		ASSERT_EQ(1u, lines.size());
+		EXPECT_NE(std::string::npos, lines[0].find(c.why)) << lines[0];
+		EXPECT_EQ(0u, Manager->getFileCount());
+	}
+}
+
+TEST_F(ColladaControllerLinks, ASkinOverAMorphBuilds)
+{
+	iotest::writeHostFile(Home + "/skin_over_morph.bdae",
+	                      colladatest::readFile(colladatest::filesDir() + "/skin_over_morph.bdae"));
+	scene::ISceneNode* root = CColladaDatabase::constructScene("/Home/skin_over_morph.bdae", nullptr);
+	ASSERT_NE(nullptr, root);
+	EXPECT_TRUE(warnings().empty());
+	scene::ISceneNode* holder = root->getSceneNodeFromUID("Skinned");
+	ASSERT_NE(nullptr, holder);
+	ASSERT_EQ(1u, holder->getChildren().size());
+	EXPECT_EQ(scene::ESCENE_NODE_TYPE(ESNT_COLLADA_SKIN), (*holder->getChildren().begin())->getType());
+	root->drop();
+}
 
 } // namespace

@@ -5,6 +5,7 @@
 // module slots than a file may is refused with a warning.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "ColladaTestSupport.h"
 #include "collada/CColladaModularSkinnedMesh.h"
 #include "collada/CModularSkinnedMeshSceneNode.h"
+#include "collada/SColladaRecords.h"
 #include "io/CAttributes.h"
 #include "scene/IMeshBuffer.h"
 #include "scene/ISceneManager.h"
+#include "video/S3DVertexComponentArrays.h"
 
 using namespace engine;
 using namespace engine::collada;
@@ -212,4 +215,61 @@ TEST_F(ModularSkin, TooManyModuleSlotsAreRefused)
 	for (const std::string& w : warnings())
 		told = told || w.find("too many extra module slots") != std::string::npos;
 	EXPECT_TRUE(told);
+}
+
+// A module whose buffer 0 starts past the mesh's first vertex: the body's
+// indices are moved up to vertices 1 to 3, and its texture coordinates to
+// the very end of the file, so that reading past them leaves the image.
+TEST_F(ModularSkin, AModuleBufferStartingPastVertexZeroCopiesOnlyItsRange)
+{
+	std::string bytes = colladatest::readFile(colladatest::filesDir() + "/modular.bdae");
+	std::string copy = bytes;
+	res::File view(&copy[0], uint32_t(copy.size()));
+	ASSERT_TRUE(view.isLoaded());
+	const auto at = [&](const void* p) { return size_t(static_cast<const char*>(p) - copy.data()); };
+	const auto put = [&](size_t offset, const void* data, size_t size) { std::memcpy(&bytes[offset], data, size); };
+	const SCollada& root = *view.root<SCollada>();
+	const SMesh* body = nullptr;
+	for (uint32_t i = 0; i < root.Geometries.size(); ++i)
+		if (root.Geometries.get(view, i)->Id.equals(view, "Body"))
+			body = root.Geometries.get(view, i)->Mesh.get(view);
+	ASSERT_NE(nullptr, body);
+	const SMeshBuffer& buffer = *body->Buffers.get(view, 0)->get(view);
+	ASSERT_EQ(6u, buffer.Indices.size());
+	const uint16_t moved[6] = {1, 2, 3, 3, 2, 1};
+	put(buffer.Indices.Offset, moved, sizeof(moved));
+	const uint16_t range[2] = {1, 3};
+	put(at(&buffer.LowestIndex), range, sizeof(range));
+	const SSourceEntry* tex = view.at<SSourceEntry>(body->Sources + 12 * uint32_t(buffer.TexCoord0Source));
+	ASSERT_NE(nullptr, tex);
+	ASSERT_EQ(8u, tex->ValueCount) << "four vertices";
+	ASSERT_EQ(0u, bytes.size() % 4);
+	const uint32_t end = uint32_t(bytes.size());
+	bytes.append(copy, tex->Data, 32);
+	put(at(&tex->Data), &end, 4);
+	iotest::writeHostFile(Home + "/modular_moved.bdae", bytes);
+
+	CModularSkinnedMeshSceneNode* node = load("/Home/modular_moved.bdae");
+	ASSERT_NE(nullptr, node);
+	EXPECT_TRUE(warnings().empty()) << (warnings().empty() ? "" : warnings()[0]);
+	CColladaModularSkinnedMesh* mesh = node->getModularMesh();
+	ASSERT_EQ(2u, mesh->getMeshBufferCount());
+	// The body's slice still follows the head's four vertices; its indices reach its first three.
+	const std::vector<unsigned> merged = indices(mesh, 0);
+	ASSERT_EQ(12u, merged.size());
+	for (unsigned i = 6; i < 12; ++i) {
+		EXPECT_GE(merged[i], 4u) << i;
+		EXPECT_LT(merged[i], 7u) << i;
+	}
+	// Those get the texture coordinates of body vertices 1 to 3 (OBJ v flipped).
+	const auto* arrays = static_cast<const video::S3DVertexComponentArrays*>(mesh->getMeshBuffer(0u)->getVertices());
+	const float expected[3][2] = {{1, 1}, {1, 0}, {0, 0}};
+	for (unsigned v = 0; v < 3; ++v) {
+		float uv[2];
+		std::memcpy(uv, static_cast<const char*>(arrays->TexCoord[0].Data) + (4 + v) * arrays->TexCoord[0].Stride,
+		            sizeof(uv));
+		EXPECT_EQ(expected[v][0], uv[0]) << v;
+		EXPECT_EQ(expected[v][1], uv[1]) << v;
+	}
+	EXPECT_EQ(2u, draw().size());
 }

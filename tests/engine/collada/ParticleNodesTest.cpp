@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "ColladaTestSupport.h"
+#include "collada/CColladaFactory.h"
+#include "collada/CMaterial.h"
 #include "collada/CParticleSystemSceneNode.h"
 #include "collada/CRootSceneNode.h"
 #include "scene/ISceneManager.h"
@@ -44,6 +46,21 @@ protected:
 	CRootSceneNode* Root = nullptr;
 };
 
+// Gives every material it builds one render type.
+class OneMaterialType : public CColladaFactory
+{
+public:
+	explicit OneMaterialType(unsigned type) : Type(type) {}
+	CMaterial* createMaterial(const CColladaDatabase& db, const SMaterial* material, IRootSceneNode* root) override
+	{
+		CMaterial* m = CColladaFactory::createMaterial(db, material, root);
+		if (m)
+			m->get().setMaterialType(Type);
+		return m;
+	}
+	unsigned Type;
+};
+
 } // namespace
 
 TEST_F(ParticleNodes, AnEmitterKeepsItsLayerMaterialsAndTransformAndDrawsNothing)
@@ -60,9 +77,10 @@ TEST_F(ParticleNodes, AnEmitterKeepsItsLayerMaterialsAndTransformAndDrawsNothing
 	EXPECT_EQ(core::aabbox3df(-1, -1, -1, 1, 1, 1), sparks->getBoundingBox());
 
 	// "glow" is first built here: drawn with the alpha channel, it becomes a
-	// one-texture blend; "shared" was built for the triangle before and stays.
+	// texture-and-vertex-alpha blend; "shared" was built for the triangle
+	// before and stays.
 	ASSERT_EQ(2u, sparks->getMaterialCount());
-	EXPECT_EQ(video::EMT_ONETEXTURE_BLEND, sparks->getMaterial(0)->MaterialType);
+	EXPECT_EQ(video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA, sparks->getMaterial(0)->MaterialType);
 	EXPECT_EQ(video::EMT_TRANSPARENT_ALPHA_CHANNEL, sparks->getMaterial(1)->MaterialType);
 	scene::ISceneNode* quad = instanceOf("Quad");
 	ASSERT_NE(nullptr, quad);
@@ -103,4 +121,26 @@ TEST_F(ParticleNodes, ForcesAreBuiltByKind)
 	scene::ISceneNode* odd = Root->getSceneNodeFromUID("Odd");
 	ASSERT_NE(nullptr, odd);
 	EXPECT_TRUE(odd->getChildren().empty());
+}
+
+TEST_F(ParticleNodes, AMaterialFirstBuiltForAnEmitterTurnsItsBlendedKindsToTextureAndVertexAlpha)
+{
+	for (unsigned type = 0; type < video::EMT_BUILT_IN_COUNT; ++type) {
+		SCOPED_TRACE(video::sBuiltInMaterialTypeNames[type]);
+		OneMaterialType factory(type);
+		scene::ISceneNode* root = CColladaDatabase::constructScene("/Home/sparks.bdae", false, &factory);
+		ASSERT_NE(nullptr, root);
+		scene::ISceneNode* holder = root->getSceneNodeFromUID("Sparks");
+		ASSERT_NE(nullptr, holder);
+		ASSERT_EQ(1u, holder->getChildren().size());
+		auto* sparks = dynamic_cast<CParticleSystemSceneNode*>(*holder->getChildren().begin());
+		ASSERT_NE(nullptr, sparks);
+		ASSERT_EQ(2u, sparks->getMaterialCount());
+		const bool blended = type == video::EMT_TRANSPARENT_ALPHA_CHANNEL || type == video::EMT_TRANSPARENT_VERTEX_ALPHA ||
+		                     type == video::EMT_TRANSPARENT_REFLECTION_2_LAYER || type == video::EMT_2D_ALPHA;
+		EXPECT_EQ(blended ? unsigned(video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA) : type,
+		          sparks->getMaterial(0)->MaterialType);
+		EXPECT_EQ(type, sparks->getMaterial(1)->MaterialType) << "built for the triangle first, kept as it is";
+		root->drop();
+	}
 }

@@ -11,8 +11,11 @@
 #include "collada/CColladaMeshSceneNode.h"
 #include "collada/CLightSceneNode.h"
 #include "collada/CMaterial.h"
+#include "collada/CModularSkinnedMeshSceneNode.h"
+#include "collada/CParticleSystemSceneNode.h"
 #include "collada/CResFile.h"
 #include "collada/CRootSceneNode.h"
+#include "collada/CSkinnedMeshSceneNode.h"
 #include "scene/ICameraSceneNode.h"
 #include "scene/IMeshBuffer.h"
 
@@ -196,6 +199,47 @@ TEST_F(SceneConstructionTest, CameraAndLightFollowTheirRecords)
 	EXPECT_FLOAT_EQ(2.0f, spot.Falloff);
 	EXPECT_EQ(root->getLightColorTarget("lamp"), &lamp->getLightData().DiffuseColor);
 	root->drop();
+}
+
+TEST_F(SceneConstructionTest, AnOrthographicCameraIsFlaggedAndProjectsWithItsMagnification)
+{
+	iotest::writeHostFile(Home + "/box_ortho.bdae", colladatest::readFile(colladatest::filesDir() + "/box_ortho.bdae"));
+	CRootSceneNode* root = build("/Home/box_ortho.bdae");
+	ASSERT_NE(nullptr, root);
+	ASSERT_EQ(1u, root->Cameras.size());
+	scene::ICameraSceneNode* cam = root->Cameras[0];
+	EXPECT_TRUE(cam->isOrthogonal());
+	// Magnification 10 at aspect 2: a view 10 units high and 20 wide, depth 1 to 3000.
+	EXPECT_FLOAT_EQ(2.0f, cam->getAspectRatio());
+	EXPECT_FLOAT_EQ(5.0f, cam->getFOV());
+	const core::matrix4& p = cam->getProjectionMatrix();
+	EXPECT_FLOAT_EQ(2.0f / 20, p[0]);
+	EXPECT_FLOAT_EQ(2.0f / 10, p[5]);
+	EXPECT_FLOAT_EQ(1.0f / 2999, p[10]);
+	EXPECT_FLOAT_EQ(0.0f, p[11]) << "no perspective divide";
+	EXPECT_FLOAT_EQ(1.0f, p[15]);
+	root->drop();
+}
+
+// The Collada node kinds' codes are the multi-character constants of their
+// names: the first character in the highest byte.
+TEST(ColladaNodeTypes, CodesAreTheirNamesReadFromTheHighestByte)
+{
+	const struct
+	{
+		unsigned code;
+		const char* name;
+	} cases[] = {
+		{ESNT_COLLADA_NODE, "daen"},          {ESNT_COLLADA_MESH, "daem"},
+		{ESNT_COLLADA_ROOT, "daer"},          {ESNT_COLLADA_CAMERA, "daec"},
+		{ESNT_COLLADA_SKIN, "daes"},          {ESNT_COLLADA_MODULAR_SKIN, "daeM"},
+		{ESNT_COLLADA_PARTICLE_SYSTEM, "daep"}, {ESNT_COLLADA_FORCE, "daef"},
+	};
+	for (const auto& c : cases) {
+		const unsigned expected = unsigned(uint8_t(c.name[0])) << 24 | unsigned(uint8_t(c.name[1])) << 16 |
+		                          unsigned(uint8_t(c.name[2])) << 8 | unsigned(uint8_t(c.name[3]));
+		EXPECT_EQ(expected, c.code) << c.name;
+	}
 }
 
 TEST_F(SceneConstructionTest, BuffersReadTheImageAndWritersGetTheirOwnCopies)

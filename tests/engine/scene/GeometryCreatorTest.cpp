@@ -77,6 +77,59 @@ TEST(GeometryCreator, CountsOfEachShape)
 	}
 }
 
+// Requests for more vertices than 16-bit indices reach are cut to what they
+// reach, with a warning: every index still names its own vertex.
+TEST(GeometryCreator, OversizedRequestsAreCutToWhat16BitIndicesReach)
+{
+	const MeshCounts cases[] = {
+		{"sphere 65536x65536 cut to 16382x2", [] { return CGeometryCreator::createSphereMesh(1.0f, 65536, 65536); }, 1,
+		 16383 * 2 + 2, 16382 * 2 * 6},
+		{"sphere 40000x30000 cut to 2x10922", [] { return CGeometryCreator::createSphereMesh(1.0f, 40000, 30000); }, 1,
+		 3 * 10922 + 2, 2 * 10922 * 6},
+		{"hill plane 300x300 cut to 255x255", [] {
+			 return CGeometryCreator::createHillPlaneMesh(core::dimension2d<float>(1, 1),
+			                                              core::dimension2d<unsigned>(300, 300), nullptr, 2.0f,
+			                                              core::dimension2d<float>(3, 3),
+			                                              core::dimension2d<float>(1, 1));
+		 }, 1, 256 * 256, 255 * 255 * 6},
+		{"hill plane 100000x3 cut to 16383x3", [] {
+			 return CGeometryCreator::createHillPlaneMesh(core::dimension2d<float>(1, 1),
+			                                              core::dimension2d<unsigned>(100000, 3), nullptr, 0.0f,
+			                                              core::dimension2d<float>(1, 1),
+			                                              core::dimension2d<float>(1, 1));
+		 }, 1, 16384 * 4, 16383 * 3 * 6},
+		{"cylinder 20000 cut to 16383",
+		 [] { return CGeometryCreator::createCylinderMesh(1.0f, 2.0f, 20000, Red, true); }, 1, 4 * 16383 + 2,
+		 2 * 4 * 16383 * 3},
+		{"cone 40000 cut to 32767", [] { return CGeometryCreator::createConeMesh(1.0f, 2.0f, 40000, Red, Blue); }, 1,
+		 2 * 32767 + 2, 2 * 2 * 32767 * 3},
+	};
+	for (const MeshCounts& c : cases)
+	{
+		SCOPED_TRACE(c.what);
+		scenetest::ScopedLog log;
+		IMesh* mesh = c.make();
+		ASSERT_NE(mesh, nullptr);
+		ASSERT_EQ(mesh->getMeshBufferCount(), c.buffers);
+		const IMeshBuffer* buffer = mesh->getMeshBuffer(0);
+		EXPECT_EQ(buffer->getVertexCount(), c.vertices);
+		EXPECT_EQ(buffer->getIndexCount(), c.indices);
+		EXPECT_LT(maxIndex(buffer), buffer->getVertexCount());
+		EXPECT_EQ(log.count(ELL_WARNING), 1);
+		mesh->drop();
+	}
+
+	// The cut plane keeps its extent in fewer, larger tiles.
+	IMesh* plane = CGeometryCreator::createHillPlaneMesh(core::dimension2d<float>(2, 1),
+	                                                     core::dimension2d<unsigned>(300, 600), nullptr, 0.0f,
+	                                                     core::dimension2d<float>(1, 1), core::dimension2d<float>(1, 1));
+	EXPECT_FLOAT_EQ(plane->getBoundingBox().MinCorner.X, -300.0f);
+	EXPECT_FLOAT_EQ(plane->getBoundingBox().MaxCorner.X, 300.0f);
+	EXPECT_FLOAT_EQ(plane->getBoundingBox().MinCorner.Z, -300.0f);
+	EXPECT_FLOAT_EQ(plane->getBoundingBox().MaxCorner.Z, 300.0f);
+	plane->drop();
+}
+
 TEST(GeometryCreator, ArrowConeSitsOnTheCylinder)
 {
 	IMesh* mesh = CGeometryCreator::createArrowMesh(4, 8, 1.0f, 0.6f, 0.05f, 0.3f, Red, Blue);
@@ -180,6 +233,19 @@ TEST_F(GeometryTerrain, BlocksShareABorderUnlessDebugBordersAreOn)
 	EXPECT_EQ(CGeometryCreator::createTerrainMesh(texture, heights, core::dimension2d<float>(1, 1), 1.0f, Driver,
 	                                              core::dimension2d<int>(1, 4)),
 	          nullptr);
+	// Nor is a block of more vertices than 16-bit indices reach; on a smaller
+	// map the same default block is cut at its edge and fits.
+	video::IImage* wide = image(300, 300);
+	EXPECT_EQ(CGeometryCreator::createTerrainMesh(texture, wide, core::dimension2d<float>(1, 1), 1.0f, Driver,
+	                                              core::dimension2d<int>(300, 300)),
+	          nullptr);
+	EXPECT_EQ(log.count(ELL_WARNING), 2);
+	wide->drop();
+	IMesh* one = CGeometryCreator::createTerrainMesh(texture, heights, core::dimension2d<float>(1, 1), 1.0f, Driver,
+	                                                 core::dimension2d<int>(300, 300));
+	ASSERT_NE(one, nullptr);
+	EXPECT_EQ(one->getMeshBufferCount(), 1u);
+	one->drop();
 	texture->drop();
 	heights->drop();
 }

@@ -532,3 +532,29 @@ TEST_F(ParticleSystemTest, ACloneOfAnAnimatedMeshEmitterHoldsTheOnlyReferenceToI
 	EXPECT_EQ(copied->getAnimatedMeshSceneNode()->getReferenceCount(), 1);
 	copy->drop();
 }
+
+// A particle system under the node it emits from: the emitter takes no
+// reference to the node, so removing the node frees both.
+TEST_F(ParticleSystemTest, AnAnimatedMeshEmitterUnderItsNodeGoesWithIt)
+{
+	SAnimatedMesh* mesh = scenetest::makeFramedMesh(3);
+	IAnimatedMeshSceneNode* source = Smgr->addAnimatedMeshSceneNode(mesh);
+	mesh->drop();
+	IParticleSystemSceneNode* system = Smgr->addParticleSystemSceneNode(false, source);
+	IParticleAnimatedMeshSceneNodeEmitter* emitter =
+		system->createAnimatedMeshSceneNodeEmitter(source, false, Up, 100.0f, -1, false, 10, 10, White, White, 9000,
+		                                           9000, 0);
+	system->setEmitter(emitter);
+	emitter->drop();
+	EXPECT_EQ(source->getReferenceCount(), 1) << "the scene's only";
+
+	// Watched through references of our own: the node's last one is ours once
+	// it is out of the scene, and dropping it lets its child go.
+	source->grab();
+	system->grab();
+	source->remove();
+	EXPECT_EQ(source->getReferenceCount(), 1);
+	source->drop();
+	EXPECT_EQ(system->getReferenceCount(), 1);
+	system->drop();
+}

@@ -14,7 +14,7 @@ namespace collada
 
 class CColladaModularSkinnedMesh;
 
-const unsigned ESNT_COLLADA_MODULAR_SKIN = scene::makeSceneNodeType('d', 'a', 'e', 'M');
+const unsigned ESNT_COLLADA_MODULAR_SKIN = scene::makeSceneNodeType('M', 'e', 'a', 'd');
 
 class CModularSkinnedMeshSceneNode : public CSkinnedMeshSceneNode
 {

@@ -3,7 +3,8 @@
 // vector, link and text lies inside the image, every index and source number
 // names an existing record, every vertex index a vertex, every url starts
 // with '#', every animation record passes its own check (CAnimationRecord),
-// and node trees are finite. Code after the
+// node trees are finite, and no controller's source or base leads back to
+// it (nor through more controllers than a build may nest). Code after the
 // check may follow the records without range tests of its own.
 #include <string>
 

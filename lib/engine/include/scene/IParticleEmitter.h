@@ -134,7 +134,8 @@ class IParticleAnimatedMeshSceneNodeEmitter : public IParticleVertexEmitter
 {
 public:
 	E_PARTICLE_EMITTER_TYPE getType() const override { return EPET_ANIMATED_MESH; }
-	//! The emitter keeps a reference to the node.
+	//! The emitter keeps no reference to the node, which must outlive it (as
+	//! it does when the particle system is its child).
 	virtual void setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node) = 0;
 	virtual IAnimatedMeshSceneNode* getAnimatedMeshSceneNode() const = 0;
 };

@@ -26,6 +26,8 @@ CCameraSceneNode::CCameraSceneNode(const CColladaDatabase& db, const SCamera* ca
 	if (camera->Projection == 0) {
 		setFOV(2.0f * std::atan(std::tan(camera->Fov * 0.017453292f * 0.5f) / camera->Aspect));
 	} else {
+		// Flagged first: the projection is rebuilt orthographic by each setter.
+		IsOrthogonal = true;
 		setAspectRatio(camera->Aspect);
 		setMAG(camera->Fov / camera->Aspect);
 	}

@@ -1,5 +1,6 @@
 #include "collada/CColladaModularSkinnedMesh.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -324,6 +325,10 @@ int CColladaModularSkinnedMesh::updateBuffer(bool positionsFromDriver)
 			video::S3DVertexComponentArrays a;
 			a.assign(src->getVertices(), src->getVertexType());
 			const unsigned start = src->getVertexIndexStart(), count = src->getVertexCount();
+			// The streams hold the whole mesh from vertex 0 and the buffer's range starts at
+			// `start`: only that range is there to copy (and is what the indices reach).
+			const unsigned end = std::min(src->getVertexIndexEnd(), count);
+			const unsigned copied = end > start ? end - start : 0;
 			const video::S3DVertexComponentArrays::SComponent* s[4] = {&a.TexCoord[0], &a.TexCoord[1], &a.Color[0],
 			                                                           &a.Color[1]};
 			for (unsigned j = 0; j < 4; ++j) {
@@ -331,7 +336,7 @@ int CColladaModularSkinnedMesh::updateBuffer(bool positionsFromDriver)
 				if (!s[j]->Data || !dst[j]->Data || s[j]->Type != dst[j]->Type)
 					continue;
 				const unsigned size = std::min(sizes[j], elementSize(s[j]->Type, j < 2 ? 2 : 4));
-				for (unsigned v = 0; v < count; ++v)
+				for (unsigned v = 0; v < copied; ++v)
 					std::memcpy(base + size_t(first + v) * stride + offsets[j],
 					            static_cast<const unsigned char*>(s[j]->Data) + size_t(start + v) * s[j]->Stride, size);
 			}

@@ -78,12 +78,14 @@ void CParticleSystemSceneNode::prepareMaterial()
 			Root->addMaterial(m);
 			m->drop();
 			video::SMaterial& r = m->get();
+			// Particles draw their blended kinds through the texture-and-vertex-alpha renderer;
+			// additive ones stay additive.
 			switch (r.MaterialType) {
 			case video::EMT_TRANSPARENT_ALPHA_CHANNEL:
 			case video::EMT_TRANSPARENT_VERTEX_ALPHA:
 			case video::EMT_TRANSPARENT_REFLECTION_2_LAYER:
-			case video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA:
-				r.setMaterialType(video::EMT_ONETEXTURE_BLEND);
+			case video::EMT_2D_ALPHA:
+				r.setMaterialType(video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA);
 				break;
 			default:
 				break;

@@ -1,6 +1,8 @@
 #include "collada/checkCollada.h"
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "collada/CAnimationRecord.h"
 #include "collada/CEventsManager.h"
@@ -17,6 +19,9 @@ namespace
 const unsigned MAX_NODE_DEPTH = 256;
 // Module slots past a modular skin's categories cost memory, not image bytes.
 const unsigned MAX_EXTRA_MODULE_SLOTS = 256;
+// Building a controller builds the one its source or base names first, one
+// call nesting deeper each time; real files stack two or three.
+const unsigned MAX_CONTROLLER_CHAIN = 32;
 
 struct Checker
 {
@@ -366,6 +371,74 @@ struct Checker
 		return true;
 	}
 
+	// A skin's source and a morph's base are built before the controller itself,
+	// looked up as the construction looks them up: a geometry of that id that is
+	// built ends the chain, otherwise the first controller of that id follows.
+	// A chain that comes back to a controller would never end.
+	bool controllerChains()
+	{
+		const SCollada& r = *Root;
+		std::map<std::string, bool> geometries; // the first of each id: built?
+		for (uint32_t i = 0; i < r.Geometries.size(); ++i) {
+			const SGeometry* g = r.Geometries.get(F, i);
+			if (const char* id = g->Id.c_str(F))
+				geometries.emplace(id, g->NotBuilt == 0);
+		}
+		std::map<std::string, uint32_t> controllers;
+		for (uint32_t i = 0; i < r.Controllers.size(); ++i)
+			if (const char* id = r.Controllers.get(F, i)->Id.c_str(F))
+				controllers.emplace(id, i);
+
+		const uint32_t n = r.Controllers.size();
+		const uint32_t none = 0xFFFFFFFFu;
+		std::vector<uint32_t> next(n, none);
+		for (uint32_t i = 0; i < n; ++i) {
+			const SController* c = r.Controllers.get(F, i);
+			const res::String* link = nullptr;
+			if (c->Type == 0) {
+				// A skin record that does not fit is refused when its mesh is made, before its source.
+				if (const SSkinData* d = F.at<SSkinData>(c->Data))
+					link = &d->Source;
+			} else if (c->Type == 1) {
+				link = &F.at<SMorphData>(c->Data)->Base;
+			}
+			const char* id = link ? urlId(F, *link) : nullptr;
+			if (!id)
+				continue;
+			const auto g = geometries.find(id);
+			if (g != geometries.end() && g->second)
+				continue;
+			const auto k = controllers.find(id);
+			if (k != controllers.end())
+				next[i] = k->second;
+		}
+
+		// Links followed from each controller before the chain ends; each path is walked once.
+		enum : uint8_t { Unseen, OnPath, Done };
+		std::vector<uint8_t> state(n, Unseen);
+		std::vector<uint32_t> depth(n, 0);
+		std::vector<uint32_t> path;
+		for (uint32_t i = 0; i < n; ++i) {
+			path.clear();
+			uint32_t j = i;
+			while (j != none && state[j] == Unseen) {
+				state[j] = OnPath;
+				path.push_back(j);
+				j = next[j];
+			}
+			if (j != none && state[j] == OnPath)
+				return fail("controller source or base leads back to the controller");
+			uint32_t d = j == none ? 0 : depth[j] + 1;
+			for (size_t p = path.size(); p-- > 0; ++d) {
+				if (d >= MAX_CONTROLLER_CHAIN)
+					return fail("controller chain too long");
+				depth[path[p]] = d;
+				state[path[p]] = Done;
+			}
+		}
+		return true;
+	}
+
 	bool run()
 	{
 		Root = F.root<SCollada>();
@@ -451,6 +524,8 @@ struct Checker
 				if (!index(F.readU32(d->Targets + 4 * t), r.Geometries.size(), "morph target"))
 					return false;
 		}
+		if (!controllerChains())
+			return false;
 		for (uint32_t i = 0; i < r.Emitters.size(); ++i)
 			if (!text(r.Emitters.get(F, i)->Id, false, "emitter"))
 				return false;

@@ -1,6 +1,8 @@
 #include "scene/CGeometryCreator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/plane3d.h"
@@ -21,6 +23,22 @@ namespace
 {
 
 const video::SColor White(255, 255, 255, 255);
+
+// 16-bit indices reach this many vertices of a buffer.
+const uint64_t MAX_VERTICES = 65536;
+
+// A tessellation whose vertices 16-bit indices would not reach is cut, with a warning.
+unsigned fitTessellation(const char* what, unsigned tesselation, unsigned verticesPerStep, unsigned extra)
+{
+	const unsigned most = unsigned((MAX_VERTICES - extra) / verticesPerStep);
+	if (tesselation <= most)
+		return tesselation;
+	char line[128];
+	std::snprintf(line, sizeof(line), "%s tessellation %u cut to %u: 16-bit indices reach 65536 vertices", what,
+	              tesselation, most);
+	os::Printer::log(line, ELL_WARNING);
+	return most;
+}
 
 // Each triangle in index order gives its three vertices its plane normal.
 void setFlatNormals(SMeshBuffer* buffer)
@@ -66,26 +84,47 @@ IMesh* CGeometryCreator::createHillPlaneMesh(const core::dimension2d<float>& til
                                              const core::dimension2d<float>& countHills,
                                              const core::dimension2d<float>& textureRepeatCount)
 {
+	// More tiles than 16-bit indices reach are cut, the tiles enlarged so that
+	// the plane keeps its extent (and so its hills).
+	core::dimension2d<unsigned> count = tileCount;
+	core::dimension2d<float> tile = tileSize;
+	if ((uint64_t(count.Width) + 1) * (uint64_t(count.Height) + 1) > MAX_VERTICES)
+	{
+		const bool wide = count.Width >= count.Height;
+		unsigned& more = wide ? count.Width : count.Height;
+		unsigned& fewer = wide ? count.Height : count.Width;
+		if (fewer > 255)
+			fewer = 255;
+		more = unsigned(MAX_VERTICES / (fewer + 1) - 1);
+		if (count.Width != tileCount.Width)
+			tile.Width *= static_cast<float>(tileCount.Width) / static_cast<float>(count.Width);
+		if (count.Height != tileCount.Height)
+			tile.Height *= static_cast<float>(tileCount.Height) / static_cast<float>(count.Height);
+		char line[128];
+		std::snprintf(line, sizeof(line), "Hill plane of %ux%u tiles cut to %ux%u: 16-bit indices reach 65536 vertices",
+		              tileCount.Width, tileCount.Height, count.Width, count.Height);
+		os::Printer::log(line, ELL_WARNING);
+	}
 	core::dimension2d<float> hills = countHills;
 	if (hills.Width < 0.01f)
 		hills.Width = 1.0f;
 	if (hills.Height < 0.01f)
 		hills.Height = 1.0f;
-	const float halfX = tileSize.Width * static_cast<float>(tileCount.Width) * 0.5f;
-	const float halfZ = tileSize.Height * static_cast<float>(tileCount.Height) * 0.5f;
-	const float stepX = textureRepeatCount.Width / static_cast<float>(tileCount.Width);
-	const float stepY = textureRepeatCount.Height / static_cast<float>(tileCount.Height);
+	const float halfX = tile.Width * static_cast<float>(count.Width) * 0.5f;
+	const float halfZ = tile.Height * static_cast<float>(count.Height) * 0.5f;
+	const float stepX = textureRepeatCount.Width / static_cast<float>(count.Width);
+	const float stepY = textureRepeatCount.Height / static_cast<float>(count.Height);
 
 	SMeshBuffer* buffer = new SMeshBuffer();
-	buffer->Vertices.reallocate((tileCount.Width + 1) * (tileCount.Height + 1));
-	for (unsigned x = 0; x <= tileCount.Width; ++x)
+	buffer->Vertices.reallocate((count.Width + 1) * (count.Height + 1));
+	for (unsigned x = 0; x <= count.Width; ++x)
 	{
-		for (unsigned y = 0; y <= tileCount.Height; ++y)
+		for (unsigned y = 0; y <= count.Height; ++y)
 		{
 			video::S3DVertex v;
 			v.Color = White;
-			v.Pos.set(static_cast<float>(x) * tileSize.Width - halfX, 0.0f,
-			          static_cast<float>(y) * tileSize.Height - halfZ);
+			v.Pos.set(static_cast<float>(x) * tile.Width - halfX, 0.0f,
+			          static_cast<float>(y) * tile.Height - halfZ);
 			v.TCoords.set(static_cast<float>(x) * stepX, 1.0f - static_cast<float>(y) * stepY);
 			if (hillHeight != 0.0f)
 				v.Pos.Y = std::sin(v.Pos.X * hills.Width * core::PI / halfX) *
@@ -93,11 +132,11 @@ IMesh* CGeometryCreator::createHillPlaneMesh(const core::dimension2d<float>& til
 			buffer->Vertices.push_back(v);
 		}
 	}
-	const unsigned n = tileCount.Height + 1;
-	buffer->Indices.reallocate(tileCount.Width * tileCount.Height * 6);
-	for (unsigned x = 0; x < tileCount.Width; ++x)
+	const unsigned n = count.Height + 1;
+	buffer->Indices.reallocate(count.Width * count.Height * 6);
+	for (unsigned x = 0; x < count.Width; ++x)
 	{
-		for (unsigned y = 0; y < tileCount.Height; ++y)
+		for (unsigned y = 0; y < count.Height; ++y)
 		{
 			const unsigned v = y + n * x;
 			addTriangle(buffer, v, v + 1, v + n);
@@ -127,6 +166,14 @@ IMesh* CGeometryCreator::createTerrainMesh(video::IImage* texture, video::IImage
 	}
 	const unsigned seconds = os::Timer::getRealTime() / 1000;
 	const core::dimension2d<int> hMapSize = heightmap->getDimension();
+	// The largest block, the default one cut at the map's edge.
+	const uint64_t blockVertices = uint64_t(std::min(defaultVertexBlockSize.Width, hMapSize.Width)) *
+	                               uint64_t(std::min(defaultVertexBlockSize.Height, hMapSize.Height));
+	if (hMapSize.Width > 0 && hMapSize.Height > 0 && blockVertices > MAX_VERTICES)
+	{
+		os::Printer::log("Could not create terrain mesh: vertex block too large for 16-bit indices.", ELL_WARNING);
+		return nullptr;
+	}
 	const core::dimension2d<int> tMapSize = texture->getDimension();
 	const core::dimension2d<float> ratio(static_cast<float>(tMapSize.Width) / static_cast<float>(hMapSize.Width),
 	                                     static_cast<float>(tMapSize.Height) / static_cast<float>(hMapSize.Height));
@@ -213,6 +260,8 @@ IMesh* CGeometryCreator::createConeMesh(float radius, float length, unsigned tes
 {
 	if (tesselation == 0)
 		tesselation = 1;
+	// Two ring vertices a step, the apex and the bottom centre.
+	tesselation = fitTessellation("Cone", tesselation, 2, 2);
 	SMeshBuffer* buffer = new SMeshBuffer();
 	const float step = 2.0f * core::PI / static_cast<float>(tesselation);
 	for (unsigned i = 0; i < tesselation; ++i)
@@ -252,6 +301,8 @@ IMesh* CGeometryCreator::createCylinderMesh(float radius, float length, unsigned
 {
 	if (tesselation == 0)
 		tesselation = 1;
+	// Four side vertices a step and the two centres.
+	tesselation = fitTessellation("Cylinder", tesselation, 4, 2);
 	SMeshBuffer* buffer = new SMeshBuffer();
 	const float step = 2.0f * core::PI / static_cast<float>(tesselation);
 	const float u = 1.0f / static_cast<float>(tesselation);
@@ -325,11 +376,12 @@ IMesh* CGeometryCreator::createArrowMesh(unsigned tesselationCylinder, unsigned 
 
 IMesh* CGeometryCreator::createSphereMesh(float radius, unsigned polyCountX, unsigned polyCountY)
 {
+	const unsigned askedX = polyCountX, askedY = polyCountY;
 	if (polyCountX < 2)
 		polyCountX = 2;
 	if (polyCountY < 2)
 		polyCountY = 2;
-	if (polyCountX * polyCountY >= 32768)
+	if (uint64_t(polyCountX) * polyCountY >= 32768)
 	{
 		if (polyCountX <= polyCountY)
 			polyCountY = 32767 / (polyCountX + 1);
@@ -341,6 +393,18 @@ IMesh* CGeometryCreator::createSphereMesh(float radius, unsigned polyCountX, uns
 		polyCountX = 2;
 	if (polyCountY < 2)
 		polyCountY = 2;
+	// A count so large that the other was cut below two is cut the same way.
+	if ((uint64_t(polyCountX) + 1) * polyCountY + 2 > MAX_VERTICES)
+	{
+		if (polyCountX == 2)
+			polyCountY = 32767 / 3;
+		else
+			polyCountX = 32767 / polyCountY - 1;
+		char line[128];
+		std::snprintf(line, sizeof(line), "Sphere of %ux%u polygons cut to %ux%u: 16-bit indices reach 65536 vertices",
+		              askedX, askedY, polyCountX, polyCountY);
+		os::Printer::log(line, ELL_WARNING);
+	}
 	const unsigned x = polyCountX;
 	const unsigned y = polyCountY;
 	const video::SColor color(100, 255, 255, 255);

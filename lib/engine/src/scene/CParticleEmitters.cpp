@@ -429,22 +429,35 @@ CParticleAnimatedMeshSceneNodeEmitter::CParticleAnimatedMeshSceneNodeEmitter(
 
 CParticleAnimatedMeshSceneNodeEmitter::~CParticleAnimatedMeshSceneNodeEmitter()
 {
-	if (Node)
+	if (OwnsNode && Node)
 		Node->drop();
 }
 
 void CParticleAnimatedMeshSceneNodeEmitter::setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node)
 {
-	// The new reference first: the node held may be the one given.
-	if (node)
-		node->grab();
-	if (Node)
+	// No reference to the node: its particle system is often its child, and the
+	// two would then keep each other alive.
+	if (OwnsNode && Node != node)
+	{
 		Node->drop();
+		OwnsNode = false;
+	}
 	Node = node;
 	AnimatedMesh = node ? node->getMesh() : nullptr;
 	const IMesh* frame = AnimatedMesh ? AnimatedMesh->getMesh(0, 255) : nullptr;
 	MBCount = frame ? frame->getMeshBufferCount() : 0;
 	checkMesh(frame, MBNumber);
+}
+
+void CParticleAnimatedMeshSceneNodeEmitter::adoptAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node)
+{
+	setAnimatedMeshSceneNode(node);
+	if (!node)
+		return;
+	// Already owned: one reference is enough.
+	if (OwnsNode)
+		node->drop();
+	OwnsNode = true;
 }
 
 int CParticleAnimatedMeshSceneNodeEmitter::emitt(unsigned now, unsigned timeSinceLastCall, SParticle*& outArray)

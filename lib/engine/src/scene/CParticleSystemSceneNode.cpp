@@ -571,12 +571,12 @@ ISceneNode* CParticleSystemSceneNode::clone()
 				a->getAnimatedMeshSceneNode()
 					? static_cast<IAnimatedMeshSceneNode*>(a->getAnimatedMeshSceneNode()->clone())
 					: nullptr;
-			made = copy->createAnimatedMeshSceneNodeEmitter(node, a->isUsingNormalDirection(), dir,
-			                                                a->getNormalDirectionModifier(), a->getMBNumber(),
-			                                                a->getEveryMeshVertex(), lo, hi, c0, c1, l0, l1, angle);
-			// The emitter holds the copy now.
-			if (node)
-				node->drop();
+			IParticleAnimatedMeshSceneNodeEmitter* copied = copy->createAnimatedMeshSceneNodeEmitter(
+				nullptr, a->isUsingNormalDirection(), dir, a->getNormalDirectionModifier(), a->getMBNumber(),
+				a->getEveryMeshVertex(), lo, hi, c0, c1, l0, l1, angle);
+			// The emitter holds the only reference to the copy.
+			static_cast<CParticleAnimatedMeshSceneNodeEmitter*>(copied)->adoptAnimatedMeshSceneNode(node);
+			made = copied;
 			break;
 		}
 		default:

@@ -230,9 +230,14 @@ public:
 	int emitt(unsigned now, unsigned timeSinceLastCall, SParticle*& outArray) override;
 	void setAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node) override;
 	IAnimatedMeshSceneNode* getAnimatedMeshSceneNode() const override { return Node; }
+	//! Emits from `node` and takes over the caller's reference to it, released
+	//! with the emitter or when another node is set: a clone's copy of the
+	//! node has no other owner.
+	void adoptAnimatedMeshSceneNode(IAnimatedMeshSceneNode* node);
 
 private:
 	IAnimatedMeshSceneNode* Node = nullptr;
+	bool OwnsNode = false;
 	IAnimatedMesh* AnimatedMesh = nullptr;
 	unsigned MBCount = 0;
 };
