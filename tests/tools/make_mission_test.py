@@ -143,7 +143,7 @@ class MakeMissionTest(unittest.TestCase):
 
     def test_every_mission_of_the_game_is_written_with_its_texts(self):
         names = sorted(f for f in os.listdir(MISSIONS) if f.endswith('.json'))
-        self.assertIn('caribbean.json', names)
+        self.assertIn('middle_east.json', names)
         for name in names:
             with self.subTest(name), tempfile.TemporaryDirectory() as out:
                 result = subprocess.run([sys.executable, TOOL, os.path.join(MISSIONS, name), out, '--scene-only',

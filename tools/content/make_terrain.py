@@ -65,9 +65,33 @@ def colour(h):
     return (235, 235, 240)
 
 
+def desert_height(gx, gy, span):
+    """Dunes in long ridges across the wind, two flat-topped mesas, and a dry
+    wadi along the diagonal where the road runs."""
+    u = gx / span
+    v = gy / span
+    ridges = (math.sin((u * 0.8 + v * 0.35) * 60.0 + math.sin(v * 9.0) * 2.0) * 0.5 + 0.5) ** 2
+    dunes = 20.0 + ridges * 28.0 + (math.sin(u * 13.0 + 1.0) * math.cos(v * 11.0) * 0.5 + 0.5) * 25.0
+    for cu, cv, r in ((0.25, 0.7, 0.09), (0.72, 0.3, 0.07)):
+        d = math.hypot(u - cu, v - cv) / r
+        if d < 1.0:
+            dunes = max(dunes, 150.0 if d < 0.75 else 150.0 - (d - 0.75) * 4.0 * 110.0)
+    wadi = min(1.0, abs(u - v) / 0.12) ** 0.5
+    return int(max(8.0, min(255.0, dunes * (0.2 + 0.8 * wadi))))
+
+
+def desert_colour(h):
+    if h < 16:
+        return (150, 122, 86)
+    if h < 90:
+        return (214 - h // 3, 184 - h // 3, 128 - h // 4)
+    return (168 - h // 8, 112 - h // 10, 72 - h // 12)
+
+
 # A style: the height byte at a global sample and the colour of a height.
 # and the map's colour beyond the land.
-STYLES = {"caribbean": (height, colour, (30, 70, 120))}
+STYLES = {"caribbean": (height, colour, (30, 70, 120)),
+          "desert": (desert_height, desert_colour, (190, 160, 112))}
 
 
 def write_land(out, base, width, count, style="caribbean"):
