@@ -30,8 +30,8 @@ MISSION = {
                      'dialog': 'LINE_1'}},
         {'node': 'tanks', 'id': 3, 'at': [0, 0, 0],
          'trigger': {'kind': 'EnemyWave', 'units': 2, 'action': 'goto_stage', 'target': 'end'}},
-        {'node': 'wp1', 'id': 4, 'at': [10, 0, 0], 'waypoint': {'next': 'wp2'}},
-        {'node': 'wp2', 'id': 5, 'at': [20, 0, 0], 'waypoint': {'next': None, 'action': 'show_dialog', 'target': 'end'}},
+        {'node': 'wp1', 'at': [10, 0, 0], 'waypoint': {'next': 'wp2'}},
+        {'node': 'wp2', 'at': [20, 0, 0], 'waypoint': {'next': None, 'action': 'show_dialog', 'target': 'end'}},
         {'node': 'tank1', 'id': 6, 'at': [0, 0, 0],
          'unit': {'side': 'Enemy', 'wave': 'tanks', 'type': 3, 'model': 'tank.bdae', 'weapon': 'tank_gun',
                   'route': 'wp1'}},
@@ -80,7 +80,9 @@ class MakeMissionTest(unittest.TestCase):
                          ('1', 'Trigger - tanks', 'LINE_1'))
         self.assertEqual((data['tanks']['UnitsCount'], data['tanks']['$ActionType']), ('2', '4'))
         self.assertEqual(data['end']['$ActionType'], '9')
-        # Routes name waypoints by their scene ids; a firing waypoint carries its action.
+        # A waypoint's id is its place among the waypoints (a unit's first one is
+        # taken by place, a next one by id); a firing waypoint carries its action.
+        self.assertEqual((ids['wp1'], ids['wp2']), (0, 1))
         self.assertEqual(data['tank1']['^Waypoint'], str(ids['wp1']))
         self.assertEqual(data['tank2']['^Waypoint'], '-1')
         self.assertEqual(data['wp1']['^Next'], str(ids['wp2']))
@@ -126,7 +128,8 @@ class MakeMissionTest(unittest.TestCase):
              'action 1 needs a target'),
             ('no start', drop_node('start'), 'no trigger "Checkpoint_0"'),
             ('no ending', change(['nodes', 6, 'trigger', 'action'], 'none'), 'no trigger completes the mission'),
-            ('two nodes with one id', change(['nodes', 3, 'id'], 4), 'id 4 used twice'),
+            ('two nodes with one id', change(['nodes', 5, 'id'], 3), 'id 3 used twice'),
+            ('a waypoint id other than its place', change(['nodes', 3, 'id'], 4), 'its id is its place'),
             ('an aircraft with a model file', change(['nodes', 5, 'unit', 'type'], 0),
              "an aircraft's model is an aircraft id"),
             ('a key the kind does not have', change(['nodes', 1, 'trigger', 'hud'], True),

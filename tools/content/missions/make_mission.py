@@ -21,7 +21,9 @@ The description (JSON; "about" and "comment" texts become XML comments):
                the dome's lower half leans to the haze; the map is drawn from
                the land of the style
   nodes        the scene's nodes in order (the order units join their waves and
-               triggers their stages). Each has "node" (its scene name), "id",
+               triggers their stages). Each has "node" (its scene name), "id"
+               (a waypoint's is its place among the waypoints, 0, 1, ...: given
+               by the tool),
                "at" [x, y, z], optional "rotation" [x, y, z, w], "scale" [x, y, z],
                "comment", and one of:
     "unit":     {"side": "Enemy"|"Ally", "wave", "type" (0-20), "model" (an
@@ -109,7 +111,16 @@ class Writer:
         self.texts = texts
         self.lines = []
         nodes = desc.get("nodes", [])
-        self.waypoints = {n["node"]: n for n in nodes if "waypoint" in n}
+        # A waypoint's id is its place among the mission's waypoints: the level
+        # takes a unit's first waypoint by that place and a next waypoint by id.
+        self.waypoints = {}
+        for n in nodes:
+            if "waypoint" in n:
+                if "id" in n and int(n["id"]) != len(self.waypoints):
+                    raise MissionError("%s: waypoint \"%s\": its id is its place among the waypoints, %d"
+                                       % (stem, n["node"], len(self.waypoints)))
+                n["id"] = len(self.waypoints)
+                self.waypoints[n["node"]] = n
         self.triggers = {}
         for n in nodes:
             if "trigger" in n:
@@ -178,9 +189,10 @@ class Writer:
         self.close_node()
         ids = {1}
         for node in d.get("nodes", []):
-            if int(node["id"]) in ids:
-                self.fail(node, "id %d used twice" % node["id"])
-            ids.add(int(node["id"]))
+            if "waypoint" not in node:
+                if int(node["id"]) in ids:
+                    self.fail(node, "id %d used twice" % node["id"])
+                ids.add(int(node["id"]))
             self.open_node(node["node"], int(node["id"]), node["at"], node.get("rotation", (0, 0, 0, 1)),
                            node.get("scale", (1, 1, 1)), node.get("comment"))
             if "unit" in node:
