@@ -2,16 +2,26 @@
 // (Python's zipfile and the PNG header): each mission whose scene is there
 // also has its sky dome and its pause-menu map, and the map is the 512-pixel
 // square the map reads (a missing one drew the map black, a smaller one drew
-// its first pixels stretched over the whole map).
+// its first pixels stretched over the whole map). Then each of those missions
+// loaded by the game from the archives: its terrain, every model its units
+// name, its waves and its start, with no file reported missing (a scene that
+// names a model or tile set the content lacks loads to the end all the same,
+// with units that never appear or no land under the player).
 #include "CommandOutput.h"
+#include "SpineTestSupport.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/Minimap.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/UnitTemplate.h"
+
+#include <osp/HostControl.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -55,9 +65,54 @@ TEST(MissionContent, EachMissionInTheArchiveHasItsSkyAndA512PixelMap)
         ASSERT_NE(map, entries.end()) << Missions[i].sceneFile << ": " << Missions[i].minimap;
         EXPECT_EQ(map->second, std::make_pair(int(Minimap::kMapSize), int(Minimap::kMapSize))) << Missions[i].minimap;
     }
-    EXPECT_EQ(missions, 2) << "the two demo missions";
+    EXPECT_GE(missions, 3) << "the demo missions and Desert Wind";
     // The map's own pictures.
     for (const char* icon : {"plane.tga", "radar_icon1.tga", "radar_icon4.tga", "radar_icon6.tga", "zone_circle.tga"})
         EXPECT_TRUE(entries.count(icon)) << icon;
+}
+
+// What the log says when a mission's file is missing.
+bool ReportsMissingFile(const std::string& line)
+{
+    for (const char* text : {"could not be loaded", "no tile texture", "Unable to open", "could not open", "not found"})
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(MissionContent, EachMissionInTheArchiveLoadsWithEverythingItNames)
+{
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    const auto entries = ArchiveEntries(content / "data.bar");
+    ASSERT_FALSE(entries.empty()) << "build the game_content target first";
+    for (int mission = 0; mission < GameDesign::kMissionCount; ++mission) {
+        if (!entries.count(Missions[mission].sceneFile))
+            continue;
+        SCOPED_TRACE(Missions[mission].sceneFile);
+        ResetSpine();
+        auto run = std::make_unique<osp::control::HeadlessRun>();
+        for (const char* archive : {"data.bar", "vyre_strings.bar"})
+            fs::copy_file(content / archive, fs::path(run->home()) / archive);
+        ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
+        run->Foreground();
+        VyreGame::GetInstance()->m_selectedMission = mission;
+        CLevel* level = CLevel::GetInstance();
+        for (int step = 0; step < 1000 && !level->Load(); ++step) {
+        }
+        EXPECT_TRUE(level->m_loaded);
+        EXPECT_NE(level->m_terrainNode, nullptr) << "no land";
+        ASSERT_NE(level->m_triggerManager, nullptr);
+        EXPECT_NE(level->m_triggerManager->FindTriggerByName("Checkpoint_0"), nullptr) << "no start";
+        ASSERT_EQ(level->m_preloadedNodes.size(), level->m_preloadNames.size());
+        for (size_t i = 0; i < level->m_preloadNames.size(); ++i)
+            EXPECT_NE(level->m_preloadedNodes[i], nullptr) << "model " << level->m_preloadNames[i].c_str();
+        for (const UnitTemplate* unit : level->m_unitTemplates)
+            EXPECT_NE(unit->m_waveTrigger, nullptr) << "unit " << unit->m_name.c_str() << " joins no wave";
+        for (const std::string& line : run->logLines())
+            EXPECT_FALSE(ReportsMissingFile(line)) << line;
+        level->UnLoad();
+        ResetSpine();
+        run.reset();
+    }
 }
 } // namespace

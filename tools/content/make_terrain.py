@@ -5,9 +5,12 @@ minimap. Heights are smooth hills around a valley that runs across the map, with
 flat sea floor at the low end. A tile's sample (x, y) is its image's pixel at column
 y and row x, as the terrain reads it; neighbouring tiles share their edge samples.
 Each --mission adds the sky dome and minimap of another mission flown over the same
-land, its sky tinted towards the given colour (its fog, "r,g,b").
+land, its sky tinted towards the given colour (its fog, "r,g,b"). --detail writes
+only "detail.png". The missions' own tool (missions/make_mission.py) calls the
+writers below with a style: the land's shape and colours (STYLES).
 
 usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
+       make_terrain.py --detail OUT_DIR
 """
 import math
 import struct
@@ -35,7 +38,8 @@ def write_png(path, width, height, rows):
 
 
 def height(gx, gy, span):
-    """A height byte at global sample (gx, gy) of a map span samples wide."""
+    """A height byte at global sample (gx, gy) of a map span samples wide: hills
+    around a valley along the diagonal, the sea at its low end."""
     u = gx / span
     v = gy / span
     hills = (math.sin(u * 9.1 + 0.3) * math.cos(v * 7.3 + 1.1) * 0.5 + 0.5) * 0.55
@@ -61,8 +65,38 @@ def colour(h):
     return (235, 235, 240)
 
 
-def main():
-    out, base, width, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+def desert_height(gx, gy, span):
+    """Dunes in long ridges across the wind, two flat-topped mesas, and a dry
+    wadi along the diagonal where the road runs."""
+    u = gx / span
+    v = gy / span
+    ridges = (math.sin((u * 0.8 + v * 0.35) * 60.0 + math.sin(v * 9.0) * 2.0) * 0.5 + 0.5) ** 2
+    dunes = 20.0 + ridges * 28.0 + (math.sin(u * 13.0 + 1.0) * math.cos(v * 11.0) * 0.5 + 0.5) * 25.0
+    for cu, cv, r in ((0.25, 0.7, 0.09), (0.72, 0.3, 0.07)):
+        d = math.hypot(u - cu, v - cv) / r
+        if d < 1.0:
+            dunes = max(dunes, 150.0 if d < 0.75 else 150.0 - (d - 0.75) * 4.0 * 110.0)
+    wadi = min(1.0, abs(u - v) / 0.12) ** 0.5
+    return int(max(8.0, min(255.0, dunes * (0.2 + 0.8 * wadi))))
+
+
+def desert_colour(h):
+    if h < 16:
+        return (150, 122, 86)
+    if h < 90:
+        return (214 - h // 3, 184 - h // 3, 128 - h // 4)
+    return (168 - h // 8, 112 - h // 10, 72 - h // 12)
+
+
+# A style: the height byte at a global sample and the colour of a height.
+# and the map's colour beyond the land.
+STYLES = {"caribbean": (height, colour, (30, 70, 120)),
+          "desert": (desert_height, desert_colour, (190, 160, 112))}
+
+
+def write_land(out, base, width, count, style="caribbean"):
+    """The height and colour tiles of a square of count tiles width samples wide."""
+    height_of, colour_of, _ = STYLES[style]
     g = int(math.isqrt(count))
     steps = width - 1
     span = steps * g
@@ -73,17 +107,17 @@ def main():
             hb = bytearray()
             cb = bytearray()
             for c in range(width):
-                h = height(X * steps + r, Y * steps + c, span)
+                h = height_of(X * steps + r, Y * steps + c, span)
                 # Channels spread around the height so that their mean is what counts.
                 hb += bytes((min(255, h + 2), max(0, h - 2) if h >= 2 else h, h))
-                cb += bytes(colour(h))
+                cb += bytes(colour_of(h))
             hrows.append(bytes(hb))
             crows.append(bytes(cb))
         write_png("%s/%sh%d.png" % (out, base, k + 1), width, width, hrows)
         write_png("%s/PVR2_%s%d.png" % (out, base, k + 1), width, width, crows)
-    args = sys.argv[5:]
-    if args[:1] != ["--extras"]:
-        return
+
+
+def write_detail(out):
     n = 64
     drows = []
     for r in range(n):
@@ -93,15 +127,36 @@ def main():
             row += bytes((d, d, d))
         drows.append(bytes(row))
     write_png(out + "/detail.png", n, n, drows)
-    minimap = minimap_rows(steps, g, span)
+
+
+def write_sky(path, tint=None):
+    write_png(path, 256, 128, sky_rows(256, 128, tint))
+
+
+def write_minimap(path, width, count, style="caribbean"):
+    g = int(math.isqrt(count))
+    steps = width - 1
+    write_png(path, MAP, MAP, minimap_rows(steps, g, steps * g, style))
+
+
+def main():
+    if sys.argv[1] == "--detail":
+        write_detail(sys.argv[2])
+        return
+    out, base, width, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    write_land(out, base, width, count)
+    args = sys.argv[5:]
+    if args[:1] != ["--extras"]:
+        return
+    write_detail(out)
     skies = [(args[1], args[2], None)]
     rest = args[3:]
     while rest[:1] == ["--mission"]:
         skies.append((rest[1], rest[2], tuple(int(v) for v in rest[3].split(","))))
         rest = rest[4:]
     for sky, mini, tint in skies:
-        write_png(out + "/" + sky, 256, 128, sky_rows(256, 128, tint))
-        write_png(out + "/" + mini, MAP, MAP, minimap)
+        write_sky(out + "/" + sky, tint)
+        write_minimap(out + "/" + mini, width, count)
 
 
 # The pause menu's map is a 512-pixel picture of a square three tiles of 512
@@ -111,9 +166,10 @@ def main():
 MAP = 512
 
 
-def minimap_rows(steps, g, span):
+def minimap_rows(steps, g, span, style="caribbean"):
     """The map as the player flies it: the tiles, the mirrored ring of one tile
     around them (when the tiles are 3 x 3), and open sea beyond."""
+    height_of, colour_of, beyond = STYLES[style]
     ring = steps if g == 3 else 0
 
     def sample(p):
@@ -122,13 +178,12 @@ def minimap_rows(steps, g, span):
             return None
         return -s if s < 0 else 2 * span - s if s > span else s
 
-    beyond = (30, 70, 120)
     at = [sample(p) for p in range(MAP)]
     rows = []
     for r in range(MAP):
         row = bytearray()
         for c in range(MAP):
-            row += bytes(beyond if at[r] is None or at[c] is None else colour(height(at[r], at[c], span)))
+            row += bytes(beyond if at[r] is None or at[c] is None else colour_of(height_of(at[r], at[c], span)))
         rows.append(bytes(row))
     return rows
 
