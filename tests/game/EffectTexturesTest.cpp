@@ -67,9 +67,9 @@ TEST(EffectTexturesTest, TracerAndTrailBandsFadeToBothSidesAcrossTheirQuads)
             brightestMiddle = std::max(brightestMiddle, middle);
             EXPECT_LE(at(line, 0), middle / 8 + 2) << "line " << line;
             EXPECT_LE(at(line, length - 1), middle / 8 + 2) << "line " << line;
-            EXPECT_GE(middle, 100) << "line " << line;
+            EXPECT_GE(middle, 30) << "line " << line;
         }
-        EXPECT_GE(brightestMiddle, 200);
+        EXPECT_GE(brightestMiddle, 120);
     }
 }
 

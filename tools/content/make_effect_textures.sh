@@ -33,10 +33,12 @@ c -size 32x32 radial-gradient:white-"#402010" -type TrueColor -compress None "$o
 # Trails: the ribbon runs along u and across v, so the band is bright in its
 # middle rows and fades out to its top and bottom rows (turned a quarter, it
 # faded along the trail and left hard-edged flat ribbons); smoke noise that
-# wraps left to right breaks it up along the trail.
+# wraps left to right breaks it up into puffs along the trail. At most 60 %:
+# each strip is two crossed quads, and the additive trails saturated to flat
+# white where they overlapped.
 trail=(-size 64x16 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level
   \( -seed 3 -size 64x16 xc:grey50 +noise Random -colorspace Gray -virtual-pixel tile -blur 0x2 -auto-level
-     +level 55%,100% \) -compose Multiply -composite)
+     +level 30%,100% \) -compose Multiply -composite +level 0%,60%)
 c "${trail[@]}" -type TrueColor -compress None "$out/lineDustAnim.tga"
 alpha_white "$out/lineDustAnimBlack.tga" "${trail[@]}" -compress None
 # Cannon tracers (additive, one per quad: u across, v along the shot): a thin
