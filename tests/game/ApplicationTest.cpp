@@ -415,6 +415,9 @@ TEST_F(ApplicationTest, TiltSamplesArriveAsXMinusYZAndTheirChange)
     EXPECT_EQ(accD[0], 0.25f);
     EXPECT_EQ(accD[1], 0.0f);
     EXPECT_EQ(accD[2], -0.25f);
+    // The samples are the game's globals: a later suite's flight would steer by them.
+    for (int i = 0; i < 3; ++i)
+        accBase[i] = accD[i] = 0.f;
 }
 
 TEST_F(ApplicationTest, RedirectLinkIsFilledOnceAndLaterRequestsAreIgnored)

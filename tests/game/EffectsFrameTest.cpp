@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -152,6 +153,38 @@ TEST_F(EffectsFrameTest, TheCockpitCameraDrawsThePanelOverTheWorld)
             canopy += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 24;
     EXPECT_GT(panel, panelPixels * 8 / 10) << "the panel covers the bottom middle";
     EXPECT_EQ(canopy, 0) << "the world shows through the canopy";
+}
+
+// A tap in the middle of the screen switches to free look: the view pulls
+// back to 320 behind the aircraft (and 50 above it) and the aircraft fills a
+// good part of the frame. The node's transformation carries the model's scale
+// of 6, which once put the view six times as far back, where the aircraft was
+// a speck behind its glow.
+TEST_F(EffectsFrameTest, FreeLookKeepsTheAircraftInView)
+{
+    CDynamicObject* player = level->GetPlayerAircraft();
+    ASSERT_NE(player, nullptr);
+    engine::scene::ISceneNode* node = player->GetSceneNode();
+    ASSERT_NE(node, nullptr);
+    CCameraControl& camera = level->m_cameraControl;
+    camera.SetControlType(5);
+    for (int frame = 0; frame < 30; ++frame)
+        level->Update(33);
+    const float distance = (camera.m_position - player->m_position).getLength();
+    EXPECT_NEAR(distance, std::sqrt(320.f * 320.f + 50.f * 50.f), 5.f);
+
+    const Frame with = Draw();
+    node->setVisible(false);
+    const Frame without = Draw();
+    node->setVisible(true);
+    camera.SetControlType(1);
+    ASSERT_EQ(with.width, without.width);
+    ASSERT_EQ(with.height, without.height);
+    int changed = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+            changed += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 24;
+    EXPECT_GT(changed, 400) << "pixels of the aircraft";
 }
 
 } // namespace

@@ -2,19 +2,28 @@
 // for is there, and the experience bar's frames.
 #include "base/fl_file.h"
 #include "flash/player.h"
+#include "flash/sprite_instance.h"
 #include "game/UI_SWF/SWFDebriefingMenu.h"
+#include "menufx/FlashUtils.h"
 #include "menufx/MenuFX.h"
 #include "text/edit_text.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
+// The built content's folder the movies are read from: "movies" or "menus".
+std::string g_folder = "movies";
+
 flash::fl_file* OpenBuiltMovie(const char* name)
 {
-    const std::string path = std::string(VYRE_MOVIES_DIR) + "/" + name;
+    const std::string path = std::string(VYRE_MOVIES_DIR) + "/../" + g_folder + "/" + name;
     return new flash::fl_file(path.c_str(), "rb");
 }
 
@@ -31,6 +40,13 @@ protected:
     {
         menu.Unload();
         RenderFX::Finalize();
+        g_folder = "movies";
+    }
+    // A movie of the front end's or the pause menu's folder.
+    bool LoadMenu(const char* movie)
+    {
+        g_folder = "menus";
+        return menu.Load(movie);
     }
     void ExpectNames(std::initializer_list<const char*> paths)
     {
@@ -103,6 +119,116 @@ TEST_F(GameMoviesTest, EveryTextFieldsFirstLineSitsInsideItsBox)
         }
         EXPECT_GT(checked, 0);
         menu.Unload();
+    }
+}
+
+// A dialog hides the whole screen it is pushed over: every part of that
+// screen on the stage lies under the dialog's opaque cover (a narrower panel
+// left the pause menu's Resume, Options and zoom "+", the profile's Reset and
+// the information hub's buttons standing out at its sides).
+TEST_F(GameMoviesTest, EachDialogCoversTheScreenItIsPushedOver)
+{
+    struct Case
+    {
+        const char* movie;
+        const char* dialog;
+        const char* screen;
+    };
+    const Case cases[] = {{"VYREigm.swf", "QuestionMenu", "IGMenu"},
+                          {"VYREigm.swf", "AlertMenu", "IGMenu"},
+                          {"VYREmenu.swf", "QuestionMenu", "ProfileMenu"},
+                          {"VYREmenu.swf", "QuestionMenu2", "Info"},
+                          {"VYREmenu.swf", "AlertMenu", "MainMenu"},
+                          {"VYREmenu.swf", "waitingMenu", "MultiplayerMenu"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.movie) + ": " + c.dialog + " over " + c.screen);
+        ASSERT_TRUE(LoadMenu(c.movie));
+        flash::character* cover = menu.Find((std::string(c.dialog) + ".cover").c_str());
+        flash::character* screen = menu.Find(c.screen);
+        ASSERT_NE(cover, nullptr);
+        ASSERT_NE(screen, nullptr);
+        const flash::rect under = FlashUtils::GetAbsoluteBoundingRect(cover);
+        flash::rect shown = FlashUtils::GetAbsoluteBoundingRect(screen);
+        // What lies off the stage (the profile's closed keyboard) is not seen.
+        shown.m_x_min = std::max(shown.m_x_min, 0.f);
+        shown.m_y_min = std::max(shown.m_y_min, 0.f);
+        shown.m_x_max = std::min(shown.m_x_max, 800.f);
+        shown.m_y_max = std::min(shown.m_y_max, 480.f);
+        EXPECT_LE(under.m_x_min, shown.m_x_min);
+        EXPECT_LE(under.m_y_min, shown.m_y_min);
+        EXPECT_GE(under.m_x_max, shown.m_x_max);
+        EXPECT_GE(under.m_y_max, shown.m_y_max);
+        menu.Unload();
+    }
+}
+
+// The relative luminance of an sRGB colour (0 black, 1 white).
+double Luminance(int red, int green, int blue)
+{
+    auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+// The splash screen's "Loading..." is drawn straight on the title picture
+// (the menu bar under it shows only once inputs are taken): every pixel of the
+// picture under its field leaves the text at least the contrast readable text
+// needs (4.5 to 1; the picture's white bar lay there, about 1 to 1).
+TEST_F(GameMoviesTest, TheSplashsLoadingTextReadsOnTheTitlePicture)
+{
+    ASSERT_TRUE(LoadMenu("VYREmenu.swf"));
+    flash::character* loading = menu.Find("btnSplashMenu.loading.txtLoading");
+    ASSERT_NE(loading, nullptr);
+    flash::edit_text_character* field = flash::cast_to<flash::edit_text_character>(loading);
+    ASSERT_NE(field, nullptr);
+    const flash::rgba ink = field->get_def()->m_color;
+    const flash::rect box = FlashUtils::GetAbsoluteBoundingRect(loading);
+
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    const std::string picture = std::string(VYRE_MOVIES_DIR) + "/../images/VYRE_splash.png";
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, picture.c_str())) << picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    ASSERT_EQ(image.width, 800u) << "drawn one picture pixel to one screen pixel";
+    ASSERT_EQ(image.height, 480u);
+
+    double brightest = 0;
+    for (int y = std::max(0, int(box.m_y_min)); y < std::min(480, int(std::ceil(box.m_y_max))); ++y)
+        for (int x = std::max(0, int(box.m_x_min)); x < std::min(800, int(std::ceil(box.m_x_max))); ++x) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 3];
+            brightest = std::max(brightest, Luminance(p[0], p[1], p[2]));
+        }
+    const double contrast = (Luminance(ink.m_r, ink.m_g, ink.m_b) + 0.05) / (brightest + 0.05);
+    EXPECT_GE(contrast, 4.5);
+}
+
+// The front end's background lines stay drawn over the 3D hangar (only "BG"
+// is hidden there): none runs through the open middle between the hangar's
+// and the weapon packs' top panel and their card strip, where the aircraft is.
+TEST_F(GameMoviesTest, TheBackgroundLinesLeaveTheHangarsMiddleClear)
+{
+    ASSERT_TRUE(LoadMenu("VYREmenu.swf"));
+    flash::sprite_instance* lines = flash::cast_to<flash::sprite_instance>(menu.Find("BGLines"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_GT(lines->get_display_list().size(), 0);
+    for (const char* screen : {"HangarMenu", "WeaponsPacksMenu"}) {
+        SCOPED_TRACE(screen);
+        flash::character* top = menu.Find((std::string(screen) + ".mcTopBar").c_str());
+        flash::character* strip = menu.Find((std::string(screen) + ".mcStrip").c_str());
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(strip, nullptr);
+        const float openTop = FlashUtils::GetAbsoluteBoundingRect(top).m_y_max;
+        const float openBottom = FlashUtils::GetAbsoluteBoundingRect(strip).m_y_min;
+        ASSERT_LT(openTop + 100, openBottom);
+        for (int i = 0; i < lines->get_display_list().size(); ++i) {
+            const flash::rect line = FlashUtils::GetAbsoluteBoundingRect(lines->get_display_list().get_character(i));
+            EXPECT_TRUE(line.m_y_max <= openTop || line.m_y_min >= openBottom)
+                << "a line at " << line.m_y_min << " between " << openTop << " and " << openBottom;
+        }
     }
 }
 

@@ -189,7 +189,11 @@ TEST_F(MinimapTest, AWindowWithoutWidthOrAWorldWithoutSizeIsHarmless)
     bare.SetWindowRect(rect<float>(0.f, 0.f, 200.f, 200.f));
     player->m_position = vector3df(5000, 5000, 0);
     bare.ComputeVisibleRect();
-    EXPECT_EQ(bare.WorldToMap(player->m_position), position2d<float>(0.f, 0.f));
+    // Without a world every point is at the map's centre, and so the player's
+    // mark in the middle of the window.
+    EXPECT_EQ(bare.WorldToMap(player->m_position), position2d<float>(256.f, 256.f));
+    const position2d<float> mark = bare.WorldToScreen(player->m_position);
+    EXPECT_EQ(mark, position2d<float>(100.f, 100.f));
     bare.m_shown = true;
     bare.Render();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The effect textures, drawn by ImageMagick into the folder $1: soft round smoke,
-# flare rings and glows, the engine flames, the trail bands, the aircraft's
+# flare rings and glows, the engine flames, the cannon tracers, the trail bands, the aircraft's
 # shadow silhouette, the sun glint, the clouds and the sky's cloud layer.
 # Seeded noise only, so every build makes the same pictures.
 set -euo pipefail
@@ -30,11 +30,23 @@ c -size 128x128 radial-gradient:white-black -evaluate pow 2 -resize 128x48\! -gr
 # Engine flames.
 c -size 32x32 radial-gradient:white-black -type TrueColor -compress None "$out/afterburner.tga"
 c -size 32x32 radial-gradient:white-"#402010" -type TrueColor -compress None "$out/afterburnerInit.tga"
-# Trails: a band across the texture's v, bright in the middle.
-c -size 16x64 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level \
-  -rotate 90 -type TrueColor -compress None "$out/lineDustAnim.tga"
-alpha_white "$out/lineDustAnimBlack.tga" -size 16x64 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level \
-  -rotate 90 -compress None
+# Trails: the ribbon runs along u and across v, so the band is bright in its
+# middle rows and fades out to its top and bottom rows (turned a quarter, it
+# faded along the trail and left hard-edged flat ribbons); smoke noise that
+# wraps left to right breaks it up into puffs along the trail. At most 60 %:
+# each strip is two crossed quads, and the additive trails saturated to flat
+# white where they overlapped.
+trail=(-size 64x16 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level
+  \( -seed 3 -size 64x16 xc:grey50 +noise Random -colorspace Gray -virtual-pixel tile -blur 0x2 -auto-level
+     +level 30%,100% \) -compose Multiply -composite +level 0%,60%)
+c "${trail[@]}" -type TrueColor -compress None "$out/lineDustAnim.tga"
+alpha_white "$out/lineDustAnimBlack.tga" "${trail[@]}" -compress None
+# Cannon tracers (additive, one per quad: u across, v along the shot): a thin
+# warm core down the middle that fades out towards both ends.
+c \( -size 128x16 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level -evaluate pow 10 \
+  -rotate 90 \) \( -size 16x128 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level \
+  -evaluate pow 0.5 \) -compose Multiply -composite \( -size 16x128 xc:"#fff2c0" \) -compose Multiply -composite \
+  -type TrueColor PNG24:"$out/cannonBullet.png"
 # The aircraft's shadow: a swept-wing silhouette seen from above, nose up.
 alpha_white "$out/shadow.tga" -size 64x64 xc:black -fill white \
   -draw "polygon 32,2 36,24 62,44 62,48 36,42 38,58 44,62 20,62 26,58 28,42 2,48 2,44 28,24" -blur 0x1 \

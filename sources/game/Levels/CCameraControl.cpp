@@ -273,9 +273,12 @@ void CCameraControl::UpdateFreeLook(CDynamicObject* o, float s)
 {
     engine::core::matrix4 turn;
     turn.setRotationRadians(vec3((m_freeLookY / 4) * 0.02f, 0.f, m_freeLookX / 1.55f * 0.02f));
+    // The node's rotation alone: its transformation carries the model's scale
+    // too (6 for the player's aircraft), which pushed the view six times
+    // farther back and left the aircraft a speck behind its glow.
     engine::core::matrix4 node;
     if (o->GetSceneNode())
-        node = o->GetSceneNode()->getRelativeTransformation();
+        o->GetSceneNode()->getRotation().getMatrix_transposed(node);
     node.setTranslation(vec3());
     const engine::core::matrix4 both = node * turn;
     both.rotateVect(m_forward, vec3(0.f, -1.f, 0.f));

@@ -99,9 +99,10 @@ void Minimap::Set3DCoordOrigin(const engine::core::vector2d<float>& origin)
 
 position2d<float> Minimap::WorldToMap(const engine::core::vector3df& world) const
 {
-    // Without dimensions (a mission without terrain) everything is at the corner.
+    // Without dimensions (a mission without terrain) everything is at the map's
+    // centre: at its corner the player's mark lay clipped in the window's corner.
     if (!(m_worldWidth > 0.f) || !(m_worldHeight > 0.f))
-        return position2d<float>(0.f, 0.f);
+        return position2d<float>(kMapSize * m_zoom * 0.5f, kMapSize * m_zoom * 0.5f);
     const int w = m_map ? static_cast<int>(m_map->getSize().Width * m_zoom) : static_cast<int>(kMapSize * m_zoom);
     const int h = m_map ? static_cast<int>(m_map->getSize().Height * m_zoom) : static_cast<int>(kMapSize * m_zoom);
     const float a = (world.X + m_origin.X) / m_worldWidth * static_cast<float>(w);
@@ -200,10 +201,14 @@ void Minimap::DrawTerrain()
     const rect<float> map(0.f, 0.f, size, size);
     const bool overlaps = m_visible.TopLeft.X <= map.BottomRight.X && m_visible.BottomRight.X >= 0.f &&
                           m_visible.TopLeft.Y <= map.BottomRight.Y && m_visible.BottomRight.Y >= 0.f;
-    if (!overlaps || !m_map)
+    if (!overlaps)
         return;
     const float x = m_window.TopLeft.X - m_visible.TopLeft.X;
     const float y = m_window.TopLeft.Y - m_visible.TopLeft.Y;
+    if (!m_map) {
+        DrawPlainMap(x, y, size, clip);
+        return;
+    }
     const rect<int> destination = RoundRect(rect<float>(x, y, x + size + 1.f, y + size + 1.f));
     const rect<int> source(0, 0, static_cast<int>(size), static_cast<int>(size));
     SColor colours[4];
@@ -215,6 +220,25 @@ void Minimap::DrawTerrain()
     driver->setTransform(engine::video::ETS_TEXTURE_0, scale);
     driver->draw2DRectangle(destination, source, colours, &clip);
     driver->setTransform(engine::video::ETS_TEXTURE_0, engine::core::matrix4());
+}
+
+// A mission without a map picture: plain ground with a grid every eighth of
+// the map, so that the window reads as a map (it was left black) and the marks
+// on it keep their bearings.
+void Minimap::DrawPlainMap(float x, float y, float size, const rect<int>& clip)
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    driver->draw2DRectangle(SColor(255, 58, 84, 62), RoundRect(rect<float>(x, y, x + size, y + size)), &clip);
+    const SColor line(255, 92, 122, 96);
+    for (int k = 0; k <= 8; ++k) {
+        const int at = Round(size * static_cast<float>(k) / 8.f);
+        driver->draw2DRectangle(line, RoundRect(rect<float>(x + static_cast<float>(at), y,
+                                                            x + static_cast<float>(at) + 1.f, y + size)),
+                                &clip);
+        driver->draw2DRectangle(line, RoundRect(rect<float>(x, y + static_cast<float>(at), x + size,
+                                                            y + static_cast<float>(at) + 1.f)),
+                                &clip);
+    }
 }
 
 void Minimap::DrawERSPath()

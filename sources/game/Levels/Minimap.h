@@ -75,6 +75,7 @@ public:
 private:
     void ClampVisible();
     void DrawTerrain();
+    void DrawPlainMap(float x, float y, float size, const engine::core::rect<int>& clip);
     void DrawERSPath();
     void DrawZones();
     void DrawActors();

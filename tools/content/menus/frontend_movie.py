@@ -38,6 +38,9 @@ STATES = [
     'aboutVyre', 'SCROLL_UPDOWN', 'levelBriefing', 'initialSettings', 'IGPMenu',
 ]
 
+# The first of the bottom band's background lines.
+LINES_BOTTOM = 340
+
 # The states drawn over the screen that pushed them, placed above all others.
 DIALOGS = ['QuestionMenu', 'AlertMenu', 'QuestionMenu2', 'waitingMenu']
 
@@ -56,7 +59,11 @@ def build():
                 raise SystemExit(f'frontend/{name}.py: "{state}" is drawn twice')
             clips[state] = clip
     bg = m.rect(W, H, '#0d1b29')
-    lines = m.sprite([place(k + 1, m.rect(W, 1, '#1d3550'), None, 0, 40 * k + 20) for k in range(12)])
+    # The lines stay visible over the 3D hangar (which hides only "BG"): they
+    # lie in a band under the title and one along the bottom, clear of the
+    # aircraft between the hangar's top panel and its card strip.
+    rows = [20, 40] + [LINES_BOTTOM + 20 * k for k in range(7)]
+    lines = m.sprite([place(k + 1, m.rect(W, 1, '#1d3550'), None, 0, y) for k, y in enumerate(rows)])
     places = [place(1, bg, 'BG'), place(2, lines, 'BGLines')]
     # The dialogs over every screen that opens them (under a later screen the
     # profile's reset question and the information's share question were hidden).

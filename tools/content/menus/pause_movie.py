@@ -9,7 +9,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit import Movie, column, label_top, place, screen  # noqa: E402
-from kit import BUTTON, PANEL_SOLID  # noqa: E402
+from kit import BUTTON, H, PANEL_SOLID, W  # noqa: E402
+
+# What a dialog lays under its panel: the whole screen, opaque.
+COVER = '#0d1b29'
 from option_boards import tabs_and_boards  # noqa: E402
 
 
@@ -73,15 +76,25 @@ def main():
     cheats = screen(m, 'CHEATS', [place(1, cheats_board, 'CheatsBoard', 290, 80)])
 
     message = m.sprite([place(1, m.field(600, 120, 22, '', multiline=True), 'text')])
-    alert = screen(m, '', [place(1, message, 'AlertMessage', 100, 140)] +
+    # The dialogs hide the whole menu under them: its buttons showed through a
+    # see-through panel, and beside a narrower one they stood out as if they
+    # still answered.
+    def dialog(children):
+        w, h = 640, 300
+        x, y = (W - w) // 2, (H - h) // 2
+        edge = m.add({'type': 'shape', 'lines': [{'width': 2, 'color': BUTTON}],
+                      'paths': [{'line': 1, 'rect': [x - 1, y - 1, w + 2, h + 2]}]})
+        return m.sprite([place(1, m.rect(W, H, COVER), 'cover'),
+                         place(2, edge), place(3, m.rect(w, h, PANEL_SOLID), 'panel', x, y)] +
+                        [dict(c, depth=c['depth'] + 3) for c in children])
+    alert = dialog([place(1, message, 'AlertMessage', 100, 140)] +
                    [dict(p, depth=2) for p in column(m, [('btnAlertOk', 'YES', [('OnRelease', 'btnAlertOk')])],
-                                                      290, 320)], 640, 300, fill=PANEL_SOLID)
-    # The dialogs hide the screen under them (its buttons showed through).
-    question = screen(m, '', [place(1, m.field(600, 120, 22, '', multiline=True), 'text', 100, 140),
-                              place(2, m.button('YES', [('PlaySound', 'sfx_menu_select'), ('OnRelease', 'YES')]),
-                                    'btnYes', 160, 320),
-                              place(3, m.button('NO', [('PlaySound', 'sfx_menu_back'), ('OnRelease', 'NO')]),
-                                    'btnNo', 420, 320)], 640, 300, fill=PANEL_SOLID)
+                                                      290, 320)])
+    question = dialog([place(1, m.field(600, 120, 22, '', multiline=True), 'text', 100, 140),
+                       place(2, m.button('YES', [('PlaySound', 'sfx_menu_select'), ('OnRelease', 'YES')]),
+                             'btnYes', 160, 320),
+                       place(3, m.button('NO', [('PlaySound', 'sfx_menu_back'), ('OnRelease', 'NO')]),
+                             'btnNo', 420, 320)])
     # After a crash, a kill or a failed mission alike.
     checkpoint = screen(m, 'TRY AGAIN?', column(m, [
         ('btnCheckpoint', 'Last checkpoint', [('LoadCheckpoint', '')]),

@@ -59,13 +59,13 @@ def add_states(m):
     badge = m.sprite([place(1, m.rect(170, 30, ACCENT)), place(2, m.field(170, 24, 16, 'RECOMMENDED'), None, 0, label_top(30, 16))])
     loading = m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, label_top(40, 20))])
     children = [
-        place(1, m.rect(W, 60, PANEL)),
+        place(1, m.rect(W, 60, PANEL), 'mcTopBar'),
         place(2, m.field(W, 40, 28, 'HANGAR'), 'title', 0, 14),
         place(3, name, 'mcAircraftName', 20, 70),
         place(4, info, 'mcAircraftInfo', 30, 120),
         place(5, badge, 'mcRecomended', 610, 76),
         place(6, loading, 'mcLoading', 300, 220),
-        place(7, m.rect(W, CARD_H + 14, '#0d1b29aa'), None, 0, STRIP_TOP - 7),
+        place(7, m.rect(W, CARD_H + 14, '#0d1b29aa'), 'mcStrip', 0, STRIP_TOP - 7),
         place(8, slider(m, cards), 'mcSlider', SELECTOR_X, STRIP_TOP),
         dict(selector(m, STRIP_TOP), depth=9),
         back(m, (('PlaySound', 'sfx_menu_back'), ('PopMenu', '')), depth=10),

@@ -33,7 +33,7 @@ def add_states(m):
                  place(0, m.text_clip(70, 26, 18, '', align='right'), name + 'Ammo', 270, y)]
         box.append(place(k + 1, slot_icon(m), f'mcSlotIcon{k}', 0, k * 34))
     children = [
-        place(0, m.rect(W, 60, PANEL)),
+        place(0, m.rect(W, 60, PANEL), 'mcTopBar'),
         place(0, m.field(W, 40, 28, 'WEAPON PACKS'), 'title', 0, 14),
         place(0, m.text_clip(360, 36, 26, '', align='left'), 'mcAircraftName', 20, 70),
         place(0, m.text_clip(360, 30, 22, '', align='left'), 'mcWpackName', 30, 110),
@@ -42,7 +42,7 @@ def add_states(m):
     ] + rows + [
         place(0, m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, label_top(40, 20))]),
               'mcLoading', 300, 220),
-        place(0, m.rect(W, CARD_H + 14, '#0d1b29aa'), None, 0, STRIP_TOP - 7),
+        place(0, m.rect(W, CARD_H + 14, '#0d1b29aa'), 'mcStrip', 0, STRIP_TOP - 7),
         place(0, slider(m, cards), 'mcSlider', SELECTOR_X, STRIP_TOP),
         selector(m, STRIP_TOP),
         back(m, (('PlaySound', 'sfx_menu_back'), ('PopMenu', ''))),

@@ -1,0 +1,110 @@
+// The pause menu's map in each mission of the demo content: the mission's map
+// picture is loaded and the player's mark lies inside the map's window, away
+// from its corner.
+#include "LoadedMission.h"
+
+#include "game/CEngine.h"
+#include "game/Game_Design/GameDesign.h"
+#include "game/Levels/Minimap.h"
+#include "game/Objects/CDynamicObject.h"
+
+#include "video/IVideoDriver.h"
+
+#include <osp/GlSupport.h>
+#include <osp/sgl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+
+template <int Mission> class PauseMapTest : public LoadedMission
+{
+protected:
+    static void SetUpTestSuite() { Load(Mission); }
+};
+
+template <int Mission> void ExpectTheMapAndThePlayersMark(CLevel* level)
+{
+    Minimap* minimap = level->m_minimap;
+    ASSERT_NE(minimap, nullptr);
+    EXPECT_NE(CEngine::s_driver->getTexture(Missions[Mission].minimap), nullptr) << Missions[Mission].minimap;
+    CDynamicObject* player = level->GetPlayerAircraft();
+    ASSERT_NE(player, nullptr);
+    // As the level state lays the map out for the pause menu.
+    minimap->m_zoom = 1.f;
+    minimap->SetWindowRect(engine::core::rect<float>(445.f, 47.f, 748.f, 350.f));
+    minimap->ComputeVisibleRect();
+    const engine::core::position2d<float> mark = minimap->WorldToScreen(player->m_position);
+    EXPECT_GT(mark.X, 445.f + 16.f);
+    EXPECT_LT(mark.X, 748.f - 16.f);
+    EXPECT_GT(mark.Y, 47.f + 16.f);
+    EXPECT_LT(mark.Y, 350.f - 16.f);
+}
+
+using FirstMissionMap = PauseMapTest<0>;
+using SecondMissionMap = PauseMapTest<1>;
+
+TEST_F(FirstMissionMap, ShowsThePictureWithThePlayersMarkInside)
+{
+    ExpectTheMapAndThePlayersMark<0>(level);
+}
+
+TEST_F(SecondMissionMap, ShowsThePictureWithThePlayersMarkInside)
+{
+    ExpectTheMapAndThePlayersMark<1>(level);
+}
+
+// A mission without a map picture or terrain: the window shows plain ground
+// (it was black) and the player's yellow mark sits in its middle (it lay
+// clipped in the window's top-left corner).
+TEST_F(FirstMissionMap, WithoutAPictureOrAWorldTheMapIsPlainGroundWithTheMarkInTheMiddle)
+{
+    Minimap bare(level->m_playerController, "no_such_map.png");
+    const engine::core::rect<float> window(445.f, 47.f, 748.f, 350.f);
+    bare.SetWindowRect(window);
+    bare.ComputeVisibleRect();
+    bare.m_shown = true;
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
+    driver->beginScene();
+    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+    driver->beginScene2D();
+    bare.Render();
+    driver->endScene2D();
+    driver->endScene();
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(osp::gl::readFrame(rgba, width, height)) << osp::gl::failure();
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 480);
+    auto pixel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4]; };
+    // Away from the mark, the window is ground, not black.
+    int ground = 0, pixels = 0;
+    for (int y = 60; y < 340; y += 4)
+        for (int x = 455; x < 740; x += 4) {
+            if (std::abs(x - 596) < 30 && std::abs(y - 198) < 30)
+                continue;
+            const uint8_t* p = pixel(x, y);
+            ground += p[0] + p[1] + p[2] > 120 && p[1] > p[2];
+            ++pixels;
+        }
+    EXPECT_GT(ground, pixels * 9 / 10);
+    // Yellow (red and green high, blue low) in the middle, none in the corner.
+    auto yellow = [&](int x0, int y0, int half) {
+        int n = 0;
+        for (int y = y0 - half; y <= y0 + half; ++y)
+            for (int x = x0 - half; x <= x0 + half; ++x) {
+                const uint8_t* p = pixel(x, y);
+                n += p[0] > 180 && p[1] > 180 && p[2] < 100;
+            }
+        return n;
+    };
+    EXPECT_GT(yellow(596, 198, 16), 10);
+    EXPECT_EQ(yellow(461, 63, 16), 0);
+}
+
+} // namespace
