@@ -510,8 +510,11 @@ void UnitController::UpdateFireAI(unsigned long)
     if (cone) {
         CLevel* level = CLevel::PeekInstance();
         VyreGame* game = VyreGame::GetInstance();
-        if (level && target == level->GetPlayerAircraft() && game && game->m_hud)
-            SendMsg(MSG_HUD_ALERT, game->m_hud, ALERT_MISSILE_INCOMING);
+        if (level && target == level->GetPlayerAircraft()) {
+            __App_info("Unit", __LINE__, "unit %d fires at the player", m_index);
+            if (game && game->m_hud)
+                SendMsg(MSG_HUD_ALERT, game->m_hud, ALERT_MISSILE_INCOMING);
+        }
         if (m_weaponType == 1)
             FireMissile(0);
         else if (m_weaponType != 0)
