@@ -5,7 +5,9 @@
 #include "game/Effects/GameFx.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
+#include "platform/CTouchScreen.h"
 #include "platform/GamePadManager.h"
+#include "game/VyreGame.h"
 #include "LibEffects/Manager.h"
 #include "game/Levels/CGameNodeFactory.h"
 #include "game/Terrain/CustomMaterialRenderers.h"
@@ -14,6 +16,7 @@
 #include "collada/CColladaDatabase.h"
 #include "collada/CSceneNode.h"
 #include "scene/ICameraSceneNode.h"
+#include "scene/ISceneNodeAnimator.h"
 #include "io/IAttributes.h"
 #include "scene/IMeshCache.h"
 #include "video/EDriverFeatures.h"
@@ -277,8 +280,67 @@ bool Scene3d::LoadMeshSceneNode(const engine::core::stringc& file, engine::scene
     engine::scene::ISceneNode* box = out->getSceneNodeFromName("bbox");
     if (box && box != out)
         box->setVisible(false);
+    SetNodeCullMode(out, engine::scene::EAC_FRUSTUM_BOX);
     SetMaterialAll(out, true, true);
+    RemoveLighting(out);
     return true;
+}
+
+void Scene3d::SetNodeCullMode(engine::scene::ISceneNode* node, engine::scene::E_CULLING_TYPE culling)
+{
+    ForAll(node, [&](engine::scene::ISceneNode* n) {
+        const bool mesh = static_cast<unsigned>(n->getType()) == engine::collada::ESNT_COLLADA_MESH;
+        n->setAutomaticCulling(mesh ? culling : engine::scene::EAC_OFF);
+    });
+}
+
+void Scene3d::RemoveLighting(engine::scene::ISceneNode* node)
+{
+    ForAll(node, [&](engine::scene::ISceneNode* n) {
+        engine::core::stringc id = n->getUID();
+        id.make_lower();
+        const bool light = id.find("_light") >= 0;
+        const bool alpha = id.find("_alpha") >= 0;
+        for (unsigned i = 0; i < n->getMaterialCount(); ++i) {
+            engine::video::SMaterial* m = n->getMaterial(i);
+            if (!m)
+                continue;
+            m->setFlag(engine::video::EMF_LIGHTING, false);
+            if (light)
+                m->setMaterialType(engine::video::EMT_TRANSPARENT_ADD_COLOR);
+            else if (alpha)
+                m->setMaterialType(engine::video::EMT_TRANSPARENT_ALPHA_CHANNEL);
+        }
+    });
+}
+
+void Scene3d::SetDebugDataBoxAll(engine::scene::ISceneNode* node)
+{
+    ForAll(node, [](engine::scene::ISceneNode* n) { n->setDebugDataVisible(1); });
+}
+
+engine::scene::ISceneNodeAnimator* Scene3d::GetAnimator(engine::scene::ISceneNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (!node->getAnimators().empty())
+        return *node->getAnimators().begin();
+    for (engine::scene::ISceneNode* child : node->getChildren())
+        if (engine::scene::ISceneNodeAnimator* animator = GetAnimator(child))
+            return animator;
+    return nullptr;
+}
+
+engine::scene::ISceneNode* Scene3d::findChildByName(engine::scene::ISceneNode* node, const engine::core::stringc& name)
+{
+    if (!node)
+        return nullptr;
+    if (name.equals_ignore_case(engine::core::stringc(node->getName())))
+        return node;
+    for (engine::scene::ISceneNode* child : node->getChildren())
+        if (engine::scene::ISceneNode* found = findChildByName(child, name))
+            return found;
+    return nullptr;
 }
 
 engine::scene::ITriangleSelector* Scene3d::CreateTriSelectorFromAABBox(const engine::core::aabbox3df& box)
@@ -379,6 +441,41 @@ engine::core::position2d<int> Scene3d::GetScreenPos(const engine::core::vector3d
     const engine::core::matrix4 m = camera->getProjectionMatrix() * camera->getViewMatrix();
     const engine::core::rect<int>& port = CEngine::s_driver->getViewPort();
     return GetScreenPos(p, m, engine::core::dimension2d<int>(port.getWidth(), port.getHeight()));
+}
+
+void Scene3d::GetScreenPos(const engine::core::array<engine::core::vector3df>& points,
+                           engine::core::array<engine::core::position2d<int>>& out)
+{
+    out.clear();
+    const engine::scene::ICameraSceneNode* camera = CEngine::s_scene ? CEngine::s_scene->getActiveCamera() : nullptr;
+    if (!camera || !CEngine::s_driver)
+        return;
+    const engine::core::matrix4 m = camera->getProjectionMatrix() * camera->getViewMatrix();
+    const engine::core::rect<int>& port = CEngine::s_driver->getViewPort();
+    const engine::core::dimension2d<int> viewport(port.getWidth(), port.getHeight());
+    for (unsigned i = 0; i < points.size(); ++i) {
+        const engine::core::position2d<int> p = GetScreenPos(points[i], m, viewport);
+        if (p.X >= -9999)
+            out.push_back(p);
+    }
+}
+
+engine::core::vector3df Scene3d::ConvertScreen2World(engine::core::vector2d<int>& point, float depth)
+{
+    const int scale = static_cast<int>(g_fScreenScale);
+    point.X *= scale;
+    point.Y *= scale;
+    const engine::scene::ICameraSceneNode* camera = m_cameraCount > 0 ? m_cameras[0] : nullptr;
+    if (!camera)
+        return engine::core::vector3df(0.f, 0.f, 0.f);
+    const float a = camera->getAspectRatio();
+    const float t = std::tan(camera->getFOV() / 2.f);
+    const float w2 = static_cast<float>(VyreGame::kScreenDimensions[0]) / 2.f;
+    const float h2 = static_cast<float>(VyreGame::kScreenDimensions[1]) / 2.f;
+    engine::core::vector3df v(-depth, t * depth * a * (static_cast<float>(point.X) - w2) / w2,
+                              t * depth * (static_cast<float>(point.Y) - h2) / h2);
+    camera->getViewMatrix().transformVect(v);
+    return engine::core::vector3df(-v.Z, v.X, -v.Y);
 }
 
 void DeleteSceneNode(engine::scene::ISceneNode*& node)

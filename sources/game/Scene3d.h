@@ -15,6 +15,8 @@
 #include "core/dimension2d.h"
 #include "core/position2d.h"
 #include "core/string.h"
+#include "core/vector2d.h"
+#include "scene/ECullingTypes.h"
 #include "video/EMaterialFlags.h"
 
 namespace engine
@@ -23,6 +25,7 @@ namespace scene
 {
 class ICameraSceneNode;
 class ISceneNode;
+class ISceneNodeAnimator;
 class ITriangleSelector;
 } // namespace scene
 namespace video
@@ -71,6 +74,17 @@ public:
     static void SetMaterialAll(engine::scene::ISceneNode* node, bool backFaceCulling, bool keepDepth);
     static void SetMaterialFlagAll(engine::scene::ISceneNode* node, engine::video::E_MATERIAL_FLAG flag, bool value);
     static void SetFogToAll(engine::scene::ISceneNode* node, bool fog);
+    // Collada mesh nodes get that automatic culling, every other node none.
+    static void SetNodeCullMode(engine::scene::ISceneNode* node, engine::scene::E_CULLING_TYPE culling);
+    // Lighting off everywhere; nodes whose id holds "_light" draw added to the
+    // scene, those holding "_alpha" through their texture's alpha.
+    static void RemoveLighting(engine::scene::ISceneNode* node);
+    static void SetDebugDataBoxAll(engine::scene::ISceneNode* node);
+    // The first animator of the node or, depth first, of a descendant; null when none.
+    static engine::scene::ISceneNodeAnimator* GetAnimator(engine::scene::ISceneNode* node);
+    // The node or the first descendant (depth first) named so, whatever the case.
+    static engine::scene::ISceneNode* findChildByName(engine::scene::ISceneNode* node,
+                                                      const engine::core::stringc& name);
     // Appends every material of the node and its descendants not yet listed.
     static void GetMaterialAll(engine::scene::ISceneNode* node,
                                engine::core::array<engine::video::SMaterial*>& materials);
@@ -81,6 +95,12 @@ public:
                                                       const engine::core::dimension2d<int>& viewport);
     // The same through the scene's active camera; (-10000, -10000) without one.
     static engine::core::position2d<int> GetScreenPos(const engine::core::vector3df& p);
+    // The pixels of the points in front of the active camera, in their order.
+    static void GetScreenPos(const engine::core::array<engine::core::vector3df>& points,
+                             engine::core::array<engine::core::position2d<int>>& out);
+    // A screen point (scaled in place to the screen's pixels) at a depth before
+    // the scene camera, as a world point.
+    engine::core::vector3df ConvertScreen2World(engine::core::vector2d<int>& point, float depth);
 
     // While clear, the next render loads the post-effect textures.
     bool m_postEffectTexturesLoaded = false;

@@ -4,6 +4,11 @@
 #include "GameRun.h"
 
 #include "GameStates/GSLoadLevel.h"
+#include "scene/ISceneManager.h"
+#include "CSoundManager.h"
+#include "strings/MenuStringManager.h"
+#include "game/CEngine.h"
+#include "GameStates/GSUnloadLevel.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Controls.h"
 #include "game/Levels/Triggers/CTriggerMultiWave.h"
@@ -325,6 +330,79 @@ TEST_F(HudTest, AnAlertOfLowerRankWaitsAndAPopUpDuringACinematicComesBackAfterIt
     EXPECT_EQ(HUDBase::CooldownFrame(1000, 0, 100), 99);
     EXPECT_EQ(HUDBase::CooldownFrame(3000, 6000, 100), 49);
     EXPECT_EQ(HUDBase::CooldownFrame(9000, 6000, 100), 99);
+}
+
+// Two missions in one run: the unload leaves nothing of the first (its scene
+// and terrain node, its camera, a fade it was in) and the second loads and
+// starts as the first did: the loading screen's last line, the camera on the
+// aircraft, its engine loops, no keys held.
+TEST_F(HudTest, ASecondMissionInOneRunStartsAsTheFirstDid)
+{
+    struct Snapshot
+    {
+        std::string loading;
+        bool fadeAfterLoad = true;
+        int camera = -1;
+        bool cameraOnAircraft = false;
+        bool engines[3] = {};
+        uint32_t keys = 1;
+        int controlType = -1;
+    };
+    auto fly = [&](Snapshot& s) {
+        Enter(new GSLoadLevel());
+        ASSERT_NO_FATAL_FAILURE(RunUntilLoaded());
+        const char* text = Game()->m_loadingMenu->m_pMenuFX
+                               ? Game()->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text")
+                               : nullptr;
+        s.loading = text ? text : "(none)";
+        s.fadeAfterLoad = Level()->m_fadeActive;
+        run->TouchReleased(5, 5, 0);
+        ASSERT_TRUE(RunUntil("GSLevel", 10));
+        RunFrames(1);
+        ASSERT_EQ(Top(), "HUD_CALIBRATE");
+        Tap(400, 240);
+        RunFrames(10);
+        ASSERT_TRUE(Level()->m_running);
+        CCameraControl& camera = Level()->m_cameraControl;
+        s.camera = camera.GetControlType();
+        s.cameraOnAircraft = camera.GetNodeTarget() == Level()->GetPlayerAircraft();
+        const int loops[] = {21, 10, 12};
+        for (int i = 0; i < 3; ++i)
+            s.engines[i] = IS_SOUND_PLAYING(loops[i]);
+        s.keys = PadKeys();
+        s.controlType = Controls::GetInstance()->GetControlType();
+    };
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    run->Foreground();
+    Snapshot first, second;
+    ASSERT_NO_FATAL_FAILURE(fly(first));
+    const char* ready = MenuStringManager::getString(146, Game()->m_menuStrings);
+    ASSERT_NE(ready, nullptr);
+    EXPECT_EQ(first.loading, ready);
+    EXPECT_FALSE(first.fadeAfterLoad);
+    EXPECT_EQ(first.camera, 1);
+    EXPECT_TRUE(first.cameraOnAircraft);
+
+    // Left in the middle of a fade.
+    Level()->m_fadeActive = true;
+    Enter(new GSUnloadLevel());
+    RunFrames(2);
+    ASSERT_FALSE(Level()->m_loaded);
+    EXPECT_EQ(Level()->m_terrainNode, nullptr);
+    EXPECT_EQ(Level()->m_playerController, nullptr);
+    EXPECT_EQ(Level()->m_cameraControl.GetControlType(), 0);
+    EXPECT_EQ(CEngine::s_scene->getRootSceneNode()->getChildren().size(), 0u) << "the scene is empty";
+    ASSERT_TRUE(RunUntil("GSMenuSWF", 10));
+
+    ASSERT_NO_FATAL_FAILURE(fly(second));
+    EXPECT_EQ(second.loading, first.loading);
+    EXPECT_EQ(second.fadeAfterLoad, first.fadeAfterLoad);
+    EXPECT_EQ(second.camera, first.camera);
+    EXPECT_EQ(second.cameraOnAircraft, first.cameraOnAircraft);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(second.engines[i], first.engines[i]) << "engine loop " << i;
+    EXPECT_EQ(second.keys, first.keys);
+    EXPECT_EQ(second.controlType, first.controlType);
 }
 
 TEST_F(HudTest, DialoguePagesTypeOutSegmentByFrameAndAnEmptyPageEnds)

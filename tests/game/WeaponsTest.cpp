@@ -288,7 +288,8 @@ TEST_F(WeaponsTest, ALeadOnATargetAtTheMissilesOwnVelocityIsCappedAndNeverNaN)
     EXPECT_EQ(vec3(), missile->getTargetOffset(prey));
 }
 
-TEST_F(WeaponsTest, AMissileThatOvershootsMissesAndTellsTargetAndOwnerOnce)
+// It lets go of target and owner without a word: passing is no evasion and no loss.
+TEST_F(WeaponsTest, AMissileThatOvershootsMissesQuietly)
 {
     Probe* player = NewProbe(vec3(0.f, 0.f, 10000.f), CONTROLLER_PLAYER);
     player->GetObject()->SetSpeed(12000.f);
@@ -301,9 +302,10 @@ TEST_F(WeaponsTest, AMissileThatOvershootsMissesAndTellsTargetAndOwnerOnce)
     for (int frame = 0; frame < 300; ++frame)
         Frame(16);
     EXPECT_EQ(nullptr, level->FindObjController(index));
-    EXPECT_EQ(1, enemy->Count(MSG_MISSILE_EVADED));
-    EXPECT_EQ(1, player->Count(MSG_WEAPON_FINISHED));
+    EXPECT_EQ(0, enemy->Count(MSG_MISSILE_EVADED));
+    EXPECT_EQ(0, player->Count(MSG_WEAPON_FINISHED));
     EXPECT_EQ(0, enemy->Count(MSG_MISSILE_HIT));
+    EXPECT_EQ(1, enemy->Count(MSG_MISSILE_LOCKED)) << "only the lock at the launch";
 }
 
 TEST_F(WeaponsTest, AFlareDecoysTheMissile)

@@ -9,6 +9,7 @@
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Terrain/CROAMSceneNode.h"
+#include "game/Tracking/Statistics.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/VyreGame.h"
@@ -122,6 +123,7 @@ void PlayerController::UpdateLife(unsigned long ms)
         bool terrain = false;
         const bool crashed = level->CheckCollision(o->m_prevPosition, o->m_position, hit, normal, terrain);
         if (crashed || m_energy <= 0.f) {
+            Statistics::GetInstance()->OnPlayerDeath();
             if (crashed)
                 m_crashPoint = hit;
             o->SetSpeed(0.f);

@@ -2,6 +2,7 @@
 
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
+#include "game/Controllers/PlayerController.h"
 #include "game/Effects/DustTrailFX.h"
 #include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
@@ -15,6 +16,8 @@
 #include "game/Weapons/CPoolObjects.h"
 #include "game/Weapons/MissileController.h"
 #include "game/Weapons/WeaponMath.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/VyreGame.h"
 #include "gameutil/GameMath.h"
 
 #include "scene/ISceneNode.h"
@@ -215,6 +218,11 @@ int UnitController::GetPriority()
 
 int UnitController::GetIconIndex()
 {
+    // The player's current target that the chosen weapon cannot take.
+    CLevel* level = CLevel::PeekInstance();
+    const auto* player = level ? dynamic_cast<const PlayerController*>(level->m_playerController) : nullptr;
+    if (player && m_object && !player->IsValidTarget(m_object->m_index, m_unitKind))
+        return 7;
     switch (m_unitKind) {
     case 1:
         return m_unitType == 4 ? 6 : 3;
@@ -501,8 +509,12 @@ void UnitController::UpdateFireAI(unsigned long)
     }
     if (cone) {
         CLevel* level = CLevel::PeekInstance();
-        if (level && target == level->GetPlayerAircraft())
+        VyreGame* game = VyreGame::GetInstance();
+        if (level && target == level->GetPlayerAircraft()) {
             __App_info("Unit", __LINE__, "unit %d fires at the player", m_index);
+            if (game && game->m_hud)
+                SendMsg(MSG_HUD_ALERT, game->m_hud, ALERT_MISSILE_INCOMING);
+        }
         if (m_weaponType == 1)
             FireMissile(0);
         else if (m_weaponType != 0)

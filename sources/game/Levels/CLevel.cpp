@@ -11,6 +11,7 @@
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/VyreGame.h"
 #include "gameutil/GameTime.h"
 
@@ -264,24 +265,46 @@ void CLevel::Render()
 
 void CLevel::UnLoad()
 {
+    // The scene goes below, and the terrain node with it.
+    m_terrainNode = nullptr;
+    m_fadeActive = false;
     VyreGame* game = VyreGame::GetInstance();
     if (game)
         game->StopAllSounds();
+    ClearDelayedMessages();
     ClearObjects();
-    ClearListeners();
-    m_loaded = false;
-    m_running = false;
+    if (Scene3d* scene = Scene3d::PeekInstance())
+        scene->ClearScene();
+    else if (CEngine::s_scene)
+        CEngine::s_scene->clear();
     m_flak = false;
-    m_fadeActive = false;
-    m_loadStep = -1;
     DeleteWeaponPools();
     delete m_minimap;
     m_minimap = nullptr;
+    delete GameFx::PeekInstance();
+    m_playerController = nullptr;
+    m_cameraControl.SetControlType(0);
+    if (Scene3d* scene = Scene3d::PeekInstance())
+        scene->m_postEffectTexturesLoaded = false;
+    // The loading screen's picture goes with the rest (a mission left before it flew keeps it).
+    if (game && game->m_loadingMenu)
+        game->m_loadingMenu->FreeResources();
+    if (CEngine::s_driver)
+        CEngine::s_driver->removeAllTextures();
+    // Every texture went with the driver's list.
+    m_unitIcons = m_unitIcons2 = m_cockpitTexture = nullptr;
+    m_lockArrow = m_allyArrow = m_missileArrow = nullptr;
+    m_splashTexture = nullptr;
+    m_loaded = false;
+    m_running = false;
+    m_loadStep = -1;
+    ClearListeners();
+    // Only a paused game is resumed: resuming switches touches on, which the
+    // unloading keeps off.
     if (game && game->IsPaused()) {
         game->INeedToUnpauseGame();
         game->SetPause(false);
     }
-    delete GameFx::PeekInstance();
     if (game) {
         for (unsigned id : kLevelSounds)
             game->SetSoundNeeded(id, false);

@@ -24,6 +24,9 @@
 #include "game/Terrain/Landscape.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/VyreGame.h"
+#include "gameutil/GameTime.h"
+#include "platform/GamePad.h"
+#include "platform/GamePadManager.h"
 
 #include "core/aabbox3d.h"
 #include "io/IAttributes.h"
@@ -167,6 +170,7 @@ bool CLevel::Load()
         m_runningFrames = 0;
         m_loaded = true;
         Restart();
+        SWFLoadMenu::ShowMenuString(146);
         if (m_triggerManager)
             m_triggerManager->StartTimers();
         break;
@@ -180,6 +184,7 @@ bool CLevel::Load()
         m_loadStep = 10;
         if (game->m_hud)
             game->m_hud->Reinit();
+        m_fadeActive = false;
         return true;
     }
     char text[32];
@@ -316,12 +321,20 @@ void CLevel::SetMinimapDimensions(int tiles)
 
 void CLevel::Restart()
 {
+    m_currentTime = GetCurrentTimeMiliseconds();
+    m_missionTime = 0;
+    for (CDynamicObject* object : m_objects)
+        object->ReInit();
+    if (GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0))
+        pad->Reset();
     CDynamicObject* player = GetPlayerAircraft();
-    const CTriggerCheckpoint* checkpoint = FindStageCheckpoint();
-    if (!player || !checkpoint)
+    if (!player)
         return;
-    PlacePlayerAt(checkpoint);
-    player->ReInit();
+    // Without a checkpoint of the stage the player stays at its spawn point.
+    if (const CTriggerCheckpoint* checkpoint = FindStageCheckpoint()) {
+        PlacePlayerAt(checkpoint);
+        player->ReInit();
+    }
     m_cameraControl.SetControlType(1);
     m_cameraControl.SetNodeTarget(player);
 }

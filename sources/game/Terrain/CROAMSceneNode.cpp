@@ -375,9 +375,20 @@ void CROAMSceneNode::setPosition(const vector3df& position)
     ISceneNode::setPosition(position);
 }
 
-bool CROAMSceneNode::checkHeight(const vector3df& point, float& height, vector3df&) const
+bool CROAMSceneNode::checkHeight(const vector3df& point, float& height, vector3df& normal) const
 {
-    return checkHeight(point, height);
+    CollisionInfo info;
+    info.end = point;
+    info.margin = 3.4028235e38f;
+    for (const auto& t : m_tiles)
+        if (t->ComputeHeight(info)) {
+            height = info.height;
+            // The shadow lies across the slope: it needs the ground's own normal.
+            normal = info.normal;
+            normal.normalize();
+            return true;
+        }
+    return false;
 }
 
 bool CROAMSceneNode::checkHeight(const vector3df& point, float& height) const

@@ -78,6 +78,7 @@ public:
     CROAMSceneNode* clone(engine::scene::ISceneNode* newParent, engine::scene::ISceneManager* newManager);
     void setPosition(const engine::core::vector3df& position) override;
 
+    // The ground height under the point and the unit normal of the ground there.
     bool checkHeight(const engine::core::vector3df& point, float& height, engine::core::vector3df& normal) const;
     bool checkHeight(const engine::core::vector3df& point, float& height) const;
     bool checkCollision(const engine::core::vector3df& start, const engine::core::vector3df& end,

@@ -240,6 +240,7 @@ bool Landscape::ComputeHeight(CollisionInfo& info) const
     float z00, z01, z10, g;
     heightPlane(p.X, p.Y, s, z00, z01, z10, g);
     info.height = g;
+    info.normal = vector3d<float>(float(s) * (z00 - z10), float(s) * (z00 - z01), float(s * s));
     return true;
 }
 

@@ -195,6 +195,7 @@ public:
 
     void setOffset(const engine::core::vector3d<float>& position);
     void setScale(float terrainScale);
+    // The height under info.end, with the ground's normal (not normalised) in info.normal.
     bool ComputeHeight(CollisionInfo& info) const;
     bool ComputeCollision(CollisionInfo& info) const;
 

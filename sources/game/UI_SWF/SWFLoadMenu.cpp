@@ -66,6 +66,16 @@ void SWFLoadMenu::ShowProgress(const char* progress)
     menu->m_pMenuFX->SetText("mcLoading.text", text.c_str(), false);
 }
 
+void SWFLoadMenu::ShowMenuString(int id)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    SWFLoadMenu* menu = vyre ? vyre->m_loadingMenu : nullptr;
+    if (!menu || !menu->m_pMenuFX)
+        return;
+    const char* text = MenuStringManager::getString(id, vyre->m_menuStrings);
+    menu->m_pMenuFX->SetText("mcLoading.text", text ? text : "", false);
+}
+
 void SWFLoadMenu::FreeResources()
 {
     if (m_tip && CEngine::s_driver)

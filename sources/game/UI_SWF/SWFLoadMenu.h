@@ -24,6 +24,8 @@ public:
     // The level's progress (" 40%") after menu string 216 in "mcLoading.text"
     // of the game's loading screen; nothing while it holds no movie.
     static void ShowProgress(const char* progress);
+    // A menu string alone in "mcLoading.text" (the load's last step).
+    static void ShowMenuString(int id);
 
     // The hint shown next (1 to 5).
     static unsigned char s_LastHint;

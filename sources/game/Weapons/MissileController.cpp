@@ -306,7 +306,11 @@ void MissileController::Update(unsigned long ms)
                                           ((m_kind == MISSILE_VERTICAL || m_kind == MISSILE_VERTICAL_MISS) &&
                                            m_lifetime >= 10000);
                 if (overshot && !keepsTurning) {
-                    SetMissileMiss();
+                    // A missile that flew past is no evasion of the target and
+                    // no loss the owner hears of.
+                    m_phase = PHASE_FINISHED;
+                    m_target = -1;
+                    m_owner = nullptr;
                     finished = true;
                 } else {
                     const bool blind = (m_kind == MISSILE_UNIT_MISS || m_kind == MISSILE_VERTICAL_MISS) &&
