@@ -4,10 +4,15 @@
 #include "../tests/flashplayer/support/NullRenderHandler.h"
 #include "render/canvas.h"
 #include "render/mesh_set.h"
+#include "render/render_handler_engine.h"
+#include "render/tesselate.h"
+#include "video/IVideoDriver.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -75,5 +80,126 @@ void BM_DrawCachedShape(benchmark::State& state)
 	flash::s_render_handler = nullptr;
 }
 BENCHMARK(BM_DrawCachedShape)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+namespace
+{
+
+// Outlines that cost the sweep most: a star of many spikes and a polygon whose
+// every edge crosses nearly every other (the corners of a circle, each joined to
+// the one almost opposite).
+flash::smart_ptr<flash::canvas> hostile(bool crossing, int edges)
+{
+	flash::smart_ptr<flash::canvas> c(new flash::canvas(nullptr));
+	c->begin_fill(flash::rgba(255, 0, 0, 255));
+	for (int i = 0; i <= edges; ++i)
+	{
+		const int k = crossing ? int((long long)(i % edges) * ((edges - 1) / 2) % edges) : i % edges;
+		const double a = 2.0 * M_PI * k / edges;
+		const double r = crossing ? 6000.0 : (i % 2 ? 2000.0 : 6000.0);
+		const float x = float(8000 + r * std::cos(a)), y = float(8000 + r * std::sin(a));
+		if (i == 0)
+			c->move_to(x, y);
+		else
+			c->line_to(x, y);
+	}
+	c->end_fill();
+	return c;
+}
+
+// The first draw of a hostile shape: its tesselation, cut at the shape's budget.
+void BM_TesselateHostileShape(benchmark::State& state)
+{
+	flash::smart_ptr<flash::canvas> shape = hostile(state.range(0) != 0, int(state.range(1)));
+	for (auto _ : state)
+	{
+		flash::mesh_set set(shape.get_ptr(), 15.0f);
+		benchmark::DoNotOptimize(set.get_layer_count());
+		state.counters["pieces"] = double(flash::tesselate::get_sweep_piece_count());
+	}
+	state.SetLabel(state.range(0) ? "self-crossing" : "star");
+}
+BENCHMARK(BM_TesselateHostileShape)
+	->Args({0, 2500})
+	->Args({0, 5000})
+	->Args({0, 10000})
+	->Args({0, 100000})
+	->Args({1, 2001})
+	->Unit(benchmark::kMillisecond)
+	->Iterations(1);
+
+} // namespace
+
+namespace
+{
+
+// Concentric discs as nested masks on the null driver: the first frame
+// intersects every level; later frames find the intersections kept.
+void BM_NestedMasks(benchmark::State& state)
+{
+	engine::video::IVideoDriver* driver =
+		engine::video::createNullDriver(nullptr, engine::core::dimension2d<int>(800, 480));
+	{
+		flash::render_handler_engine handler(driver);
+		const int levels = int(state.range(0));
+		std::vector<std::vector<float>> discs;
+		for (int level = 0; level < levels; ++level)
+		{
+			std::vector<float> xy;
+			const float r = 4000.0f - 30.0f * float(level), cx = 8000.0f + 3.3f * float(level), cy = 4800.0f;
+			const int bands = 60 + 3 * level;
+			for (int i = 0; i <= bands; ++i)
+			{
+				const float y = cy - r + 2.0f * r * float(i) / float(bands);
+				const float w = std::sqrt(std::max(0.0f, r * r - (y - cy) * (y - cy)));
+				for (float x : {cx - w, cx + w})
+				{
+					xy.push_back(x);
+					xy.push_back(y);
+				}
+			}
+			discs.push_back(xy);
+		}
+		auto frame = [&]() {
+			handler.begin_display(flash::rgba(), 0, 0, 800, 480, 0.0f, 16000.0f, 0.0f, 9600.0f);
+			for (const auto& disc : discs)
+			{
+				handler.begin_submit_mask();
+				handler.draw_mesh_strip(disc.data(), int(disc.size() / 2));
+				handler.end_submit_mask();
+			}
+			for (int level = 0; level < levels; ++level)
+				handler.disable_mask();
+			handler.end_display();
+		};
+		const bool cached = state.range(1) != 0;
+		if (cached)
+			frame();
+		for (auto _ : state)
+		{
+			if (!cached)
+			{
+				state.PauseTiming();
+				handler.begin_display(flash::rgba(), 0, 0, 800, 480, 0.0f, 16000.0f, 0.0f, 9600.0f);
+				handler.end_display();
+				handler.begin_display(flash::rgba(), 0, 0, 800, 480, 0.0f, 16000.0f, 0.0f, 9600.0f);
+				handler.end_display();   // two frames without masks empty the cache
+				state.ResumeTiming();
+			}
+			frame();
+		}
+		state.counters["pieces"] = double(handler.get_mask_clip_work());
+		state.SetLabel(cached ? "intersections kept" : "first frame");
+	}
+	driver->drop();
+}
+BENCHMARK(BM_NestedMasks)
+	->Args({20, 0})
+	->Args({30, 0})
+	->Args({100, 0})
+	->Args({20, 1})
+	->Args({100, 1})
+	->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "render/fill_style.h"
 #include "render/tesselate.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace flash
 {
 
@@ -213,24 +216,89 @@ tri_stripper::~tri_stripper()
 		delete m_strips[i];
 }
 
+namespace
+{
+
+// Hash of two points' bits, as the strips are matched: bitwise.
+uint32_t edge_hash(const point& a, const point& b)
+{
+	uint32_t w[4];
+	std::memcpy(&w[0], &a, sizeof(point));
+	std::memcpy(&w[2], &b, sizeof(point));
+	uint64_t h = 0x9E3779B97F4A7C15ull;
+	for (int i = 0; i < 4; ++i)
+	{
+		h ^= w[i];
+		h *= 0xFF51AFD7ED558CCDull;
+		h ^= h >> 32;
+	}
+	return uint32_t(h);
+}
+
+} // namespace
+
+void tri_stripper::link(int strip)
+{
+	const array<point>& s = *m_strips[strip];
+	m_tail_hash[strip] = edge_hash(s[s.size() - 2], s[s.size() - 1]);
+	const int bucket = int(m_tail_hash[strip] & uint32_t(m_buckets.size() - 1));
+	m_next[strip] = m_buckets[bucket];
+	m_buckets[bucket] = strip;
+}
+
+void tri_stripper::unlink(int strip)
+{
+	const int bucket = int(m_tail_hash[strip] & uint32_t(m_buckets.size() - 1));
+	int* at = &m_buckets[bucket];
+	while (*at >= 0 && *at != strip)
+		at = &m_next[*at];
+	if (*at == strip)
+		*at = m_next[strip];
+}
+
+void tri_stripper::grow_table()
+{
+	int size = m_buckets.size() > 0 ? m_buckets.size() * 2 : 64;
+	while (size < m_strips.size())
+		size *= 2;
+	m_buckets.resize(size);
+	for (int i = 0; i < size; ++i)
+		m_buckets[i] = -1;
+	for (int i = 0; i < m_strips.size(); ++i)
+		link(i);
+}
+
 void tri_stripper::add_trapezoid(const point& l0, const point& r0, const point& l1, const point& r1)
 {
-	if (!l0.bitwise_equal(r0))
+	if (!l0.bitwise_equal(r0) && m_buckets.size() > 0)
 	{
-		const int n = m_strips.size();
-		for (int step = 0; step < n; ++step)
+		const uint32_t h = edge_hash(l0, r0);
+		// After the strip extended last first, then from the start up to it.
+		int after = -1;
+		int first = -1;
+		for (int i = m_buckets[int(h & uint32_t(m_buckets.size() - 1))]; i >= 0; i = m_next[i])
 		{
-			// After the strip extended last first, then from the start up to it.
-			const int i = (m_last_strip_used + 1 + step) % n;
-			array<point>& strip = *m_strips[i];
+			++m_candidates_visited;
+			if (m_tail_hash[i] != h)
+				continue;
+			const array<point>& strip = *m_strips[i];
 			const int size = strip.size();
-			if (size >= 2 && strip[size - 2].bitwise_equal(l0) && strip[size - 1].bitwise_equal(r0))
-			{
-				strip.push_back(l1);
-				strip.push_back(r1);
-				m_last_strip_used = i;
-				return;
-			}
+			if (!strip[size - 2].bitwise_equal(l0) || !strip[size - 1].bitwise_equal(r0))
+				continue;
+			if (i > m_last_strip_used && (after < 0 || i < after))
+				after = i;
+			if (first < 0 || i < first)
+				first = i;
+		}
+		const int found = after >= 0 ? after : first;
+		if (found >= 0)
+		{
+			unlink(found);
+			m_strips[found]->push_back(l1);
+			m_strips[found]->push_back(r1);
+			link(found);
+			m_last_strip_used = found;
+			return;
 		}
 	}
 	array<point>* strip = new array<point>;
@@ -241,6 +309,12 @@ void tri_stripper::add_trapezoid(const point& l0, const point& r0, const point& 
 	strip->push_back(l1);
 	strip->push_back(r1);
 	m_strips.push_back(strip);
+	m_tail_hash.push_back(0);
+	m_next.push_back(-1);
+	if (m_strips.size() > m_buckets.size())
+		grow_table();
+	else
+		link(m_strips.size() - 1);
 }
 
 void tri_stripper::flush(mesh_set* set, int style) const

@@ -115,6 +115,8 @@ render_handler_engine::~render_handler_engine()
 	m_material.setTexture(0, nullptr);
 	for (int i = 0; i < m_mask_lists.size(); ++i)
 		delete m_mask_lists[i];
+	for (int i = 0; i < m_mask_cache.size(); ++i)
+		delete m_mask_cache[i];
 	m_buffered.freeBuffers();
 	m_driver->drop();
 }
@@ -188,9 +190,13 @@ void render_handler_engine::begin_display(rgba background, int viewport_x, int v
 	m_driver->clearBuffers(engine::video::ECBF_DEPTH);
 
 	m_mask_level = 0;
+	m_mask_excess = 0;
 	m_mask_depth = 0.0f;
 	for (int i = 0; i < m_mask_lists.size(); ++i)
 		m_mask_lists[i]->resize(0);
+	m_mask_shape.resize(0);
+	++m_frame;
+	drop_stale_mask_cache();
 
 	m_material.setMaterialType(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA);
 	m_material.setFlag(engine::video::EMF_ZBUFFER, false);
@@ -389,6 +395,16 @@ void render_handler_engine::line_style_width(float width)
 	m_styles[2].m_width = width;
 }
 
+void render_handler_engine::set_wrap(engine::video::ITexture* texture, engine::video::E_TEXTURE_CLAMP wrap)
+{
+	if (!texture || (texture->getWrapS() == wrap && texture->getWrapT() == wrap))
+		return;
+	// The wrap belongs to the texture and is read when a batch is drawn: what is
+	// queued goes first, with the wrap it was queued with.
+	m_buffered.flush();
+	texture->setWrap(wrap);
+}
+
 void render_handler_engine::apply_fill_style(const fill_style& style, int n)
 {
 	if (style.m_mode == 1)
@@ -403,8 +419,7 @@ void render_handler_engine::apply_fill_style(const fill_style& style, int n)
 			m_material.setDiffuseColor(SColor(255, 255, 255, 255));
 		engine::video::ITexture* texture = b ? b->get_texture() : nullptr;
 		m_material.setTexture(0, texture);
-		if (texture)
-			texture->setWrap(style.m_mode == 2 ? engine::video::ETC_REPEAT : engine::video::ETC_CLAMP_TO_EDGE);
+		set_wrap(texture, style.m_mode == 2 ? engine::video::ETC_REPEAT : engine::video::ETC_CLAMP_TO_EDGE);
 		const matrix& m = style.m_bitmap_matrix;
 		const float w = bitmap && bitmap->get_width() > 0 ? float(bitmap->get_width()) : 1.0f;
 		const float h = bitmap && bitmap->get_height() > 0 ? float(bitmap->get_height()) : 1.0f;
@@ -559,8 +574,7 @@ void render_handler_engine::draw_bitmap(const matrix& m, bitmap_info* bitmap, co
 		b->layout();
 	engine::video::ITexture* texture = b ? b->get_texture() : nullptr;
 	m_material.setTexture(0, texture);
-	if (texture)
-		texture->setWrap(engine::video::ETC_CLAMP);
+	set_wrap(texture, engine::video::ETC_CLAMP);
 	m_buffered.setMaterial(m_material);
 
 	grow_scratch(4);
@@ -647,8 +661,21 @@ void render_handler_engine::begin_submit_mask()
 {
 	m_buffered.flush();
 	++m_mask_level;
+	if (m_mask_level > MAX_MASK_LEVELS)
+	{
+		// Drawn into nothing: neither colour nor depth.
+		if (!m_mask_warned)
+			log_warning("masks nested more than %d deep: the deeper ones clip nothing\n", MAX_MASK_LEVELS);
+		m_mask_warned = true;
+		++m_mask_excess;
+		m_material.setFlag(engine::video::EMF_ZWRITE_ENABLE, false);
+		m_material.setMaterialType(engine::video::EMT_SOLID);
+		m_driver->setColorMask(false, false, false, false);
+		return;
+	}
 	m_mask_depth += MASK_DEPTH_STEP;
 	mask_list(m_mask_level);
+	m_mask_shape.resize(0);
 	m_material.setFlag(engine::video::EMF_ZBUFFER, true);
 	m_material.setZBufferFunc(engine::video::ECFN_LESSEQUAL);
 	m_material.setFlag(engine::video::EMF_ZWRITE_ENABLE, true);
@@ -660,6 +687,8 @@ bool render_handler_engine::process_mask_intersection(const vector3df* positions
 {
 	if (m_mask_level < 1 || m_material.MaterialType != engine::video::EMT_SOLID || n < 3)
 		return false;
+	if (m_mask_excess > 0)
+		return true;
 	m_mask_scratch.resize(0);
 	for (int i = 2; i < n; ++i)
 	{
@@ -672,21 +701,98 @@ bool render_handler_engine::process_mask_intersection(const vector3df* positions
 		mask_list(1).append(&m_mask_scratch[0], m_mask_scratch.size());
 		return false;
 	}
+	// A nested level is gathered whole and intersected with the level below
+	// when its submission ends.
+	m_mask_shape.append(&m_mask_scratch[0], m_mask_scratch.size());
+	return true;
+}
+
+namespace
+{
+
+uint64_t hash_points(const array<vector2df>& points, uint64_t h)
+{
+	const int n = points.size();
+	const unsigned char* size = reinterpret_cast<const unsigned char*>(&n);
+	for (size_t i = 0; i < sizeof(n); ++i)
+		h = (h ^ size[i]) * 0x100000001B3ull;
+	const unsigned char* bytes = n > 0 ? reinterpret_cast<const unsigned char*>(&points[0]) : nullptr;
+	for (size_t i = 0; i < size_t(n) * sizeof(vector2df); ++i)
+		h = (h ^ bytes[i]) * 0x100000001B3ull;
+	return h;
+}
+
+bool same_points(const array<vector2df>& a, const array<vector2df>& b)
+{
+	return a.size() == b.size() &&
+	       (a.size() == 0 || std::memcmp(&a[0], &b[0], sizeof(vector2df) * size_t(a.size())) == 0);
+}
+
+} // namespace
+
+void render_handler_engine::intersect_mask_level()
+{
 	const array<vector2df>& below = mask_list(m_mask_level - 1);
 	array<vector2df>& out = mask_list(m_mask_level);
-	vector2df clipped[MAX_CLIP_VERTICES];
-	for (int t = 0; t + 2 < m_mask_scratch.size(); t += 3)
-		for (int u = 0; u + 2 < below.size(); u += 3)
+	const uint64_t key = hash_points(m_mask_shape, hash_points(below, 0xCBF29CE484222325ull));
+	for (int i = 0; i < m_mask_cache.size(); ++i)
+	{
+		mask_cache_entry* e = m_mask_cache[i];
+		if (e->key == key && same_points(e->below, below) && same_points(e->shape, m_mask_shape))
 		{
-			const int k = clip_convex(&m_mask_scratch[t], 3, &below[u], 3, clipped);
-			for (int i = 2; i < k; ++i)
-			{
-				out.push_back(clipped[0]);
-				out.push_back(clipped[i - 1]);
-				out.push_back(clipped[i]);
-			}
+			out = e->result;
+			e->frame = m_frame;
+			m_mask_shape.resize(0);
+			return;
 		}
-	return true;
+	}
+	if (!m_intersector.intersect(below, m_mask_shape, &out))
+	{
+		if (!m_mask_cut_warned)
+			log_warning("nested mask too complex to intersect; the rest of it is left out\n");
+		m_mask_cut_warned = true;
+	}
+	const int vertices = below.size() + m_mask_shape.size() + out.size();
+	if (vertices <= MAX_MASK_CACHE_VERTICES)
+	{
+		int held = 0;
+		for (int i = 0; i < m_mask_cache.size(); ++i)
+			held += m_mask_cache[i]->vertices();
+		while (m_mask_cache.size() > 0 &&
+		       (m_mask_cache.size() >= MAX_MASK_CACHE_ENTRIES || held + vertices > MAX_MASK_CACHE_VERTICES))
+		{
+			int oldest = 0;
+			for (int i = 1; i < m_mask_cache.size(); ++i)
+				if (m_mask_cache[i]->frame < m_mask_cache[oldest]->frame)
+					oldest = i;
+			held -= m_mask_cache[oldest]->vertices();
+			delete m_mask_cache[oldest];
+			m_mask_cache.remove(oldest);
+		}
+		if (mask_cache_entry* e = new mask_cache_entry)
+		{
+			e->key = key;
+			e->below = below;
+			e->shape = m_mask_shape;
+			e->result = out;
+			e->frame = m_frame;
+			m_mask_cache.push_back(e);
+		}
+	}
+	m_mask_shape.resize(0);
+}
+
+void render_handler_engine::drop_stale_mask_cache()
+{
+	// Kept while used by the frame before.
+	for (int i = 0; i < m_mask_cache.size();)
+		if (m_mask_cache[i]->frame + 1 < m_frame)
+		{
+			delete m_mask_cache[i];
+			m_mask_cache.remove(i);
+		}
+		else
+			++i;
 }
 
 void render_handler_engine::render_mask_intersection()
@@ -713,8 +819,11 @@ void render_handler_engine::render_mask_intersection()
 
 void render_handler_engine::end_submit_mask()
 {
-	if (m_mask_level >= 2)
+	if (m_mask_level >= 2 && m_mask_excess == 0)
+	{
+		intersect_mask_level();
 		render_mask_intersection();
+	}
 	m_buffered.flush();
 	m_material.setFlag(engine::video::EMF_ZBUFFER, true);
 	m_material.setZBufferFunc(engine::video::ECFN_EQUAL);
@@ -728,6 +837,18 @@ void render_handler_engine::disable_mask()
 	m_buffered.flush();
 	if (m_mask_level <= 0)
 		return;   // no mask to end
+	if (m_mask_excess > 0)
+	{
+		// Back to the deepest level that clips, which is still in the depth buffer.
+		--m_mask_excess;
+		--m_mask_level;
+		m_material.setFlag(engine::video::EMF_ZBUFFER, true);
+		m_material.setZBufferFunc(engine::video::ECFN_EQUAL);
+		m_material.setFlag(engine::video::EMF_ZWRITE_ENABLE, false);
+		m_material.setMaterialType(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA);
+		m_driver->setColorMask(true, true, true, true);
+		return;
+	}
 	mask_list(m_mask_level).resize(0);
 	--m_mask_level;
 	m_material.setFlag(engine::video::EMF_ZBUFFER, false);

@@ -277,19 +277,24 @@ void shape_character_def::display(character* instance)
 void shape_character_def::display(const matrix& m, const cxform& cx, float pixel_scale,
                                   const array<fill_style>& fills, const array<line_style>& lines)
 {
-	const float sx = m.m_[0][0] * m.m_[0][0] + m.m_[0][1] * m.m_[0][1];
-	const float sy = m.m_[1][0] * m.m_[1][0] + m.m_[1][1] * m.m_[1][1];
-	const float scale = std::sqrt(std::max(sx, sy));
-	if (!(std::fabs(scale) >= 1e-6f) || !(pixel_scale != 0.0f))
+	// In double: the squares of a scale past 1.8e19 overflow a float.
+	const double a = m.m_[0][0], b = m.m_[0][1], c = m.m_[1][0], d = m.m_[1][1];
+	const double scale = std::sqrt(std::max(a * a + b * b, c * c + d * d));
+	if (!(scale >= 1e-6) || !(pixel_scale != 0.0f))
 		return;
-	const float tolerance = (20.0f / scale) / pixel_scale * s_curve_max_pixel_error;
+	const double wanted = (20.0 / scale) / double(pixel_scale) * double(s_curve_max_pixel_error);
+	if (!std::isfinite(wanted))
+		return;
+	const float tolerance = float(std::max(std::fabs(wanted), double(MIN_CURVE_TOLERANCE)));
+	const uint32_t stamp = ++m_display_count;
 	for (int i = 0; i < m_cached_meshes.size(); ++i)
 	{
-		const mesh_set* set = m_cached_meshes[i];
+		mesh_set* set = m_cached_meshes[i];
 		if (set->get_error() * 3.0f < tolerance)
 			break;
 		if (set->get_error() < tolerance)
 		{
+			set->set_last_use(stamp);
 			set->display(m, cx, fills, lines);
 			return;
 		}
@@ -297,6 +302,7 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
 	mesh_set* set = new mesh_set(this, tolerance * 0.75f);
 	if (!set)
 		return;
+	set->set_last_use(stamp);
 	m_cached_meshes.push_back(set);
 	set->display(m, cx, fills, lines);
 	sort_and_clean_meshes();
@@ -304,6 +310,15 @@ void shape_character_def::display(const matrix& m, const cxform& cx, float pixel
 
 void shape_character_def::sort_and_clean_meshes()
 {
+	while (m_cached_meshes.size() > MAX_CACHED_MESH_SETS)
+	{
+		int oldest = 0;
+		for (int i = 1; i < m_cached_meshes.size(); ++i)
+			if (m_cached_meshes[i]->get_last_use() - m_cached_meshes[oldest]->get_last_use() > 0x80000000u)
+				oldest = i;
+		delete m_cached_meshes[oldest];
+		m_cached_meshes.remove(oldest);
+	}
 	if (m_cached_meshes.size() > 1)
 		std::stable_sort(&m_cached_meshes[0], &m_cached_meshes[0] + m_cached_meshes.size(), sort_by_decreasing_error);
 }

@@ -32,6 +32,7 @@ bool s_has_fill = false;
 int s_curve_segments = 0;
 bool s_budget_warned = false;
 int s_sweep_pieces = 0;
+bool s_sweep_warned = false;
 
 float sane(float v)
 {
@@ -198,13 +199,14 @@ void sweep()
 {
 	const int n = s_segments.size();
 	sort_segments(0, n);
-	s_sweep_pieces = 0;
 	int i = 0;
 	while (i < n)
 	{
 		if (s_sweep_pieces > MAX_SWEEP_PIECES)
 		{
-			log_warning("shape too complex to fill; the rest of its fill is left out\n");
+			if (!s_sweep_warned)
+				log_warning("shape too complex to fill; the rest of its fill is left out\n");
+			s_sweep_warned = true;
 			return;
 		}
 		const float y0 = s_segments[i].m_begin.m_y;
@@ -260,19 +262,17 @@ void begin_shape(trapezoid_accepter* accepter, float error)
 	s_tolerance = error > FLT_MIN ? error : 1.0f;
 	s_curve_segments = 0;
 	s_budget_warned = false;
+	s_sweep_pieces = 0;
+	s_sweep_warned = false;
 	reset_group();
 }
 
 void new_group()
 {
-	trapezoid_accepter* accepter = s_accepter;
-	const float tolerance = s_tolerance;
-	const int used = s_curve_segments;
-	const bool warned = s_budget_warned;
-	end_shape();
-	begin_shape(accepter, tolerance);
-	s_curve_segments = used;
-	s_budget_warned = warned;
+	// The budgets are the shape's: they run on over its groups.
+	if (s_has_fill && s_segments.size() > 0 && s_accepter)
+		sweep();
+	reset_group();
 }
 
 void begin_path(int left_style, int right_style, int line_style, float x, float y)
@@ -335,6 +335,11 @@ void end_shape()
 int get_curve_segment_count()
 {
 	return s_curve_segments;
+}
+
+int get_sweep_piece_count()
+{
+	return s_sweep_pieces;
 }
 
 } // namespace tesselate

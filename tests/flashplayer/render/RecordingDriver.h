@@ -1,7 +1,8 @@
 #pragma once
 // The null video driver with the built-in null renderers, recording what the
 // Flash render handler asks of it: each indexed draw (vertex and primitive
-// counts, primitive type, the material set before it, positions and colours),
+// counts, primitive type, the material set before it with its texture's wrap
+// mode, positions and colours),
 // colour masks, depth clears, transforms, the screen orientation and the
 // images handed in for textures.
 #include "../../engine/video/VideoTestSupport.h"
@@ -25,6 +26,7 @@ public:
 		std::vector<engine::core::vector3df> positions;   // in index order
 		std::vector<engine::video::SColor> colors;
 		std::vector<unsigned> indices;
+		int wrap = -1;   // layer 0's texture wrap when drawn, -1 without a texture
 	};
 
 	void setMaterial(const engine::video::SMaterial& m) override { Material = m; }
@@ -53,6 +55,8 @@ public:
 		d.primitives = primitiveCount;
 		d.type = primitiveType;
 		d.material = Material;
+		if (Material.getTexture(0))
+			d.wrap = Material.getTexture(0)->getWrapS();
 		if (vertexType == engine::video::EVT_COMPONENT_ARRAYS && indexType == engine::video::EIT_16BIT)
 		{
 			const auto* arrays = static_cast<const engine::video::S3DVertexComponentArrays*>(vertices);

@@ -7,11 +7,14 @@
 #include "render/material_renderer_flash.h"
 #include "render/render_cache.h"
 #include "render/render_handler_engine.h"
+#include "base/log.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -300,21 +303,15 @@ TEST_F(RenderHandlerTest, ComplexNestedMasksAreClippedCompletelyInWholeTriangles
 	rect_strip(0, 0, 1000, 1000);
 	handler->end_submit_mask();
 	handler->begin_submit_mask();
-	// A fan of thin triangles as one long strip: 600 triangles inside the outer mask.
-	std::vector<float> xy;
-	for (int i = 0; i < 602; ++i)
-	{
-		xy.push_back(float(i));
-		xy.push_back(i % 2 ? 900.0f : 100.0f);
-	}
-	handler->draw_mesh_strip(xy.data(), 602);
+	// A comb of 300 teeth, 2 twips wide and 800 high, crossing the outer mask's
+	// bottom edge: 300 separate pieces.
+	for (int i = 0; i < 300; ++i)
+		rect_strip(float(3 * i), 600.0f, float(3 * i + 2), 1400.0f);
 	const size_t before = driver->Draws.size();
 	handler->end_submit_mask();
 	const auto* level2 = handler->get_mask_triangles(2);
-	// The strip tiles 600 triangles of 800 square twips; the outer mask's diagonal
-	// cuts some in two.
-	EXPECT_GE(level2->size(), 600 * 3);
-	EXPECT_NEAR(area(*level2), 600.0f * 800.0f, 1.0f);
+	EXPECT_GE(level2->size(), 300 * 3);
+	EXPECT_NEAR(area(*level2), 300.0f * 2.0f * 400.0f, 30.0f);
 	unsigned drawn = 0;
 	for (size_t i = before; i < driver->Draws.size(); ++i)
 	{
@@ -325,6 +322,158 @@ TEST_F(RenderHandlerTest, ComplexNestedMasksAreClippedCompletelyInWholeTriangles
 	handler->disable_mask();
 	handler->disable_mask();
 	handler->end_display();
+}
+
+// Triangle sets and the area both cover: overlapping triangles of one set count
+// once, either winding, strip joins of no area add nothing.
+TEST(MaskIntersection, CoversWhatBothSetsCover)
+{
+	using V = vector2df;
+	auto square = [](float x0, float y0, float x1, float y1, bool clockwise) {
+		std::vector<V> t = {V(x0, y0), V(x1, y0), V(x1, y1), V(x0, y0), V(x1, y1), V(x0, y1)};
+		if (clockwise)
+		{
+			std::swap(t[1], t[2]);
+			std::swap(t[4], t[5]);
+		}
+		return t;
+	};
+	auto join = [](std::vector<V> a, const std::vector<V>& b) {
+		a.insert(a.end(), b.begin(), b.end());
+		return a;
+	};
+	struct Case
+	{
+		const char* name;
+		std::vector<V> a, b;
+		float area;
+	};
+	const std::vector<V> degenerate = {V(0, 0), V(0, 0), V(50, 50), V(50, 50), V(50, 50), V(90, 10)};
+	const Case cases[] = {
+		{"half overlap", square(0, 0, 100, 100, false), square(50, 0, 150, 100, true), 5000.0f},
+		{"overlapping squares in one set count once", join(square(0, 0, 60, 100, false), square(40, 0, 100, 100, true)),
+		 square(0, 0, 100, 50, false), 5000.0f},
+		{"crossing triangles", {V(0, 0), V(100, 0), V(50, 100)}, {V(0, 100), V(100, 100), V(50, 0)}, 2500.0f},
+		{"no overlap", square(0, 0, 10, 10, false), square(20, 0, 30, 10, false), 0.0f},
+		{"joins of no area", join(square(0, 0, 100, 100, false), degenerate), square(0, 0, 100, 100, true), 10000.0f},
+		{"one set empty", square(0, 0, 10, 10, false), {}, 0.0f},
+	};
+	for (const Case& c : cases)
+	{
+		flash::array<V> a, b, out;
+		for (const V& v : c.a)
+			a.push_back(v);
+		for (const V& v : c.b)
+			b.push_back(v);
+		flash::triangle_set_intersector intersector;
+		EXPECT_TRUE(intersector.intersect(a, b, &out)) << c.name;
+		float sum = 0.0f;
+		for (int i = 0; i + 2 < out.size(); i += 3)
+			sum += std::fabs((out[i + 1].X - out[i].X) * (out[i + 2].Y - out[i].Y) -
+			                 (out[i + 1].Y - out[i].Y) * (out[i + 2].X - out[i].X)) /
+			       2.0f;
+		EXPECT_NEAR(sum, c.area, 0.5f) << c.name;
+	}
+}
+
+// A strip of trapezoids between the left and right sides of a circle, as the
+// tesselator cuts a disc.
+std::vector<float> discStrip(float cx, float cy, float r, int bands)
+{
+	std::vector<float> xy;
+	for (int i = 0; i <= bands; ++i)
+	{
+		const float y = cy - r + 2.0f * r * float(i) / float(bands);
+		const float w = std::sqrt(std::max(0.0f, r * r - (y - cy) * (y - cy)));
+		for (float x : {cx - w, cx + w})
+		{
+			xy.push_back(x);
+			xy.push_back(y);
+		}
+	}
+	return xy;
+}
+
+TEST_F(RenderHandlerTest, NestedMaskIntersectionsAreKeptWhileTheMasksStay)
+{
+	const int levels = 20;
+	auto frame = [&](float inner_x) {
+		begin();
+		for (int level = 0; level < levels; ++level)
+		{
+			handler->begin_submit_mask();
+			const bool inner = level == levels - 1;
+			const auto xy = discStrip(inner ? inner_x : 4000.0f, 4000.0f, 3000.0f - 100.0f * level, 40 + level);
+			handler->draw_mesh_strip(xy.data(), int(xy.size() / 2));
+			handler->end_submit_mask();
+		}
+		std::vector<vector2df> innermost(handler->get_mask_triangles(levels)->size());
+		for (size_t i = 0; i < innermost.size(); ++i)
+			innermost[i] = (*handler->get_mask_triangles(levels))[int(i)];
+		for (int level = 0; level < levels; ++level)
+			handler->disable_mask();
+		handler->end_display();
+		return innermost;
+	};
+	const auto first = frame(4000.0f);
+	const long long work = handler->get_mask_clip_work();
+	EXPECT_GT(work, 0);
+	const auto second = frame(4000.0f);
+	EXPECT_EQ(handler->get_mask_clip_work(), work) << "the same masks are intersected again";
+	EXPECT_TRUE(second == first);
+	// Moving the innermost mask intersects the innermost level only.
+	frame(4100.0f);
+	const long long moved = handler->get_mask_clip_work() - work;
+	EXPECT_GT(moved, 0);
+	EXPECT_LT(moved, work / 5);
+	// What no frame uses any more goes.
+	frame(4200.0f);
+	frame(4200.0f);
+	EXPECT_EQ(handler->get_mask_cache_size(), levels - 1);
+}
+
+std::vector<std::string> s_warnings;
+
+TEST_F(RenderHandlerTest, MasksNestedPastTheCapClipNothingMoreWithOneWarning)
+{
+	s_warnings.clear();
+	flash::register_log_callback([](bool error, const char* message) {
+		if (error)
+			s_warnings.push_back(message);
+	});
+	const int levels = 100;
+	const int cap = render_handler_engine::MAX_MASK_LEVELS;
+	begin();
+	for (int level = 0; level < levels; ++level)
+	{
+		handler->begin_submit_mask();
+		const auto xy = discStrip(4000.0f, 4000.0f, 3000.0f - 20.0f * level, 30);
+		handler->draw_mesh_strip(xy.data(), int(xy.size() / 2));
+		handler->end_submit_mask();
+	}
+	EXPECT_EQ(handler->get_mask_level(), levels);
+	EXPECT_FLOAT_EQ(handler->get_mask_depth(), 0.001f * float(cap));
+	// What the deepest mask masks is drawn within the deepest level that clips.
+	const size_t before = driver->Draws.size();
+	rect_strip(0, 0, 8000, 8000);
+	handler->flush();
+	ASSERT_EQ(driver->Draws.size(), before + 1);
+	EXPECT_EQ(driver->Draws.back().material.getZBufferFunc(), unsigned(engine::video::ECFN_EQUAL));
+	EXPECT_FLOAT_EQ(driver->Draws.back().positions[0].Z, 0.001f * float(cap));
+	for (int level = levels; level > cap; --level)
+		handler->disable_mask();
+	EXPECT_EQ(handler->get_mask_level(), cap);
+	EXPECT_NEAR(area(*handler->get_mask_triangles(cap)), float(M_PI) * std::pow(3000.0f - 20.0f * (cap - 1), 2.0f),
+	            0.02f * float(M_PI) * std::pow(3000.0f - 20.0f * (cap - 1), 2.0f));
+	for (int level = cap; level > 0; --level)
+		handler->disable_mask();
+	EXPECT_EQ(handler->get_mask_level(), 0);
+	handler->end_display();
+	flash::register_log_callback(nullptr);
+	EXPECT_EQ(s_warnings.size(), 1u);
+	// The work: the levels that clip, each cut in about as many bands as the
+	// discs have corners, not one piece per pair of triangles.
+	EXPECT_LT(handler->get_mask_clip_work(), 100000);
 }
 
 TEST_F(RenderHandlerTest, BlendModesSwitchTheFlashMaterialButNotWhileAMaskIsSubmitted)
@@ -399,6 +548,31 @@ TEST_F(RenderHandlerTest, BitmapFillsTakeTheirColourFromTheClampedTransformsMult
 	handler->end_display();
 	ASSERT_EQ(driver->Draws.size(), 1u);
 	EXPECT_EQ(driver->Draws[0].colors[0], SColor(127, 255, 255, 255));
+}
+
+TEST_F(RenderHandlerTest, OneBitmapDrawnWithTwoWrapsSplitsTheBatchWhereTheWrapChanges)
+{
+	using engine::video::ETC_CLAMP;
+	using engine::video::ETC_CLAMP_TO_EDGE;
+	using engine::video::ETC_REPEAT;
+	begin();
+	flash::smart_ptr<flash::bitmap_info> b(handler->create_bitmap_info_alpha(4, 4, nullptr));
+	const flash::matrix identity;
+	// As a clamped (0x41) and a repeated (0x42) fill of one bitmap hand it over.
+	handler->fill_style_bitmap(0, b.get_ptr(), identity, flash::render_handler::WRAP_CLAMP);
+	rect_strip(0, 0, 40, 40);
+	handler->fill_style_bitmap(0, b.get_ptr(), identity, flash::render_handler::WRAP_REPEAT);
+	rect_strip(100, 0, 140, 40);
+	rect_strip(200, 0, 240, 40);   // the same wrap joins the batch
+	handler->draw_bitmap(identity, b.get_ptr(), flash::rect(0, 40, 100, 140), flash::rect(0, 1, 0, 1),
+	                     flash::rgba(255, 255, 255, 255));
+	handler->end_display();
+	ASSERT_EQ(driver->Draws.size(), 3u);
+	EXPECT_EQ(driver->Draws[0].wrap, int(ETC_CLAMP_TO_EDGE));
+	EXPECT_EQ(driver->Draws[0].vertices, 5u);
+	EXPECT_EQ(driver->Draws[1].wrap, int(ETC_REPEAT));
+	EXPECT_EQ(driver->Draws[1].vertices, 11u);
+	EXPECT_EQ(driver->Draws[2].wrap, int(ETC_CLAMP));
 }
 
 } // namespace

@@ -613,3 +613,244 @@ TEST_F(Shapes, SweepFillsCrossingPathsEvenOddLikeThePointTest)
 		EXPECT_EQ(0, wrong) << "outline " << n;
 	}
 }
+
+namespace
+{
+
+// Outlines that cost the sweep and the stripper most: a star of many spikes (a
+// simple polygon that a horizontal line crosses many times) and a polygon whose
+// every edge crosses many others.
+std::vector<flash::point> star(int edges)
+{
+	std::vector<flash::point> p;
+	for (int i = 0; i < edges; ++i)
+	{
+		const double a = 2.0 * M_PI * i / edges;
+		const double r = i % 2 ? 2000.0 : 6000.0;
+		p.push_back(flash::point(float(8000 + r * std::cos(a)), float(8000 + r * std::sin(a))));
+	}
+	return p;
+}
+
+std::vector<flash::point> selfCrossing(int edges)
+{
+	// The corners of a circle, each joined to the one almost opposite: with
+	// edges odd, one closed path whose every edge crosses nearly every other.
+	std::vector<flash::point> p;
+	const int k = (edges - 1) / 2;
+	for (int i = 0; i < edges; ++i)
+	{
+		const double a = 2.0 * M_PI * double((i * k) % edges) / edges;
+		p.push_back(flash::point(float(8000 + 6000 * std::cos(a)), float(8000 + 6000 * std::sin(a))));
+	}
+	return p;
+}
+
+void tesselatePolygon(const std::vector<flash::point>& p, flash::tesselate::trapezoid_accepter* accepter)
+{
+	flash::tesselate::begin_shape(accepter, 1.0f);
+	flash::tesselate::begin_path(0, -1, -1, p[0].m_x, p[0].m_y);
+	for (size_t i = 1; i <= p.size(); ++i)
+		flash::tesselate::add_line_segment(p[i % p.size()].m_x, p[i % p.size()].m_y);
+	flash::tesselate::end_path();
+	flash::tesselate::end_shape();
+}
+
+// The stripper as it was: every strip compared in turn, from the one after the
+// strip extended last.
+struct ScanningStripper
+{
+	std::vector<std::vector<flash::point>> strips;
+	int last = -1;
+	void add(const flash::point& l0, const flash::point& r0, const flash::point& l1, const flash::point& r1)
+	{
+		if (!l0.bitwise_equal(r0))
+			for (size_t step = 0; step < strips.size(); ++step)
+			{
+				const size_t i = (size_t(last + 1) + step) % strips.size();
+				auto& s = strips[i];
+				if (s[s.size() - 2].bitwise_equal(l0) && s.back().bitwise_equal(r0))
+				{
+					s.push_back(l1);
+					s.push_back(r1);
+					last = int(i);
+					return;
+				}
+			}
+		strips.push_back({l0, r0, l1, r1});
+	}
+	std::vector<float> joined() const
+	{
+		std::vector<flash::point> out(strips[0]);
+		for (size_t i = 1; i < strips.size(); ++i)
+		{
+			const auto& s = strips[i];
+			const flash::point a = out[out.size() - 2], b = out.back();
+			if (b == s[1] && a == s[0])
+				out.insert(out.end(), s.begin() + 2, s.end());
+			else if (b == s[0] && a == s[1])
+			{
+				out.push_back(a);
+				out.insert(out.end(), s.begin() + 2, s.end());
+			}
+			else
+			{
+				out.push_back(b);
+				out.push_back(s[0]);
+				out.insert(out.end(), s.begin(), s.end());
+			}
+		}
+		std::vector<float> xy;
+		for (const auto& q : out)
+		{
+			xy.push_back(q.m_x);
+			xy.push_back(q.m_y);
+		}
+		return xy;
+	}
+};
+
+// Hands every trapezoid of style 0 to both strippers.
+struct BothStrippers : flash::tesselate::trapezoid_accepter
+{
+	void accept_trapezoid(int style, const flash::tesselate::trapezoid& tr) override
+	{
+		if (style != 0)
+			return;
+		++trapezoids;
+		const flash::point l0(tr.m_lx0, tr.m_y0), r0(tr.m_rx0, tr.m_y0), l1(tr.m_lx1, tr.m_y1),
+			r1(tr.m_rx1, tr.m_y1);
+		fast.add_trapezoid(l0, r0, l1, r1);
+		if (with_reference)
+			reference.add(l0, r0, l1, r1);
+	}
+	void accept_line_strip(int, const flash::point*, int) override {}
+	bool with_reference = true;
+	long long trapezoids = 0;
+	flash::tri_stripper fast;
+	ScanningStripper reference;
+};
+
+struct NoShape : flash::tesselate::tesselating_shape
+{
+	void tesselate(float, flash::tesselate::trapezoid_accepter*) const override {}
+};
+
+} // namespace
+
+// The strip a trapezoid continues is found through a table: the same strips as a
+// scan of all strips, at a few strips looked at per trapezoid.
+TEST_F(Shapes, StripsOfHostileOutlinesAreFoundWithoutScanningThemAll)
+{
+	struct Case
+	{
+		const char* name;
+		std::vector<flash::point> outline;
+		bool with_reference;
+	};
+	const Case cases[] = {
+		{"star of 400 edges", star(400), true},
+		{"self-crossing polygon of 151 edges", selfCrossing(151), true},
+		{"star of 2500 edges", star(2500), false},
+		{"self-crossing polygon of 301 edges, cut at the budget", selfCrossing(301), false},
+	};
+	for (const Case& c : cases)
+	{
+		BothStrippers both;
+		both.with_reference = c.with_reference;
+		tesselatePolygon(c.outline, &both);
+		ASSERT_GT(both.trapezoids, 0) << c.name;
+		EXPECT_LE(both.fast.get_candidates_visited(), 3 * both.trapezoids) << c.name;
+		if (!c.with_reference)
+			continue;
+		EXPECT_EQ(both.fast.get_strip_count(), int(both.reference.strips.size())) << c.name;
+		NoShape none;
+		flash::mesh_set set(&none, 1.0f);
+		both.fast.flush(&set, 0);
+		const auto& strip = set.get_layer(0).m_meshes[0]->get_strip();
+		const std::vector<float> expected = both.reference.joined();
+		ASSERT_EQ(size_t(strip.size()), expected.size()) << c.name;
+		for (size_t i = 0; i < expected.size(); ++i)
+			ASSERT_EQ(strip[int(i)], expected[i]) << c.name << " at " << i;
+	}
+}
+
+// One shape's sweeps, over all its groups, cut a bounded number of pieces; the
+// cut is told once.
+TEST_F(Shapes, AHostileShapeIsCutAtItsBudgetWithOneWarning)
+{
+	struct Count : flash::tesselate::trapezoid_accepter
+	{
+		void accept_trapezoid(int, const flash::tesselate::trapezoid&) override { ++trapezoids; }
+		void accept_line_strip(int, const flash::point*, int) override {}
+		long long trapezoids = 0;
+	} count;
+	const std::vector<flash::point> outline = selfCrossing(2001);
+	flash::tesselate::begin_shape(&count, 1.0f);
+	for (int group = 0; group < 3; ++group)
+	{
+		if (group > 0)
+			flash::tesselate::new_group();
+		flash::tesselate::begin_path(0, -1, -1, outline[0].m_x, outline[0].m_y);
+		for (size_t i = 1; i <= outline.size(); ++i)
+			flash::tesselate::add_line_segment(outline[i % outline.size()].m_x, outline[i % outline.size()].m_y);
+		flash::tesselate::end_path();
+	}
+	flash::tesselate::end_shape();
+	EXPECT_GT(flash::tesselate::get_sweep_piece_count(), flash::tesselate::MAX_SWEEP_PIECES);
+	EXPECT_LE(flash::tesselate::get_sweep_piece_count(), flash::tesselate::MAX_SWEEP_PIECES + 2 * 2001);
+	EXPECT_LE(count.trapezoids, flash::tesselate::MAX_SWEEP_PIECES);
+	ASSERT_EQ(1u, s_warnings.size());
+	EXPECT_NE(std::string::npos, s_warnings[0].find("too complex"));
+}
+
+// Past a scale of about 1.8e19 the squared scale overflows a float; however
+// large the scale, or however many scales a shape is drawn at, its cache of
+// mesh sets stays small.
+TEST_F(Shapes, TheMeshSetCacheIsBoundedAtAnyScale)
+{
+	RenderRecorder recorder;
+	ShapeRecords rec(1, 0);
+	rec.change(true, 0, 0, 1).curveTo(1000, 0, 1000, 1000).lineTo(0, 1000).lineTo(0, 0);
+	const Bytes body = bodyWith(solidFills({0xFF0000}), Bytes{0}, rec.end());
+	struct Case
+	{
+		const char* name;
+		std::vector<float> scales;
+		int most_sets;
+	};
+	std::vector<float> same_huge(100, 2e19f), zoom;
+	for (int i = 0; i < 100; ++i)
+		zoom.push_back(std::pow(2.0f, float(i - 10)));
+	std::vector<float> huge;
+	for (float s : {1e20f, 1e25f, 1e30f, 1e35f, 3e38f})
+		huge.push_back(s);
+	const Case cases[] = {
+		{"one huge scale drawn 100 times", same_huge, 1},
+		{"huge scales share the finest set", huge, 1},
+		{"a zoom over 100 scales", zoom, flash::shape_character_def::MAX_CACHED_MESH_SETS},
+	};
+	for (const Case& c : cases)
+	{
+		auto shape = read(body);
+		for (float s : c.scales)
+		{
+			recorder.calls.clear();
+			shape->display(scaled(s), flash::cxform::identity, 1.0f, shape->get_fill_styles(),
+			               shape->get_line_styles());
+			ASSERT_FALSE(recorder.calls.empty()) << c.name << " at " << s;
+		}
+		EXPECT_LE(shape->get_cached_mesh_count(), c.most_sets) << c.name;
+		EXPECT_GE(shape->get_cached_mesh(shape->get_cached_mesh_count() - 1)->get_error(),
+		          0.75f * flash::shape_character_def::MIN_CURVE_TOLERANCE)
+			<< c.name;
+	}
+	// Evicted first: the set drawn longest ago; the one drawn last stays.
+	auto shape = read(body);
+	for (float s : zoom)
+		shape->display(scaled(s), flash::cxform::identity, 1.0f, shape->get_fill_styles(), shape->get_line_styles());
+	const int sets = shape->get_cached_mesh_count();
+	shape->display(scaled(zoom.back()), flash::cxform::identity, 1.0f, shape->get_fill_styles(),
+	               shape->get_line_styles());
+	EXPECT_EQ(sets, shape->get_cached_mesh_count()) << "the last scale's set was evicted";
+}

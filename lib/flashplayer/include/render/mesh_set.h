@@ -64,6 +64,9 @@ public:
 	mesh_set& operator=(const mesh_set&) = delete;
 
 	float get_error() const { return m_error; }
+	// When the owning shape last drew the set (its own count of displays).
+	uint32_t get_last_use() const { return m_last_use; }
+	void set_last_use(uint32_t stamp) { m_last_use = stamp; }
 	// Sets the render matrix and colour transform, then draws each layer's fills
 	// in style order and then its lines; strips whose style lies outside the
 	// arrays are skipped.
@@ -80,10 +83,15 @@ public:
 
 private:
 	float m_error;
+	uint32_t m_last_use = 0;
 	array<layer*> m_layers;
 };
 
-// One fill style's trapezoids as strips, joined into one on flush.
+// One fill style's trapezoids as strips, joined into one on flush. A trapezoid
+// continues the strip whose last two points are its top corners (bitwise), the
+// first such strip after the one extended last, else the first from the start;
+// strips are found through a table keyed by their last two points, so a shape of
+// many strips costs no scan of them all.
 class tri_stripper
 {
 public:
@@ -93,10 +101,20 @@ public:
 	// Joins the strips with repeated points and stores them as the style's strip.
 	void flush(mesh_set* set, int style) const;
 	int get_strip_count() const { return m_strips.size(); }
+	// Strips looked at while searching for the one a trapezoid continues (for tests).
+	long long get_candidates_visited() const { return m_candidates_visited; }
 
 private:
+	void link(int strip);
+	void unlink(int strip);
+	void grow_table();
+
 	array<array<point>*> m_strips;
+	array<uint32_t> m_tail_hash;   // per strip: hash of its last two points
+	array<int> m_next;             // per strip: the next strip of its bucket, -1 at the end
+	array<int> m_buckets;          // first strip of each bucket, -1 when none
 	int m_last_strip_used = -1;
+	long long m_candidates_visited = 0;
 };
 
 } // namespace flash

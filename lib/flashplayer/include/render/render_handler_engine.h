@@ -9,6 +9,7 @@
 // GL context. Single-threaded.
 #include "flash/render.h"
 #include "render/buffered_renderer.h"
+#include "render/polygon_clip.h"
 #include "core/CMatrix4.h"
 #include "core/vector2d.h"
 #include "core/vector3d.h"
@@ -90,9 +91,20 @@ public:
 	// The triangles (three points each) recorded for mask level (1 ..).
 	const array<engine::core::vector2df>* get_mask_triangles(int level) const;
 
+	// Work done intersecting nested mask levels (edge pieces cut), for tests.
+	long long get_mask_clip_work() const { return m_intersector.get_pieces(); }
+	int get_mask_cache_size() const { return m_mask_cache.size(); }
+
 	// Nested masks are redrawn in batches of at most this many vertices, a whole
 	// number of triangles.
 	static const int MASK_BATCH = 255;
+	// Mask levels nested deeper than this clip nothing more: what they mask is
+	// drawn within the deepest level that clips (one warning says so).
+	static const int MAX_MASK_LEVELS = 32;
+	// The intersections of nested levels kept from one frame to the next, and
+	// the vertices they may hold together.
+	static const int MAX_MASK_CACHE_ENTRIES = 64;
+	static const int MAX_MASK_CACHE_VERTICES = 1 << 20;
 
 private:
 	struct TransformState
@@ -111,6 +123,21 @@ private:
 		float m_width = 0.0f;
 	};
 
+	// One intersection of a level's shape with the level below, kept while
+	// both stay the same (compared whole, vertex by vertex).
+	struct mask_cache_entry
+	{
+		SWF_ALLOCATION_OPERATORS
+		uint64_t key = 0;
+		array<engine::core::vector2df> below;
+		array<engine::core::vector2df> shape;
+		array<engine::core::vector2df> result;
+		uint32_t frame = 0;
+		int vertices() const { return below.size() + shape.size() + result.size(); }
+	};
+
+	void intersect_mask_level();
+	void drop_stale_mask_cache();
 	void draw_mesh(const void* coords, int n, engine::scene::E_PRIMITIVE_TYPE type);
 	// Draws a line strip of transformed points straight to the driver.
 	void draw_lines(const engine::core::vector3df* points, int n, engine::video::SColor color, float width);
@@ -119,6 +146,7 @@ private:
 	            const engine::core::vector2df* tex_coords, engine::video::SColor color, int n,
 	            engine::scene::E_PRIMITIVE_TYPE type, float thickness);
 	void apply_fill_style(const fill_style& style, int n);
+	void set_wrap(engine::video::ITexture* texture, engine::video::E_TEXTURE_CLAMP wrap);
 	void grow_scratch(int n);
 	void transform_positions(int n);
 	bool process_mask_intersection(const engine::core::vector3df* positions, int n);
@@ -143,6 +171,13 @@ private:
 	float m_mask_depth;
 	array<array<engine::core::vector2df>*> m_mask_lists;
 	array<engine::core::vector2df> m_mask_scratch;
+	array<engine::core::vector2df> m_mask_shape;   // the nested level being submitted
+	int m_mask_excess = 0;                          // levels open beyond MAX_MASK_LEVELS
+	bool m_mask_warned = false;
+	bool m_mask_cut_warned = false;
+	uint32_t m_frame = 0;
+	triangle_set_intersector m_intersector;
+	array<mask_cache_entry*> m_mask_cache;
 	int m_scratch_capacity;
 	array<engine::core::vector3df> m_positions;
 	array<engine::core::vector3df> m_line_points;   // one line strip, transformed

@@ -85,6 +85,12 @@ public:
 	int get_cached_mesh_count() const { return m_cached_meshes.size(); }
 	const mesh_set* get_cached_mesh(int i) const { return m_cached_meshes[i]; }
 
+	// The most mesh sets one shape keeps (the one used longest ago goes first),
+	// and the finest curve tolerance (twips) one is built with: at larger
+	// scales every display shares the set of the finest tolerance.
+	static const int MAX_CACHED_MESH_SETS = 8;
+	static constexpr float MIN_CURVE_TOLERANCE = 1e-4f;
+
 	// The largest deviation of a flattened curve in screen pixels (1.0).
 	static void set_curve_max_pixel_error(float error);
 	static float get_curve_max_pixel_error();
@@ -101,6 +107,7 @@ protected:
 	bool m_uses_nonscaling_strokes = false;
 	bool m_uses_scaling_strokes = false;
 	array<mesh_set*> m_cached_meshes;
+	uint32_t m_display_count = 0;   // stamps each set's last use
 };
 
 } // namespace flash

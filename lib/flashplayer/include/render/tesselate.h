@@ -4,7 +4,8 @@
 // from top to bottom, and hands each trapezoid and each path's outline to an
 // accepter. Its state is process-wide: one tesselation at a time, never nested.
 // It owns nothing of the caller's; the accepter lives from begin_shape to
-// end_shape. Curve subdivision is bounded in depth and in segments per shape.
+// end_shape. Curve subdivision is bounded in depth and in segments per shape,
+// the sweeps in pieces per shape.
 #include "flash/types.h"
 
 namespace flash
@@ -58,9 +59,10 @@ public:
 // curves; past the latter, curves become their chords.
 const int MAX_CURVE_DEPTH = 16;
 const int MAX_CURVE_SEGMENTS = 1 << 16;
-// The most segment pieces one sweep cuts (its cost grows with segments times
-// bands); past it the sweep stops with what it has emitted.
-const int MAX_SWEEP_PIECES = 1 << 24;
+// The most segment pieces the sweeps of one shape cut (the cost and the
+// trapezoids grow with segments times bands); past it the sweep stops with what
+// it has emitted, and one warning says so.
+const int MAX_SWEEP_PIECES = 1 << 20;
 
 // Starts a tesselation (and its curve budget).
 void begin_shape(trapezoid_accepter* accepter, float error);
@@ -73,8 +75,10 @@ void add_curve_segment(float cx, float cy, float ax, float ay);
 void end_path();
 void end_shape();
 
-// Segments made from curves since begin_shape (for tests).
+// Segments made from curves, and pieces the sweeps cut, since begin_shape (for
+// tests).
 int get_curve_segment_count();
+int get_sweep_piece_count();
 
 } // namespace tesselate
 } // namespace flash
