@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes movies of extreme shapes through tools/swf_writer, for the movie and
 render fuzz targets' seeds: the outlines and nestings that cost the tesselator,
 the mask intersection and the mesh-set cache most.

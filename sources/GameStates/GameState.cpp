@@ -86,6 +86,7 @@ void GameState::InitializeFlash(int glyphSize)
     if (!RenderFX::IsInitialized() && CEngine::s_device)
         SetPlayerFileSystem(CEngine::s_device->getFileSystem());
     RenderFX::Initialize(parameters);
+    SWFMenu::InstallFlashLog();
 }
 
 void GameState::SetSoundsNeeded(std::initializer_list<unsigned> sounds, bool needed)

@@ -89,11 +89,29 @@ int CSettings::ReadFields(const unsigned char* bytes, int size)
                        bytes[kLanguage], bytes[kLanguage + 1], bytes[kLanguage + 2]);
         }
     }
-    if (holds(kControlType, 4))
-        m_controlType = static_cast<int32_t>(ReadU32(bytes + kControlType));
+    // Values no option screen can set take their defaults: a control type the
+    // controls' byte cannot hold, a sensitivity off the bar (NaN steers nothing).
+    if (holds(kControlType, 4)) {
+        const int32_t type = static_cast<int32_t>(ReadU32(bytes + kControlType));
+        if (type >= 0 && type <= kMaxControlType) {
+            m_controlType = type;
+        } else {
+            __App_info("VYRE", __LINE__, "the settings' control type %d is out of range; %d is used",
+                       static_cast<int>(type), kDefaultControlType);
+            m_controlType = kDefaultControlType;
+        }
+    }
     if (holds(kSensitivity, 4)) {
         const uint32_t bits = ReadU32(bytes + kSensitivity);
-        std::memcpy(&m_sensitivity, &bits, sizeof(bits));
+        float sensitivity = 0.0f;
+        std::memcpy(&sensitivity, &bits, sizeof(bits));
+        if (sensitivity >= kMinSensitivity && sensitivity <= kMaxSensitivity) {
+            m_sensitivity = sensitivity;
+        } else {
+            __App_info("VYRE", __LINE__, "the settings' tilt sensitivity %g is out of range; %g is used",
+                       static_cast<double>(sensitivity), static_cast<double>(kDefaultSensitivity));
+            m_sensitivity = kDefaultSensitivity;
+        }
     }
     bool* const flags[] = {&m_voiceEnabled, &m_subtitlesEnabled, &m_invertX,   &m_invertY,
                            &m_reorientation, &m_autoTarget,       &m_bloom};

@@ -10,6 +10,13 @@ public:
     static const char* const FILE_NAME;
     // Bytes of a complete file.
     static const int FILE_SIZE = 18;
+    // What the file may hold: the controls keep their type in a byte, and the
+    // options bar sets the sensitivity between 0.1 and 5.
+    static const int kDefaultControlType = 0;
+    static const int kMaxControlType = 255;
+    static constexpr float kDefaultSensitivity = 2.0f;
+    static constexpr float kMinSensitivity = 0.0f;
+    static constexpr float kMaxSensitivity = 5.0f;
 
     // Reads the file over the fields; answers the bytes read (18 for a whole
     // file), or -1 when there is no file. A short file leaves the fields it
@@ -45,8 +52,9 @@ public:
     void SetBloom(bool on) { Set(m_bloom, on); }
 
     // The file's bytes over the fields: each field the bytes hold completely is
-    // taken (a language that is not two letters is not); answers the bytes
-    // used, at most FILE_SIZE.
+    // taken (a language that is not two letters is not; a control type or
+    // sensitivity out of range takes its default, with a log line); answers the
+    // bytes used, at most FILE_SIZE.
     int ReadFields(const unsigned char* bytes, int size);
     // The fields as the file keeps them.
     void WriteFields(unsigned char (&bytes)[FILE_SIZE]) const;
@@ -60,8 +68,8 @@ private:
     }
 
     char m_language[4] = {0, 0, 0, 0};
-    int m_controlType = 0;
-    float m_sensitivity = 2.0f;
+    int m_controlType = kDefaultControlType;
+    float m_sensitivity = kDefaultSensitivity;
     bool m_voiceEnabled = true;
     bool m_subtitlesEnabled = true;
     bool m_invertX = false;

@@ -5,6 +5,7 @@
 #include "game/CVideoPackDef.h"
 #include "game/Controls.h"
 #include "game/Profiles/CProfileManager.h"
+#include "game/Profiles/ProfileFiles.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
 #include "game/UI_SWF/SWFHudMenu.h"
@@ -23,6 +24,8 @@
 #include "EngineDevice.h"
 #include "ITimer.h"
 
+#include <osp/AtomicFile.h>
+#include <osp/Io.h>
 #include <osp/Locales.h>
 #include <osp/Log.h>
 #include <osp/System.h>
@@ -45,6 +48,19 @@ int FindLanguage(const char* language, const char* const (&codes)[6])
         if (std::strcmp(upper, codes[i]) == 0)
             return i;
     return -1;
+}
+
+// A save killed part-way leaves its temporary beside the file until that same
+// file is saved again, which may be never (a profile no longer played).
+void RemoveStaleTemporaries()
+{
+    std::string home;
+    result r = E_SUCCESS;
+    if (!osp::mapPlatformPath(profilefiles::PathOf(""), home, r))
+        return;
+    if (const int removed = osp::AtomicFile::removeAbandonedIn(home))
+        __App_info("VYRE", __LINE__, "%d temporary files left by interrupted saves removed from %s", removed,
+                   home.c_str());
 }
 
 void ClearCursorsIfLoaded(SWFMenu* menu)
@@ -85,6 +101,7 @@ void VyreGame::OnRun()
     device->SetIdleTimer(true);
     device->SetAccelerometerUpdateInterval(1.0f / 60.0f);
 
+    RemoveStaleTemporaries();
     CTouchScreen::GetInstance();
     Statistics::GetInstance();
     CProfileManager::GetInstance();

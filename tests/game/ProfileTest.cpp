@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -334,20 +335,40 @@ TEST_F(ProfileTest, DamagedOrForeignListsAreNotTaken)
         {"name leaving the folder", with(12 + 33 + 1, '/')},
         {"unterminated name", unterminated},
     };
+    // Each is kept whole under a new name, with one log line, and a new list
+    // takes its place.
     for (const auto& c : cases) {
         WriteFile("Profiles", c.second);
         CProfileManager profiles;
+        const size_t before = run->logLines().size();
         EXPECT_EQ(profiles.LoadProfilesInfo(), CProfileManager::CANNOT_OPEN) << c.first;
         EXPECT_EQ(profiles.m_currentIndex, -1) << c.first;
         EXPECT_EQ(profiles.GetCurrentProfile(), nullptr) << c.first;
         EXPECT_EQ(profiles.m_profileCount, 0) << c.first;
+        EXPECT_FALSE(fs::exists(Home("Profiles"))) << c.first;
+        EXPECT_EQ(ReadFile("Profiles.damaged-1"), c.second) << c.first;
+        EXPECT_EQ(run->logLines().size() - before, 2u) << c.first << ": the open line, then the damage";
+        EXPECT_NE(run->logLines().back().find("kept as /Home/Profiles.damaged-1"), std::string::npos)
+            << run->logLines().back();
+        ASSERT_EQ(profiles.CreateNewFile(), 0) << c.first;
+        fs::remove(Home("Profiles.damaged-1"));
     }
 
+    // Another version is not read either; it was written over without a word.
     const Bytes foreign = with(0, 2);
     WriteFile("Profiles", foreign);
+    WriteFile("Profiles.damaged-1", {1, 2, 3});
     CProfileManager profiles;
     EXPECT_EQ(profiles.LoadProfilesInfo(), CProfileManager::BAD_VERSION);
+    EXPECT_NE(run->logLines().back().find("is of version 2; it is kept as /Home/Profiles.damaged-2"),
+              std::string::npos)
+        << run->logLines().back();
+    EXPECT_EQ(ReadFile("Profiles.damaged-2"), foreign) << "the first free name";
+    EXPECT_EQ(ReadFile("Profiles.damaged-1"), (Bytes{1, 2, 3}));
+    // One written meanwhile is still neither written over nor replaced.
+    WriteFile("Profiles", foreign);
     EXPECT_EQ(profiles.SaveProfilesInfo(), CProfileManager::BAD_VERSION);
+    EXPECT_EQ(profiles.CreateNewFile(), CProfileManager::CANNOT_CREATE);
     EXPECT_EQ(ReadFile("Profiles"), foreign) << "not overwritten";
 
     WriteFile("Profiles", withInt(8, 1));
@@ -355,6 +376,27 @@ TEST_F(ProfileTest, DamagedOrForeignListsAreNotTaken)
     EXPECT_EQ(active.LoadProfilesInfo(), 0);
     EXPECT_STREQ(active.GetCurrentFileName(), "Profile_1");
     ASSERT_NE(active.GetCurrentProfile(), nullptr) << "made with defaults, its file is missing";
+}
+
+// A list set aside leaves its profiles' files behind: a new profile never takes
+// a slot whose file exists, whichever slot it asks for.
+TEST_F(ProfileTest, ANewProfileNeverTakesASlotWhoseFileExists)
+{
+    CUserProfile old;
+    old.m_name = "Pilot";
+    ASSERT_EQ(old.Save("Profile_0"), 1525);
+    ASSERT_EQ(old.Save("Profile_2"), 1525);
+    const Bytes pilot = ReadFile("Profile_0");
+    CProfileManager profiles;
+    EXPECT_EQ(profiles.AddProfile(nullptr, -1), 1);
+    EXPECT_EQ(profiles.AddProfile(nullptr, -1), 3);
+    EXPECT_EQ(profiles.AddProfile(nullptr, 0), -1);
+    EXPECT_EQ(profiles.m_lastError, CProfileManager::SLOT_IN_USE);
+    EXPECT_EQ(profiles.AddProfile("Profile_2", 9), -1) << "a named file that exists";
+    EXPECT_EQ(profiles.m_lastError, CProfileManager::SLOT_IN_USE);
+    EXPECT_EQ(profiles.AddProfile("Fresh", 9), 9);
+    EXPECT_EQ(profiles.m_profileCount, 3);
+    EXPECT_EQ(ReadFile("Profile_0"), pilot);
 }
 
 // A child saves two profiles in turn without end and is killed at a varying
@@ -475,6 +517,79 @@ TEST_F(AchievementTest, AnAchievementUnlocksOnceAndPaysOnce)
     EXPECT_EQ(profile->m_experience, 280);
     EXPECT_EQ(stats->m_achievementCategories[4], 1);
     EXPECT_EQ(ReadFile("Profile_0").size(), 1525u) << "saved on unlock";
+}
+
+// Counts at the ends of their range: a signed wrap saved a negative experience,
+// and a statistics block of 0x7fffffff words read its distance as NaN and wrote
+// it back. Each is clamped on loading and on every addition.
+TEST_F(AchievementTest, ExperienceAndStatisticsStayInRangeFromTheFileAndInPlay)
+{
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    ASSERT_EQ(profiles->GetCurrentProfile()->Save("Profile_0"), 1525);
+    const Bytes fresh = ReadFile("Profile_0");
+    auto withExperience = [&fresh](uint32_t xp) {
+        Bytes b = fresh;
+        for (int i = 0; i < 4; ++i)
+            b[11 + i] = static_cast<unsigned char>(xp >> (8 * i));
+        return b;
+    };
+    Bytes saturated = withExperience(0x7ffffff0u);
+    for (int i = 0; i < 198; ++i)
+        saturated[179 + i] = i % 4 == 3 ? 0x7F : 0xFF;
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        int32_t loaded;
+    };
+    const Case cases[] = {
+        {"experience 0x7ffffff0, statistics of 0x7fffffff words", saturated, 0x7ffffff0},
+        {"experience -2,000,000,000", withExperience(static_cast<uint32_t>(-2000000000)), 0},
+        {"experience -1", withExperience(0xffffffffu), 0},
+    };
+    for (const Case& c : cases) {
+        WriteFile("Profile_0", c.bytes);
+        ASSERT_EQ(profiles->SetActiveProfile(0), 0) << c.name;
+        CUserProfile* profile = profiles->GetCurrentProfile();
+        EXPECT_EQ(profile->m_experience, c.loaded) << c.name;
+        Statistics* stats = Statistics::GetInstance();
+        EXPECT_FALSE(std::isnan(stats->m_flyDistance)) << c.name;
+        EXPECT_GE(stats->m_flyDistance, 0.0f) << c.name;
+        for (int32_t category : stats->m_achievementCategories)
+            EXPECT_GE(category, 0) << c.name;
+
+        // Finishing a mission pays its story achievement and saves.
+        AchievementsManager::GetInstance()->m_achievements[18].unlocked = 0;
+        game->m_currentMission = 3;
+        MsgObject evaded{5, 0, -1, 0, 0};
+        stats->OnMissileEvaded(&evaded);
+        stats->UpdateFlyTime(0xffffffffu, 0);
+        EXPECT_TRUE(AchievementsManager::GetInstance()->CheckStory()) << c.name;
+        EXPECT_GE(profile->m_experience, c.loaded) << c.name << ": never wraps";
+        EXPECT_GE(stats->m_missilesEvaded, 1) << c.name;
+        EXPECT_EQ(stats->m_totalFlyTime, 0xffffffffu) << c.name << ": stops at the largest time";
+
+        const std::string read = Reader("profile", "Profile_0");
+        EXPECT_EQ(Line(read, "xp"), std::to_string(profile->m_experience)) << c.name;
+        EXPECT_NE(Line(read, "xp")[0], '-') << c.name;
+        EXPECT_EQ(Line(read, "stats.distance").find("NaN"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(profiles->GetCurrentProfile()->m_experience, 180) << "the last case from 0";
+
+    // The first case's sums stop at the largest count.
+    WriteFile("Profile_0", saturated);
+    ASSERT_EQ(profiles->SetActiveProfile(0), 0);
+    CUserProfile* profile = profiles->GetCurrentProfile();
+    AchievementsManager::GetInstance()->m_achievements[18].unlocked = 0;
+    ASSERT_TRUE(AchievementsManager::GetInstance()->CheckStory());
+    EXPECT_EQ(profile->m_experience, 0x7fffffff);
+    EXPECT_EQ(Statistics::GetInstance()->m_missilesEvaded, 0x7fffffff);
+    profile->AddExperience(-5);
+    EXPECT_EQ(profile->m_experience, 0x7ffffffa);
+    profile->m_experience = 3;
+    profile->AddExperience(-5);
+    EXPECT_EQ(profile->m_experience, 0);
 }
 
 TEST_F(AchievementTest, CompletingACategoryUnlocksItsRewardAndTheGrandMaster)

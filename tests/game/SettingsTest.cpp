@@ -24,8 +24,8 @@ using Bytes = std::vector<unsigned char>;
 // "EN", control type 0, sensitivity 2.0, voice, subtitles, no inversion,
 // reorientation, auto target, bloom.
 const Bytes kDefaultsInEnglish = {'E', 'N', 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 1, 1, 0, 0, 1, 1, 1};
-// "DE", control type 3, sensitivity -1.5, every flag the other way.
-const Bytes kOther = {'D', 'E', 0, 3, 0, 0, 0, 0, 0, 0xC0, 0xBF, 0, 0, 1, 1, 0, 0, 0};
+// "DE", control type 3, sensitivity 0.5, every flag the other way.
+const Bytes kOther = {'D', 'E', 0, 3, 0, 0, 0, 0, 0, 0, 0x3F, 0, 0, 1, 1, 0, 0, 0};
 
 class SettingsTest : public ::testing::Test
 {
@@ -60,7 +60,7 @@ protected:
         char code[] = "de";
         s->SetLanguage(code);
         s->SetControlType(3);
-        s->SetSensibility(-1.5f);
+        s->SetSensibility(0.5f);
         s->SetVoiceEnabled(false);
         s->SetSubtitlesEnabled(false);
         s->SetInvertX(true);
@@ -99,7 +99,7 @@ TEST_F(SettingsTest, LoadReadsBackWhatSaveWrote)
     EXPECT_EQ(settings.Load(), 18);
     EXPECT_STREQ(settings.GetLanguage(), "DE");
     EXPECT_EQ(settings.GetControlType(), 3);
-    EXPECT_EQ(settings.GetSensibility(), -1.5f);
+    EXPECT_EQ(settings.GetSensibility(), 0.5f);
     EXPECT_FALSE(settings.IsVoiceEnabled());
     EXPECT_FALSE(settings.AreSubtitlesEnabled());
     EXPECT_TRUE(settings.GetInvertX());
@@ -131,7 +131,7 @@ TEST_F(SettingsTest, ShortFileLeavesTheDefaultsForWhatItDoesNotHold)
         EXPECT_EQ(static_cast<int>(run->logLines().size()), before + 1) << "one warning line";
         EXPECT_STREQ(settings.GetLanguage(), size >= 3 ? "DE" : "") << size;
         EXPECT_EQ(settings.GetControlType(), size >= 7 ? 3 : 0) << size;
-        EXPECT_EQ(settings.GetSensibility(), size >= 11 ? -1.5f : 2.0f) << size;
+        EXPECT_EQ(settings.GetSensibility(), size >= 11 ? 0.5f : 2.0f) << size;
         EXPECT_EQ(settings.IsVoiceEnabled(), size < 12) << size;
         EXPECT_EQ(settings.AreSubtitlesEnabled(), size < 13) << size;
         EXPECT_EQ(settings.GetInvertX(), size >= 14) << size;
@@ -182,6 +182,59 @@ TEST_F(SettingsTest, DamagedFileIsReadWithoutHarm)
         EXPECT_EQ(run->logLines().size() - before, c.language[0] ? 0u : 1u) << c.name;
         EXPECT_EQ(settings.IsVoiceEnabled(), c.voice) << c.name;
         EXPECT_EQ(settings.GetControlType(), 3) << c.name;
+    }
+}
+
+// Values no options screen sets: each takes its default with one log line, and
+// the next save writes the default, not the value.
+TEST_F(SettingsTest, OutOfRangeControlTypeAndSensitivityTakeTheirDefaults)
+{
+    auto with = [](size_t at, uint32_t value) {
+        Bytes b = kOther;
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        return b;
+    };
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        int controlType;
+        float sensitivity;
+    };
+    const Case cases[] = {
+        {"sensitivity NaN", with(7, 0x7FC00000u), 3, 2.0f},
+        {"sensitivity negative NaN", with(7, 0xFFFFFFFFu), 3, 2.0f},
+        {"sensitivity infinite", with(7, 0x7F800000u), 3, 2.0f},
+        {"sensitivity -1.5", with(7, 0xBFC00000u), 3, 2.0f},
+        {"sensitivity 5.5", with(7, 0x40B00000u), 3, 2.0f},
+        {"control type -1", with(3, 0xFFFFFFFFu), 0, 0.5f},
+        {"control type 256", with(3, 256u), 0, 0.5f},
+        {"control type largest", with(3, 0x7FFFFFFFu), 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.bytes);
+        CSettings settings;
+        const size_t before = run->logLines().size();
+        EXPECT_EQ(settings.Load(), 18) << c.name;
+        EXPECT_EQ(run->logLines().size() - before, 1u) << c.name;
+        EXPECT_EQ(settings.GetControlType(), c.controlType) << c.name;
+        EXPECT_EQ(settings.GetSensibility(), c.sensitivity) << c.name;
+        settings.SetBloom(false);
+        ASSERT_EQ(settings.Save(), 18) << c.name;
+        CSettings reread;
+        const size_t quiet = run->logLines().size();
+        EXPECT_EQ(reread.Load(), 18) << c.name;
+        EXPECT_EQ(run->logLines().size(), quiet) << c.name << ": what was written back is in range";
+        EXPECT_EQ(reread.GetSensibility(), c.sensitivity) << c.name;
+    }
+    // The ends of the ranges are taken.
+    for (const Bytes& edge : {with(3, 255u), with(7, 0x40A00000u), with(7, 0u)}) {
+        WriteFile(edge);
+        CSettings settings;
+        const size_t before = run->logLines().size();
+        EXPECT_EQ(settings.Load(), 18);
+        EXPECT_EQ(run->logLines().size(), before);
     }
 }
 

@@ -188,7 +188,10 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
 		bytes = int64_t(width) * height * 4;
 		break;
 	default:
-		break;
+		// Nothing to decode it with: refused before its image is made.
+		log_warning("bitmap %d of format %d refused: only formats 3, 4 and 5 are read\n", id, format);
+		add_bitmap(m, id, render::create_bitmap_info_empty());
+		return;
 	}
 	if (!plausible_size(id, width, height, bytes, tag_bytes_left(in)))
 	{
@@ -210,7 +213,7 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
 		inflate_wrapper(file, image->m_data, int(bytes));
 		unpremultiply_argb(image);
 	}
-	else if (format >= 3 && format <= 5)
+	else
 	{
 		uint8_t* data = allocate(bytes);
 		if (data)

@@ -41,12 +41,18 @@ void movie_def_impl::read(fl_file* file)
 {
 	const int start = file->get_position();
 	file->go_to_end();
-	file->get_position();
+	const int file_size = file->get_position();
 	file->set_position(0);
 	const uint32_t header = file->read_le32();
 	m_file_length = file->read_le32();
 	m_version = int(header >> 24);
 	const uint32_t signature = header & 0xFFFFFF;
+	if (file_size - start < 8)
+	{
+		log_warning("not a SWF movie: %d bytes, too short for a header\n", file_size - start);
+		delete file;
+		return;
+	}
 	if (signature != SIGNATURE_FWS && signature != SIGNATURE_CWS)
 	{
 		log_warning("not a SWF movie: no FWS or CWS header\n");
@@ -59,6 +65,12 @@ void movie_def_impl::read(fl_file* file)
 		delete file;
 		return;
 	}
+
+	// A cut movie still plays what it holds, but says so.
+	m_cut = signature == SIGNATURE_FWS && int64_t(file_size) - start < int64_t(m_file_length);
+	if (m_cut)
+		log_warning("movie cut: the file holds %d of the %u bytes its header states\n", file_size - start,
+		            m_file_length);
 
 	fl_file* body;
 	int end;
@@ -80,6 +92,16 @@ void movie_def_impl::read(fl_file* file)
 		m_frame_count = frame_count < 1 ? 1 : frame_count;
 		read_timeline_tags(&in, end, this, true);
 		m_loaded_length = in.get_position();
+		// Tags that stopped short: whether the data itself ends there (only
+		// inflating tells, and it stops where the data does).
+		if (signature == SIGNATURE_CWS && m_loaded_length < end)
+		{
+			body->set_position(end);
+			m_cut = body->get_position() < end;
+			if (m_cut)
+				log_warning("movie cut: its compressed data holds %d of the %u bytes its header states\n",
+				            body->get_position() + 8, m_file_length);
+		}
 	}
 	m_loaded = true;
 	delete body;

@@ -174,7 +174,12 @@ smart_ptr<root> player::load_file(const char* name)
 {
 	smart_ptr<movie_definition> m(create_movie(name));
 	if (!m)
+	{
+		// A refused name has said why; imports try a second place quietly.
+		if (is_confined_path(name))
+			log_warning("movie '%s' cannot be opened\n", name);
 		return nullptr;
+	}
 	return smart_ptr<root>(m->create_instance());
 }
 

@@ -4,6 +4,7 @@
 #include "flash/as_environment.h"
 #include "flash/as_function.h"
 #include "flash/as_standard_member.h"
+#include "flash/movie_def_impl.h"
 #include "flash/player.h"
 #include "flash/render.h"
 #include "flash/root.h"
@@ -162,7 +163,13 @@ bool RenderFX::Load(const char* path, flash::player_context* context)
 	}
 	m_root = m_player->load_file(m_path.c_str());
 	m_context = m_root ? m_root->get_root_movie() : nullptr;
-	return m_root != nullptr;
+	// A file that is no movie gives an empty root: nothing was read.
+	return m_root != nullptr && m_root->get_movie_definition() && m_root->get_movie_definition()->is_loaded();
+}
+
+bool RenderFX::IsCut() const
+{
+	return m_root && m_root->get_movie_definition() && m_root->get_movie_definition()->is_cut();
 }
 
 void RenderFX::Unload()

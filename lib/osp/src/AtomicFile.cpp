@@ -111,20 +111,36 @@ bool processAlive(long pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-// Removes the temporaries a killed writer left beside a target. A writer holds a
-// lock on its temporary for as long as it lives, and the lock goes with the
-// process; a temporary is removed only when its writer's pid is not running (or is
-// this process) and its lock can be taken, so a live writer's never is.
-void removeAbandonedTemporaries(const std::string& folder, const std::string& prefix)
+// The writer's pid in a temporary's whole name ".<base>.tmp-<pid>-<n>" of any
+// base; 0 when the name is not one of ours.
+long writerOfAny(const char* name)
+{
+    if (name[0] != '.')
+        return 0;
+    const char* tag = nullptr;
+    for (const char* p = std::strstr(name + 1, ".tmp-"); p; p = std::strstr(p + 1, ".tmp-"))
+        tag = p;
+    // A base of one character at least: "." + base + ".tmp-".
+    if (!tag || tag < name + 2)
+        return 0;
+    return writerOf(tag + 5);
+}
+
+// Removes the temporaries a killed writer left in a folder: those whose name
+// writerOfName reads a pid from. A writer holds a lock on its temporary for as
+// long as it lives, and the lock goes with the process; a temporary is removed
+// only when its writer's pid is not running (or is this process) and its lock
+// can be taken, so a live writer's never is. Answers how many went.
+template <class WriterOfName>
+int removeAbandoned(const std::string& folder, WriterOfName writerOfName)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        return;
+        return 0;
+    int removed = 0;
     const long self = static_cast<long>(::getpid());
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
-            continue;
-        const long pid = writerOf(entry->d_name + prefix.size());
+        const long pid = writerOfName(entry->d_name);
         if (pid == 0 || (pid != self && processAlive(pid)))
             continue;
         const std::string path = (folder == "/" ? std::string() : folder) + "/" + entry->d_name;
@@ -134,11 +150,21 @@ void removeAbandonedTemporaries(const std::string& folder, const std::string& pr
         struct stat held {}, named {};
         // Still the same file under that name once locked: nobody made a new one there.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlink(path.c_str());
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
         ::close(fd);
     }
     ::closedir(dir);
+    return removed;
+}
+
+// Those of one target.
+void removeAbandonedTemporaries(const std::string& folder, const std::string& prefix)
+{
+    removeAbandoned(folder, [&prefix](const char* name) {
+        return std::strncmp(name, prefix.c_str(), prefix.size()) == 0 ? writerOf(name + prefix.size()) : 0;
+    });
 }
 
 }  // namespace
@@ -232,6 +258,11 @@ bool AtomicFile::checkTarget(const std::string& path, bool& exists, unsigned& mo
         return failErrno(nullptr);
     }
     return fail(E_ILLEGAL_ACCESS, "refusing to write " + path + ": " + why);
+}
+
+int AtomicFile::removeAbandonedIn(const std::string& folder)
+{
+    return removeAbandoned(folder, writerOfAny);
 }
 
 bool AtomicFile::canReplace(const std::string& hostPath, std::string* message)

@@ -14,6 +14,7 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Tracking/AchievementsManager.h"
+#include "game/Tracking/Saturating.h"
 #include "game/Tracking/Statistics.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/VyreGame.h"
@@ -769,11 +770,13 @@ void PlayerController::OnMessage(MsgObject* msg)
         const int killClass = victim ? KillClass(victim->GetUnitType()) : -1;
         Statistics* stats = Statistics::GetInstance();
         if (killClass >= 0) {
-            ++stats->m_missionCounters[killClass];
-            stats->m_missionCounters[3 + killClass] += m_lastKillScore;
+            int& kills = stats->m_missionCounters[killClass];
+            int& score = stats->m_missionCounters[3 + killClass];
+            kills = saturating::Add(kills, 1);
+            score = saturating::Add(score, m_lastKillScore);
         }
         if (CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile())
-            profile->m_experience += m_lastKillScore;
+            profile->AddExperience(m_lastKillScore);
         for (int i = 0; i < 3; ++i)
             if (m_pendingScores[i] == 0) {
                 m_pendingScores[i] = m_lastKillScore;

@@ -65,11 +65,23 @@ int CProfileManager::FillSlot(unsigned slot, const char* fileName)
     return static_cast<int>(slot);
 }
 
+bool CProfileManager::FileTaken(unsigned slot, const char* fileName) const
+{
+    char name[kFileNameSize];
+    if (!fileName) {
+        GetProfileFileName(name, slot);
+        fileName = name;
+    }
+    return profilefiles::Exists(profilefiles::PathOf(fileName));
+}
+
 int CProfileManager::AddProfile(const char* fileName, int index)
 {
     if (index == -1) {
+        // A slot whose file exists belongs to a profile the list no longer names
+        // (a list set aside): a new profile would overwrite it.
         for (unsigned i = 0; i < static_cast<unsigned>(kSlotCount); ++i)
-            if (!m_slots[i].used)
+            if (!m_slots[i].used && !FileTaken(i, fileName))
                 return FillSlot(i, fileName);
         m_lastError = NO_FREE_SLOT;
         return -1;
@@ -78,7 +90,7 @@ int CProfileManager::AddProfile(const char* fileName, int index)
         m_lastError = BAD_INDEX;
         return -1;
     }
-    if (m_slots[index].used) {
+    if (m_slots[index].used || FileTaken(static_cast<unsigned>(index), fileName)) {
         m_lastError = SLOT_IN_USE;
         return -1;
     }
@@ -177,6 +189,15 @@ int CProfileManager::SaveProfilesInfo()
     return m_lastError = OK;
 }
 
+bool CProfileManager::KeepAside(const std::string& path, const char* why)
+{
+    const std::string aside = profilefiles::SetAside(path);
+    if (aside.empty())
+        return false;
+    __App_info("VYRE", __LINE__, "%s %s; it is kept as %s and a new list is begun", path.c_str(), why, aside.c_str());
+    return true;
+}
+
 int CProfileManager::LoadProfilesInfo()
 {
     const std::string path = profilefiles::PathOf(FILE_NAME);
@@ -184,11 +205,14 @@ int CProfileManager::LoadProfilesInfo()
     std::vector<unsigned char> bytes;
     if (!profilefiles::ReadAll(path, FILE_SIZE, bytes))
         return m_lastError = CANNOT_OPEN;
-    if (bytes.size() >= 4 && filebytes::GetI32(bytes.data()) != FILE_VERSION)
+    if (bytes.size() >= 4 && filebytes::GetI32(bytes.data()) != FILE_VERSION) {
+        const std::string why = "is of version " + std::to_string(filebytes::GetI32(bytes.data()));
+        KeepAside(path, why.c_str());
         return m_lastError = BAD_VERSION;
+    }
     if (!ReadBytes(bytes.data(), static_cast<int>(bytes.size()))) {
-        __App_info("VYRE", __LINE__, "%s is damaged (%d bytes); it is not read", path.c_str(),
-                   static_cast<int>(bytes.size()));
+        const std::string why = "is damaged (" + std::to_string(bytes.size()) + " bytes)";
+        KeepAside(path, why.c_str());
         return m_lastError = CANNOT_OPEN;
     }
     if (m_currentIndex != -1)
@@ -198,9 +222,19 @@ int CProfileManager::LoadProfilesInfo()
 
 int CProfileManager::CreateNewFile()
 {
+    // A list that could not be set aside is never written over.
+    const std::string path = profilefiles::PathOf(FILE_NAME);
+    std::vector<unsigned char> old;
+    if (profilefiles::ReadAll(path, FILE_SIZE, old)) {
+        CProfileManager probe;
+        if (!probe.ReadBytes(old.data(), static_cast<int>(old.size()))) {
+            __App_info("VYRE", __LINE__, "%s is not a list this game reads; it is not replaced", path.c_str());
+            return m_lastError = CANNOT_CREATE;
+        }
+    }
     unsigned char bytes[FILE_SIZE];
     WriteBytes(bytes);
-    if (!profilefiles::Replace(profilefiles::PathOf(FILE_NAME), bytes, FILE_SIZE))
+    if (!profilefiles::Replace(path, bytes, FILE_SIZE))
         return m_lastError = CANNOT_CREATE;
     return m_lastError = OK;
 }

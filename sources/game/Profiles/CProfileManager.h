@@ -1,11 +1,13 @@
 #pragma once
 // The profile list "Profiles" (64 slots of a used byte and a 32-byte file name)
 // and the active profile, which belongs to the manager. Every file is replaced
-// whole; a list of another version is neither read nor overwritten.
+// whole; a list of another version, or a damaged one, is neither read nor
+// overwritten: loading renames it "Profiles.damaged-<n>" (one log line).
 #include "game/CSingleton.h"
 #include "game/Profiles/CUserProfile.h"
 
 #include <cstdint>
+#include <string>
 
 class CProfileManager : public CSingleton<CProfileManager>
 {
@@ -46,7 +48,8 @@ public:
     // The slot record (used byte, then the name), or null with BAD_INDEX.
     const Slot* GetProfileInfo(unsigned i);
     const Slot* GetActiveProfileInfo() { return GetProfileInfo(static_cast<unsigned>(m_currentIndex)); }
-    // The slot used, or -1 with the error set.
+    // The slot used, or -1 with the error set. A slot whose profile file exists
+    // is taken (SLOT_IN_USE, or passed over when any slot will do).
     int AddProfile(const char* fileName, int index);
     int DeleteProfile(unsigned i);
     int SetActiveProfile(unsigned i);
@@ -72,5 +75,7 @@ public:
 
 private:
     int FillSlot(unsigned slot, const char* fileName);
+    bool FileTaken(unsigned slot, const char* fileName) const;
+    bool KeepAside(const std::string& path, const char* why);
     void LoadActive();
 };

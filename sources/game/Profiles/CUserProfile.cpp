@@ -3,6 +3,7 @@
 #include "game/Profiles/ProfileFiles.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/FileBytes.h"
+#include "game/Tracking/Saturating.h"
 #include "game/Tracking/Statistics.h"
 
 #include <osp/Log.h>
@@ -79,6 +80,10 @@ bool CUserProfile::ReadBytes(const unsigned char* bytes, int size)
         return false;
     m_name = reinterpret_cast<const char*>(bytes + kName);
     m_experience = filebytes::GetI32(bytes + kExperience);
+    if (m_experience < 0) {
+        __App_info("VYRE", __LINE__, "a profile's experience of %d reads as 0", static_cast<int>(m_experience));
+        m_experience = 0;
+    }
     m_experienceBefore = m_experience;
     m_initialSettingsPending = bytes[kInitialSettings] != 0;
     m_lastMission = next;
@@ -130,6 +135,11 @@ void CUserProfile::Reset()
     DefaultLocks();
     AchievementsManager::GetInstance()->Reset();
     Statistics::GetInstance()->Reset();
+}
+
+void CUserProfile::AddExperience(int64_t xp)
+{
+    m_experience = saturating::Add(m_experience, xp);
 }
 
 void CUserProfile::UnlockItems(const UnlockingScheme::LevelUpUnlockItem& row)

@@ -27,6 +27,8 @@ public:
     // of another size or holds values out of range (one warning line).
     int Load(const char* fileName);
     void Reset();
+    // Adds to the experience, which stays within 0 and the largest 32-bit count.
+    void AddExperience(int64_t xp);
     void UnlockItems(const UnlockingScheme::LevelUpUnlockItem& row);
     void UnlockPlane(int plane);
     void UnlockAll();

@@ -8,6 +8,12 @@
 #include <osp/Io.h>
 #include <osp/Log.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace profilefiles
 {
 
@@ -45,6 +51,37 @@ bool Replace(const std::string& path, const unsigned char* bytes, int size)
         return false;
     }
     return true;
+}
+
+bool Exists(const std::string& path)
+{
+    std::string host;
+    result r = E_SUCCESS;
+    struct stat st {};
+    return osp::mapPlatformPath(path, host, r) && ::lstat(host.c_str(), &st) == 0;
+}
+
+std::string SetAside(const std::string& path)
+{
+    std::string host;
+    result r = E_SUCCESS;
+    if (!osp::mapPlatformPath(path, host, r)) {
+        __App_info("VYRE", __LINE__, "%s not set aside: its path is refused", path.c_str());
+        return std::string();
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const std::string suffix = ".damaged-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat((host + suffix).c_str(), &st) == 0 || errno != ENOENT)
+            continue;
+        if (std::rename(host.c_str(), (host + suffix).c_str()) != 0) {
+            __App_info("VYRE", __LINE__, "%s not set aside: %s", path.c_str(), std::strerror(errno));
+            return std::string();
+        }
+        return path + suffix;
+    }
+    __App_info("VYRE", __LINE__, "%s not set aside: no free name", path.c_str());
+    return std::string();
 }
 
 } // namespace profilefiles

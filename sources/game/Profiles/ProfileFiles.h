@@ -12,4 +12,10 @@ std::string PathOf(const char* name);
 bool ReadAll(const std::string& path, int limit, std::vector<unsigned char>& bytes);
 // Replaces the file whole; false, with one log line, when it could not be.
 bool Replace(const std::string& path, const unsigned char* bytes, int size);
+// Whether a file (or anything else) stands under the path.
+bool Exists(const std::string& path);
+// Renames the file to "<path>.damaged-<n>", the first n whose name is free, so
+// that nothing overwrites what it held; answers the new path, or empty (one log
+// line) when it could not be renamed.
+std::string SetAside(const std::string& path);
 } // namespace profilefiles

@@ -5,6 +5,7 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Tracking/FileBytes.h"
+#include "game/Tracking/Saturating.h"
 #include "game/Tracking/Statistics.h"
 #include "game/VyreGame.h"
 #include "gameutil/GameTime.h"
@@ -105,8 +106,10 @@ bool AchievementsManager::Unlock(int index)
         CheckVYREGrandMaster();
         counter = 5;
     }
-    if (counter >= 0)
-        ++Statistics::GetInstance()->m_achievementCategories[counter];
+    if (counter >= 0) {
+        int32_t& category = Statistics::GetInstance()->m_achievementCategories[counter];
+        category = saturating::Add(category, 1);
+    }
     if (a.trophyId >= 0) {
         CProfileManager* profiles = CProfileManager::GetInstance();
         if (CUserProfile* profile = profiles->GetCurrentProfile())
@@ -301,7 +304,8 @@ bool AchievementsManager::CheckStory()
     m_missionAchievements.push_back(a);
     IncrementUserXP(a.xp);
     CheckHero();
-    ++Statistics::GetInstance()->m_achievementCategories[4];
+    int32_t& stories = Statistics::GetInstance()->m_achievementCategories[4];
+    stories = saturating::Add(stories, 1);
     CProfileManager* profiles = CProfileManager::GetInstance();
     if (CUserProfile* profile = profiles->GetCurrentProfile())
         if (const char* name = profiles->GetCurrentFileName())
@@ -417,7 +421,7 @@ void AchievementsManager::UnlockAll()
 void AchievementsManager::IncrementUserXP(int xp)
 {
     if (CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile())
-        profile->m_experience += xp;
+        profile->AddExperience(xp);
 }
 
 int AchievementsManager::GetPlanesTested() const

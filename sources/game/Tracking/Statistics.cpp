@@ -2,29 +2,34 @@
 
 #include "game/Objects/CDynamicObject.h"
 #include "game/Tracking/FileBytes.h"
+#include "game/Tracking/Saturating.h"
 #include "gameutil/GameTime.h"
+
+#include <osp/Log.h>
+
+#include <cmath>
 
 void Statistics::OnMissileEvaded(const MsgObject* msg)
 {
     m_evasionTimes[static_cast<uint32_t>(m_missilesEvaded) % kRingSize] = msg ? msg->time : 0;
-    ++m_missilesEvaded;
+    m_missilesEvaded = saturating::Add(m_missilesEvaded, 1);
 }
 
 void Statistics::OnMissileEvadedByFlare(const MsgObject*)
 {
-    ++m_missilesEvadedByFlare;
+    m_missilesEvadedByFlare = saturating::Add(m_missilesEvadedByFlare, 1);
 }
 
 void Statistics::OnMissileHit(const MsgObject* msg)
 {
     m_hitTimes[static_cast<uint32_t>(m_missileHits) % kRingSize] = msg ? msg->time : 0;
-    ++m_missileHits;
+    m_missileHits = saturating::Add(m_missileHits, 1);
 }
 
 void Statistics::OnPlayerDeath()
 {
     m_killingSpreeCounter = 0;
-    ++m_deaths;
+    m_deaths = saturating::Add(m_deaths, 1);
 }
 
 void Statistics::OnStartAfterBurner()
@@ -37,7 +42,7 @@ void Statistics::OnStartAfterBurner()
 
 void Statistics::OnStopAfterBurner()
 {
-    m_afterburnerTime += GetCurrentTimeMiliseconds() - m_afterburnerStart;
+    m_afterburnerTime = saturating::Add(m_afterburnerTime, uint64_t(GetCurrentTimeMiliseconds() - m_afterburnerStart));
     m_afterburnerRunning = 0;
 }
 
@@ -48,21 +53,21 @@ void Statistics::OnTargetDestroyed(const MsgObject* msg)
     static const int kKinds[kKillKinds] = {10, 19, 20, 21, 22, 23};
     for (int i = 0; i < kKillKinds; ++i)
         if (msg->type == kKinds[i])
-            ++m_destroyedTargets[i];
+            m_destroyedTargets[i] = saturating::Add(m_destroyedTargets[i], 1);
 }
 
 void Statistics::UpdateFlyDistance(const CDynamicObject* object)
 {
     if (object)
-        m_flyDistance += (object->m_position - object->m_prevPosition).getLength();
+        m_flyDistance = saturating::Add(m_flyDistance, (object->m_position - object->m_prevPosition).getLength());
 }
 
 void Statistics::UpdateFlyTime(unsigned long ms, int aircraft)
 {
-    m_totalFlyTime += static_cast<uint32_t>(ms);
+    m_totalFlyTime = saturating::Add(m_totalFlyTime, uint64_t(ms));
     // An index outside the table would write past it.
     if (aircraft >= 0 && aircraft < kAircraftCount)
-        m_aircraftFlyTime[aircraft] += static_cast<uint32_t>(ms);
+        m_aircraftFlyTime[aircraft] = saturating::Add(m_aircraftFlyTime[aircraft], uint64_t(ms));
 }
 
 void Statistics::Reset()
@@ -106,21 +111,37 @@ int Statistics::WriteBlock(unsigned char* bytes) const
 
 int Statistics::ReadBlock(const unsigned char* bytes)
 {
-    m_missilesEvaded = filebytes::GetI32(bytes + 0);
-    m_deaths = filebytes::GetI32(bytes + 4);
-    m_missilesEvadedByFlare = filebytes::GetI32(bytes + 8);
+    // Counts below zero and a distance that is no finite, non-negative number
+    // cannot come from play: they read as zero.
+    int repaired = 0;
+    auto count = [&repaired](const unsigned char* p) {
+        const int32_t value = filebytes::GetI32(p);
+        if (value >= 0)
+            return value;
+        ++repaired;
+        return int32_t(0);
+    };
+    m_missilesEvaded = count(bytes + 0);
+    m_deaths = count(bytes + 4);
+    m_missilesEvadedByFlare = count(bytes + 8);
     m_afterburnerTime = filebytes::GetU32(bytes + 12);
     m_flyDistance = filebytes::GetF32(bytes + 16);
+    if (!std::isfinite(m_flyDistance) || m_flyDistance < 0.0f) {
+        m_flyDistance = 0.0f;
+        ++repaired;
+    }
     for (int i = 0; i < kKillKinds; ++i)
-        m_destroyedTargets[i] = filebytes::GetI32(bytes + 20 + 4 * i);
+        m_destroyedTargets[i] = count(bytes + 20 + 4 * i);
     for (int i = 0; i < kMissionCount; ++i)
         m_perfectMissions[i] = bytes[44 + i] ? 1 : 0;
     m_totalFlyTime = filebytes::GetU32(bytes + 58);
     for (int i = 0; i < kAircraftCount; ++i)
         m_aircraftFlyTime[i] = filebytes::GetU32(bytes + 62 + 4 * i);
     for (int i = 0; i < kCategoryCount; ++i)
-        m_achievementCategories[i] = filebytes::GetI32(bytes + 166 + 4 * i);
-    m_conquerorCounter = filebytes::GetI32(bytes + 190);
-    m_leaderCounter = filebytes::GetI32(bytes + 194);
+        m_achievementCategories[i] = count(bytes + 166 + 4 * i);
+    m_conquerorCounter = count(bytes + 190);
+    m_leaderCounter = count(bytes + 194);
+    if (repaired)
+        __App_info("VYRE", __LINE__, "the profile's statistics held %d values out of range; they read as 0", repaired);
     return BLOCK_SIZE;
 }

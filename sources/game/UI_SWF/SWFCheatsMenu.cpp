@@ -51,7 +51,7 @@ void SWFCheatsMenu::OnFSCommand(const char* command, const char* argument)
     } else if (Has(command, "EndLevel")) {
         vyre->SetNextState(new GSDebriefing());
         if (profile)
-            profile->m_experience += kEndLevelExperience;
+            profile->AddExperience(kEndLevelExperience);
     } else if (Has(command, "UnlockAll")) {
         if (profile)
             profile->UnlockAll();

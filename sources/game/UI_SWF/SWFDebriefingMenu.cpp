@@ -395,7 +395,7 @@ void SWFDebriefingMenu::Init()
     if (m_pMenuFX)
         return;
     m_pMenuFX = new MenuFX();
-    m_pMenuFX->Load("VYREDebriefingMenu.swf");
+    LoadMovie("VYREDebriefingMenu.swf");
     m_stringTable = VyreGame::GetInstance()->m_menuStrings;
     ProcessLocalization();
     AddStates({new SWFUnlockMenu(), new SWFXPMenu()});

@@ -71,7 +71,7 @@ void SWFHudMenu::Init()
     VyreGame* game = VyreGame::GetInstance();
     if (!m_pMenuFX) {
         m_pMenuFX = new MenuFX();
-        m_pMenuFX->Load("VYREhud.swf");
+        LoadMovie("VYREhud.swf");
         AddStates({new AbstractMenu("HUDCockpit"), new AbstractMenu("FPS_COUNTER"), new HUDAccel(), new HUDMix1(),
                    new HUDCinematic(), new HUDCalibrate("HUD_CALIBRATE"), new HUDCalibrate("tutorial")});
     }

@@ -63,7 +63,7 @@ void SWFInGameMenu::Init()
 {
     if (!m_pMenuFX) {
         m_pMenuFX = new MenuFX();
-        m_pMenuFX->Load("VYREigm.swf");
+        LoadMovie("VYREigm.swf");
         m_stringTable = VyreGame::GetInstance()->m_menuStrings;
         AddStates({new InGameMenu(), new AbstractMenu("Question"), new InGameOptionsMenu(),
                    new AbstractMenu("Options"), new InGameFPSMenu(),

@@ -14,7 +14,7 @@ void SWFLoadMenu::Init()
 {
     if (!m_pMenuFX) {
         m_pMenuFX = new MenuFX();
-        m_pMenuFX->Load("VYREload.swf");
+        LoadMovie("VYREload.swf");
     }
     m_stringTable = VyreGame::GetInstance()->m_menuStrings;
     m_pMenuFX->SetVisible("btnBack", false);

@@ -75,7 +75,7 @@ void SWFMainMenu::Init()
     VyreGame* vyre = VyreGame::GetInstance();
     Deinit();
     m_pMenuFX = new MenuFX();
-    m_pMenuFX->Load("VYREmenu.swf");
+    LoadMovie("VYREmenu.swf");
     RegisterStates();
     m_stringTable = vyre->m_menuStrings;
     ProcessLocalization();

@@ -4,7 +4,59 @@
 #include "strings/MenuStringManager.h"
 #include "video/IVideoDriver.h"
 
+#include "base/log.h"
+#include "menufx/player_callbacks.h"
+
+#include <osp/Log.h>
+
 #include <algorithm>
+#include <string>
+
+namespace {
+
+// The last warning since the movie load began: a load stops at the warning that
+// says why it failed.
+std::string s_lastWarning;
+
+void FlashLog(bool isError, const char* message)
+{
+    if (!message)
+        return;
+    if (!isError) {
+        log_callback(false, message);
+        return;
+    }
+    std::string line(message);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    s_lastWarning = line;
+    __App_info("Flash", __LINE__, "%s", line.c_str());
+}
+
+} // namespace
+
+void SWFMenu::InstallFlashLog()
+{
+    flash::register_log_callback(FlashLog);
+}
+
+bool SWFMenu::LoadMovie(const char* name)
+{
+    if (!m_pMenuFX)
+        return false;
+    InstallFlashLog();
+    s_lastWarning.clear();
+    const bool loaded = m_pMenuFX->Load(name);
+    const char* why = s_lastWarning.empty() ? "the player gave no reason" : s_lastWarning.c_str();
+    if (!loaded)
+        __App_info("SWFMenu", __LINE__, "warning: the movie \"%s\" failed to load: %s", name, why);
+    else if (m_pMenuFX->IsCut())
+        __App_info("SWFMenu", __LINE__,
+                   "warning: the movie \"%s\" is cut: its file ends before the length its header states; only "
+                   "what it holds plays",
+                   name);
+    return loaded;
+}
 
 void Cursor::setPosition(int px, int py)
 {

@@ -82,6 +82,13 @@ public:
 
     // The top state when it is a game menu state, else null.
     AbstractMenu* GetTopState() const;
+
+    // Sends the player's warnings into the game's log (its other lines only
+    // while verbose parsing is on, as the menu layer does).
+    static void InstallFlashLog();
+    // Loads the holder's movie; a movie that fails, or is cut, is named in the log
+    // with the player's reason. False when it failed.
+    bool LoadMovie(const char* name);
     const Cursor& GetCursor(int index) const { return m_cursors[index]; }
 
     int m_stringTable = -1;

@@ -222,6 +222,58 @@ TEST_F(MenuLayerTest, LoadSetsTheWorkDirectoryFromTheLastSeparator)
 	missing.Render();
 }
 
+// Files that are no movie fail to load; a movie cut short loads what it holds.
+// Each says why in a warning.
+TEST_F(MenuLayerTest, BadMovieFilesFailOrLoadWithAWarningThatSaysWhy)
+{
+	const Bytes whole = MenuMovie().bytes();
+	Movie packed = MenuMovie();
+	packed.compressed = true;
+	const Bytes compressed = packed.bytes();
+	Bytes hugeLength = whole;
+	for (int i = 4; i < 8; ++i)
+		hugeLength[size_t(i)] = 0xFF;
+	struct Case
+	{
+		const char* name;
+		Bytes bytes;
+		bool loads;
+		const char* warning;
+	};
+	const Case cases[] = {
+		{"empty", {}, false, "0 bytes, too short for a header"},
+		{"five bytes", Bytes(whole.begin(), whole.begin() + 5), false, "5 bytes, too short for a header"},
+		{"header length 0xFFFFFFFF", hugeLength, false, "movie of 4294967295 bytes refused"},
+		{"cut in half", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)), true,
+		 "movie cut: the file holds"},
+		{"compressed, cut in half", Bytes(compressed.begin(), compressed.begin() + long(compressed.size() / 2)),
+		 true, "movie cut: its compressed data holds"},
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		m_warnings.clear();
+		addFile(c.name, c.bytes);
+		RenderFX bad;
+		EXPECT_EQ(bad.Load(c.name), c.loads);
+		EXPECT_TRUE(warned(c.warning)) << m_warnings;
+		bad.Update(16);
+		bad.Render();
+	}
+	m_warnings.clear();
+	RenderFX missing;
+	EXPECT_FALSE(missing.Load("nothing.swf"));
+	EXPECT_TRUE(warned("movie 'nothing.swf' cannot be opened")) << m_warnings;
+
+	// Whole movies, plain and compressed, load without a warning.
+	m_warnings.clear();
+	addFile("packed.swf", compressed);
+	RenderFX good;
+	EXPECT_TRUE(good.Load("packed.swf"));
+	EXPECT_TRUE(fx.Load("menus/menu.swf"));
+	EXPECT_EQ(m_warnings, "");
+}
+
 TEST_F(MenuLayerTest, PathsFindTheShallowestMatchThroughAnyClips)
 {
 	ASSERT_TRUE(fx.Load("menus/menu.swf"));

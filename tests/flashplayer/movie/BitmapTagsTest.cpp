@@ -187,3 +187,28 @@ TEST_F(BitmapTags, WithoutAHandlerBitmapsAreDummies)
 	EXPECT_EQ(m->get_bitmap_character(1)->get_bitmap_info()->get_width(), 0);
 	EXPECT_TRUE(m_handler.images.empty());
 }
+
+// A format with no decoder states no data size, so every size passed the check and
+// an 11-byte tag made and cleared an image of 4096 x 4096: refused before that.
+TEST_F(BitmapTags, UnknownLosslessFormatIsRefusedBeforeItsImage)
+{
+	for (int tag : {20, 36})
+		for (int format : {0, 2, 6, 255})
+		{
+			SCOPED_TRACE(testing::Message() << "tag " << tag << " format " << format);
+			m_handler.images.clear();
+			m_warnings.clear();
+			Bytes b;
+			putU16(b, 1);
+			b.push_back(uint8_t(format));
+			putU16(b, 4096);
+			putU16(b, 4096);
+			b.insert(b.end(), {0x78, 0x9C, 0x03, 0x00});
+			flash::movie_def_impl* m = read(Timeline().tag(tag, b));
+			ASSERT_NE(m, nullptr);
+			EXPECT_TRUE(m_handler.images.empty());
+			ASSERT_NE(m->get_bitmap_character(1), nullptr);
+			EXPECT_EQ(m->get_bitmap_character(1)->get_bitmap_info()->get_width(), 0);
+			EXPECT_TRUE(warned("bitmap 1 of format " + std::to_string(format) + " refused")) << m_warnings;
+		}
+}

@@ -48,6 +48,9 @@ public:
 	int get_loaded_bytes() const { return m_loaded_length; }
 	// Whether read() got past the header.
 	bool is_loaded() const { return m_loaded; }
+	// Whether the file ended before the length its header states (what it held
+	// was read).
+	bool is_cut() const { return m_cut; }
 
 	smart_ptr<root> create_instance() override;
 	// A new root with its main timeline; frame 0 not yet run.
@@ -109,6 +112,7 @@ private:
 	int m_create_font_shapes;
 	bool m_has_init_actions;
 	bool m_loaded;
+	bool m_cut = false;
 };
 
 } // namespace flash

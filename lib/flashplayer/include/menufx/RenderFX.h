@@ -132,7 +132,8 @@ public:
 	static bool IsInitialized() { return s_default_context != nullptr; }
 	static flash::player_context* GetDefaultContext() { return s_default_context; }
 
-	// Null context: the shared one. True when the movie loaded.
+	// Null context: the shared one. True when the movie loaded; false when the
+	// file could not be opened or is no movie (the player's warnings say why).
 	virtual bool Load(const char* path, flash::player_context* context = nullptr);
 	virtual void Unload();
 	virtual void Update(int ms, bool catchUp = false);
@@ -146,6 +147,8 @@ public:
 	flash::character* GetContext() const { return m_context.get_ptr(); }
 	flash::player* GetPlayer() const { return m_player.get_ptr(); }
 	flash::root* GetRoot() const { return m_root.get_ptr(); }
+	// Whether the loaded movie's file ended before its stated length.
+	bool IsCut() const;
 	// The loaded movie's main timeline, or null.
 	flash::character* GetFlashRoot() const;
 	const char* GetPath() const { return m_path.c_str(); }

@@ -6,7 +6,8 @@
 // renames the temporary over the target. Until the rename, and whenever anything
 // fails, the target is exactly what it was: the previous file or nothing. A kill at
 // any moment never leaves a cut file under the target's name (at worst a temporary,
-// named ".<name>.tmp-<pid>-<n>", stays behind until the target is next written).
+// named ".<name>.tmp-<pid>-<n>", stays behind until the target is next written or
+// its folder is swept with removeAbandonedIn).
 //
 // The target must be a regular file or a name that does not exist yet. Anything else
 // (a folder, a device node, a pipe, a socket, a symbolic link) is refused with a
@@ -62,6 +63,11 @@ public:
     // Whether open() would take this target now (a regular file or a new name), with
     // the refusal in message; for checking a name long before it is written.
     static bool canReplace(const std::string& hostPath, std::string* message = nullptr);
+
+    // Removes the temporaries of every file in one folder (not below it) whose
+    // writers are gone, as open() does for its own target: what a killed writer
+    // left beside a file that is not written again. Answers how many went.
+    static int removeAbandonedIn(const std::string& hostFolder);
 
     bool isOpen() const { return m_fd >= 0; }
     const std::string& target() const { return m_target; }

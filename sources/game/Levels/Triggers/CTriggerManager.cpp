@@ -345,6 +345,43 @@ void CTriggerManager::InitWaveTriggers()
         if (!wave->m_enemy && wave->m_stageId < m_currentStage)
             wave->Spawn(true);
     }
+    ReportUnresolvedReferences();
+}
+
+int CTriggerManager::ReportUnresolvedReferences() const
+{
+    int warnings = 0;
+    bool completes = false;
+    ForEachTrigger([this, &warnings, &completes](CTrigger* trigger) {
+        const int a = trigger->m_actionType;
+        completes = completes || a == ACTION_MISSION_COMPLETE;
+        if (!IsOwnAction(a) && !FindTriggerByName(trigger->m_actionObject)) {
+            __App_info("CTriggerManager", __LINE__,
+                       "warning: trigger \"%s\" (stage %d): action %d names \"%s\", which the mission does not have",
+                       trigger->m_name.c_str(), trigger->m_stageId, a, trigger->m_actionObject.c_str());
+            ++warnings;
+        }
+        if (trigger->m_objectiveObject.size() > 0 && !FindTriggerByName(trigger->m_objectiveObject)) {
+            __App_info("CTriggerManager", __LINE__,
+                       "warning: trigger \"%s\" (stage %d): its objective names \"%s\", which the mission does not have",
+                       trigger->m_name.c_str(), trigger->m_stageId, trigger->m_objectiveObject.c_str());
+            ++warnings;
+        }
+    });
+    for (unsigned i = 0; i < m_unitWaves.size(); ++i) {
+        const CTriggerUnitWave* wave = m_unitWaves[i];
+        if (wave->m_hasSpawnTrigger && !FindTriggerByNameType(wave->m_spawnTriggerName, TRIGGER_MULTI_WAVE)) {
+            __App_info("CTriggerManager", __LINE__,
+                       "warning: wave \"%s\" is spawned by \"%s\", which is no multi-wave trigger of the mission",
+                       wave->m_name.c_str(), wave->m_spawnTriggerName.c_str());
+            ++warnings;
+        }
+    }
+    if (!completes && !m_stages.empty()) {
+        __App_info("CTriggerManager", __LINE__, "warning: no trigger of the mission completes it");
+        ++warnings;
+    }
+    return warnings;
 }
 
 void CTriggerManager::SaveTriggerState(CTrigger* checkpoint)

@@ -60,7 +60,14 @@ public:
     void StartTimers();
     void StopTimers();
     void CheckDefendableWaves();
+    // Links the waves to their multi-wave triggers, then reports the references
+    // the mission cannot resolve (ReportUnresolvedReferences).
     void InitWaveTriggers();
+    // One warning for each action, objective or wave spawn that names a trigger
+    // the mission does not have, and one when no trigger completes the mission
+    // (a scene cut short loses its later triggers): such a mission plays on and
+    // can never be completed. Answers how many warnings.
+    int ReportUnresolvedReferences() const;
     void SaveTriggerState(CTrigger* checkpoint);
     void LoadTriggerState();
     void SetCurrentStage(int stage) { m_currentStage = stage; }

@@ -1,0 +1,66 @@
+#!/usr/bin/python3
+"""Writes small movies whose lossless bitmap tags name a format with no decoder,
+for the movie and render fuzz targets' seeds. Such a tag states no data size, so
+a reader that checks the data against the size the format needs finds nothing
+to check and may make the whole image (64 MB at 4096 x 4096) for 11 bytes:
+
+    bitmap_format_movies.py OUTDIR...
+
+  lossless_format_7.swf   30 DefineBitsLossless tags of 4096 x 4096, format 7
+  lossless2_format_0.swf  30 DefineBitsLossless2 tags of 4096 x 4096, format 0,
+                          placed on the stage so the renderer would draw them
+
+Uncompressed (FWS), a few hundred bytes each. Each file is written beside its
+target and renamed over it, in every OUTDIR given.
+"""
+import os
+import struct
+import sys
+
+
+def write(path, data):
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def tag(code, body):
+    if len(body) < 0x3F:
+        return struct.pack("<H", (code << 6) | len(body)) + body
+    return struct.pack("<HI", (code << 6) | 0x3F, len(body)) + body
+
+
+def movie(tags):
+    # Frame rectangle 550 x 400 pixels: 5-bit field size 15, four 15-bit values.
+    bits = "{:05b}".format(15) + "".join("{:015b}".format(v) for v in (0, 11000, 0, 8000))
+    bits += "0" * (-len(bits) % 8)
+    rect = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+    body = rect + struct.pack("<HH", 12 << 8, 1) + b"".join(tags) + tag(1, b"") + tag(0, b"")
+    return b"FWS\x08" + struct.pack("<I", len(body) + 8) + body
+
+
+def lossless(code, char_id, fmt):
+    # Id, format, width, height, then the two header bytes of a zlib stream: an
+    # 11-byte tag.
+    return tag(code, struct.pack("<HBHH", char_id, fmt, 4096, 4096) + b"\x78\x9c")
+
+
+def place(char_id, depth):
+    # PlaceObject2 with a character, at the origin.
+    return tag(26, struct.pack("<BHH", 0x02, depth, char_id))
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit("usage: bitmap_format_movies.py OUTDIR...")
+    plain = movie([lossless(20, i + 1, 7) for i in range(30)])
+    placed = movie([lossless(36, i + 1, 0) for i in range(30)] + [place(i + 1, i + 1) for i in range(30)])
+    for out in sys.argv[1:]:
+        os.makedirs(out, exist_ok=True)
+        write(os.path.join(out, "lossless_format_7.swf"), plain)
+        write(os.path.join(out, "lossless2_format_0.swf"), placed)
+
+
+if __name__ == "__main__":
+    main()
