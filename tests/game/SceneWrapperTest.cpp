@@ -58,7 +58,7 @@ protected:
 TEST_F(SceneWrapperTest, ALoadedModelTakesItsMaterialsAndCullingFromItsNodes)
 {
     engine::scene::ISceneNode* model = nullptr;
-    ASSERT_TRUE(Scene3d::GetInstance()->LoadMeshSceneNode(VYRE_COLLISION_MODELS "/lamps", model));
+    ASSERT_TRUE(Scene3d::GetInstance()->LoadMeshSceneNode((std::string(VYRE_COLLISION_MODELS) + "/lamps").c_str(), model));
     ASSERT_NE(model, nullptr);
     engine::core::array<engine::scene::ISceneNode*> all;
     model->getSceneNodesFromType(engine::scene::ESNT_ANY, all);
