@@ -23,6 +23,7 @@
 #include "EngineDevice.h"
 #include "ITimer.h"
 
+#include <osp/Host.h>
 #include <osp/Locales.h>
 #include <osp/Log.h>
 #include <osp/System.h>
@@ -47,6 +48,16 @@ int FindLanguage(const char* language, const char* const (&codes)[6])
     return -1;
 }
 
+// A script's pad lines press the virtual pad's keys.
+void PressPadKeys(bool pressed, unsigned mask)
+{
+    GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+    if (pressed)
+        pad->KeyboardKeyPressed(mask);
+    else
+        pad->KeyboardKeyReleased(mask);
+}
+
 void ClearCursorsIfLoaded(SWFMenu* menu)
 {
     if (menu && menu->m_pMenuFX)
@@ -58,10 +69,13 @@ void ClearCursorsIfLoaded(SWFMenu* menu)
 VyreGame::VyreGame()
 {
     SetInstance(this);
+    osp::host::setPadHandler(&PressPadKeys);
 }
 
 VyreGame::~VyreGame()
 {
+    if (osp::host::padHandler() == &PressPadKeys)
+        osp::host::setPadHandler(nullptr);
     // The states may still reach the game while they exit.
     ExitAllStates();
     delete m_nextState;
@@ -179,6 +193,7 @@ void VyreGame::SwitchToNextState()
     if (!m_nextState)
         return;
     __App_info("VYRE", __LINE__, "state %s", m_nextState->GetName());
+    osp::host::reportState(m_nextState->GetName());
     SetState(m_nextState);
     m_nextState = nullptr;
 }
