@@ -12,6 +12,22 @@
 #include <filesystem>
 #include <memory>
 
+// Frames run before a mission frame is timed: the first ones upload textures and
+// have the rasteriser compile a shader for each new state (a second or more in
+// all), which would otherwise be timed as the first samples. Count them by the
+// mission's own seconds, never by how fast the machine is. The benchmark's
+// function runs once per trial of an iteration count; done keeps the warm-up to
+// its first run.
+constexpr int kWarmUpFrames = 90;
+
+template <class Frame>
+void WarmUp(bool& done, Frame&& frame)
+{
+    for (int i = 0; i < kWarmUpFrames && !done; ++i)
+        frame();
+    done = true;
+}
+
 struct BenchMission
 {
     std::unique_ptr<osp::control::HeadlessRun> run;

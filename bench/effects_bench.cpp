@@ -126,7 +126,7 @@ void MissionFrame(benchmark::State& state, bool effects)
             explosions.push_back(pool->GetNode(i)->GetSceneNode());
     std::vector<engine::scene::ISceneNode*> hidden;
     int frame = 0;
-    for (auto _ : state) {
+    auto step = [&] {
         // The fires burn out in a few seconds: start them again every 3 s.
         if (frame++ % 90 == 0)
             StartEverything();
@@ -137,7 +137,14 @@ void MissionFrame(benchmark::State& state, bool effects)
         for (engine::scene::ISceneNode* node : hidden)
             node->setVisible(true);
         hidden.clear();
-    }
+    };
+    // Three seconds of every effect before timing, so that each one's first draw
+    // (its textures, the rasteriser's shaders) is behind; timing starts with them restarted.
+    static bool warm = false;
+    WarmUp(warm, step);
+    frame = 0;
+    for (auto _ : state)
+        step();
     level->m_flak = false;
 }
 
@@ -145,13 +152,13 @@ void BM_MissionFrameEffectsOn(benchmark::State& state)
 {
     MissionFrame(state, true);
 }
-BENCHMARK(BM_MissionFrameEffectsOn)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0);
+BENCHMARK(BM_MissionFrameEffectsOn)->Unit(benchmark::kMillisecond);
 
 void BM_MissionFrameEffectsOff(benchmark::State& state)
 {
     MissionFrame(state, false);
 }
-BENCHMARK(BM_MissionFrameEffectsOff)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0);
+BENCHMARK(BM_MissionFrameEffectsOff)->Unit(benchmark::kMillisecond);
 
 void BM_EffectsUpdate(benchmark::State& state)
 {

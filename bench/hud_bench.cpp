@@ -1,7 +1,9 @@
 // One frame of the HUD movie during the demo mission (the holder's update:
 // messages, the movie's advance, the controls' texts and masks; then its draw),
-// headless on Mesa, beside the same frame of the 3D view alone.
+// headless on Mesa, beside the same frame of the 3D view alone. Each is timed
+// after frames of warm-up (BenchMission.h).
 // Needs the game's content (the game_content target) in the build tree.
+#include "BenchMission.h"
 #include "OspMain.h"
 #include "RiviDeru11.h"
 
@@ -93,6 +95,8 @@ void BM_MissionFrameWithHud(benchmark::State& state)
         state.SkipWithError("the demo mission or the HUD movie did not load");
         return;
     }
+    static bool warm = false;
+    WarmUp(warm, [] { Frame(true); });
     for (auto _ : state)
         Frame(true);
 }
@@ -104,6 +108,8 @@ void BM_MissionFrameWithoutHud(benchmark::State& state)
         state.SkipWithError("the demo mission or the HUD movie did not load");
         return;
     }
+    static bool warm = false;
+    WarmUp(warm, [] { Frame(false); });
     for (auto _ : state)
         Frame(false);
 }
@@ -118,13 +124,17 @@ void BM_HudFrame(benchmark::State& state)
     }
     engine::video::IVideoDriver* driver = CEngine::s_driver;
     SWFHudMenu* hud = VyreGame::GetInstance()->m_hud;
-    for (auto _ : state) {
+    auto frame = [&] {
         driver->beginScene();
         hud->Update(33);
         hud->Render();
         driver->endScene();
         driver->swapBuffers(0);
-    }
+    };
+    static bool warm = false;
+    WarmUp(warm, frame);
+    for (auto _ : state)
+        frame();
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond);
 

@@ -38,7 +38,7 @@ void BM_MissionFrame(benchmark::State& state)
     }
     CLevel* level = CLevel::GetInstance();
     engine::video::IVideoDriver* driver = CEngine::s_driver;
-    for (auto _ : state) {
+    auto frame = [&] {
         level->Update(33);
         driver->setClearColor(level->m_clearColor);
         driver->beginScene();
@@ -46,11 +46,14 @@ void BM_MissionFrame(benchmark::State& state)
         level->Render();
         driver->endScene();
         driver->swapBuffers(0);
-    }
+    };
+    // Warmed up, the figure is the steady frame.
+    static bool warm = false;
+    WarmUp(warm, frame);
+    for (auto _ : state)
+        frame();
 }
-// The first frames upload the mission's textures and compile the rasteriser's
-// shaders (a second or more): warmed up, the figure is the steady frame.
-BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0);
+BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyFrame(benchmark::State& state)
 {

@@ -25,6 +25,7 @@
 #include "ITimer.h"
 
 #include <osp/AtomicFile.h>
+#include <osp/Host.h>
 #include <osp/Io.h>
 #include <osp/Locales.h>
 #include <osp/Log.h>
@@ -63,6 +64,16 @@ void RemoveStaleTemporaries()
                    home.c_str());
 }
 
+// A script's pad lines press the virtual pad's keys.
+void PressPadKeys(bool pressed, unsigned mask)
+{
+    GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+    if (pressed)
+        pad->KeyboardKeyPressed(mask);
+    else
+        pad->KeyboardKeyReleased(mask);
+}
+
 void ClearCursorsIfLoaded(SWFMenu* menu)
 {
     if (menu && menu->m_pMenuFX)
@@ -74,10 +85,13 @@ void ClearCursorsIfLoaded(SWFMenu* menu)
 VyreGame::VyreGame()
 {
     SetInstance(this);
+    osp::host::setPadHandler(&PressPadKeys);
 }
 
 VyreGame::~VyreGame()
 {
+    if (osp::host::padHandler() == &PressPadKeys)
+        osp::host::setPadHandler(nullptr);
     // The states may still reach the game while they exit.
     ExitAllStates();
     delete m_nextState;
@@ -196,6 +210,7 @@ void VyreGame::SwitchToNextState()
     if (!m_nextState)
         return;
     __App_info("VYRE", __LINE__, "state %s", m_nextState->GetName());
+    osp::host::reportState(m_nextState->GetName());
     SetState(m_nextState);
     m_nextState = nullptr;
 }

@@ -496,38 +496,20 @@ TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDivi
 // flight (health, target, radio line, objective), and the debriefing's figures.
 TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing)
 {
-    struct Touch
-    {
-        long long ms;
-        std::string what;
-        int x, y;
-    };
-    std::vector<Touch> touches;
     std::ifstream in(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script");
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        Touch t;
-        std::string kind;
-        if (line[0] != '#' && words >> t.ms >> kind >> t.what >> t.x >> t.y && kind == "touch")
-            touches.push_back(t);
-    }
-    ASSERT_FALSE(touches.empty());
+    std::stringstream script;
+    script << in.rdbuf();
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
+    std::string message;
+    ASSERT_TRUE(run->PlayScript(script.str(), &message)) << message;
     std::string loading, dialogue, objective, health;
     bool targetShown = false, calibrated = false, debriefed = false;
     std::string missionName, airKills;
     long long objectiveAt = -1;
-    size_t next = 0;
     while (run->Now() < 60000 && !debriefed) {
-        while (next < touches.size() && touches[next].ms <= run->Now()) {
-            const Touch& t = touches[next++];
-            if (t.what == "down")
-                run->TouchPressed(t.x, t.y, 0);
-            else if (t.what == "up")
-                run->TouchReleased(t.x, t.y, 0);
-        }
         ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
+        ASSERT_EQ(run->failure(), "");
         const std::string state = Game()->GetCurrentState()->GetName();
         if (state == "GSLoadLevel" && Game()->m_loadingMenu->m_pMenuFX) {
             const char* text = Game()->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");

@@ -1,8 +1,8 @@
 // The demo mission played through its script in the running application on
 // the headless host: from the front end into the mission, where the enemy wave
 // attacks the player and falls to the player's missiles, stage by stage to its
-// end, the debriefing and back to the front end. The touches and the pad's
-// keys come from a script file of the repository. Every frame of the fight
+// end, the debriefing and back to the front end. The touches, the pad's keys
+// and the waits for each screen come from a script file of the repository. Every frame of the fight
 // keeps the mission's rules: energy never below zero, the bullet pool whole,
 // every missile's turn within its rate; each kill is reported once.
 // (The second mission is played by the built game: VyreExecutableTest.)
@@ -14,7 +14,6 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/Weapons/CPoolObjects.h"
 #include "game/Weapons/MissileController.h"
-#include "platform/GamePadManager.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/UnitTemplate.h"
@@ -36,40 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A touch ("<ms> touch down|up <x> <y> <id>") or a key of the game pad
-// ("<ms> pad down|up <mask>").
-struct ScriptTouch
+// The text of a file.
+std::string ReadFile(const fs::path& file)
 {
-    long long ms;
-    std::string what;
-    int x, y;
-    bool pad = false;
-    unsigned mask = 0;
-};
-
-// The touch and pad lines of a script file (the only events these scripts use).
-std::vector<ScriptTouch> ReadScript(const fs::path& file)
-{
-    std::vector<ScriptTouch> touches;
     std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream words(line);
-        ScriptTouch t;
-        std::string kind;
-        int id = 0;
-        if (!(words >> t.ms >> kind >> t.what))
-            continue;
-        if (kind == "touch" && words >> t.x >> t.y >> id) {
-            touches.push_back(t);
-        } else if (kind == "pad" && words >> t.mask) {
-            t.pad = true;
-            touches.push_back(t);
-        }
-    }
-    return touches;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 class MissionScriptTest : public ::testing::Test
@@ -80,6 +52,9 @@ protected:
         ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
         CopyDemoContent(run->home());
+        const fs::path movies = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "movies";
+        for (const char* movie : {"VYREhud.swf", "VYREload.swf", "VYREDebriefingMenu.swf"})
+            fs::copy_file(movies / movie, fs::path(run->home()) / movie);
         ASSERT_TRUE(run->Initialize(RiviDeru11::CreateInstance));
         run->Foreground();
     }
@@ -120,26 +95,15 @@ protected:
         }
     }
 
-    // Plays the script until the states end with the given ones (or endMs), noting each state change.
+    // Plays the script (as the executable does: its waits, touches and pad keys) until
+    // the states end with the given ones (or endMs), noting each state change.
     void Play(const fs::path& script, const std::vector<std::string>& until, long long endMs)
     {
-        const std::vector<ScriptTouch> touches = ReadScript(script);
-        ASSERT_FALSE(touches.empty()) << script;
-        size_t next = 0;
+        std::string message;
+        ASSERT_TRUE(run->PlayScript(ReadFile(script), &message)) << script << ": " << message;
         while (run->Now() < endMs) {
-            while (next < touches.size() && touches[next].ms <= run->Now()) {
-                const ScriptTouch& t = touches[next++];
-                GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
-                if (t.pad && t.what == "down")
-                    pad->KeyboardKeyPressed(t.mask);
-                else if (t.pad && t.what == "up")
-                    pad->KeyboardKeyReleased(t.mask);
-                else if (t.what == "down")
-                    run->TouchPressed(t.x, t.y, 0);
-                else if (t.what == "up")
-                    run->TouchReleased(t.x, t.y, 0);
-            }
             ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
+            ASSERT_EQ(run->failure(), "");
             CheckFrame();
             if (HasFatalFailure())
                 return;
@@ -177,7 +141,7 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
 {
     const std::vector<std::string> expected = {"GSSplash",     "GSVideo",       "GSMenuSWF", "GSLoadLevel", "GSLevel",
                                                "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
-    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 40000);
+    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 60000);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(states, expected);
     EXPECT_GT(missionFrames, 100);

@@ -375,7 +375,6 @@ TEST_F(VyreExecutableTest, APausedMissionIsLeftThroughTheExitQuestionForTheFront
 {
     CopyDemoContent(home);
     AddMoviesAndClip(home, false);
-    WriteDemoProfile(home, 1);
     const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/pause_quit.script";
     const Outcome outcome =
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");

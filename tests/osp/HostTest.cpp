@@ -90,7 +90,8 @@ TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
     } cases[] = {
         {{}, 0, ""},
         {{"--headless", "--frames", "300", "--home", "h", "--screenshot", "h/s.png", "--wav", "a.wav", "--verbose"}, 0, ""},
-        {{"--screenshot-every", "10", "shots", "--script", "s.txt"}, 0, ""},
+        {{"--screenshot-every", "10", "shots", "--script", "s.txt", "--shots", "d"}, 0, ""},
+        {{"--shots", ""}, 2, "needs a folder"},
         {{"--help"}, 0, ""},
         {{"--bogus"}, 2, "unknown option \"--bogus\""},
         {{"-x"}, 2, "unknown option"},
@@ -180,6 +181,19 @@ TEST_F(OspHostRun, ConfigureRefusesScriptsItCannotUse)
         {"20 quit\n10 quit\n", "must not go back"},
         {"10 jump\n", "unknown event \"jump\""},
         {"10 quit now\n", "takes nothing more"},
+        {"10 pad down 0\n", "pad needs"},
+        {"10 pad press 4\n", "pad needs"},
+        {"10 pad down 4294967296\n", "pad needs"},
+        {"wait stage GSLevel\n", "wait needs"},
+        {"wait state\n", "wait needs"},
+        {"wait state GSLevel 0\n", "wait needs"},
+        {"wait state GSLevel soon\n", "wait needs"},
+        {"10 wait menu Main 5 6\n", "wait needs"},
+        {"10 touch down 1 2 0\nwait state A\n20 quit\n10 quit\n", "line 4: times must not go back"},
+        {"30 touch down 1 2 0\n20 wait state A\n", "line 2: times must not go back"},
+        {"10 screenshot shots/a.png\n", "screenshot needs a file name"},
+        {"10 screenshot ..\n", "screenshot needs a file name"},
+        {"10 screenshot\n", "screenshot needs a file name"},
     };
     for (const auto& c : cases) {
         std::ofstream(dir / "s.txt") << c.text;
@@ -303,6 +317,108 @@ TEST_F(OspHostRun, AScriptDrivesInputAndLifeCycleOnTheVirtualClock)
     EXPECT_EQ(journal, expected);
 }
 
+// Wait lines hold back what follows them until the application reports the state or
+// menu they name (at once when it already shows it), and the times after them count
+// from there; pad lines reach the application's pad handler.
+TEST_F(OspHostRun, AScriptWaitsForStatesAndMenusAndTimesTheRestFromThere)
+{
+    std::ofstream(dir / "s.txt") << "5 touch down 1 1 0\n"
+                                    "wait state Flying 50   # reported at frame 7 (70 ms)\n"
+                                    "3 key down side_up\n"
+                                    "wait state Flying      # shown already: no wait\n"
+                                    "4 pad down 12\n"
+                                    "6 pad up 4\n"
+                                    "20 wait menu Pause     # the second movie's top, from frame 12\n"
+                                    "0 touch up 1 1 0\n"
+                                    "wait menu hud.swf      # a movie that shows a menu\n"
+                                    "1 quit\n";
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.script = dir / "s.txt";
+    ASSERT_TRUE(configure(o));
+    std::vector<std::string> journal;
+    static std::vector<std::string>* pads = nullptr;
+    pads = &journal;
+    FakeApp::setup() = [&](FakeApp& a) {
+        a.journal = &journal;
+        a.presentFrames = true;
+        a.onInit = [&](FakeApp& self) {
+            osp::host::setPadHandler([](bool down, unsigned mask) {
+                pads->push_back(std::string(down ? "pad down " : "pad up ") + std::to_string(mask) + " at " +
+                                std::to_string(osptest::ticks()));
+            });
+            return self.standardInit();
+        };
+        a.onFrame = [&](FakeApp& self) {
+            static const int hud = 0, pause = 0;
+            if (self.framesRun == 2) {
+                osp::host::reportState("Loading");
+                osp::host::reportMenu(&hud, "hud.swf", "Calibrate");
+            }
+            if (self.framesRun == 7) {
+                osp::host::reportState("Flying");
+                journal.push_back("Flying at " + std::to_string(osptest::ticks()));
+            }
+            if (self.framesRun == 12) {
+                osp::host::reportMenu(&pause, "pause.swf", "Pause");
+                journal.push_back("Pause at " + std::to_string(osptest::ticks()));
+            }
+        };
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(osp::host::failed());
+    std::vector<std::string> seen;
+    for (const std::string& line : journal)
+        if (line != "timer")
+            seen.push_back(line);
+    const std::vector<std::string> expected{"init",
+                                            "foreground",
+                                            "pressed 1,1 id0 from 1,1",
+                                            "Flying at 70",
+                                            "key down 1",
+                                            "pad down 12 at 77",
+                                            "pad up 4 at 79",
+                                            "Pause at 120",
+                                            "released 1,1 id0 from 1,1",
+                                            "terminate"};
+    EXPECT_EQ(seen, expected);
+    // The touch up came at once after the wait, the quit a millisecond later.
+    EXPECT_EQ(osptest::ticks(), 121);
+}
+
+TEST_F(OspHostRun, AWaitPastItsFrameLimitFailsTheRunSayingWhatWasShown)
+{
+    std::ofstream(dir / "s.txt") << "# into the menu\n"
+                                    "10 touch down 1 1 0\n"
+                                    "wait menu Options 6\n"
+                                    "10 quit\n";
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.script = dir / "s.txt";
+    ASSERT_TRUE(configure(o));
+    FakeApp::setup() = [&](FakeApp& a) {
+        a.presentFrames = true;
+        a.onFrame = [&](FakeApp& self) {
+            static const int front = 0, hud = 0;
+            if (self.framesRun == 1) {
+                osp::host::reportState("Menu");
+                osp::host::reportMenu(&front, "menu.swf", "Main");
+                osp::host::reportMenu(&hud, "hud.swf", "Dial");
+                osp::host::reportMenu(&hud, "hud.swf", "");
+            }
+        };
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_FAILURE);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "vyre: script line 3: wait menu Options: not shown within 6 frames (state Menu, menus: menu.swf "
+                   "Main)\n");
+    EXPECT_EQ(osp::host::framesPresented(), 6);
+    EXPECT_EQ(osp::host::finish(0), 1);
+}
+
 // Draws each frame in one colour through the sgl functions and GL ES, as the game's
 // driver does.
 class GlApp : public FakeApp {
@@ -381,6 +497,36 @@ TEST_F(OspHostRun, FrameLimitEndsTheRunAndScreenshotsShowTheFrames)
     EXPECT_EQ(pixel(dir / "shots/frame-000004.png", 799, 479), "0,0,255");
     EXPECT_FALSE(fs::exists(dir / "shots/frame-000006.png"));
     EXPECT_FALSE(fs::exists(dir / "shots/frame-000001.png"));
+}
+
+// A screenshot line writes the next presented frame into the --shots folder, or the
+// --screenshot file's folder; one that no frame follows fails the run.
+TEST_F(OspHostRun, ScriptScreenshotsWriteTheNextFrameIntoTheirFolder)
+{
+    std::ofstream(dir / "s.txt") << "15 screenshot first.png\n30 screenshot second.png\n";
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.script = dir / "s.txt";
+    o.frames = 5;
+    o.shots = dir / "made/shots";
+    ASSERT_TRUE(configure(o));
+    EXPECT_EQ(Osp::App::Application::Execute(&GlApp::Create, nullptr), E_SUCCESS);
+    // Frames come every 10 ms: frame 2 (at 20 ms) is blue, frame 3 red.
+    EXPECT_EQ(pixel(dir / "made/shots/first.png", 400, 240), "0,0,255");
+    EXPECT_EQ(pixel(dir / "made/shots/second.png", 400, 240), "255,0,0");
+
+    // A quit before the frame after a screenshot line.
+    std::ofstream(dir / "s.txt") << "15 screenshot third.png\n45 screenshot late.png\n45 quit\n";
+    o.shots.clear();
+    o.frames = -1;
+    o.screenshot = dir / "out/last.png";
+    ASSERT_TRUE(configure(o));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Osp::App::Application::Execute(&GlApp::Create, nullptr), E_FAILURE);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pixel(dir / "out/third.png", 400, 240), "0,0,255");
+    EXPECT_EQ(err, "vyre: the screenshot " + dir / "out/late.png" +
+                       " was not written: the run ended before another frame\n");
 }
 
 TEST_F(OspHostRun, AFatalFailureEndsTheRunWithOneLineAndAFailure)

@@ -3,6 +3,7 @@
 #include "flash/root.h"
 #include "flash/sprite_instance.h"
 
+#include "osp/Host.h"
 #include "osp/Log.h"
 
 #include <cstdio>
@@ -20,6 +21,13 @@ const char* MovieName(const RenderFX& menu)
 		if (*p == '/' || *p == '\\')
 			name = p + 1;
 	return name;
+}
+
+// Tells the host which menu this movie shows on top, for a script's wait lines.
+void ReportTop(const MenuFX& menu)
+{
+	const MenuFX::State* top = menu.GetCurrentState();
+	osp::host::reportMenu(&menu, MovieName(menu), top ? top->m_name : "");
 }
 
 } // namespace
@@ -186,6 +194,7 @@ MenuFX::State* MenuFX::SetMenu(const char* name, bool push)
 	state->Show();
 	state->GotFocus();
 	state->m_status = STATUS_SHOWN;
+	ReportTop(*this);
 	return state;
 }
 
@@ -205,6 +214,7 @@ void MenuFX::PopMenu()
 	top->m_status = STATUS_HIDING;
 	SetContext(GetFlashRoot());
 	m_stack.pop_back();
+	ReportTop(*this);
 	State* below = GetCurrentState();
 	if (!below)
 		return;
@@ -235,6 +245,7 @@ void MenuFX::PopAll()
 		m_stack.pop_back();
 	}
 	SetContext(GetFlashRoot());
+	ReportTop(*this);
 }
 
 void MenuFX::Unload()
@@ -242,6 +253,7 @@ void MenuFX::Unload()
 	RenderFX::Unload();
 	m_states.clear();
 	m_stack.clear();
+	osp::host::reportMenu(this, "", "");
 }
 
 void MenuFX::Update(int ms, bool catchUp)

@@ -82,6 +82,17 @@ struct Mixer
     long long total = 0;
     std::vector<QueueItem> items = std::vector<QueueItem>(kQueueItems);
     std::vector<int32_t> accumulator = std::vector<int32_t>(kAccumulatorSize);
+
+    Mixer() = default;
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+    // The pool's memory goes with the mixer, also when the process ends without
+    // vozezDestroy (a sound manager never deleted).
+    ~Mixer()
+    {
+        for (MemorySlot& s : slots)
+            delete[] s.data;
+    }
 };
 
 std::unique_ptr<Mixer> g_mixer;
@@ -409,8 +420,6 @@ void vozezDestroy()
         return;
     alSoundStopPlayback();
     alSoundClosePlayback();
-    for (MemorySlot& s : g_mixer->slots)
-        delete[] s.data;
     g_mixer.reset();
 }
 

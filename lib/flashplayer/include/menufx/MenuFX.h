@@ -5,7 +5,8 @@
 // labels "show", "hide", "focus_in" and "focus_out", routes pointer events to
 // the state owning the touched character and fscommands to the top state.
 // Each push, switch and pop writes one line to the platform's log, naming the
-// movie and the states (shown with --verbose).
+// movie and the states (shown with --verbose), and tells the host the movie's top
+// state (osp/Host.h), which a script's wait line may name.
 //
 // Ownership: MenuFX owns neither the registered states nor the stack's entries
 // (the holder that made the states deletes them, through State's virtual

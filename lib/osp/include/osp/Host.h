@@ -40,6 +40,7 @@ struct Options {
     bool headless = false;
     long frames = -1;              // -1: no limit
     std::string script;
+    std::string shots;             // folder of the script's screenshot lines
     std::string screenshot;        // written at the last frame of the run
     long screenshotEvery = 0;      // with screenshotDir: every N-th frame
     std::string screenshotDir;
@@ -59,7 +60,9 @@ int parseOptions(int argc, char** argv, Options& options, std::string& message);
 
 // Prepares the run: creates the home folder when missing, chooses the host (headless
 // when asked or when there is no display; falls back to headless, with a note, when
-// the display cannot be opened), reads the script (a regular file of at most 1 MiB),
+// the display cannot be opened), reads the script (a regular file of at most 1 MiB;
+// its screenshot lines write into --shots, else the --screenshot file's folder, else
+// the home folder, made when missing),
 // and refuses a --screenshot or --wav target that is not a regular file or a new name.
 // Answers false with a one-line message when the run cannot start.
 bool configure(const Options& options, std::string& message);
@@ -71,6 +74,19 @@ int finish(int ospMainResult);
 
 // The host folder that "/Home/" stands for (no trailing separator).
 const std::string& homeFolder();
+
+// What the application shows, for a script's wait lines (osp/HostControl.h): it
+// reports its state on every change, and each menu movie reports its top menu on
+// every push and pop (an empty top when none is left or the movie is unloaded).
+// owner tells the movies apart; it is only compared.
+void reportState(const char* name);
+void reportMenu(const void* owner, const char* movie, const char* top);
+
+// A script's pad lines go to the handler the application installs (null: none; the
+// lines are then dropped). mask holds the pad's key bits as the application defines them.
+using PadHandler = void (*)(bool pressed, unsigned mask);
+void setPadHandler(PadHandler handler);
+PadHandler padHandler();
 
 }  // namespace host
 }  // namespace osp

@@ -2,6 +2,7 @@
 #include "Frames.h"
 
 #include "HostLog.h"
+#include "ScriptRun.h"
 #include "osp/AtomicFile.h"
 #include "osp/GlSupport.h"
 #include "osp/sgl.h"
@@ -29,6 +30,7 @@ void Frames::reset()
     m_last.clear();
     m_every = 0;
     m_folder.clear();
+    m_next.clear();
     m_lastWritten = false;
     m_hashFile.clear();
     m_hashes.clear();
@@ -120,6 +122,10 @@ void Frames::presented()
         shoot(m_last);
         m_lastWritten = true;
     }
+    for (const std::string& path : m_next)
+        shoot(path);
+    m_next.clear();
+    scriptRun().framePresented(m_count);
 }
 
 void Frames::endOfRun()
@@ -128,6 +134,11 @@ void Frames::endOfRun()
         std::string message;
         if (!replaceFile(m_hashFile, m_hashes.data(), m_hashes.size(), &message))
             hostLog().fatal(message.c_str());
+    }
+    if (!m_next.empty() && !hostLog().failed()) {
+        hostLog().fatal(("the screenshot " + m_next.front() + " was not written: the run ended before another frame")
+                            .c_str());
+        m_next.clear();
     }
     if (m_last.empty() || m_lastWritten || hostLog().failed())
         return;

@@ -26,6 +26,9 @@ public:
     long long timeLimit() const { return m_timeLimit; }
     bool limitReached(long long now) const;
 
+    // A script's screenshot: the next presented frame is written to path.
+    void shootNextFrame(const std::string& path) { m_next.push_back(path); }
+
     // At each swap, with the frame still in the back buffer.
     void presented();
     int count() const { return m_count; }
@@ -41,6 +44,7 @@ private:
     std::string m_last;
     long m_every = 0;
     std::string m_folder;
+    std::vector<std::string> m_next;
     bool m_lastWritten = false;
     std::string m_hashFile;
     std::string m_hashes;

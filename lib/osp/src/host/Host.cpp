@@ -2,6 +2,7 @@
 #include "osp/Host.h"
 
 #include "Platform.h"
+#include "ScriptRun.h"
 #include "osp/sgl.h"
 
 #include "osp/AtomicFile.h"
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,13 @@ bool failed() { return detail::hostLog().failed(); }
 bool verbose() { return detail::hostLog().verbose(); }
 const std::string& homeFolder() { return detail::hostSetup().home(); }
 void fatal(const char* message) { detail::hostLog().fatal(message); }
+void reportState(const char* name) { detail::scriptRun().showState(name ? name : ""); }
+void reportMenu(const void* owner, const char* movie, const char* top)
+{
+    detail::scriptRun().showMenu(owner, movie ? movie : "", top ? top : "");
+}
+void setPadHandler(PadHandler handler) { detail::scriptRun().setPadHandler(handler); }
+PadHandler padHandler() { return detail::scriptRun().padHandler(); }
 
 const char* usage()
 {
@@ -43,7 +52,10 @@ const char* usage()
            "  --home DIR               the application's home folder (default ./home; made when missing)\n"
            "  --headless               run without a window (the default when there is no display)\n"
            "  --frames N               end after N presented frames\n"
-           "  --script FILE            timed input: touches, keys, tilt, background, foreground, quit\n"
+           "  --script FILE            timed input (touches, keys, pad, tilt, background, foreground,\n"
+           "                           quit), screenshots, and waits for a state or a menu\n"
+           "  --shots DIR              the folder of the script's screenshots (default: that of\n"
+           "                           --screenshot, else the home folder)\n"
            "  --screenshot FILE        write the last frame as PNG\n"
            "  --screenshot-every N DIR write every N-th frame as DIR/frame-NNNNNN.png\n"
            "  --wav FILE               write the audio output as a WAV file\n"
@@ -182,6 +194,11 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
                 message = std::string("option --frames needs a count, not \"") + v + "\"";
                 return 2;
             }
+        } else if (a == "--shots") {
+            const char* v = nameValue("--shots", "a folder");
+            if (!v)
+                return 2;
+            o.shots = v;
         } else if (a == "--script" || a == "--screenshot" || a == "--wav" || a == "--frame-hashes") {
             const char* v = nameValue(a.c_str(), "a file name");
             if (!v)
@@ -276,7 +293,17 @@ bool configure(const Options& o, std::string& message)
             message = "script " + o.script + ": " + why;
             return false;
         }
-        setup.setScript(std::move(events));
+        std::string shots = o.shots;
+        if (shots.empty())
+            shots = fs::path(o.screenshot).parent_path().string();
+        if (shots.empty())
+            shots = o.screenshot.empty() ? folder : ".";
+        const bool shoots = std::any_of(events.begin(), events.end(), [](const detail::ScriptEvent& e) {
+            return e.kind == detail::ScriptEvent::Screenshot;
+        });
+        if (shoots && !makeFolder(shots, message, "screenshot folder"))
+            return false;
+        detail::scriptRun().load(std::move(events), shots);
     }
 
     if (!o.wav.empty() && !detail::audioCapture().captureToWav(o.wav, message))
@@ -328,7 +355,6 @@ void HostSetup::reset()
     m_kind = host::Kind::Headless;
     m_window = nullptr;
     m_home = "./home";
-    m_script.clear();
 }
 
 }  // namespace detail

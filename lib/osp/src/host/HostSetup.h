@@ -1,5 +1,5 @@
-// What the host was set up with: which host runs, its window, the home folder that
-// "/Home/" stands for, and the script of timed input.
+// What the host was set up with: which host runs, its window, and the home folder
+// that "/Home/" stands for; and the lines of a --script file.
 #pragma once
 
 #include "osp/Host.h"
@@ -12,18 +12,38 @@ namespace detail {
 
 // One line of a --script file (format in osp/HostControl.h).
 struct ScriptEvent {
+    // Milliseconds after the start of the run or the end of the last wait before it.
     long long time = 0;
-    enum Kind { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Tilt, Background, Foreground, Quit } kind = Quit;
+    enum Kind {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        KeyDown,
+        KeyUp,
+        Tilt,
+        Background,
+        Foreground,
+        Quit,
+        PadDown,
+        PadUp,
+        Screenshot,
+        WaitState,
+        WaitMenu
+    } kind = Quit;
+    int line = 0;                 // in the file, for messages
     int x = 0;
     int y = 0;
     unsigned long id = 0;
     int key = 0;
+    unsigned mask = 0;            // pad keys
     float tilt[3] = {0, 0, 0};
+    std::string name;             // the screenshot's file, or the state or menu waited for
+    long frames = 0;              // a wait's limit in presented frames
 };
 
 class HostSetup {
 public:
-    // Headless, no window, home "./home", no script.
+    // Headless, no window, home "./home".
     void reset();
 
     host::Kind kind() const { return m_kind; }
@@ -34,18 +54,16 @@ public:
     const std::string& home() const { return m_home; }
     void setHome(const std::string& folder) { m_home = folder; }
 
-    void setScript(std::vector<ScriptEvent> events) { m_script = std::move(events); }
-    // Puts the script's events on the schedule, their times counted from now.
-    void scheduleScript() const;
-
 private:
     host::Kind m_kind = host::Kind::Headless;
     void* m_window = nullptr;
     std::string m_home = "./home";
-    std::vector<ScriptEvent> m_script;
 };
 
 HostSetup& hostSetup();
+
+// A wait line without a frame limit gives up after this many frames.
+constexpr long kDefaultWaitFrames = 3000;
 
 // Reads a script; false with "line N: why" in message.
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& message);

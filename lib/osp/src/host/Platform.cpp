@@ -23,6 +23,7 @@ void resetPlatform()
     frames().reset();
     hostLog().reset();
     hostSetup().reset();
+    scriptRun().reset();
 }
 
 bool stopWanted()
@@ -67,7 +68,7 @@ result executeApplication(Osp::App::ApplicationInstanceFactory factory)
         return E_INVALID_STATE;
     run.setExecuting(true);
     osp::gl::setSwapHook(&swapHook, nullptr);
-    hostSetup().scheduleScript();
+    scriptRun().start();
 
     result r = run.initialize(factory);
     if (r != E_SUCCESS) {

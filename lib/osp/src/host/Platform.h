@@ -6,7 +6,8 @@
 //   AudioCapture.h  what the audio outputs played: memory or a WAV file
 //   Frames.h        presented frames, run limits, screenshots
 //   HostLog.h       log lines and the fatal failure
-//   HostSetup.h     host kind, window, home folder, script
+//   HostSetup.h     host kind, window, home folder, the script's lines
+//   ScriptRun.h     the script played: its waits, what the application shows, the pad
 // and the runs that tie them together.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "HostLog.h"
 #include "HostSetup.h"
 #include "Input.h"
+#include "ScriptRun.h"
 #include "Services.h"
 
 #include "osp/Collection.h"

@@ -1,12 +1,17 @@
-// The --script file: one timed event a line (format in osp/HostControl.h).
+// The --script file: its lines (format in osp/HostControl.h) and their play.
 #include "HostSetup.h"
 
 #include "AppRun.h"
 #include "Clock.h"
+#include "Frames.h"
+#include "HostLog.h"
 #include "Input.h"
+#include "ScriptRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -83,24 +88,31 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
             return false;
         };
         ScriptEvent e;
-        if (!toLong(w[0], e.time) || e.time < 0)
-            return fail("a line starts with its time in milliseconds");
-        if (e.time < last)
-            return fail("times must not go back");
+        e.line = number;
+        // A wait may go without a time: it begins when the line before it has run.
+        if (w[0] == "wait") {
+            e.time = last;
+        } else {
+            if (!toLong(w[0], e.time) || e.time < 0)
+                return fail("a line starts with its time in milliseconds (or is a wait)");
+            if (e.time < last)
+                return fail("times must not go back (after a wait they count from its end)");
+            w.erase(w.begin());
+        }
         last = e.time;
-        if (w.size() < 2)
+        if (w.empty())
             return fail("an event is missing");
-        const std::string& what = w[1];
+        const std::string& what = w[0];
         if (what == "touch") {
             long long x = 0, y = 0, id = 0;
-            if (w.size() != 6 || !toLong(w[3], x) || !toLong(w[4], y) || !toLong(w[5], id) || id < 0 ||
+            if (w.size() != 5 || !toLong(w[2], x) || !toLong(w[3], y) || !toLong(w[4], id) || id < 0 ||
                 x < -100000 || x > 100000 || y < -100000 || y > 100000)
                 return fail("touch needs: down|move|up X Y ID");
-            if (w[2] == "down")
+            if (w[1] == "down")
                 e.kind = ScriptEvent::TouchDown;
-            else if (w[2] == "move")
+            else if (w[1] == "move")
                 e.kind = ScriptEvent::TouchMove;
-            else if (w[2] == "up")
+            else if (w[1] == "up")
                 e.kind = ScriptEvent::TouchUp;
             else
                 return fail("touch needs: down|move|up X Y ID");
@@ -108,19 +120,41 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
             e.y = static_cast<int>(y);
             e.id = static_cast<unsigned long>(id);
         } else if (what == "key") {
-            if (w.size() != 4 || (w[2] != "down" && w[2] != "up") || !keyCode(w[3], e.key))
+            if (w.size() != 3 || (w[1] != "down" && w[1] != "up") || !keyCode(w[2], e.key))
                 return fail("key needs: down|up side_up|side_down|CODE");
-            e.kind = w[2] == "down" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
+            e.kind = w[1] == "down" ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
+        } else if (what == "pad") {
+            long long mask = 0;
+            if (w.size() != 3 || (w[1] != "down" && w[1] != "up") || !toLong(w[2], mask) || mask < 1 ||
+                mask > 0xffffffffLL)
+                return fail("pad needs: down|up MASK (the pad's key bits, 1 to 4294967295)");
+            e.kind = w[1] == "down" ? ScriptEvent::PadDown : ScriptEvent::PadUp;
+            e.mask = static_cast<unsigned>(mask);
         } else if (what == "tilt") {
-            if (w.size() != 5 || !toFloat(w[2], e.tilt[0]) || !toFloat(w[3], e.tilt[1]) || !toFloat(w[4], e.tilt[2]))
+            if (w.size() != 4 || !toFloat(w[1], e.tilt[0]) || !toFloat(w[2], e.tilt[1]) || !toFloat(w[3], e.tilt[2]))
                 return fail("tilt needs: X Y Z (in g)");
             e.kind = ScriptEvent::Tilt;
         } else if (what == "background" || what == "foreground" || what == "quit") {
-            if (w.size() != 2)
+            if (w.size() != 1)
                 return fail(what + " takes nothing more");
             e.kind = what == "background" ? ScriptEvent::Background
                      : what == "foreground" ? ScriptEvent::Foreground
                                             : ScriptEvent::Quit;
+        } else if (what == "screenshot") {
+            if (w.size() != 2 || w[1] == "." || w[1] == ".." || w[1].find('/') != std::string::npos)
+                return fail("screenshot needs a file name (no folder)");
+            e.kind = ScriptEvent::Screenshot;
+            e.name = w[1];
+        } else if (what == "wait") {
+            long long frames = kDefaultWaitFrames;
+            if ((w.size() != 3 && w.size() != 4) || (w[1] != "state" && w[1] != "menu") ||
+                (w.size() == 4 && (!toLong(w[3], frames) || frames < 1 || frames > 100000000)))
+                return fail("wait needs: state|menu NAME [FRAMES]");
+            e.kind = w[1] == "state" ? ScriptEvent::WaitState : ScriptEvent::WaitMenu;
+            e.name = w[2];
+            e.frames = static_cast<long>(frames);
+            // Later times count from the end of the wait.
+            last = 0;
         } else {
             return fail("unknown event \"" + what + "\"");
         }
@@ -129,9 +163,74 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     return true;
 }
 
-namespace {
+ScriptRun& scriptRun()
+{
+    static ScriptRun s;
+    return s;
+}
 
-void runScriptEvent(const ScriptEvent& e)
+void ScriptRun::reset()
+{
+    m_lines.clear();
+    m_shotFolder.clear();
+    m_next = 0;
+    m_done = 0;
+    m_started = false;
+    m_waiting = false;
+    m_wait = 0;
+    m_waitFrame = 0;
+    m_waitBegan = 0;
+    m_state.clear();
+    m_menus.clear();
+    m_pad = nullptr;
+}
+
+void ScriptRun::load(std::vector<ScriptEvent> lines, const std::string& shotFolder)
+{
+    m_lines = std::move(lines);
+    m_shotFolder = shotFolder;
+    m_next = 0;
+    m_done = 0;
+    m_started = false;
+    m_waiting = false;
+}
+
+void ScriptRun::start()
+{
+    if (m_started || m_lines.empty())
+        return;
+    m_started = true;
+    scheduleStretch(clock().effectiveNow());
+}
+
+void ScriptRun::scheduleStretch(long long base)
+{
+    while (m_next < m_lines.size()) {
+        const std::size_t index = m_next++;
+        const ScriptEvent& e = m_lines[index];
+        const bool wait = e.kind == ScriptEvent::WaitState || e.kind == ScriptEvent::WaitMenu;
+        clock().schedule(base + e.time, control::Event::Script, [this, index, wait]() {
+            if (wait) {
+                beginWait(index);
+                return false;
+            }
+            run(m_lines[index]);
+            return true;
+        });
+        // The lines after a wait are timed from its end.
+        if (wait)
+            return;
+    }
+}
+
+void ScriptRun::lineDone()
+{
+    ++m_done;
+    if (m_done == m_lines.size() && hostLog().verbose())
+        std::fprintf(stderr, "vyre: the script has run to its end (line %d)\n", m_lines.back().line);
+}
+
+void ScriptRun::run(const ScriptEvent& e)
 {
     using namespace Osp::Ui;
     switch (e.kind) {
@@ -144,19 +243,99 @@ void runScriptEvent(const ScriptEvent& e)
     case ScriptEvent::Background: appRun().background(); break;
     case ScriptEvent::Foreground: appRun().foreground(); break;
     case ScriptEvent::Quit: appRun().requestQuit(); break;
+    case ScriptEvent::PadDown:
+    case ScriptEvent::PadUp:
+        if (m_pad) {
+            const host::PadHandler pad = m_pad;
+            const bool down = e.kind == ScriptEvent::PadDown;
+            appRun().deliver([&] { pad(down, e.mask); });
+        } else if (hostLog().verbose()) {
+            std::fprintf(stderr, "vyre: script line %d: no pad to press (the application has none now)\n", e.line);
+        }
+        break;
+    case ScriptEvent::Screenshot:
+        frames().shootNextFrame((m_shotFolder.empty() ? std::string(".") : m_shotFolder) + "/" + e.name);
+        break;
+    case ScriptEvent::WaitState:
+    case ScriptEvent::WaitMenu: break;
     }
+    lineDone();
 }
 
-}  // namespace
-
-void HostSetup::scheduleScript() const
+void ScriptRun::beginWait(std::size_t index)
 {
-    const long long base = clock().now();
-    for (const ScriptEvent& e : m_script)
-        clock().schedule(base + e.time, control::Event::Script, [e]() {
-            runScriptEvent(e);
+    m_waiting = true;
+    m_wait = index;
+    m_waitFrame = frames().count();
+    m_waitBegan = clock().now();
+    checkWait();
+}
+
+bool ScriptRun::shows(const ScriptEvent& wait) const
+{
+    if (wait.kind == ScriptEvent::WaitState)
+        return m_state == wait.name;
+    for (const auto& entry : m_menus)
+        if (entry.second.top == wait.name || entry.second.movie == wait.name)
             return true;
-        });
+    return false;
+}
+
+std::string ScriptRun::describeShown() const
+{
+    std::vector<std::string> menus;
+    for (const auto& entry : m_menus)
+        menus.push_back(entry.second.movie + " " + entry.second.top);
+    std::sort(menus.begin(), menus.end());
+    std::string text = "state " + (m_state.empty() ? std::string("(none)") : m_state) + ", menus: ";
+    if (menus.empty())
+        text += "(none)";
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        text += (i ? ", " : "") + menus[i];
+    return text;
+}
+
+void ScriptRun::checkWait()
+{
+    if (!m_waiting || !shows(m_lines[m_wait]))
+        return;
+    m_waiting = false;
+    const ScriptEvent& e = m_lines[m_wait];
+    if (hostLog().verbose())
+        std::fprintf(stderr, "vyre: script line %d: %s %s shown at %lld ms, frame %d (waited %lld ms, %d frames)\n",
+                     e.line, e.kind == ScriptEvent::WaitState ? "state" : "menu", e.name.c_str(), clock().now(),
+                     frames().count(), clock().now() - m_waitBegan, frames().count() - m_waitFrame);
+    lineDone();
+    scheduleStretch(clock().effectiveNow());
+}
+
+void ScriptRun::showState(const std::string& name)
+{
+    m_state = name;
+    checkWait();
+}
+
+void ScriptRun::showMenu(const void* owner, const std::string& movie, const std::string& top)
+{
+    if (top.empty())
+        m_menus.erase(owner);
+    else
+        m_menus[owner] = Menu{movie, top};
+    checkWait();
+}
+
+void ScriptRun::framePresented(int frame)
+{
+    if (!m_waiting)
+        return;
+    const ScriptEvent& e = m_lines[m_wait];
+    if (frame - m_waitFrame < e.frames)
+        return;
+    m_waiting = false;
+    hostLog().fatal(("script line " + std::to_string(e.line) + ": wait " +
+                     (e.kind == ScriptEvent::WaitState ? "state " : "menu ") + e.name + ": not shown within " +
+                     std::to_string(e.frames) + " frames (" + describeShown() + ")")
+                        .c_str());
 }
 
 }  // namespace detail

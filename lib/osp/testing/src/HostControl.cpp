@@ -144,6 +144,29 @@ int HeadlessRun::framesPresented() const { return detail::frames().count(); }
 bool HeadlessRun::keepScreenOn() const { return detail::services().keepScreenOn(); }
 const std::vector<std::string>& HeadlessRun::logLines() const { return detail::hostLog().lines(); }
 
+bool HeadlessRun::PlayScript(const std::string& text, std::string* message)
+{
+    std::vector<detail::ScriptEvent> lines;
+    std::string why;
+    if (detail::scriptRun().started())
+        why = "a script is already playing";
+    if (!why.empty() || !detail::parseScript(text, lines, why)) {
+        if (message)
+            *message = why;
+        return false;
+    }
+    detail::scriptRun().load(std::move(lines), m_home);
+    detail::scriptRun().start();
+    return true;
+}
+
+bool HeadlessRun::scriptEnded() const { return detail::scriptRun().ended(); }
+
+std::string HeadlessRun::failure() const
+{
+    return detail::hostLog().failed() ? detail::hostLog().failure() : std::string();
+}
+
 void HeadlessRun::SetExecuteLimits(long frames, long long ms)
 {
     detail::frames().setLimits(frames, ms < 0 ? -1 : detail::clock().now() + ms);

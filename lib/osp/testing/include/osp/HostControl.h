@@ -13,18 +13,39 @@
 // due `cost + timeout` after that start; after the callback the clock stands at
 // start + cost, and events that fell due meanwhile follow, late, in order.
 //
-// Script files (--script FILE) use the same events, one a line; `#` starts a comment;
-// times are absolute virtual milliseconds from the start of the run (the window host
-// reads them on its wall clock), and lines must be in time order:
+// Script files (--script FILE, or HeadlessRun::PlayScript) hold one line each; `#`
+// starts a comment. A line starts with its time in virtual milliseconds (the window
+// host reads them on its wall clock), counted from the start of the run or, after a
+// wait line, from the moment that wait ended; times must not go back between waits:
 //   <ms> touch down <x> <y> <id>
 //   <ms> touch move <x> <y> <id>
 //   <ms> touch up <x> <y> <id>
 //   <ms> key down <code>        code: side_up, side_down, or a KeyCode number
 //   <ms> key up <code>
+//   <ms> pad down <mask>        keys of the application's virtual pad, as the bits of
+//   <ms> pad up <mask>          its handler (osp/Host.h setPadHandler); dropped without one
 //   <ms> tilt <x> <y> <z>       acceleration in g
 //   <ms> background
 //   <ms> foreground
+//   <ms> screenshot <name>      the next presented frame as a PNG file <name> (no folder)
+//                               in the executable's --shots folder (else the folder of
+//                               --screenshot, else the home folder; a test run's home)
 //   <ms> quit                   ends the run
+//   [<ms>] wait state <name> [<frames>]
+//   [<ms>] wait menu <name> [<frames>]
+// A wait begins at its time, or without one when the line before it has run; it ends
+// at once if the application already shows what it names, else as soon as it reports
+// it (osp/Host.h): `state` is the application's state, `menu` the top menu of one of
+// its menu movies, or a movie (its file name) that shows any menu. Nothing after a
+// wait is delivered before it ends. When <frames> frames (default 3000) are presented
+// first, the run fails, naming the line and what was shown instead, and the executable
+// exits with status 1. With --verbose the host prints each wait's end and the end of
+// the script. For example:
+//   wait menu btnSplashMenu
+//   1000 touch down 400 240 0     # a second after the title shows
+//   1050 touch up 400 240 0
+//   wait state GSLevel 6000
+//   3000 screenshot flight.png
 #pragma once
 
 #include "osp/App.h"
@@ -96,6 +117,16 @@ public:
     bool keepScreenOn() const;
     // Lines of __App_info, formatted "TAG line: message".
     const std::vector<std::string>& logLines() const;
+
+    // Plays a script (the format above) from now on: its lines are delivered as
+    // Event::Script while the clock moves, its screenshots written into the home
+    // folder. False, with "line N: why" in message, for a script that does not read.
+    bool PlayScript(const std::string& text, std::string* message = nullptr);
+    // Every line of the script has run (its waits ended).
+    bool scriptEnded() const;
+    // The failure that ended the run (a script's wait past its limit, a GL failure),
+    // or empty.
+    std::string failure() const;
 
     // Limits for Application::Execute called during this run (OspMain in a test):
     // it returns after that many presented frames or that much virtual time,

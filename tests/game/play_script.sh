@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Plays one repository script through the executable, headless, over a fresh copy of
+# a home made as the run command makes it, and checks that it ran to its end: the
+# executable exits with 0 (a wait that outlasts its frame limit fails the run) and
+# says, with --verbose, that every line of the script ran.
+#   play_script.sh VYRE HOME_TEMPLATE SCRIPT OUT_DIR
+# OUT_DIR receives the run's home, its screenshots (shots/) and its log (run.log).
+set -euo pipefail
+vyre=$1
+template=$2
+script=$3
+out=$4
+rm -rf "$out"
+mkdir -p "$out"
+cp -r "$template" "$out/home"
+status=0
+"$vyre" --headless --verbose --home "$out/home" --script "$script" --shots "$out/shots" \
+  > "$out/run.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ] || ! grep -q '^vyre: the script has run to its end' "$out/run.log"; then
+  echo "$(basename "$script") did not run to its end (exit status $status); the host's lines of $out/run.log:"
+  grep '^vyre' "$out/run.log" | tail -n 25
+  exit 1
+fi
+grep '^vyre: the script has run to its end' "$out/run.log"
