@@ -59,7 +59,7 @@ fi
 bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
 echo "fuzz targets run (${SECONDS}s)"
 
-VYRE_BUILD_TARGET="vyre benchmarks game_content" bash scripts/build.sh run
+VYRE_BUILD_TARGET="vyre benchmarks game_content make_sound_files make_intro_clip" bash scripts/build.sh run
 smoke=build/smoke
 rm -rf "$smoke"
 mkdir -p "$smoke"
@@ -70,6 +70,16 @@ LD_DEBUG=libs LD_DEBUG_OUTPUT="$smoke/loader" \
 [ "$(head -c 8 "$smoke/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   { echo "smoke run: no PNG frame written"; exit 1; }
 echo "smoke run: 30 headless frames, last frame in $smoke/shot.png (${SECONDS}s)"
+
+# Every repository script played through the executable to its end, side by side, each
+# over a fresh copy of one home made as the run command makes it (the sanitizer tree's
+# game tests play the whole road and the pause menu's script too).
+played=build/scripts
+rm -rf "$played"
+bash scripts/make_home.sh build "$played/home"
+printf '%s\n' tests/game/scripts/*.script | xargs -P "$VYRE_JOBS" -I{} \
+  bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)"' _ "$played" {}
+echo "repository scripts played (${SECONDS}s)"
 
 # Every system header, library and program the two trees used, and every Python module
 # our code imports, comes from a package the set-up script installs; and the check

@@ -13,6 +13,11 @@ out=$4
 rm -rf "$out"
 mkdir -p "$out"
 cp -r "$template" "$out/home"
+# "# profile-at: N" among a script's comments: a profile whose next mission is N+1.
+mission=$(sed -n 's/^# profile-at: *\([0-9][0-9]*\)$/\1/p' "$script" | head -1)
+if [ -n "$mission" ]; then
+  /usr/bin/python3 "$(dirname "$0")/scripts/profile_at.py" "$out/home" "$mission"
+fi
 status=0
 "$vyre" --headless --verbose --home "$out/home" --script "$script" --shots "$out/shots" \
   > "$out/run.log" 2>&1 || status=$?
