@@ -20,7 +20,7 @@ NAME_IDS = re.compile(r'^AIRCRAFT_\d+(_NAME)?$')
 # Words a language writes as English does: names and loanwords.
 SAME_WORDS = {
     'OK': 'FR DE IT ES JA', 'XP': 'FR DE IT ES JA', 'Bluetooth': 'FR DE IT ES JA', 'Wi-Fi': 'FR DE IT ES JA',
-    'Mission': 'FR DE', 'Missions': 'FR', 'Production': 'FR', 'Version': 'FR DE', 'Missile': 'FR IT', 'No': 'IT ES', 'Options': 'FR', 'Page': 'FR',
+    'Mission': 'FR DE', 'Missions': 'FR', 'Production': 'FR', 'Version': 'FR DE', 'Missile': 'FR IT', 'No': 'IT ES', 'Options': 'FR', 'OPTIONS': 'FR', 'Page': 'FR',
     'Chicago': 'FR DE IT ES', 'Norfolk': 'DE IT ES', 'Virginia': 'DE IT ES', 'Los': 'FR DE IT',
     'Angeles': 'FR DE IT', 'Washington': 'DE', 'D.C.': 'DE', 'Cape': 'DE', 'Canaveral': 'DE',
 }
