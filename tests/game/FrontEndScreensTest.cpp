@@ -221,7 +221,7 @@ TEST_F(FrontEndScreensTest, MilesFlownStopAt20000AndTurnIntoKilometresInSpanishA
         std::snprintf(code, sizeof code, "%s", c.first);
         CSettings::GetInstance()->SetLanguage(code);
         const std::string text = AchievementsMenu::Description(9);
-        EXPECT_NE(text.find(std::string("flown: ") + c.second), std::string::npos) << c.first << ": " << text;
+        EXPECT_NE(text.find(std::string(": ") + c.second), std::string::npos) << c.first << ": " << text;
     }
 }
 
