@@ -12,6 +12,8 @@
 #include "scene/ISceneNode.h"
 #include "scene/ITriangleSelector.h"
 
+#include "NullEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,26 +36,9 @@ void ExpectBox(const aabbox3df& box, const vector3df& min, const vector3df& max)
     EXPECT_NEAR(box.MaxCorner.Z, max.Z, 1e-3f);
 }
 
-class CollisionDataTest : public ::testing::Test
+class CollisionDataTest : public NullEngine
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        engine::SEngineCreationParameters parameters;
-        parameters.DriverType = engine::video::EDT_NULL;
-        parameters.WindowSize = engine::core::dimension2d<int>(800, 480);
-        ASSERT_TRUE(CEngine::Init(parameters));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Scene3d::GetInstance();
-        if (CEngine::s_device)
-            CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
-    }
-
     // The test building placed at the position, as a mission's static object.
     CDynamicObject* Building(const vector3df& position)
     {

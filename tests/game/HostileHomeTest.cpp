@@ -208,13 +208,13 @@ TEST_P(BadMissionSceneTest, EachUnresolvedReferenceIsNamedWhenTheMissionLoads)
 {
     const BadScene& bad = GetParam();
     const std::string scene =
-        bad.make(ReadHostFile(fs::path(VYRE_SOURCE_DIR) / "tools" / "content" / "missions" / "caribbean.scn"));
+        bad.make(ReadHostFile(fs::path(VYRE_MOVIES_DIR).parent_path() / "missions" / "caribbean.scn"));
     ASSERT_FALSE(scene.empty()) << "the demo scene changed: the fixture no longer applies";
-    // Mission 2's scene is not in the demo archives: the home folder's is read.
-    WriteHostFile(Home("middle_east.scn"), scene);
+    // Mission 12's scene is not in the demo archives: the home folder's is read.
+    WriteHostFile(Home("Los_Angeles.scn"), scene);
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
-    Game()->m_selectedMission = 2;
+    Game()->m_selectedMission = 12;
     CLevel* level = CLevel::GetInstance();
     for (int step = 0; step < 1000 && !level->Load(); ++step) {
     }
@@ -237,7 +237,7 @@ TEST_F(HostileHomeTest, TheDemoMissionsResolveEveryReference)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
-    for (int mission : {0, 1}) {
+    for (int mission : {0, 1, 2}) {
         Game()->m_selectedMission = mission;
         CLevel* level = CLevel::GetInstance();
         for (int step = 0; step < 1000 && !level->Load(); ++step) {

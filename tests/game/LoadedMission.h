@@ -5,7 +5,12 @@
 // SetUpTestSuite); SetUp fails a test when the application did not start.
 #include "SpineTestSupport.h"
 
+#include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
+#include "platform/GamePadManager.h"
+
+#include "os/Timer.h"
+#include "scene/ISceneManager.h"
 
 #include <osp/HostControl.h>
 
@@ -67,6 +72,25 @@ protected:
         game = VyreGame::GetInstance();
         player = static_cast<PlayerController*>(level->m_playerController);
         ASSERT_NE(player, nullptr);
+    }
+
+    // One frame as the game runs it: the game's clock, the pad, the scene, the level.
+    void Frame(unsigned dt)
+    {
+        engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - dt);
+        GamePadManager::GetInstance()->GetGamePad(0)->KeyboardUpdateKeys();
+        CEngine::s_scene->update(static_cast<float>(dt), false);
+        level->Update(dt);
+    }
+
+    // Starts the flight when the suite's level is still waiting for its start tap.
+    void StartFlight()
+    {
+        if (!level->m_running) {
+            level->m_startRequest = true;
+            Frame(50);
+        }
+        ASSERT_TRUE(level->m_running);
     }
 
     VyreGame* game = nullptr;

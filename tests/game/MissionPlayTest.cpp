@@ -42,11 +42,9 @@ protected:
         LoadedMissionPlayer::SetUp();
         if (HasFatalFailure())
             return;
-        if (!level->m_running) {
-            level->m_startRequest = true;
-            Frame(50);
-        }
-        ASSERT_TRUE(level->m_running);
+        StartFlight();
+        if (HasFatalFailure())
+            return;
         aircraft = player->GetObject();
         ASSERT_NE(aircraft, nullptr);
         ASSERT_NE(level->m_terrainNode, nullptr) << "the demo mission has terrain";
@@ -69,14 +67,6 @@ protected:
         game->m_currentMission = 0;
         delete AchievementsManager::PeekInstance();
         delete Statistics::PeekInstance();
-    }
-    // One frame as the game runs it: the game's clock, the pad, the scene, the level.
-    void Frame(unsigned dt)
-    {
-        engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - dt);
-        GamePadManager::GetInstance()->GetGamePad(0)->KeyboardUpdateKeys();
-        CEngine::s_scene->update(static_cast<float>(dt), false);
-        level->Update(dt);
     }
     // The first enemy unit of the mission, spawned now at a place.
     UnitController* SpawnEnemy(const vec3& at)

@@ -41,11 +41,9 @@ protected:
         LoadedMissionPlayer::SetUp();
         if (HasFatalFailure())
             return;
-        if (!level->m_running) {
-            level->m_startRequest = true;
-            Frame(50);
-        }
-        ASSERT_TRUE(level->m_running);
+        StartFlight();
+        if (HasFatalFailure())
+            return;
     }
     void TearDown() override
     {
@@ -56,13 +54,6 @@ protected:
     // One frame as the game runs it: the game's clock (moved on without running
     // the application, whose state is not the level), the pad, the scene's
     // animation, the level.
-    void Frame(unsigned dt)
-    {
-        engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - dt);
-        GamePadManager::GetInstance()->GetGamePad(0)->KeyboardUpdateKeys();
-        CEngine::s_scene->update(static_cast<float>(dt), false);
-        level->Update(dt);
-    }
     // The first vertex colour of each of the vapour's mesh nodes.
     std::vector<engine::video::SColor> VapourColours() const
     {

@@ -13,6 +13,8 @@
 #include "scene/ISceneNodeAnimator.h"
 #include "video/SMaterial.h"
 
+#include "NullEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,25 +25,9 @@ namespace
 
 typedef engine::core::vector3d<float> vec3;
 
-class SceneWrapperTest : public ::testing::Test
+class SceneWrapperTest : public NullEngine
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        engine::SEngineCreationParameters parameters;
-        parameters.DriverType = engine::video::EDT_NULL;
-        parameters.WindowSize = engine::core::dimension2d<int>(800, 480);
-        ASSERT_TRUE(CEngine::Init(parameters));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Scene3d::PeekInstance();
-        if (CEngine::s_device)
-            CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
-    }
     void TearDown() override { Scene3d::GetInstance()->ClearScene(); }
 
     engine::scene::ISceneNode* Named(engine::scene::ISceneNode* parent, const char* name)

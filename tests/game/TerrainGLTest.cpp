@@ -10,6 +10,7 @@
 #include "io/IFileSystem.h"
 #include "scene/CSceneManager.h"
 #include "scene/ICameraSceneNode.h"
+#include "EglTeardown.h"
 #include "video/COpenGLESDriver.h"
 
 #include <osp/GlSupport.h>
@@ -27,20 +28,6 @@ using engine::core::vector3df;
 
 namespace
 {
-
-void destroyEgl()
-{
-    using engine::video::COpenGLESDriver;
-    if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY) {
-        sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-        sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-        sglTerminate(COpenGLESDriver::GLDisplay);
-    }
-    COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
-    COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
-    COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
-}
 
 GLint texEnv(unsigned unit, GLenum name)
 {
@@ -158,7 +145,7 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
     smgr->drop();
     driver->drop();
     device->drop();
-    destroyEgl();
+    testsupport::destroyEgl();
     host.reset();
     m_gAppPath = nullptr;
     Scene3d::m_customMaterialType_Detail = 0;

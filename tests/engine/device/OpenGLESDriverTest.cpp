@@ -3,6 +3,7 @@
 #include "video/COpenGLESDriver.h"
 
 #include "../os/CapturingLogger.h"
+#include "EglTeardown.h"
 
 #include <osp/HostControl.h>
 #include <osp/GlSupport.h>
@@ -21,17 +22,7 @@ using engine::video::COpenGLESDriver;
 // What the application does at exit: the driver leaves EGL to it.
 void destroyGL()
 {
-	if (COpenGLESDriver::GLDisplay == EGL_NO_DISPLAY)
-		return;
-	sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-	if (COpenGLESDriver::GLContext != EGL_NO_CONTEXT)
-		sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-	if (COpenGLESDriver::GLSurface != EGL_NO_SURFACE)
-		sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-	sglTerminate(COpenGLESDriver::GLDisplay);
-	COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
-	COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
-	COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+	testsupport::destroyEgl();
 }
 
 // The colour at the centre of the frame, as red, green, blue bytes.

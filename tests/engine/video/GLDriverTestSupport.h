@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EglTeardown.h"
 #include "ImageTestSupport.h"
 #include "VideoTestSupport.h"
 #include "video/COpenGLESDriver.h"
@@ -24,19 +25,7 @@ namespace videotest
 {
 
 //! What the application does at exit: the driver leaves EGL to it.
-inline void destroyEgl()
-{
-	using engine::video::COpenGLESDriver;
-	if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY) {
-		sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-		sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-		sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-		sglTerminate(COpenGLESDriver::GLDisplay);
-	}
-	COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
-	COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
-	COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
-}
+using testsupport::destroyEgl;
 
 class GLDriverTest : public testing::Test
 {

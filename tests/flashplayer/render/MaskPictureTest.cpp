@@ -2,6 +2,7 @@
 // driver: content under concentric masks covers every pixel of their
 // intersection, with no crack where the pieces of the intersection meet.
 #include "render/render_handler_engine.h"
+#include "EglTeardown.h"
 #include "video/COpenGLESDriver.h"
 #include "video/IVideoDriver.h"
 
@@ -39,17 +40,7 @@ protected:
 		if (m_driver)
 			m_driver->drop();
 		m_driver = nullptr;
-		using engine::video::COpenGLESDriver;
-		if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY)
-		{
-			sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-			sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-			sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-			sglTerminate(COpenGLESDriver::GLDisplay);
-		}
-		COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
-		COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
-		COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+		testsupport::destroyEgl();
 		m_host.reset();
 	}
 

@@ -6,6 +6,7 @@
 #include "../support/MovieFixture.h"
 #include "flash/root.h"
 #include "render/render_handler_engine.h"
+#include "EglTeardown.h"
 #include "video/COpenGLESDriver.h"
 
 #include <osp/GlRecorder.h>
@@ -59,17 +60,7 @@ protected:
 		if (m_files)
 			m_files->drop();
 		m_files = nullptr;
-		using engine::video::COpenGLESDriver;
-		if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY)
-		{
-			sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-			sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-			sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-			sglTerminate(COpenGLESDriver::GLDisplay);
-		}
-		COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
-		COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
-		COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+		testsupport::destroyEgl();
 		m_host.reset();
 	}
 

@@ -8,6 +8,7 @@
 #include "flash/root.h"
 #include "flash/tag_loaders.h"
 #include "render/render_handler_engine.h"
+#include "EglTeardown.h"
 #include "video/COpenGLESDriver.h"
 #include "video/IVideoDriver.h"
 
@@ -65,17 +66,7 @@ protected:
 			s_driver->drop();
 		s_driver = nullptr;
 		// The driver leaves EGL to the application.
-		using engine::video::COpenGLESDriver;
-		if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY)
-		{
-			sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-			sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-			sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-			sglTerminate(COpenGLESDriver::GLDisplay);
-		}
-		COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
-		COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
-		COpenGLESDriver::GLContext = EGL_NO_CONTEXT;
+		testsupport::destroyEgl();
 		s_host.reset();
 	}
 
