@@ -65,7 +65,7 @@ TEST(MissionContent, EachMissionInTheArchiveHasItsSkyAndA512PixelMap)
         ASSERT_NE(map, entries.end()) << Missions[i].sceneFile << ": " << Missions[i].minimap;
         EXPECT_EQ(map->second, std::make_pair(int(Minimap::kMapSize), int(Minimap::kMapSize))) << Missions[i].minimap;
     }
-    EXPECT_GE(missions, 3) << "the demo missions and Desert Wind";
+    EXPECT_GE(missions, 4) << "the demo missions, Desert Wind and Sugarloaf";
     // The map's own pictures.
     for (const char* icon : {"plane.tga", "radar_icon1.tga", "radar_icon4.tga", "radar_icon6.tga", "zone_circle.tga"})
         EXPECT_TRUE(entries.count(icon)) << icon;

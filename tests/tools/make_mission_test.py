@@ -111,6 +111,12 @@ class MakeMissionTest(unittest.TestCase):
         def drop_node(name):
             return lambda d: d['nodes'].remove(next(n for n in d['nodes'] if n['node'] == name))
 
+        def ship_route_at(height):
+            def apply(d):
+                d['nodes'][4]['unit'].update(type=19, model='frigate.bdae')
+                d['nodes'][3]['at'][2] = height
+            return apply
+
         cases = [
             ('a target no trigger has', change(['nodes', 0, 'trigger', 'target'], 'tank'), 'no trigger named "tank"'),
             ('a wave counting more units than join it', change(['nodes', 1, 'trigger', 'units'], 3),
@@ -132,6 +138,8 @@ class MakeMissionTest(unittest.TestCase):
             ('a waypoint id other than its place', change(['nodes', 3, 'id'], 4), 'its id is its place'),
             ('an aircraft with a model file', change(['nodes', 5, 'unit', 'type'], 0),
              "an aircraft's model is an aircraft id"),
+            ('a ship whose route climbs off the sea', ship_route_at(5000),
+             'waypoint "wp2" lies 5000 off the unit\'s height'),
             ('a key the kind does not have', change(['nodes', 1, 'trigger', 'hud'], True),
              'key "hud" is not one of a EnemyWave trigger'),
         ]

@@ -88,10 +88,28 @@ def desert_colour(h):
     return (168 - h // 8, 112 - h // 10, 72 - h // 12)
 
 
+def coast_height(gx, gy, span):
+    """A bay: hills inland, a shore that winds along world y, steep domed peaks by
+    the water (one standing in the sea), and the sea floor beyond."""
+    u = gx / span
+    v = gy / span
+    shore = 0.42 + 0.06 * math.sin(v * 10.0) + 0.03 * math.cos(v * 27.0 + 1.0)
+    inland = (shore - u) / 0.1
+    hills = (math.sin(u * 9.1 + 0.3) * math.cos(v * 7.3 + 1.1) * 0.5 + 0.5) * 0.6
+    hills += (math.sin(u * 23.0 + v * 5.0) * 0.5 + 0.5) * 0.25
+    land = hills * max(0.0, min(1.0, inland)) * 200.0 + (6.0 if inland > 0 else 0.0)
+    for cu, cv, r, top in ((0.47, 0.40, 0.03, 230.0), (0.40, 0.55, 0.045, 190.0), (0.58, 0.62, 0.025, 150.0)):
+        d = math.hypot(u - cu, v - cv) / r
+        if d < 1.0:
+            land = max(land, top * math.sqrt(1.0 - d * d) + 6.0)
+    return int(max(2.0, min(255.0, land)))
+
+
 # A style: the height byte at a global sample and the colour of a height.
 # and the map's colour beyond the land.
 STYLES = {"caribbean": (height, colour, (30, 70, 120)),
-          "desert": (desert_height, desert_colour, (190, 160, 112))}
+          "desert": (desert_height, desert_colour, (190, 160, 112)),
+          "coast": (coast_height, colour, (30, 70, 120))}
 
 
 def write_land(out, base, width, count, style="caribbean"):

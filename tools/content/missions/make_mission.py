@@ -18,6 +18,7 @@ The description (JSON; "about" and "comment" texts become XML comments):
                "make" is given by the one mission that owns the land; others
                fly over land a "make" elsewhere wrote
   sky          {"dome": FILE, "minimap": FILE, "style": STYLE, "haze": [R, G, B]}
+               STYLE: a style of make_terrain.py (caribbean, desert, coast)
                the dome's lower half leans to the haze; the map is drawn from
                the land of the style
   nodes        the scene's nodes in order (the order units join their waves and
@@ -31,7 +32,8 @@ The description (JSON; "about" and "comment" texts become XML comments):
                  (none|missiles|cannon|tank_gun), "energy", "threat",
                  "cooldown", "take_off_stage", "miss", "locked_idle",
                  "attack_player", "attack_if_near", "attack_objective", "lod",
-                 "route" and "route_end" (waypoint node names), "fog"}
+                 "route" and "route_end" (waypoint node names: a helicopter's or
+                 a ship's, types 2 and 19, lie at its own height), "fog"}
     "trigger":  {"kind" (Timer, Zone, EnemyWave, AllyWave, MultiWave, Dialog,
                  Checkpoint, Cinematic, ERS, Tutorial), "name" (default: the
                  node's), "stage", "action" (a name of ACTIONS or a number),
@@ -60,6 +62,10 @@ ACTIONS = {
 }
 # Actions that name no target trigger.
 SELF_ACTIONS = {0, 5, 6, 9, 13, 14, 15, 16, 20}
+# Unit types that reach a waypoint by their full distance to it (helicopters
+# and ships), within REACH.
+FULL_DISTANCE_TYPES = {2, 19}
+REACH = 1500
 WEAPONS = {"none": 0, "missiles": 1, "cannon": 2, "tank_gun": 3}
 # Each kind's own attributes: description key -> (attribute, type).
 KIND_KEYS = {
@@ -232,6 +238,8 @@ class Writer:
         self.attr("int", "LOD", int(u.get("lod", 0)))
         self.attr("string", "Name", node["node"])
         self.attr("int", "^Waypoint", self.waypoint_id(node, u.get("route")))
+        if utype in FULL_DISTANCE_TYPES and u.get("route"):
+            self.route_at_height(node, u["route"])
         self.attr("int", "^EndWaypoints", self.waypoint_id(node, u.get("route_end")))
         self.attr("int", "$WeaponType", WEAPONS[u.get("weapon", "none")])
         self.attr("int", "Energy", int(u.get("energy", 10)))
@@ -253,6 +261,21 @@ class Writer:
                 self.fail(node, "a unit's model is a .bdae file")
             self.attr("string", "!ColladaFile", model)
         self.attr("bool", "!DisableFog", fmt(not u.get("fog", True)))
+
+    def route_at_height(self, node, first):
+        """A helicopter or a ship reaches a waypoint only within 1500 of it in all
+        three axes and keeps its own height: a waypoint off that height stops it
+        for good."""
+        name, seen = first, set()
+        while name is not None and name not in seen:
+            seen.add(name)
+            wp = self.waypoints[name]
+            if abs(float(wp["at"][2]) - float(node["at"][2])) >= REACH:
+                self.fail(node, "waypoint \"%s\" lies %g off the unit's height, which it keeps"
+                          % (name, float(wp["at"][2]) - float(node["at"][2])))
+            name = wp["waypoint"].get("next")
+            if name is not None and name not in self.waypoints:
+                self.fail(wp, "no waypoint named \"%s\"" % name)
 
     def trigger(self, node, t):
         kind = t["kind"]
