@@ -74,7 +74,8 @@ protected:
         ASSERT_NE(player, nullptr);
     }
 
-    // One frame as the game runs it: the game's clock, the pad, the scene, the level.
+    // One frame as the game runs it: the game's clock (moved on without running the
+    // application, whose state is not the level), the pad, the scene's animation, the level.
     void Frame(unsigned dt)
     {
         engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - dt);
@@ -95,4 +96,16 @@ protected:
 
     VyreGame* game = nullptr;
     PlayerController* player = nullptr;
+};
+
+// The loaded mission in flight: each test starts with the level running.
+class LoadedFlight : public LoadedMissionPlayer
+{
+protected:
+    void SetUp() override
+    {
+        LoadedMissionPlayer::SetUp();
+        if (!HasFatalFailure())
+            StartFlight();
+    }
 };

@@ -34,15 +34,12 @@ namespace
 
 typedef engine::core::vector3d<float> vec3;
 
-class MissionPlayTest : public LoadedMissionPlayer
+class MissionPlayTest : public LoadedFlight
 {
 protected:
     void SetUp() override
     {
-        LoadedMissionPlayer::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartFlight();
+        LoadedFlight::SetUp();
         if (HasFatalFailure())
             return;
         aircraft = player->GetObject();

@@ -33,27 +33,15 @@ namespace
 
 typedef engine::core::vector3d<float> vec3;
 
-class PlayerEffectsTest : public LoadedMissionPlayer
+class PlayerEffectsTest : public LoadedFlight
 {
 protected:
-    void SetUp() override
-    {
-        LoadedMissionPlayer::SetUp();
-        if (HasFatalFailure())
-            return;
-        StartFlight();
-        if (HasFatalFailure())
-            return;
-    }
     void TearDown() override
     {
         level->m_cameraControl.SetControlType(1);
         level->m_cameraControl.SetNodeTarget(level->GetPlayerAircraft());
         game->m_hudEnabled = true;
     }
-    // One frame as the game runs it: the game's clock (moved on without running
-    // the application, whose state is not the level), the pad, the scene's
-    // animation, the level.
     // The first vertex colour of each of the vapour's mesh nodes.
     std::vector<engine::video::SColor> VapourColours() const
     {

@@ -1,6 +1,7 @@
 // Nested masks drawn headless on Mesa through the render handler over the GL ES
 // driver: content under concentric masks covers every pixel of their
 // intersection, with no crack where the pieces of the intersection meet.
+#include "DiscStrip.h"
 #include "render/render_handler_engine.h"
 #include "EglTeardown.h"
 #include "video/COpenGLESDriver.h"
@@ -48,23 +49,6 @@ protected:
 	engine::video::IVideoDriver* m_driver = nullptr;
 	std::unique_ptr<flash::render_handler_engine> m_handler;
 };
-
-// A disc as a strip of trapezoids between its left and right sides, in twips.
-std::vector<float> discStrip(float cx, float cy, float r, int bands)
-{
-	std::vector<float> xy;
-	for (int i = 0; i <= bands; ++i)
-	{
-		const float y = cy - r + 2.0f * r * float(i) / float(bands);
-		const float w = std::sqrt(std::max(0.0f, r * r - (y - cy) * (y - cy)));
-		for (float x : {cx - w, cx + w})
-		{
-			xy.push_back(x);
-			xy.push_back(y);
-		}
-	}
-	return xy;
-}
 
 // Inside the strip of discStrip: between its sides at the point's height.
 bool insideStrip(const std::vector<float>& xy, float x, float y)

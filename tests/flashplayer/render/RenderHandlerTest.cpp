@@ -1,5 +1,6 @@
 // The render handler over a recording null driver: display bracket, transforms,
 // fill and line styles, bitmap quads, masks, blend modes and the render cache.
+#include "DiscStrip.h"
 #include "RecordingDriver.h"
 #include "base/membuf.h"
 #include "flash/image.h"
@@ -374,24 +375,6 @@ TEST(MaskIntersection, CoversWhatBothSetsCover)
 			       2.0f;
 		EXPECT_NEAR(sum, c.area, 0.5f) << c.name;
 	}
-}
-
-// A strip of trapezoids between the left and right sides of a circle, as the
-// tesselator cuts a disc.
-std::vector<float> discStrip(float cx, float cy, float r, int bands)
-{
-	std::vector<float> xy;
-	for (int i = 0; i <= bands; ++i)
-	{
-		const float y = cy - r + 2.0f * r * float(i) / float(bands);
-		const float w = std::sqrt(std::max(0.0f, r * r - (y - cy) * (y - cy)));
-		for (float x : {cx - w, cx + w})
-		{
-			xy.push_back(x);
-			xy.push_back(y);
-		}
-	}
-	return xy;
 }
 
 TEST_F(RenderHandlerTest, NestedMaskIntersectionsAreKeptWhileTheMasksStay)
