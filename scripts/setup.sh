@@ -19,6 +19,7 @@ packages=(
   librsvg2-bin # rsvg-convert draws the reference pictures of the Flash renderer's tests
   nodejs # runs the independent SWF and action parsers that check tools/swf_writer
   fonts-liberation2 # Liberation Sans, the font file the game asks for
+  fonts-ipafont-gothic # the Japanese glyphs added to that font file at build time
   python3-fonttools # the independent font reading the glyph provider tests compare with
   python3-pil # Pillow lays out and measures text for the text field tests
   duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours
