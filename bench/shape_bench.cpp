@@ -1,6 +1,7 @@
 // Shapes: tesselating a closed outline of 1,000 quadratic curves (a wavy ring,
 // filled and stroked) into a mesh set, and drawing it a second time, when the
 // mesh set comes from the shape's cache.
+#include "../tests/flashplayer/render/DiscStrip.h"
 #include "../tests/flashplayer/support/NullRenderHandler.h"
 #include "render/canvas.h"
 #include "render/mesh_set.h"
@@ -146,20 +147,7 @@ void BM_NestedMasks(benchmark::State& state)
 		std::vector<std::vector<float>> discs;
 		for (int level = 0; level < levels; ++level)
 		{
-			std::vector<float> xy;
-			const float r = 4000.0f - 30.0f * float(level), cx = 8000.0f + 3.3f * float(level), cy = 4800.0f;
-			const int bands = 60 + 3 * level;
-			for (int i = 0; i <= bands; ++i)
-			{
-				const float y = cy - r + 2.0f * r * float(i) / float(bands);
-				const float w = std::sqrt(std::max(0.0f, r * r - (y - cy) * (y - cy)));
-				for (float x : {cx - w, cx + w})
-				{
-					xy.push_back(x);
-					xy.push_back(y);
-				}
-			}
-			discs.push_back(xy);
+			discs.push_back(discStrip(8000.0f + 3.3f * float(level), 4800.0f, 4000.0f - 30.0f * float(level), 60 + 3 * level));
 		}
 		auto frame = [&]() {
 			handler.begin_display(flash::rgba(), 0, 0, 800, 480, 0.0f, 16000.0f, 0.0f, 9600.0f);

@@ -65,6 +65,23 @@ protected:
         delete AchievementsManager::PeekInstance();
         delete Statistics::PeekInstance();
     }
+    // The player 20000 above its start, and the first enemy on the line of its own
+    // heading through the player, at a signed distance (ahead of the player when positive).
+    UnitController* EnemyOnPlayersLine(float distance)
+    {
+        const vec3 at = start + vec3(0.f, 0.f, 20000.f);
+        aircraft->m_position = aircraft->m_prevPosition = at;
+        UnitController* enemy = SpawnEnemy(at);
+        if (!enemy)
+            return nullptr;
+        CDynamicObject* unit = enemy->GetObject();
+        if (std::fabs(unit->m_forward.getLength() - 1.f) > 1e-3f) {
+            ADD_FAILURE() << "the enemy's heading is not a unit vector";
+            return nullptr;
+        }
+        unit->m_position = unit->m_prevPosition = at + unit->m_forward * distance;
+        return enemy;
+    }
     // The first enemy unit of the mission, spawned now at a place.
     UnitController* SpawnEnemy(const vec3& at)
     {
@@ -179,14 +196,9 @@ TEST_F(MissionPlayTest, TheShadowOverTheTerrainIsASquareOnTheGround)
 // counted or shown, and its launcher hears of no loss.
 TEST_F(MissionPlayTest, AnEnemyMissileThatOvershootsThePlayerIsNoEvasion)
 {
-    const vec3 at = start + vec3(0.f, 0.f, 20000.f);
-    aircraft->m_position = aircraft->m_prevPosition = at;
-    UnitController* enemy = SpawnEnemy(at);
-    ASSERT_NE(enemy, nullptr);
-    CDynamicObject* launcher = enemy->GetObject();
-    ASSERT_NEAR(launcher->m_forward.getLength(), 1.f, 1e-3f);
     // The launcher ahead of the player, flying away from it: the player is behind the missile.
-    launcher->m_position = launcher->m_prevPosition = at + launcher->m_forward * 20000.f;
+    UnitController* enemy = EnemyOnPlayersLine(20000.f);
+    ASSERT_NE(enemy, nullptr);
     Statistics* stats = Statistics::GetInstance();
     AchievementsManager::GetInstance()->InitData();
     const int evaded = stats->m_missilesEvaded;
@@ -240,14 +252,9 @@ TEST_F(MissionPlayTest, TheCurrentTargetShowsTheInvalidIconForAWeaponThatCannotT
 // missile itself (alert 0), before any missile locks on.
 TEST_F(MissionPlayTest, AUnitFiringAtThePlayerRaisesTheIncomingAlert)
 {
-    const vec3 at = start + vec3(0.f, 0.f, 20000.f);
-    aircraft->m_position = aircraft->m_prevPosition = at;
-    UnitController* enemy = SpawnEnemy(at);
-    ASSERT_NE(enemy, nullptr);
-    CDynamicObject* launcher = enemy->GetObject();
-    ASSERT_NEAR(launcher->m_forward.getLength(), 1.f, 1e-3f);
     // Behind the player, facing it.
-    launcher->m_position = launcher->m_prevPosition = at - launcher->m_forward * 5000.f;
+    UnitController* enemy = EnemyOnPlayersLine(-5000.f);
+    ASSERT_NE(enemy, nullptr);
     enemy->m_target = aircraft->m_index;
     enemy->m_detectionRadius = 100000.f;
     SWFHudMenu* hud = game->m_hud;

@@ -393,15 +393,8 @@ bool CROAMSceneNode::checkHeight(const vector3df& point, float& height, vector3d
 
 bool CROAMSceneNode::checkHeight(const vector3df& point, float& height) const
 {
-    CollisionInfo info;
-    info.end = point;
-    info.margin = 3.4028235e38f;
-    for (const auto& t : m_tiles)
-        if (t->ComputeHeight(info)) {
-            height = info.height;
-            return true;
-        }
-    return false;
+    vector3df normal;
+    return checkHeight(point, height, normal);
 }
 
 bool CROAMSceneNode::checkCollision(const vector3df& start, const vector3df& end, vector3df& hitPoint,
