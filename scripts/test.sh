@@ -71,14 +71,17 @@ LD_DEBUG=libs LD_DEBUG_OUTPUT="$smoke/loader" \
   { echo "smoke run: no PNG frame written"; exit 1; }
 echo "smoke run: 30 headless frames, last frame in $smoke/shot.png (${SECONDS}s)"
 
-# Every repository script played through the executable to its end, side by side, each
+# Every repository script played through the executable, side by side, each
 # over a fresh copy of one home made as the run command makes it (the sanitizer tree's
 # game tests play the whole road and the pause menu's script too).
 played=build/scripts
 rm -rf "$played"
 bash scripts/make_home.sh build "$played/home"
-printf '%s\n' tests/game/scripts/*.script | xargs -P "$VYRE_JOBS" -I{} \
-  bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)"' _ "$played" {}
+# The campaign's scripts are played to their first stage (scripts/play_campaign.sh
+# plays them whole).
+{ printf '%s whole\n' tests/game/scripts/*.script
+  printf '%s first-stage\n' tests/game/scripts/campaign/*.script; } | xargs -P "$VYRE_JOBS" -L 1 \
+  bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)" "$3"' _ "$played"
 echo "repository scripts played (${SECONDS}s)"
 
 # Every system header, library and program the two trees used, and every Python module

@@ -3,15 +3,26 @@
 # a home made as the run command makes it, and checks that it ran to its end: the
 # executable exits with 0 (a wait that outlasts its frame limit fails the run) and
 # says, with --verbose, that every line of the script ran.
-#   play_script.sh VYRE HOME_TEMPLATE SCRIPT OUT_DIR
+#   play_script.sh VYRE HOME_TEMPLATE SCRIPT OUT_DIR [first-stage]
 # OUT_DIR receives the run's home, its screenshots (shots/) and its log (run.log).
+# With first-stage, a campaign script is played only to its line "# ci: first stage"
+# (which follows a wait that proves the mission's first stage was flown).
 set -euo pipefail
 vyre=$1
 template=$2
 script=$3
 out=$4
+part=${5:-whole}
 rm -rf "$out"
 mkdir -p "$out"
+if [ "$part" = first-stage ]; then
+  if ! grep -q '^# ci: first stage$' "$script"; then
+    echo "$(basename "$script") has no line \"# ci: first stage\""
+    exit 1
+  fi
+  sed '/^# ci: first stage$/q' "$script" > "$out/played.script"
+  script=$out/played.script
+fi
 cp -r "$template" "$out/home"
 # "# profile-at: N" among a script's comments: a profile whose next mission is N+1.
 mission=$(sed -n 's/^# profile-at: *\([0-9][0-9]*\)$/\1/p' "$script" | head -1)
