@@ -257,15 +257,19 @@ void PlayerController::UpdateInput(unsigned long ms)
                     Statistics::GetInstance()->OnStopAfterBurner();
                     AchievementsManager::GetInstance()->CheckFuelBuster();
                 }
-                m_object->SetSpeedToReach(m_cruiseSpeed);
-                m_object->SetPlaneSpeedState(1);
+                // The throttle snapped from full to idle presses the brake in the same
+                // update (presses come before releases): the brake keeps its speed.
+                if (m_object->m_planeSpeedState == 2) {
+                    m_object->SetSpeedToReach(m_cruiseSpeed);
+                    m_object->SetPlaneSpeedState(1);
+                }
             }
             break;
         case ACTION_BRAKE:
             if (input.kind == ControlInput::PRESSED) {
                 m_object->SetSpeedToReach(m_minSpeed);
                 m_object->SetPlaneSpeedState(0);
-            } else if (input.kind == ControlInput::RELEASED) {
+            } else if (input.kind == ControlInput::RELEASED && m_object->m_planeSpeedState == 0) {
                 m_object->SetSpeedToReach(m_cruiseSpeed);
                 m_object->SetPlaneSpeedState(1);
             }

@@ -2,7 +2,7 @@
 """Writes the missions' units and buildings as Wavefront OBJ files with their MTL
 and bdae_writer descriptions: a tank, a truck, a SAM launcher, a frigate, a
 helicopter (its rotors turning in the looping clip "anim1"), an office block, a
-hangar, a control tower and a cruise missile.
+hangar, a control tower, a cruise missile and the ring of a route ("ERS").
 
     make_units.py OUT_DIR
 
@@ -36,6 +36,7 @@ MATERIALS = {
     'concrete': ('building_concrete.png', (1, 1, 1)),
     'missile_white': ('unit_missile.png', (1, 1, 1)),
     'warning': (None, (0.8, 0.15, 0.1)),
+    'ring': (None, (1.0, 0.72, 0.12)),
 }
 
 
@@ -268,6 +269,18 @@ def cruise_missile():
     return m, 'scale 40 40 40'
 
 
+def route_ring():
+    """One ring of a route the player flies through, facing along the flight
+    (the route scales it 35 times: some 3500 units across)."""
+    m = Mesh()
+    m.uv_span = (1.0, 1.0)
+    sides, r, t = 16, 50.0, 3.0
+    for i in range(sides):
+        a0, a1 = (2 * math.pi * k / sides for k in (i, i + 1))
+        tube(m, 'ring', (r * math.cos(a0), r * math.sin(a0), 0), (r * math.cos(a1), r * math.sin(a1), 0), t, 6)
+    return m, 'scale 1 1 1'
+
+
 MODELS = {
     'tank': lambda: tank('olive'),
     'tank_desert': lambda: tank('sand'),
@@ -279,6 +292,7 @@ MODELS = {
     'hangar_building': hangar_building,
     'control_tower': control_tower,
     'cruise_missile': cruise_missile,
+    'ERS': route_ring,
 }
 
 
