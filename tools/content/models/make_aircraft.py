@@ -53,6 +53,9 @@ AIRCRAFT = [
     ('F15_Active', 19.4, 1.0, ('swept', 13.0, 6.0, 1.8, 4.2, 0.42), 4.4, (2, 3.4, 0), 8.6, False, 'white'),
 ]
 
+# Bodies drawn in flat facets.
+FACETED = {'F117_nighthawk'}
+
 PAINTS = ['grey', 'navy', 'green', 'blue', 'dark', 'black', 'bluegrey', 'silver', 'desert', 'white']
 
 
@@ -122,12 +125,13 @@ def centroid(points):
     return tuple(sum(p[i] for p in points) / len(points) for i in range(3))
 
 
-def loft(mesh, material, rings, sides=8, squash=1.0, x0=0.0, y0=0.0):
+def loft(mesh, material, rings, sides=8, squash=1.0, x0=0.0, y0=0.0, phase=0.5):
     """A body of revolution along Z: rings are (z, radius); radius 0 closes a
-    point. Each quad faces away from the axis point of its rings."""
+    point. Each quad faces away from the axis point of its rings. Four sides
+    with phase 0 give a diamond section (the faceted bodies)."""
     def ring(z, r):
-        return [(x0 + r * math.cos(2 * math.pi * (k + 0.5) / sides),
-                 y0 + r * squash * math.sin(2 * math.pi * (k + 0.5) / sides), z) for k in range(sides)]
+        return [(x0 + r * math.cos(2 * math.pi * (k + phase) / sides),
+                 y0 + r * squash * math.sin(2 * math.pi * (k + phase) / sides), z) for k in range(sides)]
     for (z1, r1), (z2, r2) in zip(rings, rings[1:]):
         a, b = ring(z1, r1), ring(z2, r2)
         axis = (x0, y0, (z1 + z2) / 2)
@@ -172,10 +176,15 @@ def build(entry):
     kind, span, root_chord, tip_chord, sweep, root_at = wing
     m = Mesh()
     nose, tail = -length / 2, length / 2
-    # Fuselage: a pointed nose, the body, a slightly narrower tail with the nozzles.
-    loft(m, 'body', [(nose, 0), (nose + length * 0.08, radius * 0.45), (nose + length * 0.22, radius * 0.85),
-                     (nose + length * 0.35, radius), (tail - length * 0.12, radius),
-                     (tail, radius * 0.8)], squash=0.85)
+    # Fuselage: a pointed nose, the body, a slightly narrower tail with the nozzles;
+    # the faceted stealth bodies are flat diamonds in section, widening to the wing.
+    if name in FACETED:
+        loft(m, 'body', [(nose, 0), (nose + length * 0.25, radius * 1.2), (nose + length * 0.55, radius * 1.8),
+                         (tail - length * 0.1, radius * 1.3), (tail, radius * 0.9)], sides=4, squash=0.55, phase=0.0)
+    else:
+        loft(m, 'body', [(nose, 0), (nose + length * 0.08, radius * 0.45), (nose + length * 0.22, radius * 0.85),
+                         (nose + length * 0.35, radius), (tail - length * 0.12, radius),
+                         (tail, radius * 0.8)], squash=0.85)
     # Nozzles: one, or two side by side for the wider bodies.
     if radius >= 0.95 and not pods:
         for sx in (-1, 1):
@@ -184,8 +193,12 @@ def build(entry):
         loft(m, 'nozzle', [(tail - 0.3, radius * 0.6), (tail + 0.9, radius * 0.55)])
     # Canopy: a flattened bubble on top, a quarter of the way back.
     cz = nose + length * 0.2
-    loft(m, 'canopy', [(cz - 1.6, 0), (cz - 0.8, 0.42), (cz + 0.8, 0.48), (cz + 2.0, 0)], squash=0.9,
-         y0=radius * 0.7)
+    if name in FACETED:
+        loft(m, 'canopy', [(cz - 1.6, 0), (cz - 0.4, 0.5), (cz + 2.0, 0)], sides=4, squash=0.8, phase=0.0,
+             y0=radius * 0.85)
+    else:
+        loft(m, 'canopy', [(cz - 1.6, 0), (cz - 0.8, 0.42), (cz + 0.8, 0.48), (cz + 2.0, 0)], squash=0.9,
+             y0=radius * 0.7)
     # Wings.
     root_z = nose + length * root_at
     tip_z = root_z + sweep
