@@ -40,7 +40,7 @@ def add_states(m):
         place(0, m.rect(340, 150, PANEL), None, 20, 150),
         place(0, m.sprite(box), 'weaponsBox1', 30, 160),
     ] + rows + [
-        place(0, m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, label_top(40, 20))]),
+        place(0, m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), 'text', 0, label_top(40, 20))]),
               'mcLoading', 300, 220),
         place(0, m.rect(W, CARD_H + 14, '#0d1b29aa'), 'mcStrip', 0, STRIP_TOP - 7),
         place(0, slider(m, cards), 'mcSlider', SELECTOR_X, STRIP_TOP),
