@@ -5,8 +5,8 @@ and flare button placed in the game's touch rectangles; the radio dialogue
 "HUD_DIALOG", the pop-up, the target display and the target info, and the
 cinematic, calibration and tutorial screens. Every instance name, frame label
 and fscommand here is one the game looks for; positions are screen pixels
-The buttons carry pictograms rather than words, so the HUD needs no translation.
-(every state clip sits at the origin)."""
+(every state clip sits at the origin). The buttons carry pictograms rather than
+words, so that the HUD reads the same in every language."""
 from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler, label_top
 
 GREEN = '#7cf07c'
