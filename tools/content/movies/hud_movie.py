@@ -64,20 +64,36 @@ def cooldown(m, w, h):
                    m.rect(1, 1, '#00000000'))
 
 
-WEAPON_NAMES = ['MSL', 'AAM', 'AGM', 'LRM', 'BMB']
+def missile(x, y, k, length=1.0):
+    """A missile nose up, k pixels to a unit, its nose at (x, y)."""
+    n = 10 * length
+    pts = [(0, 0), (1.5, 3), (1.5, n), (3.5, n + 3), (1.5, n + 2), (-1.5, n + 2), (-3.5, n + 3), (-1.5, n), (-1.5, 3)]
+    return {'polygon': [[x + k * px, y + k * py] for px, py in pts]}
 
 
-def weapon_icon(m, w):
-    """Frames 0 to 4: the icons of weapon types 1 to 5."""
+def weapon_icon(m, w, h):
+    """Frames 0 to 4: the pictograms of weapon types 1 to 5, h pixels high:
+    a missile, three small ones (several air targets), a missile over the
+    ground, a long missile, a bomb."""
+    k = h / 14.0
+    c = w / 2
+    shapes = [
+        [missile(c, 0, k)],
+        [missile(c - 5 * k, k * 3, k * 0.8), missile(c, 0, k * 0.8), missile(c + 5 * k, k * 3, k * 0.8)],
+        [missile(c, 0, k * 0.8), {'rect': [c - 7 * k, 12.5 * k, 14 * k, 1.5 * k]}],
+        [missile(c, 0, k * 0.75, 1.45)],
+        [{'circle': [c, 6 * k, 4 * k]}, {'polygon': [[c - 3 * k, 13 * k], [c + 3 * k, 13 * k], [c, 10 * k]]}],
+    ]
     frames = []
-    for k, name in enumerate(WEAPON_NAMES):
-        frames.append({'place': [{'depth': 1, 'char': m.label(name, 16, ACCENT), 'matrix': {'x': w // 2 - 17, 'y': 0}}],
-                       'remove': [1] if k else [], 'actions': ['stop']})
+    for n, paths in enumerate(shapes):
+        frames.append({'place': [{'depth': 1, 'char': shape(m, paths, ACCENT)}],
+                       'remove': [1] if n else [], 'actions': ['stop']})
     return m.add({'type': 'sprite', 'frames': frames})
 
 
 def weapon_button(m, w, h, big):
-    parts = [(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (weapon_icon(m, w), 'mcWIcon', 0, 4),
+    counter_top = h - (24 if big else 18)
+    parts = [(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (weapon_icon(m, w, counter_top - 6), 'mcWIcon', 0, 3),
              (text_clip(m, w, 16 if big else 12, 'center'), 'counter', 0, h - (24 if big else 18)),
              (cooldown(m, w, h), 'mcCooldown', 0, 0)]
     return m.sprite(parts)
