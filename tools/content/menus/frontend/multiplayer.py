@@ -40,7 +40,7 @@ def frames_clip(m, colours, w, h):
 def option_bar(m, label, with_arrows):
     """A bar "mcMultiBar...": its label and the value clip "mcMultOption2"."""
     top = label_top(44, 20)
-    places = [place(1, m.rect(520, 44, '#21384e')), place(2, m.field(180, 30, 20, label, align='left'), None, 10, top),
+    places = [place(1, m.rect(520, 44, '#21384e')), place(2, m.field(180, 30, 20, label, align='left'), 'txtLabel', 10, top),
               place(3, m.text_clip(240, 30, 20, ''), 'mcMultOption2', 220, top)]
     if with_arrows:
         places += [place(4, m.button('<', [('PlaySound', 'sfx_menu_browse')], 40, 40), 'btnLeft', 190, 2),
