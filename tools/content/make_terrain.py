@@ -396,6 +396,10 @@ class Land:
         self.depth = np.clip(SEA - raw, 0.0, None) * 4.0
         self.h = np.clip(np.where(raw < SEA, SEA, raw), 0.0, 255.0)
         self.bytes = np.rint(self.h).astype(np.int64)
+        # The slope at the samples, interpolated between them like the heights (a
+        # slope taken per cell changes at every cell's edge: the light showed
+        # the grid as blocks).
+        self.dx, self.dy = np.gradient(self.h)
 
     def colour(self, gx, gy):
         """RGB bytes (..., 3) at sample coordinates (floats, may be fractional)."""
@@ -415,8 +419,8 @@ class Land:
                     (a[x0, y0 + 1] * (1 - fx) + a[x0 + 1, y0 + 1] * fx) * fy)
 
         h = lerp(self.h)
-        dx = (self.h[x0 + 1, y0] - self.h[x0, y0]) * (1 - fy) + (self.h[x0 + 1, y0 + 1] - self.h[x0, y0 + 1]) * fy
-        dy = (self.h[x0, y0 + 1] - self.h[x0, y0]) * (1 - fx) + (self.h[x0 + 1, y0 + 1] - self.h[x0 + 1, y0]) * fx
+        dx = lerp(self.dx)
+        dy = lerp(self.dy)
         u = gx / s
         v = gy / s
         seed = self.style.seed
