@@ -221,10 +221,12 @@ class Coast(Style):
     seed = 31
 
     def heights(self, u, v):
-        # The sea lies beyond a shore that winds along world y at about u 0.81 (the
-        # harbour's quays, then the frigates' lane); hills rise inland, a bay
-        # reaches into them, and steep domed peaks stand by and in the water.
-        shore = 0.815 + 0.025 * np.sin(v * 11.0) + 0.03 * (fbm(u * 8, v * 8, self.seed, 3) - 0.5)
+        # The sea lies beyond a shore that winds along world y at about u 0.8 and
+        # out to a headland with the harbour's quays, then the frigates' lane;
+        # hills rise inland, a bay reaches into them, and steep domed peaks stand
+        # by and in the water.
+        shore = (0.8 + 0.015 * np.sin(v * 11.0) + 0.02 * (fbm(u * 8, v * 8, self.seed, 3) - 0.5) +
+                 0.025 * np.exp(-((v - 0.53) / 0.05) ** 2))
         bay = np.exp(-(((u - 0.72) / 0.07) ** 2 + ((v - 0.2) / 0.1) ** 2))
         inland = (shore - u) / 0.06 - bay * 2.5
         hills = fbm(u * 12.0, v * 12.0, self.seed + 1, 6)
