@@ -20,7 +20,8 @@ jungle (green hills, a wide river), mountains (ridges, forested valleys, snow
 tops), city (flat land by the water, blocks and streets), snow (a cold rocky
 coast, the sea, snow).
 
-usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE] [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
+usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE]
+                       [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
        make_terrain.py --detail OUT_DIR
 """
 import math
@@ -154,10 +155,6 @@ class Style:
         return w * (1.0 + 0.06 * swell[..., None])
 
 
-def land_mask(u, v, seed, scale, threshold, width):
-    return smooth(threshold - width, threshold + width, fbm(u * scale, v * scale, seed, 5))
-
-
 class Caribbean(Style):
     seed = 11
 
@@ -279,7 +276,8 @@ class Jungle(Style):
         # Green hills cut by a wide river that winds across the map.
         hills = fbm(u * 10.0, v * 10.0, self.seed, 6)
         ridges = ridged(u * 6.0, v * 6.0, self.seed + 1, 5)
-        course = 0.5 + 0.12 * np.sin(u * 9.0 + 0.7) + 0.05 * np.sin(u * 23.0) + 0.04 * (fbm(u * 5, v * 5, self.seed + 2, 3) - 0.5)
+        course = (0.5 + 0.12 * np.sin(u * 9.0 + 0.7) + 0.05 * np.sin(u * 23.0) +
+                  0.04 * (fbm(u * 5, v * 5, self.seed + 2, 3) - 0.5))
         d = np.abs(v - course)
         bank = smooth(0.024, 0.07, d)
         h = (SEA + 4.0 + hills * 90.0 + ridges * 70.0) * bank
@@ -327,11 +325,12 @@ class City(Style):
         shore = 0.7 + 0.03 * np.sin(v * 13.0) + 0.02 * (fbm(u * 9, v * 9, self.seed, 3) - 0.5)
         inland = (shore - u) / 0.02
         far = smooth(0.45, 0.1, u)
-        h = SEA + 3.0 + fbm(u * 20, v * 20, self.seed + 1, 4) * 6.0 + far * fbm(u * 8, v * 8, self.seed + 2, 5) * 110.0
+        h = (SEA + 3.0 + fbm(u * 20, v * 20, self.seed + 1, 4) * 6.0 +
+             far * fbm(u * 8, v * 8, self.seed + 2, 5) * 110.0)
         return np.where(inland > 0, h, SEA - 1.0 + inland * 6.0)
 
     def colours(self, c):
-        h, n = c["h"], c["noise"]
+        h = c["h"]
         u, v = c["u"], c["v"]
         fields = mix((96, 124, 62), (132, 134, 80), c["noise2"])
         town = blocks(u, v, 1400.0, self.seed)
