@@ -51,7 +51,7 @@ protected:
 };
 
 // The opening cinematic of the second mission ("Juarez_1.bdae"): its trigger
-// node is at (281600, 420000, 55000); every dummy moves 32000 units along -Y
+// node is at (844800, 1250000, 40000); every dummy moves 32000 units along -Y
 // in the 4000 ms of the clip "cinematic".
 TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
 {
@@ -63,8 +63,6 @@ TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
     ASSERT_NE(cinematic->m_cinematicNode, nullptr);
     EXPECT_FALSE(cinematic->m_cinematicNode->isVisible()) << "hidden until it starts";
     ASSERT_FALSE(cinematic->m_started);
-    auto* clock = static_cast<CTriggerTimer*>(level->m_triggerManager->FindTriggerByNameType("clock", TRIGGER_TIMER));
-    ASSERT_NE(clock, nullptr);
 
     // The start checkpoint's action starts the cinematic with the mission.
     level->m_startRequest = true;
@@ -86,9 +84,9 @@ TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
     for (engine::scene::ISceneNode* actor : cinematic->m_actors)
         EXPECT_EQ(actor->getParent(), root);
     const size_t sceneWithActors = root->getChildren().size();
-    EXPECT_FALSE(clock->m_running) << "the clock waits for the cinematic";
+    EXPECT_EQ(level->m_triggerManager->m_currentStage, 0) << "the mission waits for the cinematic";
 
-    const vec3 place(281600.f, 420000.f, 55000.f);
+    const vec3 place(844800.f, 1250000.f, 40000.f);
     const vec3 bomberStart = place + vec3(-400.f, -300.f, 200.f);
     const vec3 wingmanStart = place + vec3(160.f, 120.f, -20.f);
     engine::scene::ISceneNode* bomber = cinematic->m_actors[0];
@@ -134,10 +132,10 @@ TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
     EXPECT_EQ(level->m_cinematicTrigger, nullptr);
     EXPECT_EQ(level->m_cameraControl.GetControlType(), 1);
     EXPECT_FALSE(cinematic->m_cinematicNode->isVisible());
-    // It fires on the next frame: its action starts the clock.
+    // It fires on the next frame: its action takes the mission to its next stage.
     Frame(50);
     EXPECT_TRUE(cinematic->m_done);
-    EXPECT_TRUE(clock->m_running);
+    EXPECT_EQ(level->m_triggerManager->m_currentStage, 1);
 }
 
 // The HUD's skip request ends the animation 1000 ms later, with the screen put

@@ -188,7 +188,7 @@ const BadScene kBadScenes[] = {
          return Replaced(scene, "\"_ObjectiveObject\" value=\"Trigger - wave1\"",
                          "\"_ObjectiveObject\" value=\"Trigger - wave7\"");
      },
-     {{"trigger \"Checkpoint_1\" (stage 1): its objective names \"wave7\"", 1}}},
+     {{"trigger \"Checkpoint_3\" (stage 3): its objective names \"wave7\"", 1}}},
     {"CutInHalf",
      [](const std::string& scene) {
          // Cut inside the briefing's node: it and every node after it are lost.
@@ -197,6 +197,7 @@ const BadScene kBadScenes[] = {
      },
      {{"trigger \"Checkpoint_0\" (stage 0): action 3 names \"briefing\"", 1},
       {"is spawned by \"wave1\", which is no wave", 3},
+      {"is spawned by \"wave2\", which is no wave", 2},
       {"no trigger of the mission completes it", 1}}},
 };
 

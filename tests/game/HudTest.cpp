@@ -507,7 +507,7 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
     bool targetShown = false, calibrated = false, debriefed = false;
     std::string missionName, airKills;
     long long objectiveAt = -1;
-    while (run->Now() < 60000 && !debriefed) {
+    while (run->Now() < 300000 && !debriefed) {
         ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
         ASSERT_EQ(run->failure(), "");
         const std::string state = Game()->GetCurrentState()->GetName();
@@ -537,13 +537,15 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
                     objectiveAt = run->Now();
                 if (!objective.empty() && (targetShown || run->Now() > objectiveAt + 15000) &&
                     Level()->m_triggerManager) {
-                    CTrigger* wave = Level()->m_triggerManager->FindTriggerByNameType("wave1", TRIGGER_UNIT_WAVE);
-                    CTriggerUnitWave* units = static_cast<CTriggerUnitWave*>(wave);
-                    if (units && units->m_spawned && !units->m_done)
-                        for (unsigned i = 0; i < units->m_units.size(); ++i)
-                            if (ObjectController* unit =
-                                    Level()->FindObjController(units->m_units[i]->m_spawnedControllerIndex))
-                                unit->m_active = false;
+                    for (const char* name : {"wave1", "wave2"}) {
+                        CTrigger* wave = Level()->m_triggerManager->FindTriggerByNameType(name, TRIGGER_UNIT_WAVE);
+                        CTriggerUnitWave* units = static_cast<CTriggerUnitWave*>(wave);
+                        if (units && units->m_spawned && !units->m_done)
+                            for (unsigned i = 0; i < units->m_units.size(); ++i)
+                                if (ObjectController* unit =
+                                        Level()->FindObjController(units->m_units[i]->m_spawnedControllerIndex))
+                                    unit->m_active = false;
+                    }
                 }
             }
         }
@@ -564,7 +566,7 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
     EXPECT_TRUE(calibrated) << "the flight waited for the calibration screen";
     EXPECT_EQ(health, "64");
     EXPECT_EQ(dialogue, "Tower to all flights: you are cleared for take-off.");
-    EXPECT_EQ(objective, "Destroy the enemy wave");
+    EXPECT_EQ(objective, "Return to base") << "the last objective";
     EXPECT_TRUE(targetShown) << "the wave's aircraft became the target";
     ASSERT_TRUE(debriefed);
     EXPECT_EQ(missionName, "First Light") << "the mission's name from the level-selection texts";

@@ -1,6 +1,7 @@
 // The demo mission played through its script in the running application on
-// the headless host: from the front end into the mission, where the enemy wave
-// attacks the player and falls to the player's missiles, stage by stage to its
+// the headless host: from the front end into the mission, through its training
+// and its route, where the enemy waves attack the player and fall to the
+// player's missiles and cannon, stage by stage to its
 // end, the debriefing and back to the front end. The touches, the pad's keys
 // and the waits for each screen come from a script file of the repository. Every frame of the fight
 // keeps the mission's rules: energy never below zero, the bullet pool whole,
@@ -141,7 +142,7 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
 {
     const std::vector<std::string> expected = {"GSSplash",     "GSVideo",       "GSMenuSWF", "GSLoadLevel", "GSLevel",
                                                "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
-    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 60000);
+    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 300000);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(states, expected);
     EXPECT_GT(missionFrames, 100);
@@ -150,16 +151,18 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
     EXPECT_FALSE(Messages({"fires at the player"}).empty());
     EXPECT_FALSE(enemyMissiles.empty());
     EXPECT_GT(missiles.size(), enemyMissiles.size()) << "the player's missiles flew too";
-    // Its three units fell to the player's weapons, each kill reported once.
+    // The units of its two waves (three, then two) fell to the player's weapons,
+    // each kill reported once.
     const std::vector<std::string> destroyed = Messages({"destroyed"});
     std::vector<std::string> kills = Messages({"kill of controller"});
-    EXPECT_EQ(3u, std::count_if(destroyed.begin(), destroyed.end(),
+    EXPECT_EQ(5u, std::count_if(destroyed.begin(), destroyed.end(),
                                 [](const std::string& m) { return m.rfind("unit ", 0) == 0; }));
-    ASSERT_EQ(3u, kills.size());
+    ASSERT_EQ(5u, kills.size());
     std::sort(kills.begin(), kills.end());
     EXPECT_EQ(kills.end(), std::adjacent_find(kills.begin(), kills.end())) << "a kill reported twice";
     // The log (what --verbose prints) shows the script's stages in order, then the end.
-    EXPECT_EQ((std::vector<std::string>{"stage 1", "stage 2", "mission complete (trigger \"debrief\")"}),
+    EXPECT_EQ((std::vector<std::string>{"stage 1", "stage 2", "stage 3", "stage 4", "stage 5",
+                                        "mission complete (trigger \"debrief\")"}),
               Messages({"stage ", "mission complete", "mission failed"}));
 }
 

@@ -234,22 +234,23 @@ TEST_F(MissionTest, TheMissionFliesOverTheGameTerrainWithItsMirroredRing)
     EXPECT_LT(ground, player->m_position.Z) << "the start is above the ground";
 }
 
-TEST_F(MissionTest, TheDemoMissionHasItsWaveOfThreeEnemiesAndPreloadsTheirModels)
+TEST_F(MissionTest, TheDemoMissionHasItsTwoWavesOfEnemiesAndPreloadsTheirModels)
 {
-    ASSERT_EQ(level->m_unitTemplates.size(), 3u);
-    std::vector<std::string> names;
+    ASSERT_EQ(level->m_unitTemplates.size(), 5u);
+    std::vector<std::string> names, waves;
     for (const UnitTemplate* t : level->m_unitTemplates) {
         names.push_back(t->m_name.c_str());
+        waves.push_back(t->m_spawnTriggerName.c_str());
         EXPECT_EQ(t->m_kind, "Enemy");
-        EXPECT_EQ(t->m_spawnTriggerName, "wave1");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"bandit_left", "bandit_right", "bandit"}));
-    // The three models, then the missile and the bomb.
-    ASSERT_EQ(level->m_preloadNames.size(), 5u);
-    EXPECT_EQ(level->m_preloadNames[3], "missile");
-    EXPECT_EQ(level->m_preloadNames[4], "bomb");
-    ASSERT_EQ(level->m_preloadedNodes.size(), 5u);
-    for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(names, (std::vector<std::string>{"gunner_left", "gunner_right", "bandit_left", "bandit_right", "bandit"}));
+    EXPECT_EQ(waves, (std::vector<std::string>{"wave2", "wave2", "wave1", "wave1", "wave1"}));
+    // The five models, then the missile and the bomb.
+    ASSERT_EQ(level->m_preloadNames.size(), 7u);
+    EXPECT_EQ(level->m_preloadNames[5], "missile");
+    EXPECT_EQ(level->m_preloadNames[6], "bomb");
+    ASSERT_EQ(level->m_preloadedNodes.size(), 7u);
+    for (int i = 0; i < 5; ++i)
         EXPECT_NE(level->m_preloadedNodes[size_t(i)], nullptr);
 }
 

@@ -309,7 +309,7 @@ void AddMoviesAndClip(const fs::path& home, bool clip)
 // The whole game from a first run, with the touches of a script: the splash
 // images, the intro clip, the front end, a profile named on its keyboard,
 // options changed, the second mission, its briefing, the second aircraft, the
-// weapon packs and the initial settings; the mission flown to its clock's end,
+// weapon packs and the initial settings; the mission flown to its end,
 // the debriefing, and the front end again. --verbose shows each game state and
 // menu change in order; the profile and the settings are saved.
 TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBack)
@@ -333,9 +333,10 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
                               "menu VYREhud.swf: push HUD_CALIBRATE over HUD_ACCEL", "state GSLevel",
                               "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
                               "cinematic \"opening\" starts (2 actors)",
-                              "dialogue 4: Hold this sector until the relief flight arrives.",
-                              "objective 5: Hold the sector", "cinematic \"opening\" ends",
-                              "mission complete (trigger \"clock\")",
+                              "dialogue 24: Eagle, escort the bomber to Juarez. Their air defences sit on the edge of town.",
+                              "cinematic \"opening\" ends", "objective 36: Destroy the air defences",
+                              "cinematic \"trucks_leave\" starts (3 actors)", "cinematic \"scramble\" starts (2 actors)",
+                              "cinematic \"ending\" starts (2 actors)", "mission complete (trigger \"home\")",
                               "state GSDebriefing", "menu VYREDebriefingMenu.swf: push XPMenu", "state GSUnloadLevel",
                               "state GSMenuSWF", menu + "push MainMenu\n", menu + "push levelSelection over MainMenu"}),
               "");
