@@ -532,10 +532,10 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
                     health = Text("HUD_ACCEL.btnStatus.energyText");
                 }
                 targetShown = targetShown || Movie()->IsVisible("targetDisplay");
-                // The player's guns stand in once the objective and the target are on screen.
-                if (!objective.empty() && objectiveAt < 0)
+                // The player's guns stand in once the fight's objective and the target are on screen.
+                if (objective == "Destroy the enemy wave" && objectiveAt < 0)
                     objectiveAt = run->Now();
-                if (!objective.empty() && (targetShown || run->Now() > objectiveAt + 15000) &&
+                if (objectiveAt >= 0 && (targetShown || run->Now() > objectiveAt + 15000) &&
                     Level()->m_triggerManager) {
                     for (const char* name : {"wave1", "wave2"}) {
                         CTrigger* wave = Level()->m_triggerManager->FindTriggerByNameType(name, TRIGGER_UNIT_WAVE);
