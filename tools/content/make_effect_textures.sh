@@ -16,7 +16,12 @@ alpha_white() {
 }
 
 # Fire (additive: the colour is what adds) and smoke (its alpha is what shows).
-c -size 64x64 radial-gradient:white-black -type TrueColor -compress None "$out/smoke1.tga"
+# The fire is warm and broken into licks: the flames add up where particles
+# overlap, and a white picture saturated them into flat white discs; with less
+# blue than green and less green than red the sum goes yellow, not white.
+c -seed 4 -size 64x64 plasma:grey60-grey60 -colorspace Gray -blur 0x1.5 -auto-level \( -size 64x64 radial-gradient:white-black \
+  -evaluate pow 1.5 \) -compose Multiply -composite -auto-level -colorspace sRGB -type TrueColor \( -size 64x64 xc:"#ff9438" \) -compose Multiply \
+  -composite -type TrueColor -compress None "$out/smoke1.tga"
 alpha_white "$out/smoke2.tga" -seed 5 -size 64x64 plasma:grey70-grey70 -blur 0x2 \
   \( -size 64x64 radial-gradient:white-black \) -compose Multiply -composite -auto-level \
   -compress None
