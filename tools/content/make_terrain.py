@@ -440,8 +440,9 @@ def write_land(out, base, width, count, style="caribbean"):
     g = int(math.isqrt(count))
     steps = width - 1
     land = land_of(style, steps * g)
-    # Texel t of a colour tile covers tile samples around (t + 0.5 - 2) x steps / 1020.
-    t = (np.arange(COLOUR, dtype=np.float64) + 0.5 - 2.0) * steps / 1020.0
+    # The terrain puts tile sample p at (p / steps x 1020 + 2) / 1024 of the colour
+    # tile's side, whatever its texels: texel t's centre is at this sample.
+    t = ((np.arange(COLOUR, dtype=np.float64) + 0.5) / COLOUR * 1024.0 - 2.0) * steps / 1020.0
     for k in range(count):
         X, Y = k // g, k % g
         h = land.bytes[X * steps:X * steps + width, Y * steps:Y * steps + width]
