@@ -7,7 +7,10 @@
 set -euo pipefail
 build=$1
 home=$2
-mkdir -p "$home/video"
+mkdir -p "$home/video" "$home/sound"
+# The spoken clips first (made by game_content); the sound files tool keeps them and
+# makes the rest.
+cp "$build"/content/voices/sound/*.msadpcm "$home/sound/"
 "$build/tools/make_sound_files" "$home"
 [ -f "$home/video/intro.avi" ] || "$build/tools/make_intro_clip" "$home/video/intro.avi"
 cp "$build"/content/data.bar "$build"/content/vyre_strings.bar "$build"/content/movies/*.swf \

@@ -23,6 +23,7 @@ packages=(
   python3-fonttools # the independent font reading the glyph provider tests compare with
   python3-pil # Pillow lays out and measures text for the text field tests
   duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours
+  espeak-ng # speaks the radio dialogue's voice clips at build time
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"

@@ -4,6 +4,7 @@
 // loop). Existing files are kept.
 //
 //   make_sound_files HOME_FOLDER
+//   make_sound_files --list      prints the sound table's rows: index and file name
 //
 // sox is run directly (no shell), so no folder name can change what is run.
 #include "CSoundPackDef.h"
@@ -75,11 +76,16 @@ bool Make(const std::filesystem::path& home, const char* name, int kind, int ind
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sound_files HOME_FOLDER\n");
+        std::fprintf(stderr, "usage: make_sound_files HOME_FOLDER | --list\n");
         return 2;
     }
-    const std::filesystem::path home(argv[1]);
     CSoundPackDef table;
+    if (std::string(argv[1]) == "--list") {
+        for (int i = 0; i < table.GetSoundCount(); ++i)
+            std::printf("%d %s\n", i, table.GetSoundFileName(i));
+        return 0;
+    }
+    const std::filesystem::path home(argv[1]);
     for (int i = 0; i < table.GetSoundCount(); ++i) {
         const int kind = i < 25 ? 0 : i < 522 ? 1 : 2;
         if (!Make(home, table.GetSoundFileName(i), kind, i))

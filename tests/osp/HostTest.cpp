@@ -185,6 +185,9 @@ TEST_F(OspHostRun, ConfigureRefusesScriptsItCannotUse)
         {"10 pad press 4\n", "pad needs"},
         {"10 pad down 4294967296\n", "pad needs"},
         {"wait stage GSLevel\n", "wait needs"},
+        {"wait stage -1\n", "wait needs"},
+        {"wait stage 2 0\n", "wait needs"},
+        {"wait level 2\n", "wait needs"},
         {"wait state\n", "wait needs"},
         {"wait state GSLevel 0\n", "wait needs"},
         {"wait state GSLevel soon\n", "wait needs"},
@@ -386,6 +389,49 @@ TEST_F(OspHostRun, AScriptWaitsForStatesAndMenusAndTimesTheRestFromThere)
     EXPECT_EQ(seen, expected);
     // The touch up came at once after the wait, the quit a millisecond later.
     EXPECT_EQ(osptest::ticks(), 121);
+}
+
+// A stage wait ends when the mission runs that stage or a later one (a stage may be
+// skipped), and its failure names the stage reached.
+TEST_F(OspHostRun, AStageWaitEndsAtThatStageOrALaterOne)
+{
+    struct Case {
+        const char* script;
+        bool passes;
+        int frames;
+    };
+    const Case cases[] = {
+        {"wait stage 1 50\n0 quit\n", true, 5},  // 0 at frame 2, then 2 at frame 5
+        {"wait stage 0 50\n0 quit\n", true, 2},
+        {"wait stage 3 8\n0 quit\n", false, 8},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "s.txt") << c.script;
+        osp::host::Options o;
+        o.home = dir / "home";
+        o.script = dir / "s.txt";
+        ASSERT_TRUE(configure(o));
+        FakeApp::setup() = [&](FakeApp& a) {
+            a.presentFrames = true;
+            a.onFrame = [&](FakeApp& self) {
+                if (self.framesRun == 1)
+                    osp::host::reportStage(-1);
+                if (self.framesRun == 2)
+                    osp::host::reportStage(0);
+                if (self.framesRun == 5)
+                    osp::host::reportStage(2);
+            };
+        };
+        ::testing::internal::CaptureStderr();
+        const auto result = Osp::App::Application::Execute(&FakeApp::Create, nullptr);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.passes ? E_SUCCESS : E_FAILURE) << c.script;
+        EXPECT_EQ(osp::host::framesPresented(), c.frames) << c.script;
+        if (!c.passes)
+            EXPECT_EQ(err, "vyre: script line 1: wait stage 3: not shown within 8 frames (state (none), stage 2, "
+                           "menus: (none))\n");
+        osp::host::finish(0);
+    }
 }
 
 TEST_F(OspHostRun, AWaitPastItsFrameLimitFailsTheRunSayingWhatWasShown)

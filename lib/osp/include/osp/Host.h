@@ -81,6 +81,9 @@ const std::string& homeFolder();
 // owner tells the movies apart; it is only compared.
 void reportState(const char* name);
 void reportMenu(const void* owner, const char* movie, const char* top);
+// The running mission's stage on every change (-1 when no mission runs), for a
+// script's "wait stage" lines.
+void reportStage(int stage);
 
 // A script's pad lines go to the handler the application installs (null: none; the
 // lines are then dropped). mask holds the pad's key bits as the application defines them.

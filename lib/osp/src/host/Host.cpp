@@ -43,6 +43,7 @@ void reportMenu(const void* owner, const char* movie, const char* top)
 {
     detail::scriptRun().showMenu(owner, movie ? movie : "", top ? top : "");
 }
+void reportStage(int stage) { detail::scriptRun().showStage(stage); }
 void setPadHandler(PadHandler handler) { detail::scriptRun().setPadHandler(handler); }
 PadHandler padHandler() { return detail::scriptRun().padHandler(); }
 
@@ -53,7 +54,8 @@ const char* usage()
            "  --headless               run without a window (the default when there is no display)\n"
            "  --frames N               end after N presented frames\n"
            "  --script FILE            timed input (touches, keys, pad, tilt, background, foreground,\n"
-           "                           quit), screenshots, and waits for a state or a menu\n"
+           "                           quit), screenshots, and waits for a state, a menu or a\n"
+           "                           mission stage\n"
            "  --shots DIR              the folder of the script's screenshots (default: that of\n"
            "                           --screenshot, else the home folder)\n"
            "  --screenshot FILE        write the last frame as PNG\n"

@@ -28,7 +28,8 @@ struct ScriptEvent {
         PadUp,
         Screenshot,
         WaitState,
-        WaitMenu
+        WaitMenu,
+        WaitStage
     } kind = Quit;
     int line = 0;                 // in the file, for messages
     int x = 0;
@@ -37,7 +38,8 @@ struct ScriptEvent {
     int key = 0;
     unsigned mask = 0;            // pad keys
     float tilt[3] = {0, 0, 0};
-    std::string name;             // the screenshot's file, or the state or menu waited for
+    std::string name;             // the screenshot's file, or the state, menu or stage waited for
+    int stage = 0;                // a stage wait's stage
     long frames = 0;              // a wait's limit in presented frames
 };
 

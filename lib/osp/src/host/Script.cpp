@@ -63,6 +63,16 @@ bool keyCode(const std::string& s, int& out)
     return true;
 }
 
+bool IsWait(const ScriptEvent& e)
+{
+    return e.kind == ScriptEvent::WaitState || e.kind == ScriptEvent::WaitMenu || e.kind == ScriptEvent::WaitStage;
+}
+
+std::string WaitWord(const ScriptEvent& e)
+{
+    return e.kind == ScriptEvent::WaitState ? "state" : e.kind == ScriptEvent::WaitMenu ? "menu" : "stage";
+}
+
 }  // namespace
 
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::string& message)
@@ -147,11 +157,16 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
             e.name = w[1];
         } else if (what == "wait") {
             long long frames = kDefaultWaitFrames;
-            if ((w.size() != 3 && w.size() != 4) || (w[1] != "state" && w[1] != "menu") ||
+            long long stage = 0;
+            if ((w.size() != 3 && w.size() != 4) || (w[1] != "state" && w[1] != "menu" && w[1] != "stage") ||
+                (w[1] == "stage" && (!toLong(w[2], stage) || stage < 0 || stage > 1000)) ||
                 (w.size() == 4 && (!toLong(w[3], frames) || frames < 1 || frames > 100000000)))
-                return fail("wait needs: state|menu NAME [FRAMES]");
-            e.kind = w[1] == "state" ? ScriptEvent::WaitState : ScriptEvent::WaitMenu;
+                return fail("wait needs: state|menu NAME [FRAMES], or stage N [FRAMES]");
+            e.kind = w[1] == "state" ? ScriptEvent::WaitState
+                     : w[1] == "menu" ? ScriptEvent::WaitMenu
+                                      : ScriptEvent::WaitStage;
             e.name = w[2];
+            e.stage = static_cast<int>(stage);
             e.frames = static_cast<long>(frames);
             // Later times count from the end of the wait.
             last = 0;
@@ -181,6 +196,7 @@ void ScriptRun::reset()
     m_waitFrame = 0;
     m_waitBegan = 0;
     m_state.clear();
+    m_stage = -1;
     m_menus.clear();
     m_pad = nullptr;
 }
@@ -208,7 +224,7 @@ void ScriptRun::scheduleStretch(long long base)
     while (m_next < m_lines.size()) {
         const std::size_t index = m_next++;
         const ScriptEvent& e = m_lines[index];
-        const bool wait = e.kind == ScriptEvent::WaitState || e.kind == ScriptEvent::WaitMenu;
+        const bool wait = IsWait(e);
         clock().schedule(base + e.time, control::Event::Script, [this, index, wait]() {
             if (wait) {
                 beginWait(index);
@@ -257,7 +273,8 @@ void ScriptRun::run(const ScriptEvent& e)
         frames().shootNextFrame((m_shotFolder.empty() ? std::string(".") : m_shotFolder) + "/" + e.name);
         break;
     case ScriptEvent::WaitState:
-    case ScriptEvent::WaitMenu: break;
+    case ScriptEvent::WaitMenu:
+    case ScriptEvent::WaitStage: break;
     }
     lineDone();
 }
@@ -275,6 +292,8 @@ bool ScriptRun::shows(const ScriptEvent& wait) const
 {
     if (wait.kind == ScriptEvent::WaitState)
         return m_state == wait.name;
+    if (wait.kind == ScriptEvent::WaitStage)
+        return m_stage >= wait.stage;
     for (const auto& entry : m_menus)
         if (entry.second.top == wait.name || entry.second.movie == wait.name)
             return true;
@@ -287,7 +306,8 @@ std::string ScriptRun::describeShown() const
     for (const auto& entry : m_menus)
         menus.push_back(entry.second.movie + " " + entry.second.top);
     std::sort(menus.begin(), menus.end());
-    std::string text = "state " + (m_state.empty() ? std::string("(none)") : m_state) + ", menus: ";
+    std::string text = "state " + (m_state.empty() ? std::string("(none)") : m_state) +
+                       (m_stage >= 0 ? ", stage " + std::to_string(m_stage) : std::string()) + ", menus: ";
     if (menus.empty())
         text += "(none)";
     for (std::size_t i = 0; i < menus.size(); ++i)
@@ -303,7 +323,7 @@ void ScriptRun::checkWait()
     const ScriptEvent& e = m_lines[m_wait];
     if (hostLog().verbose())
         std::fprintf(stderr, "vyre: script line %d: %s %s shown at %lld ms, frame %d (waited %lld ms, %d frames)\n",
-                     e.line, e.kind == ScriptEvent::WaitState ? "state" : "menu", e.name.c_str(), clock().now(),
+                     e.line, WaitWord(e).c_str(), e.name.c_str(), clock().now(),
                      frames().count(), clock().now() - m_waitBegan, frames().count() - m_waitFrame);
     lineDone();
     scheduleStretch(clock().effectiveNow());
@@ -312,6 +332,12 @@ void ScriptRun::checkWait()
 void ScriptRun::showState(const std::string& name)
 {
     m_state = name;
+    checkWait();
+}
+
+void ScriptRun::showStage(int stage)
+{
+    m_stage = stage;
     checkWait();
 }
 
@@ -333,7 +359,7 @@ void ScriptRun::framePresented(int frame)
         return;
     m_waiting = false;
     hostLog().fatal(("script line " + std::to_string(e.line) + ": wait " +
-                     (e.kind == ScriptEvent::WaitState ? "state " : "menu ") + e.name + ": not shown within " +
+                     WaitWord(e) + " " + e.name + ": not shown within " +
                      std::to_string(e.frames) + " frames (" + describeShown() + ")")
                         .c_str());
 }

@@ -32,6 +32,7 @@ public:
     // What the application reports it shows.
     void showState(const std::string& name);
     void showMenu(const void* owner, const std::string& movie, const std::string& top);
+    void showStage(int stage);
     void setPadHandler(host::PadHandler handler) { m_pad = handler; }
     host::PadHandler padHandler() const { return m_pad; }
 
@@ -58,6 +59,7 @@ private:
     long long m_waitBegan = 0;
 
     std::string m_state;
+    int m_stage = -1;
     struct Menu {
         std::string movie;
         std::string top;

@@ -22,6 +22,8 @@
 #include "io/IAttributes.h"
 #include "scene/ISceneNode.h"
 
+#include <osp/Host.h>
+
 #include <osp/Log.h>
 
 namespace
@@ -58,10 +60,15 @@ bool IsOwnAction(int action)
 }
 } // namespace
 
-CTriggerManager::CTriggerManager(int currentStage) : m_currentStage(currentStage) {}
+// The host hears of every stage the mission runs, for scripted runs' waits.
+CTriggerManager::CTriggerManager(int currentStage) : m_currentStage(currentStage)
+{
+    osp::host::reportStage(m_currentStage);
+}
 
 CTriggerManager::~CTriggerManager()
 {
+    osp::host::reportStage(-1);
     ForEachTrigger([](CTrigger* trigger) { delete trigger; });
     for (engine::scene::ISceneNode* node : m_nodesToDelete)
         node->drop();
@@ -190,6 +197,12 @@ void CTriggerManager::Update(int dt)
     m_zoneHitCountdown = getRand(350, 800);
 }
 
+void CTriggerManager::SetCurrentStage(int stage)
+{
+    m_currentStage = stage;
+    osp::host::reportStage(stage);
+}
+
 void CTriggerManager::GoToStage(CTrigger* target)
 {
     StopTimers();
@@ -197,6 +210,7 @@ void CTriggerManager::GoToStage(CTrigger* target)
     if (!level || level->m_highestStage >= target->m_stageId)
         return;
     m_currentStage = target->m_stageId;
+    osp::host::reportStage(m_currentStage);
     level->m_highestStage = m_currentStage;
     __App_info("CTriggerManager", __LINE__, "stage %d", m_currentStage);
     if (m_currentStage >= 1 && Hud()) {

@@ -70,7 +70,7 @@ public:
     int ReportUnresolvedReferences() const;
     void SaveTriggerState(CTrigger* checkpoint);
     void LoadTriggerState();
-    void SetCurrentStage(int stage) { m_currentStage = stage; }
+    void SetCurrentStage(int stage);
 
     // Every trigger in stage order.
     template <class F>

@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+"""Checks tools/content/make_voices.py over a small sound table and dialogue: each
+page of a mission's lines takes the next clip of that mission's group (another
+group's once its own are spent), the clips are speech in the game's sound format
+(read back by sox's soxi), a page's text reaches the speaker as text whatever it
+holds, and a dialogue with more pages than clips is refused. With the dialogue
+table of the repository: every page the game can show has a clip of its own."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+TOOL = os.path.join(SOURCE, 'tools', 'content', 'make_voices.py')
+CONTENT = os.path.join(SOURCE, 'tools', 'content')
+
+# Rows 25-521 are voice clips, 522-535 the briefings: three clips of mission file
+# number 01, one of 05, the rest of a group no mission here reaches, and the briefings.
+ROWS = ['sound/sfx_%d.msadpcm' % i for i in range(25)] + \
+       ['sound/e_qz_m01_kd1_0001_01.msadpcm', 'sound/e_qz_m05_uaw_0001_01.msadpcm',
+        'sound/e_qz_m01_kd1_0002_01.msadpcm', 'sound/e_qz_m01_kd1_0003_01.msadpcm']
+ROWS += ['sound/e_qz_m99_pad_%04d_01.msadpcm' % i for i in range(len(ROWS), 522)]
+ROWS += ['sound/e_qz_m%02d_brief.msadpcm' % k for k in range(1, 15)]
+
+DIALOGUE = """count 310
+[DLG_M01_0001]
+EN = {^1:Tower to all flights: cleared for take-off.}{^3:Copy, Tower.}
+FR = {^1:Tour.}{^3:Compris.}
+[OBJ_M01_0001]
+EN = Destroy the wave
+at 24
+[DLG_M02_0001]
+EN = {^2:-rf $(touch /tmp/never) ; `ls` "quoted"}
+"""
+LEVELS = """count 74
+at 30
+[MISSION_01_SUMMARY]
+EN = Fly the first patrol.
+"""
+
+
+def fake_sound_tool(folder):
+    path = os.path.join(folder, 'sound_tool')
+    with open(path, 'w') as f:
+        f.write('#!/bin/sh\ncat <<"EOF"\n%sEOF\n' % ''.join('%d %s\n' % r for r in enumerate(ROWS)))
+    os.chmod(path, 0o755)
+    return path
+
+
+def run(folder, dialogue, levels=LEVELS):
+    with open(os.path.join(folder, 'd.txt'), 'w') as f:
+        f.write(dialogue)
+    with open(os.path.join(folder, 'l.txt'), 'w') as f:
+        f.write(levels)
+    return subprocess.run(['/usr/bin/python3', TOOL, fake_sound_tool(folder), os.path.join(folder, 'd.txt'),
+                           os.path.join(folder, 'l.txt'), os.path.join(folder, 'vo.txt'), os.path.join(folder, 'out')],
+                          capture_output=True, text=True)
+
+
+def soxi(path, what):
+    return subprocess.run(['soxi', what, path], capture_output=True, text=True, check=True).stdout.strip()
+
+
+class MakeVoices(unittest.TestCase):
+    def test_pages_take_their_missions_clips_in_order_then_others(self):
+        with tempfile.TemporaryDirectory() as d:
+            done = run(d, DIALOGUE)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(os.path.join(d, 'vo.txt')) as f:
+                table = f.read()
+            # Mission 1: its group's first two clips; mission 2 (the group of 05): its one clip.
+            self.assertIn('at 0\n[DLG_M01_0001]\n= e_qz_m01_kd1_0001_01.msadpcm\\ne_qz_m01_kd1_0002_01.msadpcm\n',
+                          table)
+            self.assertIn('at 24\n[DLG_M02_0001]\n= e_qz_m05_uaw_0001_01.msadpcm\n', table)
+            self.assertNotIn('OBJ_M01_0001', table)
+            self.assertFalse(os.path.exists('/tmp/never'))
+            sound = os.path.join(d, 'out', 'sound')
+            self.assertEqual(sorted(os.listdir(sound)),
+                             ['e_qz_m01_brief.msadpcm', 'e_qz_m01_kd1_0001_01.msadpcm',
+                              'e_qz_m01_kd1_0002_01.msadpcm', 'e_qz_m05_uaw_0001_01.msadpcm'])
+            for name in os.listdir(sound):
+                path = os.path.join(sound, name)
+                self.assertEqual(soxi(path, '-t'), 'wav')
+                self.assertEqual(soxi(path, '-e'), 'IMA ADPCM')
+                self.assertEqual(soxi(path, '-r'), '22050')
+            # A sentence lasts longer than a two-word answer.
+            long = float(soxi(os.path.join(sound, 'e_qz_m01_kd1_0001_01.msadpcm'), '-D'))
+            short = float(soxi(os.path.join(sound, 'e_qz_m01_kd1_0002_01.msadpcm'), '-D'))
+            self.assertGreater(long, 1.5)
+            self.assertGreater(long, short * 1.5)
+
+    def test_more_pages_than_clips_are_refused(self):
+        many = 'count 310\n[DLG_M01_0001]\nEN = %s\n' % ''.join('{^1:Line %d.}' % i for i in range(498))
+        with tempfile.TemporaryDirectory() as d:
+            done = run(d, many)
+            self.assertNotEqual(done.returncode, 0)
+            self.assertIn('no voice clip is left for DLG_M01_0001', done.stderr)
+            self.assertFalse(os.path.exists(os.path.join(d, 'vo.txt')))
+
+
+class RepositoryDialogue(unittest.TestCase):
+    def test_every_page_the_game_shows_has_its_own_clip(self):
+        sys.path.insert(0, CONTENT)
+        import make_voices
+        entries = make_voices.read_table(os.path.join(CONTENT, 'VYREDIALOG_TEXT.txt'))
+        spoken = [e for e in entries if e[1].startswith('DLG_')]
+        for record, identifier, text in spoken:
+            self.assertTrue(make_voices.pages(text), '%s is not written as pages ({^N:...})' % identifier)
+
+
+if __name__ == '__main__':
+    unittest.main()
