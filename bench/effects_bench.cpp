@@ -4,7 +4,9 @@
 // and four small ones, four smoke columns, a bomb-sized ground explosion and
 // flak. Against it the same frame with the effects' nodes hidden while the
 // frame is drawn (their update still runs), and the effects manager's update
-// alone. Needs the game's content (the game_content target) in the build tree.
+// alone, and the frame with the player's aircraft drawn in the plain solid
+// material instead of its own. Needs the game's content (the game_content
+// target) in the build tree.
 #include "OspMain.h"
 #include "BenchMission.h"
 
@@ -18,6 +20,7 @@
 #include "game/Effects/ShadowFX.h"
 #include "game/Effects/SunReflexFX.h"
 #include "game/Levels/CLevel.h"
+#include "game/Scene3d.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/VyreGame.h"
 #include "scene/ISceneManager.h"
@@ -30,6 +33,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -112,7 +116,30 @@ void HideEffects(engine::scene::ISceneNode* node, const std::vector<engine::scen
     }
 }
 
-void MissionFrame(benchmark::State& state, bool effects)
+// The player's aircraft drawn plainly: its materials back to the built-in solid
+// type with the texture alone (no reflection layer, no sphere map), or restored.
+void PlainAircraft(bool plain)
+{
+    static std::vector<std::pair<engine::video::SMaterial*, engine::video::SMaterial>> saved;
+    if (!plain) {
+        for (auto& [material, copy] : saved)
+            *material = copy;
+        saved.clear();
+        return;
+    }
+    engine::core::array<engine::video::SMaterial*> materials;
+    Scene3d::GetMaterialAll(CLevel::GetInstance()->GetPlayerAircraft()->GetSceneNode(), materials);
+    for (unsigned i = 0; i < materials.size(); ++i) {
+        engine::video::SMaterial* m = materials[i];
+        if (m->MaterialType != unsigned(Scene3d::m_customMaterialType_Lighting))
+            continue;
+        saved.emplace_back(m, *m);
+        m->setMaterialType(engine::video::EMT_SOLID);
+        m->setTexture(1, nullptr);
+    }
+}
+
+void MissionFrame(benchmark::State& state, bool effects, bool plainAircraft = false)
 {
     if (!mission().ready) {
         state.SkipWithError("the demo mission did not load");
@@ -143,8 +170,10 @@ void MissionFrame(benchmark::State& state, bool effects)
     static bool warm = false;
     WarmUp(warm, step);
     frame = 0;
+    PlainAircraft(plainAircraft);
     for (auto _ : state)
         step();
+    PlainAircraft(false);
     level->m_flak = false;
 }
 
@@ -159,6 +188,14 @@ void BM_MissionFrameEffectsOff(benchmark::State& state)
     MissionFrame(state, false);
 }
 BENCHMARK(BM_MissionFrameEffectsOff)->Unit(benchmark::kMillisecond);
+
+// The same frame with the player's aircraft in the built-in solid material: what
+// its own material (two texture units, the sphere map made on the CPU) costs.
+void BM_MissionFramePlainAircraft(benchmark::State& state)
+{
+    MissionFrame(state, true, true);
+}
+BENCHMARK(BM_MissionFramePlainAircraft)->Unit(benchmark::kMillisecond);
 
 void BM_EffectsUpdate(benchmark::State& state)
 {

@@ -510,7 +510,7 @@ TEST_F(FrontEndTest, EveryFrontEndStateIsReachedByItsTouches)
           hub(1, "MultiplayerOnLineJoinWaitingRoom"), to(back, "MultiplayerOnLineLobby"),
           to(back, "MultiplayerOnLinelogin"), hub(1, "MultiOnLineLeaderboard"), to(back, "MultiplayerOnLinelogin"),
           hub(2, "MultiInviteFriend"), to(back, "MultiplayerOnLinelogin"), to(back, "MultiplayerMenu"),
-          hub(2, "MultiScoreboard"), hub(0, "MultiDeathMatchScoreboard"), to(back, "MultiScoreboard"),
+          hub(2, "MultiScoreboard"), to(next, "MultiDeathMatchScoreboard"), to(back, "MultiScoreboard"),
           to(back, "MultiplayerMenu"), to(back, "MainMenu")}},
         {"IGPMenu", {{540, 190, "IGPMenu"}, to(back, "MainMenu")}},
         {"QuestionMenu2", {{540, 256, "QuestionMenu2"}, to(no, "MainMenu")}},

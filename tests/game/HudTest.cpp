@@ -503,7 +503,7 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
     run->Foreground();
     std::string message;
     ASSERT_TRUE(run->PlayScript(script.str(), &message)) << message;
-    std::string loading, dialogue, objective, health;
+    std::string loading, prompt, dialogue, objective, health;
     bool targetShown = false, calibrated = false, debriefed = false;
     std::string missionName, airKills;
     long long objectiveAt = -1;
@@ -514,7 +514,7 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
         if (state == "GSLoadLevel" && Game()->m_loadingMenu->m_pMenuFX) {
             const char* text = Game()->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");
             if (text && *text)
-                loading = text;
+                (std::string(text).rfind("Loading", 0) == 0 ? loading : prompt) = text;
         }
         if (state == "GSLevel" && Movie()) {
             calibrated = calibrated || (Top() == "HUD_CALIBRATE" && !Level()->m_running);
@@ -559,6 +559,8 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
         }
     }
     EXPECT_EQ(loading.rfind("Loading", 0), 0u) << loading;
+    // Once loaded, the screen says that a tap starts the flight.
+    EXPECT_EQ(prompt, "TAP THE SCREEN TO TAKE OFF");
     EXPECT_TRUE(calibrated) << "the flight waited for the calibration screen";
     EXPECT_EQ(health, "64");
     EXPECT_EQ(dialogue, "Tower to all flights: you are cleared for take-off.");

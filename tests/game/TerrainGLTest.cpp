@@ -101,6 +101,13 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
         }
     EXPECT_GT(lit, (h / 2) * (w / 4) * 3 / 4);
     EXPECT_GT(colours.size(), 20u);
+    // At a slant towards the horizon the tiles' and the detail's texels shrink
+    // below a pixel: both are sampled from mip levels (without, they shimmered).
+    for (engine::video::ITexture* t : {node->getTileTexture(0), node->getMaterial(0)->getTexture(1)}) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_NE(t->getFlags() & engine::video::ETF_HAS_MIPMAPS, 0u) << t->getName().c_str();
+        EXPECT_EQ(t->getMinFilter(), engine::video::ETFT_LINEAR_MIPMAP_NEAREST) << t->getName().c_str();
+    }
 
     // The detail material programs both units; a built-in material puts modulate back.
     // Materials take effect at the next draw.

@@ -248,16 +248,18 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
     }
     EXPECT_EQ(fs::file_size(home / "Settings"), 18u);
 
-    // Every tenth frame: each splash image (known by its background colour, as the
-    // content build paints it) for 90 updates in turn, then the front end's.
+    // Every tenth frame: each splash image (known by its centre pixel, read from the
+    // picture the content build drew) for 90 updates in turn, then the front end's.
     struct Image
     {
         const char* name;
-        int red, green, blue;
+        std::vector<int> centre;
     };
-    const Image images[] = {{"logo", 0x1f, 0x4e, 0x79},      {"quenmar", 0x7a, 0x1f, 0x1f},
-                            {"zazovozid", 0x1f, 0x7a, 0x3a}, {"geoeye", 0x7a, 0x6a, 0x1f},
-                            {"logos", 0x5a, 0x1f, 0x7a},     {"VYRE_splash", 0x10, 0x18, 0x20}};
+    std::vector<Image> images;
+    for (const char* name : {"logo", "quenmar", "zazovozid", "geoeye", "logos", "VYRE_splash"}) {
+        images.push_back({name, CentreOf(content / "images" / (std::string(name) + ".png"))});
+        ASSERT_EQ(images.back().centre.size(), 3u) << name;
+    }
     std::vector<std::string> shown;
     for (int frame = 10; frame <= 460; frame += 10) {
         char name[32];
@@ -265,8 +267,8 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
         const std::vector<int> c = CentreOf(shots / name);
         std::string seen = "?";
         for (const Image& image : images)
-            if (c.size() == 3 && std::abs(c[0] - image.red) <= 12 && std::abs(c[1] - image.green) <= 12 &&
-                std::abs(c[2] - image.blue) <= 12)
+            if (c.size() == 3 && std::abs(c[0] - image.centre[0]) <= 12 && std::abs(c[1] - image.centre[1]) <= 12 &&
+                std::abs(c[2] - image.centre[2]) <= 12)
                 seen = image.name;
         if (shown.empty() || shown.back().rfind(seen + " ", 0) != 0)
             shown.push_back(seen + " x1");

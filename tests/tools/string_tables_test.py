@@ -23,6 +23,8 @@ SAME_WORDS = {
     'Mission': 'FR DE', 'Missions': 'FR', 'Production': 'FR', 'Version': 'FR DE', 'Missile': 'FR IT', 'No': 'IT ES', 'Options': 'FR', 'OPTIONS': 'FR', 'Page': 'FR',
     'Chicago': 'FR DE IT ES', 'Norfolk': 'DE IT ES', 'Virginia': 'DE IT ES', 'Los': 'FR DE IT',
     'Angeles': 'FR DE IT', 'Washington': 'DE', 'D.C.': 'DE', 'Cape': 'DE', 'Canaveral': 'DE',
+    'HANGAR': 'FR DE IT ES', 'Joystick': 'FR DE IT ES', 'Score': 'FR', 'Scores': 'FR', 'SCORES': 'FR',
+    'Deathmatch': 'DE IT', 'Team': 'DE', 'Online': 'DE IT', 'ONLINE': 'DE IT', 'Lobby': 'DE IT',
 }
 
 JAPANESE = re.compile('[\u3040-\u30ff\u4e00-\u9fff]')

@@ -16,7 +16,12 @@ alpha_white() {
 }
 
 # Fire (additive: the colour is what adds) and smoke (its alpha is what shows).
-c -size 64x64 radial-gradient:white-black -type TrueColor -compress None "$out/smoke1.tga"
+# The fire is warm and broken into licks: the flames add up where particles
+# overlap, and a white picture saturated them into flat white discs; with less
+# blue than green and less green than red the sum goes yellow, not white.
+c -seed 4 -size 64x64 plasma:grey60-grey60 -colorspace Gray -blur 0x1.5 -auto-level \( -size 64x64 radial-gradient:white-black \
+  -evaluate pow 1.5 \) -compose Multiply -composite -auto-level -colorspace sRGB -type TrueColor \( -size 64x64 xc:"#ff9438" \) -compose Multiply \
+  -composite -type TrueColor -compress None "$out/smoke1.tga"
 alpha_white "$out/smoke2.tga" -seed 5 -size 64x64 plasma:grey70-grey70 -blur 0x2 \
   \( -size 64x64 radial-gradient:white-black \) -compose Multiply -composite -auto-level \
   -compress None
@@ -61,10 +66,16 @@ alpha_white "$out/cloud.tga" -seed 21 -size 128x128 plasma:grey60-grey60 -blur 0
 alpha_white "$out/cloud2.tga" -seed 22 -size 128x128 plasma:grey60-grey60 -blur 0x6 \
   \( -size 128x128 radial-gradient:white-black -evaluate pow 0.7 \) -compose Multiply -composite -auto-level \
   -compress None
-# The sky's cloud ring: a band of noise clouds that wraps left to right.
-alpha_white PNG32:"$out/skyCloudLayer.png" -seed 9 -size 256x64 plasma:grey50-grey50 -blur 0x3 -auto-level -virtual-pixel tile \
-  \( -size 64x256 gradient:black-white \( +clone -flip \) -compose Multiply -composite -rotate 90 \) \
-  -compose Multiply -composite -auto-level
+# The sky's cloud ring: thin broken cloud low over the horizon, none at its top
+# edge and little at its foot, so it reads as far cloud, not a wall. The ring
+# repeats the picture six times around and tints it grey: the noise is made from
+# small random pictures enlarged and blurred with their edges wrapping (tile), so
+# its left and right edges meet without a seam (plasma's did not).
+alpha_white PNG32:"$out/skyCloudLayer.png" -seed 9 \
+  \( -size 32x16 xc:gray50 +noise Random -colorspace Gray -virtual-pixel tile -filter Cubic -resize 256x64\! \) \
+  \( -size 128x32 xc:gray50 +noise Random -colorspace Gray -virtual-pixel tile -blur 0x1 -resize 256x64\! \) \
+  -compose Blend -define compose:args=70 -composite -virtual-pixel tile -blur 0x2 -auto-level -level 40%,95% \
+  -fx 'u*0.6*(sin(3.14159*pow(j/h,0.8))*0.8+0.2*j/h)'
 
 # The post-process stage's three pictures: a colour ramp, grain and a vignette.
 c -size 256x1 gradient:black-white -type TrueColor -compress None "$out/gradient.tga"

@@ -51,8 +51,11 @@ alpha_white "$out/lockArrow.tga" -size 32x32 xc:black -fill white -draw "polygon
 alpha_white "$out/allyArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 26,14 20,14 20,28 12,28 12,14 6,14"
 alpha_white "$out/missileArrow.tga" -size 32x32 xc:black -fill white \
   -draw "polygon 16,2 28,14 16,10 4,14" -draw "polygon 16,14 28,26 16,22 4,26"
-# The reflection: bright sky over a darker ground.
-c -size 64x64 gradient:"#e0e8ff"-"#404850" -type TrueColor -compress None "$out/planeReflex.tga"
+# The reflection, added to the aircraft's paint: a faint sky with a brighter
+# band at the horizon over a black ground, so that it glints on the upper
+# surfaces and leaves the paint's colour.
+c -size 64x64 gradient:"#303a48"-"#000000" \( -size 64x64 xc:black -fill "#3c4048" -draw "rectangle 0,26 63,31" \
+  -blur 0x2 \) -compose plus -composite -type TrueColor -compress None "$out/planeReflex.tga"
 # The pause menu's map: the player, the units and the zones (square, so that
 # they turn about their centre).
 alpha_white "$out/plane.tga" -size 32x32 xc:black -fill white \

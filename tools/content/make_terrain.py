@@ -1,25 +1,47 @@
 #!/usr/bin/python3
 """Writes a mission terrain as PNG files: height tiles "<base>h<i>.png", colour tiles
 "PVR2_<base><i>.png" (i from 1), and, with --extras, "detail.png", a sky dome and a
-minimap. Heights are smooth hills around a valley that runs across the map, with a
-flat sea floor at the low end. A tile's sample (x, y) is its image's pixel at column
-y and row x, as the terrain reads it; neighbouring tiles share their edge samples.
+minimap. A tile's sample (x, y) is its image's pixel at column y and row x, as the
+terrain reads it; neighbouring tiles share their edge samples. The colour tiles are
+COLOUR texels wide: the terrain maps a tile onto their inner 1020 of 1024 parts, so
+a texel is half a height step across.
 Each --mission adds the sky dome and minimap of another mission flown over the same
 land, its sky tinted towards the given colour (its fog, "r,g,b"). --detail writes
 only "detail.png". The missions' own tool (missions/make_mission.py) calls the
 writers below with a style: the land's shape and colours (STYLES).
 
-usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
+The sea's surface is height byte SEA: the terrain draws ground at height 3 and
+below without its detail texture, so water is flat colour; its colour follows the
+depth of the ground under it (shallows, then deep water).
+
+Styles: caribbean (islands in the sea), desert (dunes, rock and mesas, a dry wadi
+along the diagonal), coast (hills over a bay, steep domed peaks by the water),
+jungle (green hills, a wide river), mountains (ridges, forested valleys, snow
+tops), city (flat land by the water, blocks and streets), snow (a cold rocky
+coast, the sea, snow).
+
+usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE]
+                       [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
        make_terrain.py --detail OUT_DIR
 """
 import math
+import os
 import struct
 import sys
 import zlib
 
+import numpy as np
 
-def write_png(path, width, height, rows):
-    """rows: list of bytes objects of width * 3 (RGB)."""
+SEA = 2
+COLOUR = 512
+# World units per height step and per height byte step, as the missions set them.
+STEP = 2200.0
+
+
+def write_png(path, width, height, rows, channels=3):
+    """rows: list of bytes objects of width * channels (RGB or RGBA), or an array."""
+    if isinstance(rows, np.ndarray):
+        rows = [r.tobytes() for r in rows.astype(np.uint8)]
     raw = b"".join(b"\x00" + r for r in rows)
 
     def chunk(kind, data):
@@ -27,124 +49,423 @@ def write_png(path, width, height, rows):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2 if channels == 3 else 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 6))
     png += chunk(b"IEND", b"")
     tmp = path + ".tmp"
     with open(tmp, "wb") as f:
         f.write(png)
-    import os
     os.replace(tmp, path)
 
 
-def height(gx, gy, span):
-    """A height byte at global sample (gx, gy) of a map span samples wide: hills
-    around a valley along the diagonal, the sea at its low end."""
-    u = gx / span
-    v = gy / span
-    hills = (math.sin(u * 9.1 + 0.3) * math.cos(v * 7.3 + 1.1) * 0.5 + 0.5) * 0.55
-    hills += (math.sin(u * 23.0 + v * 5.0) * 0.5 + 0.5) * 0.2
-    hills += (math.cos(v * 19.0 - u * 3.0) * 0.5 + 0.5) * 0.15
-    # The valley runs along the map's diagonal; the sea covers its low end.
-    d = abs(u - v)
-    valley = min(1.0, d / 0.18)
-    h = hills * (0.25 + 0.75 * valley) * 250.0
-    sea = 2.0
-    return int(max(sea, min(255.0, h)))
+# Noise: value noise on an integer lattice hashed from the lattice point and a
+# seed (no random generator state, so every build makes the same land).
+def _hash(ix, iy, seed):
+    k = np.uint32
+    h = ix.astype(k) * k(374761393) + iy.astype(k) * k(668265263) + k((seed * 2654435761) & 0xFFFFFFFF)
+    h = (h ^ (h >> k(13))) * k(1274126177)
+    h = h ^ (h >> k(16))
+    return (h & k(0xFFFF)).astype(np.float32) / np.float32(65535.0)
 
 
-def colour(h):
-    if h <= 3:
-        return (40, 90, 150)
-    if h < 20:
-        return (200, 190, 140)
-    if h < 120:
-        return (60 + h // 4, 120 + h // 5, 50)
-    if h < 200:
-        return (120 + h // 8, 110 + h // 8, 90)
-    return (235, 235, 240)
+def value_noise(x, y, seed, period=None):
+    """Smooth noise in [0, 1] with features one lattice cell wide; with a period
+    the lattice wraps (a picture that tiles)."""
+    x0 = np.floor(x)
+    y0 = np.floor(y)
+    fx = (x - x0).astype(np.float32)
+    fy = (y - y0).astype(np.float32)
+    fx = fx * fx * (3 - 2 * fx)
+    fy = fy * fy * (3 - 2 * fy)
+    ix = x0.astype(np.int64)
+    iy = y0.astype(np.int64)
+    # The lattice's values over the points' range, hashed once, then looked up.
+    ax, ay = int(ix.min()), int(iy.min())
+    gx = np.arange(ax, int(ix.max()) + 2)
+    gy = np.arange(ay, int(iy.max()) + 2)
+    if period:
+        gx, gy = gx % period, gy % period
+    lattice = _hash(gx[:, None], gy[None, :], seed)
+    ix -= ax
+    iy -= ay
+    top = lattice[ix, iy] * (1 - fx) + lattice[ix + 1, iy] * fx
+    bottom = lattice[ix, iy + 1] * (1 - fx) + lattice[ix + 1, iy + 1] * fx
+    return top * (1 - fy) + bottom * fy
 
 
-def desert_height(gx, gy, span):
-    """Dunes in long ridges across the wind, two flat-topped mesas, and a dry
-    wadi along the diagonal where the road runs."""
-    u = gx / span
-    v = gy / span
-    ridges = (math.sin((u * 0.8 + v * 0.35) * 60.0 + math.sin(v * 9.0) * 2.0) * 0.5 + 0.5) ** 2
-    dunes = 20.0 + ridges * 28.0 + (math.sin(u * 13.0 + 1.0) * math.cos(v * 11.0) * 0.5 + 0.5) * 25.0
-    for cu, cv, r in ((0.25, 0.7, 0.09), (0.72, 0.3, 0.07)):
-        d = math.hypot(u - cu, v - cv) / r
-        if d < 1.0:
-            dunes = max(dunes, 150.0 if d < 0.75 else 150.0 - (d - 0.75) * 4.0 * 110.0)
-    wadi = min(1.0, abs(u - v) / 0.12) ** 0.5
-    return int(max(8.0, min(255.0, dunes * (0.2 + 0.8 * wadi))))
+def fbm(x, y, seed, octaves=5, gain=0.5, period=None):
+    """Fractal noise in about [0, 1]: octaves of value noise, each twice as fine."""
+    total = np.zeros_like(x, dtype=np.float64)
+    amp, norm, f = 1.0, 0.0, 1.0
+    for o in range(octaves):
+        p = period * int(f) if period else None
+        total += amp * value_noise(x * f, y * f, seed + 101 * o, p)
+        norm += amp
+        amp *= gain
+        f *= 2.0
+    return total / norm
 
 
-def desert_colour(h):
-    if h < 16:
-        return (150, 122, 86)
-    if h < 90:
-        return (214 - h // 3, 184 - h // 3, 128 - h // 4)
-    return (168 - h // 8, 112 - h // 10, 72 - h // 12)
+def ridged(x, y, seed, octaves=5):
+    """Sharp crests where the noise crosses its middle: ridges and valleys."""
+    total = np.zeros_like(x, dtype=np.float64)
+    amp, norm, f = 1.0, 0.0, 1.0
+    for o in range(octaves):
+        n = 1.0 - np.abs(value_noise(x * f, y * f, seed + 77 * o) * 2.0 - 1.0)
+        total += amp * n * n
+        norm += amp
+        amp *= 0.5
+        f *= 2.0
+    return total / norm
 
 
-def coast_height(gx, gy, span):
-    """A bay: hills inland, a shore that winds along world y, steep domed peaks by
-    the water (one standing in the sea), and the sea floor beyond."""
-    u = gx / span
-    v = gy / span
-    shore = 0.42 + 0.06 * math.sin(v * 10.0) + 0.03 * math.cos(v * 27.0 + 1.0)
-    inland = (shore - u) / 0.1
-    hills = (math.sin(u * 9.1 + 0.3) * math.cos(v * 7.3 + 1.1) * 0.5 + 0.5) * 0.6
-    hills += (math.sin(u * 23.0 + v * 5.0) * 0.5 + 0.5) * 0.25
-    land = hills * max(0.0, min(1.0, inland)) * 200.0 + (6.0 if inland > 0 else 0.0)
-    for cu, cv, r, top in ((0.47, 0.40, 0.03, 230.0), (0.40, 0.55, 0.045, 190.0), (0.58, 0.62, 0.025, 150.0)):
-        d = math.hypot(u - cu, v - cv) / r
-        if d < 1.0:
-            land = max(land, top * math.sqrt(1.0 - d * d) + 6.0)
-    return int(max(2.0, min(255.0, land)))
+def smooth(a, b, t):
+    t = np.clip((t - a) / (b - a), 0.0, 1.0)
+    return t * t * (3 - 2 * t)
 
 
-# A style: the height byte at a global sample and the colour of a height.
-# and the map's colour beyond the land.
-STYLES = {"caribbean": (height, colour, (30, 70, 120)),
-          "desert": (desert_height, desert_colour, (190, 160, 112)),
-          "coast": (coast_height, colour, (30, 70, 120))}
+def mix(c0, c1, t):
+    """Colours (..., 3) mixed by t (...)."""
+    t = np.asarray(t)[..., None]
+    return np.asarray(c0, dtype=np.float64) * (1 - t) + np.asarray(c1, dtype=np.float64) * t
+
+
+# Each style: heights(u, v, span) -> height bytes (float, before clipping) on map
+# fractions u (world x) and v (world y), and colours(ctx) -> RGB (float) where ctx
+# holds the sample's height h (bytes, the sea at SEA), its depth under the sea
+# (bytes, 0 on land), slope (bytes per step), u, v and noise.
+
+
+class Style:
+    seed = 1
+    beyond = (30, 70, 120)  # the map's colour beyond the land
+
+    def heights(self, u, v):
+        raise NotImplementedError
+
+    def colours(self, c):
+        raise NotImplementedError
+
+    def water(self, c, shallow=(64, 160, 170), deep=(18, 58, 104)):
+        """The sea: turquoise over shallow ground, deep blue further out, with a faint
+        swell across it."""
+        depth = c["depth"]
+        w = mix(shallow, deep, smooth(0.0, 14.0, depth))
+        swell = value_noise(c["u"] * 900.0, c["v"] * 260.0, self.seed + 9) - 0.5
+        return w * (1.0 + 0.06 * swell[..., None])
+
+
+class Caribbean(Style):
+    seed = 11
+
+    def heights(self, u, v):
+        # Islands: noise over a threshold, one big island under the start of the
+        # flights (the map's middle) and smaller ones scattered around it.
+        n = fbm(u * 7.0, v * 7.0, self.seed, 6)
+        centre = np.exp(-(((u - 0.5) / 0.18) ** 2 + ((v - 0.42) / 0.22) ** 2))
+        land = n + 0.36 * centre - 0.56
+        hills = fbm(u * 30.0, v * 30.0, self.seed + 3, 5)
+        peaks = ridged(u * 12.0, v * 12.0, self.seed + 5, 4)
+        h = np.where(land > 0, SEA + 3 + land * 420.0 * (0.35 + 0.65 * hills) + peaks * land * 380.0,
+                     SEA + land * 60.0)
+        return h
+
+    def colours(self, c):
+        h, slope, n = c["h"], c["slope"], c["noise"]
+        sand = mix((214, 200, 150), (196, 180, 128), n)
+        green = mix((52, 110, 44), (84, 138, 52), n)
+        forest = mix((30, 78, 34), (46, 94, 40), c["noise2"])
+        rock = mix((118, 108, 88), (140, 128, 104), n)
+        col = mix(sand, green, smooth(SEA + 2, SEA + 6, h))
+        col = mix(col, forest, smooth(0.35, 0.65, c["noise2"]) * smooth(SEA + 8, SEA + 30, h))
+        col = mix(col, rock, smooth(5.0, 11.0, slope) + smooth(150, 200, h))
+        return mix(col, self.water(c, (70, 190, 190), (20, 70, 130)), smooth(0.0, 1.5, c["depth"]))
+
+
+class Desert(Style):
+    seed = 23
+    beyond = (190, 160, 112)
+
+    def heights(self, u, v):
+        # Dunes in long ridges across the wind, rock outcrops, two mesas, and the
+        # dry wadi along the diagonal where the road runs (its floor at byte 0,
+        # where the convoy drives).
+        warp = fbm(u * 6.0, v * 6.0, self.seed, 3) * 2.0
+        crest = np.sin((u * 0.8 + v * 0.35) * 90.0 + warp * 3.0) * 0.5 + 0.5
+        dunes = 6.0 + crest ** 3 * 36.0 + fbm(u * 14.0, v * 14.0, self.seed + 1, 5) * 40.0
+        rocks = ridged(u * 9.0, v * 9.0, self.seed + 2, 5)
+        h = dunes + smooth(0.55, 0.8, rocks) * 70.0
+        for cu, cv, r in ((0.25, 0.7, 0.07), (0.72, 0.3, 0.06), (0.15, 0.25, 0.05)):
+            d = np.hypot(u - cu, v - cv) / r
+            edge = fbm(u * 40.0, v * 40.0, self.seed + 4, 3) * 0.3
+            h = np.maximum(h, 140.0 * smooth(1.05 + edge, 0.8 + edge, d))
+        wadi = smooth(0.0, 0.06, np.abs(u - v))
+        # The fight's ground (the convoy's road, the tanks, the gunship's circuit) stays low.
+        basin = np.exp(-(((u - 0.56) / 0.09) ** 2 + ((v - 0.56) / 0.11) ** 2))
+        return h * wadi * (1.0 - 0.7 * basin)
+
+    def colours(self, c):
+        h, slope, n = c["h"], c["slope"], c["noise"]
+        sand = mix((222, 190, 132), (204, 166, 110), n)
+        shade = mix(sand, (182, 140, 92), smooth(0.3, 0.7, c["noise2"]) * 0.6)
+        rock = mix((150, 98, 64), (122, 84, 58), n)
+        floor = mix((170, 150, 116), (150, 132, 104), c["noise2"])
+        col = mix(shade, rock, smooth(3.0, 7.0, slope) + smooth(70, 110, h))
+        return mix(floor, col, smooth(1.0, 6.0, h))
+
+
+class Coast(Style):
+    seed = 31
+
+    def heights(self, u, v):
+        # The sea lies beyond a shore that winds along world y at about u 0.8 and
+        # out to a headland with the harbour's quays, then the frigates' lane;
+        # hills rise inland, a bay reaches into them, and steep domed peaks stand
+        # by and in the water.
+        shore = (0.8 + 0.015 * np.sin(v * 11.0) + 0.02 * (fbm(u * 8, v * 8, self.seed, 3) - 0.5) +
+                 0.025 * np.exp(-((v - 0.53) / 0.05) ** 2))
+        bay = np.exp(-(((u - 0.72) / 0.07) ** 2 + ((v - 0.2) / 0.1) ** 2))
+        inland = (shore - u) / 0.06 - bay * 2.5
+        hills = fbm(u * 12.0, v * 12.0, self.seed + 1, 6)
+        ridges = ridged(u * 7.0, v * 7.0, self.seed + 2, 5)
+        rise = smooth(0.0, 1.0, inland)
+        h = SEA + 1.0 + rise * (hills * 120.0 + ridges * 120.0) * smooth(0.0, 3.0, inland)
+        # The harbour: flat ground at the sea's level where the quays are.
+        quay = np.exp(-(((u - 0.80) / 0.02) ** 2 + ((v - 0.52) / 0.06) ** 2))
+        h = h * (1.0 - quay) + SEA * quay
+        h = np.where(inland > 0, h, SEA - 1.0 + inland * 8.0)
+        for cu, cv, r, top in ((0.87, 0.62, 0.012, 120.0), (0.76, 0.3, 0.02, 190.0), (0.79, 0.12, 0.015, 150.0)):
+            d = np.hypot(u - cu, v - cv) / r
+            h = np.maximum(h, top * np.sqrt(np.clip(1.0 - d * d, 0.0, 1.0)) * (d < 1.0) + SEA * (d < 1.0))
+        return h
+
+    def colours(self, c):
+        h, slope, n = c["h"], c["slope"], c["noise"]
+        green = mix((58, 112, 48), (78, 128, 54), n)
+        forest = mix((32, 80, 38), (44, 96, 44), c["noise2"])
+        rock = mix((112, 106, 96), (138, 130, 118), n)
+        town = self.town(c)
+        col = mix(green, forest, smooth(0.4, 0.6, c["noise2"]) * smooth(SEA + 10, SEA + 40, h))
+        col = mix(col, rock, smooth(6.0, 12.0, slope))
+        col = mix(col, (200, 188, 150), smooth(SEA + 2.5, SEA + 1.0, h) * (c["depth"] <= 0))
+        col = mix(col, town, smooth(SEA + 12, SEA + 3, h) * smooth(0.45, 0.6, c["noise3"]))
+        return mix(col, self.water(c, (50, 140, 150), (18, 60, 100)), smooth(0.0, 1.5, c["depth"]))
+
+    def town(self, c):
+        return blocks(c["u"], c["v"], 900.0, self.seed)
+
+
+def blocks(u, v, cells, seed):
+    """City blocks and streets: a street grid, each block a grey or beige roof
+    shade of its own."""
+    x = u * cells
+    y = v * cells
+    fx = x - np.floor(x)
+    fy = y - np.floor(y)
+    street = (fx < 0.16) | (fy < 0.16)
+    shade = _hash(np.floor(x).astype(np.int64), np.floor(y).astype(np.int64), seed + 50)
+    roof = mix((118, 118, 122), (176, 170, 160), shade)
+    roof = np.where((shade > 0.9)[..., None], np.array([70.0, 110.0, 60.0]), roof)  # a park
+    return np.where(street[..., None], np.array([72.0, 72.0, 78.0]), roof)
+
+
+class Jungle(Style):
+    seed = 41
+
+    def heights(self, u, v):
+        # Green hills cut by a wide river that winds across the map.
+        hills = fbm(u * 10.0, v * 10.0, self.seed, 6)
+        ridges = ridged(u * 6.0, v * 6.0, self.seed + 1, 5)
+        course = (0.5 + 0.12 * np.sin(u * 9.0 + 0.7) + 0.05 * np.sin(u * 23.0) +
+                  0.04 * (fbm(u * 5, v * 5, self.seed + 2, 3) - 0.5))
+        d = np.abs(v - course)
+        bank = smooth(0.024, 0.07, d)
+        h = (SEA + 4.0 + hills * 90.0 + ridges * 70.0) * bank
+        return np.where(d < 0.024, SEA - 1.0 - (0.024 - d) * 150.0, np.maximum(h, SEA + 1.0))
+
+    def colours(self, c):
+        h, slope, n = c["h"], c["slope"], c["noise"]
+        canopy = mix((30, 86, 34), (52, 112, 40), n)
+        canopy = mix(canopy, (22, 66, 30), smooth(0.5, 0.8, c["noise2"]))
+        clearing = mix((96, 130, 56), (120, 138, 70), c["noise3"])
+        mud = (120, 104, 70)
+        col = mix(canopy, clearing, smooth(0.62, 0.75, c["noise3"]))
+        col = mix(col, (92, 86, 70), smooth(8.0, 14.0, slope))
+        col = mix(mud, col, smooth(SEA + 1.0, SEA + 5.0, h))
+        return mix(col, self.water(c, (96, 120, 96), (58, 92, 96)), smooth(0.0, 1.5, c["depth"]))
+
+
+class Mountains(Style):
+    seed = 53
+
+    def heights(self, u, v):
+        # Ridges that reach the height bytes' top, forested valleys between them.
+        r = ridged(u * 5.0, v * 5.0, self.seed, 6)
+        base = fbm(u * 3.0, v * 3.0, self.seed + 1, 4)
+        h = 20.0 + r ** 1.6 * 230.0 * (0.45 + 0.55 * base) + fbm(u * 40, v * 40, self.seed + 2, 4) * 14.0
+        return h
+
+    def colours(self, c):
+        h, slope, n = c["h"], c["slope"], c["noise"]
+        forest = mix((28, 70, 34), (44, 88, 40), n)
+        meadow = mix((86, 116, 56), (104, 124, 64), c["noise2"])
+        rock = mix((112, 104, 96), (140, 132, 124), n)
+        snow = mix((236, 240, 246), (214, 222, 234), c["noise2"])
+        col = mix(forest, meadow, smooth(90, 120, h + (c["noise3"] - 0.5) * 30))
+        col = mix(col, rock, np.clip(smooth(5.0, 9.0, slope) + smooth(115, 150, h), 0, 1))
+        col = mix(col, snow, smooth(160, 185, h + (c["noise3"] - 0.5) * 25) * (1 - smooth(12.0, 18.0, slope) * 0.6))
+        return col
+
+
+class City(Style):
+    seed = 61
+
+    def heights(self, u, v):
+        # Flat land by the water: the sea beyond u 0.7, low hills far inland.
+        shore = 0.7 + 0.03 * np.sin(v * 13.0) + 0.02 * (fbm(u * 9, v * 9, self.seed, 3) - 0.5)
+        inland = (shore - u) / 0.02
+        far = smooth(0.45, 0.1, u)
+        h = (SEA + 3.0 + fbm(u * 20, v * 20, self.seed + 1, 4) * 6.0 +
+             far * fbm(u * 8, v * 8, self.seed + 2, 5) * 110.0)
+        return np.where(inland > 0, h, SEA - 1.0 + inland * 6.0)
+
+    def colours(self, c):
+        h = c["h"]
+        u, v = c["u"], c["v"]
+        fields = mix((96, 124, 62), (132, 134, 80), c["noise2"])
+        town = blocks(u, v, 1400.0, self.seed)
+        avenue = (np.abs(((u * 70.0) % 1.0) - 0.5) > 0.485) | (np.abs(((v * 70.0) % 1.0) - 0.5) > 0.485)
+        town = np.where(avenue[..., None], np.array([58.0, 58.0, 64.0]), town)
+        core = np.exp(-(((u - 0.6) / 0.16) ** 2 + ((v - 0.5) / 0.25) ** 2))
+        built = smooth(0.2, 0.4, core + (c["noise3"] - 0.5) * 0.4)
+        col = mix(fields, town, built * smooth(SEA + 14, SEA + 6, h))
+        col = mix(col, (170, 166, 150), smooth(SEA + 1.8, SEA + 0.8, h) * (c["depth"] <= 0))
+        return mix(col, self.water(c, (60, 110, 120), (24, 58, 88)), smooth(0.0, 1.5, c["depth"]))
+
+
+class Snow(Style):
+    seed = 71
+    beyond = (30, 50, 70)
+
+    def heights(self, u, v):
+        # A cold rocky coast: the sea to the low v side, fjords cut into rocky hills.
+        shore = 0.42 + 0.05 * np.sin(u * 8.0) + 0.12 * (fbm(u * 6, v * 6, self.seed, 5) - 0.5)
+        inland = (v - shore) / 0.05
+        hills = ridged(u * 8.0, v * 8.0, self.seed + 1, 6)
+        h = SEA + 2.0 + smooth(0.0, 1.0, inland) * (hills * 200.0 + fbm(u * 30, v * 30, self.seed + 2, 4) * 20.0)
+        return np.where(inland > 0, h, SEA - 1.0 + inland * 10.0)
+
+    def colours(self, c):
+        h, slope, n = c["h"], c["slope"], c["noise"]
+        snow = mix((238, 242, 248), (212, 222, 236), n)
+        rock = mix((74, 74, 80), (104, 102, 106), c["noise2"])
+        col = mix(snow, rock, np.clip(smooth(4.0, 9.0, slope) + smooth(0.7, 0.85, c["noise3"]) * 0.7, 0, 1))
+        col = mix(col, (90, 92, 96), smooth(SEA + 2.0, SEA + 0.5, h) * (c["depth"] <= 0))
+        return mix(col, self.water(c, (52, 84, 100), (16, 34, 52)), smooth(0.0, 1.5, c["depth"]))
+
+
+_lands = {}
+
+
+def land_of(style, span):
+    """One Land per style and size in a run (the tiles and the map share it)."""
+    if (style, span) not in _lands:
+        _lands[(style, span)] = Land(style, span)
+    return _lands[(style, span)]
+
+
+STYLES = {"caribbean": Caribbean(), "desert": Desert(), "coast": Coast(), "jungle": Jungle(),
+          "mountains": Mountains(), "city": City(), "snow": Snow()}
+
+
+def by_rows(fn, a, b, rows=16):
+    """fn over a few rows at a time: small arrays are made and freed far faster
+    than whole-map ones."""
+    return np.concatenate([fn(a[i:i + rows], b[i:i + rows]) for i in range(0, a.shape[0], rows)])
+
+
+class Land:
+    """A style's heights over a square map span steps wide, and its colours at any
+    point of it."""
+
+    def __init__(self, style, span):
+        self.style = STYLES[style]
+        self.span = span
+        g = np.arange(span + 1, dtype=np.float64) / span
+        u, v = np.meshgrid(g, g, indexing="ij")
+        raw = by_rows(self.style.heights, u, v)
+        self.depth = np.clip(SEA - raw, 0.0, None) * 4.0
+        self.h = np.clip(np.where(raw < SEA, SEA, raw), 0.0, 255.0)
+        self.bytes = np.rint(self.h).astype(np.int64)
+        # The slope at the samples, interpolated between them like the heights (a
+        # slope taken per cell changes at every cell's edge: the light showed
+        # the grid as blocks).
+        self.dx, self.dy = np.gradient(self.h)
+
+    def colour(self, gx, gy):
+        """RGB bytes (..., 3) at sample coordinates (floats, may be fractional)."""
+        return by_rows(self._colour, gx, gy)
+
+    def _colour(self, gx, gy):
+        s = self.span
+        x = np.clip(gx, 0.0, s)
+        y = np.clip(gy, 0.0, s)
+        x0 = np.minimum(np.floor(x).astype(np.int64), s - 1)
+        y0 = np.minimum(np.floor(y).astype(np.int64), s - 1)
+        fx = x - x0
+        fy = y - y0
+
+        def lerp(a):
+            return ((a[x0, y0] * (1 - fx) + a[x0 + 1, y0] * fx) * (1 - fy) +
+                    (a[x0, y0 + 1] * (1 - fx) + a[x0 + 1, y0 + 1] * fx) * fy)
+
+        h = lerp(self.h)
+        dx = lerp(self.dx)
+        dy = lerp(self.dy)
+        u = gx / s
+        v = gy / s
+        seed = self.style.seed
+        c = {"h": h, "depth": lerp(self.depth), "slope": np.hypot(dx, dy), "u": u, "v": v,
+             "noise": fbm(u * 160.0, v * 160.0, seed + 200, 5),
+             "noise2": fbm(u * 40.0, v * 40.0, seed + 300, 5),
+             "noise3": fbm(u * 12.0, v * 12.0, seed + 400, 5)}
+        col = self.style.colours(c)
+        # Light from the sun's side: slopes facing it brighter, the others darker.
+        shade = 1.0 + np.clip((dx * 0.6 - dy * 0.8) * 0.07, -0.3, 0.3) * (c["depth"] <= 0)
+        return np.clip(col * shade[..., None], 0, 255).astype(np.uint8)
 
 
 def write_land(out, base, width, count, style="caribbean"):
     """The height and colour tiles of a square of count tiles width samples wide."""
-    height_of, colour_of, _ = STYLES[style]
     g = int(math.isqrt(count))
     steps = width - 1
-    span = steps * g
+    land = land_of(style, steps * g)
+    # Texel t of a colour tile covers tile samples around (t + 0.5 - 2) x steps / 1020.
+    t = (np.arange(COLOUR, dtype=np.float64) + 0.5 - 2.0) * steps / 1020.0
     for k in range(count):
         X, Y = k // g, k % g
-        hrows, crows = [], []
-        for r in range(width):
-            hb = bytearray()
-            cb = bytearray()
-            for c in range(width):
-                h = height_of(X * steps + r, Y * steps + c, span)
-                # Channels spread around the height so that their mean is what counts.
-                hb += bytes((min(255, h + 2), max(0, h - 2) if h >= 2 else h, h))
-                cb += bytes(colour_of(h))
-            hrows.append(bytes(hb))
-            crows.append(bytes(cb))
-        write_png("%s/%sh%d.png" % (out, base, k + 1), width, width, hrows)
-        write_png("%s/PVR2_%s%d.png" % (out, base, k + 1), width, width, crows)
+        h = land.bytes[X * steps:X * steps + width, Y * steps:Y * steps + width]
+        # Channels spread around the height so that their mean is what counts.
+        hb = np.stack((np.minimum(255, h + 2), np.where(h >= 2, h - 2, h), h), axis=-1)
+        write_png("%s/%sh%d.png" % (out, base, k + 1), width, width, hb.reshape(width, width * 3))
+        gx, gy = np.meshgrid(X * steps + t, Y * steps + t, indexing="ij")
+        col = land.colour(gx, gy)
+        write_png("%s/PVR2_%s%d.png" % (out, base, k + 1), COLOUR, COLOUR, col.reshape(COLOUR, COLOUR * 3))
 
 
 def write_detail(out):
-    n = 64
-    drows = []
-    for r in range(n):
-        row = bytearray()
-        for c in range(n):
-            d = 128 + int(40 * math.sin(r * 0.7) * math.cos(c * 0.9)) + (r * 7 + c * 13) % 23 - 11
-            row += bytes((d, d, d))
-        drows.append(bytes(row))
-    write_png(out + "/detail.png", n, n, drows)
+    """Grain for the ground up close: noise of several sizes that wraps at its edges
+    (the terrain repeats it 160 times a tile), mean grey, no one pattern stands out."""
+    n = 256
+    g = np.arange(n, dtype=np.float64)
+    x, y = np.meshgrid(g, g, indexing="ij")
+    coarse = fbm(x / 32.0, y / 32.0, 5, 3, period=8)
+    fine = fbm(x / 8.0, y / 8.0, 6, 3, period=32)
+    grain = _hash(x.astype(np.int64), y.astype(np.int64), 7)
+    d = coarse * 0.5 + fine * 0.4 + grain * 0.1
+    d = (d - d.mean()) / (d.std() + 1e-9)
+    d = np.clip(128.0 + d * 30.0, 0, 255)
+    write_png(out + "/detail.png", n, n, np.repeat(d[..., None], 3, axis=-1).reshape(n, n * 3))
 
 
 def write_sky(path, tint=None):
@@ -162,8 +483,12 @@ def main():
         write_detail(sys.argv[2])
         return
     out, base, width, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-    write_land(out, base, width, count)
     args = sys.argv[5:]
+    style = "caribbean"
+    if args[:1] == ["--style"]:
+        style = args[1]
+        args = args[2:]
+    write_land(out, base, width, count, style)
     if args[:1] != ["--extras"]:
         return
     write_detail(out)
@@ -174,7 +499,7 @@ def main():
         rest = rest[4:]
     for sky, mini, tint in skies:
         write_sky(out + "/" + sky, tint)
-        write_minimap(out + "/" + mini, width, count)
+        write_minimap(out + "/" + mini, width, count, style)
 
 
 # The pause menu's map is a 512-pixel picture of a square three tiles of 512
@@ -187,37 +512,40 @@ MAP = 512
 def minimap_rows(steps, g, span, style="caribbean"):
     """The map as the player flies it: the tiles, the mirrored ring of one tile
     around them (when the tiles are 3 x 3), and open sea beyond."""
-    height_of, colour_of, beyond = STYLES[style]
+    land = land_of(style, span)
     ring = steps if g == 3 else 0
-
-    def sample(p):
-        s = 3 * p + 1 - 512 + steps
-        if s < -ring or s > span + ring:
-            return None
-        return -s if s < 0 else 2 * span - s if s > span else s
-
-    at = [sample(p) for p in range(MAP)]
-    rows = []
-    for r in range(MAP):
-        row = bytearray()
-        for c in range(MAP):
-            row += bytes(beyond if at[r] is None or at[c] is None else colour_of(height_of(at[r], at[c], span)))
-        rows.append(bytes(row))
-    return rows
+    s = 3 * np.arange(MAP) + 1 - 512 + steps
+    inside = (s >= -ring) & (s <= span + ring)
+    at = np.where(s < 0, -s, np.where(s > span, 2 * span - s, s)).astype(np.float64)
+    at = np.clip(at, 0, span)
+    gx, gy = np.meshgrid(at, at, indexing="ij")
+    col = land.colour(gx, gy).astype(np.uint8)
+    mask = inside[:, None] & inside[None, :]
+    col[~mask] = np.array(STYLES[style].beyond, dtype=np.uint8)
+    return col.reshape(MAP, MAP * 3)
 
 
 def sky_rows(w, h, tint):
-    """Deep blue at the top to pale at the horizon; a tint mixes the lower half
-    towards the mission's haze."""
-    rows = []
-    for r in range(h):
-        t = r / h
-        base = (int(60 + 120 * t), int(110 + 90 * t), int(200 + 40 * t))
-        if tint:
-            k = max(0.0, t - 0.3) * 0.9
-            base = tuple(int(b + (m - b) * k) for b, m in zip(base, tint))
-        rows.append(bytes(v for c in range(w) for v in base))
-    return rows
+    """The dome from its top (row 0) to the horizon (the last row): a deep blue
+    overhead that pales towards the horizon, the last part of it leaning to the
+    mission's haze (its fog colour), so that the sky meets the fogged land."""
+    t = (np.arange(h, dtype=np.float64) + 0.5) / h
+    # In level flight the view shows the dome's last quarter (its lowest rows are
+    # pulled down under the horizon), so most of the change happens there.
+    zenith = np.array([30.0, 70.0, 160.0])
+    mid = np.array([64.0, 118.0, 204.0])
+    low = np.array([112.0, 160.0, 222.0])
+    horizon = np.array([178.0, 204.0, 232.0])
+    col = mix(zenith, mid, smooth(0.0, 0.55, t))
+    col = mix(col, low, smooth(0.55, 0.9, t))
+    col = mix(col, horizon, smooth(0.88, 1.0, t))
+    if tint:
+        haze = np.array(tint, dtype=np.float64)
+        # A pale haze would wash the sky out: it tints only the band over the horizon.
+        col = mix(col, haze, smooth(0.9, 1.0, t) * 0.6)
+    rows = np.repeat(col[:, None, :], w, axis=1)
+    return np.clip(rows, 0, 255).astype(np.uint8).reshape(h, w * 3)
+
 
 if __name__ == "__main__":
     main()

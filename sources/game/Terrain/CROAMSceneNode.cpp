@@ -245,7 +245,9 @@ bool CROAMSceneNode::LoadLandscapes()
             const bool mip = m_driver ? m_driver->getOption(engine::video::EVDO_TEXTURE_MIPMAPS) : false;
             engine::video::ITexture* t = nullptr;
             if (m_driver) {
-                m_driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, false);
+                // With mip levels: seen at a slant towards the horizon, a tile's
+                // texels shrink below a pixel and would shimmer without them.
+                m_driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, true);
                 t = m_driver->getTexture(m_textureNames[unsigned(s)].c_str());
                 m_driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, mip);
             }

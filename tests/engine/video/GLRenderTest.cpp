@@ -468,6 +468,45 @@ void expectLevels(GLRender* test, video::IVideoDriver* driver, const std::string
 	}
 }
 
+// A texture from an image made with the mipmap option, drawn at a quarter and an
+// eighth of its size, shows the box means of its texels (ImageMagick's scaling
+// of the same picture), not the few texels each pixel happens to hit (one white
+// column in four: without levels the quarter came out black, the eighth grey).
+TEST_F(GLRender, ImageTexturesMadeWithMipmapsShowTheirMeansFromAfar)
+{
+	driver->setOption(video::EVDO_TEXTURE_MIPMAPS, true);
+	video::ITexture* texture = loadTexture("mip_stripes.png");
+	ASSERT_NE(nullptr, texture);
+	EXPECT_NE(0u, texture->getFlags() & video::ETF_HAS_MIPMAPS);
+	const struct
+	{
+		int Side;
+		const char* Reference;
+	} sizes[] = {{16, "mip_stripes_quarter.rgba"}, {8, "mip_stripes_eighth.rgba"}};
+	for (const auto& s : sizes) {
+		const std::vector<unsigned char> ref = videotest::readHostFile(videotest::imagesDir() + "/" + s.Reference);
+		ASSERT_EQ(size_t(s.Side * s.Side * 4), ref.size()) << s.Reference;
+		driver->setClearColor(SColor(255, 255, 0, 0));
+		driver->beginScene();
+		driver->clearBuffers(video::ECBF_COLOR);
+		driver->beginScene2D();
+		driver->draw2DImage(texture, core::rect<int>(0, 0, s.Side, s.Side), core::rect<int>(0, 0, 64, 64));
+		driver->endScene2D();
+		driver->endScene();
+		const Frame frame = readFrame();
+		int off = 0;
+		for (int y = 0; y < s.Side; ++y)
+			for (int x = 0; x < s.Side; ++x) {
+				const unsigned char* p = &ref[size_t(y * s.Side + x) * 4];
+				if (!colourNear(frame.at(x, y), quantise565(SColor(255, p[0], p[1], p[2])), 10))
+					++off;
+			}
+		EXPECT_EQ(0, off) << s.Side << " x " << s.Side << ": pixels off ImageMagick's box means; the first "
+		                  << colourNear(frame.at(0, 0), quantise565(SColor(255, ref[0], ref[1], ref[2])), 10)
+		                         .message();
+	}
+}
+
 TEST_F(GLRender, NativeTexturesShowEachOfTheirLevels)
 {
 	const struct

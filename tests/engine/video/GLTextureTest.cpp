@@ -173,6 +173,7 @@ TEST_F(GLTexture, ImageTexturesAreScaledOnlyWhereTheDeviceNeedsIt)
 	rec.setString(GL_EXTENSIONS, "GL_OES_point_sprite ");
 	start(Recorded);
 	ASSERT_FALSE(driver->queryFeature(video::EVDF_TEXTURE_NPOT));
+	driver->setOption(video::EVDO_TEXTURE_MIPMAPS, false);
 	videotest::WarningCount log;
 	log.reset();
 	const struct
@@ -202,7 +203,7 @@ TEST_F(GLTexture, ImageTexturesAreScaledOnlyWhereTheDeviceNeedsIt)
 		EXPECT_EQ(core::dimension2d<int>(c.W, c.H), texture->getOriginalSize());
 		EXPECT_EQ(core::dimension2d<int>(c.W, c.H), texture->getSize());
 		EXPECT_EQ(c.Answer, texture->getColorFormat());
-		// One level and linear filters, whatever the mipmap option says.
+		// One level and linear filters without the mipmap option.
 		EXPECT_EQ(0u, texture->getFlags() & video::ETF_HAS_MIPMAPS);
 		EXPECT_EQ(video::ETFT_LINEAR, texture->getMinFilter());
 		EXPECT_EQ(video::ETFT_LINEAR, texture->getMagFilter());
@@ -214,9 +215,38 @@ TEST_F(GLTexture, ImageTexturesAreScaledOnlyWhereTheDeviceNeedsIt)
 	EXPECT_TRUE(log.contains("Did not create OpenGL texture mip maps.", ELL_INFORMATION));
 }
 
+TEST_F(GLTexture, ImageTexturesMadeWithTheMipmapOptionUploadEveryLevel)
+{
+	start(Recorded);
+	driver->setOption(video::EVDO_TEXTURE_MIPMAPS, true);
+	video::IImage* image = driver->createImage(video::ECF_R8G8B8, core::dimension2d<int>(16, 4));
+	rec.clearCalls();
+	video::ITexture* texture = driver->addTexture("levels", image);
+	image->drop();
+	ASSERT_NE(nullptr, texture);
+	// Each level halves both sides (a side of 1 stays 1) down to 1 x 1.
+	const int expected[][3] = {{0, 16, 4}, {1, 8, 2}, {2, 4, 1}, {3, 2, 1}, {4, 1, 1}};
+	const std::vector<const osp::gl::RecordedCall*> up = uploads();
+	ASSERT_EQ(5u, up.size());
+	for (size_t i = 0; i < up.size(); ++i) {
+		EXPECT_EQ(expected[i][0], up[i]->i(1)) << i;
+		EXPECT_EQ(expected[i][1], up[i]->i(3)) << i;
+		EXPECT_EQ(expected[i][2], up[i]->i(4)) << i;
+	}
+	EXPECT_NE(0u, texture->getFlags() & video::ETF_HAS_MIPMAPS);
+	EXPECT_EQ(video::ETFT_LINEAR_MIPMAP_NEAREST, texture->getMinFilter());
+	EXPECT_EQ(video::ETFT_LINEAR, texture->getMagFilter());
+	// A write through the lock refreshes the levels with level 0.
+	rec.clearCalls();
+	texture->lock(false);
+	texture->unlock();
+	EXPECT_EQ(5u, uploads().size());
+}
+
 TEST_F(GLTexture, UnlockUploadsUnlessTheLockWasReadOnly)
 {
 	start(Recorded);
+	driver->setOption(video::EVDO_TEXTURE_MIPMAPS, false);
 	video::ITexture* texture = driver->addTexture(core::dimension2d<int>(8, 8), "locked", video::ECF_A8R8G8B8);
 	const struct
 	{

@@ -96,6 +96,12 @@ head -c $((data + 18)) bmp_8_rle_rows.bmp > cut_bmp_rle8_data_ends_early.bmp
 cp tga_24_rle_rows.tga cut_tga_rle_packet_past_the_end.tga
 patch cut_tga_rle_packet_past_the_end.tga 38 143
 
+# The mipmap test's picture, one white column in four on black, and its 4 x 4 and
+# 8 x 8 box means as ImageMagick scales it (its quarter and its eighth).
+convert -size 64x64 xc: -fx 'i%4==0' -depth 8 PNG24:mip_stripes.png
+convert mip_stripes.png -scale 25% -depth 8 rgba:mip_stripes_quarter.rgba
+convert mip_stripes.png -scale 12.5% -depth 8 rgba:mip_stripes_eighth.rgba
+
 for f in png_*.png tga_*.tga bmp_*.bmp; do
   convert "$f" -auto-orient -depth 8 rgba:"$f.rgba"
 done

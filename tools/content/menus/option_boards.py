@@ -14,8 +14,13 @@ from kit import ACCENT, PANEL, label_top, place
 
 BOARD_X, BOARD_Y = 240, 80
 BAR_W = 120
-LANGUAGES = [('EN', 'English', 'EN'), ('ES', 'Espanol', 'ES'), ('IT', 'Italiano', 'IT'), ('DE', 'Deutsch', 'DE'),
-             ('JP', 'Japanese', 'JA'), ('FR', 'Francais', 'FR')]
+# The tab buttons: a column from (TAB_X, TAB_Y).
+TAB_X, TAB_Y, TAB_W, TAB_H, TAB_STEP = 20, 90, 200, 48, 60
+# The tab whose board shows first (the game shows none until one is chosen).
+FIRST_TAB = [('ChangeOption', 'btnSound')]
+# Each language by its own name, the same in every language.
+LANGUAGES = [('EN', 'English', 'EN'), ('ES', 'Español', 'ES'), ('IT', 'Italiano', 'IT'), ('DE', 'Deutsch', 'DE'),
+             ('JP', '日本語', 'JA'), ('FR', 'Français', 'FR')]
 TABS = [('btnSound', 'Sound', 'soundBoard'), ('btnControl', 'Controls', 'controlBoard'),
         ('btnAdvanced', 'Advanced', 'advancedBoard'), ('btnLanguage', 'Language', 'languageBoard')]
 
@@ -42,17 +47,31 @@ def switch(m, word, w=160):
 
 
 def rows(m, items, x_label=10, x_value=300, top=10, step=55):
-    """(label, name, char) rows: a label field and the named character."""
+    """(label, name, char) rows: a label field "txt" + name and the named
+    character (the game's string table fills the labels by their paths)."""
     out = []
     for k, (label, name, char) in enumerate(items):
-        out += [place(2 * k + 1, m.field(280, 30, 20, label, 'left'), None, x_label, top + k * step + SWITCH_LABEL),
+        out += [place(2 * k + 1, m.field(280, 30, 20, label, 'left'), label_name(name), x_label,
+                      top + k * step + SWITCH_LABEL),
                 place(2 * k + 2, char, name, x_value, top + k * step)]
     return out
 
 
-def board(m, inner_name, inner_places, h=320):
+def label_name(name):
+    """The label field beside the control "mcOn_OffX" is "txtX"."""
+    return 'txt' + name.replace('mcOn_Off', '').replace('mc', '')
+
+
+def board(m, inner_name, inner_places, tab, h=320):
+    """A tab's board; it also outlines its tab button and joins it to the
+    panel, so that the tab whose board shows is marked."""
     inner = m.sprite(inner_places)
-    return m.sprite([place(1, m.rect(540, h, PANEL)), place(2, inner, inner_name)])
+    x, y = TAB_X - BOARD_X, TAB_Y + TAB_STEP * tab - BOARD_Y
+    mark = m.add({'type': 'shape', 'fills': [ACCENT], 'paths': [
+        {'fill': 1, 'rect': [x - 4, y - 4, TAB_W + 8, 4]}, {'fill': 1, 'rect': [x - 4, y + TAB_H, TAB_W + 8, 4]},
+        {'fill': 1, 'rect': [x - 4, y, 4, TAB_H]}, {'fill': 1, 'rect': [x + TAB_W, y, 4, TAB_H]},
+        {'fill': 1, 'rect': [x + TAB_W + 4, y + TAB_H // 2 - 3, -(x + TAB_W + 4), 6]}]})
+    return m.sprite([place(1, m.rect(540, h, PANEL)), place(2, inner, inner_name), place(3, mark, 'mcTabMark')])
 
 
 def tabs_and_boards(m, languages=True, first_depth=1):
@@ -61,38 +80,38 @@ def tabs_and_boards(m, languages=True, first_depth=1):
     are left out."""
     sliders = bar(m)
     sound = board(m, 'soundBoardIn', [
-        place(1, m.field(130, 30, 20, 'Effects', 'left'), None, 10, 55 + BAR_LABEL),
+        place(1, m.field(130, 30, 20, 'Effects', 'left'), 'txtEffects', 10, 55 + BAR_LABEL),
         place(2, sliders, 'barSFX', 150, 55),
         place(3, m.text_clip(100, 30, 20, '', html=True), 'mcPercent4', 290, 55 + BAR_LABEL),
-        place(4, m.field(130, 30, 20, 'Music', 'left'), None, 10, 165 + BAR_LABEL),
+        place(4, m.field(130, 30, 20, 'Music', 'left'), 'txtMusic', 10, 165 + BAR_LABEL),
         place(5, sliders, 'barMusic', 150, 165),
         place(6, m.text_clip(100, 30, 20, '', html=True), 'mcPercent5', 290, 165 + BAR_LABEL),
-        place(7, m.field(130, 30, 20, 'Voices', 'left'), None, 10, 220 + SWITCH_LABEL),
+        place(7, m.field(130, 30, 20, 'Voices', 'left'), 'txtVoices', 10, 220 + SWITCH_LABEL),
         place(8, switch(m, 'voices'), 'mcOn_OffVoices', 150, 220),
-        place(9, m.field(130, 30, 20, 'Subtitles', 'left'), None, 10, 270 + SWITCH_LABEL),
-        place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, 270)])
+        place(9, m.field(130, 30, 20, 'Subtitles', 'left'), 'txtSubtitles', 10, 270 + SWITCH_LABEL),
+        place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, 270)], 0)
     scroll = m.sprite(rows(m, [('Invert X', 'mcOn_OffX', switch(m, 'AxisX')),
                                ('Invert Y', 'mcOn_OffY', switch(m, 'AxisY'))]) + [
         place(5, sliders, 'barAccel', 150, 110),
         place(6, m.text_clip(200, 30, 20, '', 'left'), 'mcSesibility', 290, 110 + BAR_LABEL),
-        place(7, m.field(140, 30, 20, 'Controls', 'left'), None, 10, 165 + SWITCH_LABEL),
+        place(7, m.field(140, 30, 20, 'Controls', 'left'), 'txtControls', 10, 165 + SWITCH_LABEL),
         place(8, switch(m, 'control', 220), 'mcControlSwitch', 150, 165)])
-    control = board(m, 'controlBoardIn', [place(1, scroll, 'controlScroll', 0, 0)])
+    control = board(m, 'controlBoardIn', [place(1, scroll, 'controlScroll', 0, 0)], 1)
     bloom = m.sprite(rows(m, [('Bloom', 'mcOn_OffBloom', switch(m, 'Bloom'))], top=0))
     advanced = board(m, 'AdvancedBoardIn', rows(m, [
         ('Automatic targeting', 'mcOn_OffTargeting', switch(m, 'AutoT')),
         ('Re-orientation', 'mcOn_OffReorientation', switch(m, 'ReOrientation'))]) + [
-        place(5, bloom, 'bloomOption', 0, 120)])
+        place(5, bloom, 'bloomOption', 0, 120)], 2)
     chars = {'soundBoard': sound, 'controlBoard': control, 'advancedBoard': advanced}
     if languages:
         flags = [place(k + 1, m.button(label, [('ChangeLanguage', code)], 220, 44, selected_frame=True),
                        f'btnFlagIcon{suffix}', 20 + 270 * (k % 2), 20 + 60 * (k // 2))
                  for k, (suffix, label, code) in enumerate(LANGUAGES)]
-        chars['languageBoard'] = board(m, 'languageBoardIn', flags)
+        chars['languageBoard'] = board(m, 'languageBoardIn', flags, 3)
     tabs = [t for t in TABS if t[2] in chars]
     buttons = [place(first_depth + k,
-                     m.button(label, [('PlaySound', 'sfx_menu_browse'), ('ChangeOption', name)], 200, 48),
-                     name, 20, 90 + 60 * k)
+                     m.button(label, [('PlaySound', 'sfx_menu_browse'), ('ChangeOption', name)], TAB_W, TAB_H),
+                     name, TAB_X, TAB_Y + TAB_STEP * k)
                for k, (name, label, _) in enumerate(tabs)]
     boards = [place(first_depth + len(tabs) + k, chars[board_name], board_name, BOARD_X, BOARD_Y)
               for k, (_, _, board_name) in enumerate(tabs)]

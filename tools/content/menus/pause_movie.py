@@ -13,7 +13,7 @@ from kit import BUTTON, H, PANEL_SOLID, W  # noqa: E402
 
 # What a dialog lays under its panel: the whole screen, opaque.
 COVER = '#0d1b29'
-from option_boards import tabs_and_boards  # noqa: E402
+from option_boards import FIRST_TAB, tabs_and_boards  # noqa: E402
 
 
 def main():
@@ -49,8 +49,9 @@ def main():
 
     # The front end's tabs and boards without the language, placed as there so
     # that the bars lie in the game's touch bands.
+    # A state clip with frame labels: the frame after "show" opens the first tab.
     option = screen(m, 'OPTIONS', tabs_and_boards(m, languages=False) + [
-        dict(p, depth=7) for p in column(m, [back], 20, 390, w=200)])
+        dict(p, depth=7) for p in column(m, [back], 20, 390, w=200)], after_show=FIRST_TAB)
     sensibility = m.sprite([place(1, m.field(200, 30, 20, '5'), 'text')])
     options = screen(m, 'SENSITIVITY', [place(1, sensibility, 'Sensibility', 280, 200)] +
                      [dict(p, depth=p['depth'] + 1) for p in column(m, [back], 290, 380)])

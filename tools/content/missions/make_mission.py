@@ -18,8 +18,9 @@ The description (JSON; "about" and "comment" texts become XML comments):
                "make" is given by the one mission that owns the land; others
                fly over land a "make" elsewhere wrote
   sky          {"dome": FILE, "minimap": FILE, "style": STYLE, "haze": [R, G, B]}
-               STYLE: a style of make_terrain.py (caribbean, desert, coast)
-               the dome's lower half leans to the haze; the map is drawn from
+               STYLE: a style of make_terrain.py (caribbean, desert, coast, jungle,
+               mountains, city, snow)
+               the band over the dome's horizon leans to the haze; the map is drawn from
                the land of the style
   nodes        the scene's nodes in order (the order units join their waves and
                triggers their stages). Each has "node" (its scene name), "id"

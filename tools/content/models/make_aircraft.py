@@ -10,7 +10,8 @@ For each aircraft NAME of the table: NAME.obj, NAME.mtl, NAME_hangar.txt (the
 menu's model) and NAME_mid.txt (the flown model: the same geometry with the
 dummies the game reads: afterburners, wing tips, missile and damage points,
 control surfaces), NAME_condensation.obj and .txt (the vapour of a hard pull,
-with the material vapour.mtl). Also Hangar.obj, Hangar.mtl and Hangar.txt.
+with the material vapour.mtl). Also Hangar.obj, Hangar.mtl and Hangar.txt, and
+the enemy bomber tu16_Badger.obj, .mtl and .txt.
 OBJ axes: Y up, nose towards -Z, +X right; metres. Faces are turned outwards
 (the hangar's inwards: it is seen from inside)."""
 import math
@@ -52,6 +53,11 @@ AIRCRAFT = [
     ('yf23_black_widow_II', 20.6, 1.0, ('diamond', 13.3, 8.4, 1.2, 6.4, 0.42), 0, (2, 3.2, 40), 0, False, 'black'),
     ('F15_Active', 19.4, 1.0, ('swept', 13.0, 6.0, 1.8, 4.2, 0.42), 4.4, (2, 3.4, 0), 8.6, False, 'white'),
 ]
+
+# Bodies drawn in flat facets.
+FACETED = {'F117_nighthawk'}
+# Twin fins at the tailplane's tips (the A-10's, between which its engines blow).
+END_PLATE_FINS = {'A10_thunderbolt'}
 
 PAINTS = ['grey', 'navy', 'green', 'blue', 'dark', 'black', 'bluegrey', 'silver', 'desert', 'white']
 
@@ -122,12 +128,13 @@ def centroid(points):
     return tuple(sum(p[i] for p in points) / len(points) for i in range(3))
 
 
-def loft(mesh, material, rings, sides=8, squash=1.0, x0=0.0, y0=0.0):
+def loft(mesh, material, rings, sides=8, squash=1.0, x0=0.0, y0=0.0, phase=0.5):
     """A body of revolution along Z: rings are (z, radius); radius 0 closes a
-    point. Each quad faces away from the axis point of its rings."""
+    point. Each quad faces away from the axis point of its rings. Four sides
+    with phase 0 give a diamond section (the faceted bodies)."""
     def ring(z, r):
-        return [(x0 + r * math.cos(2 * math.pi * (k + 0.5) / sides),
-                 y0 + r * squash * math.sin(2 * math.pi * (k + 0.5) / sides), z) for k in range(sides)]
+        return [(x0 + r * math.cos(2 * math.pi * (k + phase) / sides),
+                 y0 + r * squash * math.sin(2 * math.pi * (k + phase) / sides), z) for k in range(sides)]
     for (z1, r1), (z2, r2) in zip(rings, rings[1:]):
         a, b = ring(z1, r1), ring(z2, r2)
         axis = (x0, y0, (z1 + z2) / 2)
@@ -172,10 +179,15 @@ def build(entry):
     kind, span, root_chord, tip_chord, sweep, root_at = wing
     m = Mesh()
     nose, tail = -length / 2, length / 2
-    # Fuselage: a pointed nose, the body, a slightly narrower tail with the nozzles.
-    loft(m, 'body', [(nose, 0), (nose + length * 0.08, radius * 0.45), (nose + length * 0.22, radius * 0.85),
-                     (nose + length * 0.35, radius), (tail - length * 0.12, radius),
-                     (tail, radius * 0.8)], squash=0.85)
+    # Fuselage: a pointed nose, the body, a slightly narrower tail with the nozzles;
+    # the faceted stealth bodies are flat diamonds in section, widening to the wing.
+    if name in FACETED:
+        loft(m, 'body', [(nose, 0), (nose + length * 0.25, radius * 1.2), (nose + length * 0.55, radius * 1.8),
+                         (tail - length * 0.1, radius * 1.3), (tail, radius * 0.9)], sides=4, squash=0.55, phase=0.0)
+    else:
+        loft(m, 'body', [(nose, 0), (nose + length * 0.08, radius * 0.45), (nose + length * 0.22, radius * 0.85),
+                         (nose + length * 0.35, radius), (tail - length * 0.12, radius),
+                         (tail, radius * 0.8)], squash=0.85)
     # Nozzles: one, or two side by side for the wider bodies.
     if radius >= 0.95 and not pods:
         for sx in (-1, 1):
@@ -184,8 +196,12 @@ def build(entry):
         loft(m, 'nozzle', [(tail - 0.3, radius * 0.6), (tail + 0.9, radius * 0.55)])
     # Canopy: a flattened bubble on top, a quarter of the way back.
     cz = nose + length * 0.2
-    loft(m, 'canopy', [(cz - 1.6, 0), (cz - 0.8, 0.42), (cz + 0.8, 0.48), (cz + 2.0, 0)], squash=0.9,
-         y0=radius * 0.7)
+    if name in FACETED:
+        loft(m, 'canopy', [(cz - 1.6, 0), (cz - 0.4, 0.5), (cz + 2.0, 0)], sides=4, squash=0.8, phase=0.0,
+             y0=radius * 0.85)
+    else:
+        loft(m, 'canopy', [(cz - 1.6, 0), (cz - 0.8, 0.42), (cz + 0.8, 0.48), (cz + 2.0, 0)], squash=0.9,
+             y0=radius * 0.7)
     # Wings.
     root_z = nose + length * root_at
     tip_z = root_z + sweep
@@ -213,16 +229,26 @@ def build(entry):
         a = math.radians(cant) * side
         bx = side * radius * (1.8 if pods else 0.6)
         base_y = radius * 0.6
+        if name in END_PLATE_FINS:
+            # Fins on the tailplane's tips, reaching above and below it.
+            bx, base_y = side * tail_span / 2, -height * 0.35
         up = (math.sin(a), math.cos(a), 0)
         outline = [(bx, base_y, fz), (bx + up[0] * height, base_y + up[1] * height, fz + 2.2),
                    (bx + up[0] * height, base_y + up[1] * height, fz + 3.4), (bx, base_y, fz + 4.2)]
         plate(m, 'fin', outline, 0.16, (math.cos(a), -math.sin(a), 0))
     # Engine pods high on the rear fuselage.
     if pods:
+        # The A-10's are big and stand off the fuselage on pylons.
+        big = name in END_PLATE_FINS
+        r, x, y = (radius * 0.85, radius * 2.1, radius * 1.1) if big else (radius * 0.7, radius * 1.5, radius * 0.9)
         for side in (-1, 1):
-            loft(m, 'nozzle', [(tail - length * 0.3, radius * 0.7), (tail - length * 0.12, radius * 0.7),
-                               (tail - length * 0.1, radius * 0.5)],
-                 x0=side * radius * 1.5, y0=radius * 0.9)
+            loft(m, 'nozzle', [(tail - length * 0.34, r * 0.8), (tail - length * 0.32, r), (tail - length * 0.14, r),
+                               (tail - length * 0.1, r * 0.7)],
+                 x0=side * x, y0=y)
+            if big:
+                plate(m, 'body', [(side * radius * 0.6, radius * 0.5, tail - length * 0.3),
+                                  (side * x, y, tail - length * 0.3), (side * x, y, tail - length * 0.18),
+                                  (side * radius * 0.6, radius * 0.5, tail - length * 0.16)], 0.2, (0, 1, 0))
     m.uv_span = (span, length)
     return m
 
@@ -343,6 +369,47 @@ def vapour(entry):
     return m, text
 
 
+def bomber():
+    """The enemy bomber (tu16_Badger): a long round fuselage with a glazed nose,
+    swept wings set in the middle with the two engines in their roots, a tall
+    swept fin and swept tailplanes; silver with red stars. Drawn at the scale of
+    the enemy jet it replaces (about 490 units long)."""
+    m = Mesh()
+    length, radius, span = 34.8, 1.3, 33.0
+    nose, tail = -length / 2, length / 2
+    loft(m, 'body', [(nose, 0), (nose + 1.2, radius * 0.55), (nose + 4.0, radius * 0.95), (nose + 7.0, radius),
+                     (tail - 8.0, radius * 0.9), (tail - 1.0, radius * 0.45), (tail, 0)], sides=10)
+    # Glazed nose and the cockpit's canopy.
+    loft(m, 'canopy', [(nose - 0.05, 0), (nose + 1.25, radius * 0.6)], sides=10)
+    loft(m, 'canopy', [(nose + 3.2, 0), (nose + 4.2, 0.6), (nose + 6.0, 0.6), (nose + 7.0, 0)], squash=0.8,
+         y0=radius * 0.85)
+    # Wings: 35 degrees of sweep, in the middle of the fuselage.
+    root_z = nose + length * 0.36
+    for side in (-1, 1):
+        plate(m, 'wing', wing_outline(side, -radius * 0.1, root_z, 7.2, root_z + 8.5, 2.6, span / 2, radius * 0.8),
+              0.5, (0, 1, 0))
+    # Engines in the wing roots, their intakes ahead of the wing and the nozzles behind it.
+    for side in (-1, 1):
+        loft(m, 'body', [(root_z - 3.0, 0.6), (root_z - 2.0, 1.05), (root_z + 7.0, 1.05), (root_z + 10.5, 0.75)],
+             sides=8, x0=side * (radius + 0.8), y0=-0.1)
+        loft(m, 'nozzle', [(root_z + 10.4, 0.6), (root_z + 11.2, 0.55)], sides=8, x0=side * (radius + 0.8), y0=-0.1)
+    # Tail: a tall swept fin and swept tailplanes.
+    fz = tail - 7.5
+    plate(m, 'fin', [(0, radius * 0.6, fz), (0, radius * 0.6 + 6.2, fz + 5.0), (0, radius * 0.6 + 6.2, fz + 6.8),
+                     (0, radius * 0.6, fz + 7.3)], 0.3, (1, 0, 0))
+    for side in (-1, 1):
+        plate(m, 'wing', wing_outline(side, radius * 0.2, fz + 1.0, 3.4, fz + 4.2, 1.4, 5.6, radius * 0.6),
+              0.25, (0, 1, 0))
+    m.uv_span = (span, length)
+    text = ('# The enemy bomber, written by make_aircraft.py: drawn 14 times as large (about\n'
+            '# 490 units long), with its missile and damage points (engine axes).\n'
+            'node 1 name body geometry tu16_Badger scale 14 14 14\n'
+            'node 2 name missile1 position 60 25 -10 user MISSILE\n'
+            'node 3 name missile2 position -60 25 -10 user MISSILE\n'
+            'node 4 name damage1 position 0 100 10 user DAMAGE\n')
+    return m, text
+
+
 def hangar():
     """A hall seen from inside: a concrete floor with markings, walls and a
     ribbed roof, lit by lamps under the roof."""
@@ -393,6 +460,12 @@ def main():
     with open(os.path.join(out, 'vapour.mtl'), 'w') as f:
         f.write('# Vapour: white, its soft alpha from the texture (make_aircraft_textures.sh)\n'
                 'newmtl vapour\nKd 1 1 1\nmap_Kd vapour.png\n')
+    mesh, text = bomber()
+    mesh.write(os.path.join(out, 'tu16_Badger.obj'), 'tu16_Badger.mtl', 'tu16_Badger')
+    with open(os.path.join(out, 'tu16_Badger.mtl'), 'w') as f:
+        f.write(mtl('silver'))
+    with open(os.path.join(out, 'tu16_Badger.txt'), 'w') as f:
+        f.write(text)
     mesh, text = hangar()
     mesh.write(os.path.join(out, 'Hangar.obj'), 'Hangar.mtl', 'Hangar')
     with open(os.path.join(out, 'Hangar.mtl'), 'w') as f:

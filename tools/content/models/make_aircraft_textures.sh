@@ -1,35 +1,72 @@
 #!/bin/bash
-# The hangar's textures, drawn by ImageMagick: the aircraft paints (panel lines
-# over a base colour, camouflage blotches from seeded noise for the green and
-# desert ones), the hangar's floor and walls, the aircraft's reflection map and
-# the vapour texture of the condensation models and speed effects.
+# The hangar's textures, drawn by ImageMagick: the aircraft paints, the hangar's
+# floor and walls, the hall's reflection map and the vapour texture of the
+# condensation models and speed effects.
+# A paint is a top view of the aircraft (nose at the top, the spine down the
+# middle, the wings to the sides): base colour or camouflage, the spine's
+# stripe, panel lines, a dark anti-glare panel before the canopy, national
+# markings on the wings and walkway lines along the spine. The aircraft's
+# material adds its light and its reflection to the texture, so each paint is
+# drawn darker than it is meant to look (the last step takes a fifth off).
 #   make_aircraft_textures.sh OUT_DIR
 set -euo pipefail
 out=$1
 mkdir -p "$out"
 
-panels=(-stroke "#00000040" -strokewidth 2 -draw "line 0,64 255,64" -draw "line 0,128 255,128"
-        -draw "line 0,192 255,192" -draw "line 64,0 64,255" -draw "line 192,0 192,255")
+panels=(-stroke "#00000080" -strokewidth 2 -fill none
+        -draw "line 0,64 255,64" -draw "line 0,104 255,104" -draw "line 0,150 255,150" -draw "line 0,196 255,196"
+        -draw "line 40,0 40,255" -draw "line 84,0 84,255" -draw "line 172,0 172,255" -draw "line 216,0 216,255"
+        -stroke "#ffffff30" -strokewidth 1
+        -draw "line 0,66 255,66" -draw "line 0,152 255,152" -draw "line 86,0 86,255" -draw "line 174,0 174,255"
+        -stroke "#00000060" -draw "line 118,70 118,200" -draw "line 138,70 138,200"
+        -stroke none -fill "#1a1c20" -draw "polygon 116,10 140,10 134,48 122,48")
+# National markings on both wings (arrays of drawing options).
+roundel=(-stroke none -fill "#2a4c9a" -draw "circle 64,150 64,134" -draw "circle 192,150 192,134"
+         -fill white -draw "circle 64,150 64,140" -draw "circle 192,150 192,140"
+         -fill "#c02828" -draw "circle 64,150 64,145" -draw "circle 192,150 192,145")
+star() { # a white star in a disc of the given colour
+  star_marks=(-stroke none -fill "$1" -draw "circle 64,150 64,136" -draw "circle 192,150 192,136" -fill white
+    -draw "polygon 64,138 67,147 76,147 69,153 72,162 64,156 56,162 59,153 52,147 61,147"
+    -draw "polygon 192,138 195,147 204,147 197,153 200,162 192,156 184,162 187,153 180,147 189,147")
+}
+redstar=(-stroke white -strokewidth 2 -fill "#b02020"
+  -draw "polygon 64,136 68,147 80,147 70,154 74,166 64,159 54,166 58,154 48,147 60,147"
+  -draw "polygon 192,136 196,147 208,147 198,154 202,166 192,159 182,166 186,154 176,147 188,147")
+# The models map the nose to the texture's bottom row (OBJ texture coordinates), so the
+# drawing, nose up, is flipped.
+darken=(-flip -fill black -colorize 20%)
 
-paint() { # name base spine
-  convert -size 256x256 "xc:$2" -fill "$3" -draw "rectangle 112,0 144,255" "${panels[@]}" \
-    -strip "PNG24:$out/aircraft_$1.png"
+paint() { # name base spine markings...
+  local name=$1 base=$2 spine=$3
+  shift 3
+  convert -size 256x256 "xc:$base" -fill "$spine" -draw "rectangle 112,0 144,255" "${panels[@]}" "$@" \
+    "${darken[@]}" -strip "PNG24:$out/aircraft_$name.png"
 }
-camo() { # name base blotch seed
-  convert -size 256x256 "xc:$2" \( -size 64x64 xc: -seed "$4" +noise Random -channel G -separate +channel \
-      -resize 256x256 -blur 0x6 -threshold 55% -transparent white -fill "$3" -opaque black \) \
-    -composite "${panels[@]}" -strip "PNG24:$out/aircraft_$1.png"
+camo() { # name base blotch seed second-blotch markings...
+  local name=$1 base=$2 blotch=$3 seed=$4 second=$5
+  shift 5
+  convert -size 256x256 "xc:$base" \
+    \( -size 64x64 xc: -seed "$seed" +noise Random -channel G -separate +channel \
+       -resize 256x256 -blur 0x6 -threshold 50% -transparent white -fill "$blotch" -opaque black \) -composite \
+    \( -size 64x64 xc: -seed "$((seed + 1))" +noise Random -channel G -separate +channel \
+       -resize 256x256 -blur 0x6 -threshold 56% -transparent white -fill "$second" -opaque black \) -composite \
+    "${panels[@]}" "$@" "${darken[@]}" -strip "PNG24:$out/aircraft_$name.png"
 }
-paint grey "#8a949c" "#b4bcc2"
-paint navy "#7d8894" "#9aa5b0"
-paint blue "#8fb0cc" "#5d7f9f"
-paint dark "#4b5258" "#5d656c"
-paint black "#1c1e21" "#2a2d31"
-paint bluegrey "#7a8ea0" "#a3b3c1"
-paint silver "#c4c8cc" "#dfe2e5"
-paint white "#e8eaec" "#c23030"
-camo green "#6b7a4a" "#3e4a2c" 7
-camo desert "#c2a878" "#8c6e46" 11
+paint grey "#8c959d" "#a2aab0" "${roundel[@]}"
+star "#1e2c4a"
+paint navy "#3d4f6e" "#4a5d7e" "${star_marks[@]}"
+camo blue "#8fb0cc" "#5d7f9f" 21 "#b8cada" "${redstar[@]}"
+star "#3a4046"
+paint dark "#4e555c" "#5a6269" "${star_marks[@]}"
+paint black "#1f2226" "#2b2f34" -fill "#40454c" -stroke none -draw "polygon 0,255 128,90 255,255"
+paint bluegrey "#6f8497" "#8ea1b3" "${redstar[@]}"
+paint silver "#b7bcc1" "#d0d4d8" "${redstar[@]}"
+star "#2a4c9a"
+paint white "#c4c8cc" "#c23030" -stroke none -fill "#2a4c9a" -draw "rectangle 0,200 255,216" \
+  -fill "#c23030" -draw "rectangle 0,218 255,226" "${star_marks[@]}"
+star "#3a3f30"
+camo green "#6b7a4a" "#3e4a2c" 7 "#5a5446" "${star_marks[@]}"
+camo desert "#c2a878" "#8c6e46" 11 "#a89068" "${roundel[@]}"
 
 # Floor: concrete with a painted circle and a centre line; walls: ribbed panels.
 convert -size 256x256 "xc:#6e6a64" -seed 3 -attenuate 0.15 +noise Gaussian \
@@ -38,9 +75,10 @@ convert -size 256x256 "xc:#6e6a64" -seed 3 -attenuate 0.15 +noise Gaussian \
 convert -size 256x256 "xc:#5a6068" -stroke "#474c53" -strokewidth 6 \
   -draw "line 32,0 32,255" -draw "line 96,0 96,255" -draw "line 160,0 160,255" -draw "line 224,0 224,255" \
   -fill "#2e3238" -stroke none -draw "rectangle 0,230 255,255" -strip "PNG24:$out/hangar_wall.png"
-# Reflection: the hall's light from above fading to the floor.
-convert -size 128x128 gradient:"#e8ecf0"-"#30343a" -type TrueColor "$out/planeReflex_hangar.tga"
-
+# Reflection, added to the paint: the hall's lamps above as a soft band, dark
+# below, so that it lights the upper surfaces a little and leaves the colour.
+convert -size 128x128 gradient:"#40444a"-"#000000" \( -size 128x128 xc:black -fill "#505458" \
+    -draw "rectangle 0,20 127,34" -blur 0x4 \) -compose plus -composite -type TrueColor "$out/planeReflex_hangar.tga"
 # Vapour of a hard pull: white, its alpha streaks running along the chord,
 # soft at the sides and fading out behind (the top row is the back).
 convert -size 128x128 xc:white \( -size 48x6 xc: -seed 5 +noise Random -channel G -separate +channel \

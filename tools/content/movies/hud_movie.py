@@ -5,7 +5,8 @@ and flare button placed in the game's touch rectangles; the radio dialogue
 "HUD_DIALOG", the pop-up, the target display and the target info, and the
 cinematic, calibration and tutorial screens. Every instance name, frame label
 and fscommand here is one the game looks for; positions are screen pixels
-(every state clip sits at the origin)."""
+(every state clip sits at the origin). The buttons carry pictograms rather than
+words, so that the HUD reads the same in every language."""
 from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler, label_top
 
 GREEN = '#7cf07c'
@@ -63,20 +64,36 @@ def cooldown(m, w, h):
                    m.rect(1, 1, '#00000000'))
 
 
-WEAPON_NAMES = ['MSL', 'AAM', 'AGM', 'LRM', 'BMB']
+def missile(x, y, k, length=1.0):
+    """A missile nose up, k pixels to a unit, its nose at (x, y)."""
+    n = 10 * length
+    pts = [(0, 0), (1.5, 3), (1.5, n), (3.5, n + 3), (1.5, n + 2), (-1.5, n + 2), (-3.5, n + 3), (-1.5, n), (-1.5, 3)]
+    return {'polygon': [[x + k * px, y + k * py] for px, py in pts]}
 
 
-def weapon_icon(m, w):
-    """Frames 0 to 4: the icons of weapon types 1 to 5."""
+def weapon_icon(m, w, h):
+    """Frames 0 to 4: the pictograms of weapon types 1 to 5, h pixels high:
+    a missile, three small ones (several air targets), a missile over the
+    ground, a long missile, a bomb."""
+    k = h / 14.0
+    c = w / 2
+    shapes = [
+        [missile(c, 0, k)],
+        [missile(c - 5 * k, k * 3, k * 0.8), missile(c, 0, k * 0.8), missile(c + 5 * k, k * 3, k * 0.8)],
+        [missile(c, 0, k * 0.8), {'rect': [c - 7 * k, 12.5 * k, 14 * k, 1.5 * k]}],
+        [missile(c, 0, k * 0.75, 1.45)],
+        [{'circle': [c, 6 * k, 4 * k]}, {'polygon': [[c - 3 * k, 13 * k], [c + 3 * k, 13 * k], [c, 10 * k]]}],
+    ]
     frames = []
-    for k, name in enumerate(WEAPON_NAMES):
-        frames.append({'place': [{'depth': 1, 'char': m.label(name, 16, ACCENT), 'matrix': {'x': w // 2 - 17, 'y': 0}}],
-                       'remove': [1] if k else [], 'actions': ['stop']})
+    for n, paths in enumerate(shapes):
+        frames.append({'place': [{'depth': 1, 'char': shape(m, paths, ACCENT)}],
+                       'remove': [1] if n else [], 'actions': ['stop']})
     return m.add({'type': 'sprite', 'frames': frames})
 
 
 def weapon_button(m, w, h, big):
-    parts = [(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (weapon_icon(m, w), 'mcWIcon', 0, 4),
+    counter_top = h - (24 if big else 18)
+    parts = [(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (weapon_icon(m, w, counter_top - 6), 'mcWIcon', 0, 3),
              (text_clip(m, w, 16 if big else 12, 'center'), 'counter', 0, h - (24 if big else 18)),
              (cooldown(m, w, h), 'mcCooldown', 0, 0)]
     return m.sprite(parts)
@@ -97,10 +114,68 @@ def labelled(m, w, h, caption, size, command=None, fill=GLASS, lines=1):
     return m.sprite(parts)
 
 
+def icon_button(m, w, h, icon, command=None, fill=GLASS):
+    """A box with a pictogram centred in it (shapes, not words: the HUD reads
+    the same in every language)."""
+    box = fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, HUD_LINE)
+    return m.sprite([(box, None, 0, 0), (icon, None, w // 2, h // 2)])
+
+
+def shape(m, paths, colour=HUD_LINE):
+    """Filled polygons and circles around (0, 0)."""
+    return m.add({'type': 'shape', 'fills': [colour], 'paths': [dict(p, fill=1) for p in paths]})
+
+
+def outline(m, paths, colour=HUD_LINE, width=2):
+    return m.add({'type': 'shape', 'fills': [], 'lines': [{'width': width, 'color': colour}],
+                  'paths': [dict(p, line=1) for p in paths]})
+
+
+def pause_icon(m):
+    return shape(m, [{'rect': [-8, -10, 6, 20]}, {'rect': [2, -10, 6, 20]}])
+
+
+def camera_icon(m):
+    return m.sprite([(shape(m, [{'rect': [-14, -8, 28, 18]}, {'rect': [-6, -12, 12, 5]}]), None, 0, 0),
+                     (m.circle(6, GLASS, HUD_LINE), None, -6, -5)])
+
+
+def target_icon(m):
+    """A reticle and an arrow to the next target."""
+    return m.sprite([(outline(m, [{'circle': [-8, 0, 10]}, {'d': 'M-8 -15 L-8 -6 M-8 6 L-8 15 M-23 0 L-14 0 M-2 0 L2 0'}]),
+                      None, 0, 0),
+                     (shape(m, [{'polygon': [[8, -8], [20, 0], [8, 8]]}]), None, 0, 0)])
+
+
+def gun_icon(m):
+    """Three rounds."""
+    rounds = []
+    for x in (-16, -3, 10):
+        rounds += [{'rect': [x, -6, 8, 20]}, {'polygon': [[x, -6], [x + 4, -16], [x + 8, -6]]}]
+    return shape(m, rounds, WHITE)
+
+
+def flares_icon(m):
+    """Three falling sparks."""
+    sparks = []
+    for x, y in ((-20, -2), (0, -8), (20, -2)):
+        sparks.append({'polygon': [[x, y - 7], [x + 4, y], [x, y + 7], [x - 4, y]]})
+    return shape(m, sparks, ACCENT)
+
+
+def check_icon(m):
+    return shape(m, [{'polygon': [[-14, 0], [-9, -5], [-3, 2], [10, -11], [15, -6], [-3, 12]]}], WHITE)
+
+
+def skip_icon(m):
+    return shape(m, [{'polygon': [[-16, -9], [-4, 0], [-16, 9]]}, {'polygon': [[-4, -9], [8, 0], [-4, 9]]},
+                     {'rect': [9, -9, 4, 18]}], WHITE)
+
+
 def camera_button(m):
     """The camera button; "pressed" lights it for a few frames (a press, or the
     tutorial's hint) and it goes back to rest."""
-    base = labelled(m, 90, 36, 'CAM', 16, 'OffModeCam')
+    base = icon_button(m, 90, 36, camera_icon(m), 'OffModeCam')
     lit = m.rect(90, 36, '#f0a02080', ACCENT)
     frames = [{'place': [{'depth': 1, 'char': base}], 'actions': ['stop']},
               {'label': 'pressed', 'place': [{'depth': 2, 'char': lit}]}]
@@ -129,7 +204,8 @@ def speed(m):
     base_off = m.rect(70, 130, GLASS, HUD_LINE)
     base_on = m.rect(70, 130, '#2a5a3aa0', HUD_LINE)
     base = m.sprite([(two_frames(m, base_off, base_on), None, 0, 0),
-                     (m.label('AB', 14, ACCENT), None, 22, 4), (m.label('BRK', 14, ACCENT), None, 17, 110)])
+                     (shape(m, [{'polygon': [[-10, 6], [0, -4], [10, 6]]}], ACCENT), None, 35, 12),
+                     (shape(m, [{'polygon': [[-10, -6], [0, 4], [10, -6]]}], ACCENT), None, 35, 118)])
     knob_off = m.rect(60, 24, PANEL, HUD_LINE)
     knob_on = m.rect(60, 24, ACCENT, WHITE)
     # The knob's origin is the game's knob point (x 615); its picture sits
@@ -160,7 +236,8 @@ def weapon_drag(m):
 def scheme(m, joystick):
     """One control scheme's clip; rectangles of the touch controls in comments."""
     places = [
-        (m.sprite([(m.rect(150, 36, GLASS, HUD_LINE), None, 0, 0), (m.label('HP', 16, ACCENT), None, 10, 8),
+        (m.sprite([(m.rect(150, 36, GLASS, HUD_LINE), None, 0, 0), (shape(m, [{'polygon': [[-3, -9], [3, -9], [3, -3], [9, -3], [9, 3], [3, 3], [3, 9], [-3, 9], [-3, 3],
+                                               [-9, 3], [-9, -3], [-3, -3]]}], ACCENT), None, 20, 18),
                    (field(m, 100, 20, 'right', GREEN), 'energyText', 40, label_top(36, 20))]), 'btnStatus', 10, 10),
         # The objective under the health, clear of the radio box at its right:
         # one line sits in the middle, a second still fits below it.
@@ -171,19 +248,19 @@ def scheme(m, joystick):
         (text_clip(m, 320, 20, 'center', RED), 'lock_alert_message', 240, 150),
         (text_clip(m, 320, 20, 'center', GREEN), 'target_hit_message', 240, 180),
         (text_clip(m, 240, 18, 'center', WHITE), 'time_left_message', 280, 112),
-        (labelled(m, 90, 36, 'PAUSE', 16, 'enterIGM'), 'btnPause', 700, 8),
+        (icon_button(m, 90, 36, pause_icon(m), 'enterIGM'), 'btnPause', 700, 8),
         (camera_button(m), 'btnCamera', 600, 8),
-        (labelled(m, 80, 44, 'TARGET', 14, 'ChangeTarget'), 'btnTarget', 10, 232),
+        (icon_button(m, 80, 44, target_icon(m), 'ChangeTarget'), 'btnTarget', 10, 232),
     ]
     base, knob = speed(m)
     places += [(base, 'btnSpeedBase', 700, 155), (knob, 'btnSpeed', 615, 220)]  # rect 2: 680,50 120x240
     # The tutorial's highlights of the speed bar's two ends (hidden by the game).
     places += [(m.rect(70, 28, '#f0a02060', ACCENT), 'speedHighlightUp', 700, 155),
                (m.rect(70, 28, '#f0a02060', ACCENT), 'speedHighlightDown', 700, 257)]
-    flares = m.sprite([(fs_button(m, 85, 72, 'UseFlares'), None, 0, 0), (m.label('FLARES', 14, ACCENT), None, 16, 6),
+    flares = m.sprite([(fs_button(m, 85, 72, 'UseFlares'), None, 0, 0), (flares_icon(m), None, 42, 18),
                        (text_clip(m, 85, 20, 'center'), 'counter', 0, 34)])
     places += [(flares, 'btn_flares', 595, 310),                                  # rect 7: 595,310 85x72
-               (labelled(m, 95, 70, 'GUN', 18), 'btnGun', 690, 310),              # rect 6: 690,310 95x70
+               (icon_button(m, 95, 70, gun_icon(m)), 'btnGun', 690, 310),              # rect 6: 690,310 95x70
                (weapon_button(m, 85, 72, True), 'btn_fire1', 645, 378),          # hold box 645,375-730,460
                (weapon_button(m, 50, 34, False), 'b_fire2', 592, 380),           # rect 8: 590,375 195x75
                (weapon_button(m, 50, 34, False), 'b_fire3', 734, 380),
@@ -234,7 +311,7 @@ def hud():
                                  (field(m, 400, 22, 'center', ACCENT), 'text', 0, label_top(60, 22))],
                                 [('show', ['stop']), ('hide', []), (None, ['stop'])]), 'btnPopup', 0, 0)])
     cinematic = m.sprite([(m.rect(W, 50, '#000000'), None, 0, 0), (m.rect(W, 50, '#000000'), None, 0, H - 50),
-                          (labelled(m, 100, 34, 'SKIP', 16, 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
+                          (icon_button(m, 100, 34, skip_icon(m), 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
     # The calibration screen also carries the death and mission-failed messages:
     # its only words are the game's, in the button.
     calibrate = m.sprite([(m.rect(440, 220, PANEL, ACCENT), None, 180, 130),
@@ -242,8 +319,10 @@ def hud():
     # "tutorial.text" is the field itself: the game sets the text of that path.
     tutorial = m.sprite([(m.rect(560, 260, PANEL, ACCENT), None, 120, 150),
                          (field(m, 520, 18, 'left', WHITE, lines=7), 'text', 140, 165),
-                         (labelled(m, 88, 48, 'OK', 20), 'btnClose', 601, 351)])
-    target_name = m.sprite([(m.label('LOCKED', 14, RED), None, 0, 0)])
+                         (icon_button(m, 88, 48, check_icon(m)), 'btnClose', 601, 351)])
+    # The lock mark: a closed padlock.
+    target_name = m.sprite([(outline(m, [{'d': 'M4 8 L4 4 Q4 -2 10 -2 Q16 -2 16 4 L16 8'}], RED), None, 0, 0),
+                            (m.rect(20, 14, RED), None, 0, 8)])
     info = m.sprite([(field(m, 160, 13, 'left', HUD_LINE, lines=2), 'text', 8, -20)])
     places = [(m.rect(W, H, '#000000'), 'BGBlack', 0, 0),
               (m.sprite([]), 'HUDCockpit', 0, 0),

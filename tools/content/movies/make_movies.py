@@ -119,8 +119,11 @@ def loading():
     top = m.rect(W, 60, DARK)
     bottom = m.rect(W, 72, DARK)
     bar = m.rect(W, 4, ACCENT)
-    title = m.label('LOADING MISSION', 30)
-    progress = m.sprite([(m.field(500, 40, 28, '', 'center'), 'text', 0, 0)])
+    # Fields, not static text: the menu string table fills them by their paths
+    # ("txtTitle", "mcHint1.text", ...) in the player's language.
+    title = m.field(800, 40, 30, 'LOADING MISSION', 'center')
+    # The progress, then the tap prompt: room for the longest translation.
+    progress = m.sprite([(m.field(760, 40, 26, '', 'center'), 'text', 0, 0)])
     hints = []
     texts = ['Tilt the phone to steer; slide the speed knob for afterburner or brake.',
              'Swipe the weapon panel to change weapons; hold it to keep firing.',
@@ -128,11 +131,11 @@ def loading():
              'Tap the radio box to skip to the next line.',
              'Objectives show under the health gauge.']
     for i, text in enumerate(texts, 1):
-        hints.append(m.sprite([(m.label(f'HINT {i}', 18, ACCENT), None, 0, 0), (m.label(text, 18), None, 90, 0)]))
+        hints.append(m.sprite([(m.rect(8, 20, ACCENT), None, 0, 2), (m.field(700, 60, 18, text), 'text', 20, 0)]))
     back = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
     pages = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
     places = [(top, None, 0, 0), (bottom, None, 0, 408), (bar, None, 0, 56), (bar, None, 0, 408),
-              (title, None, 270, 10), (progress, 'mcLoading', 150, 425)]
+              (title, 'txtTitle', 0, 12), (progress, 'mcLoading', 20, 425)]
     places += [(h, f'mcHint{i}', 40, 70) for i, h in enumerate(hints, 1)]
     places += [(back, 'btnBack', 10, 440), (pages, 'pages', 730, 440)]
     frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)], 'actions': ['stop']}

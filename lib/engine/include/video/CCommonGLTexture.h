@@ -62,6 +62,8 @@ protected:
 	void processColorFormat(ECOLOR_FORMAT format, GLint& internalFormat, GLenum& pixelFormat, GLenum& pixelType,
 	                        bool& compressed) const;
 	void copyTexture(bool newTexture);
+	//! Levels 1 and below, each the 2 x 2 mean of the one above, from the software image.
+	void uploadMipLevels();
 
 	core::dimension2d<int> OriginalSize;
 	CCommonGLDriver* Driver;

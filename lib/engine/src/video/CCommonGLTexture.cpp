@@ -67,6 +67,35 @@ unsigned nextPowerOfTwo(int side)
 	return p;
 }
 
+// The next mip level of an image: each pixel the mean of a 2 x 2 block (a side of
+// 1 stays 1), in the image's own format. Picking one pixel of each block, as
+// scaling does, would keep the pattern's aliasing in every level.
+IImage* halveImage(const IImage* source)
+{
+	const core::dimension2d<int> from = source->getDimension();
+	const core::dimension2d<int> to(from.Width > 1 ? from.Width / 2 : 1, from.Height > 1 ? from.Height / 2 : 1);
+	IImage* out = new (EMH_DEFAULT) CImage(source->getColorFormat(), to);
+	for (int y = 0; y < to.Height; ++y) {
+		const unsigned y0 = unsigned(from.Height > 1 ? 2 * y : 0);
+		const unsigned y1 = unsigned(from.Height > 1 ? 2 * y + 1 : 0);
+		for (int x = 0; x < to.Width; ++x) {
+			const unsigned x0 = unsigned(from.Width > 1 ? 2 * x : 0);
+			const unsigned x1 = unsigned(from.Width > 1 ? 2 * x + 1 : 0);
+			const SColor c[4] = {source->getPixel(x0, y0), source->getPixel(x1, y0), source->getPixel(x0, y1),
+			                     source->getPixel(x1, y1)};
+			unsigned a = 2, r = 2, g = 2, b = 2;
+			for (const SColor& p : c) {
+				a += p.getAlpha();
+				r += p.getRed();
+				g += p.getGreen();
+				b += p.getBlue();
+			}
+			out->setPixel(unsigned(x), unsigned(y), SColor(a / 4, r / 4, g / 4, b / 4));
+		}
+	}
+	return out;
+}
+
 // Turns an image upside down in place.
 void flipRows(IImage* image)
 {
@@ -221,9 +250,12 @@ void CCommonGLTexture::copyTexture(bool newTexture)
 	bool compressed = false;
 	processColorFormat(Image->getColorFormat(), InternalFormat, PixelFormat, PixelType, compressed);
 	if (newTexture) {
-		Flags &= ~uint32_t(ETF_HAS_MIPMAPS);
-		os::Printer::log("Did not create OpenGL texture mip maps.", ELL_INFORMATION);
-		setMinFilter(ETFT_LINEAR);
+		// Asked for with the mipmap option: the levels are made here, as a native
+		// file brings them; a texture seen from afar then samples its mean
+		// colours instead of the few texels a pixel happens to hit.
+		if (!(Flags & ETF_HAS_MIPMAPS))
+			os::Printer::log("Did not create OpenGL texture mip maps.", ELL_INFORMATION);
+		setMinFilter((Flags & ETF_HAS_MIPMAPS) ? ETFT_LINEAR_MIPMAP_NEAREST : ETFT_LINEAR);
 		setMagFilter(ETFT_LINEAR);
 	}
 	const core::dimension2d<int>& size = Image->getDimension();
@@ -233,6 +265,28 @@ void CCommonGLTexture::copyTexture(bool newTexture)
 		glTexImage2D_1(GL_TEXTURE_2D, 0, InternalFormat, size.Width, size.Height, 0, PixelFormat, PixelType, pixels);
 	}
 	Image->unlock();
+	if (Flags & ETF_HAS_MIPMAPS)
+		uploadMipLevels();
+}
+
+void CCommonGLTexture::uploadMipLevels()
+{
+	// Every level down to 1 x 1, each from the one above; the texture is bound.
+	CTightUnpack tight;
+	IImage* level = Image;
+	level->grab();
+	GLint number = 0;
+	while (level->getDimension().Width > 1 || level->getDimension().Height > 1) {
+		IImage* next = halveImage(level);
+		level->drop();
+		level = next;
+		++number;
+		const core::dimension2d<int>& size = level->getDimension();
+		glTexImage2D_1(GL_TEXTURE_2D, number, InternalFormat, size.Width, size.Height, 0, PixelFormat, PixelType,
+		               level->lock());
+		level->unlock();
+	}
+	level->drop();
 }
 
 GLuint loadPVRTexture(io::IReadFile* file, core::dimension2d<int>& size, GLint& internalFormat, GLenum& pixelFormat,
@@ -329,29 +383,13 @@ void CCommonGLTexture::regenerateMipMapLevels()
 {
 	if (MipmapRegenerationBlocked || !(Flags & ETF_HAS_MIPMAPS) || !Image)
 		return;
-	core::dimension2d<int> size = Image->getDimension();
+	const core::dimension2d<int> size = Image->getDimension();
 	if (size.Width <= 1 && size.Height <= 1)
-		return;
-	void* buffer = engineAlloc(Image->getImageDataSizeInBytes(), EMH_DEFAULT);
-	if (!buffer)
 		return;
 	// The levels go to this texture, whatever is bound.
 	CCommonGLTextureStateBackup backup(Driver);
 	glBindTexture_1(GL_TEXTURE_2D, TextureName);
-	CTightUnpack tight;
-	GLint level = 0;
-	do {
-		if (size.Width > 1)
-			size.Width /= 2;
-		if (size.Height > 1)
-			size.Height /= 2;
-		++level;
-		Image->copyToScaling(buffer, size.Width, size.Height, Image->getColorFormat(), 0);
-		glTexImage2D_1(GL_TEXTURE_2D, level, InternalFormat, size.Width, size.Height, 0, PixelFormat, PixelType,
-		               buffer);
-	} while (size.Width != 1 || size.Height != 1);
-	engineFree(buffer);
-	Image->unlock();
+	uploadMipLevels();
 }
 
 void CCommonGLTexture::copyPixelsFromColorBuffer(const core::rect<int>& rect)

@@ -22,6 +22,26 @@ def lock_mark(m):
         {'place': [place(1, shackle), place(2, body)], 'actions': ['stop']}]})
 
 
+def named_card(m, labels):
+    """A card with one frame per (field name, label): every label is a named
+    field placed on the first frame, and frame k moves label k onto the card and
+    the others off it, so that the string table's texts stay in the fields
+    whichever frame is shown."""
+    lock = lock_mark(m)
+    panel = m.rect(CARD_W, CARD_H, '#1b3347ee')
+    edge = m.add({'type': 'shape', 'lines': [{'width': 2, 'color': '#4a86b8'}],
+                  'paths': [{'line': 1, 'rect': [0, 0, CARD_W, CARD_H]}]})
+    n = len(labels)
+    fields = [place(3 + j, m.field(CARD_W - 8, 44, 16, text, multiline=True), name, 4, 6 if j == 0 else -1000)
+              for j, (name, text) in enumerate(labels)]
+    body = [{'place': [place(1, panel), place(2, edge)] + fields + [place(3 + n, lock, 'mcLock', CARD_W - 32, CARD_H - 38)],
+             'actions': ['stop']}]
+    for k in range(1, n):
+        body.append({'place': [{'depth': 3 + j, 'move': True, 'matrix': {'x': 4, 'y': 6 if j == k else -1000}}
+                               for j in range(n)], 'actions': ['stop']})
+    return m.add({'type': 'sprite', 'frames': body})
+
+
 def card(m, label, extra=None, frames=None):
     """An option card: a panel, its label and an "mcLock" mark; frames, when
     given, is a list of labels and the card gets one frame per label (its

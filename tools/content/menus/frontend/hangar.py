@@ -33,12 +33,7 @@ def aircraft_measures():
 def stat_sheet(m):
     """"mcAircraftStat": frame k shows the bars of option k's aircraft."""
     measures = aircraft_measures()
-    names = ['Armour', 'Handling', 'Speed', 'Acceleration']
-    fixed = []
-    for row, name in enumerate(names):
-        fixed += [place(0, m.field(110, 22, 16, name, align='left'), None, 0, row * 30 + 6 + label_top(12, 16)),
-                  place(0, m.rect(150, 12, '#00000080'), None, 115, row * 30 + 6)]
-    fixed = renumber(fixed)
+    fixed = renumber([place(0, m.rect(150, 12, '#00000080'), None, 115, row * 30 + 6) for row in range(4)])
     body = []
     for option, plane in enumerate(PLANES):
         bars = [place(100 + row, m.rect(max(4, int(100 * v)), 12, ACCENT), None, 115, row * 30 + 6)
@@ -52,12 +47,19 @@ def stat_sheet(m):
 
 def add_states(m):
     cards = [card(m, LABELS[plane]) for plane in PLANES]
-    sheet = m.sprite([place(1, stat_sheet(m), 'mcAircraftStat', 0, 0)])
+    # The measures' names lie beside the sheet's frames (named, so that the string
+    # table fills them: a field of the frames would come back in English when the
+    # sheet goes back to its first frame).
+    names = [('txtArmour', 'Armour'), ('txtHandling', 'Handling'), ('txtSpeed', 'Speed'),
+             ('txtAcceleration', 'Acceleration')]
+    sheet = m.sprite([place(1, stat_sheet(m), 'mcAircraftStat', 0, 0)] +
+                     [place(2 + row, m.field(112, 22, 15, label, align='left'), name, 0, row * 30 + 6 + label_top(12, 15))
+                      for row, (name, label) in enumerate(names)])
     info = m.sprite([place(1, m.rect(290, 130, PANEL), None, -10, -10),
                      place(2, sheet, 'mcAircraftSheet')])
     name = m.text_clip(360, 36, 26, '', align='left')
-    badge = m.sprite([place(1, m.rect(170, 30, ACCENT)), place(2, m.field(170, 24, 16, 'RECOMMENDED'), None, 0, label_top(30, 16))])
-    loading = m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, label_top(40, 20))])
+    badge = m.sprite([place(1, m.rect(170, 30, ACCENT)), place(2, m.field(170, 24, 16, 'RECOMMENDED'), 'text', 0, label_top(30, 16))])
+    loading = m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), 'text', 0, label_top(40, 20))])
     children = [
         place(1, m.rect(W, 60, PANEL), 'mcTopBar'),
         place(2, m.field(W, 40, 28, 'HANGAR'), 'title', 0, 14),

@@ -5,7 +5,7 @@ text-field paths and board rows are those the game's multiplayer states fill.
 A button the game disables shows its frame labelled "disabled", on which it
 no longer reacts."""
 from common import back, full_screen, next_button
-from kit import BUTTON, DISABLED, label_top, on_release, place, renumber
+from kit import ACCENT, BUTTON, DISABLED, label_top, on_release, place, renumber
 
 SELECT = ('PlaySound', 'sfx_menu_select')
 NO_CONNECTION = 'No connection is available: multiplayer needs a network.'
@@ -40,7 +40,7 @@ def frames_clip(m, colours, w, h):
 def option_bar(m, label, with_arrows):
     """A bar "mcMultiBar...": its label and the value clip "mcMultOption2"."""
     top = label_top(44, 20)
-    places = [place(1, m.rect(520, 44, '#21384e')), place(2, m.field(180, 30, 20, label, align='left'), None, 10, top),
+    places = [place(1, m.rect(520, 44, '#21384e')), place(2, m.field(180, 30, 20, label, align='left'), 'txtLabel', 10, top),
               place(3, m.text_clip(240, 30, 20, ''), 'mcMultOption2', 220, top)]
     if with_arrows:
         places += [place(4, m.button('<', [('PlaySound', 'sfx_menu_browse')], 40, 40), 'btnLeft', 190, 2),
@@ -63,7 +63,19 @@ def server_group(m):
     return m.sprite(rows)
 
 
+HEADINGS = [('txtPlayer', 'Player', 10, 220), ('txtPlane', 'Aircraft', 230, 200), ('txtTeam', 'Team', 430, 120),
+            ('txtReady', 'Ready', 540, 80)]
+
+
+def headings(m, columns, y=0):
+    """A row of column headings (left-aligned, accent underline)."""
+    places = [place(k + 1, m.field(w, 24, 16, label, align='left'), name, x, y)
+              for k, (name, label, x, w) in enumerate(columns)]
+    return places + [place(len(places) + 1, m.rect(600, 2, ACCENT), None, 0, y + 26)]
+
+
 def player_board(m):
+    """The four player rows under their column headings."""
     rows = []
     for k in range(4):
         cells = [place(1, frames_clip(m, ['#21384e', '#4a86b8', '#101820'], 600, 44), 'mcMultiCellBackground'),
@@ -73,7 +85,21 @@ def player_board(m):
                  place(5, frames_clip(m, FLAG_COLOURS, 24, 24), 'miniTeamFlag', 520, 10),
                  place(6, frames_clip(m, ['#00000000', '#3c8c4a'], 24, 24), 'mcWaitingTitleReady', 560, 10)]
         rows.append(place(k + 1, m.sprite(cells), f'btnPlayer{k + 1}', 0, k * 50))
-    return m.sprite([place(1, m.sprite(rows), 'mcPlayerBoard')])
+    return m.sprite(renumber(headings(m, HEADINGS) + [place(0, m.sprite(rows), 'mcPlayerBoard', 0, 36)]))
+
+
+def selector(m, icon, label):
+    """A waiting room's selector: its icon clip under a label "text"."""
+    return m.sprite([place(1, m.field(110, 24, 16, label), 'text', -35, 0),
+                     place(2, icon, 'PlaneIcon' if label == 'Aircraft' else 'TeamFlag', 0, 28)])
+
+
+def score_board(m):
+    """The scores: column headings over four empty rows."""
+    columns = [('txtPlayer', 'Player', 10, 240), ('txtKills', 'Kills', 260, 100), ('txtDeaths', 'Losses', 370, 100),
+               ('txtScore', 'Score', 480, 110)]
+    rows = [place(0, m.rect(600, 40, '#21384e'), None, 0, 36 + k * 46) for k in range(4)]
+    return m.sprite(renumber(headings(m, columns) + rows))
 
 
 def empty_screen(m, title, buttons=()):
@@ -111,14 +137,18 @@ def add_states(m):
         note(m), back(m)]))
     host = full_screen(m, 'WAITING FOR PLAYERS', renumber([
         place(0, player_board(m), 'multiBoard4', 40, 90),
-        place(0, m.sprite([place(1, frames_clip(m, ['#2f5d86', '#3c8c4a', '#a04040'], 40, 40), 'PlaneIcon')]),
-              'PlaneSelector', 660, 90),
-        place(0, m.sprite([place(1, frames_clip(m, FLAG_COLOURS[:2], 40, 40), 'TeamFlag')]), 'TeamSelector', 720, 90),
-        place(0, switch_button(m, 'Launch', [SELECT, ('LaunchGame', '')]), 'btnLaunchGame', 560, 300),
+        place(0, selector(m, frames_clip(m, ['#2f5d86', '#3c8c4a', '#a04040'], 40, 40), 'Aircraft'),
+              'PlaneSelector', 680, 100),
+        place(0, selector(m, frames_clip(m, FLAG_COLOURS[:2], 40, 40), 'Team'), 'TeamSelector', 680, 190),
+        place(0, switch_button(m, 'Launch', [SELECT, ('LaunchGame', '')]), 'btnLaunchGame', 560, 410),
         note(m), back(m)]))
     guest = full_screen(m, 'WAITING FOR THE HOST', renumber([
         place(0, player_board(m), 'multiBoard5', 40, 90), note(m), back(m)]))
-    scores = empty_screen(m, 'SCORES', [('btnDeathMatch', 'Deathmatch', 'MultiDeathMatchScoreboard')])
+    scores = full_screen(m, 'SCORES', renumber([
+        place(0, score_board(m), 'board', 40, 80),
+        place(0, m.text_clip(600, 30, 18, 'No match has been played yet.'), 'mcNoScores', 40, 310),
+        place(0, m.button('Deathmatch', push('MultiDeathMatchScoreboard')), 'btnDeathMatch', 560, 410),
+        back(m)]))
     online = empty_screen(m, 'ONLINE', [('btnLobby', 'Lobby', 'MultiplayerOnLineLobby'),
                                         ('btnLeaderboard', 'Leaderboard', 'MultiOnLineLeaderboard'),
                                         ('btnInvite', 'Invite a friend', 'MultiInviteFriend')])

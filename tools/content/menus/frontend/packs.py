@@ -2,11 +2,12 @@
 (frame = the pack's type) under the selector bar, the selected pack's name
 and its four weapons with their ammunition and slot icons (frame = weapon
 type), drawn over the game's 3D hangar like the hangar screen."""
-from carousel import CARD_H, SELECTOR_X, card, frames_of, next_button, selector, slider
+from carousel import CARD_H, SELECTOR_X, frames_of, named_card, next_button, selector, slider
 from common import back
 from kit import PANEL, W, label_top, place, renumber
 
-PACK_TYPES = ['Air-to-air', 'Air-to-ground', 'Balanced']
+# The card's field for each pack type (its frame), which the string table fills.
+PACK_TYPES = [('txtAirToAir', 'Air-to-air'), ('txtAirToGround', 'Air-to-ground'), ('txtBalanced', 'Balanced')]
 # Slot icon colours by weapon type: none, standard, multi-air, multi-ground,
 # long range, bomb, flares.
 ICON_COLOURS = ['#00000000', '#e0e4e8', '#4a9ee0', '#7cc060', '#e0a040', '#c05050', '#f0d060']
@@ -25,7 +26,7 @@ def slot_icon(m):
 
 
 def add_states(m):
-    cards = [card(m, '', frames=PACK_TYPES) for _ in range(3)]
+    cards = [named_card(m, PACK_TYPES) for _ in range(3)]
     rows, box = [], []
     for k, name in enumerate(ROWS):
         y = 160 + k * 34 + label_top(24, 18)  # level with the slot icon
@@ -40,7 +41,7 @@ def add_states(m):
         place(0, m.rect(340, 150, PANEL), None, 20, 150),
         place(0, m.sprite(box), 'weaponsBox1', 30, 160),
     ] + rows + [
-        place(0, m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), None, 0, label_top(40, 20))]),
+        place(0, m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), 'text', 0, label_top(40, 20))]),
               'mcLoading', 300, 220),
         place(0, m.rect(W, CARD_H + 14, '#0d1b29aa'), 'mcStrip', 0, STRIP_TOP - 7),
         place(0, slider(m, cards), 'mcSlider', SELECTOR_X, STRIP_TOP),
