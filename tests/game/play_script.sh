@@ -20,7 +20,8 @@ if [ "$part" = first-stage ]; then
     echo "$(basename "$script") has no line \"# ci: first stage\""
     exit 1
   fi
-  sed '/^# ci: first stage$/q' "$script" > "$out/played.script"
+  # The cut script ends the run where it stops.
+  { sed '/^# ci: first stage$/q' "$script"; echo '0 quit'; } > "$out/played.script"
   script=$out/played.script
 fi
 cp -r "$template" "$out/home"
