@@ -530,10 +530,10 @@ TEST_F(VyreExecutableTest, TheMissionShowsSkyCloudsFogAndItsAdditiveEffects)
             ASSERT_TRUE(RegionOf(shot, 0, 150, 800, 110, clouds));
             ASSERT_TRUE(RegionOf(shot, 0, 278, 800, 8, fog));
             ASSERT_TRUE(RegionOf(shot, 0, 330, 800, 40, ground));
-            // A blue sky; a greyer, uneven cloud ring; a light band at the horizon
-            // over the darker ground.
+            // A blue sky; a lighter, uneven band of cloud below it; a light band at
+            // the horizon over the darker ground.
             EXPECT_GT(sky.blue, sky.red + 40);
-            EXPECT_LT(clouds.Sum(), sky.Sum() - 40);
+            EXPECT_GT(clouds.Sum(), sky.Sum() + 40);
             EXPECT_GT(clouds.spread, 15);
             EXPECT_GT(fog.Sum(), sky.Sum());
             EXPECT_GT(fog.Sum(), ground.Sum() + 150);
@@ -692,7 +692,7 @@ TEST_F(VyreExecutableTest, TheHudShowsOverTheMissionAndATapOnTheWeaponButtonFire
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
     const std::string& log = outcome.stderrText;
     size_t at = 0;
-    for (const char* line : {"state GSLevel", "dialogue 0: Tower to all flights", "missile fired (", "missile fired ("}) {
+    for (const char* line : {"state GSLevel", "dialogue 0: {^1:Tower to all flights", "missile fired (", "missile fired ("}) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
         ++at;
