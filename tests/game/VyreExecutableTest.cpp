@@ -333,7 +333,7 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
                               "menu VYREhud.swf: push HUD_CALIBRATE over HUD_ACCEL", "state GSLevel",
                               "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
                               "cinematic \"opening\" starts (2 actors)",
-                              "dialogue 4: Hold this sector until the relief flight arrives.",
+                              "dialogue 4: {^1:Hold this sector until the relief flight arrives.}",
                               "objective 5: Hold the sector", "cinematic \"opening\" ends",
                               "mission complete (trigger \"clock\")",
                               "state GSDebriefing", "menu VYREDebriefingMenu.swf: push XPMenu", "state GSUnloadLevel",
