@@ -15,7 +15,12 @@ bash scripts/setup.sh
 
 export VYRE_JOBS=${VYRE_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
-export ASAN_OPTIONS=detect_leaks=1
+# The sanitizer's own record of dynamic TLS blocks (its hook on __tls_get_addr) can
+# take a stray word for a block header and hand LeakSanitizer a range starting near
+# address zero to scan, which kills the leak check at exit ("Tracer caught signal
+# 11"); it happened or not with the length of the environment. The blocks are heap
+# chunks the thread's vector points at, so the check finds them without the hook.
+export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 # Mesa starts no threads of its own (the headless host asks the same): its rasteriser

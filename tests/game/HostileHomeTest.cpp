@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -211,7 +212,8 @@ TEST_P(BadMissionSceneTest, EachUnresolvedReferenceIsNamedWhenTheMissionLoads)
     const std::string scene =
         bad.make(ReadHostFile(fs::path(VYRE_MOVIES_DIR).parent_path() / "missions" / "caribbean.scn"));
     ASSERT_FALSE(scene.empty()) << "the demo scene changed: the fixture no longer applies";
-    // Mission 12's scene is not in the demo archives: the home folder's is read.
+    // Mission 12's scene taken out of the demo archive (Info-ZIP), so the home folder's is read.
+    ASSERT_EQ(std::system(("zip -q -d '" + Home("data.bar").string() + "' Los_Angeles.scn").c_str()), 0);
     WriteHostFile(Home("Los_Angeles.scn"), scene);
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();

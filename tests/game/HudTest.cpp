@@ -447,6 +447,26 @@ TEST_F(HudTest, DialoguePagesTypeOutSegmentByFrameAndAnEmptyPageEnds)
     }
 }
 
+// The first radio line has a voice clip in the voice-line table, but this home has no
+// sound files: its page types out at the pace of a page without a voice and ends,
+// where it used to wait for the clip for ever.
+TEST_F(HudTest, APageWhoseVoiceClipCannotBeReadEndsAtThePaceOfOneWithout)
+{
+    Start();
+    SWFHudMenu* hud = Hud();
+    CSettings::GetInstance()->SetVoiceEnabled(true);
+    ASSERT_GE(MenuStringManager::getVfxIndex(0, 0), 0) << "the first line names a clip";
+    hud->StartDialogue(0, "{^1:Tower to all flights}");
+    ASSERT_TRUE(hud->m_dialogActive);
+    EXPECT_EQ(hud->m_voiceClip, -1);
+    int frames = 0;
+    for (; frames < 1000 && hud->m_dialogActive; ++frames)
+        hud->Update(30);
+    EXPECT_FALSE(hud->m_dialogActive);
+    // 20 characters at 30 ms, then at least 1000 ms.
+    EXPECT_LE(frames, 60);
+}
+
 TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDividingByZero)
 {
     Start();

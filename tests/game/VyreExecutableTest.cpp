@@ -333,8 +333,8 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
                               "menu VYREhud.swf: push HUD_CALIBRATE over HUD_ACCEL", "state GSLevel",
                               "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
                               "cinematic \"opening\" starts (2 actors)",
-                              "dialogue 24: Eagle, escort the bomber to Juarez. Their air defences sit on the edge of town.",
-                              "cinematic \"opening\" ends", "objective 36: Destroy the air defences",
+                              "dialogue 26: {^1:Eagle, escort the bomber to Juarez. Their air defences sit on the edge of town.}",
+                              "cinematic \"opening\" ends", "objective 27: Destroy the air defences",
                               "cinematic \"trucks_leave\" starts (3 actors)", "cinematic \"scramble\" starts (2 actors)",
                               "cinematic \"ending\" starts (2 actors)", "mission complete (trigger \"home\")",
                               "state GSDebriefing", "menu VYREDebriefingMenu.swf: push XPMenu", "state GSUnloadLevel",
@@ -531,10 +531,10 @@ TEST_F(VyreExecutableTest, TheMissionShowsSkyCloudsFogAndItsAdditiveEffects)
             ASSERT_TRUE(RegionOf(shot, 0, 150, 800, 110, clouds));
             ASSERT_TRUE(RegionOf(shot, 0, 278, 800, 8, fog));
             ASSERT_TRUE(RegionOf(shot, 0, 330, 800, 40, ground));
-            // A blue sky; a greyer, uneven cloud ring; a light band at the horizon
-            // over the darker ground.
+            // A blue sky; a lighter, uneven band of cloud below it; a light band at
+            // the horizon over the darker ground.
             EXPECT_GT(sky.blue, sky.red + 40);
-            EXPECT_LT(clouds.Sum(), sky.Sum() - 40);
+            EXPECT_GT(clouds.Sum(), sky.Sum() + 40);
             EXPECT_GT(clouds.spread, 15);
             EXPECT_GT(fog.Sum(), sky.Sum());
             EXPECT_GT(fog.Sum(), ground.Sum() + 150);
@@ -693,7 +693,7 @@ TEST_F(VyreExecutableTest, TheHudShowsOverTheMissionAndATapOnTheWeaponButtonFire
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
     const std::string& log = outcome.stderrText;
     size_t at = 0;
-    for (const char* line : {"state GSLevel", "dialogue 0: Tower to all flights", "missile fired (", "missile fired ("}) {
+    for (const char* line : {"state GSLevel", "dialogue 0: {^1:Tower to all flights", "missile fired (", "missile fired ("}) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
         ++at;

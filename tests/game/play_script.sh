@@ -20,7 +20,8 @@ if [ "$part" = first-stage ]; then
     echo "$(basename "$script") has no line \"# ci: first stage\""
     exit 1
   fi
-  sed '/^# ci: first stage$/q' "$script" > "$out/played.script"
+  # The cut ends in flight: quit once the lines before it have run.
+  { sed '/^# ci: first stage$/q' "$script"; printf 'wait stage 0 100\n100 quit\n'; } > "$out/played.script"
   script=$out/played.script
 fi
 cp -r "$template" "$out/home"

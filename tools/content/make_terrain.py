@@ -10,9 +10,10 @@ land, its sky tinted towards the given colour (its fog, "r,g,b"). --detail write
 only "detail.png". The missions' own tool (missions/make_mission.py) calls the
 writers below with a style: the land's shape and colours (STYLES).
 
-The sea's surface is height byte SEA: the terrain draws ground at height 3 and
-below without its detail texture, so water is flat colour; its colour follows the
-depth of the ground under it (shallows, then deep water).
+The sea's surface is height byte SEA and land stands at least a byte above it (but
+in the desert, which has no sea); the terrain draws ground at height 3 and below
+without its detail texture, so water is flat colour; its colour follows the depth
+of the ground under it (shallows, then deep water).
 
 Styles: caribbean (islands in the sea), desert (dunes, rock and mesas, a dry wadi
 along the diagonal), coast (hills over a bay, steep domed peaks by the water),
@@ -139,6 +140,7 @@ def mix(c0, c1, t):
 class Style:
     seed = 1
     beyond = (30, 70, 120)  # the map's colour beyond the land
+    sea = True  # ground below SEA is under water (else it is dry ground at SEA)
 
     def heights(self, u, v):
         raise NotImplementedError
@@ -185,6 +187,7 @@ class Caribbean(Style):
 class Desert(Style):
     seed = 23
     beyond = (190, 160, 112)
+    sea = False
 
     def heights(self, u, v):
         # Dunes in long ridges across the wind, rock outcrops, two mesas, and the
@@ -292,7 +295,7 @@ class Jungle(Style):
         col = mix(canopy, clearing, smooth(0.62, 0.75, c["noise3"]))
         col = mix(col, (92, 86, 70), smooth(8.0, 14.0, slope))
         col = mix(mud, col, smooth(SEA + 1.0, SEA + 5.0, h))
-        return mix(col, self.water(c, (96, 120, 96), (58, 92, 96)), smooth(0.0, 1.5, c["depth"]))
+        return mix(col, self.water(c, (84, 116, 112), (52, 88, 100)), smooth(0.0, 1.5, c["depth"]))
 
 
 class Mountains(Style):
@@ -394,8 +397,14 @@ class Land:
         g = np.arange(span + 1, dtype=np.float64) / span
         u, v = np.meshgrid(g, g, indexing="ij")
         raw = by_rows(self.style.heights, u, v)
-        self.depth = np.clip(SEA - raw, 0.0, None) * 4.0
-        self.h = np.clip(np.where(raw < SEA, SEA, raw), 0.0, 255.0)
+        if self.style.sea:
+            # The sea's surface is SEA: land stands at least a byte above it, so
+            # the height alone tells water from land.
+            self.depth = np.clip(SEA - raw, 0.0, None) * 4.0
+            self.h = np.clip(np.where(raw < SEA, SEA, np.maximum(raw, SEA + 1.0)), 0.0, 255.0)
+        else:
+            self.depth = np.zeros_like(raw)
+            self.h = np.clip(np.maximum(raw, SEA), 0.0, 255.0)
         self.bytes = np.rint(self.h).astype(np.int64)
         # The slope at the samples, interpolated between them like the heights (a
         # slope taken per cell changes at every cell's edge: the light showed
@@ -440,8 +449,9 @@ def write_land(out, base, width, count, style="caribbean"):
     g = int(math.isqrt(count))
     steps = width - 1
     land = land_of(style, steps * g)
-    # Texel t of a colour tile covers tile samples around (t + 0.5 - 2) x steps / 1020.
-    t = (np.arange(COLOUR, dtype=np.float64) + 0.5 - 2.0) * steps / 1020.0
+    # The terrain puts tile sample p at (p / steps x 1020 + 2) / 1024 of the colour
+    # tile's side, whatever its texels: texel t's centre is at this sample.
+    t = ((np.arange(COLOUR, dtype=np.float64) + 0.5) / COLOUR * 1024.0 - 2.0) * steps / 1020.0
     for k in range(count):
         X, Y = k // g, k % g
         h = land.bytes[X * steps:X * steps + width, Y * steps:Y * steps + width]

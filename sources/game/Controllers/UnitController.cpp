@@ -576,18 +576,7 @@ void UnitController::UpdateCruiseMissileIA(unsigned long ms)
     const float frameTravel =
         static_cast<float>(static_cast<int>(m_object->m_effectiveSpeed / 1000.f * static_cast<float>(ms)));
     if (d.getLength() < frameTravel) {
-        if (m_unitKind == 7) {
-            GameFx::GetInstance()->SetBigGroundExplosion(m_object->m_position, kUp, 5.f);
-            Scene3d::StartScreenFlash(0.5f);
-            level->m_flashStartTime = level->m_currentTime;
-            m_detonated = true;
-        } else {
-            target->m_energy = 0.f;
-            m_energy = 0.f;
-            level->ForceMissionFail();
-            m_missileRunDone = true;
-        }
-        SetSpeed(0);
+        ReachTarget(target);
         return;
     }
     if (!(m_object->m_effectiveSpeed > 0.f))
@@ -596,6 +585,40 @@ void UnitController::UpdateCruiseMissileIA(unsigned long ms)
     const float angle = std::acos(std::max(-1.f, std::min(1.f, d.dotProduct(m_object->m_forward))));
     const float limit = 1000.f / m_object->m_effectiveSpeed * engine::core::PI / 180.f * static_cast<float>(ms);
     weapons::TurnToward(m_object, d, std::min(angle * 0.2f, limit), 0.f);
+}
+
+void UnitController::ReachTarget(ObjectController* target)
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (!level || !m_object)
+        return;
+    if (m_unitKind == 7) {
+        GameFx::GetInstance()->SetBigGroundExplosion(m_object->m_position, kUp, 5.f);
+        Scene3d::StartScreenFlash(0.5f);
+        level->m_flashStartTime = level->m_currentTime;
+        m_detonated = true;
+    } else {
+        target->m_energy = 0.f;
+        m_energy = 0.f;
+        level->ForceMissionFail();
+        m_missileRunDone = true;
+    }
+    SetSpeed(0);
+}
+
+bool UnitController::ReachesTargetAt(const vec3& impact)
+{
+    if ((m_unitKind != 6 && m_unitKind != 7) || m_detonated || m_missileRunDone)
+        return false;
+    CDynamicObject* target = GetTargetObject();
+    ObjectController* controller = target ? target->m_controller : nullptr;
+    if (!controller || (target->m_position - impact).getLength() > static_cast<float>(controller->m_hitRadius))
+        return false;
+    // Its target stands on sloping ground: the last frames of a low run meet
+    // the ground short of the target's own point.
+    m_object->m_position = impact;
+    ReachTarget(controller);
+    return true;
 }
 
 void UnitController::FireFromRoute(unsigned long ms)
@@ -764,10 +787,13 @@ void UnitController::Update(unsigned long ms)
     if (IsGroundKind(m_unitKind)) {
         if (level && level->m_terrainNode)
             m_object->m_position.Z = GroundUnder(m_object->m_position);
-    } else if (m_object->m_enemy && level) {
+    } else if (m_object->m_enemy && level && !m_detonated) {
+        // A strike that has burst stays where it hit, whatever lies under it.
         vec3 hit, normal;
         bool terrain = false;
         if (level->CheckCollision(m_object->m_prevPosition, m_object->m_position, hit, normal, terrain)) {
+            if (ReachesTargetAt(hit))
+                return;
             m_crashed = true;
             OutEnergy();
             return;

@@ -105,6 +105,12 @@ private:
     void StartCooldown();
     // The weapons of a unit that stays on its route while it has a target.
     void FireFromRoute(unsigned long ms);
+    // A missile unit's arrival at its target: a strike detonates, a missile unit
+    // takes the target with it and fails the mission.
+    void ReachTarget(ObjectController* target);
+    // A missile unit that strikes the ground within its target's hit radius has
+    // reached that target; true when it has.
+    bool ReachesTargetAt(const vec3& impact);
     // The terrain height under the point, 0 where none lies.
     static float GroundUnder(const vec3& point);
 };

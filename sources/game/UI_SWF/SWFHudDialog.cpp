@@ -103,7 +103,12 @@ void SWFHudMenu::SetUpVoice(bool radioSound)
     m_revealPerChar = 30;
     m_endWaitPerChar = 15;
     m_voiceThreshold = 0;
-    if (clip >= 0 && VoicesOn() && SoundOn() && !game->IsPaused()) {
+    // A clip that could not be read never ends: its page keeps the pace of a page
+    // without a voice rather than waiting for it.
+    const bool readable = clip >= 0 && game->GetAudioLength(unsigned(clip)) > 0.0f;
+    if (clip >= 0 && !readable) {
+        m_voiceClip = -1;
+    } else if (clip >= 0 && VoicesOn() && SoundOn() && !game->IsPaused()) {
         if (m_voiceClip >= 0 && game->GetSoundStatus(unsigned(m_voiceClip)) == 0)
             game->StopSound(unsigned(m_voiceClip));
         if (radioSound)

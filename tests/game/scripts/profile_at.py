@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes a profile list with one active profile "Profile_0" named "Pilot" whose
-next mission is N (every other byte zero), the layout the game reads, so that a
-scripted run starts with that mission open and chosen:
+next mission is N and whose campaign's ending is still to come (as for a new
+profile; every other byte zero), the layout the game reads, so that a scripted
+run starts with that mission open and chosen:
     profile_at.py HOME N
 (mission_<n>.script plays mission n from a home made this way, with N = n - 1)."""
 import os
@@ -19,6 +20,8 @@ def main():
     profile = bytearray(1525)
     profile[0:5] = b'Pilot'
     profile[16:20] = struct.pack('<i', mission)
+    # Finishing the last mission shows the credits only once per profile.
+    profile[20] = 1
     for name, data in (('Profiles', profiles), ('Profile_0', profile)):
         path = os.path.join(home, name)
         with open(path + '.tmp', 'wb') as f:

@@ -299,7 +299,7 @@ MODELS = {
 # Enemy aircraft drawn from the player's aircraft sources (make_aircraft.py's
 # "<name>.obj", metres): "<name>.bdae" by the description "enemy_<name>.txt",
 # as large as the enemy jet, with its missile and damage points (engine axes).
-ENEMY_AIRCRAFT = ['SU25', 'SU27', 'mig21_fishbed', 'mig29_fulcrum']
+ENEMY_AIRCRAFT = ['SU25', 'SU27', 'mig21_fishbed', 'mig29_fulcrum', 'su47', 'x29', 'SU37', 'F15C_Eagle']
 
 
 def enemy_description(name):

@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Checks tools/content/make_terrain.py through its files, read back with Pillow:
+for every style, the colour a tile shows where the terrain draws a height sample
+(the terrain maps tile sample p to (p / steps x 1020 + 2) / 1024 of the colour
+tile's side) is water's where the ground lies at the sea's level (land stands
+above it) and not water's on the hills; the height tiles share their edges; the
+detail picture wraps."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from PIL import Image
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+TOOL = os.path.join(SOURCE, 'tools', 'content', 'make_terrain.py')
+STYLES = ['caribbean', 'desert', 'coast', 'jungle', 'mountains', 'city', 'snow']
+WIDTH, COUNT = 129, 9
+SEA = 2
+
+
+def height(img, x, y):
+    """Sample (x, y) of a height tile: its pixel at column y and row x, the mean of
+    its channels."""
+    r, g, b = img.getpixel((y, x))[:3]
+    return (r + g + b) // 3
+
+
+class Lands(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        for style in STYLES:
+            out = os.path.join(cls.dir.name, style)
+            os.makedirs(out)
+            subprocess.run([sys.executable, TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    def tiles(self, style, k):
+        out = os.path.join(self.dir.name, style)
+        return (Image.open(os.path.join(out, 'th%d.png' % (k + 1))).convert('RGB'),
+                Image.open(os.path.join(out, 'PVR2_t%d.png' % (k + 1))).convert('RGB'))
+
+    def test_water_lies_where_the_ground_is_at_the_sea(self):
+        steps = WIDTH - 1
+        for style in STYLES:
+            wet = dry = 0
+            for k in range(COUNT):
+                heights, colours = self.tiles(style, k)
+                side = colours.size[0]
+                for x in range(6, steps - 5, 3):
+                    for y in range(6, steps - 5, 3):
+                        h = height(heights, x, y)
+                        # Only samples away from shores, which blend land and water.
+                        near = [height(heights, x + dx, y + dy) for dx in (-6, -3, 0, 3, 6) for dy in (-6, -3, 0, 3, 6)]
+                        texel = [int((p / steps * 1020 + 2) / 1024 * side) for p in (x, y)]
+                        r, g, b = colours.getpixel((texel[1], texel[0]))
+                        # Water, from turquoise shallows to deep blue: more blue than
+                        # red, and darker than snow.
+                        blue = b > r + 15 and r < 150
+                        if max(near) <= SEA and style != 'desert':  # its wadi's floor is dry
+                            wet += 1
+                            self.assertTrue(blue, '%s tile %d sample (%d, %d): sea ground shows %s'
+                                            % (style, k + 1, x, y, (r, g, b)))
+                        elif min(near) > 25:
+                            dry += 1
+                            self.assertFalse(blue, '%s tile %d sample (%d, %d) at height %d shows water %s'
+                                             % (style, k + 1, x, y, h, (r, g, b)))
+            self.assertGreater(dry, 0, style)
+            if style not in ('mountains', 'desert'):
+                self.assertGreater(wet, 0, '%s has no water' % style)
+
+    def test_neighbouring_tiles_share_their_edges(self):
+        for style in STYLES:
+            for k in range(COUNT):
+                if k % 3 == 2:
+                    continue
+                a, _ = self.tiles(style, k)
+                b, _ = self.tiles(style, k + 1)
+                # Tile k + 1 follows along y: k's last column of samples is its first.
+                for x in range(WIDTH):
+                    self.assertEqual(height(a, x, WIDTH - 1), height(b, x, 0), '%s tiles %d, %d' % (style, k, k + 1))
+
+
+class Detail(unittest.TestCase):
+    def test_the_detail_picture_wraps_and_is_mid_grey(self):
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, TOOL, '--detail', out], check=True)
+            img = Image.open(os.path.join(out, 'detail.png')).convert('L')
+            w, h = img.size
+            self.assertGreaterEqual(w, 128)
+            px = img.load()
+            mean = sum(px[x, y] for x in range(w) for y in range(h)) / (w * h)
+            self.assertLess(abs(mean - 128), 8)
+            # Across the wrap the steps are no larger than inside the picture.
+            inside = sum(abs(px[x, y] - px[x + 1, y]) for x in range(w - 1) for y in range(h)) / ((w - 1) * h)
+            across = sum(abs(px[w - 1, y] - px[0, y]) for y in range(h)) / h
+            self.assertLess(across, inside * 1.6)
+
+
+if __name__ == '__main__':
+    unittest.main()
