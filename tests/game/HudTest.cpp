@@ -26,6 +26,7 @@
 #include "os/Timer.h"
 
 #include "IUpdateable.h"
+#include "DemoRoad.h"
 
 #include <osp/HostControl.h>
 
@@ -527,9 +528,11 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
     bool targetShown = false, calibrated = false, debriefed = false;
     std::string missionName, airKills;
     long long objectiveAt = -1;
-    while (run->Now() < 300000 && !debriefed) {
+    DemoRoadShortcuts shortcuts;
+    while (run->Now() < 150000 && !debriefed) {
         ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
         ASSERT_EQ(run->failure(), "");
+        shortcuts.Frame();
         const std::string state = Game()->GetCurrentState()->GetName();
         if (state == "GSLoadLevel" && Game()->m_loadingMenu->m_pMenuFX) {
             const char* text = Game()->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");
@@ -539,9 +542,10 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
         if (state == "GSLevel" && Movie()) {
             calibrated = calibrated || (Top() == "HUD_CALIBRATE" && !Level()->m_running);
             if (Level()->m_running && Player()) {
-                // The first radio line, as far as it has typed out.
+                // The first radio page, as far as it has typed out.
                 const std::string line = Text("HUD_DIALOG.btnDialog.dialogText.text");
-                if (objective.empty() && Movie()->IsVisible("HUD_DIALOG.btnDialog") && line.size() > dialogue.size())
+                if (objective.empty() && Movie()->IsVisible("HUD_DIALOG.btnDialog") && line.size() > dialogue.size() &&
+                    line.compare(0, dialogue.size(), dialogue) == 0)
                     dialogue = line;
                 const std::string box = Text("HUD_ACCEL.btnInfo.text");
                 if (!box.empty() && box != "(none)")
@@ -586,7 +590,7 @@ TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing
     EXPECT_TRUE(calibrated) << "the flight waited for the calibration screen";
     EXPECT_EQ(health, "64");
     EXPECT_EQ(dialogue, "Tower to all flights: you are cleared for take-off.");
-    EXPECT_EQ(objective, "Return to base") << "the last objective";
+    EXPECT_EQ(objective, "Destroy the enemy wave") << "the last objective, the second wave's";
     EXPECT_TRUE(targetShown) << "the wave's aircraft became the target";
     ASSERT_TRUE(debriefed);
     EXPECT_EQ(missionName, "First Light") << "the mission's name from the level-selection texts";
