@@ -53,6 +53,17 @@ protected:
 // The opening cinematic of the second mission ("Juarez_1.bdae"): its trigger
 // node is at (844800, 1250000, 40000); every dummy moves 32000 units along -Y
 // in the 4000 ms of the clip "cinematic".
+// The nodes under root named as the second mission's air defences (the scene's
+// own, and the units spawned from them).
+size_t Defences(engine::scene::ISceneNode* root)
+{
+    size_t count = 0;
+    for (engine::scene::ISceneNode* child : root->getChildren())
+        for (const char* name : {"sam_west", "sam_east", "radar_tower"})
+            count += std::string(child->getName()) == name;
+    return count;
+}
+
 TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
 {
     CTriggerCinematic* cinematic = Opening();
@@ -84,6 +95,7 @@ TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
     for (engine::scene::ISceneNode* actor : cinematic->m_actors)
         EXPECT_EQ(actor->getParent(), root);
     const size_t sceneWithActors = root->getChildren().size();
+    const size_t defencesBefore = Defences(root);
     EXPECT_EQ(level->m_triggerManager->m_currentStage, 0) << "the mission waits for the cinematic";
 
     const vec3 place(844800.f, 1250000.f, 40000.f);
@@ -126,13 +138,17 @@ TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
     EXPECT_LT((bomberAt - (bomberStart + vec3(0.f, -32000.f, 0.f))).getLength(), 1.f) << "the clip's last frame";
 
     // The end: the actors leave the scene, the camera and the player's place come back.
+    // The trigger fires as the cinematic ends: the next stage's checkpoint has
+    // already spawned the three air defences.
     EXPECT_TRUE(cinematic->m_actors.empty());
-    EXPECT_EQ(root->getChildren().size(), sceneWithActors - 2);
+    const size_t defences = Defences(root) - defencesBefore;
+    EXPECT_EQ(defences, 3u);
+    EXPECT_EQ(root->getChildren().size() - defences, sceneWithActors - 2);
     EXPECT_FALSE(level->m_cinematic);
     EXPECT_EQ(level->m_cinematicTrigger, nullptr);
     EXPECT_EQ(level->m_cameraControl.GetControlType(), 1);
     EXPECT_FALSE(cinematic->m_cinematicNode->isVisible());
-    // It fires on the next frame: its action takes the mission to its next stage.
+    // Its action has taken the mission to its next stage.
     Frame(50);
     EXPECT_TRUE(cinematic->m_done);
     EXPECT_EQ(level->m_triggerManager->m_currentStage, 1);
