@@ -509,6 +509,9 @@ TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDivi
         << "a zero spawn health";
     wave.m_initialEnergy = 120;
     EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Defend the convoy.", &wave), "Defend the convoy: 25%");
+    // The last character is a whole one, not its last byte (a Japanese full stop is three).
+    EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("\u8266\u968a\u3092\u5b88\u308c\u3002", &wave),
+              "\u8266\u968a\u3092\u5b88\u308c: 25%");
     EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Fly on.", nullptr), "Fly on.");
 }
 

@@ -63,6 +63,19 @@ public:
     {
         quads.push_back({current, destination, source, colours ? colours[0] : SColor(), textureMatrix});
     }
+    void draw2DImage(const engine::video::ITexture* texture, const position2d<int>& at, const rect<int>& source,
+                     const rect<int>* clip, SColor colour, bool alpha) override
+    {
+        images.push_back({texture, at, source, alpha});
+    }
+    struct Image
+    {
+        const engine::video::ITexture* texture;
+        position2d<int> at;
+        rect<int> source;
+        bool alpha;
+    };
+    std::vector<Image> images;
     void draw2DPolygon(position2d<int> centre, float radius, SColor colour, int count) override
     {
         polygons.push_back({centre, radius, colour});
@@ -372,6 +385,33 @@ TEST_F(TargetingMarksTest, TheBombCircleTakesTheColourOfWhatItHolds)
         EXPECT_NEAR((recorder->lines.back().end - recorder->lines[1].start).getLength(), 0.f, 1.f) << "closed";
         EXPECT_FALSE(player->m_anyUnitInBombCircle) << "cleared after each frame";
     }
+}
+
+// The lock marker's cell is white strokes on transparency: drawn without its
+// alpha it showed as a white square where the lock was coming.
+TEST_F(TargetingMarksTest, TheComingLockMarkerIsItsCellDrawnThroughItsTransparency)
+{
+    player->SetWeaponPack(WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(), Weapon(), Weapon()));
+    player->m_markerTracking = true;
+    player->m_locked = false;
+    player->m_markerX = 300;
+    player->m_markerY = 200;
+    player->RenderLock(level->m_unitIcons);
+    ASSERT_EQ(recorder->images.size(), 1u);
+    const RecordingDriver::Image& marker = recorder->images[0];
+    EXPECT_EQ(marker.texture, level->m_unitIcons);
+    EXPECT_EQ(marker.at, position2d<int>(300, 200));
+    EXPECT_EQ(marker.source, rect<int>(33, 0, 65, 32));
+    EXPECT_TRUE(marker.alpha);
+
+    // Locked, or not tracking, nothing.
+    recorder->images.clear();
+    player->m_locked = true;
+    player->RenderLock(level->m_unitIcons);
+    player->m_locked = false;
+    player->m_markerTracking = false;
+    player->RenderLock(level->m_unitIcons);
+    EXPECT_TRUE(recorder->images.empty());
 }
 
 TEST_F(TargetingMarksTest, NothingIsDrawnDuringACinematicOrInTheLoseCamera)

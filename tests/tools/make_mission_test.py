@@ -152,6 +152,35 @@ class MakeMissionTest(unittest.TestCase):
                 self.assertIn(fault, result.stderr)
                 self.assertFalse(os.path.exists(os.path.join(out, 'missions')), 'nothing written')
 
+    def test_a_night_sky_is_dark_from_its_top_to_its_haze_and_a_day_sky_stays_blue(self):
+        # The pictures are read back by Pillow, not by the tool's own writer.
+        from PIL import Image
+        night = {'dome': 'night.png', 'minimap': 'mini.png', 'style': 'caribbean', 'haze': [20, 26, 40],
+                 'overhead': [3, 6, 18]}
+        day = {'dome': 'day.png', 'minimap': 'mini.png', 'style': 'caribbean', 'haze': [20, 26, 40]}
+        columns = {}
+        for sky in (night, day):
+            desc = copy.deepcopy(MISSION)
+            desc['sky'] = sky
+            with tempfile.TemporaryDirectory() as out:
+                src = os.path.join(out, 'test.json')
+                with open(src, 'w') as f:
+                    json.dump(desc, f)
+                result = subprocess.run([sys.executable, TOOL, src, out], capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                img = Image.open(os.path.join(out, 'terrain', sky['dome'])).convert('RGB')
+                self.assertEqual(img.size, (256, 128))
+                columns[sky['dome']] = [img.getpixel((17, y)) for y in range(img.size[1])]
+        rows = columns['night.png']
+        for a, b in zip(rows[0], (3, 6, 18)):
+            self.assertLessEqual(abs(a - b), 2, 'the top is the colour overhead: %s' % (rows[0],))
+        for a, b in zip(rows[-1], (20, 26, 40)):
+            self.assertLessEqual(abs(a - b), 3, 'the horizon is the haze: %s' % (rows[-1],))
+        # Dark all the way up, not a day's blue above a tinted band.
+        self.assertTrue(all(max(p) <= 40 for p in rows), rows)
+        self.assertTrue(all(sum(a) <= sum(b) for a, b in zip(rows, rows[1:])), 'it brightens towards the haze')
+        self.assertGreater(columns['day.png'][0][2], 120, 'a day dome keeps its blue overhead')
+
     def test_every_mission_of_the_game_is_written_with_its_texts(self):
         names = sorted(f for f in os.listdir(MISSIONS) if f.endswith('.json'))
         self.assertIn('middle_east.json', names)

@@ -25,6 +25,7 @@ SAME_WORDS = {
     'Angeles': 'FR DE IT', 'Washington': 'DE', 'D.C.': 'DE', 'Cape': 'DE', 'Canaveral': 'DE',
     'HANGAR': 'FR DE IT ES', 'Joystick': 'FR DE IT ES', 'Score': 'FR', 'Scores': 'FR', 'SCORES': 'FR',
     'Deathmatch': 'DE IT', 'Team': 'DE', 'Online': 'DE IT', 'ONLINE': 'DE IT', 'Lobby': 'DE IT',
+    'LOBBY': 'DE IT', 'Cheats': 'DE', 'CHEATS': 'DE',
 }
 
 JAPANESE = re.compile('[\u3040-\u30ff\u4e00-\u9fff]')

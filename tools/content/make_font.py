@@ -15,6 +15,9 @@ from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from string_source import unescape  # noqa: E402
+
 # The copy carries a name of its own, as both fonts' licences ask of changed copies.
 FAMILY = 'Vyre Sans'
 POSTSCRIPT = 'VyreSans-Regular'
@@ -22,33 +25,6 @@ POSTSCRIPT = 'VyreSans-Regular'
 # Per-glyph caches and tables indexed by glyph that the added glyphs would leave
 # stale; a reader does without them.
 DROPPED_TABLES = ('hdmx', 'LTSH', 'VDMX', 'DSIG', 'FFTM')
-
-
-def unescape(raw, where):
-    """The string table writer's escapes: \\n, \\t, \\\\ and \\xHH."""
-    out = bytearray()
-    data = raw.encode('utf-8')
-    i = 0
-    while i < len(data):
-        c = data[i]
-        if c != 0x5C:
-            out.append(c)
-            i += 1
-            continue
-        nxt = data[i + 1:i + 2]
-        if nxt == b'n':
-            out += b'\n'
-        elif nxt == b't':
-            out += b'\t'
-        elif nxt == b'\\':
-            out += b'\\'
-        elif nxt == b'x' and len(data) >= i + 4:
-            out.append(int(data[i + 2:i + 4], 16))
-            i += 2
-        else:
-            raise SystemExit(f'make_font.py: {where}: bad escape')
-        i += 2
-    return out.decode('utf-8', errors='replace')
 
 
 def table_texts(path):

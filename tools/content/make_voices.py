@@ -24,6 +24,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from string_source import unescape  # noqa: E402
+
 DIALOGUE_COUNT = 310
 RATE = "22050"
 # Speaker number -> (espeak-ng voice, words a minute, pitch 0-99): the portrait
@@ -35,29 +38,11 @@ RADIO = ["gain", "-8", "highpass", "400", "lowpass", "3200", "overdrive", "8", "
 PLAIN = ["gain", "-4", "highpass", "80", "gain", "-n", "-3"]
 
 
-def unescape(text):
-    out, i = [], 0
-    while i < len(text):
-        c = text[i]
-        if c == "\\" and i + 1 < len(text):
-            n = text[i + 1]
-            if n == "x" and i + 3 < len(text):
-                out.append(chr(int(text[i + 2:i + 4], 16)))
-                i += 4
-                continue
-            out.append({"n": "\n", "t": "\t"}.get(n, n))
-            i += 2
-            continue
-        out.append(c)
-        i += 1
-    return "".join(out)
-
-
 def read_table(path):
     """[(record, identifier, English text)] of a string-table source, in order."""
     entries, record = [], 0
     with open(path, encoding="utf-8") as f:
-        for line in f:
+        for number, line in enumerate(f, 1):
             t = line.strip()
             if not t or t.startswith("#") or t.startswith("count "):
                 continue
@@ -67,7 +52,8 @@ def read_table(path):
                 entries.append([record, t[1:-1], ""])
                 record += 1
             elif t.startswith("EN") and "=" in t and entries:
-                entries[-1][2] = unescape(line.split("=", 1)[1].rstrip("\n").removeprefix(" "))
+                raw = line.split("=", 1)[1].rstrip("\n").removeprefix(" ")
+                entries[-1][2] = unescape(raw, "%s:%d" % (path, number))
     return [tuple(e) for e in entries]
 
 

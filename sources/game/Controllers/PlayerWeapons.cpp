@@ -493,8 +493,10 @@ void PlayerController::RenderLock(engine::video::ITexture* texture)
     if (type >= WeaponType::Standard && type <= WeaponType::LongRangeAir) {
         if (!m_locked && m_markerTracking && texture) {
             driver->beginScene2D();
+            // Through its transparency: the cell is white strokes, opaque it is a white square.
             driver->draw2DImage(texture, engine::core::position2d<int>(m_markerX, m_markerY),
-                                engine::core::rect<int>(33, 0, 33 + kMarkerSize, kMarkerSize));
+                                engine::core::rect<int>(33, 0, 33 + kMarkerSize, kMarkerSize), nullptr,
+                                engine::video::SColor(255, 255, 255, 255), true);
             driver->endScene2D();
         }
         return;

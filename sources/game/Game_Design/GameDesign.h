@@ -98,7 +98,7 @@ inline const MissionDef Missions[GameDesign::kMissionCount] = {
     {5, "magellan.scn", "magellan_m.scn", {92, 112, 128}, "skydome_magellan.png", "magelan_mini.png", 14},
     {6, "washington.scn", "washington_m.scn", {135, 153, 167}, "skydome_washington.png", "washington_mini.png", 5},
     {7, "Chicago.scn", "Chicago_m.scn", {141, 142, 157}, "skydome_Chicago.png", "chicago_mini.png", 11},
-    {8, "Norfolk.scn", "Norfolk_m.scn", {40, 51, 48}, "skydome_Norfolk.png", "norfolk_mini.png", 8},
+    {8, "Norfolk.scn", "Norfolk_m.scn", {20, 26, 40}, "skydome_Norfolk.png", "norfolk_mini.png", 8},
     {9, "Appalachians.scn", "Appalachians_m.scn", {130, 145, 150}, "skydome_Appalachians.png", "Appalachian_mini.png", 9},
     {10, "Cape.scn", "Cape_m.scn", {110, 147, 172}, "skydome_Cape.png", "cape_mini.png", 0},
     {11, "Nevada.scn", "Nevada_m.scn", {149, 143, 118}, "skydome_Nevada.png", "nevada_mini.png", 12},

@@ -105,8 +105,8 @@ void SWFHudMenu::SetUpVoice(bool radioSound)
     m_voiceThreshold = 0;
     // A clip that could not be read never ends: its page keeps the pace of a page
     // without a voice rather than waiting for it.
-    const bool readable = clip >= 0 && game->GetAudioLength(unsigned(clip)) > 0.0f;
-    if (clip >= 0 && !readable) {
+    const float seconds = clip >= 0 ? game->GetAudioLength(unsigned(clip)) : 0.0f;
+    if (clip >= 0 && seconds <= 0.0f) {
         m_voiceClip = -1;
     } else if (clip >= 0 && VoicesOn() && SoundOn() && !game->IsPaused()) {
         if (m_voiceClip >= 0 && game->GetSoundStatus(unsigned(m_voiceClip)) == 0)
@@ -115,7 +115,6 @@ void SWFHudMenu::SetUpVoice(bool radioSound)
             game->PlaySound(kRadioSound, false);
         game->QueueSound(unsigned(clip), 1, false, true);
         m_voiceClip = clip;
-        const float seconds = game->GetAudioLength(unsigned(clip));
         // A page without characters is timed as one character.
         const int perChar = int(seconds / float(std::max(m_pageLength, 1)) * 1000.0f);
         m_voiceThreshold = int(seconds * 0.1f * 1000.0f);

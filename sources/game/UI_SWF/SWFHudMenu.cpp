@@ -483,7 +483,13 @@ std::string SWFHudMenu::ObjectiveWithProgress(const std::string& text, CTrigger*
         return text;
     if (percent > 100)
         percent = 100;
-    std::string out = text.empty() ? text : text.substr(0, text.size() - 1);
+    // The last character, with all its bytes (UTF-8 continuation bytes are 10xxxxxx).
+    size_t end = text.size();
+    if (end > 0)
+        --end;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    std::string out = text.substr(0, end);
     return out + ": " + std::to_string(percent) + "%";
 }
 

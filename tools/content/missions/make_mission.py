@@ -17,11 +17,13 @@ The description (JSON; "about" and "comment" texts become XML comments):
                 "make": {"tiles": NAME, "style": STYLE, "width": N, "count": N}}
                "make" is given by the one mission that owns the land; others
                fly over land a "make" elsewhere wrote
-  sky          {"dome": FILE, "minimap": FILE, "style": STYLE, "haze": [R, G, B]}
+  sky          {"dome": FILE, "minimap": FILE, "style": STYLE, "haze": [R, G, B],
+                "overhead": [R, G, B]}
                STYLE: a style of make_terrain.py (caribbean, desert, coast, jungle,
                mountains, city, snow)
                the band over the dome's horizon leans to the haze; the map is drawn from
-               the land of the style
+               the land of the style. With "overhead" (a night) the whole dome runs
+               from that colour at its top down to the haze at its horizon
   nodes        the scene's nodes in order (the order units join their waves and
                triggers their stages). Each has "node" (its scene name), "id"
                (a waypoint's is its place among the waypoints, 0, 1, ...: given
@@ -50,6 +52,8 @@ import json
 import os
 import re
 import sys
+
+import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import make_terrain  # noqa: E402
@@ -395,8 +399,26 @@ def write_pictures(desc, out_dir):
     if make:
         width, count = int(make["width"]), int(make["count"])
     haze = tuple(sky["haze"]) if sky.get("haze") else None
-    make_terrain.write_sky(os.path.join(terrain, sky["dome"]), haze)
+    if sky.get("overhead"):
+        write_night_sky(os.path.join(terrain, sky["dome"]), sky["overhead"], haze or sky["overhead"])
+    else:
+        make_terrain.write_sky(os.path.join(terrain, sky["dome"]), haze)
     make_terrain.write_minimap(os.path.join(terrain, sky["minimap"]), width, count, sky["style"])
+
+
+def night_sky_rows(w, h, overhead, haze):
+    """A night dome from its top (row 0) to the horizon (the last row): the day
+    dome's blue would show above a tinted band, so every row leans from the colour
+    overhead to the haze, most of the change in the last half that level flight
+    shows."""
+    t = (np.arange(h, dtype=np.float64) + 0.5) / h
+    col = make_terrain.mix(overhead, haze, make_terrain.smooth(0.35, 1.0, t) ** 1.5)
+    rows = np.repeat(col[:, None, :], w, axis=1)
+    return np.clip(np.rint(rows), 0, 255).astype(np.uint8).reshape(h, w * 3)
+
+
+def write_night_sky(path, overhead, haze):
+    make_terrain.write_png(path, 256, 128, night_sky_rows(256, 128, overhead, haze))
 
 
 def write_atomically(path, text):

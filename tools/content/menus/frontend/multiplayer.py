@@ -40,8 +40,11 @@ def frames_clip(m, colours, w, h):
 def option_bar(m, label, with_arrows):
     """A bar "mcMultiBar...": its label and the value clip "mcMultOption2"."""
     top = label_top(44, 20)
+    # Without arrows the value has the bar's width past its label: the map's
+    # place name is long in some languages.
+    value = m.text_clip(240, 30, 20, '') if with_arrows else m.text_clip(320, 30, 20, '')
     places = [place(1, m.rect(520, 44, '#21384e')), place(2, m.field(180, 30, 20, label, align='left'), 'txtLabel', 10, top),
-              place(3, m.text_clip(240, 30, 20, ''), 'mcMultOption2', 220, top)]
+              place(3, value, 'mcMultOption2', 220 if with_arrows else 190, top)]
     if with_arrows:
         places += [place(4, m.button('<', [('PlaySound', 'sfx_menu_browse')], 40, 40), 'btnLeft', 190, 2),
                    place(5, m.button('>', [('PlaySound', 'sfx_menu_browse')], 40, 40), 'btnRight', 470, 2)]
