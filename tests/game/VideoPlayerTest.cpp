@@ -108,7 +108,7 @@ protected:
 
 TEST_F(VideoPlayerTest, TheClipPlaysToItsEndWithPicturesAndSoundThenTheFormGoes)
 {
-    MakeClip();
+    ASSERT_NO_FATAL_FAILURE(MakeClip());
     Start();
     Until([&] { return State() == PLAYER_STATE_PLAYING; });
     ASSERT_EQ(State(), PLAYER_STATE_PLAYING);
@@ -136,7 +136,7 @@ TEST_F(VideoPlayerTest, TheClipPlaysToItsEndWithPicturesAndSoundThenTheFormGoes)
 
 TEST_F(VideoPlayerTest, TouchesShowAndHideTheControlsAndThePauseButtonToggles)
 {
-    MakeClip();
+    ASSERT_NO_FATAL_FAILURE(MakeClip());
     Start();
     Until([&] { return State() == PLAYER_STATE_PLAYING; });
     BVideoPlayer* p = probe->player;
@@ -160,7 +160,7 @@ TEST_F(VideoPlayerTest, TouchesShowAndHideTheControlsAndThePauseButtonToggles)
 
 TEST_F(VideoPlayerTest, DraggingTheSliderToHalfSeeksThereAndPlaysOn)
 {
-    MakeClip(4);
+    ASSERT_NO_FATAL_FAILURE(MakeClip(4));
     Start();
     Until([&] { return State() == PLAYER_STATE_PLAYING; });
     Tap(400, 200);
@@ -177,7 +177,7 @@ TEST_F(VideoPlayerTest, DraggingTheSliderToHalfSeeksThereAndPlaysOn)
 
 TEST_F(VideoPlayerTest, TheExitButtonEndsTheVideoAtTheNextUpdate)
 {
-    MakeClip();
+    ASSERT_NO_FATAL_FAILURE(MakeClip());
     Start();
     Until([&] { return State() == PLAYER_STATE_PLAYING; });
     Frames(20);
@@ -210,7 +210,7 @@ TEST_F(VideoPlayerTest, ACorruptClipEndsTheVideoOnceTheOpeningFails)
 
 TEST_F(VideoPlayerTest, SideKeysChangeTheVideosVolumeButNotInSilentMode)
 {
-    MakeClip();
+    ASSERT_NO_FATAL_FAILURE(MakeClip());
     Start();
     Until([&] { return State() == PLAYER_STATE_PLAYING; });
     struct Step
