@@ -39,10 +39,11 @@ struct DemoRoadShortcuts {
         CDynamicObject* player = level->GetPlayerAircraft();
         if (!route || !box || !player || !route->m_started || route->m_done || !box->m_done)
             return;
-        // The route's last waypoint ("ring_6"): the route, flown past its middle and
-        // at its last box, ends on its next update.
-        const engine::core::vector3df end(844800.f, 700000.f, 55000.f);
-        player->m_position = player->m_prevPosition = end;
+        engine::scene::ISceneNode* last = route->GetBox(route->m_lastBox);
+        if (!last)
+            return;
+        // At the route's last box, flown past its middle, the route ends on its next update.
+        player->m_position = player->m_prevPosition = last->getPosition();
         route->DoAction(ACTION_COMPLETE_ROUTE);
         route->m_currentBox = route->m_lastBox;
         routeSkipped = true;
