@@ -2,12 +2,18 @@
 # Installs what is missing, then:
 #  - builds one clang tree (build-test) under AddressSanitizer and
 #    UndefinedBehaviorSanitizer with the tests, the fuzz targets and a compile of every
-#    public header on its own, runs every test there, plays the ActionScript
-#    conformance movies of ../shared/corpus/avm1-peer (VYRE_CORPUS_DIR) against their
-#    expected-failure list when the corpus is found, then the fuzz targets within one fixed time budget
-#    (VYRE_FUZZ_SECONDS, shared by all targets);
-#  - builds the run command's tree (build) for the executable and the benchmarks only
-#    (benchmarks are built, not run) and runs the executable headless for a few frames.
+#    public header on its own, and runs every test there (each executable in shards);
+#  - plays the ActionScript conformance movies of ../shared/corpus/avm1-peer
+#    (VYRE_CORPUS_DIR) against their expected-failure list when the corpus is found;
+#  - runs the fuzz targets within one fixed time budget (VYRE_FUZZ_SECONDS, shared by
+#    all targets);
+#  - builds the run command's tree (build) for the executable, the content and the
+#    benchmarks (built, not run), runs the executable headless for 30 frames, then plays
+#    every script of tests/game/scripts/ through it to its end and each campaign script
+#    of tests/game/scripts/campaign/ to its line "# ci: first stage";
+#  - checks that every header, library, program and Python module both trees used comes
+#    from a package that scripts/setup.sh names (and that the check would notice one
+#    left out).
 # Ends with one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."

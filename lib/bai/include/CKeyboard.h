@@ -1,4 +1,5 @@
 #pragma once
+// PENDING(platform): no on-screen keyboard is shown here; only its state is kept.
 // The on-screen keyboard service. This platform shows no keyboard, so showing,
 // hiding and setting the text change nothing but the flag.
 

@@ -1,4 +1,5 @@
 #pragma once
+// PENDING(platform): nothing shows the indicator; it is a flag.
 // The loading indicator: a flag the loading code raises and lowers. Nothing on
 // this platform draws it.
 

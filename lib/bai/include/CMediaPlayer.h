@@ -1,4 +1,5 @@
 #pragma once
+// PENDING(platform): this platform has no music player to play through.
 // The platform's music player as the sound manager asks about it. This platform
 // plays no music of its own: the state is always 0 (not playing). Creating it
 // loads the playlist store.

@@ -157,7 +157,8 @@ void Device::OnVideoFinished()
 
 void Device::PlayVideo(const char* name)
 {
-    // The runtime plays no video itself (the intro has its own player): it ends at once.
+    // PENDING(video-player): the runtime plays no video itself (the intro has its own
+    // player): it ends at once.
     OnVideoFinished();
 }
 

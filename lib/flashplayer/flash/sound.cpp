@@ -65,6 +65,7 @@ void adpcm_step(adpcm_channel* ch, int code, int bits)
 }
 } // namespace
 
+// PENDING(sound): the game installs no handler, so movies' own sounds are read past.
 void set_sound_handler(sound_handler* handler)
 {
 	s_sound_handler = handler;

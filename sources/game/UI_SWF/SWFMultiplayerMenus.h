@@ -1,4 +1,5 @@
 #pragma once
+// PENDING(menus): no network transport; the screens navigate and never connect.
 // The front end's multiplayer screens: the hub, the link choice (Wi-Fi or
 // Bluetooth), create or join, the two creation pages, the server list, the
 // host's and the guest's waiting rooms, two scoreboards and the online login.

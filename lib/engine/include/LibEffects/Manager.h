@@ -1,4 +1,5 @@
 #pragma once
+// PENDING(video): bloom and the hit and bomb flashes are kept, not drawn.
 // The post-effect manager behind the driver's post-processing hook. It keeps
 // the bloom settings that the game makes and draws nothing: a frame drawn with
 // bloom on looks like one drawn without it. It never reads its fields, and it
