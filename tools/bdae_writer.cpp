@@ -15,47 +15,15 @@
 // MTL: newmtl, Ka, Kd, Ks, Ke, Ns, d (or Tr = 1 - d), map_Kd (a file name,
 // looked up beside the scene file when it loads).
 //
-// DESCRIPTION, one directive per line ('#' starts a comment), engine axes:
-//   camera ID [fov DEGREES] [aspect A] [ortho MAGNIFICATION]
-//   light ID KIND [color R G B A] [intensity I] [attenuation C L Q] [cone ANGLE EXPONENT]
-//       KIND is ambient, point, spot or directional; colour bytes 0..255
-//   node ID [parent P] [name N] [geometry OBJECT] [camera ID] [light ID]
-//       [position X Y Z] [rotation X Y Z W] [scale X Y Z] [visible 0|1]
-//       [user TEXT-WITHOUT-SPACES] [billboard MODE TARGET FX FY FZ UX UY UZ] [layer N]
-//   clip NAME START_MS END_MS
-//   sampled 0|1
-//   animation ID TARGET KIND [step] key MS VALUE... [key MS VALUE...]...
-//       KIND and its values per key: position X Y Z, position-x|-y|-z V,
-//       rotation X Y Z W (a quaternion), angle RADIANS (keeps the axis),
-//       scale X Y Z, scale-x|-y|-z V, visibility V (>= 1 shows),
-//       transparency ALPHA (0..1), diffuse|ambient|specular|emissive R G B A
-//       (bytes 0..255); TARGET is a node id, or for the material kinds the
-//       effect id (the MTL material name followed by -fx). Keys ascend in
-//       time; step turns interpolation off.
-//   event MS NAME...   names reported when the timeline passes MS
-//   skin ID OBJECT [bindshape M0..M15] [boxes] [source ID]
-//       a skin controller over an OBJ object; source writes another record's
-//       id as the skin's source (the influences still follow OBJECT's vertices)
-//   joint SKIN NODE [inverse M0..M15] [box X0 Y0 Z0 X1 Y1 Z1]
-//       the skin's next joint: the node of that id (its scope id); matrices
-//       in the engine's element order (translation in M12..M14)
-//   influence SKIN V JOINT WEIGHT [JOINT WEIGHT]...
-//       the influences of OBJ vertex V (1-based; every mesh vertex made from
-//       it gets them); JOINT counts the skin's joints from 0; each influence
-//       gets a weight of its own
-//   morph ID BASE [relative] target OBJECT WEIGHT [target OBJECT WEIGHT]...
-//       BASE is an OBJ object or a controller id; normalised unless relative
-//   emitter ID         force ID gravity|wind|deflector|NUMBER
-//   modular ID [extra N] category NAME CHOSEN MODULE,MODULE... [category ...]
-//       MODULE is a skin id; CHOSEN the default module's skin id (written as
-//       its url, #ID; '#' would start a comment here)
-//   node keys placing the above: [controller ID] [emitter ID] [forces NODE,NODE...]
-//       [bind MTL-MATERIAL]... (an emitter's materials) [force ID] [modular ID]
-// OBJ objects that a skin or a morph uses are placed only through it.
-//   vertexcolor R G B A   every vertex gets this colour (bytes) in a colour
-//       source of its own (not with --interleaved)
-// Every OBJ object that no node names gets a node of its own, named after it,
-// at the origin under the scene.
+// DESCRIPTION: one directive per line (cameras, lights, nodes, clips, animations,
+// events, skins, joints, influences, morphs, emitters, forces, modular skins);
+// the format is in bdae_writer.md beside this file.
+//
+// Sections: the image (records, links, relocations), OBJ and MTL reading, the
+// description's reading, the writer of the records (meshes, colours, images,
+// effects and materials, animations, instances of geometries, controllers,
+// emitters and modular skins, the controllers, the node tree, the whole file),
+// main.
 //
 // Layout: the resource-image header, the relocation table, then the records
 // (root first) and texts. Every link slot written is listed in the table;

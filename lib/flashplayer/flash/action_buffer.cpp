@@ -1,3 +1,18 @@
+// The ActionScript 1/2 interpreter: reading action blocks and running them.
+// Sections, in order:
+//   script_state        the run's budget: actions counted, call depth, stopping
+//   operand reading     action_data, number and integer conversions, branch folding
+//   the run's helpers   stack takes and results, registers, Push, function
+//                       definitions, construction, calls, members, objects and
+//                       arrays, delete, extends, frames and dragging, enumeration
+//   action_buffer       reading a block, the constant pool, enumerate
+//   ACTION_CODES        the one list of handled codes, its check and the
+//                       threaded dispatch's slots
+//   execute             the action loop: movie control, arithmetic and logic,
+//                       comparison, strings, stack/registers/time, variables,
+//                       objects, functions and calls, jumps and URLs, then the
+//                       checks after an action
+//   read_vu30           the byte code's variable-length integers
 #include "flash/action_buffer.h"
 
 #include "base/fl_random.h"
@@ -1173,6 +1188,26 @@ void action_buffer::enumerate(as_environment* env, as_object* object)
 		object->enumerate(env);
 }
 
+// Every code the interpreter's switch has a case for. The switch's cases and the
+// threaded dispatch table are both held to this one list: a case whose code is
+// missing here does not compile, and neither does a code here without its case.
+#define ACTION_CODES(X) \
+	X(00) X(04) X(05) X(06) X(07) X(08) X(09) X(0A) X(0B) X(0C) X(0D) X(0E) \
+	X(0F) X(10) X(11) X(12) X(13) X(14) X(15) X(17) X(18) X(1C) X(1D) X(20) \
+	X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(2A) X(2B) X(2C) \
+	X(30) X(31) X(32) X(33) X(34) X(35) X(37) X(3A) X(3B) X(3C) X(3D) X(3E) \
+	X(3F) X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(4A) \
+	X(4B) X(4C) X(4D) X(4E) X(4F) X(50) X(51) X(52) X(53) X(54) X(55) X(60) \
+	X(61) X(62) X(63) X(64) X(65) X(66) X(67) X(68) X(69) X(81) X(83) X(87) \
+	X(88) X(8B) X(8C) X(8D) X(8E) X(94) X(96) X(99) X(9A) X(9B) X(9D) X(9E) \
+	X(9F)
+#define ACTION_CODE_IS(code) || value == 0x##code
+constexpr bool is_action_code(int value)
+{
+	return false ACTION_CODES(ACTION_CODE_IS);
+}
+#undef ACTION_CODE_IS
+
 // Threaded dispatch where the compiler takes label addresses; a plain switch
 // elsewhere.
 #if defined(__GNUC__)
@@ -1184,7 +1219,25 @@ void action_buffer::enumerate(as_environment* env, as_object* object)
 #endif
 #define ACTION(code) \
 	case 0x##code: \
-		ACTION_LABEL(code)
+		ACTION_LABEL(code) \
+		static_assert(is_action_code(0x##code), "action 0x" #code " is missing from ACTION_CODES");
+
+#if VYRE_THREADED_DISPATCH
+// Each code's place in the label table of execute(): 0 for the codes without a
+// case, else one past the code's place in ACTION_CODES.
+struct action_slots
+{
+	uint8_t slot[256] = {};
+	constexpr action_slots()
+	{
+		int next = 1;
+#define ACTION_SLOT(code) slot[0x##code] = static_cast<uint8_t>(next++);
+		ACTION_CODES(ACTION_SLOT)
+#undef ACTION_SLOT
+	}
+};
+constexpr action_slots k_action_slots;
+#endif
 
 // A boolean answer about to go on top: when an If (a Not between allowed)
 // follows and no with block is open, the action ends where the If leads.
@@ -1228,42 +1281,10 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 #if VYRE_THREADED_DISPATCH
 	// Each code straight to its action's label inside the switch below (which
 	// stays the structure, and the way in without the extension): one table
-	// jump per action. An action added to the switch is an ACTION(code) case
-	// with its label in this table, eight codes to a row.
-	static const void* const dispatch[256] = {
-		&&op_00, &&op_default, &&op_default, &&op_default, &&op_04, &&op_05, &&op_06, &&op_07,
-		&&op_08, &&op_09, &&op_0A, &&op_0B, &&op_0C, &&op_0D, &&op_0E, &&op_0F,
-		&&op_10, &&op_11, &&op_12, &&op_13, &&op_14, &&op_15, &&op_default, &&op_17,
-		&&op_18, &&op_default, &&op_default, &&op_default, &&op_1C, &&op_1D, &&op_default, &&op_default,
-		&&op_20, &&op_21, &&op_22, &&op_23, &&op_24, &&op_25, &&op_26, &&op_27,
-		&&op_28, &&op_29, &&op_2A, &&op_2B, &&op_2C, &&op_default, &&op_default, &&op_default,
-		&&op_30, &&op_31, &&op_32, &&op_33, &&op_34, &&op_35, &&op_default, &&op_37,
-		&&op_default, &&op_default, &&op_3A, &&op_3B, &&op_3C, &&op_3D, &&op_3E, &&op_3F,
-		&&op_40, &&op_41, &&op_42, &&op_43, &&op_44, &&op_45, &&op_46, &&op_47,
-		&&op_48, &&op_49, &&op_4A, &&op_4B, &&op_4C, &&op_4D, &&op_4E, &&op_4F,
-		&&op_50, &&op_51, &&op_52, &&op_53, &&op_54, &&op_55, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_60, &&op_61, &&op_62, &&op_63, &&op_64, &&op_65, &&op_66, &&op_67,
-		&&op_68, &&op_69, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_81, &&op_default, &&op_83, &&op_default, &&op_default, &&op_default, &&op_87,
-		&&op_88, &&op_default, &&op_default, &&op_8B, &&op_8C, &&op_8D, &&op_8E, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_94, &&op_default, &&op_96, &&op_default,
-		&&op_default, &&op_99, &&op_9A, &&op_9B, &&op_default, &&op_9D, &&op_9E, &&op_9F,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-		&&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default, &&op_default,
-	};
+	// jump per action, the labels in the order of ACTION_CODES.
+#define ACTION_ADDRESS(code) &&op_##code,
+	static const void* const dispatch[] = {&&op_default, ACTION_CODES(ACTION_ADDRESS)};
+#undef ACTION_ADDRESS
 #endif
 	// A stopped script runs nothing more. The loop leaves as soon as an action
 	// stops the script, so it need not look again before each action.
@@ -1306,7 +1327,7 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			next_pc = pc + 1;
 
 #if VYRE_THREADED_DISPATCH
-		goto* dispatch[action];
+		goto* dispatch[k_action_slots.slot[action]];
 #endif
 		switch (action)
 		{

@@ -1,3 +1,8 @@
+// A movie clip's instance: its timeline, display list and script side.
+// Sections, in order: limits of goto passes and nested blends; members;
+// playback (frames, gotos, actions, the frame's advance); display list; clip
+// operations (duplicate, remove, attach, depths); mouse and hit tests; bounds and
+// drawing; through the root (the movie's own services); script variables.
 #include "flash/sprite_instance.h"
 
 #include "base/log.h"

@@ -1,3 +1,6 @@
+// A text field's instance (DefineEditText). Sections, in order: offsets, filters
+// and sizes; definitions; instances; layout (lines, wrapping, alignment, HTML
+// runs); drawing; focus and keys; members (the script properties); text formats.
 #include "text/edit_text.h"
 
 #include "base/log.h"

@@ -3,6 +3,22 @@
 // and is the handler of the game messages of its objects.
 // It owns the mission's objects and controllers: objects and controllers get an
 // index (never reused during a mission) and run in creation order.
+//
+// Its members are defined over nine files, by concern:
+//   CLevel.cpp           objects and controllers by index, messages, the frame's
+//                        update and render, unloading
+//   CLevelLoad.cpp       loading step by step: the scene file, terrain, world,
+//                        player, static objects, LOD groups, the HUD's textures
+//   CLevelUnits.cpp      unit templates, preloaded models, units spawned and cleared
+//   CLevelTriggers.cpp   the mission script's side: checkpoints, triggers,
+//                        waypoints, forced failure and death
+//   CLevelWeapons.cpp    missiles, bombs, the weapons' collision test, the bullet
+//                        and animation pools
+//   CLevelCollisions.cpp collidable objects' data and boxes
+//   CLevelFrame.cpp      debug keys, the detail globals that follow the frame rate,
+//                        cinematic phases, the screen fade
+//   CLevelMarks.cpp      targeting marks: icons, arrows, the reticule
+//   CLevelLife.cpp       the player's respawn at a checkpoint
 #include "game/CSingleton.h"
 #include "game/Levels/CCameraControl.h"
 #include "game/Levels/CWaypoint.h"

@@ -1,3 +1,16 @@
+// The scene manager: the node tree's root, its factories, the frame's passes
+// and the scene files. Sections, in order:
+//   the frame's registration statistics and construction
+//   meshes: the mesh cache, Collada scenes, external loaders
+//   adding nodes of each kind (volume light to text billboards) and the
+//   geometry creator's meshes, cached by name
+//   finding nodes by id, name or type; the active camera; clearing
+//   the render passes: registering nodes by pass, sorting the solid and
+//   transparent lists, drawAll, culling, the deletion queue
+//   animators, triangle selectors, collision and the mesh manipulator
+//   node and animator factories; new scene managers
+//   scene files (".scn"): reading nodes, attributes, materials, animators and
+//   user data without recursion; saving
 #include "scene/CSceneManager.h"
 
 #include <cstring>

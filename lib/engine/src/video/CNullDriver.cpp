@@ -1,3 +1,14 @@
+// The driver that draws nothing (driver type 0) and the base of the GL drivers:
+// the state, textures, buffers and images every driver shares. Sections:
+//   construction, material flag attributes
+//   frame and clearing; transforms and materials; textures (and render
+//   targets); colour keys and normal maps; hardware buffers; drawing (primitive
+//   lists clipped and counted, shadows, mesh buffers, fog); state and counters
+//   (lights, frame rate, draw counts); images (loaders, writers, screenshots);
+//   material renderers and materials from attributes; exposed data, clip
+//   planes, ambient light, the largest texture; orientation; scissor, masks,
+//   depth range and options; batching, post-processing and process buffers;
+//   shader materials (none here)
 #include "video/CNullDriver.h"
 
 #include "CEngineFactory.h"

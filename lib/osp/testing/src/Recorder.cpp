@@ -1,5 +1,15 @@
 // The recording table: every call is kept with its arguments, and a small model of the GL
 // state answers the getters the way a phone GPU would.
+// Sections, in order:
+//   helpers        matrices, capability and array kinds, sizes of types, pixels and
+//                  images, argument copies, the getter test
+//   State          the model: capabilities, client arrays and buffers, textures,
+//                  matrices and their stacks, lights, fog, blend and depth, the
+//                  vertices a draw fetches
+//   Recorder       set-up and answers given by the test; begin (a call recorded)
+//   after          what a call does to the model: state setters, then getters that
+//                  answer from it
+//   the table      one recording entry per GL function, the dispatch, names
 #include "osp/GlRecorder.h"
 
 #include <array>
