@@ -88,6 +88,37 @@ class Lands(unittest.TestCase):
                     self.assertEqual(height(a, x, WIDTH - 1), height(b, x, 0), '%s tiles %d, %d' % (style, k, k + 1))
 
 
+class Night(unittest.TestCase):
+    def test_a_night_land_is_dark_but_for_its_towns_lights(self):
+        """The city style by day and by night: the same heights, the night's
+        colours a fraction of the day's away from the town, and bright points
+        of light over the town's tiles only."""
+        with tempfile.TemporaryDirectory() as out:
+            for when in ('day', 'night'):
+                os.makedirs(os.path.join(out, when))
+                subprocess.run([sys.executable, TOOL, os.path.join(out, when), 't', str(WIDTH), str(COUNT),
+                                '--style', 'city'] + (['--night'] if when == 'night' else []), check=True)
+
+            def picture(when, name):
+                return Image.open(os.path.join(out, when, name)).convert('RGB')
+
+            lit_tiles = 0
+            for k in range(COUNT):
+                self.assertEqual(list(picture('day', 'th%d.png' % (k + 1)).getdata()),
+                                 list(picture('night', 'th%d.png' % (k + 1)).getdata()), 'heights of tile %d' % k)
+                day = list(picture('day', 'PVR2_t%d.png' % (k + 1)).getdata())
+                night = list(picture('night', 'PVR2_t%d.png' % (k + 1)).getdata())
+                bright = sum(1 for p in night if min(p[0], p[1]) > 150 and p[0] > p[2])
+                dark = [sum(n) / max(1, sum(d)) for d, n in zip(day, night) if max(n) < 150]
+                self.assertLess(sum(dark) / len(dark), 0.4, 'tile %d is not dark' % k)
+                if bright > len(night) * 0.02:
+                    lit_tiles += 1
+            # The town stands inland of the shore, in the middle of the map; the
+            # open land and the sea have no lights.
+            self.assertGreaterEqual(lit_tiles, 1)
+            self.assertLess(lit_tiles, COUNT)
+
+
 class Detail(unittest.TestCase):
     def test_the_detail_picture_wraps_and_is_mid_grey(self):
         with tempfile.TemporaryDirectory() as out:

@@ -21,7 +21,7 @@ jungle (green hills, a wide river), mountains (ridges, forested valleys, snow
 tops), city (flat land by the water, blocks and streets), snow (a cold rocky
 coast, the sea, snow).
 
-usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE]
+usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE] [--night]
                        [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
        make_terrain.py --detail OUT_DIR
 """
@@ -148,6 +148,10 @@ class Style:
     def colours(self, c):
         raise NotImplementedError
 
+    def built(self, c):
+        """How built-up the ground is (0 to 1): where a night's lights burn."""
+        return np.zeros_like(c["h"])
+
     def water(self, c, shallow=(64, 160, 170), deep=(18, 58, 104)):
         """The sea: turquoise over shallow ground, deep blue further out, with a faint
         swell across it."""
@@ -251,11 +255,14 @@ class Coast(Style):
         col = mix(green, forest, smooth(0.4, 0.6, c["noise2"]) * smooth(SEA + 10, SEA + 40, h))
         col = mix(col, rock, smooth(6.0, 12.0, slope))
         col = mix(col, (200, 188, 150), smooth(SEA + 2.5, SEA + 1.0, h) * (c["depth"] <= 0))
-        col = mix(col, town, smooth(SEA + 12, SEA + 3, h) * smooth(0.45, 0.6, c["noise3"]))
+        col = mix(col, town, self.built(c))
         return mix(col, self.water(c, (50, 140, 150), (18, 60, 100)), smooth(0.0, 1.5, c["depth"]))
 
     def town(self, c):
         return blocks(c["u"], c["v"], 900.0, self.seed)
+
+    def built(self, c):
+        return smooth(SEA + 12, SEA + 3, c["h"]) * smooth(0.45, 0.6, c["noise3"])
 
 
 def blocks(u, v, cells, seed):
@@ -339,11 +346,14 @@ class City(Style):
         town = blocks(u, v, 1400.0, self.seed)
         avenue = (np.abs(((u * 70.0) % 1.0) - 0.5) > 0.485) | (np.abs(((v * 70.0) % 1.0) - 0.5) > 0.485)
         town = np.where(avenue[..., None], np.array([58.0, 58.0, 64.0]), town)
-        core = np.exp(-(((u - 0.6) / 0.16) ** 2 + ((v - 0.5) / 0.25) ** 2))
-        built = smooth(0.2, 0.4, core + (c["noise3"] - 0.5) * 0.4)
-        col = mix(fields, town, built * smooth(SEA + 14, SEA + 6, h))
+        col = mix(fields, town, self.built(c))
         col = mix(col, (170, 166, 150), smooth(SEA + 1.8, SEA + 0.8, h) * (c["depth"] <= 0))
         return mix(col, self.water(c, (60, 110, 120), (24, 58, 88)), smooth(0.0, 1.5, c["depth"]))
+
+
+    def built(self, c):
+        core = np.exp(-(((c["u"] - 0.6) / 0.16) ** 2 + ((c["v"] - 0.5) / 0.25) ** 2))
+        return smooth(0.2, 0.4, core + (c["noise3"] - 0.5) * 0.4) * smooth(SEA + 14, SEA + 6, c["h"])
 
 
 class Snow(Style):
@@ -411,11 +421,12 @@ class Land:
         # the grid as blocks).
         self.dx, self.dy = np.gradient(self.h)
 
-    def colour(self, gx, gy):
-        """RGB bytes (..., 3) at sample coordinates (floats, may be fractional)."""
-        return by_rows(self._colour, gx, gy)
+    def colour(self, gx, gy, night=False):
+        """RGB bytes (..., 3) at sample coordinates (floats, may be fractional); by
+        night, dimmed with the towns' lights."""
+        return by_rows(lambda a, b: self._colour(a, b, night), gx, gy)
 
-    def _colour(self, gx, gy):
+    def _colour(self, gx, gy, night=False):
         s = self.span
         x = np.clip(gx, 0.0, s)
         y = np.clip(gy, 0.0, s)
@@ -441,11 +452,35 @@ class Land:
         col = self.style.colours(c)
         # Light from the sun's side: slopes facing it brighter, the others darker.
         shade = 1.0 + np.clip((dx * 0.6 - dy * 0.8) * 0.07, -0.3, 0.3) * (c["depth"] <= 0)
-        return np.clip(col * shade[..., None], 0, 255).astype(np.uint8)
+        col = col * shade[..., None]
+        if night:
+            col = night_colours(col, c, gx, gy, self.style.built(c) * (c["depth"] <= 0), seed)
+        return np.clip(col, 0, 255).astype(np.uint8)
 
 
-def write_land(out, base, width, count, style="caribbean"):
-    """The height and colour tiles of a square of count tiles width samples wide."""
+def night_colours(col, c, gx, gy, built, seed):
+    """The land under a night sky: the day's colours dimmed and cooled, a town's
+    ground under a faint sodium glow, its avenues drawn as lines of street lamps
+    and a scatter of lit windows between them, denser where it is most built. gx,
+    gy are sample coordinates; a colour texel is half a sample wide."""
+    dim = col * np.array([0.14, 0.16, 0.24]) + np.array([2.0, 3.0, 8.0])
+    glow = built[..., None] * np.array([34.0, 22.0, 8.0])
+    tx = np.floor(gx * 2.0).astype(np.int64)
+    ty = np.floor(gy * 2.0).astype(np.int64)
+    spark = _hash(tx, ty, seed + 900)
+    au = np.abs(((c["u"] * 70.0) % 1.0) - 0.5) > 0.475
+    av = np.abs(((c["v"] * 70.0) % 1.0) - 0.5) > 0.475
+    avenue = (au | av) & (spark > 0.3) & (built > 0.25)
+    window = spark > 1.0 - 0.14 * built
+    lit = (avenue | window)[..., None]
+    tone = _hash(tx, ty, seed + 901)
+    lamp = mix((255, 180, 90), (255, 236, 200), tone) * (0.65 + 0.35 * tone)[..., None]
+    return np.where(lit, lamp, dim + glow)
+
+
+def write_land(out, base, width, count, style="caribbean", night=False):
+    """The height and colour tiles of a square of count tiles width samples wide
+    (the colours by night with night)."""
     g = int(math.isqrt(count))
     steps = width - 1
     land = land_of(style, steps * g)
@@ -459,7 +494,7 @@ def write_land(out, base, width, count, style="caribbean"):
         hb = np.stack((np.minimum(255, h + 2), np.where(h >= 2, h - 2, h), h), axis=-1)
         write_png("%s/%sh%d.png" % (out, base, k + 1), width, width, hb.reshape(width, width * 3))
         gx, gy = np.meshgrid(X * steps + t, Y * steps + t, indexing="ij")
-        col = land.colour(gx, gy)
+        col = land.colour(gx, gy, night)
         write_png("%s/PVR2_%s%d.png" % (out, base, k + 1), COLOUR, COLOUR, col.reshape(COLOUR, COLOUR * 3))
 
 
@@ -498,7 +533,10 @@ def main():
     if args[:1] == ["--style"]:
         style = args[1]
         args = args[2:]
-    write_land(out, base, width, count, style)
+    night = args[:1] == ["--night"]
+    if night:
+        args = args[1:]
+    write_land(out, base, width, count, style, night)
     if args[:1] != ["--extras"]:
         return
     write_detail(out)

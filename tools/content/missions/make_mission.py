@@ -393,7 +393,9 @@ def write_pictures(desc, out_dir):
     os.makedirs(terrain, exist_ok=True)
     make = desc["land"].get("make")
     if make:
-        make_terrain.write_land(terrain, make["tiles"], int(make["width"]), int(make["count"]), make["style"])
+        # A night sky ("overhead") darkens the land it owns too, with its towns' lights.
+        make_terrain.write_land(terrain, make["tiles"], int(make["width"]), int(make["count"]), make["style"],
+                                bool(desc["sky"].get("overhead")))
     sky = desc["sky"]
     width, count = 257, 9
     if make:
