@@ -88,7 +88,7 @@ bool ReportsMissingFile(const std::string& line)
 // kill and its score as experience (ships of a type in no class counted nothing).
 void ExpectEnemyShipsToCountAsNavalKills(CLevel* level)
 {
-    PlayerController* player = level->m_playerController;
+    ObjectController* player = level->m_playerController;
     ASSERT_NE(player, nullptr);
     CUserProfile profile;
     CProfileManager* profiles = CProfileManager::GetInstance();
