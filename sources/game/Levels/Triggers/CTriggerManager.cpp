@@ -166,7 +166,8 @@ void CTriggerManager::Update(int dt)
             trigger->update(dt);
             const int kind = trigger->GetType();
             if (kind == TRIGGER_TIMER && static_cast<CTriggerTimer*>(trigger)->m_showOnHud && Hud()) {
-                const ExtraMsg extra = {trigger->m_timer};
+                // A clock stopped (or not yet started) cannot end the mission: the HUD hides it.
+                const ExtraMsg extra = {static_cast<CTriggerTimer*>(trigger)->m_running ? trigger->m_timer : -1};
                 SendMsg(MSG_TIME_LEFT, Hud(), &extra);
             }
             if (trigger->wasTriggered())
