@@ -387,6 +387,12 @@ def land_of(style, span):
     return _lands[(style, span)]
 
 
+def mission_land(make):
+    """The land a mission's "make" describes (its style, tile width and count)."""
+    g = int(math.isqrt(int(make["count"])))
+    return land_of(make["style"], (int(make["width"]) - 1) * g)
+
+
 STYLES = {"caribbean": Caribbean(), "desert": Desert(), "coast": Coast(), "jungle": Jungle(),
           "mountains": Mountains(), "city": City(), "snow": Snow()}
 

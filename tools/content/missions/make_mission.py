@@ -13,7 +13,8 @@ an entry of one of them.
 
 The description (JSON; "about" and "comment" texts become XML comments):
   about        what the mission is, at the top of the scene
-  land         {"height_map": "<tiles>1.png", "vertical_scale", "terrain_scale",
+  land         {"height_map": "<tiles>1.png", "vertical_scale", "terrain_scale"
+                (world units per height step; make_terrain.py's STEP when not given),
                 "make": {"tiles": NAME, "style": STYLE, "width": N, "count": N}}
                "make" is given by the one mission that owns the land; others
                fly over land a "make" elsewhere wrote
@@ -196,7 +197,7 @@ class Writer:
         self.attr("string", "!GameType", "Terrain")
         self.attr("string", "HeightMap", land["height_map"])
         self.attr("float", "VerticalScale", fmt(float(land["vertical_scale"])))
-        self.attr("float", "TerrainScale", fmt(float(land["terrain_scale"])))
+        self.attr("float", "TerrainScale", fmt(float(land.get("terrain_scale", make_terrain.STEP))))
         self.close_node()
         ids = {1}
         for node in d.get("nodes", []):
