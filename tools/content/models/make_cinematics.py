@@ -36,9 +36,6 @@ CINEMATICS = ["Juarez_1", "Juarez_2", "Juarez_3", "Juarez_4", "MiddleEast_1", "M
               "Cape_3", "Nevada_1", "Neavada_2", "LosAngeles_1", "LosAngeles_2", "LosAngeles_3", "Epilogue_1"]
 
 CLEARANCE = 120.0
-# The terrain's finest triangles span this many height steps (a patch of 128
-# steps split at most 8 levels deep).
-DRAWN = 8
 MIN_PIXELS = 36.0
 # A "g+N" height of at least this flies (over the highest the drawn ground can be).
 AIRBORNE = 100.0
@@ -72,60 +69,7 @@ class CinematicError(Exception):
 
 # -- the mission's land ---------------------------------------------------------
 
-class Ground:
-    """Heights (world units) of a mission's land under world points, as the
-    terrain lays its tiles: the first tile starts one tile before the origin on
-    both axes, a ring of mirrored tiles around a 3 x 3 square."""
-
-    def __init__(self, land_desc):
-        make = land_desc["make"]
-        width, count = int(make["width"]), int(make["count"])
-        self.steps = width - 1
-        self.g = int(math.isqrt(count))
-        self.span = self.steps * self.g
-        self.land = m.mission_land(make)
-        self.scale = float(land_desc.get("terrain_scale", m.STEP))
-        self.zs = self.scale * float(land_desc["vertical_scale"])
-        self.coarse = self.land.h[::DRAWN, ::DRAWN]
-
-    def sample(self, s):
-        ring = self.steps if self.g == 3 else 0
-        s = max(-ring, min(self.span + ring, s))
-        if s < 0:
-            s = -s
-        elif s > self.span:
-            s = 2 * self.span - s
-        return min(max(s, 0.0), float(self.span))
-
-    def fine(self, gx, gy, b):
-        n = b.shape[0] - 1
-        gx, gy = min(gx, float(n)), min(gy, float(n))
-        ix, iy = min(int(gx), n - 1), min(int(gy), n - 1)
-        fx, fy = gx - ix, gy - iy
-        return ((b[ix, iy] * (1 - fx) + b[ix + 1, iy] * fx) * (1 - fy) +
-                (b[ix, iy + 1] * (1 - fx) + b[ix + 1, iy + 1] * fx) * fy)
-
-    def at(self, x, y):
-        return self.sample(x / self.scale + self.steps), self.sample(y / self.scale + self.steps)
-
-    def __call__(self, x, y):
-        """The ground as the terrain draws it near the camera: its finest triangles
-        have corners DRAWN steps apart, so it is the land's heights at those corners,
-        interpolated."""
-        gx, gy = self.at(x, y)
-        cx, cy = gx / DRAWN, gy / DRAWN
-        return float(self.fine(cx, cy, self.coarse)) * self.zs
-
-    def highest(self, x, y):
-        """The highest the drawn ground can be under the point: the fine heights and
-        every corner of the drawn cell it lies in (a triangle of the cell may span
-        from any of them), for the camera's clearance."""
-        gx, gy = self.at(x, y)
-        ix, iy = min(int(gx / DRAWN), self.coarse.shape[0] - 2), min(int(gy / DRAWN), self.coarse.shape[1] - 2)
-        c = self.coarse
-        top = max(c[ix, iy], c[ix + 1, iy], c[ix, iy + 1], c[ix + 1, iy + 1],
-                  self.fine(ix + 0.5, iy + 0.5, c))
-        return max(float(top), float(self.fine(gx, gy, self.land.h))) * self.zs
+Ground = m.Ground
 
 
 class Flat:
