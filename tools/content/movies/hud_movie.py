@@ -274,14 +274,91 @@ def scheme(m, joystick):
     return m.sprite(places)
 
 
+def ellipse(cx, cy, rx, ry):
+    """An ellipse as eight quadratic curves (an SVG path)."""
+    import math
+    pts = []
+    for k in range(8):
+        a = math.radians(45 * k)
+        pts.append((cx + rx * math.cos(a), cy + ry * math.sin(a)))
+    d = 'M%.1f %.1f' % pts[0]
+    for k in range(8):
+        a = math.radians(45 * k + 22.5)
+        r = 1 / math.cos(math.radians(22.5))
+        x1, y1 = pts[(k + 1) % 8]
+        d += ' Q%.1f %.1f %.1f %.1f' % (cx + rx * r * math.cos(a), cy + ry * r * math.sin(a), x1, y1)
+    return {'d': d + ' Z'}
+
+
+# The radio's speakers, by the portrait frame their dialogue lines name ("^N:"
+# shows frame N - 1): the controller, the instructor, the enemy, the wingman.
+# Each has its own backdrop colour and head, so that the face tells who speaks
+# at the box's size.
+SPEAKERS = [
+    # backdrop, suit, head (helmet, cap or hair), look
+    ('#1d4f7a', '#3b5566', '#2b2a28', 'headset'),
+    ('#6a4a1e', '#4f5a3a', '#3d4a2e', 'cap'),
+    ('#6e1e1e', '#2a2a2e', '#1e1f22', 'mask'),
+    ('#2b5a3a', '#56626a', '#c8ccd0', 'visor'),
+]
+SKIN = ['#e6b896', '#c98f6a', '#d8a888', '#f0c8a8']
+
+
+def portrait(m, k):
+    """A 64 x 64 head and shoulders on the speaker's colour."""
+    back, suit, head, look = SPEAKERS[k % len(SPEAKERS)]
+    skin = SKIN[k % len(SKIN)]
+    layers = [
+        (m.add({'type': 'shape', 'fills': [{'radial': [[0, '#ffffff40'], [255, back]], 'center': [32, 22],
+                                             'radius': 48}, back],
+                'lines': [{'width': 2, 'color': WHITE}], 'paths': [{'fill': 1, 'line': 1, 'rect': [0, 0, 64, 64]}]})),
+        (shape(m, [{'d': 'M6 64 Q8 48 22 45 L42 45 Q56 48 58 64 Z'}], suit)),
+        (shape(m, [{'rect': [26, 38, 12, 9]}], skin)),
+        (shape(m, [ellipse(32, 28, 13, 16)], skin)),
+    ]
+    if look == 'headset':
+        # Short hair, a headset band with its ear cup and microphone boom, a collar.
+        layers += [shape(m, [{'d': 'M19 26 Q19 10 32 10 Q45 10 45 26 Q42 17 32 17 Q22 17 19 26 Z'}], head),
+                   shape(m, [{'d': 'M16 28 Q16 6 32 6 Q48 6 48 28 L45 28 Q45 9 32 9 Q19 9 19 28 Z'}], '#101418'),
+                   shape(m, [ellipse(17, 30, 4, 6), ellipse(47, 30, 4, 6)], '#101418'),
+                   shape(m, [{'d': 'M46 34 Q44 44 36 42 L36 40 Q42 41 44 34 Z'}], '#101418'),
+                   shape(m, [{'circle': [36, 41, 2.5]}], '#f0a020'),
+                   shape(m, [{'polygon': [[22, 45], [32, 52], [42, 45], [38, 45], [32, 49], [26, 45]]}], '#e8eef2'),
+                   shape(m, [{'rect': [25, 27, 4, 2]}, {'rect': [35, 27, 4, 2]}], '#2a2018')]
+    elif look == 'cap':
+        # A peaked cap with its badge, dark glasses and a moustache.
+        layers += [shape(m, [{'d': 'M18 22 Q18 8 32 8 Q46 8 46 22 Z'}], head),
+                   shape(m, [{'d': 'M16 22 L50 22 Q48 27 32 26 Q20 26 16 22 Z'}], '#1e2416'),
+                   shape(m, [{'circle': [32, 15, 3]}], '#f0c040'),
+                   shape(m, [{'d': 'M21 28 L31 28 Q31 34 26 34 Q21 34 21 28 Z M33 28 L43 28 Q43 34 38 34 Q33 34 33 28 Z'}],
+                         '#14181c'),
+                   shape(m, [{'d': 'M25 38 Q32 35 39 38 Q32 40 25 38 Z'}], '#4a3020'),
+                   shape(m, [{'polygon': [[26, 45], [32, 50], [38, 45]]}], '#d8d0a8')]
+    elif look == 'mask':
+        # The enemy: a dark helmet, a mirrored red visor and an oxygen mask.
+        layers += [shape(m, [ellipse(32, 26, 17, 19)], head),
+                   shape(m, [{'d': 'M17 22 Q32 17 47 22 L46 32 Q32 36 18 32 Z'}], '#b02818'),
+                   shape(m, [{'d': 'M20 24 Q28 21 34 22 L33 25 Q27 24 21 27 Z'}], '#ff9070'),
+                   shape(m, [{'d': 'M24 36 Q32 32 40 36 L38 45 Q32 48 26 45 Z'}], '#3a3c40'),
+                   shape(m, [{'d': 'M30 46 Q26 54 20 56 L22 58 Q30 56 33 47 Z'}], '#202226'),
+                   shape(m, [{'rect': [22, 6, 20, 3]}], '#b02818')]
+    else:
+        # The wingman: a light helmet with a stripe, the gold visor raised, the mask hanging.
+        layers += [shape(m, [{'d': 'M15 30 Q14 8 32 8 Q50 8 49 30 L45 30 Q45 20 32 20 Q19 20 19 30 Z'}], head),
+                   shape(m, [{'d': 'M18 20 Q32 11 46 20 Q40 16 32 16 Q24 16 18 20 Z'}], '#d8a030'),
+                   shape(m, [{'rect': [30, 8, 4, 12]}], '#2060c0'),
+                   shape(m, [{'rect': [25, 27, 4, 2]}, {'rect': [35, 27, 4, 2]}], '#2a2018'),
+                   shape(m, [{'d': 'M42 36 Q46 42 42 46 L40 44 Q43 41 40 37 Z'}], '#3a3c40'),
+                   shape(m, [{'polygon': [[22, 45], [32, 56], [42, 45]]}], '#40484e')]
+    return m.sprite([(layer, None, 0, 0) for layer in layers])
+
+
 def dialog(m):
+    faces = [portrait(m, k) for k in range(len(SPEAKERS))]
     avatar_frames = []
-    palette = ['#3a6ea5', '#a5543a', '#5aa53a', '#a53a8c', '#a5a53a', '#3aa5a0', '#6a3aa5']
     for k in range(21):
-        face = m.sprite([(m.rect(64, 64, palette[k % len(palette)], WHITE), None, 0, 0),
-                         (m.circle(18, '#f0d0b0'), None, 14, 8), (m.rect(40, 18, '#f0d0b0'), None, 12, 44),
-                         (m.label(str(k + 1), 12), None, 3, 2)])
-        avatar_frames.append({'place': [{'depth': 1, 'char': face}], 'remove': [1] if k else [], 'actions': ['stop']})
+        avatar_frames.append({'place': [{'depth': 1, 'char': faces[k % len(faces)]}], 'remove': [1] if k else [],
+                              'actions': ['stop']})
     avatars = m.add({'type': 'sprite', 'frames': avatar_frames})
     box = m.sprite([(fs_button(m, DIALOG_BOX_W, 70, 'DialogClick'), None, 0, 0),
                     (text_clip(m, DIALOG_BOX_W - 16, 16, 'left', WHITE, lines=3), 'dialogText', 8, 4)])
