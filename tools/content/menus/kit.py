@@ -7,6 +7,8 @@ id. Places are swf_writer place records (place() makes one). Buttons are clips
 with a text field whose onRelease sends the button's fscommands in order: the
 game's menu layer hit-tests clips and calls their script handlers."""
 
+import os
+
 FONT = 1
 PANEL = '#16283acc'
 # The panel as it looks over the backdrop, opaque: for what covers another screen.
@@ -30,6 +32,23 @@ class Movie:
         self.next_id += 1
         self.chars.append(desc)
         return desc['id']
+
+    def backdrop(self, name, colour='#0d1b29'):
+        """A full-screen picture: the PNG file name (800 x 480) of the folder
+        named by the environment variable VYRE_MENU_BACKDROPS
+        (make_backdrops.sh), drawn once and shared; without that folder, a
+        plain colour."""
+        cache = self.__dict__.setdefault('_backdrops', {})
+        if name not in cache:
+            folder = os.environ.get('VYRE_MENU_BACKDROPS')
+            path = os.path.join(folder, name) if folder else None
+            if path and os.path.exists(path):
+                bitmap = self.add({'type': 'bitmap', 'png': path, 'alpha': False})
+                cache[name] = self.add({'type': 'shape', 'fills': [{'bitmap': bitmap, 'smooth': True}],
+                                        'paths': [{'fill': 1, 'rect': [0, 0, W, H]}]})
+            else:
+                cache[name] = self.rect(W, H, colour)
+        return cache[name]
 
     def rect(self, w, h, colour, x=0, y=0):
         return self.add({'type': 'shape', 'fills': [colour], 'paths': [{'fill': 1, 'rect': [x, y, w, h]}]})

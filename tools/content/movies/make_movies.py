@@ -114,6 +114,23 @@ def handler(path, event, command, argument=''):
     return code
 
 
+def mission_pictures(m, missions=14):
+    """A clip with a frame per mission: its picture (mission_NN.png, 360 x 203,
+    of the folder VYRE_MISSION_PICTURES, make_pictures.sh); without it, a
+    plain colour."""
+    folder = os.environ.get('VYRE_MISSION_PICTURES')
+    body = []
+    for k in range(missions):
+        path = os.path.join(folder, f'mission_{k:02d}.png') if folder else None
+        if path and os.path.exists(path):
+            bitmap = m.add({'type': 'bitmap', 'png': path, 'alpha': False})
+            char = m.add({'type': 'shape', 'fills': [{'bitmap': bitmap}], 'paths': [{'fill': 1, 'rect': [0, 0, 360, 203]}]})
+        else:
+            char = m.rect(360, 203, PANEL)
+        body.append({'place': [{'depth': 1, 'char': char}], 'remove': [1] if k else [], 'actions': ['stop']})
+    return m.add({'type': 'sprite', 'frames': body})
+
+
 def loading():
     m = Movie()
     top = m.rect(W, 60, DARK)
@@ -132,11 +149,17 @@ def loading():
              'Objectives show under the health gauge.']
     for i, text in enumerate(texts, 1):
         hints.append(m.sprite([(m.rect(8, 20, ACCENT), None, 0, 2), (m.field(700, 60, 18, text), 'text', 20, 0)]))
+    # The mission's picture (a frame per mission, the game picks it) with its
+    # name under it, at the right of the tip's sketch.
+    mission = m.sprite([(m.rect(372, 215, DARK, ACCENT), None, -6, -6)])
+    pictures = mission_pictures(m)
+    name = m.sprite([(m.field(360, 32, 20, '', 'center'), 'text', 0, 0)])
     back = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
     pages = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
     places = [(top, None, 0, 0), (bottom, None, 0, 408), (bar, None, 0, 56), (bar, None, 0, 408),
               (title, 'txtTitle', 0, 12), (progress, 'mcLoading', 20, 425)]
     places += [(h, f'mcHint{i}', 40, 70) for i, h in enumerate(hints, 1)]
+    places += [(mission, None, 400, 140), (pictures, 'mcMission', 400, 140), (name, 'mcMissionName', 400, 352)]
     places += [(back, 'btnBack', 10, 440), (pages, 'pages', 730, 440)]
     frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)], 'actions': ['stop']}
     return m.desc([frame])
