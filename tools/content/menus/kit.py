@@ -76,21 +76,29 @@ class Movie:
         """A clip holding one field named "text" (a path "name.text")."""
         return self.sprite([place(1, self.field(w, h, size, text, align, multiline, html), 'text')])
 
-    def button(self, label, commands, w=220, h=48, text_name='text', disabled_frame=False, selected_frame=False):
+    def button(self, label, commands, w=220, h=48, text_name='text', disabled_frame=False, selected_frame=False,
+               fill=BUTTON, bevel=False):
         """A clip holding a panel and its text field; commands are (command,
         argument) pairs sent in order when a touch is released on it (the clip's
         onRelease, which the game's menu layer calls). With disabled_frame the
         clip has a second, dimmed frame on which it sends nothing: a button
         shown on its last frame counts as disabled. With selected_frame the
         second frame is outlined and still answers (a choice shown on its last
-        frame)."""
+        frame). With bevel the panel is raised: a light top edge and a dark
+        bottom one."""
         top = label_top(h, 20)
-        places = [{'depth': 1, 'char': self.rect(w, h, BUTTON)},
+        face = self.rect(w, h, fill)
+        if bevel:
+            face = self.add({'type': 'shape', 'fills': [fill, '#ffffff40', '#00000060'], 'paths': [
+                {'fill': 1, 'rect': [0, 3, w, h - 7]}, {'fill': 2, 'rect': [0, 0, w, 3]},
+                {'fill': 3, 'rect': [0, h - 4, w, 4]}]})
+        places = [{'depth': 1, 'char': face},
                   {'depth': 2, 'char': self.field(w, h - top, 20, label), 'name': text_name,
                    'matrix': {'x': 0, 'y': top}}]
         first = {'place': places, 'actions': on_release(commands, only_on_first_frame=disabled_frame) + ['stop']}
         if disabled_frame:
-            second = {'place': [{'depth': 3, 'char': self.rect(w, h, DISABLED)}], 'actions': ['stop']}
+            second = {'place': [{'depth': 3, 'char': self.rect(w, h, DISABLED if not bevel else '#00000066')}],
+                      'actions': ['stop']}
         elif selected_frame:
             ring = self.add({'type': 'shape', 'fills': [ACCENT], 'paths': [
                 {'fill': 1, 'rect': [-4, -4, w + 8, 4]}, {'fill': 1, 'rect': [-4, h, w + 8, 4]},

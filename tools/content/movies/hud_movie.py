@@ -265,6 +265,8 @@ def scheme(m, joystick):
                (weapon_button(m, 50, 34, False), 'b_fire2', 592, 380),           # rect 8: 590,375 195x75
                (weapon_button(m, 50, 34, False), 'b_fire3', 734, 380),
                (weapon_button(m, 50, 34, False), 'b_fire4', 734, 416),
+               # A dark plate under the weapon's name: orange text alone is lost over sand.
+               (m.rect(195, 24, '#0b1520c0'), None, 590, 454),
                (weapon_drag(m), 'weaponDrag', 590, 454),
                (arrow(m, 95, 60, True), 'btnYawLeft', 235, 420),                  # rect 4: 235,420 95x60
                (arrow(m, 95, 60, False), 'btnYawRight', 470, 420)]                # rect 5: 470,420 95x60
