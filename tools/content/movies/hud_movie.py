@@ -7,7 +7,7 @@ cinematic, calibration and tutorial screens. Every instance name, frame label
 and fscommand here is one the game looks for; positions are screen pixels
 (every state clip sits at the origin). The buttons carry pictograms rather than
 words, so that the HUD reads the same in every language."""
-from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler, label_top
+from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler, label_top, place_of
 
 GREEN = '#7cf07c'
 RED = '#ff5040'
@@ -23,7 +23,7 @@ DIALOG_BOX_W = 590 - DIALOG_X - 70
 def fs_button(m, w, h, command, argument='', fill=GLASS, line=HUD_LINE):
     """The look of a "btn" clip whose release sends the command: the menu layer
     calls the clip's onRelease, which the root's first frame sets (see COMMANDS)."""
-    return m.rect(w, h, fill, line)
+    return m.rect(w, h, fill, line=line)
 
 
 # The fscommand of each "btn" clip, by its dotted path from the root.
@@ -36,7 +36,7 @@ COMMANDS = [('HUD_ACCEL.btnPause', 'enterIGM'), ('HUD_MIX_1.btnPause', 'enterIGM
 
 
 def field(m, w, size, align='left', color=WHITE, text='', lines=1):
-    return m.field(w, int(size * 1.35) * lines + 4, size, text, align, color)
+    return m.text_field(w, int(size * 1.35) * lines + 4, size, text, align, color)
 
 
 def text_clip(m, w, size, align='left', color=WHITE, text='', lines=1):
@@ -93,7 +93,7 @@ def weapon_icon(m, w, h):
 
 def weapon_button(m, w, h, big):
     counter_top = h - (24 if big else 18)
-    parts = [(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (weapon_icon(m, w, counter_top - 6), 'mcWIcon', 0, 3),
+    parts = [(m.rect(w, h, GLASS, line=HUD_LINE), None, 0, 0), (weapon_icon(m, w, counter_top - 6), 'mcWIcon', 0, 3),
              (text_clip(m, w, 16 if big else 12, 'center'), 'counter', 0, h - (24 if big else 18)),
              (cooldown(m, w, h), 'mcCooldown', 0, 0)]
     return m.sprite(parts)
@@ -109,7 +109,7 @@ def two_frames(m, first, second):
 def labelled(m, w, h, caption, size, command=None, fill=GLASS, lines=1):
     """A box with a centred field "text" of room for the given lines, whose
     text sits in the box's middle when it takes that many lines."""
-    parts = [(fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, HUD_LINE), None, 0, 0),
+    parts = [(fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, line=HUD_LINE), None, 0, 0),
              (field(m, w, size, 'center', WHITE, caption, lines), 'text', 0, label_top(h, size, lines))]
     return m.sprite(parts)
 
@@ -117,7 +117,7 @@ def labelled(m, w, h, caption, size, command=None, fill=GLASS, lines=1):
 def icon_button(m, w, h, icon, command=None, fill=GLASS):
     """A box with a pictogram centred in it (shapes, not words: the HUD reads
     the same in every language)."""
-    box = fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, HUD_LINE)
+    box = fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, line=HUD_LINE)
     return m.sprite([(box, None, 0, 0), (icon, None, w // 2, h // 2)])
 
 
@@ -176,7 +176,7 @@ def camera_button(m):
     """The camera button; "pressed" lights it for a few frames (a press, or the
     tutorial's hint) and it goes back to rest."""
     base = icon_button(m, 90, 36, camera_icon(m), 'OffModeCam')
-    lit = m.rect(90, 36, '#f0a02080', ACCENT)
+    lit = m.rect(90, 36, '#f0a02080', line=ACCENT)
     frames = [{'place': [{'depth': 1, 'char': base}], 'actions': ['stop']},
               {'label': 'pressed', 'place': [{'depth': 2, 'char': lit}]}]
     frames += [{} for _ in range(4)]
@@ -188,7 +188,7 @@ def arrow(m, w, h, left):
     tip, back = (12, w - 12) if left else (w - 12, 12)
     shape = m.add({'type': 'shape', 'fills': [HUD_LINE],
                    'paths': [{'fill': 1, 'polygon': [[tip, h // 2], [back, 12], [back, h - 12]]}]})
-    return m.sprite([(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (shape, None, 0, 0)])
+    return m.sprite([(m.rect(w, h, GLASS, line=HUD_LINE), None, 0, 0), (shape, None, 0, 0)])
 
 
 def aim(m):
@@ -201,13 +201,13 @@ def aim(m):
 
 
 def speed(m):
-    base_off = m.rect(70, 130, GLASS, HUD_LINE)
-    base_on = m.rect(70, 130, '#2a5a3aa0', HUD_LINE)
+    base_off = m.rect(70, 130, GLASS, line=HUD_LINE)
+    base_on = m.rect(70, 130, '#2a5a3aa0', line=HUD_LINE)
     base = m.sprite([(two_frames(m, base_off, base_on), None, 0, 0),
                      (shape(m, [{'polygon': [[-10, 6], [0, -4], [10, 6]]}], ACCENT), None, 35, 12),
                      (shape(m, [{'polygon': [[-10, -6], [0, 4], [10, -6]]}], ACCENT), None, 35, 118)])
-    knob_off = m.rect(60, 24, PANEL, HUD_LINE)
-    knob_on = m.rect(60, 24, ACCENT, WHITE)
+    knob_off = m.rect(60, 24, PANEL, line=HUD_LINE)
+    knob_on = m.rect(60, 24, ACCENT, line=WHITE)
     # The knob's origin is the game's knob point (x 615); its picture sits
     # centred on the base (x 700, 70 wide).
     knob = m.add({'type': 'sprite', 'frames': [
@@ -236,12 +236,12 @@ def weapon_drag(m):
 def scheme(m, joystick):
     """One control scheme's clip; rectangles of the touch controls in comments."""
     places = [
-        (m.sprite([(m.rect(150, 36, GLASS, HUD_LINE), None, 0, 0), (shape(m, [{'polygon': [[-3, -9], [3, -9], [3, -3], [9, -3], [9, 3], [3, 3], [3, 9], [-3, 9], [-3, 3],
+        (m.sprite([(m.rect(150, 36, GLASS, line=HUD_LINE), None, 0, 0), (shape(m, [{'polygon': [[-3, -9], [3, -9], [3, -3], [9, -3], [9, 3], [3, 3], [3, 9], [-3, 9], [-3, 3],
                                                [-9, 3], [-9, -3], [-3, -3]]}], ACCENT), None, 20, 18),
                    (field(m, 100, 20, 'right', GREEN), 'energyText', 40, label_top(36, 20))]), 'btnStatus', 10, 10),
         # The objective under the health, clear of the radio box at its right:
         # one line sits in the middle, a second still fits below it.
-        (m.sprite([(m.rect(OBJECTIVE_W, 54, GLASS, HUD_LINE), None, 0, 0),
+        (m.sprite([(m.rect(OBJECTIVE_W, 54, GLASS, line=HUD_LINE), None, 0, 0),
                    (field(m, OBJECTIVE_W, 13, 'center', WHITE, lines=2), 'text', 0, label_top(54, 13))]),
          'btnInfo', 10, 52),
         (aim(m), 'aim', 54, 0),
@@ -255,8 +255,8 @@ def scheme(m, joystick):
     base, knob = speed(m)
     places += [(base, 'btnSpeedBase', 700, 155), (knob, 'btnSpeed', 615, 220)]  # rect 2: 680,50 120x240
     # The tutorial's highlights of the speed bar's two ends (hidden by the game).
-    places += [(m.rect(70, 28, '#f0a02060', ACCENT), 'speedHighlightUp', 700, 155),
-               (m.rect(70, 28, '#f0a02060', ACCENT), 'speedHighlightDown', 700, 257)]
+    places += [(m.rect(70, 28, '#f0a02060', line=ACCENT), 'speedHighlightUp', 700, 155),
+               (m.rect(70, 28, '#f0a02060', line=ACCENT), 'speedHighlightDown', 700, 257)]
     flares = m.sprite([(fs_button(m, 85, 72, 'UseFlares'), None, 0, 0), (flares_icon(m), None, 42, 18),
                        (text_clip(m, 85, 20, 'center'), 'counter', 0, 34)])
     places += [(flares, 'btn_flares', 595, 310),                                  # rect 7: 595,310 85x72
@@ -378,7 +378,7 @@ def target_display(m):
         else:
             pic = m.add({'type': 'shape', 'fills': [ACCENT], 'paths': [{'fill': 1, 'polygon': [
                 [6, 44], [54, 44], [48, 30], [34, 30], [34, 16], [26, 16], [26, 30], [12, 30]]}]})
-        frames.append({'place': [{'depth': 2, 'char': pic}] + ([{'depth': 1, 'char': m.rect(60, 60, GLASS, HUD_LINE)}]
+        frames.append({'place': [{'depth': 2, 'char': pic}] + ([{'depth': 1, 'char': m.rect(60, 60, GLASS, line=HUD_LINE)}]
                                                               if k == 0 else []),
                        'remove': [2] if k else [], 'actions': ['stop']})
     return m.add({'type': 'sprite', 'frames': frames})
@@ -386,17 +386,17 @@ def target_display(m):
 
 def hud():
     m = Movie()
-    popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL, ACCENT), None, 0, 0),
+    popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL, line=ACCENT), None, 0, 0),
                                  (field(m, 400, 22, 'center', ACCENT), 'text', 0, label_top(60, 22))],
                                 [('show', ['stop']), ('hide', []), (None, ['stop'])]), 'btnPopup', 0, 0)])
     cinematic = m.sprite([(m.rect(W, 50, '#000000'), None, 0, 0), (m.rect(W, 50, '#000000'), None, 0, H - 50),
                           (icon_button(m, 100, 34, skip_icon(m), 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
     # The calibration screen also carries the death and mission-failed messages:
     # its only words are the game's, in the button.
-    calibrate = m.sprite([(m.rect(440, 220, PANEL, ACCENT), None, 180, 130),
+    calibrate = m.sprite([(m.rect(440, 220, PANEL, line=ACCENT), None, 180, 130),
                           (labelled(m, 360, 130, '', 20, 'Start', fill=DARK, lines=2), 'btnCalibrate', 220, 175)])
     # "tutorial.text" is the field itself: the game sets the text of that path.
-    tutorial = m.sprite([(m.rect(560, 260, PANEL, ACCENT), None, 120, 150),
+    tutorial = m.sprite([(m.rect(560, 260, PANEL, line=ACCENT), None, 120, 150),
                          (field(m, 520, 18, 'left', WHITE, lines=7), 'text', 140, 165),
                          (icon_button(m, 88, 48, check_icon(m)), 'btnClose', 601, 351)])
     # The lock mark: a closed padlock.
@@ -420,5 +420,5 @@ def hud():
     actions = []
     for path, command in COMMANDS:
         actions += handler(path, 'onRelease', command)
-    frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)], 'actions': actions + ['stop']}
+    frame = {'place': [place_of(p, d) for d, p in enumerate(places, 1)], 'actions': actions + ['stop']}
     return m.desc([frame])
