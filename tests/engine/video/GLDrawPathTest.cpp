@@ -407,4 +407,35 @@ TEST_F(GLDrawPath, SphereMapsFollowTheNormals)
 	EXPECT_EQ(0.0f, rec.last("glDrawElements")->draw.texCoords[0][0]);
 }
 
+// A scaled model (the player's aircraft is drawn with a scaled world matrix)
+// reflects as the unscaled one: its eye normals are made unit length first,
+// else the coordinates leave the texture and wrap, and the reflection on a
+// turning aircraft flickers.
+TEST_F(GLDrawPath, SphereMapsOfAScaledModelStayInTheTexture)
+{
+	std::vector<video::S3DVertex> v = vertexRow(3);
+	for (video::S3DVertex& vertex : v)
+		vertex.Normal = core::vector3df(0.6f, 0.0f, -0.8f);
+	const unsigned short seq[3] = {0, 1, 2};
+	video::SMaterial material;
+	material.setMaterialType(video::EMT_SPHERE_MAP);
+	material.setTexture(0, driver->addTexture(core::dimension2d<int>(4, 4), "env", video::ECF_A8R8G8B8));
+	material.setFlag(video::EMF_LIGHTING, false);
+	driver->setOption(video::EVDO_BATCHING, false);
+	for (const float scale : {1.0f, 3.0f, 0.25f}) {
+		core::CMatrix4<float> world;
+		world.postScale(core::vector3df(scale, scale, scale));
+		driver->setTransform(video::ETS_WORLD, world);
+		driver->setMaterial(material);
+		rec.clearCalls();
+		draw(v, seq, 1, scene::EPT_TRIANGLES);
+		driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+		const osp::gl::RecordedCall* d = rec.last("glDrawElements");
+		ASSERT_NE(nullptr, d) << scale;
+		ASSERT_GE(d->draw.texCoords[0].size(), 2u) << scale;
+		EXPECT_NEAR(0.8f, d->draw.texCoords[0][0], 1e-5) << scale;
+		EXPECT_NEAR(0.5f, d->draw.texCoords[0][1], 1e-5) << scale;
+	}
+}
+
 } // namespace

@@ -681,8 +681,10 @@ void CCommonGLDriver::softTexGen(unsigned units, void** buffers, S3DVertexCompon
 			                          arrays.Position.Stride, arrays.Normal.Data, arrays.Normal.Stride, buffer, 8,
 			                          getOrientation3D());
 		else
+			// Unit eye normals: a scaled world matrix would otherwise push the
+			// coordinates out of the texture, where they wrap.
 			computeSimpleSphereMapTexCoords(modelView, vertexStart, vertexEnd, arrays.Normal.Data, arrays.Normal.Stride,
-			                                buffer, 8, false, getOrientation3D());
+			                                buffer, 8, true, getOrientation3D());
 		arrays.TexCoord[unit].Type = ECT_FLOAT;
 		arrays.TexCoord[unit].Data = buffer;
 		arrays.TexCoord[unit].Stride = 8;
