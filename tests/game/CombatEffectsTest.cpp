@@ -20,6 +20,7 @@
 #include "game/Weapons/BombController.h"
 #include "game/Weapons/MissileController.h"
 
+#include "scene/ICameraSceneNode.h"
 #include "scene/ILightSceneNode.h"
 #include "scene/IParticleSystemSceneNode.h"
 
@@ -185,6 +186,39 @@ INSTANTIATE_TEST_SUITE_P(ByKind, UnitDeathTest,
                              DeathCase{14, 7, 6.f, 0, 0, 0, 0},
                              // Missile units: two secondary fires and a double-sized explosion.
                              DeathCase{17, 1, 2.f, 0, 0, 0, 2}, DeathCase{20, 1, 2.f, 0, 0, 0, 2}));
+
+// A kill far from the eye explodes large enough to be read on the screen:
+// its blast (a ball of radius 1000 at scale 1) grows with the distance beyond
+// 20000, so that it spans at least a twentieth of the distance (some 35
+// pixels of radius at the game's view); a near one keeps its kind's size.
+TEST_F(CombatEffectsTest, AKillFarFromTheEyeExplodesLargeEnoughToSee)
+{
+    engine::scene::ICameraSceneNode* eye =
+        CEngine::s_scene->addCameraSceneNode(nullptr, vec3(0.f, 0.f, 10000.f), vec3(0.f, -1000.f, 10000.f));
+    CEngine::s_scene->setActiveCamera(eye);
+    struct Case
+    {
+        float distance;
+        int unitType, blastKind;
+        float nearScale;
+    } cases[] = {{10000.f, 0, 1, 1.f}, {150000.f, 0, 1, 0.f}, {240000.f, 2, 1, 0.f},
+                 {10000.f, 8, 0, 1.f}, {150000.f, 8, 0, 0.f}};
+    for (const Case& c : cases) {
+        const vec3 at(0.f, -c.distance, 10000.f);
+        UnitController* unit = NewUnit(at, c.unitType);
+        unit->OutEnergy();
+        float scale = 0.f;
+        for (AnimationNode* blast : Shown(c.blastKind))
+            if (blast->m_offset == at)
+                scale = std::max(scale, blast->GetSceneNode()->getScale().X);
+        SCOPED_TRACE(testing::Message() << "unit type " << c.unitType << " at " << c.distance);
+        if (c.nearScale > 0.f)
+            EXPECT_FLOAT_EQ(c.nearScale, scale);
+        else
+            EXPECT_GE(scale * 1000.f / c.distance, 0.05f - 1e-4f);
+    }
+    CEngine::s_scene->setActiveCamera(nullptr);
+}
 
 TEST_F(CombatEffectsTest, AMissileTrailBurnsFromLaunchToImpactThenFadesBeforeTheMissileLeaves)
 {

@@ -13,6 +13,9 @@
 #include "game/Levels/Minimap.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/UnitTemplate.h"
+#include "game/Controllers/PlayerController.h"
+#include "game/Controllers/UnitController.h"
+#include "game/Messages/MissionMessages.h"
 
 #include <osp/HostControl.h>
 
@@ -80,6 +83,41 @@ bool ReportsMissingFile(const std::string& line)
     return false;
 }
 
+// Every enemy ship (a unit on the frigate model) is a unit type whose kill the
+// debriefing counts as naval, with a score: sunk by the player, it adds a naval
+// kill and its score as experience (ships of a type in no class counted nothing).
+void ExpectEnemyShipsToCountAsNavalKills(CLevel* level)
+{
+    ObjectController* player = level->m_playerController;
+    ASSERT_NE(player, nullptr);
+    CUserProfile profile;
+    CProfileManager* profiles = CProfileManager::GetInstance();
+    CUserProfile* before = profiles->m_currentProfile;
+    profiles->m_currentProfile = &profile;
+    Statistics* stats = Statistics::GetInstance();
+    for (UnitTemplate* unit : level->m_unitTemplates) {
+        if (unit->m_kind != "Enemy" || unit->m_lodPreloadIndexes.size() == 0)
+            continue;
+        const int model = unit->m_lodPreloadIndexes[0];
+        if (model < 0 || model >= static_cast<int>(level->m_preloadNames.size()) ||
+            std::string(level->m_preloadNames[model].c_str()).find("frigate") == std::string::npos)
+            continue;
+        UnitController* ship = new UnitController(*unit, nullptr);
+        level->AddObjController(ship);
+        EXPECT_EQ(1, ship->m_unitKind) << unit->m_name.c_str() << " is no naval unit";
+        const int naval = stats->m_missionCounters[2], navalScore = stats->m_missionCounters[5];
+        const int experience = profile.m_experience;
+        MsgObject kill = {MSG_KILL, ship->GetId(), player->GetId(), 0, 0};
+        player->OnMessage(&kill);
+        EXPECT_EQ(naval + 1, stats->m_missionCounters[2]) << unit->m_name.c_str() << " sunk is no naval kill";
+        EXPECT_GT(stats->m_missionCounters[5], navalScore) << unit->m_name.c_str();
+        EXPECT_EQ(experience + stats->m_missionCounters[5] - navalScore, profile.m_experience)
+            << unit->m_name.c_str() << " gives its score as experience";
+        ship->m_active = false;
+    }
+    profiles->m_currentProfile = before;
+}
+
 TEST(MissionContent, EachMissionInTheArchiveLoadsWithEverythingItNames)
 {
     const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
@@ -110,6 +148,7 @@ TEST(MissionContent, EachMissionInTheArchiveLoadsWithEverythingItNames)
             EXPECT_NE(unit->m_waveTrigger, nullptr) << "unit " << unit->m_name.c_str() << " joins no wave";
         for (const std::string& line : run->logLines())
             EXPECT_FALSE(ReportsMissingFile(line)) << line;
+        ExpectEnemyShipsToCountAsNavalKills(level);
         level->UnLoad();
         ResetSpine();
         run.reset();

@@ -298,6 +298,29 @@ TEST_F(UnitControllerTest, AnAircraftWhoseTargetPassesBehindSlowsThenCruises)
     EXPECT_EQ(4000.f, unit->GetObject()->m_speed);
 }
 
+// A player flying straight away at cruise is caught: the enemy behind gains on
+// him until it flies at his speed near him (at its own cruise of 4000 it fell
+// ever farther behind, and a player who did nothing was never fought).
+TEST_F(UnitControllerTest, AnEnemyAircraftBehindAFasterPlayerClosesInAndHoldsHisSpeed)
+{
+    CDynamicObject* aircraft = player->GetObject();
+    // The player faces +y, as the unit does, 40000 ahead of it.
+    aircraft->m_rotation = engine::core::quaternion(0.f, 0.f, engine::core::PI);
+    aircraft->GetSceneNode()->setRotation(aircraft->m_rotation);
+    aircraft->RecomputeAxes();
+    aircraft->SetSpeed(10000.f);
+    UnitController* unit = NewUnit(vec3(0.f, -40000.f, 10000.f), 2);
+    unit->m_searchTimer = 5000;
+    float nearest = 1e9f;
+    for (int frame = 0; frame < 1500; ++frame) {
+        level->Update(16);
+        nearest = std::min(nearest, (aircraft->m_position - unit->GetObject()->m_position).getLength());
+    }
+    EXPECT_LT(nearest, 16000.f) << "it closed in";
+    EXPECT_LE(unit->GetObject()->m_speed, 16000.f);
+    EXPECT_GE(unit->GetObject()->m_speed, 4000.f);
+}
+
 // Every field of a unit's controller, its object's place and route progress.
 std::string UnitState(UnitController* u)
 {

@@ -265,6 +265,42 @@ TEST_F(WeaponsTest, AHomingMissileTurnsWithinItsRateAndItsKillIsReportedOnce)
     EXPECT_EQ(1, player->Count(MSG_KILLED_BY_MISSILE));
 }
 
+// The share of the angle left that a homing missile turns is per time of
+// flight, not per frame: 200 ms in slow frames bring it as near its aim as in
+// quick ones (per frame, 50 ms frames left it 40 % of the angle where 10 ms
+// frames left 1 %, so a slow machine's missiles fell behind what they chased).
+TEST_F(WeaponsTest, AHomingMissileTurnsAsFarInSlowFramesAsInQuickOnes)
+{
+    struct Case
+    {
+        unsigned ms;
+        float left = 0.f;
+    } cases[] = {{10}, {20}, {50}};
+    for (Case& c : cases) {
+        // A launcher on the ground (homing from the start) and a still target
+        // 45 degrees off its heading.
+        Probe* launcher = NewProbe(vec3(0.f, 0.f, 10000.f), CONTROLLER_ENEMY, 1);
+        launcher->GetObject()->SetSpeed(10000.f);
+        Probe* target = NewProbe(vec3(150000.f, -150000.f, 10000.f), CONTROLLER_PLAYER);
+        MissileController* missile =
+            new MissileController(launcher, target->GetObject(), 15000, vec3(), MISSILE_STANDARD, -1);
+        ASSERT_EQ(MissileController::PHASE_HOMING, missile->m_phase);
+        for (unsigned t = 0; t < 200; t += c.ms)
+            Frame(c.ms);
+        CDynamicObject* object = missile->GetObject();
+        const vec3 to = (target->GetObject()->m_position - object->m_position).normalize();
+        c.left = std::acos(std::min(1.f, to.dotProduct(object->m_forward)));
+        missile->m_active = false;
+        launcher->m_active = false;
+        target->m_active = false;
+        Frame(10);
+    }
+    for (const Case& c : cases) {
+        EXPECT_GT(c.left, 0.01f) << c.ms << " ms frames: the turn is gradual";
+        EXPECT_NEAR(cases[0].left, c.left, 0.02f) << c.ms << " ms frames";
+    }
+}
+
 TEST_F(WeaponsTest, ALeadOnATargetAtTheMissilesOwnVelocityIsCappedAndNeverNaN)
 {
     Probe* player = NewProbe(vec3(), CONTROLLER_PLAYER);

@@ -119,6 +119,37 @@ class Night(unittest.TestCase):
             self.assertLess(lit_tiles, COUNT)
 
 
+class Map(unittest.TestCase):
+    def test_the_pause_map_is_the_land_seen_from_above(self):
+        """Map pixel (r, c) shows the colour tiles at (r + 0.5) / 512 of the
+        land's side along world x and (c + 0.5) / 512 along world y: the whole
+        picture is the land, once, neither mirrored about its edges nor
+        stopping short of the picture's edges."""
+        steps, g = WIDTH - 1, 3
+        span = steps * g
+        for style in ('caribbean', 'mountains'):
+            with tempfile.TemporaryDirectory() as out:
+                subprocess.run([sys.executable, TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style,
+                                '--extras', 'sky.png', 'mini.png'], check=True)
+                mini = Image.open(os.path.join(out, 'mini.png')).convert('RGB')
+                self.assertEqual(mini.size, (512, 512))
+                tiles = [Image.open(os.path.join(out, 'PVR2_t%d.png' % (k + 1))).convert('RGB') for k in range(COUNT)]
+                side = tiles[0].size[0]
+                far = checked = 0
+                for r in range(2, 512, 9):
+                    for c in range(3, 512, 9):
+                        sx, sy = (r + 0.5) * span / 512, (c + 0.5) * span / 512
+                        X, Y = min(int(sx // steps), g - 1), min(int(sy // steps), g - 1)
+                        texel = [min(side - 1, int(((v - t * steps) / steps * 1020 + 2) / 1024 * side))
+                                 for v, t in ((sx, X), (sy, Y))]
+                        want = tiles[X * g + Y].getpixel((texel[1], texel[0]))
+                        got = mini.getpixel((c, r))
+                        checked += 1
+                        far += sum(abs(a - b) for a, b in zip(want, got)) > 45
+                # Texels and map pixels are not the same size: shores may differ.
+                self.assertLess(far, checked * 0.05, '%s: %d of %d map pixels unlike the land' % (style, far, checked))
+
+
 class Detail(unittest.TestCase):
     def test_the_detail_picture_wraps_and_is_mid_grey(self):
         with tempfile.TemporaryDirectory() as out:

@@ -550,26 +550,19 @@ def main():
         write_minimap(out + "/" + mini, width, count, style)
 
 
-# The pause menu's map is a 512-pixel picture of a square three tiles of 512
-# steps wide, starting one such tile before the terrain's first tile: map pixel p
-# (its row along world x, its column along world y) is at 3p - 512 steps from that
-# tile's corner, whatever the tiles' width, so narrower tiles fill only part of it.
+# The pause menu's map is a 512-pixel picture of the land's square of tiles, from
+# its first tile's corner to the far corner of its last, as the game spans it:
+# map pixel p (its row along world x, its column along world y) is at
+# (p + 0.5) / 512 of the land's side.
 MAP = 512
 
 
 def minimap_rows(steps, g, span, style="caribbean"):
-    """The map as the player flies it: the tiles, the mirrored ring of one tile
-    around them (when the tiles are 3 x 3), and open sea beyond."""
+    """The map as the player flies it: the land's tiles, filling the picture."""
     land = land_of(style, span)
-    ring = steps if g == 3 else 0
-    s = 3 * np.arange(MAP) + 1 - 512 + steps
-    inside = (s >= -ring) & (s <= span + ring)
-    at = np.where(s < 0, -s, np.where(s > span, 2 * span - s, s)).astype(np.float64)
-    at = np.clip(at, 0, span)
+    at = np.clip((np.arange(MAP, dtype=np.float64) + 0.5) * span / MAP, 0, span)
     gx, gy = np.meshgrid(at, at, indexing="ij")
     col = land.colour(gx, gy).astype(np.uint8)
-    mask = inside[:, None] & inside[None, :]
-    col[~mask] = np.array(STYLES[style].beyond, dtype=np.uint8)
     return col.reshape(MAP, MAP * 3)
 
 

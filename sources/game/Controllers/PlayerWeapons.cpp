@@ -125,6 +125,28 @@ void HudMessage(IMessageListener* from, MsgType type, int value)
     if (game && game->m_hud)
         from->SendMsg(type, game->m_hud, value);
 }
+
+// One line of the fight's log for a kill of the player's: the victim, and
+// whether its place was on the screen (and how far from the eye) when the kill
+// was reported, which is where its explosion shows.
+void LogKill(ObjectController* victim)
+{
+    CDynamicObject* object = victim ? victim->GetObject() : nullptr;
+    CLevel* level = CLevel::PeekInstance();
+    if (!object || !level)
+        return;
+    const engine::core::position2d<int> at = Scene3d::GetScreenPos(object->m_position);
+    engine::core::dimension2d<int> screen(800, 480);
+    if (CEngine::s_driver)
+        screen = CEngine::s_driver->getScreenSize();
+    const bool onScreen = at.X >= 0 && at.X <= screen.Width && at.Y >= 0 && at.Y <= screen.Height;
+    const float range = (object->m_position - level->m_cameraControl.m_position).getLength();
+    __App_info("Fight", __LINE__,
+               "mission %d: kill of object %d (unit type %d, kind %d) by the player, on screen %s at (%d, %d), "
+               "%.0f from the eye",
+               level->m_missionIndex + 1, object->m_index, victim->GetUnitType(), victim->m_unitKind,
+               onScreen ? "yes" : "no", at.X, at.Y, range);
+}
 } // namespace
 
 bool PlayerController::ScreenPos(const vec3& point, int& x, int& y)
@@ -769,6 +791,7 @@ void PlayerController::OnMessage(MsgObject* msg)
         m_lastKillScore = victim ? UnitScore(victim->GetUnitType()) : 0;
         __App_info("Player", __LINE__, "kill of controller %d reported (score %d)", victim ? victim->m_index : -1,
                    m_lastKillScore);
+        LogKill(victim);
         const int killClass = victim ? KillClass(victim->GetUnitType()) : -1;
         Statistics* stats = Statistics::GetInstance();
         if (killClass >= 0) {

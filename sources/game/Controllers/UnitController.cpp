@@ -1,5 +1,7 @@
 #include "game/Controllers/UnitController.h"
 
+#include "game/CEngine.h"
+
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
 #include "game/Controllers/PlayerController.h"
@@ -20,6 +22,7 @@
 #include "game/VyreGame.h"
 #include "gameutil/GameMath.h"
 
+#include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
 
 #include <osp/Log.h>
@@ -29,6 +32,13 @@
 
 namespace
 {
+const float kReadableBlastRange = 20000.f;
+// The pursuit's speeds: the cruise after a pass, the top of a chase, the range
+// within which the chaser holds its target's speed, and how fast it changes.
+const float kCruiseSpeed = 4000.f;
+const float kChaseSpeed = 16000.f;
+const float kCloseRange = 15000.f;
+const float kChaseAcceleration = 3000.f;
 typedef engine::core::vector3d<float> vec3;
 const float kTurnRate = 0.0174533f;
 
@@ -80,6 +90,18 @@ void DebrisFires(const vec3& at)
                          static_cast<float>(getRand(4000, 6000)));
     fx->SetFireParticles(1, at, vec3(getRand(-1.f, 1.f), getRand(-1.f, 1.f), getRand(0.3f, 0.6f)),
                          static_cast<float>(getRand(4000, 6000)));
+}
+
+// A death's explosion grows with its distance from the eye beyond 20000, so
+// that a kill far off (a missile hits up to 250000 away) still shows a blast
+// some 70 pixels across instead of a speck.
+float ReadableScale(const vec3& at)
+{
+    engine::scene::ICameraSceneNode* camera = CEngine::GetCamera();
+    if (!camera)
+        return 1.f;
+    const float distance = (at - camera->getAbsolutePosition()).getLength();
+    return std::max(1.f, distance / kReadableBlastRange);
 }
 
 // The pitch that takes an aircraft's nose up (upright) or down (inverted)
@@ -269,12 +291,13 @@ void UnitController::OutEnergy()
     CLevel* level = CLevel::PeekInstance();
     GameFx* fx = GameFx::GetInstance();
     const vec3 at = GetPosition();
+    const float readable = ReadableScale(at);
     if (m_unitKind == 0 && !m_crashed) {
         fx->SetFireParticles(0, at, m_object->m_forward, m_object->m_effectiveSpeed);
-        fx->CreateNewBigExplo(at, 1.f);
+        fx->CreateNewBigExplo(at, readable);
     } else if (m_unitKind == 4 && !m_crashed) {
         DebrisFires(at);
-        fx->CreateNewBigExplo(at, 1.f);
+        fx->CreateNewBigExplo(at, readable);
     } else if (m_unitKind == 5) {
         static const struct
         {
@@ -287,10 +310,10 @@ void UnitController::OutEnergy()
         fx->InitParticles();
     } else if (m_unitKind == 6 || m_unitKind == 7) {
         DebrisFires(at);
-        fx->CreateNewBigExplo(at, 2.f);
+        fx->CreateNewBigExplo(at, 2.f * readable);
     } else {
         // On the ground (also what crashed into it): a ground explosion along up.
-        fx->SetGroundExplosion(at, kUp, m_unitKind == 3 && level && level->m_missionIndex == 9 ? 5.f : 1.f);
+        fx->SetGroundExplosion(at, kUp, (m_unitKind == 3 && level && level->m_missionIndex == 9 ? 5.f : 1.f) * readable);
     }
     const float scale = m_unitKind == 4 && !m_crashed ? 23333.f : m_unitKind >= 5 && m_unitKind <= 7 ? 210000.f
                                                                                                     : 70000.f;
@@ -446,7 +469,20 @@ bool UnitController::TargetInCone(CDynamicObject* target, float coneFactor, bool
     return lateral.getLength() <= along.getLength() / coneFactor && inFront;
 }
 
-void UnitController::UpdatePursuitAI(unsigned long)
+void UnitController::CloseIn(CDynamicObject* target, float distance, unsigned long ms)
+{
+    // A target ahead that flies faster than the unit's cruise would never be
+    // reached: the unit gains on it up to its chase speed, and near it holds
+    // the target's speed, so that a pursuit ends in a fight.
+    CDynamicObject* o = m_object;
+    const float cruise = std::max(kCruiseSpeed, o->m_defaultSpeed);
+    const float gain = distance > kCloseRange ? 1.3f : 1.f;
+    const float want = std::max(cruise, std::min(kChaseSpeed, target->m_effectiveSpeed * gain));
+    const float step = kChaseAcceleration * static_cast<float>(ms) / 1000.f;
+    o->SetSpeed(o->m_speed + std::max(-step, std::min(step, want - o->m_speed)));
+}
+
+void UnitController::UpdatePursuitAI(unsigned long ms)
 {
     CDynamicObject* target = GetTargetObject();
     if (!target) {
@@ -486,6 +522,8 @@ void UnitController::UpdatePursuitAI(unsigned long)
     m_prevInFront = inFront;
     if (m_unitKind != 0)
         return;
+    if (inFront && !avoiding)
+        CloseIn(target, d.getLength(), ms);
     const float right = d.dotProduct(o->m_right);
     const float up = d.dotProduct(o->m_up);
     if (std::fabs(right) > 1000.f && !avoiding)
@@ -494,7 +532,7 @@ void UnitController::UpdatePursuitAI(unsigned long)
         o->m_angularVelocity.X = (!inFront || up > 0.f) ? -kTurnRate : kTurnRate;
 }
 
-void UnitController::UpdateFireAI(unsigned long)
+void UnitController::UpdateFireAI(unsigned long ms)
 {
     CDynamicObject* target = GetTargetObject();
     if (!target)
@@ -504,6 +542,9 @@ void UnitController::UpdateFireAI(unsigned long)
     const bool cone = (m_unitKind != 0 || TargetInCone(target, 5.f, inFront, d)) &&
                       (target->m_position - m_object->m_position).getLength() <= m_detectionRadius;
     if (cone && m_weaponType == 2) {
+        // The gun's shells reach 1600 ahead: an aircraft keeps closing while it fires.
+        if (m_unitKind == 0)
+            CloseIn(target, d.getLength(), ms);
         FireCannon();
         return;
     }

@@ -51,6 +51,8 @@ public:
     void FireTankGun();
     void UpdateWaypointAI(unsigned long ms);
     void UpdatePursuitAI(unsigned long ms);
+    // An aircraft's speed in pursuit of a target ahead of it.
+    void CloseIn(CDynamicObject* target, float distance, unsigned long ms);
     void UpdateFireAI(unsigned long ms);
     void UpdateGlobalCooldown(unsigned long ms);
     void UpdateCruiseMissileIA(unsigned long ms);

@@ -77,8 +77,11 @@ void LevelSelectionMenu::SetTopText(int m)
         m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", MenuText(15, m_textStrings));
         return;
     }
+    // Numbered from one, as the briefing numbers it: counted from zero, the
+    // title named the mission before the one selected (after a mission, the
+    // one just flown).
     char top[160];
-    std::snprintf(top, sizeof(top), "%s %i\n", MenuText(14, m_textStrings), m);
+    std::snprintf(top, sizeof(top), "%s %i\n", MenuText(14, m_textStrings), m + 1);
     m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", top);
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -33,6 +34,31 @@ bool CheatEnabled(int n)
 {
     VyreGame* game = VyreGame::GetInstance();
     return game && game->IsThisCheatEnabled(n);
+}
+
+// The fight's log names the shooter: "the player" or "unit <index>".
+std::string ShooterName(ObjectController* owner)
+{
+    if (!owner)
+        return "nobody";
+    if (owner->GetControllerType() == CONTROLLER_PLAYER)
+        return "the player";
+    return "unit " + std::to_string(owner->m_index);
+}
+
+int MissionNumber()
+{
+    CLevel* level = CLevel::PeekInstance();
+    return level ? level->m_missionIndex + 1 : 0;
+}
+
+// A lock ends in a frame long after launch: the proportional share of the
+// angle left that a missile turns is set per sixtieth of a second of flight,
+// so that a slow frame turns as far as the quick frames in its time.
+float ShareOfAnglePerFrame(unsigned long ms)
+{
+    const float sixtieths = static_cast<float>(ms) * 60.f / 1000.f;
+    return 1.f - std::pow(0.8f, sixtieths);
 }
 } // namespace
 
@@ -100,6 +126,20 @@ MissileController::MissileController(ObjectController* owner, CDynamicObject* ta
         m_missileHitRadius = targetController ? targetController->m_hitRadius : 0;
         if (ownerIsPlayer && CheatEnabled(0))
             m_missileHitRadius *= 10000;
+        m_lockedOn = target->m_index;
+        m_shooter = ShooterName(owner);
+        m_lockedOnPlayer = targetController && targetController->GetControllerType() == CONTROLLER_PLAYER;
+        __App_info("Fight", __LINE__,
+                   "mission %d: missile %d (kind %d) of %s launched locked on object %d%s (unit type %d, kind %d) "
+                   "%.0f away, hit radius %d",
+                   MissionNumber(), m_index, m_kind, ShooterName(owner).c_str(), target->m_index,
+                   m_lockedOnPlayer ? ", the player" : "",
+                   targetController ? targetController->GetUnitType() : -1,
+                   targetController ? targetController->m_unitKind : -1, (target->m_position - start).getLength(),
+                   m_missileHitRadius);
+    } else if (ownerIsPlayer) {
+        __App_info("Fight", __LINE__, "mission %d: missile %d (kind %d) of the player launched without a lock",
+                   MissionNumber(), m_index, m_kind);
     }
     if (ownerKind != 0 && ownerKind != 4) {
         m_phase = PHASE_HOMING;
@@ -159,6 +199,17 @@ vec3 MissileController::getTargetOffset(CDynamicObject* target)
     return offset;
 }
 
+void MissileController::LogEnd(const char* how)
+{
+    if (m_lockedOn < 0 || m_endLogged)
+        return;
+    m_endLogged = true;
+    __App_info("Fight", __LINE__, "mission %d: missile %d (kind %d) of %s locked on object %d%s: %s after %d ms",
+               MissionNumber(), m_index, m_kind, m_shooter.c_str(), m_lockedOn,
+               m_lockedOnPlayer ? ", the player" : "", how,
+               (m_kind >= MISSILE_UNIT ? 15000 : 11000) - m_lifetime);
+}
+
 void MissileController::TrailOff()
 {
     if (m_object && m_object->m_trail)
@@ -167,6 +218,7 @@ void MissileController::TrailOff()
 
 void MissileController::SetMissileMiss()
 {
+    LogEnd("missed (the flight was called off)");
     m_phase = PHASE_FINISHED;
     TrailOff();
     if (CDynamicObject* target = GetTargetObject())
@@ -179,6 +231,7 @@ void MissileController::SetMissileMiss()
 
 void MissileController::SetMissileHit()
 {
+    LogEnd("hit");
     m_phase = PHASE_FINISHED;
     if (CDynamicObject* target = GetTargetObject())
         SendMsg(MSG_MISSILE_HIT, target);
@@ -191,6 +244,8 @@ void MissileController::OnMessage(MsgObject* msg)
     ObjectController::OnMessage(msg);
     if (msg->type != MSG_FLARE)
         return;
+    if (m_target >= 0)
+        LogEnd("flared");
     m_target = -1;
     if (CLevel* level = CLevel::PeekInstance()) {
         if (ObjectController* sender = level->FindSenderController(msg))
@@ -296,6 +351,7 @@ void MissileController::Update(unsigned long ms)
                 aim += getTargetOffset(target);
             const float closest = m_object->MinDistOverTime(target, 0.01f);
             if (static_cast<float>(m_missileHitRadius) > closest) {
+                LogEnd("hit");
                 SendMsg(MSG_MISSILE_HIT, target);
                 setVisible(false);
                 m_phase = PHASE_FINISHED;
@@ -308,6 +364,7 @@ void MissileController::Update(unsigned long ms)
                 if (overshot && !keepsTurning) {
                     // A missile that flew past is no evasion of the target and
                     // no loss the owner hears of.
+                    LogEnd("missed (flew past)");
                     m_phase = PHASE_FINISHED;
                     m_target = -1;
                     m_owner = nullptr;
@@ -322,7 +379,8 @@ void MissileController::Update(unsigned long ms)
                                                 ? std::acos(std::max(-1.f, std::min(1.f, to.normalize().dotProduct(
                                                                                             m_object->m_forward))))
                                                 : 0.f;
-                        m_lastTurn = weapons::TurnToward(m_object, aim, std::min(angle * 0.2f, turnLimit), 0.01f);
+                        m_lastTurn = weapons::TurnToward(
+                            m_object, aim, std::min(angle * ShareOfAnglePerFrame(ms), turnLimit), 0.01f);
                     }
                 }
             }
@@ -335,11 +393,20 @@ void MissileController::Update(unsigned long ms)
             collided = true;
             // A defended objective counts the impact as a hit.
             CDynamicObject* t = GetTargetObject();
-            if (t && !t->m_destroyed && t->m_controller && t->m_controller->m_defended)
+            if (t && !t->m_destroyed && t->m_controller && t->m_controller->m_defended) {
+                LogEnd("hit");
                 SendMsg(MSG_MISSILE_HIT, t);
+            }
         }
         m_lifetime -= dt;
         if (collided || m_lifetime <= 0) {
+            if (m_lockedOn >= 0 && !m_endLogged) {
+                CDynamicObject* t = GetTargetObject();
+                LogEnd(collided                ? (terrain ? "missed (hit the ground)" : "missed (hit an object)")
+                       : !t                    ? "missed (the target was gone)"
+                       : !t->GetVisible()      ? "missed (the target was hidden)"
+                                               : "missed (its lifetime ran out)");
+            }
             m_phase = PHASE_FINISHED;
             m_target = -1;
             m_owner = nullptr;

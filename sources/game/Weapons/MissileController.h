@@ -9,6 +9,8 @@
 
 #include "core/vector3d.h"
 
+#include <string>
+
 enum MISSILE_TYPE
 {
     MISSILE_STANDARD = 1,
@@ -66,8 +68,17 @@ public:
     int32_t m_phase = PHASE_DROP;
     // The angle turned in the last frame (radians), for the checks of the turn rate.
     float m_lastTurn = 0.f;
+    // The object locked at launch (-1 without a lock), kept for the fight's log
+    // after the target is cleared; set once the missile's end is logged.
+    int32_t m_lockedOn = -1;
+    bool m_lockedOnPlayer = false;
+    std::string m_shooter;
+    bool m_endLogged = false;
 
 private:
+    // One line of the fight's log for the missile's end (the player's and the
+    // units' missiles fired with a lock): "hit", "flared" or "missed (why)".
+    void LogEnd(const char* how);
     void Finish(bool collided, const vec3& normal, bool terrain);
     // The trail stops emitting and begins to fade.
     void TrailOff();

@@ -40,7 +40,8 @@ The description (JSON; "about" and "comment" texts become XML comments):
     "trigger":  {"kind" (Timer, Zone, EnemyWave, AllyWave, MultiWave, Dialog,
                  Checkpoint, Cinematic, ERS, Tutorial), "name" (default: the
                  node's), "stage", "action" (a name of ACTIONS or a number),
-                 "target" (a trigger's name), "dialog", "objective",
+                 "target" (a trigger's name), "dialog", "objective" (not on a
+                 Cinematic: the game never shows a cinematic's objective),
                  "objective_of" (a trigger's name), and the kind's own keys
                  (KIND_KEYS)}
     "waypoint": {"next" (a waypoint node name or null), "stage", "wait",
@@ -330,6 +331,9 @@ class Writer:
         if "fail_dialog" in t:
             self.attr("string", "$FailMissionDialogID", self.text_id(node, "dialog", t["fail_dialog"]))
         if "objective" in t:
+            # The game shows no objective of a cinematic: it would never reach the HUD.
+            if t.get("kind") == "Cinematic":
+                self.fail(node, "a cinematic's objective is never shown: give it to the trigger the cinematic fires")
             self.attr("string", "$ObjectiveText", self.text_id(node, "objective", t["objective"]))
         if "objective_of" in t:
             self.attr("string", "_ObjectiveObject", self.target(node, t["objective_of"]))
