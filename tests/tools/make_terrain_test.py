@@ -150,6 +150,63 @@ class Map(unittest.TestCase):
                 self.assertLess(far, checked * 0.05, '%s: %d of %d map pixels unlike the land' % (style, far, checked))
 
 
+MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
+sys.path.insert(0, os.path.join(SOURCE, 'tools', 'content'))
+sys.path.insert(0, MISSIONS)
+
+
+class MissionLands(unittest.TestCase):
+    """Every mission its own land; what stands on the ground stands on it."""
+
+    def test_every_missions_land_is_its_own(self):
+        import glob
+        import json
+        import make_terrain
+        seen = {}
+        for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
+            with open(path, encoding='utf-8') as f:
+                make = json.load(f)['land']['make']
+            land = make_terrain.mission_land(make)
+            key = land.bytes[::4, ::4].tobytes()
+            self.assertNotIn(key, seen, '%s has the land of %s' % (path, seen.get(key)))
+            seen[key] = os.path.basename(path)
+            # Not only a few bytes apart: a good share of the land differs.
+            for other in list(seen)[:-1]:
+                a = land.bytes[::4, ::4].ravel()
+                b = __import__('numpy').frombuffer(other, dtype=a.dtype)
+                self.assertGreater((a != b).mean(), 0.2, '%s and %s' % (path, seen[other]))
+
+    def test_grounded_nodes_stand_on_the_drawn_ground_and_checkpoints_clear_it(self):
+        import xml.etree.ElementTree as ET
+        import json
+        import make_terrain
+        stem = 'Cape'
+        with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+            desc = json.load(f)
+        ground = make_terrain.Ground(desc['land'])
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, os.path.join(MISSIONS, 'make_mission.py'),
+                            os.path.join(MISSIONS, stem + '.json'), out, '--scene-only'], check=True)
+            scene = ET.parse(os.path.join(out, 'missions', stem + '.scn')).getroot()
+        checked = {'ground': 0, 'checkpoint': 0}
+        for node in scene.iter('node'):
+            attrs = {a.get('name'): a.get('value') for a in node.iter() if a.get('name')}
+            x, y, z = (float(v) for v in attrs['Position'].split(','))
+            model = attrs.get('!ColladaFile', '')
+            if attrs.get('!GameType') == 'StaticObject' or model in ('office_block.bdae', 'control_tower.bdae',
+                                                                       'hangar_building.bdae', 'truck.bdae'):
+                lowest = min(ground(x + dx, y + dy) for dx in (-400, 0, 400) for dy in (-400, 0, 400))
+                # On the ground under it: neither floating nor sunk below its lowest point.
+                self.assertAlmostEqual(z, lowest, delta=1.0, msg=attrs.get('Name'))
+                self.assertLess(z, ground(x, y) + 1.0)
+                checked['ground'] += 1
+            if attrs.get('!TriggerType') == 'Checkpoint':
+                self.assertGreaterEqual(z, ground.highest(x, y) + 1000, attrs.get('Name'))
+                checked['checkpoint'] += 1
+        self.assertGreater(checked['ground'], 0)
+        self.assertGreater(checked['checkpoint'], 0)
+
+
 class Detail(unittest.TestCase):
     def test_the_detail_picture_wraps_and_is_mid_grey(self):
         with tempfile.TemporaryDirectory() as out:
