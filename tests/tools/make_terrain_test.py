@@ -120,13 +120,17 @@ class Night(unittest.TestCase):
 
 
 class Map(unittest.TestCase):
-    def test_the_pause_map_is_the_land_seen_from_above(self):
+    def test_the_pause_map_is_the_world_seen_from_above(self):
         """Map pixel (r, c) shows the colour tiles at (r + 0.5) / 512 of the
-        land's side along world x and (c + 0.5) / 512 along world y: the whole
-        picture is the land, once, neither mirrored about its edges nor
-        stopping short of the picture's edges."""
+        side of the land and its mirrored border of one tile along world x and
+        (c + 0.5) / 512 along world y, as the terrain draws them: the picture
+        is the world to its edges (a strip of a sixth of it showed nothing)."""
         steps, g = WIDTH - 1, 3
         span = steps * g
+
+        def inside(v):
+            v = v * (span + 2 * steps) / 512 - steps
+            return -v if v < 0 else (2 * span - v if v > span else v)
         for style in ('caribbean', 'mountains'):
             with tempfile.TemporaryDirectory() as out:
                 subprocess.run([sys.executable, TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style,
@@ -138,7 +142,7 @@ class Map(unittest.TestCase):
                 far = checked = 0
                 for r in range(2, 512, 9):
                     for c in range(3, 512, 9):
-                        sx, sy = (r + 0.5) * span / 512, (c + 0.5) * span / 512
+                        sx, sy = inside(r + 0.5), inside(c + 0.5)
                         X, Y = min(int(sx // steps), g - 1), min(int(sy // steps), g - 1)
                         texel = [min(side - 1, int(((v - t * steps) / steps * 1020 + 2) / 1024 * side))
                                  for v, t in ((sx, X), (sy, Y))]

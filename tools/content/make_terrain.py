@@ -661,17 +661,20 @@ def main():
         write_minimap(out + "/" + mini, width, count, style)
 
 
-# The pause menu's map is a 512-pixel picture of the land's square of tiles, from
-# its first tile's corner to the far corner of its last, as the game spans it:
-# map pixel p (its row along world x, its column along world y) is at
-# (p + 0.5) / 512 of the land's side.
+# The pause menu's map is a 512-pixel picture of the world as the game spans it:
+# the land's square of tiles and, when the tiles are 3 x 3 (the terrain then
+# draws it), the land's mirrored border of one tile all round: map pixel p (its
+# row along world x, its column along world y) is at (p + 0.5) / 512 of that
+# square's side.
 MAP = 512
 
 
 def minimap_rows(steps, g, span, style="caribbean", seed=0):
-    """The map as the player flies it: the land's tiles, filling the picture."""
+    """The map as the player flies it: the tiles and their mirrored border."""
     land = land_of(style, span, seed)
-    at = np.clip((np.arange(MAP, dtype=np.float64) + 0.5) * span / MAP, 0, span)
+    ring = steps if g == 3 else 0
+    s = (np.arange(MAP, dtype=np.float64) + 0.5) * (span + 2 * ring) / MAP - ring
+    at = np.clip(np.where(s < 0, -s, np.where(s > span, 2 * span - s, s)), 0, span)
     gx, gy = np.meshgrid(at, at, indexing="ij")
     col = land.colour(gx, gy).astype(np.uint8)
     return col.reshape(MAP, MAP * 3)
@@ -693,8 +696,11 @@ def sky_rows(w, h, tint):
     col = mix(col, horizon, smooth(0.88, 1.0, t))
     if tint:
         haze = np.array(tint, dtype=np.float64)
-        # A pale haze would wash the sky out: it tints only the band over the horizon.
-        col = mix(col, haze, smooth(0.9, 1.0, t) * 0.6)
+        # A pale haze would wash the sky out: it tints only the band over the
+        # horizon, and is the whole colour at the horizon itself, where the
+        # fogged land meets the sky (short of it, the land's far edge stood out
+        # as a dark curve against a paler sky).
+        col = mix(col, haze, smooth(0.8, 0.97, t))
     rows = np.repeat(col[:, None, :], w, axis=1)
     return np.clip(rows, 0, 255).astype(np.uint8).reshape(h, w * 3)
 

@@ -174,9 +174,10 @@ void Frames::endOfRun()
         if (!replaceFile(m_hashFile, m_hashes.data(), m_hashes.size(), &message))
             hostLog().fatal(message.c_str());
     }
-    if (!m_timesFile.empty() && !hostLog().failed()) {
+    // Written after a failed run too: its frames are what tell where it went wrong.
+    if (!m_timesFile.empty()) {
         std::string message;
-        if (!replaceFile(m_timesFile, m_times.data(), m_times.size(), &message))
+        if (!replaceFile(m_timesFile, m_times.data(), m_times.size(), &message) && !hostLog().failed())
             hostLog().fatal(message.c_str());
     }
     if (!m_next.empty() && !hostLog().failed()) {
