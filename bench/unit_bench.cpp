@@ -3,7 +3,10 @@
 // shell of the bullet pool alive: the level's update alone, and the update with
 // the 3D frame (headless on Mesa). The missiles and shells are the same with
 // and without units, so the difference between the two counts, divided by 20,
-// is one unit's cost.
+// is one unit's cost. Each run first plays warm-up frames of the fight (the
+// rasteriser builds its programs for the missiles, shells and units there, not in
+// the first timed frame), and leaves nothing of it behind: its units and missiles
+// stop and its shells die, so the next run starts from the same mission.
 // Needs the game's content (the game_content target) in the build tree.
 #include "OspMain.h"
 #include "BenchMission.h"
@@ -144,9 +147,8 @@ void Combat(benchmark::State& state, bool draw)
     const int unitCount = static_cast<int>(state.range(0));
     std::vector<int> units, missiles;
     int spawned = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // The fight at its full size in every timed frame.
+    // The fight at its full size in every frame.
+    auto prepare = [&] {
         level->m_playerController->m_energy = 1000000.f;
         units = Alive(units);
         while (static_cast<int>(units.size()) < unitCount)
@@ -155,23 +157,35 @@ void Combat(benchmark::State& state, bool draw)
         while (missiles.size() < 40)
             missiles.push_back(SpawnMissile(static_cast<int>(missiles.size()), decoys));
         FillBullets();
-        state.ResumeTiming();
-
+    };
+    auto frame = [&] {
         level->Update(33);
         if (!draw)
-            continue;
+            return;
         driver->setClearColor(level->m_clearColor);
         driver->beginScene();
         driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
         level->Render();
         driver->endScene();
         driver->swapBuffers(0);
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        prepare();
+        frame();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        frame();
     }
     state.counters["units"] = static_cast<double>(unitCount);
     for (int index : Alive(units))
         level->FindObjController(index)->m_active = false;
     for (int index : Alive(missiles))
         level->FindObjController(index)->m_active = false;
+    for (int i = 0; i < CPoolObjects::kBulletCount; ++i)
+        level->m_bulletPool->GetBulletAt(i)->m_lifetime = 0;
     level->Update(33);
 }
 

@@ -1,9 +1,13 @@
 # Every public header compiles on its own: one generated translation unit per header
 # in a library's public include folder under lib/, built against that library's
 # include paths and dependencies. New headers and new libraries are picked up without
-# an edit here.
+# an edit here. Part of the default build only where the tests are built.
 get_property(vyre_targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
-add_custom_target(header_check ALL)
+if(VYRE_TESTS)
+  add_custom_target(header_check ALL)
+else()
+  add_custom_target(header_check)
+endif()
 foreach(lib ${vyre_targets})
   get_target_property(type ${lib} TYPE)
   if(NOT type STREQUAL "STATIC_LIBRARY")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree with Ninja (and ccache when present):
-#   build.sh run              the run command's tree, build/ (no tests, benchmarks on)
+#   build.sh run              the run command's tree, build/ (no tests, benchmarks on;
+#                             target header_check compiles each public header alone)
 #   build.sh test             the test command's tree, build-test/ (clang, sanitizers,
-#                             tests, fuzz targets, each public header compiled alone)
+#                             tests, fuzz targets)
 #   build.sh DIR [options]    any other tree, with cmake options
 # VYRE_BUILD_TARGET, when set, builds only those targets (separated by spaces);
 # VYRE_JOBS sets the number of parallel jobs (default: every core).
@@ -11,10 +12,10 @@ cd "$(dirname "$0")/.."
 # Options are explicit so that a tree is configured the same way whoever built it last.
 case $1 in
   run) dir=build
-    options=(-DVYRE_SANITIZE=OFF -DVYRE_FUZZ=OFF -DVYRE_TESTS=OFF -DVYRE_BENCH=ON) ;;
+    options=(-DVYRE_SANITIZE=OFF -DVYRE_FUZZ=OFF -DVYRE_TESTS=OFF -DVYRE_BENCH=ON -DVYRE_HEADER_CHECK=ON) ;;
   test) dir=build-test
     options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-      -DVYRE_SANITIZE=ON -DVYRE_FUZZ=ON -DVYRE_TESTS=ON -DVYRE_BENCH=OFF) ;;
+      -DVYRE_SANITIZE=ON -DVYRE_FUZZ=ON -DVYRE_TESTS=ON -DVYRE_BENCH=OFF -DVYRE_HEADER_CHECK=OFF) ;;
   *) dir=$1; options=("${@:2}") ;;
 esac
 mkdir -p "$dir"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, then:
 #  - builds one clang tree (build-test) under AddressSanitizer and
-#    UndefinedBehaviorSanitizer with the tests, the fuzz targets and a compile of every
-#    public header on its own, and runs every test there (each executable in shards);
+#    UndefinedBehaviorSanitizer with the tests and the fuzz targets, and runs every
+#    test there (each executable in shards);
 #  - plays the ActionScript conformance movies of ../shared/corpus/avm1-peer
 #    (VYRE_CORPUS_DIR) against their expected-failure list when the corpus is found;
 #  - runs the fuzz targets within one fixed time budget (VYRE_FUZZ_SECONDS, shared by
 #    all targets);
-#  - builds the run command's tree (build) for the executable, the content and the
-#    benchmarks (built, not run), runs the executable headless for 30 frames, then plays
-#    every script of tests/game/scripts/ through it to its end and each campaign script
-#    of tests/game/scripts/campaign/ to its line "# ci: first stage";
+#  - builds the run command's tree (build) for the executable, the content, the
+#    benchmarks (built, not run) and a compile of every public header on its own,
+#    runs the executable headless for 30 frames, then plays every script of
+#    tests/game/scripts/ through it to its end and each campaign script of
+#    tests/game/scripts/campaign/ to its line "# ci: first stage";
 #  - checks that every header, library, program and Python module both trees used comes
 #    from a package that scripts/setup.sh names (and that the check would notice one
 #    left out).
@@ -70,7 +71,7 @@ fi
 bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
 echo "fuzz targets run (${SECONDS}s)"
 
-VYRE_BUILD_TARGET="vyre benchmarks game_content make_sound_files make_intro_clip" bash scripts/build.sh run
+VYRE_BUILD_TARGET="vyre benchmarks header_check game_content make_sound_files make_intro_clip" bash scripts/build.sh run
 smoke=build/smoke
 rm -rf "$smoke"
 mkdir -p "$smoke"

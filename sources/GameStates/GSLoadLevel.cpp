@@ -1,10 +1,12 @@
 #include "GameStates/GSLoadLevel.h"
 
 #include "GameStates/GSLevel.h"
+#include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
 #include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "menufx/RenderFX.h"
+#include "game/UI_SWF/SWFHudMenu.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/VyreGame.h"
@@ -39,6 +41,7 @@ void GSLoadLevel::OnEnter(IGame* game, unsigned now)
     vyre->SWFInit();
     m_loaded = false;
     m_leaving = false;
+    m_warm = false;
     if (level->m_multiplayer)
         for (bool& flag : level->m_multiplayerEntryFlags)
             flag = false;
@@ -69,6 +72,17 @@ void GSLoadLevel::Render(IGame* game)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     ShowLoadingIndicator(false);
+    if (m_loaded && !m_warm && !m_leaving) {
+        // Once, under the loading screen drawn next: the mission and its HUD, so that
+        // no frame of the flight waits for the rasteriser to build a program.
+        m_warm = true;
+        BeginFrame(engine::video::SColor(255, 0, 0, 0));
+        Scene3d::GetInstance()->WarmUp();
+        if (vyre->m_hud)
+            vyre->m_hud->Render();
+        if (engine::video::IVideoDriver* driver = CEngine::s_driver)
+            driver->endScene();
+    }
     BeginFrame(engine::video::SColor(255, 0, 0, 0));
     if (!m_leaving) {
         vyre->m_inGameMenu->Render();

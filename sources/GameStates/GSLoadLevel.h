@@ -22,4 +22,6 @@ public:
 private:
     bool m_loaded = false;
     bool m_leaving = false;
+    // The loaded mission has been drawn once off screen (Scene3d::WarmUp).
+    bool m_warm = false;
 };

@@ -8,6 +8,10 @@
 #include "CLoadingIndicator.h"
 #include "Device.h"
 
+#include "collada/CResFileManager.h"
+
+#include <malloc.h>
+
 void GSUnloadLevel::OnEnter(IGame* game, unsigned now)
 {
     Device::GetInstance()->GetLoadingIndicator()->SetVisible(true);
@@ -25,6 +29,11 @@ void GSUnloadLevel::Update(IGame* game, unsigned elapsedMs)
         if (vyre->SWFDeinit())
             RenderFX::Finalize();
         SetSoundsNeeded({6, 8, 7}, false);
+        // The mission's scene files nobody holds any more, then the heap's free pages
+        // back to the system: the front end runs in what it had before the mission.
+        if (engine::collada::CResFileManager::s_Inst)
+            engine::collada::CResFileManager::s_Inst->unloadAll();
+        malloc_trim(0);
         break;
     case 3:
         vyre->SetNextState(new GSMenuSWF());

@@ -144,6 +144,43 @@ void Scene3d::Render()
 
 namespace
 {
+void ShowHidden(engine::scene::ISceneNode* node, std::vector<engine::scene::ISceneNode*>& shown)
+{
+    if (!node->isVisible()) {
+        node->setVisible(true);
+        shown.push_back(node);
+    }
+    for (engine::scene::ISceneNode* child : node->getChildren())
+        ShowHidden(child, shown);
+}
+} // namespace
+
+void Scene3d::WarmUp()
+{
+    engine::scene::ISceneManager* scene = CEngine::s_scene;
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (!scene || !driver)
+        return;
+    std::vector<engine::scene::ISceneNode*> shown;
+    ShowHidden(scene->getRootSceneNode(), shown);
+    const bool culling = scene->isCullingEnabled();
+    scene->disableCulling();
+    const bool post = m_postProcessEnabled && CSettings::GetInstance()->GetBloom();
+    if (post) {
+        PreparePostProcess(driver);
+        driver->beginPostProcess();
+    }
+    scene->drawAll();
+    if (post)
+        driver->endPostProcess();
+    if (culling)
+        scene->enableCulling();
+    for (engine::scene::ISceneNode* node : shown)
+        node->setVisible(false);
+}
+
+namespace
+{
 float Lerp(float a, float b, float t)
 {
     return a + (b - a) * t;

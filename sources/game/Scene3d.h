@@ -59,6 +59,11 @@ public:
     engine::scene::ICameraSceneNode* GetCurCameraNode() const;
     void SetCameraFarValue(float value);
     void Render();
+    // Draws the whole scene once, hidden nodes too and nothing culled, into the back
+    // buffer (the caller clears it): the rasteriser builds its program for every look
+    // the mission has while it loads, not in the first frame that shows it. Neither
+    // animates nor changes what is shown.
+    void WarmUp();
     // Starts the hit flash at a strength (a missile on the player, a strike's
     // detonation); ClearScreenFlashes ends both flashes.
     static void StartScreenFlash(float amount);

@@ -114,6 +114,8 @@ TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
         {{"--frame-hashes", "h.txt", "--wav", "h.txt"}, 2, "--wav and --frame-hashes name the same file"},
         {{"--frame-hashes"}, 2, "needs a value"},
         {{"--frame-hashes", "h.txt", "--frames", "5"}, 0, ""},
+        {{"--frame-times", "t.txt", "--frame-hashes", "t.txt"}, 2, "--frame-hashes and --frame-times name the same file"},
+        {{"--frame-times"}, 2, "needs a value"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("vyre")};

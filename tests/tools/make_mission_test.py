@@ -142,6 +142,10 @@ class MakeMissionTest(unittest.TestCase):
              'waypoint "wp2" lies 5000 off the unit\'s height'),
             ('a key the kind does not have', change(['nodes', 1, 'trigger', 'hud'], True),
              'key "hud" is not one of a EnemyWave trigger'),
+            ('an objective on a cinematic, which the game never shows',
+             change(['nodes', 6, 'trigger'], {'kind': 'Cinematic', 'stage': 1, 'cinematic': 1, 'action': 'complete',
+                                              'objective': 'LINE_1'}),
+             'a cinematic\'s objective is never shown'),
         ]
         for what, apply, fault in cases:
             with self.subTest(what), tempfile.TemporaryDirectory() as out:

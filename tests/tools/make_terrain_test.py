@@ -119,6 +119,98 @@ class Night(unittest.TestCase):
             self.assertLess(lit_tiles, COUNT)
 
 
+class Map(unittest.TestCase):
+    def test_the_pause_map_is_the_world_seen_from_above(self):
+        """Map pixel (r, c) shows the colour tiles at (r + 0.5) / 512 of the
+        side of the land and its mirrored border of one tile along world x and
+        (c + 0.5) / 512 along world y, as the terrain draws them: the picture
+        is the world to its edges (a strip of a sixth of it showed nothing)."""
+        steps, g = WIDTH - 1, 3
+        span = steps * g
+
+        def inside(v):
+            v = v * (span + 2 * steps) / 512 - steps
+            return -v if v < 0 else (2 * span - v if v > span else v)
+        for style in ('caribbean', 'mountains'):
+            with tempfile.TemporaryDirectory() as out:
+                subprocess.run([sys.executable, TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style,
+                                '--extras', 'sky.png', 'mini.png'], check=True)
+                mini = Image.open(os.path.join(out, 'mini.png')).convert('RGB')
+                self.assertEqual(mini.size, (512, 512))
+                tiles = [Image.open(os.path.join(out, 'PVR2_t%d.png' % (k + 1))).convert('RGB') for k in range(COUNT)]
+                side = tiles[0].size[0]
+                far = checked = 0
+                for r in range(2, 512, 9):
+                    for c in range(3, 512, 9):
+                        sx, sy = inside(r + 0.5), inside(c + 0.5)
+                        X, Y = min(int(sx // steps), g - 1), min(int(sy // steps), g - 1)
+                        texel = [min(side - 1, int(((v - t * steps) / steps * 1020 + 2) / 1024 * side))
+                                 for v, t in ((sx, X), (sy, Y))]
+                        want = tiles[X * g + Y].getpixel((texel[1], texel[0]))
+                        got = mini.getpixel((c, r))
+                        checked += 1
+                        far += sum(abs(a - b) for a, b in zip(want, got)) > 45
+                # Texels and map pixels are not the same size: shores may differ.
+                self.assertLess(far, checked * 0.05, '%s: %d of %d map pixels unlike the land' % (style, far, checked))
+
+
+MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
+sys.path.insert(0, os.path.join(SOURCE, 'tools', 'content'))
+sys.path.insert(0, MISSIONS)
+
+
+class MissionLands(unittest.TestCase):
+    """Every mission its own land; what stands on the ground stands on it."""
+
+    def test_every_missions_land_is_its_own(self):
+        import glob
+        import json
+        import make_terrain
+        seen = {}
+        for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
+            with open(path, encoding='utf-8') as f:
+                make = json.load(f)['land']['make']
+            land = make_terrain.mission_land(make)
+            key = land.bytes[::4, ::4].tobytes()
+            self.assertNotIn(key, seen, '%s has the land of %s' % (path, seen.get(key)))
+            seen[key] = os.path.basename(path)
+            # Not only a few bytes apart: a good share of the land differs.
+            for other in list(seen)[:-1]:
+                a = land.bytes[::4, ::4].ravel()
+                b = __import__('numpy').frombuffer(other, dtype=a.dtype)
+                self.assertGreater((a != b).mean(), 0.2, '%s and %s' % (path, seen[other]))
+
+    def test_grounded_nodes_stand_on_the_drawn_ground_and_checkpoints_clear_it(self):
+        import xml.etree.ElementTree as ET
+        import json
+        import make_terrain
+        stem = 'Cape'
+        with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+            desc = json.load(f)
+        ground = make_terrain.Ground(desc['land'])
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, os.path.join(MISSIONS, 'make_mission.py'),
+                            os.path.join(MISSIONS, stem + '.json'), out, '--scene-only'], check=True)
+            scene = ET.parse(os.path.join(out, 'missions', stem + '.scn')).getroot()
+        checked = {'ground': 0, 'checkpoint': 0}
+        for node in scene.iter('node'):
+            attrs = {a.get('name'): a.get('value') for a in node.iter() if a.get('name')}
+            x, y, z = (float(v) for v in attrs['Position'].split(','))
+            model = attrs.get('!ColladaFile', '')
+            if attrs.get('!GameType') == 'StaticObject' or model in ('office_block.bdae', 'control_tower.bdae',
+                                                                       'hangar_building.bdae', 'truck.bdae'):
+                lowest = min(ground(x + dx, y + dy) for dx in (-400, 0, 400) for dy in (-400, 0, 400))
+                # On the ground under it: neither floating nor sunk below its lowest point.
+                self.assertAlmostEqual(z, lowest, delta=1.0, msg=attrs.get('Name'))
+                self.assertLess(z, ground(x, y) + 1.0)
+                checked['ground'] += 1
+            if attrs.get('!TriggerType') == 'Checkpoint':
+                self.assertGreaterEqual(z, ground.highest(x, y) + 1000, attrs.get('Name'))
+                checked['checkpoint'] += 1
+        self.assertGreater(checked['ground'], 0)
+        self.assertGreater(checked['checkpoint'], 0)
+
+
 class Detail(unittest.TestCase):
     def test_the_detail_picture_wraps_and_is_mid_grey(self):
         with tempfile.TemporaryDirectory() as out:

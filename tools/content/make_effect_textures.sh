@@ -32,9 +32,11 @@ c -size 64x64 radial-gradient:"#a0a0a0"-black -type TrueColor -compress None "$o
 c -size 128x128 radial-gradient:white-black -evaluate pow 2 -type TrueColor -compress None "$out/shineFlare.tga"
 c -size 128x128 radial-gradient:white-black -evaluate pow 2 -resize 128x48\! -gravity center -background black \
   -extent 128x128 -type TrueColor -compress None "$out/shineFlareLow.tga"
-# Engine flames.
-c -size 32x32 radial-gradient:white-black -type TrueColor -compress None "$out/afterburner.tga"
-c -size 32x32 radial-gradient:white-"#402010" -type TrueColor -compress None "$out/afterburnerInit.tga"
+# Engine flames: soft round glows, black (nothing added) all round their edges and
+# corners. A picture whose rim was not black drew its whole square, additively.
+c -size 32x32 radial-gradient:white-black -evaluate pow 1.6 -type TrueColor -compress None "$out/afterburner.tga"
+c \( -size 32x32 radial-gradient:white-black -evaluate pow 1.4 \) \( -size 32x32 radial-gradient:white-"#ff9040" \) \
+  -compose Multiply -composite -type TrueColor -compress None "$out/afterburnerInit.tga"
 # Trails: the ribbon runs along u and across v, so the band is bright in its
 # middle rows and fades out to its top and bottom rows (turned a quarter, it
 # faded along the trail and left hard-edged flat ribbons); smoke noise that

@@ -11,7 +11,10 @@
 #                     4 ground unit, 6 missile; the others spare shapes)
 #   zone_circle.tga   64x64: a zone's ring on the map
 #   zone.tga          64x64: a zone's walls in the world (tinted by the zone's colour):
-#                     bright at the foot fading upwards, with faint vertical bands
+#                     a faint see-through curtain with thin vertical lines, the same
+#                     all the way up (the walls repeat it up to ten times on their
+#                     height: a foot or a fade in it drew stripes, and its opacity a
+#                     wall that hid the world while the player flew through it)
 set -euo pipefail
 out=$1
 mkdir -p "$out"
@@ -68,5 +71,5 @@ alpha_white "$out/radar_icon5.tga" -size 16x16 xc:black -fill white -draw "polyg
 alpha_white "$out/radar_icon6.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 11,6 9,6 9,15 7,15 7,6 5,6"
 alpha_white "$out/radar_icon7.tga" -size 16x16 xc:black -fill white -draw "circle 8,8 8,2"
 alpha_white "$out/zone_circle.tga" -size 64x64 xc:black -fill "gray(25%)" -stroke white -strokewidth 3 -draw "circle 32,32 32,3"
-alpha_white "$out/zone.tga" -size 64x64 gradient:black-"gray(70%)" -fill "gray(85%)" \
-  -draw "rectangle 0,60 63,63" -stroke "gray(40%)" -draw "line 16,0 16,59" -draw "line 48,0 48,59"
+alpha_white "$out/zone.tga" -size 64x64 xc:"gray(8%)" -fill "gray(45%)" \
+  -draw "rectangle 0,0 1,63" -fill "gray(25%)" -draw "rectangle 32,0 32,63"

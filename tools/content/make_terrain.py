@@ -25,6 +25,7 @@ usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE] [--night]
                        [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
        make_terrain.py --detail OUT_DIR
 """
+import copy
 import math
 import os
 import struct
@@ -380,11 +381,79 @@ class Snow(Style):
 _lands = {}
 
 
-def land_of(style, span):
-    """One Land per style and size in a run (the tiles and the map share it)."""
-    if (style, span) not in _lands:
-        _lands[(style, span)] = Land(style, span)
-    return _lands[(style, span)]
+def land_of(style, span, seed=0):
+    """One Land per style, size and seed in a run (the tiles and the map share it)."""
+    if (style, span, seed) not in _lands:
+        _lands[(style, span, seed)] = Land(style, span, seed)
+    return _lands[(style, span, seed)]
+
+
+def mission_land(make):
+    """The land a mission's "make" describes (its style, tile width and count, and
+    the seed that makes it its own)."""
+    g = int(math.isqrt(int(make["count"])))
+    return land_of(make["style"], (int(make["width"]) - 1) * g, int(make.get("seed", 0)))
+
+
+# The terrain's finest triangles span this many height steps (a patch of 128
+# steps split at most 8 levels deep).
+DRAWN = 8
+
+
+class Ground:
+    """Heights (world units) of a mission's land under world points, as the
+    terrain lays its tiles: the first tile starts one tile before the origin on
+    both axes, a ring of mirrored tiles around a 3 x 3 square."""
+
+    def __init__(self, land_desc):
+        make = land_desc["make"]
+        width, count = int(make["width"]), int(make["count"])
+        self.steps = width - 1
+        self.g = int(math.isqrt(count))
+        self.span = self.steps * self.g
+        self.land = mission_land(make)
+        self.scale = float(land_desc.get("terrain_scale", STEP))
+        self.zs = self.scale * float(land_desc["vertical_scale"])
+        self.coarse = self.land.h[::DRAWN, ::DRAWN]
+
+    def sample(self, s):
+        ring = self.steps if self.g == 3 else 0
+        s = max(-ring, min(self.span + ring, s))
+        if s < 0:
+            s = -s
+        elif s > self.span:
+            s = 2 * self.span - s
+        return min(max(s, 0.0), float(self.span))
+
+    def fine(self, gx, gy, b):
+        n = b.shape[0] - 1
+        gx, gy = min(gx, float(n)), min(gy, float(n))
+        ix, iy = min(int(gx), n - 1), min(int(gy), n - 1)
+        fx, fy = gx - ix, gy - iy
+        return ((b[ix, iy] * (1 - fx) + b[ix + 1, iy] * fx) * (1 - fy) +
+                (b[ix, iy + 1] * (1 - fx) + b[ix + 1, iy + 1] * fx) * fy)
+
+    def at(self, x, y):
+        return self.sample(x / self.scale + self.steps), self.sample(y / self.scale + self.steps)
+
+    def __call__(self, x, y):
+        """The ground as the terrain draws it near the camera: its finest triangles
+        have corners DRAWN steps apart, so it is the land's heights at those corners,
+        interpolated."""
+        gx, gy = self.at(x, y)
+        cx, cy = gx / DRAWN, gy / DRAWN
+        return float(self.fine(cx, cy, self.coarse)) * self.zs
+
+    def highest(self, x, y):
+        """The highest the drawn ground can be under the point: the fine heights and
+        every corner of the drawn cell it lies in (a triangle of the cell may span
+        from any of them), for the camera's clearance."""
+        gx, gy = self.at(x, y)
+        ix, iy = min(int(gx / DRAWN), self.coarse.shape[0] - 2), min(int(gy / DRAWN), self.coarse.shape[1] - 2)
+        c = self.coarse
+        top = max(c[ix, iy], c[ix + 1, iy], c[ix, iy + 1], c[ix + 1, iy + 1],
+                  self.fine(ix + 0.5, iy + 0.5, c))
+        return max(float(top), float(self.fine(gx, gy, self.land.h))) * self.zs
 
 
 STYLES = {"caribbean": Caribbean(), "desert": Desert(), "coast": Coast(), "jungle": Jungle(),
@@ -401,8 +470,13 @@ class Land:
     """A style's heights over a square map span steps wide, and its colours at any
     point of it."""
 
-    def __init__(self, style, span):
+    def __init__(self, style, span, seed=0):
         self.style = STYLES[style]
+        if seed:
+            # The same kind of land laid out alike (its shore, river or wadi where
+            # the missions put them), its hills and colours its own.
+            self.style = copy.copy(self.style)
+            self.style.seed += 1000 * seed
         self.span = span
         g = np.arange(span + 1, dtype=np.float64) / span
         u, v = np.meshgrid(g, g, indexing="ij")
@@ -478,12 +552,12 @@ def night_colours(col, c, gx, gy, built, seed):
     return np.where(lit, lamp, dim + glow)
 
 
-def write_land(out, base, width, count, style="caribbean", night=False):
+def write_land(out, base, width, count, style="caribbean", night=False, seed=0):
     """The height and colour tiles of a square of count tiles width samples wide
     (the colours by night with night)."""
     g = int(math.isqrt(count))
     steps = width - 1
-    land = land_of(style, steps * g)
+    land = land_of(style, steps * g, seed)
     # The terrain puts tile sample p at (p / steps x 1020 + 2) / 1024 of the colour
     # tile's side, whatever its texels: texel t's centre is at this sample.
     t = ((np.arange(COLOUR, dtype=np.float64) + 0.5) / COLOUR * 1024.0 - 2.0) * steps / 1020.0
@@ -517,10 +591,10 @@ def write_sky(path, tint=None):
     write_png(path, 256, 128, sky_rows(256, 128, tint))
 
 
-def write_minimap(path, width, count, style="caribbean"):
+def write_minimap(path, width, count, style="caribbean", seed=0):
     g = int(math.isqrt(count))
     steps = width - 1
-    write_png(path, MAP, MAP, minimap_rows(steps, g, steps * g, style))
+    write_png(path, MAP, MAP, minimap_rows(steps, g, steps * g, style, seed))
 
 
 def main():
@@ -550,26 +624,22 @@ def main():
         write_minimap(out + "/" + mini, width, count, style)
 
 
-# The pause menu's map is a 512-pixel picture of a square three tiles of 512
-# steps wide, starting one such tile before the terrain's first tile: map pixel p
-# (its row along world x, its column along world y) is at 3p - 512 steps from that
-# tile's corner, whatever the tiles' width, so narrower tiles fill only part of it.
+# The pause menu's map is a 512-pixel picture of the world as the game spans it:
+# the land's square of tiles and, when the tiles are 3 x 3 (the terrain then
+# draws it), the land's mirrored border of one tile all round: map pixel p (its
+# row along world x, its column along world y) is at (p + 0.5) / 512 of that
+# square's side.
 MAP = 512
 
 
-def minimap_rows(steps, g, span, style="caribbean"):
-    """The map as the player flies it: the tiles, the mirrored ring of one tile
-    around them (when the tiles are 3 x 3), and open sea beyond."""
-    land = land_of(style, span)
+def minimap_rows(steps, g, span, style="caribbean", seed=0):
+    """The map as the player flies it: the tiles and their mirrored border."""
+    land = land_of(style, span, seed)
     ring = steps if g == 3 else 0
-    s = 3 * np.arange(MAP) + 1 - 512 + steps
-    inside = (s >= -ring) & (s <= span + ring)
-    at = np.where(s < 0, -s, np.where(s > span, 2 * span - s, s)).astype(np.float64)
-    at = np.clip(at, 0, span)
+    s = (np.arange(MAP, dtype=np.float64) + 0.5) * (span + 2 * ring) / MAP - ring
+    at = np.clip(np.where(s < 0, -s, np.where(s > span, 2 * span - s, s)), 0, span)
     gx, gy = np.meshgrid(at, at, indexing="ij")
     col = land.colour(gx, gy).astype(np.uint8)
-    mask = inside[:, None] & inside[None, :]
-    col[~mask] = np.array(STYLES[style].beyond, dtype=np.uint8)
     return col.reshape(MAP, MAP * 3)
 
 
@@ -589,8 +659,11 @@ def sky_rows(w, h, tint):
     col = mix(col, horizon, smooth(0.88, 1.0, t))
     if tint:
         haze = np.array(tint, dtype=np.float64)
-        # A pale haze would wash the sky out: it tints only the band over the horizon.
-        col = mix(col, haze, smooth(0.9, 1.0, t) * 0.6)
+        # A pale haze would wash the sky out: it tints only the band over the
+        # horizon, and is the whole colour at the horizon itself, where the
+        # fogged land meets the sky (short of it, the land's far edge stood out
+        # as a dark curve against a paler sky).
+        col = mix(col, haze, smooth(0.8, 0.97, t))
     rows = np.repeat(col[:, None, :], w, axis=1)
     return np.clip(rows, 0, 255).astype(np.uint8).reshape(h, w * 3)
 

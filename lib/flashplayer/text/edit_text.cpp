@@ -48,6 +48,45 @@ int byte_offset(const fl_string& text, int chars)
 	return int(p - start);
 }
 
+// Line-breaking rules of Japanese text: closing marks and small kana never begin
+// a line, opening brackets never end one.
+bool never_starts_line(uint32_t c)
+{
+	static const uint16_t marks[] = {
+	    0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x30FB, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0xFF09, 0x300D, 0x300F, 0x3011,
+	    0x3015, 0x3009, 0x300B, 0x3019, 0x3017, 0xFF5D, 0xFF3D, 0x30FC, 0x2026, 0x2025, 0x3005, 0x309D, 0x309E,
+	    0x30FD, 0x30FE, 0x301C, 0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E,
+	    0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6,
+	    ',', '.', ':', ';', '!', '?', ')', ']', '}'};
+	for (uint16_t m : marks)
+		if (c == m)
+			return true;
+	return false;
+}
+
+bool never_ends_line(uint32_t c)
+{
+	static const uint16_t marks[] = {0x300C, 0x300E, 0x3010, 0x3014, 0x3008, 0x300A, 0x3018, 0x3016,
+	                                 0xFF08, 0xFF5B, 0xFF3B, '(', '[', '{'};
+	for (uint16_t m : marks)
+		if (c == m)
+			return true;
+	return false;
+}
+
+// How many glyphs from the end of a line that overflowed go to the next: the one
+// that overflowed, and more while the break would fall before a closing mark or
+// after an opening one; a run of such marks as long as the line breaks where it
+// overflowed.
+int glyphs_to_carry(const array<glyph>& line)
+{
+	const int n = line.size();
+	int carry = 1;
+	while (carry < n && (never_starts_line(line[n - carry].m_code) || never_ends_line(line[n - carry - 1].m_code)))
+		++carry;
+	return carry < n ? carry : 1;
+}
+
 int char_count(const fl_string& text)
 {
 	int n = 0;
@@ -447,14 +486,19 @@ void edit_text_character::append_text(const fl_string& text, const text_attribut
 				start_record(rec, x, y);
 				if (m_last_space_glyph < 0)
 				{
-					// No break point: the glyph that overflowed starts the next line.
+					// No break point: the glyph that overflowed starts the next line,
+					// with those before it that a break may not part from it.
 					if (stored.m_glyphs.size() > 0)
 					{
-						const glyph last = stored.m_glyphs.back();
-						stored.m_glyphs.resize(stored.m_glyphs.size() - 1);
-						rec.m_glyphs.push_back(last);
-						x += last.m_advance;
-						line_end -= last.m_advance;
+						const int n = stored.m_glyphs.size();
+						const int carried = glyphs_to_carry(stored.m_glyphs);
+						for (int i = n - carried; i < n; ++i)
+						{
+							rec.m_glyphs.push_back(stored.m_glyphs[i]);
+							x += stored.m_glyphs[i].m_advance;
+							line_end -= stored.m_glyphs[i].m_advance;
+						}
+						stored.m_glyphs.resize(n - carried);
 					}
 				}
 				else

@@ -14,6 +14,8 @@
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/VyreGame.h"
 
+#include <osp/Log.h>
+
 #include "scene/ISceneNode.h"
 
 #include <cmath>
@@ -123,6 +125,7 @@ void PlayerController::UpdateLife(unsigned long ms)
         bool terrain = false;
         const bool crashed = level->CheckCollision(o->m_prevPosition, o->m_position, hit, normal, terrain);
         if (crashed || m_energy <= 0.f) {
+            __App_info("Player", __LINE__, crashed ? "the player crashed" : "the player was shot down");
             Statistics::GetInstance()->OnPlayerDeath();
             if (crashed)
                 m_crashPoint = hit;

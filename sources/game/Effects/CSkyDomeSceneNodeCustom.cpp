@@ -7,6 +7,7 @@
 #include "scene/ISceneManager.h"
 #include "video/IVideoDriver.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine
@@ -103,6 +104,10 @@ CSkyDomeSceneNodeCustom::CSkyDomeSceneNodeCustom(video::ITexture* sky, unsigned 
 	setAutomaticCulling(EAC_OFF);
 	makeSkyMaterial(m_buffer->Material);
 	m_buffer->Material.setTexture(0, sky);
+	// The pole's row samples the picture's top edge: repeated, the filter mixed
+	// in the horizon's pale row and drew a dot at the zenith.
+	if (sky)
+		sky->setWrapT(video::ETC_CLAMP);
 	m_buffer->BoundingBox.reset(0.f, 0.f, 0.f);
 	// The resolutions divide the angles; the lowest four rows are moved each frame.
 	if (horiRes == 0 || vertRes < 3 || (static_cast<unsigned long long>(horiRes) + 1) * (vertRes + 1) > 65536) {
@@ -251,8 +256,12 @@ void CSkyDomeParallax::render(void* data)
 	const int grey = low ? static_cast<int>(LinealInter(h, kTopHeight, static_cast<float>(m_colorLow),
 	                                                    static_cast<float>(m_colorHigh)))
 	                     : m_colorHigh;
-	const video::SColor colour(static_cast<uint8_t>(m_alpha), static_cast<uint8_t>(grey),
-	                           static_cast<uint8_t>(grey), static_cast<uint8_t>(grey));
+	// The missions' values (as low as 20) darkened the white cloud picture into
+	// grey smudges under a bright sky: they only shade the clouds, a quarter of
+	// the way from white, so that the clouds stay lighter than the sky behind.
+	const int shade = 255 - (255 - std::max(0, std::min(255, grey))) / 4;
+	const video::SColor colour(static_cast<uint8_t>(m_alpha), static_cast<uint8_t>(shade),
+	                           static_cast<uint8_t>(shade), static_cast<uint8_t>(shade));
 	for (unsigned i = 0; i < count; ++i) {
 		m_buffer->Vertices[i].TCoords.X += 0.0005f;
 		m_buffer->Vertices[i].Color = colour;

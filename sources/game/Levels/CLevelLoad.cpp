@@ -314,9 +314,23 @@ void CLevel::SetMinimapDimensions(int tiles)
 {
     if (!m_minimap || !m_terrainNode)
         return;
-    const float tile = Landscape::s_TerrainScale * 512.f;
+    // The map pictures the world the player flies over: the land's tiles (a
+    // tile has as many steps as its height map, 512 for the sizes given) and,
+    // when the terrain has one, its mirrored border of one tile all round (the
+    // land's first tile lies one tile before the origin). With smaller tiles
+    // the fixed three tiles of 512 steps reached past the border into nothing.
+    const int samples = Landscape::s_MapSize > 0 ? Landscape::s_MapSize : 512;
+    int before = 1;
+    if (m_terrainNode->getGridSize() > 0) {
+        tiles = m_terrainNode->getGridSize();
+        if (m_terrainNode->getTileCount() > m_terrainNode->getNormalTileCount()) {
+            tiles += 2;
+            before = 2;
+        }
+    }
+    const float tile = Landscape::s_TerrainScale * static_cast<float>(samples);
     m_minimap->Set3DLevelDimensions(tile * tiles, tile * tiles);
-    m_minimap->Set3DCoordOrigin(engine::core::vector2d<float>(tile, tile));
+    m_minimap->Set3DCoordOrigin(engine::core::vector2d<float>(tile * before, tile * before));
 }
 
 void CLevel::Restart()

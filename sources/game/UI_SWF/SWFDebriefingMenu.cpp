@@ -1,6 +1,8 @@
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "game/UI_SWF/SWFUnlockMenu.h"
 
+#include <cstdint>
+
 #include "GameStates/GSUnloadLevel.h"
 #include "game/Game_Design/UnlockingScheme.h"
 #include "game/Levels/CLevel.h"
@@ -301,9 +303,20 @@ void SWFXPMenu::Update(int ms)
         CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
         m_displayed = profile ? profile->m_experienceBefore : 0;
         m_target = profile ? profile->m_experience : 0;
+        m_achCount = int(AchievementsManager::GetInstance()->m_missionAchievements.size());
+        // Experience the mission gave besides its kills and achievements (the
+        // end-level cheat's) is on the bar from the start: the count then ends
+        // at the profile's experience and level, as the unlock screen shows
+        // them (it ended short, and "Level 1" was followed by "Level up! Level 12").
+        int64_t counted = int64_t(m_displayed);
+        for (int i = 0; i < 3; ++i)
+            counted += m_earned[i];
+        for (const Achievement& a : AchievementsManager::GetInstance()->m_missionAchievements)
+            counted += a.xp;
+        if (counted < m_target)
+            m_displayed += int(m_target - counted);
         m_level = UnlockingScheme::GetPlayerLevel(m_displayed);
         m_newLevel = UnlockingScheme::GetPlayerLevel(m_target);
-        m_achCount = int(AchievementsManager::GetInstance()->m_missionAchievements.size());
         if (CLevel::GetInstance()->m_multiplayer) {
             if (m_achCount == 0) {
                 VyreGame::GetInstance()->SetNextState(new GSUnloadLevel());

@@ -126,6 +126,7 @@ void SWFHudMenu::Init()
     m_iPopUpMessage = 0;
     m_objectiveTrigger = nullptr;
     m_objectiveText.clear();
+    m_objectiveBoxShown = -1;
     m_dialogActive = false;
     m_voiceClip = -1;
     m_voicePending = false;
@@ -495,6 +496,14 @@ std::string SWFHudMenu::ObjectiveWithProgress(const std::string& text, CTrigger*
 
 void SWFHudMenu::UpdateObjective()
 {
+    // The objective box shows only while it has an objective (before the
+    // first one, at take-off, an empty box would sit under the health).
+    const int shown = m_dialog && !m_dialog->GetText().empty() ? 1 : 0;
+    if (shown != m_objectiveBoxShown && m_pMenuFX) {
+        m_pMenuFX->SetVisible("HUD_ACCEL.btnInfo", shown != 0);
+        m_pMenuFX->SetVisible("HUD_MIX_1.btnInfo", shown != 0);
+        m_objectiveBoxShown = shown;
+    }
     if (!m_objectiveTrigger || !m_dialog)
         return;
     const std::string text = ObjectiveWithProgress(m_objectiveText, m_objectiveTrigger);

@@ -75,6 +75,8 @@ public:
 
     // The objective box (owned; the game deletes it with the flight menus).
     CSWFDialog* m_dialog = nullptr;
+    // Whether the objective box is shown (1), hidden (0), or not yet set (-1).
+    int m_objectiveBoxShown = -1;
     // The active control state (one of m_states; not owned here).
     HUDBase* m_joystick = nullptr;
     HUDBase* m_inactive = nullptr;

@@ -77,8 +77,11 @@ void LevelSelectionMenu::SetTopText(int m)
         m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", MenuText(15, m_textStrings));
         return;
     }
+    // Numbered from one, as the briefing numbers it: counted from zero, the
+    // title named the mission before the one selected (after a mission, the
+    // one just flown).
     char top[160];
-    std::snprintf(top, sizeof(top), "%s %i\n", MenuText(14, m_textStrings), m);
+    std::snprintf(top, sizeof(top), "%s %i\n", MenuText(14, m_textStrings), m + 1);
     m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", top);
 }
 
@@ -219,6 +222,27 @@ void SWFBriefing::Create()
     VyreGame* vyre = VyreGame::GetInstance();
     m_menuStrings = vyre->m_menuStrings;
     m_textStrings = vyre->m_levelSelectionStrings;
+    m_dialogueStrings = vyre->m_dialogStrings;
+}
+
+std::string SWFBriefing::ObjectivesOfMission(int mission, int dialogueStrings)
+{
+    std::string list;
+    for (int k = 1; k < 100; ++k) {
+        char id[32];
+        std::snprintf(id, sizeof(id), "OBJ_M%02d_%04d", mission + 1, k);
+        const int index = MenuStringManager::getStringID(id, dialogueStrings);
+        if (index < 0)
+            break;
+        const char* text = MenuStringManager::getString(index, dialogueStrings);
+        if (!text || !text[0])
+            continue;
+        if (!list.empty())
+            list += '\n';
+        list += "- ";
+        list += text;
+    }
+    return list;
 }
 
 void SWFBriefing::GotFocus()
@@ -250,6 +274,13 @@ void SWFBriefing::Show()
         return;
     m_owner->SetText("levelBriefing.mcMissionBriefing.mcTextLocation.text", MenuText(m + 16, m_textStrings));
     m_owner->SetText("levelBriefing.mcMissionBriefing.mcTextMission.text", MenuText(m, m_textStrings));
+    // Beside the typed text: the mission's map (a clip with a frame per
+    // mission) and its objectives, when the movie has them.
+    if (flash::character* map = m_owner->Find("levelBriefing.mcMissionBriefing.mcMap"))
+        m_owner->GotoFrame(map, m, false);
+    if (m_owner->Find("levelBriefing.mcMissionBriefing.mcObjectives.text"))
+        m_owner->SetText("levelBriefing.mcMissionBriefing.mcObjectives.text",
+                         ObjectivesOfMission(m, m_dialogueStrings).c_str());
     char top[160];
     std::snprintf(top, sizeof(top), "%s %d", MenuText(14, m_textStrings), m + 1);
     m_owner->SetText("levelBriefing.topInfo.mcTopInfo.text", top);

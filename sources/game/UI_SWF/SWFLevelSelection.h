@@ -91,9 +91,13 @@ public:
     static size_t PrefixBytes(const std::string& text, int characters);
     // The number of characters of the text.
     static int CharacterCount(const std::string& text);
+    // The mission's objectives, one a line, from the dialogue table's texts
+    // "OBJ_M<mission + 1, two digits>_0001", "..._0002", ... up to the first missing.
+    static std::string ObjectivesOfMission(int mission, int dialogueStrings);
 
     int m_menuStrings = -1;
     int m_textStrings = -1;
+    int m_dialogueStrings = -1;
     std::string m_briefing;
     int m_shown = 0;
     unsigned m_elapsed = 0;

@@ -4,6 +4,7 @@
 #include "game/VyreGame.h"
 #include "strings/MenuStringManager.h"
 #include "video/IVideoDriver.h"
+#include "flash/character.h"
 
 #include <cstdio>
 #include <string>
@@ -26,6 +27,16 @@ void SWFLoadMenu::Init()
         char name[16];
         std::snprintf(name, sizeof(name), "mcHint%d", n);
         m_pMenuFX->SetVisible(name, false);
+    }
+    // The mission being loaded: its picture (a clip with a frame per mission)
+    // and its name, when the movie has them.
+    VyreGame* vyre = VyreGame::GetInstance();
+    const int mission = vyre->m_currentMission;
+    if (flash::character* picture = m_pMenuFX->Find("mcMission"))
+        m_pMenuFX->GotoFrame(picture, mission, false);
+    if (m_pMenuFX->Find("mcMissionName.text")) {
+        const char* name = MenuStringManager::getString(mission, vyre->m_levelSelectionStrings);
+        m_pMenuFX->SetText("mcMissionName.text", name ? name : "");
     }
     FreeResources();
     if (engine::video::IVideoDriver* driver = CEngine::s_driver) {

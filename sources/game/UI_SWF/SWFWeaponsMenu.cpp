@@ -137,9 +137,23 @@ void WeaponsMenu::SetWeaponsPacksIcons()
     if (!m_owner)
         return;
     const int plane = CLevel::GetInstance()->m_playerPlaneId;
+    int types[kPackCount] = {};
+    for (int k = 0; k < kPackCount; ++k)
+        types[k] = GetPack(plane, k) ? GetPack(plane, k)->m_mode : -1 - k;
     m_carousel.ForEachOption(m_owner, [&](flash::character* option, int pack) {
         if (const WeaponPack* p = GetPack(plane, pack))
             m_owner->GotoFrame(option, p->m_mode, false);
+        // Two packs of one type are told apart by their number on the card
+        // (the pack's name above gives the same number).
+        if (pack < 0 || pack >= kPackCount || !m_owner->Find("txtNumber", option))
+            return;
+        int same = 0;
+        for (int k = 0; k < kPackCount; ++k)
+            same += types[k] == types[pack];
+        char number[8] = "";
+        if (same > 1)
+            std::snprintf(number, sizeof(number), "%d", PackNumber(types, pack));
+        m_owner->SetText(m_owner->Find("txtNumber.text", option), number);
     });
 }
 
@@ -169,12 +183,14 @@ void WeaponsMenu::UpdateState()
             // No pack under the bar, or no aircraft chosen: empty slots.
             for (int k = 0; k < 4; ++k) {
                 const int type = selected ? selected->m_weapons[k].m_type : -1;
+                // A slot without a weapon (type 0) is left blank rather than "-" and 0.
+                const bool armed = selected && type != 0;
                 char ammo[16] = "";
-                if (selected)
+                if (armed)
                     std::snprintf(ammo, sizeof(ammo), "%d", selected->m_weapons[k].m_ammo);
                 char path[80];
                 std::snprintf(path, sizeof(path), "%s.text", kWeaponFields[k]);
-                m_owner->SetText(path, selected ? GetWeaponName(type) : "");
+                m_owner->SetText(path, armed ? GetWeaponName(type) : "");
                 std::snprintf(path, sizeof(path), "%sAmmo.text", kWeaponFields[k]);
                 m_owner->SetText(path, ammo);
                 const int icon = GetSlotIcon(type);

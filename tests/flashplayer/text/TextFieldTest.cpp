@@ -242,6 +242,36 @@ TEST_F(TextField, WrappingBreaksWordsSpacesAndNewLines)
 	}
 }
 
+// Japanese text has no spaces: a line breaks at the glyph that overflows, but
+// never before a closing mark or a small kana, nor after an opening bracket.
+// IPAGothic's full-width glyphs are 20 pixels at 20-pixel text: five to a line
+// of 110 pixels.
+TEST_F(TextField, JapaneseLinesNeverStartWithAClosingMark)
+{
+	flashtest::FontFolder japanese(flashtest::FontFolder::ipaGothic(), "fonts-ja-");
+	struct
+	{
+		const char* text;
+		std::vector<std::string> expect;
+	} cases[] = {
+	    {"あいうえおかきくけこ", {"あいうえお", "かきくけこ"}},
+	    {"あいうえおかきくけこ。さし", {"あいうえお", "かきくけ", "こ。さし"}},
+	    {"あいうえおかきくけこ、」さ", {"あいうえお", "かきく", "けこ、」さ"}},
+	    {"あいうえおかきくけこっさ", {"あいうえお", "かきくけ", "こっさ"}},
+	    {"あいうえ「おかき」", {"あいうえ", "「おかき」"}},
+	    // Nothing but closing marks: the line breaks where it overflowed.
+	    {"。。。。。。。", {"。。。。。", "。。"}},
+	};
+	for (const auto& c : cases)
+	{
+		const auto f = field(110, 200, c.text);
+		std::vector<std::string> got;
+		for (const auto& l : lines(*f))
+			got.push_back(l.text);
+		EXPECT_EQ(got, c.expect) << c.text;
+	}
+}
+
 TEST_F(TextField, AlignmentMovesEachLineByWhatIsLeftOfTheWidth)
 {
 	const auto left = field(200, 40, "Wave");

@@ -24,7 +24,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, 'frontend'))
-from kit import H, W, Movie, place  # noqa: E402
+from kit import Movie, place  # noqa: E402
 
 # The menu states in the order the game registers them.
 STATES = [
@@ -37,9 +37,6 @@ STATES = [
     'MultiplayerOnLineJoinWaitingRoom', 'MultiInviteFriend', 'geoeye', 'ikonos', 'geoeyeMenu', 'geoeyeAbout',
     'aboutVyre', 'SCROLL_UPDOWN', 'levelBriefing', 'initialSettings', 'IGPMenu',
 ]
-
-# The first of the bottom band's background lines.
-LINES_BOTTOM = 340
 
 # The states drawn over the screen that pushed them, placed above all others.
 DIALOGS = ['QuestionMenu', 'AlertMenu', 'QuestionMenu2', 'waitingMenu']
@@ -58,12 +55,10 @@ def build():
             if state in clips:
                 raise SystemExit(f'frontend/{name}.py: "{state}" is drawn twice')
             clips[state] = clip
-    bg = m.rect(W, H, '#0d1b29')
-    # The lines stay visible over the 3D hangar (which hides only "BG"): they
-    # lie in a band under the title and one along the bottom, clear of the
-    # aircraft between the hangar's top panel and its card strip.
-    rows = [20, 40] + [LINES_BOTTOM + 20 * k for k in range(7)]
-    lines = m.sprite([place(k + 1, m.rect(W, 1, '#1d3550'), None, 0, y) for k, y in enumerate(rows)])
+    bg = m.backdrop('menu_backdrop.png')
+    # "BGLines" stays (the game shows and hides it) but draws nothing: lines
+    # across the hangar's header and card strip cut through the aircraft's scene.
+    lines = m.sprite([])
     places = [place(1, bg, 'BG'), place(2, lines, 'BGLines')]
     # The dialogs over every screen that opens them (under a later screen the
     # profile's reset question and the information's share question were hidden).

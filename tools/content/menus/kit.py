@@ -1,11 +1,15 @@
-"""The drawing kit of the menu movies written for swf_writer: flat panels,
-labelled buttons and text fields in the device font, and the menu-state clips
-the menu stack drives.
+"""The drawing kit of every menu movie written for swf_writer (the front end,
+the pause menu, the loading screen, the debriefing and the HUD): flat panels,
+circles, labelled buttons, text fields in the device font, full-screen pictures, and the menu-state clips the menu
+stack drives; with the colours they share.
 
 A Movie collects character descriptions; each helper adds one and answers its
-id. Places are swf_writer place records (place() makes one). Buttons are clips
-with a text field whose onRelease sends the button's fscommands in order: the
-game's menu layer hit-tests clips and calls their script handlers."""
+id. Places are swf_writer place records (place() makes one; a clip's places may
+also be written (char, name, x, y)). Buttons are clips with a text field whose
+onRelease sends the button's fscommands in order: the game's menu layer
+hit-tests clips and calls their script handlers."""
+
+import os
 
 FONT = 1
 PANEL = '#16283acc'
@@ -16,14 +20,25 @@ BUTTON_OVER = '#4a86b8'
 ACCENT = '#f0a020'
 DISABLED = '#00000099'
 TEXT = '#f2f6fa'
+# The loading screen's, the debriefing's and the HUD's colours.
+WHITE = '#ffffff'
+PANEL_DARK = '#1c2b3a'
+DARK = '#0b1520'
 W, H = 800, 480
+# The device font's characters given as outlines in the front-end and pause movies.
+ASCII = ''.join(chr(c) for c in range(32, 127))
 
 
 class Movie:
-    def __init__(self):
-        self.chars = [{'type': 'font', 'id': FONT, 'name': 'Arial',
-                       'chars': ''.join(chr(c) for c in range(32, 127))}]
-        self.next_id = 2
+    def __init__(self, font_chars=ASCII, first_id=2):
+        """font_chars: the characters whose outlines the device font (id FONT)
+        carries, None for none (the player draws every character from the
+        game's font file). Ids of the movie's own characters start at first_id."""
+        font = {'type': 'font', 'id': FONT, 'name': 'Arial'}
+        if font_chars is not None:
+            font['chars'] = font_chars
+        self.chars = [font]
+        self.next_id = first_id
 
     def add(self, desc):
         desc['id'] = self.next_id
@@ -31,8 +46,58 @@ class Movie:
         self.chars.append(desc)
         return desc['id']
 
-    def rect(self, w, h, colour, x=0, y=0):
-        return self.add({'type': 'shape', 'fills': [colour], 'paths': [{'fill': 1, 'rect': [x, y, w, h]}]})
+    def backdrop(self, name, colour='#0d1b29'):
+        """A full-screen picture: the PNG file name (800 x 480) of the folder
+        named by the environment variable VYRE_MENU_BACKDROPS
+        (make_backdrops.sh), drawn once and shared; without that folder, a
+        plain colour."""
+        cache = self.__dict__.setdefault('_backdrops', {})
+        if name not in cache:
+            folder = os.environ.get('VYRE_MENU_BACKDROPS')
+            path = os.path.join(folder, name) if folder else None
+            if path and os.path.exists(path):
+                bitmap = self.add({'type': 'bitmap', 'png': path, 'alpha': False})
+                cache[name] = self.add({'type': 'shape', 'fills': [{'bitmap': bitmap, 'smooth': True}],
+                                        'paths': [{'fill': 1, 'rect': [0, 0, W, H]}]})
+            else:
+                cache[name] = self.rect(W, H, colour)
+        return cache[name]
+
+    def rect(self, w, h, colour, x=0, y=0, line=None):
+        """A filled rectangle, with a 2-pixel border of the colour line when given."""
+        path = {'fill': 1, 'rect': [x, y, w, h]}
+        desc = {'type': 'shape', 'fills': [colour], 'paths': [path]}
+        if line:
+            desc['lines'] = [{'width': 2, 'color': line}]
+            path['line'] = 1
+        return self.add(desc)
+
+    def circle(self, r, fill, line=None):
+        """A disc of radius r with its box's corner at (0, 0), with a 3-pixel
+        border of the colour line when given."""
+        path = {'fill': 1, 'circle': [r, r, r]}
+        desc = {'type': 'shape', 'fills': [fill], 'paths': [path]}
+        if line:
+            desc['lines'] = [{'width': 3, 'color': line}]
+            path['line'] = 1
+        return self.add(desc)
+
+    def text_field(self, w, h, size, text='', align='left', color=WHITE):
+        """A wrapping, HTML-capable read-only field (the loading screen's,
+        the debriefing's and the HUD's)."""
+        return self.add({'type': 'edit_text', 'font': FONT, 'size': size, 'color': color, 'width': w,
+                         'height': h, 'text': text, 'align': align, 'readonly': True, 'noselect': True,
+                         'multiline': True, 'wordwrap': True, 'html': True})
+
+    def box_button(self, w, h, caption, size, command, argument='', fill=PANEL_DARK):
+        """A "btn" clip: a bordered panel with a text field "text"; labels
+        "pressed" and "released" play one frame each. Answers (clip, command,
+        argument): the movie's first frame gives it the handler (handler())."""
+        top = label_top(h, size)
+        parts = [(self.rect(w, h, fill, line=ACCENT), None, 0, 0),
+                 (self.text_field(w, h - top, size, caption, 'center'), 'text', 0, top)]
+        clip = self.sprite(parts, [('pressed', ['stop']), ('released', []), (None, ['stop'])])
+        return clip, command, argument
 
     def field(self, w, h, size=20, text='', align='center', multiline=False, html=False):
         desc = {'type': 'edit_text', 'font': FONT, 'size': size, 'color': TEXT, 'bounds': [0, 0, w, h],
@@ -44,7 +109,9 @@ class Movie:
 
     def sprite(self, places, frames=None):
         """A clip with places on its first frame, which stops; frames are extra
-        frames (label or None, actions) after it."""
+        frames (label or None, actions) after it. A place written (char, name,
+        x, y) gets the depth of its rank."""
+        places = [p if isinstance(p, dict) else place_of(p, depth) for depth, p in enumerate(places, 1)]
         body = [{'place': places, 'actions': ['stop']}]
         for label, actions in frames or []:
             f = {'actions': actions}
@@ -57,21 +124,29 @@ class Movie:
         """A clip holding one field named "text" (a path "name.text")."""
         return self.sprite([place(1, self.field(w, h, size, text, align, multiline, html), 'text')])
 
-    def button(self, label, commands, w=220, h=48, text_name='text', disabled_frame=False, selected_frame=False):
+    def button(self, label, commands, w=220, h=48, text_name='text', disabled_frame=False, selected_frame=False,
+               fill=BUTTON, bevel=False):
         """A clip holding a panel and its text field; commands are (command,
         argument) pairs sent in order when a touch is released on it (the clip's
         onRelease, which the game's menu layer calls). With disabled_frame the
         clip has a second, dimmed frame on which it sends nothing: a button
         shown on its last frame counts as disabled. With selected_frame the
         second frame is outlined and still answers (a choice shown on its last
-        frame)."""
+        frame). With bevel the panel is raised: a light top edge and a dark
+        bottom one."""
         top = label_top(h, 20)
-        places = [{'depth': 1, 'char': self.rect(w, h, BUTTON)},
+        face = self.rect(w, h, fill)
+        if bevel:
+            face = self.add({'type': 'shape', 'fills': [fill, '#ffffff40', '#00000060'], 'paths': [
+                {'fill': 1, 'rect': [0, 3, w, h - 7]}, {'fill': 2, 'rect': [0, 0, w, 3]},
+                {'fill': 3, 'rect': [0, h - 4, w, 4]}]})
+        places = [{'depth': 1, 'char': face},
                   {'depth': 2, 'char': self.field(w, h - top, 20, label), 'name': text_name,
                    'matrix': {'x': 0, 'y': top}}]
         first = {'place': places, 'actions': on_release(commands, only_on_first_frame=disabled_frame) + ['stop']}
         if disabled_frame:
-            second = {'place': [{'depth': 3, 'char': self.rect(w, h, DISABLED)}], 'actions': ['stop']}
+            second = {'place': [{'depth': 3, 'char': self.rect(w, h, DISABLED if not bevel else '#00000066')}],
+                      'actions': ['stop']}
         elif selected_frame:
             ring = self.add({'type': 'shape', 'fills': [ACCENT], 'paths': [
                 {'fill': 1, 'rect': [-4, -4, w + 8, 4]}, {'fill': 1, 'rect': [-4, h, w + 8, 4]},
@@ -104,11 +179,30 @@ class Movie:
                 'characters': self.chars, 'frames': frames}
 
 
-def label_top(h, size):
-    """Where a one-line field of the given size goes in a box h pixels high for
-    its capitals to sit in the middle: the player puts the first baseline
-    0.82 of the size below the field's top, and capitals are 0.73 high."""
-    return int(round(h / 2 - 0.455 * size))
+def label_top(h, size, lines=1):
+    """Where a field of the given size goes in a box h pixels high for its
+    lines of capitals to sit in the middle: the player puts the first baseline
+    0.82 of the size below the field's top, capitals are 0.73 high and lines
+    1.15 apart."""
+    return int(round(h / 2 - 0.455 * size - (lines - 1) * 0.575 * size))
+
+
+def place_of(p, depth):
+    """A place record from (char, name, x, y) (name, x and y may be left out)."""
+    char, name, x, y = (list(p) + [None, 0, 0])[:4]
+    return place(depth, char, name, x, y)
+
+
+def handler(path, event, command, argument=''):
+    """Frame actions giving the clip at the dotted path a script handler that
+    sends an fscommand."""
+    parts = path.split('.')
+    code = [f"push '{parts[0]}'", 'getVariable']
+    for p in parts[1:]:
+        code += [f"push '{p}'", 'getMember']
+    code += [f"push '{event}'", 'function2 (0:x) regs 1 flags', f"getURL 'FSCommand:{command}', '{argument}'",
+             'end', 'setMember']
+    return code
 
 
 def on_release(commands, only_on_first_frame=False):

@@ -2,8 +2,11 @@
 # The front end's mission pictures and the loading screen's tip pictures, drawn
 # by ImageMagick.
 #   make_pictures.sh MISSIONS_DIR TIPS_DIR
-# MISSIONS_DIR gets mission_00.png ... mission_13.png (240 x 135): a sky in the
-# mission's fog colour over a ridge in its ground colour, with a sun. TIPS_DIR gets tip_01.png ... tip_05.png (800 x 348), one sketch per hint:
+# MISSIONS_DIR gets mission_00.png ... mission_13.png (360 x 203; the level
+# selection shows them at two thirds, the loading screen whole): a sky in the
+# mission's fog colour over two ridges in its ground colour, with a sun and a
+# jet crossing. TIPS_DIR gets tip_01.png ... tip_05.png (800 x 348), one sketch per hint
+# at the left (the loading screen shows the mission's picture at the right):
 # tilt to steer, the fire buttons, the afterburner, the lock on a target, flares.
 set -euo pipefail
 missions=$1
@@ -15,21 +18,31 @@ skies=("#5085a0" "#926d42" "#c3b99c" "#628baa" "#2e353d" "#5c7080" "#8799a7" "#8
        "#6e93ac" "#958f76" "#16191e" "#b59e82")
 grounds=("#2f6b3a" "#8a6a3c" "#b09060" "#3f6a44" "#1e4a24" "#6c7c88" "#50604a" "#4a4e58" "#2a3a30" "#3c5a34"
          "#4c6a50" "#a08058" "#303440" "#8a6a48")
+# A fighter seen from above, nose up, about 240 units long (the title cards' jet).
+jet="polygon 0,-120 7,-96 11,-60 13,-30 70,28 72,42 18,38 16,62 42,86 42,96 10,92 7,104 -7,104 -10,92 -42,96 \
+-42,86 -16,62 -18,38 -72,42 -70,28 -13,-30 -11,-60 -7,-96"
 for m in $(seq 0 13); do
   name=$(printf "mission_%02d.png" "$m")
   sky=${skies[$m]}
   ground=${grounds[$m]}
-  # A ridge line: two waves whose lengths and phases follow the mission number.
-  ridge=$(awk -v m="$m" 'BEGIN { for (x = 0; x <= 240; x += 8)
-    printf "%d,%d ", x, 82 + 14 * sin(x * 0.02 * (1 + m % 4) + m) + 7 * sin(x * 0.09 + 2 * m); print "240,134 0,134" }')
-  convert -size 240x135 gradient:"#f0f4f8"-"$sky" \
-    -fill "#fff2c0" -draw "circle $((40 + m * 12)),30 $((48 + m * 12)),30" \
-    -fill "$ground" -draw "polygon $ridge" \
+  # Two ridge lines: waves whose lengths and phases follow the mission number.
+  ridge() { awk -v m="$m" -v base="$1" -v amp="$2" -v ph="$3" 'BEGIN { for (x = 0; x <= 360; x += 8)
+    printf "%d,%d ", x, base + amp * sin(x * 0.013 * (1 + m % 4) + m + ph) + amp / 2 * sin(x * 0.06 + 2 * m + ph);
+    print "360,202 0,202" }'; }
+  far=$(ridge 118 16 1.7)
+  near=$(ridge 140 20 0)
+  angle=$(( (m * 37) % 80 - 40 ))
+  convert -size 360x203 gradient:"#f0f4f8"-"$sky" \
+    -fill "#fff2c0" -draw "circle $((60 + m * 18)),45 $((72 + m * 18)),45" \
+    -fill "${ground}b0" -draw "polygon $far" -fill "$ground" -draw "polygon $near" \
+    -fill "#00000040" -draw "rectangle 0,170 360,203" \
+    -fill "#1a2028" -draw "translate $((250 - m * 9)),$((70 + (m % 3) * 10)) rotate $((90 + angle)) scale 0.16,0.16 $jet" \
     -strip "PNG24:$missions/$name"
 done
 
-tip() { # number, drawing
-  convert -size 800x348 gradient:"#16283a"-"#0b1520" "${@:2}" -strip "PNG24:$tips/tip_0$1.png"
+tip() { # number, drawing: drawn over the whole picture, then shown at 70 % in its left part
+  convert -size 800x348 gradient:"#16283a"-"#0b1520" \( -size 800x348 xc:none "${@:2}" -resize 70% \) \
+    -geometry -80+60 -composite -strip "PNG24:$tips/tip_0$1.png"
 }
 # Tilt: a phone turned, with the curved arrows either side.
 tip 1 -fill "#2f5d86" -stroke "#f2f6fa" -strokewidth 4 -draw "roundrectangle 300,110 500,240 16,16" \
@@ -38,12 +51,17 @@ tip 1 -fill "#2f5d86" -stroke "#f2f6fa" -strokewidth 4 -draw "roundrectangle 300
 tip 2 -fill none -stroke "#f2f6fa" -strokewidth 4 -draw "rectangle 160,60 640,290" \
   -fill "#c23030" -stroke none -draw "circle 580,240 612,240" -fill "#f0a020" -draw "circle 500,250 524,250"
 # The afterburner: a speed bar and a flame.
-tip 3 -fill "#2f5d86" -draw "rectangle 120,80 160,280" -fill "#f0a020" -draw "rectangle 120,80 160,150" \
-  -fill "#f08020" -draw "polygon 300,174 520,120 460,174 520,228" -fill "#f0d060" -draw "polygon 380,174 520,150 480,174 520,198"
+tip 3 -fill "#2f5d86" -draw "rectangle 160,80 200,280" -fill "#f0a020" -draw "rectangle 160,80 200,150" \
+  -fill "#f08020" -draw "polygon 300,174 520,120 460,174 520,228" -fill "#f0d060" -draw "polygon 380,174 520,150 480,174 520,198" \
+  -fill "#c8d0d8" -draw "translate 600,174 rotate 90 scale 0.75,0.75 $jet"
 # The lock: a target square with corners closing on a dot.
 tip 4 -fill none -stroke "#c23030" -strokewidth 6 -draw "rectangle 330,104 470,244" \
   -stroke "#f2f6fa" -strokewidth 4 -draw "line 400,60 400,110" -draw "line 400,238 400,288" \
   -draw "line 280,174 336,174" -draw "line 464,174 520,174" -fill "#f2f6fa" -stroke none -draw "circle 400,174 408,174"
-# Flares: bright dots falling away behind.
-tip 5 -fill "#f0d060" -draw "circle 300,120 312,120" -draw "circle 360,170 370,170" -draw "circle 420,215 428,215" \
-  -draw "circle 480,250 486,250" -fill "#8a949c" -draw "polygon 200,90 260,110 200,130"
+# Flares: a jet climbing away, its flares falling behind it on smoke trails.
+tip 5 -fill none -stroke "#8a949c80" -strokewidth 6 \
+  -draw "path 'M 300,150 Q 280,190 250,200'" -draw "path 'M 300,150 Q 300,220 270,260'" \
+  -draw "path 'M 300,150 Q 330,230 320,290'" -stroke none \
+  -fill "#f0d06060" -draw "circle 250,200 268,200" -draw "circle 270,260 286,260" -draw "circle 320,290 334,290" \
+  -fill "#fff4c0" -draw "circle 250,200 258,200" -draw "circle 270,260 277,260" -draw "circle 320,290 326,290" \
+  -fill "#c8d0d8" -draw "translate 400,110 rotate 60 scale 0.7,0.7 $jet"

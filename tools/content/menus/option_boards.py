@@ -35,6 +35,11 @@ def bar(m):
     return m.add({'type': 'sprite', 'frames': frames})
 
 
+# The sound board's rows: the effects bar's top (its touch band is screen y
+# 125-190 and the board lies at BOARD_Y) and the step to the music bar (band
+# 230-290), the voices and the subtitles.
+SOUND_TOP, SOUND_STEP = 62, 84
+
 # Where a label beside a switch (44 high) or a bar (40 high) goes below the
 # control's top, level with the control's own text.
 SWITCH_LABEL = label_top(44, 20)
@@ -79,17 +84,22 @@ def tabs_and_boards(m, languages=True, first_depth=1):
     places from first_depth on; without languages the language tab and board
     are left out."""
     sliders = bar(m)
+    # The four rows SOUND_STEP apart, the bars inside the game's touch bands;
+    # the game writes the percentages in a bright green: the clips' colour
+    # transform softens it to a pale mint that reads on the panel.
+    y = [SOUND_TOP + SOUND_STEP * k for k in range(4)]
+    soft = {'mult': [0, 0.6, 0.8, 1], 'add': [170, 80, 150, 0]}
     sound = board(m, 'soundBoardIn', [
-        place(1, m.field(130, 30, 20, 'Effects', 'left'), 'txtEffects', 10, 55 + BAR_LABEL),
-        place(2, sliders, 'barSFX', 150, 55),
-        place(3, m.text_clip(100, 30, 20, '', html=True), 'mcPercent4', 290, 55 + BAR_LABEL),
-        place(4, m.field(130, 30, 20, 'Music', 'left'), 'txtMusic', 10, 165 + BAR_LABEL),
-        place(5, sliders, 'barMusic', 150, 165),
-        place(6, m.text_clip(100, 30, 20, '', html=True), 'mcPercent5', 290, 165 + BAR_LABEL),
-        place(7, m.field(130, 30, 20, 'Voices', 'left'), 'txtVoices', 10, 220 + SWITCH_LABEL),
-        place(8, switch(m, 'voices'), 'mcOn_OffVoices', 150, 220),
-        place(9, m.field(130, 30, 20, 'Subtitles', 'left'), 'txtSubtitles', 10, 270 + SWITCH_LABEL),
-        place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, 270)], 0)
+        place(1, m.field(130, 30, 20, 'Effects', 'left'), 'txtEffects', 10, y[0] + BAR_LABEL),
+        place(2, sliders, 'barSFX', 150, y[0]),
+        dict(place(3, m.text_clip(100, 30, 20, '', html=True), 'mcPercent4', 290, y[0] + BAR_LABEL), cxform=soft),
+        place(4, m.field(130, 30, 20, 'Music', 'left'), 'txtMusic', 10, y[1] + BAR_LABEL),
+        place(5, sliders, 'barMusic', 150, y[1]),
+        dict(place(6, m.text_clip(100, 30, 20, '', html=True), 'mcPercent5', 290, y[1] + BAR_LABEL), cxform=soft),
+        place(7, m.field(130, 30, 20, 'Voices', 'left'), 'txtVoices', 10, y[2] + SWITCH_LABEL - 2),
+        place(8, switch(m, 'voices'), 'mcOn_OffVoices', 150, y[2] - 2),
+        place(9, m.field(130, 30, 20, 'Subtitles', 'left'), 'txtSubtitles', 10, y[3] + SWITCH_LABEL - 2),
+        place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, y[3] - 2)], 0, h=370)
     scroll = m.sprite(rows(m, [('Invert X', 'mcOn_OffX', switch(m, 'AxisX')),
                                ('Invert Y', 'mcOn_OffY', switch(m, 'AxisY'))]) + [
         place(5, sliders, 'barAccel', 150, 110),

@@ -13,7 +13,8 @@ an entry of one of them.
 
 The description (JSON; "about" and "comment" texts become XML comments):
   about        what the mission is, at the top of the scene
-  land         {"height_map": "<tiles>1.png", "vertical_scale", "terrain_scale",
+  land         {"height_map": "<tiles>1.png", "vertical_scale", "terrain_scale"
+                (world units per height step; make_terrain.py's STEP when not given),
                 "make": {"tiles": NAME, "style": STYLE, "width": N, "count": N}}
                "make" is given by the one mission that owns the land; others
                fly over land a "make" elsewhere wrote
@@ -40,7 +41,8 @@ The description (JSON; "about" and "comment" texts become XML comments):
     "trigger":  {"kind" (Timer, Zone, EnemyWave, AllyWave, MultiWave, Dialog,
                  Checkpoint, Cinematic, ERS, Tutorial), "name" (default: the
                  node's), "stage", "action" (a name of ACTIONS or a number),
-                 "target" (a trigger's name), "dialog", "objective",
+                 "target" (a trigger's name), "dialog", "objective" (not on a
+                 Cinematic: the game never shows a cinematic's objective),
                  "objective_of" (a trigger's name), and the kind's own keys
                  (KIND_KEYS)}
     "waypoint": {"next" (a waypoint node name or null), "stage", "wait",
@@ -196,10 +198,13 @@ class Writer:
         self.attr("string", "!GameType", "Terrain")
         self.attr("string", "HeightMap", land["height_map"])
         self.attr("float", "VerticalScale", fmt(float(land["vertical_scale"])))
-        self.attr("float", "TerrainScale", fmt(float(land["terrain_scale"])))
+        self.attr("float", "TerrainScale", fmt(float(land.get("terrain_scale", make_terrain.STEP))))
         self.close_node()
+        ground = make_terrain.Ground(land) if land.get("make") else None
         ids = {1}
         for node in d.get("nodes", []):
+            if ground is not None:
+                node = placed(node, ground)
             if "waypoint" not in node:
                 if int(node["id"]) in ids:
                     self.fail(node, "id %d used twice" % node["id"])
@@ -330,6 +335,9 @@ class Writer:
         if "fail_dialog" in t:
             self.attr("string", "$FailMissionDialogID", self.text_id(node, "dialog", t["fail_dialog"]))
         if "objective" in t:
+            # The game shows no objective of a cinematic: it would never reach the HUD.
+            if t.get("kind") == "Cinematic":
+                self.fail(node, "a cinematic's objective is never shown: give it to the trigger the cinematic fires")
             self.attr("string", "$ObjectiveText", self.text_id(node, "objective", t["objective"]))
         if "objective_of" in t:
             self.attr("string", "_ObjectiveObject", self.target(node, t["objective_of"]))
@@ -366,6 +374,35 @@ class Writer:
                     self.fail(n, "counts %s units but %d join it" % (t.get("units", 0), len(units)))
 
 
+# Models that stand on the ground (buildings, vehicles, launchers, parked aircraft).
+GROUNDED_MODELS = {"tank.bdae", "tank_desert.bdae", "truck.bdae", "sam_launcher.bdae", "office_block.bdae",
+                   "hangar_building.bdae", "control_tower.bdae"}
+GROUNDED_TYPES = {14}
+# How far around its point a grounded node looks for the lowest ground (a
+# building's footprint), and how high above the land a checkpoint stays.
+FOOTPRINT = 400.0
+ABOVE = 1500.0
+
+
+def placed(node, ground):
+    """The node as the land has it: a static object or a unit that stands on the
+    ground at the height of the ground as the terrain draws it (the lowest under
+    its footprint: nothing floats), a checkpoint at least ABOVE over the highest the
+    ground can be under it."""
+    x, y, z = (float(v) for v in node["at"])
+    on_ground = "static" in node or ("unit" in node and (str(node["unit"].get("model")) in GROUNDED_MODELS or
+                                                         int(node["unit"].get("type", -1)) in GROUNDED_TYPES))
+    if on_ground:
+        z = min(ground(x + dx, y + dy) for dx in (-FOOTPRINT, 0, FOOTPRINT) for dy in (-FOOTPRINT, 0, FOOTPRINT))
+    elif node.get("trigger", {}).get("kind") == "Checkpoint":
+        z = max(z, ground.highest(x, y) + ABOVE)
+    else:
+        return node
+    node = dict(node)
+    node["at"] = [x, y, round(z)]
+    return node
+
+
 def read_texts(paths):
     texts = set()
     for path in paths:
@@ -395,7 +432,7 @@ def write_pictures(desc, out_dir):
     if make:
         # A night sky ("overhead") darkens the land it owns too, with its towns' lights.
         make_terrain.write_land(terrain, make["tiles"], int(make["width"]), int(make["count"]), make["style"],
-                                bool(desc["sky"].get("overhead")))
+                                bool(desc["sky"].get("overhead")), int(make.get("seed", 0)))
     sky = desc["sky"]
     width, count = 257, 9
     if make:
@@ -405,7 +442,8 @@ def write_pictures(desc, out_dir):
         write_night_sky(os.path.join(terrain, sky["dome"]), sky["overhead"], haze or sky["overhead"])
     else:
         make_terrain.write_sky(os.path.join(terrain, sky["dome"]), haze)
-    make_terrain.write_minimap(os.path.join(terrain, sky["minimap"]), width, count, sky["style"])
+    make_terrain.write_minimap(os.path.join(terrain, sky["minimap"]), width, count, sky["style"],
+                               int(make.get("seed", 0)) if make else 0)
 
 
 def night_sky_rows(w, h, overhead, haze):

@@ -68,10 +68,22 @@ star "#3a3f30"
 camo green "#6b7a4a" "#3e4a2c" 7 "#5a5446" "${star_marks[@]}"
 camo desert "#c2a878" "#8c6e46" 11 "#a89068" "${roundel[@]}"
 
-# Floor: concrete with a painted circle and a centre line; walls: ribbed panels.
-convert -size 256x256 "xc:#6e6a64" -seed 3 -attenuate 0.15 +noise Gaussian \
-  -fill none -stroke "#d8b020" -strokewidth 4 -draw "circle 128,128 128,60" \
-  -draw "line 128,0 128,48" -draw "line 128,208 128,255" -strip "PNG24:$out/hangar_floor.png"
+# Floor: sealed concrete slabs with their joints, oil stains and tyre marks
+# under the noise, a painted circle with a centre line and hatched parking
+# corners; walls: ribbed panels.
+convert -size 256x256 "xc:#5e656b" \
+  -fill "#3a3f4480" -draw "ellipse 150,150 22,12 0,360" -draw "ellipse 96,112 14,9 0,360" \
+  -draw "ellipse 60,200 10,6 0,360" -blur 0x4 \
+  -fill none -stroke "#3e434880" -strokewidth 5 -draw "path 'M 110,0 Q 118,128 104,255'" \
+  -draw "path 'M 146,0 Q 140,128 152,255'" -blur 0x2 \
+  -seed 3 -attenuate 0.12 +noise Gaussian \
+  -stroke "#474c51" -strokewidth 2 -draw "line 0,64 255,64" -draw "line 0,192 255,192" \
+  -draw "line 64,0 64,255" -draw "line 192,0 192,255" \
+  -stroke "#d8b020" -strokewidth 4 -draw "circle 128,128 128,60" \
+  -draw "line 128,0 128,48" -draw "line 128,208 128,255" \
+  -strokewidth 3 -draw "line 8,20 20,8" -draw "line 8,32 32,8" -draw "line 236,248 248,236" -draw "line 224,248 248,224" \
+  -draw "line 8,236 20,248" -draw "line 8,224 32,248" -draw "line 236,8 248,20" -draw "line 224,8 248,32" \
+  -strip "PNG24:$out/hangar_floor.png"
 convert -size 256x256 "xc:#5a6068" -stroke "#474c53" -strokewidth 6 \
   -draw "line 32,0 32,255" -draw "line 96,0 96,255" -draw "line 160,0 160,255" -draw "line 224,0 224,255" \
   -fill "#2e3238" -stroke none -draw "rectangle 0,230 255,255" -strip "PNG24:$out/hangar_wall.png"

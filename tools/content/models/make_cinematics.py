@@ -1,13 +1,25 @@
 #!/usr/bin/python3
-"""Writes the cinematic descriptions of the third, fourth and fifth missions
-(models/cinematics/MiddleEast_*.txt, Rio_*.txt, Amazon_*.txt) with their actors
-standing on the missions' land: a height "g+N" is N above the ground under the
-point (bilinear over the land's samples, from make_terrain.py's style), any other
-height is relative to the trigger's node. Each node's own height is the ground
-under it (printed, to be set on the trigger's node in the mission). Run it again
-when a style's relief changes:
-    make_cinematics.py
+"""Writes the 36 cinematic descriptions bdae_writer turns into the game's
+cinematics (the names of CINEMATICS), at build time, and checks each against the
+mission that plays it: the camera keeps CLEARANCE above the mission's land all
+along its path, and the shot's subject (the player's aircraft on the target dummy,
+the wingmen and the actors) is at least MIN_PIXELS tall on the 800 x 480 screen
+for at least MOST of the shot. A cinematic that breaks either fails the build,
+with the figures that broke it.
+
+A description is one of models/cinematics/<name>.txt (the bdae_writer format:
+clip, nodes, position keys relative to the trigger's node) or is made below
+(GENERATED: the convoys and flights laid along the land). In a key a height
+"g+N" is N above the ground under the point (the trigger node's height taken
+off), any other height is relative to the trigger's node.
+
+usage: make_cinematics.py MISSIONS_DIR SOURCES_DIR OUT_DIR [--figures]
+       make_cinematics.py --outputs       (the file names it writes, one a line)
+--figures prints each cinematic's lowest clearance and the share of its frames
+whose subject is large enough.
 """
+import glob
+import json
 import math
 import os
 import sys
@@ -15,199 +27,401 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 import make_terrain as m  # noqa: E402
-SPAN = 768
-STEP = 2200.0
-ZS = 165.0
-def ground(style, x, y):
-    b = m.land_of(style, SPAN).bytes
-    # The land's first tile starts one tile west and south of the origin.
-    gx, gy = x / STEP + 256, y / STEP + 256
-    ix, iy = int(math.floor(gx)), int(math.floor(gy))
-    fx, fy = gx - ix, gy - iy
-    h = lambda a, c: float(b[a, c]) * ZS
-    return (h(ix, iy) * (1 - fx) * (1 - fy) + h(ix + 1, iy) * fx * (1 - fy)
-            + h(ix, iy + 1) * (1 - fx) * fy + h(ix + 1, iy + 1) * fx * fy)
-NE = (0, 0, 0.9238795, 0.3826834)   # heading north-east
-N = (0, 0, 1, 0)                     # heading north
-E = (0, 0, 0.7071068, 0.7071068)     # heading east
 
-def write(path, header, origin, fn, nodes, length=5000):
-    ox, oy, oz = origin
-    out = [l and '# ' + l or '#' for l in header.strip('\n').split('\n')]
-    out.append('clip cinematic 0 %d' % length)
-    for i, (name, user, rot, keys) in enumerate(nodes, 1):
-        line = 'node %d name %s' % (i, name)
-        if user: line += ' user ' + user
-        if rot: line += ' rotation %s' % ' '.join(repr(v) if isinstance(v, float) else str(v) for v in rot)
-        out.append(line)
-    for i, (name, user, rot, keys) in enumerate(nodes, 1):
-        parts = []
-        for t, x, y, z in keys:
-            if isinstance(z, str):
-                z = ground(fn, ox + x, oy + y) - oz + float(z[2:])
-            parts.append('key %d %d %d %d' % (t, round(x), round(y), round(z)))
-        out.append('animation %d %d position %s' % (i, i, ' '.join(parts)))
-    open(path, 'w').write('\n'.join(out) + '\n')
-def along(d, s, side=0.0):
-    """A point s along the unit direction d, side to its right."""
-    return (d[0] * s + d[1] * side, d[1] * s - d[0] * side)
-def path(d, t0, s0, t1, s1, z, side=0.0, steps=5):
+# The game's table of cinematic files, by "$CinematicID".
+CINEMATICS = ["Juarez_1", "Juarez_2", "Juarez_3", "Juarez_4", "MiddleEast_1", "MiddleEast_2", "MiddleEast_3",
+              "Rio_1", "Rio_2", "Rio_3", "Amazon_1", "Amazon_2", "Amazon_3", "Magellan_1", "Magellan_2",
+              "Magellan_3", "Washington_1", "Washington_2", "Washington_3", "Chicago_1", "Chicago_2", "Chicago_3",
+              "Norfolk_1", "Norfolk_2", "Norfolk_3", "Appalachians_1", "Appalachians_2", "Cape_1", "Cape_2",
+              "Cape_3", "Nevada_1", "Neavada_2", "LosAngeles_1", "LosAngeles_2", "LosAngeles_3", "Epilogue_1"]
+
+CLEARANCE = 120.0
+MIN_PIXELS = 36.0
+# A "g+N" height of at least this flies (over the highest the drawn ground can be).
+AIRBORNE = 100.0
+# How large a framed shot draws its subject.
+FRAMED_PIXELS = 64.0
+MOST = 0.6
+# The game's camera: vertical field of view (radians), screen, near plane.
+FOV = 0.890118
+SCREEN_W, SCREEN_H = 800, 480
+NEAR = 110.5
+PIXELS_PER_UNIT_AT_1 = (SCREEN_H / 2.0) / math.tan(FOV / 2.0)
+# Samples of a shot: one every SAMPLE_MS.
+SAMPLE_MS = 50
+# Sizes (the largest extent, world units) of what a cinematic shows: the player's
+# aircraft and the wingmen (flown models, about 15 m at 4.5 units a metre), the
+# actors' models (make_units.py: metres at their description's scale).
+AIRCRAFT_SIZE = 70.0
+MODEL_SIZES = {
+    "truck.bdae": 380.0, "tank_desert.bdae": 430.0, "tank.bdae": 430.0, "sam_launcher.bdae": 400.0,
+    "frigate.bdae": 2400.0, "helicopter.bdae": 620.0, "office_block.bdae": 1000.0, "hangar_building.bdae": 1200.0,
+    "control_tower.bdae": 900.0, "cruise_missile.bdae": 240.0,
+    # Enemy aircraft, drawn at 28 units a metre.
+    "SU25.bdae": 430.0, "SU27.bdae": 610.0, "mig29_fulcrum.bdae": 480.0, "su47.bdae": 630.0, "x29.bdae": 410.0,
+    "F15C_Eagle.bdae": 540.0, "tu16_Badger.bdae": 950.0,
+}
+
+
+class CinematicError(Exception):
+    pass
+
+
+# -- the mission's land ---------------------------------------------------------
+
+Ground = m.Ground
+
+
+class Flat:
+    def __call__(self, x, y):
+        return 0.0
+
+    highest = __call__
+
+
+def rotate(q, v):
+    """v turned by the unit quaternion q = (x, y, z, w)."""
+    x, y, z, w = q
+    vx, vy, vz = v
+    # t = 2 q.xyz x v; v' = v + w t + q.xyz x t
+    tx, ty, tz = 2 * (y * vz - z * vy), 2 * (z * vx - x * vz), 2 * (x * vy - y * vx)
+    return (vx + w * tx + (y * tz - z * ty), vy + w * ty + (z * tx - x * tz), vz + w * tz + (x * ty - y * tx))
+
+
+def inverse(q):
+    return (-q[0], -q[1], -q[2], q[3])
+
+
+# -- descriptions ---------------------------------------------------------------
+
+class Description:
+    """A cinematic: its header comment, clip length, nodes {id: dict(name, user,
+    rotation, scale)} and position keys {id: [(ms, x, y, z)]}, z a number or "g+N"."""
+
+    def __init__(self, header, length, nodes, keys):
+        self.header, self.length, self.nodes, self.keys = header, length, nodes, keys
+
+    @staticmethod
+    def parse(text, where):
+        header, nodes, keys, length = [], {}, {}, None
+        for n, line in enumerate(text.splitlines(), 1):
+            words = line.split()
+            if not words:
+                continue
+            if words[0].startswith("#"):
+                header.append(line[1:].strip())
+                continue
+            try:
+                if words[0] == "clip":
+                    length = int(words[3])
+                elif words[0] == "node":
+                    node = {"id": int(words[1])}
+                    i = 2
+                    while i < len(words):
+                        if words[i] in ("name", "user"):
+                            node[words[i]] = words[i + 1]
+                            i += 2
+                        elif words[i] in ("rotation",):
+                            node["rotation"] = tuple(float(v) for v in words[i + 1:i + 5])
+                            i += 5
+                        elif words[i] == "scale":
+                            node["scale"] = tuple(float(v) for v in words[i + 1:i + 4])
+                            i += 4
+                        else:
+                            raise ValueError("unknown word \"%s\"" % words[i])
+                    nodes[node["id"]] = node
+                elif words[0] == "animation":
+                    if words[3] != "position":
+                        raise ValueError("only position keys are read")
+                    ks, i = [], 4
+                    while i < len(words):
+                        if words[i] != "key":
+                            raise ValueError("\"key\" expected, not \"%s\"" % words[i])
+                        z = words[i + 4]
+                        ks.append((int(words[i + 1]), float(words[i + 2]), float(words[i + 3]),
+                                   z if z.startswith("g+") else float(z)))
+                        i += 5
+                    keys[int(words[2])] = ks
+                else:
+                    raise ValueError("unknown line")
+            except (ValueError, IndexError) as e:
+                raise CinematicError("%s line %d: %s" % (where, n, e))
+        if length is None:
+            raise CinematicError("%s: no clip" % where)
+        return Description("\n".join(header), length, nodes, keys)
+
+    def named(self, name):
+        for i, node in self.nodes.items():
+            if node.get("name", "").lower() == name.lower():
+                return i
+        return None
+
+    def resolve(self, ground, at):
+        """Every "g+N" height made relative to the trigger's node at `at` (x, y, z,
+        rotation)."""
+        x0, y0, z0, q = at
+        for i, ks in self.keys.items():
+            out = []
+            for t, x, y, z in ks:
+                if isinstance(z, str):
+                    wx, wy, _ = rotate(q, (x, y, 0.0))
+                    up = float(z[2:])
+                    # What stands on the ground stands on it as drawn; what flies
+                    # keeps above the highest the drawn ground can be.
+                    base = ground(x0 + wx, y0 + wy) if up < AIRBORNE else ground.highest(x0 + wx, y0 + wy)
+                    z = base - z0 + up
+                out.append((t, x, y, z))
+            self.keys[i] = out
+
+    def text(self):
+        out = [("# " + l) if l else "#" for l in self.header.split("\n")]
+        out.append("# Written by make_cinematics.py at build time.")
+        out.append("clip cinematic 0 %d" % self.length)
+        for i in sorted(self.nodes):
+            node = self.nodes[i]
+            line = "node %d name %s" % (i, node["name"])
+            if node.get("user"):
+                line += " user " + node["user"]
+            if node.get("rotation"):
+                line += " rotation " + " ".join(num(v) for v in node["rotation"])
+            if node.get("scale"):
+                line += " scale " + " ".join(num(v) for v in node["scale"])
+            out.append(line)
+        for i in sorted(self.keys):
+            parts = ["key %d %d %d %d" % (t, round(x), round(y), round(z)) for t, x, y, z in self.keys[i]]
+            out.append("animation %d %d position %s" % (i, i, " ".join(parts)))
+        return "\n".join(out) + "\n"
+
+    def position(self, i, t):
+        ks = self.keys.get(i)
+        if not ks:
+            return (0.0, 0.0, 0.0)
+        if t <= ks[0][0]:
+            return ks[0][1:]
+        for a, b in zip(ks, ks[1:]):
+            if t <= b[0]:
+                f = (t - a[0]) / float(b[0] - a[0]) if b[0] > a[0] else 1.0
+                return tuple(p + (q - p) * f for p, q in zip(a[1:], b[1:]))
+        return ks[-1][1:]
+
+
+def num(v):
+    return str(int(v)) if float(v).is_integer() else repr(v)
+
+
+# -- checks ---------------------------------------------------------------------
+
+def subjects(desc):
+    """(node id, size) of what the shot shows."""
+    out = []
+    for i, node in desc.nodes.items():
+        name = node.get("name", "").lower()
+        scale = max(node.get("scale", (1, 1, 1)))
+        if name == "dummy_target" or "wingm" in name:
+            out.append((i, AIRCRAFT_SIZE))
+        elif "actor" in name and node.get("user", "").endswith(".bdae"):
+            out.append((i, MODEL_SIZES.get(node["user"], 300.0) * scale))
+    return out
+
+
+def measure(desc, ground, at):
+    """(lowest clearance, where, share of frames whose subject reads, worst size):
+    the camera's height over the land along its path and the largest projected
+    subject in the view at each sample."""
+    x0, y0, z0, q = at
+    cam = desc.named("Dummy_Camera")
+    target = desc.named("Dummy_Target")
+    if cam is None or target is None:
+        raise CinematicError("no Dummy_Camera or Dummy_Target")
+
+    def world(i, t):
+        x, y, z = rotate(q, desc.position(i, t))
+        return (x0 + x, y0 + y, z0 + z)
+
+    lowest, low_at, readable, samples = float("inf"), 0, 0, 0
+    shown = subjects(desc)
+    tan_v = math.tan(FOV / 2.0)
+    tan_h = tan_v * SCREEN_W / SCREEN_H
+    for t in range(0, desc.length + 1, SAMPLE_MS):
+        c = world(cam, t)
+        clear = c[2] - ground.highest(c[0], c[1])
+        if clear < lowest:
+            lowest, low_at = clear, t
+        look = [a - b for a, b in zip(world(target, t), c)]
+        n = math.sqrt(sum(v * v for v in look)) or 1.0
+        f = [v / n for v in look]
+        # Z-up: the view's right and up axes.
+        r = (f[1], -f[0], 0.0)
+        rn = math.hypot(r[0], r[1]) or 1.0
+        r = (r[0] / rn, r[1] / rn, 0.0)
+        u = (r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0])
+        best = 0.0
+        for i, size in shown:
+            p = [a - b for a, b in zip(world(i, t), c)]
+            depth = sum(a * b for a, b in zip(p, f))
+            if depth < NEAR:
+                continue
+            sx = sum(a * b for a, b in zip(p, r)) / depth
+            sy = sum(a * b for a, b in zip(p, u)) / depth
+            if abs(sx) > tan_h or abs(sy) > tan_v:
+                continue
+            best = max(best, size * PIXELS_PER_UNIT_AT_1 / depth)
+        samples += 1
+        readable += best >= MIN_PIXELS
+    return lowest, low_at, readable / float(samples)
+
+
+def framed(desc, ground, at, on_actor):
+    """The camera keys of a shot framed on its subject, in place of the written
+    ones that do not show it: beside and behind the target (the player's
+    aircraft), or beyond the largest actor on the line from the target through it,
+    near enough for the subject to read at FRAMED_PIXELS, kept above the land."""
+    x0, y0, z0, q = at
+    target = desc.named("Dummy_Target")
+    actors = [(size, i) for i, size in subjects(desc) if "actor" in desc.nodes[i].get("name", "").lower()]
+    mid = desc.length / 2.0
+
+    def world(i, t):
+        x, y, z = rotate(q, desc.position(i, t))
+        return (x0 + x, y0 + y, z0 + z)
+
+    if on_actor:
+        if not actors:
+            return None
+        size, subject = max(actors)
+        dist = size * PIXELS_PER_UNIT_AT_1 / FRAMED_PIXELS
+        s, tg = world(subject, mid), world(target, mid)
+        away = (s[0] - tg[0], s[1] - tg[1])
+        n = math.hypot(*away) or 1.0
+        offset = (away[0] / n * dist, away[1] / n * dist, dist * 0.3)
+    else:
+        subject = target
+        dist = AIRCRAFT_SIZE * PIXELS_PER_UNIT_AT_1 / FRAMED_PIXELS
+        a, b = world(target, 0), world(target, desc.length)
+        along = (b[0] - a[0], b[1] - a[1])
+        n = math.hypot(*along) or 1.0
+        f = (along[0] / n, along[1] / n)
+        # Behind, to the side and a little above the flight.
+        offset = (-f[0] * dist * 0.8 + f[1] * dist * 0.6, -f[1] * dist * 0.8 - f[0] * dist * 0.6, dist * 0.25)
     keys = []
-    for k in range(steps + 1):
-        t = t0 + (t1 - t0) * k / steps
-        s = s0 + (s1 - s0) * k / steps
-        x, y = along(d, s, side)
-        keys.append((round(t), x, y, z))
+    step = 250
+    for t in list(range(0, desc.length, step)) + [desc.length]:
+        s = world(subject, t)
+        c = [s[0] + offset[0], s[1] + offset[1], s[2] + offset[2]]
+        # Clear of the ground all the way to the neighbouring keys.
+        floor = max(ground.highest(p[0] + offset[0] + dx, p[1] + offset[1] + dy)
+                    for p in (world(subject, max(0, t - step)), s, world(subject, min(desc.length, t + step)))
+                    for dx in (-300, 0, 300) for dy in (-300, 0, 300))
+        c[2] = max(c[2], floor + CLEARANCE + 60.0)
+        local = rotate(inverse(q), (c[0] - x0, c[1] - y0, c[2] - z0))
+        keys.append((t,) + tuple(local))
     return keys
 
 
-D = (0.7071068, 0.7071068)
-C = os.path.join(HERE, 'cinematics') + '/'
-def origin(fn, x, y):
-    return (x, y, round(ground(fn, x, y)))
-def flyover(fn, org, name, header, trucks_s, jet_s, cam_s, climb=False, truck_model='truck.bdae', D=D, NE=NE):
-    nodes = []
-    jet = path(D, 0, jet_s[0], 5000, jet_s[1], 'g+900', steps=10)
-    if climb:
-        jet = [(t, x, y, 'g+%d' % (900 + max(0, t - 3000))) for t, x, y, _ in jet]
-    nodes.append(('Dummy_Target', None, NE, jet))
-    cx0, cy0 = along(D, cam_s, 400)
-    cx1, cy1 = along(D, cam_s + 300, 450)
-    nodes.append(('Dummy_Camera', None, None, [(0, cx0, cy0, 'g+250'), (5000, cx1, cy1, 'g+320')]))
-    for n, (a, b) in zip(('lead', 'second', 'third'), trucks_s):
-        nodes.append(('actor_truck_' + n, truck_model, NE, path(D, 0, a, 5000, b, 'g+0', steps=5)))
-    wing = [(t, x, y, 'g+%d' % (int(z[2:]) + 120)) for t, x, y, z in
-            path(D, 0, jet_s[0] - 350, 5000, jet_s[1] - 350, 'g+0', side=300, steps=10)]
-    if climb:
-        wing = [(t, x, y, 'g+%d' % (1020 + max(0, t - 3000))) for t, x, y, _ in wing]
-    else:
-        wing = [(t, x, y, 'g+1020') for t, x, y, _ in wing]
-    nodes.append(('wingman_right', None, NE, wing))
-    write(C + name, header, org, fn, nodes)
+def check(name, desc, ground, at):
+    lowest, low_at, share = measure(desc, ground, at)
+    problems = []
+    if lowest < CLEARANCE:
+        problems.append("the camera is %.0f over the land at %d ms (at least %.0f)" % (lowest, low_at, CLEARANCE))
+    if share < MOST:
+        problems.append("its subject is %.0f px or more in only %.0f%% of the shot (at least %.0f%%)"
+                        % (MIN_PIXELS, share * 100, MOST * 100))
+    return lowest, share, problems
 
-org = origin('desert', 330000, 330000); print('ME1', org)
-flyover('desert', org, 'MiddleEast_1.txt', '''
-The third mission's opening cinematic (cinematic 4, "MiddleEast_1.bdae"): the
-convoy's three trucks (actors, the truck model) roll north-east along the wadi;
-the camera stands by the road ahead of them, looking back, as the player's
-aircraft (on the target dummy) and a wingman come up the road low behind the
-trucks and pass overhead. Engine axes, relative to the trigger's node (on the
-wadi's floor at the convoy's start); heights follow the desert land; heading
-north-east: a turn of 135 degrees about Z.
-''', ((0, 4000), (-700, 3300), (-1400, 2600)), (-16000, 20000), 6000)
 
-org = origin('desert', 470000, 470000); print('ME3', org)
-flyover('desert', org, 'MiddleEast_3.txt', '''
-The third mission's closing cinematic (cinematic 6, "MiddleEast_3.bdae"): the
-convoy's trucks (actors) roll the last stretch into the oasis; the camera stands
-by the road at the oasis, looking back down the wadi, as the player's aircraft
-(on the target dummy) and a wingman pass low over the trucks and climb away.
-Engine axes, relative to the trigger's node (on the ground at the oasis);
-heights follow the desert land; heading north-east: a turn of 135 degrees about Z.
-''', ((0, 3000), (-700, 2300), (-1400, 1600)), (-14000, 22000), 7000, climb=True)
+# -- the missions' cinematic triggers -------------------------------------------
 
-org = origin('jungle', 500000, 346600); print('A1', org)
-flyover('jungle', org, 'Amazon_1.txt', '''
-The fifth mission's opening cinematic (cinematic 10, "Amazon_1.bdae"): the
-supply column's trucks (actors) set off along the road on the river's south
-bank; the camera stands by the road ahead of them, looking back, as the
-player's aircraft (on the target dummy) and a wingman come up the river low
-behind the trucks and pass overhead. Engine axes, relative to the trigger's node
-(on the bank at the column's start); heights follow the jungle land; heading
-east-north-east, along the road: a turn of 106 degrees about Z.
-''', ((0, 4000), (-700, 3300), (-1400, 2600)), (-16000, 20000), 6000, D=(0.9596, 0.2815), NE=(0, 0, 0.8007, 0.599))
+def triggers(missions_dir):
+    """{cinematic id: (mission file, land description, (x, y, z, rotation))}."""
+    out = {}
+    for path in sorted(glob.glob(os.path.join(missions_dir, "*.json"))):
+        with open(path, encoding="utf-8") as f:
+            desc = json.load(f)
+        for node in desc.get("nodes", []):
+            t = node.get("trigger")
+            if t and t.get("kind") == "Cinematic":
+                cid = int(t["cinematic"])
+                if cid in out:
+                    raise CinematicError("cinematic %d is played by %s and by %s" % (cid, out[cid][0], path))
+                x, y, z = (float(v) for v in node["at"])
+                out[cid] = (os.path.basename(path), desc["land"], (x, y, z, tuple(node.get("rotation", (0, 0, 0, 1)))))
+    return out
 
-org = origin('jungle', 700000, 333400); print('A3', org)
-flyover('jungle', org, 'Amazon_3.txt', '''
-The fifth mission's closing cinematic (cinematic 12, "Amazon_3.bdae"): the
-column's trucks (actors) roll into the outpost; the camera stands by the road
-at the outpost, looking back down the river, as the player's aircraft (on the
-target dummy) and a wingman pass low over the trucks and climb away. Engine
-axes, relative to the trigger's node (on the bank at the outpost); heights
-follow the jungle land; heading east, along the road: a turn of 81 degrees
-about Z.
-''', ((0, 3000), (-700, 2300), (-1400, 1600)), (-14000, 22000), 7000, climb=True, D=(0.9867, -0.1628), NE=(0, 0, 0.6494, 0.7604))
 
-# The ambush, away from the ridge's hit zone (30000 around (420000, 390000)).
-org = origin('desert', 385000, 355000); print('ME2', org)
-write(C + 'MiddleEast_2.txt', '''
-The third mission's ambush (cinematic 5, "MiddleEast_2.bdae"): two desert tanks
-(actors, facing north) wait on the slope with the SAM launcher behind them, and
-the gunship lifts off beyond them, as the player's aircraft (on the target
-dummy) comes south towards them; the camera looks past the tanks from low behind
-them. Engine axes, relative to the trigger's node (on the ground west of the
-ridge, so that the player stays out of the ridge's hit zone); heights follow
-the desert land.
-''', org, 'desert', [
-    ('Dummy_Target', None, None, path((0, -1), 0, -35000, 5000, -2500, 'g+1600', steps=10)),
-    ('Dummy_Camera', None, None, [(0, -300, -1800, 'g+180'), (5000, -200, -1500, 'g+260')]),
-    ('actor_tank_left', 'tank_desert.bdae', N, [(0, -600, 0, 'g+0'), (5000, -600, 0, 'g+0')]),
-    ('actor_tank_right', 'tank_desert.bdae', N, [(0, 600, 300, 'g+0'), (5000, 600, 300, 'g+0')]),
-    ('actor_sam', 'sam_launcher.bdae', N, [(0, 200, 1500, 'g+0'), (5000, 200, 1500, 'g+0')]),
-    ('actor_gunship', 'helicopter.bdae', N, [(0, 1500, 2500, 'g+40'), (2500, 1300, 2200, 'g+400'), (5000, 1000, 1800, 'g+900')]),
-])
+def main(argv):
+    if argv[:1] == ["--outputs"]:
+        print("\n".join(n + ".txt" for n in CINEMATICS))
+        return 0
+    if len(argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    missions_dir, sources, out_dir = argv[:3]
+    figures = "--figures" in argv[3:]
+    try:
+        played = triggers(missions_dir)
+    except (CinematicError, KeyError, ValueError) as e:
+        print("make_cinematics.py: %s" % e, file=sys.stderr)
+        return 1
+    grounds = {}
+    failures = []
+    os.makedirs(out_dir, exist_ok=True)
+    for cid, name in enumerate(CINEMATICS):
+        try:
+            if name in GENERATED:
+                desc = GENERATED[name]()
+            else:
+                path = os.path.join(sources, name + ".txt")
+                with open(path, encoding="utf-8") as f:
+                    desc = Description.parse(f.read(), path)
+            if cid not in played:
+                # Played by no mission: written as it is, with no land to check against.
+                desc.resolve(Flat(), (0, 0, 0, (0, 0, 0, 1)))
+                problems, lowest, share = [], None, None
+            else:
+                mission, land, at = played[cid]
+                key = json.dumps(land, sort_keys=True)
+                if key not in grounds:
+                    grounds[key] = Ground(land)
+                desc.resolve(grounds[key], at)
+                lowest, share, problems = check(name, desc, grounds[key], at)
+                if problems and name not in WRITTEN_ONLY:
+                    # The written camera misses its subject: framed on it instead.
+                    cam = desc.named("Dummy_Camera")
+                    written = desc.keys.get(cam)
+                    for on_actor in (True, False):
+                        keys = framed(desc, grounds[key], at, on_actor)
+                        if keys is None:
+                            continue
+                        desc.keys[cam] = keys
+                        lowest, share, problems = check(name, desc, grounds[key], at)
+                        if not problems:
+                            desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
+                            break
+                        desc.keys[cam] = written
+                    if problems:
+                        lowest, share, problems = check(name, desc, grounds[key], at)
+            if figures:
+                print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot" % (
+                    name, cid, "-" if lowest is None else "%.0f" % lowest, MIN_PIXELS,
+                    "-" if share is None else "%3.0f%%" % (share * 100)))
+            for p in problems:
+                failures.append("%s (cinematic %d, %s): %s" % (name, cid, played[cid][0], p))
+            tmp = os.path.join(out_dir, name + ".txt.tmp")
+            with open(tmp, "w", encoding="utf-8") as f:
+                f.write(desc.text())
+            os.replace(tmp, os.path.join(out_dir, name + ".txt"))
+        except (CinematicError, OSError) as e:
+            failures.append("%s: %s" % (name, e))
+    if failures:
+        for line in failures:
+            print("make_cinematics.py: %s" % line, file=sys.stderr)
+        return 1
+    return 0
 
-org = (870000, 620000, 0); print('R1', org)
-write(C + 'Rio_1.txt', '''
-The fourth mission's opening cinematic (cinematic 7, "Rio_1.bdae"): two frigates
-(actors, heading north) steam up the sea lane; the camera sits just above the
-waves beside the first, as the player's aircraft (on the target dummy) and a
-wingman come south low over the water and pass over the ships. Engine axes,
-relative to the trigger's node, on the sea east of the rock (its surface is 330
-above the node).
-''', org, 'coast', [
-    ('Dummy_Target', None, None, [(0, 600, 30000, 2500), (5000, 600, -10000, 2000)]),
-    ('Dummy_Camera', None, None, [(0, -4000, -1500, 700), (5000, -3800, -500, 800)]),
-    ('actor_frigate_lead', 'frigate.bdae', N, [(0, -1500, 0, 400), (5000, -1500, 3000, 400)]),
-    ('actor_frigate_second', 'frigate.bdae', N, [(0, 1500, -7000, 400), (5000, 1500, -4000, 400)]),
-    ('wingman_left', None, None, [(0, 1500, 30300, 2600), (5000, 1500, -9700, 2100)]),
-])
 
-org = origin('coast', 795000, 330000); print('R2', org)
-zq = round(ground('coast', 797500, 332500)) - org[2]
-write(C + 'Rio_2.txt', '''
-The fourth mission's harbour cinematic (cinematic 8, "Rio_2.bdae"): on the
-headland the office block, the control tower and the hangar (actors) stand by
-the quay, and the jet (an SU25, nose east) starts its run along it and climbs
-away, as the player's aircraft (on the target dummy) comes in from the north;
-the camera looks north over the harbour from its south end. Engine axes,
-relative to the trigger's node (on the headland's ground); heights follow the
-coast land.
-''', org, 'coast', [
-    ('Dummy_Target', None, None, path((0, -1), 0, -30000, 5000, -6000, 'g+2500', steps=10)),
-    ('Dummy_Camera', None, None, [(0, 0, -5000, 'g+300'), (5000, 500, -4500, 'g+400')]),
-    ('actor_office', 'office_block.bdae', None, [(0, -1500, -1000, 'g+0'), (5000, -1500, -1000, 'g+0')]),
-    ('actor_tower', 'control_tower.bdae', None, [(0, 800, 200, 'g+0'), (5000, 800, 200, 'g+0')]),
-    ('actor_hangar', 'hangar_building.bdae', None, [(0, -2500, 1800, 'g+0'), (5000, -2500, 1800, 'g+0')]),
-    ('actor_quay_jet', 'SU25.bdae', E, [(0, 2500, 2500, zq + 60), (1500, 4000, 2500, zq + 60),
-                                        (3000, 7000, 2500, zq + 600), (5000, 11000, 2500, zq + 2000)]),
-])
+GENERATED = {}
+# Cinematics whose camera is never replaced (a failing one fails the build).
+WRITTEN_ONLY = set()
 
-org = (830000, 400000, 0); print('R3', org)
-write(C + 'Rio_3.txt', '''
-The fourth mission's closing cinematic (cinematic 9, "Rio_3.bdae"): the bay
-clear, the player's aircraft (on the target dummy) comes south low over the
-water with a wingman on each side and climbs away towards home; the camera sits
-just above the waves. Engine axes, relative to the trigger's node, on the sea
-(its surface is 330 above the node).
-''', org, 'coast', [
-    ('Dummy_Target', None, None, [(0, 0, 12000, 900), (2500, 0, -3000, 700), (5000, 0, -15000, 3500)]),
-    ('Dummy_Camera', None, None, [(0, -1200, -2000, 500), (5000, -1000, -2600, 600)]),
-    ('wingman_left', None, None, [(0, -700, 12300, 1000), (2500, -700, -2700, 800), (5000, -700, -14700, 3600)]),
-    ('wingman_right', None, None, [(0, 700, 12300, 1000), (2500, 700, -2700, 800), (5000, 700, -14700, 3600)]),
-])
-
-org = origin('jungle', 600000, 450000); print('A2', org)
-write(C + 'Amazon_2.txt', '''
-The fifth mission's gunships (cinematic 11, "Amazon_2.bdae"): by the river's
-bend three helicopters (actors, facing north) rise out of the canopy as the
-player's aircraft (on the target dummy) comes south above them; the camera looks
-up past them from just above the trees. Engine axes, relative to the trigger's
-node (on the north bank at the bend); heights follow the jungle land.
-''', org, 'jungle', [
-    ('Dummy_Target', None, None, path((0, -1), 0, -30000, 5000, -2000, 'g+2600', steps=10)),
-    ('Dummy_Camera', None, None, [(0, -300, -2500, 'g+150'), (5000, -200, -2200, 'g+300')]),
-    ('actor_gunship_lead', 'helicopter.bdae', N, [(0, 0, 600, 'g+0'), (5000, 0, 400, 'g+1100')]),
-    ('actor_gunship_left', 'helicopter.bdae', N, [(0, -700, 0, 'g+0'), (5000, -800, -300, 'g+900')]),
-    ('actor_gunship_right', 'helicopter.bdae', N, [(0, 800, -200, 'g+0'), (5000, 900, -500, 'g+800')]),
-])
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

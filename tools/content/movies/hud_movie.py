@@ -7,7 +7,7 @@ cinematic, calibration and tutorial screens. Every instance name, frame label
 and fscommand here is one the game looks for; positions are screen pixels
 (every state clip sits at the origin). The buttons carry pictograms rather than
 words, so that the HUD reads the same in every language."""
-from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler, label_top
+from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler, label_top, place_of
 
 GREEN = '#7cf07c'
 RED = '#ff5040'
@@ -23,7 +23,7 @@ DIALOG_BOX_W = 590 - DIALOG_X - 70
 def fs_button(m, w, h, command, argument='', fill=GLASS, line=HUD_LINE):
     """The look of a "btn" clip whose release sends the command: the menu layer
     calls the clip's onRelease, which the root's first frame sets (see COMMANDS)."""
-    return m.rect(w, h, fill, line)
+    return m.rect(w, h, fill, line=line)
 
 
 # The fscommand of each "btn" clip, by its dotted path from the root.
@@ -36,7 +36,7 @@ COMMANDS = [('HUD_ACCEL.btnPause', 'enterIGM'), ('HUD_MIX_1.btnPause', 'enterIGM
 
 
 def field(m, w, size, align='left', color=WHITE, text='', lines=1):
-    return m.field(w, int(size * 1.35) * lines + 4, size, text, align, color)
+    return m.text_field(w, int(size * 1.35) * lines + 4, size, text, align, color)
 
 
 def text_clip(m, w, size, align='left', color=WHITE, text='', lines=1):
@@ -93,7 +93,7 @@ def weapon_icon(m, w, h):
 
 def weapon_button(m, w, h, big):
     counter_top = h - (24 if big else 18)
-    parts = [(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (weapon_icon(m, w, counter_top - 6), 'mcWIcon', 0, 3),
+    parts = [(m.rect(w, h, GLASS, line=HUD_LINE), None, 0, 0), (weapon_icon(m, w, counter_top - 6), 'mcWIcon', 0, 3),
              (text_clip(m, w, 16 if big else 12, 'center'), 'counter', 0, h - (24 if big else 18)),
              (cooldown(m, w, h), 'mcCooldown', 0, 0)]
     return m.sprite(parts)
@@ -109,7 +109,7 @@ def two_frames(m, first, second):
 def labelled(m, w, h, caption, size, command=None, fill=GLASS, lines=1):
     """A box with a centred field "text" of room for the given lines, whose
     text sits in the box's middle when it takes that many lines."""
-    parts = [(fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, HUD_LINE), None, 0, 0),
+    parts = [(fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, line=HUD_LINE), None, 0, 0),
              (field(m, w, size, 'center', WHITE, caption, lines), 'text', 0, label_top(h, size, lines))]
     return m.sprite(parts)
 
@@ -117,7 +117,7 @@ def labelled(m, w, h, caption, size, command=None, fill=GLASS, lines=1):
 def icon_button(m, w, h, icon, command=None, fill=GLASS):
     """A box with a pictogram centred in it (shapes, not words: the HUD reads
     the same in every language)."""
-    box = fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, HUD_LINE)
+    box = fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, line=HUD_LINE)
     return m.sprite([(box, None, 0, 0), (icon, None, w // 2, h // 2)])
 
 
@@ -176,7 +176,7 @@ def camera_button(m):
     """The camera button; "pressed" lights it for a few frames (a press, or the
     tutorial's hint) and it goes back to rest."""
     base = icon_button(m, 90, 36, camera_icon(m), 'OffModeCam')
-    lit = m.rect(90, 36, '#f0a02080', ACCENT)
+    lit = m.rect(90, 36, '#f0a02080', line=ACCENT)
     frames = [{'place': [{'depth': 1, 'char': base}], 'actions': ['stop']},
               {'label': 'pressed', 'place': [{'depth': 2, 'char': lit}]}]
     frames += [{} for _ in range(4)]
@@ -188,7 +188,7 @@ def arrow(m, w, h, left):
     tip, back = (12, w - 12) if left else (w - 12, 12)
     shape = m.add({'type': 'shape', 'fills': [HUD_LINE],
                    'paths': [{'fill': 1, 'polygon': [[tip, h // 2], [back, 12], [back, h - 12]]}]})
-    return m.sprite([(m.rect(w, h, GLASS, HUD_LINE), None, 0, 0), (shape, None, 0, 0)])
+    return m.sprite([(m.rect(w, h, GLASS, line=HUD_LINE), None, 0, 0), (shape, None, 0, 0)])
 
 
 def aim(m):
@@ -201,13 +201,13 @@ def aim(m):
 
 
 def speed(m):
-    base_off = m.rect(70, 130, GLASS, HUD_LINE)
-    base_on = m.rect(70, 130, '#2a5a3aa0', HUD_LINE)
+    base_off = m.rect(70, 130, GLASS, line=HUD_LINE)
+    base_on = m.rect(70, 130, '#2a5a3aa0', line=HUD_LINE)
     base = m.sprite([(two_frames(m, base_off, base_on), None, 0, 0),
                      (shape(m, [{'polygon': [[-10, 6], [0, -4], [10, 6]]}], ACCENT), None, 35, 12),
                      (shape(m, [{'polygon': [[-10, -6], [0, 4], [10, -6]]}], ACCENT), None, 35, 118)])
-    knob_off = m.rect(60, 24, PANEL, HUD_LINE)
-    knob_on = m.rect(60, 24, ACCENT, WHITE)
+    knob_off = m.rect(60, 24, PANEL, line=HUD_LINE)
+    knob_on = m.rect(60, 24, ACCENT, line=WHITE)
     # The knob's origin is the game's knob point (x 615); its picture sits
     # centred on the base (x 700, 70 wide).
     knob = m.add({'type': 'sprite', 'frames': [
@@ -236,12 +236,12 @@ def weapon_drag(m):
 def scheme(m, joystick):
     """One control scheme's clip; rectangles of the touch controls in comments."""
     places = [
-        (m.sprite([(m.rect(150, 36, GLASS, HUD_LINE), None, 0, 0), (shape(m, [{'polygon': [[-3, -9], [3, -9], [3, -3], [9, -3], [9, 3], [3, 3], [3, 9], [-3, 9], [-3, 3],
+        (m.sprite([(m.rect(150, 36, GLASS, line=HUD_LINE), None, 0, 0), (shape(m, [{'polygon': [[-3, -9], [3, -9], [3, -3], [9, -3], [9, 3], [3, 3], [3, 9], [-3, 9], [-3, 3],
                                                [-9, 3], [-9, -3], [-3, -3]]}], ACCENT), None, 20, 18),
                    (field(m, 100, 20, 'right', GREEN), 'energyText', 40, label_top(36, 20))]), 'btnStatus', 10, 10),
         # The objective under the health, clear of the radio box at its right:
         # one line sits in the middle, a second still fits below it.
-        (m.sprite([(m.rect(OBJECTIVE_W, 54, GLASS, HUD_LINE), None, 0, 0),
+        (m.sprite([(m.rect(OBJECTIVE_W, 54, GLASS, line=HUD_LINE), None, 0, 0),
                    (field(m, OBJECTIVE_W, 13, 'center', WHITE, lines=2), 'text', 0, label_top(54, 13))]),
          'btnInfo', 10, 52),
         (aim(m), 'aim', 54, 0),
@@ -255,8 +255,8 @@ def scheme(m, joystick):
     base, knob = speed(m)
     places += [(base, 'btnSpeedBase', 700, 155), (knob, 'btnSpeed', 615, 220)]  # rect 2: 680,50 120x240
     # The tutorial's highlights of the speed bar's two ends (hidden by the game).
-    places += [(m.rect(70, 28, '#f0a02060', ACCENT), 'speedHighlightUp', 700, 155),
-               (m.rect(70, 28, '#f0a02060', ACCENT), 'speedHighlightDown', 700, 257)]
+    places += [(m.rect(70, 28, '#f0a02060', line=ACCENT), 'speedHighlightUp', 700, 155),
+               (m.rect(70, 28, '#f0a02060', line=ACCENT), 'speedHighlightDown', 700, 257)]
     flares = m.sprite([(fs_button(m, 85, 72, 'UseFlares'), None, 0, 0), (flares_icon(m), None, 42, 18),
                        (text_clip(m, 85, 20, 'center'), 'counter', 0, 34)])
     places += [(flares, 'btn_flares', 595, 310),                                  # rect 7: 595,310 85x72
@@ -265,6 +265,8 @@ def scheme(m, joystick):
                (weapon_button(m, 50, 34, False), 'b_fire2', 592, 380),           # rect 8: 590,375 195x75
                (weapon_button(m, 50, 34, False), 'b_fire3', 734, 380),
                (weapon_button(m, 50, 34, False), 'b_fire4', 734, 416),
+               # A dark plate under the weapon's name: orange text alone is lost over sand.
+               (m.rect(195, 24, '#0b1520c0'), None, 590, 454),
                (weapon_drag(m), 'weaponDrag', 590, 454),
                (arrow(m, 95, 60, True), 'btnYawLeft', 235, 420),                  # rect 4: 235,420 95x60
                (arrow(m, 95, 60, False), 'btnYawRight', 470, 420)]                # rect 5: 470,420 95x60
@@ -274,14 +276,91 @@ def scheme(m, joystick):
     return m.sprite(places)
 
 
+def ellipse(cx, cy, rx, ry):
+    """An ellipse as eight quadratic curves (an SVG path)."""
+    import math
+    pts = []
+    for k in range(8):
+        a = math.radians(45 * k)
+        pts.append((cx + rx * math.cos(a), cy + ry * math.sin(a)))
+    d = 'M%.1f %.1f' % pts[0]
+    for k in range(8):
+        a = math.radians(45 * k + 22.5)
+        r = 1 / math.cos(math.radians(22.5))
+        x1, y1 = pts[(k + 1) % 8]
+        d += ' Q%.1f %.1f %.1f %.1f' % (cx + rx * r * math.cos(a), cy + ry * r * math.sin(a), x1, y1)
+    return {'d': d + ' Z'}
+
+
+# The radio's speakers, by the portrait frame their dialogue lines name ("^N:"
+# shows frame N - 1): the controller, the instructor, the enemy, the wingman.
+# Each has its own backdrop colour and head, so that the face tells who speaks
+# at the box's size.
+SPEAKERS = [
+    # backdrop, suit, head (helmet, cap or hair), look
+    ('#1d4f7a', '#3b5566', '#2b2a28', 'headset'),
+    ('#6a4a1e', '#4f5a3a', '#3d4a2e', 'cap'),
+    ('#6e1e1e', '#2a2a2e', '#1e1f22', 'mask'),
+    ('#2b5a3a', '#56626a', '#c8ccd0', 'visor'),
+]
+SKIN = ['#e6b896', '#c98f6a', '#d8a888', '#f0c8a8']
+
+
+def portrait(m, k):
+    """A 64 x 64 head and shoulders on the speaker's colour."""
+    back, suit, head, look = SPEAKERS[k % len(SPEAKERS)]
+    skin = SKIN[k % len(SKIN)]
+    layers = [
+        (m.add({'type': 'shape', 'fills': [{'radial': [[0, '#ffffff40'], [255, back]], 'center': [32, 22],
+                                             'radius': 48}, back],
+                'lines': [{'width': 2, 'color': WHITE}], 'paths': [{'fill': 1, 'line': 1, 'rect': [0, 0, 64, 64]}]})),
+        (shape(m, [{'d': 'M6 64 Q8 48 22 45 L42 45 Q56 48 58 64 Z'}], suit)),
+        (shape(m, [{'rect': [26, 38, 12, 9]}], skin)),
+        (shape(m, [ellipse(32, 28, 13, 16)], skin)),
+    ]
+    if look == 'headset':
+        # Short hair, a headset band with its ear cup and microphone boom, a collar.
+        layers += [shape(m, [{'d': 'M19 26 Q19 10 32 10 Q45 10 45 26 Q42 17 32 17 Q22 17 19 26 Z'}], head),
+                   shape(m, [{'d': 'M16 28 Q16 6 32 6 Q48 6 48 28 L45 28 Q45 9 32 9 Q19 9 19 28 Z'}], '#101418'),
+                   shape(m, [ellipse(17, 30, 4, 6), ellipse(47, 30, 4, 6)], '#101418'),
+                   shape(m, [{'d': 'M46 34 Q44 44 36 42 L36 40 Q42 41 44 34 Z'}], '#101418'),
+                   shape(m, [{'circle': [36, 41, 2.5]}], '#f0a020'),
+                   shape(m, [{'polygon': [[22, 45], [32, 52], [42, 45], [38, 45], [32, 49], [26, 45]]}], '#e8eef2'),
+                   shape(m, [{'rect': [25, 27, 4, 2]}, {'rect': [35, 27, 4, 2]}], '#2a2018')]
+    elif look == 'cap':
+        # A peaked cap with its badge, dark glasses and a moustache.
+        layers += [shape(m, [{'d': 'M18 22 Q18 8 32 8 Q46 8 46 22 Z'}], head),
+                   shape(m, [{'d': 'M16 22 L50 22 Q48 27 32 26 Q20 26 16 22 Z'}], '#1e2416'),
+                   shape(m, [{'circle': [32, 15, 3]}], '#f0c040'),
+                   shape(m, [{'d': 'M21 28 L31 28 Q31 34 26 34 Q21 34 21 28 Z M33 28 L43 28 Q43 34 38 34 Q33 34 33 28 Z'}],
+                         '#14181c'),
+                   shape(m, [{'d': 'M25 38 Q32 35 39 38 Q32 40 25 38 Z'}], '#4a3020'),
+                   shape(m, [{'polygon': [[26, 45], [32, 50], [38, 45]]}], '#d8d0a8')]
+    elif look == 'mask':
+        # The enemy: a dark helmet, a mirrored red visor and an oxygen mask.
+        layers += [shape(m, [ellipse(32, 26, 17, 19)], head),
+                   shape(m, [{'d': 'M17 22 Q32 17 47 22 L46 32 Q32 36 18 32 Z'}], '#b02818'),
+                   shape(m, [{'d': 'M20 24 Q28 21 34 22 L33 25 Q27 24 21 27 Z'}], '#ff9070'),
+                   shape(m, [{'d': 'M24 36 Q32 32 40 36 L38 45 Q32 48 26 45 Z'}], '#3a3c40'),
+                   shape(m, [{'d': 'M30 46 Q26 54 20 56 L22 58 Q30 56 33 47 Z'}], '#202226'),
+                   shape(m, [{'rect': [22, 6, 20, 3]}], '#b02818')]
+    else:
+        # The wingman: a light helmet with a stripe, the gold visor raised, the mask hanging.
+        layers += [shape(m, [{'d': 'M15 30 Q14 8 32 8 Q50 8 49 30 L45 30 Q45 20 32 20 Q19 20 19 30 Z'}], head),
+                   shape(m, [{'d': 'M18 20 Q32 11 46 20 Q40 16 32 16 Q24 16 18 20 Z'}], '#d8a030'),
+                   shape(m, [{'rect': [30, 8, 4, 12]}], '#2060c0'),
+                   shape(m, [{'rect': [25, 27, 4, 2]}, {'rect': [35, 27, 4, 2]}], '#2a2018'),
+                   shape(m, [{'d': 'M42 36 Q46 42 42 46 L40 44 Q43 41 40 37 Z'}], '#3a3c40'),
+                   shape(m, [{'polygon': [[22, 45], [32, 56], [42, 45]]}], '#40484e')]
+    return m.sprite([(layer, None, 0, 0) for layer in layers])
+
+
 def dialog(m):
+    faces = [portrait(m, k) for k in range(len(SPEAKERS))]
     avatar_frames = []
-    palette = ['#3a6ea5', '#a5543a', '#5aa53a', '#a53a8c', '#a5a53a', '#3aa5a0', '#6a3aa5']
     for k in range(21):
-        face = m.sprite([(m.rect(64, 64, palette[k % len(palette)], WHITE), None, 0, 0),
-                         (m.circle(18, '#f0d0b0'), None, 14, 8), (m.rect(40, 18, '#f0d0b0'), None, 12, 44),
-                         (m.label(str(k + 1), 12), None, 3, 2)])
-        avatar_frames.append({'place': [{'depth': 1, 'char': face}], 'remove': [1] if k else [], 'actions': ['stop']})
+        avatar_frames.append({'place': [{'depth': 1, 'char': faces[k % len(faces)]}], 'remove': [1] if k else [],
+                              'actions': ['stop']})
     avatars = m.add({'type': 'sprite', 'frames': avatar_frames})
     box = m.sprite([(fs_button(m, DIALOG_BOX_W, 70, 'DialogClick'), None, 0, 0),
                     (text_clip(m, DIALOG_BOX_W - 16, 16, 'left', WHITE, lines=3), 'dialogText', 8, 4)])
@@ -299,7 +378,7 @@ def target_display(m):
         else:
             pic = m.add({'type': 'shape', 'fills': [ACCENT], 'paths': [{'fill': 1, 'polygon': [
                 [6, 44], [54, 44], [48, 30], [34, 30], [34, 16], [26, 16], [26, 30], [12, 30]]}]})
-        frames.append({'place': [{'depth': 2, 'char': pic}] + ([{'depth': 1, 'char': m.rect(60, 60, GLASS, HUD_LINE)}]
+        frames.append({'place': [{'depth': 2, 'char': pic}] + ([{'depth': 1, 'char': m.rect(60, 60, GLASS, line=HUD_LINE)}]
                                                               if k == 0 else []),
                        'remove': [2] if k else [], 'actions': ['stop']})
     return m.add({'type': 'sprite', 'frames': frames})
@@ -307,17 +386,17 @@ def target_display(m):
 
 def hud():
     m = Movie()
-    popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL, ACCENT), None, 0, 0),
+    popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL, line=ACCENT), None, 0, 0),
                                  (field(m, 400, 22, 'center', ACCENT), 'text', 0, label_top(60, 22))],
                                 [('show', ['stop']), ('hide', []), (None, ['stop'])]), 'btnPopup', 0, 0)])
     cinematic = m.sprite([(m.rect(W, 50, '#000000'), None, 0, 0), (m.rect(W, 50, '#000000'), None, 0, H - 50),
                           (icon_button(m, 100, 34, skip_icon(m), 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
     # The calibration screen also carries the death and mission-failed messages:
     # its only words are the game's, in the button.
-    calibrate = m.sprite([(m.rect(440, 220, PANEL, ACCENT), None, 180, 130),
+    calibrate = m.sprite([(m.rect(440, 220, PANEL, line=ACCENT), None, 180, 130),
                           (labelled(m, 360, 130, '', 20, 'Start', fill=DARK, lines=2), 'btnCalibrate', 220, 175)])
     # "tutorial.text" is the field itself: the game sets the text of that path.
-    tutorial = m.sprite([(m.rect(560, 260, PANEL, ACCENT), None, 120, 150),
+    tutorial = m.sprite([(m.rect(560, 260, PANEL, line=ACCENT), None, 120, 150),
                          (field(m, 520, 18, 'left', WHITE, lines=7), 'text', 140, 165),
                          (icon_button(m, 88, 48, check_icon(m)), 'btnClose', 601, 351)])
     # The lock mark: a closed padlock.
@@ -341,5 +420,5 @@ def hud():
     actions = []
     for path, command in COMMANDS:
         actions += handler(path, 'onRelease', command)
-    frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)], 'actions': actions + ['stop']}
+    frame = {'place': [place_of(p, d) for d, p in enumerate(places, 1)], 'actions': actions + ['stop']}
     return m.desc([frame])

@@ -1,6 +1,7 @@
 """The game's menu movies as swf_writer descriptions: the loading screen
 "VYREload.swf", the debriefing "VYREDebriefingMenu.swf" and the HUD
-"VYREhud.swf", drawn as flat vector art with text in the game's font.
+"VYREhud.swf", drawn with the menus' kit (../menus/kit.py) as flat vector art
+with text in the game's font.
 
     python3 make_movies.py SWF_WRITER_DIR OUT_DIR
 
@@ -13,105 +14,35 @@ import sys
 
 sys.dont_write_bytecode = True
 
-W, H = 800, 480
-FONT = 1          # device font: the player draws it from the game's Arial.ttf
-OUTLINE = 2       # the same face with outlines, for static text
-WHITE, PANEL, ACCENT, DARK = '#ffffff', '#1c2b3a', '#f0a020', '#0b1520'
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'menus'))
+# The menus' one drawing kit; the names below are those the movies here use.
+from kit import ACCENT, DARK, FONT, H, W, WHITE, handler, label_top, place_of  # noqa: E402,F401
+from kit import Movie as KitMovie  # noqa: E402
+from kit import PANEL_DARK as PANEL  # noqa: E402
 
 
-class Movie:
-    def __init__(self):
-        self.chars = [{'type': 'font', 'id': FONT, 'name': 'Arial'},
-                      {'type': 'font', 'id': OUTLINE, 'name': 'Arial', 'chars': ''}]
-        self.next_id = 10
-
-    def add(self, desc):
-        desc['id'] = self.next_id
-        self.next_id += 1
-        self.chars.append(desc)
-        return desc['id']
-
-    def rect(self, w, h, fill, line=None, radius=0):
-        path = {'fill': 1, 'rect': [0, 0, w, h]}
-        desc = {'type': 'shape', 'fills': [fill], 'paths': [path]}
-        if line:
-            desc['lines'] = [{'width': 2, 'color': line}]
-            path['line'] = 1
-        return self.add(desc)
-
-    def circle(self, r, fill, line=None):
-        path = {'fill': 1, 'circle': [r, r, r]}
-        desc = {'type': 'shape', 'fills': [fill], 'paths': [path]}
-        if line:
-            desc['lines'] = [{'width': 3, 'color': line}]
-            path['line'] = 1
-        return self.add(desc)
-
-    def label(self, text, size, color=WHITE):
-        for c in self.chars:
-            if c['id'] == OUTLINE:
-                c['chars'] = ''.join(sorted(set(c['chars'] + text)))
-        return self.add({'type': 'text', 'font': OUTLINE, 'size': size, 'color': color, 'text': text,
-                         'x': 0, 'y': size})
-
-    def field(self, w, h, size, text='', align='left', color=WHITE):
-        return self.add({'type': 'edit_text', 'font': FONT, 'size': size, 'color': color, 'width': w,
-                         'height': h, 'text': text, 'align': align, 'readonly': True, 'noselect': True,
-                         'multiline': True, 'wordwrap': True, 'html': True})
-
-    def sprite(self, places, frames=None):
-        """A clip: places (char, name, x, y) on its first frame; frames is a list of
-        extra frames (label, actions) after the first; the first frame stops."""
-        first = {'place': [self.place(p, depth) for depth, p in enumerate(places, 1)], 'actions': ['stop']}
-        body = [first]
-        for label, actions in frames or []:
-            f = {'actions': actions}
-            if label:
-                f['label'] = label
-            body.append(f)
-        return self.add({'type': 'sprite', 'frames': body})
-
-    @staticmethod
-    def place(p, depth):
-        char, name, x, y = (list(p) + [0, 0])[:4] if len(p) >= 2 else (p[0], None, 0, 0)
-        out = {'depth': depth, 'char': char, 'matrix': {'x': x, 'y': y}}
-        if name:
-            out['name'] = name
-        return out
-
-    def button(self, w, h, caption, size, command, argument='', fill=PANEL):
-        """A "btn" clip: a panel with a text field "text" (and a static caption
-        when given); a release sends the fscommand. Labels "pressed" and
-        "released" play one frame each."""
-        top = label_top(h, size)
-        parts = [(self.rect(w, h, fill, ACCENT), None, 0, 0),
-                 (self.field(w, h - top, size, caption, 'center'), 'text', 0, top)]
-        clip = self.sprite(parts, [('pressed', ['stop']), ('released', []), (None, ['stop'])])
-        return clip, command, argument
-
-    def desc(self, frames):
-        return {'width': W, 'height': H, 'rate': 30, 'version': 8, 'background': '#000000',
-                'characters': self.chars, 'frames': frames}
+def Movie():
+    """The kit's movie as these movies draw it: the device font without
+    outlines (every character from the game's font file)."""
+    return KitMovie(font_chars=None, first_id=10)
 
 
-def label_top(h, size, lines=1):
-    """Where a field of the given size goes in a box h pixels high for its
-    lines of capitals to sit in the middle: the player puts the first baseline
-    0.82 of the size below the field's top, capitals are 0.73 high and lines
-    1.15 apart."""
-    return int(round(h / 2 - 0.455 * size - (lines - 1) * 0.575 * size))
-
-
-def handler(path, event, command, argument=''):
-    """Frame actions giving the clip at the dotted path a script handler that
-    sends an fscommand."""
-    parts = path.split('.')
-    code = [f"push '{parts[0]}'", 'getVariable']
-    for p in parts[1:]:
-        code += [f"push '{p}'", 'getMember']
-    code += [f"push '{event}'", 'function2 (0:x) regs 1 flags', f"getURL 'FSCommand:{command}', '{argument}'",
-             'end', 'setMember']
-    return code
+def mission_pictures(m, missions=14):
+    """A clip with a frame per mission: its picture (mission_NN.png, 360 x 203,
+    of the folder VYRE_MISSION_PICTURES, make_pictures.sh); without it, a
+    plain colour."""
+    folder = os.environ.get('VYRE_MISSION_PICTURES')
+    body = []
+    for k in range(missions):
+        path = os.path.join(folder, f'mission_{k:02d}.png') if folder else None
+        if path and os.path.exists(path):
+            bitmap = m.add({'type': 'bitmap', 'png': path, 'alpha': False})
+            char = m.add({'type': 'shape', 'fills': [{'bitmap': bitmap}], 'paths': [{'fill': 1, 'rect': [0, 0, 360, 203]}]})
+        else:
+            char = m.rect(360, 203, PANEL)
+        body.append({'place': [{'depth': 1, 'char': char}], 'remove': [1] if k else [], 'actions': ['stop']})
+    return m.add({'type': 'sprite', 'frames': body})
 
 
 def loading():
@@ -121,9 +52,9 @@ def loading():
     bar = m.rect(W, 4, ACCENT)
     # Fields, not static text: the menu string table fills them by their paths
     # ("txtTitle", "mcHint1.text", ...) in the player's language.
-    title = m.field(800, 40, 30, 'LOADING MISSION', 'center')
+    title = m.text_field(800, 40, 30, 'LOADING MISSION', 'center')
     # The progress, then the tap prompt: room for the longest translation.
-    progress = m.sprite([(m.field(760, 40, 26, '', 'center'), 'text', 0, 0)])
+    progress = m.sprite([(m.text_field(760, 40, 26, '', 'center'), 'text', 0, 0)])
     hints = []
     texts = ['Tilt the phone to steer; slide the speed knob for afterburner or brake.',
              'Swipe the weapon panel to change weapons; hold it to keep firing.',
@@ -131,24 +62,30 @@ def loading():
              'Tap the radio box to skip to the next line.',
              'Objectives show under the health gauge.']
     for i, text in enumerate(texts, 1):
-        hints.append(m.sprite([(m.rect(8, 20, ACCENT), None, 0, 2), (m.field(700, 60, 18, text), 'text', 20, 0)]))
+        hints.append(m.sprite([(m.rect(8, 20, ACCENT), None, 0, 2), (m.text_field(700, 60, 18, text), 'text', 20, 0)]))
+    # The mission's picture (a frame per mission, the game picks it) with its
+    # name under it, at the right of the tip's sketch.
+    mission = m.sprite([(m.rect(372, 215, DARK, line=ACCENT), None, -6, -6)])
+    pictures = mission_pictures(m)
+    name = m.sprite([(m.text_field(360, 32, 20, '', 'center'), 'text', 0, 0)])
     back = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
     pages = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
     places = [(top, None, 0, 0), (bottom, None, 0, 408), (bar, None, 0, 56), (bar, None, 0, 408),
               (title, 'txtTitle', 0, 12), (progress, 'mcLoading', 20, 425)]
     places += [(h, f'mcHint{i}', 40, 70) for i, h in enumerate(hints, 1)]
+    places += [(mission, None, 400, 140), (pictures, 'mcMission', 400, 140), (name, 'mcMissionName', 400, 352)]
     places += [(back, 'btnBack', 10, 440), (pages, 'pages', 730, 440)]
-    frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)], 'actions': ['stop']}
+    frame = {'place': [place_of(p, d) for d, p in enumerate(places, 1)], 'actions': ['stop']}
     return m.desc([frame])
 
 
 def debriefing():
     m = Movie()
     bg = m.rect(W, H, DARK)
-    board = m.rect(700, 400, PANEL, ACCENT)
+    board = m.rect(700, 400, PANEL, line=ACCENT)
 
     def text(w, size, align='left', color=WHITE):
-        return m.field(w, size + 10, size, '', align, color)
+        return m.text_field(w, size + 10, size, '', align, color)
 
     def kill(name):
         return m.sprite([(text(300, 22), 'text', 0, 0), (m.sprite([(text(80, 22, 'right'), 'text', 0, 0)]), 'mcCount', 320, 0),
@@ -156,7 +93,7 @@ def debriefing():
 
     # The bar: frame n shows n % (0 to 100) in steps of 10, stopped.
     fill_steps = [m.rect(max(1, 6 * n), 20, ACCENT) for n in range(0, 101, 10)]
-    bar_back = m.rect(600, 20, DARK, ACCENT)
+    bar_back = m.rect(600, 20, DARK, line=ACCENT)
     bar = m.add({'type': 'sprite', 'frames': [{'place': [{'depth': 1, 'char': bar_back}, {'depth': 2, 'char': fill_steps[0]}],
                                                'actions': ['stop']}] +
                  [{'remove': [2], 'place': [{'depth': 2, 'char': fill_steps[n // 10]}], 'actions': ['stop']}
@@ -168,7 +105,7 @@ def debriefing():
                             (m.sprite([(text(200, 20, 'right', ACCENT), 'text', 0, 0)]), 'mcXP', 420, 0)]),
                   f'mcAchievement{i}', 0, 40 + 32 * i) for i in range(5)]
     ach_frame = m.sprite([(m.sprite([(text(600, 22, 'left', ACCENT), 'text', 0, 0)]), 'mcTitle', 0, 0)] + ach_slots)
-    nxt, _, _ = m.button(160, 44, 'NEXT', 22, 'Next')
+    nxt, _, _ = m.box_button(160, 44, 'NEXT', 22, 'Next')
     xp = m.sprite([(board, None, 0, 0),
                    (m.sprite([(text(660, 30, 'center'), 'text', 0, 0)]), 'mcTitle', 20, 10),
                    (m.sprite([(text(300, 22), 'text', 0, 0)]), 'mcProfile', 20, 50),
@@ -190,13 +127,13 @@ def debriefing():
     slot = lambda name, y: (m.sprite([(icon, 'mcUnlockIcon', 0, 4), (text(420, 20), 'text', 32, 0)]), name, 20, y)
     lvl = m.sprite([(text(600, 24, 'left', ACCENT), 'text', 0, 0)] + [slot(f'mcLvlUpUnlock{i}', 38 + 30 * i) for i in range(4)])
     mission = m.sprite([(text(600, 24, 'left', ACCENT), 'text', 0, 0)] + [slot(f'mcMissionUnlock{i}', 38 + 30 * i) for i in range(4)])
-    nxt2, _, _ = m.button(160, 44, 'NEXT', 22, 'Next')
+    nxt2, _, _ = m.box_button(160, 44, 'NEXT', 22, 'Next')
     unlock = m.sprite([(board, None, 0, 0), (m.sprite([(text(300, 22), 'text', 0, 0)]), 'mcProfile', 20, 10),
                        (m.sprite([(text(660, 26, 'center'), 'text', 0, 0)]), 'mcOperationComp', 20, 40),
                        (mission, 'missionCompFrame', 20, 75), (lvl, 'lvlUpFrame', 20, 235), (nxt2, 'btnNext', 520, 340)],
                       [('show', ['stop']), ('hide', []), (None, ['stop'])])
     places = [(bg, None, 0, 0), (xp, 'XPMenu', 50, 40), (unlock, 'levelUpMenu', 50, 40)]
-    frame = {'place': [Movie.place(p, d) for d, p in enumerate(places, 1)],
+    frame = {'place': [place_of(p, d) for d, p in enumerate(places, 1)],
              'actions': handler('XPMenu.btnNext', 'onRelease', 'Next') +
                         handler('levelUpMenu.btnNext', 'onRelease', 'Next') + ['stop']}
     return m.desc([frame])

@@ -46,6 +46,7 @@ struct Options {
     std::string screenshotDir;
     std::string wav;
     std::string frameHashes;       // one line per presented frame: its number and pixel hash
+    std::string frameTimes;        // one line per presented frame: its CPU time, resident size, state
     bool verbose = false;
     bool help = false;
 };
@@ -54,7 +55,7 @@ const char* usage();
 
 // Answers 0 to run, 2 for an unknown option, a bad value, an option given twice, or
 // options that cannot go together: --screenshot with --frames 0, two of --script,
-// --screenshot, --wav and --frame-hashes naming one file (message says which). --help sets
+// --screenshot, --wav, --frame-hashes and --frame-times naming one file (message says which). --help sets
 // options.help.
 int parseOptions(int argc, char** argv, Options& options, std::string& message);
 

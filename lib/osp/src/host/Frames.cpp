@@ -1,6 +1,7 @@
 // Frame counting, run limits and screenshots.
 #include "Frames.h"
 
+#include "Clock.h"
 #include "HostLog.h"
 #include "ScriptRun.h"
 #include "osp/AtomicFile.h"
@@ -12,6 +13,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <time.h>
+#include <unistd.h>
 
 namespace osp {
 namespace detail {
@@ -34,6 +38,39 @@ void Frames::reset()
     m_lastWritten = false;
     m_hashFile.clear();
     m_hashes.clear();
+    m_timesFile.clear();
+    m_times.clear();
+    m_lastCpuMs = -1.0;
+}
+
+void Frames::setFrameTimes(const std::string& file)
+{
+    m_timesFile = file;
+    m_times.clear();
+    m_lastCpuMs = -1.0;
+}
+
+void Frames::timeFrame()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    const double cpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
+    const double spent = m_lastCpuMs < 0.0 ? cpuMs : cpuMs - m_lastCpuMs;
+    m_lastCpuMs = cpuMs;
+    // The second field of statm is the resident size in pages.
+    long residentPages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        long size = 0;
+        if (std::fscanf(statm, "%ld %ld", &size, &residentPages) != 2)
+            residentPages = 0;
+        std::fclose(statm);
+    }
+    const long long residentKiB = static_cast<long long>(residentPages) * (sysconf(_SC_PAGESIZE) / 1024);
+    const std::string& state = scriptRun().shownState();
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %lld %.2f %lld %s %d\n", m_count, clock().now(), spent, residentKiB,
+                  state.empty() ? "-" : state.c_str(), scriptRun().shownStage());
+    m_times += line;
 }
 
 void Frames::setFrameHashes(const std::string& file)
@@ -113,6 +150,8 @@ void Frames::presented()
     ++m_count;
     if (!m_hashFile.empty())
         hashFrame();
+    if (!m_timesFile.empty())
+        timeFrame();
     if (m_every > 0 && !m_folder.empty() && m_count % m_every == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", m_count);
@@ -133,6 +172,12 @@ void Frames::endOfRun()
     if (!m_hashFile.empty() && !hostLog().failed()) {
         std::string message;
         if (!replaceFile(m_hashFile, m_hashes.data(), m_hashes.size(), &message))
+            hostLog().fatal(message.c_str());
+    }
+    // Written after a failed run too: its frames are what tell where it went wrong.
+    if (!m_timesFile.empty()) {
+        std::string message;
+        if (!replaceFile(m_timesFile, m_times.data(), m_times.size(), &message) && !hostLog().failed())
             hostLog().fatal(message.c_str());
     }
     if (!m_next.empty() && !hostLog().failed()) {

@@ -22,6 +22,10 @@ public:
     // The host's --frame-hashes: at the end of the run, FILE holds one line per
     // presented frame, "<number> <64-bit hash of the size and the RGBA pixels>".
     void setFrameHashes(const std::string& file);
+    // The host's --frame-times: at the end of the run, FILE holds one line per presented
+    // frame, "<number> <virtual ms> <CPU ms since the last frame> <resident KiB> <state> <stage>".
+    // The CPU time is the process's, so it counts the rasteriser's threads too.
+    void setFrameTimes(const std::string& file);
     void setLimits(long frames, long long untilMs);
     long long timeLimit() const { return m_timeLimit; }
     bool limitReached(long long now) const;
@@ -38,6 +42,7 @@ public:
 private:
     void shoot(const std::string& path);
     void hashFrame();
+    void timeFrame();
     int m_count = 0;
     long m_frameLimit = -1;
     long long m_timeLimit = -1;
@@ -48,6 +53,9 @@ private:
     bool m_lastWritten = false;
     std::string m_hashFile;
     std::string m_hashes;
+    std::string m_timesFile;
+    std::string m_times;
+    double m_lastCpuMs = -1.0;
     std::vector<uint8_t> m_pixels;   // kept between frames: a frame is 1.5 MB
 };
 

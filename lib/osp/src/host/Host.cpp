@@ -62,6 +62,8 @@ const char* usage()
            "  --screenshot-every N DIR write every N-th frame as DIR/frame-NNNNNN.png\n"
            "  --wav FILE               write the audio output as a WAV file\n"
            "  --frame-hashes FILE      write a hash of every presented frame, one line each\n"
+           "  --frame-times FILE       write every presented frame's CPU time (ms, all threads),\n"
+           "                           resident size (KiB), state and mission stage, one line each\n"
            "  --verbose                print host and application log lines\n"
            "  --help                   print this text\n"
            "Without --frames or a script's quit, the run lasts until the application ends\n"
@@ -201,13 +203,15 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
             if (!v)
                 return 2;
             o.shots = v;
-        } else if (a == "--script" || a == "--screenshot" || a == "--wav" || a == "--frame-hashes") {
+        } else if (a == "--script" || a == "--screenshot" || a == "--wav" || a == "--frame-hashes" ||
+                   a == "--frame-times") {
             const char* v = nameValue(a.c_str(), "a file name");
             if (!v)
                 return 2;
             (a == "--script"         ? o.script
              : a == "--wav"          ? o.wav
              : a == "--frame-hashes" ? o.frameHashes
+             : a == "--frame-times"  ? o.frameTimes
                                      : o.screenshot) = v;
         } else if (a == "--screenshot-every") {
             const char* n = value("--screenshot-every");
@@ -242,7 +246,8 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
     } files[] = {{"--script", &o.script},
                  {"--screenshot", &o.screenshot},
                  {"--wav", &o.wav},
-                 {"--frame-hashes", &o.frameHashes}};
+                 {"--frame-hashes", &o.frameHashes},
+                 {"--frame-times", &o.frameTimes}};
     const std::size_t count = sizeof files / sizeof files[0];
     for (std::size_t i = 0; i < count; ++i)
         for (std::size_t j = i + 1; j < count; ++j)
@@ -262,6 +267,7 @@ bool configure(const Options& o, std::string& message)
     detail::frames().setLimits(o.frames, -1);
     detail::frames().setScreenshots(o.screenshot, o.screenshotEvery, o.screenshotDir);
     detail::frames().setFrameHashes(o.frameHashes);
+    detail::frames().setFrameTimes(o.frameTimes);
 
     if (!makeFolder(o.home, message, "home folder"))
         return false;
@@ -283,6 +289,8 @@ bool configure(const Options& o, std::string& message)
     if (!o.screenshot.empty() && !AtomicFile::canReplace(o.screenshot, &message))
         return false;
     if (!o.frameHashes.empty() && !AtomicFile::canReplace(o.frameHashes, &message))
+        return false;
+    if (!o.frameTimes.empty() && !AtomicFile::canReplace(o.frameTimes, &message))
         return false;
 
     if (!o.script.empty()) {

@@ -343,6 +343,11 @@ void ScriptRun::showStage(int stage)
 
 void ScriptRun::showMenu(const void* owner, const std::string& movie, const std::string& top)
 {
+    // Told with the frame it shows on, so that a run's frames can be matched to its screens.
+    const auto was = m_menus.find(owner);
+    const std::string before = was == m_menus.end() ? std::string() : was->second.top;
+    if (before != top && hostLog().verbose())
+        std::fprintf(stderr, "vyre: menu \"%s\" shown at frame %d\n", top.c_str(), frames().count());
     if (top.empty())
         m_menus.erase(owner);
     else

@@ -33,6 +33,9 @@ public:
     void showState(const std::string& name);
     void showMenu(const void* owner, const std::string& movie, const std::string& top);
     void showStage(int stage);
+    // The last state the application reported (empty before the first).
+    const std::string& shownState() const { return m_state; }
+    int shownStage() const { return m_stage; }
     void setPadHandler(host::PadHandler handler) { m_pad = handler; }
     host::PadHandler padHandler() const { return m_pad; }
 

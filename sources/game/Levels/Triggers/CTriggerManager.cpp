@@ -156,6 +156,10 @@ CTrigger* CTriggerManager::FindTriggerByNameType(const engine::core::stringc& na
 void CTriggerManager::Update(int dt)
 {
     bool gate = true;
+    // The HUD shows the first running clock; a clock stopped with its stage, or
+    // one that has fired, leaves the screen.
+    bool clockRunning = false;
+    int clock = -1;
     // A stage reached during this frame runs from the next one.
     const int current = m_currentStage;
     for (unsigned s = 0; s < m_stages.size() && static_cast<int>(s) <= current; ++s) {
@@ -165,12 +169,15 @@ void CTriggerManager::Update(int dt)
                 continue;
             trigger->update(dt);
             const int kind = trigger->GetType();
-            if (kind == TRIGGER_TIMER && static_cast<CTriggerTimer*>(trigger)->m_showOnHud && Hud()) {
-                const ExtraMsg extra = {trigger->m_timer};
-                SendMsg(MSG_TIME_LEFT, Hud(), &extra);
-            }
             if (trigger->wasTriggered())
                 DoAction(trigger);
+            if (kind == TRIGGER_TIMER && !clockRunning) {
+                const CTriggerTimer* timer = static_cast<CTriggerTimer*>(trigger);
+                if (timer->m_showOnHud && timer->m_running && !timer->m_done) {
+                    clockRunning = true;
+                    clock = timer->m_timer;
+                }
+            }
             if (kind == TRIGGER_ERS)
                 gate = static_cast<CTriggerERS*>(trigger)->m_hitsEnabled;
             if (kind == TRIGGER_ZONE) {
@@ -178,6 +185,13 @@ void CTriggerManager::Update(int dt)
                 if (zone->IsHitZone())
                     m_zoneHit = zone->playerIsInside() && zone->HitPlayer();
             }
+        }
+    }
+    if (clockRunning || m_hudClock >= 0) {
+        m_hudClock = clockRunning ? clock : -1;
+        if (Hud()) {
+            const ExtraMsg extra = {m_hudClock};
+            SendMsg(MSG_TIME_LEFT, Hud(), &extra);
         }
     }
     if (!m_zoneHit || !gate)

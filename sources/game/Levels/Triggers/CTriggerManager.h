@@ -89,6 +89,8 @@ public:
     std::map<std::string, CTrigger*> m_names;
     int32_t m_currentStage = 0;
     int32_t m_zoneHitCountdown = 500;
+    // The clock the HUD was last given, -1 once none runs.
+    int32_t m_hudClock = -1;
     CTrigger* m_checkpointTrigger = nullptr;
     bool m_zoneHit = false;
 

@@ -22,11 +22,13 @@ def lock_mark(m):
         {'place': [place(1, shackle), place(2, body)], 'actions': ['stop']}]})
 
 
-def named_card(m, labels):
+def named_card(m, labels, number=False):
     """A card with one frame per (field name, label): every label is a named
     field placed on the first frame, and frame k moves label k onto the card and
     the others off it, so that the string table's texts stay in the fields
-    whichever frame is shown."""
+    whichever frame is shown. With number, a clip "txtNumber" at the card's
+    bottom left holds a field the game fills (the pack's number when two
+    cards show the same label)."""
     lock = lock_mark(m)
     panel = m.rect(CARD_W, CARD_H, '#1b3347ee')
     edge = m.add({'type': 'shape', 'lines': [{'width': 2, 'color': '#4a86b8'}],
@@ -34,8 +36,9 @@ def named_card(m, labels):
     n = len(labels)
     fields = [place(3 + j, m.field(CARD_W - 8, 44, 16, text, multiline=True), name, 4, 6 if j == 0 else -1000)
               for j, (name, text) in enumerate(labels)]
-    body = [{'place': [place(1, panel), place(2, edge)] + fields + [place(3 + n, lock, 'mcLock', CARD_W - 32, CARD_H - 38)],
-             'actions': ['stop']}]
+    extra = [place(4 + n, m.text_clip(40, 30, 24, '', align='left'), 'txtNumber', 8, CARD_H - 34)] if number else []
+    body = [{'place': [place(1, panel), place(2, edge)] + fields + [place(3 + n, lock, 'mcLock', CARD_W - 32, CARD_H - 38)]
+             + extra, 'actions': ['stop']}]
     for k in range(1, n):
         body.append({'place': [{'depth': 3 + j, 'move': True, 'matrix': {'x': 4, 'y': 6 if j == k else -1000}}
                                for j in range(n)], 'actions': ['stop']})

@@ -8,11 +8,11 @@ BACK_AT = (20, 410)
 NEXT_AT = (560, 410)
 
 
-def full_screen(m, title, children, covered=False, after_show=None):
-    """A menu-state clip over the whole screen: an opaque backdrop, a title
-    field "title" and the children (their depths follow); after_show as for
-    kit.Movie.state."""
-    places = [place(1, m.rect(W, H, BACKDROP), 'backdrop'),
+def full_screen(m, title, children, covered=False, after_show=None, picture='menu_backdrop.png'):
+    """A menu-state clip over the whole screen: an opaque backdrop (the
+    picture), a title field "title" and the children (their depths follow);
+    after_show as for kit.Movie.state."""
+    places = [place(1, m.backdrop(picture, BACKDROP), 'backdrop'),
               place(2, m.rect(W, 4, BUTTON), None, 0, 60),
               place(3, m.field(W, 40, 28, title), 'title', 0, 14)]
     return m.state(places + renumber(children, 4), covered, after_show=after_show)

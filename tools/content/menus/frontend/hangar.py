@@ -55,7 +55,7 @@ def add_states(m):
     sheet = m.sprite([place(1, stat_sheet(m), 'mcAircraftStat', 0, 0)] +
                      [place(2 + row, m.field(112, 22, 15, label, align='left'), name, 0, row * 30 + 6 + label_top(12, 15))
                       for row, (name, label) in enumerate(names)])
-    info = m.sprite([place(1, m.rect(290, 130, PANEL), None, -10, -10),
+    info = m.sprite([place(1, m.rect(285, 130, PANEL), None, -10, -10),
                      place(2, sheet, 'mcAircraftSheet')])
     name = m.text_clip(360, 36, 26, '', align='left')
     badge = m.sprite([place(1, m.rect(170, 30, ACCENT)), place(2, m.field(170, 24, 16, 'RECOMMENDED'), 'text', 0, label_top(30, 16))])
@@ -64,7 +64,8 @@ def add_states(m):
         place(1, m.rect(W, 60, PANEL), 'mcTopBar'),
         place(2, m.field(W, 40, 28, 'HANGAR'), 'title', 0, 14),
         place(3, name, 'mcAircraftName', 20, 70),
-        place(4, info, 'mcAircraftInfo', 30, 120),
+        # The measures at the right, clear of the aircraft's tail.
+        place(4, info, 'mcAircraftInfo', 510, 124),
         place(5, badge, 'mcRecomended', 610, 76),
         place(6, loading, 'mcLoading', 300, 220),
         place(7, m.rect(W, CARD_H + 14, '#0d1b29aa'), 'mcStrip', 0, STRIP_TOP - 7),

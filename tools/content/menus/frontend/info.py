@@ -79,8 +79,10 @@ def add_states(m):
     # height below it, and the screen stayed empty for seconds).
     credits_clip = m.sprite([place(1, m.sprite([place(1, credits_field, 'text', 0, (VIEW_Y + VIEW_H) // 2)]),
                                    'mcGeoeyeAboutInfo')])
-    credits = full_screen(m, 'CREDITS', renumber([window(m, credits_clip, 'aboutVyreScroll', 0)] + arrows(m) +
-                                                 [back(m)]))
+    # The names scroll over the night sky through a dimmed pane.
+    pane = place(0, m.rect(VIEW_W + 40, VIEW_H + 20, '#02050acc'), None, VIEW_X - 20, VIEW_Y - 10)
+    credits = full_screen(m, 'CREDITS', renumber([pane, window(m, credits_clip, 'aboutVyreScroll', 0)] + arrows(m) +
+                                                 [back(m)]), picture='credits_backdrop.png')
     return {
         'Info': hub,
         'helpMenu': help_menu,

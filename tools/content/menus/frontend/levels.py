@@ -10,11 +10,13 @@ import os
 
 from carousel import CARD_H, SELECTOR_X, card, frames_of, next_button, selector, slider
 from common import back, full_screen, stub
-from kit import PANEL, W, place, renumber
+from kit import ACCENT, PANEL, W, place, renumber
 
 MISSIONS = 14
 STRIP_TOP = 325
 PICTURE_W, PICTURE_H = 240, 135
+# The pictures' own width (the loading screen shows them whole).
+SOURCE_W = 360
 
 
 def pictures(m):
@@ -25,9 +27,29 @@ def pictures(m):
             bitmap = m.add({'type': 'bitmap', 'png': os.path.join(folder, f'mission_{k:02d}.png'), 'alpha': False})
         else:
             bitmap = m.add({'type': 'bitmap', 'width': 8, 'height': 8, 'solid': '#%02x6080' % (k * 18), 'alpha': False})
-        scale = 1 if folder else PICTURE_W / 8
+        scale = PICTURE_W / (SOURCE_W if folder else 8)
         chars.append(m.add({'type': 'shape', 'fills': [{'bitmap': bitmap, 'matrix': {'scale': scale}}],
                             'paths': [{'fill': 1, 'rect': [0, 0, PICTURE_W, PICTURE_H]}]}))
+    return frames_of(m, chars)
+
+
+MAP_SIZE = 180
+
+
+def maps(m):
+    """A clip with a frame per mission: its map (map_NN.png of the folder
+    VYRE_MISSION_PICTURES, made from the pause menu's map by make_maps.sh);
+    without it, a plain square."""
+    folder = os.environ.get('VYRE_MISSION_PICTURES')
+    chars = []
+    for k in range(MISSIONS):
+        path = os.path.join(folder, f'map_{k:02d}.png') if folder else None
+        if path and os.path.exists(path):
+            bitmap = m.add({'type': 'bitmap', 'png': path, 'alpha': False})
+            chars.append(m.add({'type': 'shape', 'fills': [{'bitmap': bitmap}],
+                                'paths': [{'fill': 1, 'rect': [0, 0, MAP_SIZE, MAP_SIZE]}]}))
+        else:
+            chars.append(m.rect(MAP_SIZE, MAP_SIZE, '#1e3a50'))
     return frames_of(m, chars)
 
 
@@ -53,13 +75,22 @@ def add_states(m):
         back(m),
         next_button(m, [('Next', '')]),
     ]
+    # The typed briefing at the left, the mission's objectives under it and
+    # its map at the right, each on a dimmed pane over the backdrop.
     briefing_text = m.sprite(renumber([
-        place(0, m.text_clip(230, 30, 22, '', align='left'), 'mcTextMission', 0, 0),
-        place(0, m.text_clip(230, 24, 16, '', align='left'), 'mcTextLocation', 0, 32),
-        place(0, m.text_clip(720, 250, 16, '', align='left', multiline=True), 'textBriefing', 0, 70)]))
+        place(0, m.rect(520, 200, PANEL), None, -10, -8),
+        place(0, m.text_clip(500, 30, 22, '', align='left'), 'mcTextMission', 0, 0),
+        place(0, m.text_clip(500, 24, 16, '', align='left'), 'mcTextLocation', 0, 32),
+        place(0, m.text_clip(500, 130, 16, '', align='left', multiline=True), 'textBriefing', 0, 60),
+        place(0, m.rect(520, 120, PANEL), None, -10, 202),
+        place(0, m.rect(4, 22, ACCENT), None, 0, 212),
+        place(0, m.text_clip(480, 24, 18, 'OBJECTIVES', align='left'), 'mcObjectivesTitle', 12, 210),
+        place(0, m.text_clip(490, 84, 15, '', align='left', multiline=True), 'mcObjectives', 10, 234),
+        place(0, m.rect(MAP_SIZE + 16, MAP_SIZE + 16, PANEL), None, 532, -8),
+        place(0, maps(m), 'mcMap', 540, 0)]))
     briefing = [
         place(0, m.sprite([place(1, m.text_clip(W, 80, 28, '', multiline=True), 'mcTopInfo', 0, 14)]), 'topInfo'),
-        place(0, briefing_text, 'mcMissionBriefing', 40, 74),
+        place(0, briefing_text, 'mcMissionBriefing', 40, 82),
         back(m),
         place(0, m.button('Next', [('PlaySound', 'sfx_menu_select'), ('PushMenu', 'HangarMenu')]), 'btnNext',
               560, 410),

@@ -10,36 +10,62 @@ from kit import PANEL, W, label_top, place, renumber
 PACK_TYPES = [('txtAirToAir', 'Air-to-air'), ('txtAirToGround', 'Air-to-ground'), ('txtBalanced', 'Balanced')]
 # Slot icon colours by weapon type: none, standard, multi-air, multi-ground,
 # long range, bomb, flares.
-ICON_COLOURS = ['#00000000', '#e0e4e8', '#4a9ee0', '#7cc060', '#e0a040', '#c05050', '#f0d060']
+ICON_COLOURS = ['#00000000', '#f0a020', '#4a9ee0', '#7cc060', '#e0a040', '#c05050', '#f0d060']
 ROWS = ['mcWeaponJoint', 'mcWeaponFlares', 'mcWeaponSpecialLeft', 'mcWeaponSpecialRight']
 STRIP_TOP = 325
 
 
+def missile(x, y, k, length=1.0):
+    """A missile nose up, k pixels to a unit, its nose at (x, y)."""
+    n = 10 * length
+    pts = [(0, 0), (1.5, 3), (1.5, n), (3.5, n + 3), (1.5, n + 2), (-1.5, n + 2), (-3.5, n + 3), (-1.5, n), (-1.5, 3)]
+    return {'polygon': [[x + k * px, y + k * py] for px, py in pts]}
+
+
 def slot_icon(m):
+    """Frame = weapon type's icon in a 24 x 24 box: none, a missile, three small
+    missiles (several air targets), a missile over the ground, a long
+    missile, a bomb, flares; each in its type's colour on a dark tile."""
+    tile = m.rect(24, 24, '#0b1520')
+    paths = [
+        [],
+        [missile(12, 2, 1.5)],
+        [missile(6, 5, 1.2), missile(12, 2, 1.2), missile(18, 5, 1.2)],
+        [missile(12, 1, 1.3), {'rect': [3, 20, 18, 2]}],
+        [missile(12, 1, 1.0, 1.7)],
+        [{'d': 'M12 3 Q18 3 18 12 Q18 17 12 19 Q6 17 6 12 Q6 3 12 3 Z'},
+         {'polygon': [[8, 23], [16, 23], [12, 18]]}],
+        [{'circle': [7, 8, 3]}, {'circle': [15, 12, 3]}, {'circle': [9, 18, 2.5]}, {'circle': [18, 20, 2]}],
+    ]
     shapes = []
     for k, colour in enumerate(ICON_COLOURS):
-        if k == 5:  # a bomb: round
-            shapes.append(m.add({'type': 'shape', 'fills': [colour], 'paths': [{'fill': 1, 'circle': [12, 12, 10]}]}))
-        else:
-            shapes.append(m.rect(24, 24 if k != 6 else 12, colour, 0, 0 if k != 6 else 6))
+        if not paths[k]:
+            shapes.append(m.rect(24, 24, colour))
+            continue
+        icon = m.add({'type': 'shape', 'fills': [colour], 'paths': [dict(p, fill=1) for p in paths[k]]})
+        shapes.append(m.sprite([place(1, tile), place(2, icon)]))
     return frames_of(m, shapes)
 
 
+# The pack's weapons lie at the right, clear of the aircraft in the middle.
+PANEL_X, PANEL_Y = 490, 110
+
+
 def add_states(m):
-    cards = [named_card(m, PACK_TYPES) for _ in range(3)]
+    cards = [named_card(m, PACK_TYPES, number=True) for _ in range(3)]
     rows, box = [], []
     for k, name in enumerate(ROWS):
-        y = 160 + k * 34 + label_top(24, 18)  # level with the slot icon
-        rows += [place(0, m.text_clip(200, 26, 18, '', align='left'), name, 70, y),
-                 place(0, m.text_clip(70, 26, 18, '', align='right'), name + 'Ammo', 270, y)]
+        y = PANEL_Y + 50 + k * 34 + label_top(24, 18)  # level with the slot icon
+        rows += [place(0, m.text_clip(190, 26, 18, '', align='left'), name, PANEL_X + 50, y),
+                 place(0, m.text_clip(50, 26, 18, '', align='right'), name + 'Ammo', PANEL_X + 240, y)]
         box.append(place(k + 1, slot_icon(m), f'mcSlotIcon{k}', 0, k * 34))
     children = [
         place(0, m.rect(W, 60, PANEL), 'mcTopBar'),
         place(0, m.field(W, 40, 28, 'WEAPON PACKS'), 'title', 0, 14),
         place(0, m.text_clip(360, 36, 26, '', align='left'), 'mcAircraftName', 20, 70),
-        place(0, m.text_clip(360, 30, 22, '', align='left'), 'mcWpackName', 30, 110),
-        place(0, m.rect(340, 150, PANEL), None, 20, 150),
-        place(0, m.sprite(box), 'weaponsBox1', 30, 160),
+        place(0, m.rect(310, 190, PANEL), None, PANEL_X - 10, PANEL_Y),
+        place(0, m.text_clip(310, 30, 22, '', align='left'), 'mcWpackName', PANEL_X, PANEL_Y + 8),
+        place(0, m.sprite(box), 'weaponsBox1', PANEL_X + 10, PANEL_Y + 50),
     ] + rows + [
         place(0, m.sprite([place(1, m.rect(200, 40, '#000000aa')), place(2, m.field(200, 30, 20, 'Loading...'), 'text', 0, label_top(40, 20))]),
               'mcLoading', 300, 220),

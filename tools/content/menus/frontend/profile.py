@@ -4,7 +4,7 @@ progress bars of 101 frames (one per percent) and the name keyboard
 calls gotoAndPlay on it). Its keys send "keyPressed_<letter>",
 "keyPressed_Space", "keyPressed_Delete" and "keyPressed_Enter"."""
 from common import BACK_AT, NEXT_AT, full_screen
-from kit import ACCENT, PANEL_SOLID, place
+from kit import ACCENT, BUTTON, PANEL_SOLID, place
 
 KEYBOARD_Y = 250          # top of the open keyboard on screen
 KEY_W, KEY_H, KEY_STEP, ROW_STEP = 64, 56, 72, 70
@@ -30,12 +30,20 @@ def keyboard(m):
     keys += [('btnEditName_Space', '_', 'keyPressed_Space', 6, 2, KEY_W, True),
              ('btnEditName_Delete', 'Del', 'keyPressed_Delete', 7, 2, KEY_W, False),
              ('btnEditName_Enter', 'Enter', 'keyPressed_Enter', 8, 2, KEY_W * 2 + 8, True)]
-    # Opaque: the rows of bars it covers must not show between the keys.
+    # Opaque: the rows of bars it covers must not show between the keys. Each
+    # key is raised (a light top edge, a dark bottom one) over a socket that
+    # stays when the key is dimmed; the letters, the space, Delete and Enter
+    # each have their own colour.
     places = [place(1, m.rect(800, 230, PANEL_SOLID))]
+    faces = {'Space': '#3c6a58', 'Delete': '#7a3c3c', 'Enter': '#b07418'}
     for depth, (name, label, command, k, r, w, can_disable) in enumerate(keys, 2):
+        face = faces.get(name.split('_')[-1], BUTTON)
         button = m.button(label, [('PlaySound', 'sfx_menu_browse'), (command, '')], w, KEY_H,
-                          disabled_frame=can_disable)
-        places.append(place(depth, button, name, 40 + KEY_STEP * k, 15 + ROW_STEP * r))
+                          disabled_frame=can_disable, fill=face, bevel=True)
+        x, y = 40 + KEY_STEP * k, 15 + ROW_STEP * r
+        places.append(place(0, m.rect(w + 4, KEY_H + 4, '#050a10'), None, x - 2, y - 1))
+        places.append(place(0, button, name, x, y))
+    places = [places[0]] + [dict(p, depth=2 + j) for j, p in enumerate(places[1:])]
     board = m.sprite(places)
     hidden = {'x': 0, 'y': 480}
     shown = {'x': 0, 'y': KEYBOARD_Y}
@@ -44,9 +52,28 @@ def keyboard(m):
     for n in range(2, 10):
         f = {}
         if n == 4:
-            f = {'place': [{'depth': 1, 'move': True, 'matrix': shown}], 'actions': ['stop']}
+            f = {'place': [{'depth': 1, 'move': True, 'matrix': shown}, place(2, caret(m), None, 400, 84)],
+                 'actions': ['stop']}
         elif n == 9:
-            f = {'place': [{'depth': 1, 'move': True, 'matrix': hidden}], 'actions': ['stop']}
+            f = {'place': [{'depth': 1, 'move': True, 'matrix': hidden}], 'remove': [2], 'actions': ['stop']}
+        frames.append(f)
+    return m.add({'type': 'sprite', 'frames': frames})
+
+
+def caret(m):
+    """The text cursor after the name, a child of the keyboard clip while it
+    is open (its frames 4 to 8): a bar that blinks (16 frames, shown for 8),
+    kept at the end of the centred name by the name field's textWidth."""
+    follow = ["push 'this'", 'getVariable', "push '_x'", 'push 403', "push 'this'", 'getVariable',
+              "push '_parent'", 'getMember', "push '_parent'", 'getMember', "push 'mcPlayerName'", 'getMember', "push 'text'", 'getMember',
+              "push 'textWidth'", 'getMember', 'push 2', 'divide', 'add2', 'setMember',
+              ]
+    bar = m.rect(3, 32, ACCENT)
+    frames = [{'place': [place(1, bar)], 'actions': follow}]
+    for n in range(1, 16):
+        f = {'actions': follow}
+        if n == 8:
+            f['remove'] = [1]
         frames.append(f)
     return m.add({'type': 'sprite', 'frames': frames})
 
@@ -74,7 +101,8 @@ def add_states(m):
         children += [place(0, m.text_clip(200, 30, 20, text, 'left'), label, 40, y),
                      place(0, progress, bar_name, 250, y + 3),
                      place(0, m.text_clip(100, 30, 20, '0%', 'right'), percent, 580, y)]
-    children += [place(0, m.text_clip(700, 30, 16, '', multiline=True), 'mcTip', 50, 380),
+    children = [place(0, m.rect(420, 44, '#05101acc'), None, 190, 78)] + children
+    children += [                 place(0, m.text_clip(700, 30, 16, '', multiline=True), 'mcTip', 50, 380),
                  place(0, m.button('Back', [('PlaySound', 'sfx_menu_back'), ('PopMenu', '')]), 'btnBack', *BACK_AT),
                  place(0, m.button('Next', [('PlaySound', 'sfx_menu_select'), ('PushMenu', 'MainMenu')]), 'btnNext',
                        *NEXT_AT),

@@ -6,7 +6,10 @@
 // back to the front end. The touches, the pad's keys
 // and the waits for each screen come from a script file of the repository. Every frame of the fight
 // keeps the mission's rules: energy never below zero, the bullet pool whole,
-// every missile's turn within its rate; each kill is reported once.
+// every missile's turn within its rate; each kill is reported once. The same run
+// watches the HUD and the screens around it (the loading screen's progress, the
+// calibration, the radio line, the objective, the debriefing's figures): one
+// sanitized flight of the road serves both.
 // (The second mission is played by the built game: VyreExecutableTest.)
 #include "DemoHome.h"
 #include "SpineTestSupport.h"
@@ -19,6 +22,13 @@
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/UnitTemplate.h"
+#include "game/Controllers/PlayerController.h"
+#include "game/Tracking/Statistics.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
+#include "game/UI_SWF/SWFMenu.h"
+#include "menufx/MenuFX.h"
+#include "GameStates/GSLoadLevel.h"
 #include "DemoRoad.h"
 
 #include <osp/HostControl.h>
@@ -112,6 +122,8 @@ protected:
                 return;
             if (shortRoad)
                 shortcuts.Frame();
+            if (watchScreens)
+                WatchScreens();
             if (states.empty() || states.back() != State()) {
                 states.push_back(State());
                 times.push_back(run->Now());
@@ -135,7 +147,65 @@ protected:
         return out;
     }
 
+    // What the screens show along the road, noted frame by frame.
+    struct Screens {
+        std::string loading, prompt, dialogue, objective, health, missionName, airKills;
+        bool targetShown = false, calibrated = false, debriefed = false;
+    };
+
+    void WatchScreens()
+    {
+        VyreGame* game = VyreGame::GetInstance();
+        const std::string state = State();
+        if (state == "GSLoadLevel" && game->m_loadingMenu && game->m_loadingMenu->m_pMenuFX) {
+            const char* text = game->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");
+            if (text && *text)
+                (std::string(text).rfind("Loading", 0) == 0 ? seen.loading : seen.prompt) = text;
+        }
+        MenuFX* hud = game->m_hud ? game->m_hud->m_pMenuFX : nullptr;
+        CLevel* level = CLevel::PeekInstance();
+        if (state == "GSLevel" && hud && level) {
+            const std::string top = hud->GetCurrentState() ? hud->GetCurrentState()->GetName() : "";
+            seen.calibrated = seen.calibrated || (top == "HUD_CALIBRATE" && !level->m_running);
+            auto* player = static_cast<PlayerController*>(level->m_playerController);
+            if (level->m_running && player) {
+                auto text = [hud](const char* path) {
+                    const char* t = hud->GetText(path);
+                    return std::string(t ? t : "(none)");
+                };
+                // The first radio page, as far as it has typed out.
+                const std::string line = text("HUD_DIALOG.btnDialog.dialogText.text");
+                if (seen.objective.empty() && hud->IsVisible("HUD_DIALOG.btnDialog") &&
+                    line.size() > seen.dialogue.size() && line.compare(0, seen.dialogue.size(), seen.dialogue) == 0)
+                    seen.dialogue = line;
+                const std::string box = text("HUD_ACCEL.btnInfo.text");
+                if (!box.empty() && box != "(none)")
+                    seen.objective = box;
+                // Nothing hits the player in the first seconds of the flight.
+                if (seen.health.empty() && ++runningFrames == 10)
+                    seen.health = text("HUD_ACCEL.btnStatus.energyText") + " of " + std::to_string(int(player->m_energy));
+                seen.targetShown = seen.targetShown || hud->IsVisible("targetDisplay");
+            }
+        }
+        if (state == "GSDebriefing" && !seen.debriefed) {
+            SWFMenu* debriefing = static_cast<GameState*>(game->GetCurrentState())->GetCurrentMenu();
+            MenuFX* menu = debriefing ? debriefing->m_pMenuFX : nullptr;
+            // Each answer lasts until the next GetText.
+            const char* name = menu ? menu->GetText("XPMenu.mcMissionName.text") : nullptr;
+            seen.missionName = name ? name : "";
+            const char* kills = menu ? menu->GetText("XPMenu.mcKillAir.mcCount.text") : nullptr;
+            seen.airKills = kills ? kills : "";
+            seen.debriefed = !seen.missionName.empty() && !seen.airKills.empty();
+            if (seen.debriefed)
+                airKillsCounted = Statistics::GetInstance()->m_missionCounters[0];
+        }
+    }
+
     std::unique_ptr<osp::control::HeadlessRun> run;
+    bool watchScreens = false;
+    Screens seen;
+    int runningFrames = 0;
+    int airKillsCounted = -1;
     std::vector<std::string> states;
     std::vector<long long> times;
     int missionFrames = 0;
@@ -150,6 +220,7 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
     const std::vector<std::string> expected = {"GSSplash",     "GSVideo",       "GSMenuSWF", "GSLoadLevel", "GSLevel",
                                                "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
     shortRoad = true;
+    watchScreens = true;
     Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 150000);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(states, expected);
@@ -174,6 +245,20 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
     EXPECT_EQ((std::vector<std::string>{"stage 1", "stage 2", "stage 3", "stage 4", "stage 5",
                                         "mission complete (trigger \"debrief\")"}),
               Messages({"stage ", "mission complete", "mission failed"}));
+
+    // The screens along the way: the loading screen's progress, then its prompt.
+    EXPECT_EQ(seen.loading.rfind("Loading", 0), 0u) << seen.loading;
+    EXPECT_EQ(seen.prompt, "TAP THE SCREEN TO TAKE OFF");
+    EXPECT_TRUE(seen.calibrated) << "the flight waited for the calibration screen";
+    ASSERT_FALSE(seen.health.empty());
+    EXPECT_EQ(seen.health.substr(0, seen.health.find(" of ")), seen.health.substr(seen.health.find(" of ") + 4))
+        << "the HUD's health is the player's";
+    EXPECT_EQ(seen.dialogue, "Tower to all flights: you are cleared for take-off.");
+    EXPECT_EQ(seen.objective, "Destroy the enemy wave") << "the last objective, the second wave's";
+    EXPECT_TRUE(seen.targetShown) << "the wave's aircraft became the target";
+    ASSERT_TRUE(seen.debriefed);
+    EXPECT_EQ(seen.missionName, "First Light") << "the mission's name from the level-selection texts";
+    EXPECT_EQ(seen.airKills, std::to_string(airKillsCounted));
 }
 
 } // namespace

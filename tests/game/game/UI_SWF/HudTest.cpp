@@ -26,7 +26,6 @@
 #include "os/Timer.h"
 
 #include "IUpdateable.h"
-#include "DemoRoad.h"
 
 #include <osp/HostControl.h>
 
@@ -515,89 +514,8 @@ TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDivi
     EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Fly on.", nullptr), "Fly on.");
 }
 
-// The demo mission played with the touches of its script: the loading
-// screen's progress, the calibration screen's tap, the HUD following the
-// flight (health, target, radio line, objective), and the debriefing's figures.
-TEST_F(HudTest, TheScriptedDemoMissionShowsItsProgressUnderTheHudToTheDebriefing)
-{
-    std::ifstream in(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script");
-    std::stringstream script;
-    script << in.rdbuf();
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    run->Foreground();
-    std::string message;
-    ASSERT_TRUE(run->PlayScript(script.str(), &message)) << message;
-    std::string loading, prompt, dialogue, objective, health;
-    bool targetShown = false, calibrated = false, debriefed = false;
-    std::string missionName, airKills;
-    long long objectiveAt = -1;
-    DemoRoadShortcuts shortcuts;
-    while (run->Now() < 150000 && !debriefed) {
-        ASSERT_NE(run->RunToNextEvent(), osp::control::Event::None);
-        ASSERT_EQ(run->failure(), "");
-        shortcuts.Frame();
-        const std::string state = Game()->GetCurrentState()->GetName();
-        if (state == "GSLoadLevel" && Game()->m_loadingMenu->m_pMenuFX) {
-            const char* text = Game()->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");
-            if (text && *text)
-                (std::string(text).rfind("Loading", 0) == 0 ? loading : prompt) = text;
-        }
-        if (state == "GSLevel" && Movie()) {
-            calibrated = calibrated || (Top() == "HUD_CALIBRATE" && !Level()->m_running);
-            if (Level()->m_running && Player()) {
-                // The first radio page, as far as it has typed out.
-                const std::string line = Text("HUD_DIALOG.btnDialog.dialogText.text");
-                if (objective.empty() && Movie()->IsVisible("HUD_DIALOG.btnDialog") && line.size() > dialogue.size() &&
-                    line.compare(0, dialogue.size(), dialogue) == 0)
-                    dialogue = line;
-                const std::string box = Text("HUD_ACCEL.btnInfo.text");
-                if (!box.empty() && box != "(none)")
-                    objective = box;
-                if (health.empty()) {
-                    Player()->m_energy = 64.f;
-                    RunFrames(1);
-                    health = Text("HUD_ACCEL.btnStatus.energyText");
-                }
-                targetShown = targetShown || Movie()->IsVisible("targetDisplay");
-                // The player's guns stand in once the fight's objective and the target are on screen.
-                if (objective == "Destroy the enemy wave" && objectiveAt < 0)
-                    objectiveAt = run->Now();
-                if (objectiveAt >= 0 && (targetShown || run->Now() > objectiveAt + 15000) &&
-                    Level()->m_triggerManager) {
-                    for (const char* name : {"wave1", "wave2"}) {
-                        CTrigger* wave = Level()->m_triggerManager->FindTriggerByNameType(name, TRIGGER_UNIT_WAVE);
-                        CTriggerUnitWave* units = static_cast<CTriggerUnitWave*>(wave);
-                        if (units && units->m_spawned && !units->m_done)
-                            for (unsigned i = 0; i < units->m_units.size(); ++i)
-                                if (ObjectController* unit =
-                                        Level()->FindObjController(units->m_units[i]->m_spawnedControllerIndex))
-                                    unit->m_active = false;
-                    }
-                }
-            }
-        }
-        if (state == "GSDebriefing") {
-            SWFMenu* debriefing = static_cast<GameState*>(Game()->GetCurrentState())->GetCurrentMenu();
-            MenuFX* menu = debriefing ? debriefing->m_pMenuFX : nullptr;
-            // Each answer lasts until the next GetText.
-            const char* name = menu ? menu->GetText("XPMenu.mcMissionName.text") : nullptr;
-            missionName = name ? name : "";
-            const char* kills = menu ? menu->GetText("XPMenu.mcKillAir.mcCount.text") : nullptr;
-            airKills = kills ? kills : "";
-            debriefed = !missionName.empty() && !airKills.empty();
-        }
-    }
-    EXPECT_EQ(loading.rfind("Loading", 0), 0u) << loading;
-    // Once loaded, the screen says that a tap starts the flight.
-    EXPECT_EQ(prompt, "TAP THE SCREEN TO TAKE OFF");
-    EXPECT_TRUE(calibrated) << "the flight waited for the calibration screen";
-    EXPECT_EQ(health, "64");
-    EXPECT_EQ(dialogue, "Tower to all flights: you are cleared for take-off.");
-    EXPECT_EQ(objective, "Destroy the enemy wave") << "the last objective, the second wave's";
-    EXPECT_TRUE(targetShown) << "the wave's aircraft became the target";
-    ASSERT_TRUE(debriefed);
-    EXPECT_EQ(missionName, "First Light") << "the mission's name from the level-selection texts";
-    EXPECT_EQ(airKills, std::to_string(Statistics::GetInstance()->m_missionCounters[0]));
-}
+// The demo mission played with its script's touches, the HUD watched all the
+// way to the debriefing, is MissionScriptTest's road: one sanitized flight
+// checks both the mission's rules and what the screens show.
 
 } // namespace

@@ -125,7 +125,8 @@ TEST_F(HangarMenusTest, LevelSelectionOpensOnThePreselectedMissionWithItsTexts)
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(levels->getSelectedLevel(), 3);
     EXPECT_EQ(levels->m_state, LevelSelectionMenu::kIdle);
-    EXPECT_EQ(Text("levelSelection.topInfo.mcTopInfo.text"), Strings(14) + " 3\n");
+    // Numbered from one, as the briefing numbers it.
+    EXPECT_EQ(Text("levelSelection.topInfo.mcTopInfo.text"), Strings(14) + " 4\n");
     EXPECT_EQ(Text("levelSelection.mcMissionInfo.mcTextMission.text"), "Sugarloaf");
     EXPECT_EQ(Text("levelSelection.mcMissionInfo.mcTextLocation.text"), Strings(19));
     EXPECT_EQ(Text("levelSelection.mcMissionInfo.mcTextBriefing.text"), Strings(33));
@@ -138,7 +139,7 @@ TEST_F(HangarMenusTest, LevelSelectionOpensOnThePreselectedMissionWithItsTexts)
     Drag(400, 140);
     EXPECT_EQ(levels->getSelectedLevel(), 5);
     EXPECT_EQ(Text("levelSelection.mcMissionInfo.mcTextMission.text"), Strings(5));
-    EXPECT_EQ(Text("levelSelection.topInfo.mcTopInfo.text"), Strings(14) + " 5\n");
+    EXPECT_EQ(Text("levelSelection.topInfo.mcTopInfo.text"), Strings(14) + " 6\n");
     Drag(200, 790);
     EXPECT_EQ(levels->getSelectedLevel(), 0) << "the carousel stops at its first card";
     EXPECT_EQ(Text("levelSelection.topInfo.mcTopInfo.text"), Strings(15));

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +118,50 @@ TEST_F(EffectsFrameTest, AfterburnerFlamesBrightenTheFrameBehindTheAircraft)
         }
     EXPECT_GT(brighter, 200);
     EXPECT_EQ(darker, 0);
+}
+
+// The nozzle's glow is round and soft: the brightened pixels of its one billboard,
+// enlarged, fill well under their bounding square. Its picture had a brown rim
+// that, added, drew the whole square.
+TEST_F(EffectsFrameTest, TheNozzleGlowIsRoundNotASquare)
+{
+    CDynamicObject* player = level->GetPlayerAircraft();
+    ASSERT_NE(player, nullptr);
+    AfterburnerFX* afterburner = player->m_afterburner;
+    ASSERT_NE(afterburner, nullptr);
+    ASSERT_NE(afterburner->m_flames[0], nullptr);
+    std::vector<std::pair<engine::scene::IBillboardSceneNode*, bool>> kept;
+    for (AfterburnerFX::Flame* flame : afterburner->m_flames)
+        for (unsigned i = 0; flame && i < flame->size(); ++i) {
+            kept.push_back({(*flame)[i], (*flame)[i]->isVisible()});
+            (*flame)[i]->setVisible(false);
+        }
+    engine::scene::IBillboardSceneNode* nozzle = (*afterburner->m_flames[0])[0];
+    const engine::core::dimension2d<float> size = nozzle->getSize();
+    const engine::video::SColor colour(255, 255, 150, 0);
+    nozzle->setSize({40.f, 40.f});
+    nozzle->setColor(colour);
+    nozzle->setVisible(true);
+    const Frame with = Draw();
+    nozzle->setVisible(false);
+    const Frame without = Draw();
+    nozzle->setSize(size);
+    for (const auto& k : kept)
+        k.first->setVisible(k.second);
+    ASSERT_EQ(with.width, without.width);
+    int count = 0, left = with.width, right = -1, top = with.height, bottom = -1;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+            if (with.Sum(x, y) - without.Sum(x, y) > 12) {
+                ++count;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(count, 100) << "the glow was not drawn";
+    const double box = double(right - left + 1) * double(bottom - top + 1);
+    EXPECT_LT(count / box, 0.82) << count << " of " << box;
 }
 
 // The default aircraft's cockpit picture is built and loaded; in the cockpit

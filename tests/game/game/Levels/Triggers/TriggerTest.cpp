@@ -259,6 +259,34 @@ TEST_F(TriggerTest, TimersStartAndStopByStage)
     EXPECT_TRUE(never->m_running);
 }
 
+TEST_F(TriggerTest, TheHudShowsARunningClockOnlyAndLosesItWhenItStopsOrFires)
+{
+    CTriggerTimer* hidden = static_cast<CTriggerTimer*>(Add("Timer", "hidden", 0, {{"Timer", 900}}));
+    CTriggerTimer* first = static_cast<CTriggerTimer*>(
+        Add("Timer", "first", 0, {{"Timer", 5000}, {"Display_in_HUD", 1}, {"AutoStartInStage", 0}, {"AutoStopInStage", 0}}));
+    CTriggerTimer* second = static_cast<CTriggerTimer*>(
+        Add("Timer", "second", 1, {{"Timer", 300}, {"Display_in_HUD", 1}, {"AutoStartInStage", 1}, {"AutoStopInStage", 0}}));
+    ASSERT_TRUE(first->m_showOnHud);
+    hidden->StartTimer();
+    Frame(100);
+    EXPECT_EQ(manager->m_hudClock, -1) << "no clock on the HUD runs yet";
+    first->StartTimer();
+    Frame(100);
+    EXPECT_EQ(manager->m_hudClock, 4900);
+    // Stopped with its stage: off the screen, though never done.
+    first->m_running = false;
+    Frame(100);
+    EXPECT_EQ(manager->m_hudClock, -1);
+    EXPECT_FALSE(first->m_done);
+    manager->SetCurrentStage(1);
+    second->StartTimer();
+    Frame(200);
+    EXPECT_EQ(manager->m_hudClock, 100);
+    Frame(200);
+    EXPECT_TRUE(second->m_done);
+    EXPECT_EQ(manager->m_hudClock, -1) << "a clock that has fired leaves the screen";
+}
+
 TEST_F(TriggerTest, ALaterStageRunsFromTheFrameAfterTheActionThatReachesIt)
 {
     CTriggerTimer* go = static_cast<CTriggerTimer*>(Add(

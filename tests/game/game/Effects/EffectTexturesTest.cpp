@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -71,6 +72,29 @@ TEST(EffectTexturesTest, TracerAndTrailBandsFadeToBothSidesAcrossTheirQuads)
         }
         EXPECT_GE(brightestMiddle, 120);
     }
+}
+
+// A zone's walls repeat their texture up to ten times on their height and are
+// drawn opaque by their vertices near the camera: the texture alone makes them
+// see-through, and each column is the same all the way up (a bright foot drew
+// yellow stripes, and an opaque wall hid the world while the player flew through
+// the zone).
+TEST(EffectTexturesTest, ZoneWallsAreASeeThroughCurtainWithoutStripes)
+{
+    const fs::path file = fs::path(VYRE_MOVIES_DIR) / ".." / "effects" / "zone.tga";
+    ASSERT_TRUE(fs::exists(file));
+    const Picture p = Read(file, true);
+    ASSERT_GT(p.width, 4);
+    ASSERT_EQ(p.level.size(), static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+    long sum = 0;
+    for (int x = 0; x < p.width; ++x)
+        for (int y = 0; y < p.height; ++y) {
+            EXPECT_LE(std::abs(p.At(x, y) - p.At(x, 0)), 2) << "column " << x << " row " << y;
+            EXPECT_LE(p.At(x, y), 128) << "column " << x << " row " << y;
+            sum += p.At(x, y);
+        }
+    EXPECT_LT(sum / (p.width * p.height), 40) << "mostly clear";
+    EXPECT_GT(sum / (p.width * p.height), 8) << "still seen";
 }
 
 } // namespace

@@ -92,11 +92,12 @@ TEST_F(SkyFogTest, CloudRingHasFourRowsScrollsAndTakesItsGreyFromTheHeight)
     ring->render(nullptr);
     ring->render(nullptr);
     EXPECT_NEAR(b->Vertices[4].TCoords.X, 0.6f + 0.001f, 1e-5f);
-    EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 20, 20, 20));
+    // The mission's value shades the clouds a quarter of the way from white.
+    EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 197, 197, 197));
     EXPECT_NEAR(b->Vertices[3].Pos.Y, CSkyDomeParallax::zPosParallax[0] - 1000.f, 0.5f);
     PlaceCamera(vector3df(0, 0, 400000.f), vector3df(0, -1000, 400000.f));
     ring->render(nullptr);
-    EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 60, 60, 60));
+    EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 207, 207, 207));
 }
 
 TEST_F(SkyFogTest, ResolutionsThatCannotMakeADomeLeaveItEmpty)

@@ -7,6 +7,8 @@
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/Minimap.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Terrain/CROAMSceneNode.h"
+#include "game/Terrain/Landscape.h"
 
 #include "video/IVideoDriver.h"
 
@@ -45,6 +47,33 @@ template <int Mission> void ExpectTheMapAndThePlayersMark(CLevel* level)
     EXPECT_LT(mark.Y, 350.f - 16.f);
 }
 
+// The map's picture is the world the player flies over: the land's tiles and
+// the mirrored border of one tile the terrain draws around them. The border's
+// first corner is at the map's corner, its far corner at the opposite one (the
+// map reached a tile past the border, and the window stopped short on a strip
+// of nothing at the picture's edge).
+void ExpectTheMapToSpanTheWorld(CLevel* level)
+{
+    Minimap* minimap = level->m_minimap;
+    CROAMSceneNode* terrain = level->m_terrainNode;
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_GT(terrain->getNormalTileCount(), 0);
+    ASSERT_GT(terrain->getTileCount(), terrain->getNormalTileCount()) << "the demo lands have their border";
+    minimap->m_zoom = 1.f;
+    const float tile = Landscape::s_TerrainScale * static_cast<float>(Landscape::s_MapSize);
+    engine::core::vector3df first = terrain->getTile(0)->getWorldPosition();
+    engine::core::vector3df last = terrain->getTile(terrain->getNormalTileCount() - 1)->getWorldPosition();
+    first -= engine::core::vector3df(tile, tile, 0.f);
+    last += engine::core::vector3df(2.f * tile, 2.f * tile, 0.f);
+    const engine::core::position2d<float> a = minimap->WorldToMap(first);
+    const engine::core::position2d<float> b = minimap->WorldToMap(last);
+    EXPECT_NEAR(a.X, 0.f, 0.5f);
+    EXPECT_NEAR(a.Y, 0.f, 0.5f);
+    EXPECT_NEAR(b.X, 512.f, 0.5f);
+    EXPECT_NEAR(b.Y, 512.f, 0.5f);
+}
+
 using FirstMissionMap = PauseMapTest<0>;
 using SecondMissionMap = PauseMapTest<1>;
 
@@ -56,6 +85,16 @@ TEST_F(FirstMissionMap, ShowsThePictureWithThePlayersMarkInside)
 TEST_F(SecondMissionMap, ShowsThePictureWithThePlayersMarkInside)
 {
     ExpectTheMapAndThePlayersMark<1>(level);
+}
+
+TEST_F(FirstMissionMap, SpansTheLandAndItsBorder)
+{
+    ExpectTheMapToSpanTheWorld(level);
+}
+
+TEST_F(SecondMissionMap, SpansTheLandAndItsBorder)
+{
+    ExpectTheMapToSpanTheWorld(level);
 }
 
 // A mission without a map picture or terrain: the window shows plain ground

@@ -118,6 +118,9 @@ TEST_F(DebriefingScreensTest, ExperienceIsCountedIntoTheBarWithEachLevelUpInTurn
          8},
         {"200 points is still the first level", 100, 200, 100, 0, 0, false, {"Level 1"}, 100},
         {"the last level", 39900, 40100, 200, 0, 0, false, {"Level 39", "Level 40"}, 100},
+        // Experience besides the kills (the end-level cheat's) is on the bar from
+        // the start: the count ends at the profile's level, the unlock screen's.
+        {"experience from elsewhere", 0, 4000, 100, 0, 0, false, {"Level 12"}, 48},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

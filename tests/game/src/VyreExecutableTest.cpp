@@ -333,7 +333,7 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
                               "menu VYREhud.swf: push HUD_CALIBRATE over HUD_ACCEL", "state GSLevel",
                               "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
                               "cinematic \"opening\" starts (2 actors)",
-                              "dialogue 26: {^1:Eagle, escort the bomber to Juarez. Their air defences sit on the edge of town.}",
+                              "dialogue 26: {^1:Viper, escort the bomber to Juarez. Their air defences sit on the edge of town.}",
                               "cinematic \"opening\" ends", "objective 27: Destroy the air defences",
                               "cinematic \"trucks_leave\" starts (3 actors)", "cinematic \"scramble\" starts (2 actors)",
                               "cinematic \"ending\" starts (2 actors)", "mission complete (trigger \"home\")",

@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""Checks tools/content/models/make_cinematics.py: its measure of a shot (the
+camera's clearance over the land along its path, the share of the shot whose
+subject reads) on small shots over a made-up hill; that a shot missing its
+subject is framed on it; that its table of cinematics is the game's; and that
+the missions' cinematics all pass, written with no ground-relative height left."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+MODELS = os.path.join(SOURCE, 'tools', 'content', 'models')
+sys.path.insert(0, MODELS)
+import make_cinematics as c  # noqa: E402
+
+
+class Hill:
+    """Flat ground at 0 but for a hill 3000 high whose top spans x in [5000, 9000]."""
+
+    def __call__(self, x, y):
+        return 3000.0 if 5000 <= x <= 9000 else 0.0
+
+    highest = __call__
+
+
+def shot(camera, target=((0, 0, 0, 1000), (4000, 0, 0, 1000)), actors=(), length=4000):
+    nodes = {1: {"id": 1, "name": "Dummy_Target"}, 2: {"id": 2, "name": "Dummy_Camera"}}
+    keys = {1: list(target), 2: list(camera)}
+    for n, (model, path) in enumerate(actors, 3):
+        nodes[n] = {"id": n, "name": "actor_%d" % n, "user": model}
+        keys[n] = list(path)
+    return c.Description("a shot", length, nodes, keys)
+
+
+AT = (0.0, 0.0, 0.0, (0, 0, 0, 1))
+
+
+class Measure(unittest.TestCase):
+    def test_cases(self):
+        # (what, camera keys, actors, lowest clearance at most/at least, share of the shot that reads)
+        cases = [
+            ("close behind the target, above flat land", ((0, -500, 0, 1200), (4000, -500, 0, 1200)), (),
+             200, 1.0),
+            ("through the hill on its way", ((0, 0, -600, 1200), (4000, 12000, -600, 1200)), (), -1800, None),
+            ("far off: the target a speck", ((0, -20000, -20000, 5000), (4000, -20000, -20000, 5000)), (),
+             None, 0.0),
+            ("far off, but a frigate beside the target reads",
+             ((0, -20000, 0, 5000), (4000, -20000, 0, 5000)),
+             (("frigate.bdae", ((0, -2000, 0, 0), (4000, -2000, 0, 0))),), None, 1.0),
+            ("the actor behind the camera does not count",
+             ((0, -3000, 0, 1200), (4000, -3000, 0, 1200)),
+             (("frigate.bdae", ((0, -6000, 0, 0), (4000, -6000, 0, 0))),), None, 0.0),
+        ]
+        for what, cam, actors, low, share in cases:
+            with self.subTest(what):
+                lowest, _, got = c.measure(shot(cam, actors=actors), Hill(), AT)
+                if low is not None and low > 0:
+                    self.assertGreaterEqual(lowest, low)
+                elif low is not None:
+                    self.assertLessEqual(lowest, low)
+                if share is not None:
+                    self.assertAlmostEqual(got, share, delta=0.05)
+
+    def test_check_names_what_fails(self):
+        _, _, problems = c.check("x", shot(((0, 0, -600, 1200), (4000, 12000, -600, 1200))), Hill(), AT)
+        self.assertTrue(any("over the land" in p for p in problems), problems)
+        _, _, problems = c.check("x", shot(((0, -20000, -20000, 5000), (4000, -20000, -20000, 5000))), Hill(), AT)
+        self.assertTrue(any("px or more" in p for p in problems), problems)
+
+    def test_a_speck_is_framed_on_its_subject_above_the_hill(self):
+        d = shot(((0, -20000, -20000, 500), (4000, -20000, -20000, 500)),
+                 target=((0, 0, 0, 3600), (4000, 14000, 0, 3600)))
+        d.keys[2] = c.framed(d, Hill(), AT, on_actor=False)
+        lowest, share, problems = c.check("x", d, Hill(), AT)
+        self.assertEqual(problems, [])
+        self.assertGreaterEqual(lowest, c.CLEARANCE)
+
+    def test_ground_relative_heights_follow_the_land(self):
+        d = Description_parse("clip cinematic 0 1000\nnode 1 name Dummy_Target\nnode 2 name Dummy_Camera\n"
+                              "node 3 name actor_a user truck.bdae\n"
+                              "animation 1 1 position key 0 6000 0 g+900 key 1000 0 0 g+900\n"
+                              "animation 2 2 position key 0 0 -900 700 key 1000 0 -900 700\n"
+                              "animation 3 3 position key 0 7000 0 g+0 key 1000 0 0 g+0\n")
+        d.resolve(Hill(), (0.0, 0.0, 500.0, (0, 0, 0, 1)))
+        self.assertEqual([k[3] for k in d.keys[1]], [3400.0, 400.0])
+        self.assertEqual([k[3] for k in d.keys[3]], [2500.0, -500.0])
+        self.assertNotIn("g+", d.text())
+
+
+def Description_parse(text):
+    return c.Description.parse(text, "test")
+
+
+class Table(unittest.TestCase):
+    def test_the_games_table(self):
+        with open(os.path.join(SOURCE, 'sources', 'game', 'Game_Design', 'GameDesign.h'), encoding='utf-8') as f:
+            text = f.read()
+        block = text[text.index('CINEMATICS_FILES'):]
+        block = block[:block.index('};')]
+        self.assertEqual(re.findall(r'"([^"]+)\.bdae"', block), c.CINEMATICS)
+
+
+class Missions(unittest.TestCase):
+    def test_every_cinematic_passes_and_is_written(self):
+        with tempfile.TemporaryDirectory() as out:
+            run = subprocess.run([sys.executable, os.path.join(MODELS, 'make_cinematics.py'),
+                                  os.path.join(SOURCE, 'tools', 'content', 'missions'),
+                                  os.path.join(MODELS, 'cinematics'), out, '--figures'],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(sorted(os.listdir(out)), sorted(n + '.txt' for n in c.CINEMATICS))
+            for name in os.listdir(out):
+                with open(os.path.join(out, name), encoding='utf-8') as f:
+                    self.assertNotIn('g+', f.read(), name)
+
+
+if __name__ == '__main__':
+    unittest.main()
