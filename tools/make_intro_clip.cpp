@@ -1,29 +1,47 @@
-// Writes a short test clip for the intro video: AVI with MPEG-4 part 2 video
-// (320x240, 10 frames a second) and 16-bit PCM sound (22050 Hz mono), made with
-// libavcodec's own encoders. Each second has its own colour (red, green, blue, then
-// white, and round again) with a white square moving along the top, and the sound is
-// a 440 Hz tone at half scale. The file is replaced whole (osp/AtomicFile.h).
+// Writes the intro video: AVI with MPEG-4 part 2 video (10 frames a second) and
+// 16-bit PCM sound (22050 Hz mono), made with libavcodec's own encoders. The file is
+// replaced whole (osp/AtomicFile.h).
 //
 //   make_intro_clip OUT.avi [SECONDS]     (default 3, at most 60)
+// A test clip, 320x240: each second has its own colour (red, green, blue, then white,
+// and round again) with a white square moving along the top; the sound is a 440 Hz
+// tone at half scale.
+//
+//   make_intro_clip OUT.avi --frames DIR [--crop X Y W H]
+// The PNG files of DIR in name order (at least one, at most 600), each cropped to the
+// rectangle given (default the whole picture) and scaled to 400x240, one a frame; the
+// sound is a jet's roar (seeded noise, low-passed) that swells and fades over the clip.
+// Every picture must have the size of the first.
 #include "osp/AtomicFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/mathematics.h>
+#include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 const int kWidth = 320;
 const int kHeight = 240;
+// The frames' clip keeps the screen's shape (800x480).
+const int kFramesWidth = 400;
+const int kFramesHeight = 240;
+const int kMaxFrames = 600;
 const int kFps = 10;
 const int kRate = 22050;
 const int kAudioChunk = kRate / kFps;
@@ -117,15 +135,151 @@ int fail(const char* what)
     return 1;
 }
 
+// The pictures of the frames mode: PNG files decoded by libavcodec, cropped by
+// offsetting the source rows, scaled and converted by libswscale.
+struct Frames {
+    std::vector<std::string> files;
+    int crop[4] = {0, 0, 0, 0};  // x, y, width, height; a width of 0 takes the whole picture
+    int width = 0, height = 0;   // of the first picture; every other must match
+    SwsContext* sws = nullptr;
+    std::string error;
+
+    ~Frames() { sws_freeContext(sws); }
+
+    bool list(const std::string& dir)
+    {
+        DIR* d = opendir(dir.c_str());
+        if (!d) {
+            error = "cannot read the folder " + dir;
+            return false;
+        }
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                files.push_back(dir + "/" + name);
+        }
+        closedir(d);
+        std::sort(files.begin(), files.end());
+        if (files.empty() || files.size() > static_cast<std::size_t>(kMaxFrames)) {
+            error = "the folder " + dir + " must hold 1 to " + std::to_string(kMaxFrames) + " PNG files";
+            return false;
+        }
+        return true;
+    }
+
+    bool decode(const std::string& file, AVFrame* out)
+    {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_PNG);
+        AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+        AVPacket* pkt = av_packet_alloc();
+        bool ok = c && pkt && !bytes.empty() && avcodec_open2(c, codec, nullptr) >= 0 &&
+                  av_new_packet(pkt, static_cast<int>(bytes.size())) >= 0;
+        if (ok) {
+            std::memcpy(pkt->data, bytes.data(), bytes.size());
+            ok = avcodec_send_packet(c, pkt) >= 0 && avcodec_receive_frame(c, out) >= 0;
+        }
+        av_packet_free(&pkt);
+        avcodec_free_context(&c);
+        if (!ok)
+            error = "cannot read the PNG file " + file;
+        return ok;
+    }
+
+    // Fills f (the clip's size, YUV 4:2:0) from picture i.
+    bool paint(AVFrame* f, int i)
+    {
+        AVFrame* pic = av_frame_alloc();
+        bool ok = decode(files[static_cast<std::size_t>(i)], pic);
+        if (ok && i == 0) {
+            width = pic->width;
+            height = pic->height;
+            if (crop[2] == 0) {
+                crop[2] = width;
+                crop[3] = height;
+            }
+            if (crop[0] + crop[2] > width || crop[1] + crop[3] > height) {
+                error = "the crop lies outside the " + std::to_string(width) + "x" + std::to_string(height) +
+                        " picture of " + files[0];
+                ok = false;
+            }
+        }
+        if (ok && (pic->width != width || pic->height != height)) {
+            error = files[static_cast<std::size_t>(i)] + " is not the size of " + files[0];
+            ok = false;
+        }
+        const auto format = static_cast<AVPixelFormat>(pic->format);
+        const AVPixFmtDescriptor* desc = ok ? av_pix_fmt_desc_get(format) : nullptr;
+        const int bits = desc ? av_get_bits_per_pixel(desc) : 0;
+        if (ok && (!desc || (desc->flags & AV_PIX_FMT_FLAG_PLANAR) || bits % 8 != 0 || bits == 0)) {
+            error = "the pixels of " + files[static_cast<std::size_t>(i)] + " cannot be cropped";
+            ok = false;
+        }
+        if (ok) {
+            sws = sws_getCachedContext(sws, crop[2], crop[3], format, kFramesWidth, kFramesHeight,
+                                       AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
+                                       nullptr);
+            const std::uint8_t* src[4] = {pic->data[0] + static_cast<std::ptrdiff_t>(crop[1]) * pic->linesize[0] +
+                                              crop[0] * (bits / 8),
+                                          pic->data[1], pic->data[2], pic->data[3]};
+            ok = sws && sws_scale(sws, src, pic->linesize, 0, crop[3], f->data, f->linesize) == kFramesHeight;
+            if (!ok)
+                error = "cannot scale " + files[static_cast<std::size_t>(i)];
+        }
+        av_frame_free(&pic);
+        return ok;
+    }
+};
+
+// A jet's roar: white noise from a fixed seed through two one-pole low-passes,
+// swelling to its loudest halfway through the clip and fading by its end.
+struct Roar {
+    std::uint32_t seed = 12345;
+    double a = 0, b = 0;
+    std::int16_t next(long long sample, long long total)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
+        a += 0.12 * (noise - a);
+        b += 0.12 * (a - b);
+        const double s = std::sin(M_PI * static_cast<double>(sample) / static_cast<double>(total));
+        return static_cast<std::int16_t>(std::clamp(3.0 * 16384.0 * s * s * b, -32000.0, 32000.0));
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
-        return fail("usage: make_intro_clip OUT.avi [SECONDS]");
-    const int seconds = argc == 3 ? std::atoi(argv[2]) : 3;
-    if (seconds < 1 || seconds > 60)
-        return fail("SECONDS must be 1 to 60");
+    const char* usage = "usage: make_intro_clip OUT.avi [SECONDS] | OUT.avi --frames DIR [--crop X Y W H]";
+    if (argc < 2)
+        return fail(usage);
+    int seconds = 3;
+    Frames frames;
+    const bool fromFrames = argc >= 3 && std::strcmp(argv[2], "--frames") == 0;
+    if (fromFrames) {
+        if (argc != 4 && !(argc == 9 && std::strcmp(argv[4], "--crop") == 0))
+            return fail(usage);
+        for (int k = 0; argc == 9 && k < 4; ++k) {
+            char* end = nullptr;
+            const long v = std::strtol(argv[5 + k], &end, 10);
+            if (*end || end == argv[5 + k] || v < (k < 2 ? 0 : 1) || v > 100000)
+                return fail("--crop needs X Y W H: whole numbers, the width and height at least 1");
+            frames.crop[k] = static_cast<int>(v);
+        }
+        if (!frames.list(argv[3]))
+            return fail(frames.error.c_str());
+    } else {
+        if (argc > 3)
+            return fail(usage);
+        seconds = argc == 3 ? std::atoi(argv[2]) : 3;
+        if (seconds < 1 || seconds > 60)
+            return fail("SECONDS must be 1 to 60");
+    }
+    const int width = fromFrames ? kFramesWidth : kWidth;
+    const int height = fromFrames ? kFramesHeight : kHeight;
+    const int count = fromFrames ? static_cast<int>(frames.files.size()) : seconds * kFps;
     av_log_set_level(AV_LOG_ERROR);
 
     Sink sink;
@@ -145,8 +299,8 @@ int main(int argc, char** argv)
     if (!vcodec || !acodec)
         return fail("no MPEG-4 or PCM encoder");
     AVCodecContext* vc = avcodec_alloc_context3(vcodec);
-    vc->width = kWidth;
-    vc->height = kHeight;
+    vc->width = width;
+    vc->height = height;
     vc->time_base = AVRational{1, kFps};
     vc->framerate = AVRational{kFps, 1};
     vc->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -173,8 +327,8 @@ int main(int argc, char** argv)
 
     AVFrame* vf = av_frame_alloc();
     vf->format = vc->pix_fmt;
-    vf->width = kWidth;
-    vf->height = kHeight;
+    vf->width = width;
+    vf->height = height;
     av_frame_get_buffer(vf, 0);
     AVFrame* af = av_frame_alloc();
     af->format = AV_SAMPLE_FMT_S16;
@@ -186,15 +340,21 @@ int main(int argc, char** argv)
 
     bool ok = true;
     long long sample = 0;
-    for (int i = 0; i < seconds * kFps && ok; ++i) {
+    Roar roar;
+    const long long samples = static_cast<long long>(count) * kAudioChunk;
+    for (int i = 0; i < count && ok; ++i) {
         av_frame_make_writable(vf);
-        paint(vf, i);
+        if (fromFrames)
+            ok = frames.paint(vf, i);
+        else
+            paint(vf, i);
         vf->pts = i;
-        ok = avcodec_send_frame(vc, vf) >= 0 && drain(vc, vs, oc, pkt);
+        ok = ok && avcodec_send_frame(vc, vf) >= 0 && drain(vc, vs, oc, pkt);
         av_frame_make_writable(af);
         auto* s = reinterpret_cast<std::int16_t*>(af->data[0]);
         for (int k = 0; k < kAudioChunk; ++k, ++sample)
-            s[k] = static_cast<std::int16_t>(16384.0 * std::sin(2.0 * M_PI * 440.0 * sample / kRate));
+            s[k] = fromFrames ? roar.next(sample, samples)
+                              : static_cast<std::int16_t>(16384.0 * std::sin(2.0 * M_PI * 440.0 * sample / kRate));
         af->pts = sample - kAudioChunk;
         ok = ok && avcodec_send_frame(ac, af) >= 0 && drain(ac, as, oc, pkt);
     }
@@ -212,7 +372,7 @@ int main(int argc, char** argv)
     avio_context_free(&oc->pb);
     avformat_free_context(oc);
     if (!ok)
-        return fail("encoding failed");
+        return fail(frames.error.empty() ? "encoding failed" : frames.error.c_str());
     if (!sink.file.commit())
         return fail(sink.file.message().c_str());
     return 0;

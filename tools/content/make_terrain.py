@@ -140,6 +140,7 @@ def mix(c0, c1, t):
 
 class Style:
     seed = 1
+    variant = 0  # a mission's own land of the style (0: the style's own)
     beyond = (30, 70, 120)  # the map's colour beyond the land
     sea = True  # ground below SEA is under water (else it is dry ground at SEA)
 
@@ -189,6 +190,34 @@ class Caribbean(Style):
         return mix(col, self.water(c, (70, 190, 190), (20, 70, 130)), smooth(0.0, 1.5, c["depth"]))
 
 
+# The colours of a variant's land (red, green, blue factors): redder soil, greener
+# growth, paler rock...
+TINTS = [(1.0, 1.0, 1.0), (1.1, 0.94, 0.82), (0.9, 1.04, 1.0), (1.04, 0.96, 0.9), (0.94, 0.98, 1.1)]
+
+
+def mesas(variant):
+    """(u, v, radius) of a desert's mesas: the style's own three, or a variant's
+    own, off the wadi and the fight's basin."""
+    if not variant:
+        return ((0.25, 0.7, 0.07), (0.72, 0.3, 0.06), (0.15, 0.25, 0.05))
+    rng = np.random.default_rng(variant)
+    out = []
+    while len(out) < 3 + variant % 3:
+        u, v = rng.uniform(0.08, 0.92, 2)
+        if abs(u - v) > 0.15 and math.hypot(u - 0.56, v - 0.56) > 0.2:
+            out.append((u, v, rng.uniform(0.04, 0.08)))
+    return tuple(out)
+
+
+def peaks(variant):
+    """(u, v, radius, top) of a coast's domed peaks by and in the water."""
+    if not variant:
+        return ((0.87, 0.62, 0.012, 120.0), (0.76, 0.3, 0.02, 190.0), (0.79, 0.12, 0.015, 150.0))
+    rng = np.random.default_rng(100 + variant)
+    return tuple((rng.uniform(0.74, 0.9), rng.uniform(0.05, 0.95), rng.uniform(0.01, 0.022), rng.uniform(110, 200))
+                 for _ in range(2 + variant % 3))
+
+
 class Desert(Style):
     seed = 23
     beyond = (190, 160, 112)
@@ -199,11 +228,12 @@ class Desert(Style):
         # dry wadi along the diagonal where the road runs (its floor at byte 0,
         # where the convoy drives).
         warp = fbm(u * 6.0, v * 6.0, self.seed, 3) * 2.0
-        crest = np.sin((u * 0.8 + v * 0.35) * 90.0 + warp * 3.0) * 0.5 + 0.5
+        a = 0.41 + 0.5 * self.variant
+        crest = np.sin((u * math.cos(a) * 0.88 + v * math.sin(a) * 0.88) * 90.0 + warp * 3.0) * 0.5 + 0.5
         dunes = 6.0 + crest ** 3 * 36.0 + fbm(u * 14.0, v * 14.0, self.seed + 1, 5) * 40.0
         rocks = ridged(u * 9.0, v * 9.0, self.seed + 2, 5)
         h = dunes + smooth(0.55, 0.8, rocks) * 70.0
-        for cu, cv, r in ((0.25, 0.7, 0.07), (0.72, 0.3, 0.06), (0.15, 0.25, 0.05)):
+        for cu, cv, r in mesas(self.variant):
             d = np.hypot(u - cu, v - cv) / r
             edge = fbm(u * 40.0, v * 40.0, self.seed + 4, 3) * 0.3
             h = np.maximum(h, 140.0 * smooth(1.05 + edge, 0.8 + edge, d))
@@ -237,12 +267,13 @@ class Coast(Style):
         hills = fbm(u * 12.0, v * 12.0, self.seed + 1, 6)
         ridges = ridged(u * 7.0, v * 7.0, self.seed + 2, 5)
         rise = smooth(0.0, 1.0, inland)
-        h = SEA + 1.0 + rise * (hills * 120.0 + ridges * 120.0) * smooth(0.0, 3.0, inland)
+        lift = (1.0, 1.45, 0.75, 1.2, 0.9)[self.variant % 5]
+        h = SEA + 1.0 + rise * (hills * 120.0 + ridges * 120.0) * lift * smooth(0.0, 3.0, inland)
         # The harbour: flat ground at the sea's level where the quays are.
         quay = np.exp(-(((u - 0.80) / 0.02) ** 2 + ((v - 0.52) / 0.06) ** 2))
         h = h * (1.0 - quay) + SEA * quay
         h = np.where(inland > 0, h, SEA - 1.0 + inland * 8.0)
-        for cu, cv, r, top in ((0.87, 0.62, 0.012, 120.0), (0.76, 0.3, 0.02, 190.0), (0.79, 0.12, 0.015, 150.0)):
+        for cu, cv, r, top in peaks(self.variant):
             d = np.hypot(u - cu, v - cv) / r
             h = np.maximum(h, top * np.sqrt(np.clip(1.0 - d * d, 0.0, 1.0)) * (d < 1.0) + SEA * (d < 1.0))
         return h
@@ -336,8 +367,9 @@ class City(Style):
         shore = 0.7 + 0.03 * np.sin(v * 13.0) + 0.02 * (fbm(u * 9, v * 9, self.seed, 3) - 0.5)
         inland = (shore - u) / 0.02
         far = smooth(0.45, 0.1, u)
+        hills = (110.0, 60.0, 170.0, 90.0)[self.variant % 4]
         h = (SEA + 3.0 + fbm(u * 20, v * 20, self.seed + 1, 4) * 6.0 +
-             far * fbm(u * 8, v * 8, self.seed + 2, 5) * 110.0)
+             far * fbm(u * 8, v * 8, self.seed + 2, 5) * hills)
         return np.where(inland > 0, h, SEA - 1.0 + inland * 6.0)
 
     def colours(self, c):
@@ -477,6 +509,7 @@ class Land:
             # the missions put them), its hills and colours its own.
             self.style = copy.copy(self.style)
             self.style.seed += 1000 * seed
+            self.style.variant = seed
         self.span = span
         g = np.arange(span + 1, dtype=np.float64) / span
         u, v = np.meshgrid(g, g, indexing="ij")
@@ -527,6 +560,10 @@ class Land:
         # Light from the sun's side: slopes facing it brighter, the others darker.
         shade = 1.0 + np.clip((dx * 0.6 - dy * 0.8) * 0.07, -0.3, 0.3) * (c["depth"] <= 0)
         col = col * shade[..., None]
+        if self.style.variant:
+            # A land of its own also in its colours (its soil and growth), the sea's kept.
+            t = np.array(TINTS[self.style.variant % len(TINTS)])
+            col = np.where((c["depth"] <= 0)[..., None], col * t, col)
         if night:
             col = night_colours(col, c, gx, gy, self.style.built(c) * (c["depth"] <= 0), seed)
         return np.clip(col, 0, 255).astype(np.uint8)

@@ -329,7 +329,21 @@ void PlayerController::Update(unsigned long ms)
     if (m_logTimer >= 1000) {
         m_logTimer -= 1000;
         const float heading = std::atan2(-o->m_forward.X, -o->m_forward.Y) * 57.29578f;
-        __App_info("Player", __LINE__, "heading %.1f height %.0f speed %.0f", heading, o->m_position.Z, o->m_speed);
+        __App_info("Player", __LINE__, "heading %.1f height %.0f speed %.0f at %.0f %.0f energy %.0f", heading,
+                   o->m_position.Z, o->m_speed, o->m_position.X, o->m_position.Y, m_energy);
+        // Where the target lies from the nose: what a script that flies the mission aims by.
+        if (const CDynamicObject* t = GetTargetObject()) {
+            const engine::core::vector3d<float> d = t->m_position - o->m_position;
+            float side = std::atan2(-d.X, -d.Y) * 57.29578f - heading;
+            while (side > 180.f)
+                side -= 360.f;
+            while (side < -180.f)
+                side += 360.f;
+            const float flat = std::sqrt(d.X * d.X + d.Y * d.Y);
+            __App_info("Player", __LINE__, "target %d at %.0f %.0f %.0f range %.0f side %.1f above %.1f locked %d",
+                       m_target, t->m_position.X, t->m_position.Y, t->m_position.Z, d.getLength(), side,
+                       std::atan2(d.Z, flat) * 57.29578f, m_locked ? 1 : 0);
+        }
     }
     UpdateLife(ms);
     if (level && level->m_cameraControl.GetControlType() == 2)

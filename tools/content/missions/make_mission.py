@@ -15,9 +15,13 @@ The description (JSON; "about" and "comment" texts become XML comments):
   about        what the mission is, at the top of the scene
   land         {"height_map": "<tiles>1.png", "vertical_scale", "terrain_scale"
                 (world units per height step; make_terrain.py's STEP when not given),
-                "make": {"tiles": NAME, "style": STYLE, "width": N, "count": N}}
+                "make": {"tiles": NAME, "style": STYLE, "width": N, "count": N, "seed": N}}
                "make" is given by the one mission that owns the land; others
-               fly over land a "make" elsewhere wrote
+               fly over land a "make" elsewhere wrote; "seed" (default 0) makes
+               a land of a style its own (the style's layout, its own hills).
+               On a land it makes, static objects and the units of GROUNDED_MODELS
+               and GROUNDED_TYPES stand on the ground as the terrain draws it
+               (their "at" height is replaced), checkpoints at least ABOVE over it
   sky          {"dome": FILE, "minimap": FILE, "style": STYLE, "haze": [R, G, B],
                 "overhead": [R, G, B]}
                STYLE: a style of make_terrain.py (caribbean, desert, coast, jungle,

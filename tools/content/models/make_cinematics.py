@@ -51,15 +51,16 @@ PIXELS_PER_UNIT_AT_1 = (SCREEN_H / 2.0) / math.tan(FOV / 2.0)
 SAMPLE_MS = 50
 # Sizes (the largest extent, world units) of what a cinematic shows: the player's
 # aircraft and the wingmen (flown models, about 15 m at 4.5 units a metre), the
-# actors' models (make_units.py: metres at their description's scale).
+# actors' models (their OBJ's largest extent in metres at their description's
+# scale, as make_units.py and make_aircraft.py write them).
 AIRCRAFT_SIZE = 70.0
 MODEL_SIZES = {
-    "truck.bdae": 380.0, "tank_desert.bdae": 430.0, "tank.bdae": 430.0, "sam_launcher.bdae": 400.0,
-    "frigate.bdae": 2400.0, "helicopter.bdae": 620.0, "office_block.bdae": 1000.0, "hangar_building.bdae": 1200.0,
-    "control_tower.bdae": 900.0, "cruise_missile.bdae": 240.0,
-    # Enemy aircraft, drawn at 28 units a metre.
-    "SU25.bdae": 430.0, "SU27.bdae": 610.0, "mig29_fulcrum.bdae": 480.0, "su47.bdae": 630.0, "x29.bdae": 410.0,
-    "F15C_Eagle.bdae": 540.0, "tu16_Badger.bdae": 950.0,
+    "truck.bdae": 414.0, "tank_desert.bdae": 558.0, "tank.bdae": 558.0, "sam_launcher.bdae": 390.0,
+    "frigate.bdae": 4720.0, "helicopter.bdae": 732.0, "office_block.bdae": 1928.0, "hangar_building.bdae": 2416.0,
+    "control_tower.bdae": 1520.0, "cruise_missile.bdae": 248.0,
+    # Enemy aircraft, drawn at 28 units a metre; the bomber at 14.
+    "SU25.bdae": 434.0, "SU27.bdae": 638.0, "mig29_fulcrum.bdae": 484.0, "su47.bdae": 633.0, "x29.bdae": 412.0,
+    "F15C_Eagle.bdae": 543.0, "tu16_Badger.bdae": 487.0,
 }
 
 

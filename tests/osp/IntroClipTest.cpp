@@ -1,0 +1,151 @@
+// The intro clip made from a folder of pictures (tools/make_intro_clip --frames):
+// PNG files drawn by ImageMagick, cropped, scaled and encoded, then read back by the
+// platform's clip reader; and the folders and crops it refuses, leaving an older
+// clip as it was.
+#include "osp/MediaClip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int shell(const std::string& command) { return std::system((command + " > /dev/null 2>&1").c_str()); }
+
+struct Folder {
+    fs::path path;
+    explicit Folder(const std::string& name)
+        : path(fs::temp_directory_path() / ("intro-clip-" + std::to_string(::getpid()) + "-" + name))
+    {
+        fs::remove_all(path);
+        fs::create_directories(path / "frames");
+    }
+    ~Folder() { fs::remove_all(path); }
+};
+
+const char* const kColours[] = {"#e01818", "#18c818", "#1818e0"};
+
+// An 800x480 picture, magenta but for the 400x240 rectangle at (100, 80) the crop
+// takes: the frame's colour with a white square in its top left corner.
+void drawFrame(const fs::path& file, int i, const char* size = "800x480")
+{
+    ASSERT_EQ(shell(std::string("convert -size ") + size + " xc:magenta -fill '" + kColours[i % 3] +
+                    "' -draw 'rectangle 100,80 499,319' -fill white -draw 'rectangle 100,80 139,119' '" +
+                    file.string() + "'"),
+              0);
+}
+
+int makeClip(const fs::path& out, const fs::path& frames, const std::string& crop = "100 80 400 240")
+{
+    const char* tools = std::getenv("VYRE_TOOLS_DIR");
+    if (!tools)
+        return -1;
+    return shell("'" + std::string(tools) + "/make_intro_clip' '" + out.string() + "' --frames '" + frames.string() +
+                 "'" + (crop.empty() ? "" : " --crop " + crop));
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const std::vector<std::uint16_t>& p, int x, int y)
+{
+    const std::uint16_t v = p[static_cast<std::size_t>(y * 400 + x)];
+    return {(v >> 11) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3};
+}
+
+void expectNear(Rgb got, int r, int g, int b, const std::string& where)
+{
+    EXPECT_NEAR(got.r, r, 40) << where;
+    EXPECT_NEAR(got.g, g, 40) << where;
+    EXPECT_NEAR(got.b, b, 40) << where;
+}
+
+} // namespace
+
+TEST(IntroClip, FramesAreCroppedScaledAndKeptInNameOrderWithSound)
+{
+    Folder dir("frames");
+    // Written out of order; a file that is no PNG stays out.
+    for (int i : {4, 0, 3, 1, 5, 2, 6})
+        drawFrame(dir.path / "frames" / ("shot-" + std::to_string(i) + ".png"), i);
+    std::ofstream(dir.path / "frames" / "notes.txt") << "not a frame";
+    const fs::path clipFile = dir.path / "intro.avi";
+    ASSERT_EQ(makeClip(clipFile, dir.path / "frames"), 0);
+
+    osp::media::ClipReader clip;
+    ASSERT_TRUE(clip.open(clipFile.string())) << clip.message();
+    EXPECT_EQ(clip.width(), 400);
+    EXPECT_EQ(clip.height(), 240);
+    EXPECT_EQ(clip.frameMs(), 100);
+    std::vector<std::uint16_t> picture(400 * 240);
+    long long ms = 0;
+    int count = 0;
+    const int expected[3][3] = {{224, 24, 24}, {24, 200, 24}, {24, 24, 224}};
+    while (count < 100 && clip.nextVideoFrame(picture.data(), 400, 240, 800, ms)) {
+        const std::string which = "frame " + std::to_string(count);
+        EXPECT_EQ(ms, count * 100) << which;
+        const int* c = expected[count % 3];
+        for (auto [x, y] : {std::pair{200, 120}, {390, 230}, {60, 10}, {10, 60}})
+            expectNear(at(picture, x, y), c[0], c[1], c[2], which + " at " + std::to_string(x) + "," + std::to_string(y));
+        expectNear(at(picture, 20, 20), 255, 255, 255, which + ": the white corner");
+        ++count;
+    }
+    EXPECT_EQ(count, 7);
+    std::vector<std::int16_t> sound;
+    while (sound.size() < 1000000 && clip.decodeAudio(sound, sound.size() + 4096)) {
+    }
+    EXPECT_EQ(sound.size(), 7u * 2205u);
+    int loudest = 0;
+    for (std::int16_t s : sound)
+        loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    EXPECT_GT(loudest, 1000);
+}
+
+TEST(IntroClip, BadFoldersAndCropsAreRefusedAndTheOldClipKept)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;  // "good" draws a frame, "small" one of another size, else bytes
+        std::string crop;
+    };
+    const Case cases[] = {
+        {"an empty folder", {}, ""},
+        {"a picture of another size", {"good", "small"}, ""},
+        {"a crop beyond the picture", {"good"}, "500 80 400 240"},
+        {"a crop of no width", {"good"}, "0 0 0 240"},
+        {"a PNG name on other bytes", {"good", "not a picture"}, ""},
+    };
+    for (const Case& c : cases) {
+        Folder dir("bad");
+        int i = 0;
+        for (const std::string& f : c.files) {
+            const fs::path file = dir.path / "frames" / ("shot-" + std::to_string(i) + ".png");
+            if (f == "good")
+                drawFrame(file, i);
+            else if (f == "small")
+                drawFrame(file, i, "640x480");
+            else
+                std::ofstream(file) << f;
+            ++i;
+        }
+        const fs::path clipFile = dir.path / "intro.avi";
+        std::ofstream(clipFile) << "the older clip";
+        EXPECT_NE(makeClip(clipFile, dir.path / "frames", c.crop), 0) << c.name;
+        std::ifstream in(clipFile);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, "the older clip") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2) << c.name << ": a file left behind";
+    }
+}
