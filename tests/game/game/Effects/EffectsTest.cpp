@@ -64,6 +64,8 @@ protected:
     void SetUp() override
     {
         engine::os::Timer::setGameStartTime(0);
+        // A suite run before this one may have left the effects behind.
+        delete GameFx::PeekInstance();
         run = std::make_unique<osp::control::HeadlessRun>();
         NullScene::SetUp();
         CEngine::s_scene = smgr;

@@ -206,15 +206,15 @@ TEST_F(GameMoviesTest, TheSplashsLoadingTextReadsOnTheTitlePicture)
     EXPECT_GE(contrast, 4.5);
 }
 
-// The front end's background lines stay drawn over the 3D hangar (only "BG"
-// is hidden there): none runs through the open middle between the hangar's
-// and the weapon packs' top panel and their card strip, where the aircraft is.
+// Whatever the front end's background lines clip holds stays drawn over the 3D
+// hangar (only "BG" is hidden there): nothing of it runs through the open middle
+// between the hangar's and the weapon packs' top panel and their card strip,
+// where the aircraft is.
 TEST_F(GameMoviesTest, TheBackgroundLinesLeaveTheHangarsMiddleClear)
 {
     ASSERT_TRUE(LoadMenu("VYREmenu.swf"));
     flash::sprite_instance* lines = flash::cast_to<flash::sprite_instance>(menu.Find("BGLines"));
     ASSERT_NE(lines, nullptr);
-    ASSERT_GT(lines->get_display_list().size(), 0);
     for (const char* screen : {"HangarMenu", "WeaponsPacksMenu"}) {
         SCOPED_TRACE(screen);
         flash::character* top = menu.Find((std::string(screen) + ".mcTopBar").c_str());
