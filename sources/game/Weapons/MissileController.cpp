@@ -64,7 +64,7 @@ float ShareOfAnglePerFrame(unsigned long ms)
 
 MissileController::MissileController(ObjectController* owner, CDynamicObject* target, int lifetime,
                                      const vec3& launchOffset, MISSILE_TYPE kind, int group)
-    : m_kind(static_cast<uint8_t>(kind)), m_group(group), m_lifetime(lifetime)
+    : m_kind(static_cast<uint8_t>(kind)), m_group(group), m_lifetime(lifetime), m_launchLifetime(lifetime)
 {
     CLevel* level = CLevel::GetInstance();
     const bool ownerIsPlayer = owner && owner->GetControllerType() == CONTROLLER_PLAYER;
@@ -132,7 +132,7 @@ MissileController::MissileController(ObjectController* owner, CDynamicObject* ta
         __App_info("Fight", __LINE__,
                    "mission %d: missile %d (kind %d) of %s launched locked on object %d%s (unit type %d, kind %d) "
                    "%.0f away, hit radius %d",
-                   MissionNumber(), m_index, m_kind, ShooterName(owner).c_str(), target->m_index,
+                   MissionNumber(), m_index, m_kind, m_shooter.c_str(), target->m_index,
                    m_lockedOnPlayer ? ", the player" : "",
                    targetController ? targetController->GetUnitType() : -1,
                    targetController ? targetController->m_unitKind : -1, (target->m_position - start).getLength(),
@@ -207,7 +207,7 @@ void MissileController::LogEnd(const char* how)
     __App_info("Fight", __LINE__, "mission %d: missile %d (kind %d) of %s locked on object %d%s: %s after %d ms",
                MissionNumber(), m_index, m_kind, m_shooter.c_str(), m_lockedOn,
                m_lockedOnPlayer ? ", the player" : "", how,
-               (m_kind >= MISSILE_UNIT ? 15000 : 11000) - m_lifetime);
+               m_launchLifetime - m_lifetime);
 }
 
 void MissileController::TrailOff()

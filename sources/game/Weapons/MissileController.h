@@ -74,6 +74,8 @@ public:
     bool m_lockedOnPlayer = false;
     std::string m_shooter;
     bool m_endLogged = false;
+    // The lifetime it was launched with, for the time flown at its end.
+    int32_t m_launchLifetime = 0;
 
 private:
     // One line of the fight's log for the missile's end (the player's and the
