@@ -180,6 +180,46 @@ class MissionLands(unittest.TestCase):
                 b = __import__('numpy').frombuffer(other, dtype=a.dtype)
                 self.assertGreater((a != b).mean(), 0.2, '%s and %s' % (path, seen[other]))
 
+    def test_lands_of_one_kind_differ_in_where_their_water_lies(self):
+        # Coasts and cities each laid out for their own mission: not one recipe
+        # under other hills, but the sea, bays and rivers where each story puts them.
+        import json
+        import make_terrain
+        groups = [['rio', 'Norfolk', 'Cape', 'epilogue'], ['washington', 'Chicago', 'Los_Angeles']]
+        for group in groups:
+            water = {}
+            for stem in group:
+                with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+                    water[stem] = make_terrain.mission_land(json.load(f)['land']['make']).depth > 0
+            for i, a in enumerate(group):
+                for b in group[i + 1:]:
+                    with self.subTest(a=a, b=b):
+                        self.assertGreater((water[a] != water[b]).mean(), 0.05)
+
+    def test_high_ridge_flies_a_clear_valley_between_ridges_seen_from_its_height(self):
+        import json
+        import make_terrain
+        with open(os.path.join(MISSIONS, 'Appalachians.json'), encoding='utf-8') as f:
+            desc = json.load(f)
+        ground = make_terrain.Ground(desc['land'])
+        nodes = {n['node']: n['at'] for n in desc['nodes']}
+        sx, sy, sz = nodes['start']
+        ex, ey = nodes['radar_station'][:2]
+        # Along the route, from the start to the radar sites, across the valley
+        # (world x).
+        for t in [i / 20.0 for i in range(21)]:
+            x, y = sx + t * (ex - sx), sy + t * (ey - sy)
+            with self.subTest(t=t):
+                # The valley the route flies stays open well under the start's height...
+                corridor = max(ground.highest(x + dx, y) for dx in range(-30000, 30001, 5000))
+                self.assertLess(corridor, sz - 12000)
+                # ...and ridges stand either side of it, high enough to see from
+                # there, still under the start's height near it.
+                for side in (-1, 1):
+                    crest = max(ground(x + side * dx, y) for dx in range(40000, 120001, 4000))
+                    self.assertGreater(crest - corridor, 9000)
+                    self.assertLess(crest, sz - 2000)
+
     def test_grounded_nodes_stand_on_the_drawn_ground_and_checkpoints_clear_it(self):
         import xml.etree.ElementTree as ET
         import json
