@@ -5,6 +5,7 @@ for every style, the colour a tile shows where the terrain draws a height sample
 tile's side) is water's where the ground lies at the sea's level (land stands
 above it) and not water's on the hills; the height tiles share their edges; the
 detail picture wraps."""
+import math
 import os
 import subprocess
 import sys
@@ -195,6 +196,26 @@ class MissionLands(unittest.TestCase):
                 for b in group[i + 1:]:
                     with self.subTest(a=a, b=b):
                         self.assertGreater((water[a] != water[b]).mean(), 0.05)
+
+    def test_every_stage_starts_clear_of_the_land_around_it(self):
+        # A checkpoint puts the player in level flight at its height: the land
+        # within a turn's width of it (the flat turns the campaign flies) stays
+        # well under it, or the player flies into a hill in the stage's first seconds.
+        import glob
+        import json
+        import make_terrain
+        for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
+            with open(path, encoding='utf-8') as f:
+                desc = json.load(f)
+            ground = make_terrain.Ground(desc['land'])
+            for n in desc['nodes']:
+                if n.get('trigger', {}).get('kind') != 'Checkpoint':
+                    continue
+                x, y, z = n['at']
+                top = max(ground.highest(x + r * math.cos(a * math.pi / 6), y + r * math.sin(a * math.pi / 6))
+                          for r in (0, 20000, 40000, 60000) for a in range(12))
+                with self.subTest(mission=os.path.basename(path), checkpoint=n['node']):
+                    self.assertLess(top, z - 3000)
 
     def test_high_ridge_flies_a_clear_valley_between_ridges_seen_from_its_height(self):
         import json

@@ -155,6 +155,7 @@ class Style:
         raise NotImplementedError
 
     snow = True  # snow on the heights (of a style that has it)
+    dry = 0.0  # how far a coast's green turns to dry grass
 
     def built(self, c):
         """How built-up the ground is (0 to 1): where a night's lights burn."""
@@ -294,6 +295,10 @@ class Coast(Style):
         h, slope, n = c["h"], c["slope"], c["noise"]
         green = mix((58, 112, 48), (78, 128, 54), n)
         forest = mix((32, 80, 38), (44, 96, 44), c["noise2"])
+        if self.dry:
+            # A dry coast: golden grass on its open slopes, darker scrub and oaks.
+            green = mix(green, mix((176, 152, 92), (196, 170, 104), n), self.dry)
+            forest = mix(forest, mix((96, 96, 58), (118, 112, 66), c["noise2"]), self.dry)
         rock = mix((112, 106, 96), (138, 130, 118), n)
         town = self.town(c)
         col = mix(green, forest, smooth(0.4, 0.6, c["noise2"]) * smooth(SEA + 10, SEA + 40, h))
@@ -457,11 +462,12 @@ class Snow(Style):
 #   ridges   {"axis", "valley", "floor", "spacing", "near", "far",
 #            "floor_height"}: parallel ridgelines either side of a valley (Shape.ridges)
 #   snow     false: a mountains land without snow, forested to its crests
+#   dry      0 to 1: how far a coast's green turns to dry golden grass
 # The terrain mirrors the land at its edges (the ring of tiles round the 3 x 3
 # square), so a world point beyond the square shows the land of its mirror
 # image: a feature shows wherever its points fold onto the square.
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
-              "city", "ridges", "snow", "wiggle"}
+              "city", "ridges", "snow", "dry", "wiggle"}
 
 
 def _segment_distance(px, py, ax, ay, bx, by):
@@ -778,6 +784,7 @@ class Land:
         if shape:
             # The land's square is 3 x 3 tiles, mirrored a tile deep all round.
             self.style.snow = shape.get("snow", True)
+            self.style.dry = float(shape.get("dry", 0.0))
             raw, self.city = Shape(shape, self.style, span, span // 3, span // 3).heights()
         else:
             raw = by_rows(self.style.heights, u, v)
