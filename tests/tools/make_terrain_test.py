@@ -199,8 +199,8 @@ class MissionLands(unittest.TestCase):
 
     def test_every_stage_starts_clear_of_the_land_around_it(self):
         # A checkpoint puts the player in level flight at its height: the land
-        # within a turn's width of it (the flat turns the campaign flies) stays
-        # well under it, or the player flies into a hill in the stage's first seconds.
+        # within a turn's width of it (a flat half turn takes him some 63000 aside)
+        # stays well under it, or he flies into a hill in the stage's first turn.
         import glob
         import json
         import make_terrain
@@ -213,7 +213,7 @@ class MissionLands(unittest.TestCase):
                     continue
                 x, y, z = n['at']
                 top = max(ground.highest(x + r * math.cos(a * math.pi / 6), y + r * math.sin(a * math.pi / 6))
-                          for r in (0, 20000, 40000, 60000) for a in range(12))
+                          for r in (0, 25000, 50000, 75000, 100000) for a in range(12))
                 with self.subTest(mission=os.path.basename(path), checkpoint=n['node']):
                     self.assertLess(top, z - 3000)
 
