@@ -181,21 +181,25 @@ class MissionLands(unittest.TestCase):
                 b = __import__('numpy').frombuffer(other, dtype=a.dtype)
                 self.assertGreater((a != b).mean(), 0.2, '%s and %s' % (path, seen[other]))
 
-    def test_lands_of_one_kind_differ_in_where_their_water_lies(self):
-        # Coasts and cities each laid out for their own mission: not one recipe
-        # under other hills, but the sea, bays and rivers where each story puts them.
+    def test_lands_of_one_kind_differ_in_where_their_places_lie(self):
+        # Lands of one style each laid out for their own mission: not one recipe
+        # under other hills, but the sea, bays and rivers (the desert's mesas and
+        # ranges) where each story puts them.
         import json
         import make_terrain
-        groups = [['rio', 'Norfolk', 'Cape', 'epilogue'], ['washington', 'Chicago', 'Los_Angeles']]
-        for group in groups:
-            water = {}
+        water = ('water', lambda land: land.depth > 0, 0.05)
+        heights = ('high ground', lambda land: land.h >= 100, 0.1)
+        groups = [(['rio', 'Norfolk', 'Cape', 'epilogue'], water), (['washington', 'Chicago', 'Los_Angeles'], water),
+                  (['juarez', 'middle_east', 'Nevada'], heights)]
+        for group, (what, mask, share) in groups:
+            places = {}
             for stem in group:
                 with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
-                    water[stem] = make_terrain.mission_land(json.load(f)['land']['make']).depth > 0
+                    places[stem] = mask(make_terrain.mission_land(json.load(f)['land']['make']))
             for i, a in enumerate(group):
                 for b in group[i + 1:]:
-                    with self.subTest(a=a, b=b):
-                        self.assertGreater((water[a] != water[b]).mean(), 0.05)
+                    with self.subTest(a=a, b=b, where=what):
+                        self.assertGreater((places[a] != places[b]).mean(), share)
 
     def test_every_stage_starts_clear_of_the_land_around_it(self):
         # A checkpoint puts the player in level flight at its height: the land

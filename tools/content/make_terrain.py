@@ -236,24 +236,55 @@ class Desert(Style):
     beyond = (190, 160, 112)
     sea = False
 
+    layout = None  # a mission's shape: its wadi, basins, mesas, ranges and playas
+    span = 0
+
     def heights(self, u, v):
         # Dunes in long ridges across the wind, rock outcrops, two mesas, and the
         # dry wadi along the diagonal where the road runs (its floor at byte 0,
-        # where the convoy drives).
+        # where the convoy drives); a mission's shape lays them out its own way.
+        lay = self.layout or {}
+        steps = self.span // 3
+        x, y = (u * self.span - steps) * STEP, (v * self.span - steps) * STEP
         warp = fbm(u * 6.0, v * 6.0, self.seed, 3) * 2.0
-        a = 0.41 + 0.5 * self.variant
+        a = math.radians(float(lay["dunes"])) if "dunes" in lay else 0.41 + 0.5 * self.variant
         crest = np.sin((u * math.cos(a) * 0.88 + v * math.sin(a) * 0.88) * 90.0 + warp * 3.0) * 0.5 + 0.5
         dunes = 6.0 + crest ** 3 * 36.0 + fbm(u * 14.0, v * 14.0, self.seed + 1, 5) * 40.0
         rocks = ridged(u * 9.0, v * 9.0, self.seed + 2, 5)
         h = dunes + smooth(0.55, 0.8, rocks) * 70.0
-        for cu, cv, r in mesas(self.variant):
-            d = np.hypot(u - cu, v - cv) / r
-            edge = fbm(u * 40.0, v * 40.0, self.seed + 4, 3) * 0.3
-            h = np.maximum(h, 140.0 * smooth(1.05 + edge, 0.8 + edge, d))
-        wadi = smooth(0.0, 0.06, np.abs(u - v))
+        edge = fbm(u * 40.0, v * 40.0, self.seed + 4, 3) * 0.3
+        if "mesas" in lay:
+            for f in lay["mesas"]:
+                d = _ellipse(x, y, f)
+                h = np.maximum(h, float(f.get("height", 140.0)) * smooth(1.05 + edge, 0.8 + edge, d))
+        else:
+            for cu, cv, r in mesas(self.variant):
+                d = np.hypot(u - cu, v - cv) / r
+                h = np.maximum(h, 140.0 * smooth(1.05 + edge, 0.8 + edge, d))
+        for f in lay.get("ranges", ()):
+            # Long rugged ranges: a crest along the line, its height dipping and rising.
+            d = _polyline_distance(x, y, f["points"]) / float(f["width"])
+            rugged = 0.55 + 0.6 * ridged(u * 30.0, v * 30.0, self.seed + 6, 4)
+            h = np.maximum(h, float(f["height"]) * smooth(1.0 + edge, 0.0, d) ** 0.8 * rugged)
+        if "wadi" in lay:
+            w = lay["wadi"]
+            bend = (fbm(u * 20.0, v * 20.0, self.seed + 7, 3) - 0.5) * float(w["width"])
+            # Its floor flat across half its width, then its banks.
+            wadi = smooth(0.25 * float(w["width"]), float(w["width"]), _polyline_distance(x + bend, y - bend, w["points"]))
+        else:
+            wadi = smooth(0.0, 0.06, np.abs(u - v))
         # The fight's ground (the convoy's road, the tanks, the gunship's circuit) stays low.
-        basin = np.exp(-(((u - 0.56) / 0.09) ** 2 + ((v - 0.56) / 0.11) ** 2))
-        return h * wadi * (1.0 - 0.7 * basin)
+        if "basins" in lay:
+            basin = np.zeros_like(u)
+            for f in lay["basins"]:
+                basin = np.maximum(basin, np.exp(-_ellipse(x, y, f) ** 2))
+        else:
+            basin = np.exp(-(((u - 0.56) / 0.09) ** 2 + ((v - 0.56) / 0.11) ** 2))
+        h = h * wadi * (1.0 - 0.7 * basin)
+        for f in lay.get("playa", ()):
+            # A dry lake: flat floor.
+            h = h * smooth(0.8, 1.1 + edge * 0.5, _ellipse(x, y, f))
+        return h
 
     def colours(self, c):
         h, slope, n = c["h"], c["slope"], c["noise"]
@@ -463,11 +494,17 @@ class Snow(Style):
 #            "floor_height"}: parallel ridgelines either side of a valley (Shape.ridges)
 #   snow     false: a mountains land without snow, forested to its crests
 #   dry      0 to 1: how far a coast's green turns to dry golden grass
+# A land without sea (the desert) takes other keys (DRY_SHAPE_KEYS), laid out on
+# the square alone: "wadi" {"points", "width"} the dry riverbed, "basins"
+# [ellipses] the fight's low ground, "mesas" [{"at", "radius", "height"}],
+# "ranges" [{"points", "width", "height"}] long rugged ranges, "playa"
+# [ellipses] dry lakes' flat floors, "dunes" the dunes' crests' angle (degrees).
 # The terrain mirrors the land at its edges (the ring of tiles round the 3 x 3
 # square), so a world point beyond the square shows the land of its mirror
 # image: a feature shows wherever its points fold onto the square.
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
               "city", "ridges", "snow", "dry", "wiggle"}
+DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "dunes"}
 
 
 def _segment_distance(px, py, ax, ay, bx, by):
@@ -781,7 +818,16 @@ class Land:
         g = np.arange(span + 1, dtype=np.float64) / span
         u, v = np.meshgrid(g, g, indexing="ij")
         self.city = None
-        if shape:
+        if shape and not self.style.sea:
+            # A dry land lays its own wadi, basins, mesas, ranges and playas out
+            # on the square (not mirrored).
+            unknown = set(shape) - DRY_SHAPE_KEYS
+            if unknown:
+                raise ValueError("unknown shape keys %s" % sorted(unknown))
+            self.style.layout = shape
+            self.style.span = span
+            raw = by_rows(self.style.heights, u, v)
+        elif shape:
             # The land's square is 3 x 3 tiles, mirrored a tile deep all round.
             self.style.snow = shape.get("snow", True)
             self.style.dry = float(shape.get("dry", 0.0))
