@@ -270,7 +270,8 @@ class Desert(Style):
             w = lay["wadi"]
             bend = (fbm(u * 20.0, v * 20.0, self.seed + 7, 3) - 0.5) * float(w["width"])
             # Its floor flat across half its width, then its banks.
-            wadi = smooth(0.25 * float(w["width"]), float(w["width"]), _polyline_distance(x + bend, y - bend, w["points"]))
+            width = float(w["width"])
+            wadi = smooth(0.25 * width, width, _polyline_distance(x + bend, y - bend, w["points"]))
         else:
             wadi = smooth(0.0, 0.06, np.abs(u - v))
         # The fight's ground (the convoy's road, the tanks, the gunship's circuit) stays low.
@@ -524,11 +525,15 @@ def _polyline_distance(px, py, points):
     return d
 
 
+def _radii(f):
+    r = f.get("radius", 10000.0)
+    return (float(r[0]), float(r[1])) if isinstance(r, (list, tuple)) else (float(r), float(r))
+
+
 def _ellipse(px, py, f):
     """Distance from an ellipse's centre in its radii (1 on its edge); "angle"
     turns it (degrees from world x towards world y)."""
-    r = f.get("radius", 10000.0)
-    rx, ry = (float(r[0]), float(r[1])) if isinstance(r, (list, tuple)) else (float(r), float(r))
+    rx, ry = _radii(f)
     cx, cy = float(f["at"][0]), float(f["at"][1])
     a = math.radians(float(f.get("angle", 0.0)))
     dx, dy = px - cx, py - cy
@@ -626,7 +631,8 @@ class Shape:
         for f in self.d.get("city", ()):
             e = self.fold(_ellipse(self.X, self.Y, f), np.minimum)
             # "density" below 1: suburbs, less built than a centre.
-            c = np.maximum(c, float(f.get("density", 1.0)) * smooth(1.15, 0.75, e + (self.noise(30.0, 21) - 0.5) * 0.5))
+            fray = (self.noise(30.0, 21) - 0.5) * 0.5
+            c = np.maximum(c, float(f.get("density", 1.0)) * smooth(1.15, 0.75, e + fray))
         return c
 
     def bumps(self, key, h, profile):
@@ -645,7 +651,7 @@ class Shape:
         line = sorted((float(a), float(b)) for a, b in r["valley"])
         centre = np.interp(along, [p[0] for p in line], [p[1] for p in line])
         spacing = float(r["spacing"])
-        # The ridges bend a little along their length (not ruled lines).
+        # The ridges bend along their length (not ruled lines).
         warp = ((self.noise(2.0, 31) - 0.5) * spacing * 2.2 + (self.noise(7.0, 32) - 0.5) * spacing * 0.6 +
                 (self.noise(20.0, 36) - 0.5) * spacing * 0.12)
         a = np.abs(across - centre) - float(r["floor"])
@@ -689,11 +695,6 @@ class Shape:
         h = self.bumps("peaks", h, lambda h, e, top: np.maximum(h, (SEA + top * np.sqrt(np.clip(1.0 - e * e, 0, 1)))
                                                                 * (e < 1.0)))
         return h, city
-
-
-def _radii(f):
-    r = f.get("radius", 10000.0)
-    return (float(r[0]), float(r[1])) if isinstance(r, (list, tuple)) else (float(r), float(r))
 
 
 _lands = {}
