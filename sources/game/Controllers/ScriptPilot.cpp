@@ -37,8 +37,12 @@ const float kCannonRange = 20000.f;
 const float kMissileReach = 110000.f;
 // The ground attack: runs start this far out, a little above the target's
 // height, and end this close.
-const float kRunStart = 60000.f;
-const float kRunEnd = 22000.f;
+const float kRunStart = 70000.f;
+const float kRunEnd = 30000.f;
+// Aircraft and missile units closer than this that fly at the player come first.
+const float kThreatRange = 80000.f;
+// Flares go when the nearest missile on the player is this close.
+const float kFlareRange = 15000.f;
 const float kAttackHeight = 10000.f;
 
 struct State
@@ -141,15 +145,39 @@ CDynamicObject* LiveObject(const CLevel* level, int index)
     return nullptr;
 }
 
-// A missile still homing on the player (one drawn off by flares homes on nothing).
-bool MissileOnUs(const CLevel* level, const PlayerController* player)
+// The nearest enemy aircraft or missile unit within reach that has the player
+// as its target.
+CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me)
 {
+    CDynamicObject* best = nullptr;
+    float bestDistance = kThreatRange;
+    for (ObjectController* c : level->GetControllers()) {
+        CDynamicObject* o = c->GetObject();
+        const int kind = c->m_unitKind;
+        if (!o || o->m_destroyed || !c->m_active || c->GetControllerType() != CONTROLLER_ENEMY ||
+            !(kind == 0 || kind == 4 || kind == 6 || kind == 7) || c->GetTargetObject() != me)
+            continue;
+        const float distance = (o->m_position - me->m_position).getLength();
+        if (distance < bestDistance) {
+            best = o;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The distance of the nearest missile still homing on the player (one drawn off
+// by flares homes on nothing); a large number when there is none.
+float NearestMissileOnUs(const CLevel* level, const PlayerController* player)
+{
+    float nearest = 3.4e38f;
+    const CDynamicObject* me = player->GetObject();
     for (unsigned i = 0; i < player->m_lockedMissiles.size(); ++i) {
         const ObjectController* missile = level->FindObjController(player->m_lockedMissiles[i]);
-        if (missile && missile->GetTargetObject() == player->GetObject())
-            return true;
+        if (missile && missile->GetObject() && missile->GetTargetObject() == me)
+            nearest = std::min(nearest, (missile->GetObject()->m_position - me->m_position).getLength());
     }
-    return false;
+    return nearest;
 }
 
 } // namespace
@@ -174,8 +202,16 @@ unsigned Keys()
     unsigned keys = 0;
     // A missile locked on: flares at once.
     Weapon* flares = player->m_weaponPack.GetFlareWeapon();
-    if (MissileOnUs(level, player) && flares && flares->m_ammo > 0 && Pulse(kFlares, now, s_state.nextFlares, 700))
+    // Flares are few: one burst draws off every missile on the player, so it
+    // waits until the nearest is close; without flares, a hard break.
+    const float missile = NearestMissileOnUs(level, player);
+    const bool haveFlares = flares && flares->m_ammo > 0;
+    if (haveFlares && missile < kFlareRange && Pulse(kFlares, now, s_state.nextFlares, 700))
         keys |= kFlares;
+    if (!haveFlares && missile < kFlareRange * 1.5f && now >= s_state.breakUntil) {
+        s_state.breakLeft = !s_state.breakLeft;
+        s_state.breakUntil = now + 1500;
+    }
     // Hits taken (guns from behind): a hard break turn for a while throws off
     // their aim.
     if (player->m_energy < s_state.lastEnergy - 0.5f) {
@@ -190,8 +226,16 @@ unsigned Keys()
         s_state.target = player->m_target;
         s_state.targetSince = now;
     }
-    // No bandit marked, or one chased too long: the next one.
-    if ((!target || now - s_state.targetSince > 45000) && Pulse(kTarget, now, s_state.nextTarget, 1000)) {
+    // What flies at the player comes first: the pilot turns to it and marks it
+    // once it is ahead (the target key takes the one nearest the nose).
+    CDynamicObject* threat = Threat(level, me);
+    if (threat && threat != target) {
+        const vec3 d = threat->m_position - me->m_position;
+        if (d.dotProduct(me->m_forward) > d.getLength() * 0.95f && Pulse(kTarget, now, s_state.nextTarget, 500))
+            keys |= kTarget;
+        target = threat;
+    } else if ((!target || now - s_state.targetSince > 45000) && Pulse(kTarget, now, s_state.nextTarget, 1000)) {
+        // No bandit marked, or one chased too long: the next one.
         keys |= kTarget;
         s_state.targetSince = now;
     }
