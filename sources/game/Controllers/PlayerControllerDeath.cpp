@@ -138,7 +138,7 @@ void PlayerController::UpdateLife(unsigned long ms)
             camera.SetNodeTarget(o);
             if (hud) {
                 hud->HideDialog();
-                hud->ShowDeathMessage(187);
+                hud->ShowDeathMessage(187, kDeathPanelDelayMs);
             }
             if (crashed) {
                 vec3 d(0.f, 0.f, 1.f);

@@ -9,6 +9,8 @@
 #include "strings/MenuStringManager.h"
 #include "game/CEngine.h"
 #include "GameStates/GSUnloadLevel.h"
+#include "game/Animations/AnimationManager.h"
+#include "game/Animations/AnimationNode.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Controls.h"
 #include "game/Levels/Triggers/CTriggerMultiWave.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -160,6 +163,64 @@ TEST_F(HudTest, TheTutorialScreenShowsItsText)
     Hud()->HideTutorialMessage();
     EXPECT_EQ(Top(), "HUD_ACCEL");
     EXPECT_FALSE(Game()->IsPaused());
+}
+
+// The demo mission starts over the sea. The lose camera frames a crash at the
+// screen's middle, where the death message's panel lies: pushed at the crash,
+// the panel hid the whole explosion (the splash and the fireballs). The HUD
+// hides at once, the panel waits for the explosion, and a tutorial box due
+// after the death (the training's first step comes 500 ms after its stage)
+// never shows over it.
+TEST_F(HudTest, ACrashIntoTheSeaShowsItsExplosionBeforeTheDeathMessage)
+{
+    Start();
+    CLevel* level = Level();
+    CDynamicObject* aircraft = Player()->GetObject();
+    float sea = 0.f;
+    ASSERT_TRUE(level->TerrainHeight(aircraft->m_position, sea));
+    ASSERT_LT(sea, 1000.f) << "the start lies over the sea";
+    const engine::core::vector3df below(aircraft->m_position.X, aircraft->m_position.Y, sea - 300.f);
+    aircraft->m_prevPosition = aircraft->m_position = below;
+    RunFrames(1);
+    ASSERT_TRUE(Player()->IsDead());
+    const int death = Player()->m_deathTime;
+    EXPECT_NEAR(Player()->m_crashPoint.Z, sea, 50.f) << "the crash is at the sea's surface";
+    EXPECT_FALSE(Movie()->IsVisible("HUD_ACCEL")) << "the flight's HUD hides at once";
+    EXPECT_EQ(Hud()->m_deathMessage, 187);
+    Hud()->ShowTutorialMessage(212);
+
+    AnimationManager* pool = level->m_animationManager;
+    ASSERT_NE(pool, nullptr);
+    bool impactSeen = false;
+    int fireballsSeen = 0;
+    int panelAt = -1;
+    while (panelAt < 0 && int(level->m_currentTime) - death < PlayerController::kRetryDelayMs) {
+        RunFrames(1);
+        EXPECT_NE(Top(), "tutorial");
+        EXPECT_FALSE(Game()->IsPaused()) << "no tutorial box pauses the lose camera";
+        if (Top() == "HUD_CALIBRATE") {
+            panelAt = int(level->m_currentTime) - death;
+            break;
+        }
+        // The explosion: the impact (the pool's first kind) at the crash
+        // point, then the fireballs above it, all over the sea.
+        int fireballs = 0;
+        for (unsigned i = 0; i < pool->GetCount(); ++i) {
+            AnimationNode* anim = pool->GetNode(i);
+            if (!anim->GetSceneNode() || !anim->GetSceneNode()->isVisible())
+                continue;
+            EXPECT_GE(anim->GetSceneNode()->getPosition().Z, sea - 1.f);
+            if (i < unsigned(AnimationManager::INSTANCES_PER_ANIM[0]))
+                impactSeen = true;
+            else
+                ++fireballs;
+        }
+        fireballsSeen = std::max(fireballsSeen, fireballs);
+    }
+    EXPECT_TRUE(impactSeen);
+    EXPECT_EQ(fireballsSeen, 3) << "the three fireballs show before the panel";
+    EXPECT_NEAR(panelAt, PlayerController::kDeathPanelDelayMs, 50) << "within a frame of its delay";
+    EXPECT_EQ(Text("HUD_Calibrate.btnCalibrate.text"), "YOU WERE SHOT DOWN");
 }
 
 // Each control pressed where the screen shows it: the key bits the flight reads
