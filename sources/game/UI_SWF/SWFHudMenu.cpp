@@ -11,6 +11,7 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/VyreGame.h"
 #include "menufx/FlashUtils.h"
+#include "platform/GamePadManager.h"
 #include "strings/MenuStringManager.h"
 
 #include "Device.h"
@@ -339,6 +340,7 @@ void SWFHudMenu::ShowTutorialMessage(int stringId)
     m_pMenuFX->PushMenu("tutorial");
     m_bIsShowingCalibrate = true;
     m_bShowingTutorial = true;
+    m_tutorialShownMs = 0;
     VyreGame* game = VyreGame::GetInstance();
     game->SetPauseMenuEnabled(false);
     game->SetPause(true);
@@ -465,6 +467,12 @@ void SWFHudMenu::Update(unsigned elapsedMs)
         m_dialog->Update();
     if (m_dialogActive)
         UpdateDialog(int(elapsedMs));
+    if (m_bShowingTutorial) {
+        const GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+        m_tutorialShownMs = pad && pad->GetKeysPressed() ? 0 : m_tutorialShownMs + int(elapsedMs);
+        if (m_tutorialShownMs >= kTutorialBoxMs)
+            HideTutorialMessage();
+    }
     if (m_tutorialPending) {
         HUDBase* top = dynamic_cast<HUDBase*>(GetTopState());
         if (!top || !top->IsShowingPopup()) {

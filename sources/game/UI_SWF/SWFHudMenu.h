@@ -114,6 +114,12 @@ public:
     bool m_hudAlive = true;
     bool m_tutorialPending = false;
     int m_tutorialId = -1;
+    // A tutorial box closes itself once shown this long with no touch and no
+    // key pressed (milliseconds, the game paused meanwhile): a trainee who
+    // does nothing flies on under the training's clock instead of waiting
+    // forever; one busy at the controls keeps it.
+    static constexpr int kTutorialBoxMs = 30000;
+    int m_tutorialShownMs = 0;
     // Asks the level to start the mission at its next update once it is loaded.
     bool m_startPending = false;
     // The last death message's string id (-1: none).

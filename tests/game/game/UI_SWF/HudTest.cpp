@@ -223,6 +223,55 @@ TEST_F(HudTest, ACrashIntoTheSeaShowsItsExplosionBeforeTheDeathMessage)
     EXPECT_EQ(Text("HUD_Calibrate.btnCalibrate.text"), "YOU WERE SHOT DOWN");
 }
 
+// A tutorial box pauses the flight until its close mark is tapped; left
+// untouched it closes itself, so an idle trainee flies on (under the
+// training's clock) instead of waiting forever. A key pressed or a tap
+// elsewhere keeps it up. (The HUD's own update, half a second at a time.)
+TEST_F(HudTest, AnUntouchedTutorialBoxClosesItselfAndResumesTheFlight)
+{
+    Start();
+    GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+    struct Case
+    {
+        const char* what;
+        bool key, tap;
+    };
+    const Case cases[] = {{"untouched", false, false}, {"a key pressed", true, false}, {"a tap", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hud()->ShowTutorialMessage(212);
+        ASSERT_EQ(Top(), "tutorial");
+        ASSERT_TRUE(Game()->IsPaused());
+        int shown = 0, elapsed = 0;
+        bool touched = false;
+        for (int step = 0; step < 1000 && SWFHudMenu::m_bShowingTutorial; ++step) {
+            shown = Hud()->m_tutorialShownMs;
+            if (!touched && shown > SWFHudMenu::kTutorialBoxMs / 2 && (c.key || c.tap)) {
+                touched = true;
+                if (c.key) {
+                    pad->KeyboardKeyPressed(2048);
+                    pad->KeyboardUpdateKeys();
+                    Hud()->Update(500);
+                    pad->KeyboardKeyReleased(2048);
+                    pad->KeyboardUpdateKeys();
+                } else {
+                    Tap(400, 100);
+                }
+                EXPECT_LT(Hud()->m_tutorialShownMs, 100) << "the count starts again";
+                EXPECT_EQ(Top(), "tutorial");
+                elapsed = 0;
+                continue;
+            }
+            Hud()->Update(500);
+            elapsed += 500;
+        }
+        EXPECT_FALSE(SWFHudMenu::m_bShowingTutorial);
+        EXPECT_EQ(elapsed, SWFHudMenu::kTutorialBoxMs) << "closed once shown that long untouched";
+        EXPECT_EQ(Top(), "HUD_ACCEL");
+        EXPECT_FALSE(Game()->IsPaused());
+    }
+}
+
 // Each control pressed where the screen shows it: the key bits the flight reads
 // or the command that reaches the game.
 TEST_F(HudTest, EachControlSendsItsKeysOrItsCommand)
