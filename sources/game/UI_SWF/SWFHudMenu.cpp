@@ -247,7 +247,11 @@ void SWFHudMenu::ShowIngameHud()
 {
     if (!m_pMenuFX)
         return;
-    m_pMenuFX->PopMenu();
+    // A death panel still waiting was never pushed: nothing to pop.
+    if (m_deathMessageDelay > 0)
+        m_deathMessageDelay = 0;
+    else
+        m_pMenuFX->PopMenu();
     if (AbstractMenu* top = GetTopState())
         top->AbstractMenu::Show();
 }

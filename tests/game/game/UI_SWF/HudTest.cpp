@@ -223,6 +223,31 @@ TEST_F(HudTest, ACrashIntoTheSeaShowsItsExplosionBeforeTheDeathMessage)
     EXPECT_EQ(Text("HUD_Calibrate.btnCalibrate.text"), "YOU WERE SHOT DOWN");
 }
 
+// Two failures at once (two missile units reaching the player) pushed two
+// message panels, and the retry took one away: the flight resumed under
+// "MISSION FAILED". A death whose panel still waits is respawned from with
+// the flight's HUD on top too.
+TEST_F(HudTest, TheRetryAfterASecondFailureOrAnEarlyRespawnShowsTheFlightsHud)
+{
+    Start();
+    Level()->ForceMissionFail();
+    Level()->ForceMissionFail();
+    EXPECT_EQ(Top(), "HUD_CALIBRATE");
+    Level()->Respawn();
+    RunFrames(2);
+    EXPECT_EQ(Top(), "HUD_ACCEL");
+
+    Hud()->ShowDeathMessage(187, PlayerController::kDeathPanelDelayMs);
+    RunFrames(2);
+    Level()->Respawn();
+    RunFrames(2);
+    EXPECT_EQ(Top(), "HUD_ACCEL");
+    EXPECT_TRUE(Movie()->IsVisible("HUD_ACCEL"));
+    for (int i = 0; i < 300; ++i)
+        Hud()->Update(10);
+    EXPECT_EQ(Top(), "HUD_ACCEL") << "no panel comes later";
+}
+
 // A tutorial box pauses the flight until its close mark is tapped; left
 // untouched it closes itself, so an idle trainee flies on (under the
 // training's clock) instead of waiting forever. A key pressed or a tap
