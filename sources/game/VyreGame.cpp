@@ -1,5 +1,7 @@
 #include "game/VyreGame.h"
 
+#include "game/Controllers/ScriptPilot.h"
+
 #include "game/CEngine.h"
 #include "game/CSettings.h"
 #include "game/CVideoPackDef.h"
@@ -86,12 +88,15 @@ VyreGame::VyreGame()
 {
     SetInstance(this);
     osp::host::setPadHandler(&PressPadKeys);
+    osp::host::setPilotHandler(&ScriptPilot::Keys);
 }
 
 VyreGame::~VyreGame()
 {
     if (osp::host::padHandler() == &PressPadKeys)
         osp::host::setPadHandler(nullptr);
+    if (osp::host::pilotHandler() == &ScriptPilot::Keys)
+        osp::host::setPilotHandler(nullptr);
     // The states may still reach the game while they exit.
     ExitAllStates();
     delete m_nextState;

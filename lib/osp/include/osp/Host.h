@@ -92,5 +92,13 @@ using PadHandler = void (*)(bool pressed, unsigned mask);
 void setPadHandler(PadHandler handler);
 PadHandler padHandler();
 
+// A script's "pilot on" hands the pad to the application's pilot until "pilot off":
+// after each presented frame the host asks it for the keys to hold and presses and
+// releases, through the pad handler, the keys that changed. The pilot only chooses
+// keys; it must not change the application's state itself.
+using PilotHandler = unsigned (*)();
+void setPilotHandler(PilotHandler handler);
+PilotHandler pilotHandler();
+
 }  // namespace host
 }  // namespace osp

@@ -46,6 +46,8 @@ void reportMenu(const void* owner, const char* movie, const char* top)
 void reportStage(int stage) { detail::scriptRun().showStage(stage); }
 void setPadHandler(PadHandler handler) { detail::scriptRun().setPadHandler(handler); }
 PadHandler padHandler() { return detail::scriptRun().padHandler(); }
+void setPilotHandler(PilotHandler handler) { detail::scriptRun().setPilotHandler(handler); }
+PilotHandler pilotHandler() { return detail::scriptRun().pilotHandler(); }
 
 const char* usage()
 {

@@ -29,7 +29,9 @@ struct ScriptEvent {
         Screenshot,
         WaitState,
         WaitMenu,
-        WaitStage
+        WaitStage,
+        PilotOn,
+        PilotOff
     } kind = Quit;
     int line = 0;                 // in the file, for messages
     int x = 0;

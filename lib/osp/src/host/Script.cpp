@@ -155,6 +155,10 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                 return fail("screenshot needs a file name (no folder)");
             e.kind = ScriptEvent::Screenshot;
             e.name = w[1];
+        } else if (what == "pilot") {
+            if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
+                return fail("pilot needs: on|off");
+            e.kind = w[1] == "on" ? ScriptEvent::PilotOn : ScriptEvent::PilotOff;
         } else if (what == "wait") {
             long long frames = kDefaultWaitFrames;
             long long stage = 0;
@@ -199,6 +203,10 @@ void ScriptRun::reset()
     m_stage = -1;
     m_menus.clear();
     m_pad = nullptr;
+    m_pilot = nullptr;
+    m_piloting = false;
+    m_pilotStepDue = false;
+    m_pilotKeys = 0;
 }
 
 void ScriptRun::load(std::vector<ScriptEvent> lines, const std::string& shotFolder)
@@ -272,11 +280,34 @@ void ScriptRun::run(const ScriptEvent& e)
     case ScriptEvent::Screenshot:
         frames().shootNextFrame((m_shotFolder.empty() ? std::string(".") : m_shotFolder) + "/" + e.name);
         break;
+    case ScriptEvent::PilotOn:
+        if (!m_pilot && hostLog().verbose())
+            std::fprintf(stderr, "vyre: script line %d: no pilot to fly (the application has none)\n", e.line);
+        m_piloting = true;
+        break;
+    case ScriptEvent::PilotOff:
+        m_piloting = false;
+        holdPilotKeys(0);
+        break;
     case ScriptEvent::WaitState:
     case ScriptEvent::WaitMenu:
     case ScriptEvent::WaitStage: break;
     }
     lineDone();
+}
+
+void ScriptRun::holdPilotKeys(unsigned mask)
+{
+    const unsigned pressed = mask & ~m_pilotKeys;
+    const unsigned released = m_pilotKeys & ~mask;
+    m_pilotKeys = mask;
+    if (!m_pad)
+        return;
+    const host::PadHandler pad = m_pad;
+    if (released)
+        appRun().deliver([&] { pad(false, released); });
+    if (pressed)
+        appRun().deliver([&] { pad(true, pressed); });
 }
 
 void ScriptRun::beginWait(std::size_t index)
@@ -357,6 +388,21 @@ void ScriptRun::showMenu(const void* owner, const std::string& movie, const std:
 
 void ScriptRun::framePresented(int frame)
 {
+    // The pilot reads the frame just drawn; its keys reach the application as input
+    // does, between frames, so the step waits for the present's callback to end.
+    if (m_piloting && m_pilot && m_pad && !m_pilotStepDue) {
+        m_pilotStepDue = true;
+        clock().schedule(clock().effectiveNow(), control::Event::Script, [this]() {
+            m_pilotStepDue = false;
+            if (!m_piloting || !m_pilot)
+                return false;
+            unsigned mask = 0;
+            const host::PilotHandler pilot = m_pilot;
+            appRun().deliver([&] { mask = pilot(); });
+            holdPilotKeys(mask);
+            return true;
+        });
+    }
     if (!m_waiting)
         return;
     const ScriptEvent& e = m_lines[m_wait];

@@ -38,6 +38,8 @@ public:
     int shownStage() const { return m_stage; }
     void setPadHandler(host::PadHandler handler) { m_pad = handler; }
     host::PadHandler padHandler() const { return m_pad; }
+    void setPilotHandler(host::PilotHandler handler) { m_pilot = handler; }
+    host::PilotHandler pilotHandler() const { return m_pilot; }
 
     // At each presented frame: a wait past its limit fails the run.
     void framePresented(int frame);
@@ -50,6 +52,8 @@ private:
     std::string describeShown() const;
     void run(const ScriptEvent& e);
     void lineDone();
+    // Presses and releases the keys by which mask differs from those held.
+    void holdPilotKeys(unsigned mask);
 
     std::vector<ScriptEvent> m_lines;
     std::string m_shotFolder;
@@ -70,6 +74,10 @@ private:
     // By the reporting object, which is only looked up, never ordered or listed by.
     std::map<const void*, Menu> m_menus;
     host::PadHandler m_pad = nullptr;
+    host::PilotHandler m_pilot = nullptr;
+    bool m_piloting = false;
+    bool m_pilotStepDue = false;
+    unsigned m_pilotKeys = 0;      // the keys the pilot holds
 };
 
 ScriptRun& scriptRun();

@@ -31,6 +31,8 @@
 //                               in the executable's --shots folder (else the folder of
 //                               --screenshot, else the home folder; a test run's home)
 //   <ms> quit                   ends the run
+//   <ms> pilot on|off           hands the pad to the application's pilot, or takes it
+//                               back (osp/Host.h setPilotHandler); its keys are released
 //   [<ms>] wait state <name> [<frames>]
 //   [<ms>] wait menu <name> [<frames>]
 // A wait begins at its time, or without one when the line before it has run; it ends
