@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays campaign missions as a player who makes the calibration tap and touches
 # nothing more, for five virtual minutes of flight each (headless, side by side,
-# each over a fresh home), and says how each ended and after how long a flight:
+# each over a fresh home), and says how each ended and when (the mission's clock):
 # the debriefing reached, the mission failed (by a trigger, or a missile unit
 # that struck its target), the player shot down, or none of these (the last
 # stage reached). A mission won by fighting must never reach its debriefing here.
@@ -69,9 +69,9 @@ for m in "$@"; do
     echo "mission $m: did not run"
     continue
   fi
-  # The first ending in the log decides (each with the flight's time, "after N
-  # s of flight"); the stage reached is the last reported.
-  end=$(grep -o -m1 -E '(mission complete \(trigger "[^"]*"\)|mission failed \(trigger "[^"]*"\)|mission failed \(unit [0-9]+ struck its target\)|the player is killed \(trigger "[^"]*"\)|the player (was shot down|crashed))( after [0-9.]+ s of flight)?|state GSDebriefing' "$log" || true)
+  # The first ending in the log decides (each with the mission clock's time, "at N
+  # s of the mission"); the stage reached is the last reported.
+  end=$(grep -o -m1 -E '(mission complete \(trigger "[^"]*"\)|mission failed \(trigger "[^"]*"\)|mission failed \(unit [0-9]+ struck its target\)|the player is killed \(trigger "[^"]*"\)|the player (was shot down|crashed))( at [0-9.]+ s of the mission)?|state GSDebriefing' "$log" || true)
   stage=$(grep -o -E 'CTriggerManager[^:]*: stage [0-9]+' "$log" | tail -1 | grep -o -E '[0-9]+$' || echo 0)
   debriefing=no
   grep -q 'state GSDebriefing' "$log" && debriefing=yes

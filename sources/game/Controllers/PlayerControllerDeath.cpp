@@ -125,7 +125,7 @@ void PlayerController::UpdateLife(unsigned long ms)
         bool terrain = false;
         const bool crashed = level->CheckCollision(o->m_prevPosition, o->m_position, hit, normal, terrain);
         if (crashed || m_energy <= 0.f) {
-            __App_info("Player", __LINE__, "%s after %.1f s of flight",
+            __App_info("Player", __LINE__, "%s at %.1f s of the mission",
                        crashed ? "the player crashed" : "the player was shot down", now / 1000.0);
             Statistics::GetInstance()->OnPlayerDeath();
             if (crashed)

@@ -242,10 +242,10 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
     std::sort(kills.begin(), kills.end());
     EXPECT_EQ(kills.end(), std::adjacent_find(kills.begin(), kills.end())) << "a kill reported twice";
     // The log (what --verbose prints) shows the script's stages in order, then the end.
-    // (The ending's line ends with the flight's time.)
+    // (The ending's line ends with the time on the mission's clock.)
     std::vector<std::string> stages = Messages({"stage ", "mission complete", "mission failed"});
     for (std::string& m : stages)
-        m = m.substr(0, m.find(" after "));
+        m = m.substr(0, m.find(" at "));
     EXPECT_EQ((std::vector<std::string>{"stage 1", "stage 2", "stage 3", "stage 4", "stage 5",
                                         "mission complete (trigger \"debrief\")"}),
               stages);
