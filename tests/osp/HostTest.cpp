@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -185,6 +186,9 @@ TEST_F(OspHostRun, ConfigureRefusesScriptsItCannotUse)
         {"10 quit now\n", "takes nothing more"},
         {"10 pad down 0\n", "pad needs"},
         {"10 pad press 4\n", "pad needs"},
+        {"10 pilot\n", "pilot needs"},
+        {"10 pilot up\n", "pilot needs"},
+        {"10 pilot on now\n", "pilot needs"},
         {"10 pad down 4294967296\n", "pad needs"},
         {"wait stage GSLevel\n", "wait needs"},
         {"wait stage -1\n", "wait needs"},
@@ -391,6 +395,53 @@ TEST_F(OspHostRun, AScriptWaitsForStatesAndMenusAndTimesTheRestFromThere)
     EXPECT_EQ(seen, expected);
     // The touch up came at once after the wait, the quit a millisecond later.
     EXPECT_EQ(osptest::ticks(), 121);
+}
+
+// "pilot on" asks the application's pilot for the keys to hold after every presented
+// frame and presses and releases only the keys that changed, between frames; "pilot
+// off" releases what it held and asks no more.
+TEST_F(OspHostRun, APilotHoldsTheKeysItChoosesUntilTheScriptTakesThePadBack)
+{
+    std::ofstream(dir / "s.txt") << "15 pilot on\n"
+                                    "60 pilot off\n"
+                                    "100 quit\n";
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.script = dir / "s.txt";
+    ASSERT_TRUE(configure(o));
+    std::vector<std::string> journal;
+    static std::vector<std::string>* pads = nullptr;
+    static int asked = 0;
+    pads = &journal;
+    asked = 0;
+    FakeApp::setup() = [&](FakeApp& a) {
+        a.journal = &journal;
+        a.presentFrames = true;
+        a.onInit = [&](FakeApp& self) {
+            osp::host::setPadHandler([](bool down, unsigned mask) {
+                pads->push_back(std::string(down ? "pad down " : "pad up ") + std::to_string(mask));
+            });
+            // Frames come every 10 ms: hold 1, then 1 and 2, then 2 alone, then 2 and 4.
+            osp::host::setPilotHandler([]() -> unsigned {
+                ++asked;
+                const unsigned keys[] = {1u, 3u, 2u, 6u};
+                return keys[std::min(asked - 1, 3)];
+            });
+            return self.standardInit();
+        };
+    };
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(osp::host::failed());
+    std::vector<std::string> seen;
+    for (const std::string& line : journal)
+        if (line.rfind("pad ", 0) == 0)
+            seen.push_back(line);
+    const std::vector<std::string> expected{"pad down 1", "pad down 2", "pad up 1", "pad down 4", "pad up 6"};
+    EXPECT_EQ(seen, expected);
+    // Asked after each frame presented while on (at 20, 30, 40 and 50 ms), never after.
+    EXPECT_EQ(asked, 4);
 }
 
 // A stage wait ends when the mission runs that stage or a later one (a stage may be

@@ -43,6 +43,22 @@ MISSION = {
 TEXTS = '[LINE_1]\nEN = One\n'
 
 
+def on_shaped_land(*moves):
+    """The fixture over a small land of its own, the sea beyond x 50000, with
+    nodes moved (node index, x, y); moving the first unit makes it a ship."""
+    def apply(d):
+        d['land']['make'] = {'tiles': 'test', 'style': 'coast', 'width': 65, 'count': 9,
+                             'shape': {'shore': {'sea': '+x', 'line': [[-200000, 50000], [300000, 50000]]},
+                                       'relief': 30, 'wiggle': 0}}
+        for index, x, y in moves:
+            d['nodes'][index]['at'][:2] = [x, y]
+        if moves and moves[0][0] == 4:
+            d['nodes'][4]['unit'].update(type=19, model='frigate.bdae')
+            for w in (2, 3):
+                d['nodes'][w]['at'][2] = 0
+    return apply
+
+
 def run(desc, out, *extra):
     src = os.path.join(out, 'test.json')
     with open(src, 'w') as f:
@@ -118,6 +134,11 @@ class MakeMissionTest(unittest.TestCase):
             return apply
 
         cases = [
+            ('a ship on land', on_shaped_land((4, 0, 0)), 'a ship, but tank1 at (0, 0) lies on land'),
+            ('a ship whose route runs ashore', on_shaped_land((4, 200000, 0), (2, 200000, 30000)),
+             'a ship, but its waypoint "wp2" at (20, 0) lies on land'),
+            ('a tank in the sea', on_shaped_land((5, 200000, -20000)),
+             'stands on the ground, but (200000, -20000) lies in the water'),
             ('a target no trigger has', change(['nodes', 0, 'trigger', 'target'], 'tank'), 'no trigger named "tank"'),
             ('a wave counting more units than join it', change(['nodes', 1, 'trigger', 'units'], 3),
              'counts 3 units but 2 join it'),
@@ -155,6 +176,15 @@ class MakeMissionTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, what)
                 self.assertIn(fault, result.stderr)
                 self.assertFalse(os.path.exists(os.path.join(out, 'missions')), 'nothing written')
+
+    def test_a_ship_sails_on_water_and_a_tank_stands_on_land(self):
+        desc = copy.deepcopy(MISSION)
+        on_shaped_land((4, 200000, 0), (2, 200000, 30000), (3, 150000, -30000))(desc)
+        with tempfile.TemporaryDirectory() as out:
+            result = run(desc, out)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            data = {n[0]: n[2] for n in user_data(os.path.join(out, 'missions', 'test.scn'))}
+        self.assertEqual(data['tank1']['!ColladaFile'], 'frigate.bdae')
 
     def test_a_night_sky_is_dark_from_its_top_to_its_haze_and_a_day_sky_stays_blue(self):
         # The pictures are read back by Pillow, not by the tool's own writer.

@@ -5,6 +5,7 @@ for every style, the colour a tile shows where the terrain draws a height sample
 tile's side) is water's where the ground lies at the sea's level (land stands
 above it) and not water's on the hills; the height tiles share their edges; the
 detail picture wraps."""
+import math
 import os
 import subprocess
 import sys
@@ -179,6 +180,70 @@ class MissionLands(unittest.TestCase):
                 a = land.bytes[::4, ::4].ravel()
                 b = __import__('numpy').frombuffer(other, dtype=a.dtype)
                 self.assertGreater((a != b).mean(), 0.2, '%s and %s' % (path, seen[other]))
+
+    def test_lands_of_one_kind_differ_in_where_their_places_lie(self):
+        # Lands of one style each laid out for their own mission: not one recipe
+        # under other hills, but the sea, bays and rivers (the desert's mesas and
+        # ranges) where each story puts them.
+        import json
+        import make_terrain
+        water = ('water', lambda land: land.depth > 0, 0.05)
+        heights = ('high ground', lambda land: land.h >= 100, 0.1)
+        groups = [(['rio', 'Norfolk', 'Cape', 'epilogue'], water), (['washington', 'Chicago', 'Los_Angeles'], water),
+                  (['juarez', 'middle_east', 'Nevada'], heights)]
+        for group, (what, mask, share) in groups:
+            places = {}
+            for stem in group:
+                with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+                    places[stem] = mask(make_terrain.mission_land(json.load(f)['land']['make']))
+            for i, a in enumerate(group):
+                for b in group[i + 1:]:
+                    with self.subTest(a=a, b=b, where=what):
+                        self.assertGreater((places[a] != places[b]).mean(), share)
+
+    def test_every_stage_starts_clear_of_the_land_around_it(self):
+        # A checkpoint puts the player in level flight at its height: the land
+        # within a turn's width of it (a flat half turn takes him some 63000 aside)
+        # stays well under it, or he flies into a hill in the stage's first turn.
+        import glob
+        import json
+        import make_terrain
+        for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
+            with open(path, encoding='utf-8') as f:
+                desc = json.load(f)
+            ground = make_terrain.Ground(desc['land'])
+            for n in desc['nodes']:
+                if n.get('trigger', {}).get('kind') != 'Checkpoint':
+                    continue
+                x, y, z = n['at']
+                top = max(ground.highest(x + r * math.cos(a * math.pi / 6), y + r * math.sin(a * math.pi / 6))
+                          for r in (0, 25000, 50000, 75000, 100000) for a in range(12))
+                with self.subTest(mission=os.path.basename(path), checkpoint=n['node']):
+                    self.assertLess(top, z - 3000)
+
+    def test_high_ridge_flies_a_clear_valley_between_ridges_seen_from_its_height(self):
+        import json
+        import make_terrain
+        with open(os.path.join(MISSIONS, 'Appalachians.json'), encoding='utf-8') as f:
+            desc = json.load(f)
+        ground = make_terrain.Ground(desc['land'])
+        nodes = {n['node']: n['at'] for n in desc['nodes']}
+        sx, sy, sz = nodes['start']
+        ex, ey = nodes['radar_station'][:2]
+        # Along the route, from the start to the radar sites, across the valley
+        # (world x).
+        for t in [i / 20.0 for i in range(21)]:
+            x, y = sx + t * (ex - sx), sy + t * (ey - sy)
+            with self.subTest(t=t):
+                # The valley the route flies stays open well under the start's height...
+                corridor = max(ground.highest(x + dx, y) for dx in range(-30000, 30001, 5000))
+                self.assertLess(corridor, sz - 12000)
+                # ...and ridges stand either side of it, high enough to see from
+                # there, still under the start's height near it.
+                for side in (-1, 1):
+                    crest = max(ground(x + side * dx, y) for dx in range(40000, 120001, 4000))
+                    self.assertGreater(crest - corridor, 9000)
+                    self.assertLess(crest, sz - 2000)
 
     def test_grounded_nodes_stand_on_the_drawn_ground_and_checkpoints_clear_it(self):
         import xml.etree.ElementTree as ET

@@ -15,6 +15,9 @@ in the desert, which has no sea); the terrain draws ground at height 3 and below
 without its detail texture, so water is flat colour; its colour follows the depth
 of the ground under it (shallows, then deep water).
 
+A mission's "shape" (SHAPE_KEYS) lays out its own shore, bays, rivers, capes,
+islands, city, hills and ridges on the style's colours.
+
 Styles: caribbean (islands in the sea), desert (dunes, rock and mesas, a dry wadi
 along the diagonal), coast (hills over a bay, steep domed peaks by the water),
 jungle (green hills, a wide river), mountains (ridges, forested valleys, snow
@@ -26,6 +29,7 @@ usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE] [--night]
        make_terrain.py --detail OUT_DIR
 """
 import copy
+import json
 import math
 import os
 import struct
@@ -150,9 +154,18 @@ class Style:
     def colours(self, c):
         raise NotImplementedError
 
+    snow = True  # snow on the heights (of a style that has it)
+    dry = 0.0  # how far a coast's green turns to dry grass
+
     def built(self, c):
         """How built-up the ground is (0 to 1): where a night's lights burn."""
         return np.zeros_like(c["h"])
+
+    def shaped_city(self, c):
+        """The city a mission's shape lays out, on land; None without one."""
+        if "city" not in c:
+            return None
+        return c["city"] * smooth(SEA + 0.3, SEA + 1.0, c["h"])
 
     def water(self, c, shallow=(64, 160, 170), deep=(18, 58, 104)):
         """The sea: turquoise over shallow ground, deep blue further out, with a faint
@@ -223,24 +236,56 @@ class Desert(Style):
     beyond = (190, 160, 112)
     sea = False
 
+    layout = None  # a mission's shape: its wadi, basins, mesas, ranges and playas
+    span = 0
+
     def heights(self, u, v):
         # Dunes in long ridges across the wind, rock outcrops, two mesas, and the
         # dry wadi along the diagonal where the road runs (its floor at byte 0,
-        # where the convoy drives).
+        # where the convoy drives); a mission's shape lays them out its own way.
+        lay = self.layout or {}
+        steps = self.span // 3
+        x, y = (u * self.span - steps) * STEP, (v * self.span - steps) * STEP
         warp = fbm(u * 6.0, v * 6.0, self.seed, 3) * 2.0
-        a = 0.41 + 0.5 * self.variant
+        a = math.radians(float(lay["dunes"])) if "dunes" in lay else 0.41 + 0.5 * self.variant
         crest = np.sin((u * math.cos(a) * 0.88 + v * math.sin(a) * 0.88) * 90.0 + warp * 3.0) * 0.5 + 0.5
         dunes = 6.0 + crest ** 3 * 36.0 + fbm(u * 14.0, v * 14.0, self.seed + 1, 5) * 40.0
         rocks = ridged(u * 9.0, v * 9.0, self.seed + 2, 5)
         h = dunes + smooth(0.55, 0.8, rocks) * 70.0
-        for cu, cv, r in mesas(self.variant):
-            d = np.hypot(u - cu, v - cv) / r
-            edge = fbm(u * 40.0, v * 40.0, self.seed + 4, 3) * 0.3
-            h = np.maximum(h, 140.0 * smooth(1.05 + edge, 0.8 + edge, d))
-        wadi = smooth(0.0, 0.06, np.abs(u - v))
+        edge = fbm(u * 40.0, v * 40.0, self.seed + 4, 3) * 0.3
+        if "mesas" in lay:
+            for f in lay["mesas"]:
+                d = _ellipse(x, y, f)
+                h = np.maximum(h, float(f.get("height", 140.0)) * smooth(1.05 + edge, 0.8 + edge, d))
+        else:
+            for cu, cv, r in mesas(self.variant):
+                d = np.hypot(u - cu, v - cv) / r
+                h = np.maximum(h, 140.0 * smooth(1.05 + edge, 0.8 + edge, d))
+        for f in lay.get("ranges", ()):
+            # Long rugged ranges: a crest along the line, its height dipping and rising.
+            d = _polyline_distance(x, y, f["points"]) / float(f["width"])
+            rugged = 0.55 + 0.6 * ridged(u * 30.0, v * 30.0, self.seed + 6, 4)
+            h = np.maximum(h, float(f["height"]) * smooth(1.0 + edge, 0.0, d) ** 0.8 * rugged)
+        if "wadi" in lay:
+            w = lay["wadi"]
+            bend = (fbm(u * 20.0, v * 20.0, self.seed + 7, 3) - 0.5) * float(w["width"])
+            # Its floor flat across half its width, then its banks.
+            width = float(w["width"])
+            wadi = smooth(0.25 * width, width, _polyline_distance(x + bend, y - bend, w["points"]))
+        else:
+            wadi = smooth(0.0, 0.06, np.abs(u - v))
         # The fight's ground (the convoy's road, the tanks, the gunship's circuit) stays low.
-        basin = np.exp(-(((u - 0.56) / 0.09) ** 2 + ((v - 0.56) / 0.11) ** 2))
-        return h * wadi * (1.0 - 0.7 * basin)
+        if "basins" in lay:
+            basin = np.zeros_like(u)
+            for f in lay["basins"]:
+                basin = np.maximum(basin, np.exp(-_ellipse(x, y, f) ** 2))
+        else:
+            basin = np.exp(-(((u - 0.56) / 0.09) ** 2 + ((v - 0.56) / 0.11) ** 2))
+        h = h * wadi * (1.0 - 0.7 * basin)
+        for f in lay.get("playa", ()):
+            # A dry lake: flat floor.
+            h = h * smooth(0.8, 1.1 + edge * 0.5, _ellipse(x, y, f))
+        return h
 
     def colours(self, c):
         h, slope, n = c["h"], c["slope"], c["noise"]
@@ -282,6 +327,10 @@ class Coast(Style):
         h, slope, n = c["h"], c["slope"], c["noise"]
         green = mix((58, 112, 48), (78, 128, 54), n)
         forest = mix((32, 80, 38), (44, 96, 44), c["noise2"])
+        if self.dry:
+            # A dry coast: golden grass on its open slopes, darker scrub and oaks.
+            green = mix(green, mix((176, 152, 92), (196, 170, 104), n), self.dry)
+            forest = mix(forest, mix((96, 96, 58), (118, 112, 66), c["noise2"]), self.dry)
         rock = mix((112, 106, 96), (138, 130, 118), n)
         town = self.town(c)
         col = mix(green, forest, smooth(0.4, 0.6, c["noise2"]) * smooth(SEA + 10, SEA + 40, h))
@@ -294,6 +343,9 @@ class Coast(Style):
         return blocks(c["u"], c["v"], 900.0, self.seed)
 
     def built(self, c):
+        shaped = self.shaped_city(c)
+        if shaped is not None:
+            return shaped
         return smooth(SEA + 12, SEA + 3, c["h"]) * smooth(0.45, 0.6, c["noise3"])
 
 
@@ -354,8 +406,14 @@ class Mountains(Style):
         rock = mix((112, 104, 96), (140, 132, 124), n)
         snow = mix((236, 240, 246), (214, 222, 234), c["noise2"])
         col = mix(forest, meadow, smooth(90, 120, h + (c["noise3"] - 0.5) * 30))
-        col = mix(col, rock, np.clip(smooth(5.0, 9.0, slope) + smooth(115, 150, h), 0, 1))
-        col = mix(col, snow, smooth(160, 185, h + (c["noise3"] - 0.5) * 25) * (1 - smooth(12.0, 18.0, slope) * 0.6))
+        if self.snow:
+            col = mix(col, rock, np.clip(smooth(5.0, 9.0, slope) + smooth(115, 150, h), 0, 1))
+        else:
+            # A range without snow is forested to its crests: rock only on the
+            # steepest faces and the highest tops.
+            col = mix(col, rock, np.clip(smooth(9.0, 14.0, slope) * 0.8 + smooth(150, 185, h) * 0.5, 0, 1))
+        if self.snow:
+            col = mix(col, snow, smooth(160, 185, h + (c["noise3"] - 0.5) * 25) * (1 - smooth(12.0, 18.0, slope) * 0.6))
         return col
 
 
@@ -385,6 +443,9 @@ class City(Style):
 
 
     def built(self, c):
+        shaped = self.shaped_city(c)
+        if shaped is not None:
+            return shaped
         core = np.exp(-(((c["u"] - 0.6) / 0.16) ** 2 + ((c["v"] - 0.5) / 0.25) ** 2))
         return smooth(0.2, 0.4, core + (c["noise3"] - 0.5) * 0.4) * smooth(SEA + 14, SEA + 6, c["h"])
 
@@ -410,21 +471,250 @@ class Snow(Style):
         return mix(col, self.water(c, (52, 84, 100), (16, 34, 52)), smooth(0.0, 1.5, c["depth"]))
 
 
+# A mission's own land: its "make" may hold a "shape", the places its script and
+# briefing name laid out in world units (the units' own x and y), so that each
+# mission's land follows its story and not only a style's recipe. The style keeps
+# its colours. Keys (SHAPE_KEYS); heights are bytes, distances world units:
+#   shore    {"sea": "+x"|"-x"|"+y"|"-y", "line": [[along, across], ...]}: the
+#            shore's across coordinate at points along it (straight between
+#            them), the sea on the given side; "sea" alone: water everywhere
+#            (islands only); none: land everywhere
+#   relief   the height of the land's noise hills; "rise" how far inland they
+#            reach it; "wiggle" how far the shore strays from its line
+#   plateau  a plateau's height behind cliffs "cliff" wide along every shore
+#   water    [{"at", "radius": r or [rx, ry], "angle"}]: bays, lakes, sounds
+#   rivers   [{"points", "width"}]: channels of water along the line through the
+#            points, meandering "meander" about it
+#   land     [{"points", "width"}]: capes, headlands, islands (also in a river),
+#            piers: land within width of the line through the points
+#   hills    [{"at", "radius", "angle", "height"}]: rugged hills inland
+#   peaks    [{"at", "radius", "height"}]: domed peaks standing out of the water
+#   city     [{"at", "radius", "angle", "density"}]: built-up, flat ground (the
+#            towns of the colours and a night's lights); density under 1: suburbs
+#   ridges   {"axis", "valley", "floor", "spacing", "near", "far",
+#            "floor_height"}: parallel ridgelines either side of a valley (Shape.ridges)
+#   snow     false: a mountains land without snow, forested to its crests
+#   dry      0 to 1: how far a coast's green turns to dry golden grass
+# A land without sea (the desert) takes other keys (DRY_SHAPE_KEYS), laid out on
+# the square alone: "wadi" {"points", "width"} the dry riverbed, "basins"
+# [ellipses] the fight's low ground, "mesas" [{"at", "radius", "height"}],
+# "ranges" [{"points", "width", "height"}] long rugged ranges, "playa"
+# [ellipses] dry lakes' flat floors, "dunes" the dunes' crests' angle (degrees).
+# The terrain mirrors the land at its edges (the ring of tiles round the 3 x 3
+# square), so a world point beyond the square shows the land of its mirror
+# image: a feature shows wherever its points fold onto the square.
+SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
+              "city", "ridges", "snow", "dry", "wiggle"}
+DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "dunes"}
+
+
+def _segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    n = dx * dx + dy * dy
+    t = np.clip(((px - ax) * dx + (py - ay) * dy) / n, 0.0, 1.0) if n > 0 else 0.0
+    return np.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def _polyline_distance(px, py, points):
+    pts = [(float(p[0]), float(p[1])) for p in points]
+    if len(pts) == 1:
+        return np.hypot(px - pts[0][0], py - pts[0][1])
+    d = np.full(px.shape, np.inf)
+    for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+        d = np.minimum(d, _segment_distance(px, py, ax, ay, bx, by))
+    return d
+
+
+def _radii(f):
+    r = f.get("radius", 10000.0)
+    return (float(r[0]), float(r[1])) if isinstance(r, (list, tuple)) else (float(r), float(r))
+
+
+def _ellipse(px, py, f):
+    """Distance from an ellipse's centre in its radii (1 on its edge); "angle"
+    turns it (degrees from world x towards world y)."""
+    rx, ry = _radii(f)
+    cx, cy = float(f["at"][0]), float(f["at"][1])
+    a = math.radians(float(f.get("angle", 0.0)))
+    dx, dy = px - cx, py - cy
+    ex = dx * math.cos(a) + dy * math.sin(a)
+    ey = -dx * math.sin(a) + dy * math.cos(a)
+    return np.hypot(ex / rx, ey / ry)
+
+
+def _fold_axis(a, r, n, op):
+    """Folds axis 0 of a (world samples -r..n+r) onto the square's samples 0..n."""
+    out = a[r:r + n + 1].copy()
+    if r:
+        out[:r + 1] = op(out[:r + 1], a[r::-1])
+        out[n - r:] = op(out[n - r:], a[r + n:][::-1])
+    return out
+
+
+class Shape:
+    """The heights (bytes, before clipping) and the city (0 to 1) a mission's
+    shape lays over its land's square of span steps, with its mirrored ring of
+    ring steps; sample 0 lies at world -steps x STEP."""
+
+    def __init__(self, desc, style, span, ring, steps):
+        unknown = set(desc) - SHAPE_KEYS
+        if unknown:
+            raise ValueError("unknown shape keys %s" % sorted(unknown))
+        self.d = desc
+        self.style = style
+        self.span, self.ring, self.steps = span, ring, steps
+        s = np.arange(-ring, span + ring + 1, dtype=np.float64)
+        w = (s - steps) * STEP
+        self.X, self.Y = np.meshgrid(w, w, indexing="ij")
+        sq = np.arange(span + 1, dtype=np.float64) / span
+        self.u, self.v = np.meshgrid(sq, sq, indexing="ij")
+        self.x = (self.u * span - steps) * STEP
+        self.y = (self.v * span - steps) * STEP
+
+    def fold(self, a, op):
+        """A field over the world onto the square: each sample takes op of the
+        world points that mirror onto it."""
+        a = _fold_axis(a, self.ring, self.span, op)
+        return np.moveaxis(_fold_axis(np.moveaxis(a, 1, 0), self.ring, self.span, op), 0, 1)
+
+    def noise(self, f, salt, octaves=4):
+        return fbm(self.u * f, self.v * f, self.style.seed + salt, octaves)
+
+    def inland(self):
+        """World units from the nearest water (negative out on it)."""
+        d = self.d
+        x, y = self.x, self.y
+        wiggle = float(d.get("wiggle", 5000.0))
+        edge = (self.noise(9.0, 11) - 0.5) * 2.0 * wiggle + (self.noise(40.0, 12, 3) - 0.5) * wiggle * 0.5
+        shore = d.get("shore")
+        if shore is None:
+            inland = np.full(x.shape, 1e9)
+        elif shore == "sea":
+            inland = np.full(x.shape, -1e5)
+        else:
+            # "sea": the side of the line the sea lies on ("+x", "-x", "+y", "-y");
+            # "line": [along, across] pairs, the shore's across coordinate at points
+            # along it (world units), straight between them.
+            side = shore["sea"]
+            line = sorted((float(a), float(b)) for a, b in shore["line"])
+            along, across = (y, x) if side[1] == "x" else (x, y)
+            at = np.interp(along, [p[0] for p in line], [p[1] for p in line])
+            inland = (at - across) * (1.0 if side[0] == "+" else -1.0)
+        inland = inland + edge
+        X, Y = self.X, self.Y
+        for f in d.get("water", ()):
+            # Bays, lakes, sounds: water within the ellipse.
+            e = self.fold((_ellipse(X, Y, f) - 1.0) * min(_radii(f)), np.minimum)
+            inland = np.minimum(inland, e + edge * 0.6)
+        if d.get("rivers"):
+            # A river meanders about the line through its points.
+            g = (np.arange(-self.ring, self.span + self.ring + 1, dtype=np.float64)) / self.span
+            GU, GV = np.meshgrid(g, g, indexing="ij")
+            seed = self.style.seed
+            meander = float(d.get("meander", 20000.0))
+            WX = X + (fbm(GU * 24.0, GV * 24.0, seed + 51, 3) - 0.5) * 3.0 * meander
+            WY = Y + (fbm(GU * 24.0, GV * 24.0, seed + 52, 3) - 0.5) * 3.0 * meander
+        for f in d.get("rivers", ()):
+            e = self.fold(_polyline_distance(WX, WY, f["points"]) - float(f["width"]), np.minimum)
+            inland = np.minimum(inland, e + edge * 0.15)
+        for f in d.get("land", ()):
+            # Capes, headlands, islands (in a river too), breakwaters: land within
+            # "width" of the line through "points".
+            e = self.fold(float(f["width"]) - _polyline_distance(X, Y, f["points"]), np.maximum)
+            inland = np.maximum(inland, e + edge * 0.4)
+        return inland
+
+    def city(self):
+        """How built-up the ground is: 1 inside each "city" ellipse, fraying at
+        its edge."""
+        c = np.zeros_like(self.u)
+        for f in self.d.get("city", ()):
+            e = self.fold(_ellipse(self.X, self.Y, f), np.minimum)
+            # "density" below 1: suburbs, less built than a centre.
+            fray = (self.noise(30.0, 21) - 0.5) * 0.5
+            c = np.maximum(c, float(f.get("density", 1.0)) * smooth(1.15, 0.75, e + fray))
+        return c
+
+    def bumps(self, key, h, profile):
+        for f in self.d.get(key, ()):
+            e = self.fold(_ellipse(self.X, self.Y, f), np.minimum)
+            h = profile(h, e, float(f["height"]))
+        return h
+
+    def ridges(self, r):
+        """Parallel ridgelines either side of a valley: "valley" the valley's line
+        ([along, across] pairs as a shore's line, along "axis"), "floor" its
+        half-width, "spacing" the ridges' spacing, "near" and "far" the crests'
+        heights (bytes) beside the valley and furthest from it, "floor_height"."""
+        x, y = self.x, self.y
+        along, across = (y, x) if r.get("axis", "y") == "y" else (x, y)
+        line = sorted((float(a), float(b)) for a, b in r["valley"])
+        centre = np.interp(along, [p[0] for p in line], [p[1] for p in line])
+        spacing = float(r["spacing"])
+        # The ridges bend along their length (not ruled lines).
+        warp = ((self.noise(2.0, 31) - 0.5) * spacing * 2.2 + (self.noise(7.0, 32) - 0.5) * spacing * 0.6 +
+                (self.noise(20.0, 36) - 0.5) * spacing * 0.12)
+        a = np.abs(across - centre) - float(r["floor"])
+        off = np.maximum(a + warp * smooth(0.0, spacing, a), 0.0)
+        phase = off / spacing
+        crest = (0.5 - 0.5 * np.cos(2.0 * math.pi * phase)) ** 1.5
+        # Rising from the valley floor to the first crest, then ridge after ridge.
+        crest = np.where(phase < 0.5, smooth(0.0, 0.5, phase), crest)
+        top = float(r["near"]) + (float(r["far"]) - float(r["near"])) * smooth(0.5, 3.5, phase)
+        # Along a ridge its crest dips and rises (saddles, knobs).
+        knobs = 0.72 + 0.4 * self.noise(6.0, 33)
+        floor = float(r.get("floor_height", 12.0))
+        h = floor + (top - floor) * crest * np.minimum(knobs, 1.0)
+        h += (self.noise(40.0, 34) - 0.5) * 10.0 + ridged(self.u * 25.0, self.v * 25.0, self.style.seed + 35, 3) * 8.0
+        return h
+
+    def heights(self):
+        d = self.d
+        if "ridges" in d:
+            base = self.ridges(d["ridges"])
+        else:
+            relief = float(d.get("relief", 100.0))
+            base = relief * (0.55 * self.noise(10.0, 1, 6) + 0.45 * ridged(self.u * 6.0, self.v * 6.0,
+                                                                          self.style.seed + 2, 5))
+        inland = self.inland()
+        rise = float(d.get("rise", 30000.0))
+        land = SEA + 1.0 + base * smooth(0.0, rise, inland)
+        # A plateau stands at "plateau" bytes behind cliffs "cliff" world units wide.
+        if "plateau" in d:
+            land += float(d["plateau"]) * smooth(0.0, float(d.get("cliff", 3000.0)), inland) * \
+                (0.85 + 0.3 * self.noise(14.0, 41))
+        rough = 0.55 + 0.9 * self.noise(16.0, 43, 5)
+        land = self.bumps("hills", land, lambda h, e, top: h + top * np.exp(-e * e * 2.0) * rough *
+                          smooth(0.0, rise, inland))
+        city = self.city()
+        # The city's ground is flat, a little above the water.
+        flat = SEA + 2.5 + self.noise(25.0, 42) * 3.0
+        land = land * (1.0 - city * 0.9) + flat * city * 0.9
+        h = np.where(inland > 0, land, SEA - 1.0 + inland / 9000.0)
+        # Domed peaks, by or in the water: a peak's land is its own.
+        h = self.bumps("peaks", h, lambda h, e, top: np.maximum(h, (SEA + top * np.sqrt(np.clip(1.0 - e * e, 0, 1)))
+                                                                * (e < 1.0)))
+        return h, city
+
+
 _lands = {}
 
 
-def land_of(style, span, seed=0):
-    """One Land per style, size and seed in a run (the tiles and the map share it)."""
-    if (style, span, seed) not in _lands:
-        _lands[(style, span, seed)] = Land(style, span, seed)
-    return _lands[(style, span, seed)]
+def land_of(style, span, seed=0, shape=None):
+    """One Land per style, size, seed and shape in a run (the tiles and the map
+    share it)."""
+    key = (style, span, seed, json.dumps(shape, sort_keys=True))
+    if key not in _lands:
+        _lands[key] = Land(style, span, seed, shape)
+    return _lands[key]
 
 
 def mission_land(make):
-    """The land a mission's "make" describes (its style, tile width and count, and
-    the seed that makes it its own)."""
+    """The land a mission's "make" describes (its style, tile width and count, the
+    seed that makes its hills and colours its own, and the shape that lays out
+    its places)."""
     g = int(math.isqrt(int(make["count"])))
-    return land_of(make["style"], (int(make["width"]) - 1) * g, int(make.get("seed", 0)))
+    return land_of(make["style"], (int(make["width"]) - 1) * g, int(make.get("seed", 0)), make.get("shape"))
 
 
 # The terrain's finest triangles span this many height steps (a patch of 128
@@ -476,6 +766,21 @@ class Ground:
         cx, cy = gx / DRAWN, gy / DRAWN
         return float(self.fine(cx, cy, self.coarse)) * self.zs
 
+    def water(self, x, y):
+        """Whether the point lies over water, as the land has it and as the
+        terrain draws it (its drawn ground at the sea's surface)."""
+        if not self.land.style.sea:
+            return False
+        gx, gy = self.at(x, y)
+        return bool(self.fine(gx, gy, self.land.depth) > 0.0) and self(x, y) <= (SEA + 0.5) * self.zs
+
+    def land_at(self, x, y):
+        """Whether the point lies on land (no water under it)."""
+        if not self.land.style.sea:
+            return True
+        gx, gy = self.at(x, y)
+        return bool(self.fine(gx, gy, self.land.h) > SEA + 0.5)
+
     def highest(self, x, y):
         """The highest the drawn ground can be under the point: the fine heights and
         every corner of the drawn cell it lies in (a triangle of the cell may span
@@ -502,9 +807,9 @@ class Land:
     """A style's heights over a square map span steps wide, and its colours at any
     point of it."""
 
-    def __init__(self, style, span, seed=0):
+    def __init__(self, style, span, seed=0, shape=None):
         self.style = STYLES[style]
-        if seed:
+        if seed or shape:
             # The same kind of land laid out alike (its shore, river or wadi where
             # the missions put them), its hills and colours its own.
             self.style = copy.copy(self.style)
@@ -513,7 +818,23 @@ class Land:
         self.span = span
         g = np.arange(span + 1, dtype=np.float64) / span
         u, v = np.meshgrid(g, g, indexing="ij")
-        raw = by_rows(self.style.heights, u, v)
+        self.city = None
+        if shape and not self.style.sea:
+            # A dry land lays its own wadi, basins, mesas, ranges and playas out
+            # on the square (not mirrored).
+            unknown = set(shape) - DRY_SHAPE_KEYS
+            if unknown:
+                raise ValueError("unknown shape keys %s" % sorted(unknown))
+            self.style.layout = shape
+            self.style.span = span
+            raw = by_rows(self.style.heights, u, v)
+        elif shape:
+            # The land's square is 3 x 3 tiles, mirrored a tile deep all round.
+            self.style.snow = shape.get("snow", True)
+            self.style.dry = float(shape.get("dry", 0.0))
+            raw, self.city = Shape(shape, self.style, span, span // 3, span // 3).heights()
+        else:
+            raw = by_rows(self.style.heights, u, v)
         if self.style.sea:
             # The sea's surface is SEA: land stands at least a byte above it, so
             # the height alone tells water from land.
@@ -556,6 +877,8 @@ class Land:
              "noise": fbm(u * 160.0, v * 160.0, seed + 200, 5),
              "noise2": fbm(u * 40.0, v * 40.0, seed + 300, 5),
              "noise3": fbm(u * 12.0, v * 12.0, seed + 400, 5)}
+        if self.city is not None:
+            c["city"] = lerp(self.city)
         col = self.style.colours(c)
         # Light from the sun's side: slopes facing it brighter, the others darker.
         shade = 1.0 + np.clip((dx * 0.6 - dy * 0.8) * 0.07, -0.3, 0.3) * (c["depth"] <= 0)
@@ -589,12 +912,12 @@ def night_colours(col, c, gx, gy, built, seed):
     return np.where(lit, lamp, dim + glow)
 
 
-def write_land(out, base, width, count, style="caribbean", night=False, seed=0):
+def write_land(out, base, width, count, style="caribbean", night=False, seed=0, shape=None):
     """The height and colour tiles of a square of count tiles width samples wide
     (the colours by night with night)."""
     g = int(math.isqrt(count))
     steps = width - 1
-    land = land_of(style, steps * g, seed)
+    land = land_of(style, steps * g, seed, shape)
     # The terrain puts tile sample p at (p / steps x 1020 + 2) / 1024 of the colour
     # tile's side, whatever its texels: texel t's centre is at this sample.
     t = ((np.arange(COLOUR, dtype=np.float64) + 0.5) / COLOUR * 1024.0 - 2.0) * steps / 1020.0
@@ -628,10 +951,10 @@ def write_sky(path, tint=None):
     write_png(path, 256, 128, sky_rows(256, 128, tint))
 
 
-def write_minimap(path, width, count, style="caribbean", seed=0):
+def write_minimap(path, width, count, style="caribbean", seed=0, shape=None):
     g = int(math.isqrt(count))
     steps = width - 1
-    write_png(path, MAP, MAP, minimap_rows(steps, g, steps * g, style, seed))
+    write_png(path, MAP, MAP, minimap_rows(steps, g, steps * g, style, seed, shape))
 
 
 def main():
@@ -669,9 +992,9 @@ def main():
 MAP = 512
 
 
-def minimap_rows(steps, g, span, style="caribbean", seed=0):
+def minimap_rows(steps, g, span, style="caribbean", seed=0, shape=None):
     """The map as the player flies it: the tiles and their mirrored border."""
-    land = land_of(style, span, seed)
+    land = land_of(style, span, seed, shape)
     ring = steps if g == 3 else 0
     s = (np.arange(MAP, dtype=np.float64) + 0.5) * (span + 2 * ring) / MAP - ring
     at = np.clip(np.where(s < 0, -s, np.where(s > span, 2 * span - s, s)), 0, span)

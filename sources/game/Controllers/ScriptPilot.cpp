@@ -56,6 +56,9 @@ struct State
     // Flying away from a ground target passed over, to come back in a shallow dive.
     bool extending = false;
     int nextLog = 0;
+    float lastEnergy = 1e9f;
+    int breakUntil = 0;
+    bool breakLeft = false;
     float lastF = 0.f, lastPitchOff = 0.f, lastYawOff = 0.f;
 };
 
@@ -138,6 +141,17 @@ CDynamicObject* LiveObject(const CLevel* level, int index)
     return nullptr;
 }
 
+// A missile still homing on the player (one drawn off by flares homes on nothing).
+bool MissileOnUs(const CLevel* level, const PlayerController* player)
+{
+    for (unsigned i = 0; i < player->m_lockedMissiles.size(); ++i) {
+        const ObjectController* missile = level->FindObjController(player->m_lockedMissiles[i]);
+        if (missile && missile->GetTargetObject() == player->GetObject())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Reset() { s_state = State(); }
@@ -160,9 +174,16 @@ unsigned Keys()
     unsigned keys = 0;
     // A missile locked on: flares at once.
     Weapon* flares = player->m_weaponPack.GetFlareWeapon();
-    if (player->m_lockedMissiles.size() > 0 && flares && flares->m_ammo > 0 &&
-        Pulse(kFlares, now, s_state.nextFlares, 700))
+    if (MissileOnUs(level, player) && flares && flares->m_ammo > 0 && Pulse(kFlares, now, s_state.nextFlares, 700))
         keys |= kFlares;
+    // Hits taken (guns from behind): a hard break turn for a while throws off
+    // their aim.
+    if (player->m_energy < s_state.lastEnergy - 0.5f) {
+        if (now >= s_state.breakUntil)
+            s_state.breakLeft = !s_state.breakLeft;
+        s_state.breakUntil = now + 2500;
+    }
+    s_state.lastEnergy = player->m_energy;
 
     CDynamicObject* target = LiveObject(level, player->m_target);
     if (!target || player->m_target != s_state.target) {
@@ -189,6 +210,8 @@ unsigned Keys()
         // Wings level, then up.
         const vec3 up(0.f, 0.f, 1.f);
         keys |= Steer(me, me->m_forward * 0.3f + up, dt) & ~(kYawLeft | kYawRight);
+    } else if (now < s_state.breakUntil) {
+        keys |= kPitchUp | (s_state.breakLeft ? kRollLeft : kRollRight);
     } else if (target) {
         const vec3 aim = target->m_position;
         vec3 d = aim - p;

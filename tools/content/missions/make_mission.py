@@ -18,10 +18,15 @@ The description (JSON; "about" and "comment" texts become XML comments):
                 "make": {"tiles": NAME, "style": STYLE, "width": N, "count": N, "seed": N}}
                "make" is given by the one mission that owns the land; others
                fly over land a "make" elsewhere wrote; "seed" (default 0) makes
-               a land of a style its own (the style's layout, its own hills).
+               a land of a style its own (the style's layout, its own hills);
+               "shape" lays out the mission's own land (its shore and the sea's
+               side, bays, rivers, capes, islands, city, hills, ridges: in world
+               units, make_terrain.py's SHAPE_KEYS).
                On a land it makes, static objects and the units of GROUNDED_MODELS
                and GROUNDED_TYPES stand on the ground as the terrain draws it
-               (their "at" height is replaced), checkpoints at least ABOVE over it
+               (their "at" height is replaced), checkpoints at least ABOVE over it;
+               a ship (SHIP_MODELS) and its route's waypoints must lie on water,
+               what stands on the ground on land
   sky          {"dome": FILE, "minimap": FILE, "style": STYLE, "haze": [R, G, B],
                 "overhead": [R, G, B]}
                STYLE: a style of make_terrain.py (caribbean, desert, coast, jungle,
@@ -205,10 +210,12 @@ class Writer:
         self.attr("float", "TerrainScale", fmt(float(land.get("terrain_scale", make_terrain.STEP))))
         self.close_node()
         ground = make_terrain.Ground(land) if land.get("make") else None
+        self.ground = ground
         ids = {1}
         for node in d.get("nodes", []):
             if ground is not None:
                 node = placed(node, ground)
+                self.on_its_ground(node)
             if "waypoint" not in node:
                 if int(node["id"]) in ids:
                     self.fail(node, "id %d used twice" % node["id"])
@@ -275,6 +282,24 @@ class Writer:
                 self.fail(node, "a unit's model is a .bdae file")
             self.attr("string", "!ColladaFile", model)
         self.attr("bool", "!DisableFog", fmt(not u.get("fog", True)))
+
+    def on_its_ground(self, node):
+        """A ship and every waypoint of its route lie on water; what stands on the
+        ground stands on land."""
+        x, y = float(node["at"][0]), float(node["at"][1])
+        if "unit" in node and str(node["unit"].get("model")) in SHIP_MODELS:
+            name, seen = node["unit"].get("route"), set()
+            where = [(node["node"], x, y)]
+            while name is not None and name not in seen and name in self.waypoints:
+                seen.add(name)
+                wp = self.waypoints[name]
+                where.append(("its waypoint \"%s\"" % name, float(wp["at"][0]), float(wp["at"][1])))
+                name = wp["waypoint"].get("next")
+            for what, px, py in where:
+                if not self.ground.water(px, py):
+                    self.fail(node, "a ship, but %s at (%g, %g) lies on land" % (what, px, py))
+        elif on_ground(node) and not self.ground.land_at(x, y):
+            self.fail(node, "stands on the ground, but (%g, %g) lies in the water" % (x, y))
 
     def route_at_height(self, node, first):
         """A helicopter or a ship reaches a waypoint only within 1500 of it in all
@@ -382,10 +407,17 @@ class Writer:
 GROUNDED_MODELS = {"tank.bdae", "tank_desert.bdae", "truck.bdae", "sam_launcher.bdae", "office_block.bdae",
                    "hangar_building.bdae", "control_tower.bdae"}
 GROUNDED_TYPES = {14}
+# Models that sail: they and their routes lie on water.
+SHIP_MODELS = {"frigate.bdae"}
 # How far around its point a grounded node looks for the lowest ground (a
 # building's footprint), and how high above the land a checkpoint stays.
 FOOTPRINT = 400.0
 ABOVE = 1500.0
+
+
+def on_ground(node):
+    return "static" in node or ("unit" in node and (str(node["unit"].get("model")) in GROUNDED_MODELS or
+                                                    int(node["unit"].get("type", -1)) in GROUNDED_TYPES))
 
 
 def placed(node, ground):
@@ -394,9 +426,7 @@ def placed(node, ground):
     its footprint: nothing floats), a checkpoint at least ABOVE over the highest the
     ground can be under it."""
     x, y, z = (float(v) for v in node["at"])
-    on_ground = "static" in node or ("unit" in node and (str(node["unit"].get("model")) in GROUNDED_MODELS or
-                                                         int(node["unit"].get("type", -1)) in GROUNDED_TYPES))
-    if on_ground:
+    if on_ground(node):
         z = min(ground(x + dx, y + dy) for dx in (-FOOTPRINT, 0, FOOTPRINT) for dy in (-FOOTPRINT, 0, FOOTPRINT))
     elif node.get("trigger", {}).get("kind") == "Checkpoint":
         z = max(z, ground.highest(x, y) + ABOVE)
@@ -436,7 +466,7 @@ def write_pictures(desc, out_dir):
     if make:
         # A night sky ("overhead") darkens the land it owns too, with its towns' lights.
         make_terrain.write_land(terrain, make["tiles"], int(make["width"]), int(make["count"]), make["style"],
-                                bool(desc["sky"].get("overhead")), int(make.get("seed", 0)))
+                                bool(desc["sky"].get("overhead")), int(make.get("seed", 0)), make.get("shape"))
     sky = desc["sky"]
     width, count = 257, 9
     if make:
@@ -447,7 +477,7 @@ def write_pictures(desc, out_dir):
     else:
         make_terrain.write_sky(os.path.join(terrain, sky["dome"]), haze)
     make_terrain.write_minimap(os.path.join(terrain, sky["minimap"]), width, count, sky["style"],
-                               int(make.get("seed", 0)) if make else 0)
+                               int(make.get("seed", 0)) if make else 0, make.get("shape") if make else None)
 
 
 def night_sky_rows(w, h, overhead, haze):
