@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Plays campaign missions as a player who makes the calibration tap and touches
 # nothing more, for five virtual minutes of flight each (headless, side by side,
-# each over a fresh home), and says how each ended: the debriefing reached, the
-# mission failed, the player shot down, or none of these (the last stage
-# reached). A mission won by fighting must never reach its debriefing here.
+# each over a fresh home), and says how each ended and when (the mission's clock):
+# the debriefing reached, the mission failed (by a trigger, or a missile unit
+# that struck its target), the player shot down, or none of these (the last
+# stage reached). A mission won by fighting must never reach its debriefing here.
 #   bash scripts/idle_campaign.sh [MISSION...]     (1 to 14; all when none given)
-# Builds the run tree first unless VYRE_NO_BUILD=1. Logs and a last screenshot
+# Exits with 1 when an idle flight did not fail (a debriefing, or no ending).
+# Builds the run tree first unless VYRE_NO_BUILD=1. Logs and screenshots
 # under build/idle/mission_NN/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +61,7 @@ done
 printf '%s\n' "$@" | xargs -P "$VYRE_JOBS" -I{} bash -c '
   n=$(printf "%02d" "$1")
   bash tests/game/play_script.sh build/vyre "$2/home" "$2/mission_$n.script" "$2/mission_$n" > /dev/null 2>&1 || true' _ {} "$idle"
+broken=""
 for m in "$@"; do
   n=$(printf '%02d' "$m")
   log=$idle/mission_$n/run.log
@@ -66,8 +69,9 @@ for m in "$@"; do
     echo "mission $m: did not run"
     continue
   fi
-  # The first ending in the log decides; the stage reached is the last reported.
-  end=$(grep -o -m1 -E 'mission complete \(trigger "[^"]*"\)|mission failed \(trigger "[^"]*"\)|the player is killed \(trigger "[^"]*"\)|the player (was shot down|crashed)|state GSDebriefing' "$log" || true)
+  # The first ending in the log decides (each with the mission clock's time, "at N
+  # s of the mission"); the stage reached is the last reported.
+  end=$(grep -o -m1 -E '(mission complete \(trigger "[^"]*"\)|mission failed \(trigger "[^"]*"\)|mission failed \(unit [0-9]+ struck its target\)|the player is killed \(trigger "[^"]*"\)|the player (was shot down|crashed))( at [0-9.]+ s of the mission)?|state GSDebriefing' "$log" || true)
   stage=$(grep -o -E 'CTriggerManager[^:]*: stage [0-9]+' "$log" | tail -1 | grep -o -E '[0-9]+$' || echo 0)
   debriefing=no
   grep -q 'state GSDebriefing' "$log" && debriefing=yes
@@ -78,4 +82,14 @@ for m in "$@"; do
     end="$end; the run stopped early: $(grep '^vyre' "$log" | tail -1)"
   fi
   echo "mission $m: $end; last stage $stage; debriefing reached: $debriefing"
+  case "$end" in
+    "mission failed"*|"the player"*) ;;
+    *) broken="$broken $m" ;;
+  esac
+  [ "$debriefing" = no ] || case " $broken " in *" $m "*) ;; *) broken="$broken $m" ;; esac
 done
+# The rule: every idle flight ends failed or shot down, none in the debriefing.
+if [ -n "$broken" ]; then
+  echo "idle_campaign.sh: the idle player did not fail in mission(s)$broken" >&2
+  exit 1
+fi

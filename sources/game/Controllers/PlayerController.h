@@ -99,6 +99,10 @@ public:
     static constexpr float kCeiling = 500000.f;
     // Dead this long, the retry menu is asked for.
     static constexpr int kRetryDelayMs = 3500;
+    // The death message waits for the crash's explosion (its last fireball
+    // ends 2.1 s in): the lose camera frames the crash at the screen's middle,
+    // under the message's panel.
+    static constexpr int kDeathPanelDelayMs = 2000;
     static constexpr int kOutOfZoneMs = 5000;
     // Time of death (level milliseconds), -1 while alive.
     int m_deathTime = -1;

@@ -125,7 +125,8 @@ void PlayerController::UpdateLife(unsigned long ms)
         bool terrain = false;
         const bool crashed = level->CheckCollision(o->m_prevPosition, o->m_position, hit, normal, terrain);
         if (crashed || m_energy <= 0.f) {
-            __App_info("Player", __LINE__, crashed ? "the player crashed" : "the player was shot down");
+            __App_info("Player", __LINE__, "%s at %.1f s of the mission",
+                       crashed ? "the player crashed" : "the player was shot down", now / 1000.0);
             Statistics::GetInstance()->OnPlayerDeath();
             if (crashed)
                 m_crashPoint = hit;
@@ -138,7 +139,7 @@ void PlayerController::UpdateLife(unsigned long ms)
             camera.SetNodeTarget(o);
             if (hud) {
                 hud->HideDialog();
-                hud->ShowDeathMessage(187);
+                hud->ShowDeathMessage(187, kDeathPanelDelayMs);
             }
             if (crashed) {
                 vec3 d(0.f, 0.f, 1.f);

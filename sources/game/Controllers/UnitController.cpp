@@ -607,6 +607,8 @@ void UnitController::UpdateCruiseMissileIA(unsigned long ms)
         if (m_unitKind == 7) {
             m_missileRunCountdown -= static_cast<int32_t>(ms);
             if (m_missileRunCountdown <= 0) {
+                __App_info("Unit", __LINE__, "mission failed (unit %d struck its target) at %.1f s of the mission",
+                           m_index, level->m_currentTime / 1000.0);
                 level->ForceMissionFail();
                 m_missileRunDone = true;
             }
@@ -641,6 +643,8 @@ void UnitController::ReachTarget(ObjectController* target)
     } else {
         target->m_energy = 0.f;
         m_energy = 0.f;
+        __App_info("Unit", __LINE__, "mission failed (unit %d struck its target) at %.1f s of the mission",
+                   m_index, level->m_currentTime / 1000.0);
         level->ForceMissionFail();
         m_missileRunDone = true;
     }

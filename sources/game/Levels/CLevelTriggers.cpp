@@ -97,13 +97,18 @@ void CLevel::InitMission()
 
 void CLevel::ForceMissionFail()
 {
+    // Once dead or failed, a second failure (two missile units reaching the
+    // player) pushed a second message panel, which the retry left on screen.
+    PlayerController* player = dynamic_cast<PlayerController*>(m_playerController);
+    if (player && player->IsDead())
+        return;
     if (SWFHudMenu* hud = Hud()) {
         hud->HideDialog();
         hud->ShowDeathMessage(186);
     }
     // Dead from now on, without a crash: the retry menu follows as after a
     // death (the message alone hid the HUD and its pause button for good).
-    if (PlayerController* player = dynamic_cast<PlayerController*>(m_playerController))
+    if (player)
         player->MarkDead(static_cast<int>(m_currentTime));
     m_playerDead = true;
 }

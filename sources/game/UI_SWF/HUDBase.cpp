@@ -764,7 +764,11 @@ void HUDCalibrate::OnFSCommand(const char* command, const char* argument)
 
 void HUDCalibrate::OnUnTouch(int x, int y, int rectId)
 {
-    if (SWFHudMenu::m_bShowingTutorial && x >= 601 && x <= 689 && y >= 351 && y <= 399)
-        if (SWFHudMenu* hud = Hud())
-            hud->HideTutorialMessage();
+    SWFHudMenu* hud = Hud();
+    if (!SWFHudMenu::m_bShowingTutorial || !hud)
+        return;
+    if (x >= 601 && x <= 689 && y >= 351 && y <= 399)
+        hud->HideTutorialMessage();
+    else
+        hud->m_tutorialShownMs = 0;
 }

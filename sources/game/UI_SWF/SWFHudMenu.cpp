@@ -11,6 +11,7 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/VyreGame.h"
 #include "menufx/FlashUtils.h"
+#include "platform/GamePadManager.h"
 #include "strings/MenuStringManager.h"
 
 #include "Device.h"
@@ -131,6 +132,7 @@ void SWFHudMenu::Init()
     m_voiceClip = -1;
     m_voicePending = false;
     m_deathMessage = -1;
+    m_deathMessageDelay = 0;
 }
 
 void SWFHudMenu::RegisterStates()
@@ -216,9 +218,10 @@ void SWFHudMenu::SetAimPosition(const engine::core::position2d<int>& position, i
         m_pMenuFX->SetPosition(m_aimSprite.get_ptr(), float(m_aimX - 373), float(m_aimY - 240));
 }
 
-void SWFHudMenu::ShowDeathMessage(int stringId)
+void SWFHudMenu::ShowDeathMessage(int stringId, int delayMs)
 {
     m_deathMessage = stringId;
+    m_deathMessageDelay = 0;
     if (!m_pMenuFX)
         return;
     if (AbstractMenu* top = GetTopState())
@@ -227,8 +230,16 @@ void SWFHudMenu::ShowDeathMessage(int stringId)
     m_pMenuFX->SetVisible("HUD_DIALOG.btnDialog", false);
     m_pMenuFX->SetVisible("HUD_DIALOG.btnAvatars", false);
     m_hudAlive = false;
+    if (delayMs > 0)
+        m_deathMessageDelay = delayMs;
+    else
+        PushDeathPanel();
+}
+
+void SWFHudMenu::PushDeathPanel()
+{
     m_pMenuFX->PushMenu("HUD_CALIBRATE");
-    m_pMenuFX->SetText("HUD_Calibrate.btnCalibrate.text", DialogueString(stringId));
+    m_pMenuFX->SetText("HUD_Calibrate.btnCalibrate.text", DialogueString(m_deathMessage));
     m_bIsShowingCalibrate = true;
 }
 
@@ -236,7 +247,11 @@ void SWFHudMenu::ShowIngameHud()
 {
     if (!m_pMenuFX)
         return;
-    m_pMenuFX->PopMenu();
+    // A death panel still waiting was never pushed: nothing to pop.
+    if (m_deathMessageDelay > 0)
+        m_deathMessageDelay = 0;
+    else
+        m_pMenuFX->PopMenu();
     if (AbstractMenu* top = GetTopState())
         top->AbstractMenu::Show();
 }
@@ -311,7 +326,10 @@ void SWFHudMenu::SwitchControls()
 
 void SWFHudMenu::ShowTutorialMessage(int stringId)
 {
-    if (!m_pMenuFX)
+    // A step that comes due after the player's death is not shown: its box
+    // would pause the lose camera short of the retry menu (the checkpoint's
+    // restart sets the step again).
+    if (!m_pMenuFX || !m_hudAlive)
         return;
     HUDBase* top = dynamic_cast<HUDBase*>(GetTopState());
     if (top && top->IsShowingPopup()) {
@@ -326,6 +344,7 @@ void SWFHudMenu::ShowTutorialMessage(int stringId)
     m_pMenuFX->PushMenu("tutorial");
     m_bIsShowingCalibrate = true;
     m_bShowingTutorial = true;
+    m_tutorialShownMs = 0;
     VyreGame* game = VyreGame::GetInstance();
     game->SetPauseMenuEnabled(false);
     game->SetPause(true);
@@ -441,10 +460,23 @@ void SWFHudMenu::Update(unsigned elapsedMs)
         level->m_startRequest = true;
         m_startPending = false;
     }
+    if (m_deathMessageDelay > 0) {
+        m_deathMessageDelay -= int(elapsedMs);
+        if (m_deathMessageDelay <= 0) {
+            m_deathMessageDelay = 0;
+            PushDeathPanel();
+        }
+    }
     if (m_dialog)
         m_dialog->Update();
     if (m_dialogActive)
         UpdateDialog(int(elapsedMs));
+    if (m_bShowingTutorial) {
+        const GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+        m_tutorialShownMs = pad && pad->GetKeysPressed() ? 0 : m_tutorialShownMs + int(elapsedMs);
+        if (m_tutorialShownMs >= kTutorialBoxMs)
+            HideTutorialMessage();
+    }
     if (m_tutorialPending) {
         HUDBase* top = dynamic_cast<HUDBase*>(GetTopState());
         if (!top || !top->IsShowingPopup()) {

@@ -41,7 +41,10 @@ public:
     void SetTargetInfo(const engine::core::position2d<int>& position, int stringId, int distance, int table);
     void SetTargetInfo(const engine::core::position2d<int>& position, const char* name, int distance);
     void SetAimPosition(const engine::core::position2d<int>& position, int ms);
-    void ShowDeathMessage(int stringId);
+    // The message's panel covers the screen's middle, where the lose camera
+    // frames the crash: with a delay the HUD hides at once and the panel
+    // follows once the crash's explosion has played.
+    void ShowDeathMessage(int stringId, int delayMs = 0);
     void ShowIngameHud();
     void StartCinematic();
     void EndCinematic();
@@ -111,13 +114,22 @@ public:
     bool m_hudAlive = true;
     bool m_tutorialPending = false;
     int m_tutorialId = -1;
+    // A tutorial box closes itself once shown this long with no touch and no
+    // key pressed (milliseconds, the game paused meanwhile): a trainee who
+    // does nothing flies on under the training's clock instead of waiting
+    // forever; one busy at the controls keeps it.
+    static constexpr int kTutorialBoxMs = 30000;
+    int m_tutorialShownMs = 0;
     // Asks the level to start the mission at its next update once it is loaded.
     bool m_startPending = false;
     // The last death message's string id (-1: none).
     int m_deathMessage = -1;
+    // Milliseconds until that message's panel shows (0: shown or none).
+    int m_deathMessageDelay = 0;
 
 private:
     void SetCharacters();
+    void PushDeathPanel();
     void UpdateTarget();
     void UpdateObjective();
     // The dialogue's parts (SWFHudDialog.cpp).

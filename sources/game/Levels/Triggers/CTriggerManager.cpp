@@ -236,6 +236,15 @@ void CTriggerManager::GoToStage(CTrigger* target)
     StartTimers();
 }
 
+namespace
+{
+// The level's clock, for the log lines of a mission's ending.
+double MissionSeconds(const CLevel* level)
+{
+    return level ? level->m_currentTime / 1000.0 : 0.0;
+}
+} // namespace
+
 void CTriggerManager::DoAction(CTrigger* trigger)
 {
     if (!trigger)
@@ -264,12 +273,14 @@ void CTriggerManager::DoAction(CTrigger* trigger)
         GoToStage(target);
         break;
     case ACTION_MISSION_FAILED:
-        __App_info("CTriggerManager", __LINE__, "mission failed (trigger \"%s\")", trigger->m_name.c_str());
+        __App_info("CTriggerManager", __LINE__, "mission failed (trigger \"%s\") at %.1f s of the mission",
+                   trigger->m_name.c_str(), MissionSeconds(level));
         if (level)
             level->ForceMissionFail();
         break;
     case ACTION_KILL_PLAYER:
-        __App_info("CTriggerManager", __LINE__, "the player is killed (trigger \"%s\")", trigger->m_name.c_str());
+        __App_info("CTriggerManager", __LINE__, "the player is killed (trigger \"%s\") at %.1f s of the mission",
+                   trigger->m_name.c_str(), MissionSeconds(level));
         if (level)
             level->ForcePlayerDeath();
         break;
@@ -279,7 +290,8 @@ void CTriggerManager::DoAction(CTrigger* trigger)
             Hud()->ShowDialog(target->m_dialogId);
         break;
     case ACTION_MISSION_COMPLETE: {
-        __App_info("CTriggerManager", __LINE__, "mission complete (trigger \"%s\")", trigger->m_name.c_str());
+        __App_info("CTriggerManager", __LINE__, "mission complete (trigger \"%s\") at %.1f s of the mission",
+                   trigger->m_name.c_str(), MissionSeconds(level));
         if (level)
             level->m_highestStage = -1;
         VyreGame* game = VyreGame::GetInstance();

@@ -9,6 +9,8 @@
 #include "strings/MenuStringManager.h"
 #include "game/CEngine.h"
 #include "GameStates/GSUnloadLevel.h"
+#include "game/Animations/AnimationManager.h"
+#include "game/Animations/AnimationNode.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Controls.h"
 #include "game/Levels/Triggers/CTriggerMultiWave.h"
@@ -31,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -160,6 +163,138 @@ TEST_F(HudTest, TheTutorialScreenShowsItsText)
     Hud()->HideTutorialMessage();
     EXPECT_EQ(Top(), "HUD_ACCEL");
     EXPECT_FALSE(Game()->IsPaused());
+}
+
+// The demo mission starts over the sea. The lose camera frames a crash at the
+// screen's middle, where the death message's panel lies: pushed at the crash,
+// the panel hid the whole explosion (the splash and the fireballs). The HUD
+// hides at once, the panel waits for the explosion, and a tutorial box due
+// after the death (the training's first step comes 500 ms after its stage)
+// never shows over it.
+TEST_F(HudTest, ACrashIntoTheSeaShowsItsExplosionBeforeTheDeathMessage)
+{
+    Start();
+    CLevel* level = Level();
+    CDynamicObject* aircraft = Player()->GetObject();
+    float sea = 0.f;
+    ASSERT_TRUE(level->TerrainHeight(aircraft->m_position, sea));
+    ASSERT_LT(sea, 1000.f) << "the start lies over the sea";
+    const engine::core::vector3df below(aircraft->m_position.X, aircraft->m_position.Y, sea - 300.f);
+    aircraft->m_prevPosition = aircraft->m_position = below;
+    RunFrames(1);
+    ASSERT_TRUE(Player()->IsDead());
+    const int death = Player()->m_deathTime;
+    EXPECT_NEAR(Player()->m_crashPoint.Z, sea, 50.f) << "the crash is at the sea's surface";
+    EXPECT_FALSE(Movie()->IsVisible("HUD_ACCEL")) << "the flight's HUD hides at once";
+    EXPECT_EQ(Hud()->m_deathMessage, 187);
+    Hud()->ShowTutorialMessage(212);
+
+    AnimationManager* pool = level->m_animationManager;
+    ASSERT_NE(pool, nullptr);
+    bool impactSeen = false;
+    int fireballsSeen = 0;
+    int panelAt = -1;
+    while (panelAt < 0 && int(level->m_currentTime) - death < PlayerController::kRetryDelayMs) {
+        RunFrames(1);
+        EXPECT_NE(Top(), "tutorial");
+        EXPECT_FALSE(Game()->IsPaused()) << "no tutorial box pauses the lose camera";
+        if (Top() == "HUD_CALIBRATE") {
+            panelAt = int(level->m_currentTime) - death;
+            break;
+        }
+        // The explosion: the impact (the pool's first kind) at the crash
+        // point, then the fireballs above it, all over the sea.
+        int fireballs = 0;
+        for (unsigned i = 0; i < pool->GetCount(); ++i) {
+            AnimationNode* anim = pool->GetNode(i);
+            if (!anim->GetSceneNode() || !anim->GetSceneNode()->isVisible())
+                continue;
+            EXPECT_GE(anim->GetSceneNode()->getPosition().Z, sea - 1.f);
+            if (i < unsigned(AnimationManager::INSTANCES_PER_ANIM[0]))
+                impactSeen = true;
+            else
+                ++fireballs;
+        }
+        fireballsSeen = std::max(fireballsSeen, fireballs);
+    }
+    EXPECT_TRUE(impactSeen);
+    EXPECT_EQ(fireballsSeen, 3) << "the three fireballs show before the panel";
+    EXPECT_NEAR(panelAt, PlayerController::kDeathPanelDelayMs, 50) << "within a frame of its delay";
+    EXPECT_EQ(Text("HUD_Calibrate.btnCalibrate.text"), "YOU WERE SHOT DOWN");
+}
+
+// Two failures at once (two missile units reaching the player) pushed two
+// message panels, and the retry took one away: the flight resumed under
+// "MISSION FAILED". A death whose panel still waits is respawned from with
+// the flight's HUD on top too.
+TEST_F(HudTest, TheRetryAfterASecondFailureOrAnEarlyRespawnShowsTheFlightsHud)
+{
+    Start();
+    Level()->ForceMissionFail();
+    Level()->ForceMissionFail();
+    EXPECT_EQ(Top(), "HUD_CALIBRATE");
+    Level()->Respawn();
+    RunFrames(2);
+    EXPECT_EQ(Top(), "HUD_ACCEL");
+
+    Hud()->ShowDeathMessage(187, PlayerController::kDeathPanelDelayMs);
+    RunFrames(2);
+    Level()->Respawn();
+    RunFrames(2);
+    EXPECT_EQ(Top(), "HUD_ACCEL");
+    EXPECT_TRUE(Movie()->IsVisible("HUD_ACCEL"));
+    for (int i = 0; i < 300; ++i)
+        Hud()->Update(10);
+    EXPECT_EQ(Top(), "HUD_ACCEL") << "no panel comes later";
+}
+
+// A tutorial box pauses the flight until its close mark is tapped; left
+// untouched it closes itself, so an idle trainee flies on (under the
+// training's clock) instead of waiting forever. A key pressed or a tap
+// elsewhere keeps it up. (The HUD's own update, half a second at a time.)
+TEST_F(HudTest, AnUntouchedTutorialBoxClosesItselfAndResumesTheFlight)
+{
+    Start();
+    GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
+    struct Case
+    {
+        const char* what;
+        bool key, tap;
+    };
+    const Case cases[] = {{"untouched", false, false}, {"a key pressed", true, false}, {"a tap", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Hud()->ShowTutorialMessage(212);
+        ASSERT_EQ(Top(), "tutorial");
+        ASSERT_TRUE(Game()->IsPaused());
+        int shown = 0, elapsed = 0;
+        bool touched = false;
+        for (int step = 0; step < 1000 && SWFHudMenu::m_bShowingTutorial; ++step) {
+            shown = Hud()->m_tutorialShownMs;
+            if (!touched && shown > SWFHudMenu::kTutorialBoxMs / 2 && (c.key || c.tap)) {
+                touched = true;
+                if (c.key) {
+                    pad->KeyboardKeyPressed(2048);
+                    pad->KeyboardUpdateKeys();
+                    Hud()->Update(500);
+                    pad->KeyboardKeyReleased(2048);
+                    pad->KeyboardUpdateKeys();
+                } else {
+                    Tap(400, 100);
+                }
+                EXPECT_LT(Hud()->m_tutorialShownMs, 100) << "the count starts again";
+                EXPECT_EQ(Top(), "tutorial");
+                elapsed = 0;
+                continue;
+            }
+            Hud()->Update(500);
+            elapsed += 500;
+        }
+        EXPECT_FALSE(SWFHudMenu::m_bShowingTutorial);
+        EXPECT_EQ(elapsed, SWFHudMenu::kTutorialBoxMs) << "closed once shown that long untouched";
+        EXPECT_EQ(Top(), "HUD_ACCEL");
+        EXPECT_FALSE(Game()->IsPaused());
+    }
 }
 
 // Each control pressed where the screen shows it: the key bits the flight reads

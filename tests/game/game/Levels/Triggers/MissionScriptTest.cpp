@@ -242,9 +242,13 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
     std::sort(kills.begin(), kills.end());
     EXPECT_EQ(kills.end(), std::adjacent_find(kills.begin(), kills.end())) << "a kill reported twice";
     // The log (what --verbose prints) shows the script's stages in order, then the end.
+    // (The ending's line ends with the time on the mission's clock.)
+    std::vector<std::string> stages = Messages({"stage ", "mission complete", "mission failed"});
+    for (std::string& m : stages)
+        m = m.substr(0, m.find(" at "));
     EXPECT_EQ((std::vector<std::string>{"stage 1", "stage 2", "stage 3", "stage 4", "stage 5",
                                         "mission complete (trigger \"debrief\")"}),
-              Messages({"stage ", "mission complete", "mission failed"}));
+              stages);
 
     // The screens along the way: the loading screen's progress, then its prompt.
     EXPECT_EQ(seen.loading.rfind("Loading", 0), 0u) << seen.loading;
