@@ -1,10 +1,9 @@
 #include "game/VyreGame.h"
 
-#include "game/Controllers/ScriptPilot.h"
-
 #include "game/CEngine.h"
 #include "game/CSettings.h"
 #include "game/CVideoPackDef.h"
+#include "game/Controllers/ScriptPilot.h"
 #include "game/Controls.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Profiles/ProfileFiles.h"

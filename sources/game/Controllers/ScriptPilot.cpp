@@ -39,11 +39,11 @@ const float kMissileReach = 110000.f;
 // height, and end this close.
 const float kRunStart = 70000.f;
 const float kRunEnd = 30000.f;
+const float kAttackHeight = 10000.f;
 // Aircraft and missile units closer than this that fly at the player come first.
 const float kThreatRange = 80000.f;
 // Flares go when the nearest missile on the player is this close.
 const float kFlareRange = 15000.f;
-const float kAttackHeight = 10000.f;
 
 struct State
 {

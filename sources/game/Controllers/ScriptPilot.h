@@ -7,13 +7,12 @@
 // when the ground comes near. It only chooses keys; it changes nothing in the
 // game, so a mission it wins is won by flying and shooting.
 //
-// The pilot keeps its own small state (pulse timers) between frames; Reset()
-// forgets it, which the game does at each mission's start.
-#include <cstdint>
-
+// The pilot keeps its own small state (pulse timers, the stick's bursts) between
+// frames; it forgets it when the mission's clock starts again, or on Reset().
 namespace ScriptPilot {
 
-// The keys to hold this frame (the virtual pad's bits); 0 outside a flight.
+// The keys to hold after this frame (the virtual pad's bits); 0 outside a flight
+// (no mission, a cinematic, the player dead).
 unsigned Keys();
 
 void Reset();
