@@ -40,7 +40,8 @@ const float kMissileReach = 110000.f;
 const float kRunStart = 70000.f;
 const float kRunEnd = 30000.f;
 const float kAttackHeight = 10000.f;
-// Aircraft and missile units closer than this that fly at the player come first.
+// Missile units closer than this that fly at the player come first (one that
+// reaches him can end the mission); aircraft wait their turn.
 const float kThreatRange = 80000.f;
 // Flares go when the nearest missile on the player is this close.
 const float kFlareRange = 15000.f;
@@ -145,7 +146,7 @@ CDynamicObject* LiveObject(const CLevel* level, int index)
     return nullptr;
 }
 
-// The nearest enemy aircraft or missile unit within reach that has the player
+// The nearest enemy missile unit within reach that has the player
 // as its target.
 CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me)
 {
@@ -155,7 +156,7 @@ CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me)
         CDynamicObject* o = c->GetObject();
         const int kind = c->m_unitKind;
         if (!o || o->m_destroyed || !c->m_active || c->GetControllerType() != CONTROLLER_ENEMY ||
-            !(kind == 0 || kind == 4 || kind == 6 || kind == 7) || c->GetTargetObject() != me)
+            !(kind == 6 || kind == 7) || c->GetTargetObject() != me)
             continue;
         const float distance = (o->m_position - me->m_position).getLength();
         if (distance < bestDistance) {
@@ -226,7 +227,7 @@ unsigned Keys()
         s_state.target = player->m_target;
         s_state.targetSince = now;
     }
-    // What flies at the player comes first: the pilot turns to it and marks it
+    // A missile unit flying at the player comes first: the pilot turns to it and marks it
     // once it is ahead (the target key takes the one nearest the nose).
     CDynamicObject* threat = Threat(level, me);
     if (threat && threat != target) {
