@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The effect textures, drawn by ImageMagick into the folder $1: soft round smoke,
 # flare rings and glows, the engine flames, the cannon tracers, the trail bands, the aircraft's
-# shadow silhouette, the sun glint, the clouds and the sky's cloud layer.
+# shadow silhouette, the sun glint, the clouds, the sky's cloud layer and the
+# explosions' fireball.
 # Seeded noise only, so every build makes the same pictures.
 set -euo pipefail
 out=$1
@@ -83,3 +84,17 @@ alpha_white PNG32:"$out/skyCloudLayer.png" -seed 9 \
 c -size 256x1 gradient:black-white -type TrueColor -compress None "$out/gradient.tga"
 c -seed 11 -size 64x64 xc:grey50 +noise Random -colorspace Gray -type TrueColor -compress None "$out/noise.tga"
 c -size 128x128 radial-gradient:white-black -type TrueColor -compress None "$out/vignette.tga"
+
+# The explosions' fireball: a hot core through orange flame to dark smoke at its
+# rim (a colour ramp over a radial heat broken by noise), opaque where it burns
+# and thinning to nothing in clumps of smoke at its edge and corners. Blended by
+# its alpha, so the smoke darkens what lies behind.
+c -seed 11 -size 128x128 plasma:grey50-grey50 -colorspace Gray -blur 0x2 -auto-level -write mpr:flame +delete \
+  -seed 12 -size 128x128 plasma:grey50-grey50 -colorspace Gray -blur 0x2 -auto-level -write mpr:puffs +delete \
+  -size 128x128 radial-gradient:white-black -write mpr:round +delete \
+  mpr:round \( mpr:flame +level 50%,100% \) -compose Multiply -composite -auto-level -write mpr:heat \
+  \( -size 1x1 xc:"#211d1b" xc:"#3d3531" xc:"#5a4036" xc:"#a2401a" xc:"#ff7a1e" xc:"#ffb63c" xc:"#fff0b8" +append \
+     -filter Triangle -resize 256x1\! \) -clut \
+  \( mpr:round -evaluate pow 0.5 \( mpr:puffs +level 25%,100% \) -compose Multiply -composite \
+     \( mpr:heat -level 0%,60% \) -compose Lighten -composite -level 8%,55% \) \
+  -alpha off -compose CopyOpacity -composite -define png:exclude-chunks=date,time PNG32:"$out/blast.png"

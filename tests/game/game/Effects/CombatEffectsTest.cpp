@@ -3,8 +3,8 @@
 // the missile leaves, the bomb, the crash and a strike end in their
 // explosions, a launch flashes its launcher's light, a missile hit sets two
 // damage bursts burning, a take-off's exhaust follows the unit, the speed
-// lines and the cone show at speed, and the pools keep their sizes through a
-// fight of many missiles.
+// lines and the cone show at speed, the pools keep their sizes through a
+// fight of many missiles, and the fireballs show a picture of fire and smoke.
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
 #include "game/Controllers/PlayerController.h"
@@ -20,13 +20,21 @@
 #include "game/Weapons/BombController.h"
 #include "game/Weapons/MissileController.h"
 
+#include "collada/CColladaDatabase.h"
+#include "collada/CSceneNode.h"
 #include "scene/ICameraSceneNode.h"
+#include "scene/IMesh.h"
+#include "scene/IMeshBuffer.h"
+#include "scene/IMeshSceneNode.h"
+#include "video/IImage.h"
 #include "scene/ILightSceneNode.h"
 #include "scene/IParticleSystemSceneNode.h"
 
 #include "WeaponWorld.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -422,6 +430,84 @@ TEST_F(CombatEffectsTest, SpeedLinesShowAtSpeedInTheChaseViewWithOneConePerCross
     EXPECT_FALSE(player->m_speedEffect->GetSceneNode()->isVisible());
     level->Update(16);
     EXPECT_FALSE(player->m_speedEffect->GetSceneNode()->isVisible());
+}
+
+// Every fireball model of the pool (the explosions, the burst on the player, the
+// flares) names a picture in its material, which the content makes, and lays it
+// on its faces: a model without one drew as a plain white shape. The picture
+// reads as fire and smoke: a hot opaque core, dark smoke round it, and nothing
+// at its corners (the quads it lies on must not show).
+TEST_F(CombatEffectsTest, EveryFireballModelShowsAPictureOfFireAndSmoke)
+{
+    const std::filesystem::path effects = std::filesystem::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "effects";
+    ASSERT_TRUE(CEngine::s_device->getFileSystem()->addFolderFileArchive(effects.string().c_str()));
+    for (const char* file : {"GroundExplosion1.bdae", "BigAirExplosion.bdae", "BigAirExplosion2.bdae",
+                             "BigAirExplosion3.bdae", "BigAirExplosion4.bdae", "PlayerDamage.bdae",
+                             "flareMissile.bdae"}) {
+        SCOPED_TRACE(file);
+        engine::collada::CColladaDatabase db(file);
+        ASSERT_TRUE(db.isValid());
+        std::vector<std::string> pictures;
+        for (unsigned i = 0; const engine::collada::SMaterial* m = db.getMaterial(i); ++i) {
+            const engine::collada::SEffect* e = db.getEffectOf(*m);
+            ASSERT_NE(e, nullptr);
+            ASSERT_TRUE(e->Diffuse.isTexture()) << "material " << db.str(m->Id) << " has a colour, no picture";
+            const auto* entries = e->Diffuse.textures(db.image());
+            ASSERT_TRUE(entries && entries->size() > 0);
+            const engine::collada::SImage* image = db.getImageOf(*e, *entries->get(db.image(), 0));
+            ASSERT_NE(image, nullptr);
+            pictures.push_back(db.str(image->FileName));
+        }
+        ASSERT_FALSE(pictures.empty());
+        for (const std::string& picture : pictures) {
+            SCOPED_TRACE(picture);
+            engine::video::IImage* fire = CEngine::s_driver->createImageFromFile(picture.c_str());
+            ASSERT_NE(fire, nullptr) << "the content makes no such picture";
+            const engine::core::dimension2d<int> size = fire->getDimension();
+            const unsigned w = static_cast<unsigned>(size.Width), h = static_cast<unsigned>(size.Height);
+            const engine::video::SColor core = fire->getPixel(w / 2, h / 2);
+            EXPECT_GT(core.getAlpha(), 240u);
+            EXPECT_GT(core.getRed(), 200u);
+            EXPECT_GE(core.getRed(), core.getGreen());
+            EXPECT_GT(core.getGreen(), core.getBlue());
+            for (unsigned x : {0u, w - 1})
+                for (unsigned y : {0u, h - 1})
+                    EXPECT_EQ(fire->getPixel(x, y).getAlpha(), 0u) << "corner " << x << ", " << y;
+            int smoke = 0;
+            for (unsigned y = 0; y < h; ++y)
+                for (unsigned x = 0; x < w; ++x) {
+                    const engine::video::SColor c = fire->getPixel(x, y);
+                    smoke += c.getAlpha() > 100 && c.getRed() + c.getGreen() + c.getBlue() < 300 ? 1 : 0;
+                }
+            EXPECT_GT(smoke, static_cast<int>(w * h / 20)) << "no dark smoke";
+            fire->drop();
+        }
+        // The faces carry the whole picture.
+        engine::scene::ISceneNode* scene = engine::collada::CColladaDatabase::constructScene(file);
+        ASSERT_NE(scene, nullptr);
+        engine::core::array<engine::scene::ISceneNode*> meshes;
+        scene->getSceneNodesFromType(
+            static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH), meshes);
+        ASSERT_GT(meshes.size(), 0u);
+        engine::core::vector2df lowest(1e9f, 1e9f), highest(-1e9f, -1e9f);
+        for (unsigned i = 0; i < meshes.size(); ++i) {
+            auto* node = dynamic_cast<engine::scene::IMeshSceneNode*>(meshes[i]);
+            ASSERT_TRUE(node && node->getMesh());
+            for (unsigned b = 0; b < node->getMesh()->getMeshBufferCount(); ++b) {
+                engine::scene::IMeshBuffer* buffer = node->getMesh()->getMeshBuffer(b);
+                for (unsigned v = 0; v < buffer->getVertexCount(); ++v) {
+                    const engine::core::vector2df t = buffer->getTCoords(v, 1);
+                    lowest = engine::core::vector2df(std::min(lowest.X, t.X), std::min(lowest.Y, t.Y));
+                    highest = engine::core::vector2df(std::max(highest.X, t.X), std::max(highest.Y, t.Y));
+                }
+            }
+        }
+        EXPECT_NEAR(lowest.X, 0.f, 1e-3f);
+        EXPECT_NEAR(lowest.Y, 0.f, 1e-3f);
+        EXPECT_NEAR(highest.X, 1.f, 1e-3f);
+        EXPECT_NEAR(highest.Y, 1.f, 1e-3f);
+        scene->drop();
+    }
 }
 
 TEST_F(CombatEffectsTest, PoolsKeepTheirSizesThroughAFightOfManyMissiles)
