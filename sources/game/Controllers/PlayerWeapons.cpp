@@ -554,7 +554,7 @@ void PlayerController::LaunchMissile(CDynamicObject* target, int launchPoint, in
         offset = m_object->m_missilePoints[launchPoint];
         if (m_object->GetSceneNode()) {
             engine::core::matrix4 m;
-            m_object->GetSceneNode()->getRotation().getMatrix(m);
+            m_object->GetSceneNode()->getRotation().getMatrix_transposed(m);
             m.rotateVect(offset);
         }
     }

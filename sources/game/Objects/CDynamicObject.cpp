@@ -91,8 +91,10 @@ void CDynamicObject::OnMessage(MsgObject* msg)
 
 void CDynamicObject::RecomputeAxes()
 {
+    // The axes the scene node draws the model along (its transformation is the
+    // transposed matrix), so that the aircraft flies where its nose points.
     engine::core::matrix4 m;
-    m_rotation.getMatrix(m);
+    m_rotation.getMatrix_transposed(m);
     m.rotateVect(m_forward, kLeft);
     m_forward.normalize();
     m.rotateVect(m_up, kUp);
@@ -143,10 +145,11 @@ void CDynamicObject::UpdatePhysics()
             m_angularVelocity.X *= 0.5f;
         // The turn is about the object's own axes, and a negative pitch rate
         // raises the nose of an upright aircraft (the rules of the controllers
-        // count on both). Our quaternion product applies its right operand
-        // first, so the turn goes on the left, by the rates themselves.
-        const engine::core::quaternion turn(m_angularVelocity * m_frameTime * 60.f);
-        m_rotation = turn * nodeRotation;
+        // count on both). The node draws the transposed matrix of the
+        // rotation, and our product applies its right operand first: so the
+        // turn by the negated rates goes on the right.
+        const engine::core::quaternion turn(-m_angularVelocity * m_frameTime * 60.f);
+        m_rotation = nodeRotation * turn;
         RecomputeAxes();
         m_refreshOrientation = false;
     }

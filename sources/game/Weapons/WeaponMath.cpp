@@ -30,10 +30,10 @@ engine::core::quaternion RotationFromAxes(const vec3& forward, const vec3& up)
     m[8] = up.X;
     m[9] = up.Y;
     m[10] = up.Z;
-    engine::core::quaternion q(m);
-    // The quaternion reads the matrix transposed to getMatrix's layout.
-    q.makeInverse();
-    return q;
+    // The quaternion reads the matrix in getMatrix's layout, the transpose of
+    // the one the scene node draws with: so this is the rotation the node draws
+    // along these axes.
+    return engine::core::quaternion(m);
 }
 
 float TurnToward(CDynamicObject* object, const vec3& direction, float maxTurn, float deadZone)

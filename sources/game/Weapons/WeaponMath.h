@@ -11,8 +11,9 @@ namespace weapons
 {
 typedef engine::core::vector3d<float> vec3;
 
-// The rotation whose matrix takes the model's forward (0, -1, 0) to forward and
-// its up (0, 0, 1) to up (both unit length and at right angles).
+// The rotation whose drawn matrix (the scene node's) takes the model's forward
+// (0, -1, 0) to forward and its up (0, 0, 1) to up (both unit length and at
+// right angles).
 engine::core::quaternion RotationFromAxes(const vec3& forward, const vec3& up);
 
 // Turns the object's forward toward direction by at most maxTurn radians, about

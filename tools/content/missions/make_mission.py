@@ -38,7 +38,11 @@ The description (JSON; "about" and "comment" texts become XML comments):
                triggers their stages). Each has "node" (its scene name), "id"
                (a waypoint's is its place among the waypoints, 0, 1, ...: given
                by the tool),
-               "at" [x, y, z], optional "rotation" [x, y, z, w], "scale" [x, y, z],
+               "at" [x, y, z], optional "rotation" [x, y, z, w] (the node's
+               quaternion; the game draws, and flies, a model along the inverse
+               of its own turn: a nose at rest along -y points to +x with
+               [0, 0, -0.7071068, 0.7071068], to -x with [0, 0, 0.7071068,
+               0.7071068]), "scale" [x, y, z],
                "comment", and one of:
     "unit":     {"side": "Enemy"|"Ally", "wave", "type" (0-20), "model" (an
                  aircraft id for types 0 and 1, else a ".bdae" file), "weapon"

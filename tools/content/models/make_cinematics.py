@@ -93,6 +93,12 @@ def inverse(q):
     return (-q[0], -q[1], -q[2], q[3])
 
 
+def placed(q, v):
+    """v turned as the game draws a node of rotation q: the node's matrix is
+    the transpose of the quaternion's own, so it turns by the inverse."""
+    return rotate(inverse(q), v)
+
+
 # -- descriptions ---------------------------------------------------------------
 
 class Description:
@@ -165,7 +171,7 @@ class Description:
             out = []
             for t, x, y, z in ks:
                 if isinstance(z, str):
-                    wx, wy, _ = rotate(q, (x, y, 0.0))
+                    wx, wy, _ = placed(q, (x, y, 0.0))
                     up = float(z[2:])
                     # What stands on the ground stands on it as drawn; what flies
                     # keeps above the highest the drawn ground can be.
@@ -236,7 +242,7 @@ def measure(desc, ground, at):
         raise CinematicError("no Dummy_Camera or Dummy_Target")
 
     def world(i, t):
-        x, y, z = rotate(q, desc.position(i, t))
+        x, y, z = placed(q, desc.position(i, t))
         return (x0 + x, y0 + y, z0 + z)
 
     lowest, low_at, readable, samples = float("inf"), 0, 0, 0
@@ -283,7 +289,7 @@ def framed(desc, ground, at, on_actor):
     mid = desc.length / 2.0
 
     def world(i, t):
-        x, y, z = rotate(q, desc.position(i, t))
+        x, y, z = placed(q, desc.position(i, t))
         return (x0 + x, y0 + y, z0 + z)
 
     if on_actor:
@@ -314,7 +320,7 @@ def framed(desc, ground, at, on_actor):
                     for p in (world(subject, max(0, t - step)), s, world(subject, min(desc.length, t + step)))
                     for dx in (-300, 0, 300) for dy in (-300, 0, 300))
         c[2] = max(c[2], floor + CLEARANCE + 60.0)
-        local = rotate(inverse(q), (c[0] - x0, c[1] - y0, c[2] - z0))
+        local = placed(inverse(q), (c[0] - x0, c[1] - y0, c[2] - z0))
         keys.append((t,) + tuple(local))
     return keys
 

@@ -225,7 +225,7 @@ TEST_F(PlayerEffectsTest, AfterAHeldLaunchAndItsExplosionTheHudIsShownAgain)
     // Hovering high over the land, nose steeply down, a missile in the slot.
     o->SetSpeed(0.f);
     o->SetSpeedToReach(0.f);
-    const engine::core::quaternion down(1.2f, 0.f, 0.f);
+    const engine::core::quaternion down(-1.2f, 0.f, 0.f);
     o->m_rotation = down;
     o->GetSceneNode()->setRotation(down);
     o->m_refreshOrientation = true;
