@@ -201,6 +201,28 @@ class MissionLands(unittest.TestCase):
                     with self.subTest(a=a, b=b, where=what):
                         self.assertGreater((places[a] != places[b]).mean(), share)
 
+    def test_cities_of_one_style_grow_their_own_land_colours(self):
+        # Washington's leafy woods and meadows, Chicago's prairie fields: the
+        # mean colour of their dry land (a coarse grid over the whole square) far
+        # apart, not one farmland a tint apart; an unknown cover is refused.
+        import json
+        import numpy
+        import make_terrain
+
+        def dry_mean(stem):
+            with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+                land = make_terrain.mission_land(json.load(f)['land']['make'])
+            g = numpy.linspace(0, land.span, 48)
+            gx, gy = numpy.meshgrid(g, g, indexing='ij')
+            dry = land.depth[numpy.rint(gx).astype(int), numpy.rint(gy).astype(int)] == 0
+            return land.colour(gx, gy).astype(float)[dry].mean(axis=0)
+
+        for a, b in [('washington', 'Chicago')]:
+            with self.subTest(a=a, b=b):
+                self.assertGreater(numpy.linalg.norm(dry_mean(a) - dry_mean(b)), 30.0)
+        with self.assertRaises(ValueError):
+            make_terrain.Land('city', 24, shape={'cover': 'tundra'})
+
     def test_every_stage_starts_clear_of_the_land_around_it(self):
         # A checkpoint puts the player in level flight at its height: the land
         # within a turn's width of it (a flat half turn takes him some 63000 aside)

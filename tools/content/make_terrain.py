@@ -156,6 +156,7 @@ class Style:
 
     snow = True  # snow on the heights (of a style that has it)
     dry = 0.0  # how far a coast's green turns to dry grass
+    ground = "farmland"  # what grows round a city's towns (COVERS)
 
     def built(self, c):
         """How built-up the ground is (0 to 1): where a night's lights burn."""
@@ -433,7 +434,7 @@ class City(Style):
     def colours(self, c):
         h = c["h"]
         u, v = c["u"], c["v"]
-        fields = mix((96, 124, 62), (132, 134, 80), c["noise2"])
+        fields = self.cover(c)
         town = blocks(u, v, 1400.0, self.seed)
         avenue = (np.abs(((u * 70.0) % 1.0) - 0.5) > 0.485) | (np.abs(((v * 70.0) % 1.0) - 0.5) > 0.485)
         town = np.where(avenue[..., None], np.array([58.0, 58.0, 64.0]), town)
@@ -441,6 +442,27 @@ class City(Style):
         col = mix(col, (170, 166, 150), smooth(SEA + 1.8, SEA + 0.8, h) * (c["depth"] <= 0))
         return mix(col, self.water(c, (60, 110, 120), (24, 58, 88)), smooth(0.0, 1.5, c["depth"]))
 
+
+    def cover(self, c):
+        """What grows round the town, by the land's "cover"."""
+        u, v, n2 = c["u"], c["v"], c["noise2"]
+        if self.ground == "prairie":
+            # Square fields of a survey grid, each a crop of its own (corn, wheat,
+            # ploughed soil, soy, pasture), dark lines of roads and hedges between.
+            x, y = u * 160.0, v * 160.0
+            crop = _hash(np.floor(x).astype(np.int64), np.floor(y).astype(np.int64), self.seed + 70)
+            kinds = np.array([(190.0, 166.0, 92.0), (206, 188, 124), (124, 98, 66), (108, 130, 62), (150, 150, 84)])
+            field = kinds[np.minimum((crop * len(kinds)).astype(np.int64), len(kinds) - 1)]
+            field = field * (0.92 + 0.16 * c["noise"])[..., None]
+            edge = (x - np.floor(x) < 0.06) | (y - np.floor(y) < 0.06)
+            return np.where(edge[..., None], np.array([92.0, 92.0, 70.0]), field)
+        if self.ground == "woodland":
+            # Leafy: broadleaf woods in wide stands, lawns and meadows between.
+            woods = mix((38, 70, 34), (60, 96, 46), c["noise"])
+            meadow = mix((108, 146, 72), (132, 160, 88), c["noise"])
+            stand = smooth(0.42, 0.52, n2 * 0.7 + c["noise3"] * 0.3)
+            return mix(meadow, woods, stand)
+        return mix((96, 124, 62), (132, 134, 80), n2)
 
     def built(self, c):
         shaped = self.shaped_city(c)
@@ -495,6 +517,9 @@ class Snow(Style):
 #            "floor_height"}: parallel ridgelines either side of a valley (Shape.ridges)
 #   snow     false: a mountains land without snow, forested to its crests
 #   dry      0 to 1: how far a coast's green turns to dry golden grass
+#   cover    what grows round a city's towns (COVERS): "farmland" (mottled
+#            green fields), "prairie" (a grid of square fields of crops),
+#            "woodland" (broadleaf woods in stands, meadows between)
 # A land without sea (the desert) takes other keys (DRY_SHAPE_KEYS), laid out on
 # the square alone: "wadi" {"points", "width"} the dry riverbed, "basins"
 # [ellipses] the fight's low ground, "mesas" [{"at", "radius", "height"}],
@@ -504,7 +529,8 @@ class Snow(Style):
 # square), so a world point beyond the square shows the land of its mirror
 # image: a feature shows wherever its points fold onto the square.
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
-              "city", "ridges", "snow", "dry", "wiggle"}
+              "city", "ridges", "snow", "dry", "wiggle", "cover"}
+COVERS = {"farmland", "prairie", "woodland"}
 DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "dunes"}
 
 
@@ -832,6 +858,9 @@ class Land:
             # The land's square is 3 x 3 tiles, mirrored a tile deep all round.
             self.style.snow = shape.get("snow", True)
             self.style.dry = float(shape.get("dry", 0.0))
+            self.style.ground = shape.get("cover", "farmland")
+            if self.style.ground not in COVERS:
+                raise ValueError("unknown cover %r (one of %s)" % (self.style.ground, sorted(COVERS)))
             raw, self.city = Shape(shape, self.style, span, span // 3, span // 3).heights()
         else:
             raw = by_rows(self.style.heights, u, v)
