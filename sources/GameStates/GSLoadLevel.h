@@ -22,6 +22,10 @@ public:
 private:
     bool m_loaded = false;
     bool m_leaving = false;
-    // The loaded mission has been drawn once off screen (Scene3d::WarmUp).
-    bool m_warm = false;
+    // Draws one look of the loaded mission off screen; answers the next step, or -1
+    // once every look has been drawn.
+    int WarmUp(int step);
+
+    // The next off-screen draw of the loaded mission (-1: all drawn).
+    int m_warmStep = 0;
 };
