@@ -139,16 +139,28 @@ int GSLoadLevel::WarmUp(int step)
             vyre->m_hud->RenderWithDialogBox();
         return step + 1;
     }
-    // The pause screen with its map, as a pause shows it; the menu is left as it was.
+    // The pause screen with its map, as a pause shows it; the menu and the map are
+    // left as they were.
     MenuFX* menus = vyre->m_inGameMenu->m_pMenuFX;
     if (menus && !menus->GetCurrentState()) {
         Minimap* minimap = level->m_minimap;
         const bool shown = minimap && minimap->m_shown;
+        const float zoom = minimap ? minimap->m_zoom : 1.0f;
+        const engine::core::rect<float> window = minimap ? minimap->GetWindowRect() : engine::core::rect<float>();
+        if (minimap) {
+            // The map's window on the pause screen (the pause lays it out likewise).
+            minimap->m_zoom = 1.0f;
+            minimap->SetWindowRect(engine::core::rect<float>(445.0f, 47.0f, 748.0f, 350.0f));
+            minimap->ComputeVisibleRect();
+        }
         menus->PushMenu("IGMenu");
         vyre->m_inGameMenu->Render();
         menus->PopAll();
-        if (minimap)
+        if (minimap) {
             minimap->m_shown = shown;
+            minimap->SetWindowRect(window);
+            minimap->m_zoom = zoom;
+        }
     }
     return -1;
 }
