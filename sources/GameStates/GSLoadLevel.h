@@ -1,6 +1,8 @@
 #pragma once
 // Loading a mission, one step per update, under the loading screen; once it is
-// loaded a tap (after 60 blocked updates) starts the flight.
+// loaded a tap (after 60 blocked updates) starts the flight. Meanwhile each frame
+// draws one look the flight will need off screen (WarmUp), so that no flight frame
+// waits for the rasteriser to build a program.
 #include "GameStates/GameState.h"
 
 class GSLoadLevel : public GameState
