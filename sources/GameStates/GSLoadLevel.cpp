@@ -3,6 +3,11 @@
 #include "GameStates/GSLevel.h"
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
+#include "game/Levels/Minimap.h"
+#include "game/Levels/Triggers/CTriggerCinematic.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Terrain/CROAMSceneNode.h"
+#include "game/Weapons/CPoolObjects.h"
 #include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "menufx/RenderFX.h"
@@ -13,6 +18,8 @@
 
 #include "CLoadingIndicator.h"
 #include "Device.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -41,7 +48,7 @@ void GSLoadLevel::OnEnter(IGame* game, unsigned now)
     vyre->SWFInit();
     m_loaded = false;
     m_leaving = false;
-    m_warm = false;
+    m_warmStep = 0;
     if (level->m_multiplayer)
         for (bool& flag : level->m_multiplayerEntryFlags)
             flag = false;
@@ -72,14 +79,12 @@ void GSLoadLevel::Render(IGame* game)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     ShowLoadingIndicator(false);
-    if (m_loaded && !m_warm && !m_leaving) {
-        // Once, under the loading screen drawn next: the mission and its HUD, so that
-        // no frame of the flight waits for the rasteriser to build a program.
-        m_warm = true;
+    if (m_loaded && m_warmStep >= 0 && !m_leaving) {
+        // Under the loading screen drawn next: one look of the flight per frame, so that
+        // no frame of the flight waits for the rasteriser to build a program and the
+        // loading screen keeps its pace.
         BeginFrame(engine::video::SColor(255, 0, 0, 0));
-        Scene3d::GetInstance()->WarmUp();
-        if (vyre->m_hud)
-            vyre->m_hud->Render();
+        m_warmStep = WarmUp(m_warmStep);
         if (engine::video::IVideoDriver* driver = CEngine::s_driver)
             driver->endScene();
     }
@@ -89,6 +94,75 @@ void GSLoadLevel::Render(IGame* game)
         vyre->m_loadingMenu->Render();
     }
     EndFrame();
+}
+
+int GSLoadLevel::WarmUp(int step)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    CLevel* level = CLevel::GetInstance();
+    Scene3d* scene = Scene3d::GetInstance();
+    // The scene with the units spawned later, under each set of the launch flashes'
+    // lights (at most three lights: eight sets).
+    const int lightSets = 1 << std::min(scene->HiddenLightCount(), 3);
+    if (step < lightSets) {
+        scene->WarmUp(unsigned(step), level->m_preloadedNodes, true);
+        if (step == 0) {
+            // What the scene draws only from where the flight will be or once it
+            // runs: the terrain's border ring, the tracers, the cockpit image, the
+            // marks, the fade.
+            if (level->m_terrainNode)
+                level->m_terrainNode->DrawEachMaterial();
+            if (level->m_bulletPool)
+                level->m_bulletPool->DrawOffScreen();
+            level->DrawMarksOffScreen();
+            level->DrawFadeOffScreen();
+        }
+        return step + 1;
+    }
+    if (step == lightSets) {
+        // The cinematics' actors (loaded again when one starts) and the units as
+        // loaded, unfogged.
+        std::vector<engine::scene::ISceneNode*> models = level->m_preloadedNodes;
+        const size_t own = models.size();
+        if (CTriggerManager* triggers = level->m_triggerManager)
+            triggers->ForEachTrigger([&models](CTrigger* trigger) {
+                if (trigger && trigger->GetType() == TRIGGER_CINEMATIC)
+                    static_cast<CTriggerCinematic*>(trigger)->LoadActorModels(models);
+            });
+        scene->WarmUp(0, models, false);
+        for (size_t i = own; i < models.size(); ++i)
+            models[i]->drop();
+        return step + 1;
+    }
+    if (step == lightSets + 1) {
+        if (vyre->m_hud)
+            vyre->m_hud->RenderWithDialogBox();
+        return step + 1;
+    }
+    // The pause screen with its map, as a pause shows it; the menu and the map are
+    // left as they were.
+    MenuFX* menus = vyre->m_inGameMenu->m_pMenuFX;
+    if (menus && !menus->GetCurrentState()) {
+        Minimap* minimap = level->m_minimap;
+        const bool shown = minimap && minimap->m_shown;
+        const float zoom = minimap ? minimap->m_zoom : 1.0f;
+        const engine::core::rect<float> window = minimap ? minimap->GetWindowRect() : engine::core::rect<float>();
+        if (minimap) {
+            // The map's window on the pause screen (the pause lays it out likewise).
+            minimap->m_zoom = 1.0f;
+            minimap->SetWindowRect(engine::core::rect<float>(445.0f, 47.0f, 748.0f, 350.0f));
+            minimap->ComputeVisibleRect();
+        }
+        menus->PushMenu("IGMenu");
+        vyre->m_inGameMenu->Render();
+        menus->PopAll();
+        if (minimap) {
+            minimap->m_shown = shown;
+            minimap->SetWindowRect(window);
+            minimap->m_zoom = zoom;
+        }
+    }
+    return -1;
 }
 
 void GSLoadLevel::OnTouchUp(int x, int y, uintptr_t id)

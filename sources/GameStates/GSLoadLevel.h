@@ -1,6 +1,8 @@
 #pragma once
 // Loading a mission, one step per update, under the loading screen; once it is
-// loaded a tap (after 60 blocked updates) starts the flight.
+// loaded a tap (after 60 blocked updates) starts the flight. Meanwhile each frame
+// draws one look the flight will need off screen (WarmUp), so that no flight frame
+// waits for the rasteriser to build a program.
 #include "GameStates/GameState.h"
 
 class GSLoadLevel : public GameState
@@ -22,6 +24,10 @@ public:
 private:
     bool m_loaded = false;
     bool m_leaving = false;
-    // The loaded mission has been drawn once off screen (Scene3d::WarmUp).
-    bool m_warm = false;
+    // Draws one look of the loaded mission off screen; answers the next step, or -1
+    // once every look has been drawn.
+    int WarmUp(int step);
+
+    // The next off-screen draw of the loaded mission (-1: all drawn).
+    int m_warmStep = 0;
 };

@@ -144,25 +144,90 @@ void Scene3d::Render()
 
 namespace
 {
-void ShowHidden(engine::scene::ISceneNode* node, std::vector<engine::scene::ISceneNode*>& shown)
+template <class F>
+void ForAll(engine::scene::ISceneNode* node, const F& f)
+{
+    if (!node)
+        return;
+    f(node);
+    for (engine::scene::ISceneNode* child : node->getChildren())
+        ForAll(child, f);
+}
+
+bool IsLight(const engine::scene::ISceneNode* node)
+{
+    return node->getType() == engine::scene::ESNT_LIGHT;
+}
+
+// Shows every hidden node but the hidden lights, which it lists in tree order.
+void ShowHidden(engine::scene::ISceneNode* node, std::vector<engine::scene::ISceneNode*>& shown,
+                std::vector<engine::scene::ISceneNode*>& lights)
 {
     if (!node->isVisible()) {
-        node->setVisible(true);
-        shown.push_back(node);
+        if (IsLight(node)) {
+            lights.push_back(node);
+        } else {
+            node->setVisible(true);
+            shown.push_back(node);
+        }
     }
     for (engine::scene::ISceneNode* child : node->getChildren())
-        ShowHidden(child, shown);
+        ShowHidden(child, shown, lights);
+}
+
+void CountHiddenLights(const engine::scene::ISceneNode* node, int& count)
+{
+    if (!node->isVisible() && IsLight(node))
+        ++count;
+    for (const engine::scene::ISceneNode* child : node->getChildren())
+        CountHiddenLights(child, count);
 }
 } // namespace
 
-void Scene3d::WarmUp()
+int Scene3d::HiddenLightCount() const
+{
+    int count = 0;
+    if (CEngine::s_scene)
+        CountHiddenLights(CEngine::s_scene->getRootSceneNode(), count);
+    return count;
+}
+
+void Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNode*>& extra, bool fogExtra)
 {
     engine::scene::ISceneManager* scene = CEngine::s_scene;
     engine::video::IVideoDriver* driver = CEngine::s_driver;
     if (!scene || !driver)
         return;
-    std::vector<engine::scene::ISceneNode*> shown;
-    ShowHidden(scene->getRootSceneNode(), shown);
+    engine::scene::ISceneNode* root = scene->getRootSceneNode();
+    std::vector<engine::scene::ISceneNode*> shown, hiddenLights;
+    ShowHidden(root, shown, hiddenLights);
+    for (size_t k = 0; k < hiddenLights.size() && k < 32; ++k)
+        if (lights & (1u << k)) {
+            hiddenLights[k]->setVisible(true);
+            shown.push_back(hiddenLights[k]);
+        }
+    // Models outside the scene join it for this draw, fogged as a spawn makes them
+    // when asked; their own flags come back after.
+    std::vector<engine::scene::ISceneNode*> added;
+    std::vector<std::pair<engine::video::SMaterial*, bool>> fog;
+    for (engine::scene::ISceneNode* node : extra) {
+        if (!node || node->getParent())
+            continue;
+        root->addChild(node);
+        added.push_back(node);
+        ForAll(node, [&](engine::scene::ISceneNode* n) {
+            if (!n->isVisible()) {
+                n->setVisible(true);
+                shown.push_back(n);
+            }
+            if (!fogExtra)
+                return;
+            for (unsigned i = 0; i < n->getMaterialCount(); ++i)
+                if (engine::video::SMaterial* m = n->getMaterial(i))
+                    fog.emplace_back(m, m->getFlag(engine::video::EMF_FOG_ENABLE));
+            n->setMaterialFlag(engine::video::EMF_FOG_ENABLE, true);
+        });
+    }
     const bool culling = scene->isCullingEnabled();
     scene->disableCulling();
     const bool post = m_postProcessEnabled && CSettings::GetInstance()->GetBloom();
@@ -177,6 +242,10 @@ void Scene3d::WarmUp()
         scene->enableCulling();
     for (engine::scene::ISceneNode* node : shown)
         node->setVisible(false);
+    for (auto it = fog.rbegin(); it != fog.rend(); ++it)
+        it->first->setFlag(engine::video::EMF_FOG_ENABLE, it->second);
+    for (engine::scene::ISceneNode* node : added)
+        node->remove();
 }
 
 namespace
@@ -285,15 +354,6 @@ void CollectOfType(engine::scene::ISceneNode* node, unsigned type, std::vector<e
     }
 }
 
-template <class F>
-void ForAll(engine::scene::ISceneNode* node, const F& f)
-{
-    if (!node)
-        return;
-    f(node);
-    for (engine::scene::ISceneNode* child : node->getChildren())
-        ForAll(child, f);
-}
 } // namespace
 
 bool Scene3d::LoadMeshSceneNode(const engine::core::stringc& file, engine::scene::ISceneNode*& out)

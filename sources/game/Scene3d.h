@@ -19,6 +19,8 @@
 #include "scene/ECullingTypes.h"
 #include "video/EMaterialFlags.h"
 
+#include <vector>
+
 namespace engine
 {
 namespace scene
@@ -62,8 +64,15 @@ public:
     // Draws the whole scene once, hidden nodes too and nothing culled, into the back
     // buffer (the caller clears it): the rasteriser builds its program for every look
     // the mission has while it loads, not in the first frame that shows it. Neither
-    // animates nor changes what is shown.
-    void WarmUp();
+    // animates nor changes what is shown. Hidden lights (a launch's flash) stay off but
+    // those whose bit is set in `lights` (bit k: the k-th in tree order), since each set
+    // of lights on a lit model is a look of its own. `extra`: models outside the scene
+    // (units spawned later, a cinematic's actors), drawn with it, fogged as a spawn
+    // makes them with fogExtra, then taken out with their own flags back.
+    void WarmUp(unsigned lights = 0, const std::vector<engine::scene::ISceneNode*>& extra = {},
+                bool fogExtra = false);
+    // The scene's hidden lights, which WarmUp can light.
+    int HiddenLightCount() const;
     // Starts the hit flash at a strength (a missile on the player, a strike's
     // detonation); ClearScreenFlashes ends both flashes.
     static void StartScreenFlash(float amount);

@@ -158,6 +158,11 @@ public:
     // route starts, and the HUD's target read-out. Nothing during a cinematic
     // or in the lose camera (Render decides).
     void DrawTargetingReticule();
+    // The marks' looks drawn once, wherever they fall (the loading's off-screen draw):
+    // the cockpit image, a locked unit icon, an arrow.
+    void DrawMarksOffScreen();
+    // The screen fade's look drawn once (the loading's off-screen draw).
+    void DrawFadeOffScreen();
     // An arrow radius pixels from the screen centre pointing toward target.
     void DrawTargetArrow(engine::video::ITexture* texture, const engine::core::vector3df& target,
                          const engine::video::SColor& colour, int radius, bool scaled, bool byDistance);

@@ -205,6 +205,16 @@ bool CLevel::UpdateFadeIn()
     return true;
 }
 
+void CLevel::DrawFadeOffScreen()
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (!driver)
+        return;
+    driver->beginScene2D();
+    DrawFadeRectangle(128);
+    driver->endScene2D();
+}
+
 void CLevel::DrawFadeInOut()
 {
     if (!m_fadeActive) {

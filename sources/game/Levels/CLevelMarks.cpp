@@ -43,6 +43,15 @@ SWFHudMenu* Hud()
     return game ? game->m_hud : nullptr;
 }
 
+engine::video::SMaterial MarksMaterial()
+{
+    engine::video::SMaterial material;
+    material.setMaterialType(engine::video::EMT_TRANSPARENT_ADD_COLOR);
+    material.setFlag(engine::video::EMF_ZBUFFER, false);
+    material.setFlag(engine::video::EMF_LIGHTING, false);
+    return material;
+}
+
 void TargetInfo(const point& at, const char* text)
 {
     if (SWFHudMenu* hud = Hud())
@@ -129,6 +138,27 @@ void CLevel::DrawTargetArrow(engine::video::ITexture* texture, const engine::cor
     driver->setTransform(engine::video::ETS_TEXTURE_0, engine::core::IdentityMatrix);
 }
 
+void CLevel::DrawMarksOffScreen()
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    if (!driver)
+        return;
+    driver->beginScene2D();
+    engine::video::SMaterial material = MarksMaterial();
+    driver->set2DMaterial(material);
+    if (m_cockpitTexture) {
+        const engine::core::dimension2d<int>& size = m_cockpitTexture->getSize();
+        driver->set2DTexture(m_cockpitTexture, true);
+        driver->draw2DRectangle(engine::core::rect<int>(0, 0, size.Width, size.Height),
+                                engine::core::rect<int>(0, 0, size.Width, size.Height), k_colors_white, nullptr);
+    }
+    const engine::core::position2d<int> centre(VyreGame::kScreenDimensions[0] / 2, VyreGame::kScreenDimensions[1] / 2);
+    DrawTargetIcon(m_unitIcons, 0, 0, centre, COLOR_RED, 1.f, true);
+    DrawTargetArrow(m_lockArrow, m_cameraControl.m_position + engine::core::vector3df(1000.f, 0.f, 0.f), COLOR_RED, 100,
+                    true, false);
+    driver->endScene2D();
+}
+
 void CLevel::DrawTargetingReticule()
 {
     engine::video::IVideoDriver* driver = CEngine::s_driver;
@@ -138,10 +168,7 @@ void CLevel::DrawTargetingReticule()
         return;
     CDynamicObject* T = player->GetTargetObject();
 
-    engine::video::SMaterial material;
-    material.setMaterialType(engine::video::EMT_TRANSPARENT_ADD_COLOR);
-    material.setFlag(engine::video::EMF_ZBUFFER, false);
-    material.setFlag(engine::video::EMF_LIGHTING, false);
+    engine::video::SMaterial material = MarksMaterial();
     driver->set2DMaterial(material);
     TargetInfo(point(0, 0), "");
 

@@ -331,12 +331,8 @@ void CROAMSceneNode::OnRegisterSceneNode()
         t->Tessellate();
 }
 
-void CROAMSceneNode::render(void*)
+engine::video::S3DVertexComponentArrays CROAMSceneNode::Arrays() const
 {
-    engine::scene::ISceneManager* smgr = getSceneManager();
-    engine::video::IVideoDriver* driver = m_driver ? m_driver : smgr ? smgr->getVideoDriver() : nullptr;
-    if (!driver)
-        return;
     engine::video::S3DVertexComponentArrays arrays;
     arrays.Position = {engine::video::ECT_FLOAT, m_positions.get(), 12};
     arrays.Normal.Data = nullptr;
@@ -347,6 +343,35 @@ void CROAMSceneNode::render(void*)
     arrays.TexCoord[1].Data = m_texCoords1.get();
     arrays.TexCoord[1].Stride = 8;
     arrays.Color[0] = {engine::video::ECT_UNSIGNED_BYTE, m_colors.get(), 4};
+    return arrays;
+}
+
+void CROAMSceneNode::DrawEachMaterial()
+{
+    engine::scene::ISceneManager* smgr = getSceneManager();
+    engine::video::IVideoDriver* driver = m_driver ? m_driver : smgr ? smgr->getVideoDriver() : nullptr;
+    if (!driver)
+        return;
+    engine::video::S3DVertexComponentArrays arrays = Arrays();
+    const uint16_t point[3] = {0, 0, 0};
+    driver->setTransform(engine::video::ETS_WORLD, engine::core::matrix4());
+    for (int k = 0; k < 2; ++k) {
+        engine::video::SMaterial& m = m_materials[k];
+        m.setTexture(0, m_tileTextures.empty() ? nullptr : m_tileTextures[0]);
+        m.setTexture(1, k == 0 ? m_detailTexture : nullptr);
+        driver->setMaterial(m);
+        driver->drawVertexPrimitiveList(&arrays, point, 0, 1, 1, engine::video::EVT_COMPONENT_ARRAYS,
+                                        engine::scene::EPT_TRIANGLES, engine::video::EIT_16BIT, nullptr);
+    }
+}
+
+void CROAMSceneNode::render(void*)
+{
+    engine::scene::ISceneManager* smgr = getSceneManager();
+    engine::video::IVideoDriver* driver = m_driver ? m_driver : smgr ? smgr->getVideoDriver() : nullptr;
+    if (!driver)
+        return;
+    engine::video::S3DVertexComponentArrays arrays = Arrays();
     m_materials[0].setTexture(1, m_detailTexture);
     m_materials[1].setTexture(1, nullptr);
     for (size_t i = 0; i < m_tiles.size(); ++i) {

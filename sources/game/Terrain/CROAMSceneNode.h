@@ -14,6 +14,7 @@
 #include "core/array.h"
 #include "core/string.h"
 #include "scene/ISceneNode.h"
+#include "video/S3DVertexComponentArrays.h"
 #include "video/SMaterial.h"
 
 #include "scene/SViewFrustum.h"
@@ -71,6 +72,10 @@ public:
 
     void OnRegisterSceneNode() override;
     void render(void* data) override;
+    // One point-sized draw with each of the two tile materials (near tiles with the
+    // detail texture, the border ring without), whatever the camera sees: the
+    // loading's off-screen draw of every look the terrain has.
+    void DrawEachMaterial();
     const engine::core::aabbox3df& getBoundingBox() const override { return m_box; }
     unsigned getMaterialCount() const override { return 2; }
     engine::video::SMaterial* getMaterial(unsigned i) override { return i < 2 ? &m_materials[i] : nullptr; }
@@ -103,6 +108,7 @@ public:
     int getLastTriangleCount() const { return m_lastTriangles; }
 
 private:
+    engine::video::S3DVertexComponentArrays Arrays() const;
     bool ringSupported() const { return m_tilesFound == 9; }
     void linkNeighbours();
 

@@ -273,3 +273,24 @@ void SWFHudMenu::UpdateDialog(int ms)
         HideDialog();
     }
 }
+
+void SWFHudMenu::RenderWithDialogBox()
+{
+    if (!m_pMenuFX) {
+        Render();
+        return;
+    }
+    const char* box = "HUD_DIALOG.btnDialog";
+    const char* avatars = "HUD_DIALOG.btnAvatars";
+    const bool boxShown = m_pMenuFX->IsVisible(box);
+    const bool avatarsShown = m_pMenuFX->IsVisible(avatars);
+    m_pMenuFX->SetVisible(box, true);
+    m_pMenuFX->SetVisible(avatars, true);
+    if (!m_dialogActive)
+        m_pMenuFX->SetText(m_dialogTextField.get_ptr(), "Tower:");
+    Render();
+    m_pMenuFX->SetVisible(box, boxShown);
+    m_pMenuFX->SetVisible(avatars, avatarsShown);
+    if (!m_dialogActive)
+        m_pMenuFX->SetText(m_dialogTextField.get_ptr(), "");
+}

@@ -63,6 +63,10 @@ public:
     void HideDialog();
     void SkipDialog();
     void AddDialogDelay(int ms);
+    // Draws the HUD once with the radio box open on its portrait and a line of text,
+    // then closes it as it was (the loading's off-screen draw of the first radio
+    // line's look); no sound, no dialogue started.
+    void RenderWithDialogBox();
     // After a pause change: a voice clip is stopped once voices are off.
     void CheckCurrentVFX();
     void SetObjectiveText(const char* text, const engine::core::stringc& triggerName);

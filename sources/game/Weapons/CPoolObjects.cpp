@@ -214,8 +214,20 @@ void CPoolObjects::render(void*)
             v[3] = p + across + along;
         }
     }
-    if (quads == 0)
-        return;
+    if (quads > 0)
+        DrawQuads(driver, quads);
+}
+
+void CPoolObjects::DrawOffScreen()
+{
+    engine::scene::ISceneManager* smgr = getSceneManager();
+    engine::video::IVideoDriver* driver = smgr ? smgr->getVideoDriver() : CEngine::s_driver;
+    if (driver && !m_positions.empty())
+        DrawQuads(driver, 1);
+}
+
+void CPoolObjects::DrawQuads(engine::video::IVideoDriver* driver, int quads)
+{
     driver->setTransform(engine::video::ETS_WORLD, engine::core::matrix4());
     driver->setMaterial(m_material);
     engine::video::S3DVertexComponentArrays arrays;

@@ -8,6 +8,7 @@
 #include "core/aabbox3d.h"
 #include "core/vector3d.h"
 #include "scene/ISceneNode.h"
+#include "video/IVideoDriver.h"
 #include "video/SMaterial.h"
 
 #include <cstdint>
@@ -59,6 +60,9 @@ public:
 
     void OnRegisterSceneNode() override;
     void render(void* data) override;
+    // One tracer quad drawn wherever it falls, live shells or not (the loading's
+    // off-screen draw of the tracers' look).
+    void DrawOffScreen();
     const engine::core::aabbox3df& getBoundingBox() const override { return m_box; }
     unsigned getMaterialCount() const override { return 1; }
     engine::video::SMaterial* getMaterial(unsigned i) override { return i == 0 ? &m_material : nullptr; }
@@ -68,6 +72,7 @@ public:
     int GetNextIndex() const { return m_next; }
 
 private:
+    void DrawQuads(engine::video::IVideoDriver* driver, int quads);
     Bullets* m_bullets[kBulletCount] = {};
     engine::core::aabbox3df m_box;
     engine::video::SMaterial m_material;

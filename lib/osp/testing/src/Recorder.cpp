@@ -1087,6 +1087,7 @@ R zero()
         RecordedCall& call_ = rec_->begin(Fn::N);  \
         call_.args = makeArgs A;                   \
         rec_->after(call_);                        \
+        rec_->observe(call_);                      \
         return answerOf<R>(*rec_);                 \
     }
 OSP_GL_FUNCTIONS(OSP_GL_RECORD)

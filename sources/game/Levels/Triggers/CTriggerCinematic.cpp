@@ -106,6 +106,38 @@ void CTriggerCinematic::AddActor(const char* file, engine::scene::ISceneNode* du
     m_actorDummies.push_back(dummy);
 }
 
+void CTriggerCinematic::ForEachActor(
+    const std::function<void(const char* file, engine::scene::ISceneNode* dummy)>& actor) const
+{
+    if (!m_cinematicNode)
+        return;
+    engine::core::array<engine::scene::ISceneNode*> nodes;
+    m_cinematicNode->getSceneNodesFromType(
+        static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_NODE), nodes);
+    for (unsigned i = 0; i < nodes.size(); ++i) {
+        engine::scene::ISceneNode* node = nodes[i];
+        const char* name = node->getName();
+        if (!name)
+            continue;
+        std::string lower(name);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == "dummy_camera" || lower == "dummy_target" || lower == "dummy_player")
+            continue;
+        if (lower.find("actor") != std::string::npos) {
+            const std::string file = ActorFile(node->getUserProperty());
+            if (!file.empty())
+                actor(file.c_str(), node);
+        }
+        if (lower.find("wingman") != std::string::npos || lower.find("wingmen") != std::string::npos) {
+            CLevel* level = CLevel::PeekInstance();
+            const engine::core::stringc model = CLevel::GetUnitFilename(level ? level->m_playerPlaneId : 0, true);
+            if (model.size() > 0)
+                actor(model.c_str(), node);
+        }
+    }
+}
+
 void CTriggerCinematic::InitCinematic()
 {
     m_cameraDummy = m_targetDummy = m_playerDummy = nullptr;
@@ -121,35 +153,26 @@ void CTriggerCinematic::InitCinematic()
         const char* name = node->getName();
         if (!name)
             continue;
-        if (!strcasecmp(name, "Dummy_Camera")) {
+        if (!strcasecmp(name, "Dummy_Camera"))
             m_cameraDummy = node;
-            continue;
-        }
-        if (!strcasecmp(name, "Dummy_Target")) {
+        else if (!strcasecmp(name, "Dummy_Target"))
             m_targetDummy = node;
-            continue;
-        }
-        if (!strcasecmp(name, "Dummy_Player")) {
+        else if (!strcasecmp(name, "Dummy_Player"))
             m_playerDummy = node;
-            continue;
-        }
-        std::string lower(name);
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.find("actor") != std::string::npos) {
-            const std::string file = ActorFile(node->getUserProperty());
-            if (!file.empty())
-                AddActor(file.c_str(), node);
-        }
-        if (lower.find("wingman") != std::string::npos || lower.find("wingmen") != std::string::npos) {
-            CLevel* level = CLevel::PeekInstance();
-            const engine::core::stringc model = CLevel::GetUnitFilename(level ? level->m_playerPlaneId : 0, true);
-            if (model.size() > 0)
-                AddActor(model.c_str(), node);
-        }
     }
+    ForEachActor([this](const char* file, engine::scene::ISceneNode* dummy) { AddActor(file, dummy); });
     if (CEngine::s_scene && m_cinematicNode->getParent() != CEngine::s_scene->getRootSceneNode())
         CEngine::s_scene->getRootSceneNode()->addChild(m_cinematicNode);
+}
+
+void CTriggerCinematic::LoadActorModels(std::vector<engine::scene::ISceneNode*>& out) const
+{
+    ForEachActor([&out](const char* file, engine::scene::ISceneNode*) {
+        engine::scene::ISceneNode* model = nullptr;
+        Scene3d::GetInstance()->LoadMeshSceneNode(file, model);
+        if (model)
+            out.push_back(model);
+    });
 }
 
 void CTriggerCinematic::Start()

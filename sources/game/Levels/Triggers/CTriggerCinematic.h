@@ -12,6 +12,7 @@
 #include "game/Levels/Triggers/CSelfBackup.h"
 #include "game/Levels/Triggers/CTrigger.h"
 
+#include <functional>
 #include <vector>
 
 class AnimationNode;
@@ -34,6 +35,9 @@ public:
     void Start();
     // Finds the dummies below the cinematic's scene node and loads the actors.
     void InitCinematic();
+    // Loads the models of the actors without placing them (the loading's off-screen
+    // draw); the caller holds one reference to each.
+    void LoadActorModels(std::vector<engine::scene::ISceneNode*>& out) const;
     // The HUD's skip request: the animation ends 1000 ms later.
     void EndCinematic();
 
@@ -55,4 +59,6 @@ private:
     // Removes every actor from the scene and drops the trigger's reference.
     void ReleaseActors();
     void AddActor(const char* file, engine::scene::ISceneNode* dummy);
+    // Each actor and wingman dummy below the cinematic's node with its model file.
+    void ForEachActor(const std::function<void(const char* file, engine::scene::ISceneNode* dummy)>& actor) const;
 };

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,11 +103,20 @@ public:
     // The top of a matrix stack: GL_MODELVIEW, GL_PROJECTION or GL_TEXTURE (of a unit).
     std::vector<float> matrix(GLenum mode, unsigned unit = 0) const;
 
+    // Called after each call is recorded, the tracked state already updated by it: a
+    // test can read the state each draw was made in (null stops the calls).
+    void setObserver(std::function<void(const RecordedCall&)> observer) { observer_ = std::move(observer); }
+
     // Used by the recording table.
     RecordedCall& begin(Fn fn);
     void after(RecordedCall& call);
     int64_t answer() const { return answer_; }
     const void* answerPointer() const { return answerPointer_; }
+    void observe(const RecordedCall& call) const
+    {
+        if (observer_)
+            observer_(call);
+    }
 
 private:
     struct State;
@@ -114,6 +124,7 @@ private:
     std::unique_ptr<State> state_;
     int64_t answer_ = 0;
     const void* answerPointer_ = nullptr;
+    std::function<void(const RecordedCall&)> observer_;
 };
 
 // The recording table; it sends its calls to the recorder set by useRecorder.
