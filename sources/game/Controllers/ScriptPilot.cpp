@@ -102,7 +102,7 @@ struct State
     bool wasOut = false;
     // A ceiling learnt when a climb left the area (the warning says so).
     float learntCeiling = 3.4e38f;
-    // The strike missile last fired at, and when: the pilot marks the next.
+    // The missile unit last fired at, and when: the pilot marks the next.
     int firedAt = -1;
     int firedTime = -100000;
     float lastF = 0.f, lastPitchOff = 0.f, lastYawOff = 0.f;
@@ -196,7 +196,7 @@ CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me, int now, b
 {
     CDynamicObject* best = nullptr;
     float bestDistance = 0.f;
-    int bestRank = 3;
+    int bestRank = 4;
     for (ObjectController* c : level->GetControllers()) {
         CDynamicObject* o = c->GetObject();
         const int kind = c->m_unitKind;
@@ -208,17 +208,17 @@ CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me, int now, b
         const float distance = (o->m_position - me->m_position).getLength();
         if (strike ? distance > kStrikeRange : aim != me || distance > kThreatRange)
             continue;
-        // A strike first; one just fired at after the others (the missile
-        // closes on it while the pilot marks the next); then one at the player.
-        const int rank =
-            !strike ? 2 : o->m_index == s_state.firedAt && now - s_state.firedTime < kStrikeShotMs ? 1 : 0;
+        // A strike first, then one at the player; of each, one just fired at
+        // after the others (the missile closes on it while the pilot marks the next).
+        const bool fired = o->m_index == s_state.firedAt && now - s_state.firedTime < kStrikeShotMs;
+        const int rank = (strike ? 0 : 2) + (fired ? 1 : 0);
         if (rank < bestRank || (rank == bestRank && distance < bestDistance)) {
             best = o;
             bestDistance = distance;
             bestRank = rank;
         }
     }
-    *strikeOut = bestRank < 2;
+    *strikeOut = best && bestRank < 2;
     return best;
 }
 
@@ -461,7 +461,7 @@ unsigned Keys()
         if (player->m_locked && player->m_validTarget && d.getLength() < kMissileReach &&
             Pulse(kFire, now, s_state.nextFire, 400)) {
             keys |= kFire;
-            if (strike && target == threat) {
+            if (target == threat) {
                 s_state.firedAt = target->m_index;
                 s_state.firedTime = now;
             }

@@ -150,7 +150,7 @@ void WeaponsMenu::SetWeaponsPacksIcons()
         int same = 0;
         for (int k = 0; k < kPackCount; ++k)
             same += types[k] == types[pack];
-        char number[8] = "";
+        char number[12] = "";
         if (same > 1)
             std::snprintf(number, sizeof(number), "%d", PackNumber(types, pack));
         m_owner->SetText(m_owner->Find("txtNumber.text", option), number);
