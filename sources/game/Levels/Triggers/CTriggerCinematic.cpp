@@ -106,20 +106,25 @@ void CTriggerCinematic::AddActor(const char* file, engine::scene::ISceneNode* du
     m_actorDummies.push_back(dummy);
 }
 
+std::vector<engine::scene::ISceneNode*> CTriggerCinematic::NamedNodes() const
+{
+    engine::core::array<engine::scene::ISceneNode*> nodes;
+    std::vector<engine::scene::ISceneNode*> named;
+    if (!m_cinematicNode)
+        return named;
+    m_cinematicNode->getSceneNodesFromType(
+        static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_NODE), nodes);
+    for (unsigned i = 0; i < nodes.size(); ++i)
+        if (nodes[i]->getName())
+            named.push_back(nodes[i]);
+    return named;
+}
+
 void CTriggerCinematic::ForEachActor(
     const std::function<void(const char* file, engine::scene::ISceneNode* dummy)>& actor) const
 {
-    if (!m_cinematicNode)
-        return;
-    engine::core::array<engine::scene::ISceneNode*> nodes;
-    m_cinematicNode->getSceneNodesFromType(
-        static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_NODE), nodes);
-    for (unsigned i = 0; i < nodes.size(); ++i) {
-        engine::scene::ISceneNode* node = nodes[i];
-        const char* name = node->getName();
-        if (!name)
-            continue;
-        std::string lower(name);
+    for (engine::scene::ISceneNode* node : NamedNodes()) {
+        std::string lower(node->getName());
         for (char& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower == "dummy_camera" || lower == "dummy_target" || lower == "dummy_player")
@@ -145,14 +150,8 @@ void CTriggerCinematic::InitCinematic()
     if (!m_cinematicNode)
         return;
     m_cinematicNode->updateAbsolutePosition();
-    engine::core::array<engine::scene::ISceneNode*> nodes;
-    m_cinematicNode->getSceneNodesFromType(
-        static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_NODE), nodes);
-    for (unsigned i = 0; i < nodes.size(); ++i) {
-        engine::scene::ISceneNode* node = nodes[i];
+    for (engine::scene::ISceneNode* node : NamedNodes()) {
         const char* name = node->getName();
-        if (!name)
-            continue;
         if (!strcasecmp(name, "Dummy_Camera"))
             m_cameraDummy = node;
         else if (!strcasecmp(name, "Dummy_Target"))

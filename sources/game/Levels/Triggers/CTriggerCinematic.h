@@ -59,6 +59,8 @@ private:
     // Removes every actor from the scene and drops the trigger's reference.
     void ReleaseActors();
     void AddActor(const char* file, engine::scene::ISceneNode* dummy);
+    // The named scene nodes below the cinematic's node (none without it).
+    std::vector<engine::scene::ISceneNode*> NamedNodes() const;
     // Each actor and wingman dummy below the cinematic's node with its model file.
     void ForEachActor(const std::function<void(const char* file, engine::scene::ISceneNode* dummy)>& actor) const;
 };
