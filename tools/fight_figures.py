@@ -2,7 +2,8 @@
 """Reads the verbose logs of played scripts (the game's "Fight" lines) and prints,
 per mission, the player's missiles fired without a lock, those fired with one and how they ended: hits,
 flare evasions and misses (with why), the kills with the share seen on screen, and
-the units' missiles fired at the player with those that hit him.
+the units' missiles fired at the player with those that hit him and those his
+flares drew off.
 
     fight_figures.py LOG...            (e.g. build/campaign/*/run.log)
 
@@ -20,7 +21,9 @@ UNLOCKED = re.compile(r'Fight \d+: mission (\d+): missile \d+ \(kind \d+\) of th
 KILL = re.compile(r'Fight \d+: mission (\d+): kill of object \d+ .* by the player, on screen (yes|no)')
 AT_PLAYER = re.compile(r'Fight \d+: mission (\d+): missile \d+ \(kind \d+\) of unit \d+ launched locked on object \d+, the player')
 HIT_PLAYER = re.compile(r'Fight \d+: mission (\d+): missile \d+ \(kind \d+\) of unit \d+ locked on object \d+, the player: hit')
-COLUMNS = ('no lock', 'fired', 'hits', 'flared', 'missed', 'in flight', 'kills', 'on screen', 'at player', 'hit player')
+FLARED_OFF = re.compile(r'Fight \d+: mission (\d+): missile \d+ \(kind \d+\) of unit \d+ locked on object \d+, the player: flared')
+COLUMNS = ('no lock', 'fired', 'hits', 'flared', 'missed', 'in flight', 'kills', 'on screen', 'at player', 'hit player',
+           'flared off')
 
 
 def read(lines, figures):
@@ -44,7 +47,7 @@ def read(lines, figures):
             if how == 'missed':
                 row['why'][why or '?'] = row['why'].get(why or '?', 0) + 1
             continue
-        for pattern, column in ((AT_PLAYER, 'at player'), (HIT_PLAYER, 'hit player')):
+        for pattern, column in ((AT_PLAYER, 'at player'), (HIT_PLAYER, 'hit player'), (FLARED_OFF, 'flared off')):
             m = pattern.search(line)
             if m:
                 figures.setdefault(int(m.group(1)), new_row())[column] += 1

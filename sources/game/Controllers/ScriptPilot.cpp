@@ -2,6 +2,8 @@
 
 #include "game/Controllers/PlayerController.h"
 #include "game/Levels/CLevel.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/Triggers/CTriggerZone.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "osp/Log.h"
@@ -27,6 +29,7 @@ const unsigned kCannon = 0x4000;
 const unsigned kTarget = 0x1000;
 const unsigned kNextWeapon = 0x10000000;
 const unsigned kFlares = 0x20000000;
+const unsigned kAfterburner = 0x200;
 const unsigned kPulses = kFire | kTarget | kNextWeapon | kFlares;
 
 // Below this height above the ground or sea, or heading for it within the look
@@ -45,6 +48,21 @@ const float kAttackHeight = 10000.f;
 const float kThreatRange = 80000.f;
 // Flares go when the nearest missile on the player is this close.
 const float kFlareRange = 15000.f;
+// A missile unit on its way to something the player defends is chased from
+// this far: it will not turn to fight, and it ends the mission when it arrives.
+const float kStrikeRange = 500000.f;
+const int kChaseWithoutLock = 20000;
+const int kStrikeShotMs = 5000;
+// A missile unit this close and this far off the nose circles with the
+// player's turn: he runs straight out on the afterburner, then turns to meet it.
+const float kOrbitRange = 25000.f;
+const float kOrbitNose = 0.8f;
+const int kExtendMs = 5000;
+const int kCircling = 10000;
+// How far outside a zone that hits the player the pilot keeps (the flak's
+// curtain, or the radar's ceiling over a valley).
+const float kZoneMargin = 6000.f;
+const float kCeilingMargin = 3000.f;
 
 struct State
 {
@@ -64,6 +82,29 @@ struct State
     float lastEnergy = 1e9f;
     int breakUntil = 0;
     bool breakLeft = false;
+    // Leaving a zone that hits the player, along this heading, until then.
+    int escapeUntil = 0;
+    vec3 escape;
+    // The last time a lock was held, and a bandit given up after a chase
+    // without one (a missile unit on the player's tail turns as he does).
+    int lockedAt = 0;
+    int ignored = -1;
+    int ignoredUntil = 0;
+    // Running out straight, until then; no second run before the next time.
+    int extendUntil = 0;
+    int nextExtend = 0;
+    // When the target was last near the nose: a turn that never brings it
+    // there circles it (inside the turn, or turning as it does).
+    int onNoseAt = 0;
+    // Where the player last flew inside the mission's area.
+    vec3 inside;
+    bool insideKnown = false;
+    bool wasOut = false;
+    // A ceiling learnt when a climb left the area (the warning says so).
+    float learntCeiling = 3.4e38f;
+    // The strike missile last fired at, and when: the pilot marks the next.
+    int firedAt = -1;
+    int firedTime = -100000;
     float lastF = 0.f, lastPitchOff = 0.f, lastYawOff = 0.f;
 };
 
@@ -131,8 +172,10 @@ unsigned Steer(const CDynamicObject* me, vec3 d, float dt)
         return keys;
     }
     keys |= Share(std::fabs(bank) / 1.5f, st.rollShare, bank > 0.f ? kRollRight : kRollLeft);
+    // Far off the nose, a full pull: a partial one can hold a turn that circles
+    // with the target's own and never closes.
     if (std::fabs(bank) < 0.8f)
-        keys |= Share(f < 0.f ? 1.f : std::fabs(pitchOff) / 1.2f, st.pitchShare, kPitchUp);
+        keys |= Share(f < 0.5f ? 1.f : std::fabs(pitchOff) / 0.6f, st.pitchShare, kPitchUp);
     return keys;
 }
 
@@ -146,17 +189,48 @@ CDynamicObject* LiveObject(const CLevel* level, int index)
     return nullptr;
 }
 
-// The nearest enemy missile unit within reach that has the player
-// as its target.
-CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me)
+// The enemy missile unit to chase first: the nearest one on its way to
+// something the player defends, else the nearest within reach that has the
+// player as its target.
+CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me, int now, bool* strikeOut)
 {
     CDynamicObject* best = nullptr;
-    float bestDistance = kThreatRange;
+    float bestDistance = 0.f;
+    int bestRank = 3;
     for (ObjectController* c : level->GetControllers()) {
         CDynamicObject* o = c->GetObject();
         const int kind = c->m_unitKind;
-        if (!o || o->m_destroyed || !c->m_active || c->GetControllerType() != CONTROLLER_ENEMY ||
-            !(kind == 6 || kind == 7) || c->GetTargetObject() != me)
+        if (!o || o->m_destroyed || !c->m_active || !c->m_targetable || c->GetControllerType() != CONTROLLER_ENEMY ||
+            !(kind == 6 || kind == 7) || (o->m_index == s_state.ignored && now < s_state.ignoredUntil))
+            continue;
+        const CDynamicObject* aim = c->GetTargetObject();
+        const bool strike = aim && aim != me && !aim->m_enemy;
+        const float distance = (o->m_position - me->m_position).getLength();
+        if (strike ? distance > kStrikeRange : aim != me || distance > kThreatRange)
+            continue;
+        // A strike first; one just fired at after the others (the missile
+        // closes on it while the pilot marks the next); then one at the player.
+        const int rank =
+            !strike ? 2 : o->m_index == s_state.firedAt && now - s_state.firedTime < kStrikeShotMs ? 1 : 0;
+        if (rank < bestRank || (rank == bestRank && distance < bestDistance)) {
+            best = o;
+            bestDistance = distance;
+            bestRank = rank;
+        }
+    }
+    *strikeOut = bestRank < 2;
+    return best;
+}
+
+// The nearest enemy the target key could mark, other than one given up.
+CDynamicObject* Nearest(const CLevel* level, const CDynamicObject* me, int now)
+{
+    CDynamicObject* best = nullptr;
+    float bestDistance = kStrikeRange;
+    for (ObjectController* c : level->GetControllers()) {
+        CDynamicObject* o = c->GetObject();
+        if (!o || o->m_destroyed || !c->m_active || !c->m_targetable || c->GetControllerType() != CONTROLLER_ENEMY ||
+            (o->m_index == s_state.ignored && now < s_state.ignoredUntil))
             continue;
         const float distance = (o->m_position - me->m_position).getLength();
         if (distance < bestDistance) {
@@ -165,6 +239,48 @@ CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me)
         }
     }
     return best;
+}
+
+// The zones that hit the player while he is inside: a column standing on the
+// ground is flown round, a layer above the player's height is flown under.
+// Answers true and the way out when the pilot must leave or keep out of one
+// now; lowers the ceiling for a layer overhead.
+bool ZoneAhead(const CLevel* level, const vec3& p, const vec3& ahead, float ground, vec3& out, float& ceiling)
+{
+    const CTriggerManager* triggers = level->m_triggerManager;
+    if (!triggers)
+        return false;
+    bool blocked = false;
+    float worst = 0.f;
+    const int stage = triggers->m_currentStage;
+    for (int s = 0; s <= stage && s < static_cast<int>(triggers->m_stages.size()); ++s) {
+        for (unsigned i = 0; i < triggers->m_stages[s].size(); ++i) {
+            CTrigger* t = triggers->m_stages[s][i];
+            if (t->m_done || t->GetType() != TRIGGER_ZONE)
+                continue;
+            const CTriggerZone* zone = static_cast<const CTriggerZone*>(t);
+            if (!zone->IsHitZone() || !zone->HitPlayer())
+                continue;
+            const vec3& c = zone->m_position;
+            const float dx = p.X - c.X, dy = p.Y - c.Y;
+            const float across = std::sqrt(dx * dx + dy * dy);
+            if (zone->m_zoneType == 1 && c.Z > ground + kFloor * 2.f && across < zone->m_radius) {
+                ceiling = std::min(ceiling, c.Z - kCeilingMargin);
+                continue;
+            }
+            const float ax = ahead.X - c.X, ay = ahead.Y - c.Y;
+            const float aheadAcross = std::sqrt(ax * ax + ay * ay);
+            const float reach = zone->m_radius + kZoneMargin;
+            const float depth = reach - std::min(across, aheadAcross);
+            if (depth <= worst)
+                continue;
+            worst = depth;
+            blocked = true;
+            out = across > 1.f ? vec3(dx, dy, 0.f) : vec3(1.f, 0.f, 0.f);
+            out.normalize();
+        }
+    }
+    return blocked;
 }
 
 // The distance of the nearest missile still homing on the player (one drawn off
@@ -227,19 +343,33 @@ unsigned Keys()
         s_state.target = player->m_target;
         s_state.targetSince = now;
     }
-    // A missile unit flying at the player comes first: the pilot turns to it and marks it
-    // once it is ahead (the target key takes the one nearest the nose).
-    CDynamicObject* threat = Threat(level, me);
-    if (threat && threat != target) {
-        const vec3 d = threat->m_position - me->m_position;
-        if (d.dotProduct(me->m_forward) > d.getLength() * 0.95f && Pulse(kTarget, now, s_state.nextTarget, 500))
-            keys |= kTarget;
-        target = threat;
-    } else if ((!target || now - s_state.targetSince > 45000) && Pulse(kTarget, now, s_state.nextTarget, 1000)) {
-        // No bandit marked, or one chased too long: the next one.
-        keys |= kTarget;
+    if (player->m_locked)
+        s_state.lockedAt = now;
+    if (target && now - std::max(s_state.targetSince, s_state.lockedAt) > kChaseWithoutLock) {
+        // Chased too long without a lock: this one is left alone a while.
+        s_state.ignored = target->m_index;
+        s_state.ignoredUntil = now + 2 * kChaseWithoutLock;
         s_state.targetSince = now;
     }
+    const auto ignored = [&](const CDynamicObject* o) { return o && o->m_index == s_state.ignored && now < s_state.ignoredUntil; };
+    // The one to fight: a missile unit on its way to what the player defends or
+    // flying at him comes first; another bandit than one given up. The pilot
+    // turns to it and marks it once it is ahead (the target key takes the one
+    // nearest the nose).
+    bool strike = false;
+    CDynamicObject* wanted = Threat(level, me, now, &strike);
+    const CDynamicObject* threat = wanted;
+    if (!wanted)
+        wanted = target && !ignored(target) ? target : Nearest(level, me, now);
+    if (wanted && wanted != target) {
+        const vec3 d = wanted->m_position - me->m_position;
+        if (d.dotProduct(me->m_forward) > d.getLength() * 0.95f && Pulse(kTarget, now, s_state.nextTarget, 500))
+            keys |= kTarget;
+    } else if (!target && Pulse(kTarget, now, s_state.nextTarget, 1000)) {
+        // No bandit marked: the next one.
+        keys |= kTarget;
+    }
+    target = wanted ? wanted : target;
 
     const Weapon* weapon = player->m_weaponPack.GetCurrentWeapon();
     if (target && (!player->m_validTarget || !weapon || weapon->m_ammo <= 0) &&
@@ -251,10 +381,59 @@ unsigned Keys()
     const float height = p.Z - GroundBelow(level, p);
     const vec3 ahead = p + me->m_forward * (speed * kLookAheadSeconds);
     const float aheadHeight = ahead.Z - GroundBelow(level, ahead);
+    float ceiling = 3.4e38f;
+    vec3 out;
+    if (ZoneAhead(level, p, ahead, GroundBelow(level, p), out, ceiling)) {
+        s_state.escapeUntil = now + 4000;
+        s_state.escape = out;
+        s_state.extending = false;
+    }
+    if (player->m_outOfZone && !s_state.wasOut && s_state.insideKnown && me->m_forward.Z > 0.05f)
+        s_state.learntCeiling = std::min(s_state.learntCeiling, s_state.inside.Z - kCeilingMargin);
+    s_state.wasOut = player->m_outOfZone;
+    if (!player->m_outOfZone) {
+        s_state.inside = p;
+        s_state.insideKnown = true;
+    }
+    ceiling = std::min(ceiling, s_state.learntCeiling);
+    const bool overhead = p.Z > ceiling || ahead.Z > ceiling;
+    if (target && !s_state.extending) {
+        const vec3 d = target->m_position - p;
+        if (d.dotProduct(me->m_forward) > 0.97f * d.getLength())
+            s_state.onNoseAt = now;
+    } else {
+        s_state.onNoseAt = now;
+    }
+    if (now >= s_state.nextExtend) {
+        const vec3 d = threat ? threat->m_position - p : vec3();
+        const float length = d.getLength();
+        const bool close = threat && !strike && length < kOrbitRange && d.dotProduct(me->m_forward) < kOrbitNose * length;
+        if (close || now - s_state.onNoseAt > kCircling) {
+            s_state.extendUntil = now + kExtendMs;
+            s_state.nextExtend = now + 3 * kExtendMs;
+            s_state.onNoseAt = now + kExtendMs;
+        }
+    }
     if (height < kFloor || aheadHeight < kFloor * 0.5f) {
         // Wings level, then up.
         const vec3 up(0.f, 0.f, 1.f);
         keys |= Steer(me, me->m_forward * 0.3f + up, dt) & ~(kYawLeft | kYawRight);
+    } else if (player->m_outOfZone && s_state.insideKnown) {
+        // Back into the mission's area before its clock runs out.
+        keys |= Steer(me, s_state.inside - p, dt);
+    } else if (now < s_state.extendUntil) {
+        // Straight out, fast and level, to turn and meet it nose to nose.
+        vec3 out = me->m_forward;
+        out.Z = 0.f;
+        keys |= Steer(me, out, dt) | kAfterburner;
+    } else if (now < s_state.escapeUntil) {
+        // Out of the flak first: hits there come faster than any break throws off.
+        keys |= Steer(me, s_state.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), dt);
+    } else if (overhead) {
+        // Under the layer that hits the player: level off below it.
+        vec3 level = me->m_forward;
+        level.Z = 0.f;
+        keys |= Steer(me, level + vec3(0.f, 0.f, -0.25f), dt);
     } else if (now < s_state.breakUntil) {
         keys |= kPitchUp | (s_state.breakLeft ? kRollLeft : kRollRight);
     } else if (target) {
@@ -274,11 +453,19 @@ unsigned Keys()
         else if (ground && horizontal > kRunStart * 0.8f)
             d.Z += kAttackHeight;
         keys |= Steer(me, d, dt);
+        // A strike on its way is met as early as the engine allows.
+        if (strike && target == threat && d.getLength() > kOrbitRange * 2.f)
+            keys |= kAfterburner;
         // Within the missiles' reach (they fall short of the lock's range).
         d = aim - p;
         if (player->m_locked && player->m_validTarget && d.getLength() < kMissileReach &&
-            Pulse(kFire, now, s_state.nextFire, 400))
+            Pulse(kFire, now, s_state.nextFire, 400)) {
             keys |= kFire;
+            if (strike && target == threat) {
+                s_state.firedAt = target->m_index;
+                s_state.firedTime = now;
+            }
+        }
         const float along = d.dotProduct(me->m_forward);
         const float lateral = (d - me->m_forward * along).getLength();
         if (along > 0.f && along < kCannonRange && lateral < along / 10.f)
