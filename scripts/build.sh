@@ -5,6 +5,8 @@
 #   build.sh test             the test command's tree, build-test/ (clang, sanitizers,
 #                             tests, fuzz targets)
 #   build.sh DIR [options]    any other tree, with cmake options
+# VYRE_CONTENT_FROM, when set for the run tree, names another tree's content folder
+# that the run tree copies instead of making its content (CI passes the test tree's).
 # VYRE_BUILD_TARGET, when set, builds only those targets (separated by spaces);
 # VYRE_JOBS sets the number of parallel jobs (default: every core).
 set -euo pipefail
@@ -12,10 +14,12 @@ cd "$(dirname "$0")/.."
 # Options are explicit so that a tree is configured the same way whoever built it last.
 case $1 in
   run) dir=build
-    options=(-DVYRE_SANITIZE=OFF -DVYRE_FUZZ=OFF -DVYRE_TESTS=OFF -DVYRE_BENCH=ON -DVYRE_HEADER_CHECK=ON) ;;
+    options=(-DVYRE_SANITIZE=OFF -DVYRE_FUZZ=OFF -DVYRE_TESTS=OFF -DVYRE_BENCH=ON -DVYRE_HEADER_CHECK=ON
+      "-DVYRE_CONTENT_FROM=${VYRE_CONTENT_FROM:-}") ;;
   test) dir=build-test
     options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-      -DVYRE_SANITIZE=ON -DVYRE_FUZZ=ON -DVYRE_TESTS=ON -DVYRE_BENCH=OFF -DVYRE_HEADER_CHECK=OFF) ;;
+      -DVYRE_SANITIZE=ON -DVYRE_FUZZ=ON -DVYRE_TESTS=ON -DVYRE_BENCH=OFF -DVYRE_HEADER_CHECK=OFF
+      -DVYRE_UNITY_TESTS=8) ;;
   *) dir=$1; options=("${@:2}") ;;
 esac
 mkdir -p "$dir"

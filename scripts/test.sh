@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, then:
 #  - builds one clang tree (build-test) under AddressSanitizer and
-#    UndefinedBehaviorSanitizer with the tests and the fuzz targets, and runs every
-#    test there (each executable in shards);
+#    UndefinedBehaviorSanitizer with the tests (their sources compiled a few to a
+#    unit), the fuzz targets and the content, and runs every test there (each
+#    executable in shards);
 #  - plays the ActionScript conformance movies of ../shared/corpus/avm1-peer
 #    (VYRE_CORPUS_DIR) against their expected-failure list when the corpus is found;
 #  - runs the fuzz targets within one fixed time budget (VYRE_FUZZ_SECONDS, shared by
 #    all targets);
-#  - builds the run command's tree (build) for the executable, the content, the
-#    benchmarks (built, not run) and a compile of every public header on its own,
+#  - builds the run command's tree (build) for the executable, the benchmarks (built,
+#    not run) and a compile of every public header on its own, with a copy of the test
+#    tree's content (the same sources make the same content),
 #    runs the executable headless for 30 frames, then plays every script of
 #    tests/game/scripts/ through it to its end and each campaign script of
 #    tests/game/scripts/campaign/ to its line "# ci: first stage";
@@ -71,7 +73,10 @@ fi
 bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
 echo "fuzz targets run (${SECONDS}s)"
 
-VYRE_BUILD_TARGET="vyre benchmarks header_check game_content make_sound_files make_intro_clip" bash scripts/build.sh run
+# The run tree copies the test tree's content (made from the same sources, and read
+# by its tests) rather than making it a second time.
+VYRE_CONTENT_FROM=$PWD/build-test/content \
+  VYRE_BUILD_TARGET="vyre benchmarks header_check game_content make_sound_files make_intro_clip" bash scripts/build.sh run
 smoke=build/smoke
 rm -rf "$smoke"
 mkdir -p "$smoke"

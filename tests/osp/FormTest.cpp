@@ -55,6 +55,8 @@ struct CountedButton : Button {
 struct OspForm : ::testing::Test {
     void SetUp() override
     {
+        // A set-up left by another suite's test would reach this application too.
+        FakeApp::setup() = nullptr;
         ASSERT_TRUE(run.Initialize(&FakeApp::Create));
         frame = FakeApp::current()->frame;
     }

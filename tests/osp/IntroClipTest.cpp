@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int shell(const std::string& command) { return std::system((command + " > /dev/null 2>&1").c_str()); }
+int quietShell(const std::string& command) { return std::system((command + " > /dev/null 2>&1").c_str()); }
 
 struct Folder {
     fs::path path;
@@ -40,7 +40,7 @@ const char* const kColours[] = {"#e01818", "#18c818", "#1818e0"};
 // takes: the frame's colour with a white square in its top left corner.
 void drawFrame(const fs::path& file, int i, const char* size = "800x480")
 {
-    ASSERT_EQ(shell(std::string("convert -size ") + size + " xc:magenta -fill '" + kColours[i % 3] +
+    ASSERT_EQ(quietShell(std::string("convert -size ") + size + " xc:magenta -fill '" + kColours[i % 3] +
                     "' -draw 'rectangle 100,80 499,319' -fill white -draw 'rectangle 100,80 139,119' '" +
                     file.string() + "'"),
               0);
@@ -51,7 +51,7 @@ int makeClip(const fs::path& out, const fs::path& frames, const std::string& cro
     const char* tools = std::getenv("VYRE_TOOLS_DIR");
     if (!tools)
         return -1;
-    return shell("'" + std::string(tools) + "/make_intro_clip' '" + out.string() + "' --frames '" + frames.string() +
+    return quietShell("'" + std::string(tools) + "/make_intro_clip' '" + out.string() + "' --frames '" + frames.string() +
                  "'" + (crop.empty() ? "" : " --crop " + crop));
 }
 

@@ -35,7 +35,7 @@ void expectSameRotation(const glm::quat& expected, const quaternion& q, float to
 	expectQuat(expected * sign, q, tol);
 }
 
-void expectVec(const glm::vec3& expected, const vector3df& v, float tol = 1e-5f)
+void expectGlmVec(const glm::vec3& expected, const vector3df& v, float tol = 1e-5f)
 {
 	EXPECT_NEAR(expected.x, v.X, tol);
 	EXPECT_NEAR(expected.y, v.Y, tol);
@@ -120,7 +120,7 @@ TEST(Quaternion, VectorRotationUsesTheEngineCrossOrder)
 	{
 		const quaternion q(e.x, e.y, e.z);
 		for (const glm::vec3& v : vectors)
-			expectVec(glm::conjugate(glm::quat(e)) * v, q * vector3df(v.x, v.y, v.z), 1e-4f);
+			expectGlmVec(glm::conjugate(glm::quat(e)) * v, q * vector3df(v.x, v.y, v.z), 1e-4f);
 	}
 }
 
@@ -158,7 +158,7 @@ TEST(Quaternion, AngleAxis)
 	vector3df axis;
 	q.toAngleAxis(angle, axis);
 	EXPECT_NEAR(1.2f, angle, 1e-5f);
-	expectVec({ 0, 0.6f, 0.8f }, axis);
+	expectGlmVec({ 0, 0.6f, 0.8f }, axis);
 
 	// the axis is used as given
 	q.fromAngleAxis(1.0f, vector3df(0, 0, 2));
@@ -212,7 +212,7 @@ TEST(Quaternion, RotationFromToMatchesGlm)
 		vector3df from(p[0].x, p[0].y, p[0].z);
 		from.normalize();
 		m.rotateVect(from);
-		expectVec(glm::normalize(p[1]), from, 1e-5f);
+		expectGlmVec(glm::normalize(p[1]), from, 1e-5f);
 	}
 	quaternion same;
 	same.rotationFromTo(vector3df(0, 2, 0), vector3df(0, 5, 0));

@@ -415,14 +415,14 @@ TEST_F(RenderHandlerTest, NestedMaskIntersectionsAreKeptWhileTheMasksStay)
 	EXPECT_EQ(handler->get_mask_cache_size(), levels - 1);
 }
 
-std::vector<std::string> s_warnings;
+std::vector<std::string> s_handlerWarnings;
 
 TEST_F(RenderHandlerTest, MasksNestedPastTheCapClipNothingMoreWithOneWarning)
 {
-	s_warnings.clear();
+	s_handlerWarnings.clear();
 	flash::register_log_callback([](bool error, const char* message) {
 		if (error)
-			s_warnings.push_back(message);
+			s_handlerWarnings.push_back(message);
 	});
 	const int levels = 100;
 	const int cap = render_handler_engine::MAX_MASK_LEVELS;
@@ -453,7 +453,7 @@ TEST_F(RenderHandlerTest, MasksNestedPastTheCapClipNothingMoreWithOneWarning)
 	EXPECT_EQ(handler->get_mask_level(), 0);
 	handler->end_display();
 	flash::register_log_callback(nullptr);
-	EXPECT_EQ(s_warnings.size(), 1u);
+	EXPECT_EQ(s_handlerWarnings.size(), 1u);
 	// The work: the levels that clip, each cut in about as many bands as the
 	// discs have corners, not one piece per pair of triangles.
 	EXPECT_LT(handler->get_mask_clip_work(), 100000);

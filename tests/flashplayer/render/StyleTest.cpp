@@ -14,12 +14,12 @@ using namespace flashtest;
 namespace
 {
 
-std::vector<std::string> s_warnings;
+std::vector<std::string> s_styleWarnings;
 
-void collect(bool error, const char* message)
+void collectStyleWarning(bool error, const char* message)
 {
 	if (error)
-		s_warnings.push_back(message);
+		s_styleWarnings.push_back(message);
 }
 
 // A gradient fill record (kind, identity matrix, stops of ratio and RGB).
@@ -44,8 +44,8 @@ class Styles : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		s_warnings.clear();
-		flash::register_log_callback(collect);
+		s_styleWarnings.clear();
+		flash::register_log_callback(collectStyleWarning);
 	}
 	void TearDown() override { flash::register_log_callback(nullptr); }
 };
@@ -84,7 +84,7 @@ TEST_F(Styles, AGradientWithoutStopsDrawsNothing)
 {
 	RenderRecorder recorder;
 	const flash::fill_style none = readFill(gradient(0x12, {}));
-	EXPECT_FALSE(s_warnings.empty());
+	EXPECT_FALSE(s_styleWarnings.empty());
 	EXPECT_FALSE(none.is_drawable());
 	EXPECT_EQ(none.m_color, none.sample_gradient(100));
 	EXPECT_EQ(nullptr, none.create_gradient_bitmap());
