@@ -6,6 +6,7 @@
 // data before its objects).
 #include "core/aabbox3d.h"
 #include "core/vector3d.h"
+#include "game/Terrain/CollisionInfo.h"
 
 #include <vector>
 
@@ -19,12 +20,6 @@ class ITriangleSelector;
 } // namespace engine
 
 class CDynamicObject;
-
-// Four vectors of a level collision query.
-struct CollisionInfo
-{
-    engine::core::vector3df v[4];
-};
 
 class CollisionData
 {

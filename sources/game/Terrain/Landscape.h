@@ -12,6 +12,7 @@
 #include "core/aabbox3d.h"
 #include "core/vector2d.h"
 #include "core/vector3d.h"
+#include "game/Terrain/CollisionInfo.h"
 
 #include <cstdint>
 
@@ -71,16 +72,6 @@ struct TerrainBuffers
     engine::core::vector2d<float>* texCoords1 = nullptr; // colour map
     unsigned char (*colors)[4] = nullptr;                 // red, green, blue, alpha
     uint16_t* indices = nullptr;
-};
-
-struct CollisionInfo
-{
-    engine::core::vector3d<float> start{0.f, 0.f, 0.f};
-    engine::core::vector3d<float> end{0.f, 0.f, 0.f};
-    engine::core::vector3d<float> hitPoint{0.f, 0.f, 0.f};
-    engine::core::vector3d<float> normal{0.f, 0.f, 0.f};
-    float height = 0.f;
-    float margin = 0.f;
 };
 
 struct LandscapeParams
