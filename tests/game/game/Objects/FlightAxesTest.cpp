@@ -130,7 +130,8 @@ TEST_P(StartYawTest, AMissileLeavesFromItsLauncherAsDrawn)
     PlayerController* player = PlayerAtYaw(GetParam());
     CDynamicObject* o = player->GetObject();
     const vec3 launcher(150.f, 40.f, -30.f);
-    o->m_missilePoints[0] = launcher;
+    o->m_missilePoints.clear();
+    o->m_missilePoints.push_back(launcher);
     engine::scene::ISceneNode* dummy = CEngine::s_scene->addEmptySceneNode(o->GetSceneNode(), -1);
     dummy->setPosition(launcher);
     o->GetSceneNode()->setPosition(o->m_position);
