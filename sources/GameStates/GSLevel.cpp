@@ -21,7 +21,7 @@ const engine::video::SColor kBlack(255, 0, 0, 0);
 void LayOutForPause(Minimap* minimap)
 {
     minimap->m_dragLock = false;
-    minimap->SetWindowRect(engine::core::rect<float>(445.0f, 47.0f, 748.0f, 350.0f));
+    minimap->SetWindowRect(Minimap::PauseWindowRect());
 }
 
 bool PauseMenuShown(VyreGame* vyre)

@@ -150,7 +150,7 @@ int GSLoadLevel::WarmUp(int step)
         if (minimap) {
             // The map's window on the pause screen (the pause lays it out likewise).
             minimap->m_zoom = 1.0f;
-            minimap->SetWindowRect(engine::core::rect<float>(445.0f, 47.0f, 748.0f, 350.0f));
+            minimap->SetWindowRect(Minimap::PauseWindowRect());
             minimap->ComputeVisibleRect();
         }
         menus->PushMenu("IGMenu");

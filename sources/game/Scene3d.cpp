@@ -175,20 +175,15 @@ void ShowHidden(engine::scene::ISceneNode* node, std::vector<engine::scene::ISce
         ShowHidden(child, shown, lights);
 }
 
-void CountHiddenLights(const engine::scene::ISceneNode* node, int& count)
-{
-    if (!node->isVisible() && IsLight(node))
-        ++count;
-    for (const engine::scene::ISceneNode* child : node->getChildren())
-        CountHiddenLights(child, count);
-}
 } // namespace
 
 int Scene3d::HiddenLightCount() const
 {
     int count = 0;
     if (CEngine::s_scene)
-        CountHiddenLights(CEngine::s_scene->getRootSceneNode(), count);
+        ForAll(CEngine::s_scene->getRootSceneNode(), [&count](engine::scene::ISceneNode* node) {
+            count += !node->isVisible() && IsLight(node);
+        });
     return count;
 }
 

@@ -189,6 +189,20 @@ CDynamicObject* LiveObject(const CLevel* level, int index)
     return nullptr;
 }
 
+// A bandit given up a while ago and not yet forgiven.
+bool Ignored(const CDynamicObject* o, int now)
+{
+    return o && o->m_index == s_state.ignored && now < s_state.ignoredUntil;
+}
+
+// An enemy the target key could mark now, other than one given up.
+bool Fightable(ObjectController* c, int now)
+{
+    const CDynamicObject* o = c->GetObject();
+    return o && !o->m_destroyed && c->m_active && c->m_targetable && c->GetControllerType() == CONTROLLER_ENEMY &&
+           !Ignored(o, now);
+}
+
 // The enemy missile unit to chase first: the nearest one on its way to
 // something the player defends, else the nearest within reach that has the
 // player as its target.
@@ -198,11 +212,9 @@ CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me, int now, b
     float bestDistance = 0.f;
     int bestRank = 4;
     for (ObjectController* c : level->GetControllers()) {
-        CDynamicObject* o = c->GetObject();
-        const int kind = c->m_unitKind;
-        if (!o || o->m_destroyed || !c->m_active || !c->m_targetable || c->GetControllerType() != CONTROLLER_ENEMY ||
-            !(kind == 6 || kind == 7) || (o->m_index == s_state.ignored && now < s_state.ignoredUntil))
+        if (!Fightable(c, now) || !(c->m_unitKind == 6 || c->m_unitKind == 7))
             continue;
+        CDynamicObject* o = c->GetObject();
         const CDynamicObject* aim = c->GetTargetObject();
         const bool strike = aim && aim != me && !aim->m_enemy;
         const float distance = (o->m_position - me->m_position).getLength();
@@ -228,10 +240,9 @@ CDynamicObject* Nearest(const CLevel* level, const CDynamicObject* me, int now)
     CDynamicObject* best = nullptr;
     float bestDistance = kStrikeRange;
     for (ObjectController* c : level->GetControllers()) {
-        CDynamicObject* o = c->GetObject();
-        if (!o || o->m_destroyed || !c->m_active || !c->m_targetable || c->GetControllerType() != CONTROLLER_ENEMY ||
-            (o->m_index == s_state.ignored && now < s_state.ignoredUntil))
+        if (!Fightable(c, now))
             continue;
+        CDynamicObject* o = c->GetObject();
         const float distance = (o->m_position - me->m_position).getLength();
         if (distance < bestDistance) {
             best = o;
@@ -351,7 +362,6 @@ unsigned Keys()
         s_state.ignoredUntil = now + 2 * kChaseWithoutLock;
         s_state.targetSince = now;
     }
-    const auto ignored = [&](const CDynamicObject* o) { return o && o->m_index == s_state.ignored && now < s_state.ignoredUntil; };
     // The one to fight: a missile unit on its way to what the player defends or
     // flying at him comes first; another bandit than one given up. The pilot
     // turns to it and marks it once it is ahead (the target key takes the one
@@ -360,7 +370,7 @@ unsigned Keys()
     CDynamicObject* wanted = Threat(level, me, now, &strike);
     const CDynamicObject* threat = wanted;
     if (!wanted)
-        wanted = target && !ignored(target) ? target : Nearest(level, me, now);
+        wanted = target && !Ignored(target, now) ? target : Nearest(level, me, now);
     if (wanted && wanted != target) {
         const vec3 d = wanted->m_position - me->m_position;
         if (d.dotProduct(me->m_forward) > d.getLength() * 0.95f && Pulse(kTarget, now, s_state.nextTarget, 500))
@@ -423,17 +433,17 @@ unsigned Keys()
         keys |= Steer(me, s_state.inside - p, dt);
     } else if (now < s_state.extendUntil) {
         // Straight out, fast and level, to turn and meet it nose to nose.
-        vec3 out = me->m_forward;
-        out.Z = 0.f;
-        keys |= Steer(me, out, dt) | kAfterburner;
+        vec3 straight = me->m_forward;
+        straight.Z = 0.f;
+        keys |= Steer(me, straight, dt) | kAfterburner;
     } else if (now < s_state.escapeUntil) {
         // Out of the flak first: hits there come faster than any break throws off.
         keys |= Steer(me, s_state.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), dt);
     } else if (overhead) {
         // Under the layer that hits the player: level off below it.
-        vec3 level = me->m_forward;
-        level.Z = 0.f;
-        keys |= Steer(me, level + vec3(0.f, 0.f, -0.25f), dt);
+        vec3 flat = me->m_forward;
+        flat.Z = 0.f;
+        keys |= Steer(me, flat + vec3(0.f, 0.f, -0.25f), dt);
     } else if (now < s_state.breakUntil) {
         keys |= kPitchUp | (s_state.breakLeft ? kRollLeft : kRollRight);
     } else if (target) {

@@ -33,6 +33,11 @@ public:
 
     // Sets the window; the minimum zoom shows the whole map in its width.
     void SetWindowRect(const engine::core::rect<float>& window);
+    // The map's window on the pause screen.
+    static engine::core::rect<float> PauseWindowRect()
+    {
+        return engine::core::rect<float>(445.0f, 47.0f, 748.0f, 350.0f);
+    }
     const engine::core::rect<float>& GetWindowRect() const { return m_window; }
     void Set3DLevelDimensions(float width, float height);
     void Set3DCoordOrigin(const engine::core::vector2d<float>& origin);

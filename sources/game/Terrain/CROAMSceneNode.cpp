@@ -346,10 +346,17 @@ engine::video::S3DVertexComponentArrays CROAMSceneNode::Arrays() const
     return arrays;
 }
 
+engine::video::IVideoDriver* CROAMSceneNode::Driver() const
+{
+    if (m_driver)
+        return m_driver;
+    engine::scene::ISceneManager* smgr = getSceneManager();
+    return smgr ? smgr->getVideoDriver() : nullptr;
+}
+
 void CROAMSceneNode::DrawEachMaterial()
 {
-    engine::scene::ISceneManager* smgr = getSceneManager();
-    engine::video::IVideoDriver* driver = m_driver ? m_driver : smgr ? smgr->getVideoDriver() : nullptr;
+    engine::video::IVideoDriver* driver = Driver();
     if (!driver)
         return;
     engine::video::S3DVertexComponentArrays arrays = Arrays();
@@ -367,8 +374,7 @@ void CROAMSceneNode::DrawEachMaterial()
 
 void CROAMSceneNode::render(void*)
 {
-    engine::scene::ISceneManager* smgr = getSceneManager();
-    engine::video::IVideoDriver* driver = m_driver ? m_driver : smgr ? smgr->getVideoDriver() : nullptr;
+    engine::video::IVideoDriver* driver = Driver();
     if (!driver)
         return;
     engine::video::S3DVertexComponentArrays arrays = Arrays();

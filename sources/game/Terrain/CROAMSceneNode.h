@@ -109,6 +109,8 @@ public:
 
 private:
     engine::video::S3DVertexComponentArrays Arrays() const;
+    // The node's own driver, else its scene manager's; null without either.
+    engine::video::IVideoDriver* Driver() const;
     bool ringSupported() const { return m_tilesFound == 9; }
     void linkNeighbours();
 
