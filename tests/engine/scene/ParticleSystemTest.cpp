@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "SceneTestSupport.h"
@@ -491,6 +492,68 @@ TEST_F(ParticleSystemTest, DrawingWritesOneQuadPerParticleInOneCall)
 	EXPECT_EQ(node->getParticles()[0].color, video::SColor(100, 50, 25, 10));
 	node->render(nullptr);
 	EXPECT_EQ(node->getParticles()[0].color, video::SColor(50, 25, 12, 5));
+}
+
+// Particles nearer the camera than twice their size fade out, and those within
+// their size are not drawn: the rest keep their order in the one draw.
+TEST_F(ParticleSystemTest, ParticlesNearTheCameraFadeAndTheNearestAreLeftOut)
+{
+	Smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 1));
+	CParticleSystemSceneNode* node = nullptr;
+	FixedEmitter* emitter = addFixed(node);
+	node->setParticleSize(core::dimension2d<float>(10.0f, 10.0f));
+	node->doParticleSystem(1);
+	struct Case
+	{
+		float distance;
+		bool drawn;
+		unsigned alpha;
+	};
+	const Case cases[] = {
+		{5.0f, false, 0},    // the camera within the sprite
+		{10.0f, false, 0},   // at its size
+		{15.0f, true, 100},  // halfway through the fade
+		{20.0f, true, 200},  // twice its size: as emitted
+		{400.0f, true, 200}, // far
+	};
+	emitter->offer(5, 100000);
+	for (size_t k = 0; k < 5; ++k) {
+		emitter->Offer[k].pos = core::vector3df(0, 0, cases[k].distance);
+		emitter->Offer[k].color = video::SColor(200, 100, 50, 20);
+	}
+	node->doParticleSystem(2);
+	Driver->Events.clear();
+	Smgr->drawAll();
+	int drawn = 0;
+	for (const Case& c : cases)
+		drawn += c.drawn;
+	int draws = 0;
+	for (const std::string& e : Driver->Events)
+		draws += e == "primitives " + std::to_string(2 * drawn);
+	EXPECT_EQ(draws, 1);
+	const auto* v = static_cast<const video::S3DVertex*>(node->getMeshBuffer()->getVertices());
+	int quad = 0;
+	for (const Case& c : cases) {
+		if (!c.drawn)
+			continue;
+		SCOPED_TRACE(c.distance);
+		EXPECT_NEAR(v[quad * 4].Pos.Z, c.distance, 1e-3f);
+		for (int k = 0; k < 4; ++k)
+			EXPECT_EQ(v[quad * 4 + k].Color.getAlpha(), c.alpha);
+		EXPECT_EQ(v[quad * 4].Color.getRed(), 100u);
+		++quad;
+	}
+	// The particles themselves keep their colour.
+	EXPECT_EQ(node->getParticles()[2].color.getAlpha(), 200u);
+
+	// All of them at the camera: nothing is drawn.
+	SParticle* particles = const_cast<SParticle*>(node->getParticles());
+	for (size_t k = 0; k < 5; ++k)
+		particles[k].pos = core::vector3df(0, 0, 1);
+	Driver->Events.clear();
+	Smgr->drawAll();
+	for (const std::string& e : Driver->Events)
+		EXPECT_EQ(e.rfind("primitives", 0), std::string::npos) << e;
 }
 
 TEST_F(ParticleSystemTest, ACloneSharesAffectorsAndCopiesTheEmitter)

@@ -11,6 +11,7 @@
 #include "scene/SViewFrustum.h"
 #include "video/IVideoDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -366,12 +367,27 @@ void CParticleSystemSceneNode::render(void* data)
 
 	reallocateBuffers();
 
+	// A particle nearer the camera than its own size covers half the screen or more:
+	// flying through a smoke cloud of a few dozen drew the screen over that many times
+	// (frames of 50 ms and more in software). One nearer than twice its size fades out
+	// on the way there and is left out within its size.
+	const core::vector3df eye = camera->getAbsolutePosition();
+	const core::vector3df origin = ParticlesAreGlobal ? core::vector3df() : AbsoluteTransformation.getTranslation();
+	unsigned drawn = 0;
 	for (unsigned i = 0; i < Particles.size(); ++i)
 	{
 		SParticle& p = Particles[i];
 		// Without a fade-out affector there is no colour to fade toward.
 		if (Transparency < 1.0f && haveFadeTarget)
 			p.color = p.color.getInterpolated(fadeTarget, Transparency);
+
+		const float size = useSize ? p.size * std::max(1.0f, w != 0.0f ? h / w : 1.0f) : std::max(w, h);
+		const float distance = (p.pos + origin - eye).getLength();
+		if (distance <= size)
+			continue;
+		video::SColor colour = p.color;
+		if (distance < 2.0f * size)
+			colour.A = static_cast<unsigned char>(static_cast<float>(colour.A) * (distance - size) / size);
 
 		core::vector3df hx = horizontal;
 		core::vector3df vx = vertical;
@@ -387,14 +403,15 @@ void CParticleSystemSceneNode::render(void* data)
 			hx = turn * hx;
 			vx = turn * vx;
 		}
-		video::S3DVertex* v = &Buffer->Vertices[i * 4];
+		video::S3DVertex* v = &Buffer->Vertices[drawn * 4];
+		++drawn;
 		v[3].Pos = p.pos + hx + vx;
 		v[2].Pos = p.pos + hx - vx;
 		v[1].Pos = p.pos - hx - vx;
 		v[0].Pos = p.pos - hx + vx;
 		for (unsigned k = 0; k < 4; ++k)
 		{
-			v[k].Color = p.color;
+			v[k].Color = colour;
 			v[k].Normal = normal;
 		}
 	}
@@ -407,7 +424,9 @@ void CParticleSystemSceneNode::render(void* data)
 		world.setTranslation(AbsoluteTransformation.getTranslation());
 	driver->setTransform(video::ETS_WORLD, world);
 	driver->setMaterial(Buffer->getMaterial());
-	const unsigned n = Particles.size();
+	const unsigned n = drawn;
+	if (n == 0)
+		return;
 	driver->drawVertexPrimitiveList(Buffer->getVertices(), Buffer->getIndices(), 0, n * 4, n * 2,
 	                                video::EVT_STANDARD, Buffer->getPrimitiveType(), Buffer->getIndexType(),
 	                                nullptr);
