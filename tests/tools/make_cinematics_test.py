@@ -38,7 +38,6 @@ def shot(camera, target=((0, 0, 0, 1000), (4000, 0, 0, 1000)), actors=(), length
 
 
 AT = (0.0, 0.0, 0.0, (0, 0, 0, 1))
-Flat = c.Flat
 
 
 class Measure(unittest.TestCase):
@@ -53,9 +52,6 @@ class Measure(unittest.TestCase):
             ("far off, but a frigate beside the target reads",
              ((0, -20000, 0, 5000), (4000, -20000, 0, 5000)),
              (("frigate.bdae", ((0, -2000, 0, 0), (4000, -2000, 0, 0))),), None, 1.0),
-            ("the player's aircraft close, the truck the shot is about a speck: it does not read",
-             ((0, -500, 0, 1200), (4000, -500, 0, 1200)),
-             (("truck.bdae", ((0, 0, 30000, 0), (4000, 4000, 30000, 0))),), None, 0.0),
             ("the actor behind the camera does not count",
              ((0, -3000, 0, 1200), (4000, -3000, 0, 1200)),
              (("frigate.bdae", ((0, -6000, 0, 0), (4000, -6000, 0, 0))),), None, 0.0),
@@ -83,25 +79,6 @@ class Measure(unittest.TestCase):
         lowest, share, problems = c.check("x", d, Hill(), AT)
         self.assertEqual(problems, [])
         self.assertGreaterEqual(lowest, c.CLEARANCE)
-
-    def test_the_player_stands_for_the_actors_only_when_asked(self):
-        d = shot(((0, -500, 0, 1200), (4000, -500, 0, 1200)),
-                 actors=(("truck.bdae", ((0, 0, 30000, 0), (4000, 4000, 30000, 0))),))
-        self.assertEqual(c.measure(d, Hill(), AT)[2], 0.0)
-        self.assertEqual(c.measure(d, Hill(), AT, actors_first=False)[2], 1.0)
-
-    def test_an_actor_is_framed_while_the_target_flies_past_it(self):
-        # The target passes over a truck parked on flat ground, from far on one
-        # side to far on the other: a camera kept on one side of the truck lost
-        # it once the target was past.
-        d = shot(((0, 0, -40000, 3000), (4000, 0, -40000, 3000)),
-                 target=((0, -12000, 0, 1500), (4000, 12000, 0, 1500)),
-                 actors=(("truck.bdae", ((0, 0, 0, 0), (4000, 0, 0, 0))),))
-        self.assertLess(c.measure(d, Flat(), AT)[2], c.MOST)
-        d.keys[2] = c.framed(d, Flat(), AT, on_actor=True)
-        lowest, share, problems = c.check("x", d, Flat(), AT)
-        self.assertEqual(problems, [])
-        self.assertGreaterEqual(share, 0.9)
 
     def test_ground_relative_heights_follow_the_land(self):
         d = Description_parse("clip cinematic 0 1000\nnode 1 name Dummy_Target\nnode 2 name Dummy_Camera\n"

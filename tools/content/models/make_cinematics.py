@@ -41,7 +41,6 @@ MIN_PIXELS = 36.0
 AIRBORNE = 100.0
 # How large a framed shot draws its subject.
 FRAMED_PIXELS = 64.0
-ACTOR_PIXELS = 44.0
 MOST = 0.6
 # The game's camera: vertical field of view (radians), screen, near plane.
 FOV = 0.890118
@@ -219,24 +218,20 @@ def num(v):
 
 # -- checks ---------------------------------------------------------------------
 
-def subjects(desc, actors_first=True):
-    """(node id, size) of what the shot shows: its actors (the convoy, the
-    ships, the bomber, the gunships the mission is about) where it has any,
-    else the player's aircraft and the wingmen (with actors_first false, all of
-    them). A shot with actors that drew only the player's aircraft large passed,
-    while its trucks or gunships were specks or out of the picture."""
-    actors, flight = [], []
+def subjects(desc):
+    """(node id, size) of what the shot shows."""
+    out = []
     for i, node in desc.nodes.items():
         name = node.get("name", "").lower()
         scale = max(node.get("scale", (1, 1, 1)))
         if name == "dummy_target" or "wingm" in name:
-            flight.append((i, AIRCRAFT_SIZE))
+            out.append((i, AIRCRAFT_SIZE))
         elif "actor" in name and node.get("user", "").endswith(".bdae"):
-            actors.append((i, MODEL_SIZES.get(node["user"], 300.0) * scale))
-    return (actors or flight) if actors_first else actors + flight
+            out.append((i, MODEL_SIZES.get(node["user"], 300.0) * scale))
+    return out
 
 
-def measure(desc, ground, at, actors_first=True):
+def measure(desc, ground, at):
     """(lowest clearance, where, share of frames whose subject reads, worst size):
     the camera's height over the land along its path and the largest projected
     subject in the view at each sample."""
@@ -251,7 +246,7 @@ def measure(desc, ground, at, actors_first=True):
         return (x0 + x, y0 + y, z0 + z)
 
     lowest, low_at, readable, samples = float("inf"), 0, 0, 0
-    shown = subjects(desc, actors_first)
+    shown = subjects(desc)
     tan_v = math.tan(FOV / 2.0)
     tan_h = tan_v * SCREEN_W / SCREEN_H
     for t in range(0, desc.length + 1, SAMPLE_MS):
@@ -286,8 +281,8 @@ def measure(desc, ground, at, actors_first=True):
 def framed(desc, ground, at, on_actor):
     """The camera keys of a shot framed on its subject, in place of the written
     ones that do not show it: beside and behind the target (the player's
-    aircraft), or beyond the largest actor on the line from the target through it
-    at each key, near enough for the subject to read at FRAMED_PIXELS, kept above the land."""
+    aircraft), or beyond the largest actor on the line from the target through it,
+    near enough for the subject to read at FRAMED_PIXELS, kept above the land."""
     x0, y0, z0, q = at
     target = desc.named("Dummy_Target")
     actors = [(size, i) for i, size in subjects(desc) if "actor" in desc.nodes[i].get("name", "").lower()]
@@ -301,23 +296,11 @@ def framed(desc, ground, at, on_actor):
         if not actors:
             return None
         size, subject = max(actors)
-        # Further and lower than a framed aircraft: the camera looks at the
-        # target, and a truck under a jet fell out of the bottom of the picture
-        # from a camera close and high above it.
-        dist = size * PIXELS_PER_UNIT_AT_1 / ACTOR_PIXELS
-
-        # Beyond the actor on the line from the target through it, at each key:
-        # the camera looks at the target, so the actor stays in the middle of the
-        # picture however the two move (one direction for the whole shot lost it
-        # as soon as the target flew past). Where the target is over the actor,
-        # the direction before it holds.
-        def offset_at(t, before):
-            s, tg = world(subject, t), world(target, t)
-            away = (s[0] - tg[0], s[1] - tg[1])
-            n = math.hypot(*away)
-            if n < dist * 0.25:
-                return before
-            return (away[0] / n * dist, away[1] / n * dist, dist * 0.08)
+        dist = size * PIXELS_PER_UNIT_AT_1 / FRAMED_PIXELS
+        s, tg = world(subject, mid), world(target, mid)
+        away = (s[0] - tg[0], s[1] - tg[1])
+        n = math.hypot(*away) or 1.0
+        offset = (away[0] / n * dist, away[1] / n * dist, dist * 0.3)
     else:
         subject = target
         dist = AIRCRAFT_SIZE * PIXELS_PER_UNIT_AT_1 / FRAMED_PIXELS
@@ -326,15 +309,10 @@ def framed(desc, ground, at, on_actor):
         n = math.hypot(*along) or 1.0
         f = (along[0] / n, along[1] / n)
         # Behind, to the side and a little above the flight.
-        behind = (-f[0] * dist * 0.8 + f[1] * dist * 0.6, -f[1] * dist * 0.8 - f[0] * dist * 0.6, dist * 0.25)
-
-        def offset_at(t, before):
-            return behind
+        offset = (-f[0] * dist * 0.8 + f[1] * dist * 0.6, -f[1] * dist * 0.8 - f[0] * dist * 0.6, dist * 0.25)
     keys = []
     step = 250
-    offset = offset_at(mid, (dist, 0.0, dist * 0.08))
     for t in list(range(0, desc.length, step)) + [desc.length]:
-        offset = offset_at(t, offset)
         s = world(subject, t)
         c = [s[0] + offset[0], s[1] + offset[1], s[2] + offset[2]]
         # Clear of the ground all the way to the neighbouring keys.
@@ -347,8 +325,8 @@ def framed(desc, ground, at, on_actor):
     return keys
 
 
-def check(name, desc, ground, at, actors_first=True):
-    lowest, low_at, share = measure(desc, ground, at, actors_first)
+def check(name, desc, ground, at):
+    lowest, low_at, share = measure(desc, ground, at)
     problems = []
     if lowest < CLEARANCE:
         problems.append("the camera is %.0f over the land at %d ms (at least %.0f)" % (lowest, low_at, CLEARANCE))
@@ -415,28 +393,20 @@ def main(argv):
                 lowest, share, problems = check(name, desc, grounds[key], at)
                 if problems and name not in WRITTEN_ONLY:
                     # The written camera misses its subject: framed on it instead.
-                    # Its actors first; where no camera shows them, the player's
-                    # aircraft and the wingmen may stand for them.
                     cam = desc.named("Dummy_Camera")
                     written = desc.keys.get(cam)
-                    for actors_first in (True, False):
-                        lowest, share, problems = check(name, desc, grounds[key], at, actors_first)
-                        for on_actor in (True, False):
-                            if not problems:
-                                break
-                            keys = framed(desc, grounds[key], at, on_actor)
-                            if keys is None:
-                                continue
-                            desc.keys[cam] = keys
-                            lowest, share, problems = check(name, desc, grounds[key], at, actors_first)
-                            if not problems:
-                                desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
-                                break
-                            desc.keys[cam] = written
+                    for on_actor in (True, False):
+                        keys = framed(desc, grounds[key], at, on_actor)
+                        if keys is None:
+                            continue
+                        desc.keys[cam] = keys
+                        lowest, share, problems = check(name, desc, grounds[key], at)
                         if not problems:
+                            desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
                             break
-                    if not problems and not actors_first and figures:
-                        print("%s: its actors do not read; the player's aircraft stands for them" % name)
+                        desc.keys[cam] = written
+                    if problems:
+                        lowest, share, problems = check(name, desc, grounds[key], at)
             if figures:
                 print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot" % (
                     name, cid, "-" if lowest is None else "%.0f" % lowest, MIN_PIXELS,
