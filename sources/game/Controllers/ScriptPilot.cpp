@@ -465,19 +465,20 @@ unsigned Keys()
     } else if (player->m_outOfZone && s_state.insideKnown) {
         // Back into the mission's area before its clock runs out.
         keys |= Steer(me, s_state.inside - p, dt);
+    } else if (now < s_state.escapeUntil) {
+        // Out of the flak first: hits there come faster than any break throws off.
+        keys |= Steer(me, s_state.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), dt);
+    } else if (overhead) {
+        // Under the layer that hits the player (or the ceiling of the area):
+        // level off below it, whatever the chase wants.
+        vec3 flat = me->m_forward;
+        flat.Z = 0.f;
+        keys |= Steer(me, flat + vec3(0.f, 0.f, -0.25f), dt);
     } else if (now < s_state.extendUntil) {
         // Straight out, fast and level, to turn and meet it nose to nose.
         vec3 straight = me->m_forward;
         straight.Z = 0.f;
         keys |= Steer(me, straight, dt) | kAfterburner;
-    } else if (now < s_state.escapeUntil) {
-        // Out of the flak first: hits there come faster than any break throws off.
-        keys |= Steer(me, s_state.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), dt);
-    } else if (overhead) {
-        // Under the layer that hits the player: level off below it.
-        vec3 flat = me->m_forward;
-        flat.Z = 0.f;
-        keys |= Steer(me, flat + vec3(0.f, 0.f, -0.25f), dt);
     } else if (now < s_state.breakUntil) {
         keys |= kPitchUp | (s_state.breakLeft ? kRollLeft : kRollRight);
     } else if (target) {
@@ -496,6 +497,9 @@ unsigned Keys()
             d = vec3(-d.X, -d.Y, 0.f);
         else if (ground && horizontal > kRunStart * 0.8f)
             d.Z += kAttackHeight;
+        // A bandit above the ceiling is chased level under it.
+        if (p.Z > ceiling - kCeilingMargin && d.Z > 0.f)
+            d.Z = 0.f;
         keys |= Steer(me, d, dt);
         // A strike on its way is met as early as the engine allows.
         if (strike && target == threat && d.getLength() > kOrbitRange * 2.f)
