@@ -14,9 +14,9 @@
 #    runs the executable headless for 30 frames, then plays every script of
 #    tests/game/scripts/ through it to its end and each campaign script of
 #    tests/game/scripts/campaign/ to its line "# ci: first stage";
-#  - checks that every header, library, program and Python module both trees used comes
-#    from a package that scripts/setup.sh names (and that the check would notice one
-#    left out).
+#  - checks, while the scripts play, that every header, library, program and Python
+#    module both trees used comes from a package that scripts/setup.sh names (and that
+#    the check would notice one left out).
 # Each step prints its seconds; ends with the list of them and one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -100,6 +100,15 @@ LD_DEBUG=libs LD_DEBUG_OUTPUT="$smoke/loader" \
 echo "smoke run: 30 headless frames, last frame in $smoke/shot.png"
 step "smoke run"
 
+# Every system header, library and program the two trees used, and every Python module
+# our code imports, comes from a package the set-up script installs; and the check
+# would notice a package left out of it. It reads nothing the scripts below make, and
+# runs beside them (mostly one process waiting on dpkg and apt-cache).
+packages_log=build/check_packages.log
+/usr/bin/python3 scripts/check_packages.py --prove duktape-dev --prove python3-pil \
+  --loader-log "$(ls "$smoke"/loader.* | head -1)" build-test build > "$packages_log" 2>&1 &
+packages=$!
+
 # Every repository script played through the executable, side by side, each
 # over a fresh copy of one home made as the run command makes it (the sanitizer tree's
 # game tests play the whole road and the pause menu's script too).
@@ -114,12 +123,11 @@ step "scripts' home made"
   bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)" "$3"' _ "$played"
 step "repository scripts played"
 
-# Every system header, library and program the two trees used, and every Python module
-# our code imports, comes from a package the set-up script installs; and the check
-# would notice a package left out of it.
-/usr/bin/python3 scripts/check_packages.py --prove duktape-dev --prove python3-pil \
-  --loader-log "$(ls "$smoke"/loader.* | head -1)" build-test build
-step "package check run"
+packages_status=0
+wait "$packages" || packages_status=$?
+cat "$packages_log"
+[ "$packages_status" -eq 0 ] || exit "$packages_status"
+step "package check run (its end, after the scripts)"
 
 # The steps' seconds, then one closing line (a failing step has already stopped the
 # script): the GoogleTest tests counted from the shards' results, disabled and skipped
