@@ -125,13 +125,24 @@ class Map(unittest.TestCase):
         """Map pixel (r, c) shows the colour tiles at (r + 0.5) / 512 of the
         side of the land and its mirrored border of one tile along world x and
         (c + 0.5) / 512 along world y, as the terrain draws them: the picture
-        is the world to its edges (a strip of a sixth of it showed nothing)."""
+        is the world to its edges (a strip of a sixth of it showed nothing). The
+        border is that land dimmed and greyed (at full colour its mirror images
+        read as a kaleidoscope), the square's edge a pale line."""
         steps, g = WIDTH - 1, 3
         span = steps * g
 
+        def world(v):
+            return v * (span + 2 * steps) / 512 - steps
+
         def inside(v):
-            v = v * (span + 2 * steps) / 512 - steps
+            v = world(v)
             return -v if v < 0 else (2 * span - v if v > span else v)
+
+        def light(c):
+            return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]
+
+        def spread(c):
+            return max(c) - min(c)
         for style in ('caribbean', 'mountains'):
             with tempfile.TemporaryDirectory() as out:
                 subprocess.run([sys.executable, TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style,
@@ -140,19 +151,36 @@ class Map(unittest.TestCase):
                 self.assertEqual(mini.size, (512, 512))
                 tiles = [Image.open(os.path.join(out, 'PVR2_t%d.png' % (k + 1))).convert('RGB') for k in range(COUNT)]
                 side = tiles[0].size[0]
-                far = checked = 0
+                far = checked = bright = beyond = 0
                 for r in range(2, 512, 9):
                     for c in range(3, 512, 9):
+                        wx, wy = world(r + 0.5), world(c + 0.5)
+                        # The edge line's pixels are neither.
+                        if min(abs(wx), abs(wx - span), abs(wy), abs(wy - span)) < 3 * (span + 2 * steps) / 512:
+                            continue
                         sx, sy = inside(r + 0.5), inside(c + 0.5)
                         X, Y = min(int(sx // steps), g - 1), min(int(sy // steps), g - 1)
                         texel = [min(side - 1, int(((v - t * steps) / steps * 1020 + 2) / 1024 * side))
                                  for v, t in ((sx, X), (sy, Y))]
                         want = tiles[X * g + Y].getpixel((texel[1], texel[0]))
                         got = mini.getpixel((c, r))
-                        checked += 1
-                        far += sum(abs(a - b) for a, b in zip(want, got)) > 45
+                        if 0 <= wx <= span and 0 <= wy <= span:
+                            checked += 1
+                            far += sum(abs(a - b) for a, b in zip(want, got)) > 45
+                        else:
+                            beyond += 1
+                            bright += light(got) > 0.6 * light(want) + 8 or spread(got) > 0.5 * spread(want) + 8
                 # Texels and map pixels are not the same size: shores may differ.
                 self.assertLess(far, checked * 0.05, '%s: %d of %d map pixels unlike the land' % (style, far, checked))
+                self.assertGreater(beyond, checked * 0.4)
+                self.assertLess(bright, beyond * 0.05,
+                                '%s: %d of %d border pixels as bright as the land' % (style, bright, beyond))
+                # The square's edge: a pale line all round, on the land's side.
+                first = int(math.ceil(512 * steps / (span + 2 * steps) - 0.5))
+                last = 511 - first
+                for k in range(first + 4, last - 3, 7):
+                    for p in ((first, k), (last, k), (k, first), (k, last)):
+                        self.assertGreater(light(mini.getpixel(p)), 200, '%s: %s' % (style, p))
 
 
 MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')

@@ -1052,19 +1052,36 @@ def main():
 # the land's square of tiles and, when the tiles are 3 x 3 (the terrain then
 # draws it), the land's mirrored border of one tile all round: map pixel p (its
 # row along world x, its column along world y) is at (p + 0.5) / 512 of that
-# square's side.
+# square's side. The border is drawn dim and grey, the square's edge as a pale
+# line: at full colour the land's mirror images round it read as a kaleidoscope,
+# not as the ground beyond the mission's land.
 MAP = 512
+BORDER_DIM = 0.45
+BORDER_GREY = 0.7
+EDGE = np.array([226.0, 232.0, 238.0])
 
 
 def minimap_rows(steps, g, span, style="caribbean", seed=0, shape=None):
-    """The map as the player flies it: the tiles and their mirrored border."""
+    """The map as the player flies it: the tiles and their dimmed mirrored border."""
     land = land_of(style, span, seed, shape)
     ring = steps if g == 3 else 0
     s = (np.arange(MAP, dtype=np.float64) + 0.5) * (span + 2 * ring) / MAP - ring
     at = np.clip(np.where(s < 0, -s, np.where(s > span, 2 * span - s, s)), 0, span)
     gx, gy = np.meshgrid(at, at, indexing="ij")
-    col = land.colour(gx, gy).astype(np.uint8)
-    return col.reshape(MAP, MAP * 3)
+    col = land.colour(gx, gy).astype(np.float64)
+    if ring:
+        out = (s < 0) | (s > span)
+        beyond = out[:, None] | out[None, :]
+        grey = col @ np.array([0.299, 0.587, 0.114])
+        dim = mix(col, np.repeat(grey[..., None], 3, axis=-1), BORDER_GREY) * BORDER_DIM
+        col = np.where(beyond[..., None], dim, col)
+        # The square's edge: the pixels of the square next to the border.
+        first = int(np.argmax(s >= 0))
+        last = int(MAP - 1 - np.argmax(s[::-1] <= span))
+        for k in (first, first + 1, last - 1, last):
+            col[k, first:last + 1] = EDGE
+            col[first:last + 1, k] = EDGE
+    return np.clip(col, 0, 255).astype(np.uint8).reshape(MAP, MAP * 3)
 
 
 def sky_rows(w, h, tint):

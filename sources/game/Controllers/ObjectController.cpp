@@ -54,6 +54,7 @@ void ObjectController::OnMessage(MsgObject* msg)
         if (!missile || !missile->m_owner)
             break;
         ObjectController* shooter = missile->m_owner;
+        m_killReportedTo = shooter->m_index;
         SendMsg(MSG_KILL, shooter);
         switch (missile->GetWeaponKind()) {
         case 1:
@@ -84,6 +85,7 @@ void ObjectController::OnMessage(MsgObject* msg)
         ObjectController* bomb = level->FindSenderController(msg);
         if (!bomb || !bomb->m_owner)
             break;
+        m_killReportedTo = bomb->m_owner->m_index;
         SendMsg(MSG_KILL, bomb->m_owner);
         SendMsg(MSG_KILLED_BY_BOMB, bomb->m_owner, bomb->m_index);
         break;

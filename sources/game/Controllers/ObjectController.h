@@ -61,6 +61,9 @@ public:
     // Index in the level's controllers-by-index array; -1 until registered.
     int m_index = -1;
     float m_energy = 0.f;
+    // The controller a missile's or bomb's kill of this one went to (-1): its
+    // cannon record then reports no second kill to the same shooter.
+    int m_killReportedTo = -1;
     // 0 aircraft, 1 to 3 ground kinds, 4 to 7 other kinds; -1 in the base.
     signed char m_unitKind = -1;
     int m_nameStringId = -1;

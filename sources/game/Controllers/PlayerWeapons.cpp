@@ -143,9 +143,9 @@ void LogKill(ObjectController* victim)
     const float range = (object->m_position - level->m_cameraControl.m_position).getLength();
     __App_info("Fight", __LINE__,
                "mission %d: kill of object %d (unit type %d, kind %d) by the player, on screen %s at (%d, %d), "
-               "%.0f from the eye",
+               "%.0f from the eye, at %.2f s of the mission",
                level->m_missionIndex + 1, object->m_index, victim->GetUnitType(), victim->m_unitKind,
-               onScreen ? "yes" : "no", at.X, at.Y, range);
+               onScreen ? "yes" : "no", at.X, at.Y, range, level->m_currentTime / 1000.0);
 }
 } // namespace
 

@@ -57,6 +57,10 @@ const int kStrikeShotMs = 5000;
 // player's turn: he runs straight out on the afterburner, then turns to meet it.
 const float kOrbitRange = 25000.f;
 const float kOrbitNose = 0.8f;
+// A missile unit at the player is met only when it lies this near the nose.
+const float kMeetNose = 0.7f;
+// One nearer than this off the nose is outrun on the afterburner.
+const float kOutrunRange = 60000.f;
 const int kExtendMs = 5000;
 const int kCircling = 10000;
 // How far outside a zone that hits the player the pilot keeps (the flak's
@@ -203,34 +207,64 @@ bool Fightable(ObjectController* c, int now)
            !Ignored(o, now);
 }
 
-// The enemy missile unit to chase first: the nearest one on its way to
-// something the player defends, else the nearest within reach that has the
-// player as its target.
+// A missile unit: it flies into what it aims at.
+bool MissileUnit(const ObjectController* c) { return c->m_unitKind == 6 || c->m_unitKind == 7; }
+
+// A missile unit flying at the player: met when it comes ahead, else left alone.
+bool AtUs(const CDynamicObject* o, const CDynamicObject* me)
+{
+    return o->m_controller && MissileUnit(o->m_controller) && o->m_controller->GetTargetObject() == me;
+}
+
+// A missile unit flying at the player from behind or the side, this close:
+// faster than his cruise and slower than his afterburner, it is outrun.
+bool Chased(const CLevel* level, const CDynamicObject* me)
+{
+    for (ObjectController* c : level->GetControllers()) {
+        const CDynamicObject* o = c->GetObject();
+        if (!o || o->m_destroyed || !c->m_active || !AtUs(o, me))
+            continue;
+        const vec3 d = o->m_position - me->m_position;
+        const float distance = d.getLength();
+        if (distance < kOutrunRange && d.dotProduct(me->m_forward) < kMeetNose * distance)
+            return true;
+    }
+    return false;
+}
+
+// The enemy to chase first, by rank: a missile unit on its way to something
+// the player defends; an aircraft or gunship attacking it; a missile unit
+// flying at the player that he can meet nose to nose (one turning with him
+// from the side never reaches him: it is left alone).
 CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me, int now, bool* strikeOut)
 {
     CDynamicObject* best = nullptr;
     float bestDistance = 0.f;
-    int bestRank = 4;
+    int bestRank = 6;
     for (ObjectController* c : level->GetControllers()) {
-        if (!Fightable(c, now) || !(c->m_unitKind == 6 || c->m_unitKind == 7))
+        if (!Fightable(c, now))
             continue;
         CDynamicObject* o = c->GetObject();
         const CDynamicObject* aim = c->GetTargetObject();
         const bool strike = aim && aim != me && !aim->m_enemy;
-        const float distance = (o->m_position - me->m_position).getLength();
-        if (strike ? distance > kStrikeRange : aim != me || distance > kThreatRange)
+        const vec3 d = o->m_position - me->m_position;
+        const float distance = d.getLength();
+        const bool missile = MissileUnit(c);
+        if (strike ? distance > kStrikeRange
+                   : !missile || aim != me || distance > kThreatRange ||
+                         d.dotProduct(me->m_forward) < kMeetNose * distance)
             continue;
-        // A strike first, then one at the player; of each, one just fired at
-        // after the others (the missile closes on it while the pilot marks the next).
-        const bool fired = o->m_index == s_state.firedAt && now - s_state.firedTime < kStrikeShotMs;
-        const int rank = (strike ? 0 : 2) + (fired ? 1 : 0);
+        // Of the missile units, one just fired at after the others (the
+        // missile closes on it while the pilot marks the next).
+        const bool fired = missile && o->m_index == s_state.firedAt && now - s_state.firedTime < kStrikeShotMs;
+        const int rank = (strike ? (missile ? 0 : 2) : 4) + (fired ? 1 : 0);
         if (rank < bestRank || (rank == bestRank && distance < bestDistance)) {
             best = o;
             bestDistance = distance;
             bestRank = rank;
         }
     }
-    *strikeOut = best && bestRank < 2;
+    *strikeOut = best && bestRank < 4;
     return best;
 }
 
@@ -240,7 +274,7 @@ CDynamicObject* Nearest(const CLevel* level, const CDynamicObject* me, int now)
     CDynamicObject* best = nullptr;
     float bestDistance = kStrikeRange;
     for (ObjectController* c : level->GetControllers()) {
-        if (!Fightable(c, now))
+        if (!Fightable(c, now) || AtUs(c->GetObject(), me))
             continue;
         CDynamicObject* o = c->GetObject();
         const float distance = (o->m_position - me->m_position).getLength();
@@ -370,7 +404,7 @@ unsigned Keys()
     CDynamicObject* wanted = Threat(level, me, now, &strike);
     const CDynamicObject* threat = wanted;
     if (!wanted)
-        wanted = target && !Ignored(target, now) ? target : Nearest(level, me, now);
+        wanted = target && !Ignored(target, now) && !AtUs(target, me) ? target : Nearest(level, me, now);
     if (wanted && wanted != target) {
         const vec3 d = wanted->m_position - me->m_position;
         if (d.dotProduct(me->m_forward) > d.getLength() * 0.95f && Pulse(kTarget, now, s_state.nextTarget, 500))
@@ -431,19 +465,20 @@ unsigned Keys()
     } else if (player->m_outOfZone && s_state.insideKnown) {
         // Back into the mission's area before its clock runs out.
         keys |= Steer(me, s_state.inside - p, dt);
+    } else if (now < s_state.escapeUntil) {
+        // Out of the flak first: hits there come faster than any break throws off.
+        keys |= Steer(me, s_state.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), dt);
+    } else if (overhead) {
+        // Under the layer that hits the player (or the ceiling of the area):
+        // level off below it, whatever the chase wants.
+        vec3 flat = me->m_forward;
+        flat.Z = 0.f;
+        keys |= Steer(me, flat + vec3(0.f, 0.f, -0.25f), dt);
     } else if (now < s_state.extendUntil) {
         // Straight out, fast and level, to turn and meet it nose to nose.
         vec3 straight = me->m_forward;
         straight.Z = 0.f;
         keys |= Steer(me, straight, dt) | kAfterburner;
-    } else if (now < s_state.escapeUntil) {
-        // Out of the flak first: hits there come faster than any break throws off.
-        keys |= Steer(me, s_state.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), dt);
-    } else if (overhead) {
-        // Under the layer that hits the player: level off below it.
-        vec3 flat = me->m_forward;
-        flat.Z = 0.f;
-        keys |= Steer(me, flat + vec3(0.f, 0.f, -0.25f), dt);
     } else if (now < s_state.breakUntil) {
         keys |= kPitchUp | (s_state.breakLeft ? kRollLeft : kRollRight);
     } else if (target) {
@@ -462,6 +497,9 @@ unsigned Keys()
             d = vec3(-d.X, -d.Y, 0.f);
         else if (ground && horizontal > kRunStart * 0.8f)
             d.Z += kAttackHeight;
+        // A bandit above the ceiling is chased level under it.
+        if (p.Z > ceiling - kCeilingMargin && d.Z > 0.f)
+            d.Z = 0.f;
         keys |= Steer(me, d, dt);
         // A strike on its way is met as early as the engine allows.
         if (strike && target == threat && d.getLength() > kOrbitRange * 2.f)
@@ -484,6 +522,8 @@ unsigned Keys()
         // Nothing to fight: level flight.
         keys |= Steer(me, me->m_forward * 4.f + vec3(0.f, 0.f, 1.f) * (me->m_forward.Z < 0.f ? 1.f : 0.f), dt);
     }
+    if (Chased(level, me))
+        keys |= kAfterburner;
     s_state.lastPulses = keys & kPulses;
     if (now >= s_state.nextLog) {
         s_state.nextLog = now + 1000;

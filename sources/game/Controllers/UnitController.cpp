@@ -325,7 +325,9 @@ void UnitController::OutEnergy()
         m_object->m_trail = nullptr;
     }
     __App_info("Unit", __LINE__, "unit %d destroyed", m_index);
-    if (m_lastCannonShooter >= 0 && level) {
+    // The cannon's record reports the kill, unless the killing missile or bomb
+    // already reported it to the same shooter.
+    if (m_lastCannonShooter >= 0 && m_lastCannonShooter != m_killReportedTo && level) {
         if (ObjectController* shooter = level->FindObjController(m_lastCannonShooter))
             SendMsg(MSG_KILL, shooter);
         m_lastCannonShooter = -1;

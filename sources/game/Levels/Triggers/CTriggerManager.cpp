@@ -226,7 +226,7 @@ void CTriggerManager::GoToStage(CTrigger* target)
     m_currentStage = target->m_stageId;
     osp::host::reportStage(m_currentStage);
     level->m_highestStage = m_currentStage;
-    __App_info("CTriggerManager", __LINE__, "stage %d", m_currentStage);
+    __App_info("CTriggerManager", __LINE__, "stage %d at %u ms", m_currentStage, level->m_currentTime);
     if (m_currentStage >= 1 && Hud()) {
         const ExtraMsg extra = {m_currentStage == m_highestStageId ? 1 : 0};
         SendMsg(MSG_NEW_STAGE, Hud(), &extra);

@@ -139,6 +139,34 @@ TEST_F(UnitControllerTest, APlayerMissileDestroysTheUnitAndTheKillIsReportedOnce
     EXPECT_EQ(nullptr, level->FindObjController(index)) << "the dead unit leaves the level";
 }
 
+// Hit by the player's cannon, then killed by a missile: the kill is reported
+// once to the player when the missile was his too, and to both shooters when
+// it was an ally's.
+TEST_F(UnitControllerTest, ACannonHitThenAMissileKillReportsEachShooterOnce)
+{
+    for (const bool allyMissile : {false, true}) {
+        SCOPED_TRACE(allyMissile ? "an ally's missile" : "the player's missile");
+        UnitController* unit = NewUnit(vec3(0.f, -30000.f, 10000.f), 0);
+        UnitController* ally = NewUnit(vec3(20000.f, -30000.f, 10000.f), 0, 0, false);
+        unit->CannonHit(player->m_index);
+        ObjectController* owner = allyMissile ? static_cast<ObjectController*>(ally) : player;
+        MissileController* missile = new MissileController(owner, unit->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
+        MsgObject hit = {MSG_MISSILE_HIT, missile->GetId(), unit->GetId(), 0, 0};
+        unit->OnMessage(&hit);
+        ASSERT_EQ(0.f, unit->m_energy);
+        EXPECT_EQ(owner->m_index, unit->m_killReportedTo);
+        int playerKills = 0;
+        for (int frame = 0; frame < 5; ++frame) {
+            level->Update(16);
+            playerKills += player->m_lastKillScore > 0 ? 1 : 0;
+            player->m_lastKillScore = 0;
+        }
+        EXPECT_EQ(1, playerKills);
+        ally->m_energy = 0.f;
+        level->Update(16);
+    }
+}
+
 TEST_F(UnitControllerTest, AUnitWithoutAWeaponNeverSearches)
 {
     UnitController* unit = NewUnit(vec3(0.f, -30000.f, 10000.f), 0);

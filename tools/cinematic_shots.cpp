@@ -1,0 +1,147 @@
+// Frames of a mission's cinematics without flying to them: loads the mission on
+// a headless run, plays its cinematics one after another (the opening as the
+// start starts it, each later one started by hand) and writes the frames at a
+// quarter, a half and three quarters of each clip. A quick look at
+// what every shot shows; the played road is scripts/cinematics_sheet.sh.
+//   cinematic_shots CONTENT_DIR MISSION OUT_DIR
+// MISSION counts from 0; the files are OUT_DIR/<k>-<quarter>.ppm, k the
+// cinematic's place among the mission's (by stage, as the trigger manager keeps
+// them), as binary PPM; a line per cinematic on the standard output names its node and length.
+#include "RiviDeru11.h"
+
+#include "game/CEngine.h"
+#include "game/Levels/CLevel.h"
+#include "game/Levels/Triggers/CTriggerCinematic.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Animations/AnimationNode.h"
+#include "game/VyreGame.h"
+
+#include "os/Timer.h"
+#include "scene/ISceneManager.h"
+#include "scene/ISceneNode.h"
+#include "scene/ITimelineController.h"
+#include "video/IImage.h"
+#include "video/IVideoDriver.h"
+
+#include <osp/HostControl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const unsigned kStep = 50;
+
+void Draw(CLevel* level)
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    driver->setClearColor(level->m_clearColor);
+    driver->beginScene();
+    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+    level->Render();
+    driver->endScene();
+}
+
+// The frame as a binary PPM (the engine's image writers go through the game's
+// file system, rooted in its home), written whole then renamed.
+bool Shoot(const std::string& path)
+{
+    engine::video::IImage* image = CEngine::s_driver->createScreenShot();
+    if (!image)
+        return false;
+    const engine::core::dimension2d<int>& size = image->getDimension();
+    const unsigned char* pixels = static_cast<const unsigned char*>(image->lock());
+    bool written = false;
+    const std::string tmp = path + ".tmp";
+    if (FILE* f = pixels && image->getBytesPerPixel() == 3 ? std::fopen(tmp.c_str(), "wb") : nullptr) {
+        std::fprintf(f, "P6\n%d %d\n255\n", size.Width, size.Height);
+        written = true;
+        for (int y = 0; y < size.Height; ++y)
+            written &= std::fwrite(pixels + static_cast<size_t>(y) * image->getPitch(), 3,
+                                   static_cast<size_t>(size.Width), f) == static_cast<size_t>(size.Width);
+        written &= std::fclose(f) == 0;
+        written = written && std::rename(tmp.c_str(), path.c_str()) == 0;
+    }
+    image->unlock();
+    image->drop();
+    if (!written)
+        std::fprintf(stderr, "cinematic_shots: %s not written\n", path.c_str());
+    return written;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: cinematic_shots CONTENT_DIR MISSION OUT_DIR\n");
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path content = argv[1];
+    const int mission = std::atoi(argv[2]);
+    const fs::path out = argv[3];
+    std::error_code error;
+    fs::create_directories(out, error);
+    osp::control::HeadlessRun run;
+    for (const char* archive : {"data.bar", "vyre_strings.bar"})
+        fs::copy_file(content / archive, fs::path(run.home()) / archive, error);
+    if (!run.Initialize(RiviDeru11::CreateInstance)) {
+        std::fprintf(stderr, "cinematic_shots: the application did not start\n");
+        return 1;
+    }
+    run.Foreground();
+    VyreGame::GetInstance()->m_selectedMission = mission;
+    CLevel* level = CLevel::GetInstance();
+    for (int step = 0; step < 1000 && !level->Load(); ++step) {
+    }
+    if (!level->m_loaded || !level->m_triggerManager) {
+        std::fprintf(stderr, "cinematic_shots: mission %d did not load\n", mission);
+        return 1;
+    }
+    std::vector<CTriggerCinematic*> cinematics;
+    level->m_triggerManager->ForEachTrigger([&](CTrigger* trigger) {
+        if (trigger->GetType() == TRIGGER_CINEMATIC)
+            cinematics.push_back(static_cast<CTriggerCinematic*>(trigger));
+    });
+    level->m_startRequest = true;
+    level->Update(10);
+    int failures = 0;
+    for (size_t k = 0; k < cinematics.size(); ++k) {
+        CTriggerCinematic* cinematic = cinematics[k];
+        if (!cinematic->m_started)
+            cinematic->Start();
+        engine::scene::ITimelineController* timeline =
+            cinematic->m_animation ? cinematic->m_animation->GetTimeline() : nullptr;
+        const int length = timeline ? timeline->getCurrentClipEnd() : 0;
+        std::printf("%zu %s %d ms\n", k, cinematic->m_cinematicNode ? cinematic->m_cinematicNode->getName() : "-",
+                    length);
+        int shot = 1;
+        for (int frame = 0; frame < 2000 && !cinematic->m_finished; ++frame) {
+            // The game's clock moves with the frames (the scene's draw animates by it).
+            engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - kStep);
+            engine::os::Timer::tick();
+            CEngine::s_scene->update(static_cast<float>(kStep), false);
+            level->Update(kStep);
+            // A cinematic of a later stage is not updated by the trigger manager.
+            if (cinematic->m_stageId > level->m_triggerManager->m_currentStage)
+                cinematic->update(kStep);
+            const int now = timeline ? timeline->getCurrentTime() : length;
+            if (shot <= 3 && length > 0 && now >= length * shot / 4) {
+                Draw(level);
+                char name[32];
+                std::snprintf(name, sizeof(name), "%zu-%d.ppm", k, shot);
+                failures += !Shoot((out / name).string());
+                ++shot;
+            }
+        }
+        // Its end: the level's next update leaves the cinematic phase.
+        level->Update(kStep);
+    }
+    level->UnLoad();
+    return failures ? 1 : 0;
+}
