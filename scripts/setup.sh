@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   llvm-14 # llvm-ar and llvm-ranlib, which CMake takes for the clang tree's static libraries
+  lld # links both trees' executables (CMake uses it when it finds ld.lld)
   googletest libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
   zlib1g-dev libpng-dev libfreetype-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev

@@ -14,13 +14,23 @@
 #    runs the executable headless for 30 frames, then plays every script of
 #    tests/game/scripts/ through it to its end and each campaign script of
 #    tests/game/scripts/campaign/ to its line "# ci: first stage";
-#  - checks that every header, library, program and Python module both trees used comes
-#    from a package that scripts/setup.sh names (and that the check would notice one
-#    left out).
-# Ends with one summary line.
+#  - checks, while the scripts play, that every header, library, program and Python
+#    module both trees used comes from a package that scripts/setup.sh names (and that
+#    the check would notice one left out).
+# Each step prints its seconds; ends with the list of them and one summary line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each step's line gives its own seconds and the run's so far; the last lines list them all.
+steps=()
+step_start=$SECONDS
+step() {
+  local took=$((SECONDS - step_start))
+  echo "step: $1: ${took}s (${SECONDS}s in all)"
+  steps+=("$(printf '%6d s  %s' "$took" "$1")")
+  step_start=$SECONDS
+}
 bash scripts/setup.sh
+step "set-up"
 
 export VYRE_JOBS=${VYRE_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -54,7 +64,7 @@ VYRE_CORPUS_DIR=$(find_corpus)
 export VYRE_CORPUS_DIR
 
 bash scripts/build.sh test
-echo "test tree built (${SECONDS}s)"
+step "test tree built"
 # Each test executable runs in a few shards; each shard writes its results here.
 results=build-test/tests/results
 rm -rf "$results"
@@ -63,20 +73,21 @@ rm -rf "$results"
 # error"); a real failure fails twice.
 ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error --repeat until-pass:2
 
-echo "tests run (${SECONDS}s)"
+step "tests run"
 if [ -n "$VYRE_CORPUS_DIR" ]; then
   build-test/tools/swf_conformance "$VYRE_CORPUS_DIR" --jobs "$VYRE_JOBS"
-  echo "conformance movies run (${SECONDS}s)"
+  step "conformance movies run"
 else
   echo "conformance movies skipped: no corpus beside this checkout or its origin (set VYRE_CORPUS_DIR)"
 fi
 bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
-echo "fuzz targets run (${SECONDS}s)"
+step "fuzz targets run"
 
 # The run tree copies the test tree's content (made from the same sources, and read
 # by its tests) rather than making it a second time.
 VYRE_CONTENT_FROM=$PWD/build-test/content \
   VYRE_BUILD_TARGET="vyre benchmarks header_check game_content make_sound_files make_intro_clip" bash scripts/build.sh run
+step "run tree built"
 smoke=build/smoke
 rm -rf "$smoke"
 mkdir -p "$smoke"
@@ -86,7 +97,17 @@ LD_DEBUG=libs LD_DEBUG_OUTPUT="$smoke/loader" \
   build/vyre --headless --frames 30 --home "$smoke" --screenshot "$smoke/shot.png"
 [ "$(head -c 8 "$smoke/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   { echo "smoke run: no PNG frame written"; exit 1; }
-echo "smoke run: 30 headless frames, last frame in $smoke/shot.png (${SECONDS}s)"
+echo "smoke run: 30 headless frames, last frame in $smoke/shot.png"
+step "smoke run"
+
+# Every system header, library and program the two trees used, and every Python module
+# our code imports, comes from a package the set-up script installs; and the check
+# would notice a package left out of it. It reads nothing the scripts below make, and
+# runs beside them (mostly one process waiting on dpkg and apt-cache).
+packages_log=build/check_packages.log
+/usr/bin/python3 scripts/check_packages.py --prove duktape-dev --prove python3-pil \
+  --loader-log "$(ls "$smoke"/loader.* | head -1)" build-test build > "$packages_log" 2>&1 &
+packages=$!
 
 # Every repository script played through the executable, side by side, each
 # over a fresh copy of one home made as the run command makes it (the sanitizer tree's
@@ -94,26 +115,29 @@ echo "smoke run: 30 headless frames, last frame in $smoke/shot.png (${SECONDS}s)
 played=build/scripts
 rm -rf "$played"
 bash scripts/make_home.sh build "$played/home"
+step "scripts' home made"
 # The campaign's scripts are played to their first stage (scripts/play_campaign.sh
 # plays them whole).
 { printf '%s whole\n' tests/game/scripts/*.script
   printf '%s first-stage\n' tests/game/scripts/campaign/*.script; } | xargs -P "$VYRE_JOBS" -L 1 \
   bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)" "$3"' _ "$played"
-echo "repository scripts played (${SECONDS}s)"
+step "repository scripts played"
 
-# Every system header, library and program the two trees used, and every Python module
-# our code imports, comes from a package the set-up script installs; and the check
-# would notice a package left out of it.
-/usr/bin/python3 scripts/check_packages.py --prove duktape-dev --prove python3-pil \
-  --loader-log "$(ls "$smoke"/loader.* | head -1)" build-test build
-echo "package check run (${SECONDS}s)"
+packages_status=0
+wait "$packages" || packages_status=$?
+cat "$packages_log"
+[ "$packages_status" -eq 0 ] || exit "$packages_status"
+step "package check run (its end, after the scripts)"
 
-# One closing line (a failing step has already stopped the script): the GoogleTest
-# tests counted from the shards' results, disabled and skipped ones apart.
+# The steps' seconds, then one closing line (a failing step has already stopped the
+# script): the GoogleTest tests counted from the shards' results, disabled and skipped
+# ones apart.
 count() { cat "$results"/*.xml | sed -n "s/.*<testsuites tests=\"\([0-9]*\)\" failures=\"[0-9]*\" disabled=\"\([0-9]*\)\".*/\\$1/p" |
   awk '{ n += $1 } END { print n + 0 }'; }
 total=$(count 1)
 disabled=$(count 2)
 skipped=$(cat "$results"/*.xml | grep -c 'result="skipped"' || true)
 shards=$(find "$results" -name '*.xml' | wc -l)
+echo "steps (seconds each):"
+printf '%s\n' "${steps[@]}"
 echo "tests: $((total - disabled - skipped)) passed, $skipped skipped, 0 failed (GoogleTest, in $shards processes)"

@@ -29,11 +29,13 @@ usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE] [--night]
        make_terrain.py --detail OUT_DIR
 """
 import copy
+import hashlib
 import json
 import math
 import os
 import struct
 import sys
+import zipfile
 import zlib
 
 import numpy as np
@@ -725,6 +727,37 @@ class Shape:
 
 _lands = {}
 
+# VYRE_LAND_CACHE, when set, names a folder where a land's raw heights (the slow part
+# of a land, seconds for a mission's) are kept once made, under a name drawn from this
+# file's text and the land's description: the content's missions, its cinematics' checks
+# and the tools' tests of one build tree each make a land once between them.
+_SELF = None
+
+
+def stored_heights(key, make):
+    """make()'s (raw heights, city mask or None), kept in VYRE_LAND_CACHE when set."""
+    folder = os.environ.get("VYRE_LAND_CACHE")
+    if not folder:
+        return make()
+    global _SELF
+    if _SELF is None:
+        with open(os.path.abspath(__file__), "rb") as f:
+            _SELF = hashlib.sha256(f.read()).hexdigest()
+    name = hashlib.sha256((_SELF + json.dumps(key, sort_keys=True)).encode()).hexdigest()[:40]
+    path = os.path.join(folder, name + ".npz")
+    try:
+        with np.load(path) as kept:
+            return kept["raw"], (kept["city"] if "city" in kept.files else None)
+    except (OSError, ValueError, KeyError, EOFError, zipfile.BadZipFile):
+        pass  # not made yet, or cut short: made again below
+    raw, city = make()
+    os.makedirs(folder, exist_ok=True)
+    tmp = "%s.tmp-%d" % (path, os.getpid())
+    with open(tmp, "wb") as f:
+        np.savez(f, raw=raw, **({} if city is None else {"city": city}))
+    os.replace(tmp, path)
+    return raw, city
+
 
 def land_of(style, span, seed=0, shape=None):
     """One Land per style, size, seed and shape in a run (the tiles and the map
@@ -842,9 +875,13 @@ class Land:
             self.style.seed += 1000 * seed
             self.style.variant = seed
         self.span = span
-        g = np.arange(span + 1, dtype=np.float64) / span
-        u, v = np.meshgrid(g, g, indexing="ij")
-        self.city = None
+
+        def plain():
+            g = np.arange(span + 1, dtype=np.float64) / span
+            u, v = np.meshgrid(g, g, indexing="ij")
+            return by_rows(self.style.heights, u, v), None
+
+        make = plain
         if shape and not self.style.sea:
             # A dry land lays its own wadi, basins, mesas, ranges and playas out
             # on the square (not mirrored).
@@ -853,7 +890,6 @@ class Land:
                 raise ValueError("unknown shape keys %s" % sorted(unknown))
             self.style.layout = shape
             self.style.span = span
-            raw = by_rows(self.style.heights, u, v)
         elif shape:
             # The land's square is 3 x 3 tiles, mirrored a tile deep all round.
             self.style.snow = shape.get("snow", True)
@@ -861,9 +897,8 @@ class Land:
             self.style.ground = shape.get("cover", "farmland")
             if self.style.ground not in COVERS:
                 raise ValueError("unknown cover %r (one of %s)" % (self.style.ground, sorted(COVERS)))
-            raw, self.city = Shape(shape, self.style, span, span // 3, span // 3).heights()
-        else:
-            raw = by_rows(self.style.heights, u, v)
+            make = lambda: Shape(shape, self.style, span, span // 3, span // 3).heights()  # noqa: E731
+        raw, self.city = stored_heights((style, span, seed, shape), make)
         if self.style.sea:
             # The sea's surface is SEA: land stands at least a byte above it, so
             # the height alone tells water from land.
