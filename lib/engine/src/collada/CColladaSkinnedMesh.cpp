@@ -155,9 +155,11 @@ CColladaSkinnedMesh* CColladaSkinnedMesh::create(const CColladaDatabase& db, con
 		return nullptr;
 	CColladaSkinnedMesh* mesh = new (EMH_DEFAULT) CColladaSkinnedMesh(db, controller, view);
 	mesh->instanciateMesh();
-	// The source's vertices must have influence counts: skinning reads one per vertex.
+	// The source's vertices must have influence counts: skinning reads one per
+	// vertex, and the counts before a buffer's first vertex place its influences.
 	for (unsigned i = 0; mesh->Source && i < mesh->Source->getMeshBufferCount(); ++i)
-		if (mesh->Source->getMeshBuffer(i)->getVertexIndexEnd() > view.VertexCount) {
+		if (mesh->Source->getMeshBuffer(i)->getVertexIndexEnd() > view.VertexCount ||
+		    mesh->Source->getMeshBuffer(i)->getVertexIndexStart() > mesh->Source->getMeshBuffer(i)->getVertexIndexEnd()) {
 			refuse(id, "the geometry has vertices without influences");
 			mesh->drop();
 			return nullptr;
