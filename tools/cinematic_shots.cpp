@@ -6,7 +6,8 @@
 //   cinematic_shots CONTENT_DIR MISSION OUT_DIR
 // MISSION counts from 0; the files are OUT_DIR/<k>-<quarter>.ppm, k the
 // cinematic's place among the mission's (by stage, as the trigger manager keeps
-// them), as binary PPM; a line per cinematic on the standard output names its node and length.
+// them), as binary PPM; a line per cinematic on the standard output names its node and length,
+// and a line per frame where its camera, look-at and actors are.
 #include "RiviDeru11.h"
 
 #include "game/CEngine.h"
@@ -133,6 +134,23 @@ int main(int argc, char** argv)
             const int now = timeline ? timeline->getCurrentTime() : length;
             if (shot <= 3 && length > 0 && now >= length * shot / 4) {
                 Draw(level);
+                // Where the shot's camera, look-at and actors are as drawn: what
+                // make_cinematics.py's figures are compared with.
+                auto at = [](engine::scene::ISceneNode* node) {
+                    const engine::core::vector3df p = node->getAbsolutePosition();
+                    std::printf(" %.0f %.0f %.0f", p.X, p.Y, p.Z);
+                };
+                std::printf("%zu-%d %d ms camera", k, shot, now);
+                if (cinematic->m_cameraDummy)
+                    at(cinematic->m_cameraDummy);
+                std::printf(" target");
+                if (cinematic->m_targetDummy)
+                    at(cinematic->m_targetDummy);
+                for (size_t a = 0; a < cinematic->m_actorDummies.size(); ++a) {
+                    std::printf(" %s", cinematic->m_actorDummies[a]->getName());
+                    at(cinematic->m_actors[a]);
+                }
+                std::printf("\n");
                 char name[32];
                 std::snprintf(name, sizeof(name), "%zu-%d.ppm", k, shot);
                 failures += !Shoot((out / name).string());
