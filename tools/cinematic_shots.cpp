@@ -7,7 +7,8 @@
 // MISSION counts from 0; the files are OUT_DIR/<k>-<quarter>.ppm, k the
 // cinematic's place among the mission's (by stage, as the trigger manager keeps
 // them), as binary PPM; a line per cinematic on the standard output names its node and length,
-// and a line per frame where its camera, look-at and actors are.
+// and a line per frame where its camera, look-at and actors are (with the land's height under
+// each).
 #include "RiviDeru11.h"
 
 #include "game/CEngine.h"
@@ -136,9 +137,13 @@ int main(int argc, char** argv)
                 Draw(level);
                 // Where the shot's camera, look-at and actors are as drawn: what
                 // make_cinematics.py's figures are compared with.
-                auto at = [](engine::scene::ISceneNode* node) {
+                auto at = [level](engine::scene::ISceneNode* node) {
                     const engine::core::vector3df p = node->getAbsolutePosition();
-                    std::printf(" %.0f %.0f %.0f", p.X, p.Y, p.Z);
+                    float ground = 0.f;
+                    if (level->TerrainHeight(p, ground))
+                        std::printf(" %.0f %.0f %.0f (land %.0f)", p.X, p.Y, p.Z, ground);
+                    else
+                        std::printf(" %.0f %.0f %.0f", p.X, p.Y, p.Z);
                 };
                 std::printf("%zu-%d %d ms camera", k, shot, now);
                 if (cinematic->m_cameraDummy)

@@ -63,19 +63,36 @@ PIXELS_PER_UNIT_AT_1 = (SCREEN_H / 2.0) / math.tan(FOV / 2.0)
 SAMPLE_MS = 50
 # What stands on the ground has a key this often.
 FOLLOW_MS = 250
-# Sizes (the largest extent, world units) of what a cinematic shows: the player's
-# aircraft and the wingmen (flown models, about 15 m at 4.5 units a metre), the
-# actors' models (their OBJ's largest extent in metres at their description's
-# scale, as make_units.py and make_aircraft.py write them).
+# Sizes (world units) of what a cinematic shows: the player's aircraft and the
+# wingmen (flown models, about 15 m at 4.5 units a metre, the largest extent);
+# the actors' models by their width, length and height (their OBJ's extents in
+# metres at their description's scale, as make_units.py and make_aircraft.py
+# write them: X across, Y along the nose, Z up in the game's axes), seen as the
+# longest of the three across the line of sight.
 AIRCRAFT_SIZE = 70.0
-MODEL_SIZES = {
-    "truck.bdae": 414.0, "tank_desert.bdae": 558.0, "tank.bdae": 558.0, "sam_launcher.bdae": 390.0,
-    "frigate.bdae": 4720.0, "helicopter.bdae": 732.0, "office_block.bdae": 1928.0, "hangar_building.bdae": 2416.0,
-    "control_tower.bdae": 1520.0, "cruise_missile.bdae": 248.0,
+
+
+def _extents(metres, scale):
+    x, y, z = metres
+    # OBJ: X right, Y up, -Z forward.
+    return (x * scale, z * scale, y * scale)
+
+
+MODEL_EXTENTS = {
+    "truck.bdae": _extents((2.7, 3.0, 6.9), 60), "tank_desert.bdae": _extents((3.6, 2.7, 9.3), 60),
+    "tank.bdae": _extents((3.6, 2.7, 9.3), 60), "sam_launcher.bdae": _extents((3.2, 6.5, 6.4), 60),
+    "frigate.bdae": _extents((14.0, 33.0, 118.0), 40),
+    # The rotor's disc is a thin line from afar: the cabin's width.
+    "helicopter.bdae": _extents((7.0, 6.0, 18.3), 40),
+    "office_block.bdae": _extents((24.4, 48.2, 18.4), 40), "hangar_building.bdae": _extents((40.0, 16.0, 60.4), 40),
+    "control_tower.bdae": _extents((16.0, 38.0, 12.0), 40), "cruise_missile.bdae": _extents((3.2, 1.8, 6.2), 40),
     # Enemy aircraft, drawn at 28 units a metre; the bomber at 14.
-    "SU25.bdae": 434.0, "SU27.bdae": 638.0, "mig29_fulcrum.bdae": 484.0, "su47.bdae": 633.0, "x29.bdae": 412.0,
-    "F15C_Eagle.bdae": 543.0, "tu16_Badger.bdae": 487.0,
+    "SU25.bdae": _extents((14.4, 4.4, 16.6), 28), "SU27.bdae": _extents((14.7, 5.0, 22.8), 28),
+    "mig29_fulcrum.bdae": _extents((11.4, 4.5, 18.2), 28), "su47.bdae": _extents((16.7, 4.7, 23.5), 28),
+    "x29.bdae": _extents((8.3, 4.0, 16.0), 28), "F15C_Eagle.bdae": _extents((13.0, 4.8, 20.3), 28),
+    "tu16_Badger.bdae": _extents((33.0, 8.3, 34.8), 14),
 }
+MODEL_SIZES = {name: max(e) for name, e in MODEL_EXTENTS.items()}
 
 
 class CinematicError(Exception):
@@ -271,6 +288,23 @@ def subjects(desc, named=None):
     return out
 
 
+def seen(desc, i, size, v):
+    """How large node i (of largest extent `size`) shows seen along the unit
+    vector v: its longest extent across the line of sight."""
+    node = desc.nodes[i]
+    e = MODEL_EXTENTS.get(node.get("user", ""))
+    if e is None or "actor" not in node.get("name", "").lower():
+        return size
+    scale = max(node.get("scale", (1, 1, 1)))
+    q = node.get("rotation", (0, 0, 0, 1))
+    best = 0.0
+    for axis, length in zip(((1, 0, 0), (0, 1, 0), (0, 0, 1)), e):
+        a = placed(q, axis)
+        d = sum(x * y for x, y in zip(a, v))
+        best = max(best, length * scale * math.sqrt(max(0.0, 1.0 - d * d)))
+    return best
+
+
 def hidden(ground, c, p, size):
     """Whether the land stands between the camera c and the top of what stands at
     p, of that size (or over p)."""
@@ -330,7 +364,10 @@ def measure(desc, ground, at, named=None):
             sy = sum(a * b for a, b in zip(p, u)) / depth
             if abs(sx) > tan_h or abs(sy) > tan_v:
                 continue
-            px = size * PIXELS_PER_UNIT_AT_1 / depth
+            if size * PIXELS_PER_UNIT_AT_1 / depth <= best:
+                continue
+            n = math.sqrt(sum(a * a for a in p)) or 1.0
+            px = seen(desc, i, size, [a / n for a in p]) * PIXELS_PER_UNIT_AT_1 / depth
             if px > best and (named is None or not hidden(ground, c, world(i, t), size)):
                 best = px
         samples += 1
