@@ -4,7 +4,8 @@ cinematics (the names of CINEMATICS), at build time, and checks each against the
 mission that plays it: the camera keeps CLEARANCE above the mission's land all
 along its path, and the shot's subject (the actors SUBJECTS names for it - the
 convoy, the gunships, the bomber, the ships - or else the player's aircraft on
-the target dummy, the wingmen and the actors) is at least MIN_PIXELS tall on the
+the target dummy, the wingmen and the actors) is at least MIN_PIXELS (a named
+subject SUBJECT_PIXELS) tall on the
 800 x 480 screen, well inside the picture and not behind the land, for at least
 MOST of the shot. A written camera that misses its subject is framed on it
 (framed_on(): the offset riding with the subject that shows it longest); a
@@ -42,6 +43,8 @@ CINEMATICS = ["Juarez_1", "Juarez_2", "Juarez_3", "Juarez_4", "MiddleEast_1", "M
 
 CLEARANCE = 120.0
 MIN_PIXELS = 36.0
+# A named subject (SUBJECTS) shows larger: it is what the shot is about.
+SUBJECT_PIXELS = 48.0
 # A "g+N" height of at least this flies (over the highest the drawn ground can be).
 AIRBORNE = 100.0
 # How large a framed shot draws its subject.
@@ -371,7 +374,7 @@ def measure(desc, ground, at, named=None):
             if px > best and (named is None or not hidden(ground, c, world(i, t), size)):
                 best = px
         samples += 1
-        readable += best >= MIN_PIXELS
+        readable += best >= (MIN_PIXELS if named is None else SUBJECT_PIXELS)
     return lowest, low_at, readable / float(samples)
 
 
@@ -486,6 +489,10 @@ def framed_on(desc, ground, at, named):
     return best_keys if best >= MOST else None
 
 
+def least(name):
+    return SUBJECT_PIXELS if name in SUBJECTS else MIN_PIXELS
+
+
 def check(name, desc, ground, at):
     lowest, low_at, share = measure(desc, ground, at, SUBJECTS.get(name))
     problems = []
@@ -493,7 +500,7 @@ def check(name, desc, ground, at):
         problems.append("the camera is %.0f over the land at %d ms (at least %.0f)" % (lowest, low_at, CLEARANCE))
     if share < MOST:
         problems.append("its subject is %.0f px or more in only %.0f%% of the shot (at least %.0f%%)"
-                        % (MIN_PIXELS, share * 100, MOST * 100))
+                        % (least(name), share * 100, MOST * 100))
     return lowest, share, problems
 
 
@@ -576,7 +583,7 @@ def main(argv):
                         lowest, share, problems = check(name, desc, grounds[key], at)
             if figures:
                 print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot" % (
-                    name, cid, "-" if lowest is None else "%.0f" % lowest, MIN_PIXELS,
+                    name, cid, "-" if lowest is None else "%.0f" % lowest, least(name),
                     "-" if share is None else "%3.0f%%" % (share * 100)))
             for p in problems:
                 failures.append("%s (cinematic %d, %s): %s" % (name, cid, played[cid][0], p))
