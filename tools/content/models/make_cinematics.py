@@ -44,7 +44,7 @@ CINEMATICS = ["Juarez_1", "Juarez_2", "Juarez_3", "Juarez_4", "MiddleEast_1", "M
 CLEARANCE = 120.0
 MIN_PIXELS = 36.0
 # A named subject (SUBJECTS) shows larger: it is what the shot is about.
-SUBJECT_PIXELS = 48.0
+SUBJECT_PIXELS = 40.0
 # A "g+N" height of at least this flies (over the highest the drawn ground can be).
 AIRBORNE = 100.0
 # How large a framed shot draws its subject.
@@ -105,6 +105,28 @@ class CinematicError(Exception):
 # -- the mission's land ---------------------------------------------------------
 
 Ground = m.Ground
+
+
+def drawn(ground, x, y):
+    """The land's height under the point on the triangle the terrain draws there:
+    its finest cells, DRAWN steps a side, are halved by the diagonal from their
+    first corner in a cell whose column and row add up even and by the other one
+    where they add up odd (its triangles are split in halves from the patch's
+    own diagonal down), where the ground's bilinear height lay 300 under a
+    cell's raised triangle in a river's valley and buried the trucks on it."""
+    if not hasattr(ground, "coarse"):
+        return ground(x, y)
+    gx, gy = ground.at(x, y)
+    c = ground.coarse
+    cx, cy = gx / m.DRAWN, gy / m.DRAWN
+    ix, iy = min(int(cx), c.shape[0] - 2), min(int(cy), c.shape[1] - 2)
+    fx, fy = cx - ix, cy - iy
+    a, b, cc, d = (float(v) for v in (c[ix, iy], c[ix + 1, iy], c[ix, iy + 1], c[ix + 1, iy + 1]))
+    if (ix + iy) % 2 == 0:
+        h = a + (b - a) * fx + (d - b) * fy if fx >= fy else a + (d - cc) * fx + (cc - a) * fy
+    else:
+        h = a + (b - a) * fx + (cc - a) * fy if fx + fy <= 1 else d + (cc - d) * (1 - fx) + (b - d) * (1 - fy)
+    return h * ground.zs
 
 
 class Flat:
@@ -213,7 +235,7 @@ class Description:
                     up = float(z[2:])
                     # What stands on the ground stands on it as drawn; what flies
                     # keeps above the highest the drawn ground can be.
-                    base = ground(x0 + wx, y0 + wy) if up < AIRBORNE else ground.highest(x0 + wx, y0 + wy)
+                    base = drawn(ground, x0 + wx, y0 + wy) if up < AIRBORNE else ground.highest(x0 + wx, y0 + wy)
                     z = base - z0 + up
                 out.append((t, x, y, z))
             self.keys[i] = out
@@ -293,31 +315,33 @@ def subjects(desc, named=None):
 
 def seen(desc, i, size, v):
     """How large node i (of largest extent `size`) shows seen along the unit
-    vector v: its longest extent across the line of sight."""
+    vector v: the geometric mean of its two longest extents across the line of
+    sight (a jet seen from behind is its span by its thin height, not its span)."""
     node = desc.nodes[i]
     e = MODEL_EXTENTS.get(node.get("user", ""))
     if e is None or "actor" not in node.get("name", "").lower():
         return size
     scale = max(node.get("scale", (1, 1, 1)))
     q = node.get("rotation", (0, 0, 0, 1))
-    best = 0.0
+    across = []
     for axis, length in zip(((1, 0, 0), (0, 1, 0), (0, 0, 1)), e):
         a = placed(q, axis)
         d = sum(x * y for x, y in zip(a, v))
-        best = max(best, length * scale * math.sqrt(max(0.0, 1.0 - d * d)))
-    return best
+        across.append(length * scale * math.sqrt(max(0.0, 1.0 - d * d)))
+    across.sort()
+    return math.sqrt(across[1] * across[2])
 
 
 def hidden(ground, c, p, size):
     """Whether the land stands between the camera c and the top of what stands at
     p, of that size (or over p)."""
-    if p[2] < ground(p[0], p[1]) - 20.0:
+    if p[2] < drawn(ground, p[0], p[1]) - 20.0:
         return True
     p = (p[0], p[1], p[2] + size * 0.2)
     for k in range(1, 16):
         f = k / 16.0
         x, y, z = (a + (b - a) * f for a, b in zip(c, p))
-        if z < ground(x, y) - 20.0:
+        if z < drawn(ground, x, y) - 20.0:
             return True
     return False
 
