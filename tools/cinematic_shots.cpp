@@ -6,7 +6,9 @@
 //   cinematic_shots CONTENT_DIR MISSION OUT_DIR
 // MISSION counts from 0; the files are OUT_DIR/<k>-<quarter>.ppm, k the
 // cinematic's place among the mission's (by stage, as the trigger manager keeps
-// them), as binary PPM; a line per cinematic on the standard output names its node and length.
+// them), as binary PPM; a line per cinematic on the standard output names its node and length,
+// and a line per frame where its camera, look-at and actors are (with the land's height under
+// each).
 #include "RiviDeru11.h"
 
 #include "game/CEngine.h"
@@ -133,6 +135,27 @@ int main(int argc, char** argv)
             const int now = timeline ? timeline->getCurrentTime() : length;
             if (shot <= 3 && length > 0 && now >= length * shot / 4) {
                 Draw(level);
+                // Where the shot's camera, look-at and actors are as drawn: what
+                // make_cinematics.py's figures are compared with.
+                auto at = [level](engine::scene::ISceneNode* node) {
+                    const engine::core::vector3df p = node->getAbsolutePosition();
+                    float ground = 0.f;
+                    if (level->TerrainHeight(p, ground))
+                        std::printf(" %.0f %.0f %.0f (land %.0f)", p.X, p.Y, p.Z, ground);
+                    else
+                        std::printf(" %.0f %.0f %.0f", p.X, p.Y, p.Z);
+                };
+                std::printf("%zu-%d %d ms camera", k, shot, now);
+                if (cinematic->m_cameraDummy)
+                    at(cinematic->m_cameraDummy);
+                std::printf(" target");
+                if (cinematic->m_targetDummy)
+                    at(cinematic->m_targetDummy);
+                for (size_t a = 0; a < cinematic->m_actorDummies.size(); ++a) {
+                    std::printf(" %s", cinematic->m_actorDummies[a]->getName());
+                    at(cinematic->m_actors[a]);
+                }
+                std::printf("\n");
                 char name[32];
                 std::snprintf(name, sizeof(name), "%zu-%d.ppm", k, shot);
                 failures += !Shoot((out / name).string());

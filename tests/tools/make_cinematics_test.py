@@ -66,6 +66,52 @@ class Measure(unittest.TestCase):
                 if share is not None:
                     self.assertAlmostEqual(got, share, delta=0.05)
 
+    def test_a_named_subject_is_checked_alone(self):
+        # The camera close behind the target: the aircraft reads, the frigate
+        # 20000 to the side is out of the picture.
+        d = shot(((0, -500, 0, 1200), (4000, -500, 0, 1200)),
+                 actors=(("frigate.bdae", ((0, 20000, 0, 0), (4000, 20000, 0, 0))),))
+        self.assertAlmostEqual(c.measure(d, Hill(), AT)[2], 1.0, delta=0.05)
+        self.assertAlmostEqual(c.measure(d, Hill(), AT, ["actor_"])[2], 0.0, delta=0.05)
+        # A frigate beyond the hill from the camera does not read; before it, it does.
+        for x, share in ((11000, 0.0), (2000, 1.0)):
+            with self.subTest(x=x):
+                d = shot(((0, -3000, 0, 400), (4000, -3000, 0, 400)), target=((0, 4000, 0, 300), (4000, 4000, 0, 300)),
+                         actors=(("frigate.bdae", ((0, x, 0, 0), (4000, x, 0, 0))),))
+                self.assertAlmostEqual(c.measure(d, Hill(), AT, ["actor_"])[2], share, delta=0.05)
+
+    def test_an_actor_shows_its_extent_across_the_line_of_sight(self):
+        # A truck 3000 ahead of the camera: side on (414 by 180 units) it reads
+        # at 46 px, end on (nose towards -Y, the camera behind it; 162 by 180)
+        # at 29 px it does not.
+        for what, camera, share in (("side on", (-3000, 0, 0), 1.0), ("end on", (0, 3000, 0), 0.0)):
+            with self.subTest(what):
+                cam = tuple((t,) + camera for t in (0, 4000))
+                d = shot(cam, target=((0, 0, 0, 0), (4000, 0, 0, 0)),
+                         actors=(("truck.bdae", ((0, 0, 0, 0), (4000, 0, 0, 0))),))
+                self.assertAlmostEqual(c.measure(d, c.Flat(), AT, ["actor_"])[2], share, delta=0.05)
+
+    def test_a_missed_subject_is_framed_on(self):
+        # The camera looks at the aircraft from far off; the trucks under its
+        # path are specks until framed on.
+        d = shot(((0, 0, -30000, 5000), (4000, 0, -30000, 5000)), target=((0, -3000, 3000, 600), (4000, 3000, 3000, 600)),
+                 actors=(("truck.bdae", ((0, 0, 3000, 0), (4000, 400, 3000, 0))),))
+        self.assertLess(c.measure(d, c.Flat(), AT, ["actor_"])[2], c.MOST)
+        d.keys[2] = c.framed_on(d, c.Flat(), AT, ["actor_"])
+        lowest, _, share = c.measure(d, c.Flat(), AT, ["actor_"])
+        self.assertGreaterEqual(share, c.MOST)
+        self.assertGreaterEqual(lowest, c.CLEARANCE)
+
+    def test_ground_keys_follow_the_land_between_written_ones(self):
+        # Two keys either side of the hill: the truck climbs over it, not through.
+        d = Description_parse("clip cinematic 0 1000\nnode 1 name Dummy_Target\nnode 2 name Dummy_Camera\n"
+                              "node 3 name actor_a user truck.bdae\n"
+                              "animation 1 1 position key 0 0 0 900 key 1000 0 0 900\n"
+                              "animation 2 2 position key 0 0 -900 700 key 1000 0 -900 700\n"
+                              "animation 3 3 position key 0 2000 0 g+0 key 1000 12000 0 g+0\n")
+        d.resolve(Hill(), AT)
+        self.assertAlmostEqual(d.position(3, 500)[2], 3000.0)
+
     def test_check_names_what_fails(self):
         _, _, problems = c.check("x", shot(((0, 0, -600, 1200), (4000, 12000, -600, 1200))), Hill(), AT)
         self.assertTrue(any("over the land" in p for p in problems), problems)
@@ -88,7 +134,8 @@ class Measure(unittest.TestCase):
                               "animation 3 3 position key 0 7000 0 g+0 key 1000 0 0 g+0\n")
         d.resolve(Hill(), (0.0, 0.0, 500.0, (0, 0, 0, 1)))
         self.assertEqual([k[3] for k in d.keys[1]], [3400.0, 400.0])
-        self.assertEqual([k[3] for k in d.keys[3]], [2500.0, -500.0])
+        # Keyed every FOLLOW_MS: on the hill, then off it.
+        self.assertEqual([k[3] for k in d.keys[3]], [2500.0, 2500.0, -500.0, -500.0, -500.0])
         self.assertNotIn("g+", d.text())
 
 

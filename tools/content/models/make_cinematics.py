@@ -2,16 +2,22 @@
 """Writes the 36 cinematic descriptions bdae_writer turns into the game's
 cinematics (the names of CINEMATICS), at build time, and checks each against the
 mission that plays it: the camera keeps CLEARANCE above the mission's land all
-along its path, and the shot's subject (the player's aircraft on the target dummy,
-the wingmen and the actors) is at least MIN_PIXELS tall on the 800 x 480 screen
-for at least MOST of the shot. A cinematic that breaks either fails the build,
-with the figures that broke it.
+along its path, and the shot's subject (the actors SUBJECTS names for it - the
+convoy, the gunships, the bomber, the ships - or else the player's aircraft on
+the target dummy, the wingmen and the actors) is at least MIN_PIXELS (a named
+subject SUBJECT_PIXELS) tall on the
+800 x 480 screen, well inside the picture and not behind the land, for at least
+MOST of the shot. A written camera that misses its subject is framed on it
+(framed_on(): the offset riding with the subject that shows it longest); a
+cinematic that still breaks either fails the build, with the figures that broke
+it.
 
 A description is one of models/cinematics/<name>.txt (the bdae_writer format:
 clip, nodes, position keys relative to the trigger's node) or is made below
 (GENERATED: the convoys and flights laid along the land). In a key a height
 "g+N" is N above the ground under the point (the trigger node's height taken
-off), any other height is relative to the trigger's node.
+off), any other height is relative to the trigger's node; what stands on the
+ground ("g+N" under AIRBORNE) is keyed every FOLLOW_MS so that it keeps to it.
 
 usage: make_cinematics.py MISSIONS_DIR SOURCES_DIR OUT_DIR [--figures]
        make_cinematics.py --outputs       (the file names it writes, one a line)
@@ -37,11 +43,20 @@ CINEMATICS = ["Juarez_1", "Juarez_2", "Juarez_3", "Juarez_4", "MiddleEast_1", "M
 
 CLEARANCE = 120.0
 MIN_PIXELS = 36.0
+# A named subject (SUBJECTS) shows larger: it is what the shot is about.
+SUBJECT_PIXELS = 40.0
 # A "g+N" height of at least this flies (over the highest the drawn ground can be).
 AIRBORNE = 100.0
 # How large a framed shot draws its subject.
 FRAMED_PIXELS = 64.0
+# The offsets a camera framed on a named subject tries: sizes it draws the
+# subject at (px), heights above it (degrees) and headings around it.
+FRAMED_SIZES = (110.0, 75.0, 50.0, 40.0)
+ELEVATIONS = (8.0, 20.0, 40.0)
+HEADINGS = 12
 MOST = 0.6
+# The share of the half-picture a subject must stand within.
+INSIDE = 0.9
 # The game's camera: vertical field of view (radians), screen, near plane.
 FOV = 0.890118
 SCREEN_W, SCREEN_H = 800, 480
@@ -49,19 +64,38 @@ NEAR = 110.5
 PIXELS_PER_UNIT_AT_1 = (SCREEN_H / 2.0) / math.tan(FOV / 2.0)
 # Samples of a shot: one every SAMPLE_MS.
 SAMPLE_MS = 50
-# Sizes (the largest extent, world units) of what a cinematic shows: the player's
-# aircraft and the wingmen (flown models, about 15 m at 4.5 units a metre), the
-# actors' models (their OBJ's largest extent in metres at their description's
-# scale, as make_units.py and make_aircraft.py write them).
+# What stands on the ground has a key this often.
+FOLLOW_MS = 250
+# Sizes (world units) of what a cinematic shows: the player's aircraft and the
+# wingmen (flown models, about 15 m at 4.5 units a metre, the largest extent);
+# the actors' models by their width, length and height (their OBJ's extents in
+# metres at their description's scale, as make_units.py and make_aircraft.py
+# write them: X across, Y along the nose, Z up in the game's axes), seen as the
+# longest of the three across the line of sight.
 AIRCRAFT_SIZE = 70.0
-MODEL_SIZES = {
-    "truck.bdae": 414.0, "tank_desert.bdae": 558.0, "tank.bdae": 558.0, "sam_launcher.bdae": 390.0,
-    "frigate.bdae": 4720.0, "helicopter.bdae": 732.0, "office_block.bdae": 1928.0, "hangar_building.bdae": 2416.0,
-    "control_tower.bdae": 1520.0, "cruise_missile.bdae": 248.0,
+
+
+def _extents(metres, scale):
+    x, y, z = metres
+    # OBJ: X right, Y up, -Z forward.
+    return (x * scale, z * scale, y * scale)
+
+
+MODEL_EXTENTS = {
+    "truck.bdae": _extents((2.7, 3.0, 6.9), 60), "tank_desert.bdae": _extents((3.6, 2.7, 9.3), 60),
+    "tank.bdae": _extents((3.6, 2.7, 9.3), 60), "sam_launcher.bdae": _extents((3.2, 6.5, 6.4), 60),
+    "frigate.bdae": _extents((14.0, 33.0, 118.0), 40),
+    # The rotor's disc is a thin line from afar: the cabin's width.
+    "helicopter.bdae": _extents((7.0, 6.0, 18.3), 40),
+    "office_block.bdae": _extents((24.4, 48.2, 18.4), 40), "hangar_building.bdae": _extents((40.0, 16.0, 60.4), 40),
+    "control_tower.bdae": _extents((16.0, 38.0, 12.0), 40), "cruise_missile.bdae": _extents((3.2, 1.8, 6.2), 40),
     # Enemy aircraft, drawn at 28 units a metre; the bomber at 14.
-    "SU25.bdae": 434.0, "SU27.bdae": 638.0, "mig29_fulcrum.bdae": 484.0, "su47.bdae": 633.0, "x29.bdae": 412.0,
-    "F15C_Eagle.bdae": 543.0, "tu16_Badger.bdae": 487.0,
+    "SU25.bdae": _extents((14.4, 4.4, 16.6), 28), "SU27.bdae": _extents((14.7, 5.0, 22.8), 28),
+    "mig29_fulcrum.bdae": _extents((11.4, 4.5, 18.2), 28), "su47.bdae": _extents((16.7, 4.7, 23.5), 28),
+    "x29.bdae": _extents((8.3, 4.0, 16.0), 28), "F15C_Eagle.bdae": _extents((13.0, 4.8, 20.3), 28),
+    "tu16_Badger.bdae": _extents((33.0, 8.3, 34.8), 14),
 }
+MODEL_SIZES = {name: max(e) for name, e in MODEL_EXTENTS.items()}
 
 
 class CinematicError(Exception):
@@ -71,6 +105,28 @@ class CinematicError(Exception):
 # -- the mission's land ---------------------------------------------------------
 
 Ground = m.Ground
+
+
+def drawn(ground, x, y):
+    """The land's height under the point on the triangle the terrain draws there:
+    its finest cells, DRAWN steps a side, are halved by the diagonal from their
+    first corner in a cell whose column and row add up even and by the other one
+    where they add up odd (its triangles are split in halves from the patch's
+    own diagonal down), where the ground's bilinear height lay 300 under a
+    cell's raised triangle in a river's valley and buried the trucks on it."""
+    if not hasattr(ground, "coarse"):
+        return ground(x, y)
+    gx, gy = ground.at(x, y)
+    c = ground.coarse
+    cx, cy = gx / m.DRAWN, gy / m.DRAWN
+    ix, iy = min(int(cx), c.shape[0] - 2), min(int(cy), c.shape[1] - 2)
+    fx, fy = cx - ix, cy - iy
+    a, b, cc, d = (float(v) for v in (c[ix, iy], c[ix + 1, iy], c[ix, iy + 1], c[ix + 1, iy + 1]))
+    if (ix + iy) % 2 == 0:
+        h = a + (b - a) * fx + (d - b) * fy if fx >= fy else a + (d - cc) * fx + (cc - a) * fy
+    else:
+        h = a + (b - a) * fx + (cc - a) * fy if fx + fy <= 1 else d + (cc - d) * (1 - fx) + (b - d) * (1 - fy)
+    return h * ground.zs
 
 
 class Flat:
@@ -165,17 +221,21 @@ class Description:
 
     def resolve(self, ground, at):
         """Every "g+N" height made relative to the trigger's node at `at` (x, y, z,
-        rotation)."""
+        rotation). What stands on the ground gets a key every FOLLOW_MS between
+        its written ones, so that it keeps to the land between them (two keys a
+        hill apart drove the trucks through it)."""
         x0, y0, z0, q = at
         for i, ks in self.keys.items():
             out = []
+            if any(isinstance(k[3], str) and float(k[3][2:]) < AIRBORNE for k in ks):
+                ks = follow(ks)
             for t, x, y, z in ks:
                 if isinstance(z, str):
                     wx, wy, _ = placed(q, (x, y, 0.0))
                     up = float(z[2:])
                     # What stands on the ground stands on it as drawn; what flies
                     # keeps above the highest the drawn ground can be.
-                    base = ground(x0 + wx, y0 + wy) if up < AIRBORNE else ground.highest(x0 + wx, y0 + wy)
+                    base = drawn(ground, x0 + wx, y0 + wy) if up < AIRBORNE else ground.highest(x0 + wx, y0 + wy)
                     z = base - z0 + up
                 out.append((t, x, y, z))
             self.keys[i] = out
@@ -212,18 +272,40 @@ class Description:
         return ks[-1][1:]
 
 
+def follow(ks):
+    """The keys ks with one every FOLLOW_MS between each two, their "g+N" heights
+    interpolated."""
+    out = []
+    for a, b in zip(ks, ks[1:]):
+        out.append(a)
+        for t in range(a[0] + FOLLOW_MS, b[0], FOLLOW_MS):
+            f = (t - a[0]) / float(b[0] - a[0])
+            za, zb = (float(k[3][2:]) if isinstance(k[3], str) else None for k in (a, b))
+            if za is None or zb is None:
+                z = a[3] if isinstance(a[3], str) or isinstance(b[3], str) else a[3] + (b[3] - a[3]) * f
+            else:
+                z = "g+%g" % (za + (zb - za) * f)
+            out.append((t, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f, z))
+    out.append(ks[-1])
+    return out
+
+
 def num(v):
     return str(int(v)) if float(v).is_integer() else repr(v)
 
 
 # -- checks ---------------------------------------------------------------------
 
-def subjects(desc):
-    """(node id, size) of what the shot shows."""
+def subjects(desc, named=None):
+    """(node id, size) of what the shot shows: the nodes whose names start with
+    one of `named` (the shot's SUBJECTS), or else the player's aircraft, the
+    wingmen and the actors."""
     out = []
     for i, node in desc.nodes.items():
         name = node.get("name", "").lower()
         scale = max(node.get("scale", (1, 1, 1)))
+        if named is not None and not any(name.startswith(n.lower()) for n in named):
+            continue
         if name == "dummy_target" or "wingm" in name:
             out.append((i, AIRCRAFT_SIZE))
         elif "actor" in name and node.get("user", "").endswith(".bdae"):
@@ -231,10 +313,44 @@ def subjects(desc):
     return out
 
 
-def measure(desc, ground, at):
-    """(lowest clearance, where, share of frames whose subject reads, worst size):
-    the camera's height over the land along its path and the largest projected
-    subject in the view at each sample."""
+def seen(desc, i, size, v):
+    """How large node i (of largest extent `size`) shows seen along the unit
+    vector v: the geometric mean of its two longest extents across the line of
+    sight (a jet seen from behind is its span by its thin height, not its span)."""
+    node = desc.nodes[i]
+    e = MODEL_EXTENTS.get(node.get("user", ""))
+    if e is None or "actor" not in node.get("name", "").lower():
+        return size
+    scale = max(node.get("scale", (1, 1, 1)))
+    q = node.get("rotation", (0, 0, 0, 1))
+    across = []
+    for axis, length in zip(((1, 0, 0), (0, 1, 0), (0, 0, 1)), e):
+        a = placed(q, axis)
+        d = sum(x * y for x, y in zip(a, v))
+        across.append(length * scale * math.sqrt(max(0.0, 1.0 - d * d)))
+    across.sort()
+    return math.sqrt(across[1] * across[2])
+
+
+def hidden(ground, c, p, size):
+    """Whether the land stands between the camera c and the top of what stands at
+    p, of that size (or over p)."""
+    if p[2] < drawn(ground, p[0], p[1]) - 20.0:
+        return True
+    p = (p[0], p[1], p[2] + size * 0.2)
+    for k in range(1, 16):
+        f = k / 16.0
+        x, y, z = (a + (b - a) * f for a, b in zip(c, p))
+        if z < drawn(ground, x, y) - 20.0:
+            return True
+    return False
+
+
+def measure(desc, ground, at, named=None):
+    """(lowest clearance, where, share of frames whose subject reads): the
+    camera's height over the land along its path and the largest projected
+    subject (of `named`, see subjects()) well inside the view and not behind the
+    land at each sample."""
     x0, y0, z0, q = at
     cam = desc.named("Dummy_Camera")
     target = desc.named("Dummy_Target")
@@ -246,9 +362,12 @@ def measure(desc, ground, at):
         return (x0 + x, y0 + y, z0 + z)
 
     lowest, low_at, readable, samples = float("inf"), 0, 0, 0
-    shown = subjects(desc)
-    tan_v = math.tan(FOV / 2.0)
-    tan_h = tan_v * SCREEN_W / SCREEN_H
+    shown = subjects(desc, named)
+    if not shown:
+        raise CinematicError("no subject named %s" % ", ".join(named))
+    # Not at the picture's very edge.
+    tan_v = math.tan(FOV / 2.0) * INSIDE
+    tan_h = math.tan(FOV / 2.0) * SCREEN_W / SCREEN_H * INSIDE
     for t in range(0, desc.length + 1, SAMPLE_MS):
         c = world(cam, t)
         clear = c[2] - ground.highest(c[0], c[1])
@@ -272,9 +391,14 @@ def measure(desc, ground, at):
             sy = sum(a * b for a, b in zip(p, u)) / depth
             if abs(sx) > tan_h or abs(sy) > tan_v:
                 continue
-            best = max(best, size * PIXELS_PER_UNIT_AT_1 / depth)
+            if size * PIXELS_PER_UNIT_AT_1 / depth <= best:
+                continue
+            n = math.sqrt(sum(a * a for a in p)) or 1.0
+            px = seen(desc, i, size, [a / n for a in p]) * PIXELS_PER_UNIT_AT_1 / depth
+            if px > best and (named is None or not hidden(ground, c, world(i, t), size)):
+                best = px
         samples += 1
-        readable += best >= MIN_PIXELS
+        readable += best >= (MIN_PIXELS if named is None else SUBJECT_PIXELS)
     return lowest, low_at, readable / float(samples)
 
 
@@ -325,14 +449,82 @@ def framed(desc, ground, at, on_actor):
     return keys
 
 
+def framed_on(desc, ground, at, named):
+    """The camera keys that best show the shot's subject (the nodes of `named`):
+    the camera rides with the largest of them (the first written among equals)
+    at a fixed offset, tried from every HEADINGS-th of a turn, at each of
+    ELEVATIONS and as near as each of FRAMED_SIZES draws it, or beyond it on the
+    line from the target key by key; kept above the land. The offset that shows
+    the subject for the largest share of the shot wins, the earlier tried among
+    equals. None when nothing shows it for MOST of the shot."""
+    x0, y0, z0, q = at
+    shown = subjects(desc, named)
+    if not shown:
+        return None
+    size, subject = max((size, -i) for i, size in shown)
+    subject = -subject
+    target = desc.named("Dummy_Target")
+    cam = desc.named("Dummy_Camera")
+
+    def world(i, t):
+        x, y, z = placed(q, desc.position(i, t))
+        return (x0 + x, y0 + y, z0 + z)
+
+    step = 250
+    times = list(range(0, desc.length, step)) + [desc.length]
+    path = [world(subject, t) for t in times]
+    aim = [world(target, t) for t in times]
+    # The highest land near the subject's path between each key and its neighbours.
+
+    def keys_for(offsets):
+        keys = []
+        for k, t in enumerate(times):
+            o = offsets(k)
+            c = [path[k][0] + o[0], path[k][1] + o[1], path[k][2] + o[2]]
+            floor = max(ground.highest(p[0] + o[0] + dx, p[1] + o[1] + dy)
+                        for p in (path[max(0, k - 1)], path[k], path[min(len(times) - 1, k + 1)])
+                        for dx in (-300, 0, 300) for dy in (-300, 0, 300))
+            c[2] = max(c[2], floor + CLEARANCE + 60.0)
+            local = placed(inverse(q), (c[0] - x0, c[1] - y0, c[2] - z0))
+            keys.append((t,) + tuple(local))
+        return keys
+
+    written = desc.keys.get(cam)
+    best, best_keys = -1.0, None
+    for px in FRAMED_SIZES:
+        dist = size * PIXELS_PER_UNIT_AT_1 / px
+        for e in ELEVATIONS:
+            up, flat = math.sin(math.radians(e)) * dist, math.cos(math.radians(e)) * dist
+
+            def beyond(k):
+                a = (path[k][0] - aim[k][0], path[k][1] - aim[k][1])
+                n = math.hypot(*a) or 1.0
+                return (a[0] / n * flat, a[1] / n * flat, up)
+            tries = [beyond]
+            for h in range(HEADINGS):
+                a = 2 * math.pi * h / HEADINGS
+                tries.append(lambda k, a=a: (math.cos(a) * flat, math.sin(a) * flat, up))
+            for offsets in tries:
+                desc.keys[cam] = keys_for(offsets)
+                lowest, _, share = measure(desc, ground, at, named)
+                if lowest >= CLEARANCE and share > best + 1e-9:
+                    best, best_keys = share, desc.keys[cam]
+    desc.keys[cam] = written
+    return best_keys if best >= MOST else None
+
+
+def least(name):
+    return SUBJECT_PIXELS if name in SUBJECTS else MIN_PIXELS
+
+
 def check(name, desc, ground, at):
-    lowest, low_at, share = measure(desc, ground, at)
+    lowest, low_at, share = measure(desc, ground, at, SUBJECTS.get(name))
     problems = []
     if lowest < CLEARANCE:
         problems.append("the camera is %.0f over the land at %d ms (at least %.0f)" % (lowest, low_at, CLEARANCE))
     if share < MOST:
         problems.append("its subject is %.0f px or more in only %.0f%% of the shot (at least %.0f%%)"
-                        % (MIN_PIXELS, share * 100, MOST * 100))
+                        % (least(name), share * 100, MOST * 100))
     return lowest, share, problems
 
 
@@ -395,7 +587,13 @@ def main(argv):
                     # The written camera misses its subject: framed on it instead.
                     cam = desc.named("Dummy_Camera")
                     written = desc.keys.get(cam)
-                    for on_actor in (True, False):
+                    if name in SUBJECTS:
+                        keys = framed_on(desc, grounds[key], at, SUBJECTS[name])
+                        if keys is not None:
+                            desc.keys[cam] = keys
+                            lowest, share, problems = check(name, desc, grounds[key], at)
+                            desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
+                    for on_actor in (True, False) if name not in SUBJECTS else ():
                         keys = framed(desc, grounds[key], at, on_actor)
                         if keys is None:
                             continue
@@ -409,7 +607,7 @@ def main(argv):
                         lowest, share, problems = check(name, desc, grounds[key], at)
             if figures:
                 print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot" % (
-                    name, cid, "-" if lowest is None else "%.0f" % lowest, MIN_PIXELS,
+                    name, cid, "-" if lowest is None else "%.0f" % lowest, least(name),
                     "-" if share is None else "%3.0f%%" % (share * 100)))
             for p in problems:
                 failures.append("%s (cinematic %d, %s): %s" % (name, cid, played[cid][0], p))
@@ -426,6 +624,18 @@ def main(argv):
     return 0
 
 
+# What each shot is about, where it is not the player's flight: the names (their
+# starts) of the nodes it must show.
+SUBJECTS = {
+    "Juarez_1": ["actor_bomber"], "Juarez_2": ["actor_truck"], "Juarez_3": ["actor_interceptor"],
+    "Juarez_4": ["actor_bomber"], "MiddleEast_1": ["actor_truck"], "MiddleEast_2": ["actor_"],
+    "MiddleEast_3": ["actor_truck"], "Rio_1": ["actor_frigate"], "Rio_2": ["actor_"],
+    "Amazon_1": ["actor_truck"], "Amazon_2": ["actor_gunship"], "Amazon_3": ["actor_truck"],
+    "Magellan_1": ["actor_frigate"], "Magellan_2": ["actor_launcher"], "Washington_2": ["actor_missile"],
+    "Chicago_2": ["actor_gunship"], "Norfolk_2": ["actor_jet"], "Norfolk_3": ["actor_ship"],
+    "Cape_2": ["actor_frigate"], "Cape_3": ["actor_rocket"], "Nevada_1": ["actor_prototype"],
+    "Neavada_2": ["actor_proto"], "LosAngeles_2": ["actor_bomber"], "Epilogue_1": ["actor_flagship", "actor_escort"],
+}
 GENERATED = {}
 # Cinematics whose camera is never replaced (a failing one fails the build).
 WRITTEN_ONLY = set()
