@@ -15,6 +15,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -626,6 +627,40 @@ TEST_F(OspHostRun, ScriptScreenshotsWriteTheNextFrameIntoTheirFolder)
     EXPECT_EQ(pixel(dir / "out/third.png", 400, 240), "0,0,255");
     EXPECT_EQ(err, "vyre: the screenshot " + dir / "out/late.png" +
                        " was not written: the run ended before another frame\n");
+}
+
+// --frame-times gives the application's CPU time per frame: the host's own hashes and
+// screenshots (a PNG each frame here, most of the run's time) are left out.
+TEST_F(OspHostRun, FrameTimesLeaveOutTheHostsScreenshotsAndHashes)
+{
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.frames = 12;
+    o.screenshotEvery = 1;
+    o.screenshotDir = dir / "shots";
+    o.frameHashes = dir / "hashes.txt";
+    o.frameTimes = dir / "times.txt";
+    ASSERT_TRUE(configure(o));
+    timespec before{}, after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    EXPECT_EQ(Osp::App::Application::Execute(&GlApp::Create, nullptr), E_SUCCESS);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double runMs = (after.tv_sec - before.tv_sec) * 1000.0 + (after.tv_nsec - before.tv_nsec) / 1.0e6;
+    std::ifstream times(dir / "times.txt");
+    int frame = 0, lines = 0;
+    long long virtualMs = 0, residentKiB = 0;
+    double cpuMs = 0.0, framesMs = 0.0;
+    std::string state;
+    int stage = 0;
+    while (times >> frame >> virtualMs >> cpuMs >> residentKiB >> state >> stage) {
+        ++lines;
+        // The first frame counts the process's time until then.
+        if (frame > 1)
+            framesMs += cpuMs;
+    }
+    EXPECT_EQ(lines, 12);
+    EXPECT_TRUE(fs::exists(dir / "shots/frame-000011.png"));
+    EXPECT_LT(framesMs, runMs / 2) << "frames 2 to 12 took " << framesMs << " ms of a run of " << runMs << " ms";
 }
 
 TEST_F(OspHostRun, AFatalFailureEndsTheRunWithOneLineAndAFailure)

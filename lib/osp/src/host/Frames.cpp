@@ -50,11 +50,20 @@ void Frames::setFrameTimes(const std::string& file)
     m_lastCpuMs = -1.0;
 }
 
-void Frames::timeFrame()
+namespace {
+
+double processCpuMs()
 {
     timespec cpu{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    const double cpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
+    return static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
+}
+
+} // namespace
+
+void Frames::timeFrame()
+{
+    const double cpuMs = processCpuMs();
     const double spent = m_lastCpuMs < 0.0 ? cpuMs : cpuMs - m_lastCpuMs;
     m_lastCpuMs = cpuMs;
     // The second field of statm is the resident size in pages.
@@ -148,10 +157,10 @@ void Frames::shoot(const std::string& path)
 void Frames::presented()
 {
     ++m_count;
-    if (!m_hashFile.empty())
-        hashFrame();
     if (!m_timesFile.empty())
         timeFrame();
+    if (!m_hashFile.empty())
+        hashFrame();
     if (m_every > 0 && !m_folder.empty() && m_count % m_every == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", m_count);
@@ -164,6 +173,10 @@ void Frames::presented()
     for (const std::string& path : m_next)
         shoot(path);
     m_next.clear();
+    // The host's own hash and screenshots (a PNG costs 50 to 180 ms) are left out of
+    // the next frame's time: it is the application's.
+    if (!m_timesFile.empty())
+        m_lastCpuMs = processCpuMs();
     scriptRun().framePresented(m_count);
 }
 

@@ -24,7 +24,8 @@ public:
     void setFrameHashes(const std::string& file);
     // The host's --frame-times: at the end of the run, FILE holds one line per presented
     // frame, "<number> <virtual ms> <CPU ms since the last frame> <resident KiB> <state> <stage>".
-    // The CPU time is the process's, so it counts the rasteriser's threads too.
+    // The CPU time is the process's, so it counts the rasteriser's threads too; the
+    // host's frame hash and screenshots are left out.
     void setFrameTimes(const std::string& file);
     void setLimits(long frames, long long untilMs);
     long long timeLimit() const { return m_timeLimit; }
