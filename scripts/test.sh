@@ -85,8 +85,8 @@ step "fuzz targets run"
 
 # The run tree copies the test tree's content (made from the same sources, and read
 # by its tests) rather than making it a second time.
-VYRE_CONTENT_FROM=$PWD/build-test/content \
-  VYRE_BUILD_TARGET="vyre benchmarks header_check game_content make_sound_files make_intro_clip" bash scripts/build.sh run
+export VYRE_CONTENT_FROM=$PWD/build-test/content
+VYRE_BUILD_TARGET="vyre benchmarks game_content make_sound_files make_intro_clip" bash scripts/build.sh run
 step "run tree built"
 smoke=build/smoke
 rm -rf "$smoke"
@@ -100,6 +100,21 @@ LD_DEBUG=libs LD_DEBUG_OUTPUT="$smoke/loader" \
 echo "smoke run: 30 headless frames, last frame in $smoke/shot.png"
 step "smoke run"
 
+# The scripts' home is made (mostly one process: the intro clip's flight) while the
+# lone-header compiles, which touch nothing it reads, keep both cores busy.
+played=build/scripts
+rm -rf "$played"
+home_log=build/make_home.log
+bash scripts/make_home.sh build "$played/home" > "$home_log" 2>&1 &
+home=$!
+VYRE_BUILD_TARGET=header_check bash scripts/build.sh run
+step "lone headers compiled (the scripts' home made beside)"
+home_status=0
+wait "$home" || home_status=$?
+cat "$home_log"
+[ "$home_status" -eq 0 ] || exit "$home_status"
+step "scripts' home made (its end)"
+
 # Every system header, library and program the two trees used, and every Python module
 # our code imports, comes from a package the set-up script installs; and the check
 # would notice a package left out of it. It reads nothing the scripts below make, and
@@ -112,10 +127,6 @@ packages=$!
 # Every repository script played through the executable, side by side, each
 # over a fresh copy of one home made as the run command makes it (the sanitizer tree's
 # game tests play the whole road and the pause menu's script too).
-played=build/scripts
-rm -rf "$played"
-bash scripts/make_home.sh build "$played/home"
-step "scripts' home made"
 # The campaign's scripts are played to their first stage (scripts/play_campaign.sh
 # plays them whole).
 { printf '%s whole\n' tests/game/scripts/*.script
