@@ -2,6 +2,7 @@
 // and, for the frame capture, against ImageMagick's reading of the PNG.
 #include "GlTestContext.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -151,6 +152,44 @@ TEST(Sgl, SwapHookRunsBeforeEachSwapWithTheFrameStillThere)
     osp::gl::setSwapHook(nullptr, nullptr);
     EXPECT_TRUE(sglSwapBuffers(gl.display, gl.surface));
     EXPECT_EQ(log.calls, 2);
+}
+
+// The threads of this process, from /proc.
+int processThreads()
+{
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (const dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// The software rasteriser's threads can free a flushed frame's fence while one of them
+// still signals it (a heap corruption, once in a long chained run): headless draws
+// on the calling thread whatever LP_NUM_THREADS asks. A fresh process, since the
+// driver reads the variable when the display is first initialised.
+TEST(Sgl, HeadlessStartsNoRasteriserThreadWhateverTheEnvironmentAsks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("LP_NUM_THREADS", "2", 1);
+            const int before = processThreads();
+            GlContext gl;
+            if (!gl.create())
+                std::_Exit(2);
+            for (int frame = 0; frame < 3; ++frame) {
+                glClearColor_1(0, 0, 1, 1);
+                glClear_1(GL_COLOR_BUFFER_BIT);
+                sglSwapBuffers(gl.display, gl.surface);
+            }
+            const int after = processThreads();
+            std::fprintf(stderr, "threads: %d before the display, %d after three frames\n", before, after);
+            std::_Exit(after == before ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(Sgl, TearDownAndMakeCurrentAgainLikeTheApplication)

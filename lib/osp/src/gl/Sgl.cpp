@@ -245,8 +245,15 @@ EGLDisplay sglGetDisplay(EGLNativeDisplayType display_id)
         // Software rendering keeps headless frames the same on every machine; drawing on
         // the calling thread and no shader cache on disk keep Mesa from starting threads
         // of its own (one still exiting when the process ends upsets leak checkers).
+        // The rasteriser's threads are refused even when the environment asks for them:
+        // llvmpipe (22.3) can free a flushed scene's fence while one of them is still
+        // signalling it, and its late unlock then writes into a freed heap chunk.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("LP_NUM_THREADS", "0", 0);
+        const char* asked = std::getenv("LP_NUM_THREADS");
+        if (asked && std::strcmp(asked, "0") != 0)
+            std::fprintf(stderr, "vyre: LP_NUM_THREADS=%s is not used headless: the frames are "
+                                 "drawn on the game's thread\n", asked);
+        setenv("LP_NUM_THREADS", "0", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         return osp::gl::platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
                                         "EGL_MESA_platform_surfaceless");
