@@ -100,6 +100,14 @@ LD_DEBUG=libs LD_DEBUG_OUTPUT="$smoke/loader" \
 echo "smoke run: 30 headless frames, last frame in $smoke/shot.png"
 step "smoke run"
 
+# A job run beside a step: waited for, its log shown, its failure the run's.
+finish_beside() {
+  local status=0
+  wait "$1" || status=$?
+  cat "$2"
+  [ "$status" -eq 0 ] || exit "$status"
+}
+
 # The scripts' home is made (mostly one process: the intro clip's flight) while the
 # lone-header compiles, which touch nothing it reads, keep both cores busy.
 played=build/scripts
@@ -109,10 +117,7 @@ bash scripts/make_home.sh build "$played/home" > "$home_log" 2>&1 &
 home=$!
 VYRE_BUILD_TARGET=header_check bash scripts/build.sh run
 step "lone headers compiled (the scripts' home made beside)"
-home_status=0
-wait "$home" || home_status=$?
-cat "$home_log"
-[ "$home_status" -eq 0 ] || exit "$home_status"
+finish_beside "$home" "$home_log"
 step "scripts' home made (its end)"
 
 # Every system header, library and program the two trees used, and every Python module
@@ -134,10 +139,7 @@ packages=$!
   bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)" "$3"' _ "$played"
 step "repository scripts played"
 
-packages_status=0
-wait "$packages" || packages_status=$?
-cat "$packages_log"
-[ "$packages_status" -eq 0 ] || exit "$packages_status"
+finish_beside "$packages" "$packages_log"
 step "package check run (its end, after the scripts)"
 
 # The steps' seconds, then one closing line (a failing step has already stopped the

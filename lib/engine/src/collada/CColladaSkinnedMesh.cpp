@@ -157,13 +157,14 @@ CColladaSkinnedMesh* CColladaSkinnedMesh::create(const CColladaDatabase& db, con
 	mesh->instanciateMesh();
 	// The source's vertices must have influence counts: skinning reads one per
 	// vertex, and the counts before a buffer's first vertex place its influences.
-	for (unsigned i = 0; mesh->Source && i < mesh->Source->getMeshBufferCount(); ++i)
-		if (mesh->Source->getMeshBuffer(i)->getVertexIndexEnd() > view.VertexCount ||
-		    mesh->Source->getMeshBuffer(i)->getVertexIndexStart() > mesh->Source->getMeshBuffer(i)->getVertexIndexEnd()) {
+	for (unsigned i = 0; mesh->Source && i < mesh->Source->getMeshBufferCount(); ++i) {
+		const scene::IMeshBuffer* buffer = mesh->Source->getMeshBuffer(i);
+		if (buffer->getVertexIndexEnd() > view.VertexCount || buffer->getVertexIndexStart() > buffer->getVertexIndexEnd()) {
 			refuse(id, "the geometry has vertices without influences");
 			mesh->drop();
 			return nullptr;
 		}
+	}
 	mesh->prepareSkinBuffers(onDemand, driver);
 	if (root)
 		mesh->attach(root);
