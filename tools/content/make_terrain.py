@@ -285,6 +285,11 @@ class Desert(Style):
         else:
             basin = np.exp(-(((u - 0.56) / 0.09) ** 2 + ((v - 0.56) / 0.11) ** 2))
         h = h * wadi * (1.0 - 0.7 * basin)
+        for f in lay.get("roads", ()):
+            # A convoy's track: flat across half its width, so that the terrain's
+            # coarser triangles seen from afar lie on it as its finest do.
+            width = float(f["width"])
+            h = h * smooth(0.25 * width, width, _polyline_distance(x, y, f["points"]))
         for f in lay.get("playa", ()):
             # A dry lake: flat floor.
             h = h * smooth(0.8, 1.1 + edge * 0.5, _ellipse(x, y, f))
@@ -526,14 +531,16 @@ class Snow(Style):
 # the square alone: "wadi" {"points", "width"} the dry riverbed, "basins"
 # [ellipses] the fight's low ground, "mesas" [{"at", "radius", "height"}],
 # "ranges" [{"points", "width", "height"}] long rugged ranges, "playa"
-# [ellipses] dry lakes' flat floors, "dunes" the dunes' crests' angle (degrees).
+# [ellipses] dry lakes' flat floors, "roads" [{"points", "width"}] flat tracks
+# (their floor a quarter of the width either side), "dunes" the dunes' crests'
+# angle (degrees).
 # The terrain mirrors the land at its edges (the ring of tiles round the 3 x 3
 # square), so a world point beyond the square shows the land of its mirror
 # image: a feature shows wherever its points fold onto the square.
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
               "city", "ridges", "snow", "dry", "wiggle", "cover"}
 COVERS = {"farmland", "prairie", "woodland"}
-DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "dunes"}
+DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "roads", "dunes"}
 
 
 def _segment_distance(px, py, ax, ay, bx, by):
@@ -776,9 +783,12 @@ def mission_land(make):
     return land_of(make["style"], (int(make["width"]) - 1) * g, int(make.get("seed", 0)), make.get("shape"))
 
 
-# The terrain's finest triangles span this many height steps (a patch of 128
-# steps split at most 8 levels deep).
-DRAWN = 8
+# The terrain's finest triangles (a patch of 128 steps split 7 times): squares of
+# FINEST steps, their corners on multiples of FINEST, each cut into four by its
+# diagonals through the height sample at its centre.
+FINEST = 16
+# The lattice those corners and centres lie on.
+DRAWN = FINEST // 2
 
 
 class Ground:
@@ -817,13 +827,39 @@ class Ground:
     def at(self, x, y):
         return self.sample(x / self.scale + self.steps), self.sample(y / self.scale + self.steps)
 
+    def square(self, gx, gy):
+        """The finest square under the sample point (gx, gy): its corners' and
+        centre's heights (bytes) and the point's place in it (0 to 1 each way)."""
+        c = self.coarse
+        n = (c.shape[0] - 1) // 2
+        ix, iy = min(int(gx / FINEST), n - 1), min(int(gy / FINEST), n - 1)
+        fx, fy = gx / FINEST - ix, gy / FINEST - iy
+        i, j = 2 * ix, 2 * iy
+        corners = (float(c[i, j]), float(c[i + 2, j]), float(c[i, j + 2]), float(c[i + 2, j + 2]))
+        return corners, float(c[i + 1, j + 1]), fx, fy
+
     def __call__(self, x, y):
-        """The ground as the terrain draws it near the camera: its finest triangles
-        have corners DRAWN steps apart, so it is the land's heights at those corners,
-        interpolated."""
+        """The ground as the terrain draws it near the camera: on the one of its
+        finest square's four triangles the point lies in (two corners and the
+        centre), the land's heights there interpolated. (Its cells' bilinear
+        height lay some 400 under a triangle reaching to a bank's top 16 steps
+        away: a camera under it saw no ground at all.)"""
         gx, gy = self.at(x, y)
-        cx, cy = gx / DRAWN, gy / DRAWN
-        return float(self.fine(cx, cy, self.coarse)) * self.zs
+        (a, b, d, e), m, fx, fy = self.square(gx, gy)
+        # The edge the point faces and how far towards the centre it lies.
+        if fy <= fx and fy <= 1.0 - fx:
+            p, q, t, k = a, b, fx, fy
+        elif fx >= fy:
+            p, q, t, k = b, e, fy, 1.0 - fx
+        elif fy >= 1.0 - fx:
+            p, q, t, k = d, e, fx, 1.0 - fy
+        else:
+            p, q, t, k = a, d, fy, fx
+        # k is the distance from the edge (0) to the centre (a half): the edge's
+        # point below it, then on towards the centre.
+        w = 2.0 * k
+        along = (t - k) / (1.0 - 2.0 * k) if w < 1.0 else 0.5
+        return ((p + (q - p) * along) * (1.0 - w) + m * w) * self.zs
 
     def water(self, x, y):
         """Whether the point lies over water, as the land has it and as the
@@ -842,14 +878,11 @@ class Ground:
 
     def highest(self, x, y):
         """The highest the drawn ground can be under the point: the fine heights and
-        every corner of the drawn cell it lies in (a triangle of the cell may span
-        from any of them), for the camera's clearance."""
+        every corner and the centre of the finest square it lies in (a triangle of
+        the square may reach to any of them), for the camera's clearance."""
         gx, gy = self.at(x, y)
-        ix, iy = min(int(gx / DRAWN), self.coarse.shape[0] - 2), min(int(gy / DRAWN), self.coarse.shape[1] - 2)
-        c = self.coarse
-        top = max(c[ix, iy], c[ix + 1, iy], c[ix, iy + 1], c[ix + 1, iy + 1],
-                  self.fine(ix + 0.5, iy + 0.5, c))
-        return max(float(top), float(self.fine(gx, gy, self.land.h))) * self.zs
+        corners, m, _, _ = self.square(gx, gy)
+        return max(max(corners), m, float(self.fine(gx, gy, self.land.h))) * self.zs
 
 
 STYLES = {"caribbean": Caribbean(), "desert": Desert(), "coast": Coast(), "jungle": Jungle(),

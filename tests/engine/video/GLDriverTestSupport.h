@@ -140,8 +140,9 @@ inline ::testing::AssertionResult within565(engine::video::SColor a, engine::vid
 	                                     << int(b.R) << ", " << int(b.G) << ", " << int(b.B) << ")";
 }
 
-//! The frame buffer's own quantisation: 5 bits of red and blue, 6 of green,
-//! read back with the bits repeated.
+//! A 5-6-5 frame buffer's quantisation (the phone's): 5 bits of red and blue, 6
+//! of green, read back with the bits repeated; the checks that use it allow for
+//! the deeper buffer the platform gives here.
 inline engine::video::SColor quantise565(engine::video::SColor c)
 {
 	const auto q = [](unsigned v, unsigned bits) {

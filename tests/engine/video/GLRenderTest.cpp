@@ -101,7 +101,7 @@ TEST_F(GLRender, ClearedFrameHasTheClearColour)
 		driver->endScene();
 		const Frame frame = readFrame();
 		for (const auto& probe : {std::make_pair(0, 0), std::make_pair(799, 479), std::make_pair(400, 240)})
-			EXPECT_TRUE(colourNear(frame.at(probe.first, probe.second), quantise565(colour), 0));
+			EXPECT_TRUE(colourNear(frame.at(probe.first, probe.second), SColor(255, colour.R, colour.G, colour.B), 0));
 		EXPECT_TRUE(driver->swapBuffers());
 	}
 }

@@ -33,10 +33,11 @@ TEST(Sgl, DriverSetUpGivesTheNearestConfigAndAnEightByFourPbuffer)
     GlContext gl;
     ASSERT_TRUE(gl.create()) << osp::gl::failure();
     EXPECT_FALSE(osp::gl::failed()) << osp::gl::failure();
-    // Mesa offers an exact R5G6B5 / depth-16 configuration; deeper ones must not win.
-    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_RED_SIZE), 5);
-    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_GREEN_SIZE), 6);
-    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_BLUE_SIZE), 5);
+    // The game asks for R5G6B5 with depth 16: it gets 8 bits a colour (the rasteriser does
+    // not dither a 16-bit buffer as the phone's display does), and otherwise what it asked.
+    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_RED_SIZE), 8);
+    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_GREEN_SIZE), 8);
+    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_BLUE_SIZE), 8);
     EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_ALPHA_SIZE), 0);
     EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_DEPTH_SIZE), 16);
     EGLint w = 0, h = 0;
@@ -70,7 +71,8 @@ TEST(Sgl, ChooseConfigRanksByDistanceAndCountsWithoutAnArray)
     const EGLint plain[] = {EGL_RED_SIZE, 5, EGL_GREEN_SIZE, 6, EGL_BLUE_SIZE, 5, EGL_NONE};
     ASSERT_TRUE(sglChooseConfig(gl.display, plain, &c, 1, &n));
     ASSERT_EQ(n, 1);
-    EXPECT_EQ(configAttrib(gl.display, c, EGL_GREEN_SIZE), 6);
+    EXPECT_EQ(configAttrib(gl.display, c, EGL_GREEN_SIZE), 8);
+    EXPECT_EQ(configAttrib(gl.display, c, EGL_ALPHA_SIZE), 0);
     EXPECT_EQ(configAttrib(gl.display, c, EGL_DEPTH_SIZE), 0);
 
     EGLint total = 0;

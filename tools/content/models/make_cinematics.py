@@ -52,7 +52,7 @@ FRAMED_PIXELS = 64.0
 # The offsets a camera framed on a named subject tries: sizes it draws the
 # subject at (px), heights above it (degrees) and headings around it.
 FRAMED_SIZES = (110.0, 75.0, 50.0, 40.0)
-ELEVATIONS = (8.0, 20.0, 40.0)
+ELEVATIONS = (8.0, 20.0, 40.0, 60.0)
 HEADINGS = 12
 MOST = 0.6
 # The share of the half-picture a subject must stand within.
@@ -108,25 +108,9 @@ Ground = m.Ground
 
 
 def drawn(ground, x, y):
-    """The land's height under the point on the triangle the terrain draws there:
-    its finest cells, DRAWN steps a side, are halved by the diagonal from their
-    first corner in a cell whose column and row add up even and by the other one
-    where they add up odd (its triangles are split in halves from the patch's
-    own diagonal down), where the ground's bilinear height lay 300 under a
-    cell's raised triangle in a river's valley and buried the trucks on it."""
-    if not hasattr(ground, "coarse"):
-        return ground(x, y)
-    gx, gy = ground.at(x, y)
-    c = ground.coarse
-    cx, cy = gx / m.DRAWN, gy / m.DRAWN
-    ix, iy = min(int(cx), c.shape[0] - 2), min(int(cy), c.shape[1] - 2)
-    fx, fy = cx - ix, cy - iy
-    a, b, cc, d = (float(v) for v in (c[ix, iy], c[ix + 1, iy], c[ix, iy + 1], c[ix + 1, iy + 1]))
-    if (ix + iy) % 2 == 0:
-        h = a + (b - a) * fx + (d - b) * fy if fx >= fy else a + (d - cc) * fx + (cc - a) * fy
-    else:
-        h = a + (b - a) * fx + (cc - a) * fy if fx + fy <= 1 else d + (cc - d) * (1 - fx) + (b - d) * (1 - fy)
-    return h * ground.zs
+    """The land's height under the point on the triangle the terrain draws there
+    (Ground's own, see make_terrain.Ground.__call__); what has no land is flat."""
+    return ground(x, y)
 
 
 class Flat:
@@ -370,7 +354,7 @@ def measure(desc, ground, at, named=None):
     tan_h = math.tan(FOV / 2.0) * SCREEN_W / SCREEN_H * INSIDE
     for t in range(0, desc.length + 1, SAMPLE_MS):
         c = world(cam, t)
-        clear = c[2] - ground.highest(c[0], c[1])
+        clear = c[2] - drawn(ground, c[0], c[1])
         if clear < lowest:
             lowest, low_at = clear, t
         look = [a - b for a, b in zip(world(target, t), c)]
@@ -440,7 +424,7 @@ def framed(desc, ground, at, on_actor):
         s = world(subject, t)
         c = [s[0] + offset[0], s[1] + offset[1], s[2] + offset[2]]
         # Clear of the ground all the way to the neighbouring keys.
-        floor = max(ground.highest(p[0] + offset[0] + dx, p[1] + offset[1] + dy)
+        floor = max(drawn(ground, p[0] + offset[0] + dx, p[1] + offset[1] + dy)
                     for p in (world(subject, max(0, t - step)), s, world(subject, min(desc.length, t + step)))
                     for dx in (-300, 0, 300) for dy in (-300, 0, 300))
         c[2] = max(c[2], floor + CLEARANCE + 60.0)
@@ -474,14 +458,14 @@ def framed_on(desc, ground, at, named):
     times = list(range(0, desc.length, step)) + [desc.length]
     path = [world(subject, t) for t in times]
     aim = [world(target, t) for t in times]
-    # The highest land near the subject's path between each key and its neighbours.
+    # The land near the subject's path between each key and its neighbours.
 
     def keys_for(offsets):
         keys = []
         for k, t in enumerate(times):
             o = offsets(k)
             c = [path[k][0] + o[0], path[k][1] + o[1], path[k][2] + o[2]]
-            floor = max(ground.highest(p[0] + o[0] + dx, p[1] + o[1] + dy)
+            floor = max(drawn(ground, p[0] + o[0] + dx, p[1] + o[1] + dy)
                         for p in (path[max(0, k - 1)], path[k], path[min(len(times) - 1, k + 1)])
                         for dx in (-300, 0, 300) for dy in (-300, 0, 300))
             c[2] = max(c[2], floor + CLEARANCE + 60.0)

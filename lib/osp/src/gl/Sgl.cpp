@@ -284,7 +284,8 @@ EGLBoolean sglBindAPI(EGLenum api)
 }
 
 // Mesa ranks deeper colour first; the game wants the configuration nearest to what it
-// asked for (R5G6B5 with a 16-bit depth buffer), so the matches are ranked by distance.
+// asked for (R5G6B5 with a 16-bit depth buffer), so the matches are ranked by distance,
+// colour counted from 8 bits a channel (the phone's display dithers its 16 bits).
 EGLBoolean sglChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGLConfig* configs,
                            EGLint config_size, EGLint* num_config)
 {
@@ -311,7 +312,10 @@ EGLBoolean sglChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGLConfig*
     for (size_t k = 0; k < all.size(); ++k) {
         long distance = 0;
         for (EGLint name : sizes) {
-            const EGLint want = osp::gl::requested(attrib_list, name);
+            EGLint want = osp::gl::requested(attrib_list, name);
+            // The rasteriser does not dither a 16-bit buffer: a sky's gradient stepped in bands.
+            if (name == EGL_RED_SIZE || name == EGL_GREEN_SIZE || name == EGL_BLUE_SIZE)
+                want = std::max<EGLint>(want, 8);
             EGLint have = 0;
             eglGetConfigAttrib(dpy, all[k], name, &have);
             if (want >= 0)
