@@ -45,7 +45,7 @@ CLEARANCE = 120.0
 MIN_PIXELS = 36.0
 # A named subject (SUBJECTS) shows larger: it is what the shot is about.
 SUBJECT_PIXELS = 40.0
-# A "g+N" height of at least this flies (over the highest the drawn ground can be).
+# A "g+N" height of at least this flies (keyed only where written).
 AIRBORNE = 100.0
 # How large a framed shot draws its subject.
 FRAMED_PIXELS = 64.0
@@ -217,9 +217,9 @@ class Description:
                 if isinstance(z, str):
                     wx, wy, _ = placed(q, (x, y, 0.0))
                     up = float(z[2:])
-                    # What stands on the ground stands on it as drawn; what flies
-                    # keeps above the highest the drawn ground can be.
-                    base = drawn(ground, x0 + wx, y0 + wy) if up < AIRBORNE else ground.highest(x0 + wx, y0 + wy)
+                    # Over the ground as drawn there (the highest corner of its
+                    # square lifted a rocket off its pad by some 7000).
+                    base = drawn(ground, x0 + wx, y0 + wy)
                     z = base - z0 + up
                 out.append((t, x, y, z))
             self.keys[i] = out
