@@ -89,6 +89,7 @@ MODEL_EXTENTS = {
     "helicopter.bdae": _extents((7.0, 6.0, 18.3), 40),
     "office_block.bdae": _extents((24.4, 48.2, 18.4), 40), "hangar_building.bdae": _extents((40.0, 16.0, 60.4), 40),
     "control_tower.bdae": _extents((16.0, 38.0, 12.0), 40), "cruise_missile.bdae": _extents((3.2, 1.8, 6.2), 40),
+    "rocket.bdae": _extents((6.4, 6.4, 30.0), 40),
     # Enemy aircraft, drawn at 28 units a metre; the bomber at 14.
     "SU25.bdae": _extents((14.4, 4.4, 16.6), 28), "SU27.bdae": _extents((14.7, 5.0, 22.8), 28),
     "mig29_fulcrum.bdae": _extents((11.4, 4.5, 18.2), 28), "su47.bdae": _extents((16.7, 4.7, 23.5), 28),
@@ -172,6 +173,10 @@ class Description:
                             node["rotation"] = tuple(float(v) for v in words[i + 1:i + 5])
                             i += 5
                         elif words[i] == "scale":
+                            # The game places an actor at its dummy's position and
+                            # rotation only: a scale would show nowhere but here.
+                            if "actor" in node.get("name", "").lower():
+                                raise ValueError("an actor's scale is not drawn by the game")
                             node["scale"] = tuple(float(v) for v in words[i + 1:i + 4])
                             i += 4
                         else:
@@ -287,13 +292,12 @@ def subjects(desc, named=None):
     out = []
     for i, node in desc.nodes.items():
         name = node.get("name", "").lower()
-        scale = max(node.get("scale", (1, 1, 1)))
         if named is not None and not any(name.startswith(n.lower()) for n in named):
             continue
         if name == "dummy_target" or "wingm" in name:
             out.append((i, AIRCRAFT_SIZE))
         elif "actor" in name and node.get("user", "").endswith(".bdae"):
-            out.append((i, MODEL_SIZES.get(node["user"], 300.0) * scale))
+            out.append((i, MODEL_SIZES.get(node["user"], 300.0)))
     return out
 
 
@@ -305,13 +309,12 @@ def seen(desc, i, size, v):
     e = MODEL_EXTENTS.get(node.get("user", ""))
     if e is None or "actor" not in node.get("name", "").lower():
         return size
-    scale = max(node.get("scale", (1, 1, 1)))
     q = node.get("rotation", (0, 0, 0, 1))
     across = []
     for axis, length in zip(((1, 0, 0), (0, 1, 0), (0, 0, 1)), e):
         a = placed(q, axis)
         d = sum(x * y for x, y in zip(a, v))
-        across.append(length * scale * math.sqrt(max(0.0, 1.0 - d * d)))
+        across.append(length * math.sqrt(max(0.0, 1.0 - d * d)))
     across.sort()
     return math.sqrt(across[1] * across[2])
 

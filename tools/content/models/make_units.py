@@ -269,6 +269,25 @@ def cruise_missile():
     return m, 'scale 40 40 40'
 
 
+def rocket():
+    """The launch site's rocket: a white body of 30 m with a red band, its nose
+    towards -Z (a cinematic stands it up), four fins and nozzles at its tail."""
+    m = Mesh()
+    m.uv_span = (4.0, 30.0)
+    loft(m, 'missile_white', [(-15.0, 0), (-13.5, 0.7), (-11.5, 1.3), (-10.5, 1.4), (6.0, 1.4)], sides=12)
+    loft(m, 'warning', [(6.0, 1.4), (8.0, 1.4)], sides=12)
+    loft(m, 'missile_white', [(8.0, 1.4), (13.5, 1.4), (14.0, 1.2)], sides=12)
+    for dx, dy in ((0.6, 0), (-0.6, 0), (0, 0.6), (0, -0.6)):
+        tube(m, 'metal', (dx, dy, 14.0), (dx, dy, 15.0), 0.35, 8, 0.5)
+    for ang in (45, 135, 225, 315):
+        a = math.radians(ang)
+        d = (math.cos(a), math.sin(a), 0)
+        plate(m, 'missile_white', [(d[0] * 1.3, d[1] * 1.3, 10.0), (d[0] * 3.2, d[1] * 3.2, 13.0),
+                                   (d[0] * 3.2, d[1] * 3.2, 14.5), (d[0] * 1.3, d[1] * 1.3, 14.0)],
+              0.12, norm(cross(d, (0, 0, 1))))
+    return m, 'scale 40 40 40'
+
+
 def route_ring():
     """One ring of a route the player flies through, facing along the flight
     (the route scales it 35 times: some 3500 units across)."""
@@ -292,6 +311,7 @@ MODELS = {
     'hangar_building': hangar_building,
     'control_tower': control_tower,
     'cruise_missile': cruise_missile,
+    'rocket': rocket,
     'ERS': route_ring,
 }
 
