@@ -126,6 +126,14 @@ class Measure(unittest.TestCase):
         self.assertEqual(problems, [])
         self.assertGreaterEqual(lowest, c.CLEARANCE)
 
+    def test_an_actors_scale_is_refused_as_the_game_never_draws_it(self):
+        text = ("clip cinematic 0 1000\nnode 1 name Dummy_Target\nnode 2 name Dummy_Camera\n"
+                "node 3 name actor_rocket user rocket.bdae scale 3 3 3\n")
+        with self.assertRaisesRegex(c.CinematicError, "scale"):
+            Description_parse(text)
+        # A dummy's scale is its own business.
+        Description_parse(text.replace("actor_rocket user rocket.bdae", "Dummy_Player"))
+
     def test_ground_relative_heights_follow_the_land(self):
         d = Description_parse("clip cinematic 0 1000\nnode 1 name Dummy_Target\nnode 2 name Dummy_Camera\n"
                               "node 3 name actor_a user truck.bdae\n"

@@ -326,6 +326,31 @@ class MissionLands(unittest.TestCase):
         self.assertGreater(checked['checkpoint'], 0)
 
 
+class DrawnGround(unittest.TestCase):
+    def test_heights_lie_on_the_four_triangles_of_the_finest_square(self):
+        # One 16-step square (the 8-step lattice's 3 x 3 samples): corners 0 but
+        # for 32 at (16, 0), its centre 8, its edge midpoints off the drawn mesh
+        # (100: a height the terrain never draws there).
+        import numpy as np
+        import make_terrain
+        g = make_terrain.Ground.__new__(make_terrain.Ground)
+        g.coarse = np.array([[0, 100, 0], [100, 8, 100], [32, 100, 0]], dtype=float)
+        g.zs = 1.0
+        g.at = lambda x, y: (float(x), float(y))
+        g.land = type('Land', (), {'h': np.zeros((17, 17))})()
+        for (x, y), want in [((8, 8), 8.0),                # the centre
+                             ((8, 0), 16.0),               # on the edge towards the high corner
+                             ((16, 8), 16.0),              # the right edge's middle
+                             ((12, 4), 0.5 * 32 + 0.5 * 8),  # bottom triangle, off the corner
+                             ((14, 8), 0.25 * 8 + 0.75 * 16.0),   # right triangle
+                             ((4, 8), 0.5 * 8),            # left triangle: corners 0
+                             ((0, 16), 0.0)]:
+            with self.subTest(point=(x, y)):
+                self.assertAlmostEqual(g(x, y), want)
+        # The highest it can be anywhere in the square: its highest corner.
+        self.assertEqual(g.highest(2, 14), 32.0)
+
+
 class Detail(unittest.TestCase):
     def test_the_detail_picture_wraps_and_is_mid_grey(self):
         with tempfile.TemporaryDirectory() as out:
