@@ -879,7 +879,8 @@ class Ground:
     def highest(self, x, y):
         """The highest the drawn ground can be under the point: the fine heights and
         every corner and the centre of the finest square it lies in (a triangle of
-        the square may reach to any of them), for the camera's clearance."""
+        the square may reach to any of them), for what must clear it wherever the
+        terrain's triangles fall (a checkpoint's start)."""
         gx, gy = self.at(x, y)
         corners, m, _, _ = self.square(gx, gy)
         return max(max(corners), m, float(self.fine(gx, gy, self.land.h))) * self.zs
