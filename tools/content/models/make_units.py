@@ -251,6 +251,18 @@ def control_tower():
     return m, 'scale 40 40 40'
 
 
+def tail_fins(m, angles, root, tip, z, thickness):
+    """White fins round a body along Z at the angles (degrees) given, from radius
+    root to tip; z: the root's leading, the tip's leading and trailing, and the
+    root's trailing edge."""
+    for ang in angles:
+        a = math.radians(ang)
+        d = (math.cos(a), math.sin(a), 0)
+        plate(m, 'missile_white', [(d[0] * root, d[1] * root, z[0]), (d[0] * tip, d[1] * tip, z[1]),
+                                   (d[0] * tip, d[1] * tip, z[2]), (d[0] * root, d[1] * root, z[3])],
+              thickness, norm(cross(d, (0, 0, 1))))
+
+
 def cruise_missile():
     m = Mesh()
     m.uv_span = (1.2, 6.4)
@@ -260,12 +272,7 @@ def cruise_missile():
     for sx in (-1, 1):
         plate(m, 'missile_white', [(sx * 0.3, 0.1, -0.5), (sx * 1.6, 0.1, 0.2), (sx * 1.6, 0.1, 0.6),
                                    (sx * 0.3, 0.1, 0.6)], 0.05, (0, 1, 0))
-    for ang in (0, 90, 180, 270):
-        a = math.radians(ang)
-        d = (math.cos(a), math.sin(a), 0)
-        plate(m, 'missile_white', [(d[0] * 0.3, d[1] * 0.3, 2.3), (d[0] * 0.9, d[1] * 0.9, 2.8),
-                                   (d[0] * 0.9, d[1] * 0.9, 3.0), (d[0] * 0.3, d[1] * 0.3, 3.0)],
-              0.04, norm(cross(d, (0, 0, 1))))
+    tail_fins(m, (0, 90, 180, 270), 0.3, 0.9, (2.3, 2.8, 3.0, 3.0), 0.04)
     return m, 'scale 40 40 40'
 
 
@@ -279,12 +286,7 @@ def rocket():
     loft(m, 'missile_white', [(8.0, 1.4), (13.5, 1.4), (14.0, 1.2)], sides=12)
     for dx, dy in ((0.6, 0), (-0.6, 0), (0, 0.6), (0, -0.6)):
         tube(m, 'metal', (dx, dy, 14.0), (dx, dy, 15.0), 0.35, 8, 0.5)
-    for ang in (45, 135, 225, 315):
-        a = math.radians(ang)
-        d = (math.cos(a), math.sin(a), 0)
-        plate(m, 'missile_white', [(d[0] * 1.3, d[1] * 1.3, 10.0), (d[0] * 3.2, d[1] * 3.2, 13.0),
-                                   (d[0] * 3.2, d[1] * 3.2, 14.5), (d[0] * 1.3, d[1] * 1.3, 14.0)],
-              0.12, norm(cross(d, (0, 0, 1))))
+    tail_fins(m, (45, 135, 225, 315), 1.3, 3.2, (10.0, 13.0, 14.5, 14.0), 0.12)
     return m, 'scale 40 40 40'
 
 
