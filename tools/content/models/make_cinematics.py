@@ -108,17 +108,9 @@ class CinematicError(Exception):
 Ground = m.Ground
 
 
-def drawn(ground, x, y):
-    """The land's height under the point on the triangle the terrain draws there
-    (Ground's own, see make_terrain.Ground.__call__); what has no land is flat."""
-    return ground(x, y)
-
-
 class Flat:
     def __call__(self, x, y):
         return 0.0
-
-    highest = __call__
 
 
 def rotate(q, v):
@@ -224,7 +216,7 @@ class Description:
                     up = float(z[2:])
                     # Over the ground as drawn there (the highest corner of its
                     # square lifted a rocket off its pad by some 7000).
-                    base = drawn(ground, x0 + wx, y0 + wy)
+                    base = ground(x0 + wx, y0 + wy)
                     z = base - z0 + up
                 out.append((t, x, y, z))
             self.keys[i] = out
@@ -322,13 +314,13 @@ def seen(desc, i, size, v):
 def hidden(ground, c, p, size):
     """Whether the land stands between the camera c and the top of what stands at
     p, of that size (or over p)."""
-    if p[2] < drawn(ground, p[0], p[1]) - 20.0:
+    if p[2] < ground(p[0], p[1]) - 20.0:
         return True
     p = (p[0], p[1], p[2] + size * 0.2)
     for k in range(1, 16):
         f = k / 16.0
         x, y, z = (a + (b - a) * f for a, b in zip(c, p))
-        if z < drawn(ground, x, y) - 20.0:
+        if z < ground(x, y) - 20.0:
             return True
     return False
 
@@ -357,7 +349,7 @@ def measure(desc, ground, at, named=None):
     tan_h = math.tan(FOV / 2.0) * SCREEN_W / SCREEN_H * INSIDE
     for t in range(0, desc.length + 1, SAMPLE_MS):
         c = world(cam, t)
-        clear = c[2] - drawn(ground, c[0], c[1])
+        clear = c[2] - ground(c[0], c[1])
         if clear < lowest:
             lowest, low_at = clear, t
         look = [a - b for a, b in zip(world(target, t), c)]
@@ -387,6 +379,19 @@ def measure(desc, ground, at, named=None):
         samples += 1
         readable += best >= (MIN_PIXELS if named is None else SUBJECT_PIXELS)
     return lowest, low_at, readable / float(samples)
+
+
+def riding_key(ground, at, t, near, offset):
+    """The camera's key at t riding `offset` from its subject, whose places at this
+    key and its neighbours are `near` (this key's in the middle): kept clear of
+    the land all the way to the neighbouring keys."""
+    x0, y0, z0, q = at
+    s = near[1]
+    c = [s[0] + offset[0], s[1] + offset[1], s[2] + offset[2]]
+    floor = max(ground(p[0] + offset[0] + dx, p[1] + offset[1] + dy)
+                for p in near for dx in (-300, 0, 300) for dy in (-300, 0, 300))
+    c[2] = max(c[2], floor + CLEARANCE + 60.0)
+    return (t,) + tuple(placed(inverse(q), (c[0] - x0, c[1] - y0, c[2] - z0)))
 
 
 def framed(desc, ground, at, on_actor):
@@ -421,19 +426,10 @@ def framed(desc, ground, at, on_actor):
         f = (along[0] / n, along[1] / n)
         # Behind, to the side and a little above the flight.
         offset = (-f[0] * dist * 0.8 + f[1] * dist * 0.6, -f[1] * dist * 0.8 - f[0] * dist * 0.6, dist * 0.25)
-    keys = []
     step = 250
-    for t in list(range(0, desc.length, step)) + [desc.length]:
-        s = world(subject, t)
-        c = [s[0] + offset[0], s[1] + offset[1], s[2] + offset[2]]
-        # Clear of the ground all the way to the neighbouring keys.
-        floor = max(drawn(ground, p[0] + offset[0] + dx, p[1] + offset[1] + dy)
-                    for p in (world(subject, max(0, t - step)), s, world(subject, min(desc.length, t + step)))
-                    for dx in (-300, 0, 300) for dy in (-300, 0, 300))
-        c[2] = max(c[2], floor + CLEARANCE + 60.0)
-        local = placed(inverse(q), (c[0] - x0, c[1] - y0, c[2] - z0))
-        keys.append((t,) + tuple(local))
-    return keys
+    return [riding_key(ground, at, t, [world(subject, u) for u in (max(0, t - step), t, min(desc.length, t + step))],
+                       offset)
+            for t in list(range(0, desc.length, step)) + [desc.length]]
 
 
 def framed_on(desc, ground, at, named):
@@ -464,17 +460,9 @@ def framed_on(desc, ground, at, named):
     # The land near the subject's path between each key and its neighbours.
 
     def keys_for(offsets):
-        keys = []
-        for k, t in enumerate(times):
-            o = offsets(k)
-            c = [path[k][0] + o[0], path[k][1] + o[1], path[k][2] + o[2]]
-            floor = max(drawn(ground, p[0] + o[0] + dx, p[1] + o[1] + dy)
-                        for p in (path[max(0, k - 1)], path[k], path[min(len(times) - 1, k + 1)])
-                        for dx in (-300, 0, 300) for dy in (-300, 0, 300))
-            c[2] = max(c[2], floor + CLEARANCE + 60.0)
-            local = placed(inverse(q), (c[0] - x0, c[1] - y0, c[2] - z0))
-            keys.append((t,) + tuple(local))
-        return keys
+        return [riding_key(ground, at, t, [path[max(0, k - 1)], path[k], path[min(len(times) - 1, k + 1)]],
+                           offsets(k))
+                for k, t in enumerate(times)]
 
     written = desc.keys.get(cam)
     best, best_keys = -1.0, None
