@@ -1,8 +1,9 @@
 // A movie clip's instance: its timeline, display list and script side.
-// Sections, in order: limits of goto passes and nested blends; members;
-// playback (frames, gotos, actions, the frame's advance); display list; clip
-// operations (duplicate, remove, attach, depths); mouse and hit tests; bounds and
-// drawing; through the root (the movie's own services); script variables.
+// Sections, in order: limits of goto passes and nested blends; construction and
+// references; members; playback (frames, gotos, actions, the frame's advance);
+// display list; clip operations (duplicate, remove, attach, depths); mouse and hit
+// tests; bounds and drawing; through the root (the movie's own services); script
+// variables.
 #include "flash/sprite_instance.h"
 
 #include "base/log.h"
@@ -30,6 +31,7 @@
 namespace flash
 {
 
+// --- limits of goto passes and nested blends ---------------------------------
 namespace
 {
 // Gotos queued by goto actions run in at most this many passes per advance.
@@ -61,6 +63,7 @@ private:
 
 } // namespace
 
+// --- construction and references ---------------------------------------------
 sprite_instance::sprite_instance(player* owner, movie_definition_sub* def, root* r, character* parent, int id)
 	: character(owner, parent, id), m_def(def), m_root(r), m_init_actions_executed(nullptr),
 	  m_as_environment(nullptr), m_frame_scripts(nullptr), m_current_frame(0), m_play_state(PLAY),
@@ -151,7 +154,7 @@ bool sprite_instance::may_hold_children() const
 	return !owner || owner->may_add_character();
 }
 
-// Members.
+// --- members -----------------------------------------------------------------
 
 bool sprite_instance::get_member(const fl_stringi& name, as_value* val)
 {
@@ -251,7 +254,7 @@ bool sprite_instance::on_event(const event_id& id)
 	return true;
 }
 
-// Playback.
+// --- playback ----------------------------------------------------------------
 
 void sprite_instance::run_action_list(as_environment* env, array<const action_buffer*>* list)
 {
@@ -536,7 +539,7 @@ void sprite_instance::set_frame_script(int frame)
 	m_frame_script = script;
 }
 
-// Display list.
+// --- display list ------------------------------------------------------------
 
 character* sprite_instance::add_display_object(uint16_t character_id, const fl_string& name,
                                                const array<swf_event*>* event_handlers, uint16_t depth,
@@ -630,7 +633,7 @@ int sprite_instance::get_id_at_depth(int depth) const
 	return ch ? ch->get_id() : -1;
 }
 
-// Clip operations.
+// --- clip operations ---------------------------------------------------------
 
 sprite_instance* sprite_instance::add_empty_movieclip(const char* name, int depth)
 {
@@ -761,7 +764,7 @@ character* sprite_instance::replace_me(movie_definition* def)
 	return clip.get_ptr();
 }
 
-// Mouse and hit tests.
+// --- mouse and hit tests -----------------------------------------------------
 
 character* sprite_instance::get_topmost_mouse_entity(float x, float y)
 {
@@ -867,7 +870,7 @@ bool sprite_instance::is_enabled() const
 	return parent ? parent->is_enabled() : true;
 }
 
-// Bounds and drawing.
+// --- bounds and drawing ------------------------------------------------------
 
 void sprite_instance::get_bound(rect* bound)
 {
@@ -924,7 +927,7 @@ void sprite_instance::display()
 	do_display_callback();
 }
 
-// Through the root.
+// --- through the root --------------------------------------------------------
 
 root* sprite_instance::get_root()
 {
@@ -1041,7 +1044,7 @@ int sprite_instance::get_file_bytes() const
 	return movie ? movie->get_file_bytes() : 0;
 }
 
-// Script variables.
+// --- script variables --------------------------------------------------------
 
 namespace
 {

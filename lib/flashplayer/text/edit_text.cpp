@@ -28,6 +28,7 @@
 namespace flash
 {
 
+// --- offsets, filters and sizes ----------------------------------------------
 namespace
 {
 // The gutter of the wrap test and the alignment, in twips.
@@ -124,11 +125,7 @@ int size_in_twips(float size)
 	return size < 16777216.0f ? int(size) : 16777216;
 }
 
-namespace
-{
-} // namespace
-
-// Definitions.
+// --- definitions -------------------------------------------------------------
 
 edit_text_character_def::edit_text_character_def(player* owner, movie_definition* m)
 	: character_def(owner), m_root_def(m)
@@ -214,7 +211,7 @@ character* edit_text_character_def::create_character_instance(character* parent,
 	return new edit_text_character(get_player(), parent, this, id);
 }
 
-// Instances.
+// --- instances ---------------------------------------------------------------
 
 edit_text_character::edit_text_character(player* owner, character* parent, edit_text_character_def* def, int id)
 	: character(owner, parent, id), m_color(def->m_color), m_text_height(def->m_text_height), m_font(def->m_font),
@@ -289,7 +286,7 @@ void edit_text_character::advance(float)
 	to_string();
 }
 
-// Layout.
+// --- layout ------------------------------------------------------------------
 
 void edit_text_character::store_record(text_glyph_record& record)
 {
@@ -590,7 +587,7 @@ void edit_text_character::append_image(const fl_string& name, int width, int hei
 	m_xpen += float(width) * 20.0f;
 }
 
-// Drawing.
+// --- drawing -----------------------------------------------------------------
 
 void edit_text_character::display_records(const matrix* m, const rgba* color, int outline, int blur_x, int blur_y)
 {
@@ -724,7 +721,7 @@ void edit_text_character::update_world_cxform()
 	m_render_cache.reset();
 }
 
-// Focus and keys.
+// --- focus and keys ----------------------------------------------------------
 
 void edit_text_character::call_handler(const char* name)
 {
@@ -855,7 +852,7 @@ character* edit_text_character::get_topmost_mouse_entity(float x, float y)
 	return nullptr;
 }
 
-// Members.
+// --- members -----------------------------------------------------------------
 
 namespace
 {
@@ -966,7 +963,7 @@ bool edit_text_character::set_member(const fl_stringi& name, const as_value& val
 	return character::set_member(name, val);
 }
 
-// Text formats.
+// --- text formats ------------------------------------------------------------
 
 void edit_text_character::reset_format(as_object* format)
 {

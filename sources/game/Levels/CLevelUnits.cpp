@@ -6,6 +6,7 @@
 #include "game/Controllers/ObjectController.h"
 #include "game/Controllers/UnitController.h"
 #include "game/Game_Design/GameDesign.h"
+#include "game/Levels/AttributeOr.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/UnitTemplate.h"
 #include "game/Messages/MissionMessages.h"
@@ -22,27 +23,15 @@
 
 namespace
 {
+using sceneattr::IntOr;
+using sceneattr::BoolOr;
+using sceneattr::StringOr;
 // More templates than this in one mission scene are left out (with one
 // warning): a small file could otherwise ask for any number of models.
 const unsigned kMaxUnitTemplates = 256;
 const int kMaxLODModels = 4;
 // The distance index of each LOD model, coarsest first.
 const int kLODDistanceIndex[kMaxLODModels] = {25, 10, 7, 4};
-
-int IntOr(engine::io::IAttributes* a, const char* name, int fallback)
-{
-    return a->findAttribute(name) >= 0 ? a->getAttributeAsInt(name) : fallback;
-}
-
-bool BoolOr(engine::io::IAttributes* a, const char* name, bool fallback)
-{
-    return a->findAttribute(name) >= 0 ? a->getAttributeAsBool(name) : fallback;
-}
-
-engine::core::stringc StringOr(engine::io::IAttributes* a, const char* name)
-{
-    return a->findAttribute(name) >= 0 ? a->getAttributeAsString(name) : engine::core::stringc();
-}
 
 const PlayerPlanesDef* FindAircraft(int id)
 {

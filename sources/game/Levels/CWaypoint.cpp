@@ -1,5 +1,6 @@
 #include "game/Levels/CWaypoint.h"
 
+#include "game/Levels/AttributeOr.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerWaypoint.h"
 
@@ -8,18 +9,8 @@
 
 #include <osp/Log.h>
 
-namespace
-{
-int IntOr(engine::io::IAttributes* attributes, const char* name, int fallback)
-{
-    return attributes && attributes->findAttribute(name) >= 0 ? attributes->getAttributeAsInt(name) : fallback;
-}
-
-float FloatOr(engine::io::IAttributes* attributes, const char* name, float fallback)
-{
-    return attributes && attributes->findAttribute(name) >= 0 ? attributes->getAttributeAsFloat(name) : fallback;
-}
-} // namespace
+using sceneattr::IntOr;
+using sceneattr::FloatOr;
 
 CWaypoint::CWaypoint(engine::scene::ISceneNode* node, engine::io::IAttributes* attributes)
 {

@@ -1,6 +1,12 @@
-// The GL driver's draw path: the batching decision and the flush, the direct
-// draw of every primitive type, client arrays, software sphere mapping, 32-bit
-// indices, hardware and process buffers, and the stencil shadows.
+// The GL driver's draw path. Sections, in order:
+//   helpers                  GL types, the indices a draw reads, sphere coordinates
+//   the batching decision    batch or draw directly, and the flush
+//   the direct draw          every primitive type, and 32-bit indices
+//   client arrays            set-up, tear-down and enables
+//   software sphere mapping
+//   hardware buffers
+//   process buffers
+//   stencil shadows
 #include "video/CCommonGLDriver.h"
 
 #include "core/array.h"
@@ -19,6 +25,7 @@ namespace engine
 namespace video
 {
 
+// --- helpers -----------------------------------------------------------------
 namespace
 {
 
@@ -147,7 +154,7 @@ void computeSimpleSphereMapTexCoords(const core::CMatrix4<float>& modelView, uns
 	}
 }
 
-// The batching decision.
+// --- the batching decision ---------------------------------------------------
 
 void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* indices, unsigned vertexStart,
                                               unsigned vertexEnd, unsigned primitiveCount, E_VERTEX_TYPE vertexType,
@@ -208,7 +215,7 @@ const S3DVertexComponentArrays& CCommonGLDriver::convertVertexType(const void* v
 	return ConvertedArrays;
 }
 
-// The direct draw.
+// --- the direct draw ---------------------------------------------------------
 
 void CCommonGLDriver::drawVertexPrimitiveListDirect(const void* vertices, const void* indices, unsigned vertexStart,
                                                     unsigned vertexEnd, unsigned primitiveCount,
@@ -498,7 +505,7 @@ void CCommonGLDriver::drawIndices32(const S3DVertexComponentArrays& arrays, cons
 	}
 }
 
-// Client arrays.
+// --- client arrays -----------------------------------------------------------
 
 unsigned CCommonGLDriver::setupArrays(unsigned mask, const S3DVertexComponentArrays& arrays, bool inVertexBuffer,
                                       const void* bufferOrigin, bool* texMatrixPushed)
@@ -644,7 +651,7 @@ void CCommonGLDriver::setupArrayEnables(unsigned mask)
 	LastAttributeMask = mask;
 }
 
-// Software sphere mapping.
+// --- software sphere mapping -------------------------------------------------
 
 void CCommonGLDriver::softTexGen(unsigned units, void** buffers, S3DVertexComponentArrays& arrays,
                                  unsigned vertexStart, unsigned vertexEnd)
@@ -691,7 +698,7 @@ void CCommonGLDriver::softTexGen(unsigned units, void** buffers, S3DVertexCompon
 	}
 }
 
-// Hardware buffers.
+// --- hardware buffers --------------------------------------------------------
 
 CNullDriver::SHWBufferLink* CCommonGLDriver::createHardwareBuffer(const scene::IMeshBuffer* meshBuffer)
 {
@@ -845,7 +852,7 @@ void CCommonGLDriver::deleteHardwareBuffer(SHWBufferLink* base)
 	CNullDriver::deleteHardwareBuffer(link);
 }
 
-// Process buffers.
+// --- process buffers ---------------------------------------------------------
 
 unsigned CCommonGLDriver::getProcessBuffer(unsigned vertexStart, unsigned vertexEnd, unsigned attributeMask,
                                            E_PROCESS_BUFFER_TYPE type, S3DVertexComponentArrays& arrays,
@@ -899,7 +906,7 @@ IDriverBinding* CCommonGLDriver::createBinding()
 	return new (EMH_DEFAULT) SBinding(this);
 }
 
-// Stencil shadows.
+// --- stencil shadows ---------------------------------------------------------
 
 namespace
 {

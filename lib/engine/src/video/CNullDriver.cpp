@@ -1,14 +1,23 @@
 // The driver that draws nothing (driver type 0) and the base of the GL drivers:
-// the state, textures, buffers and images every driver shares. Sections:
-//   construction, material flag attributes
-//   frame and clearing; transforms and materials; textures (and render
-//   targets); colour keys and normal maps; hardware buffers; drawing (primitive
-//   lists clipped and counted, shadows, mesh buffers, fog); state and counters
-//   (lights, frame rate, draw counts); images (loaders, writers, screenshots);
-//   material renderers and materials from attributes; exposed data, clip
-//   planes, ambient light, the largest texture; orientation; scissor, masks,
-//   depth range and options; batching, post-processing and process buffers;
-//   shader materials (none here)
+// the state, textures, buffers and images every driver shares. Sections, in order:
+//   material flag attributes
+//   construction
+//   frame and clearing
+//   transforms and materials
+//   textures                 and render targets
+//   colour keys and normal maps
+//   hardware buffers
+//   drawing                  primitive lists clipped and counted, shadows, mesh
+//                            buffers, fog
+//   state and counters       lights, frame rate, draw counts
+//   images                   loaders, writers, screenshots
+//   material renderers       and materials from attributes
+//   exposed data             clip planes, ambient light, the largest texture
+//   orientation
+//   scissor and options      masks, depth range
+//   batching                 post-processing and process buffers (nothing to do
+//                            without a device)
+//   shader materials         none here
 #include "video/CNullDriver.h"
 
 #include "CEngineFactory.h"
@@ -41,6 +50,7 @@ namespace engine
 namespace video
 {
 
+// --- material flag attributes ------------------------------------------------
 namespace
 {
 
@@ -132,6 +142,7 @@ CNullDriver::SHWBufferLink::~SHWBufferLink()
 		MeshBuffer->drop();
 }
 
+// --- construction ------------------------------------------------------------
 CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<int>& screenSize)
 	: TextureManager(nullptr), FileSystem(io), MeshManipulator(nullptr),
 	  ViewPort(0, 0, screenSize.Width, screenSize.Height), ScreenSize(screenSize), PrimitivesDrawn(0), DrawCalls(0),
@@ -171,7 +182,7 @@ CNullDriver::~CNullDriver()
 	removeAllHardwareBuffers();
 }
 
-// Frame and clearing.
+// --- frame and clearing ------------------------------------------------------
 
 bool CNullDriver::beginScene()
 {
@@ -258,7 +269,7 @@ bool CNullDriver::checkDriverReset()
 	return false;
 }
 
-// Transforms and materials.
+// --- transforms and materials ------------------------------------------------
 
 void CNullDriver::setTransform(E_TRANSFORMATION_STATE state, const core::CMatrix4<float>& mat)
 {
@@ -293,7 +304,7 @@ void CNullDriver::set2DUseVertexAlpha(bool on)
 	(void)on;
 }
 
-// Textures.
+// --- textures ----------------------------------------------------------------
 
 ITexture* CNullDriver::getTexture(const char* name)
 {
@@ -420,7 +431,7 @@ const core::rect<int>& CNullDriver::getViewPort() const
 	return ViewPort;
 }
 
-// Colour keys and normal maps, on the texture's own pixels.
+// --- colour keys and normal maps ---------------------------------------------
 
 void CNullDriver::makeColorKeyTexture(ITexture* texture, SColor color) const
 {
@@ -532,7 +543,7 @@ void CNullDriver::makeNormalMapTexture(ITexture* texture, float amplitude) const
 	texture->regenerateMipMapLevels();
 }
 
-// Hardware buffers.
+// --- hardware buffers --------------------------------------------------------
 
 void CNullDriver::removeHardwareBuffer(const scene::IMeshBuffer* meshBuffer)
 {
@@ -619,7 +630,7 @@ bool CNullDriver::isHardwareBufferRecommend(const scene::IMeshBuffer* meshBuffer
 	                      meshBuffer->getHardwareMappingHint_Index() != scene::EHM_NEVER);
 }
 
-// Drawing.
+// --- drawing -----------------------------------------------------------------
 
 bool CNullDriver::checkPrimitiveCount(unsigned n) const
 {
@@ -851,7 +862,7 @@ void CNullDriver::setFog(SColor color, bool linearFog, float start, float end, f
 	RangeFog = rangeFog;
 }
 
-// State and counters.
+// --- state and counters ------------------------------------------------------
 
 ECOLOR_FORMAT CNullDriver::getColorFormat() const
 {
@@ -930,7 +941,7 @@ const char16_t* CNullDriver::getName() const
 	return u"Engine NullDevice";
 }
 
-// Images.
+// --- images ------------------------------------------------------------------
 
 void CNullDriver::addExternalImageLoader(IImageLoader* loader)
 {
@@ -1052,7 +1063,7 @@ void CNullDriver::OnResize(const core::dimension2d<int>& size)
 	ScreenSize = size;
 }
 
-// Material renderers.
+// --- material renderers ------------------------------------------------------
 
 int CNullDriver::addMaterialRenderer(IMaterialRenderer* renderer, const char* name)
 {
@@ -1164,6 +1175,7 @@ void CNullDriver::fillMaterialStructureFromAttributes(SMaterial& outMaterial, io
 		outMaterial.setFlag(f.Flag, attributes->getAttributeAsBool(f.Name));
 }
 
+// --- exposed data ------------------------------------------------------------
 const SExposedVideoData& CNullDriver::getExposedVideoData()
 {
 	return ExposedData;
@@ -1228,7 +1240,7 @@ const core::dimension2d<int>& CNullDriver::getMaxTextureSize() const
 	return MaxTextureSize;
 }
 
-// Orientation.
+// --- orientation -------------------------------------------------------------
 
 void CNullDriver::setOrthoOrientation(E_ORTHO_ORIENTATION orientation)
 {
@@ -1320,6 +1332,7 @@ void CNullDriver::Orientation3D_Internal2ScreenPos(int& x, int& y)
 	}
 }
 
+// --- scissor and options -----------------------------------------------------
 void CNullDriver::setScissor(const core::rect<int>& rect)
 {
 	(void)rect;
@@ -1360,7 +1373,7 @@ void CNullDriver::setOption(unsigned option, bool on)
 	DriverOptions |= option;
 }
 
-// Batching, post-processing and process buffers: nothing to do without a device.
+// --- batching ----------------------------------------------------------------
 
 void CNullDriver::flush()
 {
@@ -1424,7 +1437,7 @@ IDriverBinding* CNullDriver::createBinding()
 	return nullptr;
 }
 
-// Shader materials: none in this system.
+// --- shader materials --------------------------------------------------------
 
 int CNullDriver::addShaderMaterial(const char* vertexShaderProgram, const char* pixelShaderProgram,
                                    E_MATERIAL_TYPE baseMaterial, int userData)

@@ -25,7 +25,7 @@
 namespace osp::gl {
 namespace {
 
-// The recorder that the recording table talks to (null when none).
+// --- helpers -----------------------------------------------------------------
 Recorder* g_recorder = nullptr;
 
 constexpr unsigned kUnits = 4;
@@ -210,6 +210,7 @@ bool isGetter(Fn fn)
 
 }  // namespace
 
+// --- State -------------------------------------------------------------------
 struct Recorder::State {
     struct ArrayPointer {
         GLint size = 4;
@@ -495,6 +496,7 @@ struct Recorder::State {
     }
 };
 
+// --- Recorder ----------------------------------------------------------------
 Recorder::Recorder() : state_(std::make_unique<State>()) {}
 
 Recorder::~Recorder()
@@ -639,6 +641,7 @@ std::string RecordedCall::text() const
     return s + ")";
 }
 
+// --- after -------------------------------------------------------------------
 void Recorder::after(RecordedCall& c)
 {
     State& s = *state_;
@@ -1069,6 +1072,7 @@ void Recorder::after(RecordedCall& c)
     }
 }
 
+// --- the table ---------------------------------------------------------------
 namespace {
 
 template <class R>

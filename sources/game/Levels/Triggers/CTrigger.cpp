@@ -1,23 +1,13 @@
 #include "game/Levels/Triggers/CTrigger.h"
 
+#include "game/Levels/AttributeOr.h"
 #include "game/VyreGame.h"
 #include "strings/MenuStringManager.h"
 
 #include "io/IAttributes.h"
 
-namespace
-{
-int IntOr(engine::io::IAttributes* attributes, const char* name, int fallback)
-{
-    return attributes && attributes->findAttribute(name) >= 0 ? attributes->getAttributeAsInt(name) : fallback;
-}
-
-engine::core::stringc StringOr(engine::io::IAttributes* attributes, const char* name)
-{
-    return attributes && attributes->findAttribute(name) >= 0 ? attributes->getAttributeAsString(name)
-                                                              : engine::core::stringc();
-}
-} // namespace
+using sceneattr::IntOr;
+using sceneattr::StringOr;
 
 engine::core::stringc CTrigger::ReferenceName(const engine::core::stringc& value)
 {

@@ -3,13 +3,14 @@
 #include "GameStates/GSDebriefing.h"
 #include "game/Controllers/ObjectController.h"
 #include "game/Effects/GameFx.h"
+#include "game/Levels/AttributeOr.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerCheckpoint.h"
 #include "game/Levels/Triggers/CTriggerCinematic.h"
 #include "game/Levels/Triggers/CTriggerDialog.h"
+#include "game/Levels/Triggers/CTriggerERS.h"
 #include "game/Levels/Triggers/CTriggerMultiWave.h"
 #include "game/Levels/Triggers/CTriggerTimer.h"
-#include "game/Levels/Triggers/CTriggerERS.h"
 #include "game/Levels/Triggers/CTriggerTutorial.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/Levels/Triggers/CTriggerWaypoint.h"
@@ -28,11 +29,7 @@
 
 namespace
 {
-engine::core::stringc StringOr(engine::io::IAttributes* attributes, const char* name)
-{
-    return attributes && attributes->findAttribute(name) >= 0 ? attributes->getAttributeAsString(name)
-                                                              : engine::core::stringc();
-}
+using sceneattr::StringOr;
 
 SWFHudMenu* Hud()
 {

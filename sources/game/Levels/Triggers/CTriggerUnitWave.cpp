@@ -1,6 +1,7 @@
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 
 #include "game/Controllers/ObjectController.h"
+#include "game/Levels/AttributeOr.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/UnitTemplate.h"
@@ -13,10 +14,7 @@
 
 namespace
 {
-int IntOr(engine::io::IAttributes* attributes, const char* name, int fallback)
-{
-    return attributes && attributes->findAttribute(name) >= 0 ? attributes->getAttributeAsInt(name) : fallback;
-}
+using sceneattr::IntOr;
 
 // The unit's controller while it exists and runs, else null.
 ObjectController* LiveController(const UnitTemplate* unit)

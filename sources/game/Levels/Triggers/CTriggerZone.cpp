@@ -3,6 +3,7 @@
 #include "game/CEngine.h"
 #include "game/Controllers/ObjectController.h"
 #include "game/Controllers/PlayerController.h"
+#include "game/Levels/AttributeOr.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerZoneSceneNode.h"
@@ -14,18 +15,8 @@
 
 #include <cmath>
 
-namespace
-{
-int IntOr(engine::io::IAttributes* attributes, const char* name, int fallback)
-{
-    return attributes && attributes->findAttribute(name) >= 0 ? attributes->getAttributeAsInt(name) : fallback;
-}
-
-bool BoolOr(engine::io::IAttributes* attributes, const char* name)
-{
-    return attributes && attributes->findAttribute(name) >= 0 && attributes->getAttributeAsBool(name);
-}
-} // namespace
+using sceneattr::IntOr;
+using sceneattr::BoolOr;
 
 CTriggerZone::CTriggerZone(engine::scene::ISceneNode* node, engine::io::IAttributes* attributes)
     : CTrigger(node, attributes)
@@ -58,8 +49,8 @@ CTriggerZone::CTriggerZone(engine::scene::ISceneNode* node, engine::io::IAttribu
     m_actionIn = static_cast<ACTION_TYPE>(static_cast<uint8_t>(IntOr(attributes, "$ActionIn", 0)));
     m_actionOut = static_cast<ACTION_TYPE>(static_cast<uint8_t>(IntOr(attributes, "$ActionOut", 0)));
     m_wasInside = m_zoneType == 0;
-    m_hitZone = BoolOr(attributes, "HitPlayerInsideThisZone");
-    m_visible = BoolOr(attributes, "Visible");
+    m_hitZone = BoolOr(attributes, "HitPlayerInsideThisZone", false);
+    m_visible = BoolOr(attributes, "Visible", false);
     m_showStage = IntOr(attributes, "ShowInStage", 0);
     m_hideStage = IntOr(attributes, "HideInStage", 0);
     m_actionType = ACTION_NONE;
