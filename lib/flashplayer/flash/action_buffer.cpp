@@ -38,6 +38,7 @@
 namespace flash
 {
 
+// --- script_state ------------------------------------------------------------
 namespace script_state
 {
 
@@ -150,6 +151,7 @@ inline bool count_action_inline()
 }
 } // namespace
 
+// --- operand reading ---------------------------------------------------------
 namespace
 {
 
@@ -299,6 +301,7 @@ inline __attribute__((always_inline)) int fold_branch(as_environment* env, const
 	return next_pc;
 }
 
+// --- the run's helpers -------------------------------------------------------
 // Everything one run of the loop works with.
 struct run
 {
@@ -1081,6 +1084,7 @@ bool is_string(const as_value& v)
 
 } // namespace
 
+// --- action_buffer -----------------------------------------------------------
 action_buffer::action_buffer() : m_buffer(new counted_buffer), m_first_action_position(0)
 {
 }
@@ -1188,6 +1192,7 @@ void action_buffer::enumerate(as_environment* env, as_object* object)
 		object->enumerate(env);
 }
 
+// --- ACTION_CODES ------------------------------------------------------------
 // Every code the interpreter's switch has a case for. The switch's cases and the
 // threaded dispatch table are both held to this one list: a case whose code is
 // missing here does not compile, and neither does a code here without its case.
@@ -1239,6 +1244,7 @@ struct action_slots
 constexpr action_slots k_action_slots;
 #endif
 
+// --- execute -----------------------------------------------------------------
 // A boolean answer about to go on top: when an If (a Not between allowed)
 // follows and no with block is open, the action ends where the If leads.
 #define FOLD_INTO_IF(value) \
@@ -2183,6 +2189,7 @@ leave:
 	script_state::leave_execute();
 }
 
+// --- read_vu30 ---------------------------------------------------------------
 int read_vu30(int* result, const uint8_t* bytes, int available)
 {
 	uint32_t value = 0;

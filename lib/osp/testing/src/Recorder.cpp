@@ -26,6 +26,7 @@ namespace osp::gl {
 namespace {
 
 // --- helpers -----------------------------------------------------------------
+// The recorder that the recording table talks to (null when none).
 Recorder* g_recorder = nullptr;
 
 constexpr unsigned kUnits = 4;
