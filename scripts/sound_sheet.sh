@@ -4,7 +4,7 @@
 # length, RMS, loud part's RMS, peak and tonal share; at the top, the spectrogram of
 # a flight captured with vyre --wav while tests/game/scripts/flight_look.script plays
 # (in a copy of the home). The sheet is how a change to the sounds is reviewed.
-#   bash scripts/sound_sheet.sh [HOME [OUT.png]] [--voices N|all]
+#   bash scripts/sound_sheet.sh [HOME [OUT.png [--voices N|all]]]
 #     defaults: home/ (made by scripts/run.sh or make_home.sh), build/sound_sheet.png
 # The run tree (build/vyre) must be built; the capture is kept beside the sheet
 # (OUT without .png, then .flight.wav).
