@@ -24,6 +24,7 @@ packages=(
   python3-fonttools # the independent font reading the glyph provider tests compare with
   python3-pil # Pillow lays out and measures text for the text field tests
   python3-numpy # the terrain tool draws the missions' lands, maps and skies with it
+  python3-scipy # filters of the sound effects' synthesiser, spectra of the sound sheet and test
   duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours
   espeak-ng # speaks the radio dialogue's voice clips at build time
 )

@@ -1,0 +1,109 @@
+"""Figures of a sound file, shared by the sound sheet, the sound files test and the
+effects' report: samples decoded by sox (an independent decoder), length, RMS,
+the loud part's RMS, peak, tonal share, and a loop's seam.
+
+Tonal share: the share of a sound's energy that sits in narrow spectral peaks. The
+power spectrum is Welch's average (Hann windows of 2048 samples, 10.8 Hz bins at
+22050 Hz); a bin is tonal when it stands 10 dB or more above the median of the 31
+bins around it (about 330 Hz), and the bin on each side of it belongs to the peak too
+(the window's main lobe). Noise scores near 0, a pure tone near 1."""
+import struct
+import subprocess
+
+import numpy as np
+from scipy import signal
+from scipy.ndimage import median_filter
+
+SILENCE_DB = -60.0
+
+
+def fact_samples(path):
+    """The sample count of a WAV file's fact chunk, or None. sox decodes an IMA-ADPCM
+    file's last block whole; the game stops (and loops) at the fact chunk's count."""
+    with open(path, 'rb') as f:
+        data = f.read(4096)
+    if data[:4] != b'RIFF' or data[8:12] != b'WAVE':
+        return None
+    at = 12
+    while at + 8 <= len(data):
+        tag, size = data[at:at + 4], struct.unpack('<I', data[at + 4:at + 8])[0]
+        if tag == b'fact' and size >= 4 and at + 12 <= len(data):
+            return struct.unpack('<I', data[at + 8:at + 12])[0]
+        if tag == b'data':
+            return None
+        at += 8 + size + (size & 1)
+    return None
+
+
+def read(path, sox='sox', rate=22050):
+    """The file's samples as floats in [-1, 1), mono, at rate, as many as the game plays."""
+    raw = subprocess.run([sox, '-D', '-t', 'wav', path, '-t', 'raw', '-e', 'float', '-b', '32', '-c', '1',
+                          '-r', str(rate), '-'], check=True, capture_output=True).stdout
+    x = np.frombuffer(raw, dtype='<f4').astype(float)
+    count = fact_samples(path)
+    return x[:count] if count is not None and count < len(x) else x
+
+
+def dbfs(v):
+    return 20 * np.log10(max(float(v), 1e-9))
+
+
+def window_rms(x, rate, seconds):
+    w = max(1, int(seconds * rate))
+    m = len(x) // w
+    if m == 0:
+        return np.array([np.sqrt(np.mean(x * x))]) if len(x) else np.zeros(1)
+    return np.sqrt(np.mean(x[:m * w].reshape(m, w) ** 2, axis=1))
+
+
+def loud_rms(x, rate):
+    """RMS of the loud part: the 50 ms windows within 12 dB of the loudest."""
+    win = window_rms(x, rate, 0.05)
+    loud = win[win >= win.max() * 10 ** (-12 / 20)]
+    return float(np.sqrt(np.mean(loud ** 2)))
+
+
+def tonal_share(x, rate):
+    if len(x) < 16 or not np.any(x):
+        return 0.0
+    n = min(2048, len(x))
+    _, p = signal.welch(x, fs=rate, window='hann', nperseg=n, nfft=2048, detrend=False)
+    background = median_filter(p, size=31, mode='nearest')
+    peak = p >= background * 10.0
+    peak = peak | np.roll(peak, 1) | np.roll(peak, -1)
+    total = p.sum()
+    return float(p[peak].sum() / total) if total > 0 else 0.0
+
+
+def figures(x, rate):
+    return {
+        'length': len(x) / rate,
+        'rms_db': dbfs(np.sqrt(np.mean(x * x))) if len(x) else SILENCE_DB,
+        'loud_rms_db': dbfs(loud_rms(x, rate)) if len(x) else SILENCE_DB,
+        'peak_db': dbfs(np.max(np.abs(x))) if len(x) else SILENCE_DB,
+        'tonal': tonal_share(x, rate),
+    }
+
+
+def seam(x, rate, near=0.1, window=0.02, hop=0.005):
+    """How a loop's end leads into its start. The RMS over 20 ms windows is taken all
+    around the circle; 'dip_db' is the quietest window within 100 ms of the seam
+    against the quietest elsewhere (a fade at either end shows as a dip), floored at
+    -60 dBFS. 'step' is the sample step from the last sample to the first, 'usual_step'
+    the 99.9th percentile of the steps inside the file."""
+    n = len(x)
+    w, h = max(1, int(window * rate)), max(1, int(hop * rate))
+    floor = 10 ** (SILENCE_DB / 20)
+    centres = np.arange(0, n, h)
+    idx = (centres[:, None] - w // 2 + np.arange(w)[None, :]) % n
+    rms = np.maximum(np.sqrt(np.mean(x[idx] ** 2, axis=1)), floor)
+    distance = np.minimum(centres, n - centres) / rate
+    close = distance <= near
+    if close.all():
+        raise ValueError('a loop of %.3f s is too short to tell its seam from the rest' % (n / rate))
+    steps = np.abs(np.diff(x))
+    return {
+        'dip_db': dbfs(rms[close].min()) - dbfs(rms[~close].min()),
+        'step': float(abs(x[0] - x[-1])),
+        'usual_step': float(np.percentile(steps, 99.9)),
+    }
