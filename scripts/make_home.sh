@@ -17,6 +17,8 @@ mkdir -p "$home/video" "$home/sound"
 # The spoken clips first (made by game_content); the sound files tool keeps them and
 # makes the rest.
 cp "$build"/content/voices/sound/*.msadpcm "$home/sound/"
+# The music, rendered from its scores by game_content.
+cp "$build"/content/music/m_*.msadpcm "$home/sound/"
 "$build/tools/make_sound_files" "$home"
 flight=0
 if [ ! -f "$home/video/intro.avi" ]; then
