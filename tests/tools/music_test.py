@@ -2,7 +2,7 @@
 """The game's built music, decoded by sox: each track of the music table at its length
 (the three loops 45 s or more, the four jingles 4-10 s), at an RMS near -20 dBFS with
 its peak at -1 dBFS or under; each loop seamless where its end runs into its start (no
-dip of loudness over 20 ms windows, no sample step beyond the track's own); each
+dip of loudness in 20 ms windows by the seam, no sample step beyond the track's own); each
 jingle ends faded to silence. With --figures prints those figures instead.
 The score reader refuses what would play wrong (a bar of the wrong length, a tempo
 whose beat falls between samples).
@@ -60,18 +60,19 @@ def window_rms(x, size):
 
 def seam_figures(x):
     """The seam where the loop's end runs into its start: the sample step there against
-    the track's 99.9th percentile of steps, and the RMS of the 20 ms window centred on
-    the seam against the lowest of its neighbours (20 ms windows over 200 ms either side)."""
+    the track's 99.9th percentile of steps, and the quietest 20 ms window (every 5 ms)
+    within 50 ms of the seam against the median window of the second around it."""
     steps = np.abs(np.diff(x))
     seam_step = abs(x[0] - x[-1])
-    w = int(0.02 * RATE)
-    around = np.concatenate([x[-10 * w:], x[:10 * w]])
-    # Windows offset by half a window so that one is centred on the seam.
-    centred = window_rms(around[w // 2:], w)
-    seam_window = centred[9]
-    neighbours = np.concatenate([centred[:9], centred[10:]])
+    w, hop, second = int(0.02 * RATE), int(0.005 * RATE), RATE
+    around = np.concatenate([x[-second:], x[:second]])
+    starts = np.arange(0, len(around) - w, hop)
+    rms = np.array([np.sqrt(np.mean(around[s:s + w] ** 2)) for s in starts])
+    centres = starts + w // 2
+    near = np.abs(centres - second) <= int(0.05 * RATE)
     return {'seam_step': seam_step, 'step_p999': float(np.percentile(steps, 99.9)),
-            'step_max': float(steps.max()), 'seam_rms': seam_window, 'neighbour_min_rms': float(neighbours.min())}
+            'step_max': float(steps.max()), 'seam_min_rms': float(rms[near].min()),
+            'median_rms': float(np.median(rms))}
 
 
 def figures(name, x):
@@ -117,9 +118,8 @@ class BuiltMusic(unittest.TestCase):
                 f = seam_figures(self.tracks[name])
                 # A click: a step at the seam such as the music itself hardly ever makes.
                 self.assertLessEqual(f['seam_step'], f['step_p999'], f)
-                # A gap or a fade: the window over the seam quieter than all around it.
-                self.assertGreaterEqual(f['seam_rms'], 0.8 * f['neighbour_min_rms'], f)
-                self.assertGreater(f['seam_rms'], 10 ** (-40 / 20), f)
+                # A gap or a fade: a window by the seam far quieter than the music around it.
+                self.assertGreaterEqual(f['seam_min_rms'], 0.5 * f['median_rms'], f)
 
     def test_jingles_fade_to_silence(self):
         for name in JINGLES:
@@ -137,6 +137,26 @@ class BuiltMusic(unittest.TestCase):
                 audible = last[last > 10 ** (-60 / 20)]
                 self.assertTrue(np.all(np.diff(audible) <= 0), last)
                 self.assertLess(last[0], 0.5 * loudest)
+
+
+class SeamCheck(unittest.TestCase):
+    """The seam figures tell a seamless loop from a clicking or gapped one: a chord of
+    whole cycles looped, then the same with its last 30 ms silent or a cycle cut short."""
+
+    def seamless(self, x):
+        f = seam_figures(x)
+        return f['seam_step'] <= f['step_p999'] and f['seam_min_rms'] >= 0.5 * f['median_rms']
+
+    def test_cases(self):
+        t = np.arange(2 * RATE) / RATE
+        # 2 s hold whole cycles of 110, 220 and 330 Hz.
+        chord = 0.2 * (np.sin(2 * np.pi * 110 * t) + 0.5 * np.sin(2 * np.pi * 220 * t) + 0.3 * np.sin(2 * np.pi * 330 * t))
+        gap = chord.copy()
+        gap[-int(0.03 * RATE):] = 0
+        for what, x, expected in [('whole cycles', chord, True), ('a gap at the end', gap, False),
+                                  ('a cycle cut short', chord[:-37], False)]:
+            with self.subTest(case=what):
+                self.assertEqual(self.seamless(x), expected, seam_figures(x))
 
 
 class ScoreRefusals(unittest.TestCase):
@@ -161,6 +181,7 @@ class ScoreRefusals(unittest.TestCase):
             ('a chord bar too long', self.HEAD + 'section a 1\n  chords | C:3 G:2 |\n  lead pad\n', 'lasts 5'),
             ('an unknown chord', self.HEAD + 'section a 1\n  chords | Cxyz |\n  lead pad\n', 'no chord'),
             ('an unknown groove', self.HEAD + 'section a 1\n  drums g nope\n', 'no groove'),
+            ('a loop off the renderer\'s blocks', self.HEAD + 'section a 1\n  lead | C4:4 |\n', 'not a multiple of 28224'),
             ('a beat between samples', self.HEAD.replace('tempo 150', 'tempo 140') + 'section a 1\n  lead | C4:4 |\n',
              'not a whole number'),
         ]

@@ -16,15 +16,17 @@ Both are levelled to an RMS of -20 dBFS with the peak at -1 dBFS or under.
 The score, one statement a line ('#' after a space starts a comment):
 
     tempo 150              quarter notes a minute; a beat must be a whole number of
-                           samples at 22050 Hz (60 * 22050 / tempo)
+                           samples at 22050 Hz (60 * 22050 / tempo), and a loop's
+                           period a multiple of 28224 samples (1.28 s)
     meter 4                beats a bar
     form loop | jingle
     tail 2.5               seconds a jingle's last chord is held on after its last bar
                            while it fades to silence
     play A B A C           the sections in order (a loop's period)
-    part NAME PROGRAM [volume V] [pan P] [reverb R]
+    reverb 40              the room's reverberance in percent (sox's reverb)
+    part NAME PROGRAM [volume V]
                            an instrument: a General MIDI program (1-128 as printed in
-                           the GM list) or "drums" (channel 10)
+                           the GM list) or "drums" (channel 10), at a volume (0-127)
     groove NAME            a drum bar, then indented lines "DRUM STEPS": the steps
                            spread evenly over the bar; x hit, X accent, o ghost, . rest
                            (DRUM: kick snare rim clap hat pedal open crash ride tom1 tom2 tom3)
@@ -51,6 +53,7 @@ import wave
 
 RATE = 22050
 TICKS = 480
+LOOP_GRID = 28224   # the least multiple of 64 samples that is a whole number of milliseconds
 DYNAMICS = {'ppp': 28, 'pp': 40, 'p': 54, 'mp': 68, 'mf': 82, 'f': 98, 'ff': 112, 'fff': 124}
 DRUMS = {'kick': 36, 'snare': 38, 'rim': 37, 'clap': 39, 'hat': 42, 'pedal': 44, 'open': 46,
          'crash': 49, 'ride': 51, 'tom1': 50, 'tom2': 47, 'tom3': 43, 'china': 52}
@@ -132,8 +135,9 @@ class Score:
         self.meter = 4
         self.form = None
         self.tail = 2.0
+        self.reverb = 40
         self.play = []
-        self.parts = {}        # name -> {'program', 'volume', 'pan', 'reverb', 'channel'}
+        self.parts = {}        # name -> {'program', 'volume', 'channel'}
         self.grooves = {}      # name -> [(drum, steps)]
         self.sections = {}     # name -> {'bars', 'lines': [(part, content, where)]}
 
@@ -173,12 +177,14 @@ def read_score(text, name='score'):
             score.form = args[0]
         elif key == 'tail' and len(args) == 1:
             score.tail = float(args[0])
+        elif key == 'reverb' and len(args) == 1:
+            score.reverb = int(args[0])
         elif key == 'play' and args:
             score.play = args
         elif key == 'part' and len(args) >= 2:
             if not channels:
                 raise ScoreError(f'{where}: more parts than MIDI channels')
-            part = {'volume': 100, 'pan': 64, 'reverb': 40}
+            part = {'volume': 100}
             if args[1] == 'drums':
                 part['program'], part['channel'] = None, 9
             else:
@@ -421,7 +427,7 @@ def write_midi(score, events, end_beat, path):
         c = part['channel']
         if part['program'] is not None:
             timed.append((0, 1, mido.Message('program_change', channel=c, program=part['program'])))
-        for control, value in ((7, part['volume']), (10, part['pan']), (91, part['reverb']), (93, 0)):
+        for control, value in ((7, part['volume']), (91, 0), (93, 0)):
             timed.append((0, 1, mido.Message('control_change', channel=c, control=control, value=value)))
     for beat, length, channel, pitch, velocity in events:
         on = int(round(beat * TICKS))
@@ -441,10 +447,16 @@ def write_midi(score, events, end_beat, path):
     midi.save(path)
 
 
-def render(fluidsynth, soundfont, midi_path, wav_path):
-    # Chorus off: its free-running modulation would differ between the periods of a loop.
-    subprocess.run([fluidsynth, '-ni', '-C', '0', '-R', '1', '-g', '0.35', '-r', str(RATE),
-                    '-F', wav_path, soundfont, midi_path],
+def render(fluidsynth, sox, soundfont, midi_path, wav_path, reverb):
+    """The MIDI file played dry by fluidsynth, then mixed to mono and given sox's
+    reverb, as floats. Its own chorus and reverb stay off: their free-running
+    modulation would differ between the periods of a loop, where sox's reverb
+    repeats exactly with what it is given."""
+    dry = wav_path + '.dry.wav'
+    subprocess.run([fluidsynth, '-ni', '-C', '0', '-R', '0', '-g', '0.35', '-r', str(RATE),
+                    '-F', dry, soundfont, midi_path],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    subprocess.run([sox, dry, wav_path, 'remix', '-', 'gain', '-6', 'reverb', str(reverb), '50', '70'],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     import numpy as np
     with wave.open(wav_path, 'rb') as w:
@@ -453,7 +465,7 @@ def render(fluidsynth, soundfont, midi_path, wav_path):
         data = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2').astype(np.float64) / 32768.0
         data = data.reshape(-1, w.getnchannels()).mean(axis=1)
     if np.max(np.abs(data)) > 0.999:
-        raise ScoreError('fluidsynth clipped; lower its gain')
+        raise ScoreError('the render clipped; lower its gain')
     return data
 
 
@@ -525,15 +537,22 @@ def main():
         hold = score.tail * score.tempo / 60 if score.form == 'jingle' else 0.0
         events, period_beats = timeline(score, repeats, hold)
         beat_samples = int(round(60 * RATE / score.tempo))
+        period = int(round(period_beats * beat_samples))
+        # fluidsynth starts notes on its 64-sample blocks at whole milliseconds: a period
+        # off that grid would shift every note of one period against the next.
+        if score.form == 'loop' and period % LOOP_GRID:
+            raise ScoreError(f'{os.path.basename(args.score)}: the loop lasts {period} samples, '
+                             f'not a multiple of {LOOP_GRID} (64-sample blocks at whole milliseconds)')
         end_beats = period_beats * repeats
         if score.form == 'jingle':
             end_beats += score.tail * score.tempo / 60 + 1
         with tempfile.TemporaryDirectory() as work:
             midi = args.midi or os.path.join(work, 'score.mid')
             write_midi(score, events, end_beats, midi)
-            data = render(args.fluidsynth, args.soundfont, midi, os.path.join(work, 'render.wav'))
+            data = render(args.fluidsynth, args.sox, args.soundfont, midi, os.path.join(work, 'render.wav'),
+                          score.reverb)
             if score.form == 'loop':
-                data = cut_loop(data, int(round(period_beats * beat_samples)))
+                data = cut_loop(data, period)
                 data = level(data)
             else:
                 data = level(fade_jingle(data, period_beats * 60 / score.tempo, score.tail))
