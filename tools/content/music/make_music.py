@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Renders one piece of the game's music from its score (a .score file here) into the
 game's sound format: the score becomes a General MIDI file (mido), fluidsynth plays
-it with a General MIDI soundfont, numpy cuts and levels it, sox encodes it as
-IMA-ADPCM WAV, mono, 22050 Hz.
+it dry with a General MIDI soundfont, sox mixes it to mono and adds the room's
+reverb, numpy cuts and levels it, and sox encodes it as IMA-ADPCM WAV, mono, 22050 Hz.
 
     make_music.py SCORE OUT.msadpcm [--soundfont SF2] [--fluidsynth EXE] [--sox EXE] [--midi OUT.mid]
 
@@ -38,9 +38,10 @@ The score, one statement a line ('#' after a space starts a comment):
                            stays for the notes after it), r a rest, _ holds the note
                            before, D4+F4+A4 a chord; !pp !p !mp !mf !f !ff dynamics
       PART pad|stabs|power|bass|arp STEPS [octave N] [!dyn]
-                           made from the chords: a bar of STEPS (x hit, - held on, . rest;
-                           for bass 5 and 8 play the fifth and the octave; arp climbs
-                           the chord); pad holds the chord from bar to bar
+                           made from the chords: a bar of STEPS (x hit, X accent, o soft,
+                           - held on, . rest; for bass 5 and 8 play the fifth and the
+                           octave; arp climbs the chord); pad takes no steps and holds
+                           each chord for its length
       drums GROOVE GROOVE*3 ...  one groove a bar, the last one repeated
 """
 import argparse
@@ -456,7 +457,8 @@ def render(fluidsynth, sox, soundfont, midi_path, wav_path, reverb):
     subprocess.run([fluidsynth, '-ni', '-C', '0', '-R', '0', '-g', '0.35', '-r', str(RATE),
                     '-F', dry, soundfont, midi_path],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    subprocess.run([sox, dry, wav_path, 'remix', '-', 'gain', '-6', 'reverb', str(reverb), '50', '70'],
+    # -R -D: no dither, whose noise sox would draw afresh on each run.
+    subprocess.run([sox, '-R', '-D', dry, wav_path, 'remix', '-', 'gain', '-6', 'reverb', str(reverb), '50', '70'],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     import numpy as np
     with wave.open(wav_path, 'rb') as w:
@@ -517,7 +519,7 @@ def encode(sox, data, out_path, work):
         w.setframerate(RATE)
         w.writeframes(np.clip(np.round(data * 32767), -32768, 32767).astype('<i2').tobytes())
     partial = out_path + '.part'
-    subprocess.run([sox, pcm, '-r', str(RATE), '-c', '1', '-e', 'ima-adpcm', '-t', 'wav', partial], check=True)
+    subprocess.run([sox, '-R', '-D', pcm, '-r', str(RATE), '-c', '1', '-e', 'ima-adpcm', '-t', 'wav', partial], check=True)
     os.replace(partial, out_path)
 
 
