@@ -2,7 +2,8 @@
 """The game's built music, decoded by sox: each track of the music table at its length
 (the three loops 45 s or more, the four jingles 4-10 s), at an RMS near -20 dBFS with
 its peak at -1 dBFS or under; each loop seamless where its end runs into its start (no
-dip of loudness in 20 ms windows by the seam, no sample step beyond the track's own); each
+dip of loudness in 20 ms windows by the seam deeper than the music makes, no sample
+step beyond the track's own); each
 jingle ends faded to silence. With --figures prints those figures instead.
 The score reader refuses what would play wrong (a bar of the wrong length, a tempo
 whose beat falls between samples).
@@ -58,21 +59,38 @@ def window_rms(x, size):
     return np.sqrt(np.mean(x[:n * size].reshape(n, size) ** 2, axis=1))
 
 
+def dip(rms, at, near=10, around=200):
+    """The quietest of the windows within `near` of window `at` over the median of those
+    within `around` (indices wrap, as the loop does)."""
+    n = len(rms)
+    close = rms[np.arange(at - near, at + near + 1) % n]
+    wide = rms[np.arange(at - around, at + around + 1) % n]
+    return float(close.min() / max(np.median(wide), 1e-12))
+
+
 def seam_figures(x):
     """The seam where the loop's end runs into its start: the sample step there against
-    the track's 99.9th percentile of steps, and the quietest 20 ms window (every 5 ms)
-    within 50 ms of the seam against the median window of the second around it."""
+    the track's 99.9th percentile of steps; the dip of loudness there (the quietest 20 ms
+    window, every 5 ms, within 50 ms of the seam over the median window of the second
+    around it) against the same dip measured every quarter second through the track."""
     steps = np.abs(np.diff(x))
-    seam_step = abs(x[0] - x[-1])
-    w, hop, second = int(0.02 * RATE), int(0.005 * RATE), RATE
-    around = np.concatenate([x[-second:], x[:second]])
-    starts = np.arange(0, len(around) - w, hop)
-    rms = np.array([np.sqrt(np.mean(around[s:s + w] ** 2)) for s in starts])
-    centres = starts + w // 2
-    near = np.abs(centres - second) <= int(0.05 * RATE)
-    return {'seam_step': seam_step, 'step_p999': float(np.percentile(steps, 99.9)),
-            'step_max': float(steps.max()), 'seam_min_rms': float(rms[near].min()),
-            'median_rms': float(np.median(rms))}
+    w, hop = int(0.02 * RATE), int(0.005 * RATE)
+    # Window k covers the samples from k * hop - w / 2 on, around the loop: window 0
+    # is centred on the seam.
+    wrapped = np.concatenate([x[-(w // 2):], x, x[:w]])
+    count = len(x) // hop
+    rms = np.array([np.sqrt(np.mean(wrapped[k * hop:k * hop + w] ** 2)) for k in range(count)])
+    elsewhere = [dip(rms, k) for k in range(50, count - 50, 50)]
+    return {'seam_step': abs(x[0] - x[-1]), 'step_p999': float(np.percentile(steps, 99.9)),
+            'step_max': float(steps.max()), 'seam_dip': dip(rms, 0),
+            'dip_p5': float(np.percentile(elsewhere, 5)) if elsewhere else 0.0}
+
+
+def seamless(f):
+    """No click (a step at the seam such as the music itself hardly ever makes) and no
+    gap or fade (a dip deeper than half the music around it, unless the music dips as
+    deep in its own course)."""
+    return f['seam_step'] <= f['step_p999'] and f['seam_dip'] >= min(0.5, f['dip_p5'])
 
 
 def figures(name, x):
@@ -116,10 +134,7 @@ class BuiltMusic(unittest.TestCase):
                 continue
             with self.subTest(track=name):
                 f = seam_figures(self.tracks[name])
-                # A click: a step at the seam such as the music itself hardly ever makes.
-                self.assertLessEqual(f['seam_step'], f['step_p999'], f)
-                # A gap or a fade: a window by the seam far quieter than the music around it.
-                self.assertGreaterEqual(f['seam_min_rms'], 0.5 * f['median_rms'], f)
+                self.assertTrue(seamless(f), f)
 
     def test_jingles_fade_to_silence(self):
         for name in JINGLES:
@@ -143,10 +158,6 @@ class SeamCheck(unittest.TestCase):
     """The seam figures tell a seamless loop from a clicking or gapped one: a chord of
     whole cycles looped, then the same with its last 30 ms silent or a cycle cut short."""
 
-    def seamless(self, x):
-        f = seam_figures(x)
-        return f['seam_step'] <= f['step_p999'] and f['seam_min_rms'] >= 0.5 * f['median_rms']
-
     def test_cases(self):
         t = np.arange(2 * RATE) / RATE
         # 2 s hold whole cycles of 110, 220 and 330 Hz.
@@ -156,7 +167,7 @@ class SeamCheck(unittest.TestCase):
         for what, x, expected in [('whole cycles', chord, True), ('a gap at the end', gap, False),
                                   ('a cycle cut short', chord[:-37], False)]:
             with self.subTest(case=what):
-                self.assertEqual(self.seamless(x), expected, seam_figures(x))
+                self.assertEqual(seamless(seam_figures(x)), expected, seam_figures(x))
 
 
 class ScoreRefusals(unittest.TestCase):
