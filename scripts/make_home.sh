@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fills a home folder for the game from a build tree that has built vyre's content
 # (targets vyre, game_content, make_sound_files, make_intro_clip): the game's music
-# (built), its other sounds and the intro clip (made once; sox, libavcodec's encoders), the demo archives and
-# movies, and the font file (built) the game's font hook names for every font.
+# (built), its other sounds and the intro clip (made once; sox, libavcodec's
+# encoders), the demo archives and movies, and the font file (built) the game's font
+# hook names for every font.
 # The intro clip is the game's own: a home with a test clip (tools/make_intro_clip)
 # plays scripts/intro_flight.script headless, a jet passing the camera in a
 # mission's opening cinematic, and its frames, cropped to the picture between the
