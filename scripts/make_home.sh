@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fills a home folder for the game from a build tree that has built vyre's content
 # (targets vyre, game_content, make_sound_files, make_intro_clip): the game's sounds
-# (the voice clips and effects game_content made, sox's stand-ins for the rest)
-# and the intro clip (made once; sox, libavcodec's encoders), the demo archives and
-# movies, and the font file (built) the game's font hook names for every font.
+# (the voice clips, effects and music game_content made, sox's stand-ins for any
+# row no tool made) and the intro clip (made once; sox, libavcodec's encoders), the
+# demo archives and movies, and the font file (built) the game's font hook names for
+# every font.
 # The intro clip is the game's own: a home with a test clip (tools/make_intro_clip)
 # plays scripts/intro_flight.script headless, a jet passing the camera in a
 # mission's opening cinematic, and its frames, cropped to the picture between the
@@ -15,10 +16,11 @@ build=$1
 home=$2
 repo=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$home/video" "$home/sound"
-# The spoken clips and the sound effects first (made by game_content); the sound files
-# tool keeps them and makes the rest.
+# The spoken clips, the sound effects and the music first (made by game_content); the
+# sound files tool keeps them and makes the rest.
 cp "$build"/content/voices/sound/*.msadpcm "$home/sound/"
 cp "$build"/content/sound/effects/*.msadpcm "$home/sound/"
+cp "$build"/content/music/m_*.msadpcm "$home/sound/"
 "$build/tools/make_sound_files" "$home"
 flight=0
 if [ ! -f "$home/video/intro.avi" ]; then

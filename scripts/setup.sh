@@ -27,6 +27,8 @@ packages=(
   python3-scipy # filters of the sound effects' synthesiser, spectra of the sound sheet and test
   duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours
   espeak-ng # speaks the radio dialogue's voice clips at build time
+  python3-mido # writes the music's scores as MIDI files at build time
+  fluidsynth fluid-soundfont-gm # plays those MIDI files with a General MIDI soundfont
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
