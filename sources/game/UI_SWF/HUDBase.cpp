@@ -615,8 +615,10 @@ void HUDBase::LayOutForCockpit(bool cockpit)
     for (const char* path : {"btnSpeedBase", "speedHighlightUp", "speedHighlightDown", "btn_flares", "btnGun",
                              "btn_fire1", "b_fire2", "b_fire3", "b_fire4", "weaponPlate", "weaponDrag"})
         shift(path, right - m_rightDy);
-    for (const char* path : {"Joystick_LeftBase", "Joystick_Left", "btnTarget"})
+    for (const char* path : {"Joystick_LeftBase", "Joystick_Left"})
         shift(path, left - m_leftDy);
+    // The target button between the target display above and the joystick below.
+    shift("btnTarget", (cockpit ? kCockpitTargetDy : 0) - (m_leftDy ? kCockpitTargetDy : 0));
     // The knob (the holder's, shared by both schemes) is placed again for the
     // aircraft's speed by this update.
     m_lastSpeedState = -1;

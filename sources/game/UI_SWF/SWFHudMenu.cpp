@@ -239,6 +239,19 @@ bool ShownOnScreen(const flash::character* c)
 
 } // namespace
 
+SWFHudMenu::Box SWFHudMenu::FieldBox(flash::character* field)
+{
+    // A text field's bound leaves out its own place in its clip.
+    flash::rect bound;
+    if (field)
+        field->get_bound(&bound);
+    const flash::point parent = field ? FlashUtils::GetAbsolutePosition(field->get_parent()) : flash::point();
+    const float x = field ? field->get_matrix().m_[0][2] + parent.m_x : 0.f;
+    const float y = field ? field->get_matrix().m_[1][2] + parent.m_y : 0.f;
+    return Box{(bound.m_x_min + x) / 20.f, (bound.m_y_min + y) / 20.f, (bound.m_x_max + x) / 20.f,
+               (bound.m_y_max + y) / 20.f};
+}
+
 std::vector<SWFHudMenu::Box> SWFHudMenu::FixedElements() const
 {
     std::vector<Box> boxes;
@@ -271,9 +284,10 @@ void SWFHudMenu::SetTargetInfo(const engine::core::position2d<int>& position, co
     if (text && *text && field) {
         // The label's box where asked, kept clear of the fixed HUD: over the
         // health box or a message it hid them and they it.
-        m_pMenuFX->SetPosition(m_targetInfo.get_ptr(), 0.f, 0.f);
-        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(field);
-        const Box asked{x + r.m_x_min, y + r.m_y_min, x + r.m_x_max, y + r.m_y_max};
+        const Box r = FieldBox(field);
+        const flash::point at = FlashUtils::GetAbsolutePosition(m_targetInfo.get_ptr());
+        const Box asked{x + r.x0 - at.m_x / 20.f, y + r.y0 - at.m_y / 20.f, x + r.x1 - at.m_x / 20.f,
+                        y + r.y1 - at.m_y / 20.f};
         const int w = VyreGame::kScreenDimensions[0] > 0 ? VyreGame::kScreenDimensions[0] : 800;
         const int h = VyreGame::kScreenDimensions[1] > 0 ? VyreGame::kScreenDimensions[1] : 480;
         const Box clear = ClearOf(asked, FixedElements(), float(w), float(h));

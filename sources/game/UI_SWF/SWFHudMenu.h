@@ -56,6 +56,8 @@ public:
     // The fixed HUD elements shown now (health, objective, radio box, buttons,
     // messages, target display...) that the target's label keeps clear of.
     std::vector<Box> FixedElements() const;
+    // Where a text field is drawn on the screen.
+    static Box FieldBox(flash::character* field);
     // The message's panel covers the screen's middle, where the lose camera
     // frames the crash: with a delay the HUD hides at once and the panel
     // follows once the crash's explosion has played.

@@ -611,7 +611,8 @@ TEST_F(HudTest, MessagesShownTogetherAreDrawnApartAndTheTargetsLabelKeepsClearOf
         ASSERT_NE(label, nullptr);
         for (const Ask& ask : asks) {
             Hud()->SetTargetInfo(engine::core::position2d<int>(ask.x, ask.y), "MiG-29\n3,473m");
-            const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(label);
+            const SWFHudMenu::Box drawn = SWFHudMenu::FieldBox(label);
+            const flash::rect r(drawn.x0, drawn.x1, drawn.y0, drawn.y1);
             for (size_t i = 0; i < boxes.size(); ++i)
                 EXPECT_FALSE(overlap(r, boxes[i])) << "asked " << ask.where << ", the label meets " << i;
             EXPECT_GE(r.m_x_min, 0.f) << ask.where;
