@@ -404,6 +404,11 @@ TEST_F(HudTest, InTheCockpitViewTheControlsLeaveTheInstrumentsInView)
                     << control << " at " << box.m_x_min << "," << box.m_y_min << " covers the instrument at "
                     << instrument.m_x_min << "," << instrument.m_y_min;
         }
+        // The raised target button between the target display and the joystick.
+        const flash::rect target = FlashUtils::GetAbsoluteBoundingRect(scheme->Child("btnTarget"));
+        EXPECT_FALSE(overlap(target, FlashUtils::GetAbsoluteBoundingRect(Movie()->Find("targetDisplay"))));
+        if (flash::character* joystick = scheme->Child("Joystick_LeftBase"))
+            EXPECT_FALSE(overlap(target, FlashUtils::GetAbsoluteBoundingRect(joystick)));
         // The controls answer where they are drawn.
         const flash::point gun = FlashUtils::GetAbsoluteCenter(scheme->Child("btnGun"));
         const flash::point fire = FlashUtils::GetAbsoluteCenter(scheme->Child("btn_fire1"));
