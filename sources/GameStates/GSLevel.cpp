@@ -104,12 +104,11 @@ void GSLevel::OnGameResume()
     level->m_cameraControl.SetControlType(1);
     level->m_cameraControl.SetNodeTarget(level->GetPlayerAircraft());
     if (Minimap* minimap = level->m_minimap) {
-        minimap->m_zoom = 1.0f;
         LayOutForPause(minimap);
+        minimap->LayOutForPause();
         minimap->m_centerX = 512;
         minimap->m_centerY = 512;
         minimap->m_enabled = true;
-        minimap->ComputeVisibleRect();
     }
     vyre->SetPause(true);
     Device::GetInstance()->SetStatusBarVisible(true);

@@ -149,9 +149,7 @@ int GSLoadLevel::WarmUp(int step)
         const engine::core::rect<float> window = minimap ? minimap->GetWindowRect() : engine::core::rect<float>();
         if (minimap) {
             // The map's window on the pause screen (the pause lays it out likewise).
-            minimap->m_zoom = 1.0f;
-            minimap->SetWindowRect(Minimap::PauseWindowRect());
-            minimap->ComputeVisibleRect();
+            minimap->LayOutForPause();
         }
         menus->PushMenu("IGMenu");
         vyre->m_inGameMenu->Render();

@@ -238,7 +238,10 @@ void CLevel::Update(unsigned elapsedMs)
     if (m_triggerManager && m_playerController && engine::core::isPositiveExp(m_playerController->m_energy) &&
         !m_playerDead)
         m_triggerManager->Update(static_cast<int>(elapsedMs));
-    if (m_running && m_respawnRequest) {
+    // The retry menu asks for the respawn as it pauses the game, in this same
+    // update: the respawn waits for its answer (done at once, it restarted the
+    // checkpoint's radio line under the menu, and again on "End mission").
+    if (m_running && m_respawnRequest && !(game && game->IsPaused())) {
         Respawn();
         m_playerDead = false;
     }

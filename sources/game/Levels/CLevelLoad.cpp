@@ -331,6 +331,11 @@ void CLevel::SetMinimapDimensions(int tiles)
     const float tile = Landscape::s_TerrainScale * static_cast<float>(samples);
     m_minimap->Set3DLevelDimensions(tile * tiles, tile * tiles);
     m_minimap->Set3DCoordOrigin(engine::core::vector2d<float>(tile * before, tile * before));
+    // The mission area is the land without its border.
+    const float border = before == 2 ? tile : 0.f;
+    const float first = border - tile * before;
+    const float last = tile * tiles - tile * before - border;
+    m_minimap->SetMissionArea(engine::core::rect<float>(first, first, last, last));
 }
 
 void CLevel::Restart()

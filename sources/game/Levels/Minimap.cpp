@@ -79,8 +79,49 @@ void Minimap::SetWindowRect(const rect<float>& window)
 {
     m_window = window;
     // A window without width would allow a zoom of 0: a map of no pixels, and
-    // a division by that size at the next zoom. One pixel is the least.
-    m_minZoom = std::max(window.getWidth(), 1.f) * (1.f / kMapSize);
+    // a division by that size at the next zoom. One pixel is the least. The
+    // least zoom fills the window with the mission area both ways.
+    m_minZoom = std::max(std::max(window.getWidth(), 1.f) / (kMapSize * m_area.getWidth()),
+                         window.getHeight() / (kMapSize * m_area.getHeight()));
+}
+
+void Minimap::SetMissionArea(const rect<float>& world)
+{
+    if (!(m_worldWidth > 0.f) || !(m_worldHeight > 0.f))
+        return;
+    // Map columns run along world y, rows along world x.
+    auto fraction = [](float v) { return std::max(0.f, std::min(v, 1.f)); };
+    const rect<float> area(fraction((world.TopLeft.Y + m_origin.Y) / m_worldHeight),
+                           fraction((world.TopLeft.X + m_origin.X) / m_worldWidth),
+                           fraction((world.BottomRight.Y + m_origin.Y) / m_worldHeight),
+                           fraction((world.BottomRight.X + m_origin.X) / m_worldWidth));
+    if (!(area.getWidth() > 0.f) || !(area.getHeight() > 0.f))
+        return;
+    m_area = area;
+    SetWindowRect(m_window);
+}
+
+rect<float> Minimap::AreaOnMap() const
+{
+    const float size = m_zoom * kMapSize;
+    return rect<float>(m_area.TopLeft.X * size, m_area.TopLeft.Y * size, m_area.BottomRight.X * size,
+                       m_area.BottomRight.Y * size);
+}
+
+void Minimap::LayOutForPause()
+{
+    SetWindowRect(PauseWindowRect());
+    m_zoom = m_minZoom;
+    m_zoomedWidth = static_cast<int>(m_zoom * (m_map ? m_map->getSize().Width : kMapSize));
+    m_zoomedHeight = static_cast<int>(m_zoom * (m_map ? m_map->getSize().Height : kMapSize));
+    ComputeVisibleRect();
+}
+
+position2d<float> Minimap::MarkInWindow(const position2d<float>& at, float half) const
+{
+    auto clamp = [](float v, float lo, float hi) { return lo > hi ? (lo + hi) * 0.5f : std::max(lo, std::min(v, hi)); };
+    return position2d<float>(clamp(at.X, m_window.TopLeft.X + half, m_window.BottomRight.X - half),
+                             clamp(at.Y, m_window.TopLeft.Y + half, m_window.BottomRight.Y - half));
 }
 
 void Minimap::Set3DLevelDimensions(float width, float height)
@@ -121,9 +162,9 @@ void Minimap::ClampVisible()
 {
     const float width = m_window.getWidth();
     const float height = m_window.getHeight();
-    const float size = m_zoom * kMapSize;
-    m_visible.TopLeft.X = std::max(0.f, std::min(m_visible.TopLeft.X, size - width));
-    m_visible.TopLeft.Y = std::max(0.f, std::min(m_visible.TopLeft.Y, size - height));
+    const rect<float> area = AreaOnMap();
+    m_visible.TopLeft.X = std::max(area.TopLeft.X, std::min(m_visible.TopLeft.X, area.BottomRight.X - width));
+    m_visible.TopLeft.Y = std::max(area.TopLeft.Y, std::min(m_visible.TopLeft.Y, area.BottomRight.Y - height));
     m_visible.BottomRight.X = m_visible.TopLeft.X + width;
     m_visible.BottomRight.Y = m_visible.TopLeft.Y + height;
 }
@@ -297,7 +338,8 @@ void Minimap::DrawIcon(engine::video::ITexture* texture, const position2d<float>
         return;
     engine::video::IVideoDriver* driver = CEngine::s_driver;
     const engine::core::dimension2d<int>& size = texture->getOriginalSize();
-    const position2d<int> c = RoundPosition(at);
+    const position2d<int> c =
+        RoundPosition(MarkInWindow(at, static_cast<float>(std::max(size.Width, size.Height) / 2)));
     const rect<int> destination(c.X - size.Width / 2, c.Y - size.Height / 2, c.X + size.Width / 2,
                                 c.Y + size.Height / 2);
     const rect<int> clip = ClipRect();
@@ -345,7 +387,8 @@ void Minimap::DrawCell(int column, int row, const position2d<float>& at)
     if (!m_unitIcons)
         return;
     engine::video::IVideoDriver* driver = CEngine::s_driver;
-    const position2d<int> c = RoundPosition(at);
+    const position2d<int> c = RoundPosition(
+        MarkInWindow(at, static_cast<float>(std::max(ICON_DIMENSION.Width, ICON_DIMENSION.Height) / 2)));
     const rect<int> destination(c.X - ICON_DIMENSION.Width / 2, c.Y - ICON_DIMENSION.Height / 2,
                                 c.X - ICON_DIMENSION.Width / 2 + ICON_DIMENSION.Width,
                                 c.Y - ICON_DIMENSION.Height / 2 + ICON_DIMENSION.Height);

@@ -31,8 +31,14 @@ public:
 
     Minimap(const ObjectController* player, const char* image);
 
-    // Sets the window; the minimum zoom shows the whole map in its width.
+    // Sets the window; the minimum zoom shows the whole mission area in its width.
     void SetWindowRect(const engine::core::rect<float>& window);
+    // The mission's land (world x and y), which the map shows at its least zoom
+    // and within which it pans: the picture's mirrored border round it is
+    // nothing a player flies to. Without one, the whole picture.
+    void SetMissionArea(const engine::core::rect<float>& world);
+    // The pause screen's layout: its window, the whole mission area filling it.
+    void LayOutForPause();
     // The map's window on the pause screen.
     static engine::core::rect<float> PauseWindowRect()
     {
@@ -58,6 +64,11 @@ public:
     // A world point on the zoomed map (the axes are swapped) and on the screen.
     engine::core::position2d<float> WorldToMap(const engine::core::vector3df& world) const;
     engine::core::position2d<float> WorldToScreen(const engine::core::vector3df& world) const;
+    // Where a mark of that half size is drawn for a screen point: moved into
+    // the window, so that a unit beyond the shown part reads at its edge whole.
+    engine::core::position2d<float> MarkInWindow(const engine::core::position2d<float>& at, float half) const;
+    // The mission area on the zoomed map.
+    engine::core::rect<float> AreaOnMap() const;
     const engine::core::rect<float>& GetVisibleRect() const { return m_visible; }
 
     float m_minZoom = 1.0f;
@@ -97,6 +108,8 @@ private:
     const ObjectController* m_player;
     engine::core::rect<float> m_visible{0.f, 0.f, 0.f, 0.f};
     engine::core::rect<float> m_window{0.f, 0.f, 0.f, 0.f};
+    // The mission area as fractions of the picture's side (along its columns, then rows).
+    engine::core::rect<float> m_area{0.f, 0.f, 1.f, 1.f};
     engine::core::position2d<float> m_pressOrigin{0.f, 0.f};
     int32_t m_zoomedWidth = kMapSize, m_zoomedHeight = kMapSize;
     engine::core::position2d<int> m_pressPosition{0, 0}, m_pressOffset{0, 0};

@@ -166,12 +166,14 @@ void HUDBase::createTouchRects()
     m_holder->ClearRects();
     const int w = VyreGame::kScreenDimensions[0] > 0 ? VyreGame::kScreenDimensions[0] : 800;
     const int h = VyreGame::kScreenDimensions[1] > 0 ? VyreGame::kScreenDimensions[1] : 480;
+    // The speed bar's band stops under the camera and pause buttons once raised.
+    const int speedTop = std::max(50 + m_rightDy, 48);
     if (Child("btnSpeedBase"))
-        m_holder->AddRectangle(RECT_SPEED, 680, 50, 120, 240);
-    m_holder->AddRectangle(RECT_WEAPONS, 590, 375, 195, 75);
-    m_holder->AddRectangle(RECT_CANNON, 690, 310, 95, 70);
+        m_holder->AddRectangle(RECT_SPEED, 680, speedTop, 120, 290 + m_rightDy - speedTop);
+    m_holder->AddRectangle(RECT_WEAPONS, 590, 375 + m_rightDy, 195, 75);
+    m_holder->AddRectangle(RECT_CANNON, 690, 310 + m_rightDy, 95, 70);
     if (Child("btn_flares"))
-        m_holder->AddRectangle(RECT_FLARES, 595, 310, 85, 72);
+        m_holder->AddRectangle(RECT_FLARES, 595, 310 + m_rightDy, 85, 72);
     m_holder->AddRectangle(RECT_YAW_LEFT, 235, 420, 95, 60);
     m_holder->AddRectangle(RECT_YAW_RIGHT, 470, 420, 95, 60);
     m_holder->AddRectangle(RECT_CAMERA, 0, 0, w, h, true);
@@ -184,7 +186,7 @@ void HUDMix1::createTouchRects()
     HUDBase::createTouchRects();
     flash::character* base = Child("Joystick_LeftBase");
     if (base && m_holder)
-        m_holder->AddRectangle(RECT_JOYSTICK, 20, 290, 175, 155, true, true);
+        m_holder->AddRectangle(RECT_JOYSTICK, 20, 290 + m_leftDy, 175, 155, true, true);
     const flash::rect b = FlashUtils::GetAbsoluteBoundingRect(base);
     m_radius = base ? (b.m_x_max - b.m_x_min) / 2.0f - 25.0f : 0.0f;
     const flash::point home = FlashUtils::GetAbsoluteCenter(Child("Joystick_Left"));
@@ -212,7 +214,7 @@ void HUDBase::OnTouch(int x, int y, int rectId)
         }
         if (m_holder) {
             m_holder->m_knobX = kKnobX;
-            m_holder->m_knobY = y < 185 ? 185 : (y >= 266 ? 265 : y);
+            m_holder->m_knobY = Clamp(y, KnobY(185), KnobY(265));
         }
         TutorialTracking::GetInstance()->OnSpeed();
         break;
@@ -236,7 +238,7 @@ void HUDBase::OnTouch(int x, int y, int rectId)
         m_swipeX = x;
         m_swipeY = y;
         m_swipeDirection = 0;
-        if (x >= 645 && x <= 730 && y >= 375 && y <= 460)
+        if (x >= 645 && x <= 730 && y >= 375 + m_rightDy && y <= 460 + m_rightDy)
             m_holdStart = Now();
         break;
     default:
@@ -250,7 +252,7 @@ void HUDBase::OnMoveTouch(int x, int y, int rectId)
     CLevel* level = CLevel::PeekInstance();
     switch (rectId) {
     case RECT_SPEED:
-        PlaceKnob(Clamp(y, 185, 265));
+        PlaceKnob(Clamp(y, KnobY(185), KnobY(265)));
         break;
     case RECT_CAMERA:
         if (level && level->m_cameraControl.GetControlType() == 5) {
@@ -302,7 +304,7 @@ void HUDBase::OnUnTouch(int x, int y, int rectId)
             m_owner->GotoFrame(Child("btnSpeed"), 0, false);
             m_owner->GotoFrame(Child("btnSpeedBase"), 0, false);
         }
-        const int knobY = m_holder ? m_holder->m_knobY : 220;
+        const int knobY = (m_holder ? m_holder->m_knobY : KnobY(220)) - m_rightDy;
         int snapped = 220;
         if (knobY >= 250 && knobY <= 265) {
             snapped = 265;
@@ -317,7 +319,7 @@ void HUDBase::OnUnTouch(int x, int y, int rectId)
         } else {
             Release(kKeyAfterburner | kKeyBrake);
         }
-        PlaceKnob(snapped);
+        PlaceKnob(KnobY(snapped));
         break;
     }
     case RECT_CAMERA:
@@ -593,9 +595,46 @@ void HUDBase::ReInit()
     m_releaseNextFrame = false;
 }
 
+void HUDBase::LayOutForCockpit(bool cockpit)
+{
+    if (cockpit == m_cockpitLayout)
+        return;
+    m_cockpitLayout = cockpit;
+    // A held joystick or knob lets go: their places move.
+    if (m_joystickActive)
+        OnUnTouch(m_homeX, m_homeY, RECT_JOYSTICK);
+    const int right = cockpit ? kCockpitRightDy : 0;
+    const int left = cockpit ? kCockpitLeftDy : 0;
+    auto shift = [this](const char* path, int dy) {
+        flash::character* c = Child(path);
+        if (!c || dy == 0)
+            return;
+        const flash::point at = FlashUtils::GetAbsolutePosition(c);
+        SetCharacterPosition(c, int(std::lround(at.m_x / 20.0f)), int(std::lround(at.m_y / 20.0f)) + dy, -1);
+    };
+    for (const char* path : {"btnSpeedBase", "speedHighlightUp", "speedHighlightDown", "btn_flares", "btnGun",
+                             "btn_fire1", "b_fire2", "b_fire3", "b_fire4", "weaponPlate", "weaponDrag"})
+        shift(path, right - m_rightDy);
+    for (const char* path : {"Joystick_LeftBase", "Joystick_Left"})
+        shift(path, left - m_leftDy);
+    // The target button between the target display above and the joystick below.
+    shift("btnTarget", (cockpit ? kCockpitTargetDy : 0) - (m_leftDy ? kCockpitTargetDy : 0));
+    // The knob (the holder's, shared by both schemes) is placed again for the
+    // aircraft's speed by this update.
+    m_lastSpeedState = -1;
+    m_rightDy = right;
+    m_leftDy = left;
+    SWFHudMenu* hud = Hud();
+    if (hud && hud->GetActiveState() == this)
+        createTouchRects();
+}
+
 void HUDBase::Update(int ms)
 {
     const int now = Now();
+    // The cockpit's instruments stay in view under the touch controls.
+    CLevel* flight = CLevel::PeekInstance();
+    LayOutForCockpit(flight && flight->m_cameraControl.m_cockpitVisible && flight->m_cockpitTexture);
     // Alerts, hit messages and the pop-up.
     if (m_alert >= 0) {
         const int elapsed = now - m_alertStart;
@@ -639,7 +678,7 @@ void HUDBase::Update(int ms)
         const int speedState = aircraft ? aircraft->m_planeSpeedState : -1;
         if (speedState != m_lastSpeedState && speedState >= 0 && speedState <= 2) {
             static const int kKnobY[3] = {265, 220, 185};
-            PlaceKnob(kKnobY[speedState]);
+            PlaceKnob(KnobY(kKnobY[speedState]));
         }
         m_lastSpeedState = speedState;
     }
@@ -663,11 +702,8 @@ void EnterInGameMenu(bool clearMessages)
     VyreGame* vyre = VyreGame::GetInstance();
     vyre->StopMusic();
     CLevel* level = CLevel::PeekInstance();
-    if (Minimap* minimap = level ? level->m_minimap : nullptr) {
-        minimap->m_zoom = 1.0f;
-        minimap->SetWindowRect(engine::core::rect<float>(430.0f, 47.0f, 768.0f, 350.0f));
-        minimap->ComputeVisibleRect();
-    }
+    if (Minimap* minimap = level ? level->m_minimap : nullptr)
+        minimap->LayOutForPause();
     SWFHudMenu* hud = Hud();
     if (hud && hud->m_pMenuFX) {
         hud->m_pMenuFX->SetVisible("HUD_POPUP", false);

@@ -103,6 +103,21 @@ public:
     int m_rewardSum = 0;
     int m_lastSpeedState = -1;
 
+    // The cockpit view lays the touch controls clear of the cockpit's
+    // instruments (its dials under the weapons, its display under the
+    // joystick): the right column (speed bar, cannon, flares, weapons), the
+    // joystick and the target button (less, under the target display) rise by
+    // these many pixels; the arrows lie over the panel's plain plates and
+    // stay. Applied by Update as the cockpit shows or goes.
+    static const int kCockpitRightDy = -105;
+    static const int kCockpitLeftDy = -66;
+    static const int kCockpitTargetDy = -56;
+    void LayOutForCockpit(bool cockpit);
+    bool m_cockpitLayout = false;
+    int m_rightDy = 0, m_leftDy = 0;
+    // A speed knob position (the plain layout's y) in the current layout.
+    int KnobY(int y) const { return y + m_rightDy; }
+
 protected:
     void Text(const char* path, const char* text, bool html = false);
     void Visible(const char* path, bool visible);

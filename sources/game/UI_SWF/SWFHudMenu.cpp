@@ -18,6 +18,7 @@
 
 #include <osp/Log.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -181,11 +182,119 @@ void SWFHudMenu::Reinit(bool)
             m_pMenuFX->SetVisible(path, false);
 }
 
+SWFHudMenu::Box SWFHudMenu::ClearOf(const Box& box, const std::vector<Box>& obstacles, float width, float height)
+{
+    auto onScreen = [&](Box b) {
+        const float dx = b.x0 < 0.f ? -b.x0 : (b.x1 > width ? width - b.x1 : 0.f);
+        const float dy = b.y0 < 0.f ? -b.y0 : (b.y1 > height ? height - b.y1 : 0.f);
+        return Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+    };
+    auto moved = [](const Box& b, float dx, float dy) { return Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy}; };
+    const Box start = onScreen(box);
+    // Pushes off the first box met, three deep: the label's corner among the
+    // top-left column of boxes needs two (right of one, below another).
+    std::vector<Box> open = {start};
+    bool found = false;
+    Box best = start;
+    float bestDistance = 0.f;
+    for (int depth = 0; depth <= 3 && !open.empty(); ++depth) {
+        std::vector<Box> next;
+        for (const Box& b : open) {
+            const Box* hit = nullptr;
+            for (const Box& o : obstacles)
+                if (b.Overlaps(o)) {
+                    hit = &o;
+                    break;
+                }
+            const float distance = std::abs(b.x0 - box.x0) + std::abs(b.y0 - box.y0);
+            if (!hit) {
+                if (!found || distance < bestDistance) {
+                    found = true;
+                    best = b;
+                    bestDistance = distance;
+                }
+                continue;
+            }
+            if (depth == 3)
+                continue;
+            next.push_back(onScreen(moved(b, hit->x0 - b.x1, 0.f)));
+            next.push_back(onScreen(moved(b, hit->x1 - b.x0, 0.f)));
+            next.push_back(onScreen(moved(b, 0.f, hit->y0 - b.y1)));
+            next.push_back(onScreen(moved(b, 0.f, hit->y1 - b.y0)));
+        }
+        open.swap(next);
+    }
+    return best;
+}
+
+namespace {
+
+bool ShownOnScreen(const flash::character* c)
+{
+    for (; c; c = c->get_parent())
+        if (!c->get_visible())
+            return false;
+    return true;
+}
+
+} // namespace
+
+SWFHudMenu::Box SWFHudMenu::FieldBox(flash::character* field)
+{
+    // A text field's bound leaves out its own place in its clip.
+    flash::rect bound;
+    if (field)
+        field->get_bound(&bound);
+    const flash::point parent = field ? FlashUtils::GetAbsolutePosition(field->get_parent()) : flash::point();
+    const float x = field ? field->get_matrix().m_[0][2] + parent.m_x : 0.f;
+    const float y = field ? field->get_matrix().m_[1][2] + parent.m_y : 0.f;
+    return Box{(bound.m_x_min + x) / 20.f, (bound.m_y_min + y) / 20.f, (bound.m_x_max + x) / 20.f,
+               (bound.m_y_max + y) / 20.f};
+}
+
+std::vector<SWFHudMenu::Box> SWFHudMenu::FixedElements() const
+{
+    std::vector<Box> boxes;
+    if (!m_pMenuFX)
+        return boxes;
+    auto add = [&](flash::character* c) {
+        if (!c || !ShownOnScreen(c))
+            return;
+        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(c);
+        if (r.m_x_max > r.m_x_min && r.m_y_max > r.m_y_min)
+            boxes.push_back(Box{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max});
+    };
+    for (const char* path : {"targetDisplay", "targetName", "HUD_DIALOG.btnDialog", "HUD_DIALOG.btnAvatars", "HUD_POPUP"})
+        add(m_pMenuFX->Find(path));
+    if (m_joystick)
+        for (const char* path : {"btnStatus", "btnInfo", "btnPause", "btnCamera", "btnTarget", "lock_alert_message",
+                                 "target_hit_message", "time_left_message", "btnSpeedBase", "btn_flares", "btnGun",
+                                 "btn_fire1", "b_fire2", "b_fire3", "b_fire4", "weaponDrag", "btnYawLeft",
+                                 "btnYawRight", "Joystick_LeftBase"})
+            add(m_joystick->Child(path));
+    return boxes;
+}
+
 void SWFHudMenu::SetTargetInfo(const engine::core::position2d<int>& position, const char* text)
 {
     if (!m_pMenuFX)
         return;
-    m_pMenuFX->SetPosition(m_targetInfo.get_ptr(), float(position.X), float(position.Y));
+    float x = float(position.X), y = float(position.Y);
+    flash::character* field = m_targetInfoText.get_ptr();
+    if (text && *text && field) {
+        // The label's box where asked, kept clear of the fixed HUD: over the
+        // health box or a message it hid them and they it.
+        const Box r = FieldBox(field);
+        const flash::point at = FlashUtils::GetAbsolutePosition(m_targetInfo.get_ptr());
+        const Box asked{x + r.x0 - at.m_x / 20.f, y + r.y0 - at.m_y / 20.f, x + r.x1 - at.m_x / 20.f,
+                        y + r.y1 - at.m_y / 20.f};
+        const int w = VyreGame::kScreenDimensions[0] > 0 ? VyreGame::kScreenDimensions[0] : 800;
+        const int h = VyreGame::kScreenDimensions[1] > 0 ? VyreGame::kScreenDimensions[1] : 480;
+        const Box clear = ClearOf(asked, FixedElements(), float(w), float(h));
+        x += clear.x0 - asked.x0;
+        y += clear.y0 - asked.y0;
+    }
+    m_pMenuFX->SetPosition(m_targetInfo.get_ptr(), x, y);
     m_pMenuFX->SetText(m_targetInfoText.get_ptr(), text ? text : "");
 }
 

@@ -17,6 +17,7 @@
 #include "core/string.h"
 
 #include <string>
+#include <vector>
 
 class CTrigger;
 
@@ -41,6 +42,22 @@ public:
     void SetTargetInfo(const engine::core::position2d<int>& position, int stringId, int distance, int table);
     void SetTargetInfo(const engine::core::position2d<int>& position, const char* name, int distance);
     void SetAimPosition(const engine::core::position2d<int>& position, int ms);
+
+    // A screen box (pixels, right and bottom edges excluded).
+    struct Box
+    {
+        float x0, y0, x1, y1;
+        bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    // The box moved the least (within a few pushes off the boxes it meets)
+    // so that it stays on a screen of that size and meets none of the
+    // obstacles; unmoved but on screen when no such place is found.
+    static Box ClearOf(const Box& box, const std::vector<Box>& obstacles, float width, float height);
+    // The fixed HUD elements shown now (health, objective, radio box, buttons,
+    // messages, target display...) that the target's label keeps clear of.
+    std::vector<Box> FixedElements() const;
+    // Where a text field is drawn on the screen.
+    static Box FieldBox(flash::character* field);
     // The message's panel covers the screen's middle, where the lose camera
     // frames the crash: with a delay the HUD hides at once and the panel
     // follows once the crash's explosion has played.

@@ -45,6 +45,8 @@ void SetMinimapShown(bool shown)
 void EndMission()
 {
     VyreGame* vyre = VyreGame::GetInstance();
+    // Left for good: no respawn (and no checkpoint's radio line) on the way out.
+    CLevel::GetInstance()->m_respawnRequest = false;
     vyre->INeedToUnpauseGame();
     vyre->SetPause(false);
     CLevel::GetInstance()->SetCheckpointID(-1);

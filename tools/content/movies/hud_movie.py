@@ -39,9 +39,26 @@ def field(m, w, size, align='left', color=WHITE, text='', lines=1):
     return m.text_field(w, int(size * 1.35) * lines + 4, size, text, align, color)
 
 
-def text_clip(m, w, size, align='left', color=WHITE, text='', lines=1):
-    """A clip holding one text field named "text"."""
-    return m.sprite([(field(m, w, size, align, color, text, lines), 'text', 0, 0)])
+def text_clip(m, w, size, align='left', color=WHITE, text='', lines=1, plate=None):
+    """A clip holding one text field named "text", over a plate of that colour
+    when given (shown and hidden with the text)."""
+    parts = [(field(m, w, size, align, color, text, lines), 'text', 0, 0)]
+    if plate:
+        parts.insert(0, (m.rect(w, int(size * 1.35) * lines + 4, plate), None, 0, 0))
+    return m.sprite(parts)
+
+
+# The messages' lines under the radio box, each its own place so that any of
+# them shown together read apart (they were stacked over the screen's middle,
+# on the aim and the target's box): the clock, then the warnings (missile,
+# altitude, zone), then the events (hits, kills, evaded missiles). Each sits on
+# a dark plate, readable over the sky, the sand or a target's mark.
+MESSAGE_X = 240
+MESSAGE_W = 320
+TIMER_Y = 84
+WARNING_Y = TIMER_Y + 28 + 4
+EVENT_Y = WARNING_Y + 31 + 4
+MESSAGE_PLATE = '#0b1520b0'
 
 
 def stepped(m, frames, shape_for_step, steps=10, under=None):
@@ -245,9 +262,10 @@ def scheme(m, joystick):
                    (field(m, OBJECTIVE_W, 13, 'center', WHITE, lines=2), 'text', 0, label_top(54, 13))]),
          'btnInfo', 10, 52),
         (aim(m), 'aim', 54, 0),
-        (text_clip(m, 320, 20, 'center', RED), 'lock_alert_message', 240, 150),
-        (text_clip(m, 320, 20, 'center', GREEN), 'target_hit_message', 240, 180),
-        (text_clip(m, 240, 18, 'center', WHITE), 'time_left_message', 280, 112),
+        (text_clip(m, MESSAGE_W, 18, 'center', WHITE, plate=MESSAGE_PLATE), 'time_left_message', MESSAGE_X, TIMER_Y),
+        (text_clip(m, MESSAGE_W, 20, 'center', RED, plate=MESSAGE_PLATE), 'lock_alert_message', MESSAGE_X, WARNING_Y),
+        (text_clip(m, MESSAGE_W, 20, 'center', GREEN, plate=MESSAGE_PLATE), 'target_hit_message', MESSAGE_X,
+         EVENT_Y),
         (icon_button(m, 90, 36, pause_icon(m), 'enterIGM'), 'btnPause', 700, 8),
         (camera_button(m), 'btnCamera', 600, 8),
         (icon_button(m, 80, 44, target_icon(m), 'ChangeTarget'), 'btnTarget', 10, 232),
@@ -266,7 +284,7 @@ def scheme(m, joystick):
                (weapon_button(m, 50, 34, False), 'b_fire3', 734, 380),
                (weapon_button(m, 50, 34, False), 'b_fire4', 734, 416),
                # A dark plate under the weapon's name: orange text alone is lost over sand.
-               (m.rect(195, 24, '#0b1520c0'), None, 590, 454),
+               (m.rect(195, 24, '#0b1520c0'), 'weaponPlate', 590, 454),
                (weapon_drag(m), 'weaponDrag', 590, 454),
                (arrow(m, 95, 60, True), 'btnYawLeft', 235, 420),                  # rect 4: 235,420 95x60
                (arrow(m, 95, 60, False), 'btnYawRight', 470, 420)]                # rect 5: 470,420 95x60

@@ -1,6 +1,6 @@
 // The pause menu's map in each mission of the demo content: the mission's map
-// picture is loaded and the player's mark lies inside the map's window, away
-// from its corner.
+// picture is loaded, the land fills the map's window and the marks lie whole
+// inside it.
 #include "LoadedMission.h"
 
 #include "game/CEngine.h"
@@ -37,14 +37,71 @@ template <int Mission> void ExpectTheMapAndThePlayersMark(CLevel* level)
     CDynamicObject* player = level->GetPlayerAircraft();
     ASSERT_NE(player, nullptr);
     // As the level state lays the map out for the pause menu.
-    minimap->m_zoom = 1.f;
-    minimap->SetWindowRect(engine::core::rect<float>(445.f, 47.f, 748.f, 350.f));
+    minimap->LayOutForPause();
+    const engine::core::position2d<float> mark = minimap->MarkInWindow(minimap->WorldToScreen(player->m_position), 16.f);
+    EXPECT_GE(mark.X, 445.f + 16.f);
+    EXPECT_LE(mark.X, 748.f - 16.f);
+    EXPECT_GE(mark.Y, 47.f + 16.f);
+    EXPECT_LE(mark.Y, 350.f - 16.f);
+}
+
+// The land's corners (from the terrain's own tiles): its first tile's corner
+// and the far corner of its last.
+void LandCorners(CROAMSceneNode* terrain, engine::core::vector3df& first, engine::core::vector3df& last)
+{
+    const float tile = Landscape::s_TerrainScale * static_cast<float>(Landscape::s_MapSize);
+    first = terrain->getTile(0)->getWorldPosition();
+    last = terrain->getTile(terrain->getNormalTileCount() - 1)->getWorldPosition() +
+           engine::core::vector3df(tile, tile, 0.f);
+}
+
+// The pause map shows the whole land filling its window (the land took its
+// top-left quarter, the rest the dimmed border), and a unit at the land's edge
+// or beyond it is marked whole inside the window (the player's mark was cut at
+// the window's right edge).
+void ExpectTheLandToFillTheWindow(CLevel* level)
+{
+    Minimap* minimap = level->m_minimap;
+    CROAMSceneNode* terrain = level->m_terrainNode;
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_NE(terrain, nullptr);
+    minimap->LayOutForPause();
+    const engine::core::rect<float> window = Minimap::PauseWindowRect();
+    engine::core::vector3df first, last;
+    LandCorners(terrain, first, last);
+    // Both axes of the map run along both of the world's (swapped), so each
+    // corner of the land lands on a corner of the window.
+    const engine::core::position2d<float> a = minimap->WorldToScreen(first);
+    const engine::core::position2d<float> b = minimap->WorldToScreen(last);
+    EXPECT_NEAR(a.X, window.TopLeft.X, 1.f);
+    EXPECT_NEAR(a.Y, window.TopLeft.Y, 1.f);
+    EXPECT_NEAR(b.X, window.BottomRight.X, 1.f);
+    EXPECT_NEAR(b.Y, window.BottomRight.Y, 1.f);
+    // Zooming out stops at the whole land; the window never shows the border.
+    minimap->SetZoom(minimap->m_zoom * 0.5f);
+    EXPECT_NEAR(minimap->WorldToScreen(first).X, window.TopLeft.X, 1.f);
+    EXPECT_NEAR(minimap->WorldToScreen(last).Y, window.BottomRight.Y, 1.f);
+    // Zoomed in and centred on a corner, the view still stays on the land.
+    minimap->SetZoom(minimap->m_maxZoom);
+    CDynamicObject* player = level->GetPlayerAircraft();
+    ASSERT_NE(player, nullptr);
+    const engine::core::vector3df start = player->m_position;
+    player->m_position = last;
     minimap->ComputeVisibleRect();
-    const engine::core::position2d<float> mark = minimap->WorldToScreen(player->m_position);
-    EXPECT_GT(mark.X, 445.f + 16.f);
-    EXPECT_LT(mark.X, 748.f - 16.f);
-    EXPECT_GT(mark.Y, 47.f + 16.f);
-    EXPECT_LT(mark.Y, 350.f - 16.f);
+    EXPECT_NEAR(minimap->WorldToScreen(last).X, window.BottomRight.X, 1.f);
+    EXPECT_NEAR(minimap->WorldToScreen(last).Y, window.BottomRight.Y, 1.f);
+    // Marks at the land's edge, past it, and far outside it lie whole inside.
+    const float half = 16.f;
+    const engine::core::vector3df beyond = last + (last - first);
+    for (const engine::core::vector3df& p : {first, last, beyond, first - (last - first)}) {
+        const engine::core::position2d<float> m = minimap->MarkInWindow(minimap->WorldToScreen(p), half);
+        EXPECT_GE(m.X - half, window.TopLeft.X);
+        EXPECT_LE(m.X + half, window.BottomRight.X);
+        EXPECT_GE(m.Y - half, window.TopLeft.Y);
+        EXPECT_LE(m.Y + half, window.BottomRight.Y);
+    }
+    player->m_position = start;
+    minimap->LayOutForPause();
 }
 
 // The map's picture is the world the player flies over: the land's tiles and
@@ -95,6 +152,16 @@ TEST_F(FirstMissionMap, SpansTheLandAndItsBorder)
 TEST_F(SecondMissionMap, SpansTheLandAndItsBorder)
 {
     ExpectTheMapToSpanTheWorld(level);
+}
+
+TEST_F(FirstMissionMap, ShowsTheWholeLandInItsWindowWithTheMarksInside)
+{
+    ExpectTheLandToFillTheWindow(level);
+}
+
+TEST_F(SecondMissionMap, ShowsTheWholeLandInItsWindowWithTheMarksInside)
+{
+    ExpectTheLandToFillTheWindow(level);
 }
 
 // A mission without a map picture or terrain: the window shows plain ground

@@ -24,6 +24,7 @@
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
+#include "menufx/FlashUtils.h"
 #include "io/CAttributes.h"
 #include "os/Timer.h"
 
@@ -358,6 +359,88 @@ TEST_F(HudTest, EachControlSendsItsKeysOrItsCommand)
               static_cast<SWFMenu*>(Game()->m_inGameMenu));
 }
 
+// The cockpit view: the touch controls leave the cockpit's instruments in
+// view (the weapons covered the dials, the joystick the left display), their
+// touch places follow them, and the chase view has them back where they were.
+// The instruments' places are those make_cockpits.sh draws, on the screen
+// (the picture is drawn 12 pixels left, the aircraft level).
+TEST_F(HudTest, InTheCockpitViewTheControlsLeaveTheInstrumentsInView)
+{
+    Start();
+    CCameraControl& camera = Level()->m_cameraControl;
+    ASSERT_NE(Level()->m_cockpitTexture, nullptr) << "the demo aircraft has its cockpit picture";
+    const flash::rect instruments[] = {
+        flash::rect(58, 214, 380, 470),   // the left display
+        flash::rect(348, 452, 352, 458),  // the up-front display and its keys
+        flash::rect(600, 648, 392, 440),  // the dials
+        flash::rect(682, 726, 410, 454),
+        flash::rect(588, 678, 452, 462),  // the caution lights
+    };
+    const char* const controls[] = {"btnSpeedBase", "btn_flares", "btnGun", "btn_fire1", "b_fire2", "b_fire3",
+                                    "b_fire4", "weaponPlate", "weaponDrag", "btnTarget", "btnYawLeft",
+                                    "btnYawRight", "Joystick_LeftBase", "Joystick_Left"};
+    auto overlap = [](const flash::rect& a, const flash::rect& b) {
+        return a.m_x_min < b.m_x_max && b.m_x_min < a.m_x_max && a.m_y_min < b.m_y_max && b.m_y_min < a.m_y_max;
+    };
+    for (const char* name : {"HUD_ACCEL", "HUD_MIX_1"}) {
+        SCOPED_TRACE(name);
+        if (std::string(Hud()->GetActiveState()->GetName()) != name) {
+            Controls::GetInstance()->SetControlType(3);
+            Hud()->SwitchControls();
+        }
+        HUDBase* scheme = Hud()->GetActiveState();
+        const flash::rect gunBefore = FlashUtils::GetAbsoluteBoundingRect(scheme->Child("btnGun"));
+        camera.SetControlType(2);
+        RunFrames(2);
+        ASSERT_TRUE(camera.m_cockpitVisible);
+        ASSERT_EQ(camera.m_yawLean, 0);
+        for (const char* control : controls) {
+            flash::character* c = scheme->Child(control);
+            if (!c)
+                continue;
+            const flash::rect box = FlashUtils::GetAbsoluteBoundingRect(c);
+            for (const flash::rect& instrument : instruments)
+                EXPECT_FALSE(overlap(box, instrument))
+                    << control << " at " << box.m_x_min << "," << box.m_y_min << " covers the instrument at "
+                    << instrument.m_x_min << "," << instrument.m_y_min;
+        }
+        // The raised target button between the target display and the joystick.
+        const flash::rect target = FlashUtils::GetAbsoluteBoundingRect(scheme->Child("btnTarget"));
+        EXPECT_FALSE(overlap(target, FlashUtils::GetAbsoluteBoundingRect(Movie()->Find("targetDisplay"))));
+        if (flash::character* joystick = scheme->Child("Joystick_LeftBase"))
+            EXPECT_FALSE(overlap(target, FlashUtils::GetAbsoluteBoundingRect(joystick)));
+        // The controls answer where they are drawn.
+        const flash::point gun = FlashUtils::GetAbsoluteCenter(scheme->Child("btnGun"));
+        const flash::point fire = FlashUtils::GetAbsoluteCenter(scheme->Child("btn_fire1"));
+        const flash::rect speed = FlashUtils::GetAbsoluteBoundingRect(scheme->Child("btnSpeedBase"));
+        struct KeyCase
+        {
+            const char* control;
+            int x, y;
+            uint32_t whileHeld, afterRelease;
+        };
+        const KeyCase keys[] = {
+            {"cannon", int(gun.m_x), int(gun.m_y), HUDBase::kKeyCannon, 0},
+            {"speed knob up", 740, int(speed.m_y_min) + 2, 0, HUDBase::kKeyAfterburner},
+            {"speed knob down", 740, int(speed.m_y_max) - 2, 0, HUDBase::kKeyBrake},
+            {"weapon tap", int(fire.m_x), int(fire.m_y), 0, HUDBase::kKeyFire},
+        };
+        for (const KeyCase& c : keys) {
+            PadKeys();
+            Hud()->OnTouch(c.x, c.y, 9);
+            EXPECT_EQ(PadKeys() & ~HUDBase::kKeyAfterburner & ~HUDBase::kKeyBrake, c.whileHeld) << c.control;
+            Hud()->OnUnTouch(c.x, c.y, 9);
+            EXPECT_EQ(PadKeys() & (c.afterRelease | c.whileHeld), c.afterRelease) << c.control;
+            Hud()->Update(16);
+        }
+        camera.SetControlType(1);
+        RunFrames(2);
+        const flash::rect gunAfter = FlashUtils::GetAbsoluteBoundingRect(scheme->Child("btnGun"));
+        EXPECT_FLOAT_EQ(gunAfter.m_y_min, gunBefore.m_y_min) << "back in the chase view";
+        EXPECT_FLOAT_EQ(gunAfter.m_x_min, gunBefore.m_x_min);
+    }
+}
+
 // The tutorial's marks on the HUD: the speed bar's two ends blink with the
 // tracker's lit flag until the speed control is touched, and the camera
 // button plays "pressed" as a hint every 500 ms.
@@ -465,6 +548,159 @@ TEST_F(HudTest, AnAlertOfLowerRankWaitsAndAPopUpDuringACinematicComesBackAfterIt
     EXPECT_EQ(HUDBase::CooldownFrame(1000, 0, 100), 99);
     EXPECT_EQ(HUDBase::CooldownFrame(3000, 6000, 100), 49);
     EXPECT_EQ(HUDBase::CooldownFrame(9000, 6000, 100), 99);
+}
+
+// Every message the HUD can show at once, in both control schemes, is drawn
+// apart from the others: the clock, a warning, an event, the stage's pop-up,
+// the radio box and the objective, the health and the target display (they
+// were stacked over the screen's middle). The marked target's label, asked
+// for anywhere (over the health box, a message, the radio box, the buttons),
+// is drawn clear of all of them, and where nothing is in its way it stays
+// where asked.
+TEST_F(HudTest, MessagesShownTogetherAreDrawnApartAndTheTargetsLabelKeepsClearOfTheFixedHud)
+{
+    Start();
+    for (const char* name : {"HUD_ACCEL", "HUD_MIX_1"}) {
+        SCOPED_TRACE(name);
+        if (std::string(Hud()->GetActiveState()->GetName()) != name) {
+            Controls::GetInstance()->SetControlType(3);
+            Hud()->SwitchControls();
+        }
+        HUDBase* scheme = Hud()->GetActiveState();
+        ASSERT_STREQ(scheme->GetName(), name);
+        scheme->DisplayTimeLeftMessage(75000);
+        for (int type : {3, 11}) {  // "PULL UP", then "TARGET DESTROYED"
+            scheme->DisplayMissileMessage(type);
+        }
+        scheme->DisplayPopupMessage(1);
+        Hud()->ShowDialog(Hud()->kCalibrateText);
+        Hud()->m_dialog->SetText("Destroy the enemy wave");
+        RunFrames(3);
+        const std::string p = std::string(name) + ".";
+        const std::vector<std::string> shown = {p + "time_left_message", p + "lock_alert_message",
+                                                p + "target_hit_message", "HUD_POPUP.btnPopup",
+                                                "HUD_DIALOG.btnDialog", "HUD_DIALOG.btnAvatars",
+                                                p + "btnInfo", p + "btnStatus", p + "btnPause", p + "btnCamera",
+                                                "targetDisplay", "targetName"};
+        Movie()->SetVisible("targetDisplay", true);
+        Movie()->SetVisible("targetName", true);
+        std::vector<flash::rect> boxes;
+        for (const std::string& path : shown) {
+            flash::character* c = Movie()->Find(path.c_str());
+            ASSERT_NE(c, nullptr) << path;
+            for (flash::character* up = c; up; up = up->get_parent())
+                ASSERT_TRUE(up->get_visible()) << path << " is shown";
+            boxes.push_back(FlashUtils::GetAbsoluteBoundingRect(c));
+        }
+        auto overlap = [](const flash::rect& a, const flash::rect& b) {
+            return a.m_x_min < b.m_x_max && b.m_x_min < a.m_x_max && a.m_y_min < b.m_y_max && b.m_y_min < a.m_y_max;
+        };
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(overlap(boxes[i], boxes[j])) << shown[i] << " and " << shown[j];
+
+        // The label is the target read-out's field; the fixed HUD adds the
+        // touch controls to the boxes above.
+        for (const char* control : {"btnTarget", "btnSpeedBase", "btnGun", "btn_fire1", "btnYawLeft", "btnYawRight"})
+            boxes.push_back(FlashUtils::GetAbsoluteBoundingRect(scheme->Child(control)));
+        struct Ask
+        {
+            int x, y;
+            const char* where;
+        };
+        const Ask asks[] = {{40, 30, "over the health box"}, {100, 80, "over the objective"},
+                            {380, 130, "over the messages"}, {300, 30, "over the radio box"},
+                            {700, 20, "over the pause button"}, {780, 470, "at the bottom-right corner"},
+                            {250, 430, "over an arrow"}};
+        flash::character* label = Movie()->Find("targetInfo.text");
+        ASSERT_NE(label, nullptr);
+        for (const Ask& ask : asks) {
+            Hud()->SetTargetInfo(engine::core::position2d<int>(ask.x, ask.y), "MiG-29\n3,473m");
+            const SWFHudMenu::Box drawn = SWFHudMenu::FieldBox(label);
+            const flash::rect r(drawn.x0, drawn.x1, drawn.y0, drawn.y1);
+            for (size_t i = 0; i < boxes.size(); ++i)
+                EXPECT_FALSE(overlap(r, boxes[i])) << "asked " << ask.where << ", the label meets " << i;
+            EXPECT_GE(r.m_x_min, 0.f) << ask.where;
+            EXPECT_GE(r.m_y_min, 0.f) << ask.where;
+            EXPECT_LE(r.m_x_max, 800.f) << ask.where;
+            EXPECT_LE(r.m_y_max, 480.f) << ask.where;
+        }
+        // In the open, the label stays by its target.
+        Hud()->SetTargetInfo(engine::core::position2d<int>(400, 300), "MiG-29\n3,473m");
+        const flash::point at = FlashUtils::GetAbsolutePosition(Movie()->Find("targetInfo"));
+        EXPECT_FLOAT_EQ(at.m_x / 20.f, 400.f);
+        EXPECT_FLOAT_EQ(at.m_y / 20.f, 300.f);
+        Hud()->HideDialog();
+    }
+}
+
+// The label's move off the fixed HUD's boxes, by itself: the least move that
+// clears every box and stays on screen, through a corner of two boxes.
+TEST(HudLabelTest, TheLabelMovesTheLeastThatClearsEveryBoxOnScreen)
+{
+    using Box = SWFHudMenu::Box;
+    const std::vector<Box> column = {{10, 10, 160, 46}, {10, 52, 180, 106}};
+    struct Case
+    {
+        Box asked;
+        Box expected;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{300, 300, 460, 338}, {300, 300, 460, 338}, "in the open: unmoved"},
+        {{20, 20, 180, 58}, {20, 106, 180, 144}, "over both boxes: below the column, nearer than beside it"},
+        {{100, 90, 260, 128}, {100, 106, 260, 144}, "over the lower box's foot: just below it"},
+        {{-40, -10, 120, 28}, {0, 106, 160, 144}, "off the screen's corner: onto it, then below the column"},
+        {{700, 460, 860, 498}, {640, 442, 800, 480}, "past the bottom-right: back on screen"},
+    };
+    for (const Case& c : cases) {
+        const Box b = SWFHudMenu::ClearOf(c.asked, column, 800.f, 480.f);
+        EXPECT_FLOAT_EQ(b.x0, c.expected.x0) << c.what;
+        EXPECT_FLOAT_EQ(b.y0, c.expected.y0) << c.what;
+        EXPECT_FLOAT_EQ(b.x1, c.expected.x1) << c.what;
+        EXPECT_FLOAT_EQ(b.y1, c.expected.y1) << c.what;
+    }
+    // Nowhere to go (a box over the whole screen): left where asked, on screen.
+    const Box b = SWFHudMenu::ClearOf({-10, 5, 150, 43}, {{0, 0, 800, 480}}, 800.f, 480.f);
+    EXPECT_FLOAT_EQ(b.x0, 0.f);
+    EXPECT_FLOAT_EQ(b.y0, 5.f);
+}
+
+// A failed mission's retry menu comes up with the flight still dead: the
+// checkpoint's radio line (here the demo's first, shown by its start) starts
+// only once "Last checkpoint" is chosen, and never on "End mission" (the
+// respawn ran as the menu opened and replayed the line under it).
+TEST_F(HudTest, AFailedMissionsRadioLineWaitsForTheRetryMenusAnswer)
+{
+    Start();
+    MenuFX* menu = Game()->m_inGameMenu->m_pMenuFX;
+    ASSERT_NE(menu, nullptr);
+    auto retryMenu = [&] {
+        return menu->GetCurrentState() && std::string(menu->GetCurrentState()->GetName()) == "CheckpointOrMain";
+    };
+    for (const char* answer : {"LoadCheckpoint", "EndMission"}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(Hud()->m_dialogActive) << "the start's radio line";
+        const int line = Hud()->m_dialogId;
+        Level()->ForceMissionFail();
+        EXPECT_FALSE(Hud()->m_dialogActive);
+        for (int i = 0; i < 1000 && !retryMenu(); ++i)
+            RunFrames(1);
+        ASSERT_TRUE(retryMenu());
+        RunFrames(10);
+        EXPECT_FALSE(Hud()->m_dialogActive) << "no radio line under the retry menu";
+        EXPECT_TRUE(Player()->IsDead());
+        menu->OnFSCommand(answer, "");
+        RunFrames(1);
+        if (std::string(answer) == "EndMission") {
+            EXPECT_FALSE(Hud()->m_dialogActive) << "none on the way out";
+            break;
+        }
+        RunFrames(2);
+        EXPECT_FALSE(Player()->IsDead());
+        EXPECT_TRUE(Hud()->m_dialogActive) << "the checkpoint's line with the retry";
+        EXPECT_EQ(Hud()->m_dialogId, line);
+    }
 }
 
 // Two missions in one run: the unload leaves nothing of the first (its scene
