@@ -108,7 +108,7 @@ finish_beside() {
   [ "$status" -eq 0 ] || exit "$status"
 }
 
-# The scripts' home is made (mostly one process: the intro clip's flight) while the
+# The scripts' home is made (mostly the intro clip's shots, two processes) while the
 # lone-header compiles, which touch nothing it reads, keep both cores busy.
 played=build/scripts
 rm -rf "$played"
