@@ -44,10 +44,16 @@ HELI = [(-3, -40), (3, -40), (5, 0), (3, 30), (-3, 30), (-5, 0)]
 SHIP = [(0, -60), (10, -30), (10, 50), (-10, 50), (-10, -30)]
 
 
+def read_json(path):
+    with open(path, encoding='utf-8') as f:
+        return json.load(f)
+
+
 def missions(design_h):
     """(scene name, fog colour) in the mission table's order."""
-    rows = re.findall(r'^\s*\{\d+, "([A-Za-z_]+)\.scn", "[^"]*", \{(\d+), (\d+), (\d+)\}',
-                      open(design_h, encoding='utf-8').read(), re.M)
+    with open(design_h, encoding='utf-8') as f:
+        text = f.read()
+    rows = re.findall(r'^\s*\{\d+, "([A-Za-z_]+)\.scn", "[^"]*", \{(\d+), (\d+), (\d+)\}', text, re.M)
     if not rows:
         raise SystemExit('no missions in ' + design_h)
     return [(r[0], tuple(int(v) for v in r[1:])) for r in rows]
@@ -60,7 +66,7 @@ def land_of(desc, folder):
         return land
     for name in sorted(os.listdir(folder)):
         if name.endswith('.json'):
-            other = json.load(open(os.path.join(folder, name), encoding='utf-8'))['land']
+            other = read_json(os.path.join(folder, name))['land']
             if other['height_map'] == land['height_map'] and 'make' in other:
                 land['make'] = other['make']
                 return land
@@ -197,7 +203,7 @@ def main(argv):
         raise SystemExit(__doc__)
     design_h, folder, index, out = argv[1], argv[2], int(argv[3]), argv[4]
     scene, haze = missions(design_h)[index]
-    desc = json.load(open(os.path.join(folder, scene + '.json'), encoding='utf-8'))
+    desc = read_json(os.path.join(folder, scene + '.json'))
     ground = make_terrain.Ground(land_of(desc, folder))
     os.makedirs(out, exist_ok=True)
     draw_map(ground, desc, os.path.join(out, 'map_%02d.png' % index))
