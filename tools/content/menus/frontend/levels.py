@@ -47,7 +47,10 @@ def pictures(m, bitmaps, source_w):
 def mission_card(m, k, bitmap, source_w):
     """Mission k's card: its picture across the card, its number on a dark
     band at the top."""
-    thumb = picture_shape(m, bitmap, source_w, CARD_W, CARD_H)
+    # Filling the card's height, its sides cut (the picture is wider than the card).
+    scale = CARD_H / (source_w * PICTURE_H / PICTURE_W)
+    thumb = m.add({'type': 'shape', 'fills': [{'bitmap': bitmap, 'smooth': True, 'matrix': {
+        'scale': scale, 'x': (CARD_W - source_w * scale) / 2, 'y': 0}}], 'paths': [{'fill': 1, 'rect': [0, 0, CARD_W, CARD_H]}]})
     band = m.rect(CARD_W, 30, '#0b1520b0')
     return card(m, f'{k + 1:02d}', extra=[place(3, thumb), place(4, band)])
 
