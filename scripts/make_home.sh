@@ -6,7 +6,7 @@
 # The intro clip is the game's own: a test clip first (tools/make_intro_clip), then
 # shots of the game's world, 25 frames a second at the screen's size, cut one after
 # the other: a few seconds of several missions' cinematics, each drawn headless by
-# tools/cinematic_shots (no HUD, radio box or bars; two at a time), about 23 s in all,
+# tools/cinematic_shots (no HUD, radio box or bars; two at a time), 24 s in all,
 # once per home. Should that fail, the test clip stays and a line says so.
 #   make_home.sh BUILD_DIR HOME_DIR
 set -euo pipefail
@@ -31,7 +31,7 @@ cp "$build"/content/Arial.ttf "$home/Arial.ttf"
 
 # The shots: mission (from 0), its cinematic (by stage), the first frame (40 ms
 # each) and the frames kept.
-shots=("6 0 10 120" "0 0 20 110" "3 0 20 110" "10 0 20 110" "12 0 20 120")
+shots=("6 0 15 100" "4 1 15 100" "2 1 15 100" "3 0 15 100" "12 2 15 100" "10 2 15 100")
 if [ "$flight" = 1 ]; then
   run=$(mktemp -d)
   trap 'rm -rf "$run"' EXIT
