@@ -103,7 +103,8 @@ def tabs_and_boards(m, languages=True, first_depth=1):
     scroll = m.sprite(rows(m, [('Invert X', 'mcOn_OffX', switch(m, 'AxisX')),
                                ('Invert Y', 'mcOn_OffY', switch(m, 'AxisY'))]) + [
         # The sensitivity's label at the left like every row's, its value right of the bar.
-        place(5, m.field(140, 30, 20, 'Sensitivity', 'left'), 'txtSensitivity', 10, 110 + BAR_LABEL),
+        # One size down: the longest translation (German) would touch the bar.
+        place(5, m.field(136, 30, 18, 'Sensitivity', 'left'), 'txtSensitivity', 10, 110 + BAR_LABEL + 1),
         place(6, sliders, 'barAccel', 150, 110),
         place(7, m.text_clip(100, 30, 20, '', 'left'), 'mcSesibility', 290, 110 + BAR_LABEL),
         place(8, m.field(140, 30, 20, 'Controls', 'left'), 'txtControls', 10, 165 + SWITCH_LABEL),
