@@ -20,7 +20,8 @@ jet="polygon 0,-120 7,-96 11,-60 13,-30 70,28 72,42 18,38 16,62 42,86 42,96 10,9
 trail="polygon -4,104 4,104 2,420 -2,420"
 
 # card FILE TOP BOTTOM HAZE JET_COLOUR X Y ANGLE SCALE TITLE_COLOUR TITLE_GRAVITY TITLE_Y [STUDIO]
-# STUDIO: a line under the title naming who made the game (the credits name them too).
+# STUDIO: a line in the dark band at the foot naming who made the game (the credits
+# name them too), clear of the jet.
 card() {
   local file=$1 top=$2 bottom=$3 haze=$4 ink=$5 x=$6 y=$7 angle=$8 scale=$9 title=${10} gravity=${11} ty=${12}
   local studio=${13:-}
@@ -32,7 +33,7 @@ card() {
     -font "$font" -pointsize 150 -gravity "$gravity" \
     -fill "#00000055" -annotate "+4+$((ty + 4))" VYRE -fill "$title" -annotate "+0+$ty" VYRE \
     -fill "#f0a020" -gravity NorthWest -draw "rectangle 300,$((ty + 170)) 500,$((ty + 174))" \
-    -pointsize 34 -gravity North -fill "$title" -annotate "+0+$((ty + 186))" "$studio" \
+    -pointsize 34 -gravity North -fill "$title" -annotate "+0+412" "$studio" \
     -strip "PNG24:$out/$file"
 }
 
