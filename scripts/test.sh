@@ -86,7 +86,7 @@ step "fuzz targets run"
 # The run tree copies the test tree's content (made from the same sources, and read
 # by its tests) rather than making it a second time.
 export VYRE_CONTENT_FROM=$PWD/build-test/content
-VYRE_BUILD_TARGET="vyre benchmarks game_content make_sound_files make_intro_clip" bash scripts/build.sh run
+VYRE_BUILD_TARGET="vyre benchmarks game_content make_sound_files make_intro_clip cinematic_shots" bash scripts/build.sh run
 step "run tree built"
 smoke=build/smoke
 rm -rf "$smoke"
