@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export VYRE_JOBS=${VYRE_JOBS:-$(nproc)}
-VYRE_BUILD_TARGET="vyre game_content make_sound_files make_intro_clip" bash scripts/build.sh run
+VYRE_BUILD_TARGET="vyre game_content make_sound_files make_intro_clip cinematic_shots" bash scripts/build.sh run
 out=build/cinematics
 every=10
 rm -rf "$out"

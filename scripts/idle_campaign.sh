@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export VYRE_JOBS=${VYRE_JOBS:-$(nproc)}
 if [ "${VYRE_NO_BUILD:-0}" != 1 ]; then
-  VYRE_BUILD_TARGET="vyre game_content make_sound_files make_intro_clip" bash scripts/build.sh run
+  VYRE_BUILD_TARGET="vyre game_content make_sound_files make_intro_clip cinematic_shots" bash scripts/build.sh run
 fi
 idle=build/idle
 mkdir -p "$idle"

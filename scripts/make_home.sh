@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Fills a home folder for the game from a build tree that has built vyre's content
-# (targets vyre, game_content, make_sound_files, make_intro_clip): the game's sounds
-# (the voice clips, effects and music game_content made, sox's stand-ins for any
-# row no tool made) and the intro clip (made once; sox, libavcodec's encoders), the
-# demo archives and movies, and the font file (built) the game's font hook names for
-# every font.
-# The intro clip is the game's own: a home with a test clip (tools/make_intro_clip)
-# plays scripts/intro_flight.script headless, a jet passing the camera in a
-# mission's opening cinematic, and its frames, cropped to the picture between the
-# cinematic's bars, become the clip (about 20 s, once per home). Should that run
-# fail, the test clip stays and a line says so.
+# (targets vyre, game_content, make_sound_files, make_intro_clip, cinematic_shots): the
+# game's sounds (the voice clips, effects and music game_content made, sox's stand-ins
+# for any row no tool made) and the intro clip (made once; sox, libavcodec's encoders),
+# the demo archives and movies, and the font file (built) the game's font hook names
+# for every font.
+# The intro clip is the game's own: a test clip first (tools/make_intro_clip), then
+# shots of the game's world, 25 frames a second at the screen's size, cut one after
+# the other: a few seconds of several missions' cinematics, each drawn headless by
+# tools/cinematic_shots (no HUD, radio box or bars; two at a time), 24 s in all,
+# once per home. Should that fail, the test clip stays and a line says so.
 #   make_home.sh BUILD_DIR HOME_DIR
 set -euo pipefail
 build=$1
@@ -33,18 +33,44 @@ cp "$build"/content/data.bar "$build"/content/vyre_strings.bar "$build"/content/
 # Japanese glyphs the string tables use, made by game_content.
 cp "$build"/content/Arial.ttf "$home/Arial.ttf"
 
+# The shots: mission (from 0), its cinematic (by stage), the first frame (40 ms
+# each) and the frames kept.
+shots=("6 0 15 100" "4 1 15 100" "2 1 15 100" "3 0 15 100" "12 2 15 100" "10 2 15 100")
 if [ "$flight" = 1 ]; then
   run=$(mktemp -d)
   trap 'rm -rf "$run"' EXIT
-  cp -r "$home" "$run/home"
-  /usr/bin/python3 "$repo/tests/game/scripts/profile_at.py" "$run/home" 6
-  if "$build/vyre" --headless --verbose --home "$run/home" --script "$repo/scripts/intro_flight.script" \
-       --shots "$run/shots" > "$run/run.log" 2>&1 &&
-     grep -q '^vyre: the script has run to its end' "$run/run.log"; then
-    # The cinematic's picture without its bars, its dialogue box and its skip key.
-    "$build/tools/make_intro_clip" "$home/video/intro.avi" --frames "$run/shots" --crop 121 90 557 334
+  shoot() { # number, mission, cinematic, first, count
+    "$build/tools/cinematic_shots" "$build/content" "$2" "$run/shot-$1" --clip "$3" "$4" "$5" \
+      > "$run/shot-$1.log" 2>&1
+  }
+  made=1
+  if [ -x "$build/tools/cinematic_shots" ]; then
+    pids=()
+    for k in "${!shots[@]}"; do
+      # shellcheck disable=SC2086
+      shoot "$k" ${shots[$k]} &
+      pids+=($!)
+      if [ "${#pids[@]}" = 2 ] || [ "$k" = $((${#shots[@]} - 1)) ]; then
+        for pid in "${pids[@]}"; do
+          wait "$pid" || made=0
+        done
+        pids=()
+      fi
+    done
   else
-    echo "make_home.sh: the intro flight did not play to its end; the test clip stays. Its last lines:" >&2
-    tail -n 5 "$run/run.log" >&2
+    made=0
+  fi
+  if [ "$made" = 1 ]; then
+    mkdir -p "$run/frames"
+    for k in "${!shots[@]}"; do
+      for f in "$run/shot-$k"/*.ppm; do
+        ln -s "$f" "$run/frames/$k-$(basename "$f")"
+      done
+    done
+    "$build/tools/make_intro_clip" "$home/video/intro.avi" --frames "$run/frames" || made=0
+  fi
+  if [ "$made" = 0 ]; then
+    echo "make_home.sh: the intro's shots were not all drawn; the test clip stays. Their last lines:" >&2
+    tail -n 3 "$run"/shot-*.log >&2 || true
   fi
 fi

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-VYRE_BUILD_TARGET="vyre make_sound_files make_intro_clip game_content" bash scripts/build.sh run
+VYRE_BUILD_TARGET="vyre make_sound_files make_intro_clip cinematic_shots game_content" bash scripts/build.sh run
 # The game's sounds, the intro clip, the demo archives and movies, the font.
 bash scripts/make_home.sh build home
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

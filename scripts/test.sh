@@ -86,7 +86,7 @@ step "fuzz targets run"
 # The run tree copies the test tree's content (made from the same sources, and read
 # by its tests) rather than making it a second time.
 export VYRE_CONTENT_FROM=$PWD/build-test/content
-VYRE_BUILD_TARGET="vyre benchmarks game_content make_sound_files make_intro_clip" bash scripts/build.sh run
+VYRE_BUILD_TARGET="vyre benchmarks game_content make_sound_files make_intro_clip cinematic_shots" bash scripts/build.sh run
 step "run tree built"
 smoke=build/smoke
 rm -rf "$smoke"
@@ -108,7 +108,7 @@ finish_beside() {
   [ "$status" -eq 0 ] || exit "$status"
 }
 
-# The scripts' home is made (mostly one process: the intro clip's flight) while the
+# The scripts' home is made (mostly the intro clip's shots, two processes) while the
 # lone-header compiles, which touch nothing it reads, keep both cores busy.
 played=build/scripts
 rm -rf "$played"

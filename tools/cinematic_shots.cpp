@@ -9,6 +9,9 @@
 // them), as binary PPM; a line per cinematic on the standard output names its node and length,
 // and a line per frame where its camera, look-at and actors are (with the land's height under
 // each).
+//   cinematic_shots CONTENT_DIR MISSION OUT_DIR --clip K FIRST COUNT
+// Frames FIRST to FIRST + COUNT - 1 of cinematic K alone, 40 ms apart (25 a second:
+// the intro clip's pictures, scripts/make_home.sh), as OUT_DIR/<k>-<frame, 4 digits>.ppm.
 #include "RiviDeru11.h"
 
 #include "game/CEngine.h"
@@ -37,6 +40,7 @@ namespace
 {
 
 const unsigned kStep = 50;
+const unsigned kClipStep = 40;
 
 void Draw(CLevel* level)
 {
@@ -79,10 +83,15 @@ bool Shoot(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: cinematic_shots CONTENT_DIR MISSION OUT_DIR\n");
+    const bool clipMode = argc == 8 && std::string(argv[4]) == "--clip";
+    if (argc != 4 && !clipMode) {
+        std::fprintf(stderr, "usage: cinematic_shots CONTENT_DIR MISSION OUT_DIR [--clip K FIRST COUNT]\n");
         return 2;
     }
+    const int only = clipMode ? std::atoi(argv[5]) : -1;
+    const int first = clipMode ? std::atoi(argv[6]) : 0;
+    const int last = clipMode ? first + std::atoi(argv[7]) : 0;
+    const unsigned step = clipMode ? kClipStep : kStep;
     namespace fs = std::filesystem;
     const fs::path content = argv[1];
     const int mission = std::atoi(argv[2]);
@@ -113,7 +122,13 @@ int main(int argc, char** argv)
     level->m_startRequest = true;
     level->Update(10);
     int failures = 0;
+    if (clipMode && (only < 0 || size_t(only) >= cinematics.size())) {
+        std::fprintf(stderr, "cinematic_shots: mission %d has no cinematic %d\n", mission, only);
+        return 1;
+    }
     for (size_t k = 0; k < cinematics.size(); ++k) {
+        if (clipMode && k != size_t(only))
+            continue;
         CTriggerCinematic* cinematic = cinematics[k];
         if (!cinematic->m_started)
             cinematic->Start();
@@ -125,14 +140,25 @@ int main(int argc, char** argv)
         int shot = 1;
         for (int frame = 0; frame < 2000 && !cinematic->m_finished; ++frame) {
             // The game's clock moves with the frames (the scene's draw animates by it).
-            engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - kStep);
+            engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - step);
             engine::os::Timer::tick();
-            CEngine::s_scene->update(static_cast<float>(kStep), false);
-            level->Update(kStep);
+            CEngine::s_scene->update(static_cast<float>(step), false);
+            level->Update(step);
             // A cinematic of a later stage is not updated by the trigger manager.
             if (cinematic->m_stageId > level->m_triggerManager->m_currentStage)
-                cinematic->update(kStep);
+                cinematic->update(step);
             const int now = timeline ? timeline->getCurrentTime() : length;
+            if (clipMode) {
+                if (frame < first)
+                    continue;
+                if (frame >= last)
+                    break;
+                Draw(level);
+                char name[32];
+                std::snprintf(name, sizeof(name), "%zu-%04d.ppm", k, frame);
+                failures += !Shoot((out / name).string());
+                continue;
+            }
             if (shot <= 3 && length > 0 && now >= length * shot / 4) {
                 Draw(level);
                 // Where the shot's camera, look-at and actors are as drawn: what

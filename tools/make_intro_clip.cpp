@@ -1,17 +1,18 @@
-// Writes the intro video: AVI with MPEG-4 part 2 video (10 frames a second) and
-// 16-bit PCM sound (22050 Hz mono), made with libavcodec's own encoders. The file is
-// replaced whole (osp/AtomicFile.h).
+// Writes the intro video: AVI with MPEG-4 part 2 video and 16-bit PCM sound (22050 Hz
+// mono), made with libavcodec's own encoders. The file is replaced whole
+// (osp/AtomicFile.h).
 //
 //   make_intro_clip OUT.avi [SECONDS]     (default 3, at most 60)
-// A test clip, 320x240: each second has its own colour (red, green, blue, then white,
+// A test clip, 320x240 at 10 frames a second: each second has its own colour (red, green, blue, then white,
 // and round again) with a white square moving along the top; the sound is a 440 Hz
 // tone at half scale.
 //
 //   make_intro_clip OUT.avi --frames DIR [--crop X Y W H]
-// The PNG files of DIR in name order (at least one, at most 600), each cropped to the
-// rectangle given (default the whole picture) and scaled to 400x240, one a frame; the
-// sound is a jet's roar (seeded noise, low-passed) that swells and fades over the clip.
-// Every picture must have the size of the first.
+// The PNG (or binary PPM) files of DIR in name order (at least one, at most 900), each cropped to the
+// rectangle given (default the whole picture) and scaled to fit the screen's 800x480
+// (its shape kept, black bars round a crop of another shape), one a frame at 25 frames
+// a second; the sound is a jet's roar (seeded noise, low-passed) that swells and fades
+// over the clip. Every picture must have the size of the first.
 #include "osp/AtomicFile.h"
 
 extern "C" {
@@ -38,13 +39,13 @@ namespace {
 
 const int kWidth = 320;
 const int kHeight = 240;
-// The frames' clip keeps the screen's shape (800x480).
-const int kFramesWidth = 400;
-const int kFramesHeight = 240;
-const int kMaxFrames = 600;
+// The frames' clip is the screen's size, at the rate a player expects of a video.
+const int kFramesWidth = 800;
+const int kFramesHeight = 480;
+const int kFramesFps = 25;
+const int kMaxFrames = 900;
 const int kFps = 10;
 const int kRate = 22050;
-const int kAudioChunk = kRate / kFps;
 
 // Writes the muxer's output through an AtomicFile, seeks included.
 struct Sink {
@@ -135,7 +136,7 @@ int fail(const char* what)
     return 1;
 }
 
-// The pictures of the frames mode: PNG files decoded by libavcodec, cropped by
+// The pictures of the frames mode: PNG or PPM files decoded by libavcodec, cropped by
 // offsetting the source rows, scaled and converted by libswscale.
 struct Frames {
     std::vector<std::string> files;
@@ -155,13 +156,14 @@ struct Frames {
         }
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+            if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 ||
+                                     name.compare(name.size() - 4, 4, ".ppm") == 0))
                 files.push_back(dir + "/" + name);
         }
         closedir(d);
         std::sort(files.begin(), files.end());
         if (files.empty() || files.size() > static_cast<std::size_t>(kMaxFrames)) {
-            error = "the folder " + dir + " must hold 1 to " + std::to_string(kMaxFrames) + " PNG files";
+            error = "the folder " + dir + " must hold 1 to " + std::to_string(kMaxFrames) + " PNG or PPM files";
             return false;
         }
         return true;
@@ -171,7 +173,8 @@ struct Frames {
     {
         std::ifstream in(file, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_PNG);
+        const bool ppm = file.size() > 4 && file.compare(file.size() - 4, 4, ".ppm") == 0;
+        const AVCodec* codec = avcodec_find_decoder(ppm ? AV_CODEC_ID_PPM : AV_CODEC_ID_PNG);
         AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
         AVPacket* pkt = av_packet_alloc();
         bool ok = c && pkt && !bytes.empty() && avcodec_open2(c, codec, nullptr) >= 0 &&
@@ -183,7 +186,7 @@ struct Frames {
         av_packet_free(&pkt);
         avcodec_free_context(&c);
         if (!ok)
-            error = "cannot read the PNG file " + file;
+            error = "cannot read the picture " + file;
         return ok;
     }
 
@@ -217,13 +220,26 @@ struct Frames {
             ok = false;
         }
         if (ok) {
-            sws = sws_getCachedContext(sws, crop[2], crop[3], format, kFramesWidth, kFramesHeight,
-                                       AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr,
-                                       nullptr);
+            // The crop as large as fits, its shape kept, centred on black (even
+            // sizes and offsets: the colour planes are half size).
+            const double k = std::min(double(kFramesWidth) / crop[2], double(kFramesHeight) / crop[3]);
+            const int w = std::max(2, std::min(kFramesWidth, int(crop[2] * k + 0.5) & ~1));
+            const int h = std::max(2, std::min(kFramesHeight, int(crop[3] * k + 0.5) & ~1));
+            const int x = ((kFramesWidth - w) / 2) & ~1, y = ((kFramesHeight - h) / 2) & ~1;
+            for (int row = 0; row < kFramesHeight; ++row)
+                std::memset(f->data[0] + std::ptrdiff_t(row) * f->linesize[0], 16, kFramesWidth);
+            for (int plane = 1; plane < 3; ++plane)
+                for (int row = 0; row < kFramesHeight / 2; ++row)
+                    std::memset(f->data[plane] + std::ptrdiff_t(row) * f->linesize[plane], 128, kFramesWidth / 2);
+            sws = sws_getCachedContext(sws, crop[2], crop[3], format, w, h, AV_PIX_FMT_YUV420P,
+                                       SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
             const std::uint8_t* src[4] = {pic->data[0] + static_cast<std::ptrdiff_t>(crop[1]) * pic->linesize[0] +
                                               crop[0] * (bits / 8),
                                           pic->data[1], pic->data[2], pic->data[3]};
-            ok = sws && sws_scale(sws, src, pic->linesize, 0, crop[3], f->data, f->linesize) == kFramesHeight;
+            std::uint8_t* dst[4] = {f->data[0] + std::ptrdiff_t(y) * f->linesize[0] + x,
+                                    f->data[1] + std::ptrdiff_t(y / 2) * f->linesize[1] + x / 2,
+                                    f->data[2] + std::ptrdiff_t(y / 2) * f->linesize[2] + x / 2, nullptr};
+            ok = sws && sws_scale(sws, src, pic->linesize, 0, crop[3], dst, f->linesize) == h;
             if (!ok)
                 error = "cannot scale " + files[static_cast<std::size_t>(i)];
         }
@@ -279,7 +295,9 @@ int main(int argc, char** argv)
     }
     const int width = fromFrames ? kFramesWidth : kWidth;
     const int height = fromFrames ? kFramesHeight : kHeight;
-    const int count = fromFrames ? static_cast<int>(frames.files.size()) : seconds * kFps;
+    const int fps = fromFrames ? kFramesFps : kFps;
+    const int audioChunk = kRate / fps;
+    const int count = fromFrames ? static_cast<int>(frames.files.size()) : seconds * fps;
     av_log_set_level(AV_LOG_ERROR);
 
     Sink sink;
@@ -301,11 +319,12 @@ int main(int argc, char** argv)
     AVCodecContext* vc = avcodec_alloc_context3(vcodec);
     vc->width = width;
     vc->height = height;
-    vc->time_base = AVRational{1, kFps};
-    vc->framerate = AVRational{kFps, 1};
+    vc->time_base = AVRational{1, fps};
+    vc->framerate = AVRational{fps, 1};
     vc->pix_fmt = AV_PIX_FMT_YUV420P;
-    vc->gop_size = kFps;
-    vc->bit_rate = 300000;
+    vc->gop_size = fps;
+    // The screen-sized clip needs the bits to stay sharp.
+    vc->bit_rate = fromFrames ? 2000000 : 300000;
     vc->thread_count = 1;
     if (oc->oformat->flags & AVFMT_GLOBALHEADER)
         vc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -332,7 +351,7 @@ int main(int argc, char** argv)
     av_frame_get_buffer(vf, 0);
     AVFrame* af = av_frame_alloc();
     af->format = AV_SAMPLE_FMT_S16;
-    af->nb_samples = kAudioChunk;
+    af->nb_samples = audioChunk;
     af->sample_rate = kRate;
     av_channel_layout_copy(&af->ch_layout, &ac->ch_layout);
     av_frame_get_buffer(af, 0);
@@ -341,7 +360,7 @@ int main(int argc, char** argv)
     bool ok = true;
     long long sample = 0;
     Roar roar;
-    const long long samples = static_cast<long long>(count) * kAudioChunk;
+    const long long samples = static_cast<long long>(count) * audioChunk;
     for (int i = 0; i < count && ok; ++i) {
         av_frame_make_writable(vf);
         if (fromFrames)
@@ -352,10 +371,10 @@ int main(int argc, char** argv)
         ok = ok && avcodec_send_frame(vc, vf) >= 0 && drain(vc, vs, oc, pkt);
         av_frame_make_writable(af);
         auto* s = reinterpret_cast<std::int16_t*>(af->data[0]);
-        for (int k = 0; k < kAudioChunk; ++k, ++sample)
+        for (int k = 0; k < audioChunk; ++k, ++sample)
             s[k] = fromFrames ? roar.next(sample, samples)
                               : static_cast<std::int16_t>(16384.0 * std::sin(2.0 * M_PI * 440.0 * sample / kRate));
-        af->pts = sample - kAudioChunk;
+        af->pts = sample - audioChunk;
         ok = ok && avcodec_send_frame(ac, af) >= 0 && drain(ac, as, oc, pkt);
     }
     ok = ok && avcodec_send_frame(vc, nullptr) >= 0 && drain(vc, vs, oc, pkt);

@@ -59,9 +59,11 @@ struct Rgb {
     int r, g, b;
 };
 
+const int kW = 800, kH = 480;  // the clip: the screen's size
+
 Rgb at(const std::vector<std::uint16_t>& p, int x, int y)
 {
-    const std::uint16_t v = p[static_cast<std::size_t>(y * 400 + x)];
+    const std::uint16_t v = p[static_cast<std::size_t>(y * kW + x)];
     return {(v >> 11) << 3, ((v >> 5) & 63) << 2, (v & 31) << 3};
 }
 
@@ -86,31 +88,52 @@ TEST(IntroClip, FramesAreCroppedScaledAndKeptInNameOrderWithSound)
 
     osp::media::ClipReader clip;
     ASSERT_TRUE(clip.open(clipFile.string())) << clip.message();
-    EXPECT_EQ(clip.width(), 400);
-    EXPECT_EQ(clip.height(), 240);
-    EXPECT_EQ(clip.frameMs(), 100);
-    std::vector<std::uint16_t> picture(400 * 240);
+    EXPECT_EQ(clip.width(), kW);
+    EXPECT_EQ(clip.height(), kH);
+    EXPECT_EQ(clip.frameMs(), 40) << "25 frames a second";
+    std::vector<std::uint16_t> picture(kW * kH);
     long long ms = 0;
     int count = 0;
     const int expected[3][3] = {{224, 24, 24}, {24, 200, 24}, {24, 24, 224}};
-    while (count < 100 && clip.nextVideoFrame(picture.data(), 400, 240, 800, ms)) {
+    while (count < 100 && clip.nextVideoFrame(picture.data(), kW, kH, 2 * kW, ms)) {
         const std::string which = "frame " + std::to_string(count);
-        EXPECT_EQ(ms, count * 100) << which;
+        EXPECT_EQ(ms, count * 40) << which;
         const int* c = expected[count % 3];
-        for (auto [x, y] : {std::pair{200, 120}, {390, 230}, {60, 10}, {10, 60}})
+        // The 400x240 crop fills the screen: its 40-pixel white corner is 80 across.
+        for (auto [x, y] : {std::pair{400, 240}, {790, 470}, {120, 10}, {10, 120}})
             expectNear(at(picture, x, y), c[0], c[1], c[2], which + " at " + std::to_string(x) + "," + std::to_string(y));
         expectNear(at(picture, 20, 20), 255, 255, 255, which + ": the white corner");
+        expectNear(at(picture, 70, 70), 255, 255, 255, which + ": the white corner, scaled");
         ++count;
     }
     EXPECT_EQ(count, 7);
     std::vector<std::int16_t> sound;
     while (sound.size() < 1000000 && clip.decodeAudio(sound, sound.size() + 4096)) {
     }
-    EXPECT_EQ(sound.size(), 7u * 2205u);
+    EXPECT_EQ(sound.size(), 7u * 882u) << "the sound lasts as long as the pictures";
     int loudest = 0;
     for (std::int16_t s : sound)
         loudest = std::max(loudest, std::abs(static_cast<int>(s)));
     EXPECT_GT(loudest, 1000);
+}
+
+TEST(IntroClip, ACropOfAnotherShapeKeepsItsShapeBetweenBlackBars)
+{
+    Folder dir("wide");
+    drawFrame(dir.path / "frames" / "shot-0.png", 0);
+    const fs::path clipFile = dir.path / "intro.avi";
+    // 400x120 inside the red rectangle: twice as wide for its height as the screen.
+    ASSERT_EQ(makeClip(clipFile, dir.path / "frames", "100 200 400 120"), 0);
+    osp::media::ClipReader clip;
+    ASSERT_TRUE(clip.open(clipFile.string())) << clip.message();
+    std::vector<std::uint16_t> picture(kW * kH);
+    long long ms = 0;
+    ASSERT_TRUE(clip.nextVideoFrame(picture.data(), kW, kH, 2 * kW, ms));
+    // Scaled to 800x240, centred: black above and below, red across the middle.
+    for (auto [x, y] : {std::pair{400, 20}, {400, 100}, {400, 380}, {400, 460}})
+        expectNear(at(picture, x, y), 0, 0, 0, "a bar at " + std::to_string(x) + "," + std::to_string(y));
+    for (auto [x, y] : {std::pair{400, 240}, {20, 140}, {780, 340}})
+        expectNear(at(picture, x, y), 224, 24, 24, "the picture at " + std::to_string(x) + "," + std::to_string(y));
 }
 
 TEST(IntroClip, BadFoldersAndCropsAreRefusedAndTheOldClipKept)

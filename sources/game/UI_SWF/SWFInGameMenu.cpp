@@ -307,23 +307,36 @@ void InGameFPSMenu::OnFSCommand(const char* command, const char* argument)
         return;
     CLevel* level = CLevel::GetInstance();
     int* threshold = nullptr;
-    const char* field = nullptr;
     int step = 0;
     if (Has(command, "FPSLowDown") || Has(command, "FPSLowUp")) {
         threshold = &level->m_fpsLow;
-        field = "FPSMenu.FPSLow.text";
         step = Has(command, "Up") ? 1 : -1;
     } else if (Has(command, "FPSHighDown") || Has(command, "FPSHighUp")) {
         threshold = &level->m_fpsHigh;
-        field = "FPSMenu.FPSHigh.text";
         step = Has(command, "Up") ? 1 : -1;
     }
     if (!threshold)
         return;
     *threshold += step;
+    ShowLimits();
+}
+
+void InGameFPSMenu::Show()
+{
+    AbstractMenu::Show();
+    ShowLimits();
+}
+
+void InGameFPSMenu::ShowLimits()
+{
+    CLevel* level = CLevel::GetInstance();
+    if (!m_owner || !level)
+        return;
     char text[16];
-    std::snprintf(text, sizeof(text), "%d", *threshold);
-    m_owner->SetText(field, text);
+    std::snprintf(text, sizeof(text), "%d", level->m_fpsLow);
+    m_owner->SetText("FPSMenu.FPSLow.text", text);
+    std::snprintf(text, sizeof(text), "%d", level->m_fpsHigh);
+    m_owner->SetText("FPSMenu.FPSHigh.text", text);
 }
 
 void IGPlayList::Update(int ms)

@@ -86,7 +86,12 @@ class InGameFPSMenu : public AbstractMenu
 {
 public:
     InGameFPSMenu() : AbstractMenu("FPSMenu") {}
+    // Shows the level's limits as they are (the fields' own text is a bare 0).
+    void Show() override;
     void OnFSCommand(const char* command, const char* argument) override;
+
+private:
+    void ShowLimits();
 };
 
 // The playlist (no content: nothing sets a scroll speed).

@@ -205,8 +205,9 @@ std::string AboutVyreMenu::CreditsText(int stringTable, const char* version)
         const size_t hash = line.find('#');
         if (hash != std::string::npos)
             line.replace(hash, 1, version ? version : "");
+        // Headings in the menus' accent (kit.py's ACCENT), not a colour of their own.
         if (line.find("--") != std::string::npos)
-            line = "\n<font color='#00ff00'>" + line.substr(2) + "</font>";
+            line = "\n<font color='#f0a020'>" + line.substr(2) + "</font>";
         credits += line + "\n";
     }
     return credits;

@@ -42,6 +42,7 @@ const char kSensitivityPointer[] = "Option.controlBoard.controlBoardIn.controlSc
 const char kSfxPercent[] = "Option.soundBoard.soundBoardIn.mcPercent4.text";
 const char kMusicPercent[] = "Option.soundBoard.soundBoardIn.mcPercent5.text";
 const char kSensitivityText[] = "Option.controlBoard.controlBoardIn.controlScroll.mcSesibility.text";
+const char kSensitivityLabel[] = "Option.controlBoard.controlBoardIn.controlScroll.txtSensitivity";
 const char kControlText[] = "Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text";
 const char kInvertXText[] = "Option.controlBoard.controlBoardIn.controlScroll.mcOn_OffX.text";
 const char kInvertYText[] = "Option.controlBoard.controlBoardIn.controlScroll.mcOn_OffY.text";
@@ -163,9 +164,6 @@ void OptionsMenu::Show()
         return;
     InitLanguageMap();
     UpdateOptionsTexts();
-    char text[128];
-    std::snprintf(text, sizeof(text), "%s %d", MenuString(194), int(CSettings::GetInstance()->GetSensibility()));
-    m_owner->SetText(kSensitivityText, text);
     SetAvailableBloom(false);
 }
 
@@ -239,8 +237,11 @@ void OptionsMenu::LoadSettings(bool updateTexts)
     SetEnableCurrentOption(kBloomText, settings->GetBloom());
     SetEnableCurrentOption(kVoicesText, settings->IsVoiceEnabled());
     SetEnableCurrentOption(kSubtitlesOptionText, settings->AreSubtitlesEnabled());
-    if (m_owner)
-        m_owner->SetVisible(kSensitivityBar, Controls::GetInstance()->GetControlType() == 0);
+    if (m_owner) {
+        const bool tilt = Controls::GetInstance()->GetControlType() == 0;
+        m_owner->SetVisible(kSensitivityBar, tilt);
+        m_owner->SetVisible(kSensitivityLabel, tilt);
+    }
     if (updateTexts)
         UpdateOptionsTexts();
 }
@@ -253,7 +254,7 @@ void OptionsMenu::UpdateOptionsTexts()
     const bool tilt = settings->GetControlType() == 0;
     char text[128] = "";
     if (tilt)
-        std::snprintf(text, sizeof(text), "%s %d", MenuString(194), int(settings->GetSensibility()));
+        std::snprintf(text, sizeof(text), "%d", int(settings->GetSensibility())); // its label stands at the left
     m_owner->SetText(kSensitivityText, text);
     m_owner->SetText(kControlText, MenuString(tilt ? 202 : 203));
     LoadSettings(false);

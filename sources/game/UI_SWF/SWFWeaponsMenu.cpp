@@ -58,7 +58,21 @@ void WeaponsMenu::GetPackName(int planeId, int pack, int menuStrings, char* out,
     int types[kPackCount];
     for (int k = 0; k < kPackCount; ++k)
         types[k] = GetPack(planeId, k)->m_mode;
-    std::snprintf(out, size_t(size), "%s %d", MenuText(628 + selected->m_mode, menuStrings), PackNumber(types, pack));
+    const char* type = MenuText(628 + selected->m_mode, menuStrings);
+    if (int number = ShownPackNumber(types, pack))
+        std::snprintf(out, size_t(size), "%s %d", type, number);
+    else
+        std::snprintf(out, size_t(size), "%s", type);
+}
+
+int WeaponsMenu::ShownPackNumber(const int (&types)[kPackCount], int pack)
+{
+    if (pack < 0 || pack >= kPackCount)
+        return 0;
+    int same = 0;
+    for (int k = 0; k < kPackCount; ++k)
+        same += types[k] == types[pack];
+    return same > 1 ? PackNumber(types, pack) : 0;
 }
 
 int WeaponsMenu::PackNumber(const int (&types)[kPackCount], int pack)
@@ -147,12 +161,9 @@ void WeaponsMenu::SetWeaponsPacksIcons()
         // (the pack's name above gives the same number).
         if (pack < 0 || pack >= kPackCount || !m_owner->Find("txtNumber", option))
             return;
-        int same = 0;
-        for (int k = 0; k < kPackCount; ++k)
-            same += types[k] == types[pack];
         char number[12] = "";
-        if (same > 1)
-            std::snprintf(number, sizeof(number), "%d", PackNumber(types, pack));
+        if (int shown = ShownPackNumber(types, pack))
+            std::snprintf(number, sizeof(number), "%d", shown);
         m_owner->SetText(m_owner->Find("txtNumber.text", option), number);
     });
 }

@@ -51,11 +51,14 @@ public:
     static int GetSlotIcon(int type) { return type >= 0 && type <= 6 ? type : -1; }
     // The weapon type's name in the menu strings.
     const char* GetWeaponName(int type) const;
-    // The pack's name: its type's name and its number among the aircraft's
-    // packs of that type ("Air-to-air 2").
+    // The pack's name: its type's name and, when the aircraft has another pack
+    // of that type, its number among them ("Air-to-air 2"), as on its card.
     static void GetPackName(int planeId, int pack, int menuStrings, char* out, int size);
     // 1 + the packs before this one of the same type.
     static int PackNumber(const int (&types)[kPackCount], int pack);
+    // The number the card and the name show: PackNumber, or 0 (none) for a
+    // pack alone of its type.
+    static int ShownPackNumber(const int (&types)[kPackCount], int pack);
 
     // The pack of an aircraft, null for an aircraft or pack outside the table.
     static const WeaponPack* GetPack(int planeId, int pack);

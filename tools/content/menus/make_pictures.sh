@@ -1,44 +1,17 @@
 #!/bin/bash
-# The front end's mission pictures and the loading screen's tip pictures, drawn
-# by ImageMagick.
-#   make_pictures.sh MISSIONS_DIR TIPS_DIR
-# MISSIONS_DIR gets mission_00.png ... mission_13.png (360 x 203; the level
-# selection shows them at two thirds, the loading screen whole): a sky in the
-# mission's fog colour over two ridges in its ground colour, with a sun and a
-# jet crossing. TIPS_DIR gets tip_01.png ... tip_05.png (800 x 348), one sketch per hint
-# at the left (the loading screen shows the mission's picture at the right):
-# tilt to steer, the fire buttons, the afterburner, the lock on a target, flares.
+# The loading screen's tip pictures, drawn by ImageMagick.
+#   make_pictures.sh TIPS_DIR
+# TIPS_DIR gets tip_01.png ... tip_05.png (800 x 348), one sketch per hint at
+# the left (the loading screen shows the mission's picture, mission_pictures.py,
+# at the right): tilt to steer, the fire buttons, the afterburner, the lock on a
+# target, flares.
 set -euo pipefail
-missions=$1
-tips=$2
-mkdir -p "$missions" "$tips"
+tips=$1
+mkdir -p "$tips"
 
-# sky colour, ground colour per mission (the missions' fog colours and land).
-skies=("#5085a0" "#926d42" "#c3b99c" "#628baa" "#2e353d" "#5c7080" "#8799a7" "#8d8e9d" "#283330" "#8291a0"
-       "#6e93ac" "#958f76" "#16191e" "#b59e82")
-grounds=("#2f6b3a" "#8a6a3c" "#b09060" "#3f6a44" "#1e4a24" "#6c7c88" "#50604a" "#4a4e58" "#2a3a30" "#3c5a34"
-         "#4c6a50" "#a08058" "#303440" "#8a6a48")
 # A fighter seen from above, nose up, about 240 units long (the title cards' jet).
 jet="polygon 0,-120 7,-96 11,-60 13,-30 70,28 72,42 18,38 16,62 42,86 42,96 10,92 7,104 -7,104 -10,92 -42,96 \
 -42,86 -16,62 -18,38 -72,42 -70,28 -13,-30 -11,-60 -7,-96"
-for m in $(seq 0 13); do
-  name=$(printf "mission_%02d.png" "$m")
-  sky=${skies[$m]}
-  ground=${grounds[$m]}
-  # Two ridge lines: waves whose lengths and phases follow the mission number.
-  ridge() { awk -v m="$m" -v base="$1" -v amp="$2" -v ph="$3" 'BEGIN { for (x = 0; x <= 360; x += 8)
-    printf "%d,%d ", x, base + amp * sin(x * 0.013 * (1 + m % 4) + m + ph) + amp / 2 * sin(x * 0.06 + 2 * m + ph);
-    print "360,202 0,202" }'; }
-  far=$(ridge 118 16 1.7)
-  near=$(ridge 140 20 0)
-  angle=$(( (m * 37) % 80 - 40 ))
-  convert -size 360x203 gradient:"#f0f4f8"-"$sky" \
-    -fill "#fff2c0" -draw "circle $((60 + m * 18)),45 $((72 + m * 18)),45" \
-    -fill "${ground}b0" -draw "polygon $far" -fill "$ground" -draw "polygon $near" \
-    -fill "#00000040" -draw "rectangle 0,170 360,203" \
-    -fill "#1a2028" -draw "translate $((250 - m * 9)),$((70 + (m % 3) * 10)) rotate $((90 + angle)) scale 0.16,0.16 $jet" \
-    -strip "PNG24:$missions/$name"
-done
 
 tip() { # number, drawing: drawn over the whole picture, then shown at 70 % in its left part
   convert -size 800x348 gradient:"#16283a"-"#0b1520" \( -size 800x348 xc:none "${@:2}" -resize 70% \) \

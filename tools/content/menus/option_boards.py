@@ -102,10 +102,13 @@ def tabs_and_boards(m, languages=True, first_depth=1):
         place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, y[3] - 2)], 0, h=370)
     scroll = m.sprite(rows(m, [('Invert X', 'mcOn_OffX', switch(m, 'AxisX')),
                                ('Invert Y', 'mcOn_OffY', switch(m, 'AxisY'))]) + [
-        place(5, sliders, 'barAccel', 150, 110),
-        place(6, m.text_clip(200, 30, 20, '', 'left'), 'mcSesibility', 290, 110 + BAR_LABEL),
-        place(7, m.field(140, 30, 20, 'Controls', 'left'), 'txtControls', 10, 165 + SWITCH_LABEL),
-        place(8, switch(m, 'control', 220), 'mcControlSwitch', 150, 165)])
+        # The sensitivity's label at the left like every row's, its value right of the bar.
+        # One size down: the longest translation (German) would touch the bar.
+        place(5, m.field(136, 30, 18, 'Sensitivity', 'left'), 'txtSensitivity', 10, 110 + BAR_LABEL + 1),
+        place(6, sliders, 'barAccel', 150, 110),
+        place(7, m.text_clip(100, 30, 20, '', 'left'), 'mcSesibility', 290, 110 + BAR_LABEL),
+        place(8, m.field(140, 30, 20, 'Controls', 'left'), 'txtControls', 10, 165 + SWITCH_LABEL),
+        place(9, switch(m, 'control', 220), 'mcControlSwitch', 150, 165)])
     control = board(m, 'controlBoardIn', [place(1, scroll, 'controlScroll', 0, 0)], 1)
     bloom = m.sprite(rows(m, [('Bloom', 'mcOn_OffBloom', switch(m, 'Bloom'))], top=0))
     advanced = board(m, 'AdvancedBoardIn', rows(m, [

@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kit import Movie, column, label_top, place, screen  # noqa: E402
+from kit import Movie, column, label_top, place, renumber, screen  # noqa: E402
 from kit import BUTTON, H, PANEL_SOLID, W  # noqa: E402
 
 # What a dialog lays under its panel: the whole screen, opaque.
@@ -59,14 +59,16 @@ def main():
     def value(name):
         return place(0, m.sprite([place(1, m.field(80, 30, 22, '0'), 'text')]), name)
     fps_children = []
-    for row, (name, label) in enumerate([('FPSLow', 'Low'), ('FPSHigh', 'High')]):
+    # Each row's label at the left of its - value + controls.
+    for row, (name, label, text) in enumerate([('FPSLow', 'Low', 'Lower limit'), ('FPSHigh', 'High', 'Upper limit')]):
         y = 120 + row * 90
+        fps_children += [place(0, m.field(220, 30, 20, text, 'left'), 'txt' + name, 50, y + label_top(48, 20))]
         fps_children += [dict(value(name), depth=len(fps_children) + 1, matrix={'x': 360, 'y': y + label_top(48, 22)}),
                          place(len(fps_children) + 2, m.button('-', [(f'{name}Down', '')], 60), f'btn{label}Down',
                                280, y),
                          place(len(fps_children) + 3, m.button('+', [(f'{name}Up', '')], 60), f'btn{label}Up',
                                460, y)]
-    fps = screen(m, 'FRAME RATE', fps_children + [dict(p, depth=p['depth'] + 6) for p in column(m, [back], 290, 380)])
+    fps = screen(m, 'FRAME RATE', renumber(fps_children) + [dict(p, depth=p['depth'] + 8) for p in column(m, [back], 290, 380)])
 
     cheats_board = m.sprite(column(m, [
         ('btnCheatGodMode', 'Toggle GodMode(OFF)', [('ToggleGodMode', '')]),

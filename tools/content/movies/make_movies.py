@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(HERE, '..', 'menus'))
 from kit import ACCENT, DARK, FONT, H, W, WHITE, handler, label_top, place_of  # noqa: E402,F401
 from kit import Movie as KitMovie  # noqa: E402
 from kit import PANEL_DARK as PANEL  # noqa: E402
+from kit import PANEL as MENU_PANEL  # noqa: E402
 
 
 def Movie():
@@ -81,8 +82,11 @@ def loading():
 
 def debriefing():
     m = Movie()
-    bg = m.rect(W, H, DARK)
-    board = m.rect(700, 400, PANEL, line=ACCENT)
+    # The front end's backdrop (VYRE_MENU_BACKDROPS, menus/make_backdrops.sh) and
+    # its panel, framed in the accent: the screen between flight and front end
+    # looks like the front end.
+    bg = m.backdrop('menu_backdrop.png', DARK)
+    board = m.rect(700, 400, MENU_PANEL, line=ACCENT)
 
     def text(w, size, align='left', color=WHITE):
         return m.text_field(w, size + 10, size, '', align, color)

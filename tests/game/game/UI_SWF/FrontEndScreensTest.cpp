@@ -324,12 +324,15 @@ TEST_F(FrontEndScreensTest, FingerScrollersStopAtTheirEndsAndKeepTheirTop)
     EXPECT_EQ(Text("ikonos.ikonosScroll.mcIkonosInfo.text").rfind("IKONOS was", 0), 0u);
 }
 
-TEST_F(FrontEndScreensTest, CreditsAreOneLinePerStringWithGreenHeadingsAndTheVersion)
+TEST_F(FrontEndScreensTest, CreditsAreOneLinePerStringWithAccentHeadingsAndTheVersion)
 {
     const std::string credits = AboutVyreMenu::CreditsText(game->m_menuStrings, "1.0.9");
-    EXPECT_EQ(credits.rfind("VYRE\nVersion 1.0.9\n\n\n<font color='#00ff00'>Game design</font>\nLena Sorensen\n", 0),
+    EXPECT_EQ(credits.rfind("VYRE\nVersion 1.0.9\n\n\n<font color='#f0a020'>Game design</font>\nLena Sorensen\n", 0),
               0u)
         << credits.substr(0, 120);
+    for (const char* section : {"Engineering", "Art", "Sound", "Music", "Voices", "Testing", "Studios"})
+        EXPECT_NE(credits.find(std::string("<font color='#f0a020'>") + section + "</font>\n"), std::string::npos)
+            << "a heading of its own: " << section;
     size_t lines = 0;
     for (char c : credits)
         lines += c == '\n';

@@ -350,8 +350,14 @@ TEST_F(FrontEndTest, TabsShowTheirBoardAndTheControlSwitchChangesTheScheme)
     EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcSesibility.text"), "");
     EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Controls: joystick");
     EXPECT_FALSE(Menu()->IsVisible("Option.controlBoard.controlBoardIn.controlScroll.barAccel"));
+    EXPECT_FALSE(Menu()->IsVisible("Option.controlBoard.controlBoardIn.controlScroll.txtSensitivity"))
+        << "no label left over a missing bar";
     Press({{"switch", "control"}});
     EXPECT_EQ(Controls::GetInstance()->GetControlType(), 0);
+    EXPECT_TRUE(Menu()->IsVisible("Option.controlBoard.controlBoardIn.controlScroll.txtSensitivity"));
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcSesibility.text"),
+              std::to_string(int(CSettings::GetInstance()->GetSensibility())))
+        << "the value alone beside the bar: the label is at the row's left";
     EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Controls: tilt");
 }
 

@@ -242,7 +242,11 @@ TEST_F(HangarMenusTest, NextOnEachScreenTakesTheChoiceAndOpensTheNext)
     EXPECT_EQ(Text("WeaponsPacksMenu.mcWeaponSpecialLeft.text"), MenuText(631 + first.m_weapons[2].m_type));
     EXPECT_EQ(Text("WeaponsPacksMenu.mcWeaponJointAmmo.text"), std::to_string(first.m_weapons[0].m_ammo));
     EXPECT_EQ(Text("WeaponsPacksMenu.mcWeaponFlaresAmmo.text"), std::to_string(first.m_weapons[1].m_ammo));
-    EXPECT_EQ(Text("WeaponsPacksMenu.mcWpackName.text"), MenuText(628 + first.m_mode) + " 1");
+    // The name carries a number only when the card shows one: both or neither.
+    const bool twin = PlayerPlanes[plane].packs[1].m_mode == first.m_mode ||
+                      PlayerPlanes[plane].packs[2].m_mode == first.m_mode;
+    EXPECT_EQ(Text("WeaponsPacksMenu.mcWpackName.text"), MenuText(628 + first.m_mode) + (twin ? " 1" : ""));
+    EXPECT_EQ(Text("WeaponsPacksMenu.mcSlider.mcOption0.txtNumber.text"), twin ? "1" : "");
     EXPECT_EQ(Menu()->Find("WeaponsPacksMenu.weaponsBox1.mcSlotIcon1")->get_current_frame(),
               int(first.m_weapons[1].m_type));
     EXPECT_EQ(Menu()->Find("WeaponsPacksMenu.mcSlider.mcOption2")->get_current_frame(),
@@ -366,6 +370,11 @@ TEST(WeaponPackNamesTest, PacksOfOneTypeAreNumberedFromOneInPackOrder)
     EXPECT_EQ(WeaponsMenu::PackNumber(mixed, 2), 1);
     const int same[3] = {2, 2, 2};
     EXPECT_EQ(WeaponsMenu::PackNumber(same, 2), 3);
+    // A pack alone of its type shows no number, on its card as in its name.
+    const struct { int types[3]; int pack, shown; } shown[] = {
+        {{0, 0, 1}, 0, 1}, {{0, 0, 1}, 1, 2}, {{0, 0, 1}, 2, 0}, {{0, 1, 2}, 1, 0}, {{2, 2, 2}, 2, 3}};
+    for (const auto& c : shown)
+        EXPECT_EQ(WeaponsMenu::ShownPackNumber(c.types, c.pack), c.shown) << "pack " << c.pack;
     EXPECT_EQ(WeaponsMenu::GetPack(-1, 0), nullptr) << "no aircraft chosen";
     EXPECT_EQ(WeaponsMenu::GetPack(0, -1), nullptr) << "no pack under the bar";
     EXPECT_EQ(WeaponsMenu::GetPack(0, 3), nullptr);

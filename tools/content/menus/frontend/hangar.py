@@ -1,5 +1,5 @@
 """The hangar "HangarMenu": the aircraft carousel (26 cards under the selector
-bar), the selected aircraft's name, statistics sheet (one frame per option),
+bar, each with the aircraft's name and its picture from above), the selected aircraft's name, statistics sheet (one frame per option),
 the recommended mark and the loading clip, drawn over the game's 3D hangar:
 the screen has no backdrop, only panels at the top and along the strip."""
 import os
@@ -45,8 +45,32 @@ def stat_sheet(m):
     return m.add({'type': 'sprite', 'frames': body})
 
 
+def model_names():
+    """The model name by aircraft id, from the game's aircraft table."""
+    with open(GAME_DESIGN) as f:
+        return {int(i): name for i, name in re.findall(r'\{(\d+), "(\w+)", [\d.]+f,', f.read())}
+
+
+def aircraft_card(m, plane, models):
+    """The card of an aircraft: its name over its picture seen from above
+    (NAME.png of the folder VYRE_AIRCRAFT_PICTURES, aircraft_pictures.py; without
+    it, the name alone)."""
+    folder = os.environ.get('VYRE_AIRCRAFT_PICTURES')
+    extra = []
+    if folder:
+        bitmap = m.add({'type': 'bitmap', 'png': os.path.join(folder, models[plane] + '.png')})
+        extra = [place(3, m.add({'type': 'shape', 'fills': [{'bitmap': bitmap, 'smooth': True}],
+                                 'paths': [{'fill': 1, 'rect': [0, 0, PICTURE_W, PICTURE_H]}]}), None, 4, 30)]
+    return card(m, LABELS[plane], extra=extra)
+
+
+# The aircraft picture on a card, under the name (aircraft_pictures.py's size).
+PICTURE_W, PICTURE_H = 112, 48
+
+
 def add_states(m):
-    cards = [card(m, LABELS[plane]) for plane in PLANES]
+    models = model_names()
+    cards = [aircraft_card(m, plane, models) for plane in PLANES]
     # The measures' names lie beside the sheet's frames (named, so that the string
     # table fills them: a field of the frames would come back in English when the
     # sheet goes back to its first frame).

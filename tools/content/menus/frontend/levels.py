@@ -4,11 +4,12 @@ the briefing "levelBriefing" (the long briefing typed out by the game; Next
 goes on to the hangar) and the objectives "levelObjectives".
 
 The mission pictures are the PNG files mission_00.png ... mission_13.png of the
-folder named by the environment variable VYRE_MISSION_PICTURES (drawn by
-ImageMagick, make_pictures.sh); without it each picture is a plain colour."""
+folder named by the environment variable VYRE_MISSION_PICTURES (drawn from each
+mission's land and units, mission_pictures.py), on the cards and beside the
+selected mission's texts; without it each picture is a plain colour."""
 import os
 
-from carousel import CARD_H, SELECTOR_X, card, frames_of, next_button, selector, slider
+from carousel import CARD_H, CARD_W, SELECTOR_X, card, frames_of, next_button, selector, slider
 from common import back, full_screen, stub
 from kit import ACCENT, PANEL, W, place, renumber
 
@@ -19,18 +20,39 @@ PICTURE_W, PICTURE_H = 240, 135
 SOURCE_W = 360
 
 
-def pictures(m):
+def picture_bitmaps(m):
+    """The missions' pictures as bitmaps (mission_NN.png of the folder
+    VYRE_MISSION_PICTURES) and their width; without the folder, plain colours."""
     folder = os.environ.get('VYRE_MISSION_PICTURES')
-    chars = []
+    bitmaps = []
     for k in range(MISSIONS):
         if folder:
-            bitmap = m.add({'type': 'bitmap', 'png': os.path.join(folder, f'mission_{k:02d}.png'), 'alpha': False})
+            bitmaps.append(m.add({'type': 'bitmap', 'png': os.path.join(folder, f'mission_{k:02d}.png'), 'alpha': False}))
         else:
-            bitmap = m.add({'type': 'bitmap', 'width': 8, 'height': 8, 'solid': '#%02x6080' % (k * 18), 'alpha': False})
-        scale = PICTURE_W / (SOURCE_W if folder else 8)
-        chars.append(m.add({'type': 'shape', 'fills': [{'bitmap': bitmap, 'matrix': {'scale': scale}}],
-                            'paths': [{'fill': 1, 'rect': [0, 0, PICTURE_W, PICTURE_H]}]}))
-    return frames_of(m, chars)
+            bitmaps.append(m.add({'type': 'bitmap', 'width': 8, 'height': 8, 'solid': '#%02x6080' % (k * 18),
+                                  'alpha': False}))
+    return bitmaps, (SOURCE_W if folder else 8)
+
+
+def picture_shape(m, bitmap, source_w, w, h):
+    """A w x h rectangle filled with the picture scaled to width w."""
+    return m.add({'type': 'shape', 'fills': [{'bitmap': bitmap, 'matrix': {'scale': w / source_w}, 'smooth': True}],
+                  'paths': [{'fill': 1, 'rect': [0, 0, w, h]}]})
+
+
+def pictures(m, bitmaps, source_w):
+    return frames_of(m, [picture_shape(m, b, source_w, PICTURE_W, PICTURE_H) for b in bitmaps])
+
+
+def mission_card(m, k, bitmap, source_w):
+    """Mission k's card: its picture across the card, its number on a dark
+    band at the top."""
+    # Filling the card's height, its sides cut (the picture is wider than the card).
+    scale = CARD_H / (source_w * PICTURE_H / PICTURE_W)
+    thumb = m.add({'type': 'shape', 'fills': [{'bitmap': bitmap, 'smooth': True, 'matrix': {
+        'scale': scale, 'x': (CARD_W - source_w * scale) / 2, 'y': 0}}], 'paths': [{'fill': 1, 'rect': [0, 0, CARD_W, CARD_H]}]})
+    band = m.rect(CARD_W, 30, '#0b1520b0')
+    return card(m, f'{k + 1:02d}', extra=[place(3, thumb), place(4, band)])
 
 
 MAP_SIZE = 180
@@ -38,8 +60,8 @@ MAP_SIZE = 180
 
 def maps(m):
     """A clip with a frame per mission: its map (map_NN.png of the folder
-    VYRE_MISSION_PICTURES, made from the pause menu's map by make_maps.sh);
-    without it, a plain square."""
+    VYRE_MISSION_PICTURES: its area with its objectives marked,
+    mission_pictures.py); without it, a plain square."""
     folder = os.environ.get('VYRE_MISSION_PICTURES')
     chars = []
     for k in range(MISSIONS):
@@ -54,10 +76,11 @@ def maps(m):
 
 
 def add_states(m):
-    cards = [card(m, f'{k + 1:02d}') for k in range(MISSIONS)]
+    bitmaps, source_w = picture_bitmaps(m)
+    cards = [mission_card(m, k, b, source_w) for k, b in enumerate(bitmaps)]
     info = m.sprite(renumber([
         place(0, m.rect(500, 150, PANEL), None, -10, -10),
-        place(0, pictures(m), 'mcImage'),
+        place(0, pictures(m, bitmaps, source_w), 'mcImage'),
         place(0, m.text_clip(230, 30, 22, '', align='left'), 'mcTextMission', 250, 0),
         place(0, m.text_clip(230, 24, 16, '', align='left'), 'mcTextLocation', 250, 32),
         place(0, m.text_clip(230, 80, 14, '', align='left', multiline=True), 'mcTextBriefing', 250, 58)]))

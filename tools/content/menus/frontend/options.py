@@ -9,14 +9,16 @@ from option_boards import FIRST_TAB, tabs_and_boards
 
 def add_states(m):
     tabs = tabs_and_boards(m)
+    # Each row's label at the left, its choices at the right (as on the options' boards).
     init = m.sprite([
-        place(1, m.button('Tilt', [('SwitchControl', 'accelerometer')], selected_frame=True), 'btnAccelerometer', 0, 0),
-        place(2, m.button('Joystick', [('SwitchControl', 'joystick')], selected_frame=True), 'btnJoystick', 260, 0),
-        place(3, m.field(220, 30, 20, 'Subtitles', 'left'), 'txtSubtitles', 0, 90 + label_top(48, 20)),
-        place(4, m.button('', [('SwitchSubs', '')]), 'mcOn_OffSubtitles', 260, 90)])
+        place(1, m.field(190, 30, 20, 'Controls', 'left'), 'txtControls', 0, label_top(48, 20)),
+        place(2, m.button('Tilt', [('SwitchControl', 'accelerometer')], selected_frame=True), 'btnAccelerometer', 200, 0),
+        place(3, m.button('Joystick', [('SwitchControl', 'joystick')], selected_frame=True), 'btnJoystick', 440, 0),
+        place(4, m.field(190, 30, 20, 'Subtitles', 'left'), 'txtSubtitles', 0, 90 + label_top(48, 20)),
+        place(5, m.button('', [('SwitchSubs', '')]), 'mcOn_OffSubtitles', 200, 90)])
     return {
         'Option': full_screen(m, 'OPTIONS', tabs + [back(m, depth=9)], after_show=FIRST_TAB),
         'initialSettings': full_screen(m, 'SETTINGS', [
-            place(1, init, 'initSettings', 160, 140),
+            place(1, init, 'initSettings', 70, 140),
             next_button(m, [('PlaySound', 'sfx_menu_select'), ('Next', '')], depth=2)]),
     }
