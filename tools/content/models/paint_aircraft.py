@@ -264,8 +264,8 @@ def paint(name, spec, out):
         yy = gy0 + (gy1 - gy0) * (0.26 + 0.6 * k / (arches + 1))
         d.rectangle([gx0, yy, gx1, yy + 3], fill=frame)
     d.rectangle([gx0, gy1 - 6, gx1, gy1], fill=frame)
-    # The game's light and reflection add to the paint: drawn a fifth darker.
-    out_img = Image.fromarray((np.asarray(pic.convert('RGB'), np.float32) * 0.8).astype(np.uint8))
+    # The hangar's light and reflection add a lot to the paint: drawn darker.
+    out_img = Image.fromarray((np.asarray(pic.convert('RGB'), np.float32) * 0.62).astype(np.uint8))
     out_img = out_img.filter(ImageFilter.SMOOTH)
     tmp = os.path.join(out, f'.aircraft_{name}.png.tmp')
     out_img.save(tmp, format='PNG', optimize=False)
