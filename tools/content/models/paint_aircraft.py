@@ -22,6 +22,9 @@ import make_aircraft as ma  # noqa: E402
 from aircraft_types import AIRCRAFT  # noqa: E402
 
 SIZE = 512
+# The hangar's light, its broad highlight and its reflection add much to the
+# paint (a mid grey shows nearly white): each paint is drawn this much darker.
+DARKEN = 0.45
 FONT = '/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf'
 
 # scheme: kind (plain, camo, splinter), upper colours, belly, radome, accent
@@ -264,8 +267,7 @@ def paint(name, spec, out):
         yy = gy0 + (gy1 - gy0) * (0.26 + 0.6 * k / (arches + 1))
         d.rectangle([gx0, yy, gx1, yy + 3], fill=frame)
     d.rectangle([gx0, gy1 - 6, gx1, gy1], fill=frame)
-    # The hangar's light and reflection add a lot to the paint: drawn darker.
-    out_img = Image.fromarray((np.asarray(pic.convert('RGB'), np.float32) * 0.62).astype(np.uint8))
+    out_img = Image.fromarray((np.asarray(pic.convert('RGB'), np.float32) * DARKEN).astype(np.uint8))
     out_img = out_img.filter(ImageFilter.SMOOTH)
     tmp = os.path.join(out, f'.aircraft_{name}.png.tmp')
     out_img.save(tmp, format='PNG', optimize=False)
