@@ -32,7 +32,7 @@ public:
     // width, its centre moved left and up by these shares of the screen (the
     // stats panel takes the upper right, the carousel the bottom).
     static constexpr float kFrameWidth = 0.5f;
-    static constexpr float kFrameShiftX = 0.19f;
+    static constexpr float kFrameShiftX = 0.17f;
     static constexpr float kFrameShiftY = 0.1f;
     // The orbit's radius without an aircraft.
     static constexpr float kDefaultDistance = 200.f;

@@ -209,7 +209,7 @@ TEST_F(HangarSceneTest, EveryAircraftFillsHalfTheWidthClearOfTheStatsPanel)
                 const engine::core::position2d<int> at = collisions->getScreenCoordinatesFrom3DPosition(p, scene->GetCamera());
                 left = std::min(left, at.X);
                 right = std::max(right, at.X);
-                EXPECT_GE(at.X, 0) << "option " << option << ", step " << step;
+                EXPECT_GE(at.X, 8) << "option " << option << ", step " << step << ": off the left edge";
                 EXPECT_LT(at.Y, 318) << "option " << option << ", step " << step << ": on the carousel";
                 EXPECT_GE(at.Y, 60) << "option " << option << ", step " << step << ": under the title";
                 if (at.Y < 243)
