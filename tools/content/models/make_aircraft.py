@@ -1,17 +1,21 @@
 #!/usr/bin/python3
 """Writes the player's aircraft and the hangar as Wavefront OBJ files with their
-MTL and bdae_writer descriptions, from the few measures that make each type
-recognisable: length, wing plan (delta, swept, straight, forward-swept or
-diamond), canards, one fin or two (canted), tailplanes, engine pods, paint.
+MTL and bdae_writer descriptions. Each aircraft is lofted from its type's
+measures (aircraft_types.py): the fuselage from sections along its length (the
+nose shaped to the type, a spine behind the cockpit, a tapering tail), a canopy
+bubble of framed glass, intakes and engine nacelles, nozzles, and wings, canards,
+tailplanes and fins with an aerofoil section through their planforms; every part
+a closed shell turned outwards, its texture coordinates in the parts of the
+type's paint (paint_aircraft.py) that show its panels.
 
     make_aircraft.py OUT_DIR
 
 For each aircraft NAME of the table: NAME.obj, NAME.mtl, NAME_hangar.txt (the
 menu's model) and NAME_mid.txt (the flown model: the same geometry with the
-dummies the game reads: afterburners, wing tips, missile and damage points,
-control surfaces), NAME_condensation.obj and .txt (the vapour of a hard pull,
-with the material vapour.mtl). Also Hangar.obj, Hangar.mtl and Hangar.txt, and
-the enemy bomber tu16_Badger.obj, .mtl and .txt.
+dummies the game reads: afterburners at the nozzles, wing tips, missile points
+under the wings, damage points, control surfaces), NAME_condensation.obj and
+.txt (the vapour of a hard pull, with the material vapour.mtl). Also Hangar.obj,
+Hangar.mtl and Hangar.txt, and the enemy bomber tu16_Badger.obj, .mtl and .txt.
 OBJ axes: Y up, nose towards -Z, +X right; metres. Faces are turned outwards
 (the hangar's inwards: it is seen from inside)."""
 import math

@@ -183,9 +183,6 @@ def paint(name, spec, out):
                         le, chord = ma.lerp(p[1], q[1], g), ma.lerp(p[2], q[2], g)
                         d.line([plan_px(spec, side * y, le + 0.12 * chord), plan_px(spec, side * y, le + 0.72 * chord)],
                                fill=(0, 0, 0, 45), width=1)
-                        if key == 'wing' and k == steps // 2 and side == 1:
-                            # The aileron's end.
-                            pass
                         break
     # Badges on the wings, two thirds out.
     plan = spec['wing']['plan']
@@ -203,7 +200,7 @@ def paint(name, spec, out):
         pic.paste(b, (int(cx - b.width / 2), int(cy - b.height / 2)), b)
     # Fuselage: frames across, seams along, a darker radome, the anti-glare
     # panel before the canopy and the nose's number on both sides.
-    top_row, bottom_row = (1 - ma.BODY_V[1]) * SIZE, SIZE
+    top_row = (1 - ma.BODY_V[1]) * SIZE
     x = 1.2
     while x < length:
         y0 = body_px(spec, 0, x)[1]
