@@ -22,7 +22,7 @@ packages=(
   fonts-liberation2 # Liberation Sans, the font file the game asks for
   fonts-ipafont-gothic # the Japanese glyphs added to that font file at build time
   python3-fonttools # the independent font reading the glyph provider tests compare with
-  python3-pil # Pillow lays out and measures text for the text field tests
+  python3-pil # Pillow lays out and measures text for the text field tests and paints the aircraft
   python3-numpy # the terrain tool draws the missions' lands, maps and skies with it
   python3-scipy # filters of the sound effects' synthesiser, spectra of the sound sheet and test
   duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours

@@ -6,6 +6,7 @@
 #include "game/UI_SWF/HangarMenuPlanes.h"
 
 #include "EngineDevice.h"
+#include "collada/CSceneNode.h"
 #include "core/CMatrix4.h"
 #include "io/IFileSystem.h"
 #include "scene/ICameraSceneNode.h"
@@ -19,9 +20,28 @@
 
 #include <osp/Log.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The largest distance of the aircraft's meshes from the vertical axis it turns
+// about (the nose, the tail or a wing tip), in world units.
+float TurningRadius(engine::scene::ISceneNode* plane)
+{
+    plane->updateAbsolutePosition(true);
+    engine::core::array<engine::scene::ISceneNode*> meshes;
+    plane->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH),
+                                 meshes);
+    float radius = 0.f;
+    for (unsigned i = 0; i < meshes.size(); ++i) {
+        meshes[i]->updateAbsolutePosition(true);
+        const engine::core::aabbox3df box = meshes[i]->getTransformedBoundingBox();
+        for (const engine::core::vector3df& c : {box.MinCorner, box.MaxCorner})
+            radius = std::max({radius, std::fabs(c.X), std::fabs(c.Y)});
+    }
+    return radius;
+}
 
 template <class F>
 void ForAllMaterials(engine::scene::ISceneNode* node, const F& f)
@@ -53,6 +73,7 @@ void Hangar3DScene::InitScene()
     // The clear destroyed every node: forget the old ones.
     m_hangarNode = m_planeNode = nullptr;
     m_camera = nullptr;
+    m_distance = kDefaultDistance;
     engine::scene::ISceneManager* scene = CEngine::s_scene;
     if (!scene)
         return;
@@ -118,6 +139,7 @@ void Hangar3DScene::LoadPlane(int option, bool highDetail)
     plane->setPosition(engine::core::vector3df(0.f, 0.f, 0.f));
     m_planeNode = plane;
     plane->drop();
+    FrameAircraft(TurningRadius(plane));
 }
 
 void Hangar3DScene::InitPlayerMaterial(engine::video::SMaterial& material, engine::video::ITexture* reflection)
@@ -169,8 +191,27 @@ void Hangar3DScene::UpdateCamera()
     rotation.setRotationRadians(engine::core::vector3df(m_pitch, 0.f, m_yaw));
     m_direction = engine::core::vector3df(0.f, -1.f, 0.f);
     rotation.rotateVect(m_direction);
-    m_camera->setPosition(m_direction * 200.f + engine::core::vector3df(0.f, 0.f, 50.f));
-    m_camera->setTarget(engine::core::vector3df(0.f, 0.f, 0.f));
+    // The orbit's centre is moved across and down the view so that the aircraft
+    // shows left of the stats panel and above the carousel.
+    const float halfHeight = m_distance * std::tan(m_camera->getFOV() / 2.f);
+    const float halfWidth = halfHeight * m_camera->getAspectRatio();
+    engine::core::vector3df right(-m_direction.Y, m_direction.X, 0.f);
+    right.normalize();
+    const engine::core::vector3df centre =
+        right * (2.f * halfWidth * kFrameShiftX) + engine::core::vector3df(0.f, 0.f, -2.f * halfHeight * kFrameShiftY);
+    m_camera->setPosition(centre + m_direction * m_distance + engine::core::vector3df(0.f, 0.f, m_distance / 4.f));
+    m_camera->setTarget(centre);
+}
+
+void Hangar3DScene::FrameAircraft(float radius)
+{
+    m_distance = kDefaultDistance;
+    if (!m_camera || radius <= 0.f)
+        return;
+    // Turned side-on the aircraft spans twice its radius: that is the share
+    // of the screen's width at the orbit's centre.
+    const float halfWidth = std::tan(m_camera->getFOV() / 2.f) * m_camera->getAspectRatio();
+    m_distance = radius / (kFrameWidth * halfWidth);
 }
 
 void Hangar3DScene::Render()

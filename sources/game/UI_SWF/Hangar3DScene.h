@@ -28,6 +28,14 @@ class Hangar3DScene : public CSingleton<Hangar3DScene>
 public:
     // The speed of the automatic turn (radians per update).
     static constexpr float kAutoYawSpeed = -0.008f;
+    // The framing: the aircraft turned side-on spans this share of the screen's
+    // width, its centre moved left and up by these shares of the screen (the
+    // stats panel takes the upper right, the carousel the bottom).
+    static constexpr float kFrameWidth = 0.5f;
+    static constexpr float kFrameShiftX = 0.17f;
+    static constexpr float kFrameShiftY = 0.1f;
+    // The orbit's radius without an aircraft.
+    static constexpr float kDefaultDistance = 200.f;
 
     // Clears the 3D scene and builds the hall, the camera and the orbit.
     void InitScene();
@@ -44,6 +52,9 @@ public:
 
     // Inertia, automatic turn, pitch limits; places the camera on its orbit.
     void UpdateCamera();
+    // Sets the orbit's radius so that an aircraft reaching this far from its
+    // turning axis fills its share of the screen (the default radius for 0).
+    void FrameAircraft(float radius);
     // Draws the scene when both the hall and an aircraft are there.
     void Render();
 
@@ -65,6 +76,7 @@ public:
     float m_pitchSpeed = 0.f;
     float m_yawSpeed = 0.f;
     engine::core::vector3df m_direction{0.f, -1.f, 0.f};
+    float m_distance = kDefaultDistance;
     int m_lastTouchX = 0;
     int m_lastTouchY = 0;
     int m_lastDeltaX = 0;

@@ -1,17 +1,21 @@
 #!/usr/bin/python3
 """Writes the player's aircraft and the hangar as Wavefront OBJ files with their
-MTL and bdae_writer descriptions, from the few measures that make each type
-recognisable: length, wing plan (delta, swept, straight, forward-swept or
-diamond), canards, one fin or two (canted), tailplanes, engine pods, paint.
+MTL and bdae_writer descriptions. Each aircraft is lofted from its type's
+measures (aircraft_types.py): the fuselage from sections along its length (the
+nose shaped to the type, a spine behind the cockpit, a tapering tail), a canopy
+bubble of framed glass, intakes and engine nacelles, nozzles, and wings, canards,
+tailplanes and fins with an aerofoil section through their planforms; every part
+a closed shell turned outwards, its texture coordinates in the parts of the
+type's paint (paint_aircraft.py) that show its panels.
 
     make_aircraft.py OUT_DIR
 
 For each aircraft NAME of the table: NAME.obj, NAME.mtl, NAME_hangar.txt (the
 menu's model) and NAME_mid.txt (the flown model: the same geometry with the
-dummies the game reads: afterburners, wing tips, missile and damage points,
-control surfaces), NAME_condensation.obj and .txt (the vapour of a hard pull,
-with the material vapour.mtl). Also Hangar.obj, Hangar.mtl and Hangar.txt, and
-the enemy bomber tu16_Badger.obj, .mtl and .txt.
+dummies the game reads: afterburners at the nozzles, wing tips, missile points
+under the wings, damage points, control surfaces), NAME_condensation.obj and
+.txt (the vapour of a hard pull, with the material vapour.mtl). Also Hangar.obj,
+Hangar.mtl and Hangar.txt, and the enemy bomber tu16_Badger.obj, .mtl and .txt.
 OBJ axes: Y up, nose towards -Z, +X right; metres. Faces are turned outwards
 (the hangar's inwards: it is seen from inside)."""
 import math
@@ -21,45 +25,7 @@ import sys
 # Model scale: metres to game units (a 15 m fighter is about 70 units long).
 SCALE = 4.5
 
-# name: length, fuselage radius, wing (kind, span, root chord, tip chord, sweep
-# of the tip's leading edge behind the root's, root position from the nose as a
-# fraction), canard span (0 none), fins (count, height, cant in degrees),
-# tailplane span (0 none), engine pods, paint.
-AIRCRAFT = [
-    ('Dassault_Rafale_M', 15.3, 0.85, ('delta', 10.9, 7.0, 1.2, 5.4, 0.45), 4.2, (1, 3.2, 0), 0, False, 'grey'),
-    ('F18_superhornet', 18.3, 0.95, ('swept', 13.6, 5.2, 1.8, 3.0, 0.42), 0, (2, 3.0, 20), 6.6, False, 'navy'),
-    ('SU25', 15.5, 0.9, ('swept', 14.4, 4.2, 1.6, 2.2, 0.42), 0, (1, 3.2, 0), 4.6, True, 'green'),
-    ('F15C_Eagle', 19.4, 1.0, ('swept', 13.0, 6.0, 1.8, 4.2, 0.42), 0, (2, 3.4, 0), 8.6, False, 'grey'),
-    ('SU27', 21.9, 1.0, ('swept', 14.7, 6.4, 1.6, 5.0, 0.40), 0, (2, 3.6, 0), 9.9, False, 'blue'),
-    ('F16A', 15.0, 0.8, ('swept', 10.0, 4.8, 1.2, 3.6, 0.45), 0, (1, 3.2, 0), 5.6, False, 'grey'),
-    ('F22_raptor', 18.9, 1.0, ('diamond', 13.6, 7.6, 1.4, 5.4, 0.42), 0, (2, 3.0, 28), 8.8, False, 'dark'),
-    ('su47', 22.6, 1.0, ('forward', 16.7, 5.4, 2.4, -2.6, 0.48), 5.2, (2, 3.4, 10), 7.6, False, 'dark'),
-    ('F117_nighthawk', 20.1, 1.0, ('delta', 13.2, 11.0, 1.0, 9.6, 0.25), 0, (2, 3.2, 50), 0, False, 'black'),
-    ('Eurofighter_2000', 15.96, 0.85, ('delta', 10.95, 7.2, 1.3, 5.6, 0.45), 3.6, (1, 3.4, 0), 0, False, 'grey'),
-    ('Saab39', 14.1, 0.8, ('delta', 8.4, 6.0, 1.2, 4.6, 0.48), 3.2, (1, 3.0, 0), 0, False, 'grey'),
-    ('F35_JSF', 15.7, 1.05, ('swept', 10.7, 5.6, 1.6, 3.4, 0.45), 0, (2, 2.8, 25), 6.6, False, 'dark'),
-    ('A10_thunderbolt', 16.3, 0.9, ('straight', 17.5, 3.2, 2.2, 0.6, 0.42), 0, (2, 3.2, 0), 5.8, True, 'green'),
-    ('SU37', 22.2, 1.0, ('swept', 15.2, 6.4, 1.6, 5.0, 0.40), 5.8, (2, 3.6, 0), 9.9, False, 'blue'),
-    ('mig33_superfulcrum', 17.3, 0.95, ('swept', 11.4, 5.6, 1.4, 4.2, 0.42), 0, (2, 3.2, 10), 7.8, False, 'bluegrey'),
-    ('JAGUAR', 16.8, 0.8, ('swept', 8.7, 4.0, 1.4, 3.0, 0.46), 0, (1, 3.0, 0), 4.6, False, 'green'),
-    ('xa20_razorback', 19.0, 0.95, ('delta', 12.0, 8.0, 1.2, 6.4, 0.40), 4.6, (2, 3.0, 30), 0, False, 'black'),
-    ('F4_G', 19.2, 1.05, ('swept', 11.7, 5.6, 1.8, 4.0, 0.44), 0, (1, 3.8, 0), 5.6, False, 'green'),
-    ('mig21_fishbed', 14.7, 0.7, ('delta', 7.15, 5.2, 0.6, 4.6, 0.46), 0, (1, 3.0, 0), 3.8, False, 'silver'),
-    ('mig29_fulcrum', 17.3, 0.95, ('swept', 11.4, 5.6, 1.4, 4.2, 0.42), 0, (2, 3.2, 10), 7.8, False, 'grey'),
-    ('mirage_2000', 14.4, 0.8, ('delta', 9.1, 7.4, 0.8, 6.4, 0.40), 0, (1, 3.4, 0), 0, False, 'bluegrey'),
-    ('mirage_f1', 15.3, 0.8, ('swept', 8.4, 3.8, 1.4, 2.8, 0.48), 0, (1, 3.4, 0), 5.2, False, 'desert'),
-    ('F14A_tomcat', 19.1, 1.05, ('swept', 16.0, 5.0, 1.6, 5.0, 0.40), 0, (2, 3.2, 5), 9.0, False, 'grey'),
-    ('x29', 14.7, 0.75, ('forward', 8.3, 3.4, 1.6, -2.0, 0.52), 3.0, (1, 3.0, 0), 0, False, 'white'),
-    ('yf23_black_widow_II', 20.6, 1.0, ('diamond', 13.3, 8.4, 1.2, 6.4, 0.42), 0, (2, 3.2, 40), 0, False, 'black'),
-    ('F15_Active', 19.4, 1.0, ('swept', 13.0, 6.0, 1.8, 4.2, 0.42), 4.4, (2, 3.4, 0), 8.6, False, 'white'),
-]
-
-# Bodies drawn in flat facets.
-FACETED = {'F117_nighthawk'}
-# Twin fins at the tailplane's tips (the A-10's, between which its engines blow).
-END_PLATE_FINS = {'A10_thunderbolt'}
-
-PAINTS = ['grey', 'navy', 'green', 'blue', 'dark', 'black', 'bluegrey', 'silver', 'desert', 'white']
+from aircraft_types import AIRCRAFT  # noqa: E402
 
 
 class Mesh:
@@ -174,92 +140,405 @@ def wing_outline(side, y, root_z, root_chord, tip_z, tip_chord, half_span, inner
     return [(x_root, y, root_z), (x_tip, y, tip_z), (x_tip, y, tip_z + tip_chord), (x_root, y, root_z + root_chord)]
 
 
+# The texture of each type is one picture in three parts (u, v of the OBJ, v up):
+# the top view of the wings and tailplanes (left half, the nose at the top), the
+# fuselage unrolled (right half below 0.75: u round the section from the right
+# side over the top, v from the nose down to the tail) and above it the fins
+# (side view) and the canopy's glass. paint_aircraft.py draws into the same parts.
+PLAN_U = (0.0, 0.5)
+BODY_U, BODY_V = (0.5, 1.0), (0.0, 0.75)
+FIN_U, FIN_V = (0.5, 0.875), (0.77, 1.0)
+GLASS_U, GLASS_V = (0.885, 1.0), (0.77, 1.0)
+
+
+def obj_point(spec, x, y, z):
+    """This table's axes (x back from the nose, y right, z up) to the OBJ's."""
+    return (y, z, x - spec['length'] / 2)
+
+
+def plan_uv(spec, p):
+    """The top view's texture coordinates of an OBJ point."""
+    half = max(spec['span'], spec['length'] * 0.5) / 2
+    u = PLAN_U[0] + (PLAN_U[1] - PLAN_U[0]) * (0.5 + p[0] / half / 2)
+    v = 1.0 - (p[2] / spec['length'] + 0.5)
+    # Tailplanes may reach past the fuselage's end: the paint's last row.
+    return (u, min(1.0, max(0.0, v)))
+
+
+class Part:
+    """One closed shell: rings of points lofted into a surface (its normals smooth
+    along and round it unless faceted), the open ends closed by flat caps.
+    Faces are turned so that the shell's volume is positive (normals outward)."""
+
+    def __init__(self, faceted=False):
+        self.faceted = faceted
+        self.faces = []  # (material, [(key, point, uv)...], smooth group or None)
+
+    def loft(self, material, rings, uv, caps=('body', 'body')):
+        """rings: lists of points, all of one length, round a closed section; uv(i,
+        k) the texture coordinates of ring i's point k (k up to the length, for the
+        seam). A cap is a material or None (a ring shrunk to a point needs none)."""
+        n = len(rings[0])
+        group = None if self.faceted else id(rings)
+        for i in range(len(rings) - 1):
+            for k in range(n):
+                corners = [(('g', id(rings), i, k % n), rings[i][k % n], uv(i, k)),
+                           (('g', id(rings), i + 1, k % n), rings[i + 1][k % n], uv(i + 1, k)),
+                           (('g', id(rings), i + 1, (k + 1) % n), rings[i + 1][(k + 1) % n], uv(i + 1, k + 1)),
+                           (('g', id(rings), i, (k + 1) % n), rings[i][(k + 1) % n], uv(i, k + 1))]
+                self.add(material, corners, group)
+        # The caps run round their rings against the loft's neighbouring edges.
+        for ring, i, cap, order in ((rings[0], 0, caps[0], 1), (rings[-1], len(rings) - 1, caps[1], -1)):
+            if cap and max(dist(ring[0], p) for p in ring) > 1e-6:
+                self.add(cap, [(('c', id(rings), i, k), p, uv(i, k)) for k, p in enumerate(ring)][::order], None)
+
+    def add(self, material, corners, group):
+        # A ring shrunk to a point leaves repeated corners: drop them.
+        kept = []
+        for c in corners:
+            if not kept or dist(kept[-1][1], c[1]) > 1e-7:
+                kept.append(c)
+        if len(kept) > 1 and dist(kept[0][1], kept[-1][1]) <= 1e-7:
+            kept.pop()
+        if len(kept) >= 3:
+            self.faces.append((material, kept, group))
+
+    def volume(self):
+        total = 0.0
+        for _, corners, _ in self.faces:
+            p0 = corners[0][1]
+            for a, b in zip(corners[1:], corners[2:]):
+                total += dot(p0, cross(a[1], b[1]))
+        return total / 6
+
+    def emit(self, mesh):
+        if self.volume() < 0:
+            self.faces = [(m, c[::-1], g) for m, c, g in self.faces]
+        # Smooth normals: the area-weighted face normals summed at each ring point.
+        sums = {}
+        for _, corners, group in self.faces:
+            if group is None:
+                continue
+            n = area_normal([c[1] for c in corners])
+            for key, _, _ in corners:
+                s = sums.setdefault(key, [0.0, 0.0, 0.0])
+                for j in range(3):
+                    s[j] += n[j]
+        vertex = {}
+        for material, corners, group in self.faces:
+            flat = None
+            out = []
+            for key, p, uv in corners:
+                if key not in vertex:
+                    vertex[key] = mesh.add_vertex(p)
+                if group is None:
+                    if flat is None:
+                        mesh.vn.append(normal([c[1] for c in corners]))
+                        flat = len(mesh.vn)
+                    ni = flat
+                else:
+                    mesh.vn.append(unit(sums[key]))
+                    ni = len(mesh.vn)
+                mesh.vt.append(uv)
+                out.append((vertex[key], len(mesh.vt), ni))
+            mesh.faces.append((material, out))
+
+
+def dist(a, b):
+    return math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)))
+
+
+def unit(v):
+    length = math.sqrt(dot(v, v)) or 1.0
+    return tuple(x / length for x in v)
+
+
+def area_normal(points):
+    n = (0.0, 0.0, 0.0)
+    for i in range(1, len(points) - 1):
+        n = tuple(x + y for x, y in zip(n, cross(sub(points[i], points[0]), sub(points[i + 1], points[0]))))
+    return n
+
+
+def lerp(a, b, t):
+    return a + (b - a) * t
+
+
+def section(w, top, bottom, sides, box, yc=0.0):
+    """A closed section round the axis (OBJ x, y offsets): a superellipse whose
+    squareness grows with box, its upper and lower halves of their own depth.
+    Point 0 is on the right side; the points go over the top."""
+    ring = []
+    for k in range(sides):
+        a = 2 * math.pi * k / sides
+        c, s = math.cos(a), math.sin(a)
+        x = w * math.copysign(abs(c) ** (2 / box), c)
+        y = math.copysign(abs(s) ** (2 / box), s) * (top if s > 0 else bottom)
+        ring.append((x, y + yc))
+    return ring
+
+
+def faceted_section(w, top, bottom):
+    """The flat-sided section of the faceted bodies: a ridge on top, chines at the
+    sides, a flat belly."""
+    return [(w, 0.0), (w * 0.55, top * 0.55), (0.0, top), (-w * 0.55, top * 0.55), (-w, 0.0),
+            (-w * 0.8, -bottom * 0.6), (-w * 0.4, -bottom), (w * 0.4, -bottom), (w * 0.8, -bottom * 0.6)]
+
+
+BODY_STATIONS = [0.0, 0.012, 0.03, 0.055, 0.09, 0.13, 0.18, 0.24, 0.31, 0.39, 0.47, 0.55, 0.63, 0.71, 0.78,
+                 0.85, 0.91, 0.96, 1.0]
+
+
+def nose_shape(kind, u):
+    """The nose's fraction of the full section, u from the tip (0) back."""
+    if kind == 'radome':
+        return (1 - (1 - u) ** 2) ** 0.8
+    if kind == 'cone':
+        return 0.72 + 0.28 * (1 - (1 - u) ** 2)
+    if kind == 'faceted':
+        return u
+    return 1 - (1 - u) ** 2.2
+
+
+# The table's sections are the structure's; the skin, the fairings and the
+# spine behind the cockpit fill them out.
+BODY_FULLNESS = 1.15
+SPINE = 0.18
+
+
+def body_profile(spec, t):
+    """(half width, top, bottom, centre height) of the fuselage at t of its length."""
+    b = spec['body']
+    kind, nose = b['nose']
+    w, top, bottom = b['w'] * BODY_FULLNESS, b['top'] * BODY_FULLNESS, b['bottom'] * BODY_FULLNESS
+    # The spine rises behind the cockpit and settles towards the tail.
+    if 0.2 < t < b['tail_at']:
+        top *= 1 + SPINE * math.sin(math.pi * (t - 0.2) / (b['tail_at'] - 0.2))
+    yc = 0.0
+    if t < nose:
+        u = t / nose
+        s = nose_shape(kind, u)
+        w, top, bottom = w * s, top * s, bottom * s
+        yc = -b.get('droop', 0.0) * (1 - u) ** 2
+    elif t > b['tail_at']:
+        u = (t - b['tail_at']) / (1 - b['tail_at'])
+        u = u * u * (3 - 2 * u)
+        tw, tt, tb = b['tail']
+        w, top, bottom = lerp(w, tw, u), lerp(top, tt, u), lerp(bottom, tb, u)
+    return w, top, bottom, yc
+
+
+def body_top(spec, x):
+    """Height of the fuselage's top at x metres from the nose."""
+    w, top, bottom, yc = body_profile(spec, min(1.0, max(0.0, x / spec['length'])))
+    return top + yc
+
+
+def build_body(spec, m):
+    b = spec['body']
+    length = spec['length']
+    faceted = b.get('faceted', False)
+    sides = 9 if faceted else 16
+    part = Part(faceted)
+    rings = []
+    for t in BODY_STATIONS:
+        w, top, bottom, yc = body_profile(spec, t)
+        sec = faceted_section(w, top, bottom) if faceted else section(w, top, bottom, sides, b.get('box', 2.3), yc)
+        rings.append([obj_point(spec, t * length, x, y) for x, y in sec])
+
+    def uv(i, k):
+        return (lerp(*BODY_U, k / sides), lerp(BODY_V[1], BODY_V[0], BODY_STATIONS[i]))
+    cone = b['nose'][0] == 'cone'
+    part.loft('body', rings, uv, caps=('intake' if cone else 'body', 'body'))
+    part.emit(m)
+    if cone:
+        # The shock cone in the open nose.
+        w = body_profile(spec, 0.0)[0]
+        cone_part = Part()
+        cone_rings = [[obj_point(spec, x, *p) for p in section(r, r, r, 10, 2)]
+                      for x, r in ((-0.9, 0.0), (-0.45, w * 0.4), (0.0, w * 0.62), (0.4, w * 0.62))]
+        cone_part.loft('nozzle', cone_rings, lambda i, k: (0.95, 0.8), caps=('nozzle', 'nozzle'))
+        cone_part.emit(m)
+
+
+def build_canopy(spec, m):
+    x0, length, height, half, arches = spec['canopy'][:5]
+    stations = [0.0, 0.08, 0.2, 0.36, 0.55, 0.75, 0.9, 1.0]
+    faceted = spec['body'].get('faceted', False)
+    sides = 9 if faceted else 12
+    part = Part(faceted)
+    rings = []
+    for t in stations:
+        x = x0 + t * length
+        # Steep windscreen, long fairing behind.
+        s = math.sin(math.pi * min(1.0, t / 0.4) / 2) if t < 0.4 else math.cos(math.pi * (t - 0.4) / 0.6 / 2) ** 0.7
+        s = max(s, 0.0)
+        base = body_top(spec, x) - height * 0.45
+        sec = faceted_section(half * s, height * s * 1.45, height * 0.45 * s) if faceted else \
+            section(half * max(s, 0.0), height * 1.45 * s, height * 0.45 * s, sides, 2.2)
+        rings.append([obj_point(spec, x, px, py + base) for px, py in sec])
+    rings[0] = [rings[0][0]] * sides
+    rings[-1] = [rings[-1][0]] * sides
+
+    def uv(i, k):
+        return (lerp(*GLASS_U, k / sides), lerp(GLASS_V[1], GLASS_V[0], stations[i]))
+    part.loft('canopy', rings, uv, caps=(None, None))
+    part.emit(m)
+
+
+def build_duct(spec, m, d, nacelle):
+    """Intakes beside or under the fuselage (their front open, their back sunk
+    into it) and engine nacelles (running to a nozzle of their own)."""
+    for side in ((1, -1) if d['y'] > 0 else (1,)):
+        part = Part()
+        y, z, w, h = d['y'] * side, d['z'], d['w'], d['h']
+        if nacelle:
+            stations = [(0.0, 1.0), (0.1, 1.04), (0.7, 1.0), (0.92, 0.9), (1.0, 0.8)]
+        else:
+            stations = [(0.0, 1.0), (0.12, 1.03), (0.6, 0.95), (1.0, 0.55)]
+        sides = 12
+        rings = []
+        for t, s in stations:
+            # Non-nacelle ducts slide inwards towards the axis as they end.
+            yy = y if nacelle else lerp(y, y * 0.55, max(0.0, (t - 0.5) * 2))
+            zz = z if nacelle else lerp(z, z * 0.55, max(0.0, (t - 0.5) * 2))
+            rings.append([obj_point(spec, d['x'] + t * d['len'], yy + px, zz + py)
+                          for px, py in section(w * s, h * s, h * s, sides, d.get('box', 3))])
+
+        def uv(i, k, yy=y):
+            t = stations[i][0]
+            return (lerp(*BODY_U, 0.25 * (1 - yy / abs(yy)) if yy else 0.0) + (k / sides) * 0.02,
+                    lerp(BODY_V[1], BODY_V[0], (d['x'] + t * d['len']) / spec['length']))
+        part.loft('body', rings, uv, caps=('intake', 'intake' if nacelle else 'body'))
+        part.emit(m)
+        if nacelle:
+            build_nozzle(spec, m, d['x'] + d['len'], y, z, d['r'])
+
+
+def build_nozzle(spec, m, x, y, z, r):
+    part = Part()
+    rings = [[obj_point(spec, x + dx, y + px, z + py) for px, py in section(rr, rr, rr, 12, 2)]
+             for dx, rr in ((-0.7, r * 1.02), (0.05, r), (0.5, r * 0.9))]
+    part.loft('nozzle', rings, lambda i, k: (0.95, 0.8), caps=('nozzle', 'intake'))
+    part.emit(m)
+
+
+# Chord fractions of an aerofoil section and its half thickness there (of the
+# thickest): a round leading edge, the thickest a third back, a sharp trailing edge.
+AEROFOIL = [(0.0, 0.0), (0.06, 0.62), (0.3, 1.0), (0.65, 0.7), (1.0, 0.0)]
+
+
+def aerofoil_ring(tc, chord):
+    """(along, across) points round a section: the leading edge, the upper surface,
+    the trailing edge, the lower surface."""
+    half = min(tc * chord / 2, 0.28)
+    upper = [(f * chord, t * half) for f, t in AEROFOIL]
+    lower = [(f * chord, -t * half) for f, t in AEROFOIL[1:-1]][::-1]
+    return upper + lower
+
+
+def build_surface(spec, m, s, mirror=True, kind='plan'):
+    """A wing, canard or tailplane (kind plan) or fin (kind fin) lofted through
+    its plan's sections, on both sides when mirror."""
+    plan = s['plan']
+    faceted = s.get('faceted', False)
+    tc = s.get('tc', 0.05)
+    sides_of = (1, -1) if mirror else (1,)
+    for side in sides_of:
+        part = Part(faceted)
+        rings = []
+        for entry in plan:
+            span_at, le, chord = entry[:3]
+            ring = aerofoil_ring(tc, chord)
+            if kind == 'plan':
+                dz = entry[3] - s['z'] if len(entry) > 3 else (span_at - plan[0][0]) * math.tan(
+                    math.radians(s.get('dihedral', 0)))
+                rings.append([obj_point(spec, le + a, side * span_at, s['z'] + dz + c) for a, c in ring])
+            else:
+                cant = math.radians(s.get('cant', 0)) * side
+                base_y = s['y'] * side
+                # Up the fin and across it, tilted outwards by the cant.
+                up = (math.sin(cant), math.cos(cant))
+                across = (math.cos(cant), -math.sin(cant))
+                rings.append([obj_point(spec, le + a, base_y + up[0] * span_at + across[0] * c,
+                                        s['z'] + up[1] * span_at + across[1] * c) for a, c in ring])
+        n = len(rings[0])
+        if kind == 'plan':
+            def uv(i, k, rings=rings):
+                return plan_uv(spec, rings[i][k % n])
+        else:
+            xs = [e[1] for e in plan] + [e[1] + e[2] for e in plan]
+            x_min, x_max = min(xs), max(xs)
+            heights = [e[0] for e in plan]
+            h_min, h_max = min(heights), max(heights)
+
+            def uv(i, k, side=side):
+                a = ring_along[k % n]
+                upper = 0 < k % n < len(AEROFOIL) - 1
+                x = plan[i][1] + a * plan[i][2]
+                f = (x - x_min) / (x_max - x_min)
+                # Each face reads the code the right way round from its side.
+                if (side > 0) == upper:
+                    f = 1 - f
+                return (lerp(*FIN_U, f), lerp(*FIN_V, (plan[i][0] - h_min) / ((h_max - h_min) or 1)))
+            ring_along = [a / 1.0 for a, _ in aerofoil_ring(tc, 1.0)]
+        part.loft('wing' if kind == 'plan' else 'fin', rings, uv,
+                  caps=('wing' if kind == 'plan' else 'fin',) * 2)
+        part.emit(m)
+
+
 def build(entry):
-    name, length, radius, wing, canard, fins, tail_span, pods, paint = entry
-    kind, span, root_chord, tip_chord, sweep, root_at = wing
+    name, spec = entry
     m = Mesh()
-    nose, tail = -length / 2, length / 2
-    # Fuselage: a pointed nose, the body, a slightly narrower tail with the nozzles;
-    # the faceted stealth bodies are flat diamonds in section, widening to the wing.
-    if name in FACETED:
-        loft(m, 'body', [(nose, 0), (nose + length * 0.25, radius * 1.2), (nose + length * 0.55, radius * 1.8),
-                         (tail - length * 0.1, radius * 1.3), (tail, radius * 0.9)], sides=4, squash=0.55, phase=0.0)
-    else:
-        loft(m, 'body', [(nose, 0), (nose + length * 0.08, radius * 0.45), (nose + length * 0.22, radius * 0.85),
-                         (nose + length * 0.35, radius), (tail - length * 0.12, radius),
-                         (tail, radius * 0.8)], squash=0.85)
-    # Nozzles: one, or two side by side for the wider bodies.
-    if radius >= 0.95 and not pods:
-        for sx in (-1, 1):
-            loft(m, 'nozzle', [(tail - 0.3, radius * 0.42), (tail + 0.9, radius * 0.38)], x0=sx * radius * 0.45)
-    else:
-        loft(m, 'nozzle', [(tail - 0.3, radius * 0.6), (tail + 0.9, radius * 0.55)])
-    # Canopy: a flattened bubble on top, a quarter of the way back.
-    cz = nose + length * 0.2
-    if name in FACETED:
-        loft(m, 'canopy', [(cz - 1.6, 0), (cz - 0.4, 0.5), (cz + 2.0, 0)], sides=4, squash=0.8, phase=0.0,
-             y0=radius * 0.85)
-    else:
-        loft(m, 'canopy', [(cz - 1.6, 0), (cz - 0.8, 0.42), (cz + 0.8, 0.48), (cz + 2.0, 0)], squash=0.9,
-             y0=radius * 0.7)
-    # Wings.
-    root_z = nose + length * root_at
-    tip_z = root_z + sweep
-    wy = -radius * 0.15
-    for side in (-1, 1):
-        plate(m, 'wing', wing_outline(side, wy, root_z, root_chord, tip_z, tip_chord, span / 2, radius * 0.6, kind),
-              0.22, (0, 1, 0))
-    # Canards ahead of the wing.
-    if canard:
-        cz = nose + length * 0.28
-        for side in (-1, 1):
-            plate(m, 'wing', wing_outline(side, radius * 0.1, cz, 1.6, cz + 0.9, 0.6, canard / 2, radius * 0.8),
-                  0.14, (0, 1, 0))
-    # Tailplanes at the tail.
-    if tail_span:
-        tz = tail - length * 0.17
-        for side in (-1, 1):
-            plate(m, 'wing', wing_outline(side, 0, tz, 2.6, tz + 1.4, 1.1, tail_span / 2, radius * 0.7),
-                  0.14, (0, 1, 0))
-    # Fins: one on the spine, or two canted ones on the tail's shoulders.
-    count, height, cant = fins
-    fz = tail - length * 0.2
-    fin_sides = [0] if count == 1 else [-1, 1]
-    for side in fin_sides:
-        a = math.radians(cant) * side
-        bx = side * radius * (1.8 if pods else 0.6)
-        base_y = radius * 0.6
-        if name in END_PLATE_FINS:
-            # Fins on the tailplane's tips, reaching above and below it.
-            bx, base_y = side * tail_span / 2, -height * 0.35
-        up = (math.sin(a), math.cos(a), 0)
-        outline = [(bx, base_y, fz), (bx + up[0] * height, base_y + up[1] * height, fz + 2.2),
-                   (bx + up[0] * height, base_y + up[1] * height, fz + 3.4), (bx, base_y, fz + 4.2)]
-        plate(m, 'fin', outline, 0.16, (math.cos(a), -math.sin(a), 0))
-    # Engine pods high on the rear fuselage.
-    if pods:
-        # The A-10's are big and stand off the fuselage on pylons.
-        big = name in END_PLATE_FINS
-        r, x, y = (radius * 0.85, radius * 2.1, radius * 1.1) if big else (radius * 0.7, radius * 1.5, radius * 0.9)
-        for side in (-1, 1):
-            loft(m, 'nozzle', [(tail - length * 0.34, r * 0.8), (tail - length * 0.32, r), (tail - length * 0.14, r),
-                               (tail - length * 0.1, r * 0.7)],
-                 x0=side * x, y0=y)
-            if big:
-                plate(m, 'body', [(side * radius * 0.6, radius * 0.5, tail - length * 0.3),
-                                  (side * x, y, tail - length * 0.3), (side * x, y, tail - length * 0.18),
-                                  (side * radius * 0.6, radius * 0.5, tail - length * 0.16)], 0.2, (0, 1, 0))
-    m.uv_span = (span, length)
+    build_body(spec, m)
+    build_canopy(spec, m)
+    for d in spec.get('intakes', []):
+        build_duct(spec, m, d, nacelle=False)
+    for d in spec.get('nacelles', []):
+        build_duct(spec, m, d, nacelle=True)
+    if 'nozzles' in spec:
+        for x, y, z, r in nozzle_places(spec):
+            build_nozzle(spec, m, x, y, z, r)
+    build_surface(spec, m, spec['wing'])
+    for key in ('canard', 'tail'):
+        if key in spec:
+            build_surface(spec, m, spec[key])
+    fins = spec['fins']
+    build_surface(spec, m, fins, mirror=fins['y'] > 0, kind='fin')
+    if 'pylons' in spec:
+        build_surface(spec, m, spec['pylons'], kind='fin')
+    if 'gun' in spec:
+        x, z, length, r = spec['gun']
+        part = Part()
+        rings = [[obj_point(spec, x + dx, py, z + pz) for py, pz in section(r, r, r, 8, 2)] for dx in (-0.2, length)]
+        part.loft('nozzle', rings, lambda i, k: (0.95, 0.8), caps=('intake', 'nozzle'))
+        part.emit(m)
     return m
 
 
-def mtl(paint):
-    return (f'# Paint {paint}: the texture is drawn by make_aircraft_textures.sh\n'
-            f'newmtl body\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd aircraft_{paint}.png\n\n'
-            f'newmtl wing\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd aircraft_{paint}.png\n\n'
-            f'newmtl fin\nKa 0.3 0.3 0.3\nKd 0.9 0.9 0.9\nNs 20\nmap_Kd aircraft_{paint}.png\n\n'
-            'newmtl nozzle\nKd 0.25 0.24 0.23\nKs 0.6 0.6 0.6\nNs 40\n\n'
-            'newmtl canopy\nKd 0.1 0.2 0.35\nKs 0.9 0.9 0.9\nNs 80\n')
+def nozzle_places(spec):
+    """(x, y, z, radius) of each engine's exit: the nacelles' or the body's."""
+    places = []
+    for d in spec.get('nacelles', []):
+        for side in (1, -1):
+            places.append((d['x'] + d['len'], d['y'] * side, d['z'], d['r']))
+    if 'nozzles' in spec:
+        count, r, half, z = spec['nozzles'][:4]
+        x = spec['nozzles'][4] if len(spec['nozzles']) > 4 else spec['length'] - 0.2
+        for side in ((1, -1) if count == 2 else (0,)):
+            places.append((x, half * side, z, r))
+    return places
+
+
+def mtl(name):
+    texture = f'aircraft_{name}.png'
+    return (f'# {name}: the texture is drawn by paint_aircraft.py\n'
+            f'newmtl body\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd {texture}\n\n'
+            f'newmtl wing\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd {texture}\n\n'
+            f'newmtl fin\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd {texture}\n\n'
+            f'newmtl canopy\nKa 0.3 0.3 0.3\nKd 1 1 1\nKs 0.9 0.9 0.9\nNs 80\nmap_Kd {texture}\n\n'
+            'newmtl nozzle\nKd 0.3 0.29 0.28\nKs 0.6 0.6 0.6\nNs 40\n\n'
+            'newmtl intake\nKd 0.05 0.05 0.06\nNs 5\n')
 
 
 def engine_axes(x, y, z):
@@ -267,30 +546,49 @@ def engine_axes(x, y, z):
     return (-x * SCALE, z * SCALE, y * SCALE)
 
 
+def dummy_points(entry):
+    """The flown model's dummies (OBJ axes, metres) from the type's measures."""
+    name, spec = entry
+    places = nozzle_places(spec)
+    exits = [obj_point(spec, x + 0.5, y, z) for x, y, z, _ in places]
+    exits.sort(key=lambda p: -p[0])
+    after1, after2 = exits[0], exits[-1]
+    plan = spec['wing']['plan']
+    tip = plan[-1]
+    tip_z = tip[3] if len(tip) > 3 else spec['wing']['z']
+    mid = plan[len(plan) // 2] if len(plan) > 2 else plan[-1]
+    fins = spec['fins']
+    top = fins['plan'][-1]
+    fin_y = fins['y'] + top[0] * math.sin(math.radians(fins.get('cant', 0)))
+    length = spec['length']
+    # Missiles hang under the wing at two fifths of the half span.
+    y_missile = plan[0][0] + 0.4 * (tip[0] - plan[0][0])
+    le_missile = lerp(plan[0][1], tip[1], 0.4)
+    chord_missile = lerp(plan[0][2], tip[2], 0.4)
+    return [
+        ('after1', 'AFTER1', after1),
+        ('after2', 'AFTER2', after2),
+        ('wingtip1', 'WINGTIP1', obj_point(spec, tip[1] + tip[2] / 2, -tip[0], tip_z)),
+        ('wingtip2', 'WINGTIP2', obj_point(spec, tip[1] + tip[2] / 2, tip[0], tip_z)),
+        ('missile1', 'MISSILE', obj_point(spec, le_missile + chord_missile * 0.3, -y_missile, spec['wing']['z'] - 0.4)),
+        ('missile2', 'MISSILE', obj_point(spec, le_missile + chord_missile * 0.3, y_missile, spec['wing']['z'] - 0.4)),
+        ('damage1', 'DAMAGE', obj_point(spec, length * 0.5, -spec['body']['w'], 0.2)),
+        ('damage2', 'DAMAGE', obj_point(spec, length * 0.5, spec['body']['w'], 0.2)),
+        ('aileronL', 'FLAP_LEFT', obj_point(spec, mid[1] + mid[2], -mid[0] * 0.9, tip_z)),
+        ('aileronR', 'FLAP_RIGHT', obj_point(spec, mid[1] + mid[2], mid[0] * 0.9, tip_z)),
+        ('elevator', 'FLAP_REAR', obj_point(spec, length - 1.0, 0, 0)),
+        ('rudder', 'FLAP_TAIL', obj_point(spec, top[1] + top[2], fin_y if fins['y'] > 0 else 0,
+                                          fins['z'] + top[0] * math.cos(math.radians(fins.get('cant', 0))))),
+        ('dust1', 'AFTERDUST1', obj_point(spec, length + 2.0, 0, 0)),
+    ]
+
+
 def descriptions(entry):
-    name, length, radius, wing, canard, fins, tail_span, pods, paint = entry
-    kind, span, root_chord, tip_chord, sweep, root_at = wing
+    name = entry[0]
     s = SCALE
     hangar = f'# {name} in the hangar\nnode 1 name body geometry {name} scale {s} {s} {s}\n'
-    tail = length / 2
-    tip_z = -length / 2 + length * root_at + sweep + tip_chord / 2
-    points = [
-        ('after1', 'AFTER1', (radius * 0.45, 0, tail + 0.9)),
-        ('after2', 'AFTER2', (-radius * 0.45, 0, tail + 0.9)),
-        ('wingtip1', 'WINGTIP1', (-span / 2, 0, tip_z)),
-        ('wingtip2', 'WINGTIP2', (span / 2, 0, tip_z)),
-        ('missile1', 'MISSILE', (-span / 4, -0.4, tip_z - 1)),
-        ('missile2', 'MISSILE', (span / 4, -0.4, tip_z - 1)),
-        ('damage1', 'DAMAGE', (-radius, 0.2, 0)),
-        ('damage2', 'DAMAGE', (radius, 0.2, 0)),
-        ('aileronL', 'FLAP_LEFT', (-span * 0.38, 0, tip_z + 0.5)),
-        ('aileronR', 'FLAP_RIGHT', (span * 0.38, 0, tip_z + 0.5)),
-        ('elevator', 'FLAP_REAR', (0, 0, tail - 1)),
-        ('rudder', 'FLAP_TAIL', (0, radius + 1.5, tail - 1)),
-        ('dust1', 'AFTERDUST1', (0, 0, tail + 2)),
-    ]
     mid = f'# {name} in flight, with the dummies the game reads\n' + hangar.splitlines()[1] + '\n'
-    for k, (node, user, p) in enumerate(points, 2):
+    for k, (node, user, p) in enumerate(dummy_points(entry), 2):
         x, y, z = engine_axes(*p)
         mid += f'node {k} name {node} position {x:.3f} {y:.3f} {z:.3f} user {user}\n'
     return hangar, mid
@@ -304,13 +602,17 @@ JET_WING = dict(half_span=5.2, inner=0.7, root_z=-1.5, root_chord=3.7, tip_z=1.6
 
 def wing_measures(entry):
     """The flown model's wing as the vapour needs it (OBJ axes, metres)."""
-    name, length, radius, wing, canard, fins, tail_span, pods, paint = entry
+    name, spec = entry
     if name == 'Dassault_Rafale_M':
         return JET_WING
-    kind, span, root_chord, tip_chord, sweep, root_at = wing
-    root_z = -length / 2 + length * root_at
-    return dict(half_span=span / 2, inner=radius * 0.6, root_z=root_z, root_chord=root_chord, tip_z=root_z + sweep,
-                tip_chord=tip_chord, wing_y=-radius * 0.15, radius=radius, scale=SCALE)
+    plan = spec['wing']['plan']
+    root, tip = plan[0], plan[-1]
+    # The main wing's root: past any leading-edge extension.
+    main = plan[-2] if len(plan) > 2 else root
+    half_length = spec['length'] / 2
+    return dict(half_span=tip[0], inner=spec['body']['w'], root_z=main[1] - half_length, root_chord=main[2],
+                tip_z=tip[1] - half_length, tip_chord=tip[2], wing_y=spec['wing']['z'], radius=spec['body']['w'],
+                scale=SCALE)
 
 
 def vapour(entry):
@@ -443,11 +745,10 @@ def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for entry in AIRCRAFT:
-        name, paint = entry[0], entry[-1]
-        assert paint in PAINTS, paint
+        name = entry[0]
         build(entry).write(os.path.join(out, f'{name}.obj'), f'{name}.mtl', name)
         with open(os.path.join(out, f'{name}.mtl'), 'w') as f:
-            f.write(mtl(paint))
+            f.write(mtl(name))
         hangar_text, mid_text = descriptions(entry)
         with open(os.path.join(out, f'{name}_hangar.txt'), 'w') as f:
             f.write(hangar_text)
@@ -463,7 +764,12 @@ def main():
     mesh, text = bomber()
     mesh.write(os.path.join(out, 'tu16_Badger.obj'), 'tu16_Badger.mtl', 'tu16_Badger')
     with open(os.path.join(out, 'tu16_Badger.mtl'), 'w') as f:
-        f.write(mtl('silver'))
+        f.write('# The bomber: silver (make_aircraft_textures.sh)\n'
+                'newmtl body\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd aircraft_silver.png\n\n'
+                'newmtl wing\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd aircraft_silver.png\n\n'
+                'newmtl fin\nKa 0.3 0.3 0.3\nKd 0.9 0.9 0.9\nNs 20\nmap_Kd aircraft_silver.png\n\n'
+                'newmtl nozzle\nKd 0.25 0.24 0.23\nKs 0.6 0.6 0.6\nNs 40\n\n'
+                'newmtl canopy\nKd 0.1 0.2 0.35\nKs 0.9 0.9 0.9\nNs 80\n')
     with open(os.path.join(out, 'tu16_Badger.txt'), 'w') as f:
         f.write(text)
     mesh, text = hangar()

@@ -1,16 +1,17 @@
 #!/bin/bash
-# The hangar's textures, drawn by ImageMagick: the aircraft paints, the hangar's
-# floor and walls, the hall's reflection map and the vapour texture of the
-# condensation models and speed effects.
-# A paint is a top view of the aircraft (nose at the top, the spine down the
-# middle, the wings to the sides): base colour or camouflage, the spine's
-# stripe, panel lines, a dark anti-glare panel before the canopy, national
-# markings on the wings and walkway lines along the spine. The aircraft's
-# material adds its light and its reflection to the texture, so each paint is
-# drawn darker than it is meant to look (the last step takes a fifth off).
-#   make_aircraft_textures.sh OUT_DIR
+# The hangar's textures: the player's aircraft paints (paint_aircraft.py, one
+# per type), the enemy bomber's silver, the hangar's floor and walls, the hall's
+# reflection map and the vapour texture of the condensation models and speed
+# effects, drawn by ImageMagick.
+# The silver is a top view of the bomber (nose at the top, the spine down the
+# middle, the wings to the sides): panel lines, a dark anti-glare panel before
+# the canopy, red stars on the wings. The aircraft's material adds its light and
+# its reflection to the texture, so each paint is drawn darker than it is meant
+# to look (the last step takes a fifth off).
+#   make_aircraft_textures.sh OUT_DIR [PYTHON]
 set -euo pipefail
 out=$1
+python=${2:-/usr/bin/python3}
 mkdir -p "$out"
 
 panels=(-stroke "#00000080" -strokewidth 2 -fill none
@@ -20,53 +21,16 @@ panels=(-stroke "#00000080" -strokewidth 2 -fill none
         -draw "line 0,66 255,66" -draw "line 0,152 255,152" -draw "line 86,0 86,255" -draw "line 174,0 174,255"
         -stroke "#00000060" -draw "line 118,70 118,200" -draw "line 138,70 138,200"
         -stroke none -fill "#1a1c20" -draw "polygon 116,10 140,10 134,48 122,48")
-# National markings on both wings (arrays of drawing options).
-roundel=(-stroke none -fill "#2a4c9a" -draw "circle 64,150 64,134" -draw "circle 192,150 192,134"
-         -fill white -draw "circle 64,150 64,140" -draw "circle 192,150 192,140"
-         -fill "#c02828" -draw "circle 64,150 64,145" -draw "circle 192,150 192,145")
-star() { # a white star in a disc of the given colour
-  star_marks=(-stroke none -fill "$1" -draw "circle 64,150 64,136" -draw "circle 192,150 192,136" -fill white
-    -draw "polygon 64,138 67,147 76,147 69,153 72,162 64,156 56,162 59,153 52,147 61,147"
-    -draw "polygon 192,138 195,147 204,147 197,153 200,162 192,156 184,162 187,153 180,147 189,147")
-}
 redstar=(-stroke white -strokewidth 2 -fill "#b02020"
   -draw "polygon 64,136 68,147 80,147 70,154 74,166 64,159 54,166 58,154 48,147 60,147"
   -draw "polygon 192,136 196,147 208,147 198,154 202,166 192,159 182,166 186,154 176,147 188,147")
 # The models map the nose to the texture's bottom row (OBJ texture coordinates), so the
 # drawing, nose up, is flipped.
 darken=(-flip -fill black -colorize 20%)
-
-paint() { # name base spine markings...
-  local name=$1 base=$2 spine=$3
-  shift 3
-  convert -size 256x256 "xc:$base" -fill "$spine" -draw "rectangle 112,0 144,255" "${panels[@]}" "$@" \
-    "${darken[@]}" -strip "PNG24:$out/aircraft_$name.png"
-}
-camo() { # name base blotch seed second-blotch markings...
-  local name=$1 base=$2 blotch=$3 seed=$4 second=$5
-  shift 5
-  convert -size 256x256 "xc:$base" \
-    \( -size 64x64 xc: -seed "$seed" +noise Random -channel G -separate +channel \
-       -resize 256x256 -blur 0x6 -threshold 50% -transparent white -fill "$blotch" -opaque black \) -composite \
-    \( -size 64x64 xc: -seed "$((seed + 1))" +noise Random -channel G -separate +channel \
-       -resize 256x256 -blur 0x6 -threshold 56% -transparent white -fill "$second" -opaque black \) -composite \
-    "${panels[@]}" "$@" "${darken[@]}" -strip "PNG24:$out/aircraft_$name.png"
-}
-paint grey "#8c959d" "#a2aab0" "${roundel[@]}"
-star "#1e2c4a"
-paint navy "#3d4f6e" "#4a5d7e" "${star_marks[@]}"
-camo blue "#8fb0cc" "#5d7f9f" 21 "#b8cada" "${redstar[@]}"
-star "#3a4046"
-paint dark "#4e555c" "#5a6269" "${star_marks[@]}"
-paint black "#1f2226" "#2b2f34" -fill "#40454c" -stroke none -draw "polygon 0,255 128,90 255,255"
-paint bluegrey "#6f8497" "#8ea1b3" "${redstar[@]}"
-paint silver "#b7bcc1" "#d0d4d8" "${redstar[@]}"
-star "#2a4c9a"
-paint white "#c4c8cc" "#c23030" -stroke none -fill "#2a4c9a" -draw "rectangle 0,200 255,216" \
-  -fill "#c23030" -draw "rectangle 0,218 255,226" "${star_marks[@]}"
-star "#3a3f30"
-camo green "#6b7a4a" "#3e4a2c" 7 "#5a5446" "${star_marks[@]}"
-camo desert "#c2a878" "#8c6e46" 11 "#a89068" "${roundel[@]}"
+convert -size 256x256 "xc:#b7bcc1" -fill "#d0d4d8" -draw "rectangle 112,0 144,255" "${panels[@]}" "${redstar[@]}" \
+  "${darken[@]}" -strip "PNG24:$out/aircraft_silver.png"
+# Each player's aircraft: its own paint, laid out as its model maps it.
+"$python" "$(dirname "$0")/paint_aircraft.py" "$out"
 
 # Floor: sealed concrete slabs with their joints, oil stains and tyre marks
 # under the noise, a painted circle with a centre line and hatched parking

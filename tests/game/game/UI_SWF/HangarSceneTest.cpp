@@ -11,7 +11,9 @@
 #include "EngineDevice.h"
 #include "io/IFileSystem.h"
 #include "os/Timer.h"
+#include "collada/CSceneNode.h"
 #include "scene/ICameraSceneNode.h"
+#include "scene/ISceneCollisionManager.h"
 #include "scene/ISceneManager.h"
 #include "scene/ISceneNode.h"
 #include "video/SDummyTexture.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -155,13 +158,68 @@ TEST_F(HangarSceneTest, TheHallAndTheCameraAreBuiltAndTheOrbitStartsBesideTheAir
     EXPECT_FLOAT_EQ(scene->m_pitch, -0.18f);
     EXPECT_FLOAT_EQ(scene->m_yaw, -1.3f);
 
+    // Without an aircraft the orbit keeps its default radius, a quarter of it
+    // above the centre; the centre is moved across and down the view.
     scene->m_pitch = 0.f;
     scene->m_yaw = 0.f;
     scene->UpdateCamera();
     const engine::core::vector3df at = scene->GetCamera()->getPosition();
-    EXPECT_NEAR(at.X, 0.f, 1e-3f);
-    EXPECT_NEAR(at.Y, -200.f, 1e-3f);
-    EXPECT_NEAR(at.Z, 50.f, 1e-3f);
+    const engine::core::vector3df centre = scene->GetCamera()->getTarget();
+    EXPECT_NEAR(at.X - centre.X, 0.f, 1e-3f);
+    EXPECT_NEAR(at.Y - centre.Y, -200.f, 1e-3f);
+    EXPECT_NEAR(at.Z - centre.Z, 50.f, 1e-3f);
+    EXPECT_NEAR(centre.Y, 0.f, 1e-3f);
+    EXPECT_LT(centre.Z, 0.f);
+}
+
+// On a 800 x 480 screen the stats panel takes x 500 to 785 from y 115 to 243
+// and the carousel starts at y 318: every aircraft, turned all the way round,
+// stays left of the panel, above the carousel and on the screen, and spans
+// about half the screen's width at its widest.
+TEST_F(HangarSceneTest, EveryAircraftFillsHalfTheWidthClearOfTheStatsPanel)
+{
+    engine::scene::ISceneCollisionManager* collisions = CEngine::s_scene->getSceneCollisionManager();
+    ASSERT_NE(collisions, nullptr);
+    for (int option = 0; option < kHangarOptionCount; ++option) {
+        scene->LoadPlane(option, true);
+        engine::scene::ISceneNode* plane = scene->GetPlaneNode();
+        ASSERT_NE(plane, nullptr) << "option " << option;
+        scene->m_autoRotate = scene->m_inertia = false;
+        // The aircraft's extremes: nose, tail, wing tips, fin top and belly.
+        engine::core::array<engine::scene::ISceneNode*> meshes;
+        plane->getSceneNodesFromType(
+            static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH), meshes);
+        ASSERT_GT(meshes.size(), 0u);
+        engine::core::aabbox3df box = meshes[0]->getTransformedBoundingBox();
+        for (unsigned i = 1; i < meshes.size(); ++i)
+            box.addInternalBox(meshes[i]->getTransformedBoundingBox());
+        const engine::core::vector3df mid = box.getCenter();
+        const engine::core::vector3df extremes[] = {
+            {box.MinCorner.X, mid.Y, mid.Z}, {box.MaxCorner.X, mid.Y, mid.Z}, {mid.X, box.MinCorner.Y, mid.Z},
+            {mid.X, box.MaxCorner.Y, mid.Z}, {mid.X, mid.Y, box.MinCorner.Z}, {mid.X, mid.Y, box.MaxCorner.Z}};
+        int widest = 0;
+        for (int step = 0; step < 24; ++step) {
+            scene->m_yaw = step * 2.f * 3.14159265f / 24.f;
+            scene->m_pitch = -0.18f;
+            scene->UpdateCamera();
+            scene->GetCamera()->updateAbsolutePosition();
+            scene->GetCamera()->OnRegisterSceneNode();
+            int left = 800, right = -800;
+            for (const engine::core::vector3df& p : extremes) {
+                const engine::core::position2d<int> at = collisions->getScreenCoordinatesFrom3DPosition(p, scene->GetCamera());
+                left = std::min(left, at.X);
+                right = std::max(right, at.X);
+                EXPECT_GE(at.X, 8) << "option " << option << ", step " << step << ": off the left edge";
+                EXPECT_LT(at.Y, 318) << "option " << option << ", step " << step << ": on the carousel";
+                EXPECT_GE(at.Y, 60) << "option " << option << ", step " << step << ": under the title";
+                if (at.Y < 243)
+                    EXPECT_LT(at.X, 500) << "option " << option << ", step " << step << ": under the stats panel";
+            }
+            widest = std::max(widest, right - left);
+        }
+        EXPECT_GE(widest, 320) << "option " << option;
+        EXPECT_LE(widest, 480) << "option " << option;
+    }
 }
 
 TEST_F(HangarSceneTest, EachOptionShowsItsAircraftAndOnlyOne)

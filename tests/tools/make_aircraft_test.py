@@ -1,0 +1,207 @@
+#!/usr/bin/python3
+"""The player's aircraft as make_aircraft.py writes them, read back from the OBJ
+and description text with a reader of this test's own: every part a closed
+shell turned outwards, the triangle counts of a phone game, the texture's parts
+where the paint draws them, and the dummies the game reads where the model has
+what they stand for (nozzles, wing tips, the wings' undersides)."""
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from collections import Counter, defaultdict
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MODELS = os.path.join(HERE, '..', '..', 'tools', 'content', 'models')
+sys.path.insert(0, MODELS)
+import make_aircraft  # noqa: E402
+from aircraft_types import AIRCRAFT  # noqa: E402
+
+NAMES = [name for name, _ in AIRCRAFT]
+
+
+def read_obj(path):
+    """Positions, texture coordinates, normals and faces as (material, [(v, vt,
+    vn)...]) with 0-based indices."""
+    v, vt, vn, faces, material = [], [], [], [], None
+    with open(path) as f:
+        for line in f:
+            p = line.split()
+            if not p:
+                continue
+            if p[0] == 'v':
+                v.append(tuple(map(float, p[1:4])))
+            elif p[0] == 'vt':
+                vt.append(tuple(map(float, p[1:3])))
+            elif p[0] == 'vn':
+                vn.append(tuple(map(float, p[1:4])))
+            elif p[0] == 'usemtl':
+                material = p[1]
+            elif p[0] == 'f':
+                faces.append((material, [tuple(int(i) - 1 for i in c.split('/')) for c in p[1:]]))
+    return v, vt, vn, faces
+
+
+def sub(a, b):
+    return tuple(x - y for x, y in zip(a, b))
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def face_normal(points):
+    n = (0.0, 0.0, 0.0)
+    for a, b in zip(points[1:], points[2:]):
+        n = tuple(x + y for x, y in zip(n, cross(sub(a, points[0]), sub(b, points[0]))))
+    return n
+
+
+class Models(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        subprocess.run([sys.executable, os.path.join(MODELS, 'make_aircraft.py'), cls.tmp.name], check=True)
+        cls.models = {name: read_obj(os.path.join(cls.tmp.name, f'{name}.obj')) for name in NAMES}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_every_part_is_a_closed_shell_turned_outwards(self):
+        for name, (v, vt, vn, faces) in self.models.items():
+            with self.subTest(name):
+                # Corners welded by position: a closed, consistently wound shell uses
+                # each edge once in each direction.
+                key = {i: tuple(round(c, 3) for c in p) for i, p in enumerate(v)}
+                edges = Counter()
+                parent = list(range(len(faces)))
+
+                def find(i):
+                    while parent[i] != i:
+                        parent[i] = parent[parent[i]]
+                        i = parent[i]
+                    return i
+                owner = {}
+                for f, (_, corners) in enumerate(faces):
+                    ks = [key[c[0]] for c in corners]
+                    for a, b in zip(ks, ks[1:] + ks[:1]):
+                        edges[(a, b)] += 1
+                    for k in ks:
+                        if k in owner:
+                            parent[find(f)] = find(owner[k])
+                        else:
+                            owner[k] = f
+                unmatched = [e for e, n in edges.items() if edges[(e[1], e[0])] != n]
+                self.assertEqual(unmatched[:3], [], 'open or inconsistently wound edges')
+                # Each shell encloses a positive volume (its faces wound outwards)...
+                volumes = defaultdict(float)
+                for f, (_, corners) in enumerate(faces):
+                    p = [v[c[0]] for c in corners]
+                    for a, b in zip(p[1:], p[2:]):
+                        volumes[find(f)] += dot(p[0], cross(a, b)) / 6
+                self.assertGreater(len(volumes), 4, 'a body, canopy, wings and fins at least')
+                self.assertGreater(min(volumes.values()), 0.0, 'a shell turned inside out')
+                # ...and the normals the lighting uses agree with the winding.
+                for material, corners in faces:
+                    n = face_normal([v[c[0]] for c in corners])
+                    if dot(n, n) < 1e-10:
+                        continue
+                    mean = [sum(vn[c[2]][j] for c in corners) for j in range(3)]
+                    self.assertGreater(dot(mean, n), 0.0, f'a {material} face lit from behind')
+
+    def test_triangle_counts_fit_a_phone(self):
+        counts = {name: sum(len(c) - 2 for _, c in faces) for name, (_, _, _, faces) in self.models.items()}
+        for name, n in counts.items():
+            with self.subTest(name):
+                self.assertGreaterEqual(n, 800)
+                self.assertLessEqual(n, 2500)
+
+    def test_each_material_samples_its_own_part_of_the_paint(self):
+        regions = {'wing': (make_aircraft.PLAN_U, (0.0, 1.0)),
+                   'body': (make_aircraft.BODY_U, make_aircraft.BODY_V),
+                   'fin': (make_aircraft.FIN_U, make_aircraft.FIN_V),
+                   'canopy': (make_aircraft.GLASS_U, make_aircraft.GLASS_V)}
+        for name, (v, vt, vn, faces) in self.models.items():
+            with self.subTest(name):
+                for material, corners in faces:
+                    if material not in regions:
+                        continue
+                    (u0, u1), (v0, v1) = regions[material]
+                    for c in corners:
+                        u, w = vt[c[1]]
+                        self.assertTrue(u0 - 1e-3 <= u <= u1 + 1e-3 and v0 - 1e-3 <= w <= v1 + 1e-3,
+                                        f'{material} at {u:.3f}, {w:.3f}')
+
+
+class Dummies(unittest.TestCase):
+    """The flown model's dummies against the model itself (engine axes, scaled)."""
+
+    @classmethod
+    def setUpClass(cls):
+        Models.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def read(self, name):
+        nodes = {}
+        with open(os.path.join(self.tmp.name, f'{name}_mid.txt')) as f:
+            for line in f:
+                p = line.split()
+                if p and p[0] == 'node' and 'user' in p:
+                    at = p.index('position')
+                    nodes[p[p.index('name') + 1]] = (p[p.index('user') + 1], tuple(map(float, p[at + 1:at + 4])))
+        return nodes
+
+    def test_dummies_sit_where_the_model_has_their_parts(self):
+        s = make_aircraft.SCALE
+        for name in NAMES:
+            if name == 'Dassault_Rafale_M':
+                continue  # flown as the jet (player_jet.txt)
+            with self.subTest(name):
+                v, _, _, faces = self.models[name]
+                nodes = self.read(name)
+                users = Counter(user for user, _ in nodes.values())
+                for user in ('AFTER1', 'AFTER2', 'WINGTIP1', 'WINGTIP2', 'DAMAGE', 'FLAP_LEFT', 'FLAP_RIGHT',
+                             'FLAP_REAR', 'FLAP_TAIL', 'AFTERDUST1'):
+                    self.assertIn(user, users)
+                self.assertEqual(users['MISSILE'], 2)
+                # Engine axes of the OBJ's points: (-x, z, y) scaled.
+                points = [(-p[0] * s, p[2] * s, p[1] * s) for p in v]
+                nozzle = [(-v[c[0]][0] * s, v[c[0]][2] * s, v[c[0]][1] * s)
+                          for m, corners in faces if m == 'nozzle' for c in corners]
+                tail = max(p[1] for p in points)
+                for node in ('after1', 'after2'):
+                    p = nodes[node][1]
+                    near = min(math.dist(p, q) for q in nozzle)
+                    self.assertLess(near, 1.5 * s, f'{node} is not at a nozzle')
+                    self.assertGreater(p[1], tail - 0.3 * (tail - min(q[1] for q in points)), f'{node} not aft')
+                half_span = max(abs(p[0]) for p in points)
+                for node in ('wingtip1', 'wingtip2'):
+                    self.assertAlmostEqual(abs(nodes[node][1][0]), half_span, delta=0.12 * half_span, msg=node)
+                self.assertAlmostEqual(nodes['wingtip1'][1][0], -nodes['wingtip2'][1][0], places=3)
+                # The missiles hang below the wing, inside its span, on both sides.
+                m1, m2 = nodes['missile1'][1], nodes['missile2'][1]
+                self.assertLess(m1[0] * m2[0], 0)
+                wings = [[points[c[0]] for c in corners] for m, corners in faces if m == 'wing']
+                for m in (m1, m2):
+                    self.assertLess(abs(m[0]), half_span * 0.8)
+                    # The wing's faces over the point (seen from above): it is below
+                    # them, and not far.
+                    over = [p[2] for f in wings
+                            if min(q[0] for q in f) <= m[0] <= max(q[0] for q in f)
+                            and min(q[1] for q in f) <= m[1] <= max(q[1] for q in f) for p in f]
+                    self.assertTrue(over, 'no wing over the missile')
+                    self.assertLess(m[2], min(over))
+                    self.assertGreater(m[2], min(over) - 1.0 * s)
+
+
+if __name__ == '__main__':
+    unittest.main()
