@@ -24,9 +24,10 @@ The description (JSON; "about" and "comment" texts become XML comments):
                units, make_terrain.py's SHAPE_KEYS).
                On a land it makes, static objects and the units of GROUNDED_MODELS
                and GROUNDED_TYPES stand on the ground as the terrain draws it
-               (their "at" height is replaced), checkpoints at least ABOVE over it;
-               a ship (SHIP_MODELS) and its route's waypoints must lie on water,
-               what stands on the ground on land
+               (their "at" height is replaced by the lowest under the model's
+               footprint), quays on the sea's surface, checkpoints at least ABOVE
+               over it; a ship (SHIP_MODELS) and its route's waypoints, and a quay,
+               must lie on water, what stands on the ground on land
   sky          {"dome": FILE, "minimap": FILE, "style": STYLE, "haze": [R, G, B],
                 "overhead": [R, G, B]}
                STYLE: a style of make_terrain.py (caribbean, desert, coast, jungle,
