@@ -81,10 +81,10 @@ class Measure(unittest.TestCase):
                 self.assertAlmostEqual(c.measure(d, Hill(), AT, ["actor_"])[2], share, delta=0.05)
 
     def test_an_actor_shows_its_extent_across_the_line_of_sight(self):
-        # A truck 3000 ahead of the camera: side on (414 by 180 units) it reads
-        # at 46 px, end on (nose towards -Y, the camera behind it; 162 by 180)
-        # at 29 px it does not.
-        for what, camera, share in (("side on", (-3000, 0, 0), 1.0), ("end on", (0, 3000, 0), 0.0)):
+        # A truck 6000 ahead of the camera: side on (851 by 380 units) it reads
+        # at 48 px, end on (nose towards -Y, the camera behind it; 288 by 380)
+        # at 28 px it does not.
+        for what, camera, share in (("side on", (-6000, 0, 0), 1.0), ("end on", (0, 6000, 0), 0.0)):
             with self.subTest(what):
                 cam = tuple((t,) + camera for t in (0, 4000))
                 d = shot(cam, target=((0, 0, 0, 0), (4000, 0, 0, 0)),

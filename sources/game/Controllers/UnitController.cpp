@@ -62,6 +62,13 @@ bool IsGroundKind(int kind)
     return kind >= 1 && kind <= 3;
 }
 
+// Frigates, destroyers, patrol boats and gunboats: they sail at the height the
+// mission gives them (the sea's surface), not on the sea floor under it.
+bool Sails(int unitType)
+{
+    return unitType == 8 || unitType == 9 || unitType == 11 || unitType == 13;
+}
+
 // The index of the waypoint after the one at index, -1 for none.
 int NextWaypointIndex(int index)
 {
@@ -757,7 +764,7 @@ void UnitController::UpdateWaypointAI(unsigned long ms)
             m_prevWaypointPoint = current ? current->m_position : o->m_position;
             m_waypointWait = upcoming->m_waitTime;
             m_waypointTarget = upcoming->m_position;
-            if (m_unitKind == 1 && level->m_terrainNode)
+            if (m_unitKind == 1 && level->m_terrainNode && !Sails(m_unitType))
                 m_waypointTarget.Z = GroundUnder(m_waypointTarget);
             m_savedSpeed = o->m_effectiveSpeed;
             m_newLeg = true;
@@ -832,7 +839,7 @@ void UnitController::Update(unsigned long ms)
     }
     CLevel* level = CLevel::PeekInstance();
     if (IsGroundKind(m_unitKind)) {
-        if (level && level->m_terrainNode)
+        if (level && level->m_terrainNode && !Sails(m_unitType))
             m_object->m_position.Z = GroundUnder(m_object->m_position);
     } else if (m_object->m_enemy && level && !m_detonated) {
         // A strike that has burst stays where it hit, whatever lies under it.

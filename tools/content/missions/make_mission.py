@@ -24,9 +24,10 @@ The description (JSON; "about" and "comment" texts become XML comments):
                units, make_terrain.py's SHAPE_KEYS).
                On a land it makes, static objects and the units of GROUNDED_MODELS
                and GROUNDED_TYPES stand on the ground as the terrain draws it
-               (their "at" height is replaced), checkpoints at least ABOVE over it;
-               a ship (SHIP_MODELS) and its route's waypoints must lie on water,
-               what stands on the ground on land
+               (their "at" height is replaced by the lowest under the model's
+               footprint), quays on the sea's surface, checkpoints at least ABOVE
+               over it; a ship (SHIP_MODELS) and its route's waypoints, and a quay,
+               must lie on water, what stands on the ground on land
   sky          {"dome": FILE, "minimap": FILE, "style": STYLE, "haze": [R, G, B],
                 "overhead": [R, G, B]}
                STYLE: a style of make_terrain.py (caribbean, desert, coast, jungle,
@@ -291,8 +292,8 @@ class Writer:
         """A ship and every waypoint of its route lie on water; what stands on the
         ground stands on land."""
         x, y = float(node["at"][0]), float(node["at"][1])
-        if "unit" in node and str(node["unit"].get("model")) in SHIP_MODELS:
-            name, seen = node["unit"].get("route"), set()
+        if model_of(node) in AFLOAT_MODELS:
+            name, seen = node.get("unit", {}).get("route"), set()
             where = [(node["node"], x, y)]
             while name is not None and name not in seen and name in self.waypoints:
                 seen.add(name)
@@ -301,7 +302,8 @@ class Writer:
                 name = wp["waypoint"].get("next")
             for what, px, py in where:
                 if not self.ground.water(px, py):
-                    self.fail(node, "a ship, but %s at (%g, %g) lies on land" % (what, px, py))
+                    self.fail(node, "%s, but %s at (%g, %g) lies on land"
+                              % ("a ship" if "unit" in node else "afloat", what, px, py))
         elif on_ground(node) and not self.ground.land_at(x, y):
             self.fail(node, "stands on the ground, but (%g, %g) lies in the water" % (x, y))
 
@@ -407,31 +409,50 @@ class Writer:
                     self.fail(n, "counts %s units but %d join it" % (t.get("units", 0), len(units)))
 
 
-# Models that stand on the ground (buildings, vehicles, launchers, parked aircraft).
-GROUNDED_MODELS = {"tank.bdae", "tank_desert.bdae", "truck.bdae", "sam_launcher.bdae", "office_block.bdae",
-                   "hangar_building.bdae", "control_tower.bdae"}
+# Models that stand on the ground (buildings, vehicles, launchers, parked
+# aircraft), each with the half-width (world units, at the node's scale 1) of the
+# footprint under which it looks for the lowest ground.
+GROUNDED_MODELS = {"tank.bdae": 450, "tank_desert.bdae": 450, "truck.bdae": 450, "sam_launcher.bdae": 450,
+                   "office_block.bdae": 500, "city_tower.bdae": 700, "house.bdae": 250, "town_block.bdae": 900,
+                   "hangar_building.bdae": 1200, "control_tower.bdae": 400}
 GROUNDED_TYPES = {14}
-# Models that sail: they and their routes lie on water.
+# Models that lie on the sea's surface: ships (they and their routes lie on
+# water) and the harbour's quays.
 SHIP_MODELS = {"frigate.bdae"}
-# How far around its point a grounded node looks for the lowest ground (a
-# building's footprint), and how high above the land a checkpoint stays.
+AFLOAT_MODELS = SHIP_MODELS | {"quay.bdae"}
+# The footprint of what else stands on the ground (a static aircraft), and how
+# high above the land a checkpoint stays.
 FOOTPRINT = 400.0
 ABOVE = 1500.0
 
 
+def model_of(node):
+    return str(node.get("unit", node.get("static", {})).get("model"))
+
+
 def on_ground(node):
-    return "static" in node or ("unit" in node and (str(node["unit"].get("model")) in GROUNDED_MODELS or
+    if model_of(node) in AFLOAT_MODELS:
+        return False
+    return "static" in node or ("unit" in node and (model_of(node) in GROUNDED_MODELS or
                                                     int(node["unit"].get("type", -1)) in GROUNDED_TYPES))
+
+
+def footprint(node):
+    scale = max(float(s) for s in node.get("scale", (1, 1, 1))[:2])
+    return GROUNDED_MODELS.get(model_of(node), FOOTPRINT) * scale
 
 
 def placed(node, ground):
     """The node as the land has it: a static object or a unit that stands on the
     ground at the height of the ground as the terrain draws it (the lowest under
-    its footprint: nothing floats), a checkpoint at least ABOVE over the highest the
+    its footprint: nothing floats), a quay on the sea's surface, a checkpoint at least ABOVE over the highest the
     ground can be under it."""
     x, y, z = (float(v) for v in node["at"])
-    if on_ground(node):
-        z = min(ground(x + dx, y + dy) for dx in (-FOOTPRINT, 0, FOOTPRINT) for dy in (-FOOTPRINT, 0, FOOTPRINT))
+    if "static" in node and model_of(node) in AFLOAT_MODELS:
+        z = make_terrain.SEA * ground.zs
+    elif on_ground(node):
+        r = footprint(node)
+        z = min(ground(x + dx, y + dy) for dx in (-r, -r / 2, 0, r / 2, r) for dy in (-r, -r / 2, 0, r / 2, r))
     elif node.get("trigger", {}).get("kind") == "Checkpoint":
         z = max(z, ground.highest(x, y) + ABOVE)
     else:

@@ -82,19 +82,19 @@ def _extents(metres, scale):
 
 
 MODEL_EXTENTS = {
-    "truck.bdae": _extents((2.7, 3.0, 6.9), 60), "tank_desert.bdae": _extents((3.6, 2.7, 9.3), 60),
-    "tank.bdae": _extents((3.6, 2.7, 9.3), 60), "sam_launcher.bdae": _extents((3.2, 6.5, 6.4), 60),
-    "frigate.bdae": _extents((14.0, 33.0, 118.0), 40),
+    "truck.bdae": _extents((2.5, 3.3, 7.4), 115), "tank_desert.bdae": _extents((3.9, 2.6, 9.3), 95),
+    "tank.bdae": _extents((3.9, 2.6, 9.3), 95), "sam_launcher.bdae": _extents((3.3, 6.2, 6.5), 90),
+    "frigate.bdae": _extents((14.4, 36.4, 118.0), 40),
     # The rotor's disc is a thin line from afar: the cabin's width.
     "helicopter.bdae": _extents((7.0, 6.0, 18.3), 40),
-    "office_block.bdae": _extents((24.4, 48.2, 18.4), 40), "hangar_building.bdae": _extents((40.0, 16.0, 60.4), 40),
+    "office_block.bdae": _extents((24.6, 47.8, 18.6), 40), "hangar_building.bdae": _extents((40.0, 16.0, 60.3), 40),
     "control_tower.bdae": _extents((16.0, 38.0, 12.0), 40), "cruise_missile.bdae": _extents((3.2, 1.8, 6.2), 40),
-    "rocket.bdae": _extents((6.4, 6.4, 30.0), 40),
+    "rocket.bdae": _extents((4.6, 4.6, 30.0), 40),
     # Enemy aircraft, drawn at 28 units a metre; the bomber at 14.
     "SU25.bdae": _extents((14.4, 4.4, 16.6), 28), "SU27.bdae": _extents((14.7, 5.0, 22.8), 28),
     "mig29_fulcrum.bdae": _extents((11.4, 4.5, 18.2), 28), "su47.bdae": _extents((16.7, 4.7, 23.5), 28),
     "x29.bdae": _extents((8.3, 4.0, 16.0), 28), "F15C_Eagle.bdae": _extents((13.0, 4.8, 20.3), 28),
-    "tu16_Badger.bdae": _extents((33.0, 8.3, 34.8), 14),
+    "tu16_Badger.bdae": _extents((33.0, 9.7, 35.1), 14),
 }
 MODEL_SIZES = {name: max(e) for name, e in MODEL_EXTENTS.items()}
 

@@ -1,90 +1,76 @@
 #!/usr/bin/python3
 """Writes the missions' units and buildings as Wavefront OBJ files with their MTL
-and bdae_writer descriptions: a tank, a truck, a SAM launcher, a frigate, a
-helicopter (its rotors turning in the looping clip "anim1"), an office block, a
-hangar, a control tower, a cruise missile and the ring of a route ("ERS").
+and bdae_writer descriptions. Each model is a short readable description of the
+thing a player recognises:
+
+  vehicles   tank (olive and desert): hull with a glacis, tracks and road wheels,
+             turret and gun; truck: bonnet, cab with its windscreen, canvas-covered
+             bed on six wheels; SAM launcher: tracked chassis, turntable, four
+             missiles on raised rails, a radar dish on its mast
+  aircraft   helicopter: fuselage with a glazed nose, stub wings and pods, tail
+             boom, fin and tail rotor, its rotors turning in the looping clip
+             "anim1"; the enemy bomber (tu16_Badger): a long fuselage with a glazed
+             nose, swept wings, an engine in a nacelle under each wing, a tall fin
+  ships      frigate: a hull of stations with a sheer and a raked bow, the red
+             below its waterline, bridge, mast, funnel, hangar and flight deck, a
+             gun forward
+  buildings  office block, city tower (a skyscraper with setbacks), house with a
+             pitched roof, town block (a street's worth of flat-roofed adobe
+             houses round a yard), hangar, control tower, harbour quay with its
+             warehouse and harbour crane: walls with window grids
+  others     cruise missile, the launch site's rocket, the ring of a route ("ERS")
 
     make_units.py OUT_DIR
 
 For each model NAME: NAME.obj, NAME.txt and the shared units.mtl (the textures
 are drawn by make_unit_textures.sh). OBJ axes: Y up, nose towards -Z, +X right;
 metres, drawn larger by each description's scale (as the enemy aircraft are, so
-that they show across the mission's distances)."""
+that they show across the mission's distances). Walls take their texture by a
+box projection (a wall's horizontal run and its height, in metres per texture
+repeat: a facade's windows keep their size on every wall); the bomber is painted
+from above, over its span and length, like the player's aircraft."""
 import math
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_aircraft import Mesh, loft, plate  # noqa: E402
-
 MATERIALS = {
-    # name: (texture or None, diffuse colour)
-    'olive': ('unit_olive.png', (1, 1, 1)),
-    'sand': ('unit_sand.png', (1, 1, 1)),
-    'track': (None, (0.16, 0.16, 0.15)),
-    'metal': (None, (0.35, 0.37, 0.36)),
-    'canvas': ('unit_canvas.png', (1, 1, 1)),
-    'glass': (None, (0.12, 0.2, 0.3)),
-    'navy': ('unit_navy.png', (1, 1, 1)),
-    'deck': ('unit_deck.png', (1, 1, 1)),
-    'hull_red': (None, (0.55, 0.16, 0.12)),
-    'heli': ('unit_heli.png', (1, 1, 1)),
-    'rotor': (None, (0.1, 0.1, 0.1)),
-    'facade': ('building_facade.png', (1, 1, 1)),
-    'roof': ('building_roof.png', (1, 1, 1)),
-    'hangar': ('building_hangar.png', (1, 1, 1)),
-    'concrete': ('building_concrete.png', (1, 1, 1)),
-    'missile_white': ('unit_missile.png', (1, 1, 1)),
-    'warning': (None, (0.8, 0.15, 0.1)),
-    'ring': (None, (1.0, 0.72, 0.12)),
+    # name: (texture or None, diffuse colour, metres across and up one texture repeat)
+    'olive': ('unit_olive.png', (1, 1, 1), (6, 6)),
+    'sand': ('unit_sand.png', (1, 1, 1), (6, 6)),
+    'track': ('unit_track.png', (1, 1, 1), (1.5, 1.5)),
+    'wheel': (None, (0.13, 0.13, 0.12), (4, 4)),
+    'metal': (None, (0.35, 0.37, 0.36), (4, 4)),
+    'canvas': ('unit_canvas.png', (1, 1, 1), (4, 4)),
+    'glass': (None, (0.12, 0.2, 0.3), (4, 4)),
+    'navy': ('unit_navy.png', (1, 1, 1), (16, 8)),
+    'deck': ('unit_deck.png', (1, 1, 1), (14, 28)),
+    'hull_red': (None, (0.5, 0.15, 0.12), (4, 4)),
+    'heli': ('unit_heli.png', (1, 1, 1), (6, 6)),
+    'rotor': (None, (0.1, 0.1, 0.1), (4, 4)),
+    'bomber': ('unit_bomber.png', (1, 1, 1), None),
+    'facade': ('building_facade.png', (1, 1, 1), (12, 12)),
+    'tower_glass': ('building_tower.png', (1, 1, 1), (16, 16)),
+    'house': ('building_house.png', (1, 1, 1), (8, 6)),
+    'adobe': ('building_adobe.png', (1, 1, 1), (10, 6)),
+    'tiles': ('building_tiles.png', (1, 1, 1), (6, 6)),
+    'roof': ('building_roof.png', (1, 1, 1), (12, 12)),
+    'hangar': ('building_hangar.png', (1, 1, 1), (16, 16)),
+    'concrete': ('building_concrete.png', (1, 1, 1), (10, 10)),
+    'crane': ('building_crane.png', (1, 1, 1), (4, 4)),
+    'missile_white': ('unit_missile.png', (1, 1, 1), (2, 8)),
+    'warning': (None, (0.8, 0.15, 0.1), (4, 4)),
+    'ring': (None, (1.0, 0.72, 0.12), (4, 4)),
 }
 
 
-def box(m, mat, c, size):
-    """An axis-aligned box around centre c."""
-    x, y, z = (s / 2 for s in size)
-    p = [(c[0] + sx * x, c[1] + sy * y, c[2] + sz * z) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
-    for quad in ((0, 1, 3, 2), (4, 5, 7, 6), (0, 1, 5, 4), (2, 3, 7, 6), (0, 2, 6, 4), (1, 3, 7, 5)):
-        m.face(mat, [p[i] for i in quad], away_from=c)
+# -- geometry -------------------------------------------------------------------
+
+def sub(a, b):
+    return tuple(x - y for x, y in zip(a, b))
 
 
-def tube(m, mat, a, b, r, sides=10, r2=None):
-    """A closed cylinder (or cone frustum to r2) from point a to point b."""
-    r2 = r if r2 is None else r2
-    d = [b[i] - a[i] for i in range(3)]
-    length = math.sqrt(sum(v * v for v in d))
-    w = [v / length for v in d]
-    helper = (0, 1, 0) if abs(w[1]) < 0.9 else (1, 0, 0)
-    u = cross(helper, w)
-    u = norm(u)
-    v = cross(w, u)
-
-    def ring(p, rad):
-        return [tuple(p[i] + rad * (math.cos(2 * math.pi * k / sides) * u[i] + math.sin(2 * math.pi * k / sides) * v[i])
-                      for i in range(3)) for k in range(sides)]
-    ra, rb = ring(a, r), ring(b, r2)
-    mid = tuple((a[i] + b[i]) / 2 for i in range(3))
-    for k in range(sides):
-        k2 = (k + 1) % sides
-        if r2 > 0:
-            m.face(mat, [ra[k], ra[k2], rb[k2], rb[k]], away_from=mid)
-        else:
-            m.face(mat, [ra[k], ra[k2], b], away_from=mid)
-    m.face(mat, ra, away_from=mid)
-    if r2 > 0:
-        m.face(mat, rb, away_from=mid)
-
-
-def prism(m, mat, outline, y0, y1):
-    """A vertical prism from a convex outline of (x, z) points."""
-    c = (sum(p[0] for p in outline) / len(outline), (y0 + y1) / 2, sum(p[1] for p in outline) / len(outline))
-    bottom = [(x, y0, z) for x, z in outline]
-    top = [(x, y1, z) for x, z in outline]
-    m.face(mat, top, away_from=c)
-    m.face(mat, bottom, away_from=c)
-    for k in range(len(outline)):
-        k2 = (k + 1) % len(outline)
-        m.face(mat, [bottom[k], bottom[k2], top[k2], top[k]], away_from=c)
+def dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
 
 
 def cross(a, b):
@@ -96,85 +82,280 @@ def norm(a):
     return tuple(x / n for x in a)
 
 
+def normal(points):
+    n = (0.0, 0.0, 0.0)
+    for i in range(1, len(points) - 1):
+        n = tuple(x + y for x, y in zip(n, cross(sub(points[i], points[0]), sub(points[i + 1], points[0]))))
+    return norm(n)
+
+
+def centroid(points):
+    return tuple(sum(p[i] for p in points) / len(points) for i in range(3))
+
+
+class Mesh:
+    """Faces with their material; texture coordinates by the material's box
+    projection (or, for a material without one, from above over top_span)."""
+
+    def __init__(self, top_span=(20.0, 20.0)):
+        self.v, self.vt, self.vn, self.faces = [], [], [], []  # faces: (material, [(v, vt, vn)...])
+        self.top_span = top_span
+
+    def uv(self, material, p, n):
+        repeat = MATERIALS[material][2]
+        if repeat is None:
+            return p[0] / self.top_span[0] + 0.5, p[2] / self.top_span[1] + 0.5
+        su, sv = repeat
+        ax, ay, az = (abs(c) for c in n)
+        if ay >= ax and ay >= az:
+            return p[0] / su, p[2] / sv
+        # A wall: along its run, and up.
+        run = p[2] if ax > az else p[0]
+        return run / su, p[1] / sv
+
+    def face(self, material, points, away_from=None, towards=None):
+        """A flat polygon; its winding is turned so that its normal points away
+        from (or towards) the given point."""
+        # Corners that meet (a bow's stem, a cone's tip) drop out.
+        points = [p for i, p in enumerate(points) if p != points[i - 1]]
+        n = normal(points)
+        ref = away_from if away_from is not None else towards
+        if ref is not None:
+            d = sub(centroid(points), ref)
+            if dot(n, d) * (1 if away_from is not None else -1) < 0:
+                points = points[::-1]
+                n = tuple(-x for x in n)
+        self.vn.append(n)
+        ni = len(self.vn)
+        corners = []
+        for p in points:
+            self.v.append(p)
+            self.vt.append(self.uv(material, p, n))
+            corners.append((len(self.v), len(self.vt), ni))
+        self.faces.append((material, corners))
+
+    def triangles(self):
+        return sum(len(c) - 2 for _, c in self.faces)
+
+
+def box(m, mat, c, size, top=None):
+    """An axis-aligned box around centre c (its top face of material top)."""
+    x, y, z = (s / 2 for s in size)
+    p = [(c[0] + sx * x, c[1] + sy * y, c[2] + sz * z) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+    for quad, is_top in (((0, 1, 3, 2), False), ((4, 5, 7, 6), False), ((0, 1, 5, 4), False),
+                         ((2, 3, 7, 6), True), ((0, 2, 6, 4), False), ((1, 3, 7, 5), False)):
+        m.face(top if is_top and top else mat, [p[i] for i in quad], away_from=c)
+
+
+def tube(m, mat, a, b, r, sides=10, r2=None, caps=True):
+    """A closed cylinder (or cone frustum to r2) from point a to point b."""
+    r2 = r if r2 is None else r2
+    d = sub(b, a)
+    w = norm(d)
+    helper = (0, 1, 0) if abs(w[1]) < 0.9 else (1, 0, 0)
+    u = norm(cross(helper, w))
+    v = cross(w, u)
+
+    def ring(p, rad):
+        return [tuple(p[i] + rad * (math.cos(2 * math.pi * k / sides) * u[i] + math.sin(2 * math.pi * k / sides) * v[i])
+                      for i in range(3)) for k in range(sides)]
+    ra, rb = ring(a, r), ring(b, r2)
+    for k in range(sides):
+        k2 = (k + 1) % sides
+        side_mid = tuple((a[i] + b[i]) / 2 for i in range(3))
+        if r2 > 0:
+            m.face(mat, [ra[k], ra[k2], rb[k2], rb[k]], away_from=side_mid)
+        else:
+            m.face(mat, [ra[k], ra[k2], b], away_from=side_mid)
+    if caps:
+        m.face(mat, ra, away_from=b)
+        if r2 > 0:
+            m.face(mat, rb, away_from=a)
+
+
+def prism(m, mat, outline, y0, y1, top=None):
+    """A vertical prism from a convex outline of (x, z) points."""
+    c = (sum(p[0] for p in outline) / len(outline), (y0 + y1) / 2, sum(p[1] for p in outline) / len(outline))
+    bottom = [(x, y0, z) for x, z in outline]
+    upper = [(x, y1, z) for x, z in outline]
+    m.face(top or mat, upper, away_from=c)
+    m.face(mat, bottom, away_from=c)
+    for k in range(len(outline)):
+        k2 = (k + 1) % len(outline)
+        m.face(mat, [bottom[k], bottom[k2], upper[k2], upper[k]], away_from=c)
+
+
+def extrude(m, mat, outline, z0, z1, end=None):
+    """A prism along Z from a convex outline of (x, y) points (a section)."""
+    c = (sum(p[0] for p in outline) / len(outline), sum(p[1] for p in outline) / len(outline), (z0 + z1) / 2)
+    a = [(x, y, z0) for x, y in outline]
+    b = [(x, y, z1) for x, y in outline]
+    m.face(end or mat, a, away_from=c)
+    m.face(end or mat, b, away_from=c)
+    for k in range(len(outline)):
+        k2 = (k + 1) % len(outline)
+        m.face(mat, [a[k], a[k2], b[k2], b[k]], away_from=c)
+
+
+def plate(m, mat, outline, thickness, axis):
+    """A thin convex prism from a planar outline (points in 3D) thickened along
+    the unit axis."""
+    h = thickness / 2
+    upper = [tuple(p[i] + axis[i] * h for i in range(3)) for p in outline]
+    lower = [tuple(p[i] - axis[i] * h for i in range(3)) for p in outline]
+    c = centroid(outline)
+    m.face(mat, upper, away_from=c)
+    m.face(mat, lower, away_from=c)
+    for k in range(len(outline)):
+        k2 = (k + 1) % len(outline)
+        m.face(mat, [upper[k], upper[k2], lower[k2], lower[k]], away_from=c)
+
+
+def loft(m, mat, rings, sides=8, squash=1.0, x0=0.0, y0=0.0):
+    """A body of revolution along Z: rings are (z, radius); radius 0 closes a
+    point; squash flattens the section's height."""
+    def ring(z, r):
+        return [(x0 + r * math.cos(2 * math.pi * (k + 0.5) / sides),
+                 y0 + r * squash * math.sin(2 * math.pi * (k + 0.5) / sides), z) for k in range(sides)]
+    for (z1, r1), (z2, r2) in zip(rings, rings[1:]):
+        a, b = ring(z1, r1), ring(z2, r2)
+        axis = (x0, y0, (z1 + z2) / 2)
+        for k in range(sides):
+            k2 = (k + 1) % sides
+            if r1 == 0:
+                m.face(mat, [a[k], b[k2], b[k]], away_from=axis)
+            elif r2 == 0:
+                m.face(mat, [a[k], a[k2], b[k]], away_from=axis)
+            else:
+                m.face(mat, [a[k], a[k2], b[k2], b[k]], away_from=axis)
+    for z, r in (rings[0], rings[-1]):
+        if r > 0:
+            m.face(mat, ring(z, r), away_from=(x0, y0, z - 1 if z == rings[0][0] else z + 1))
+
+
+def gable(m, wall, roof, c, width, depth, eaves, ridge, overhang=0.4):
+    """A house's walls to the eaves and a pitched roof to the ridge along Z,
+    standing on c (x, ground y, z)."""
+    x, y, z = c
+    w, d = width / 2, depth / 2
+    box(m, wall, (x, y + eaves / 2, z), (width, eaves, depth), top=wall)
+    for sz in (-1, 1):
+        m.face(wall, [(x - w, y + eaves, z + sz * d), (x + w, y + eaves, z + sz * d), (x, y + ridge, z + sz * d)],
+               away_from=(x, y + eaves, z))
+    o = overhang
+    for sx in (-1, 1):
+        m.face(roof, [(x + sx * (w + o), y + eaves - o * 0.6, z - d - o), (x, y + ridge, z - d - o),
+                      (x, y + ridge, z + d + o), (x + sx * (w + o), y + eaves - o * 0.6, z + d + o)],
+               away_from=(x, y, z))
+
+
+# -- vehicles -------------------------------------------------------------------
+
+def road_wheels(m, x, y, zs, r, width=0.5):
+    for z in zs:
+        tube(m, 'wheel', (x - width / 2, y, z), (x + width / 2, y, z), r, 8)
+
+
+def tracks(m, half_track, y, length, width=0.7, height=1.1, wheels=5):
+    """Two track runs with their road wheels showing on the outside."""
+    for sx in (-1, 1):
+        x = sx * half_track
+        box(m, 'track', (x, y + height / 2, 0), (width, height, length))
+        step = (length - 1.6) / (wheels - 1)
+        road_wheels(m, x + sx * width / 2, y + height * 0.42, [-length / 2 + 0.8 + k * step for k in range(wheels)],
+                    height * 0.36, 0.12)
+
+
 def tank(paint):
     m = Mesh()
-    m.uv_span = (4.0, 8.0)
+    tracks(m, 1.45, 0, 7.0, wheels=6)
+    # The hull: its sloped glacis at the front, the engine deck behind.
+    prism_hull = [(-1.3, 0.7, -3.3), (1.3, 0.7, -3.3), (1.3, 1.6, -2.6), (-1.3, 1.6, -2.6)]
+    box(m, paint, (0, 1.15, 0.35), (2.6, 0.9, 5.9))
+    m.face(paint, prism_hull, away_from=(0, 1, 0))
+    m.face(paint, [(-1.3, 0.7, -3.3), (-1.3, 1.6, -2.6), (-1.3, 0.7, -2.6)], away_from=(0, 1, 0))
+    m.face(paint, [(1.3, 0.7, -3.3), (1.3, 1.6, -2.6), (1.3, 0.7, -2.6)], away_from=(0, 1, 0))
+    # Side skirts over the tracks.
     for sx in (-1, 1):
-        box(m, 'track', (sx * 1.45, 0.55, 0), (0.7, 1.1, 7.0))
-    box(m, paint, (0, 1.15, 0), (2.6, 0.9, 6.6))
-    # The glacis: a sloped front plate.
-    m.face(paint, [(-1.3, 0.7, -3.3), (1.3, 0.7, -3.3), (1.3, 1.6, -2.6), (-1.3, 1.6, -2.6)], away_from=(0, 1, 0))
-    tube(m, paint, (0, 1.6, 0.3), (0, 2.4, 0.3), 1.3, 8, 1.1)
-    tube(m, 'metal', (0, 2.0, -0.8), (0, 2.0, -5.8), 0.12, 6)
-    box(m, 'metal', (0.6, 2.55, 0.6), (0.4, 0.3, 0.4))
-    return m, 'scale 60 60 60'
+        box(m, paint, (sx * 1.5, 1.35, 0), (0.9, 0.12, 6.8))
+    # The turret: a low wedge, the gun's mantlet and barrel, a commander's hatch.
+    prism(m, paint, [(-1.1, 1.4), (-1.25, -0.4), (-0.6, -1.3), (0.6, -1.3), (1.25, -0.4), (1.1, 1.4)], 1.6, 2.35)
+    box(m, paint, (0, 1.95, -1.45), (0.7, 0.5, 0.4))
+    tube(m, 'metal', (0, 1.95, -1.6), (0, 1.95, -5.8), 0.12, 6)
+    tube(m, 'metal', (0, 1.95, -4.6), (0, 1.95, -5.1), 0.17, 6)
+    tube(m, 'metal', (0.55, 2.35, 0.4), (0.55, 2.6, 0.4), 0.3, 6)
+    return m, 'scale 95 95 95'
 
 
 def truck():
     m = Mesh()
-    m.uv_span = (3.0, 8.0)
-    box(m, 'olive', (0, 1.5, -2.6), (2.3, 1.8, 1.8))
-    box(m, 'glass', (0, 1.9, -3.52), (2.0, 0.7, 0.05))
-    box(m, 'metal', (0, 0.9, 0.4), (2.2, 0.3, 6.0))
-    box(m, 'canvas', (0, 2.0, 1.0), (2.4, 2.0, 4.4))
-    for z in (-2.6, 0.4, 2.2):
+    # Chassis and the bonnet before the cab.
+    box(m, 'metal', (0, 0.95, 0.2), (2.0, 0.3, 6.6))
+    box(m, 'olive', (0, 1.45, -3.05), (2.0, 1.0, 1.3))
+    box(m, 'metal', (0, 0.85, -3.8), (2.4, 0.35, 0.2))
+    # The cab: its windscreen leaning back.
+    box(m, 'olive', (0, 1.65, -1.75), (2.4, 1.4, 1.3))
+    m.face('olive', [(-1.2, 2.35, -2.4), (1.2, 2.35, -2.4), (1.2, 2.9, -2.2), (-1.2, 2.9, -2.2)], away_from=(0, 2, -1.7))
+    box(m, 'olive', (0, 2.6, -1.5), (2.4, 0.6, 0.8))
+    plate(m, 'glass', [(-1.05, 2.4, -2.43), (1.05, 2.4, -2.43), (1.05, 2.86, -2.25), (-1.05, 2.86, -2.25)], 0.04,
+          norm((0, -0.36, 0.93)))
+    for sx in (-1, 1):
+        box(m, 'glass', (sx * 1.21, 2.55, -1.7), (0.02, 0.5, 0.8))
+    # The bed with its canvas cover, round-topped.
+    box(m, 'olive', (0, 1.35, 1.25), (2.4, 0.5, 4.3))
+    section = [(-1.2, 1.6), (1.2, 1.6), (1.2, 2.75), (0.85, 3.15), (0, 3.3), (-0.85, 3.15), (-1.2, 2.75)]
+    extrude(m, 'canvas', section, -0.9, 3.4)
+    # Six wheels.
+    for z in (-2.9, 1.0, 2.4):
         for sx in (-1, 1):
-            tube(m, 'track', (sx * 1.0, 0.5, z), (sx * 1.35, 0.5, z), 0.5, 10)
-    return m, 'scale 60 60 60'
+            tube(m, 'wheel', (sx * 0.85, 0.52, z), (sx * 1.25, 0.52, z), 0.52, 10)
+    return m, 'scale 115 115 115'
 
 
 def sam_launcher():
     m = Mesh()
-    m.uv_span = (3.0, 8.0)
-    for sx in (-1, 1):
-        box(m, 'track', (sx * 1.3, 0.5, 0), (0.6, 1.0, 6.4))
-    box(m, 'sand', (0, 1.2, 0), (2.4, 0.8, 6.2))
-    tube(m, 'sand', (0, 1.6, 0.8), (0, 2.0, 0.8), 1.0, 8)
-    # Four launch tubes raised towards the front, two by two.
-    tilt = math.radians(40)
-    for sx in (-0.45, 0.45):
-        for sy in (0.0, 0.7):
-            a = (sx, 2.3 + sy, 2.2)
-            b = (sx, 2.3 + sy + 5.0 * math.sin(tilt), 2.2 - 5.0 * math.cos(tilt))
-            tube(m, 'sand', a, b, 0.3, 8)
-            tube(m, 'warning', b, (b[0], b[1] + 0.05, b[2] - 0.06), 0.31, 8)
-    # The radar: a tilted plate on a mast behind the cab.
-    tube(m, 'metal', (0, 1.6, -2.4), (0, 3.4, -2.4), 0.12, 6)
-    plate(m, 'metal', [(-0.9, 3.2, -2.4), (0.9, 3.2, -2.4), (0.9, 4.2, -2.2), (-0.9, 4.2, -2.2)], 0.1, (0, 0, 1))
-    return m, 'scale 60 60 60'
+    tracks(m, 1.3, 0, 6.4, width=0.6, height=1.0, wheels=5)
+    box(m, 'sand', (0, 1.2, 0.2), (2.4, 0.8, 5.8))
+    m.face('sand', [(-1.2, 0.8, -3.2), (1.2, 0.8, -3.2), (1.2, 1.6, -2.7), (-1.2, 1.6, -2.7)], away_from=(0, 1, 0))
+    # The turntable and the rails' cradle.
+    tube(m, 'sand', (0, 1.6, 0.9), (0, 2.0, 0.9), 1.0, 10)
+    box(m, 'sand', (0, 2.3, 1.6), (1.6, 0.6, 1.2))
+    # Four missiles on two raised rails, noses towards the front.
+    tilt = math.radians(35)
+    along = (0, math.sin(tilt), -math.cos(tilt))
+    for sx in (-0.5, 0.5):
+        a = (sx, 2.5, 2.4)
+        b = tuple(a[i] + 5.2 * along[i] for i in range(3))
+        box(m, 'metal', ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 - 0.28, (a[2] + b[2]) / 2), (0.2, 0.12, 0.2))
+        tube(m, 'metal', (sx, a[1] - 0.3, a[2]), (sx, b[1] - 0.3, b[2]), 0.08, 4)
+        for dy in (0.0, 0.55):
+            base = (a[0], a[1] + dy * math.cos(tilt), a[2] + dy * math.sin(tilt))
+            body = tuple(base[i] + 4.3 * along[i] for i in range(3))
+            tip = tuple(base[i] + 5.2 * along[i] for i in range(3))
+            tube(m, 'missile_white', base, body, 0.22, 8)
+            tube(m, 'warning', body, tip, 0.22, 8, 0.0)
+    # The radar: a dish on a mast at the back, over the rails' feet, looking
+    # forward and up.
+    tube(m, 'metal', (0, 1.6, 2.9), (0, 4.6, 2.9), 0.12, 6)
+    rim, centre = (0, 5.1, 2.6), (0, 4.8, 3.1)
+    tube(m, 'metal', centre, rim, 0.25, 12, 1.3)
+    return m, 'scale 90 90 90'
 
 
-def frigate():
-    m = Mesh()
-    m.uv_span = (14.0, 120.0)
-    outline = [(0, -60), (5.5, -38), (7, -10), (7, 48), (5.5, 58), (-5.5, 58), (-7, 48), (-7, -10), (-5.5, -38)]
-    prism(m, 'hull_red', outline, -3, 0.5)
-    prism(m, 'navy', outline, 0.5, 6)
-    prism(m, 'deck', [(x * 0.98, z * 0.99) for x, z in outline], 6, 6.3)
-    box(m, 'navy', (0, 9, 2), (9, 6, 22))
-    box(m, 'navy', (0, 13.5, -4), (7, 3, 8))
-    box(m, 'glass', (0, 14, -8.05), (6, 1, 0.1))
-    tube(m, 'metal', (0, 15, -2), (0, 30, -2), 0.5, 6)
-    box(m, 'metal', (0, 26, -2), (6, 0.3, 0.3))
-    box(m, 'navy', (0, 14, 8), (4, 4, 5))
-    # The gun turret on the foredeck and its barrel.
-    tube(m, 'navy', (0, 6.3, -30), (0, 8.5, -30), 2.2, 8, 1.6)
-    tube(m, 'metal', (0, 7.6, -31.5), (0, 7.9, -38), 0.25, 6)
-    # Missile cells and the helicopter deck aft.
-    box(m, 'metal', (0, 6.8, -20), (6, 1.0, 4))
-    return m, 'scale 40 40 40'
-
+# -- aircraft --------------------------------------------------------------------
 
 def helicopter():
     m = Mesh()
-    m.uv_span = (4.0, 16.0)
-    loft(m, 'heli', [(-7.0, 0), (-6.4, 1.0), (-4.8, 1.5), (-0.5, 1.5), (1.5, 1.0), (2.5, 0.45)], sides=10,
-         squash=1.05, y0=1.8)
-    box(m, 'glass', (0, 2.3, -5.6), (1.6, 1.2, 1.2))
+    # The cabin and its nose, the engine housing over it, the tail boom.
+    loft(m, 'heli', [(-7.0, 0), (-6.5, 0.8), (-5.6, 1.35), (-4.0, 1.55), (-0.5, 1.55), (1.5, 1.05), (2.5, 0.45)],
+         sides=10, squash=1.05, y0=1.8)
+    loft(m, 'glass', [(-7.05, 0), (-6.6, 0.7), (-5.4, 1.0), (-4.6, 0)], sides=8, squash=0.9, y0=2.15)
+    box(m, 'heli', (0, 3.45, -1.6), (1.6, 0.8, 3.6))
     tube(m, 'heli', (0, 2.2, 2.0), (0, 2.6, 9.5), 0.45, 8, 0.25)
     plate(m, 'heli', [(0, 2.6, 8.6), (0, 4.6, 9.8), (0, 4.6, 10.3), (0, 2.6, 9.8)], 0.15, (1, 0, 0))
     plate(m, 'heli', [(-1.6, 2.5, 7.6), (1.6, 2.5, 7.6), (1.6, 2.5, 8.3), (-1.6, 2.5, 8.3)], 0.1, (0, 1, 0))
     for sx in (-1, 1):
+        # Skids on their struts.
         tube(m, 'metal', (sx * 1.2, 0.1, -4.5), (sx * 1.2, 0.1, 1.5), 0.08, 6)
         tube(m, 'metal', (sx * 1.2, 0.1, -3.5), (sx * 0.8, 1.0, -3.5), 0.06, 4)
         tube(m, 'metal', (sx * 1.2, 0.1, 0.5), (sx * 0.8, 1.0, 0.5), 0.06, 4)
@@ -182,9 +363,8 @@ def helicopter():
         plate(m, 'heli', [(sx * 1.3, 2.0, -2.0), (sx * 3.0, 2.0, -1.8), (sx * 3.0, 2.0, -1.0), (sx * 1.3, 2.0, -0.6)],
               0.12, (0, 1, 0))
         tube(m, 'metal', (sx * 2.6, 1.7, -2.6), (sx * 2.6, 1.7, 0.0), 0.3, 8)
-    tube(m, 'metal', (0, 3.2, -2.0), (0, 3.9, -2.0), 0.3, 6)
+    tube(m, 'metal', (0, 3.8, -2.0), (0, 4.1, -2.0), 0.3, 6)
     rotor = Mesh()
-    rotor.uv_span = (16, 16)
     for ang in (0, 90):
         a = math.radians(ang)
         dx, dz = math.cos(a), math.sin(a)
@@ -192,7 +372,6 @@ def helicopter():
         plate(rotor, 'rotor', [(-8 * dx - px, 0, -8 * dz - pz), (8 * dx - px, 0, 8 * dz - pz),
                                (8 * dx + px, 0, 8 * dz + pz), (-8 * dx + px, 0, -8 * dz + pz)], 0.06, (0, 1, 0))
     tail = Mesh()
-    tail.uv_span = (4, 4)
     plate(tail, 'rotor', [(0, -1.4, -0.12), (0, 1.4, -0.12), (0, 1.4, 0.12), (0, -1.4, 0.12)], 0.05, (1, 0, 0))
     plate(tail, 'rotor', [(0, -0.12, -1.4), (0, 0.12, -1.4), (0, 0.12, 1.4), (0, -0.12, 1.4)], 0.05, (1, 0, 0))
     # The rotors turn in a loop: the main one about the mast (engine z), the tail
@@ -205,7 +384,7 @@ def helicopter():
     keys = ' '.join('key %d %.6f %.6f %.6f %.6f' % ((t,) + q) for t, q in turn)
     tail_keys = ' '.join('key %d %.6f %.6f %.6f %.6f' % ((t,) + q) for t, q in tail_turn)
     desc = ('node 1 name body geometry Helicopter scale 40 40 40\n'
-            'node 2 name rotor geometry Rotor parent 1 position 0 -2 4.0\n'
+            'node 2 name rotor geometry Rotor parent 1 position 0 -2 4.2\n'
             'node 3 name tail_rotor geometry TailRotor parent 1 position -0.35 9.9 3.6\n'
             'clip anim1 0 360\n'
             'animation 1 2 rotation %s\n'
@@ -213,18 +392,168 @@ def helicopter():
     return [(m, 'Helicopter'), (rotor, 'Rotor'), (tail, 'TailRotor')], desc
 
 
-def office_block():
+def swept(side, y, root_z, root_chord, tip_z, tip_chord, half_span, inner=0.0):
+    """A wing's planform on the plane y, its root at x = side * inner."""
+    return [(side * inner, y, root_z), (side * half_span, y, tip_z), (side * half_span, y, tip_z + tip_chord),
+            (side * inner, y, root_z + root_chord)]
+
+
+def bomber():
+    """The enemy bomber: a long round fuselage with a glazed nose and a tail
+    gunner's glazing, swept wings set in the middle, an engine in a nacelle under
+    each wing on its pylon, a tall swept fin and swept tailplanes. Drawn at the
+    scale of the enemy jet it replaces (about 490 units long)."""
+    length, radius, span = 34.8, 1.3, 33.0
+    m = Mesh(top_span=(span, length))
+    nose, tail = -length / 2, length / 2
+    loft(m, 'bomber', [(nose + 1.2, radius * 0.55), (nose + 4.0, radius * 0.95), (nose + 7.0, radius),
+                       (tail - 8.0, radius * 0.9), (tail - 1.6, radius * 0.5), (tail - 1.0, radius * 0.4)], sides=12)
+    loft(m, 'glass', [(nose - 0.05, 0), (nose + 0.5, radius * 0.4), (nose + 1.25, radius * 0.56)], sides=12)
+    loft(m, 'glass', [(nose + 3.2, 0), (nose + 4.0, 0.6), (nose + 6.0, 0.6), (nose + 7.0, 0)], sides=8, squash=0.8,
+         y0=radius * 0.85)
+    loft(m, 'glass', [(tail - 1.05, radius * 0.4), (tail - 0.2, radius * 0.3), (tail + 0.3, 0)], sides=8)
+    root_z = nose + length * 0.36
+    for side in (-1, 1):
+        plate(m, 'bomber', swept(side, -radius * 0.1, root_z, 7.2, root_z + 8.5, 2.6, span / 2, radius * 0.8),
+              0.5, (0, 1, 0))
+        # The engine nacelle under the wing, on its pylon.
+        x = side * 5.2
+        nz = root_z + 1.2
+        loft(m, 'bomber', [(nz - 4.2, 0.8), (nz - 3.6, 1.05), (nz + 1.5, 1.05), (nz + 3.4, 0.75)], sides=10, x0=x,
+             y0=-1.7)
+        loft(m, 'metal', [(nz - 4.25, 0.7), (nz - 4.15, 0)], sides=10, x0=x, y0=-1.7)
+        loft(m, 'metal', [(nz + 3.4, 0.62), (nz + 4.0, 0.55)], sides=10, x0=x, y0=-1.7)
+        plate(m, 'bomber', [(x, -0.8, nz - 2.5), (x, -0.25, root_z + 2.0), (x, -0.25, root_z + 6.0),
+                            (x, -0.8, nz + 2.0)], 0.25, (1, 0, 0))
+    fz = tail - 7.5
+    plate(m, 'bomber', [(0, radius * 0.6, fz), (0, radius * 0.6 + 6.2, fz + 5.0), (0, radius * 0.6 + 6.2, fz + 6.8),
+                        (0, radius * 0.6, fz + 7.3)], 0.3, (1, 0, 0))
+    for side in (-1, 1):
+        plate(m, 'bomber', swept(side, radius * 0.2, fz + 1.0, 3.4, fz + 4.2, 1.4, 5.6, radius * 0.6), 0.25,
+              (0, 1, 0))
+    desc = ('# The enemy bomber: drawn 14 times as large (about 490 units long), with\n'
+            '# its missile and damage points (engine axes).\n'
+            'node 1 name body geometry tu16_Badger scale 14 14 14\n'
+            'node 2 name missile1 position 60 25 -10 user MISSILE\n'
+            'node 3 name missile2 position -60 25 -10 user MISSILE\n'
+            'node 4 name damage1 position 0 100 10 user DAMAGE\n')
+    return [(m, 'tu16_Badger')], desc
+
+
+# -- ships ------------------------------------------------------------------------
+
+# The frigate's hull by stations from the bow (-Z) to the stern: z, half-breadth
+# at the deck edge, at the waterline, the deck's height (the sheer) and the keel's
+# depth. The waterline is at y = -1.75: the missions set a ship 70 units (1.75 m
+# at its scale) above the sea's surface.
+WATERLINE = -1.75
+FRIGATE_STATIONS = [
+    (-60.0, 0.0, 0.0, 9.0, WATERLINE), (-57.0, 1.6, 0.2, 8.6, -3.0), (-50.0, 4.2, 1.6, 7.8, -4.6),
+    (-38.0, 6.0, 4.2, 7.0, -5.2), (-20.0, 7.0, 6.2, 6.4, -5.4), (0.0, 7.2, 6.8, 6.1, -5.4),
+    (25.0, 7.1, 6.7, 6.0, -5.3), (45.0, 6.6, 6.0, 6.0, -4.6), (58.0, 5.8, 5.2, 6.1, -3.0)]
+
+
+def frigate():
     m = Mesh()
-    m.uv_span = (12.0, 12.0)
-    box(m, 'facade', (0, 22, 0), (24, 44, 18))
-    box(m, 'roof', (0, 44.4, 0), (24.4, 0.8, 18.4))
-    box(m, 'metal', (4, 46.5, 2), (5, 3.4, 4))
+    centre = (0, 2, 0)
+
+    def section(st):
+        z, deck_b, wl_b, deck_y, keel = st
+        return [(-deck_b, deck_y, z), (-wl_b, WATERLINE, z), (0, keel, z), (wl_b, WATERLINE, z), (deck_b, deck_y, z)]
+    for s1, s2 in zip(FRIGATE_STATIONS, FRIGATE_STATIONS[1:]):
+        a, b = section(s1), section(s2)
+        axis = (0, 1.0, (s1[0] + s2[0]) / 2)
+        for k, mat in ((0, 'navy'), (1, 'hull_red'), (2, 'hull_red'), (3, 'navy')):
+            m.face(mat, [a[k], a[k + 1], b[k + 1], b[k]], away_from=axis)
+        m.face('deck', [a[0], a[4], b[4], b[0]], away_from=(0, -10, 0))
+    last = section(FRIGATE_STATIONS[-1])
+    m.face('navy', [last[0], last[1], last[3], last[4]], away_from=centre)
+    m.face('hull_red', [last[1], last[2], last[3]], away_from=centre)
+    # The gun forward, and the missile cells behind it.
+    tube(m, 'navy', (0, 7.0, -36), (0, 8.6, -36), 2.2, 10, 1.5)
+    tube(m, 'metal', (0, 7.9, -37.5), (0, 8.3, -44), 0.22, 6)
+    box(m, 'metal', (0, 6.9, -27), (5, 1.2, 5))
+    # The bridge block, its windows, the mast and its radars.
+    prism(m, 'navy', [(-5.5, -22), (5.5, -22), (6.5, -14), (6.5, 4), (-6.5, 4), (-6.5, -14)], 6.2, 12.5, top='deck')
+    prism(m, 'navy', [(-4.5, -17), (4.5, -17), (5.0, -13), (5.0, -6), (-5.0, -6), (-5.0, -13)], 12.5, 15.5)
+    for p0, p1 in (((-4.55, -17.05), (4.55, -17.05)), ((4.55, -17.05), (5.05, -13.0)), ((-4.55, -17.05), (-5.05, -13.0))):
+        m.face('glass', [(p0[0], 13.6, p0[1]), (p1[0], 13.6, p1[1]), (p1[0], 14.8, p1[1]), (p0[0], 14.8, p0[1])],
+               away_from=(0, 14, -10))
+    tube(m, 'metal', (0, 15.5, -9), (0, 31, -8), 0.45, 6, 0.2)
+    box(m, 'metal', (0, 26, -8.2), (8, 0.3, 0.3))
+    box(m, 'metal', (0, 21.5, -8.5), (3.0, 1.6, 0.6))
+    tube(m, 'navy', (0, 15.5, -2), (0, 17.5, -2), 1.6, 10)
+    loft(m, 'navy', [(-2.9, 0), (-2.7, 1.0), (-2.0, 1.6), (0, 1.6), (0, 0)], sides=10, y0=18.3)
+    # The funnel, leaning aft, and the hangar with the flight deck behind it.
+    prism(m, 'navy', [(-2.5, 6), (2.5, 6), (2.8, 13), (-2.8, 13)], 6.2, 13.5)
+    m.face('metal', [(-2.3, 13.55, 6.4), (2.3, 13.55, 6.4), (2.5, 13.55, 12.6), (-2.5, 13.55, 12.6)],
+           away_from=(0, 0, 9))
+    box(m, 'navy', (0, 9.8, 24), (11, 7.2, 18), top='deck')
+    tube(m, 'metal', (0, 13.4, 30), (0, 15.0, 30), 0.9, 8)
+    tube(m, 'metal', (0, 14.3, 30.2), (0, 14.3, 28.0), 0.12, 4)
+    # Boats in their davits either side of the funnel.
+    for sx in (-1, 1):
+        loft(m, 'warning', [(6, 0), (6.8, 0.8), (11, 0.8), (11.5, 0)], sides=6, squash=0.7, x0=sx * 6.2, y0=8.6)
+    return m, 'scale 40 40 40'
+
+
+# -- buildings ------------------------------------------------------------------
+
+def office_block():
+    """Eleven floors of windows over a glazed ground floor, a parapet round the
+    roof and the lift's plant on it."""
+    m = Mesh()
+    box(m, 'facade', (0, 22, 0), (24, 44, 18), top='roof')
+    box(m, 'glass', (0, 1.6, 0), (24.2, 3.2, 18.2), top='roof')
+    for sx in (-1, 1):
+        box(m, 'concrete', (sx * 12.1, 44.6, 0), (0.4, 1.2, 18.4))
+    for sz in (-1, 1):
+        box(m, 'concrete', (0, 44.6, sz * 9.1), (24.4, 1.2, 0.4))
+    box(m, 'metal', (4, 46.0, 2), (5, 3.6, 4))
+    box(m, 'concrete', (-6, 45.0, -3), (3, 2.0, 3))
+    return m, 'scale 40 40 40'
+
+
+def city_tower():
+    """A skyscraper of 150 m in three setbacks of glass, a crown and a mast."""
+    m = Mesh()
+    box(m, 'tower_glass', (0, 40, 0), (36, 80, 30), top='roof')
+    box(m, 'tower_glass', (0, 100, 0), (28, 40, 24), top='roof')
+    box(m, 'tower_glass', (0, 132, 0), (20, 24, 18), top='roof')
+    box(m, 'concrete', (0, 146, 0), (14, 4, 12))
+    tube(m, 'metal', (0, 148, 0), (0, 172, 0), 0.5, 6, 0.15)
+    return m, 'scale 40 40 40'
+
+
+def house():
+    """A town house: stucco walls with windows, a pitched roof of tiles and a
+    chimney."""
+    m = Mesh()
+    gable(m, 'house', 'tiles', (0, 0, 0), 9, 12, 6, 9.5)
+    box(m, 'concrete', (2.2, 9.5, 2.5), (0.9, 2.4, 0.9))
+    return m, 'scale 40 40 40'
+
+
+# The town block's houses: centre (x, z), width, depth, height; flat-roofed,
+# round an open yard, with a water tank on some.
+TOWN_HOUSES = [(-16, -14, 10, 9, 6), (-5, -15, 11, 8, 9), (7, -14, 12, 10, 6), (18, -13, 8, 12, 12),
+               (-18, 0, 8, 12, 9), (18, 3, 9, 10, 6), (-16, 15, 12, 9, 6), (-3, 15, 12, 9, 12), (11, 15, 14, 10, 6)]
+
+
+def town_block():
+    """A street's worth of flat-roofed houses of one to three floors round an
+    open yard (about 46 by 40 m): a town's block in one model."""
+    m = Mesh()
+    for k, (x, z, w, d, h) in enumerate(TOWN_HOUSES):
+        box(m, 'adobe', (x, h / 2, z), (w, h, d), top='roof')
+        box(m, 'adobe', (x, h + 0.3, z), (w + 0.3, 0.6, d + 0.3), top='roof')
+        if k % 3 == 1:
+            tube(m, 'metal', (x + w / 4, h + 0.6, z), (x + w / 4, h + 2.2, z), 1.0, 8)
     return m, 'scale 40 40 40'
 
 
 def hangar_building():
     m = Mesh()
-    m.uv_span = (40.0, 60.0)
     # A barrel roof over low walls, the doors at the front (-Z).
     steps = 10
     arc = [(-20 * math.cos(math.pi * k / steps), 6 + 10 * math.sin(math.pi * k / steps)) for k in range(steps + 1)]
@@ -242,12 +571,54 @@ def hangar_building():
 
 def control_tower():
     m = Mesh()
-    m.uv_span = (10.0, 10.0)
-    box(m, 'concrete', (0, 4, 0), (16, 8, 12))
+    box(m, 'facade', (0, 4, 0), (16, 8, 12), top='roof')
     tube(m, 'concrete', (0, 8, 0), (0, 28, 0), 2.6, 8)
     tube(m, 'glass', (0, 28, 0), (0, 32, 0), 4.2, 8, 4.8)
     tube(m, 'roof', (0, 32, 0), (0, 33, 0), 5.0, 8)
     tube(m, 'metal', (0, 33, 0), (0, 38, 0), 0.15, 4)
+    return m, 'scale 40 40 40'
+
+
+def quay():
+    """A harbour's quay: a concrete pier of 160 m along Z standing 3 m out of the
+    sea (its foot 8 m under it), bollards along its edge, a warehouse at its root
+    and two cranes on their rails. The missions set it on the sea's surface."""
+    m = Mesh()
+    box(m, 'concrete', (0, -2.5, 0), (24, 11, 160))
+    for z in range(-70, 71, 20):
+        for sx in (-1, 1):
+            tube(m, 'metal', (sx * 11.2, 3, z), (sx * 11.2, 3.8, z), 0.35, 6)
+    box(m, 'hangar', (0, 10, 56), (20, 14, 40), top='roof')
+    for z, sx in ((-40, 1), (0, -1)):
+        crane(m, (sx * 6, 3, z))
+    return m, 'scale 40 40 40'
+
+
+def crane(m, at):
+    """A harbour crane on four legs over its rails, its cab and its boom over
+    the water."""
+    x, y, z = at
+    for dx in (-4, 4):
+        for dz in (-4, 4):
+            box(m, 'crane', (x + dx, y + 11, z + dz), (1.0, 22, 1.0))
+    box(m, 'crane', (x, y + 22.8, z), (10, 1.6, 10))
+    box(m, 'crane', (x, y + 26, z + 1), (6, 5, 7))
+    box(m, 'glass', (x, y + 25, z - 2.6), (4, 1.6, 0.1))
+    sx = 1 if x >= 0 else -1
+    plate(m, 'crane', [(x - sx * 6, y + 24, z - 0.7), (x + sx * 30, y + 24, z - 0.7), (x + sx * 30, y + 24, z + 0.7),
+                       (x - sx * 6, y + 24, z + 0.7)], 1.4, (0, 1, 0))
+    tube(m, 'metal', (x + sx * 24, y + 23.3, z), (x + sx * 24, y + 12, z), 0.12, 4)
+
+
+def cruise_missile():
+    m = Mesh()
+    loft(m, 'missile_white', [(-3.2, 0), (-2.8, 0.25), (-2.2, 0.32), (2.6, 0.32), (3.0, 0.24)], sides=10)
+    tube(m, 'metal', (0, -0.25, 1.2), (0, -0.45, 2.2), 0.18, 6, 0.2)
+    tube(m, 'warning', (0, 0, -2.5), (0, 0, -2.35), 0.33, 10)
+    for sx in (-1, 1):
+        plate(m, 'missile_white', [(sx * 0.3, 0.1, -0.5), (sx * 1.6, 0.1, 0.2), (sx * 1.6, 0.1, 0.6),
+                                   (sx * 0.3, 0.1, 0.6)], 0.05, (0, 1, 0))
+    tail_fins(m, (0, 90, 180, 270), 0.3, 0.9, (2.3, 2.8, 3.0, 3.0), 0.04)
     return m, 'scale 40 40 40'
 
 
@@ -263,24 +634,10 @@ def tail_fins(m, angles, root, tip, z, thickness):
               thickness, norm(cross(d, (0, 0, 1))))
 
 
-def cruise_missile():
-    m = Mesh()
-    m.uv_span = (1.2, 6.4)
-    loft(m, 'missile_white', [(-3.2, 0), (-2.8, 0.25), (-2.2, 0.32), (2.6, 0.32), (3.0, 0.24)], sides=10)
-    tube(m, 'metal', (0, -0.25, 1.2), (0, -0.45, 2.2), 0.18, 6, 0.2)
-    tube(m, 'warning', (0, 0, -2.5), (0, 0, -2.35), 0.33, 10)
-    for sx in (-1, 1):
-        plate(m, 'missile_white', [(sx * 0.3, 0.1, -0.5), (sx * 1.6, 0.1, 0.2), (sx * 1.6, 0.1, 0.6),
-                                   (sx * 0.3, 0.1, 0.6)], 0.05, (0, 1, 0))
-    tail_fins(m, (0, 90, 180, 270), 0.3, 0.9, (2.3, 2.8, 3.0, 3.0), 0.04)
-    return m, 'scale 40 40 40'
-
-
 def rocket():
     """The launch site's rocket: a white body of 30 m with a red band, its nose
     towards -Z (a cinematic stands it up), four fins and nozzles at its tail."""
     m = Mesh()
-    m.uv_span = (4.0, 30.0)
     loft(m, 'missile_white', [(-15.0, 0), (-13.5, 0.7), (-11.5, 1.3), (-10.5, 1.4), (6.0, 1.4)], sides=12)
     loft(m, 'warning', [(6.0, 1.4), (8.0, 1.4)], sides=12)
     loft(m, 'missile_white', [(8.0, 1.4), (13.5, 1.4), (14.0, 1.2)], sides=12)
@@ -294,7 +651,6 @@ def route_ring():
     """One ring of a route the player flies through, facing along the flight
     (the route scales it 35 times: some 3500 units across)."""
     m = Mesh()
-    m.uv_span = (1.0, 1.0)
     sides, r, t = 16, 50.0, 3.0
     for i in range(sides):
         a0, a1 = (2 * math.pi * k / sides for k in (i, i + 1))
@@ -309,9 +665,14 @@ MODELS = {
     'sam_launcher': sam_launcher,
     'frigate': frigate,
     'helicopter': helicopter,
+    'tu16_Badger': bomber,
     'office_block': office_block,
+    'city_tower': city_tower,
+    'house': house,
+    'town_block': town_block,
     'hangar_building': hangar_building,
     'control_tower': control_tower,
+    'quay': quay,
     'cruise_missile': cruise_missile,
     'rocket': rocket,
     'ERS': route_ring,
@@ -335,7 +696,7 @@ def enemy_description(name):
 def write_mtl(path):
     with open(path, 'w') as f:
         f.write('# Written by make_units.py; textures by make_unit_textures.sh\n')
-        for name, (texture, kd) in MATERIALS.items():
+        for name, (texture, kd, _) in MATERIALS.items():
             f.write('newmtl %s\nKa 0.35 0.35 0.35\nKd %g %g %g\nNs 10\n' % ((name,) + kd))
             if texture:
                 f.write('map_Kd %s\n' % texture)
@@ -364,18 +725,22 @@ def write_obj(path, parts):
             base_vn += len(mesh.vn)
 
 
+def made(name):
+    """A model's parts [(mesh, geometry name)] and its description."""
+    parts, desc = MODELS[name]()
+    if not isinstance(parts, list):
+        geometry = ''.join(w.capitalize() for w in name.split('_'))
+        parts = [(parts, geometry)]
+        desc = 'node 1 name body geometry %s %s\n' % (geometry, desc)
+    return parts, desc
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     write_mtl(os.path.join(out, 'units.mtl'))
-    for name, make in MODELS.items():
-        made, desc = make()
-        if isinstance(made, list):
-            parts = made
-        else:
-            geometry = ''.join(w.capitalize() for w in name.split('_'))
-            parts = [(made, geometry)]
-            desc = 'node 1 name body geometry %s %s\n' % (geometry, desc)
+    for name in MODELS:
+        parts, desc = made(name)
         write_obj(os.path.join(out, name + '.obj'), parts)
         with open(os.path.join(out, name + '.txt'), 'w') as f:
             f.write('# Written by make_units.py\n' + desc)
