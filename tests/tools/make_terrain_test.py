@@ -299,6 +299,7 @@ class MissionLands(unittest.TestCase):
         import xml.etree.ElementTree as ET
         import json
         import make_terrain
+        import make_mission
         stem = 'Cape'
         with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
             desc = json.load(f)
@@ -312,9 +313,16 @@ class MissionLands(unittest.TestCase):
             attrs = {a.get('name'): a.get('value') for a in node.iter() if a.get('name')}
             x, y, z = (float(v) for v in attrs['Position'].split(','))
             model = attrs.get('!ColladaFile', '')
+            if model in make_mission.AFLOAT_MODELS:
+                continue
             if attrs.get('!GameType') == 'StaticObject' or model in ('office_block.bdae', 'control_tower.bdae',
                                                                        'hangar_building.bdae', 'truck.bdae'):
-                lowest = min(ground(x + dx, y + dy) for dx in (-400, 0, 400) for dy in (-400, 0, 400))
+                # The lowest ground under the model's footprint, its half-width by its
+                # model and scale.
+                sx, sy = (float(v) for v in attrs.get('Scale', '1,1,1').split(',')[:2])
+                r = make_mission.GROUNDED_MODELS.get(model, make_mission.FOOTPRINT) * max(sx, sy)
+                steps = (-r, -r / 2, 0, r / 2, r)
+                lowest = min(ground(x + dx, y + dy) for dx in steps for dy in steps)
                 # On the ground under it: neither floating nor sunk below its lowest point.
                 self.assertAlmostEqual(z, lowest, delta=1.0, msg=attrs.get('Name'))
                 self.assertLess(z, ground(x, y) + 1.0)
