@@ -25,7 +25,8 @@ packages=(
   python3-pil # Pillow lays out and measures text for the text field tests
   python3-numpy # the terrain tool draws the missions' lands, maps and skies with it
   duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours
-  espeak-ng # speaks the radio dialogue's voice clips at build time
+  flite # speaks most radio speakers' voice clips at build time
+  festival festvox-us-slt-hts # the briefing officer's voice clips and the briefings
 )
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
