@@ -37,6 +37,16 @@ const unsigned kMenuBack = 6;     // "sound/sfx_menu_back.msadpcm"
 const unsigned kMenuBrowse = 7;   // "sound/sfx_menu_browse.msadpcm"
 const int kTitleMusic = 6;        // "sound/m_title.msadpcm"
 
+// The log lines from index from on that hold text (the debug lines go to the log,
+// never to standard output).
+size_t LinesWith(const std::vector<std::string>& lines, size_t from, const char* text)
+{
+    size_t n = 0;
+    for (size_t i = from; i < lines.size(); ++i)
+        n += lines[i].find(text) != std::string::npos;
+    return n;
+}
+
 // The gain the mixer uses for master x own x 0.1.
 int FixedGain(float master, float own)
 {
@@ -398,16 +408,15 @@ TEST_F(SoundManagerTest, QueuedSoundsPlayAfterTheirDelayAndManagedOnesAreRelease
     Frame(10);
     EXPECT_EQ(manager->GetQueuedSoundCount(), 1u) << "an entry without manage-loading goes the update after";
 
-    testing::internal::CaptureStdout();
+    const size_t before = run.logLines().size();
     PlayOut(kMenuBack);
     Frame();
     Frame();
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(manager->GetQueuedSoundCount(), 0u);
     EXPECT_FALSE(manager->IsSoundLoaded(kMenuBack)) << "released once it finished";
     EXPECT_FALSE(manager->IsSoundNeeded(kMenuBack));
     EXPECT_EQ(manager->GetSoundStatus(kMenuBack), CSoundManager::kNotLoaded);
-    EXPECT_NE(out.find("Releasing!"), std::string::npos);
+    EXPECT_EQ(LinesWith(run.logLines(), before, "Releasing!"), 1u);
 }
 
 TEST_F(SoundManagerTest, ReleasingAPlayingSoundStopsItAndDeletesItLater)
@@ -421,9 +430,9 @@ TEST_F(SoundManagerTest, ReleasingAPlayingSoundStopsItAndDeletesItLater)
     manager->RefreshSounds();
     EXPECT_EQ(manager->GetSoundStatus(kMenuBack), CSoundManager::kNotLoaded);
     EXPECT_EQ(IReleaseable::s_releaseables.size(), 1u);
-    testing::internal::CaptureStdout();
+    const size_t before = run.logLines().size();
     Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Releasing!\n");
+    EXPECT_EQ(LinesWith(run.logLines(), before, "Releasing!"), 1u);
     EXPECT_EQ(IReleaseable::s_releaseables.size(), 0u);
     for (int i = 0; i < 30; ++i)
         Frame();
@@ -669,9 +678,9 @@ TEST_F(SoundManagerTest, TheFirstUpdateWritesAnEmptyPlaylist)
 {
     Start();
     EXPECT_FALSE(std::filesystem::exists(Host("playlist")));
-    testing::internal::CaptureStdout();
+    const size_t before = run.logLines().size();
     Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "iPod music stopped playing!\n");
+    EXPECT_EQ(LinesWith(run.logLines(), before, "iPod music stopped playing!"), 1u);
     EXPECT_EQ(ReadBytes(Host("playlist")), std::string(4, '\0'));
     EXPECT_EQ(manager->GetMusicSource(), CSoundManager::MUSICSOURCE_GAME);
     EXPECT_FALSE(manager->GetIPodMusicPlaying());

@@ -13,7 +13,7 @@
 #include "ISoundPackDef.h"
 #include "VozEZ_BADA/vozez.h"
 
-#include <cstdio>
+#include <osp/Log.h>
 
 namespace {
 
@@ -222,13 +222,13 @@ void CSoundManager::OnUpdate(unsigned elapsedMs)
         break;
     case MUSICSOURCE_GAME:
         if (platformMusic) {
-            std::printf("iPod music started playing!\n");
+            __App_info("VYRE", __LINE__, "iPod music started playing!");
             m_musicSource = MUSICSOURCE_PLATFORM;
         }
         break;
     case MUSICSOURCE_PLATFORM:
         if (Device::GetInstance()->GetOSVersionAsFloat() >= 3.0f && !platformMusic) {
-            std::printf("iPod music stopped playing!\n");
+            __App_info("VYRE", __LINE__, "iPod music stopped playing!");
             m_musicSource = MUSICSOURCE_GAME;
         }
         break;
@@ -266,7 +266,7 @@ void CSoundManager::OnUpdate(unsigned elapsedMs)
 
 void CSoundManager::OnInterrupt()
 {
-    std::printf("CSoundManager::Interrupt\n");
+    __App_info("VYRE", __LINE__, "CSoundManager::Interrupt");
     if (!m_initialised)
         return;
     PauseAllPlayingSounds();
@@ -276,7 +276,7 @@ void CSoundManager::OnInterrupt()
 
 void CSoundManager::OnResume()
 {
-    std::printf("CSoundManager::Resume\n");
+    __App_info("VYRE", __LINE__, "CSoundManager::Resume");
     if (m_initialised)
         m_engine->Resume(0);
 }
@@ -304,7 +304,7 @@ void CSoundManager::LoadSound(unsigned index)
     default: break;
     }
     if (!sound) {
-        std::printf("Unable to load sound: %s\n", name);
+        __App_info("VYRE", __LINE__, "Unable to load sound: %s", name);
         return;
     }
     m_sounds[index] = sound;
