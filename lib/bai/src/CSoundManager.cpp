@@ -234,6 +234,11 @@ void CSoundManager::OnUpdate(unsigned elapsedMs)
         break;
     }
 
+    // The ducking ends with the sound it was for (the queue releases a voice once played).
+    if (m_duckedFor >= 0 && !IsSoundLoaded(unsigned(m_duckedFor))) {
+        m_duckedFor = -1;
+        ApplyDuck();
+    }
     if (m_music)
         m_music->Update();
     for (size_t i = 0; i < m_sounds.size(); ++i)
@@ -309,6 +314,8 @@ void CSoundManager::LoadSound(unsigned index)
     }
     m_sounds[index] = sound;
     m_loaded[index] = 1;
+    if (m_duckedFor >= 0 && int(index) != m_duckedFor)
+        sound->SetDuck(m_duckGain);
     sound->SetVolume(-1.0f);
 }
 
@@ -421,6 +428,20 @@ int CSoundManager::GetSoundStatus(unsigned index)
 {
     ISound* sound = GetSound(index);
     return sound ? sound->GetState() : kNotLoaded;
+}
+
+void CSoundManager::DuckOtherSounds(unsigned index, float gain)
+{
+    m_duckedFor = IsSoundLoaded(index) ? int(index) : -1;
+    m_duckGain = gain;
+    ApplyDuck();
+}
+
+void CSoundManager::ApplyDuck()
+{
+    for (unsigned i = 0; i < m_sounds.size(); ++i)
+        if (m_loaded[i] && m_sounds[i])
+            m_sounds[i]->SetDuck(m_duckedFor >= 0 && int(i) != m_duckedFor ? m_duckGain : 1.0f);
 }
 
 float CSoundManager::GetAudioLength(unsigned index)
