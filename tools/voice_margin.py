@@ -34,7 +34,7 @@ PROFILE_AT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file
 FRAME_S = 0.02
 # A line: voice frames above this level, gaps under GAP_S closed, at least LINE_S long.
 VOICE_FLOOR_DB = -70.0
-GAP_S = 0.4
+GAP_S = 0.25
 LINE_S = 0.3
 AROUND_S = 1.0
 
