@@ -612,8 +612,9 @@ TEST_F(HudTest, APageWithAReadableVoiceClipLoadsAndPlaysItAtItsPace)
     Start();
     ASSERT_GE(MenuStringManager::getVfxIndex(0, 0), 0) << "the first line names a clip";
     const unsigned index = unsigned(MenuStringManager::getVfxIndex(0, 0));
-    ASSERT_TRUE(soundtest::MakeAdpcm(run->home() + "/" + CSoundPackDef::s_sounds[index].name, 22050, 1, "3",
-                                     "sine 600"));
+    const fs::path file = fs::path(run->home()) / CSoundPackDef::s_sounds[index].name;
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(soundtest::MakeAdpcm(file.string(), 22050, 1, "3", "sine 600"));
     SWFHudMenu* hud = Hud();
     CSettings::GetInstance()->SetVoiceEnabled(true);
     VyreGame* game = VyreGame::GetInstance();
