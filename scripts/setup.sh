@@ -26,7 +26,8 @@ packages=(
   python3-numpy # the terrain tool draws the missions' lands, maps and skies with it
   python3-scipy # filters of the sound effects' synthesiser, spectra of the sound sheet and test
   duktape-dev # the reference interpreter the ActionScript benchmark runs beside ours
-  espeak-ng # speaks the radio dialogue's voice clips at build time
+  flite # speaks most radio speakers' voice clips at build time
+  festival festvox-us-slt-hts # the briefing officer's voice clips and the briefings
   python3-mido # writes the music's scores as MIDI files at build time
   fluidsynth fluid-soundfont-gm # plays those MIDI files with a General MIDI soundfont
 )

@@ -37,6 +37,16 @@ const unsigned kMenuBack = 6;     // "sound/sfx_menu_back.msadpcm"
 const unsigned kMenuBrowse = 7;   // "sound/sfx_menu_browse.msadpcm"
 const int kTitleMusic = 6;        // "sound/m_title.msadpcm"
 
+// The log lines from index from on that hold text (the debug lines go to the log,
+// never to standard output).
+size_t LinesWith(const std::vector<std::string>& lines, size_t from, const char* text)
+{
+    size_t n = 0;
+    for (size_t i = from; i < lines.size(); ++i)
+        n += lines[i].find(text) != std::string::npos;
+    return n;
+}
+
 // The gain the mixer uses for master x own x 0.1.
 int FixedGain(float master, float own)
 {
@@ -251,6 +261,57 @@ TEST_F(SoundManagerTest, MusicPlaysAtATenthOfTheMasterMusicVolumeSquaredAndLoops
     EXPECT_EQ(off, 0) << "three loops without a gap or a repeat";
 }
 
+// The source's gain is what the mixer reads; there is no getter, so it is read back
+// from a one-sample mix of a known buffer on the same source.
+int SourceGain(int source)
+{
+    int buffer = 0;
+    vozezCreateBuffers(1, &buffer);
+    const int16_t one[2] = {16384, 16384};
+    vozezSoundStop(source);
+    vozezSetSoundi(source, VOZEZ_BUFFER, 0);
+    vozezSetBufferData(buffer, VOZEZ_FORMAT_MONO16, one, 4, 22050);
+    vozezSetSoundi(source, VOZEZ_BUFFER, buffer);
+    vozezSoundPlay(source);
+    int16_t out = 0;
+    vozezMixMono16(&out, 1);
+    vozezSoundStop(source);
+    vozezSetSoundi(source, VOZEZ_BUFFER, 0);
+    vozezKillBuffers(1, &buffer);
+    return static_cast<int>(out);
+}
+
+// A voice ducks the others: those loaded and those loaded meanwhile play at the duck
+// gain, the voice at its own volume; its release ends the ducking.
+TEST_F(SoundManagerTest, AVoiceDucksTheOtherSoundsUntilItIsReleased)
+{
+    MakeSound(kMenuBack, "0.2", "sine 500");
+    MakeSound(kMenuBrowse, "0.2", "sine 700");
+    MakeSound(kMenuBrowse + 1, "0.2", "sine 900");
+    Start();
+    Load(kMenuBack);
+    Load(kMenuBrowse);
+    manager->SetSoundVolume(kMenuBrowse, 4.0f);
+    manager->DuckOtherSounds(kMenuBrowse, 0.25f);
+    EXPECT_EQ(manager->GetDuckedFor(), int(kMenuBrowse));
+    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBack)->GetSourceId()), FixedGain(0.8f, 0.25f));
+    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBrowse)->GetSourceId()), FixedGain(0.8f, 4.0f));
+    Load(kMenuBrowse + 1);
+    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBrowse + 1)->GetSourceId()), FixedGain(0.8f, 0.25f));
+    manager->SetMasterSoundVolume(0.5f);
+    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBack)->GetSourceId()), FixedGain(0.5f, 0.25f))
+        << "the master still applies";
+    Frame();
+    EXPECT_EQ(manager->GetDuckedFor(), int(kMenuBrowse)) << "lasts while the voice is loaded";
+
+    manager->SetSoundNeeded(kMenuBrowse, false);
+    manager->RefreshSounds();
+    Frame();
+    EXPECT_EQ(manager->GetDuckedFor(), -1);
+    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBack)->GetSourceId()), FixedGain(0.5f, 1.0f));
+    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBrowse + 1)->GetSourceId()), FixedGain(0.5f, 1.0f));
+}
+
 TEST_F(SoundManagerTest, VolumesActOnPlayingSoundsAndMusicAsTheSettingsSay)
 {
     MakeSound(kMenuBack, "0.2", "sine 500");
@@ -261,24 +322,7 @@ TEST_F(SoundManagerTest, VolumesActOnPlayingSoundsAndMusicAsTheSettingsSay)
     ISound* sound = manager->GetSound(kMenuBack);
     ASSERT_TRUE(sound);
     int gain = -1;
-    // The source's gain is what the mixer reads; there is no getter, so read it
-    // back from a one-sample mix of a known buffer on the same source.
-    auto sourceGain = [&](int source) {
-        int buffer = 0;
-        vozezCreateBuffers(1, &buffer);
-        const int16_t one[2] = {16384, 16384};
-        vozezSoundStop(source);
-        vozezSetSoundi(source, VOZEZ_BUFFER, 0);
-        vozezSetBufferData(buffer, VOZEZ_FORMAT_MONO16, one, 4, 22050);
-        vozezSetSoundi(source, VOZEZ_BUFFER, buffer);
-        vozezSoundPlay(source);
-        int16_t out = 0;
-        vozezMixMono16(&out, 1);
-        vozezSoundStop(source);
-        vozezSetSoundi(source, VOZEZ_BUFFER, 0);
-        vozezKillBuffers(1, &buffer);
-        return static_cast<int>(out);
-    };
+    const auto sourceGain = SourceGain;
     gain = sourceGain(sound->GetSourceId());
     EXPECT_EQ(gain, FixedGain(0.8f, 1.0f));
     manager->SetMasterSoundVolume(0.5f);
@@ -398,16 +442,15 @@ TEST_F(SoundManagerTest, QueuedSoundsPlayAfterTheirDelayAndManagedOnesAreRelease
     Frame(10);
     EXPECT_EQ(manager->GetQueuedSoundCount(), 1u) << "an entry without manage-loading goes the update after";
 
-    testing::internal::CaptureStdout();
+    const size_t before = run.logLines().size();
     PlayOut(kMenuBack);
     Frame();
     Frame();
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(manager->GetQueuedSoundCount(), 0u);
     EXPECT_FALSE(manager->IsSoundLoaded(kMenuBack)) << "released once it finished";
     EXPECT_FALSE(manager->IsSoundNeeded(kMenuBack));
     EXPECT_EQ(manager->GetSoundStatus(kMenuBack), CSoundManager::kNotLoaded);
-    EXPECT_NE(out.find("Releasing!"), std::string::npos);
+    EXPECT_EQ(LinesWith(run.logLines(), before, "Releasing!"), 1u);
 }
 
 TEST_F(SoundManagerTest, ReleasingAPlayingSoundStopsItAndDeletesItLater)
@@ -421,9 +464,9 @@ TEST_F(SoundManagerTest, ReleasingAPlayingSoundStopsItAndDeletesItLater)
     manager->RefreshSounds();
     EXPECT_EQ(manager->GetSoundStatus(kMenuBack), CSoundManager::kNotLoaded);
     EXPECT_EQ(IReleaseable::s_releaseables.size(), 1u);
-    testing::internal::CaptureStdout();
+    const size_t before = run.logLines().size();
     Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Releasing!\n");
+    EXPECT_EQ(LinesWith(run.logLines(), before, "Releasing!"), 1u);
     EXPECT_EQ(IReleaseable::s_releaseables.size(), 0u);
     for (int i = 0; i < 30; ++i)
         Frame();
@@ -669,9 +712,9 @@ TEST_F(SoundManagerTest, TheFirstUpdateWritesAnEmptyPlaylist)
 {
     Start();
     EXPECT_FALSE(std::filesystem::exists(Host("playlist")));
-    testing::internal::CaptureStdout();
+    const size_t before = run.logLines().size();
     Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "iPod music stopped playing!\n");
+    EXPECT_EQ(LinesWith(run.logLines(), before, "iPod music stopped playing!"), 1u);
     EXPECT_EQ(ReadBytes(Host("playlist")), std::string(4, '\0'));
     EXPECT_EQ(manager->GetMusicSource(), CSoundManager::MUSICSOURCE_GAME);
     EXPECT_FALSE(manager->GetIPodMusicPlaying());

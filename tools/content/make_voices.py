@@ -3,19 +3,23 @@
 clips, and writes the voice-line table that names each dialogue page's clip.
 
 usage: make_voices.py MAKE_SOUND_FILES DIALOGUE.txt LEVELS.txt VO_TABLE.txt CLIP_DIR
-                      [--espeak PROGRAM] [--sox PROGRAM]
+                      [--flite PROGRAM] [--festival PROGRAM] [--sox PROGRAM]
 
-MAKE_SOUND_FILES is the tool whose --list gives the sound table's rows. Each dialogue page ("{...}" in an entry's English text, with an optional
-speaker header "^N:") of mission k takes the next clip of the k-th group of voice
-rows (the rows grouped by the mission number of their file names, in that number's
-order), and once those are spent an unused clip of another group. The clip is the
-page spoken by espeak-ng in English, in a voice chosen by the speaker, through a
-radio filter (sox); the briefing rows get the mission's summary of the
-level-selection table, spoken plainly. The sound table holds one clip per row for
-every language, so the voices are English and the subtitles carry the others.
-Clips are written as CLIP_DIR/sound/<name> (the folder is made anew) (IMA-ADPCM WAV, as the game reads every
-sound); VO_TABLE.txt is a string_table_writer source of the voice-line table.
-Programs are run without a shell, so no text can change what is run."""
+MAKE_SOUND_FILES is the tool whose --list gives the sound table's rows. Each dialogue
+page ("{...}" in an entry's English text, with an optional speaker header "^N:") of
+mission k takes the next clip of the k-th group of voice rows (the rows grouped by the
+mission number of their file names, in that number's order), and once those are spent
+an unused clip of another group. The clip is the page spoken in English in the
+speaker's own voice (flite's voices, or festival's HTS voice; see SPEAKERS), shifted
+in pitch and tempo by sox and passed through a radio filter; the briefing rows get the
+mission's summary of the level-selection table, spoken plainly. Every clip is then
+levelled to one loudness (LEVEL_DB RMS over its speech, peaks held under PEAK_DB).
+The sound table holds one clip per row for every language, so the voices are English
+and the subtitles carry the others.
+Clips are written as CLIP_DIR/sound/<name> (the folder is made anew) (IMA-ADPCM WAV,
+as the game reads every sound); VO_TABLE.txt is a string_table_writer source of the
+voice-line table. Programs are run without a shell, and the texts reach them in files,
+so no text can change what is run."""
 import concurrent.futures
 import os
 import re
@@ -24,18 +28,116 @@ import subprocess
 import sys
 import tempfile
 
+import numpy as np
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from string_source import unescape  # noqa: E402
 
 DIALOGUE_COUNT = 310
-RATE = "22050"
-# Speaker number -> (espeak-ng voice, words a minute, pitch 0-99): the portrait
-# numbers the texts give, each a voice of its own.
-VOICES = [("en-us+m3", 165, 45), ("en-us+m1", 170, 38), ("en-us+f2", 160, 62), ("en-gb+m7", 160, 40),
-          ("en-us+m4", 175, 50), ("en-gb+f4", 165, 58), ("en-us+m2", 155, 32), ("en-gb+m5", 170, 46)]
-RADIO = ["gain", "-8", "highpass", "400", "lowpass", "3200", "overdrive", "8", "compand", "0.01,0.25", "-70,-70,-40,-20,0,-8",
-         "gain", "-n", "-3"]
-PLAIN = ["gain", "-4", "highpass", "80", "gain", "-n", "-3"]
+RATE = 22050
+# Speaker number ("^N:", the portrait frame N - 1 of the HUD) -> (synthesiser, voice,
+# pitch shift in cents, tempo). Each speaker has a voice of its own, told apart also by
+# pitch and pace: 1 the controller and commanders (tower, radar, high command), calm
+# and low; 2 the instructor and briefing officer; 3 the enemy, slow and deep; 4 the
+# wingmen and the pilots under attack (convoy and column leads), higher and hurried.
+# A page without a header is the controller's.
+SPEAKERS = {
+    0: ("flite", "rms", -100, 0.96),
+    1: ("flite", "rms", -100, 0.96),
+    2: ("festival", "cmu_us_slt_arctic_hts", 0, 1.0),
+    3: ("flite", "kal16", -250, 0.9),
+    4: ("flite", "awb", 150, 1.1),
+}
+# The briefings: the briefing officer's voice, unhurried.
+BRIEFING = ("festival", "cmu_us_slt_arctic_hts", 0, 0.95)
+# The radio: a narrow band, overdriven, and the band taken again after the overdrive
+# (whose difference tones would bring back the low voice the radio lacks).
+RADIO = ["gain", "-8", "highpass", "400", "lowpass", "3200", "overdrive", "8", "highpass", "300", "highpass", "300",
+         "compand", "0.01,0.25", "-70,-70,-40,-20,0,-8", "gain", "-n", "-3"]
+PLAIN = ["gain", "-4", "highpass", "80", "compand", "0.02,0.3", "-70,-70,-40,-30,0,-10", "gain", "-n", "-3"]
+# Every clip's loudness: RMS over its speech (see speech_rms_db), and the highest peak
+# allowed (PEAK_LIMIT_DB; the limiter aims a little under it).
+LEVEL_DB = -16.0
+PEAK_LIMIT_DB = -1.0
+PEAK_DB = -2.0
+# Speech is the 20 ms frames within SPEECH_RANGE_DB of the clip's loudest frame.
+FRAME = RATE // 50
+SPEECH_RANGE_DB = 30.0
+# The peak limiter's window: gain changes are spread over this many samples (5 ms).
+LIMIT_WINDOW = RATE // 200
+FESTIVAL_BATCH = 12
+
+
+def speaker_voice(speaker):
+    return SPEAKERS.get(speaker, SPEAKERS[1])
+
+
+def db(x):
+    return 20.0 * np.log10(max(float(x), 1e-12))
+
+
+def read_clip(path, sox="sox"):
+    """The samples of a sound file (any format sox reads), full scale 1.0."""
+    out = subprocess.run([sox, path, "-t", "raw", "-e", "floating-point", "-b", "32", "-c", "1", "-"],
+                         check=True, capture_output=True).stdout
+    return np.frombuffer(out, dtype=np.float32)
+
+
+def speech_rms_db(samples, rate=RATE):
+    """RMS in dBFS (full scale 1.0) over the frames of a clip that hold speech."""
+    frame = rate // 50
+    n = len(samples) // frame
+    if n == 0:
+        return db(0)
+    power = np.mean(np.square(samples[:n * frame].reshape(n, frame), dtype=np.float64), axis=1)
+    loud = power >= power.max() * 10.0 ** (-SPEECH_RANGE_DB / 10.0)
+    return db(np.sqrt(power[loud].mean()))
+
+
+def running(op, x, width, fill):
+    """op (np.minimum or np.maximum) over the width samples centred on each sample,
+    by doubling: about log2(width) passes."""
+    lead = width // 2
+    x = np.concatenate([np.full(lead, fill), x, np.full(width - lead - 1, fill)])
+    span, out = 1, x
+    while span * 2 <= width:
+        out = op(out[:-span], out[span:])
+        span *= 2
+    if span < width:
+        out = op(out[:len(out) - (width - span)], out[width - span:])
+    return out
+
+
+def limit(x, ceiling):
+    """x with its peaks brought under ceiling by a smooth gain."""
+    over = np.flatnonzero(np.abs(x) > ceiling)
+    if len(over) == 0:
+        return x
+    # The gain each sample needs, taken as the least over a window and then averaged
+    # over the same window: smooth, and never above what any sample needs. It differs
+    # from 1 only within a window of a peak, so only those stretches are worked on.
+    w = LIMIT_WINDOW
+    x = x.copy()
+    split = np.flatnonzero(np.diff(over) > 2 * w)
+    for first, last in zip(over[np.r_[0, split + 1]], over[np.r_[split, len(over) - 1]]):
+        s, e = max(first - w, 0), min(last + w + 1, len(x))
+        need = np.minimum(1.0, ceiling / np.maximum(np.abs(x[s:e]), 1e-12))
+        least = running(np.minimum, need, w, 1.0)
+        sums = np.concatenate([[0.0], np.cumsum(np.concatenate([np.ones(w // 2), least, np.ones(w - w // 2 - 1)]))])
+        x[s:e] *= np.minimum((sums[w:] - sums[:-w]) / w, need)
+    return x
+
+
+def level(samples, peak_db=PEAK_DB):
+    """The clip brought to LEVEL_DB over its speech, its peaks limited to peak_db (the
+    limiter takes a little loudness, given back in a few rounds)."""
+    x = samples.astype(np.float64)
+    for _ in range(4):
+        off = LEVEL_DB - speech_rms_db(x)
+        if abs(off) < 0.02:
+            break
+        x = limit(x * 10.0 ** (off / 20.0), 10.0 ** (peak_db / 20.0))
+    return x.astype(np.float32)
 
 
 def read_table(path):
@@ -77,23 +179,79 @@ def mission_of(identifier):
     return int(m.group(1)) if m else None
 
 
-def speak(job, espeak, sox, out_dir):
-    name, words, voice, radio = job
+def scheme_string(text):
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def synthesise(batch, programs, tmp):
+    """Speaks a batch of jobs of one voice into tmp/<k>.wav, k each job's number."""
+    engine, voice = batch[0][1][2][:2]
+    if engine == "flite":
+        for k, (_, words, _, _) in batch:
+            text = os.path.join(tmp, "%d.txt" % k)
+            with open(text, "w", encoding="utf-8") as f:
+                f.write(words + "\n")
+            subprocess.run([programs["flite"], "-voice", voice, "-f", text, "-o", os.path.join(tmp, "%d.wav" % k)],
+                           check=True, stdout=subprocess.DEVNULL)
+    else:
+        # One festival loads the voice once and speaks the whole batch.
+        script = os.path.join(tmp, "batch%d.scm" % batch[0][0])
+        with open(script, "w", encoding="utf-8") as f:
+            f.write("(voice_%s)\n" % voice)
+            for k, (_, words, _, _) in batch:
+                f.write("(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)\n"
+                        % (scheme_string(words), scheme_string(os.path.join(tmp, "%d.wav" % k))))
+        subprocess.run([programs["festival"], "-b", script], check=True, stdout=subprocess.DEVNULL)
+
+
+def finish(k, job, programs, tmp, out_dir):
+    """The raw speech of job k shifted, filtered, levelled and encoded into its clip."""
+    name, _, voice, radio = job
+    _, _, cents, tempo = voice
+    raw = [programs["sox"], os.path.join(tmp, "%d.wav" % k), "-t", "raw", "-r", str(RATE), "-c", "1",
+           "-e", "floating-point", "-b", "32", "-"]
+    shift = (["pitch", str(cents)] if cents else []) + (["tempo", "-s", str(tempo)] if tempo != 1.0 else [])
+    filtered = subprocess.run(raw + shift + (RADIO if radio else PLAIN) + ["pad", "0.05", "0.15"],
+                              check=True, capture_output=True).stdout
+    speech = np.frombuffer(filtered, dtype=np.float32)
     target = os.path.join(out_dir, name)
     os.makedirs(os.path.dirname(target), exist_ok=True)
-    with tempfile.TemporaryDirectory() as tmp:
-        raw = os.path.join(tmp, "raw.wav")
-        v, speed, pitch = voice
-        subprocess.run([espeak, "-v", v, "-s", str(speed), "-p", str(pitch), "-w", raw, "--", words],
-                       check=True, stdout=subprocess.DEVNULL)
-        partial = os.path.join(tmp, "clip.wav")
-        subprocess.run([sox, raw, "-r", RATE, "-c", "1", "-e", "ima-adpcm", "-t", "wav", partial] +
-                       (RADIO if radio else PLAIN) + ["pad", "0.05", "0.15"], check=True)
-        os.replace(partial, target)
+    partial = target + ".partial"
+    # IMA-ADPCM overshoots sharp edges a little: the clip is read back, and levelled
+    # again under a lower ceiling while its peak lies over PEAK_LIMIT_DB.
+    ceiling = PEAK_DB
+    for _ in range(4):
+        subprocess.run([programs["sox"], "-t", "raw", "-r", str(RATE), "-c", "1", "-e", "floating-point", "-b", "32",
+                        "-", "-e", "ima-adpcm", "-t", "wav", partial], input=level(speech, ceiling).tobytes(), check=True)
+        peak = db(np.abs(read_clip(partial, programs["sox"])).max())
+        if peak <= PEAK_LIMIT_DB:
+            break
+        ceiling -= peak - PEAK_LIMIT_DB + 0.2
+    os.replace(partial, target)
+
+
+def speak_all(jobs, programs, out_dir):
+    """Every job's clip, the synthesisers and sox run in parallel."""
+    workers = os.cpu_count() or 2
+    batches = []
+    for voice in sorted({job[2][:2] for job in jobs}):
+        mine = [(k, job) for k, job in enumerate(jobs) if job[2][:2] == voice]
+        # flite starts quickly: one process a clip; festival is asked for a few
+        # batches of FESTIVAL_BATCH or more, so that the voice (about 2 s) is loaded
+        # a few times only.
+        size = 1 if voice[0] == "flite" else max(FESTIVAL_BATCH, -(-len(mine) // workers))
+        batches += [mine[i:i + size] for i in range(0, len(mine), size)]
+    # The longest batches first, so the last to finish is short.
+    batches.sort(key=lambda b: -len(b))
+    with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        for done in [pool.submit(synthesise, batch, programs, tmp) for batch in batches]:
+            done.result()
+        for done in [pool.submit(finish, k, job, programs, tmp, out_dir) for k, job in enumerate(jobs)]:
+            done.result()
 
 
 def main(argv):
-    args, opts = [], {"--espeak": "espeak-ng", "--sox": "sox"}
+    args, opts = [], {"--flite": "flite", "--festival": "festival", "--sox": "sox"}
     it = iter(argv)
     for a in it:
         if a in opts:
@@ -137,21 +295,19 @@ def main(argv):
                 clips.append("null")
                 continue
             clips.append(name[len("sound/"):])
-            jobs.append((name, words, VOICES[speaker % len(VOICES)], True))
+            jobs.append((name, words, speaker_voice(speaker), True))
         if clips:
             lines.append("at %d\n[%s]\n= %s\n" % (record, identifier, "\\n".join(clips)))
     summaries = {ident: text for _, ident, text in read_table(levels)}
     for k, name in enumerate(briefs):
         words = summaries.get("MISSION_%02d_SUMMARY" % (k + 1), "")
         if words:
-            jobs.append((name, words, VOICES[0], False))
+            jobs.append((name, words, BRIEFING, False))
     if unvoiced:
         sys.exit("make_voices.py: no voice clip is left for %s" % ", ".join(unvoiced))
 
     shutil.rmtree(os.path.join(clip_dir, "sound"), ignore_errors=True)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for done in [pool.submit(speak, job, opts["--espeak"], opts["--sox"], clip_dir) for job in jobs]:
-            done.result()
+    speak_all(jobs, {key[2:]: value for key, value in opts.items()}, clip_dir)
 
     partial = vo_table + ".partial"
     with open(partial, "w", encoding="utf-8") as f:

@@ -73,6 +73,11 @@ public:
     virtual void SetSoundPitch(unsigned index, float pitch);
     virtual void SetSoundPosition(unsigned index, const engine::core::vector3d<float>& position);
     virtual void SetSoundVolume(unsigned index, float volume);
+    // Every loaded sound but index (and those loaded later) plays at gain times its
+    // volume until index is released or this is called again; a voice heard over the
+    // rest. Music is left alone.
+    virtual void DuckOtherSounds(unsigned index, float gain);
+    int GetDuckedFor() const { return m_duckedFor; }
     virtual void SetListenerOrientation(const engine::core::vector3d<float>& at, const engine::core::vector3d<float>& up);
     virtual void SetSoundEnabled(bool enabled);
     virtual void SetMusicEnabled(bool enabled);
@@ -156,6 +161,10 @@ private:
     ISoundPackDef* m_table = nullptr;
     ISoundEngine* m_engine = nullptr;
     engine::core::array<CQueuedSound*> m_queuedSounds;
+    // The sound the others are ducked for (-1: none), and their gain meanwhile.
+    int m_duckedFor = -1;
+    float m_duckGain = 1.0f;
+    void ApplyDuck();
 
     // The settings as they lie in the file (10 bytes); checked when loaded, so a
     // damaged file cannot put an out-of-range value into a setting.

@@ -1,7 +1,8 @@
 #pragma once
 // The common interface of the game's sound objects, each playing on one mixer
-// source. A sound's gain is master x own volume x 0.1, where master is the sound
-// manager's master music volume for music and its master sound volume otherwise.
+// source. A sound's gain is master x own volume x duck x 0.1, where master is the
+// sound manager's master music volume for music and its master sound volume
+// otherwise, and duck is what the manager sets while a voice is heard over the rest.
 #include "IReleaseable.h"
 
 #include "core/vector3d.h"
@@ -47,6 +48,13 @@ public:
     virtual void SetIsMusic(bool isMusic) { m_isMusic = isMusic; }
     virtual bool NeedsUpdate() { return false; }
 
+    // Re-applies the gain with the duck factor (1 when nothing is ducked).
+    void SetDuck(float duck)
+    {
+        m_duck = duck;
+        SetVolume(-1.0f);
+    }
+
     int GetSourceId() const { return m_sourceId; }
     float GetOwnVolume() const { return m_volume; }
 
@@ -58,4 +66,5 @@ protected:
     int m_savedOffset = 0;
     bool m_isMusic = false;
     float m_volume = 1.0f;
+    float m_duck = 1.0f;
 };

@@ -7,7 +7,7 @@
 #include "io/IFileSystem.h"
 #include "io/IReadFile.h"
 
-#include <cstdio>
+#include <osp/Log.h>
 
 namespace {
 
@@ -28,7 +28,7 @@ CMSWavStreamedSound::CMSWavStreamedSound(const char* fileName) : CStreamedSound(
 {
     engine::core::stringc path(WorkingDirectory());
     path += fileName ? fileName : "";
-    std::printf("fopen file CMSWAV = %s\n", path.c_str());
+    __App_info("VYRE", __LINE__, "fopen file CMSWAV = %s", path.c_str());
     m_file = engine::io::createReadFile(path.c_str());
     // A file that did not open or is too short still makes a decoder, which
     // reports the problem and stays silent.

@@ -13,7 +13,7 @@
 #include "ISoundPackDef.h"
 #include "VozEZ_BADA/vozez.h"
 
-#include <cstdio>
+#include <osp/Log.h>
 
 namespace {
 
@@ -222,18 +222,23 @@ void CSoundManager::OnUpdate(unsigned elapsedMs)
         break;
     case MUSICSOURCE_GAME:
         if (platformMusic) {
-            std::printf("iPod music started playing!\n");
+            __App_info("VYRE", __LINE__, "iPod music started playing!");
             m_musicSource = MUSICSOURCE_PLATFORM;
         }
         break;
     case MUSICSOURCE_PLATFORM:
         if (Device::GetInstance()->GetOSVersionAsFloat() >= 3.0f && !platformMusic) {
-            std::printf("iPod music stopped playing!\n");
+            __App_info("VYRE", __LINE__, "iPod music stopped playing!");
             m_musicSource = MUSICSOURCE_GAME;
         }
         break;
     }
 
+    // The ducking ends with the sound it was for (the queue releases a voice once played).
+    if (m_duckedFor >= 0 && !IsSoundLoaded(unsigned(m_duckedFor))) {
+        m_duckedFor = -1;
+        ApplyDuck();
+    }
     if (m_music)
         m_music->Update();
     for (size_t i = 0; i < m_sounds.size(); ++i)
@@ -266,7 +271,7 @@ void CSoundManager::OnUpdate(unsigned elapsedMs)
 
 void CSoundManager::OnInterrupt()
 {
-    std::printf("CSoundManager::Interrupt\n");
+    __App_info("VYRE", __LINE__, "CSoundManager::Interrupt");
     if (!m_initialised)
         return;
     PauseAllPlayingSounds();
@@ -276,7 +281,7 @@ void CSoundManager::OnInterrupt()
 
 void CSoundManager::OnResume()
 {
-    std::printf("CSoundManager::Resume\n");
+    __App_info("VYRE", __LINE__, "CSoundManager::Resume");
     if (m_initialised)
         m_engine->Resume(0);
 }
@@ -304,11 +309,13 @@ void CSoundManager::LoadSound(unsigned index)
     default: break;
     }
     if (!sound) {
-        std::printf("Unable to load sound: %s\n", name);
+        __App_info("VYRE", __LINE__, "Unable to load sound: %s", name);
         return;
     }
     m_sounds[index] = sound;
     m_loaded[index] = 1;
+    if (m_duckedFor >= 0 && int(index) != m_duckedFor)
+        sound->SetDuck(m_duckGain);
     sound->SetVolume(-1.0f);
 }
 
@@ -421,6 +428,20 @@ int CSoundManager::GetSoundStatus(unsigned index)
 {
     ISound* sound = GetSound(index);
     return sound ? sound->GetState() : kNotLoaded;
+}
+
+void CSoundManager::DuckOtherSounds(unsigned index, float gain)
+{
+    m_duckedFor = IsSoundLoaded(index) ? int(index) : -1;
+    m_duckGain = gain;
+    ApplyDuck();
+}
+
+void CSoundManager::ApplyDuck()
+{
+    for (unsigned i = 0; i < m_sounds.size(); ++i)
+        if (m_loaded[i] && m_sounds[i])
+            m_sounds[i]->SetDuck(m_duckedFor >= 0 && int(i) != m_duckedFor ? m_duckGain : 1.0f);
 }
 
 float CSoundManager::GetAudioLength(unsigned index)

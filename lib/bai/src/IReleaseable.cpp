@@ -1,6 +1,6 @@
 #include "IReleaseable.h"
 
-#include <cstdio>
+#include <osp/Log.h>
 
 engine::core::array<IReleaseable*> IReleaseable::s_releaseables;
 
@@ -26,7 +26,7 @@ void IReleaseable::Update2()
         IReleaseable* object = s_releaseables[i];
         object->Update();
         if (object->CanBeReleased()) {
-            std::printf("Releasing!\n");
+            __App_info("VYRE", __LINE__, "Releasing!");
             s_releaseables.erase(i);
             delete object;
         } else {

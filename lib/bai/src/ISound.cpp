@@ -27,7 +27,7 @@ void ISound::SetVolume(float volume)
     float master = 1.0f;
     if (s_manager)
         master = m_isMusic ? s_manager->GetMasterMusicVolume() : s_manager->GetMasterSoundVolume();
-    vozezSetSoundf(m_sourceId, VOZEZ_GAIN, master * m_volume * 0.1f);
+    vozezSetSoundf(m_sourceId, VOZEZ_GAIN, master * m_volume * m_duck * 0.1f);
 }
 
 void ISound::SetPosition(const engine::core::vector3d<float>& position)

@@ -18,6 +18,10 @@
 namespace {
 
 const unsigned kRadioSound = 19;
+// The voice's own volume (+12 dB over an effect's 1) and the others' gain while it
+// plays (-9 dB).
+const float kVoiceVolume = 4.0f;
+const float kVoiceDuck = 0.35f;
 
 bool VoicesOn()
 {
@@ -103,18 +107,26 @@ void SWFHudMenu::SetUpVoice(bool radioSound)
     m_revealPerChar = 30;
     m_endWaitPerChar = 15;
     m_voiceThreshold = 0;
-    // A clip that could not be read never ends: its page keeps the pace of a page
-    // without a voice rather than waiting for it.
-    const float seconds = clip >= 0 ? game->GetAudioLength(unsigned(clip)) : 0.0f;
-    if (clip >= 0 && seconds <= 0.0f) {
-        m_voiceClip = -1;
-    } else if (clip >= 0 && VoicesOn() && SoundOn() && !game->IsPaused()) {
+    if (clip >= 0 && VoicesOn() && SoundOn() && !game->IsPaused()) {
         if (m_voiceClip >= 0 && game->GetSoundStatus(unsigned(m_voiceClip)) == 0)
             game->StopSound(unsigned(m_voiceClip));
+        // The queue loads the clip (and releases it once played), so its length is
+        // known only from here on. A clip that could not be read never ends: its page
+        // keeps the pace of a page without a voice rather than waiting for it.
+        game->QueueSound(unsigned(clip), 1, false, true);
+        const float seconds = game->GetAudioLength(unsigned(clip));
+        if (seconds <= 0.0f) {
+            m_voiceClip = -1;
+            m_pageStart = false;
+            return;
+        }
         if (radioSound)
             game->PlaySound(kRadioSound, false);
-        game->QueueSound(unsigned(clip), 1, false, true);
         m_voiceClip = clip;
+        // The radio is heard over the flight: the voice louder than an effect, the
+        // rest lowered while it speaks.
+        game->SetSoundVolume(unsigned(clip), kVoiceVolume);
+        game->DuckOtherSounds(unsigned(clip), kVoiceDuck);
         // A page without characters is timed as one character.
         const int perChar = int(seconds / float(std::max(m_pageLength, 1)) * 1000.0f);
         m_voiceThreshold = int(seconds * 0.1f * 1000.0f);

@@ -49,6 +49,7 @@ struct Outcome
     bool exited = false;
     int status = -1;
     std::string stderrText;
+    std::string stdoutText;
 };
 
 class VyreExecutableTest : public ::testing::Test
@@ -68,17 +69,24 @@ protected:
     Outcome Run(const std::string& environment, const std::string& arguments)
     {
         const fs::path errors = home / "stderr.txt";
+        const fs::path output = home / "stdout.txt";
         const std::string command = environment + " '" + vyre.string() + "' " + arguments + " 2>'" +
-                                    errors.string() + "' >/dev/null";
+                                    errors.string() + "' >'" + output.string() + "'";
         const int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.exited = raw != -1 && WIFEXITED(raw);
         outcome.status = outcome.exited ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(errors);
+        outcome.stderrText = Slurp(errors);
+        outcome.stdoutText = Slurp(output);
+        return outcome;
+    }
+
+    static std::string Slurp(const fs::path& path)
+    {
+        std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
-        outcome.stderrText = text.str();
-        return outcome;
+        return text.str();
     }
 
     fs::path home;
@@ -241,6 +249,11 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
     // Both archives mounted, every table whole: no warning of ours.
     for (const char* warning : {"not mounted", "holds", "missing", "could not be open"})
         EXPECT_EQ(log.find(warning), std::string::npos) << warning << "\n" << log;
+    // The sound system's debug lines go to the log, which --verbose shows; standard
+    // output stays the run command's own.
+    for (const char* line : {"fopen file CMSWAV = ", "iPod music stopped playing!"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(outcome.stdoutText, "");
     size_t at = 0;
     for (const char* state : {"state GSSplash", "state GSVideo", "state GSMenuSWF"}) {
         at = log.find(state, at);

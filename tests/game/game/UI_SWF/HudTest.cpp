@@ -6,6 +6,8 @@
 #include "GameStates/GSLoadLevel.h"
 #include "scene/ISceneManager.h"
 #include "CSoundManager.h"
+#include "CSoundPackDef.h"
+#include "bai/SoundTestSupport.h"
 #include "strings/MenuStringManager.h"
 #include "game/CEngine.h"
 #include "GameStates/GSUnloadLevel.h"
@@ -836,6 +838,37 @@ TEST_F(HudTest, APageWhoseVoiceClipCannotBeReadEndsAtThePaceOfOneWithout)
     EXPECT_FALSE(hud->m_dialogActive);
     // 20 characters at 30 ms, then at least 1000 ms.
     EXPECT_LE(frames, 60);
+}
+
+// With its clip in the home (a 3 s tone made by sox), the same page is spoken: the clip,
+// not loaded before, is loaded by the page, plays (the sound manager's queue starts
+// it), and paces the page: its characters over 70 % of the clip, then 30 % more.
+TEST_F(HudTest, APageWithAReadableVoiceClipLoadsAndPlaysItAtItsPace)
+{
+    Start();
+    ASSERT_GE(MenuStringManager::getVfxIndex(0, 0), 0) << "the first line names a clip";
+    const unsigned index = unsigned(MenuStringManager::getVfxIndex(0, 0));
+    const fs::path file = fs::path(run->home()) / CSoundPackDef::s_sounds[index].name;
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(soundtest::MakeAdpcm(file.string(), 22050, 1, "3", "sine 600"));
+    SWFHudMenu* hud = Hud();
+    CSettings::GetInstance()->SetVoiceEnabled(true);
+    VyreGame* game = VyreGame::GetInstance();
+    ASSERT_FALSE(game->IsSoundLoaded(index));
+    hud->StartDialogue(0, "{^1:Tower to all flights}");
+    EXPECT_EQ(hud->m_voiceClip, int(index));
+    EXPECT_NEAR(game->GetAudioLength(index), 3.0f, 0.05f);
+    int frames = 0;
+    bool played = false;
+    for (; frames < 1000 && hud->m_dialogActive; ++frames) {
+        game->OnUpdate(30);
+        hud->Update(30);
+        played = played || game->GetSoundStatus(index) == 0;
+    }
+    EXPECT_TRUE(played);
+    EXPECT_FALSE(hud->m_dialogActive);
+    // Without the clip the page took about 1.6 s.
+    EXPECT_NEAR(frames * 30, 3000, 150);
 }
 
 TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDividingByZero)
