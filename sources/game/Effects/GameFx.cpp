@@ -8,9 +8,11 @@
 #include "game/Effects/DustTrailFX.h"
 #include "game/Effects/FireParticlesFx.h"
 #include "game/Effects/FxCommon.h"
+#include "game/Effects/SplashFX.h"
 #include "game/Effects/SunReflexFX.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
+#include "game/Terrain/Landscape.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Weapons/CPoolObjects.h"
 #include "game/Weapons/WeaponMath.h"
@@ -26,6 +28,7 @@
 
 #include <osp/Log.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <cstring>
@@ -129,6 +132,8 @@ GameFx::GameFx()
     if (scene) {
         m_sunReflex = new SunReflexFX();
         scene->getRootSceneNode()->addChild(m_sunReflex);
+        m_splash = new SplashFX();
+        scene->getRootSceneNode()->addChild(m_splash);
         // Kept until the manager goes, whatever the scene does first.
         for (int i = 0; i < 2; ++i) {
             m_lights[i] = scene->addLightSceneNode(nullptr, vec3(0.f, 0.f, 0.f),
@@ -189,6 +194,8 @@ GameFx::~GameFx()
             light->drop();
     if (m_sunReflex)
         m_sunReflex->drop();
+    if (m_splash)
+        m_splash->drop();
 }
 
 void GameFx::CreateClouds()
@@ -265,6 +272,8 @@ void GameFx::Update(unsigned dt)
 {
     if (m_sunReflex)
         m_sunReflex->UpdateSunReflex(dt, m_sunIndex);
+    if (m_splash)
+        m_splash->Update(dt);
     UpdateSunFlares(dt);
     if (!m_cloudGroups.empty())
         UpdateClouds(dt);
@@ -310,6 +319,27 @@ void GameFx::SetGroundExplosion(const vec3& position, const vec3& normal, float 
     const float x3 = static_cast<float>(getRand(-10, 190)), y3 = static_cast<float>(getRand(-140, 140));
     Explosion(1, true, size * 0.4f, 1100, AnimationNode::NoDirection(), position + n * 2000.f + vec3(x3, y3, 0.f),
               50);
+}
+
+bool GameFx::IsWater(const vec3& point) const
+{
+    float height = 0.f;
+    if (m_dryLand || !fx::TerrainHeight(point, height))
+        return false;
+    // The land draws the sea at height byte 3 and below.
+    return height <= 3.2f * Landscape::s_VerticalScale * Landscape::s_TerrainScale;
+}
+
+bool GameFx::SetWaterSplash(const vec3& point, float size)
+{
+    if (!m_splash || !IsWater(point))
+        return false;
+    float height = 0.f;
+    fx::TerrainHeight(point, height);
+    // On the sea's surface (height byte 2), whatever depth lies under it.
+    const float sea = std::max(height, 2.f * Landscape::s_VerticalScale * Landscape::s_TerrainScale);
+    m_splash->Start(vec3(point.X, point.Y, sea), size);
+    return true;
 }
 
 void GameFx::SetBigGroundExplosion(const vec3& position, const vec3& normal, float size)
