@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The built effect textures, read back by Pillow: every sprite picture (what the
-game draws on a billboard or a square turned to the camera) shows nothing on its
+game draws on a billboard or a square turned to the camera, and the sun's glint
+on the sea) shows nothing on its
 border, so no sprite shows the edge of its square, and shows something inside.
 A picture with alpha is drawn blended by it (its border's alpha must be 0); one
 without is drawn additively (its border's colour must be black).
@@ -15,7 +16,7 @@ from PIL import Image
 
 SPRITES = ['smoke1.tga', 'smoke2.tga', 'Flare_1.tga', 'Flare_3.tga', 'shineFlare.tga', 'afterburner.tga',
            'afterburnerInit.tga', 'cloud.tga', 'cloud2.tga', 'blast.png', 'blastSmoke.png', 'flareBall.png',
-           'flareSmoke.png', 'spray.png', 'splashRing.png']
+           'flareSmoke.png', 'spray.png', 'splashRing.png', 'reflexSun.tga']
 FOLDER = None
 
 

@@ -63,7 +63,10 @@ alpha_white "$out/shadow.tga" -size 64x64 xc:black -fill white \
   -draw "polygon 32,2 36,24 62,44 62,48 36,42 38,58 44,62 20,62 26,58 28,42 2,48 2,44 28,24" -blur 0x1 \
   -compress None
 # The sun's glint on the sea: a long streak, brightest at its near end.
-c -size 64x256 gradient:white-black \( -size 64x256 radial-gradient:white-black -resize 64x256\! \) \
+# An ellipse squeezed from a round falloff: one made at 64 x 256 is a circle as
+# wide as the picture is tall, bright at the middle of its long edges, and the
+# glint showed hard straight sides.
+c -size 64x256 gradient:white-black \( -size 256x256 radial-gradient:white-black -level 8%,100% -resize 64x256\! \) \
   -compose Multiply -composite -auto-level -type TrueColor -compress None "$out/reflexSun.tga"
 # Clouds: noise puffs inside a round mask.
 alpha_white "$out/cloud.tga" -seed 21 -size 128x128 plasma:grey60-grey60 -blur 0x3 \
