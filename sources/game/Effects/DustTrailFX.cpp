@@ -368,7 +368,7 @@ void DustTrailFX::RenderTrail(bool several)
             const Strip* s = m_static[i];
             if (s->colors[0].A <= 1)
                 continue;
-            n = AddFacingQuad(*s, eye, m_lastSide[i], m_lastSide[i], n);
+            n = AddFacingQuad(*s, eye, m_lastSide[i], false, m_lastSide[i], n);
         }
         Draw(n);
     }
@@ -377,7 +377,8 @@ void DustTrailFX::RenderTrail(bool several)
         RenderDynamicDust(m_stripsB);
 }
 
-unsigned DustTrailFX::AddFacingQuad(const Strip& s, const vec3& eye, const vec3& tailSide, vec3& leadSide, unsigned n)
+unsigned DustTrailFX::AddFacingQuad(const Strip& s, const vec3& eye, const vec3& tailSide, bool joined, vec3& leadSide,
+                                    unsigned n)
 {
     const vec3 lead = (s.quad1[2] + s.quad1[3]) * 0.5f;
     const vec3 tail = (s.quad1[0] + s.quad1[1]) * 0.5f;
@@ -386,7 +387,8 @@ unsigned DustTrailFX::AddFacingQuad(const Strip& s, const vec3& eye, const vec3&
     vec3 along = lead - tail;
     if (along.getLengthSQ() <= 0.f)
         along = s.quad1[3] - s.quad1[1];
-    const vec3 sideTail = FacingSide(tail, along, eye, tailSide);
+    // Joined to its elder: the very side the elder's leading edge took.
+    const vec3 sideTail = joined ? tailSide : FacingSide(tail, along, eye, tailSide);
     leadSide = FacingSide(lead, along, eye, sideTail);
     const vec3 corners[4] = {tail - sideTail * hTail, tail + sideTail * hTail, lead - leadSide * hLead,
                              lead + leadSide * hLead};
@@ -414,11 +416,15 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
     vec3& firstSide = m_ribbonSide[isA ? 0 : 1];
     vec3 side = firstSide;
     bool first = true;
+    // Whether the strip drawn just before is this one's elder (none skipped between).
+    bool joined = false;
     const int oldest = isA ? m_nextA : m_nextB;
     unsigned n = 0;
     for (int k = 0; k < kStrips; ++k) {
         const int i = (oldest + k) % kStrips;
         Strip* s = strips[i];
+        const bool follows = joined;
+        joined = false;
         if (s->life <= 0.f)
             continue;
         engine::core::aabbox3df box(s->quad1[3]);
@@ -451,13 +457,14 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
             after->quad2[0] = s->quad2[2];
         }
         vec3 leadSide;
-        n = AddFacingQuad(*s, eye, side, leadSide, n);
+        n = AddFacingQuad(*s, eye, side, follows, leadSide, n);
         if (first)
             firstSide = (m_positions[n - 3] - m_positions[n - 4]).getLengthSQ() > 0.f
                             ? Normalised(m_positions[n - 3] - m_positions[n - 4])
                             : firstSide;
         first = false;
         side = leadSide;
+        joined = true;
         ++m_drawnStrips;
     }
     m_lastDrawnVertices = n;

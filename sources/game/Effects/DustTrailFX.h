@@ -94,9 +94,12 @@ private:
     void RenderTrail(bool several);
     void RenderDynamicDust(Strip** strips);
     void Draw(unsigned vertices);
-    // Appends the strip as one quad facing the eye; its trailing edge lies along
-    // tailSide, its leading edge's side is written to leadSide. Answers the new count.
-    unsigned AddFacingQuad(const Strip& s, const vec3& eye, const vec3& tailSide, vec3& leadSide, unsigned n);
+    // Appends the strip as one quad facing the eye; joined to its elder, its
+    // trailing edge lies along tailSide, else tailSide only turns the side found
+    // the same way. Its leading edge's side is written to leadSide. Answers the
+    // new count.
+    unsigned AddFacingQuad(const Strip& s, const vec3& eye, const vec3& tailSide, bool joined, vec3& leadSide,
+                           unsigned n);
 
     engine::core::aabbox3df m_box{0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
     engine::video::SMaterial m_material;

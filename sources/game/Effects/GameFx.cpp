@@ -336,8 +336,8 @@ bool GameFx::SetWaterSplash(const vec3& point, float size)
         return false;
     float height = 0.f;
     fx::TerrainHeight(point, height);
-    // On the sea's surface (height byte 2), whatever depth lies under it.
-    const float sea = std::max(height, 2.f * Landscape::s_VerticalScale * Landscape::s_TerrainScale);
+    // Just above the highest ground drawn as sea, whatever depth lies under it.
+    const float sea = std::max(height, 3.2f * Landscape::s_VerticalScale * Landscape::s_TerrainScale);
     m_splash->Start(vec3(point.X, point.Y, sea), size);
     return true;
 }
