@@ -310,7 +310,9 @@ void GameFx::CreateNewBigExplo(const vec3& position, float size)
 void GameFx::SetGroundExplosion(const vec3& position, const vec3& normal, float size)
 {
     const vec3 n = Normalised(normal);
-    Explosion(0, false, size, 0, -n, position, 50);
+    // The impact's puffs face the camera round their centre: lifted by most of
+    // their size, so the ground does not cut them along a straight line.
+    Explosion(0, false, size, 0, -n, position + n * (600.f * size), 50);
     const float x1 = static_cast<float>(getRand(-40, 40)), y1 = static_cast<float>(getRand(-40, 40));
     Explosion(1, true, size * 0.5f, 800, AnimationNode::NoDirection(), position + n * 800.f + vec3(x1, y1, 0.f), 50);
     const float x2 = static_cast<float>(getRand(-150, 0)), y2 = static_cast<float>(getRand(-100, 100));

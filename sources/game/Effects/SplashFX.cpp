@@ -125,11 +125,14 @@ void SplashFX::render(void*)
     const unsigned char sprayAlpha = Alpha(235.f * std::min(1.f, (1.f - t) * 2.f));
     for (int i = 0; i < kDrops; ++i) {
         const Drop& d = m_drops[i];
+        // Standing on the drop's point: a puff centred there was cut in half by
+        // the water along a straight line.
+        const vec3 centre = d.position + vec3(0.f, 0.f, d.size);
         vec3* q = m_positions + 4 * (i + 1);
-        q[0] = d.position - right * d.size - up * d.size;
-        q[1] = d.position + right * d.size - up * d.size;
-        q[2] = d.position - right * d.size + up * d.size;
-        q[3] = d.position + right * d.size + up * d.size;
+        q[0] = centre - right * d.size - up * d.size;
+        q[1] = centre + right * d.size - up * d.size;
+        q[2] = centre - right * d.size + up * d.size;
+        q[3] = centre + right * d.size + up * d.size;
         for (int k = 0; k < 4; ++k)
             m_colors[4 * (i + 1) + k] = engine::video::SColor(sprayAlpha, 255, 255, 255);
     }

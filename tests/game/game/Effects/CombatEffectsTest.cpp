@@ -216,9 +216,12 @@ TEST_F(CombatEffectsTest, AKillFarFromTheEyeExplodesLargeEnoughToSee)
         UnitController* unit = NewUnit(at, c.unitType);
         unit->OutEnergy();
         float scale = 0.f;
-        for (AnimationNode* blast : Shown(c.blastKind))
-            if (blast->m_offset == at)
-                scale = std::max(scale, blast->GetSceneNode()->getScale().X);
+        // A ground impact (kind 0) is lifted by 600 a unit of its scale.
+        for (AnimationNode* blast : Shown(c.blastKind)) {
+            const float s = blast->GetSceneNode()->getScale().X;
+            if (blast->m_offset == at + vec3(0.f, 0.f, c.blastKind == 0 ? 600.f * s : 0.f))
+                scale = std::max(scale, s);
+        }
         SCOPED_TRACE(testing::Message() << "unit type " << c.unitType << " at " << c.distance);
         if (c.nearScale > 0.f)
             EXPECT_FLOAT_EQ(c.nearScale, scale);

@@ -723,7 +723,7 @@ TEST_F(ExplosionTest, GroundExplosionIsAnImpactAndThreeLateFireballsAboveIt)
     EXPECT_EQ(impact, pool->GetNode(0)); // kind 0's first copy
     EXPECT_FALSE(impact->m_faceCamera);
     EXPECT_EQ(impact->m_direction, vector3df(0, 0, -1));
-    EXPECT_EQ(impact->m_offset, at);
+    EXPECT_EQ(impact->m_offset, at + vector3df(0, 0, 1200)); // lifted by 600 a unit of size
     EXPECT_EQ(impact->GetSceneNode()->getScale(), vector3df(2, 2, 2));
     const std::vector<AnimationNode*> late = Delayed();
     ASSERT_EQ(late.size(), 3u);
