@@ -706,10 +706,11 @@ void PlayerController::FireFlares()
             continue;
         flare->StartAnim("anim1", true);
         flare->GetSceneNode()->setVisible(true);
-        // Behind and below the tail, never on the aircraft: a burst there read
-        // as a fireball over it.
-        const vec3 at = m_object->m_position - m_object->m_forward * (80.f + 60.f * static_cast<float>(k)) -
-                        m_object->m_up * 20.f +
+        // Below the aircraft, never on it (a burst there read as a fireball over
+        // it), and close enough to be seen from the chase camera as they fall
+        // behind.
+        const vec3 at = m_object->m_position - m_object->m_forward * (20.f * static_cast<float>(k)) -
+                        m_object->m_up * (35.f + 15.f * static_cast<float>(k)) +
                         vec3(static_cast<float>(getRand(-20, 20)), static_cast<float>(getRand(-20, 20)),
                              static_cast<float>(getRand(-20, 0)));
         flare->GetSceneNode()->setPosition(at);
