@@ -706,11 +706,12 @@ void PlayerController::FireFlares()
             continue;
         flare->StartAnim("anim1", true);
         flare->GetSceneNode()->setVisible(true);
-        // Below the aircraft, never on it (a burst there read as a fireball over
-        // it), and close enough to be seen from the chase camera as they fall
-        // behind.
+        // Below the aircraft and out to its sides, never on it (a burst there
+        // read as a fireball over it), and close enough to be seen from the
+        // chase camera as they fall behind.
+        const float side = (k % 2 == 0 ? 1.f : -1.f) * (30.f + 25.f * static_cast<float>(k));
         const vec3 at = m_object->m_position - m_object->m_forward * (20.f * static_cast<float>(k)) -
-                        m_object->m_up * (35.f + 15.f * static_cast<float>(k)) +
+                        m_object->m_up * (35.f + 15.f * static_cast<float>(k)) + m_object->m_right * side +
                         vec3(static_cast<float>(getRand(-20, 20)), static_cast<float>(getRand(-20, 20)),
                              static_cast<float>(getRand(-20, 0)));
         flare->GetSceneNode()->setPosition(at);
