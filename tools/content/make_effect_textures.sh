@@ -16,6 +16,9 @@ alpha_white() {
   c "$@" -colorspace Gray -alpha copy -channel RGB -evaluate set 100% +channel -type TrueColorAlpha "$file"
 }
 
+# Every sprite's picture fades to nothing a little inside its border (the round
+# falloffs are cut at a few per cent): what a radial gradient leaves at the
+# middle of each edge drew the square's edge faintly.
 # Fire (additive: the colour is what adds) and smoke (its alpha is what shows).
 # The fire is warm and broken into licks: the flames add up where particles
 # overlap, and a white picture saturated them into flat white discs; with less
@@ -24,19 +27,19 @@ c -seed 4 -size 64x64 plasma:grey60-grey60 -colorspace Gray -blur 0x1.5 -auto-le
   -evaluate pow 1.5 \) -compose Multiply -composite -auto-level -colorspace sRGB -type TrueColor \( -size 64x64 xc:"#ff9438" \) -compose Multiply \
   -composite -type TrueColor -compress None "$out/smoke1.tga"
 alpha_white "$out/smoke2.tga" -seed 5 -size 64x64 plasma:grey70-grey70 -blur 0x2 \
-  \( -size 64x64 radial-gradient:white-black \) -compose Multiply -composite -auto-level \
+  \( -size 64x64 radial-gradient:white-black -level 8%,100% \) -compose Multiply -composite -auto-level \
   -compress None
 # Lens flares: a ring, a soft disc, and the glows around the sun.
 c -size 64x64 xc:black -fill none -stroke "#c0c0c0" -strokewidth 5 -draw "circle 32,32 32,10" -blur 0x2 \
   -type TrueColor -compress None "$out/Flare_3.tga"
-c -size 64x64 radial-gradient:"#a0a0a0"-black -type TrueColor -compress None "$out/Flare_1.tga"
+c -size 64x64 radial-gradient:white-black -level 8%,100% -evaluate multiply 0.63 -type TrueColor -compress None "$out/Flare_1.tga"
 c -size 128x128 radial-gradient:white-black -evaluate pow 2 -type TrueColor -compress None "$out/shineFlare.tga"
 c -size 128x128 radial-gradient:white-black -evaluate pow 2 -resize 128x48\! -gravity center -background black \
   -extent 128x128 -type TrueColor -compress None "$out/shineFlareLow.tga"
 # Engine flames: soft round glows, black (nothing added) all round their edges and
 # corners. A picture whose rim was not black drew its whole square, additively.
-c -size 32x32 radial-gradient:white-black -evaluate pow 1.6 -type TrueColor -compress None "$out/afterburner.tga"
-c \( -size 32x32 radial-gradient:white-black -evaluate pow 1.4 \) \( -size 32x32 radial-gradient:white-"#ff9040" \) \
+c -size 32x32 radial-gradient:white-black -level 10%,100% -evaluate pow 1.6 -type TrueColor -compress None "$out/afterburner.tga"
+c \( -size 32x32 radial-gradient:white-black -level 10%,100% -evaluate pow 1.4 \) \( -size 32x32 radial-gradient:white-"#ff9040" \) \
   -compose Multiply -composite -type TrueColor -compress None "$out/afterburnerInit.tga"
 # Trails: the ribbon runs along u and across v, so the band is bright in its
 # middle rows and fades out to its top and bottom rows (turned a quarter, it
@@ -60,14 +63,17 @@ alpha_white "$out/shadow.tga" -size 64x64 xc:black -fill white \
   -draw "polygon 32,2 36,24 62,44 62,48 36,42 38,58 44,62 20,62 26,58 28,42 2,48 2,44 28,24" -blur 0x1 \
   -compress None
 # The sun's glint on the sea: a long streak, brightest at its near end.
-c -size 64x256 gradient:white-black \( -size 64x256 radial-gradient:white-black -resize 64x256\! \) \
+# An ellipse squeezed from a round falloff: one made at 64 x 256 is a circle as
+# wide as the picture is tall, bright at the middle of its long edges, and the
+# glint showed hard straight sides.
+c -size 64x256 gradient:white-black \( -size 256x256 radial-gradient:white-black -level 8%,100% -resize 64x256\! \) \
   -compose Multiply -composite -auto-level -type TrueColor -compress None "$out/reflexSun.tga"
 # Clouds: noise puffs inside a round mask.
 alpha_white "$out/cloud.tga" -seed 21 -size 128x128 plasma:grey60-grey60 -blur 0x3 \
-  \( -size 128x128 radial-gradient:white-black \) -compose Multiply -composite -auto-level \
+  \( -size 128x128 radial-gradient:white-black -level 8%,100% \) -compose Multiply -composite -auto-level \
   -compress None
 alpha_white "$out/cloud2.tga" -seed 22 -size 128x128 plasma:grey60-grey60 -blur 0x6 \
-  \( -size 128x128 radial-gradient:white-black -evaluate pow 0.7 \) -compose Multiply -composite -auto-level \
+  \( -size 128x128 radial-gradient:white-black -level 12%,100% -evaluate pow 0.7 \) -compose Multiply -composite -auto-level \
   -compress None
 # The sky's cloud ring: thin broken cloud low over the horizon, none at its top
 # edge and little at its foot, so it reads as far cloud, not a wall. The ring
@@ -85,16 +91,41 @@ c -size 256x1 gradient:black-white -type TrueColor -compress None "$out/gradient
 c -seed 11 -size 64x64 xc:grey50 +noise Random -colorspace Gray -type TrueColor -compress None "$out/noise.tga"
 c -size 128x128 radial-gradient:white-black -type TrueColor -compress None "$out/vignette.tga"
 
-# The explosions' fireball: a hot core through orange flame to dark smoke at its
-# rim (a colour ramp over a radial heat broken by noise), opaque where it burns
-# and thinning to nothing in clumps of smoke at its edge and corners. Blended by
-# its alpha, so the smoke darkens what lies behind.
+# The explosions' sprites, each drawn facing the camera: a puff of fire (a hot
+# core through orange flame to a dark red rim, a colour ramp over a radial heat
+# broken by noise) and a puff of smoke (dark grey-brown, thinner). Their alpha
+# falls smoothly to nothing well inside the picture's border, so no sprite shows
+# its square's edge, and is blurred so that no step of the small picture shows
+# when it is drawn large. Blended by their alpha.
+puff_alpha() { # seed, power of the round falloff, alpha's ceiling in %
+  echo -size 128x128 radial-gradient:white-black -level 12%,100% -evaluate pow "$2" \
+    \( -seed "$1" -size 128x128 plasma:grey50-grey50 -colorspace Gray -blur 0x3 -auto-level +level 45%,100% \) \
+    -compose Multiply -composite -blur 0x2 +level 0%,"$3"%
+}
+# shellcheck disable=SC2046 # the alpha recipe is split into arguments on purpose
 c -seed 11 -size 128x128 plasma:grey50-grey50 -colorspace Gray -blur 0x2 -auto-level -write mpr:flame +delete \
-  -seed 12 -size 128x128 plasma:grey50-grey50 -colorspace Gray -blur 0x2 -auto-level -write mpr:puffs +delete \
   -size 128x128 radial-gradient:white-black -write mpr:round +delete \
-  mpr:round \( mpr:flame +level 50%,100% \) -compose Multiply -composite -auto-level -write mpr:heat \
-  \( -size 1x1 xc:"#211d1b" xc:"#3d3531" xc:"#5a4036" xc:"#a2401a" xc:"#ff7a1e" xc:"#ffb63c" xc:"#fff0b8" +append \
+  mpr:round \( mpr:flame +level 50%,100% \) -compose Multiply -composite -auto-level \
+  \( -size 1x1 xc:"#5a2a18" xc:"#a2401a" xc:"#e8661c" xc:"#ff9a2e" xc:"#ffc24a" xc:"#fff0b8" +append \
      -filter Triangle -resize 256x1\! \) -clut \
-  \( mpr:round -evaluate pow 0.5 \( mpr:puffs +level 25%,100% \) -compose Multiply -composite \
-     \( mpr:heat -level 0%,60% \) -compose Lighten -composite -level 8%,55% \) \
-  -alpha off -compose CopyOpacity -composite -define png:exclude-chunks=date,time PNG32:"$out/blast.png"
+  \( $(puff_alpha 12 0.8 100) -level 0%,60% \) -alpha off -compose CopyOpacity -composite \
+  -define png:exclude-chunks=date,time PNG32:"$out/blast.png"
+c -seed 13 -size 128x128 plasma:grey50-grey50 -colorspace Gray -blur 0x3 -auto-level +level 30%,60% \
+  -colorspace sRGB \( -size 128x128 xc:"#6a5a4c" \) -compose Multiply -composite \
+  \( $(puff_alpha 14 1.2 90) \) -alpha off -compose CopyOpacity -composite \
+  -define png:exclude-chunks=date,time PNG32:"$out/blastSmoke.png"
+# A flare: a white-hot core in a small yellow glow, and the pale smoke of its
+# tail; both round and fading to nothing before their border.
+c -size 64x64 radial-gradient:white-black -level 10%,100% -evaluate pow 2.2 -write mpr:glow +delete \
+  \( -size 64x64 xc:"#fff2c0" \) \( mpr:glow -evaluate multiply 2.5 \) -alpha off -compose CopyOpacity -composite \
+  -define png:exclude-chunks=date,time PNG32:"$out/flareBall.png"
+c -size 128x128 xc:"#e6e2dc" \( $(puff_alpha 15 1.3 85) \) -alpha off -compose CopyOpacity -composite \
+  -define png:exclude-chunks=date,time PNG32:"$out/flareSmoke.png"
+# A splash in the sea: a white puff of spray, and a ring of foam (a soft band
+# round the middle, broken by noise, nothing at its centre or its border).
+c -size 128x128 xc:white \( $(puff_alpha 16 0.9 95) \) -alpha off -compose CopyOpacity -composite \
+  -define png:exclude-chunks=date,time PNG32:"$out/spray.png"
+c -size 256x256 xc:white \( -size 256x256 radial-gradient:white-black -fx 'exp(-pow((u-0.32)/0.14,2))*min(1,u*12)' \
+  \( -seed 17 -size 256x256 plasma:grey50-grey50 -colorspace Gray -blur 0x2 -auto-level +level 35%,100% \) \
+  -compose Multiply -composite -blur 0x1.5 \) -alpha off -compose CopyOpacity -composite \
+  -define png:exclude-chunks=date,time PNG32:"$out/splashRing.png"

@@ -120,7 +120,7 @@ int PlayerController::VapourAlpha(float pitchInput)
     float alpha = std::fabs(pitchInput) * 5000.f;
     if (pitchInput > 0.f)
         alpha /= 5.f;
-    return static_cast<int>(std::min(255.f, std::max(0.f, alpha)));
+    return static_cast<int>(std::min(static_cast<float>(kVapourMaxAlpha), std::max(0.f, alpha)));
 }
 
 void PlayerController::UpdateVapour()

@@ -87,8 +87,11 @@ public:
     // The vapour model: loaded once into the level's animation pool (which
     // owns it), it follows the aircraft, looping "loop"; its alpha follows
     // the previous pitch input (a pull down shows a fifth as much), and below
-    // kVapourMinAlpha it is hidden. Hidden too while the aircraft is dead.
+    // kVapourMinAlpha it is hidden. Hidden too while the aircraft is dead. At
+    // most kVapourMaxAlpha: a thin veil the aircraft shows through (opaque, the
+    // blankets wrapped the whole aircraft in white).
     static constexpr int kVapourMinAlpha = 6;
+    static constexpr int kVapourMaxAlpha = 64;
     static int VapourAlpha(float pitchInput);
     void UpdateVapour();
     AnimationNode* m_vapour = nullptr;

@@ -160,7 +160,10 @@ void PlayerController::UpdateLife(unsigned long ms)
             camera.m_lookAt = m_crashPoint;
             m_deathTime = now;
             if (crashed) {
-                GameFx::GetInstance()->SetGroundExplosion(m_crashPoint, normal, 5.f);
+                // Into the sea it throws up a splash too.
+                GameFx* effects = GameFx::GetInstance();
+                effects->SetWaterSplash(m_crashPoint, 5.f);
+                effects->SetGroundExplosion(m_crashPoint, normal, 5.f);
             } else if (AnimationManager* animations = level->m_animationManager) {
                 AnimationNode* blast = animations->SetNewAnimation(1, false, 3.f, 0, nullptr,
                                                                    AnimationNode::NoDirection(), m_crashPoint);

@@ -706,7 +706,12 @@ void PlayerController::FireFlares()
             continue;
         flare->StartAnim("anim1", true);
         flare->GetSceneNode()->setVisible(true);
-        const vec3 at = m_object->m_position - m_object->m_forward * (40.f * 4.f * static_cast<float>(k)) +
+        // Below the aircraft and out to its sides, never on it (a burst there
+        // read as a fireball over it), and close enough to be seen from the
+        // chase camera as they fall behind.
+        const float side = (k % 2 == 0 ? 1.f : -1.f) * (30.f + 25.f * static_cast<float>(k));
+        const vec3 at = m_object->m_position - m_object->m_forward * (20.f * static_cast<float>(k)) -
+                        m_object->m_up * (35.f + 15.f * static_cast<float>(k)) + m_object->m_right * side +
                         vec3(static_cast<float>(getRand(-20, 20)), static_cast<float>(getRand(-20, 20)),
                              static_cast<float>(getRand(-20, 0)));
         flare->GetSceneNode()->setPosition(at);
@@ -727,14 +732,13 @@ void PlayerController::MissileHit()
         level->m_flashStartTime = level->m_currentTime;
     StartDamageEffects(m_object);
     if (level && level->m_animationManager) {
-        AnimationNode* blast = level->m_animationManager->SetNewAnimation(
-            1, false, 0.08f, 0, nullptr, -m_object->m_forward, m_object->m_position - m_object->m_forward * 10.f);
-        if (blast) {
+        // The hit's flash rides with the aircraft: left to slow down behind it,
+        // it drifted back onto the chase camera and filled the screen orange.
+        AnimationNode* blast = level->m_animationManager->SetNewAnimation(1, true, 0.05f, 0, m_object,
+                                                                          AnimationNode::NoDirection(),
+                                                                          -m_object->m_forward * 10.f);
+        if (blast)
             blast->StartAnim("anim1", false);
-            blast->m_moving = true;
-            blast->m_speed = m_object->m_effectiveSpeed;
-            blast->m_velocity = -m_object->m_forward;
-        }
         AnimationNode* damage = level->m_animationManager->SetNewAnimation(2, false, 20.f, 0, m_object,
                                                                            AnimationNode::NoDirection(), vec3());
         if (damage)
@@ -889,8 +893,12 @@ void PlayerController::UpdateWeapons(unsigned long ms)
             continue;
         m_flareLifetime[i] -= static_cast<int>(ms);
         engine::scene::ISceneNode* node = flare->GetSceneNode();
-        node->setPosition(node->getPosition() + vec3(0.f, 0.f, -1.f) * (static_cast<float>(ms) / 10.f) +
-                          m_flareDirection[i] * (static_cast<float>(ms) * m_object->m_effectiveSpeed * 0.5f / 550.f));
+        const vec3 velocity = vec3(0.f, 0.f, -1.f) / 10.f + m_flareDirection[i] * (m_object->m_effectiveSpeed * 0.5f / 550.f);
+        node->setPosition(node->getPosition() + velocity * static_cast<float>(ms));
+        // The model's nose (-Y) along the flight, so its smoke tail lies along the path behind it.
+        engine::core::quaternion q;
+        if (velocity.getLengthSQ() > 0.f)
+            node->setRotation(q.rotationFromTo(velocity, vec3(0.f, -1.f, 0.f)));
         if (m_flareLifetime[i] < 0)
             node->setVisible(false);
     }

@@ -319,7 +319,10 @@ void UnitController::OutEnergy()
         DebrisFires(at);
         fx->CreateNewBigExplo(at, 2.f * readable);
     } else {
-        // On the ground (also what crashed into it): a ground explosion along up.
+        // On the ground (also what crashed into it): a ground explosion along
+        // up; what falls into the sea throws up a splash too.
+        if (m_crashed)
+            fx->SetWaterSplash(at, readable);
         fx->SetGroundExplosion(at, kUp, (m_unitKind == 3 && level && level->m_missionIndex == 9 ? 5.f : 1.f) * readable);
     }
     const float scale = m_unitKind == 4 && !m_crashed ? 23333.f : m_unitKind >= 5 && m_unitKind <= 7 ? 210000.f

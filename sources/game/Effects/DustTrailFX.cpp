@@ -23,6 +23,35 @@ unsigned char Byte(float v)
     return static_cast<unsigned char>(static_cast<int>(v));
 }
 
+// The unit vector across a trail at P, seen from the eye: perpendicular to the
+// trail and to the line of sight, so the ribbon is always seen face on. Turned to
+// agree with ref (the side at the previous joint) so it never flips; looking
+// straight down the trail, ref is kept.
+vec3 FacingSide(const vec3& P, const vec3& along, const vec3& eye, const vec3& ref)
+{
+    vec3 side = (P - eye).crossProduct(along);
+    const float len = side.getLength();
+    if (!(len > 1e-3f * (along.getLength() + 1.f))) {
+        if (ref.getLengthSQ() > 0.f)
+            return ref;
+        side = along.crossProduct(vec3(0.f, 0.f, 1.f));
+        if (side.getLengthSQ() <= 0.f)
+            side = vec3(1.f, 0.f, 0.f);
+        side.normalize();
+        return side;
+    }
+    side *= 1.f / len;
+    if (side.dotProduct(ref) < 0.f)
+        side = -side;
+    return side;
+}
+
+vec3 Normalised(vec3 v)
+{
+    v.normalize();
+    return v;
+}
+
 vec3 Jitter(int r)
 {
     const float x = static_cast<float>(getRand(-r, r));
@@ -333,27 +362,42 @@ void DustTrailFX::Draw(unsigned vertices)
 void DustTrailFX::RenderTrail(bool several)
 {
     if (!m_missile) {
-        const vec3 camera = fx::CameraPosition();
+        const vec3 eye = fx::CameraPosition();
         unsigned n = 0;
         for (int i = 0; i < (several ? 2 : 1); ++i) {
             const Strip* s = m_static[i];
             if (s->colors[0].A <= 1)
                 continue;
-            const bool both = s->quad2[3].getDistanceFromSQ(camera) < 36000000.f;
-            for (int q = 0; q < (both ? 2 : 1); ++q) {
-                const vec3* quad = q == 0 ? s->quad1 : s->quad2;
-                for (int k = 0; k < 4; ++k, ++n) {
-                    m_positions[n] = quad[k];
-                    m_tcoords[n] = s->tcoords[k];
-                    m_colors[n] = s->colors[k];
-                }
-            }
+            n = AddFacingQuad(*s, eye, m_lastSide[i], false, m_lastSide[i], n);
         }
         Draw(n);
     }
     RenderDynamicDust(m_stripsA);
     if (several && m_stripsB)
         RenderDynamicDust(m_stripsB);
+}
+
+unsigned DustTrailFX::AddFacingQuad(const Strip& s, const vec3& eye, const vec3& tailSide, bool joined, vec3& leadSide,
+                                    unsigned n)
+{
+    const vec3 lead = (s.quad1[2] + s.quad1[3]) * 0.5f;
+    const vec3 tail = (s.quad1[0] + s.quad1[1]) * 0.5f;
+    const float hLead = s.quad1[3].getDistanceFrom(s.quad1[2]) * 0.5f;
+    const float hTail = s.quad1[1].getDistanceFrom(s.quad1[0]) * 0.5f;
+    vec3 along = lead - tail;
+    if (along.getLengthSQ() <= 0.f)
+        along = s.quad1[3] - s.quad1[1];
+    // Joined to its elder: the very side the elder's leading edge took.
+    const vec3 sideTail = joined ? tailSide : FacingSide(tail, along, eye, tailSide);
+    leadSide = FacingSide(lead, along, eye, sideTail);
+    const vec3 corners[4] = {tail - sideTail * hTail, tail + sideTail * hTail, lead - leadSide * hLead,
+                             lead + leadSide * hLead};
+    for (int k = 0; k < 4; ++k, ++n) {
+        m_positions[n] = corners[k];
+        m_tcoords[n] = s.tcoords[k];
+        m_colors[n] = s.colors[k];
+    }
+    return n;
 }
 
 void DustTrailFX::RenderDynamicDust(Strip** strips)
@@ -363,9 +407,24 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
         return;
     const engine::scene::SViewFrustum* frustum = camera->getViewFrustum();
     const vec3 eye = camera->getAbsolutePosition();
+    const bool isA = strips == m_stripsA;
+    Strip* const current = isA ? m_currentA : m_currentB;
+    // Oldest first: the ring's next slot is the oldest strip, and each strip's
+    // trailing edge is its elder's leading edge. Each quad faces the camera and
+    // starts with the side its elder ended with, so the ribbon has no crack or
+    // twist at a joint; the first joint keeps last frame's side.
+    vec3& firstSide = m_ribbonSide[isA ? 0 : 1];
+    vec3 side = firstSide;
+    bool first = true;
+    // Whether the strip drawn just before is this one's elder (none skipped between).
+    bool joined = false;
+    const int oldest = isA ? m_nextA : m_nextB;
     unsigned n = 0;
-    for (int i = 0; i < kStrips; ++i) {
+    for (int k = 0; k < kStrips; ++k) {
+        const int i = (oldest + k) % kStrips;
         Strip* s = strips[i];
+        const bool follows = joined;
+        joined = false;
         if (s->life <= 0.f)
             continue;
         engine::core::aabbox3df box(s->quad1[3]);
@@ -375,7 +434,7 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
         const float d = s->quad1[3].getDistanceFromSQ(eye);
         if (s->quad1[3].getDistanceFromSQ(s->quad1[1]) >= 324000000.f || d / 1000.f >= 12250000.f)
             continue;
-        if (m_missile && s != (strips == m_stripsA ? m_currentA : m_currentB)) {
+        if (m_missile && s != current) {
             float h = LinealInter(d / 1000.f, 12250000.f, s->width, s->width * 16.f);
             if (h > s->width * 5.f)
                 h = s->width * 5.f;
@@ -397,15 +456,17 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
             after->quad2[1] = s->quad2[3];
             after->quad2[0] = s->quad2[2];
         }
-        for (int q = 0; q < 2; ++q) {
-            const vec3* quad = q == 0 ? s->quad1 : s->quad2;
-            for (int k = 0; k < 4; ++k, ++n) {
-                m_positions[n] = quad[k];
-                m_tcoords[n] = s->tcoords[k];
-                m_colors[n] = s->colors[k];
-            }
-        }
+        vec3 leadSide;
+        n = AddFacingQuad(*s, eye, side, follows, leadSide, n);
+        if (first)
+            firstSide = (m_positions[n - 3] - m_positions[n - 4]).getLengthSQ() > 0.f
+                            ? Normalised(m_positions[n - 3] - m_positions[n - 4])
+                            : firstSide;
+        first = false;
+        side = leadSide;
+        joined = true;
         ++m_drawnStrips;
     }
+    m_lastDrawnVertices = n;
     Draw(n);
 }

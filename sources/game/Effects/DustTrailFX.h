@@ -4,7 +4,10 @@
 // its life. Three kinds: the vapour trail of the player's wing tips (shows in
 // hard manoeuvres), the dark trail (grey, blended) and the missile trail (a
 // wide smoke ribbon with a burning head from the effects manager's billboard
-// fires). The strips live in the effects manager's pool; the trail owns only
+// fires). Each strip keeps its crossed pair of quads as data, but is drawn as
+// one quad facing the camera (its side across the line of sight and the trail),
+// joined edge to edge with its neighbours, so the ribbon never flips with the
+// owner's roll or the view. The strips live in the effects manager's pool; the trail owns only
 // its two static strips joining the emitter to the ribbon. The owner is found
 // by index each frame; the trail does nothing once it is gone.
 #include "scene/ISceneNode.h"
@@ -76,8 +79,11 @@ public:
     bool m_fireOn = true;
     int m_steps;
     float m_stepU;
-    // How many strips the last frame drew.
+    // How many strips the last frame drew, and the vertices of its last ribbon
+    // (four a strip: trailing left and right, leading left and right).
     int m_drawnStrips = 0;
+    unsigned m_lastDrawnVertices = 0;
+    const vec3* DrawnPositions() const { return m_positions; }
 
 private:
     CDynamicObject* Owner() const;
@@ -88,6 +94,12 @@ private:
     void RenderTrail(bool several);
     void RenderDynamicDust(Strip** strips);
     void Draw(unsigned vertices);
+    // Appends the strip as one quad facing the eye; joined to its elder, its
+    // trailing edge lies along tailSide, else tailSide only turns the side found
+    // the same way. Its leading edge's side is written to leadSide. Answers the
+    // new count.
+    unsigned AddFacingQuad(const Strip& s, const vec3& eye, const vec3& tailSide, bool joined, vec3& leadSide,
+                           unsigned n);
 
     engine::core::aabbox3df m_box{0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
     engine::video::SMaterial m_material;
@@ -95,5 +107,8 @@ private:
     unsigned short m_indices[600];
     vec3 m_positions[200];
     engine::core::vector2df m_tcoords[200];
+    // The side of each ribbon's oldest joint and of each static strip, last frame.
+    vec3 m_ribbonSide[2];
+    vec3 m_lastSide[2];
     engine::video::SColor m_colors[200];
 };

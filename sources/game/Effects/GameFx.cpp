@@ -8,9 +8,11 @@
 #include "game/Effects/DustTrailFX.h"
 #include "game/Effects/FireParticlesFx.h"
 #include "game/Effects/FxCommon.h"
+#include "game/Effects/SplashFX.h"
 #include "game/Effects/SunReflexFX.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
+#include "game/Terrain/Landscape.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Weapons/CPoolObjects.h"
 #include "game/Weapons/WeaponMath.h"
@@ -26,6 +28,7 @@
 
 #include <osp/Log.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <cstring>
@@ -129,6 +132,8 @@ GameFx::GameFx()
     if (scene) {
         m_sunReflex = new SunReflexFX();
         scene->getRootSceneNode()->addChild(m_sunReflex);
+        m_splash = new SplashFX();
+        scene->getRootSceneNode()->addChild(m_splash);
         // Kept until the manager goes, whatever the scene does first.
         for (int i = 0; i < 2; ++i) {
             m_lights[i] = scene->addLightSceneNode(nullptr, vec3(0.f, 0.f, 0.f),
@@ -189,6 +194,8 @@ GameFx::~GameFx()
             light->drop();
     if (m_sunReflex)
         m_sunReflex->drop();
+    if (m_splash)
+        m_splash->drop();
 }
 
 void GameFx::CreateClouds()
@@ -265,6 +272,8 @@ void GameFx::Update(unsigned dt)
 {
     if (m_sunReflex)
         m_sunReflex->UpdateSunReflex(dt, m_sunIndex);
+    if (m_splash)
+        m_splash->Update(dt);
     UpdateSunFlares(dt);
     if (!m_cloudGroups.empty())
         UpdateClouds(dt);
@@ -301,7 +310,9 @@ void GameFx::CreateNewBigExplo(const vec3& position, float size)
 void GameFx::SetGroundExplosion(const vec3& position, const vec3& normal, float size)
 {
     const vec3 n = Normalised(normal);
-    Explosion(0, false, size, 0, -n, position, 50);
+    // The impact's puffs face the camera round their centre: lifted by most of
+    // their size, so the ground does not cut them along a straight line.
+    Explosion(0, false, size, 0, -n, position + n * (600.f * size), 50);
     const float x1 = static_cast<float>(getRand(-40, 40)), y1 = static_cast<float>(getRand(-40, 40));
     Explosion(1, true, size * 0.5f, 800, AnimationNode::NoDirection(), position + n * 800.f + vec3(x1, y1, 0.f), 50);
     const float x2 = static_cast<float>(getRand(-150, 0)), y2 = static_cast<float>(getRand(-100, 100));
@@ -310,6 +321,27 @@ void GameFx::SetGroundExplosion(const vec3& position, const vec3& normal, float 
     const float x3 = static_cast<float>(getRand(-10, 190)), y3 = static_cast<float>(getRand(-140, 140));
     Explosion(1, true, size * 0.4f, 1100, AnimationNode::NoDirection(), position + n * 2000.f + vec3(x3, y3, 0.f),
               50);
+}
+
+bool GameFx::IsWater(const vec3& point) const
+{
+    float height = 0.f;
+    if (m_dryLand || !fx::TerrainHeight(point, height))
+        return false;
+    // The land draws the sea at height byte 3 and below.
+    return height <= 3.2f * Landscape::s_VerticalScale * Landscape::s_TerrainScale;
+}
+
+bool GameFx::SetWaterSplash(const vec3& point, float size)
+{
+    if (!m_splash || !IsWater(point))
+        return false;
+    float height = 0.f;
+    fx::TerrainHeight(point, height);
+    // Just above the highest ground drawn as sea, whatever depth lies under it.
+    const float sea = std::max(height, 3.2f * Landscape::s_VerticalScale * Landscape::s_TerrainScale);
+    m_splash->Start(vec3(point.X, point.Y, sea), size);
+    return true;
 }
 
 void GameFx::SetBigGroundExplosion(const vec3& position, const vec3& normal, float size)

@@ -28,6 +28,7 @@ class ILightSceneNode;
 
 class DamageFx;
 class FireParticlesFx;
+class SplashFX;
 class SunReflexFX;
 struct Strip;
 
@@ -71,6 +72,11 @@ public:
     void CreateNewBigExplo(const vec3& position, float size);
     void SetGroundExplosion(const vec3& position, const vec3& normal, float size);
     void SetBigGroundExplosion(const vec3& position, const vec3& normal, float size);
+    // Whether the point lies over the sea (never in a land without one).
+    bool IsWater(const vec3& point) const;
+    // A splash (spray and a ring of foam) where the point lies over the sea;
+    // false, and nothing, elsewhere. Size 1 throws spray some 1500 high.
+    bool SetWaterSplash(const vec3& point, float size);
     // Flak bursts around the camera and, in mode 0, one gun's shell now and then.
     void UpdateFlakGun(unsigned dt);
     void FireFlakGunCannon();
@@ -106,6 +112,9 @@ public:
 
     bool m_sunFlaresEnabled = true;
     SunReflexFX* m_sunReflex = nullptr;
+    SplashFX* m_splash = nullptr;
+    // The mission's land has no sea (a desert): no glint, no splash.
+    bool m_dryLand = false;
     engine::scene::ILightSceneNode* m_lights[2] = {nullptr, nullptr};
     int m_lightAge[2] = {0, 0};
     // The trails' vertex layout: positions only, pointed at m_stripTemplate.

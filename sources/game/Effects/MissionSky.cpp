@@ -6,6 +6,7 @@
 #include "game/Effects/GameFx.h"
 #include "game/Effects/SunReflexFX.h"
 #include "game/Game_Design/GameDesign.h"
+#include "game/Terrain/Landscape.h"
 
 #include "core/quaternion.h"
 #include "scene/ILightSceneNode.h"
@@ -16,8 +17,8 @@ namespace
 {
 const MissionSkyRow kRows[GameDesign::kMissionCount] = {
     {{1.0f, 0.9f, 0.1f, 0.8f, 0.4f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 4, -1, false, false, {}, 'A'},
-    {{1.0f, 0.8f, 0.3f, 0.9f, 0.4f}, {50, 10, 180}, {100, 255, 240, 90, 40}, 2, 2, false, true, {1.0f, 0.7f, 0.0f, 1.0f}, 'B'},
-    {{1.0f, 0.8f, 0.1f, 0.8f, 0.3f}, {190, 120, 90}, {180, 255, 255, 230, 190}, 9, -1, false, false, {}, 'B'},
+    {{1.0f, 0.8f, 0.3f, 0.9f, 0.4f}, {50, 10, 180}, {100, 255, 240, 90, 40}, 2, 2, false, true, {1.0f, 0.7f, 0.0f, 1.0f}, 'B', true},
+    {{1.0f, 0.8f, 0.1f, 0.8f, 0.3f}, {190, 120, 90}, {180, 255, 255, 230, 190}, 9, -1, false, false, {}, 'B', true},
     {{1.0f, 0.9f, 0.1f, 0.8f, 0.2f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 3, -1, false, false, {}, 'A'},
     {{0.9f, 1.0f, 0.4f, 0.9f, 0.4f}, {80, 70, 180}, {120, 120, 70, 100, 50}, 11, -1, true, false, {}, 'B'},
     {{1.0f, 0.7f, 0.1f, 0.7f, 0.2f}, {250, 210, 130}, {180, 255, 255, 220, 170}, 0, 1, false, false, {}, 'B'},
@@ -26,7 +27,7 @@ const MissionSkyRow kRows[GameDesign::kMissionCount] = {
     {{0.9f, 1.0f, 0.4f, 1.0f, 0.3f}, {80, 70, 180}, {120, 120, 70, 100, 50}, -1, -1, true, false, {}, 'B'},
     {{1.0f, 0.7f, 0.1f, 0.7f, 0.2f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 8, -1, false, false, {}, 'A'},
     {{1.0f, 0.7f, 0.1f, 0.9f, 0.3f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 0, -1, false, false, {}, 'A'},
-    {{1.0f, 0.8f, 0.2f, 0.9f, 0.3f}, {190, 120, 90}, {180, 255, 255, 230, 190}, 10, -1, false, false, {}, 'B'},
+    {{1.0f, 0.8f, 0.2f, 0.9f, 0.3f}, {190, 120, 90}, {180, 255, 255, 230, 190}, 10, -1, false, false, {}, 'B', true},
     {{1.0f, 1.0f, 0.7f, 0.7f, 0.4f}, {80, 70, 180}, {120, 120, 70, 100, 50}, -1, -1, true, false, {}, 'B'},
     {{1.0f, 0.9f, 0.2f, 0.6f, 0.2f}, {50, 10, 180}, {210, 255, 255, 230, 190}, 7, -1, false, false, {}, 'A'},
 };
@@ -76,6 +77,14 @@ MissionSkyNodes BuildMissionSky(int mission, float farValue, engine::video::SCol
         effects->m_sunIndex = row.sun;
     if (row.flareShine >= 0)
         effects->SetTextureFlareShine(row.flareShine);
+    Landscape::s_DryLand = row.dry;
+    if (row.dry) {
+        // The glint lay on the desert floor as a white blob and hung over the
+        // ranges as a white square.
+        effects->m_dryLand = true;
+        if (effects->m_sunReflex)
+            effects->m_sunReflex->m_maxAlpha = 0;
+    }
     if (row.night) {
         effects->m_sunFlaresEnabled = false;
         if (effects->m_sunReflex)

@@ -28,6 +28,7 @@ struct MissionSkyRow
     bool hasLightColor;
     float lightColor[4];
     char fogLayers; // 'A' or 'B'
+    bool dry = false; // a land without sea (the deserts): no sun glint, no splash
 };
 
 // Mission 0 for an index out of range.

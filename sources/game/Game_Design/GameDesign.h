@@ -91,8 +91,8 @@ inline const PlayerPlanesDef PlayerPlanes[GameDesign::kPlayerPlaneCount] = {
 
 inline const MissionDef Missions[GameDesign::kMissionCount] = {
     {0, "caribbean.scn", "caribbean_m.scn", {80, 133, 159}, "skydome_caribbean.png", "caribbean_mini.png", 25},
-    {1, "juarez.scn", "juarez_m.scn", {146, 109, 66}, "skydome_juarez.png", "Juarez_mini.png", 1},
-    {2, "middle_east.scn", "middle_east_m.scn", {195, 185, 156}, "skydomeMiddleEast.png", "middle_east_mini.png", 2},
+    {1, "juarez.scn", "juarez_m.scn", {184, 182, 170}, "skydome_juarez.png", "Juarez_mini.png", 1},
+    {2, "middle_east.scn", "middle_east_m.scn", {192, 190, 178}, "skydomeMiddleEast.png", "middle_east_mini.png", 2},
     {3, "rio.scn", "rio_m.scn", {98, 139, 170}, "skydomeRio2.png", "Rio_mini.png", 4},
     {4, "amazon.scn", "amazon_m.scn", {46, 53, 61}, "skydome_jungle.png", "amazonian_jungle_mini.png", 20},
     {5, "magellan.scn", "magellan_m.scn", {92, 112, 128}, "skydome_magellan.png", "magelan_mini.png", 14},
@@ -101,7 +101,7 @@ inline const MissionDef Missions[GameDesign::kMissionCount] = {
     {8, "Norfolk.scn", "Norfolk_m.scn", {20, 26, 40}, "skydome_Norfolk.png", "norfolk_mini.png", 8},
     {9, "Appalachians.scn", "Appalachians_m.scn", {130, 145, 150}, "skydome_Appalachians.png", "Appalachian_mini.png", 9},
     {10, "Cape.scn", "Cape_m.scn", {110, 147, 172}, "skydome_Cape.png", "cape_mini.png", 0},
-    {11, "Nevada.scn", "Nevada_m.scn", {149, 143, 118}, "skydome_Nevada.png", "nevada_mini.png", 12},
+    {11, "Nevada.scn", "Nevada_m.scn", {178, 182, 180}, "skydome_Nevada.png", "nevada_mini.png", 12},
     {12, "Los_Angeles.scn", "Los_Angeles_m.scn", {22, 25, 30}, "skydome_Los_Angeles.png", "los_angeles_mini.png", 6},
     {13, "epilogue.scn", "epilogue_m.scn", {181, 158, 130}, "skydome_epilogue.png", "epilogue_mini.png", 6},
 };

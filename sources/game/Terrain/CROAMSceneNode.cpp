@@ -171,7 +171,7 @@ bool CROAMSceneNode::addLandscape(int index, engine::io::IReadFile* file, const 
         const int n = mirrored ? 1 + (w - 1) / 4 : w;
         bytes = new unsigned char[size_t(n) * size_t(n)];
         int k = 0;
-        int lo = 255, hi = 0;
+        int hi = 0;
         for (int a = 0; a < w; ++a)
             for (int b = 0; b < w; ++b) {
                 if (mirrored && (a % 4 != 0 || b % 4 != 0))
@@ -180,15 +180,13 @@ bool CROAMSceneNode::addLandscape(int index, engine::io::IReadFile* file, const 
                     image->getPixel(unsigned(mirrorX ? w - 1 - a : a), unsigned(mirrorY ? w - 1 - b : b));
                 const int h = (int(c.getRed()) + int(c.getGreen()) + int(c.getBlue())) / 3;
                 bytes[k++] = static_cast<unsigned char>(h);
-                lo = std::min(lo, h);
                 hi = std::max(hi, h);
             }
         image->drop();
+        // A nearly flat tile (a lake, a plain) keeps its heights: drawn flat at
+        // its highest, it stood a step above the shore's tiles along its border,
+        // a crack the sky showed through.
         defaultHeight = static_cast<unsigned char>(hi);
-        if (hi - lo < 10) {
-            delete[] bytes;
-            bytes = nullptr;
-        }
     } else if (m_mapSizeSet && Landscape::s_MapSize != 512) {
         w = Landscape::s_MapSize + 1;
     }

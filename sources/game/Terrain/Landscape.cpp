@@ -12,6 +12,7 @@ using engine::core::vector3d;
 
 float gROAMDist = 60.f;
 
+bool Landscape::s_DryLand = false;
 float Landscape::s_TerrainScale = 2200.f;
 float Landscape::s_VerticalScale = 0.075f;
 float Landscape::s_InvTerrainScale = 1.f / 2200.f;
@@ -496,7 +497,9 @@ int Patch::writeVertex(const Corner& c)
         const float size = float(tile->getSize());
         out->texCoords0[i] = engine::core::vector2d<float>(wx * 160.f / size, wy * 160.f / size);
         col[0] = col[1] = col[2] = 128;
-        col[3] = static_cast<unsigned char>(std::max(128, int(255.f - 10.f * std::max(0.f, c.h - 3.f))));
+        // Low ground is sea, drawn flat; a land without sea keeps the grain there.
+        const float top = Landscape::s_DryLand ? 150.f : 255.f;
+        col[3] = static_cast<unsigned char>(std::max(128, int(top - 10.f * std::max(0.f, c.h - 3.f))));
     }
     return i;
 }

@@ -149,7 +149,8 @@ public:
     static constexpr int kMaxVertexCount = 34997; // a leaf may add three corners
     static constexpr int kMaxPatchTriangles = 11666;
 
-    // Terrain-wide.
+    // Terrain-wide. A dry land (no sea) draws its detail texture on low ground too.
+    static bool s_DryLand;
     static float s_TerrainScale, s_VerticalScale, s_InvTerrainScale, s_InvVerticalScale;
     static int s_MapSize;
     static float s_InvMapSize;

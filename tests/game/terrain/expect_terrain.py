@@ -61,7 +61,7 @@ def read_png(path):
 def main():
     tile_dir, base, out = sys.argv[1:4]
     # Tiles in the terrain's list order: the 3 x 3 map, then the mirrored ring, each
-    # as (sample reader, step, flat, origin).
+    # as (sample reader, step, origin). A nearly flat tile keeps its heights too.
     RING = [(0, -1, -2, 1, 0), (0, -2, -2, 1, 1), (0, -2, -1, 0, 1), (1, -2, 0, 0, 1), (2, -2, 1, 0, 1),
             (2, -2, 2, 1, 1), (2, -1, 2, 1, 0), (3, 0, -2, 1, 0), (5, 0, 2, 1, 0), (6, 1, -2, 1, 0),
             (6, 2, -2, 1, 1), (6, 2, -1, 0, 1), (7, 2, 0, 0, 1), (8, 2, 1, 0, 1), (8, 2, 2, 1, 1), (8, 1, 2, 1, 0)]
@@ -79,13 +79,10 @@ def main():
             def H(x, y, img=img):
                 a, b = 4 * (y >> 2), 4 * (x >> 2)
                 return img[w - 1 - b if my else b][w - 1 - a if mx else a]
-            kept = [img[w - 1 - b if my else b][w - 1 - a if mx else a] for a in range(0, w, 4) for b in range(0, w, 4)]
         else:
             def H(x, y, img=img):
                 return img[x][y]
-            kept = [v for row in img for v in row]
-        flat = max(kept) - min(kept) < 10
-        tiles.append((H, 4 if mirrored else 1, flat, (ox * size * TERRAIN_SCALE, oy * size * TERRAIN_SCALE)))
+        tiles.append((H, 4 if mirrored else 1, (ox * size * TERRAIN_SCALE, oy * size * TERRAIN_SCALE)))
 
     for k in range(9):
         add(images[k], k // 3 - 1, k % 3 - 1, 0, 0)
@@ -93,11 +90,9 @@ def main():
         add(images[src], ox, oy, mx, my)
 
     def ground(x, y):
-        for H, s, flat, (ox, oy) in tiles:
+        for H, s, (ox, oy) in tiles:
             px, py = (x - ox) / TERRAIN_SCALE, (y - oy) / TERRAIN_SCALE
             if 0 <= px < size and 0 <= py < size:
-                if flat:
-                    return 0.0
                 ix, iy = int(px), int(py)
                 z00 = H(ix, iy) * VERTICAL_SCALE
                 z01 = H(ix, iy + s) * VERTICAL_SCALE

@@ -86,7 +86,7 @@ TEST_F(PlayerEffectsTest, TheVapourModelIsLoadedOnceAndFollowsTheAircraft)
     EXPECT_FALSE(player->m_vapour->IsCurAnimFinished()) << "the loop never ends";
 }
 
-// alpha = |pitch| x 5000, a fifth for a positive pitch, within [0, 255];
+// alpha = |pitch| x 5000, a fifth for a positive pitch, within [0, 64] (a veil);
 // shown from 6 with every vertex white at that alpha.
 TEST_F(PlayerEffectsTest, TheVapourShowsByThePull)
 {
@@ -99,7 +99,8 @@ TEST_F(PlayerEffectsTest, TheVapourShowsByThePull)
         int alpha;
     };
     const Case cases[] = {{0.f, 0},      {0.001f, 1},     {-0.001f, 5},    {-0.0013f, 6},  {0.0062f, 6},
-                          {-0.02f, 100}, {0.02f, 20},     {-0.06f, 255},   {0.06f, 60},    {-1.f, 255}};
+                          {-0.012f, 60}, {-0.02f, 64},    {0.02f, 20},     {-0.06f, 64},   {0.06f, 60},
+                          {-1.f, 64}};
     CDynamicObject* o = player->GetObject();
     for (const Case& c : cases) {
         EXPECT_EQ(PlayerController::VapourAlpha(c.pitch), c.alpha) << c.pitch;

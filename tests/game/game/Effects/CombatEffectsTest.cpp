@@ -216,9 +216,12 @@ TEST_F(CombatEffectsTest, AKillFarFromTheEyeExplodesLargeEnoughToSee)
         UnitController* unit = NewUnit(at, c.unitType);
         unit->OutEnergy();
         float scale = 0.f;
-        for (AnimationNode* blast : Shown(c.blastKind))
-            if (blast->m_offset == at)
-                scale = std::max(scale, blast->GetSceneNode()->getScale().X);
+        // A ground impact (kind 0) is lifted by 600 a unit of its scale.
+        for (AnimationNode* blast : Shown(c.blastKind)) {
+            const float s = blast->GetSceneNode()->getScale().X;
+            if (blast->m_offset == at + vec3(0.f, 0.f, c.blastKind == 0 ? 600.f * s : 0.f))
+                scale = std::max(scale, s);
+        }
         SCOPED_TRACE(testing::Message() << "unit type " << c.unitType << " at " << c.distance);
         if (c.nearScale > 0.f)
             EXPECT_FLOAT_EQ(c.nearScale, scale);
@@ -459,29 +462,35 @@ TEST_F(CombatEffectsTest, EveryFireballModelShowsAPictureOfFireAndSmoke)
             pictures.push_back(db.str(image->FileName));
         }
         ASSERT_FALSE(pictures.empty());
+        // The puffs' pictures: one burns (a hot, opaque, warm core), and but for
+        // the flare's pale tail one is dark smoke; none shows its corners.
+        const bool flare = std::string(file) == "flareMissile.bdae";
+        bool burns = false;
+        int smoke = 0;
         for (const std::string& picture : pictures) {
             SCOPED_TRACE(picture);
-            engine::video::IImage* fire = CEngine::s_driver->createImageFromFile(picture.c_str());
-            ASSERT_NE(fire, nullptr) << "the content makes no such picture";
-            const engine::core::dimension2d<int> size = fire->getDimension();
+            engine::video::IImage* puff = CEngine::s_driver->createImageFromFile(picture.c_str());
+            ASSERT_NE(puff, nullptr) << "the content makes no such picture";
+            const engine::core::dimension2d<int> size = puff->getDimension();
             const unsigned w = static_cast<unsigned>(size.Width), h = static_cast<unsigned>(size.Height);
-            const engine::video::SColor core = fire->getPixel(w / 2, h / 2);
-            EXPECT_GT(core.getAlpha(), 240u);
-            EXPECT_GT(core.getRed(), 200u);
-            EXPECT_GE(core.getRed(), core.getGreen());
-            EXPECT_GT(core.getGreen(), core.getBlue());
+            const engine::video::SColor core = puff->getPixel(w / 2, h / 2);
+            burns = burns || (core.getAlpha() > 240u && core.getRed() > 200u && core.getRed() >= core.getGreen() &&
+                              core.getGreen() > core.getBlue());
             for (unsigned x : {0u, w - 1})
                 for (unsigned y : {0u, h - 1})
-                    EXPECT_EQ(fire->getPixel(x, y).getAlpha(), 0u) << "corner " << x << ", " << y;
-            int smoke = 0;
+                    EXPECT_EQ(puff->getPixel(x, y).getAlpha(), 0u) << "corner " << x << ", " << y;
+            int dark = 0;
             for (unsigned y = 0; y < h; ++y)
                 for (unsigned x = 0; x < w; ++x) {
-                    const engine::video::SColor c = fire->getPixel(x, y);
-                    smoke += c.getAlpha() > 100 && c.getRed() + c.getGreen() + c.getBlue() < 300 ? 1 : 0;
+                    const engine::video::SColor c = puff->getPixel(x, y);
+                    dark += c.getAlpha() > 100 && c.getRed() + c.getGreen() + c.getBlue() < 300 ? 1 : 0;
                 }
-            EXPECT_GT(smoke, static_cast<int>(w * h / 20)) << "no dark smoke";
-            fire->drop();
+            smoke = std::max(smoke, dark * 20 / static_cast<int>(w * h));
+            puff->drop();
         }
+        EXPECT_TRUE(burns) << "no picture of fire";
+        if (!flare)
+            EXPECT_GE(smoke, 1) << "no dark smoke";
         // The faces carry the whole picture.
         engine::scene::ISceneNode* scene = engine::collada::CColladaDatabase::constructScene(file);
         ASSERT_NE(scene, nullptr);

@@ -13,6 +13,7 @@
 #include "game/Effects/FxCommon.h"
 #include "game/Effects/GameFx.h"
 #include "game/Effects/ShadowFX.h"
+#include "game/Effects/SplashFX.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Effects/SunReflexFX.h"
 #include "game/Levels/CLevel.h"
@@ -570,6 +571,116 @@ TEST_F(EffectsTest, MissileTrailFadesForItsLifeAfterTheFireGoesOut)
     EXPECT_EQ(trail->m_drawnStrips, 0);
 }
 
+// A missile that rolls a different way each frame (its right and up vectors
+// swing, as a homing missile's do) must still leave one smooth ribbon seen face
+// on: one quad a strip, each across the line of sight and the trail, each joined
+// to its elder, and each strip as wide on screen from one frame to the next.
+TEST_F(EffectsTest, MissileTrailFacesTheCameraAndNeverFlipsWithTheRoll)
+{
+    CDynamicObject* missile = Player(); // flying along -Y
+    auto* trail = new DustTrailFX(missile, true, true, false);
+    CEngine::s_scene->getRootSceneNode()->addChild(trail);
+    trail->drop();
+    level->m_cameraControl.SetControlType(1);
+    const vector3df eye(6000.f, -3000.f, 1500.f);
+    View(eye, vector3df(0.f, -3000.f, 0.f));
+    camera->setFarValue(1e6f);
+    const float rolls[] = {0.f, 90.f, 35.f, 170.f, 260.f, 10.f, 95.f, 300.f, 45.f, 180.f, 120.f, 5.f};
+    struct Edge
+    {
+        vector3df centre;
+        float width;
+    };
+    std::vector<Edge> before;
+    int framesSeen = 0;
+    for (int f = 0; f < 40; ++f) {
+        const float a = rolls[f % 12] * engine::core::DEG_TO_RAD;
+        missile->m_up = vector3df(std::sin(a), 0.f, std::cos(a));
+        missile->m_right = vector3df(-std::cos(a), 0.f, std::sin(a));
+        trail->m_points[0] = vector3df(0.f, -200.f * float(f), 0.f);
+        trail->UpdateTrail(0.11f, false);
+        camera->OnRegisterSceneNode(); // the view and its frustum
+        trail->render(nullptr);
+        const unsigned n = trail->m_lastDrawnVertices;
+        if (trail->m_drawnStrips < 3)
+            continue;
+        ++framesSeen;
+        ASSERT_EQ(n, 4u * unsigned(trail->m_drawnStrips)) << "one quad a strip, frame " << f;
+        const vector3df* v = trail->DrawnPositions();
+        std::vector<Edge> now;
+        for (unsigned q = 0; q < n / 4; ++q) {
+            const vector3df* c = v + 4 * q;
+            vector3df along = (c[2] + c[3]) * 0.5f - (c[0] + c[1]) * 0.5f;
+            along.normalize();
+            for (int e = 0; e < 2; ++e) {
+                const vector3df& l = c[2 * e];
+                const vector3df& r = c[2 * e + 1];
+                vector3df side = r - l;
+                const float width = side.getLength();
+                ASSERT_GT(width, 1.f) << "frame " << f << " quad " << q;
+                side *= 1.f / width;
+                vector3df sight = (l + r) * 0.5f - eye;
+                sight.normalize();
+                EXPECT_NEAR(side.dotProduct(sight), 0.f, 1e-3f) << "seen edge on, frame " << f << " quad " << q;
+                // Across the trail, give or take the bend of a joint.
+                EXPECT_NEAR(side.dotProduct(along), 0.f, 0.2f) << "not across the trail, frame " << f;
+            }
+            if (q > 0) {
+                EXPECT_TRUE(c[0].equals(v[4 * q - 2], 1e-2f) && c[1].equals(v[4 * q - 1], 1e-2f))
+                    << "a crack or a twist at the joint, frame " << f << " quad " << q;
+            }
+            now.push_back({(c[2] + c[3]) * 0.5f, c[3].getDistanceFrom(c[2])});
+        }
+        // The older strips lie still in the world: each keeps its width on screen.
+        for (const Edge& was : before)
+            for (const Edge& is : now)
+                if (is.centre.equals(was.centre, 1e-2f)) {
+                    EXPECT_NEAR(is.width, was.width, 0.01f * was.width) << "frame " << f;
+                }
+        before = now;
+    }
+    EXPECT_GT(framesSeen, 20);
+}
+
+// What falls into the sea throws spray up (the biggest puffs highest, some
+// 1500 at size 1, five times that at size 5), which falls back to the water,
+// never under it, while the ring of foam widens; then the splash is gone.
+TEST_F(EffectsTest, ASplashThrowsSprayUpAndWidensItsRingThenEnds)
+{
+    GameFx* fx = GameFx::GetInstance();
+    SplashFX* splash = fx->m_splash;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_FALSE(splash->isVisible());
+    for (float size : {1.f, 5.f}) {
+        const vector3df at(4000.f, -2000.f, 330.f);
+        splash->Start(at, size);
+        float highest = 0.f, ring = 0.f;
+        int frames = 0;
+        while (splash->IsRunning() && frames < 1000) {
+            fx->Update(16);
+            ++frames;
+            for (const SplashFX::Drop& d : splash->m_drops) {
+                ASSERT_GE(d.position.Z, at.Z) << "spray under the water";
+                highest = std::max(highest, d.position.Z - at.Z);
+            }
+            EXPECT_GE(splash->m_ringRadius, ring) << "the ring narrows";
+            ring = splash->m_ringRadius;
+        }
+        EXPECT_EQ(frames, (SplashFX::kLife + 15) / 16) << size;
+        EXPECT_GT(highest, 1000.f * size);
+        EXPECT_LT(highest, 2500.f * size);
+        EXPECT_GT(ring, 2000.f * size);
+        EXPECT_FALSE(splash->isVisible());
+        float sprayLeftHigh = 0.f;
+        for (const SplashFX::Drop& d : splash->m_drops)
+            sprayLeftHigh = std::max(sprayLeftHigh, d.position.Z - at.Z);
+        EXPECT_LT(sprayLeftHigh, 0.5f * highest) << "the spray falls back";
+    }
+    // No terrain, no sea: nothing splashes.
+    EXPECT_FALSE(fx->SetWaterSplash(vector3df(0.f, 0.f, 0.f), 1.f));
+    EXPECT_FALSE(splash->IsRunning());
+}
+
 // The animation pool of a level without model files: every node is empty, so
 // what an explosion hands out is seen in the pool's bookkeeping.
 class ExplosionTest : public EffectsTest
@@ -612,7 +723,7 @@ TEST_F(ExplosionTest, GroundExplosionIsAnImpactAndThreeLateFireballsAboveIt)
     EXPECT_EQ(impact, pool->GetNode(0)); // kind 0's first copy
     EXPECT_FALSE(impact->m_faceCamera);
     EXPECT_EQ(impact->m_direction, vector3df(0, 0, -1));
-    EXPECT_EQ(impact->m_offset, at);
+    EXPECT_EQ(impact->m_offset, at + vector3df(0, 0, 1200)); // lifted by 600 a unit of size
     EXPECT_EQ(impact->GetSceneNode()->getScale(), vector3df(2, 2, 2));
     const std::vector<AnimationNode*> late = Delayed();
     ASSERT_EQ(late.size(), 3u);

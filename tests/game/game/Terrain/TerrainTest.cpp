@@ -13,6 +13,7 @@
 #include "scene/ISceneManager.h"
 #include "video/CNullDriver.h"
 #include "video/IImage.h"
+#include "video/S3DVertexComponentArrays.h"
 #include "video/ITexture.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,11 +64,22 @@ public:
         Materials.push_back(material.MaterialType);
         CNullDriver::setMaterial(material);
     }
-    void drawVertexPrimitiveList(const void*, const void* indices, unsigned, unsigned vertexEnd, unsigned count,
-                                 engine::video::E_VERTEX_TYPE, engine::scene::E_PRIMITIVE_TYPE,
+    void drawVertexPrimitiveList(const void* vertices, const void* indices, unsigned, unsigned vertexEnd,
+                                 unsigned count, engine::video::E_VERTEX_TYPE, engine::scene::E_PRIMITIVE_TYPE,
                                  engine::video::E_INDEX_TYPE, engine::video::IDriverBinding**) override
     {
         Triangles.push_back(count);
+        if (KeepCorners && vertices && count > 1) {
+            const auto* arrays = static_cast<const engine::video::S3DVertexComponentArrays*>(vertices);
+            const auto* at = static_cast<const vector3df*>(arrays->Position.Data);
+            const engine::core::matrix4& world = World;
+            const uint16_t* idx = static_cast<const uint16_t*>(indices);
+            for (unsigned i = 0; i < count * 3; ++i) {
+                vector3df p = at[idx[i] < vertexEnd ? idx[i] : 0];
+                world.transformVect(p);
+                Corners.push_back(p);
+            }
+        }
         // Every index drawn names a vertex written.
         const uint16_t* idx = static_cast<const uint16_t*>(indices);
         for (unsigned i = 0; i < count * 3; ++i)
@@ -75,6 +89,16 @@ public:
     std::vector<unsigned> Materials;
     std::vector<unsigned> Triangles;
     int BadIndices = 0;
+    void setTransform(engine::video::E_TRANSFORMATION_STATE state, const engine::core::matrix4& mat) override
+    {
+        if (state == engine::video::ETS_WORLD)
+            World = mat;
+        CNullDriver::setTransform(state, mat);
+    }
+    // The world corners of every triangle drawn, three a triangle, when kept.
+    bool KeepCorners = false;
+    engine::core::matrix4 World;
+    std::vector<vector3df> Corners;
 };
 
 // One device and one loaded 3 x 3 terrain for the whole suite.
@@ -260,6 +284,78 @@ TEST_F(Terrain, FramesTessellateAndDrawEveryTileWithItsMaterial)
     // The near tile is split finer than a far one.
     EXPECT_LE(Landscape::s_NextTriNode, Landscape::kPoolSize);
     s_node->remove();
+}
+
+// The ground the terrain draws must be watertight wherever tiles and patches of
+// different detail meet (a crack there shows the sky through the ground): every
+// corner at a grid point has one height whatever triangle draws it, and no
+// corner lies inside another triangle's edge (a T-junction). Seen from views
+// over a tile border, a corner of four tiles, the map's edge with its ring, and
+// from high up; over the content writer's map and over a map whose middle tile
+// is a lake a few heights deep (make_lake_tiles.py: a tile that nearly flat was
+// drawn flat at its highest, a step along its border with the shore's tiles).
+TEST_F(Terrain, GroundIsWatertightAcrossPatchAndTileBorders)
+{
+    ASSERT_NE(s_node, nullptr);
+    const float S = 2200.f;
+    const struct
+    {
+        const char* name;
+        vector3df eye, target;
+    } views[] = {
+        {"tile border", {64 * S, 120 * S, 6000}, {64 * S, 150 * S, 0}},
+        {"tile corner", {120 * S, 120 * S, 12000}, {140 * S, 140 * S, 0}},
+        {"map edge", {(128 + 118) * S, 64 * S, 9000}, {(128 + 150) * S, 64 * S, 0}},
+        {"low over a patch border", {30 * S, 60 * S, 2500}, {30 * S, 80 * S, 0}},
+        {"high", {-100 * S, -100 * S, 300000}, {150 * S, 150 * S, 0}},
+    };
+    CROAMSceneNode* lake = load("lake1.png");
+    ASSERT_NE(lake, nullptr);
+    camera->setFarValue(3e6f);
+    s_driver->KeepCorners = true;
+    for (CROAMSceneNode* terrain : {s_node, lake}) {
+        const char* map = terrain == lake ? "lake" : "test";
+        smgr->getRootSceneNode()->addChild(terrain);
+        for (const auto& v : views) {
+            camera->setPosition(v.eye);
+            camera->setTarget(v.target);
+            camera->updateAbsolutePosition();
+            s_driver->Corners.clear();
+            smgr->drawAll();
+            const std::vector<vector3df>& c = s_driver->Corners;
+            ASSERT_GT(c.size(), 30u) << map << ", " << v.name;
+            auto key = [&](const vector3df& p) {
+                return std::make_pair(std::lround(p.X / S), std::lround(p.Y / S));
+            };
+            std::map<std::pair<long, long>, float> height;
+            int heightsApart = 0;
+            for (const vector3df& p : c) {
+                const auto k = key(p);
+                const auto found = height.find(k);
+                if (found == height.end())
+                    height[k] = p.Z;
+                else if (std::fabs(found->second - p.Z) > 1.f && heightsApart++ < 3)
+                    ADD_FAILURE() << map << ", " << v.name << ": two heights at grid point (" << k.first << ", "
+                                  << k.second << "): " << found->second << " and " << p.Z;
+            }
+            int tJunctions = 0;
+            for (size_t t = 0; t + 2 < c.size(); t += 3)
+                for (int e = 0; e < 3; ++e) {
+                    const auto a = key(c[t + size_t(e)]), b = key(c[t + size_t((e + 1) % 3)]);
+                    const long dx = b.first - a.first, dy = b.second - a.second;
+                    const long steps = std::gcd(std::labs(dx), std::labs(dy));
+                    for (long i = 1; i < steps; ++i)
+                        if (height.count({a.first + dx / steps * i, a.second + dy / steps * i}) && tJunctions++ < 3)
+                            ADD_FAILURE() << map << ", " << v.name << ": a corner inside the edge (" << a.first
+                                          << ", " << a.second << ")-(" << b.first << ", " << b.second << ")";
+                }
+            EXPECT_EQ(heightsApart, 0) << map << ", " << v.name;
+            EXPECT_EQ(tJunctions, 0) << map << ", " << v.name;
+        }
+        terrain->remove();
+    }
+    s_driver->KeepCorners = false;
+    lake->drop();
 }
 
 TEST_F(Terrain, FlatPatchSplitsItsRootsOnceIntoFourLeaves)
