@@ -3,6 +3,7 @@
 // flight model), when its weapons fire, and its evasion. Each test flies with
 // every enemy set aside but the ones it places around the player, high above the
 // ground; the mission's own objects are put back after it.
+#include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Game_Design/WeaponPack.h"
 #include "game/Levels/CLevel.h"
@@ -11,12 +12,15 @@
 
 #include "pilot/PilotParts.h"
 
+#include "scene/ISceneManager.h"
+
 #include <osp/Host.h>
 
 #include <gtest/gtest.h>
 
 #include "LoadedMission.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +28,14 @@ namespace {
 
 using ScriptPilot::vec3;
 namespace key = ScriptPilot::key;
+
+// A bandit of the test's own: the demo mission brings none before its waves.
+class PilotBandit : public ObjectController
+{
+public:
+    explicit PilotBandit(CDynamicObject* object) : ObjectController(object) { m_energy = 10.f; }
+    int GetControllerType() override { return CONTROLLER_ENEMY; }
+};
 
 class PilotPartsTest : public LoadedFlight
 {
@@ -44,6 +56,19 @@ protected:
             return;
         me = player->GetObject();
         ASSERT_NE(me, nullptr);
+        // Three bandits, added once: the level owns them until it is unloaded.
+        int bandits = 0;
+        for (ObjectController* c : level->GetControllers())
+            bandits += c->GetObject() && c->GetControllerType() == CONTROLLER_ENEMY;
+        for (; bandits < 3; ++bandits) {
+            CDynamicObject* o = new CDynamicObject();
+            level->AddObj(o);
+            o->m_enemy = true;
+            o->m_refreshOrientation = true;
+            o->RecomputeAxes();
+            o->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
+            level->AddObjController(new PilotBandit(o));
+        }
         for (ObjectController* c : level->GetControllers()) {
             CDynamicObject* o = c->GetObject();
             if (!o || c->GetControllerType() != CONTROLLER_ENEMY)
@@ -51,7 +76,7 @@ protected:
             kept.push_back({c, c->m_active, c->m_targetable, o->m_destroyed, c->m_unitKind, c->m_target, o->m_position});
             c->m_active = false;
         }
-        ASSERT_GE(kept.size(), 3u) << "the demo mission has enemies to place";
+        ASSERT_GE(kept.size(), 3u) << "the enemies to place";
         keptPosition = me->m_position;
         keptEnergy = player->m_energy;
         float ground = 0.f;
@@ -65,7 +90,11 @@ protected:
     }
     void TearDown() override
     {
+        // A flown frame may have removed a bandit set aside.
+        const std::vector<ObjectController*>& live = level->GetControllers();
         for (const Kept& k : kept) {
+            if (std::find(live.begin(), live.end(), k.c) == live.end())
+                continue;
             k.c->m_active = k.active;
             k.c->m_targetable = k.targetable;
             k.c->m_unitKind = k.kind;
@@ -272,6 +301,7 @@ TEST_F(PilotPartsTest, EvasionDropsFlaresForAnIncomingMissileAndBreaksWithout)
     kept[2].c->m_targetable = false;
     missile->SetTargetObject(me);
     player->m_lockedMissiles.push_back(m->m_index);
+    st.lastEnergy = player->m_energy;  // no hit taken since the last frame
     EXPECT_EQ(ScriptPilot::Evade(cockpit, st) & key::kFlares, 0u) << "at 20000";
     m->m_position = me->m_position - me->m_forward * 10000.f;
     EXPECT_NE(ScriptPilot::Evade(cockpit, st) & key::kFlares, 0u) << "at 10000";
@@ -290,6 +320,7 @@ TEST_F(PilotPartsTest, EvasionDropsFlaresForAnIncomingMissileAndBreaksWithout)
 
     // A hit taken (the energy falls): a break.
     st = ScriptPilot::State();
+    st.lastEnergy = player->m_energy;
     ScriptPilot::Evade(cockpit, st);
     EXPECT_LE(st.breakUntil, cockpit.now);
     player->m_energy -= 1.f;
