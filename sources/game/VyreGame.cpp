@@ -3,7 +3,6 @@
 #include "game/CEngine.h"
 #include "game/CSettings.h"
 #include "game/CVideoPackDef.h"
-#include "game/Controllers/ScriptPilot.h"
 #include "game/Controls.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Profiles/ProfileFiles.h"
@@ -87,15 +86,12 @@ VyreGame::VyreGame()
 {
     SetInstance(this);
     osp::host::setPadHandler(&PressPadKeys);
-    osp::host::setPilotHandler(&ScriptPilot::Keys);
 }
 
 VyreGame::~VyreGame()
 {
     if (osp::host::padHandler() == &PressPadKeys)
         osp::host::setPadHandler(nullptr);
-    if (osp::host::pilotHandler() == &ScriptPilot::Keys)
-        osp::host::setPilotHandler(nullptr);
     // The states may still reach the game while they exit.
     ExitAllStates();
     delete m_nextState;

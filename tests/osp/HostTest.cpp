@@ -445,6 +445,44 @@ TEST_F(OspHostRun, APilotHoldsTheKeysItChoosesUntilTheScriptTakesThePadBack)
     EXPECT_EQ(asked, 4);
 }
 
+// "pilot on" installs the pilot that test support offered when the application
+// installed none; one the application installed comes first.
+TEST_F(OspHostRun, PilotOnFliesTheOfferedPilotOnlyWhenTheApplicationHasNone)
+{
+    static int offeredAsked = 0;
+    static int ownAsked = 0;
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "the application's own" : "none of its own");
+        std::ofstream(dir / "s.txt") << "15 pilot on\n"
+                                        "60 quit\n";
+        osp::host::Options o;
+        o.home = dir / "home";
+        o.script = dir / "s.txt";
+        ASSERT_TRUE(configure(o));
+        offeredAsked = ownAsked = 0;
+        osp::host::offerPilot([]() -> unsigned { return ++offeredAsked, 1u; });
+        std::vector<std::string> journal;
+        FakeApp::setup() = [&](FakeApp& a) {
+            a.journal = &journal;
+            a.presentFrames = true;
+            a.onInit = [own](FakeApp& self) {
+                osp::host::setPadHandler([](bool, unsigned) {});
+                if (own)
+                    osp::host::setPilotHandler([]() -> unsigned { return ++ownAsked, 2u; });
+                return self.standardInit();
+            };
+        };
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
+        ::testing::internal::GetCapturedStderr();
+        osp::host::offerPilot(nullptr);
+        EXPECT_FALSE(osp::host::failed());
+        osp::host::finish(0);
+        EXPECT_EQ(offeredAsked > 0, !own);
+        EXPECT_EQ(ownAsked > 0, own);
+    }
+}
+
 // A stage wait ends when the mission runs that stage or a later one (a stage may be
 // skipped), and its failure names the stage reached.
 TEST_F(OspHostRun, AStageWaitEndsAtThatStageOrALaterOne)

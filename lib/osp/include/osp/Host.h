@@ -99,6 +99,11 @@ PadHandler padHandler();
 using PilotHandler = unsigned (*)();
 void setPilotHandler(PilotHandler handler);
 PilotHandler pilotHandler();
+// The pilot that "pilot on" installs when none is: test support linked into the
+// executable offers it before the run, so the application itself carries none.
+// Kept across runs; null takes the offer back.
+void offerPilot(PilotHandler handler);
+PilotHandler offeredPilot();
 
 }  // namespace host
 }  // namespace osp

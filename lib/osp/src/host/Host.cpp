@@ -48,6 +48,11 @@ void setPadHandler(PadHandler handler) { detail::scriptRun().setPadHandler(handl
 PadHandler padHandler() { return detail::scriptRun().padHandler(); }
 void setPilotHandler(PilotHandler handler) { detail::scriptRun().setPilotHandler(handler); }
 PilotHandler pilotHandler() { return detail::scriptRun().pilotHandler(); }
+namespace {
+PilotHandler s_offeredPilot = nullptr;  // constant-initialised: offers come before main()
+}  // namespace
+void offerPilot(PilotHandler handler) { s_offeredPilot = handler; }
+PilotHandler offeredPilot() { return s_offeredPilot; }
 
 const char* usage()
 {

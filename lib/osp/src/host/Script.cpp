@@ -281,8 +281,10 @@ void ScriptRun::run(const ScriptEvent& e)
         frames().shootNextFrame((m_shotFolder.empty() ? std::string(".") : m_shotFolder) + "/" + e.name);
         break;
     case ScriptEvent::PilotOn:
+        if (!m_pilot)
+            m_pilot = host::offeredPilot();
         if (!m_pilot && hostLog().verbose())
-            std::fprintf(stderr, "vyre: script line %d: no pilot to fly (the application has none)\n", e.line);
+            std::fprintf(stderr, "vyre: script line %d: no pilot to fly (none installed or offered)\n", e.line);
         m_piloting = true;
         break;
     case ScriptEvent::PilotOff:

@@ -11,6 +11,10 @@
 // area. It only chooses keys; it changes nothing in the game, so a mission it
 // wins is won by flying and shooting.
 //
+// It is test support, not part of the game: the executable offers it to the host
+// (osp/Host.h offerPilot), which installs it when a script says "pilot on". Its
+// parts (PilotParts.h) are tested one by one.
+//
 // The pilot keeps its own small state (pulse timers, the stick's bursts) between
 // frames; it forgets it when the mission's clock starts again, or on Reset().
 namespace ScriptPilot {

@@ -1,4 +1,5 @@
-#include "game/Controllers/ScriptPilot.h"
+#include "pilot/ScriptPilot.h"
+#include "pilot/PilotParts.h"
 
 #include "game/Controllers/PlayerController.h"
 #include "game/Levels/CLevel.h"
@@ -13,24 +14,9 @@
 
 namespace ScriptPilot {
 
+using namespace key;
+
 namespace {
-
-using vec3 = engine::core::vector3df;
-
-// The virtual pad's keys (the flight controls' table).
-const unsigned kPitchUp = 0x4;
-const unsigned kPitchDown = 0x8;
-const unsigned kRollLeft = 0x1;
-const unsigned kRollRight = 0x2;
-const unsigned kYawLeft = 0x80;
-const unsigned kYawRight = 0x100;
-const unsigned kFire = 0x2000;
-const unsigned kCannon = 0x4000;
-const unsigned kTarget = 0x1000;
-const unsigned kNextWeapon = 0x10000000;
-const unsigned kFlares = 0x20000000;
-const unsigned kAfterburner = 0x200;
-const unsigned kPulses = kFire | kTarget | kNextWeapon | kFlares;
 
 // Below this height above the ground or sea, or heading for it within the look
 // ahead, the pilot levels the wings and climbs before anything else.
@@ -68,52 +54,6 @@ const int kCircling = 10000;
 const float kZoneMargin = 6000.f;
 const float kCeilingMargin = 3000.f;
 
-struct State
-{
-    unsigned lastPulses = 0;
-    unsigned lastTime = 0;
-    int nextFire = 0;
-    int nextTarget = 0;
-    int nextWeapon = 0;
-    int nextFlares = 0;
-    int targetSince = 0;
-    int target = -1;
-    float pitchShare = 0.f, rollShare = 0.f, yawShare = 0.f;
-    float previousPitch = 0.f, previousYaw = 0.f, previousBank = 0.f;
-    // Flying away from a ground target passed over, to come back in a shallow dive.
-    bool extending = false;
-    int nextLog = 0;
-    float lastEnergy = 1e9f;
-    int breakUntil = 0;
-    bool breakLeft = false;
-    // Leaving a zone that hits the player, along this heading, until then.
-    int escapeUntil = 0;
-    vec3 escape;
-    // The last time a lock was held, and a bandit given up after a chase
-    // without one (a missile unit on the player's tail turns as he does).
-    int lockedAt = 0;
-    int ignored = -1;
-    int ignoredUntil = 0;
-    // Running out straight, until then; no second run before the next time.
-    int extendUntil = 0;
-    int nextExtend = 0;
-    // When the target was last near the nose: a turn that never brings it
-    // there circles it (inside the turn, or turning as it does).
-    int onNoseAt = 0;
-    // Where the player last flew inside the mission's area.
-    vec3 inside;
-    bool insideKnown = false;
-    bool wasOut = false;
-    // A ceiling learnt when a climb left the area (the warning says so).
-    float learntCeiling = 3.4e38f;
-    // The missile unit last fired at, and when: the pilot marks the next.
-    int firedAt = -1;
-    int firedTime = -100000;
-    float lastF = 0.f, lastPitchOff = 0.f, lastYawOff = 0.f;
-};
-
-State s_state;
-
 float GroundBelow(const CLevel* level, const vec3& p)
 {
     float ground = 0.f;
@@ -124,9 +64,9 @@ float GroundBelow(const CLevel* level, const vec3& p)
 
 // A press lasts one frame: a pulse key held last frame is released this one, so
 // the next press is a new edge.
-bool Pulse(unsigned key, int now, int& next, int every)
+bool Pulse(const State& st, unsigned key, int now, int& next, int every)
 {
-    if ((s_state.lastPulses & key) || now < next)
+    if ((st.lastPulses & key) || now < next)
         return false;
     next = now + every;
     return true;
@@ -154,35 +94,6 @@ float Damped(float off, float& previous, float dt)
     return off + 0.15f * rate;
 }
 
-// The stick that brings the direction d (world) toward the nose: roll the target
-// over the canopy and pull; near the nose, pitch and rudder by how far off it is.
-unsigned Steer(const CDynamicObject* me, vec3 d, float dt)
-{
-    d.normalize();
-    const float f = d.dotProduct(me->m_forward);
-    const float r = d.dotProduct(me->m_right);
-    const float u = d.dotProduct(me->m_up);
-    State& st = s_state;
-    unsigned keys = 0;
-    const float pitchOff = Damped(std::atan2(u, f), st.previousPitch, dt);
-    const float yawOff = Damped(std::atan2(r, f), st.previousYaw, dt);
-    const float bank = Damped(std::atan2(r, u), st.previousBank, dt);
-    st.lastF = f;
-    st.lastPitchOff = pitchOff;
-    st.lastYawOff = yawOff;
-    if (f > 0.9f) {
-        keys |= Share(std::fabs(pitchOff) / 1.2f, st.pitchShare, pitchOff > 0.f ? kPitchUp : kPitchDown);
-        keys |= Share(std::fabs(yawOff) / 0.25f, st.yawShare, yawOff > 0.f ? kYawLeft : kYawRight);
-        return keys;
-    }
-    keys |= Share(std::fabs(bank) / 1.5f, st.rollShare, bank > 0.f ? kRollRight : kRollLeft);
-    // Far off the nose, a full pull: a partial one can hold a turn that circles
-    // with the target's own and never closes.
-    if (std::fabs(bank) < 0.8f)
-        keys |= Share(f < 0.5f ? 1.f : std::fabs(pitchOff) / 0.6f, st.pitchShare, kPitchUp);
-    return keys;
-}
-
 CDynamicObject* LiveObject(const CLevel* level, int index)
 {
     for (ObjectController* c : level->GetControllers()) {
@@ -194,17 +105,17 @@ CDynamicObject* LiveObject(const CLevel* level, int index)
 }
 
 // A bandit given up a while ago and not yet forgiven.
-bool Ignored(const CDynamicObject* o, int now)
+bool Ignored(const State& st, const CDynamicObject* o, int now)
 {
-    return o && o->m_index == s_state.ignored && now < s_state.ignoredUntil;
+    return o && o->m_index == st.ignored && now < st.ignoredUntil;
 }
 
 // An enemy the target key could mark now, other than one given up.
-bool Fightable(ObjectController* c, int now)
+bool Fightable(const State& st, ObjectController* c, int now)
 {
     const CDynamicObject* o = c->GetObject();
     return o && !o->m_destroyed && c->m_active && c->m_targetable && c->GetControllerType() == CONTROLLER_ENEMY &&
-           !Ignored(o, now);
+           !Ignored(st, o, now);
 }
 
 // A missile unit: it flies into what it aims at.
@@ -236,13 +147,13 @@ bool Chased(const CLevel* level, const CDynamicObject* me)
 // the player defends; an aircraft or gunship attacking it; a missile unit
 // flying at the player that he can meet nose to nose (one turning with him
 // from the side never reaches him: it is left alone).
-CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me, int now, bool* strikeOut)
+CDynamicObject* Threat(const State& st, const CLevel* level, const CDynamicObject* me, int now, bool* strikeOut)
 {
     CDynamicObject* best = nullptr;
     float bestDistance = 0.f;
     int bestRank = 6;
     for (ObjectController* c : level->GetControllers()) {
-        if (!Fightable(c, now))
+        if (!Fightable(st, c, now))
             continue;
         CDynamicObject* o = c->GetObject();
         const CDynamicObject* aim = c->GetTargetObject();
@@ -256,7 +167,7 @@ CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me, int now, b
             continue;
         // Of the missile units, one just fired at after the others (the
         // missile closes on it while the pilot marks the next).
-        const bool fired = missile && o->m_index == s_state.firedAt && now - s_state.firedTime < kStrikeShotMs;
+        const bool fired = missile && o->m_index == st.firedAt && now - st.firedTime < kStrikeShotMs;
         const int rank = (strike ? (missile ? 0 : 2) : 4) + (fired ? 1 : 0);
         if (rank < bestRank || (rank == bestRank && distance < bestDistance)) {
             best = o;
@@ -269,12 +180,12 @@ CDynamicObject* Threat(const CLevel* level, const CDynamicObject* me, int now, b
 }
 
 // The nearest enemy the target key could mark, other than one given up.
-CDynamicObject* Nearest(const CLevel* level, const CDynamicObject* me, int now)
+CDynamicObject* Nearest(const State& st, const CLevel* level, const CDynamicObject* me, int now)
 {
     CDynamicObject* best = nullptr;
     float bestDistance = kStrikeRange;
     for (ObjectController* c : level->GetControllers()) {
-        if (!Fightable(c, now) || AtUs(c->GetObject(), me))
+        if (!Fightable(st, c, now) || AtUs(c->GetObject(), me))
             continue;
         CDynamicObject* o = c->GetObject();
         const float distance = (o->m_position - me->m_position).getLength();
@@ -344,144 +255,195 @@ float NearestMissileOnUs(const CLevel* level, const PlayerController* player)
 
 } // namespace
 
-void Reset() { s_state = State(); }
+// The stick that brings the direction d (world) toward the nose: roll the target
+// over the canopy and pull; near the nose, pitch and rudder by how far off it is.
+unsigned Steer(const CDynamicObject* me, vec3 d, float dt, State& st)
+{
+    d.normalize();
+    const float f = d.dotProduct(me->m_forward);
+    const float r = d.dotProduct(me->m_right);
+    const float u = d.dotProduct(me->m_up);
+    unsigned keys = 0;
+    const float pitchOff = Damped(std::atan2(u, f), st.previousPitch, dt);
+    const float yawOff = Damped(std::atan2(r, f), st.previousYaw, dt);
+    const float bank = Damped(std::atan2(r, u), st.previousBank, dt);
+    st.lastF = f;
+    st.lastPitchOff = pitchOff;
+    st.lastYawOff = yawOff;
+    if (f > 0.9f) {
+        keys |= Share(std::fabs(pitchOff) / 1.2f, st.pitchShare, pitchOff > 0.f ? kPitchUp : kPitchDown);
+        keys |= Share(std::fabs(yawOff) / 0.25f, st.yawShare, yawOff > 0.f ? kYawLeft : kYawRight);
+        return keys;
+    }
+    keys |= Share(std::fabs(bank) / 1.5f, st.rollShare, bank > 0.f ? kRollRight : kRollLeft);
+    // Far off the nose, a full pull: a partial one can hold a turn that circles
+    // with the target's own and never closes.
+    if (std::fabs(bank) < 0.8f)
+        keys |= Share(f < 0.5f ? 1.f : std::fabs(pitchOff) / 0.6f, st.pitchShare, kPitchUp);
+    return keys;
+}
 
-unsigned Keys()
+
+bool Look(Cockpit& c, State& st)
 {
     CLevel* level = CLevel::PeekInstance();
     if (!level || level->m_cinematic || !level->m_playerController)
-        return 0;
+        return false;
     PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
     CDynamicObject* me = player->GetObject();
     if (!me || player->IsDead() || !player->m_active || me->m_destroyed)
-        return 0;
-    const int now = static_cast<int>(level->m_currentTime);
-    if (level->m_currentTime < s_state.lastTime)
-        Reset();
-    const float dt = static_cast<float>(level->m_currentTime - s_state.lastTime) / 1000.f;
-    s_state.lastTime = level->m_currentTime;
+        return false;
+    if (level->m_currentTime < st.lastTime)
+        st = State();
+    c.level = level;
+    c.player = player;
+    c.me = me;
+    c.now = static_cast<int>(level->m_currentTime);
+    c.dt = static_cast<float>(level->m_currentTime - st.lastTime) / 1000.f;
+    st.lastTime = level->m_currentTime;
+    return true;
+}
 
+unsigned Evade(const Cockpit& c, State& st)
+{
     unsigned keys = 0;
-    // A missile locked on: flares at once.
-    Weapon* flares = player->m_weaponPack.GetFlareWeapon();
     // Flares are few: one burst draws off every missile on the player, so it
     // waits until the nearest is close; without flares, a hard break.
-    const float missile = NearestMissileOnUs(level, player);
+    Weapon* flares = c.player->m_weaponPack.GetFlareWeapon();
+    const float missile = NearestMissileOnUs(c.level, c.player);
     const bool haveFlares = flares && flares->m_ammo > 0;
-    if (haveFlares && missile < kFlareRange && Pulse(kFlares, now, s_state.nextFlares, 700))
+    if (haveFlares && missile < kFlareRange && Pulse(st, kFlares, c.now, st.nextFlares, 700))
         keys |= kFlares;
-    if (!haveFlares && missile < kFlareRange * 1.5f && now >= s_state.breakUntil) {
-        s_state.breakLeft = !s_state.breakLeft;
-        s_state.breakUntil = now + 1500;
+    if (!haveFlares && missile < kFlareRange * 1.5f && c.now >= st.breakUntil) {
+        st.breakLeft = !st.breakLeft;
+        st.breakUntil = c.now + 1500;
     }
     // Hits taken (guns from behind): a hard break turn for a while throws off
     // their aim.
-    if (player->m_energy < s_state.lastEnergy - 0.5f) {
-        if (now >= s_state.breakUntil)
-            s_state.breakLeft = !s_state.breakLeft;
-        s_state.breakUntil = now + 2500;
+    if (c.player->m_energy < st.lastEnergy - 0.5f) {
+        if (c.now >= st.breakUntil)
+            st.breakLeft = !st.breakLeft;
+        st.breakUntil = c.now + 2500;
     }
-    s_state.lastEnergy = player->m_energy;
+    st.lastEnergy = c.player->m_energy;
+    if (Chased(c.level, c.me))
+        keys |= kAfterburner;
+    return keys;
+}
 
-    CDynamicObject* target = LiveObject(level, player->m_target);
-    if (!target || player->m_target != s_state.target) {
-        s_state.target = player->m_target;
-        s_state.targetSince = now;
+Choice ChooseTarget(const Cockpit& c, State& st)
+{
+    const PlayerController* player = c.player;
+    const CDynamicObject* me = c.me;
+    const int now = c.now;
+    Choice choice;
+    CDynamicObject* target = LiveObject(c.level, player->m_target);
+    if (!target || player->m_target != st.target) {
+        st.target = player->m_target;
+        st.targetSince = now;
     }
     if (player->m_locked)
-        s_state.lockedAt = now;
-    if (target && now - std::max(s_state.targetSince, s_state.lockedAt) > kChaseWithoutLock) {
+        st.lockedAt = now;
+    if (target && now - std::max(st.targetSince, st.lockedAt) > kChaseWithoutLock) {
         // Chased too long without a lock: this one is left alone a while.
-        s_state.ignored = target->m_index;
-        s_state.ignoredUntil = now + 2 * kChaseWithoutLock;
-        s_state.targetSince = now;
+        st.ignored = target->m_index;
+        st.ignoredUntil = now + 2 * kChaseWithoutLock;
+        st.targetSince = now;
     }
     // The one to fight: a missile unit on its way to what the player defends or
     // flying at him comes first; another bandit than one given up. The pilot
     // turns to it and marks it once it is ahead (the target key takes the one
     // nearest the nose).
-    bool strike = false;
-    CDynamicObject* wanted = Threat(level, me, now, &strike);
-    const CDynamicObject* threat = wanted;
+    CDynamicObject* wanted = Threat(st, c.level, me, now, &choice.strike);
+    choice.threat = wanted;
     if (!wanted)
-        wanted = target && !Ignored(target, now) && !AtUs(target, me) ? target : Nearest(level, me, now);
+        wanted = target && !Ignored(st, target, now) && !AtUs(target, me) ? target : Nearest(st, c.level, me, now);
     if (wanted && wanted != target) {
         const vec3 d = wanted->m_position - me->m_position;
-        if (d.dotProduct(me->m_forward) > d.getLength() * 0.95f && Pulse(kTarget, now, s_state.nextTarget, 500))
-            keys |= kTarget;
-    } else if (!target && Pulse(kTarget, now, s_state.nextTarget, 1000)) {
+        if (d.dotProduct(me->m_forward) > d.getLength() * 0.95f && Pulse(st, kTarget, now, st.nextTarget, 500))
+            choice.keys |= kTarget;
+    } else if (!target && Pulse(st, kTarget, now, st.nextTarget, 1000)) {
         // No bandit marked: the next one.
-        keys |= kTarget;
+        choice.keys |= kTarget;
     }
-    target = wanted ? wanted : target;
+    choice.target = wanted ? wanted : target;
+    return choice;
+}
 
-    const Weapon* weapon = player->m_weaponPack.GetCurrentWeapon();
-    if (target && (!player->m_validTarget || !weapon || weapon->m_ammo <= 0) &&
-        Pulse(kNextWeapon, now, s_state.nextWeapon, 1500))
-        keys |= kNextWeapon;
-
+Flight Fly(const Cockpit& c, const Choice& choice, State& st)
+{
+    const CLevel* level = c.level;
+    const PlayerController* player = c.player;
+    const CDynamicObject* me = c.me;
+    const CDynamicObject* target = choice.target;
+    const int now = c.now;
+    Flight flight;
+    unsigned& keys = flight.keys;
     const vec3 p = me->m_position;
     const float speed = std::max(me->m_effectiveSpeed, 1000.f);
     const float height = p.Z - GroundBelow(level, p);
+    flight.height = height;
     const vec3 ahead = p + me->m_forward * (speed * kLookAheadSeconds);
     const float aheadHeight = ahead.Z - GroundBelow(level, ahead);
     float ceiling = 3.4e38f;
     vec3 out;
     if (ZoneAhead(level, p, ahead, GroundBelow(level, p), out, ceiling)) {
-        s_state.escapeUntil = now + 4000;
-        s_state.escape = out;
-        s_state.extending = false;
+        st.escapeUntil = now + 4000;
+        st.escape = out;
+        st.extending = false;
     }
-    if (player->m_outOfZone && !s_state.wasOut && s_state.insideKnown && me->m_forward.Z > 0.05f)
-        s_state.learntCeiling = std::min(s_state.learntCeiling, s_state.inside.Z - kCeilingMargin);
-    s_state.wasOut = player->m_outOfZone;
+    if (player->m_outOfZone && !st.wasOut && st.insideKnown && me->m_forward.Z > 0.05f)
+        st.learntCeiling = std::min(st.learntCeiling, st.inside.Z - kCeilingMargin);
+    st.wasOut = player->m_outOfZone;
     if (!player->m_outOfZone) {
-        s_state.inside = p;
-        s_state.insideKnown = true;
+        st.inside = p;
+        st.insideKnown = true;
     }
-    ceiling = std::min(ceiling, s_state.learntCeiling);
+    ceiling = std::min(ceiling, st.learntCeiling);
     const bool overhead = p.Z > ceiling || ahead.Z > ceiling;
-    if (target && !s_state.extending) {
+    if (target && !st.extending) {
         const vec3 d = target->m_position - p;
         if (d.dotProduct(me->m_forward) > 0.97f * d.getLength())
-            s_state.onNoseAt = now;
+            st.onNoseAt = now;
     } else {
-        s_state.onNoseAt = now;
+        st.onNoseAt = now;
     }
-    if (now >= s_state.nextExtend) {
-        const vec3 d = threat ? threat->m_position - p : vec3();
+    if (now >= st.nextExtend) {
+        const vec3 d = choice.threat ? choice.threat->m_position - p : vec3();
         const float length = d.getLength();
-        const bool close = threat && !strike && length < kOrbitRange && d.dotProduct(me->m_forward) < kOrbitNose * length;
-        if (close || now - s_state.onNoseAt > kCircling) {
-            s_state.extendUntil = now + kExtendMs;
-            s_state.nextExtend = now + 3 * kExtendMs;
-            s_state.onNoseAt = now + kExtendMs;
+        const bool close =
+            choice.threat && !choice.strike && length < kOrbitRange && d.dotProduct(me->m_forward) < kOrbitNose * length;
+        if (close || now - st.onNoseAt > kCircling) {
+            st.extendUntil = now + kExtendMs;
+            st.nextExtend = now + 3 * kExtendMs;
+            st.onNoseAt = now + kExtendMs;
         }
     }
     if (height < kFloor || aheadHeight < kFloor * 0.5f) {
         // Wings level, then up.
         const vec3 up(0.f, 0.f, 1.f);
-        keys |= Steer(me, me->m_forward * 0.3f + up, dt) & ~(kYawLeft | kYawRight);
-    } else if (player->m_outOfZone && s_state.insideKnown) {
+        keys |= Steer(me, me->m_forward * 0.3f + up, c.dt, st) & ~(kYawLeft | kYawRight);
+    } else if (player->m_outOfZone && st.insideKnown) {
         // Back into the mission's area before its clock runs out.
-        keys |= Steer(me, s_state.inside - p, dt);
-    } else if (now < s_state.escapeUntil) {
+        keys |= Steer(me, st.inside - p, c.dt, st);
+    } else if (now < st.escapeUntil) {
         // Out of the flak first: hits there come faster than any break throws off.
-        keys |= Steer(me, s_state.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), dt);
+        keys |= Steer(me, st.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), c.dt, st);
     } else if (overhead) {
         // Under the layer that hits the player (or the ceiling of the area):
         // level off below it, whatever the chase wants.
         vec3 flat = me->m_forward;
         flat.Z = 0.f;
-        keys |= Steer(me, flat + vec3(0.f, 0.f, -0.25f), dt);
-    } else if (now < s_state.extendUntil) {
+        keys |= Steer(me, flat + vec3(0.f, 0.f, -0.25f), c.dt, st);
+    } else if (now < st.extendUntil) {
         // Straight out, fast and level, to turn and meet it nose to nose.
         vec3 straight = me->m_forward;
         straight.Z = 0.f;
-        keys |= Steer(me, straight, dt) | kAfterburner;
-    } else if (now < s_state.breakUntil) {
-        keys |= kPitchUp | (s_state.breakLeft ? kRollLeft : kRollRight);
+        keys |= Steer(me, straight, c.dt, st) | kAfterburner;
+    } else if (now < st.breakUntil) {
+        keys |= kPitchUp | (st.breakLeft ? kRollLeft : kRollRight);
     } else if (target) {
+        flight.chasing = true;
         const vec3 aim = target->m_position;
         vec3 d = aim - p;
         // A ground target is attacked in a shallow dive from some way off: the
@@ -490,45 +452,78 @@ unsigned Keys()
         const float horizontal = std::sqrt(d.X * d.X + d.Y * d.Y);
         const bool ground = aim.Z - GroundBelow(level, aim) < kFloor;
         if (!ground || horizontal > kRunStart)
-            s_state.extending = false;
+            st.extending = false;
         else if (horizontal < kRunEnd && !player->m_locked)
-            s_state.extending = true;
-        if (ground && s_state.extending)
+            st.extending = true;
+        if (ground && st.extending)
             d = vec3(-d.X, -d.Y, 0.f);
         else if (ground && horizontal > kRunStart * 0.8f)
             d.Z += kAttackHeight;
         // A bandit above the ceiling is chased level under it.
         if (p.Z > ceiling - kCeilingMargin && d.Z > 0.f)
             d.Z = 0.f;
-        keys |= Steer(me, d, dt);
+        keys |= Steer(me, d, c.dt, st);
         // A strike on its way is met as early as the engine allows.
-        if (strike && target == threat && d.getLength() > kOrbitRange * 2.f)
+        if (choice.strike && target == choice.threat && d.getLength() > kOrbitRange * 2.f)
             keys |= kAfterburner;
-        // Within the missiles' reach (they fall short of the lock's range).
-        d = aim - p;
-        if (player->m_locked && player->m_validTarget && d.getLength() < kMissileReach &&
-            Pulse(kFire, now, s_state.nextFire, 400)) {
-            keys |= kFire;
-            if (target == threat) {
-                s_state.firedAt = target->m_index;
-                s_state.firedTime = now;
-            }
-        }
-        const float along = d.dotProduct(me->m_forward);
-        const float lateral = (d - me->m_forward * along).getLength();
-        if (along > 0.f && along < kCannonRange && lateral < along / 10.f)
-            keys |= kCannon;
     } else {
         // Nothing to fight: level flight.
-        keys |= Steer(me, me->m_forward * 4.f + vec3(0.f, 0.f, 1.f) * (me->m_forward.Z < 0.f ? 1.f : 0.f), dt);
+        keys |= Steer(me, me->m_forward * 4.f + vec3(0.f, 0.f, 1.f) * (me->m_forward.Z < 0.f ? 1.f : 0.f), c.dt, st);
     }
-    if (Chased(level, me))
-        keys |= kAfterburner;
+    return flight;
+}
+
+unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st)
+{
+    const PlayerController* player = c.player;
+    const CDynamicObject* me = c.me;
+    const CDynamicObject* target = choice.target;
+    unsigned keys = 0;
+    const Weapon* weapon = player->m_weaponPack.GetCurrentWeapon();
+    if (target && (!player->m_validTarget || !weapon || weapon->m_ammo <= 0) &&
+        Pulse(st, kNextWeapon, c.now, st.nextWeapon, 1500))
+        keys |= kNextWeapon;
+    if (!chasing || !target)
+        return keys;
+    // Within the missiles' reach (they fall short of the lock's range).
+    const vec3 d = target->m_position - me->m_position;
+    if (player->m_locked && player->m_validTarget && d.getLength() < kMissileReach &&
+        Pulse(st, kFire, c.now, st.nextFire, 400)) {
+        keys |= kFire;
+        if (target == choice.threat) {
+            st.firedAt = target->m_index;
+            st.firedTime = c.now;
+        }
+    }
+    const float along = d.dotProduct(me->m_forward);
+    const float lateral = (d - me->m_forward * along).getLength();
+    if (along > 0.f && along < kCannonRange && lateral < along / 10.f)
+        keys |= kCannon;
+    return keys;
+}
+
+namespace {
+State s_state;
+} // namespace
+
+void Reset() { s_state = State(); }
+
+unsigned Keys()
+{
+    Cockpit c;
+    if (!Look(c, s_state))
+        return 0;
+    unsigned keys = Evade(c, s_state);
+    const Choice choice = ChooseTarget(c, s_state);
+    keys |= choice.keys;
+    const Flight flight = Fly(c, choice, s_state);
+    keys |= flight.keys | Weapons(c, choice, flight.chasing, s_state);
     s_state.lastPulses = keys & kPulses;
-    if (now >= s_state.nextLog) {
-        s_state.nextLog = now + 1000;
+    if (c.now >= s_state.nextLog) {
+        s_state.nextLog = c.now + 1000;
         __App_info("Pilot", __LINE__, "keys %x target %d height %.0f nose %.2f off %.3f %.3f climb %.2f", keys,
-                   player->m_target, height, s_state.lastF, s_state.lastPitchOff, s_state.lastYawOff, me->m_forward.Z);
+                   c.player->m_target, flight.height, s_state.lastF, s_state.lastPitchOff, s_state.lastYawOff,
+                   c.me->m_forward.Z);
     }
     return keys;
 }
