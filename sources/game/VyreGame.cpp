@@ -310,7 +310,7 @@ int VyreGame::GetLanguageIndex()
     static const char* const kCodes[6] = {"EN", "ES", "DE", "FR", "IT", "JA"};
     const int index = FindLanguage(GetLanguage(), kCodes);
     if (index < 0) {
-        std::printf("Language not found %s\n", GetLanguage());
+        __App_info("VYRE", __LINE__, "Language not found %s", GetLanguage());
         return 1;
     }
     return index;
@@ -322,7 +322,7 @@ int VyreGame::GetLanguageIndexOrbnet()
     const int index = FindLanguage(GetLanguage(), kCodes);
     if (index < 0)
         return 0;
-    std::printf("Current language is %s returning %d\n", GetLanguage(), index);
+    __App_info("VYRE", __LINE__, "Current language is %s returning %d", GetLanguage(), index);
     return index;
 }
 

@@ -279,7 +279,7 @@ void SWFHudMenu::UpdateDialog(int ms)
     if (!end)
         return;
     if (m_moreSegments) {
-        std::printf("+ MultiDialog () ID: %d \n", m_dialogId);
+        __App_info("VYRE", __LINE__, "+ MultiDialog () ID: %d", m_dialogId);
         NextSegment();
     } else {
         HideDialog();

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <osp/Log.h>
+
 namespace {
 
 void DrawMinimap(const flash::render_state&, void*)
@@ -216,7 +218,7 @@ void InGameMenu::OnFSCommand(const char* command, const char* argument)
             vyre->PlaySound(9, false);
             EndMission();
             device->SetStatusBarVisible(false);
-            std::printf("----strstr(arg, YES) != NULL---END\n");
+            __App_info("VYRE", __LINE__, "----strstr(arg, YES) != NULL---END");
         } else {
             SetMinimapShown(true);
             vyre->PlaySound(9, false);

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <string>
 
+#include <osp/Log.h>
+
 namespace {
 
 const char* MenuString(int index)
@@ -153,7 +155,7 @@ bool OptionsMenu::ShowTabs(bool inFlight)
         if (inFlight)
             engine::os::Printer::log("Can't Fin the menu");
         else
-            std::printf(std::strstr(tab.board, "advanced") ? "Can't Find advanced menu\n" : "Can't Fin the menu\n");
+            __App_info("VYRE", __LINE__, "%s", std::strstr(tab.board, "advanced") ? "Can't Find advanced menu" : "Can't Fin the menu");
     }
     return true;
 }
@@ -290,18 +292,18 @@ void OptionsMenu::GenerateRectTouches()
     CSoundManager* sound = VyreGame::GetInstance();
     m_sfxPointer = m_owner->Find(kSfxPointer);
     if (m_sfxPointer) {
-        std::printf("Found! SFX\n");
+        __App_info("VYRE", __LINE__, "Found! SFX");
         CommonAddRect(kRectSfx, m_sfxPointer);
         m_owner->SetText(kSfxPercent, PercentHtml(sound->GetMasterSoundVolume()).c_str(), true);
     }
     m_musicPointer = m_owner->Find("barMusic.btnPercentPointer2");
     if (m_musicPointer) {
-        std::printf("Found! Music\n");
+        __App_info("VYRE", __LINE__, "Found! Music");
         CommonAddRect(kRectMusic, m_musicPointer);
         m_owner->SetText(kMusicPercent, PercentHtml(sound->GetMasterMusicVolume()).c_str(), true);
     }
     if (flash::character* pointer = m_owner->Find(kSensitivityPointer)) {
-        std::printf("Found! Change Sensibility Bar\n");
+        __App_info("VYRE", __LINE__, "Found! Change Sensibility Bar");
         CommonAddRect(kRectSensitivity, pointer);
     }
     if (flash::character* bar = m_owner->Find(kSensitivityBar)) {
@@ -492,7 +494,7 @@ void OptionsMenu::OnFSCommand(const char* command, const char* argument)
             if (bar)
                 m_owner->SetVisible(bar, !bar->get_visible());
             else
-                std::printf("DANGER Accel Bar not FOund!!\n");
+                __App_info("VYRE", __LINE__, "DANGER Accel Bar not FOund!!");
             Controls* controls = Controls::GetInstance();
             // The accelerometer runs on this platform whatever the scheme.
             controls->SetControlType(controls->GetControlType() != 0 ? 0 : 3);

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <osp/Log.h>
+
 namespace {
 
 const char kKeyboard[] = "ProfileMenu.Keyboard_Editname";
@@ -214,7 +216,7 @@ void ProfileMenu::OnFSCommand(const char* command, const char* argument)
         if (Has(argument, "MainMenu"))
             m_firstRun = false;
     } else if (Has(command, "consoleOut")) {
-        std::printf("command: %s\n", argument ? argument : "");
+        __App_info("VYRE", __LINE__, "command: %s", argument ? argument : "");
     } else {
         bool changed = false;
         if (std::strcmp(command, "keyPressed_Delete") == 0 && !m_name.empty()) {

@@ -552,10 +552,11 @@ TEST_F(VyreExecutableTest, TheMissionShowsSkyCloudsFogAndItsAdditiveEffects)
             EXPECT_GT(fog.Sum(), sky.Sum());
             EXPECT_GT(fog.Sum(), ground.Sum() + 150);
         }
-        // Behind the aircraft: the flames add light, yellow above all.
+        // Behind the aircraft, at its two nozzles: the flames add light, yellow
+        // above all (the glows fade out inside their sprites, so the box keeps to them).
         RegionColour flamesWith, flamesWithout;
-        ASSERT_TRUE(RegionOf(with, 370, 390, 60, 45, flamesWith));
-        ASSERT_TRUE(RegionOf(without, 370, 390, 60, 45, flamesWithout));
+        ASSERT_TRUE(RegionOf(with, 375, 392, 40, 40, flamesWith));
+        ASSERT_TRUE(RegionOf(without, 375, 392, 40, 40, flamesWithout));
         EXPECT_GT(flamesWith.Sum(), flamesWithout.Sum() + 150);
         EXPECT_GT(flamesWith.red, flamesWithout.red + 60);
         EXPECT_GT(flamesWith.green, flamesWithout.green + 40);
