@@ -26,6 +26,7 @@ import sys
 SCALE = 4.5
 
 from aircraft_types import AIRCRAFT  # noqa: E402
+from vec import cross, dot, normal, sub  # noqa: E402
 
 
 class Mesh:
@@ -68,26 +69,6 @@ class Mesh:
                     f.write(f'usemtl {material}\n')
                     current = material
                 f.write('f ' + ' '.join(f'{a}/{b}/{c}' for a, b, c in corners) + '\n')
-
-
-def sub(a, b):
-    return tuple(x - y for x, y in zip(a, b))
-
-
-def dot(a, b):
-    return sum(x * y for x, y in zip(a, b))
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def normal(points):
-    n = (0.0, 0.0, 0.0)
-    for i in range(1, len(points) - 1):
-        n = tuple(x + y for x, y in zip(n, cross(sub(points[i], points[0]), sub(points[i + 1], points[0]))))
-    length = math.sqrt(dot(n, n)) or 1.0
-    return tuple(x / length for x in n)
 
 
 def centroid(points):

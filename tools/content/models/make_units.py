@@ -33,6 +33,8 @@ import math
 import os
 import sys
 
+from vec import cross, dot, norm, normal, sub
+
 MATERIALS = {
     # name: (texture or None, diffuse colour, metres across and up one texture repeat)
     'olive': ('unit_olive.png', (1, 1, 1), (6, 6)),
@@ -64,29 +66,6 @@ MATERIALS = {
 
 
 # -- geometry -------------------------------------------------------------------
-
-def sub(a, b):
-    return tuple(x - y for x, y in zip(a, b))
-
-
-def dot(a, b):
-    return sum(x * y for x, y in zip(a, b))
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def norm(a):
-    n = math.sqrt(sum(x * x for x in a)) or 1.0
-    return tuple(x / n for x in a)
-
-
-def normal(points):
-    n = (0.0, 0.0, 0.0)
-    for i in range(1, len(points) - 1):
-        n = tuple(x + y for x, y in zip(n, cross(sub(points[i], points[0]), sub(points[i + 1], points[0]))))
-    return norm(n)
 
 
 def centroid(points):
