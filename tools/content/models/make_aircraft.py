@@ -132,16 +132,16 @@ FIN_U, FIN_V = (0.5, 0.875), (0.77, 1.0)
 GLASS_U, GLASS_V = (0.885, 1.0), (0.77, 1.0)
 
 
-def obj_point(spec, x, y, z):
+def obj_point(craft, x, y, z):
     """This table's axes (x back from the nose, y right, z up) to the OBJ's."""
-    return (y, z, x - spec['length'] / 2)
+    return (y, z, x - craft['length'] / 2)
 
 
-def plan_uv(spec, p):
+def plan_uv(craft, p):
     """The top view's texture coordinates of an OBJ point."""
-    half = max(spec['span'], spec['length'] * 0.5) / 2
+    half = max(craft['span'], craft['length'] * 0.5) / 2
     u = PLAN_U[0] + (PLAN_U[1] - PLAN_U[0]) * (0.5 + p[0] / half / 2)
-    v = 1.0 - (p[2] / spec['length'] + 0.5)
+    v = 1.0 - (p[2] / craft['length'] + 0.5)
     # Tailplanes may reach past the fuselage's end: the paint's last row.
     return (u, min(1.0, max(0.0, v)))
 
@@ -287,9 +287,9 @@ BODY_FULLNESS = 1.15
 SPINE = 0.18
 
 
-def body_profile(spec, t):
+def body_profile(craft, t):
     """(half width, top, bottom, centre height) of the fuselage at t of its length."""
-    b = spec['body']
+    b = craft['body']
     kind, nose = b['nose']
     w, top, bottom = b['w'] * BODY_FULLNESS, b['top'] * BODY_FULLNESS, b['bottom'] * BODY_FULLNESS
     # The spine rises behind the cockpit and settles towards the tail.
@@ -309,23 +309,23 @@ def body_profile(spec, t):
     return w, top, bottom, yc
 
 
-def body_top(spec, x):
+def body_top(craft, x):
     """Height of the fuselage's top at x metres from the nose."""
-    w, top, bottom, yc = body_profile(spec, min(1.0, max(0.0, x / spec['length'])))
+    w, top, bottom, yc = body_profile(craft, min(1.0, max(0.0, x / craft['length'])))
     return top + yc
 
 
-def build_body(spec, m):
-    b = spec['body']
-    length = spec['length']
+def build_body(craft, m):
+    b = craft['body']
+    length = craft['length']
     faceted = b.get('faceted', False)
     sides = 9 if faceted else 16
     part = Part(faceted)
     rings = []
     for t in BODY_STATIONS:
-        w, top, bottom, yc = body_profile(spec, t)
+        w, top, bottom, yc = body_profile(craft, t)
         sec = faceted_section(w, top, bottom) if faceted else section(w, top, bottom, sides, b.get('box', 2.3), yc)
-        rings.append([obj_point(spec, t * length, x, y) for x, y in sec])
+        rings.append([obj_point(craft, t * length, x, y) for x, y in sec])
 
     def uv(i, k):
         return (lerp(*BODY_U, k / sides), lerp(BODY_V[1], BODY_V[0], BODY_STATIONS[i]))
@@ -334,18 +334,18 @@ def build_body(spec, m):
     part.emit(m)
     if cone:
         # The shock cone in the open nose.
-        w = body_profile(spec, 0.0)[0]
+        w = body_profile(craft, 0.0)[0]
         cone_part = Part()
-        cone_rings = [[obj_point(spec, x, *p) for p in section(r, r, r, 10, 2)]
+        cone_rings = [[obj_point(craft, x, *p) for p in section(r, r, r, 10, 2)]
                       for x, r in ((-0.9, 0.0), (-0.45, w * 0.4), (0.0, w * 0.62), (0.4, w * 0.62))]
         cone_part.loft('nozzle', cone_rings, lambda i, k: (0.95, 0.8), caps=('nozzle', 'nozzle'))
         cone_part.emit(m)
 
 
-def build_canopy(spec, m):
-    x0, length, height, half, arches = spec['canopy'][:5]
+def build_canopy(craft, m):
+    x0, length, height, half, arches = craft['canopy'][:5]
     stations = [0.0, 0.08, 0.2, 0.36, 0.55, 0.75, 0.9, 1.0]
-    faceted = spec['body'].get('faceted', False)
+    faceted = craft['body'].get('faceted', False)
     sides = 9 if faceted else 12
     part = Part(faceted)
     rings = []
@@ -354,10 +354,10 @@ def build_canopy(spec, m):
         # Steep windscreen, long fairing behind.
         s = math.sin(math.pi * min(1.0, t / 0.4) / 2) if t < 0.4 else math.cos(math.pi * (t - 0.4) / 0.6 / 2) ** 0.7
         s = max(s, 0.0)
-        base = body_top(spec, x) - height * 0.45
+        base = body_top(craft, x) - height * 0.45
         sec = faceted_section(half * s, height * s * 1.45, height * 0.45 * s) if faceted else \
             section(half * max(s, 0.0), height * 1.45 * s, height * 0.45 * s, sides, 2.2)
-        rings.append([obj_point(spec, x, px, py + base) for px, py in sec])
+        rings.append([obj_point(craft, x, px, py + base) for px, py in sec])
     rings[0] = [rings[0][0]] * sides
     rings[-1] = [rings[-1][0]] * sides
 
@@ -367,7 +367,7 @@ def build_canopy(spec, m):
     part.emit(m)
 
 
-def build_duct(spec, m, d, nacelle):
+def build_duct(craft, m, d, nacelle):
     """Intakes beside or under the fuselage (their front open, their back sunk
     into it) and engine nacelles (running to a nozzle of their own)."""
     for side in ((1, -1) if d['y'] > 0 else (1,)):
@@ -383,22 +383,22 @@ def build_duct(spec, m, d, nacelle):
             # Non-nacelle ducts slide inwards towards the axis as they end.
             yy = y if nacelle else lerp(y, y * 0.55, max(0.0, (t - 0.5) * 2))
             zz = z if nacelle else lerp(z, z * 0.55, max(0.0, (t - 0.5) * 2))
-            rings.append([obj_point(spec, d['x'] + t * d['len'], yy + px, zz + py)
+            rings.append([obj_point(craft, d['x'] + t * d['len'], yy + px, zz + py)
                           for px, py in section(w * s, h * s, h * s, sides, d.get('box', 3))])
 
         def uv(i, k, yy=y):
             t = stations[i][0]
             return (lerp(*BODY_U, 0.25 * (1 - yy / abs(yy)) if yy else 0.0) + (k / sides) * 0.02,
-                    lerp(BODY_V[1], BODY_V[0], (d['x'] + t * d['len']) / spec['length']))
+                    lerp(BODY_V[1], BODY_V[0], (d['x'] + t * d['len']) / craft['length']))
         part.loft('body', rings, uv, caps=('intake', 'intake' if nacelle else 'body'))
         part.emit(m)
         if nacelle:
-            build_nozzle(spec, m, d['x'] + d['len'], y, z, d['r'])
+            build_nozzle(craft, m, d['x'] + d['len'], y, z, d['r'])
 
 
-def build_nozzle(spec, m, x, y, z, r):
+def build_nozzle(craft, m, x, y, z, r):
     part = Part()
-    rings = [[obj_point(spec, x + dx, y + px, z + py) for px, py in section(rr, rr, rr, 12, 2)]
+    rings = [[obj_point(craft, x + dx, y + px, z + py) for px, py in section(rr, rr, rr, 12, 2)]
              for dx, rr in ((-0.7, r * 1.02), (0.05, r), (0.5, r * 0.9))]
     part.loft('nozzle', rings, lambda i, k: (0.95, 0.8), caps=('nozzle', 'intake'))
     part.emit(m)
@@ -418,7 +418,7 @@ def aerofoil_ring(tc, chord):
     return upper + lower
 
 
-def build_surface(spec, m, s, mirror=True, kind='plan'):
+def build_surface(craft, m, s, mirror=True, kind='plan'):
     """A wing, canard or tailplane (kind plan) or fin (kind fin) lofted through
     its plan's sections, on both sides when mirror."""
     plan = s['plan']
@@ -434,19 +434,19 @@ def build_surface(spec, m, s, mirror=True, kind='plan'):
             if kind == 'plan':
                 dz = entry[3] - s['z'] if len(entry) > 3 else (span_at - plan[0][0]) * math.tan(
                     math.radians(s.get('dihedral', 0)))
-                rings.append([obj_point(spec, le + a, side * span_at, s['z'] + dz + c) for a, c in ring])
+                rings.append([obj_point(craft, le + a, side * span_at, s['z'] + dz + c) for a, c in ring])
             else:
                 cant = math.radians(s.get('cant', 0)) * side
                 base_y = s['y'] * side
                 # Up the fin and across it, tilted outwards by the cant.
                 up = (math.sin(cant), math.cos(cant))
                 across = (math.cos(cant), -math.sin(cant))
-                rings.append([obj_point(spec, le + a, base_y + up[0] * span_at + across[0] * c,
+                rings.append([obj_point(craft, le + a, base_y + up[0] * span_at + across[0] * c,
                                         s['z'] + up[1] * span_at + across[1] * c) for a, c in ring])
         n = len(rings[0])
         if kind == 'plan':
             def uv(i, k, rings=rings):
-                return plan_uv(spec, rings[i][k % n])
+                return plan_uv(craft, rings[i][k % n])
         else:
             xs = [e[1] for e in plan] + [e[1] + e[2] for e in plan]
             x_min, x_max = min(xs), max(xs)
@@ -469,43 +469,43 @@ def build_surface(spec, m, s, mirror=True, kind='plan'):
 
 
 def build(entry):
-    name, spec = entry
+    name, craft = entry
     m = Mesh()
-    build_body(spec, m)
-    build_canopy(spec, m)
-    for d in spec.get('intakes', []):
-        build_duct(spec, m, d, nacelle=False)
-    for d in spec.get('nacelles', []):
-        build_duct(spec, m, d, nacelle=True)
-    if 'nozzles' in spec:
-        for x, y, z, r in nozzle_places(spec):
-            build_nozzle(spec, m, x, y, z, r)
-    build_surface(spec, m, spec['wing'])
+    build_body(craft, m)
+    build_canopy(craft, m)
+    for d in craft.get('intakes', []):
+        build_duct(craft, m, d, nacelle=False)
+    for d in craft.get('nacelles', []):
+        build_duct(craft, m, d, nacelle=True)
+    if 'nozzles' in craft:
+        for x, y, z, r in nozzle_places(craft):
+            build_nozzle(craft, m, x, y, z, r)
+    build_surface(craft, m, craft['wing'])
     for key in ('canard', 'tail'):
-        if key in spec:
-            build_surface(spec, m, spec[key])
-    fins = spec['fins']
-    build_surface(spec, m, fins, mirror=fins['y'] > 0, kind='fin')
-    if 'pylons' in spec:
-        build_surface(spec, m, spec['pylons'], kind='fin')
-    if 'gun' in spec:
-        x, z, length, r = spec['gun']
+        if key in craft:
+            build_surface(craft, m, craft[key])
+    fins = craft['fins']
+    build_surface(craft, m, fins, mirror=fins['y'] > 0, kind='fin')
+    if 'pylons' in craft:
+        build_surface(craft, m, craft['pylons'], kind='fin')
+    if 'gun' in craft:
+        x, z, length, r = craft['gun']
         part = Part()
-        rings = [[obj_point(spec, x + dx, py, z + pz) for py, pz in section(r, r, r, 8, 2)] for dx in (-0.2, length)]
+        rings = [[obj_point(craft, x + dx, py, z + pz) for py, pz in section(r, r, r, 8, 2)] for dx in (-0.2, length)]
         part.loft('nozzle', rings, lambda i, k: (0.95, 0.8), caps=('intake', 'nozzle'))
         part.emit(m)
     return m
 
 
-def nozzle_places(spec):
+def nozzle_places(craft):
     """(x, y, z, radius) of each engine's exit: the nacelles' or the body's."""
     places = []
-    for d in spec.get('nacelles', []):
+    for d in craft.get('nacelles', []):
         for side in (1, -1):
             places.append((d['x'] + d['len'], d['y'] * side, d['z'], d['r']))
-    if 'nozzles' in spec:
-        count, r, half, z = spec['nozzles'][:4]
-        x = spec['nozzles'][4] if len(spec['nozzles']) > 4 else spec['length'] - 0.2
+    if 'nozzles' in craft:
+        count, r, half, z = craft['nozzles'][:4]
+        x = craft['nozzles'][4] if len(craft['nozzles']) > 4 else craft['length'] - 0.2
         for side in ((1, -1) if count == 2 else (0,)):
             places.append((x, half * side, z, r))
     return places
@@ -529,19 +529,19 @@ def engine_axes(x, y, z):
 
 def dummy_points(entry):
     """The flown model's dummies (OBJ axes, metres) from the type's measures."""
-    name, spec = entry
-    places = nozzle_places(spec)
-    exits = [obj_point(spec, x + 0.5, y, z) for x, y, z, _ in places]
+    name, craft = entry
+    places = nozzle_places(craft)
+    exits = [obj_point(craft, x + 0.5, y, z) for x, y, z, _ in places]
     exits.sort(key=lambda p: -p[0])
     after1, after2 = exits[0], exits[-1]
-    plan = spec['wing']['plan']
+    plan = craft['wing']['plan']
     tip = plan[-1]
-    tip_z = tip[3] if len(tip) > 3 else spec['wing']['z']
+    tip_z = tip[3] if len(tip) > 3 else craft['wing']['z']
     mid = plan[len(plan) // 2] if len(plan) > 2 else plan[-1]
-    fins = spec['fins']
+    fins = craft['fins']
     top = fins['plan'][-1]
     fin_y = fins['y'] + top[0] * math.sin(math.radians(fins.get('cant', 0)))
-    length = spec['length']
+    length = craft['length']
     # Missiles hang under the wing at two fifths of the half span.
     y_missile = plan[0][0] + 0.4 * (tip[0] - plan[0][0])
     le_missile = lerp(plan[0][1], tip[1], 0.4)
@@ -549,18 +549,18 @@ def dummy_points(entry):
     return [
         ('after1', 'AFTER1', after1),
         ('after2', 'AFTER2', after2),
-        ('wingtip1', 'WINGTIP1', obj_point(spec, tip[1] + tip[2] / 2, -tip[0], tip_z)),
-        ('wingtip2', 'WINGTIP2', obj_point(spec, tip[1] + tip[2] / 2, tip[0], tip_z)),
-        ('missile1', 'MISSILE', obj_point(spec, le_missile + chord_missile * 0.3, -y_missile, spec['wing']['z'] - 0.4)),
-        ('missile2', 'MISSILE', obj_point(spec, le_missile + chord_missile * 0.3, y_missile, spec['wing']['z'] - 0.4)),
-        ('damage1', 'DAMAGE', obj_point(spec, length * 0.5, -spec['body']['w'], 0.2)),
-        ('damage2', 'DAMAGE', obj_point(spec, length * 0.5, spec['body']['w'], 0.2)),
-        ('aileronL', 'FLAP_LEFT', obj_point(spec, mid[1] + mid[2], -mid[0] * 0.9, tip_z)),
-        ('aileronR', 'FLAP_RIGHT', obj_point(spec, mid[1] + mid[2], mid[0] * 0.9, tip_z)),
-        ('elevator', 'FLAP_REAR', obj_point(spec, length - 1.0, 0, 0)),
-        ('rudder', 'FLAP_TAIL', obj_point(spec, top[1] + top[2], fin_y if fins['y'] > 0 else 0,
+        ('wingtip1', 'WINGTIP1', obj_point(craft, tip[1] + tip[2] / 2, -tip[0], tip_z)),
+        ('wingtip2', 'WINGTIP2', obj_point(craft, tip[1] + tip[2] / 2, tip[0], tip_z)),
+        ('missile1', 'MISSILE', obj_point(craft, le_missile + chord_missile * 0.3, -y_missile, craft['wing']['z'] - 0.4)),
+        ('missile2', 'MISSILE', obj_point(craft, le_missile + chord_missile * 0.3, y_missile, craft['wing']['z'] - 0.4)),
+        ('damage1', 'DAMAGE', obj_point(craft, length * 0.5, -craft['body']['w'], 0.2)),
+        ('damage2', 'DAMAGE', obj_point(craft, length * 0.5, craft['body']['w'], 0.2)),
+        ('aileronL', 'FLAP_LEFT', obj_point(craft, mid[1] + mid[2], -mid[0] * 0.9, tip_z)),
+        ('aileronR', 'FLAP_RIGHT', obj_point(craft, mid[1] + mid[2], mid[0] * 0.9, tip_z)),
+        ('elevator', 'FLAP_REAR', obj_point(craft, length - 1.0, 0, 0)),
+        ('rudder', 'FLAP_TAIL', obj_point(craft, top[1] + top[2], fin_y if fins['y'] > 0 else 0,
                                           fins['z'] + top[0] * math.cos(math.radians(fins.get('cant', 0))))),
-        ('dust1', 'AFTERDUST1', obj_point(spec, length + 2.0, 0, 0)),
+        ('dust1', 'AFTERDUST1', obj_point(craft, length + 2.0, 0, 0)),
     ]
 
 
@@ -583,16 +583,16 @@ JET_WING = dict(half_span=5.2, inner=0.7, root_z=-1.5, root_chord=3.7, tip_z=1.6
 
 def wing_measures(entry):
     """The flown model's wing as the vapour needs it (OBJ axes, metres)."""
-    name, spec = entry
+    name, craft = entry
     if name == 'Dassault_Rafale_M':
         return JET_WING
-    plan = spec['wing']['plan']
+    plan = craft['wing']['plan']
     root, tip = plan[0], plan[-1]
     # The main wing's root: past any leading-edge extension.
     main = plan[-2] if len(plan) > 2 else root
-    half_length = spec['length'] / 2
-    return dict(half_span=tip[0], inner=spec['body']['w'], root_z=main[1] - half_length, root_chord=main[2],
-                tip_z=tip[1] - half_length, tip_chord=tip[2], wing_y=spec['wing']['z'], radius=spec['body']['w'],
+    half_length = craft['length'] / 2
+    return dict(half_span=tip[0], inner=craft['body']['w'], root_z=main[1] - half_length, root_chord=main[2],
+                tip_z=tip[1] - half_length, tip_chord=tip[2], wing_y=craft['wing']['z'], radius=craft['body']['w'],
                 scale=SCALE)
 
 

@@ -97,16 +97,16 @@ def base_layer(scheme, rng):
     return img
 
 
-def plan_px(spec, y, x):
+def plan_px(craft, y, x):
     """Pixel of the top view of a point (y right, x back from the nose)."""
-    u, v = ma.plan_uv(spec, ma.obj_point(spec, x, y, 0))
+    u, v = ma.plan_uv(craft, ma.obj_point(craft, x, y, 0))
     return (u * SIZE, (1 - v) * SIZE)
 
 
-def body_px(spec, angle, x):
+def body_px(craft, angle, x):
     """Pixel of the unrolled fuselage: angle from the right side over the top."""
     u = ma.lerp(*ma.BODY_U, (angle % (2 * math.pi)) / (2 * math.pi))
-    v = ma.lerp(ma.BODY_V[1], ma.BODY_V[0], x / spec['length'])
+    v = ma.lerp(ma.BODY_V[1], ma.BODY_V[0], x / craft['length'])
     return (u * SIZE, (1 - v) * SIZE)
 
 
@@ -141,19 +141,19 @@ def badge(kind, diameter, lowvis):
     return pic
 
 
-def surfaces(spec):
+def surfaces(craft):
     for key in ('wing', 'canard', 'tail'):
-        if key in spec:
-            yield key, spec[key]['plan']
+        if key in craft:
+            yield key, craft[key]['plan']
 
 
-def paint(name, spec, out):
-    scheme_name, marking, code = spec['paint']
+def paint(name, craft, out):
+    scheme_name, marking, code = craft['paint']
     scheme = SCHEMES[scheme_name]
     lowvis = scheme[5]
     rng = np.random.default_rng(zlib.crc32(name.encode()))
     img = base_layer(scheme, rng)
-    length = spec['length']
+    length = craft['length']
     # The belly lighter: the lower half of the unrolled fuselage, with a soft edge.
     belly = np.array(rgb(scheme[2]), np.float32)
     cols = np.arange(SIZE)
@@ -167,10 +167,10 @@ def paint(name, spec, out):
     line = (0, 0, 0, 90)
     light = (255, 255, 255, 40)
     # Wings, canards and tailplanes: spars, the flaps' and ailerons' hinges, ribs.
-    for key, plan in surfaces(spec):
+    for key, plan in surfaces(craft):
         for side in (1, -1):
             for f, colour in ((0.12, line), (0.72, line), (0.74, light)):
-                d.line([plan_px(spec, side * p[0], p[1] + f * p[2]) for p in plan], fill=colour, width=2)
+                d.line([plan_px(craft, side * p[0], p[1] + f * p[2]) for p in plan], fill=colour, width=2)
             root, tip = plan[0], plan[-1]
             steps = max(2, int((tip[0] - root[0]) / 1.2))
             for k in range(1, steps):
@@ -181,11 +181,11 @@ def paint(name, spec, out):
                     if p[0] <= y <= q[0]:
                         g = (y - p[0]) / ((q[0] - p[0]) or 1)
                         le, chord = ma.lerp(p[1], q[1], g), ma.lerp(p[2], q[2], g)
-                        d.line([plan_px(spec, side * y, le + 0.12 * chord), plan_px(spec, side * y, le + 0.72 * chord)],
+                        d.line([plan_px(craft, side * y, le + 0.12 * chord), plan_px(craft, side * y, le + 0.72 * chord)],
                                fill=(0, 0, 0, 45), width=1)
                         break
     # Badges on the wings, two thirds out.
-    plan = spec['wing']['plan']
+    plan = craft['wing']['plan']
     root, tip = plan[0], plan[-1]
     y = ma.lerp(root[0], tip[0], 0.62)
     for p, q in zip(plan, plan[1:]):
@@ -193,29 +193,29 @@ def paint(name, spec, out):
             g = (y - p[0]) / ((q[0] - p[0]) or 1)
             le, chord = ma.lerp(p[1], q[1], g), ma.lerp(p[2], q[2], g)
     size_m = min(chord * 0.55, (tip[0] - root[0]) * 0.45, 1.6)
-    px_per_m = SIZE * (ma.PLAN_U[1] - ma.PLAN_U[0]) / max(spec['span'], length * 0.5)
+    px_per_m = SIZE * (ma.PLAN_U[1] - ma.PLAN_U[0]) / max(craft['span'], length * 0.5)
     b = badge(marking, size_m * px_per_m, lowvis)
     for side in (1, -1):
-        cx, cy = plan_px(spec, side * y, le + chord * 0.45)
+        cx, cy = plan_px(craft, side * y, le + chord * 0.45)
         pic.paste(b, (int(cx - b.width / 2), int(cy - b.height / 2)), b)
     # Fuselage: frames across, seams along, a darker radome, the anti-glare
     # panel before the canopy and the nose's number on both sides.
     top_row = (1 - ma.BODY_V[1]) * SIZE
     x = 1.2
     while x < length:
-        y0 = body_px(spec, 0, x)[1]
+        y0 = body_px(craft, 0, x)[1]
         d.line([(SIZE / 2, y0), (SIZE, y0)], fill=(0, 0, 0, 70), width=1)
         x += 1.3
     for ang in (0.35, 1.2, math.pi - 1.2, math.pi - 0.35, math.pi + 0.6, 2 * math.pi - 0.6):
-        d.line([body_px(spec, ang, length * 0.12), body_px(spec, ang, length)], fill=(0, 0, 0, 70), width=1)
-    nose_len = spec['body']['nose'][1] * length * 0.55
-    d.rectangle([SIZE / 2, top_row, SIZE, body_px(spec, 0, nose_len)[1]], fill=scheme[3])
-    cx0, clen = spec['canopy'][0], spec['canopy'][1]
-    ax, ay = body_px(spec, math.pi / 2, cx0 - 1.6)
-    d.rectangle([ax - 10, ay, ax + 10, body_px(spec, 0, cx0 + 0.3)[1]], fill=(25, 27, 30, 255))
+        d.line([body_px(craft, ang, length * 0.12), body_px(craft, ang, length)], fill=(0, 0, 0, 70), width=1)
+    nose_len = craft['body']['nose'][1] * length * 0.55
+    d.rectangle([SIZE / 2, top_row, SIZE, body_px(craft, 0, nose_len)[1]], fill=scheme[3])
+    cx0, clen = craft['canopy'][0], craft['canopy'][1]
+    ax, ay = body_px(craft, math.pi / 2, cx0 - 1.6)
+    d.rectangle([ax - 10, ay, ax + 10, body_px(craft, 0, cx0 + 0.3)[1]], fill=(25, 27, 30, 255))
     # The accent: a stripe round the spine behind the cockpit.
     if scheme[4]:
-        sx = body_px(spec, 0, cx0 + clen + 0.6)[1]
+        sx = body_px(craft, 0, cx0 + clen + 0.6)[1]
         d.rectangle([SIZE / 2, sx, SIZE, sx + 6], fill=scheme[4])
     font = ImageFont.truetype(FONT, 15)
     number = ''.join(ch for ch in code if ch.isdigit())[-3:] or code
@@ -227,7 +227,7 @@ def paint(name, spec, out):
     nx = cx0 * 0.75
     for ang, flip in ((0.15, Image.Transpose.TRANSVERSE), (math.pi - 0.15, Image.Transpose.TRANSPOSE)):
         turned = label.transpose(flip)
-        px, py = body_px(spec, ang, nx)
+        px, py = body_px(craft, ang, nx)
         pic.paste(turned, (int(px - turned.width / 2), int(py - turned.height / 2)), turned)
     # Fins: rudder hinge, tip in the accent, the badge and the tail code.
     fx0, fy0 = ma.FIN_U[0] * SIZE, (1 - ma.FIN_V[1]) * SIZE
@@ -258,7 +258,7 @@ def paint(name, spec, out):
     for k in (0.0, 0.5):
         d.rectangle([gx0 + gw * k - 3, gy0, gx0 + gw * k + 3, gy1], fill=frame)
     d.rectangle([gx1 - 3, gy0, gx1, gy1], fill=frame)
-    arches = spec['canopy'][4] if len(spec['canopy']) > 4 else 1
+    arches = craft['canopy'][4] if len(craft['canopy']) > 4 else 1
     d.rectangle([gx0, gy0 + (gy1 - gy0) * 0.26, gx1, gy0 + (gy1 - gy0) * 0.26 + 4], fill=frame)
     for k in range(1, arches + 1):
         yy = gy0 + (gy1 - gy0) * (0.26 + 0.6 * k / (arches + 1))
@@ -275,9 +275,9 @@ def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     wanted = set(sys.argv[2:])
-    for name, spec in AIRCRAFT:
+    for name, craft in AIRCRAFT:
         if not wanted or name in wanted:
-            paint(name, spec, out)
+            paint(name, craft, out)
 
 
 if __name__ == '__main__':
