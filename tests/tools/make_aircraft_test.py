@@ -163,8 +163,6 @@ class Dummies(unittest.TestCase):
     def test_dummies_sit_where_the_model_has_their_parts(self):
         s = make_aircraft.SCALE
         for name in NAMES:
-            if name == 'Dassault_Rafale_M':
-                continue  # flown as the jet (player_jet.txt)
             with self.subTest(name):
                 v, _, _, faces = self.models[name]
                 nodes = self.read(name)

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -63,27 +62,33 @@ TEST(BdaeWriter, CheckerSeesAMissingRelocationEntry)
 	EXPECT_NE(std::string::npos, out.find("is not in the relocation table")) << out;
 }
 
-// The box and the game's jet, each against Assimp's totals.
-class BdaeWriterAssimp : public ::testing::TestWithParam<std::pair<const char*, std::string>>
+// The box and the default aircraft in flight, each against Assimp's totals.
+// The writer keeps every corner of a face as a vertex of its own, as Assimp's
+// raw import counts them; it splits the faces into triangles, as Assimp's
+// default import does (which also joins the smooth models' shared corners).
+class BdaeWriterAssimp : public ::testing::TestWithParam<std::pair<std::string, std::string>>
 {
 };
 
-TEST_P(BdaeWriterAssimp, VertexAndFaceCountsMatch)
+// Assimp's count after KEY ("Vertices:" or "Faces:") for the OBJ, raw or not.
+long AssimpCount(const std::string& obj, const char* key, bool raw)
 {
-	const std::string obj = std::string(VYRE_SOURCE_DIR) + "/" + GetParam().first;
 	int status = 0;
-	const std::string info = capture("assimp info " + obj + " 2>/dev/null", &status);
-	ASSERT_EQ(0, status) << "assimp-utils missing?";
-	std::map<std::string, long> assimp;
+	const std::string info = capture("assimp info " + obj + (raw ? " -r" : "") + " 2>/dev/null", &status);
+	EXPECT_EQ(0, status) << "assimp-utils missing?";
 	std::istringstream lines(info);
 	std::string line;
-	while (std::getline(lines, line)) {
-		for (const char* key : {"Vertices:", "Faces:"})
-			if (line.compare(0, std::strlen(key), key) == 0)
-				assimp[key] = std::stol(line.substr(std::strlen(key)));
-	}
-	ASSERT_EQ(2u, assimp.size()) << info;
+	while (std::getline(lines, line))
+		if (line.compare(0, std::strlen(key), key) == 0)
+			return std::stol(line.substr(std::strlen(key)));
+	ADD_FAILURE() << "no " << key << " in\n" << info;
+	return -1;
+}
 
+TEST_P(BdaeWriterAssimp, VertexAndFaceCountsMatch)
+{
+	const std::string& obj = GetParam().first;
+	int status = 0;
 	const std::string counts = capture("/usr/bin/python3 " + Check + " " + GetParam().second + " --counts", &status);
 	ASSERT_EQ(0, status) << counts;
 	long vertices = 0, faces = 0;
@@ -94,14 +99,17 @@ TEST_P(BdaeWriterAssimp, VertexAndFaceCountsMatch)
 		vertices += v;
 		faces += f;
 	}
-	EXPECT_EQ(assimp["Vertices:"], vertices);
-	EXPECT_EQ(assimp["Faces:"], faces);
+	EXPECT_EQ(AssimpCount(obj, "Vertices:", true), vertices);
+	EXPECT_EQ(AssimpCount(obj, "Faces:", false), faces);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, BdaeWriterAssimp,
-                         ::testing::Values(std::make_pair("tests/engine/collada/data/box.obj",
-                                                          std::string(VYRE_COLLADA_FILES) + "/box_plain.bdae"),
-                                           std::make_pair("tools/content/models/jet.obj",
-                                                          std::string(VYRE_CONTENT_DIR) + "/models/jet.bdae")));
+const std::string Source = VYRE_SOURCE_DIR;
+const std::string Content = VYRE_CONTENT_DIR;
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, BdaeWriterAssimp,
+    ::testing::Values(std::make_pair(Source + "/tests/engine/collada/data/box.obj", Files + "/box_plain.bdae"),
+                      std::make_pair(Content + "/aircraft_sources/Dassault_Rafale_M.obj",
+                                     Content + "/models/Dassault_Rafale_M_mid.bdae")));
 
 } // namespace

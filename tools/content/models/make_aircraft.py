@@ -575,17 +575,9 @@ def descriptions(entry):
     return hangar, mid
 
 
-# The default aircraft flies the jet (jet.obj drawn 6 times as large): its
-# vapour follows the jet's wing instead of the table's measures.
-JET_WING = dict(half_span=5.2, inner=0.7, root_z=-1.5, root_chord=3.7, tip_z=1.6, tip_chord=0.8, wing_y=0.09,
-                radius=0.74, scale=6.0)
-
-
 def wing_measures(entry):
     """The flown model's wing as the vapour needs it (OBJ axes, metres)."""
-    name, craft = entry
-    if name == 'Dassault_Rafale_M':
-        return JET_WING
+    craft = entry[1]
     plan = craft['wing']['plan']
     root, tip = plan[0], plan[-1]
     # The main wing's root: past any leading-edge extension.

@@ -81,12 +81,13 @@ protected:
 };
 
 // The chase camera sits behind the model's extent; the player's body is a
-// mesh node scaled 6 times, whose tail (and the nozzles behind it) must lie
+// mesh node scaled 4.5 times, whose tail (and the nozzles behind it) must lie
 // beyond the near plane. Measured on the unscaled box, the camera sat inside
 // the aircraft and the near plane cut its rear and every flame.
 TEST_F(EffectsFrameTest, AfterburnerFlamesBrightenTheFrameBehindTheAircraft)
 {
-    EXPECT_NEAR(level->m_cameraControl.m_modelExtentY, 6.f * 5.1f, 0.01f);
+    // The default aircraft's nozzles end 7.95 m behind its middle.
+    EXPECT_NEAR(level->m_cameraControl.m_modelExtentY, 4.5f * 7.95f, 0.01f);
     CDynamicObject* player = level->GetPlayerAircraft();
     ASSERT_NE(player, nullptr);
     AfterburnerFX* afterburner = player->m_afterburner;
