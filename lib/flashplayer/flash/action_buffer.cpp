@@ -2166,9 +2166,6 @@ GROUP(objects)
 	as_environment* env = r.env;
 	switch (action)
 	{
-	ACTION(4E)   // GetMember
-		do_get_member(r);
-		break;
 	ACTION(4F)   // SetMember
 	{
 		env->ensure_stack(3);
@@ -2215,7 +2212,18 @@ GROUP(objects)
 	return then::check;
 }
 
-NO_FAST_PATHS(objects)
+// GetMember, one call, run here whole.
+FAST_PATHS(objects)
+{
+	constexpr action_group here = action_group::objects;
+	switch (action)
+	{
+	ACTION(4E)   // GetMember
+		do_get_member(r);
+		return then::check;
+	}
+	return then::to_group;
+}
 
 // --- functions and calls -----------------------------------------------------
 // Definitions, calls, return.
@@ -2235,23 +2243,23 @@ GROUP(functions_and_calls)
 			return then::bad_operands;
 		break;
 	}
-	ACTION(3D)   // CallFunction
-		do_call_function(r);
-		break;
-	ACTION(52)   // CallMethod
-		do_call_method(r);
-		break;
 	}
 	return then::check;
 }
 
-// Return, run here whole.
+// Calls and Return, each run here whole.
 FAST_PATHS(functions_and_calls)
 {
 	constexpr action_group here = action_group::functions_and_calls;
 	as_environment* env = r.env;
 	switch (action)
 	{
+	ACTION(3D)   // CallFunction
+		do_call_function(r);
+		return then::check;
+	ACTION(52)   // CallMethod
+		do_call_method(r);
+		return then::check;
 	ACTION(3E)   // Return
 		env->ensure_stack(1);
 		s.next_pc = s.stop_pc;
