@@ -1326,19 +1326,22 @@ struct step
 	bool with_open;            // a with block is open, looked at between actions
 };
 
-// Each group is one function, called out of line, which keeps the loop's
-// registers for the hot actions. A group's fast paths are made for each code
-// (the switch folds to the one case) and pasted into the loop: the commonest
-// forms of the hottest actions (numbers, plain names, Push, jumps) cost what a
-// case of one big switch would, and hand anything else to their group.
-// A group takes the step by value and answers where the loop goes on, so the
-// loop's own step never has its address taken and stays in registers; a With
-// is seen by the loop in the run's with stack.
+// What a group answers: where the loop goes on. It takes the step by value, so
+// the loop's own step never has its address taken and stays in registers; a
+// With is seen by the loop in the run's with stack.
 struct done
 {
 	then outcome;
 	int next_pc;
 };
+
+// Each group is one function with a case for each of its codes, called out of
+// line, which keeps the loop's registers for the hot actions. The rare groups
+// (movie control, strings) are cold: made small, they leave the unit's inlining
+// budget to the loop. A group's fast paths are made for each code (the switch
+// folds to the one case) and pasted into the loop: the commonest forms of the
+// hottest actions (numbers, plain names, Push, calls, jumps) cost what a case of
+// one big switch would, and hand anything else to their group.
 #define GROUP_WITH(name, ...) \
 	inline then name##_cases(run& r, step& s, uint8_t action); \
 	__attribute__((__VA_ARGS__)) done name(run& r, step s, uint8_t action) \
@@ -1702,6 +1705,8 @@ FAST_PATHS(arithmetic_and_logic)
 		t.set_flags(0);
 		return then::next;
 	}
+	default:   // handed on
+		break;
 	}
 	return then::to_group;
 }
@@ -1804,6 +1809,8 @@ FAST_PATHS(comparison)
 		set_result(env, v);
 		return then::next;
 	}
+	default:   // handed on
+		break;
 	}
 	return then::to_group;
 }
@@ -2041,6 +2048,8 @@ FAST_PATHS(stack_registers_and_time)
 			return then::check;
 		return then::next;
 	}
+	default:   // handed on
+		break;
 	}
 	return then::to_group;
 }
@@ -2154,6 +2163,8 @@ FAST_PATHS(variables)
 		}
 		return then::check;
 	}
+	default:   // handed on
+		break;
 	}
 	return then::to_group;
 }
@@ -2221,6 +2232,8 @@ FAST_PATHS(objects)
 	ACTION(4E)   // GetMember
 		do_get_member(r);
 		return then::check;
+	default:   // handed on
+		break;
 	}
 	return then::to_group;
 }
@@ -2278,6 +2291,8 @@ FAST_PATHS(functions_and_calls)
 				*r.result = val;
 		}
 		return then::check;
+	default:   // handed on
+		break;
 	}
 	return then::to_group;
 }
@@ -2366,6 +2381,8 @@ FAST_PATHS(jumps_and_urls)
 		}
 		return then::check;
 	}
+	default:   // handed on
+		break;
 	}
 	return then::to_group;
 }
@@ -2453,8 +2470,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 #if VYRE_THREADED_DISPATCH
 		goto* dispatch[k_action_slots.slot[action]];
 #endif
-		// Each case runs its group with its own code, so an inlined group's switch
-		// folds away to the one action.
+		// Each case runs its code's fast paths (made for that code alone), then its
+		// group if they hand the action on.
 		switch (action)
 		{
 #define ACTION_CASE(code, group) \
