@@ -1521,7 +1521,8 @@ NO_FAST_PATHS(movie_control)
 
 // --- arithmetic and logic ----------------------------------------------------
 // Operands are taken off the stack before they are converted: a conversion may
-// run script (a getter) that grows the stack.
+// run script (a getter) that grows the stack. Numbers are worked on in place by
+// the fast paths after the group.
 GROUP(arithmetic_and_logic)
 {
 	constexpr action_group here = action_group::arithmetic_and_logic;
@@ -1881,10 +1882,10 @@ COLD_GROUP(strings)
 NO_FAST_PATHS(strings)
 
 // --- stack, registers and time -----------------------------------------------
-// The pairs Push runs at once: one number pushed for the arithmetic or comparison
-// of two numbers that follows, worked on the top in place; one pooled name
-// followed by a GetVariable. Each answers the next action, or -1 to go the long
-// way.
+// One number pushed for the arithmetic or comparison of two numbers that follows,
+// worked on the top in place, both actions counted: the answer is where the
+// script goes on, or -1 when no such action follows. *fold tells that a
+// comparison ended where an If after it leads.
 inline __attribute__((always_inline)) int push_number_and_operate(as_environment* env, step& s, bool* fold)
 {
 	const uint8_t op = s.code[s.next_pc];
