@@ -9,7 +9,8 @@
 //   ACTION_CODES        the one list of handled codes with each one's group,
 //                       its check and the threaded dispatch's slots
 //   the groups' frame   where the loop goes after an action, the position the
-//                       groups share, hot and cold groups, folding into an If
+//                       groups share, groups and their per-code fast paths,
+//                       folding into an If
 //   movie control       frames, play state, targets, dragging, clips, properties
 //   arithmetic and logic  numbers, booleans, bits, conversions
 //   comparison          equality, order, instanceof, casts
