@@ -6,12 +6,24 @@
 //                       definitions, construction, calls, members, objects and
 //                       arrays, delete, extends, frames and dragging, enumeration
 //   action_buffer       reading a block, the constant pool, enumerate
-//   ACTION_CODES        the one list of handled codes, its check and the
-//                       threaded dispatch's slots
-//   execute             the action loop: movie control, arithmetic and logic,
-//                       comparison, strings, stack/registers/time, variables,
-//                       objects, functions and calls, jumps and URLs, then the
-//                       checks after an action
+//   ACTION_CODES        the one list of handled codes with each one's group,
+//                       its check and the threaded dispatch's slots
+//   the groups' frame   where the loop goes after an action, the position the
+//                       groups share, groups and their per-code fast paths,
+//                       folding into an If
+//   movie control       frames, play state, targets, dragging, clips, properties
+//   arithmetic and logic  numbers, booleans, bits, conversions
+//   comparison          equality, order, instanceof, casts
+//   strings             joining, length, extracting, characters, typeof
+//   stack, registers and time  pop, duplicate, swap, registers, Push (and the
+//                       pairs it runs at once), the constant pool, time, trace
+//   variables           get, set, locals, delete, with
+//   objects             members, object and array literals, new, enumerate,
+//                       extends
+//   functions and calls definitions, calls, return
+//   jumps and URLs      End, Jump, If, GetURL
+//   execute             the action loop: reading an action, its group through
+//                       the threaded dispatch, then the checks after an action
 //   read_vu30           the byte code's variable-length integers
 #include "flash/action_buffer.h"
 
@@ -340,7 +352,7 @@ inline as_value take_one(as_environment* env)
 // dst = src for a src that is no property, by moving bytes: dst takes src's
 // value (undefined without flags, as a copy gives) and src dst's old one, let go
 // with src.
-inline void move_value(as_value& dst, as_value& src)
+inline __attribute__((always_inline)) void move_value(as_value& dst, as_value& src)
 {
 	if (src.is_property())
 	{
@@ -363,7 +375,7 @@ inline bool bits_only(const as_value& v)
 
 // When the top two values are numbers: x (below) in a, y (top) in b, and y taken
 // off, so the result can replace x in place.
-inline bool two_numbers(as_environment* env, double* a, double* b)
+inline __attribute__((always_inline)) bool two_numbers(as_environment* env, double* a, double* b)
 {
 	if (env->get_stack_size() < 2)
 		return false;
@@ -1193,25 +1205,67 @@ void action_buffer::enumerate(as_environment* env, as_object* object)
 }
 
 // --- ACTION_CODES ------------------------------------------------------------
-// Every code the interpreter's switch has a case for. The switch's cases and the
-// threaded dispatch table are both held to this one list: a case whose code is
-// missing here does not compile, and neither does a code here without its case.
+// Every code the interpreter handles, each with the group function that runs it.
+// The loop's cases and the threaded dispatch table are made from this one list,
+// and a case in a group's switch does not compile unless its code is listed for
+// that group here.
 #define ACTION_CODES(X) \
-	X(00) X(04) X(05) X(06) X(07) X(08) X(09) X(0A) X(0B) X(0C) X(0D) X(0E) \
-	X(0F) X(10) X(11) X(12) X(13) X(14) X(15) X(17) X(18) X(1C) X(1D) X(20) \
-	X(21) X(22) X(23) X(24) X(25) X(26) X(27) X(28) X(29) X(2A) X(2B) X(2C) \
-	X(30) X(31) X(32) X(33) X(34) X(35) X(37) X(3A) X(3B) X(3C) X(3D) X(3E) \
-	X(3F) X(40) X(41) X(42) X(43) X(44) X(45) X(46) X(47) X(48) X(49) X(4A) \
-	X(4B) X(4C) X(4D) X(4E) X(4F) X(50) X(51) X(52) X(53) X(54) X(55) X(60) \
-	X(61) X(62) X(63) X(64) X(65) X(66) X(67) X(68) X(69) X(81) X(83) X(87) \
-	X(88) X(8B) X(8C) X(8D) X(8E) X(94) X(96) X(99) X(9A) X(9B) X(9D) X(9E) \
-	X(9F)
-#define ACTION_CODE_IS(code) || value == 0x##code
-constexpr bool is_action_code(int value)
+	X(00, jumps_and_urls) X(04, movie_control) X(05, movie_control) X(06, movie_control) \
+	X(07, movie_control) X(08, movie_control) X(09, movie_control) X(0A, arithmetic_and_logic) \
+	X(0B, arithmetic_and_logic) X(0C, arithmetic_and_logic) X(0D, arithmetic_and_logic) \
+	X(0E, comparison) X(0F, comparison) X(10, arithmetic_and_logic) X(11, arithmetic_and_logic) \
+	X(12, arithmetic_and_logic) X(13, comparison) X(14, strings) X(15, strings) \
+	X(17, stack_registers_and_time) X(18, arithmetic_and_logic) X(1C, variables) X(1D, variables) \
+	X(20, movie_control) X(21, strings) X(22, movie_control) X(23, movie_control) \
+	X(24, movie_control) X(25, movie_control) X(26, stack_registers_and_time) X(27, movie_control) \
+	X(28, movie_control) X(29, comparison) X(2A, strings) X(2B, comparison) X(2C, strings) \
+	X(30, arithmetic_and_logic) X(31, strings) X(32, strings) X(33, strings) \
+	X(34, stack_registers_and_time) X(35, strings) X(37, strings) X(3A, variables) \
+	X(3B, variables) X(3C, variables) X(3D, functions_and_calls) X(3E, functions_and_calls) \
+	X(3F, arithmetic_and_logic) X(40, objects) X(41, variables) X(42, objects) X(43, objects) \
+	X(44, strings) X(45, strings) X(46, objects) X(47, arithmetic_and_logic) X(48, comparison) \
+	X(49, comparison) X(4A, arithmetic_and_logic) X(4B, arithmetic_and_logic) \
+	X(4C, stack_registers_and_time) X(4D, stack_registers_and_time) X(4E, objects) X(4F, objects) \
+	X(50, arithmetic_and_logic) X(51, arithmetic_and_logic) X(52, functions_and_calls) \
+	X(53, objects) X(54, comparison) X(55, objects) X(60, arithmetic_and_logic) \
+	X(61, arithmetic_and_logic) X(62, arithmetic_and_logic) X(63, arithmetic_and_logic) \
+	X(64, arithmetic_and_logic) X(65, arithmetic_and_logic) X(66, comparison) X(67, comparison) \
+	X(68, comparison) X(69, objects) X(81, movie_control) X(83, jumps_and_urls) \
+	X(87, stack_registers_and_time) X(88, stack_registers_and_time) X(8B, movie_control) \
+	X(8C, movie_control) X(8D, movie_control) X(8E, functions_and_calls) X(94, variables) \
+	X(96, stack_registers_and_time) X(99, jumps_and_urls) X(9A, jumps_and_urls) \
+	X(9B, functions_and_calls) X(9D, jumps_and_urls) X(9E, movie_control) X(9F, movie_control)
+
+namespace
 {
-	return false ACTION_CODES(ACTION_CODE_IS);
+
+enum class action_group
+{
+	none,
+	movie_control,
+	arithmetic_and_logic,
+	comparison,
+	strings,
+	stack_registers_and_time,
+	variables,
+	objects,
+	functions_and_calls,
+	jumps_and_urls,
+};
+
+#define ACTION_GROUP_OF(code, group) value == 0x##code ? action_group::group:
+constexpr action_group group_of(int value)
+{
+	return ACTION_CODES(ACTION_GROUP_OF) action_group::none;
 }
-#undef ACTION_CODE_IS
+#undef ACTION_GROUP_OF
+
+} // namespace
+
+// A case of a group's switch; the group names itself in `here`.
+#define ACTION(code) \
+	case 0x##code: \
+		static_assert(group_of(0x##code) == here, "action 0x" #code " is not listed for this group in ACTION_CODES");
 
 // Threaded dispatch where the compiler takes label addresses; a plain switch
 // elsewhere.
@@ -1222,21 +1276,23 @@ constexpr bool is_action_code(int value)
 #define VYRE_THREADED_DISPATCH 0
 #define ACTION_LABEL(name)
 #endif
-#define ACTION(code) \
-	case 0x##code: \
-		ACTION_LABEL(code) \
-		static_assert(is_action_code(0x##code), "action 0x" #code " is missing from ACTION_CODES");
+
+#if defined(__GNUC__)
+#define VYRE_LIKELY(condition) __builtin_expect(!!(condition), 1)
+#else
+#define VYRE_LIKELY(condition) (condition)
+#endif
 
 #if VYRE_THREADED_DISPATCH
 // Each code's place in the label table of execute(): 0 for the codes without a
-// case, else one past the code's place in ACTION_CODES.
+// group, else one past the code's place in ACTION_CODES.
 struct action_slots
 {
 	uint8_t slot[256] = {};
 	constexpr action_slots()
 	{
 		int next = 1;
-#define ACTION_SLOT(code) slot[0x##code] = static_cast<uint8_t>(next++);
+#define ACTION_SLOT(code, group) slot[0x##code] = static_cast<uint8_t>(next++);
 		ACTION_CODES(ACTION_SLOT)
 #undef ACTION_SLOT
 	}
@@ -1244,20 +1300,1105 @@ struct action_slots
 constexpr action_slots k_action_slots;
 #endif
 
-// --- execute -----------------------------------------------------------------
-// A boolean answer about to go on top: when an If (a Not between allowed)
-// follows and no with block is open, the action ends where the If leads.
-#define FOLD_INTO_IF(value) \
-	if (!with_open) \
+// --- the groups' frame -------------------------------------------------------
+namespace
+{
+
+// Where the loop goes once a group has run an action.
+enum class then : uint8_t
+{
+	next,           // straight on to the next action
+	check,          // the checks after an action (stack size, stopped, jump), then on
+	bad_operands,   // the action's operands run past its data: the script stops
+	end,            // an End: out of the loop, the target left as it is
+	to_group,       // not on a fast path: the action's group runs it
+};
+
+// The action being run and the loop's position, which the groups read and move.
+struct step
+{
+	const uint8_t* code;
+	int buffer_size;
+	int stop_pc;
+	int pc;
+	int next_pc;
+	const uint8_t* operands;   // an action of code 0x80 and above: its data
+	int operand_length;
+	bool with_open;            // a with block is open, looked at between actions
+};
+
+// What a group answers: where the loop goes on. It takes the step by value, so
+// the loop's own step never has its address taken and stays in registers; a
+// With is seen by the loop in the run's with stack.
+struct done
+{
+	then outcome;
+	int next_pc;
+};
+
+// Each group is one function with a case for each of its codes, called out of
+// line, which keeps the loop's registers for the hot actions. The rare groups
+// (movie control, strings) are cold: made small, they leave the unit's inlining
+// budget to the loop. A group's fast paths are made for each code (the switch
+// folds to the one case) and pasted into the loop: the commonest forms of the
+// hottest actions (numbers, plain names, Push, calls, jumps) cost what a case of
+// one big switch would, and hand anything else to their group.
+#define GROUP_WITH(name, ...) \
+	inline then name##_cases(run& r, step& s, uint8_t action); \
+	__attribute__((__VA_ARGS__)) done name(run& r, step s, uint8_t action) \
 	{ \
-		const int folded = fold_branch(env, code, next_pc, stop_pc, buffer_size, value); \
-		if (folded >= 0) \
-		{ \
-			next_pc = folded; \
-			break; \
-		} \
+		const then outcome = name##_cases(r, s, action); \
+		return {outcome, s.next_pc}; \
+	} \
+	inline __attribute__((always_inline)) then name##_cases(run& r, step& s, uint8_t action)
+#define GROUP(name) GROUP_WITH(name, noinline)
+#define COLD_GROUP(name) GROUP_WITH(name, noinline, cold)
+#define FAST_PATHS(name) \
+	template <uint8_t action> inline __attribute__((always_inline)) then name##_fast(run& r, step& s)
+#define NO_FAST_PATHS(name) \
+	FAST_PATHS(name) \
+	{ \
+		return then::to_group; \
 	}
 
+// A boolean answer about to go on top: when an If (a Not between allowed)
+// follows and no with block is open, the action ends where the If leads (true).
+inline __attribute__((always_inline)) bool fold_into_if(as_environment* env, step& s, bool value)
+{
+	if (s.with_open)
+		return false;
+	const int folded = fold_branch(env, s.code, s.next_pc, s.stop_pc, s.buffer_size, value);
+	if (folded < 0)
+		return false;
+	s.next_pc = folded;
+	return true;
+}
+
+// --- movie control -----------------------------------------------------------
+// Frames, play state, targets, dragging, clips and properties.
+COLD_GROUP(movie_control)
+{
+	constexpr action_group here = action_group::movie_control;
+	as_environment* env = r.env;
+	action_data d;
+	switch (action)
+	{
+	ACTION(04)   // NextFrame
+		if (character* t = env->get_target())
+			t->goto_frame(t->get_current_frame() + 1);
+		break;
+	ACTION(05)   // PrevFrame
+		if (character* t = env->get_target())
+			t->goto_frame(t->get_current_frame() - 1);
+		break;
+	ACTION(06)   // Play
+		if (character* t = env->get_target())
+			t->set_play_state(character::PLAY);
+		break;
+	ACTION(07)   // Stop
+		if (character* t = env->get_target())
+			t->set_play_state(character::STOP);
+		break;
+	ACTION(08)   // ToggleQuality
+		todo(action);
+		break;
+	ACTION(09)   // StopSounds
+		// No sound handler is installed: no movie sound plays, so none to stop.
+		break;
+	ACTION(81)   // GotoFrame
+	{
+		d.reset(s.operands, s.operand_length);
+		const int frame = d.u16();
+		if (d.bad())
+			return then::bad_operands;
+		if (character* t = env->get_target())
+			t->goto_frame(frame);
+		break;
+	}
+	ACTION(8C)   // GotoLabel
+	{
+		d.reset(s.operands, s.operand_length);
+		const char* label = d.str();
+		if (d.bad())
+			return then::bad_operands;
+		if (character* t = env->get_target())
+			t->goto_labeled_frame(label);
+		break;
+	}
+	ACTION(8D)   // WaitForFrame2
+		env->ensure_stack(1);
+		env->drop(1);
+		break;
+	ACTION(9E)   // Call
+	{
+		env->ensure_stack(1);
+		const as_value frame = env->pop();
+		if (character* t = env->get_target())
+			t->call_frame_actions(frame);
+		break;
+	}
+	ACTION(9F)   // GotoFrame2
+	{
+		d.reset(s.operands, s.operand_length);
+		const uint8_t play = d.u8();
+		if (d.bad())
+			return then::bad_operands;
+		do_goto_frame2(r, play != 0);
+		break;
+	}
+	ACTION(8B)   // SetTarget
+	{
+		d.reset(s.operands, s.operand_length);
+		const char* path = d.str();
+		if (d.bad())
+			return then::bad_operands;
+		env->set_target(as_value(path), r.entry_target.get_ptr());
+		break;
+	}
+	ACTION(20)   // SetTarget2
+	{
+		env->ensure_stack(1);
+		const as_value path = env->pop();
+		env->set_target(path, r.entry_target.get_ptr());
+		break;
+	}
+	ACTION(27)   // StartDrag
+		do_start_drag(r);
+		break;
+	ACTION(28)   // EndDrag
+		if (character* t = env->get_target())
+			if (character* root = t->get_root_movie())
+				root->stop_drag();
+		break;
+	ACTION(24)   // CloneSprite
+	{
+		env->ensure_stack(3);
+		const as_value source = env->top(2);
+		const fl_string name = as_value(env->top(1)).to_tu_string();
+		const int depth = as_value(env->top(0)).to_int();
+		env->drop(3);
+		character* ch = cast_to<character>(source.to_object());
+		if (!ch)
+			ch = cast_to<character>(env->get_variable(source.to_tu_string(), r.with_stack).to_object());
+		if (ch)
+			ch->clone_display_object(name, depth);
+		break;
+	}
+	ACTION(25)   // RemoveSprite
+	{
+		env->ensure_stack(1);
+		const as_value path = env->pop();
+		character* ch = cast_to<character>(env->find_target(path));
+		character* parent = ch ? ch->get_parent() : nullptr;
+		if (parent && parent->is(AS_SPRITE))
+			parent->remove_display_object(ch);
+		break;
+	}
+	ACTION(22)   // GetProperty
+	{
+		env->ensure_stack(2);
+		character* ch = cast_to<character>(env->find_target(as_value(env->top(1))));
+		const as_value val = ch ? get_property(ch, as_value(env->top(0)).to_int()) : as_value();
+		env->drop(1);
+		env->top(0) = val;
+		break;
+	}
+	ACTION(23)   // SetProperty
+	{
+		env->ensure_stack(3);
+		const as_value val = env->top(0);
+		const int property = as_value(env->top(1)).to_int();
+		character* ch = cast_to<character>(env->find_target(as_value(env->top(2))));
+		env->drop(3);
+		if (ch)
+			set_property(ch, property, val);
+		break;
+	}
+	}
+	return then::check;
+}
+
+NO_FAST_PATHS(movie_control)
+
+// --- arithmetic and logic ----------------------------------------------------
+// Operands are taken off the stack before they are converted: a conversion may
+// run script (a getter) that grows the stack. Numbers are worked on in place by
+// the fast paths after the group.
+GROUP(arithmetic_and_logic)
+{
+	constexpr action_group here = action_group::arithmetic_and_logic;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(0A)   // Add
+	ACTION(0B)   // Subtract
+	ACTION(0C)   // Multiply
+	ACTION(0D)   // Divide
+	ACTION(3F)   // Modulo
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		const double b = y.to_number();
+		const double a = x.to_number();
+		as_value result;
+		switch (action)
+		{
+		case 0x0A:
+			result.set_double(a + b);
+			break;
+		case 0x0B:
+			result.set_double(a - b);
+			break;
+		case 0x0C:
+			result.set_double(a * b);
+			break;
+		case 0x0D:
+			result.set_double(a / b);
+			break;
+		default:
+			if (b != 0.0)
+				result.set_double(std::fmod(a, b));
+			break;
+		}
+		env->push(result);
+		break;
+	}
+	ACTION(47)   // Add2
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		as_value result;
+		if (is_string(x) || is_string(y))
+		{
+			// Text grows by doubling in a loop: its bytes come out of the budget.
+			fl_string text = x.to_tu_string();
+			const fl_string& tail = y.to_tu_string();
+			if (!script_state::afford((long long)(text.length()) + tail.length()))
+				break;
+			text += tail;
+			result.set_tu_string(text);
+		}
+		else
+		{
+			const double b = y.to_number();
+			result.set_double(x.to_number() + b);
+		}
+		env->push(result);
+		break;
+	}
+	ACTION(50)   // Increment
+	ACTION(51)   // Decrement
+	{
+		const double v = take_one(env).to_number();
+		env->push(as_value(action == 0x50 ? v + 1.0 : v - 1.0));
+		break;
+	}
+	ACTION(10)   // And
+	ACTION(11)   // Or
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		const bool v = action == 0x10 ? x.to_bool() && y.to_bool() : x.to_bool() || y.to_bool();
+		env->push(as_value(v));
+		break;
+	}
+	ACTION(12)   // Not
+		env->push(as_value(!take_one(env).to_bool()));
+		break;
+	ACTION(60)   // BitAnd
+	ACTION(61)   // BitOr
+	ACTION(62)   // BitXor
+	ACTION(63)   // BitLShift
+	ACTION(64)   // BitRShift
+	ACTION(65)   // BitURShift
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		const int32_t b = y.to_int();
+		const int count = b & 0xFF;
+		int32_t v;
+		if (action == 0x65)
+		{
+			const uint32_t u = to_uint32(x.to_number());
+			v = int_from_bits(count >= 32 ? 0 : u >> count);
+		}
+		else
+		{
+			const int32_t a = x.to_int();
+			switch (action)
+			{
+			case 0x60:
+				v = a & b;
+				break;
+			case 0x61:
+				v = a | b;
+				break;
+			case 0x62:
+				v = a ^ b;
+				break;
+			case 0x63:
+				v = count >= 32 ? 0 : int_from_bits(uint32_t(a) << count);
+				break;
+			default:
+				v = count >= 32 ? (a < 0 ? -1 : 0) : (a >> count);
+				break;
+			}
+		}
+		env->push(as_value(double(v)));
+		break;
+	}
+	ACTION(18)   // ToInteger
+		env->push(as_value(double(floor_to_int32(take_one(env).to_number()))));
+		break;
+	ACTION(30)   // RandomNumber
+	{
+		const int max = take_one(env).to_int();
+		const uint32_t modulus = uint32_t(max > 1 ? max : 1);
+		env->push(as_value(double(fl_random::next_random() % modulus)));
+		break;
+	}
+	ACTION(4A)   // ToNumber
+		env->push(as_value(take_one(env).to_number()));
+		break;
+	ACTION(4B)   // ToString
+		env->push(as_value(take_one(env).to_tu_string()));
+		break;
+	}
+	return then::check;
+}
+
+// Numbers, and a Not of a number or a boolean, worked on the top in place.
+FAST_PATHS(arithmetic_and_logic)
+{
+	constexpr action_group here = action_group::arithmetic_and_logic;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(0A)   // Add
+	ACTION(0B)   // Subtract
+	ACTION(0C)   // Multiply
+	ACTION(0D)   // Divide
+	ACTION(47)   // Add2
+	{
+		double a, b;
+		if (!two_numbers(env, &a, &b))
+			break;
+		set_result(env, action == 0x0B ? a - b : action == 0x0C ? a * b : action == 0x0D ? a / b : a + b);
+		return then::next;
+	}
+	ACTION(50)   // Increment
+	ACTION(51)   // Decrement
+	{
+		if (env->get_stack_size() == 0 || env->top(0).get_type() != as_value::NUMBER)
+			break;
+		const double n = env->top(0).to_number();
+		set_result(env, action == 0x50 ? n + 1.0 : n - 1.0);
+		return then::next;
+	}
+	ACTION(12)   // Not
+	{
+		if (env->get_stack_size() == 0 || !bits_only(env->top(0)))
+			break;
+		as_value& t = env->top(0);
+		const bool v = !t.to_bool();
+		if (fold_into_if(env, s, v))
+			return then::check;
+		t.set_bool(v);
+		t.set_flags(0);
+		return then::next;
+	}
+	default:   // handed on
+		break;
+	}
+	return then::to_group;
+}
+
+// --- comparison --------------------------------------------------------------
+// Equality, order, instanceof and casts.
+GROUP(comparison)
+{
+	constexpr action_group here = action_group::comparison;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(0E)   // Equals
+	ACTION(49)   // Equals2
+	ACTION(66)   // StrictEquals
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		env->push(as_value(x == y));
+		break;
+	}
+	ACTION(0F)   // Less
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		const double b = y.to_number();
+		env->push(as_value(x.to_number() < b));
+		break;
+	}
+	ACTION(48)   // Less2
+	ACTION(67)   // Greater
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		bool v;
+		if (is_string(x))
+		{
+			const fl_string a = x.to_tu_string();
+			const int order = std::strcmp(a.c_str(), y.to_string());
+			v = action == 0x48 ? order < 0 : order > 0;
+		}
+		else
+		{
+			const double b = y.to_number();
+			const double a = x.to_number();
+			v = action == 0x48 ? a < b : a > b;
+		}
+		env->push(as_value(v));
+		break;
+	}
+	ACTION(13)   // StringEquals
+	ACTION(29)   // StringLess
+	ACTION(68)   // StringGreater
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		const fl_string a = x.to_tu_string();
+		const int order = std::strcmp(a.c_str(), y.to_string());
+		env->push(as_value(action == 0x13 ? order == 0 : action == 0x29 ? order < 0 : order > 0));
+		break;
+	}
+	ACTION(54)   // InstanceOf
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		const as_function* ctor = y.to_function();
+		env->push(as_value(ctor && x.is_instance_of(ctor)));
+		break;
+	}
+	ACTION(2B)   // CastOp
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		const as_function* ctor = x.to_function();
+		as_object* object = ctor && y.to_object() && y.is_instance_of(ctor) ? y.to_object() : nullptr;
+		env->push(as_value(object));
+		break;
+	}
+	}
+	return then::check;
+}
+
+// Two numbers compared in place, the answer folded into an If that follows.
+FAST_PATHS(comparison)
+{
+	constexpr action_group here = action_group::comparison;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(0F)   // Less
+	ACTION(48)   // Less2
+	ACTION(67)   // Greater
+	{
+		double a, b;
+		if (!two_numbers(env, &a, &b))
+			break;
+		const bool v = action == 0x67 ? a > b : a < b;
+		if (fold_into_if(env, s, v))
+			return then::check;
+		set_result(env, v);
+		return then::next;
+	}
+	default:   // handed on
+		break;
+	}
+	return then::to_group;
+}
+
+// --- strings -----------------------------------------------------------------
+// Joining, length, extracting, characters, typeof, and the codes not yet run.
+COLD_GROUP(strings)
+{
+	constexpr action_group here = action_group::strings;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(21)   // StringAdd
+	{
+		as_value x, y;
+		take_two(env, &x, &y);
+		fl_string text = x.to_tu_string();
+		const fl_string& tail = y.to_tu_string();
+		if (!script_state::afford((long long)(text.length()) + tail.length()))
+			break;
+		text += tail;
+		env->push(as_value(text));
+		break;
+	}
+	ACTION(14)   // StringLength
+		env->push(as_value(take_one(env).to_tu_string().utf8_length()));
+		break;
+	ACTION(15)   // StringExtract
+	{
+		env->ensure_stack(3);
+		const as_value count_value = env->pop();
+		const as_value index_value = env->pop();
+		const fl_string text = env->pop().to_tu_string();
+		const int length = text.length();
+		int start = index_value.to_int();
+		start = start > INT32_MIN ? start - 1 : 0;
+		start = start < 0 ? 0 : (start > length ? length : start);
+		int count = count_value.to_int();
+		if (count > length - start)
+			count = length - start;
+		env->push(as_value(fl_string(text.c_str() + start, count)));
+		break;
+	}
+	ACTION(32)   // CharToAscii
+		env->push(as_value(int(int8_t(take_one(env).to_tu_string()[0]))));
+		break;
+	ACTION(33)   // AsciiToChar
+	{
+		const char c[2] = {char(take_one(env).to_int() & 0xFF), 0};
+		env->push(as_value(c));
+		break;
+	}
+	ACTION(44)   // TypeOf
+		env->push(as_value(take_one(env)._typeof()));
+		break;
+	ACTION(31)   // MBStringLength
+	ACTION(35)   // MBStringExtract
+	ACTION(37)   // MBAsciiToChar
+	ACTION(2A)   // Throw
+	ACTION(2C)   // ImplementsOp
+	ACTION(45)   // TargetPath
+		todo(action);
+		break;
+	}
+	return then::check;
+}
+
+NO_FAST_PATHS(strings)
+
+// --- stack, registers and time -----------------------------------------------
+// One number pushed for the arithmetic or comparison of two numbers that follows,
+// worked on the top in place, both actions counted: the answer is where the
+// script goes on, or -1 when no such action follows. *fold tells that a
+// comparison ended where an If after it leads.
+inline __attribute__((always_inline)) int push_number_and_operate(as_environment* env, step& s, bool* fold)
+{
+	const uint8_t op = s.code[s.next_pc];
+	const double a = env->top(0).to_number();
+	const double b = s.operands[0] == 7
+	                     ? double(int_from_bits(read_u32(s.operands + 1)))
+	                     : number_from_bits((uint64_t(read_u32(s.operands + 1)) << 32) | read_u32(s.operands + 5));
+	bool compared;
+	switch (op)
+	{
+	case 0x0A:   // Add
+	case 0x47:   // Add2
+	case 0x0B:   // Subtract
+	case 0x0C:   // Multiply
+	case 0x0D:   // Divide
+		++script_state::s.actions;
+		set_result(env, op == 0x0B ? a - b : op == 0x0C ? a * b : op == 0x0D ? a / b : a + b);
+		return s.next_pc + 1;
+	case 0x0F:   // Less
+	case 0x48:   // Less2
+		compared = a < b;
+		break;
+	case 0x67:   // Greater
+		compared = a > b;
+		break;
+	default:
+		return -1;
+	}
+	++script_state::s.actions;
+	++s.next_pc;
+	*fold = fold_into_if(env, s, compared);
+	if (!*fold)
+		set_result(env, compared);
+	return s.next_pc;
+}
+
+GROUP(stack_registers_and_time)
+{
+	constexpr action_group here = action_group::stack_registers_and_time;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(4C)   // PushDuplicate
+	{
+		env->ensure_stack(1);
+		const as_value copy = env->top(0);
+		charge_text(copy);
+		env->push(copy);
+		break;
+	}
+	ACTION(4D)   // StackSwap
+	{
+		env->ensure_stack(2);
+		swap(env->top(0), env->top(1));
+		break;
+	}
+	ACTION(87)   // StoreRegister
+	{
+		action_data d(s.operands, s.operand_length);
+		const int n = d.u8();
+		if (d.bad())
+			return then::bad_operands;
+		env->ensure_stack(1);
+		store_register(r, n, env->top(0));
+		break;
+	}
+	ACTION(88)   // ConstantPool
+		r.buffer->process_decl_dict(s.pc, s.next_pc);
+		break;
+	ACTION(34)   // GetTime
+	{
+		player* p = env->get_player();
+		const uint64_t ticks = fl_timer::get_ticks() - (p ? p->get_start_ticks() : 0);
+		env->push(as_value(double(ticks)));
+		break;
+	}
+	ACTION(26)   // Trace
+	{
+		env->ensure_stack(1);
+		const as_value none;
+		as_global_trace(fn_call(nullptr, none, env, 1, env->get_top_index()));
+		env->drop(1);
+		break;
+	}
+	}
+	return then::check;
+}
+
+// Pop and Push, each run here whole.
+FAST_PATHS(stack_registers_and_time)
+{
+	constexpr action_group here = action_group::stack_registers_and_time;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(17)   // Pop
+		if (env->get_stack_size() == 0)
+			log_error("error: empty stack\n");
+		else
+			env->drop(1);
+		return then::next;
+	ACTION(96)   // Push
+	{
+		const uint8_t* operands = s.operands;
+		const int operand_length = s.operand_length;
+		if (((operand_length == 5 && operands[0] == 7) || (operand_length == 9 && operands[0] == 6)) &&
+		    !s.with_open && s.next_pc < s.stop_pc && env->get_stack_size() > 0 &&
+		    env->get_stack_size() < MAX_STACK_VALUES && env->top(0).get_type() == as_value::NUMBER &&
+		    script_state::s.actions < script_state::s.limit)
+		{
+			bool fold = false;
+			const int after = push_number_and_operate(env, s, &fold);
+			if (after >= 0)
+			{
+				s.next_pc = after;
+				return fold ? then::check : then::next;
+			}
+		}
+		// Both actions of the pooled name and GetVariable are counted as they would
+		// be one by one; anything else (a with block, the budget's last action, a
+		// property) goes the long way. Said to be likely, as it is: the compiler
+		// would take the fast paths' early returns for rare ones and leave the
+		// lookups out of line.
+		if (VYRE_LIKELY(operand_length == 2 && operands[0] == 8 && s.pc + 5 < s.stop_pc &&
+		                s.code[s.pc + 5] == 0x1C && !s.with_open &&
+		                script_state::s.actions < script_state::s.limit && env->get_stack_size() < MAX_STACK_VALUES))
+		{
+			const array<fl_string>& dictionary = r.buffer->get_dictionary();
+			const int index = operands[1];
+			if (VYRE_LIKELY(index < dictionary.size()))
+			{
+				const fl_string& name = dictionary[index];
+				const int local = env->find_local(name, true);
+				// A plain local: its value pushed in one step.
+				if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
+				    as_environment::is_plain_name(name))
+				{
+					++script_state::s.actions;
+					env->push(env->get_local_frame(local).m_value);
+					charge_text(env->top(0));
+					s.next_pc = s.pc + 6;
+					return then::next;
+				}
+				// Any other name: pushed, then read as GetVariable reads a pooled
+				// name, with the checks that follow any GetVariable.
+				env->push_const_string(&name);
+				++script_state::s.actions;
+				name.get_hashi();   // cached in the pool for next time
+				as_value found = env->get_variable(name, r.with_stack);
+				move_value(env->top(0), found);
+				charge_text(env->top(0));
+				s.next_pc = s.pc + 6;
+				return then::check;
+			}
+		}
+		do_push(r, operands, operands + operand_length);
+		if (env->get_stack_size() > MAX_STACK_VALUES)
+			script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
+		// A stopped script leaves through the checks.
+		if (script_state::is_stopped())
+			return then::check;
+		return then::next;
+	}
+	default:   // handed on
+		break;
+	}
+	return then::to_group;
+}
+
+// --- variables ---------------------------------------------------------------
+// Get, set, locals, delete, with.
+GROUP(variables)
+{
+	constexpr action_group here = action_group::variables;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(3C)   // DefineLocal
+	{
+		env->ensure_stack(2);
+		const fl_string name = as_value(env->top(1)).to_tu_string();
+		const as_value val = env->top(0);
+		env->drop(2);
+		env->set_local(name, val);
+		break;
+	}
+	ACTION(41)   // DefineLocal2
+	{
+		env->ensure_stack(1);
+		const fl_string name = as_value(env->top(0)).to_tu_string();
+		env->drop(1);
+		env->declare_local(name);
+		break;
+	}
+	ACTION(3A)   // Delete
+		do_delete(r);
+		break;
+	ACTION(3B)   // Delete2
+		do_delete2(r);
+		break;
+	ACTION(94)   // With
+	{
+		action_data d(s.operands, s.operand_length);
+		const int block = d.u16();
+		if (d.bad())
+			return then::bad_operands;
+		env->ensure_stack(1);
+		const as_value val = env->pop();
+		if (r.with_stack.size() < 8)
+		{
+			r.with_stack.push_back(with_stack_entry(val.to_object(), s.next_pc + block));
+			s.with_open = true;
+		}
+		break;
+	}
+	}
+	return then::check;
+}
+
+// GetVariable and SetVariable, each run here whole.
+FAST_PATHS(variables)
+{
+	constexpr action_group here = action_group::variables;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(1C)   // GetVariable
+	{
+		env->ensure_stack(1);
+		// A pooled name outlives the lookup, which may move the stack: no copy.
+		if (const fl_string* pooled = env->top(0).get_const_string())
+		{
+			// A plain name outside any with block that is a local: read in place
+			// (the lookup's first stop; copying a local that is no property runs
+			// nothing).
+			const int local = !s.with_open ? env->find_local(*pooled, true) : -1;
+			if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
+			    as_environment::is_plain_name(*pooled))
+			{
+				env->top(0) = env->get_local_frame(local).m_value;
+				charge_text(env->top(0));
+				return then::next;
+			}
+			else
+			{
+				pooled->get_hashi();   // cached in the pool for next time
+				as_value found = env->get_variable(*pooled, r.with_stack);
+				move_value(env->top(0), found);
+			}
+		}
+		else
+		{
+			const fl_string name = env->top(0).to_tu_string();
+			env->top(0) = env->get_variable(name, r.with_stack);
+		}
+		charge_text(env->top(0));
+		return then::check;
+	}
+	ACTION(1D)   // SetVariable
+	{
+		env->ensure_stack(2);
+		as_value val;
+		if (const fl_string* pooled = env->top(1).get_const_string())
+		{
+			pooled->get_hashi();   // cached in the pool for next time
+			env->pop_into(&val);
+			env->drop(1);
+			env->set_variable(*pooled, val, r.with_stack);
+		}
+		else
+		{
+			const fl_string name = env->top(1).to_tu_string();
+			env->pop_into(&val);
+			env->drop(1);
+			env->set_variable(name, val, r.with_stack);
+		}
+		return then::check;
+	}
+	default:   // handed on
+		break;
+	}
+	return then::to_group;
+}
+
+// --- objects -----------------------------------------------------------------
+// Members, object and array literals, new, enumerate, extends.
+GROUP(objects)
+{
+	constexpr action_group here = action_group::objects;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(4F)   // SetMember
+	{
+		env->ensure_stack(3);
+		const as_value object_value = env->top(2);
+		const fl_stringi name = as_value(env->top(1)).to_tu_stringi();
+		const as_value val = env->top(0);
+		env->drop(3);
+		if (as_object* object = object_value.to_object())
+			object->set_member(name, val);
+		break;
+	}
+	ACTION(43)   // InitObject
+		do_init_object(r);
+		break;
+	ACTION(42)   // InitArray
+		do_init_array(r);
+		break;
+	ACTION(40)   // NewObject
+		do_new_object(r);
+		break;
+	ACTION(53)   // NewMethod
+		do_new_method(r);
+		break;
+	ACTION(46)   // Enumerate
+	{
+		env->ensure_stack(1);
+		const fl_string name = as_value(env->top(0)).to_tu_string();
+		env->drop(1);
+		const as_value val = env->get_variable(name, r.with_stack);
+		do_enumerate(r, val.to_object());
+		break;
+	}
+	ACTION(55)   // Enumerate2
+	{
+		env->ensure_stack(1);
+		const as_value val = env->pop();
+		do_enumerate(r, val.to_object());
+		break;
+	}
+	ACTION(69)   // Extends
+		do_extends(r);
+		break;
+	}
+	return then::check;
+}
+
+// GetMember, one call, run here whole.
+FAST_PATHS(objects)
+{
+	constexpr action_group here = action_group::objects;
+	switch (action)
+	{
+	ACTION(4E)   // GetMember
+		do_get_member(r);
+		return then::check;
+	default:   // handed on
+		break;
+	}
+	return then::to_group;
+}
+
+// --- functions and calls -----------------------------------------------------
+// Definitions, calls, return.
+GROUP(functions_and_calls)
+{
+	constexpr action_group here = action_group::functions_and_calls;
+	switch (action)
+	{
+	ACTION(9B)   // DefineFunction
+	ACTION(8E)   // DefineFunction2
+	{
+		action_data d(s.operands, s.operand_length);
+		r.next_pc = s.next_pc;
+		define_function(r, d, action == 0x8E);
+		s.next_pc = r.next_pc;
+		if (d.bad())
+			return then::bad_operands;
+		break;
+	}
+	}
+	return then::check;
+}
+
+// Calls and Return, each run here whole.
+FAST_PATHS(functions_and_calls)
+{
+	constexpr action_group here = action_group::functions_and_calls;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(3D)   // CallFunction
+		do_call_function(r);
+		return then::check;
+	ACTION(52)   // CallMethod
+		do_call_method(r);
+		return then::check;
+	ACTION(3E)   // Return
+		env->ensure_stack(1);
+		s.next_pc = s.stop_pc;
+		if (r.result && !env->top(0).is_property())
+		{
+			// Moved, not copied; undefined carries no flags, as a copy would.
+			env->pop_into(r.result);
+			if (r.result->is_undefined())
+				r.result->set_flags(0);
+			return then::next;
+		}
+		else
+		{
+			const as_value val = env->pop();
+			if (r.result)
+				*r.result = val;
+		}
+		return then::check;
+	default:   // handed on
+		break;
+	}
+	return then::to_group;
+}
+
+// --- jumps and URLs ----------------------------------------------------------
+// End, Jump, If, GetURL.
+GROUP(jumps_and_urls)
+{
+	constexpr action_group here = action_group::jumps_and_urls;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(83)   // GetURL
+	{
+		action_data d(s.operands, s.operand_length);
+		const char* url = d.str();
+		const char* target = d.str();
+		if (d.bad())
+			return then::bad_operands;
+		get_url(r, url, target);
+		break;
+	}
+	ACTION(9A)   // GetURL2
+	{
+		env->ensure_stack(2);
+		const fl_string url = as_value(env->top(1)).to_tu_string();
+		const fl_string target = as_value(env->top(0)).to_tu_string();
+		env->drop(2);
+		get_url(r, url.c_str(), target.c_str());
+		break;
+	}
+	}
+	return then::check;
+}
+
+// End, Jump and If, each run here whole.
+FAST_PATHS(jumps_and_urls)
+{
+	constexpr action_group here = action_group::jumps_and_urls;
+	as_environment* env = r.env;
+	switch (action)
+	{
+	ACTION(00)   // End
+		return then::end;
+	ACTION(99)   // Jump
+	{
+		action_data d(s.operands, s.operand_length);
+		const int offset = d.s16();
+		if (d.bad())
+			return then::bad_operands;
+		s.next_pc += offset;
+		return then::check;
+	}
+	ACTION(9D)   // If
+	{
+		if (s.operand_length >= 2 && env->get_stack_size() > 0 && bits_only(env->top(0)))
+		{
+			// A number or a boolean: nothing runs, only the jump is checked.
+			const bool jump = env->top(0).to_bool();
+			env->drop_one();
+			if (!jump)
+				return then::next;
+			s.next_pc += int16_t(s.operands[0] | (s.operands[1] << 8));
+			if (s.next_pc > s.stop_pc)
+				log_error("branch to offset %d -- this section only runs to %d\n", s.next_pc, s.stop_pc);
+			return then::check;
+		}
+		action_data d(s.operands, s.operand_length);
+		const int offset = d.s16();
+		if (d.bad())
+			return then::bad_operands;
+		env->ensure_stack(1);
+		bool jump;
+		if (bits_only(env->top(0)))
+		{
+			jump = env->top(0).to_bool();
+			env->drop(1);
+		}
+		else
+			jump = env->pop().to_bool();
+		if (jump)
+		{
+			s.next_pc += offset;
+			if (s.next_pc > s.stop_pc)
+				log_error("branch to offset %d -- this section only runs to %d\n", s.next_pc, s.stop_pc);
+		}
+		return then::check;
+	}
+	default:   // handed on
+		break;
+	}
+	return then::to_group;
+}
+
+#undef GROUP
+#undef GROUP_WITH
+#undef COLD_GROUP
+#undef FAST_PATHS
+#undef NO_FAST_PATHS
+#undef ACTION
+
+} // namespace
+
+// --- execute -----------------------------------------------------------------
 void action_buffer::execute(as_environment* env, int start, int length, as_value* result,
                             const array<with_stack_entry>& initial_with_stack, bool is_function2) const
 {
@@ -1275,913 +2416,116 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	r.is_function2 = is_function2;
 	r.entry_target = env->get_target_object();
 	const int buffer_size = size();
-	const uint8_t* code = data();
 	r.start = start < 0 ? 0 : start;
 	const int stop_pc = length < 0 ? r.start : (start + length > buffer_size ? buffer_size : start + length);
 	r.stop_pc = stop_pc;
-	int pc = r.start;
-	int next_pc = pc;
 	// The with blocks are looked at only while one is open.
-	bool with_open = r.with_stack.size() > 0;
+	step s{data(), buffer_size, stop_pc, r.start, r.start, nullptr, 0, r.with_stack.size() > 0};
 	bool end_action = false;
+	then outcome = then::check;
 #if VYRE_THREADED_DISPATCH
-	// Each code straight to its action's label inside the switch below (which
-	// stays the structure, and the way in without the extension): one table
-	// jump per action, the labels in the order of ACTION_CODES.
-#define ACTION_ADDRESS(code) &&op_##code,
+	// Each code straight to its case's label below (the switch stays the
+	// structure, and the way in without the extension): one table jump per
+	// action, the labels in the order of ACTION_CODES.
+#define ACTION_ADDRESS(code, group) &&op_##code,
 	static const void* const dispatch[] = {&&op_default, ACTION_CODES(ACTION_ADDRESS)};
 #undef ACTION_ADDRESS
 #endif
 	// A stopped script runs nothing more. The loop leaves as soon as an action
 	// stops the script, so it need not look again before each action.
 	if (script_state::is_stopped())
-		pc = stop_pc;
+		s.pc = stop_pc;
 
-	while (pc < stop_pc)
+	while (s.pc < stop_pc)
 	{
-		if (with_open)
+		if (s.with_open)
 		{
-			while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= pc)
+			while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= s.pc)
 				r.with_stack.pop_back();
-			with_open = r.with_stack.size() > 0;
+			s.with_open = r.with_stack.size() > 0;
 		}
 		if (!count_action_inline())
 			break;
 
-		const uint8_t action = code[pc];
-		const uint8_t* operands = nullptr;
-		int operand_length = 0;
-		// Set only by the actions that read their operands through it.
-		action_data d;
+		const uint8_t action = s.code[s.pc];
+		s.operands = nullptr;
+		s.operand_length = 0;
 		if (action >= 0x80)
 		{
-			if (pc + 3 > buffer_size)
+			if (s.pc + 3 > buffer_size)
 			{
-				script_state::stop("script stopped: action 0x%02X at %d is cut off\n", action, pc);
+				script_state::stop("script stopped: action 0x%02X at %d is cut off\n", action, s.pc);
 				break;
 			}
-			operand_length = code[pc + 1] | (code[pc + 2] << 8);
-			if (pc + 3 + operand_length > buffer_size)
+			s.operand_length = s.code[s.pc + 1] | (s.code[s.pc + 2] << 8);
+			if (s.pc + 3 + s.operand_length > buffer_size)
 			{
-				script_state::stop("script stopped: action 0x%02X at %d runs past the buffer\n", action, pc);
+				script_state::stop("script stopped: action 0x%02X at %d runs past the buffer\n", action, s.pc);
 				break;
 			}
-			operands = code + pc + 3;
-			next_pc = pc + 3 + operand_length;
+			s.operands = s.code + s.pc + 3;
+			s.next_pc = s.pc + 3 + s.operand_length;
 		}
 		else
-			next_pc = pc + 1;
+			s.next_pc = s.pc + 1;
 
 #if VYRE_THREADED_DISPATCH
 		goto* dispatch[k_action_slots.slot[action]];
 #endif
+		// Each case runs its code's fast paths (made for that code alone), then its
+		// group if they hand the action on.
 		switch (action)
 		{
-		ACTION(00)   // End
-			end_action = true;
-			goto leave;
-
-		// Movie control.
-		ACTION(04)   // NextFrame
-			if (character* t = env->get_target())
-				t->goto_frame(t->get_current_frame() + 1);
-			break;
-		ACTION(05)   // PrevFrame
-			if (character* t = env->get_target())
-				t->goto_frame(t->get_current_frame() - 1);
-			break;
-		ACTION(06)   // Play
-			if (character* t = env->get_target())
-				t->set_play_state(character::PLAY);
-			break;
-		ACTION(07)   // Stop
-			if (character* t = env->get_target())
-				t->set_play_state(character::STOP);
-			break;
-		ACTION(08)   // ToggleQuality
-			todo(action);
-			break;
-		ACTION(09)   // StopSounds
-			// No sound handler is installed: no movie sound plays, so none to stop.
-			break;
-		ACTION(81)   // GotoFrame
-		{
-			d.reset(operands, operand_length);
-			const int frame = d.u16();
-			if (d.bad())
-				goto bad_operands;
-			if (character* t = env->get_target())
-					t->goto_frame(frame);
-			break;
-		}
-		ACTION(8C)   // GotoLabel
-		{
-			d.reset(operands, operand_length);
-			const char* label = d.str();
-			if (d.bad())
-				goto bad_operands;
-			if (character* t = env->get_target())
-					t->goto_labeled_frame(label);
-			break;
-		}
-		ACTION(8D)   // WaitForFrame2
-			env->ensure_stack(1);
-			env->drop(1);
-			break;
-		ACTION(9E)   // Call
-		{
-			env->ensure_stack(1);
-			const as_value frame = env->pop();
-			if (character* t = env->get_target())
-				t->call_frame_actions(frame);
-			break;
-		}
-		ACTION(9F)   // GotoFrame2
-		{
-			d.reset(operands, operand_length);
-			const uint8_t play = d.u8();
-			if (d.bad())
-				goto bad_operands;
-			do_goto_frame2(r, play != 0);
-			break;
-		}
-		ACTION(8B)   // SetTarget
-		{
-			d.reset(operands, operand_length);
-			const char* path = d.str();
-			if (d.bad())
-				goto bad_operands;
-			env->set_target(as_value(path), r.entry_target.get_ptr());
-			break;
-		}
-		ACTION(20)   // SetTarget2
-		{
-			env->ensure_stack(1);
-			const as_value path = env->pop();
-			env->set_target(path, r.entry_target.get_ptr());
-			break;
-		}
-		ACTION(27)   // StartDrag
-			do_start_drag(r);
-			break;
-		ACTION(28)   // EndDrag
-			if (character* t = env->get_target())
-				if (character* root = t->get_root_movie())
-					root->stop_drag();
-			break;
-		ACTION(24)   // CloneSprite
-		{
-			env->ensure_stack(3);
-			const as_value source = env->top(2);
-			const fl_string name = as_value(env->top(1)).to_tu_string();
-			const int depth = as_value(env->top(0)).to_int();
-			env->drop(3);
-			character* ch = cast_to<character>(source.to_object());
-			if (!ch)
-				ch = cast_to<character>(env->get_variable(source.to_tu_string(), r.with_stack).to_object());
-			if (ch)
-				ch->clone_display_object(name, depth);
-			break;
-		}
-		ACTION(25)   // RemoveSprite
-		{
-			env->ensure_stack(1);
-			const as_value path = env->pop();
-			character* ch = cast_to<character>(env->find_target(path));
-			character* parent = ch ? ch->get_parent() : nullptr;
-			if (parent && parent->is(AS_SPRITE))
-				parent->remove_display_object(ch);
-			break;
-		}
-		ACTION(22)   // GetProperty
-		{
-			env->ensure_stack(2);
-			character* ch = cast_to<character>(env->find_target(as_value(env->top(1))));
-			const as_value val = ch ? get_property(ch, as_value(env->top(0)).to_int()) : as_value();
-			env->drop(1);
-			env->top(0) = val;
-			break;
-		}
-		ACTION(23)   // SetProperty
-		{
-			env->ensure_stack(3);
-			const as_value val = env->top(0);
-			const int property = as_value(env->top(1)).to_int();
-			character* ch = cast_to<character>(env->find_target(as_value(env->top(2))));
-			env->drop(3);
-			if (ch)
-				set_property(ch, property, val);
-			break;
-		}
-
-		// Arithmetic and logic. Operands are taken off the stack before they are
-		// converted: a conversion may run script (a getter) that grows the stack.
-		ACTION(0A)   // Add
-		ACTION(0B)   // Subtract
-		ACTION(0C)   // Multiply
-		ACTION(0D)   // Divide
-		ACTION(3F)   // Modulo
-		{
-			double na, nb;
-			if (action != 0x3F && two_numbers(env, &na, &nb))
-			{
-				set_result(env, action == 0x0A ? na + nb : action == 0x0B ? na - nb : action == 0x0C ? na * nb : na / nb);
-				goto next;
-			}
-			as_value x, y;
-			take_two(env, &x, &y);
-			const double b = y.to_number();
-			const double a = x.to_number();
-			as_value result;
-			switch (action)
-			{
-			case 0x0A:
-				result.set_double(a + b);
-				break;
-			case 0x0B:
-				result.set_double(a - b);
-				break;
-			case 0x0C:
-				result.set_double(a * b);
-				break;
-			case 0x0D:
-				result.set_double(a / b);
-				break;
-			default:
-				if (b != 0.0)
-					result.set_double(std::fmod(a, b));
-				break;
-			}
-			env->push(result);
-			break;
-		}
-		ACTION(47)   // Add2
-		{
-			double a, b;
-			if (two_numbers(env, &a, &b))
-			{
-				set_result(env, a + b);
-				goto next;
-			}
-			as_value x, y;
-			take_two(env, &x, &y);
-			as_value result;
-			if (is_string(x) || is_string(y))
-			{
-				// Text grows by doubling in a loop: its bytes come out of the budget.
-				fl_string text = x.to_tu_string();
-				const fl_string& tail = y.to_tu_string();
-				if (!script_state::afford((long long)(text.length()) + tail.length()))
-					break;
-				text += tail;
-				result.set_tu_string(text);
-			}
-			else
-			{
-				const double b = y.to_number();
-				result.set_double(x.to_number() + b);
-			}
-			env->push(result);
-			break;
-		}
-		ACTION(50)   // Increment
-		ACTION(51)   // Decrement
-		{
-			if (env->get_stack_size() > 0 && env->top(0).get_type() == as_value::NUMBER)
-			{
-				const double n = env->top(0).to_number();
-				set_result(env, action == 0x50 ? n + 1.0 : n - 1.0);
-				goto next;
-			}
-			const double v = take_one(env).to_number();
-			env->push(as_value(action == 0x50 ? v + 1.0 : v - 1.0));
-			break;
-		}
-		ACTION(10)   // And
-		ACTION(11)   // Or
-		{
-			as_value x, y;
-			take_two(env, &x, &y);
-			const bool v = action == 0x10 ? x.to_bool() && y.to_bool() : x.to_bool() || y.to_bool();
-			env->push(as_value(v));
-			break;
-		}
-		ACTION(12)   // Not
-			if (env->get_stack_size() > 0 && bits_only(env->top(0)))
-			{
-				as_value& t = env->top(0);
-				const bool v = !t.to_bool();
-				FOLD_INTO_IF(v);
-				t.set_bool(v);
-				t.set_flags(0);
-				goto next;
-			}
-			env->push(as_value(!take_one(env).to_bool()));
-			break;
-		ACTION(60)   // BitAnd
-		ACTION(61)   // BitOr
-		ACTION(62)   // BitXor
-		ACTION(63)   // BitLShift
-		ACTION(64)   // BitRShift
-		ACTION(65)   // BitURShift
-		{
-			as_value x, y;
-			take_two(env, &x, &y);
-			const int32_t b = y.to_int();
-			const int count = b & 0xFF;
-			int32_t v;
-			if (action == 0x65)
-			{
-				const uint32_t u = to_uint32(x.to_number());
-				v = int_from_bits(count >= 32 ? 0 : u >> count);
-			}
-			else
-			{
-				const int32_t a = x.to_int();
-				switch (action)
-				{
-				case 0x60:
-					v = a & b;
-					break;
-				case 0x61:
-					v = a | b;
-					break;
-				case 0x62:
-					v = a ^ b;
-					break;
-				case 0x63:
-					v = count >= 32 ? 0 : int_from_bits(uint32_t(a) << count);
-					break;
-				default:
-					v = count >= 32 ? (a < 0 ? -1 : 0) : (a >> count);
-					break;
-				}
-			}
-			env->push(as_value(double(v)));
-			break;
-		}
-		ACTION(18)   // ToInteger
-			env->push(as_value(double(floor_to_int32(take_one(env).to_number()))));
-			break;
-		ACTION(30)   // RandomNumber
-		{
-			const int max = take_one(env).to_int();
-			const uint32_t modulus = uint32_t(max > 1 ? max : 1);
-			env->push(as_value(double(fl_random::next_random() % modulus)));
-			break;
-		}
-		ACTION(4A)   // ToNumber
-			env->push(as_value(take_one(env).to_number()));
-			break;
-		ACTION(4B)   // ToString
-			env->push(as_value(take_one(env).to_tu_string()));
-			break;
-
-		// Comparison.
-		ACTION(0E)   // Equals
-		ACTION(49)   // Equals2
-		ACTION(66)   // StrictEquals
-		{
-			as_value x, y;
-			take_two(env, &x, &y);
-			env->push(as_value(x == y));
-			break;
-		}
-		ACTION(0F)   // Less
-		{
-			double na, nb;
-			if (two_numbers(env, &na, &nb))
-			{
-				FOLD_INTO_IF(na < nb);
-				set_result(env, na < nb);
-				goto next;
-			}
-			as_value x, y;
-			take_two(env, &x, &y);
-			const double b = y.to_number();
-			env->push(as_value(x.to_number() < b));
-			break;
-		}
-		ACTION(48)   // Less2
-		ACTION(67)   // Greater
-		{
-			double na, nb;
-			if (two_numbers(env, &na, &nb))
-			{
-				const bool v = action == 0x48 ? na < nb : na > nb;
-				FOLD_INTO_IF(v);
-				set_result(env, v);
-				goto next;
-			}
-			as_value x, y;
-			take_two(env, &x, &y);
-			bool v;
-			if (is_string(x))
-			{
-				const fl_string a = x.to_tu_string();
-				const int order = std::strcmp(a.c_str(), y.to_string());
-				v = action == 0x48 ? order < 0 : order > 0;
-			}
-			else
-			{
-				const double b = y.to_number();
-				const double a = x.to_number();
-				v = action == 0x48 ? a < b : a > b;
-			}
-			env->push(as_value(v));
-			break;
-		}
-		ACTION(13)   // StringEquals
-		ACTION(29)   // StringLess
-		ACTION(68)   // StringGreater
-		{
-			as_value x, y;
-			take_two(env, &x, &y);
-			const fl_string a = x.to_tu_string();
-			const int order = std::strcmp(a.c_str(), y.to_string());
-			env->push(as_value(action == 0x13 ? order == 0 : action == 0x29 ? order < 0 : order > 0));
-			break;
-		}
-		ACTION(54)   // InstanceOf
-		{
-			as_value x, y;
-			take_two(env, &x, &y);
-			const as_function* ctor = y.to_function();
-			env->push(as_value(ctor && x.is_instance_of(ctor)));
-			break;
-		}
-		ACTION(2B)   // CastOp
-		{
-			as_value x, y;
-			take_two(env, &x, &y);
-			const as_function* ctor = x.to_function();
-			as_object* object = ctor && y.to_object() && y.is_instance_of(ctor) ? y.to_object() : nullptr;
-			env->push(as_value(object));
-			break;
-		}
-
-		// Strings.
-		ACTION(21)   // StringAdd
-		{
-			as_value x, y;
-			take_two(env, &x, &y);
-			fl_string text = x.to_tu_string();
-			const fl_string& tail = y.to_tu_string();
-			if (!script_state::afford((long long)(text.length()) + tail.length()))
-				break;
-			text += tail;
-			env->push(as_value(text));
-			break;
-		}
-		ACTION(14)   // StringLength
-			env->push(as_value(take_one(env).to_tu_string().utf8_length()));
-			break;
-		ACTION(15)   // StringExtract
-		{
-			env->ensure_stack(3);
-			const as_value count_value = env->pop();
-			const as_value index_value = env->pop();
-			const fl_string text = env->pop().to_tu_string();
-			const int length = text.length();
-			int start = index_value.to_int();
-			start = start > INT32_MIN ? start - 1 : 0;
-			start = start < 0 ? 0 : (start > length ? length : start);
-			int count = count_value.to_int();
-			if (count > length - start)
-				count = length - start;
-			env->push(as_value(fl_string(text.c_str() + start, count)));
-			break;
-		}
-		ACTION(32)   // CharToAscii
-			env->push(as_value(int(int8_t(take_one(env).to_tu_string()[0]))));
-			break;
-		ACTION(33)   // AsciiToChar
-		{
-			const char c[2] = {char(take_one(env).to_int() & 0xFF), 0};
-			env->push(as_value(c));
-			break;
-		}
-		ACTION(44)   // TypeOf
-			env->push(as_value(take_one(env)._typeof()));
-			break;
-		ACTION(31)   // MBStringLength
-		ACTION(35)   // MBStringExtract
-		ACTION(37)   // MBAsciiToChar
-		ACTION(2A)   // Throw
-		ACTION(2C)   // ImplementsOp
-		ACTION(45)   // TargetPath
-			todo(action);
-			break;
-
-		// Stack, registers and time.
-		ACTION(17)   // Pop
-			if (env->get_stack_size() == 0)
-				log_error("error: empty stack\n");
-			else
-				env->drop(1);
-			goto next;
-		ACTION(4C)   // PushDuplicate
-		{
-			env->ensure_stack(1);
-			const as_value copy = env->top(0);
-			charge_text(copy);
-			env->push(copy);
-			break;
-		}
-		ACTION(4D)   // StackSwap
-		{
-			env->ensure_stack(2);
-			swap(env->top(0), env->top(1));
-			break;
-		}
-		ACTION(87)   // StoreRegister
-		{
-			d.reset(operands, operand_length);
-			const int n = d.u8();
-			if (d.bad())
-				goto bad_operands;
-			env->ensure_stack(1);
-			store_register(r, n, env->top(0));
-			break;
-		}
-		ACTION(96)   // Push
-			// One number pushed for the arithmetic or comparison of two numbers that
-			// follows: worked on the top in place, both actions counted.
-			if (((operand_length == 5 && operands[0] == 7) || (operand_length == 9 && operands[0] == 6)) &&
-			    !with_open && next_pc < stop_pc && env->get_stack_size() > 0 &&
-			    env->get_stack_size() < MAX_STACK_VALUES && env->top(0).get_type() == as_value::NUMBER &&
-			    script_state::s.actions < script_state::s.limit)
-			{
-				const uint8_t op = code[next_pc];
-				const double a = env->top(0).to_number();
-				const double b = operands[0] == 7
-				                     ? double(int_from_bits(read_u32(operands + 1)))
-				                     : number_from_bits((uint64_t(read_u32(operands + 1)) << 32) | read_u32(operands + 5));
-				bool compared;
-				switch (op)
-				{
-				case 0x0A:   // Add
-				case 0x47:   // Add2
-				case 0x0B:   // Subtract
-				case 0x0C:   // Multiply
-				case 0x0D:   // Divide
-					++script_state::s.actions;
-					++next_pc;
-					set_result(env, op == 0x0B ? a - b : op == 0x0C ? a * b : op == 0x0D ? a / b : a + b);
-					goto next;
-				case 0x0F:   // Less
-				case 0x48:   // Less2
-					compared = a < b;
-					break;
-				case 0x67:   // Greater
-					compared = a > b;
-					break;
-				default:
-					goto push;
-				}
-				++script_state::s.actions;
-				++next_pc;
-				FOLD_INTO_IF(compared);
-				set_result(env, compared);
-				goto next;
-			}
-		push:
-			// One pooled name followed by a GetVariable that finds it as a plain
-			// local (the commonest pair): the local's value is pushed in one step.
-			// Both actions are counted as they would be one by one; anything else
-			// (a with block, the budget's last action, a property) goes the long way.
-			if (operand_length == 2 && operands[0] == 8 && pc + 5 < stop_pc && code[pc + 5] == 0x1C &&
-			    !with_open && script_state::s.actions < script_state::s.limit &&
-			    env->get_stack_size() < MAX_STACK_VALUES)
-			{
-				const array<fl_string>& dictionary = get_dictionary();
-				const int index = operands[1];
-				if (index < dictionary.size())
-				{
-					const fl_string& name = dictionary[index];
-					const int local = env->find_local(name, true);
-					if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
-					    as_environment::is_plain_name(name))
-					{
-						++script_state::s.actions;
-						env->push(env->get_local_frame(local).m_value);
-						charge_text(env->top(0));
-						next_pc = pc + 6;
-						goto next;
-					}
-					// Any other name: pushed, then read as GetVariable reads a pooled
-					// name, with the checks that follow any GetVariable.
-					env->push_const_string(&name);
-					++script_state::s.actions;
-					name.get_hashi();   // cached in the pool for next time
-					as_value found = env->get_variable(name, r.with_stack);
-					move_value(env->top(0), found);
-					charge_text(env->top(0));
-					next_pc = pc + 6;
-					break;
-				}
-			}
-			do_push(r, operands, operands + operand_length);
-			if (env->get_stack_size() > MAX_STACK_VALUES)
-				script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
-			if (script_state::is_stopped())
-				goto leave;
-			goto next;
-		ACTION(88)   // ConstantPool
-			process_decl_dict(pc, next_pc);
-			break;
-		ACTION(34)   // GetTime
-		{
-			player* p = env->get_player();
-			const uint64_t ticks = fl_timer::get_ticks() - (p ? p->get_start_ticks() : 0);
-			env->push(as_value(double(ticks)));
-			break;
-		}
-		ACTION(26)   // Trace
-		{
-			env->ensure_stack(1);
-			const as_value none;
-			as_global_trace(fn_call(nullptr, none, env, 1, env->get_top_index()));
-			env->drop(1);
-			break;
-		}
-
-		// Variables.
-		ACTION(1C)   // GetVariable
-		{
-			env->ensure_stack(1);
-			// A pooled name outlives the lookup, which may move the stack: no copy.
-			if (const fl_string* pooled = env->top(0).get_const_string())
-			{
-				// A plain name outside any with block that is a local: read in place
-				// (the lookup's first stop; copying a local that is no property runs
-				// nothing).
-				const int local = !with_open ? env->find_local(*pooled, true) : -1;
-				if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
-				    as_environment::is_plain_name(*pooled))
-				{
-					env->top(0) = env->get_local_frame(local).m_value;
-					charge_text(env->top(0));
-					goto next;
-				}
-				else
-				{
-					pooled->get_hashi();   // cached in the pool for next time
-					as_value found = env->get_variable(*pooled, r.with_stack);
-					move_value(env->top(0), found);
-				}
-			}
-			else
-			{
-				const fl_string name = env->top(0).to_tu_string();
-				env->top(0) = env->get_variable(name, r.with_stack);
-			}
-			charge_text(env->top(0));
-			break;
-		}
-		ACTION(1D)   // SetVariable
-		{
-			env->ensure_stack(2);
-			as_value val;
-			if (const fl_string* pooled = env->top(1).get_const_string())
-			{
-				pooled->get_hashi();   // cached in the pool for next time
-				env->pop_into(&val);
-				env->drop(1);
-				env->set_variable(*pooled, val, r.with_stack);
-			}
-			else
-			{
-				const fl_string name = env->top(1).to_tu_string();
-				env->pop_into(&val);
-				env->drop(1);
-				env->set_variable(name, val, r.with_stack);
-			}
-			break;
-		}
-		ACTION(3C)   // DefineLocal
-		{
-			env->ensure_stack(2);
-			const fl_string name = as_value(env->top(1)).to_tu_string();
-			const as_value val = env->top(0);
-			env->drop(2);
-			env->set_local(name, val);
-			break;
-		}
-		ACTION(41)   // DefineLocal2
-		{
-			env->ensure_stack(1);
-			const fl_string name = as_value(env->top(0)).to_tu_string();
-			env->drop(1);
-			env->declare_local(name);
-			break;
-		}
-		ACTION(3A)   // Delete
-			do_delete(r);
-			break;
-		ACTION(3B)   // Delete2
-			do_delete2(r);
-			break;
-		ACTION(94)   // With
-		{
-			d.reset(operands, operand_length);
-			const int block = d.u16();
-			if (d.bad())
-				goto bad_operands;
-			env->ensure_stack(1);
-			const as_value val = env->pop();
-			if (r.with_stack.size() < 8)
-			{
-				r.with_stack.push_back(with_stack_entry(val.to_object(), next_pc + block));
-				with_open = true;
-			}
-			break;
-		}
-
-		// Objects.
-		ACTION(4E)   // GetMember
-			do_get_member(r);
-			break;
-		ACTION(4F)   // SetMember
-		{
-			env->ensure_stack(3);
-			const as_value object_value = env->top(2);
-			const fl_stringi name = as_value(env->top(1)).to_tu_stringi();
-			const as_value val = env->top(0);
-			env->drop(3);
-			if (as_object* object = object_value.to_object())
-				object->set_member(name, val);
-			break;
-		}
-		ACTION(43)   // InitObject
-			do_init_object(r);
-			break;
-		ACTION(42)   // InitArray
-			do_init_array(r);
-			break;
-		ACTION(40)   // NewObject
-			do_new_object(r);
-			break;
-		ACTION(53)   // NewMethod
-			do_new_method(r);
-			break;
-		ACTION(46)   // Enumerate
-		{
-			env->ensure_stack(1);
-			const fl_string name = as_value(env->top(0)).to_tu_string();
-			env->drop(1);
-			const as_value val = env->get_variable(name, r.with_stack);
-			do_enumerate(r, val.to_object());
-			break;
-		}
-		ACTION(55)   // Enumerate2
-		{
-			env->ensure_stack(1);
-			const as_value val = env->pop();
-			do_enumerate(r, val.to_object());
-			break;
-		}
-		ACTION(69)   // Extends
-			do_extends(r);
-			break;
-
-		// Functions and calls.
-		ACTION(9B)   // DefineFunction
-			d.reset(operands, operand_length);
-			r.next_pc = next_pc;
-			define_function(r, d, false);
-			next_pc = r.next_pc;
-			if (d.bad())
-				goto bad_operands;
-			break;
-		ACTION(8E)   // DefineFunction2
-			d.reset(operands, operand_length);
-			r.next_pc = next_pc;
-			define_function(r, d, true);
-			next_pc = r.next_pc;
-			if (d.bad())
-				goto bad_operands;
-			break;
-		ACTION(3D)   // CallFunction
-			do_call_function(r);
-			break;
-		ACTION(52)   // CallMethod
-			do_call_method(r);
-			break;
-		ACTION(3E)   // Return
-		{
-			env->ensure_stack(1);
-			if (r.result && !env->top(0).is_property())
-			{
-				// Moved, not copied; undefined carries no flags, as a copy would.
-				env->pop_into(r.result);
-				if (r.result->is_undefined())
-					r.result->set_flags(0);
-				next_pc = stop_pc;
-				goto next;
-			}
-			else
-			{
-				const as_value val = env->pop();
-				if (r.result)
-					*r.result = val;
-			}
-			next_pc = stop_pc;
-			break;
-		}
-
-		// Jumps and URLs.
-		ACTION(99)   // Jump
-		{
-			d.reset(operands, operand_length);
-			const int offset = d.s16();
-			if (d.bad())
-				goto bad_operands;
-			next_pc += offset;
-			break;
-		}
-		ACTION(9D)   // If
-		{
-			if (operand_length >= 2 && env->get_stack_size() > 0 && bits_only(env->top(0)))
-			{
-				// A number or a boolean: nothing runs, only the jump is checked.
-				const bool jump = env->top(0).to_bool();
-				env->drop_one();
-				if (!jump)
-					goto next;
-				next_pc += int16_t(operands[0] | (operands[1] << 8));
-				if (next_pc > stop_pc)
-					log_error("branch to offset %d -- this section only runs to %d\n", next_pc, stop_pc);
-				break;
-			}
-			d.reset(operands, operand_length);
-			const int offset = d.s16();
-			if (d.bad())
-				goto bad_operands;
-			env->ensure_stack(1);
-			bool jump;
-			if (bits_only(env->top(0)))
-			{
-				jump = env->top(0).to_bool();
-				env->drop(1);
-			}
-			else
-				jump = env->pop().to_bool();
-			if (jump)
-			{
-				next_pc += offset;
-				if (next_pc > stop_pc)
-					log_error("branch to offset %d -- this section only runs to %d\n", next_pc, stop_pc);
-			}
-			break;
-		}
-		ACTION(83)   // GetURL
-		{
-			d.reset(operands, operand_length);
-			const char* url = d.str();
-			const char* target = d.str();
-			if (d.bad())
-				goto bad_operands;
-			get_url(r, url, target);
-			break;
-		}
-		ACTION(9A)   // GetURL2
-		{
-			env->ensure_stack(2);
-			const fl_string url = as_value(env->top(1)).to_tu_string();
-			const fl_string target = as_value(env->top(0)).to_tu_string();
-			env->drop(2);
-			get_url(r, url.c_str(), target.c_str());
-			break;
-		}
-
+#define ACTION_CASE(code, group) \
+	case 0x##code: \
+		ACTION_LABEL(code) \
+		outcome = group##_fast<0x##code>(r, s); \
+		if (outcome == then::to_group) \
+		{ \
+			const done d = group(r, s, 0x##code); \
+			outcome = d.outcome; \
+			s.next_pc = d.next_pc; \
+			s.with_open = r.with_stack.size() > 0; \
+		} \
+		if (outcome == then::next) \
+			goto next; \
+		if (outcome == then::check) \
+			goto check; \
+		goto rare;
+		ACTION_CODES(ACTION_CASE)
+#undef ACTION_CASE
 		default:
 		ACTION_LABEL(default)
 			// Every other code is stepped over.
 			break;
 		}
 
-		// Actions that may run script, grow the stack, misread their operands or
-		// jump end here; the rest go straight on to the next action.
+	check:
+		// Actions that may run script, grow the stack or jump end here; the rest
+		// go straight on to the next action.
 		if (env->get_stack_size() > MAX_STACK_VALUES)
 			script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
 		if (script_state::is_stopped())
 			break;
-		if (next_pc < 0)
+		if (s.next_pc < 0)
 		{
-			script_state::stop("script stopped: jump to %d, before the buffer\n", next_pc);
+			script_state::stop("script stopped: jump to %d, before the buffer\n", s.next_pc);
 			break;
 		}
 		goto next;
-	bad_operands:
+	rare:
+		if (outcome == then::end)
+		{
+			end_action = true;
+			break;
+		}
 		if (!script_state::is_stopped())
-			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, pc);
+			script_state::stop("script stopped: operands of action 0x%02X at %d run past its data\n", action, s.pc);
 		break;
 	next:
-		pc = next_pc;
+		s.pc = s.next_pc;
 	}
 
-leave:
 	if (!end_action)
 		env->set_target(r.entry_target.get_ptr());
 	if (script_state::is_stopped() && outermost)
