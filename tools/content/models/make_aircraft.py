@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes the player's aircraft and the hangar as Wavefront OBJ files with their
 MTL and bdae_writer descriptions. Each aircraft is lofted from its type's
 measures (aircraft_types.py): the fuselage from sections along its length (the
@@ -8,7 +7,7 @@ tailplanes and fins with an aerofoil section through their planforms; every part
 a closed shell turned outwards, its texture coordinates in the parts of the
 type's paint (paint_aircraft.py) that show its panels.
 
-    make_aircraft.py OUT_DIR
+    python3 -m content.models.make_aircraft OUT_DIR
 
 For each aircraft NAME of the table: NAME.obj, NAME.mtl, NAME_hangar.txt (the
 menu's model) and NAME_mid.txt (the flown model: the same geometry with the
@@ -25,8 +24,9 @@ import sys
 # Model scale: metres to game units (a 15 m fighter is about 70 units long).
 SCALE = 4.5
 
-from aircraft_types import AIRCRAFT  # noqa: E402
-from vec import cross, dot, normal, sub  # noqa: E402
+from .. import command_help  # noqa: E402
+from .aircraft_types import AIRCRAFT  # noqa: E402
+from .vec import cross, dot, normal, sub  # noqa: E402
 
 
 class Mesh:
@@ -673,6 +673,7 @@ def hangar():
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 1)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for entry in AIRCRAFT:

@@ -10,7 +10,7 @@ python=${2:-/usr/bin/python3}
 mkdir -p "$out"
 
 # Each player's aircraft: its own paint, laid out as its model maps it.
-"$python" "$(dirname "$0")/paint_aircraft.py" "$out"
+PYTHONPATH="$(cd "$(dirname "$0")/../.." && pwd)" PYTHONDONTWRITEBYTECODE=1 "$python" -m content.models.paint_aircraft "$out"
 
 # Floor: sealed concrete slabs with their joints, oil stains and tyre marks
 # under the noise, a painted circle with a centre line and hatched parking
