@@ -6,7 +6,10 @@
 // is one unit's cost. Each run first plays warm-up frames of the fight (the
 // rasteriser builds its programs for the missiles, shells and units there, not in
 // the first timed frame), and leaves nothing of it behind: its units and missiles
-// stop and its shells die, so the next run starts from the same mission.
+// stop and its shells die, and the next run puts the player and the mission's
+// clock back where the mission started them (a run flies minutes of the mission,
+// which took the player far off the map by the last repetitions), so every run
+// starts from the same mission.
 // Needs the game's content (the game_content target) in the build tree.
 #include "OspMain.h"
 #include "BenchMission.h"
@@ -38,6 +41,36 @@ struct Mission : BenchMission
 {
     bool ready = started && CLevel::GetInstance()->m_playerController && CLevel::GetInstance()->m_bulletPool &&
                  !CLevel::GetInstance()->m_unitTemplates.empty();
+    // The player and the clock as the mission started them.
+    vec3 position;
+    engine::core::quaternion rotation;
+    float speed = 0.f;
+    unsigned missionTime = 0;
+
+    Mission()
+    {
+        if (!ready)
+            return;
+        CLevel* level = CLevel::GetInstance();
+        const CDynamicObject* player = level->GetPlayerAircraft();
+        position = player->m_position;
+        rotation = player->m_rotation;
+        speed = player->m_speed;
+        missionTime = level->m_missionTime;
+    }
+
+    // Puts the player and the clock back where the mission started them.
+    void Rewind() const
+    {
+        CLevel* level = CLevel::GetInstance();
+        CDynamicObject* player = level->GetPlayerAircraft();
+        player->m_position = player->m_prevPosition = position;
+        player->m_rotation = rotation;
+        player->m_refreshOrientation = true;
+        player->RecomputeAxes();
+        player->SetSpeed(speed);
+        level->m_missionTime = missionTime;
+    }
 };
 
 Mission& mission()
@@ -95,19 +128,29 @@ int SpawnUnit(int n)
 std::vector<int> MakeDecoys()
 {
     CLevel* level = CLevel::GetInstance();
-    CDynamicObject* player = level->GetPlayerAircraft();
     std::vector<int> decoys;
     for (int i = 0; i < 8; ++i) {
         CDynamicObject* object = new CDynamicObject();
         level->AddObj(object);
-        object->m_position = object->m_prevPosition =
-            player->m_position + vec3(static_cast<float>((i % 4 - 2) * 20000), -150000.f, static_cast<float>(i / 4) * 8000.f);
-        object->m_refreshOrientation = true;
-        object->RecomputeAxes();
         object->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
         decoys.push_back(object->m_index);
     }
     return decoys;
+}
+
+// The decoys at their places ahead of the player.
+void PlaceDecoys(const std::vector<int>& decoys)
+{
+    CLevel* level = CLevel::GetInstance();
+    const CDynamicObject* player = level->GetPlayerAircraft();
+    for (size_t i = 0; i < decoys.size(); ++i) {
+        CDynamicObject* object = level->FindObj(decoys[i]);
+        const int k = static_cast<int>(i);
+        object->m_position = object->m_prevPosition =
+            player->m_position + vec3(static_cast<float>((k % 4 - 2) * 20000), -150000.f, static_cast<float>(k / 4) * 8000.f);
+        object->m_refreshOrientation = true;
+        object->RecomputeAxes();
+    }
 }
 
 // Half player missiles, half unit missiles (their slower turn), all at decoys.
@@ -144,6 +187,8 @@ void Combat(benchmark::State& state, bool draw)
     CLevel* level = CLevel::GetInstance();
     engine::video::IVideoDriver* driver = CEngine::s_driver;
     static const std::vector<int> decoys = MakeDecoys();
+    mission().Rewind();
+    PlaceDecoys(decoys);
     const int unitCount = static_cast<int>(state.range(0));
     std::vector<int> units, missiles;
     int spawned = 0;

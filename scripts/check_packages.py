@@ -147,7 +147,9 @@ def programs(build_dir):
     return found
 
 
-IMPORT = re.compile(r"(?:^|[\s\"';(]|\\n)(?:from\s+([A-Za-z_]\w*)[\w.]*\s+import\b"
+# A relative import ("from .kit import A, B", "from . import x") names a module of our
+# own package: it is read whole so that the names it imports are not taken for modules.
+IMPORT = re.compile(r"(?:^|[\s\"';(]|\\n)(?:from\s+(\.*[A-Za-z_]\w*|\.+)[\w.]*\s+import\b"
                     r"|import\s+([A-Za-z_][\w.]*(?:\s*,\s*[A-Za-z_][\w.]*)*))")
 
 
@@ -172,7 +174,8 @@ def python_modules():
             for m in IMPORT.finditer(text):
                 names = [m.group(1)] if m.group(1) else [n.strip() for n in m.group(2).split(",")]
                 for n in names:
-                    imported.setdefault(n.split(".")[0], os.path.relpath(path, ROOT))
+                    if not n.startswith("."):
+                        imported.setdefault(n.split(".")[0], os.path.relpath(path, ROOT))
     std = set(run([PYTHON, "-c", "import sys; print(' '.join(sys.stdlib_module_names))"]).stdout.split())
     return {m: where for m, where in imported.items() if m not in std and m not in local}
 

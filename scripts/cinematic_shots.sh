@@ -34,10 +34,9 @@ for m in "${!stems[@]}"; do
       fi
     done
     k=$((k + 1))
-  done < <(/usr/bin/python3 - "tools/content/missions/${stems[$m]}.json" <<'EOF'
-import json, os, sys
-sys.path.insert(0, "tools/content/models")
-from make_cinematics import CINEMATICS
+  done < <(PYTHONPATH=tools PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 - "tools/content/missions/${stems[$m]}.json" <<'EOF'
+import json, sys
+from content.models.make_cinematics import CINEMATICS
 nodes = json.load(open(sys.argv[1], encoding="utf-8"))["nodes"]
 played = [(int(n["trigger"].get("stage", 0)), i, CINEMATICS[int(n["trigger"]["cinematic"])])
           for i, n in enumerate(nodes) if n.get("trigger", {}).get("kind") == "Cinematic"]

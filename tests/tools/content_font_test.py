@@ -110,7 +110,7 @@ class Refusals(unittest.TestCase):
             with open(table, 'w', encoding='utf-8') as f:
                 f.write('count 1\n[A]\nEN = fine\nJA = \U0001F6E9 jet\n')
             out = os.path.join(tmp, 'out.ttf')
-            run = subprocess.run([sys.executable, os.path.join(CONTENT, 'make_font.py'), LIBERATION, IPAGOTHIC,
+            run = subprocess.run([sys.executable, '-m', 'content.make_font', LIBERATION, IPAGOTHIC,
                                   out, table], capture_output=True, text=True)
             self.assertNotEqual(0, run.returncode)
             self.assertIn('T_TEXT.txt:4: U+1F6E9', run.stderr)

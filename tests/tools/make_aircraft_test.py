@@ -12,11 +12,9 @@ import tempfile
 import unittest
 from collections import Counter, defaultdict
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-MODELS = os.path.join(HERE, '..', '..', 'tools', 'content', 'models')
-sys.path.insert(0, MODELS)
-import make_aircraft  # noqa: E402
-from aircraft_types import AIRCRAFT  # noqa: E402
+# The content package: PYTHONPATH holds tools/.
+from content.models import make_aircraft
+from content.models.aircraft_types import AIRCRAFT
 
 NAMES = [name for name, _ in AIRCRAFT]
 
@@ -66,7 +64,7 @@ class Models(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
-        subprocess.run([sys.executable, os.path.join(MODELS, 'make_aircraft.py'), cls.tmp.name], check=True)
+        subprocess.run([sys.executable, '-m', 'content.models.make_aircraft', cls.tmp.name], check=True)
         cls.models = {name: read_obj(os.path.join(cls.tmp.name, f'{name}.obj')) for name in NAMES}
 
     @classmethod

@@ -15,8 +15,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 MODELS = os.path.join(SOURCE, 'tools', 'content', 'models')
-sys.path.insert(0, MODELS)
-import make_cinematics as c  # noqa: E402
+from content.models import make_cinematics as c  # noqa: E402  (the package: PYTHONPATH holds tools/)
 
 
 class Hill:
@@ -163,7 +162,7 @@ class Table(unittest.TestCase):
 class Missions(unittest.TestCase):
     def test_every_cinematic_passes_and_is_written(self):
         with tempfile.TemporaryDirectory() as out:
-            run = subprocess.run([sys.executable, os.path.join(MODELS, 'make_cinematics.py'),
+            run = subprocess.run([sys.executable, '-m', 'content.models.make_cinematics',
                                   os.path.join(SOURCE, 'tools', 'content', 'missions'),
                                   os.path.join(MODELS, 'cinematics'), out, '--figures'],
                                  capture_output=True, text=True)

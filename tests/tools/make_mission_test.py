@@ -16,7 +16,8 @@ import xml.etree.ElementTree as ET
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
-TOOL = os.path.join(SOURCE, 'tools', 'content', 'missions', 'make_mission.py')
+# The tool, a module of the content package (PYTHONPATH holds tools/).
+TOOL = ['-m', 'content.missions.make_mission']
 MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
 DIALOGUE = os.path.join(SOURCE, 'tools', 'content', 'VYREDIALOG_TEXT.txt')
 
@@ -66,7 +67,7 @@ def run(desc, out, *extra):
     texts = os.path.join(out, 'texts.txt')
     with open(texts, 'w') as f:
         f.write(TEXTS)
-    return subprocess.run([sys.executable, TOOL, src, out, '--scene-only', '--texts', texts] + list(extra),
+    return subprocess.run([sys.executable, *TOOL, src, out, '--scene-only', '--texts', texts] + list(extra),
                           capture_output=True, text=True)
 
 
@@ -200,7 +201,7 @@ class MakeMissionTest(unittest.TestCase):
                 src = os.path.join(out, 'test.json')
                 with open(src, 'w') as f:
                     json.dump(desc, f)
-                result = subprocess.run([sys.executable, TOOL, src, out], capture_output=True, text=True)
+                result = subprocess.run([sys.executable, *TOOL, src, out], capture_output=True, text=True)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 img = Image.open(os.path.join(out, 'terrain', sky['dome'])).convert('RGB')
                 self.assertEqual(img.size, (256, 128))
@@ -220,7 +221,7 @@ class MakeMissionTest(unittest.TestCase):
         self.assertIn('middle_east.json', names)
         for name in names:
             with self.subTest(name), tempfile.TemporaryDirectory() as out:
-                result = subprocess.run([sys.executable, TOOL, os.path.join(MISSIONS, name), out, '--scene-only',
+                result = subprocess.run([sys.executable, *TOOL, os.path.join(MISSIONS, name), out, '--scene-only',
                                          '--texts', DIALOGUE], capture_output=True, text=True)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 nodes = user_data(os.path.join(out, 'missions', name.replace('.json', '.scn')))

@@ -17,7 +17,8 @@ from PIL import Image
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
-TOOL = os.path.join(SOURCE, 'tools', 'content', 'make_terrain.py')
+# The tool, a module of the content package (PYTHONPATH holds tools/).
+TOOL = ['-m', 'content.make_terrain']
 STYLES = ['caribbean', 'desert', 'coast', 'jungle', 'mountains', 'city', 'snow']
 WIDTH, COUNT = 129, 9
 SEA = 2
@@ -37,7 +38,7 @@ class Lands(unittest.TestCase):
         for style in STYLES:
             out = os.path.join(cls.dir.name, style)
             os.makedirs(out)
-            subprocess.run([sys.executable, TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style], check=True)
+            subprocess.run([sys.executable, *TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style], check=True)
 
     @classmethod
     def tearDownClass(cls):
@@ -97,7 +98,7 @@ class Night(unittest.TestCase):
         with tempfile.TemporaryDirectory() as out:
             for when in ('day', 'night'):
                 os.makedirs(os.path.join(out, when))
-                subprocess.run([sys.executable, TOOL, os.path.join(out, when), 't', str(WIDTH), str(COUNT),
+                subprocess.run([sys.executable, *TOOL, os.path.join(out, when), 't', str(WIDTH), str(COUNT),
                                 '--style', 'city'] + (['--night'] if when == 'night' else []), check=True)
 
             def picture(when, name):
@@ -145,7 +146,7 @@ class Map(unittest.TestCase):
             return max(c) - min(c)
         for style in ('caribbean', 'mountains'):
             with tempfile.TemporaryDirectory() as out:
-                subprocess.run([sys.executable, TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style,
+                subprocess.run([sys.executable, *TOOL, out, 't', str(WIDTH), str(COUNT), '--style', style,
                                 '--extras', 'sky.png', 'mini.png'], check=True)
                 mini = Image.open(os.path.join(out, 'mini.png')).convert('RGB')
                 self.assertEqual(mini.size, (512, 512))
@@ -184,8 +185,6 @@ class Map(unittest.TestCase):
 
 
 MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
-sys.path.insert(0, os.path.join(SOURCE, 'tools', 'content'))
-sys.path.insert(0, MISSIONS)
 
 
 class MissionLands(unittest.TestCase):
@@ -194,7 +193,7 @@ class MissionLands(unittest.TestCase):
     def test_every_missions_land_is_its_own(self):
         import glob
         import json
-        import make_terrain
+        from content import make_terrain
         seen = {}
         for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
             with open(path, encoding='utf-8') as f:
@@ -214,7 +213,7 @@ class MissionLands(unittest.TestCase):
         # under other hills, but the sea, bays and rivers (the desert's mesas and
         # ranges) where each story puts them.
         import json
-        import make_terrain
+        from content import make_terrain
         water = ('water', lambda land: land.depth > 0, 0.05)
         heights = ('high ground', lambda land: land.h >= 100, 0.1)
         groups = [(['rio', 'Norfolk', 'Cape', 'epilogue'], water), (['washington', 'Chicago', 'Los_Angeles'], water),
@@ -235,7 +234,7 @@ class MissionLands(unittest.TestCase):
         # apart, not one farmland a tint apart; an unknown cover is refused.
         import json
         import numpy
-        import make_terrain
+        from content import make_terrain
 
         def dry_mean(stem):
             with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
@@ -257,7 +256,7 @@ class MissionLands(unittest.TestCase):
         # stays well under it, or he flies into a hill in the stage's first turn.
         import glob
         import json
-        import make_terrain
+        from content import make_terrain
         for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
             with open(path, encoding='utf-8') as f:
                 desc = json.load(f)
@@ -273,7 +272,7 @@ class MissionLands(unittest.TestCase):
 
     def test_high_ridge_flies_a_clear_valley_between_ridges_seen_from_its_height(self):
         import json
-        import make_terrain
+        from content import make_terrain
         with open(os.path.join(MISSIONS, 'Appalachians.json'), encoding='utf-8') as f:
             desc = json.load(f)
         ground = make_terrain.Ground(desc['land'])
@@ -298,14 +297,14 @@ class MissionLands(unittest.TestCase):
     def test_grounded_nodes_stand_on_the_drawn_ground_and_checkpoints_clear_it(self):
         import xml.etree.ElementTree as ET
         import json
-        import make_terrain
-        import make_mission
+        from content import make_terrain
+        from content.missions import make_mission
         stem = 'Cape'
         with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
             desc = json.load(f)
         ground = make_terrain.Ground(desc['land'])
         with tempfile.TemporaryDirectory() as out:
-            subprocess.run([sys.executable, os.path.join(MISSIONS, 'make_mission.py'),
+            subprocess.run([sys.executable, '-m', 'content.missions.make_mission',
                             os.path.join(MISSIONS, stem + '.json'), out, '--scene-only'], check=True)
             scene = ET.parse(os.path.join(out, 'missions', stem + '.scn')).getroot()
         checked = {'ground': 0, 'checkpoint': 0}
@@ -340,7 +339,7 @@ class DrawnGround(unittest.TestCase):
         # for 32 at (16, 0), its centre 8, its edge midpoints off the drawn mesh
         # (100: a height the terrain never draws there).
         import numpy as np
-        import make_terrain
+        from content import make_terrain
         g = make_terrain.Ground.__new__(make_terrain.Ground)
         g.coarse = np.array([[0, 100, 0], [100, 8, 100], [32, 100, 0]], dtype=float)
         g.zs = 1.0
@@ -362,7 +361,7 @@ class DrawnGround(unittest.TestCase):
 class Detail(unittest.TestCase):
     def test_the_detail_picture_wraps_and_is_mid_grey(self):
         with tempfile.TemporaryDirectory() as out:
-            subprocess.run([sys.executable, TOOL, '--detail', out], check=True)
+            subprocess.run([sys.executable, *TOOL, '--detail', out], check=True)
             img = Image.open(os.path.join(out, 'detail.png')).convert('L')
             w, h = img.size
             self.assertGreaterEqual(w, 128)

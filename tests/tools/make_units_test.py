@@ -15,11 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 MODELS = os.path.join(SOURCE, 'tools', 'content', 'models')
 MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
-sys.path.insert(0, MODELS)
-sys.path.insert(0, MISSIONS)
-import make_cinematics  # noqa: E402
-import make_mission  # noqa: E402
-import make_units  # noqa: E402
+from content.missions import make_mission  # noqa: E402  (the package: PYTHONPATH holds tools/)
+from content.models import make_cinematics, make_units  # noqa: E402
 
 # The game's unit types whose kind is a ground target (UnitController's table:
 # kinds 1 to 3), and the range (world units, a hundredth of the HUD's metres)

@@ -18,7 +18,8 @@ import numpy as np
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
-TOOL = os.path.join(SOURCE, 'tools', 'content', 'make_voices.py')
+# The tool, a module of the content package (PYTHONPATH holds tools/).
+TOOL = ['-m', 'content.make_voices']
 CONTENT = os.path.join(SOURCE, 'tools', 'content')
 
 # Rows 25-521 are voice clips, 522-535 the briefings: three clips of mission file
@@ -64,7 +65,7 @@ def run(folder, dialogue, levels=LEVELS):
         f.write(dialogue)
     with open(os.path.join(folder, 'l.txt'), 'w') as f:
         f.write(levels)
-    return subprocess.run(['/usr/bin/python3', TOOL, fake_sound_tool(folder), os.path.join(folder, 'd.txt'),
+    return subprocess.run(['/usr/bin/python3', *TOOL, fake_sound_tool(folder), os.path.join(folder, 'd.txt'),
                            os.path.join(folder, 'l.txt'), os.path.join(folder, 'vo.txt'), os.path.join(folder, 'out')],
                           capture_output=True, text=True)
 
@@ -143,8 +144,7 @@ class MakeVoices(unittest.TestCase):
 
 class RepositoryDialogue(unittest.TestCase):
     def test_every_page_the_game_shows_has_its_own_clip(self):
-        sys.path.insert(0, CONTENT)
-        import make_voices
+        from content import make_voices
         entries = make_voices.read_table(os.path.join(CONTENT, 'VYREDIALOG_TEXT.txt'))
         spoken = [e for e in entries if e[1].startswith('DLG_')]
         for record, identifier, text in spoken:

@@ -5,16 +5,15 @@ area round the marks holds them all inside the land; and on a plain land each
 mark is drawn where its unit stands (rows along world x, columns along world y,
 as on the pause map), read back with Pillow."""
 import os
-import sys
 import tempfile
 import unittest
 
 import numpy as np
 from PIL import Image
 
+from content.menus import mission_pictures as mp  # the package: PYTHONPATH holds tools/
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
-sys.path.insert(0, os.path.join(ROOT, 'tools', 'content', 'menus'))
-import mission_pictures as mp  # noqa: E402
 
 MISSIONS = os.path.join(ROOT, 'tools', 'content', 'missions')
 DESIGN = os.path.join(ROOT, 'sources', 'game', 'Game_Design', 'GameDesign.h')

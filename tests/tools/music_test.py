@@ -23,7 +23,8 @@ RATE = 22050
 LOOPS = ('m_title', 'm_briefing', 'm_lobby')
 JINGLES = ('m_mission_completed', 'm_mission_failed', 'm_multiplayer_win', 'm_multiplayer_lose')
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
-TOOL = os.path.join(ROOT, 'tools', 'content', 'music', 'make_music.py')
+# The tool, a module of the content package (PYTHONPATH holds tools/).
+TOOL = ['-m', 'content.music.make_music']
 FOLDER = None
 
 
@@ -180,7 +181,7 @@ class ScoreRefusals(unittest.TestCase):
             score = os.path.join(work, 't.score')
             with open(score, 'w') as f:
                 f.write(text)
-            done = subprocess.run([sys.executable, TOOL, score, os.path.join(work, 'out.msadpcm')],
+            done = subprocess.run([sys.executable, *TOOL, score, os.path.join(work, 'out.msadpcm')],
                                   capture_output=True, text=True)
             return done.returncode, done.stderr, os.path.exists(os.path.join(work, 'out.msadpcm'))
 

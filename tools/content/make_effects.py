@@ -1,8 +1,7 @@
-#!/usr/bin/python3
 """Renders the game's sound effects from their description (sound/effects.json) into
 IMA-ADPCM WAV files at 22050 Hz mono, the format the game streams (sox encodes).
 
-    make_effects.py EFFECTS_JSON OUT_FOLDER [--jobs N] [--sox SOX] [--only NAME...]
+    python3 -m content.make_effects EFFECTS_JSON OUT_FOLDER [--jobs N] [--sox SOX] [--only NAME...]
 
 Each effect is a sum of layers. A layer is a source (coloured noise or a tone whose
 frequency follows breakpoints), shaped by an envelope in dB, optional amplitude and
@@ -242,7 +241,7 @@ def write(effect, out_dir, sox):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap = argparse.ArgumentParser(prog='python3 -m content.make_effects', description=__doc__.splitlines()[0])
     ap.add_argument('effects')
     ap.add_argument('out')
     ap.add_argument('--jobs', type=int, default=min(4, os.cpu_count() or 1))

@@ -1,10 +1,9 @@
-#!/usr/bin/env python3
 """Writes the game's one font file: a Latin base font with the glyphs of every
 character the string tables use that it lacks (the Japanese texts), copied from a
 second font: outlines and advance widths, scaled to the base font's units per em.
 Only the characters used are added, so the file stays small.
 
-    make_font.py BASE EXTRA OUT TABLE...
+    python3 -m content.make_font BASE EXTRA OUT TABLE...
 
 A character neither font has stops the build with its code and the table it is in.
 """
@@ -15,8 +14,8 @@ from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from string_source import unescape  # noqa: E402
+from . import command_help
+from .string_source import unescape
 
 # The copy carries a name of its own, as both fonts' licences ask of changed copies.
 FAMILY = 'Vyre Sans'
@@ -137,8 +136,9 @@ def build(base_path, extra_path, out_path, tables):
 
 
 def main(argv):
+    command_help(__doc__, argv[1:], 4)
     if len(argv) < 5:
-        print('usage: make_font.py BASE EXTRA OUT TABLE...', file=sys.stderr)
+        print('usage: python3 -m content.make_font BASE EXTRA OUT TABLE...', file=sys.stderr)
         return 2
     build(argv[1], argv[2], argv[3], argv[4:])
     return 0

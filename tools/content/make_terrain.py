@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes a mission terrain as PNG files: height tiles "<base>h<i>.png", colour tiles
 "PVR2_<base><i>.png" (i from 1), and, with --extras, "detail.png", a sky dome and a
 minimap. A tile's sample (x, y) is its image's pixel at column y and row x, as the
@@ -24,9 +23,9 @@ jungle (green hills, a wide river), mountains (ridges, forested valleys, snow
 tops), city (flat land by the water, blocks and streets), snow (a cold rocky
 coast, the sea, snow).
 
-usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE] [--night]
-                       [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
-       make_terrain.py --detail OUT_DIR
+usage: python3 -m content.make_terrain OUT_DIR BASE WIDTH COUNT [--style STYLE] [--night]
+                                       [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
+       python3 -m content.make_terrain --detail OUT_DIR
 """
 import copy
 import hashlib
@@ -39,6 +38,8 @@ import zipfile
 import zlib
 
 import numpy as np
+
+from . import command_help
 
 SEA = 2
 COLOUR = 512
@@ -1056,6 +1057,7 @@ def write_minimap(path, width, count, style="caribbean", seed=0, shape=None):
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 2)
     if sys.argv[1] == "--detail":
         write_detail(sys.argv[2])
         return

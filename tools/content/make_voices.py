@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """Speaks the radio dialogue and the mission briefings into the sound table's voice
 clips, and writes the voice-line table that names each dialogue page's clip.
 
-usage: make_voices.py MAKE_SOUND_FILES DIALOGUE.txt LEVELS.txt VO_TABLE.txt CLIP_DIR
-                      [--flite PROGRAM] [--festival PROGRAM] [--sox PROGRAM]
+usage: python3 -m content.make_voices MAKE_SOUND_FILES DIALOGUE.txt LEVELS.txt VO_TABLE.txt CLIP_DIR
+                                     [--flite PROGRAM] [--festival PROGRAM] [--sox PROGRAM]
 
 MAKE_SOUND_FILES is the tool whose --list gives the sound table's rows. Each dialogue
 page ("{...}" in an entry's English text, with an optional speaker header "^N:") of
@@ -30,8 +29,8 @@ import tempfile
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from string_source import unescape  # noqa: E402
+from . import command_help
+from .string_source import unescape
 
 DIALOGUE_COUNT = 310
 RATE = 22050
@@ -221,8 +220,10 @@ def finish(k, job, programs, tmp, out_dir):
     # again under a lower ceiling while its peak lies over PEAK_LIMIT_DB.
     ceiling = PEAK_DB
     for _ in range(4):
-        subprocess.run([programs["sox"], "-t", "raw", "-r", str(RATE), "-c", "1", "-e", "floating-point", "-b", "32",
-                        "-", "-e", "ima-adpcm", "-t", "wav", partial], input=level(speech, ceiling).tobytes(), check=True)
+        # -D: no dither, whose noise sox would draw afresh on each run.
+        subprocess.run([programs["sox"], "-D", "-t", "raw", "-r", str(RATE), "-c", "1", "-e", "floating-point", "-b",
+                        "32", "-", "-e", "ima-adpcm", "-t", "wav", partial], input=level(speech, ceiling).tobytes(),
+                       check=True)
         peak = db(np.abs(read_clip(partial, programs["sox"])).max())
         if peak <= PEAK_LIMIT_DB:
             break
@@ -251,6 +252,7 @@ def speak_all(jobs, programs, out_dir):
 
 
 def main(argv):
+    command_help(__doc__, argv, 0)
     args, opts = [], {"--flite": "flite", "--festival": "festival", "--sox": "sox"}
     it = iter(argv)
     for a in it:

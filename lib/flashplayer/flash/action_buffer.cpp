@@ -1400,10 +1400,11 @@ COLD_GROUP(movie_control)
 			t->set_play_state(character::STOP);
 		break;
 	ACTION(08)   // ToggleQuality
+		// PENDING(render): one render quality only; the toggle is logged and ignored.
 		todo(action);
 		break;
 	ACTION(09)   // StopSounds
-		// No sound handler is installed: no movie sound plays, so none to stop.
+		// PENDING(sound): no sound handler is installed, so no movie sound plays to stop.
 		break;
 	ACTION(81)   // GotoFrame
 	{

@@ -17,9 +17,18 @@ IMessageHandler::~IMessageHandler()
     m_handler = nullptr;
 }
 
+// A listener's id is its entry's index, so finding it costs nothing: the table only
+// grows (entries of those gone stay, empty), and a search through it slowed every
+// object's arrival and departure as a mission went on.
+bool IMessageHandler::Holds(const IMessageListener* listener) const
+{
+    return listener && listener->m_id >= 0 && static_cast<unsigned>(listener->m_id) < m_listeners.size() &&
+           m_listeners[static_cast<unsigned>(listener->m_id)] == listener;
+}
+
 void IMessageHandler::AddListener(IMessageListener* listener)
 {
-    if (!listener || m_listeners.linear_search(listener) >= 0)
+    if (!listener || Holds(listener))
         return;
     // A listener moves here from another handler.
     if (listener->m_handler && listener->m_handler != this)
@@ -31,11 +40,10 @@ void IMessageHandler::AddListener(IMessageListener* listener)
 
 void IMessageHandler::RemoveListener(IMessageListener* listener)
 {
-    const int index = listener ? m_listeners.linear_search(listener) : -1;
-    if (index < 0)
+    if (!Holds(listener))
         return;
     listener->m_handler = nullptr;
-    m_listeners[static_cast<unsigned>(index)] = nullptr;
+    m_listeners[static_cast<unsigned>(listener->m_id)] = nullptr;
 }
 
 IMessageListener* IMessageHandler::FindListener(int id) const

@@ -39,5 +39,8 @@ public:
     unsigned GetListenerTableSize() const { return m_listeners.size(); }
 
 private:
+    // The listener is in this table, at its id.
+    bool Holds(const IMessageListener* listener) const;
+
     engine::core::array<IMessageListener*> m_listeners;
 };

@@ -1,10 +1,9 @@
-#!/usr/bin/python3
 """The hangar cards' aircraft pictures: each aircraft's model (the Wavefront OBJ
 models/make_aircraft.py writes) seen from above, nose to the right, drawn
 face by face from the lowest to the highest and lit from above, so that its
 wings, fins and tailplanes read on a card.
 
-    aircraft_pictures.py MODELS_DIR OUT_DIR NAME...
+    python3 -m content.menus.aircraft_pictures MODELS_DIR OUT_DIR NAME...
 
 OUT_DIR gets NAME.png for each NAME.obj of MODELS_DIR: 112 x 48 with a
 transparent ground, the aircraft as large as fits. OBJ axes: Y up, nose
@@ -13,6 +12,8 @@ import os
 import sys
 
 from PIL import Image, ImageDraw
+
+from .. import command_help
 
 W, H = 112, 48
 # Drawn larger, then scaled down: smooth edges.
@@ -62,6 +63,7 @@ def picture(path):
 
 
 def main(argv):
+    command_help(__doc__, argv[1:], 3)
     if len(argv) < 4:
         raise SystemExit(__doc__)
     models, out = argv[1], argv[2]

@@ -1,7 +1,5 @@
-#!/usr/bin/python3
-"""Writes the description of the front-end movie "VYREmenu.swf" (800 x 480)
-for swf_writer.
-    frontend_movie.py OUT.json
+"""The description of the front-end movie "VYREmenu.swf" (800 x 480) for
+swf_writer, written by the movies command (../movies/make_movies.py).
 
 The movie's main timeline holds the backgrounds "BG" and "BGLines" and then one
 named clip per menu state, in the order of STATES with the DIALOGS last (on top); the game hides every state
@@ -17,14 +15,8 @@ name must be one of STATES and be answered by one module only; a state no module
 answers gets an empty placeholder. Instance names, text-field paths and
 fscommands are the ones the game's state classes look for."""
 import importlib
-import json
-import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, 'frontend'))
-from kit import Movie, place  # noqa: E402
+from .kit import Movie, place
 
 # The menu states in the order the game registers them.
 STATES = [
@@ -49,7 +41,7 @@ def build():
     m = Movie()
     clips = {}
     for name in MODULES:
-        for state, clip in importlib.import_module(name).add_states(m).items():
+        for state, clip in importlib.import_module('.frontend.' + name, __package__).add_states(m).items():
             if state not in STATES:
                 raise SystemExit(f'frontend/{name}.py: "{state}" is not a menu state')
             if state in clips:
@@ -67,11 +59,3 @@ def build():
         places.append(place(k + 10, clips[state] if state in clips else m.state([]), state))
     return m.desc([{'place': places, 'actions': ['stop']}])
 
-
-def main():
-    with open(sys.argv[1], 'w') as f:
-        json.dump(build(), f, indent=1)
-
-
-if __name__ == '__main__':
-    main()

@@ -20,7 +20,8 @@ BUTTON_OVER = '#4a86b8'
 ACCENT = '#f0a020'
 DISABLED = '#00000099'
 TEXT = '#f2f6fa'
-# The loading screen's, the debriefing's and the HUD's colours.
+# The loading screen's, the debriefing's and the HUD's colours: their text, and
+# their opaque panel (the debriefing's board is the menus' PANEL, as in the front end).
 WHITE = '#ffffff'
 PANEL_DARK = '#1c2b3a'
 DARK = '#0b1520'
@@ -83,11 +84,9 @@ class Movie:
         return self.add(desc)
 
     def text_field(self, w, h, size, text='', align='left', color=WHITE):
-        """A wrapping, HTML-capable read-only field (the loading screen's,
-        the debriefing's and the HUD's)."""
-        return self.add({'type': 'edit_text', 'font': FONT, 'size': size, 'color': color, 'width': w,
-                         'height': h, 'text': text, 'align': align, 'readonly': True, 'noselect': True,
-                         'multiline': True, 'wordwrap': True, 'html': True})
+        """A wrapping, HTML-capable field (the loading screen's, the
+        debriefing's and the HUD's)."""
+        return self.field(w, h, size, text, align, multiline=True, html=True, color=color)
 
     def box_button(self, w, h, caption, size, command, argument='', fill=PANEL_DARK):
         """A "btn" clip: a bordered panel with a text field "text"; labels
@@ -99,8 +98,10 @@ class Movie:
         clip = self.sprite(parts, [('pressed', ['stop']), ('released', []), (None, ['stop'])])
         return clip, command, argument
 
-    def field(self, w, h, size=20, text='', align='center', multiline=False, html=False):
-        desc = {'type': 'edit_text', 'font': FONT, 'size': size, 'color': TEXT, 'bounds': [0, 0, w, h],
+    def field(self, w, h, size=20, text='', align='center', multiline=False, html=False, color=TEXT):
+        """A read-only field in the device font: multiline wraps its lines,
+        html reads its text as HTML."""
+        desc = {'type': 'edit_text', 'font': FONT, 'size': size, 'color': color, 'bounds': [0, 0, w, h],
                 'text': text, 'align': align, 'readonly': True, 'noselect': True,
                 'wordwrap': multiline, 'multiline': multiline}
         if html:
@@ -120,9 +121,14 @@ class Movie:
             body.append(f)
         return self.add({'type': 'sprite', 'frames': body})
 
-    def text_clip(self, w, h, size=20, text='', align='center', multiline=False, html=False):
-        """A clip holding one field named "text" (a path "name.text")."""
-        return self.sprite([place(1, self.field(w, h, size, text, align, multiline, html), 'text')])
+    def text_clip(self, w, h, size=20, text='', align='center', multiline=False, html=False, color=TEXT,
+                  plate=None):
+        """A clip holding one field named "text" (a path "name.text"), over a
+        plate of that colour when given (shown and hidden with the text)."""
+        field = self.field(w, h, size, text, align, multiline, html, color)
+        if plate:
+            return self.sprite([place(1, self.rect(w, h, plate)), place(2, field, 'text')])
+        return self.sprite([place(1, field, 'text')])
 
     def button(self, label, commands, w=220, h=48, text_name='text', disabled_frame=False, selected_frame=False,
                fill=BUTTON, bevel=False):
@@ -177,6 +183,17 @@ class Movie:
     def desc(self, frames, background='#000000'):
         return {'width': W, 'height': H, 'rate': 30, 'version': 8, 'background': background,
                 'characters': self.chars, 'frames': frames}
+
+
+def text_movie():
+    """The movie of the loading screen, the debriefing and the HUD: the device
+    font without outlines (every character from the game's font file)."""
+    return Movie(font_chars=None, first_id=10)
+
+
+def lines_height(size, lines=1):
+    """The height of a field holding that many lines of text of that size."""
+    return int(size * 1.35) * lines + 4
 
 
 def label_top(h, size, lines=1):

@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """A mission's own pictures, drawn from its description (missions/<scene>.json):
 its land as the terrain colours it, and its units and checkpoints where the
 description puts them.
 
-    mission_pictures.py GAMEDESIGN_H MISSIONS_DIR INDEX OUT_DIR
+    python3 -m content.menus.mission_pictures GAMEDESIGN_H MISSIONS_DIR INDEX OUT_DIR
 
 INDEX is the mission's place in the game's mission table (GameDesign.h's rows,
 from 0). OUT_DIR gets
@@ -28,8 +27,7 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-import make_terrain  # noqa: E402
+from .. import command_help, make_terrain
 
 MAP = 180
 PIC_W, PIC_H = 360, 203
@@ -199,6 +197,7 @@ def save(img, path):
 
 
 def main(argv):
+    command_help(__doc__, argv[1:], 4)
     if len(argv) != 5:
         raise SystemExit(__doc__)
     design_h, folder, index, out = argv[1], argv[2], int(argv[3]), argv[4]

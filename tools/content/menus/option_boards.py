@@ -10,7 +10,7 @@ The bars have 101 frames (one per percent) and a pointer "btnPercentPointer2"
 at their left edge; the game's touch rectangles for them are fixed screen
 bands (effects y 125-190, music 230-290, sensitivity 170-235), so a screen
 places the boards at (BOARD_X, BOARD_Y) to keep the bars in those bands."""
-from kit import ACCENT, PANEL, label_top, place
+from .kit import ACCENT, PANEL, label_top, place
 
 BOARD_X, BOARD_Y = 240, 80
 BAR_W = 120

@@ -1,22 +1,15 @@
-#!/usr/bin/python3
-"""Writes the description of the pause menu's movie "VYREigm.swf" (800 x 480):
-flat panels, labelled buttons and text fields in Liberation Sans, one clip per
-menu state, each button sending its fscommands on release.
-    pause_movie.py OUT.json"""
-import json
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from kit import Movie, column, label_top, place, renumber, screen  # noqa: E402
-from kit import BUTTON, H, PANEL_SOLID, W  # noqa: E402
+"""The description of the pause menu's movie "VYREigm.swf" (800 x 480) for
+swf_writer: flat panels, labelled buttons and text fields in Liberation Sans,
+one clip per menu state, each button sending its fscommands on release. Written
+by the movies command (../movies/make_movies.py)."""
+from .kit import BUTTON, H, PANEL_SOLID, W, Movie, column, label_top, place, renumber, screen
+from .option_boards import FIRST_TAB, tabs_and_boards
 
 # What a dialog lays under its panel: the whole screen, opaque.
 COVER = '#0d1b29'
-from option_boards import FIRST_TAB, tabs_and_boards  # noqa: E402
 
 
-def main():
+def movie():
     m = Movie()
     back = ('btnBack', 'Back', [('PopMenu', '')])
     igm_buttons = m.sprite(column(m, [
@@ -108,13 +101,7 @@ def main():
               ('scoreBoard', empty[1]), ('mc_master_playlist', empty[2]), ('mc_playlist', empty[3]),
               ('CheatsMenu', cheats), ('AlertMenu', alert), ('QuestionMenu', question),
               ('CheckpointOrMain', checkpoint)]
-    desc = {'width': 800, 'height': 480, 'rate': 30, 'version': 8, 'background': '#000000',
+    return {'width': 800, 'height': 480, 'rate': 30, 'version': 8, 'background': '#000000',
             'characters': m.chars,
             'frames': [{'place': [place(k + 1, char, name) for k, (name, char) in enumerate(states)],
                         'actions': ['stop']}]}
-    with open(sys.argv[1], 'w') as f:
-        json.dump(desc, f, indent=1)
-
-
-if __name__ == '__main__':
-    main()

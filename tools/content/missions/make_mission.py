@@ -1,11 +1,10 @@
-#!/usr/bin/python3
 """Turns a mission description (missions/<scene>.json) into what the game loads:
 the mission scene "<scene>.scn" (the XML scene the level reads, one node per
 terrain, unit, trigger, waypoint, static object and smoke source) and, through
 make_terrain.py, its land (height and colour tiles), sky dome and pause-menu map.
 
-usage: make_mission.py MISSION.json OUT_DIR [--scene-only] [--texts TABLE.txt]...
-       make_mission.py --outputs MISSION.json
+usage: python3 -m content.missions.make_mission MISSION.json OUT_DIR [--scene-only] [--texts TABLE.txt]...
+       python3 -m content.missions.make_mission --outputs MISSION.json
 OUT_DIR gets "missions/<scene>.scn" and (unless --scene-only) the pictures under
 "terrain/"; --outputs prints those paths (relative to OUT_DIR), one a line. --texts names string-table
 sources: every dialogue, objective and tutorial text the mission names must be
@@ -71,8 +70,7 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-import make_terrain  # noqa: E402
+from .. import command_help, make_terrain
 
 ACTIONS = {
     "none": 0, "spawn": 1, "start_timer": 2, "show_dialog": 3, "goto_stage": 4,
@@ -528,6 +526,7 @@ def write_atomically(path, text):
 
 
 def main(argv):
+    command_help(__doc__, argv, 0)
     if argv[:1] == ["--outputs"]:
         with open(argv[1], encoding="utf-8") as f:
             desc = json.load(f)

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes the player's aircraft and the hangar as Wavefront OBJ files with their
 MTL and bdae_writer descriptions. Each aircraft is lofted from its type's
 measures (aircraft_types.py): the fuselage from sections along its length (the
@@ -8,14 +7,14 @@ tailplanes and fins with an aerofoil section through their planforms; every part
 a closed shell turned outwards, its texture coordinates in the parts of the
 type's paint (paint_aircraft.py) that show its panels.
 
-    make_aircraft.py OUT_DIR
+    python3 -m content.models.make_aircraft OUT_DIR
 
 For each aircraft NAME of the table: NAME.obj, NAME.mtl, NAME_hangar.txt (the
 menu's model) and NAME_mid.txt (the flown model: the same geometry with the
 dummies the game reads: afterburners at the nozzles, wing tips, missile points
 under the wings, damage points, control surfaces), NAME_condensation.obj and
 .txt (the vapour of a hard pull, with the material vapour.mtl). Also Hangar.obj,
-Hangar.mtl and Hangar.txt, and the enemy bomber tu16_Badger.obj, .mtl and .txt.
+Hangar.mtl and Hangar.txt.
 OBJ axes: Y up, nose towards -Z, +X right; metres. Faces are turned outwards
 (the hangar's inwards: it is seen from inside)."""
 import math
@@ -25,8 +24,9 @@ import sys
 # Model scale: metres to game units (a 15 m fighter is about 70 units long).
 SCALE = 4.5
 
-from aircraft_types import AIRCRAFT  # noqa: E402
-from vec import cross, dot, normal, sub  # noqa: E402
+from .. import command_help  # noqa: E402
+from .aircraft_types import AIRCRAFT  # noqa: E402
+from .vec import cross, dot, normal, sub  # noqa: E402
 
 
 class Mesh:
@@ -110,15 +110,6 @@ def plate(mesh, material, outline, thickness, axis):
     for k in range(len(outline)):
         k2 = (k + 1) % len(outline)
         mesh.face(material, [top[k], top[k2], bottom[k2], bottom[k]], away_from=c)
-
-
-def wing_outline(side, y, root_z, root_chord, tip_z, tip_chord, half_span, inner=0.0, kind='swept'):
-    """Planform on the plane y (points (x, y, z)), root at x = side * inner."""
-    x_root, x_tip = side * inner, side * half_span
-    if kind == 'diamond':
-        return [(x_root, y, root_z), (x_tip, y, tip_z), (x_tip, y, tip_z + tip_chord),
-                (x_root, y, root_z + root_chord * 1.05)]
-    return [(x_root, y, root_z), (x_tip, y, tip_z), (x_tip, y, tip_z + tip_chord), (x_root, y, root_z + root_chord)]
 
 
 # The texture of each type is one picture in three parts (u, v of the OBJ, v up):
@@ -644,47 +635,6 @@ def vapour(entry):
     return m, text
 
 
-def bomber():
-    """The enemy bomber (tu16_Badger): a long round fuselage with a glazed nose,
-    swept wings set in the middle with the two engines in their roots, a tall
-    swept fin and swept tailplanes; silver with red stars. Drawn at the scale of
-    the enemy jet it replaces (about 490 units long)."""
-    m = Mesh()
-    length, radius, span = 34.8, 1.3, 33.0
-    nose, tail = -length / 2, length / 2
-    loft(m, 'body', [(nose, 0), (nose + 1.2, radius * 0.55), (nose + 4.0, radius * 0.95), (nose + 7.0, radius),
-                     (tail - 8.0, radius * 0.9), (tail - 1.0, radius * 0.45), (tail, 0)], sides=10)
-    # Glazed nose and the cockpit's canopy.
-    loft(m, 'canopy', [(nose - 0.05, 0), (nose + 1.25, radius * 0.6)], sides=10)
-    loft(m, 'canopy', [(nose + 3.2, 0), (nose + 4.2, 0.6), (nose + 6.0, 0.6), (nose + 7.0, 0)], squash=0.8,
-         y0=radius * 0.85)
-    # Wings: 35 degrees of sweep, in the middle of the fuselage.
-    root_z = nose + length * 0.36
-    for side in (-1, 1):
-        plate(m, 'wing', wing_outline(side, -radius * 0.1, root_z, 7.2, root_z + 8.5, 2.6, span / 2, radius * 0.8),
-              0.5, (0, 1, 0))
-    # Engines in the wing roots, their intakes ahead of the wing and the nozzles behind it.
-    for side in (-1, 1):
-        loft(m, 'body', [(root_z - 3.0, 0.6), (root_z - 2.0, 1.05), (root_z + 7.0, 1.05), (root_z + 10.5, 0.75)],
-             sides=8, x0=side * (radius + 0.8), y0=-0.1)
-        loft(m, 'nozzle', [(root_z + 10.4, 0.6), (root_z + 11.2, 0.55)], sides=8, x0=side * (radius + 0.8), y0=-0.1)
-    # Tail: a tall swept fin and swept tailplanes.
-    fz = tail - 7.5
-    plate(m, 'fin', [(0, radius * 0.6, fz), (0, radius * 0.6 + 6.2, fz + 5.0), (0, radius * 0.6 + 6.2, fz + 6.8),
-                     (0, radius * 0.6, fz + 7.3)], 0.3, (1, 0, 0))
-    for side in (-1, 1):
-        plate(m, 'wing', wing_outline(side, radius * 0.2, fz + 1.0, 3.4, fz + 4.2, 1.4, 5.6, radius * 0.6),
-              0.25, (0, 1, 0))
-    m.uv_span = (span, length)
-    text = ('# The enemy bomber, written by make_aircraft.py: drawn 14 times as large (about\n'
-            '# 490 units long), with its missile and damage points (engine axes).\n'
-            'node 1 name body geometry tu16_Badger scale 14 14 14\n'
-            'node 2 name missile1 position 60 25 -10 user MISSILE\n'
-            'node 3 name missile2 position -60 25 -10 user MISSILE\n'
-            'node 4 name damage1 position 0 100 10 user DAMAGE\n')
-    return m, text
-
-
 def hangar():
     """A hall seen from inside: a concrete floor with markings, walls and a
     ribbed roof, lit by lamps under the roof."""
@@ -715,6 +665,7 @@ def hangar():
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 1)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for entry in AIRCRAFT:
@@ -734,17 +685,6 @@ def main():
     with open(os.path.join(out, 'vapour.mtl'), 'w') as f:
         f.write('# Vapour: white, its soft alpha from the texture (make_aircraft_textures.sh)\n'
                 'newmtl vapour\nKd 1 1 1\nmap_Kd vapour.png\n')
-    mesh, text = bomber()
-    mesh.write(os.path.join(out, 'tu16_Badger.obj'), 'tu16_Badger.mtl', 'tu16_Badger')
-    with open(os.path.join(out, 'tu16_Badger.mtl'), 'w') as f:
-        f.write('# The bomber: silver (make_aircraft_textures.sh)\n'
-                'newmtl body\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd aircraft_silver.png\n\n'
-                'newmtl wing\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd aircraft_silver.png\n\n'
-                'newmtl fin\nKa 0.3 0.3 0.3\nKd 0.9 0.9 0.9\nNs 20\nmap_Kd aircraft_silver.png\n\n'
-                'newmtl nozzle\nKd 0.25 0.24 0.23\nKs 0.6 0.6 0.6\nNs 40\n\n'
-                'newmtl canopy\nKd 0.1 0.2 0.35\nKs 0.9 0.9 0.9\nNs 80\n')
-    with open(os.path.join(out, 'tu16_Badger.txt'), 'w') as f:
-        f.write(text)
     mesh, text = hangar()
     mesh.write(os.path.join(out, 'Hangar.obj'), 'Hangar.mtl', 'Hangar')
     with open(os.path.join(out, 'Hangar.mtl'), 'w') as f:

@@ -1,36 +1,16 @@
 #!/bin/bash
 # The hangar's textures: the player's aircraft paints (paint_aircraft.py, one
-# per type), the enemy bomber's silver, the hangar's floor and walls, the hall's
-# reflection map and the vapour texture of the condensation models and speed
-# effects, drawn by ImageMagick.
-# The silver is a top view of the bomber (nose at the top, the spine down the
-# middle, the wings to the sides): panel lines, a dark anti-glare panel before
-# the canopy, red stars on the wings. The aircraft's material adds its light and
-# its reflection to the texture, so each paint is drawn darker than it is meant
-# to look (the last step takes a fifth off).
+# per type), the hangar's floor and walls, the hall's reflection map and the
+# vapour texture of the condensation models and speed effects, drawn by
+# ImageMagick.
 #   make_aircraft_textures.sh OUT_DIR [PYTHON]
 set -euo pipefail
 out=$1
 python=${2:-/usr/bin/python3}
 mkdir -p "$out"
 
-panels=(-stroke "#00000080" -strokewidth 2 -fill none
-        -draw "line 0,64 255,64" -draw "line 0,104 255,104" -draw "line 0,150 255,150" -draw "line 0,196 255,196"
-        -draw "line 40,0 40,255" -draw "line 84,0 84,255" -draw "line 172,0 172,255" -draw "line 216,0 216,255"
-        -stroke "#ffffff30" -strokewidth 1
-        -draw "line 0,66 255,66" -draw "line 0,152 255,152" -draw "line 86,0 86,255" -draw "line 174,0 174,255"
-        -stroke "#00000060" -draw "line 118,70 118,200" -draw "line 138,70 138,200"
-        -stroke none -fill "#1a1c20" -draw "polygon 116,10 140,10 134,48 122,48")
-redstar=(-stroke white -strokewidth 2 -fill "#b02020"
-  -draw "polygon 64,136 68,147 80,147 70,154 74,166 64,159 54,166 58,154 48,147 60,147"
-  -draw "polygon 192,136 196,147 208,147 198,154 202,166 192,159 182,166 186,154 176,147 188,147")
-# The models map the nose to the texture's bottom row (OBJ texture coordinates), so the
-# drawing, nose up, is flipped.
-darken=(-flip -fill black -colorize 20%)
-convert -size 256x256 "xc:#b7bcc1" -fill "#d0d4d8" -draw "rectangle 112,0 144,255" "${panels[@]}" "${redstar[@]}" \
-  "${darken[@]}" -strip "PNG24:$out/aircraft_silver.png"
 # Each player's aircraft: its own paint, laid out as its model maps it.
-"$python" "$(dirname "$0")/paint_aircraft.py" "$out"
+PYTHONPATH="$(cd "$(dirname "$0")/../.." && pwd)" PYTHONDONTWRITEBYTECODE=1 "$python" -m content.models.paint_aircraft "$out"
 
 # Floor: sealed concrete slabs with their joints, oil stains and tyre marks
 # under the noise, a painted circle with a centre line and hatched parking

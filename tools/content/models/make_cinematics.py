@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes the 36 cinematic descriptions bdae_writer turns into the game's
 cinematics (the names of CINEMATICS), at build time, and checks each against the
 mission that plays it: the camera keeps CLEARANCE above the mission's land all
@@ -19,8 +18,8 @@ clip, nodes, position keys relative to the trigger's node) or is made below
 off), any other height is relative to the trigger's node; what stands on the
 ground ("g+N" under AIRBORNE) is keyed every FOLLOW_MS so that it keeps to it.
 
-usage: make_cinematics.py MISSIONS_DIR SOURCES_DIR OUT_DIR [--figures]
-       make_cinematics.py --outputs       (the file names it writes, one a line)
+usage: python3 -m content.models.make_cinematics MISSIONS_DIR SOURCES_DIR OUT_DIR [--figures]
+       python3 -m content.models.make_cinematics --outputs       (the file names it writes, one a line)
 --figures prints each cinematic's lowest clearance and the share of its frames
 whose subject is large enough.
 """
@@ -30,9 +29,8 @@ import math
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, ".."))
-import make_terrain as m  # noqa: E402
+from .. import command_help
+from .. import make_terrain as m
 
 # The game's table of cinematic files, by "$CinematicID".
 CINEMATICS = ["Juarez_1", "Juarez_2", "Juarez_3", "Juarez_4", "MiddleEast_1", "MiddleEast_2", "MiddleEast_3",
@@ -523,6 +521,7 @@ def triggers(missions_dir):
 
 
 def main(argv):
+    command_help(__doc__, argv, 0)
     if argv[:1] == ["--outputs"]:
         print("\n".join(n + ".txt" for n in CINEMATICS))
         return 0

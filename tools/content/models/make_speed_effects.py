@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes the player's two speed effects as Wavefront OBJ files with their MTL
 and bdae_writer descriptions:
 
@@ -12,13 +11,15 @@ and bdae_writer descriptions:
 Both draw the vapour texture "vapour.png" (make_aircraft_textures.sh), whose
 alpha fades out at its sides and ends.
 
-    make_speed_effects.py OUT_DIR
+    python3 -m content.models.make_speed_effects OUT_DIR
 
 OBJ axes: Y up, nose towards -Z, +X right; game units (the default jet's body
 is about 65 long)."""
 import math
 import os
 import sys
+
+from .. import command_help
 
 
 def write_obj(path, name, vertices, uvs, faces):
@@ -72,6 +73,7 @@ def cone():
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 1)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, 'speed_effects.mtl'), 'w') as f:

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Writes the missions' units and buildings as Wavefront OBJ files with their MTL
 and bdae_writer descriptions. Each model is a short readable description of the
 thing a player recognises:
@@ -20,7 +19,7 @@ thing a player recognises:
              warehouse and harbour crane: walls with window grids
   others     cruise missile, the launch site's rocket, the ring of a route ("ERS")
 
-    make_units.py OUT_DIR
+    python3 -m content.models.make_units OUT_DIR
 
 For each model NAME: NAME.obj, NAME.txt and the shared units.mtl (the textures
 are drawn by make_unit_textures.sh). OBJ axes: Y up, nose towards -Z, +X right;
@@ -33,7 +32,8 @@ import math
 import os
 import sys
 
-from vec import cross, dot, norm, normal, sub
+from .. import command_help
+from .vec import cross, dot, norm, normal, sub
 
 MATERIALS = {
     # name: (texture or None, diffuse colour, metres across and up one texture repeat)
@@ -715,6 +715,7 @@ def made(name):
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 1)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     write_mtl(os.path.join(out, 'units.mtl'))

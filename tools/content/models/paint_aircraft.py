@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Paints each aircraft of the table (aircraft_types.py) into its texture,
 aircraft_<name>.png, laid out as make_aircraft.py maps it: the top view of the
 wings and tailplanes, the fuselage unrolled, the fins and the canopy's glass.
@@ -8,7 +7,7 @@ ailerons from the table's planforms, the fuselage's frames and seams), the air
 arm's badge on the wings and the fins, the tail code, a darker radome and an
 anti-glare panel before the canopy; the glass with its frame.
 
-    paint_aircraft.py OUT_DIR [NAME...]"""
+    python3 -m content.models.paint_aircraft OUT_DIR [NAME...]"""
 import math
 import os
 import sys
@@ -17,9 +16,9 @@ import zlib
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_aircraft as ma  # noqa: E402
-from aircraft_types import AIRCRAFT  # noqa: E402
+from .. import command_help
+from . import make_aircraft as ma
+from .aircraft_types import AIRCRAFT
 
 SIZE = 512
 # The hangar's light, its broad highlight and its reflection add much to the
@@ -272,6 +271,7 @@ def paint(name, craft, out):
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 1)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     wanted = set(sys.argv[2:])

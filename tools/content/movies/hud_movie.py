@@ -7,7 +7,7 @@ cinematic, calibration and tutorial screens. Every instance name, frame label
 and fscommand here is one the game looks for; positions are screen pixels
 (every state clip sits at the origin). The buttons carry pictograms rather than
 words, so that the HUD reads the same in every language."""
-from make_movies import Movie, W, H, WHITE, PANEL, ACCENT, DARK, handler, label_top, place_of
+from ..menus.kit import ACCENT, DARK, H, PANEL_DARK, W, WHITE, handler, label_top, lines_height, place_of, text_movie
 
 GREEN = '#7cf07c'
 RED = '#ff5040'
@@ -33,19 +33,6 @@ COMMANDS = [('HUD_ACCEL.btnPause', 'enterIGM'), ('HUD_MIX_1.btnPause', 'enterIGM
             ('HUD_ACCEL.btn_flares', 'UseFlares'), ('HUD_MIX_1.btn_flares', 'UseFlares'),
             ('HUD_DIALOG.btnDialog', 'DialogClick'), ('HUD_CINEMATIC.btnSkip', 'SkipCinematic'),
             ('HUD_CALIBRATE.btnCalibrate', 'Start')]
-
-
-def field(m, w, size, align='left', color=WHITE, text='', lines=1):
-    return m.text_field(w, int(size * 1.35) * lines + 4, size, text, align, color)
-
-
-def text_clip(m, w, size, align='left', color=WHITE, text='', lines=1, plate=None):
-    """A clip holding one text field named "text", over a plate of that colour
-    when given (shown and hidden with the text)."""
-    parts = [(field(m, w, size, align, color, text, lines), 'text', 0, 0)]
-    if plate:
-        parts.insert(0, (m.rect(w, int(size * 1.35) * lines + 4, plate), None, 0, 0))
-    return m.sprite(parts)
 
 
 # The messages' lines under the radio box, each its own place so that any of
@@ -111,7 +98,8 @@ def weapon_icon(m, w, h):
 def weapon_button(m, w, h, big):
     counter_top = h - (24 if big else 18)
     parts = [(m.rect(w, h, GLASS, line=HUD_LINE), None, 0, 0), (weapon_icon(m, w, counter_top - 6), 'mcWIcon', 0, 3),
-             (text_clip(m, w, 16 if big else 12, 'center'), 'counter', 0, h - (24 if big else 18)),
+             (m.text_clip(w, lines_height(16 if big else 12), 16 if big else 12, '', 'center', True, True, WHITE),
+              'counter', 0, h - (24 if big else 18)),
              (cooldown(m, w, h), 'mcCooldown', 0, 0)]
     return m.sprite(parts)
 
@@ -127,7 +115,8 @@ def labelled(m, w, h, caption, size, command=None, fill=GLASS, lines=1):
     """A box with a centred field "text" of room for the given lines, whose
     text sits in the box's middle when it takes that many lines."""
     parts = [(fs_button(m, w, h, command, fill=fill) if command else m.rect(w, h, fill, line=HUD_LINE), None, 0, 0),
-             (field(m, w, size, 'center', WHITE, caption, lines), 'text', 0, label_top(h, size, lines))]
+             (m.text_field(w, lines_height(size, lines), size, caption, 'center', WHITE), 'text', 0,
+              label_top(h, size, lines))]
     return m.sprite(parts)
 
 
@@ -223,7 +212,7 @@ def speed(m):
     base = m.sprite([(two_frames(m, base_off, base_on), None, 0, 0),
                      (shape(m, [{'polygon': [[-10, 6], [0, -4], [10, 6]]}], ACCENT), None, 35, 12),
                      (shape(m, [{'polygon': [[-10, -6], [0, 4], [10, -6]]}], ACCENT), None, 35, 118)])
-    knob_off = m.rect(60, 24, PANEL, line=HUD_LINE)
+    knob_off = m.rect(60, 24, PANEL_DARK, line=HUD_LINE)
     knob_on = m.rect(60, 24, ACCENT, line=WHITE)
     # The knob's origin is the game's knob point (x 615); its picture sits
     # centred on the base (x 700, 70 wide).
@@ -234,7 +223,7 @@ def speed(m):
 
 
 def weapon_drag(m):
-    name = text_clip(m, 195, 16, 'center', ACCENT)
+    name = m.text_clip(195, lines_height(16), 16, '', 'center', True, True, ACCENT)
     # "scroll_left" and "scroll_right" slide the name a little and stop back at frame 0.
     frames = [{'place': [{'depth': 1, 'char': name, 'name': 'txtWeaponName', 'matrix': {'x': 0, 'y': 0}}],
                'actions': ['stop']}]
@@ -255,16 +244,21 @@ def scheme(m, joystick):
     places = [
         (m.sprite([(m.rect(150, 36, GLASS, line=HUD_LINE), None, 0, 0), (shape(m, [{'polygon': [[-3, -9], [3, -9], [3, -3], [9, -3], [9, 3], [3, 3], [3, 9], [-3, 9], [-3, 3],
                                                [-9, 3], [-9, -3], [-3, -3]]}], ACCENT), None, 20, 18),
-                   (field(m, 100, 20, 'right', GREEN), 'energyText', 40, label_top(36, 20))]), 'btnStatus', 10, 10),
+                   (m.text_field(100, lines_height(20), 20, '', 'right', GREEN), 'energyText', 40,
+                    label_top(36, 20))]), 'btnStatus', 10, 10),
         # The objective under the health, clear of the radio box at its right:
         # one line sits in the middle, a second still fits below it.
         (m.sprite([(m.rect(OBJECTIVE_W, 54, GLASS, line=HUD_LINE), None, 0, 0),
-                   (field(m, OBJECTIVE_W, 13, 'center', WHITE, lines=2), 'text', 0, label_top(54, 13))]),
+                   (m.text_field(OBJECTIVE_W, lines_height(13, 2), 13, '', 'center', WHITE), 'text', 0,
+                    label_top(54, 13))]),
          'btnInfo', 10, 52),
         (aim(m), 'aim', 54, 0),
-        (text_clip(m, MESSAGE_W, 18, 'center', WHITE, plate=MESSAGE_PLATE), 'time_left_message', MESSAGE_X, TIMER_Y),
-        (text_clip(m, MESSAGE_W, 20, 'center', RED, plate=MESSAGE_PLATE), 'lock_alert_message', MESSAGE_X, WARNING_Y),
-        (text_clip(m, MESSAGE_W, 20, 'center', GREEN, plate=MESSAGE_PLATE), 'target_hit_message', MESSAGE_X,
+        (m.text_clip(MESSAGE_W, lines_height(18), 18, '', 'center', True, True, WHITE, plate=MESSAGE_PLATE),
+         'time_left_message', MESSAGE_X, TIMER_Y),
+        (m.text_clip(MESSAGE_W, lines_height(20), 20, '', 'center', True, True, RED, plate=MESSAGE_PLATE),
+         'lock_alert_message', MESSAGE_X, WARNING_Y),
+        (m.text_clip(MESSAGE_W, lines_height(20), 20, '', 'center', True, True, GREEN, plate=MESSAGE_PLATE),
+         'target_hit_message', MESSAGE_X,
          EVENT_Y),
         (icon_button(m, 90, 36, pause_icon(m), 'enterIGM'), 'btnPause', 700, 8),
         (camera_button(m), 'btnCamera', 600, 8),
@@ -276,7 +270,7 @@ def scheme(m, joystick):
     places += [(m.rect(70, 28, '#f0a02060', line=ACCENT), 'speedHighlightUp', 700, 155),
                (m.rect(70, 28, '#f0a02060', line=ACCENT), 'speedHighlightDown', 700, 257)]
     flares = m.sprite([(fs_button(m, 85, 72, 'UseFlares'), None, 0, 0), (flares_icon(m), None, 42, 18),
-                       (text_clip(m, 85, 20, 'center'), 'counter', 0, 34)])
+                       (m.text_clip(85, lines_height(20), 20, '', 'center', True, True, WHITE), 'counter', 0, 34)])
     places += [(flares, 'btn_flares', 595, 310),                                  # rect 7: 595,310 85x72
                (icon_button(m, 95, 70, gun_icon(m)), 'btnGun', 690, 310),              # rect 6: 690,310 95x70
                (weapon_button(m, 85, 72, True), 'btn_fire1', 645, 378),          # hold box 645,375-730,460
@@ -381,7 +375,8 @@ def dialog(m):
                               'actions': ['stop']})
     avatars = m.add({'type': 'sprite', 'frames': avatar_frames})
     box = m.sprite([(fs_button(m, DIALOG_BOX_W, 70, 'DialogClick'), None, 0, 0),
-                    (text_clip(m, DIALOG_BOX_W - 16, 16, 'left', WHITE, lines=3), 'dialogText', 8, 4)])
+                    (m.text_clip(DIALOG_BOX_W - 16, lines_height(16, 3), 16, '', 'left', True, True, WHITE),
+                     'dialogText', 8, 4)])
     return m.sprite([(avatars, 'btnAvatars', 0, 0), (box, 'btnDialog', 70, 0)])
 
 
@@ -403,24 +398,25 @@ def target_display(m):
 
 
 def hud():
-    m = Movie()
-    popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL, line=ACCENT), None, 0, 0),
-                                 (field(m, 400, 22, 'center', ACCENT), 'text', 0, label_top(60, 22))],
+    m = text_movie()
+    popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL_DARK, line=ACCENT), None, 0, 0),
+                                 (m.text_field(400, lines_height(22), 22, '', 'center', ACCENT), 'text', 0,
+                                  label_top(60, 22))],
                                 [('show', ['stop']), ('hide', []), (None, ['stop'])]), 'btnPopup', 0, 0)])
     cinematic = m.sprite([(m.rect(W, 50, '#000000'), None, 0, 0), (m.rect(W, 50, '#000000'), None, 0, H - 50),
                           (icon_button(m, 100, 34, skip_icon(m), 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
     # The calibration screen also carries the death and mission-failed messages:
     # its only words are the game's, in the button.
-    calibrate = m.sprite([(m.rect(440, 220, PANEL, line=ACCENT), None, 180, 130),
+    calibrate = m.sprite([(m.rect(440, 220, PANEL_DARK, line=ACCENT), None, 180, 130),
                           (labelled(m, 360, 130, '', 20, 'Start', fill=DARK, lines=2), 'btnCalibrate', 220, 175)])
     # "tutorial.text" is the field itself: the game sets the text of that path.
-    tutorial = m.sprite([(m.rect(560, 260, PANEL, line=ACCENT), None, 120, 150),
-                         (field(m, 520, 18, 'left', WHITE, lines=7), 'text', 140, 165),
+    tutorial = m.sprite([(m.rect(560, 260, PANEL_DARK, line=ACCENT), None, 120, 150),
+                         (m.text_field(520, lines_height(18, 7), 18, '', 'left', WHITE), 'text', 140, 165),
                          (icon_button(m, 88, 48, check_icon(m)), 'btnClose', 601, 351)])
     # The lock mark: a closed padlock.
     target_name = m.sprite([(outline(m, [{'d': 'M4 8 L4 4 Q4 -2 10 -2 Q16 -2 16 4 L16 8'}], RED), None, 0, 0),
                             (m.rect(20, 14, RED), None, 0, 8)])
-    info = m.sprite([(field(m, 160, 13, 'left', HUD_LINE, lines=2), 'text', 8, -20)])
+    info = m.sprite([(m.text_field(160, lines_height(13, 2), 13, '', 'left', HUD_LINE), 'text', 8, -20)])
     places = [(m.rect(W, H, '#000000'), 'BGBlack', 0, 0),
               (m.sprite([]), 'HUDCockpit', 0, 0),
               (scheme(m, False), 'HUD_ACCEL', 0, 0),
@@ -434,7 +430,7 @@ def hud():
               (dialog(m), 'HUD_DIALOG', DIALOG_X, 8),
               (calibrate, 'HUD_CALIBRATE', 0, 0),
               (tutorial, 'tutorial', 0, 0),
-              (text_clip(m, 120, 14), 'FPS_COUNTER', 10, 458)]
+              (m.text_clip(120, lines_height(14), 14, '', 'left', True, True, WHITE), 'FPS_COUNTER', 10, 458)]
     actions = []
     for path, command in COMMANDS:
         actions += handler(path, 'onRelease', command)

@@ -1,32 +1,26 @@
-"""The game's menu movies as swf_writer descriptions: the loading screen
-"VYREload.swf", the debriefing "VYREDebriefingMenu.swf" and the HUD
-"VYREhud.swf", drawn with the menus' kit (../menus/kit.py) as flat vector art
-with text in the game's font.
+"""The game's menu movies: writes each movie NAME asked for as its swf_writer
+description OUT_DIR/NAME.json and the movie OUT_DIR/NAME.swf (swf_writer). The
+movies: "VYREload" (the loading screen) and "VYREDebriefingMenu" (the
+debriefing), drawn here; "VYREhud" (the HUD, hud_movie.py); "VYREigm" (the pause
+menu, ../menus/pause_movie.py) and "VYREmenu" (the front end,
+../menus/frontend_movie.py). All are drawn with the menus' kit (../menus/kit.py)
+as flat vector art with text in the game's font. Every instance name, frame
+label and fscommand is one the game looks for.
 
-    python3 make_movies.py SWF_WRITER_DIR OUT_DIR
+    python3 -m content.movies.make_movies OUT_DIR NAME... [--writer SWF_WRITER_DIR]
 
-Writes OUT_DIR/<name>.json (the description) and OUT_DIR/<name>.swf. Every
-instance name, frame label and fscommand here is one the game looks for."""
+Reads the PNG pictures of the folders VYRE_MISSION_PICTURES (mission_NN.png,
+map_NN.png), VYRE_MENU_BACKDROPS and VYRE_AIRCRAFT_PICTURES when set (a plain
+colour stands for a missing one); swf_writer defaults to ../../swf_writer."""
 import json
 import os
 import subprocess
 import sys
 
-sys.dont_write_bytecode = True
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', 'menus'))
-# The menus' one drawing kit; the names below are those the movies here use.
-from kit import ACCENT, DARK, FONT, H, W, WHITE, handler, label_top, place_of  # noqa: E402,F401
-from kit import Movie as KitMovie  # noqa: E402
-from kit import PANEL_DARK as PANEL  # noqa: E402
-from kit import PANEL as MENU_PANEL  # noqa: E402
-
-
-def Movie():
-    """The kit's movie as these movies draw it: the device font without
-    outlines (every character from the game's font file)."""
-    return KitMovie(font_chars=None, first_id=10)
+from .. import command_help
+from ..menus import frontend_movie, pause_movie
+from ..menus.kit import ACCENT, DARK, PANEL, PANEL_DARK, W, WHITE, handler, place_of, text_movie
+from . import hud_movie
 
 
 def mission_pictures(m, missions=14):
@@ -41,13 +35,13 @@ def mission_pictures(m, missions=14):
             bitmap = m.add({'type': 'bitmap', 'png': path, 'alpha': False})
             char = m.add({'type': 'shape', 'fills': [{'bitmap': bitmap}], 'paths': [{'fill': 1, 'rect': [0, 0, 360, 203]}]})
         else:
-            char = m.rect(360, 203, PANEL)
+            char = m.rect(360, 203, PANEL_DARK)
         body.append({'place': [{'depth': 1, 'char': char}], 'remove': [1] if k else [], 'actions': ['stop']})
     return m.add({'type': 'sprite', 'frames': body})
 
 
 def loading():
-    m = Movie()
+    m = text_movie()
     top = m.rect(W, 60, DARK)
     bottom = m.rect(W, 72, DARK)
     bar = m.rect(W, 4, ACCENT)
@@ -69,8 +63,8 @@ def loading():
     mission = m.sprite([(m.rect(372, 215, DARK, line=ACCENT), None, -6, -6)])
     pictures = mission_pictures(m)
     name = m.sprite([(m.text_field(360, 32, 20, '', 'center'), 'text', 0, 0)])
-    back = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
-    pages = m.sprite([(m.rect(60, 30, PANEL), None, 0, 0)])
+    back = m.sprite([(m.rect(60, 30, PANEL_DARK), None, 0, 0)])
+    pages = m.sprite([(m.rect(60, 30, PANEL_DARK), None, 0, 0)])
     places = [(top, None, 0, 0), (bottom, None, 0, 408), (bar, None, 0, 56), (bar, None, 0, 408),
               (title, 'txtTitle', 0, 12), (progress, 'mcLoading', 20, 425)]
     places += [(h, f'mcHint{i}', 40, 70) for i, h in enumerate(hints, 1)]
@@ -81,12 +75,12 @@ def loading():
 
 
 def debriefing():
-    m = Movie()
+    m = text_movie()
     # The front end's backdrop (VYRE_MENU_BACKDROPS, menus/make_backdrops.sh) and
     # its panel, framed in the accent: the screen between flight and front end
     # looks like the front end.
     bg = m.backdrop('menu_backdrop.png', DARK)
-    board = m.rect(700, 400, MENU_PANEL, line=ACCENT)
+    board = m.rect(700, 400, PANEL, line=ACCENT)
 
     def text(w, size, align='left', color=WHITE):
         return m.text_field(w, size + 10, size, '', align, color)
@@ -143,6 +137,10 @@ def debriefing():
     return m.desc([frame])
 
 
+MOVIES = {'VYREload': loading, 'VYREDebriefingMenu': debriefing, 'VYREhud': hud_movie.hud,
+          'VYREigm': pause_movie.movie, 'VYREmenu': frontend_movie.build}
+
+
 def write(writer, out, name, desc):
     path = os.path.join(out, name + '.json')
     tmp = path + '.tmp'
@@ -153,14 +151,21 @@ def write(writer, out, name, desc):
 
 
 def main(argv):
-    writer, out = argv[1], argv[2]
+    command_help(__doc__, argv, 2)
+    writer = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'swf_writer')
+    if '--writer' in argv:
+        at = argv.index('--writer')
+        writer = argv[at + 1]
+        argv = argv[:at] + argv[at + 2:]
+    out, names = argv[0], argv[1:]
+    unknown = [n for n in names if n not in MOVIES]
+    if unknown:
+        sys.exit(f'make_movies: no movie {", ".join(unknown)} (the movies: {", ".join(MOVIES)})')
     os.makedirs(out, exist_ok=True)
-    write(writer, out, 'VYREload', loading())
-    write(writer, out, 'VYREDebriefingMenu', debriefing())
-    import hud_movie
-    write(writer, out, 'VYREhud', hud_movie.hud())
+    for name in names:
+        write(writer, out, name, MOVIES[name]())
     return 0
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv))
+    sys.exit(main(sys.argv[1:]))

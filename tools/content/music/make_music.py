@@ -1,10 +1,9 @@
-#!/usr/bin/env python3
 """Renders one piece of the game's music from its score (a .score file here) into the
 game's sound format: the score becomes a General MIDI file (mido), fluidsynth plays
 it dry with a General MIDI soundfont, sox mixes it to mono and adds the room's
 reverb, numpy cuts and levels it, and sox encodes it as IMA-ADPCM WAV, mono, 22050 Hz.
 
-    make_music.py SCORE OUT.msadpcm [--soundfont SF2] [--fluidsynth EXE] [--sox EXE] [--midi OUT.mid]
+    python3 -m content.music.make_music SCORE OUT.msadpcm [--soundfont SF2] [--fluidsynth EXE] [--sox EXE] [--midi OUT.mid]
 
 A loop ("form loop") is played three times over and the middle period cut out, so
 the reverb and the held notes of its end sound on into its start; the cut moves by
@@ -524,7 +523,7 @@ def encode(sox, data, out_path, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser = argparse.ArgumentParser(prog='python3 -m content.music.make_music', description=__doc__.split('\n\n')[0])
     parser.add_argument('score')
     parser.add_argument('out')
     parser.add_argument('--soundfont', default='/usr/share/sounds/sf2/FluidR3_GM.sf2')

@@ -3,8 +3,8 @@
 label; frames 0 normal, 1 unlocked, 2 selected, 3 selected and unlocked), the
 selected achievement's title, description and reward, the page number, the
 group title and the page arrows. The game writes every text."""
-from common import back, full_screen
-from kit import on_release, place, renumber
+from .common import back, full_screen
+from ..kit import on_release, place, renumber
 
 HIVE_W, HIVE_H = 92, 80
 # Frame colours: normal, unlocked, selected, selected and unlocked.

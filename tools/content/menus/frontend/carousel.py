@@ -5,8 +5,8 @@ frames are labelled "idle" and "disabled", clips of one frame per picture.
 Geometry: option k's card sits at slider x = k * STEP; the slider is placed so
 that option 0's card lies under the selector bar; the game moves the slider by
 STEP per option and asks which card's corner (or centre) lies in the bar."""
-from common import NEXT_AT
-from kit import ACCENT, BUTTON, DISABLED, label_top, on_release, place
+from .common import NEXT_AT
+from ..kit import ACCENT, BUTTON, DISABLED, label_top, on_release, place
 
 CARD_W, CARD_H, STEP = 120, 80, 130
 SELECTOR_X = 340

@@ -1,7 +1,7 @@
 """What the front-end screens share: the full-screen state clip, and the Back
 and Next buttons at fixed places (scripted runs tap them there: Back's centre
 is (130, 434), Next's (670, 434))."""
-from kit import BUTTON, H, W, place, renumber
+from ..kit import BUTTON, H, W, place, renumber
 
 BACKDROP = '#0d1b29'
 BACK_AT = (20, 410)

@@ -2,8 +2,8 @@
 question "QuestionMenu", the alert "AlertMenu", the share question
 "QuestionMenu2", the waiting notice; and the small states that only run the
 common commands ("back_next", "Arrows", "SCROLL_UPDOWN")."""
-from common import BACKDROP, back, next_button
-from kit import BUTTON, H, PANEL_SOLID, W, place
+from .common import BACKDROP, back, next_button
+from ..kit import BUTTON, H, PANEL_SOLID, W, place
 
 # Tall enough to cover the main menu's lowest row (down to 412), which stays drawn under it.
 DIALOG_W, DIALOG_H = 640, 330

@@ -5,9 +5,9 @@ the screen has no backdrop, only panels at the top and along the strip."""
 import os
 import re
 
-from carousel import CARD_H, SELECTOR_X, card, next_button, selector, slider
-from common import back
-from kit import ACCENT, PANEL, W, label_top, place, renumber
+from .carousel import CARD_H, SELECTOR_X, card, next_button, selector, slider
+from .common import back
+from ..kit import ACCENT, PANEL, W, label_top, place, renumber
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GAME_DESIGN = os.path.join(HERE, '..', '..', '..', '..', 'sources', 'game', 'Game_Design', 'GameDesign.h')

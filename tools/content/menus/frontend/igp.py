@@ -1,8 +1,8 @@
 """The cross-promotion screen "IGPMenu": the "More_Games" heading and one
 button per product ("btnGame1" to "btnGame6"), each sending "Download" with
 its own name."""
-from common import back, full_screen
-from kit import place, renumber
+from .common import back, full_screen
+from ..kit import place, renumber
 
 PRODUCTS = ['Sky Patrol', 'Deep Current', 'Rally Dust', 'Orbit Miner', 'Harbor Tycoon', 'Word Hive']
 

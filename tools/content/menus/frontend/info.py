@@ -3,8 +3,8 @@ satellite hub "geoeyeMenu" with its three texts dragged by a finger ("geoeye",
 "ikonos", "geoeyeAbout") and the credits "aboutVyre", which scroll by
 themselves. The scrolled texts are tall fields the game fills; each scrolled
 screen has "scrollUp" and "scrollDown" marks the game shows or hides."""
-from common import back, full_screen
-from kit import ACCENT, place, renumber
+from .common import back, full_screen
+from ..kit import ACCENT, place, renumber
 
 SELECT = ('PlaySound', 'sfx_menu_select')
 # The window the scrolled texts are seen through.

@@ -9,9 +9,9 @@ mission's land and units, mission_pictures.py), on the cards and beside the
 selected mission's texts; without it each picture is a plain colour."""
 import os
 
-from carousel import CARD_H, CARD_W, SELECTOR_X, card, frames_of, next_button, selector, slider
-from common import back, full_screen, stub
-from kit import ACCENT, PANEL, W, place, renumber
+from .carousel import CARD_H, CARD_W, SELECTOR_X, card, frames_of, next_button, selector, slider
+from .common import back, full_screen, stub
+from ..kit import ACCENT, PANEL, W, place, renumber
 
 MISSIONS = 14
 STRIP_TOP = 325

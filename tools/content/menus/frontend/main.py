@@ -1,7 +1,7 @@
 """The main menu "MainMenu": eight screens to open and the quit button, whose
 answer comes back through the question dialog. It stays drawn under dialogs."""
-from common import full_screen
-from kit import place
+from .common import full_screen
+from ..kit import place
 
 BUTTONS = [  # name, label, commands
     ('btnPlay', 'Play', [('PlaySound', 'sfx_menu_select'), ('PushMenu', 'levelSelection')]),

@@ -4,8 +4,8 @@ that no connection is available, but every screen can be browsed. Names,
 text-field paths and board rows are those the game's multiplayer states fill.
 A button the game disables shows its frame labelled "disabled", on which it
 no longer reacts."""
-from common import back, full_screen, next_button
-from kit import ACCENT, BUTTON, DISABLED, label_top, on_release, place, renumber
+from .common import back, full_screen, next_button
+from ..kit import ACCENT, BUTTON, DISABLED, label_top, on_release, place, renumber
 
 SELECT = ('PlaySound', 'sfx_menu_select')
 NO_CONNECTION = 'No connection is available: multiplayer needs a network.'

@@ -2,9 +2,9 @@
 each with its board drawn by ../option_boards.py; the on/off switches send
 "switch" with the option's word; the three bars are dragged through the game's
 touch rectangles) and the initial settings "initialSettings"."""
-from common import back, full_screen, next_button
-from kit import label_top, place
-from option_boards import FIRST_TAB, tabs_and_boards
+from .common import back, full_screen, next_button
+from ..kit import label_top, place
+from ..option_boards import FIRST_TAB, tabs_and_boards
 
 
 def add_states(m):

@@ -2,9 +2,9 @@
 (frame = the pack's type) under the selector bar, the selected pack's name
 and its four weapons with their ammunition and slot icons (frame = weapon
 type), drawn over the game's 3D hangar like the hangar screen."""
-from carousel import CARD_H, SELECTOR_X, frames_of, named_card, next_button, selector, slider
-from common import back
-from kit import PANEL, W, label_top, place, renumber
+from .carousel import CARD_H, SELECTOR_X, frames_of, named_card, next_button, selector, slider
+from .common import back
+from ..kit import PANEL, W, label_top, place, renumber
 
 # The card's field for each pack type (its frame), which the string table fills.
 PACK_TYPES = [('txtAirToAir', 'Air-to-air'), ('txtAirToGround', 'Air-to-ground'), ('txtBalanced', 'Balanced')]

@@ -3,8 +3,8 @@ progress bars of 101 frames (one per percent) and the name keyboard
 "Keyboard_Editname", whose frame 4 opens it and frame 9 closes it (the game
 calls gotoAndPlay on it). Its keys send "keyPressed_<letter>",
 "keyPressed_Space", "keyPressed_Delete" and "keyPressed_Enter"."""
-from common import BACK_AT, NEXT_AT, full_screen
-from kit import ACCENT, BUTTON, PANEL_SOLID, place
+from .common import BACK_AT, NEXT_AT, full_screen
+from ..kit import ACCENT, BUTTON, PANEL_SOLID, place
 
 KEYBOARD_Y = 250          # top of the open keyboard on screen
 KEY_W, KEY_H, KEY_STEP, ROW_STEP = 64, 56, 72, 70

@@ -1,7 +1,7 @@
 """The splash state "btnSplashMenu": the game draws the splash picture under
 it; a tap anywhere asks for the main menu. "loading" shows while inputs are
 blocked, "copyright" and the menu bar "mmbar" once they are taken."""
-from kit import ACCENT, H, W, label_top, place
+from ..kit import ACCENT, H, W, label_top, place
 
 
 def add_states(m):

@@ -1,0 +1,1 @@
+"""The missions' descriptions and the tool making their scenes and lands."""

@@ -1,0 +1,1 @@
+"""The models: aircraft, units, cinematics and speed effects, with their paints."""

@@ -1,0 +1,1 @@
+"""The music's scores and the tool playing them."""
