@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -143,6 +144,12 @@ protected:
                                                     << " m: " << s.width << " x " << s.height << ", " << s.pixels
                                                     << " pixels";
                     };
+                    // The figures, in the suite's XML results.
+                    RecordProperty("type" + std::to_string(unit->m_unitType) + "_bearing" +
+                                       std::to_string(int(heading * 10.f)) + "_" + std::to_string(int(range / 100.f)) +
+                                       "m",
+                                   std::to_string(s.width) + "x" + std::to_string(s.height) + " " +
+                                       std::to_string(s.pixels) + "px");
                     EXPECT_GE(s.width, 8) << at();
                     EXPECT_GE(s.pixels, 24) << at();
                     if (range == ranges[0])
