@@ -9,10 +9,12 @@
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerUnitWave.h"
 #include "game/CEngine.h"
+#include "game/VyreGame.h"
 
 #include "core/CMatrix4.h"
 #include "core/engineMath.h"
 #include "scene/ICameraSceneNode.h"
+#include "scene/IMeshSceneNode.h"
 #include "scene/ISceneNode.h"
 
 #include <algorithm>
@@ -81,6 +83,9 @@ CDynamicObject::~CDynamicObject()
 void CDynamicObject::SetSceneNode(engine::scene::ISceneNode* node)
 {
     m_node = node;
+    m_footprint = -1.f;
+    if (node)
+        m_baseScale = node->getScale();
 }
 
 void CDynamicObject::OnMessage(MsgObject* msg)
@@ -110,6 +115,8 @@ void CDynamicObject::Update(long ms)
         if (m_node) {
             if (m_controller && m_controller->m_unitKind == 0)
                 m_node->setScale(vec3(1.f, 1.f, 1.f));
+            else if (m_footprint >= 0.f)
+                m_node->setScale(m_baseScale);
             m_rotation = m_node->getRotation();
         }
         RecomputeAxes();
@@ -122,6 +129,7 @@ void CDynamicObject::Update(long ms)
             const float scale = static_cast<float>(static_cast<int>(1.f + d * (kMaxScale - 1)));
             m_node->setScale(vec3(scale, scale, scale));
         }
+        UpdateTargetScale(distance);
         if (m_lodNodes.size() > 0)
             UpdateLOD(distance);
         if (m_speed != m_targetSpeed) {
@@ -196,6 +204,67 @@ void CDynamicObject::UpdateTurret()
     for (unsigned i = 0; i < m_turrets.size(); ++i)
         if (m_turrets[i].node)
             m_turrets[i].node->setRotation(engine::core::quaternion(0.f, 0.f, -angle));
+}
+
+void CDynamicObject::UpdateTargetScale(float distance)
+{
+    const int kind = m_controller ? m_controller->m_unitKind : -1;
+    if (!m_node || !m_enemy || kind < 1 || kind > 3)
+        return;
+    const float footprint = TargetFootprint();
+    const engine::scene::ICameraSceneNode* camera = CEngine::GetCamera();
+    if (footprint <= 0.f || !camera)
+        return;
+    // Pixels per world unit at one unit of distance: the screen's half height
+    // over the tangent of half the vertical field of view.
+    const int height = VyreGame::kScreenDimensions[1] > 0 ? VyreGame::kScreenDimensions[1] : 480;
+    const float focal = 0.5f * static_cast<float>(height) / std::tan(0.5f * camera->getFOV());
+    const float pixels = footprint * focal / std::max(distance, 1.f);
+    const float grow = std::max(1.f, TargetPixels(distance) / pixels);
+    m_node->setScale(m_baseScale * grow);
+}
+
+float CDynamicObject::TargetPixels(float distance)
+{
+    // Shrinking with the distance, a target still tells a player it comes closer.
+    const float t = std::min(1.f, std::max(0.f, distance / kTargetRange));
+    return kNearTargetPixels + (kFarTargetPixels - kNearTargetPixels) * t;
+}
+
+namespace
+{
+// The box of the meshes under node, in the frame of the node's parent: m is
+// the transformation from the node's parent to that frame.
+void MeshBox(const engine::scene::ISceneNode* node, const engine::core::matrix4& m, engine::core::aabbox3df& box,
+             bool& empty)
+{
+    const engine::core::matrix4 here = m * node->getRelativeTransformation();
+    if (dynamic_cast<const engine::scene::IMeshSceneNode*>(node)) {
+        engine::core::aabbox3df b = node->getBoundingBox();
+        here.transformBoxEx(b);
+        if (empty)
+            box = b;
+        else
+            box.addInternalBox(b);
+        empty = false;
+    }
+    for (const engine::scene::ISceneNode* child : node->getChildren())
+        MeshBox(child, here, box, empty);
+}
+} // namespace
+
+float CDynamicObject::TargetFootprint()
+{
+    if (m_footprint >= 0.f || !m_node)
+        return std::max(m_footprint, 0.f);
+    // In the node's own frame, its position and turn left out.
+    engine::core::aabbox3df box;
+    bool empty = true;
+    for (const engine::scene::ISceneNode* child : m_node->getChildren())
+        MeshBox(child, engine::core::matrix4(), box, empty);
+    const vec3 e = box.getExtent();
+    m_footprint = empty ? 0.f : std::min(std::fabs(e.X * m_baseScale.X), std::fabs(e.Y * m_baseScale.Y));
+    return m_footprint;
 }
 
 void CDynamicObject::UpdateLOD(float distance)

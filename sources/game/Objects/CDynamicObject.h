@@ -78,6 +78,18 @@ public:
     virtual void SetSpeedToReach(float v) { m_targetSpeed = v; }
     virtual void SetPlaneSpeedState(int state) { m_planeSpeedState = state; }
     virtual void UpdateLOD(float distance);
+    // An enemy ground target (vehicle, ship or building) whose narrower side
+    // would show fewer pixels across than TargetPixels(distance) is drawn larger,
+    // to that size.
+    void UpdateTargetScale(float distance);
+    // Its narrower side, in world units at the node's own scale (0: no mesh).
+    float TargetFootprint();
+    // The least width on screen of a ground target: kNearTargetPixels close in,
+    // down to kFarTargetPixels at the lock range (kTargetRange) and beyond.
+    static float TargetPixels(float distance);
+    static constexpr float kNearTargetPixels = 18.f;
+    static constexpr float kFarTargetPixels = 10.f;
+    static constexpr float kTargetRange = 250000.f;
 
     void UpdateTurret();
     void UpdateFlaps();
@@ -151,4 +163,8 @@ public:
 
 private:
     engine::scene::ISceneNode* m_node = nullptr;
+    // The node's scale before UpdateTargetScale, and the model's narrower side
+    // (negative until measured).
+    vec3 m_baseScale{1.f, 1.f, 1.f};
+    float m_footprint = -1.f;
 };
