@@ -132,6 +132,168 @@ def smooth(a, b, t):
     return t * t * (3 - 2 * t)
 
 
+# Natural shapes. A land's fields are made on the grid of its samples: noise on a
+# grid is the lattice's rows interpolated once, then their columns (a hundred
+# times faster than point by point), and a field is bent by sampling it at
+# displaced points once, not octave by octave.
+def grid_noise(xs, ys, seed):
+    """value_noise at every point of the grid xs (rows) by ys (columns)."""
+    x0, y0 = np.floor(xs), np.floor(ys)
+    fx, fy = xs - x0, ys - y0
+    fx = (fx * fx * (3 - 2 * fx)).astype(np.float32)[:, None]
+    fy = (fy * fy * (3 - 2 * fy)).astype(np.float32)
+    ix, iy = x0.astype(np.int64), y0.astype(np.int64)
+    ax, ay = int(ix.min()), int(iy.min())
+    lattice = _hash(np.arange(ax, int(ix.max()) + 2)[:, None], np.arange(ay, int(iy.max()) + 2)[None, :], seed)
+    ix -= ax
+    iy -= ay
+    rows = lattice[ix] * (1 - fx) + lattice[ix + 1] * fx
+    return (rows[:, iy] * (1 - fy) + rows[:, iy + 1] * fy).astype(np.float64)
+
+
+def grid_fbm(xs, ys, seed, octaves=5, gain=0.5):
+    """fbm on a grid: about [0, 1]."""
+    total = np.zeros((len(xs), len(ys)))
+    amp, norm, f = 1.0, 0.0, 1.0
+    for o in range(octaves):
+        total += amp * grid_noise(xs * f, ys * f, seed + 101 * o)
+        norm += amp
+        amp *= gain
+        f *= 2.0
+    return total / norm
+
+
+def grid_ridged(xs, ys, seed, octaves=6, gain=0.5, feedback=False):
+    """ridged() on a grid; with feedback, each finer octave strongest on the
+    crests of the coarser ones (spurs branch off the main ridges, the valleys
+    between stay smooth)."""
+    total = np.zeros((len(xs), len(ys)))
+    weight = 1.0
+    amp, norm, f = 1.0, 0.0, 1.0
+    for o in range(octaves):
+        n = 1.0 - np.abs(grid_noise(xs * f, ys * f, seed + 77 * o) * 2.0 - 1.0)
+        n = n * n
+        if feedback:
+            n = n * weight
+            weight = np.clip(n * 1.6, 0.0, 1.0)
+        total += amp * n
+        norm += amp
+        amp *= gain
+        f *= 2.0
+    return total / norm
+
+
+def resample(field, px, py):
+    """The field (its samples on a grid) at fractional sample coordinates,
+    bilinear, clamped to its edges."""
+    n, m = field.shape
+    px = np.clip(px, 0.0, n - 1.0)
+    py = np.clip(py, 0.0, m - 1.0)
+    x0 = np.minimum(px.astype(np.int64), n - 2)
+    y0 = np.minimum(py.astype(np.int64), m - 2)
+    fx, fy = px - x0, py - y0
+    flat = field.ravel()
+    k = x0 * m + y0
+    top = flat[k] * (1 - fy) + flat[k + 1] * fy
+    bottom = flat[k + m] * (1 - fy) + flat[k + m + 1] * fy
+    return top * (1 - fx) + bottom * fx
+
+
+def warped(make, xs, ys, seed, amount, freq=3.0):
+    """make(xs, ys) (a field on a grid of square fractions) bent by a domain warp
+    that moves its points by up to amount (in the same fractions): noise's
+    blobs turn into swirls, spurs and bays. The field is made a margin beyond
+    the grid, so its edges draw from ground of their own."""
+    step = xs[1] - xs[0]
+    pad = int(math.ceil(amount / step)) + 1
+    ex = np.concatenate((xs[0] - step * np.arange(pad, 0, -1), xs, xs[-1] + step * np.arange(1, pad + 1)))
+    ey = np.concatenate((ys[0] - step * np.arange(pad, 0, -1), ys, ys[-1] + step * np.arange(1, pad + 1)))
+    field = make(ex, ey)
+    du = grid_fbm(xs * freq, ys * freq, seed + 501, 4) - 0.5
+    dv = grid_fbm(xs * freq, ys * freq, seed + 502, 4) - 0.5
+    gx = np.arange(len(xs), dtype=np.float64)[:, None] + pad + du * 2.0 * amount / step
+    gy = np.arange(len(ys), dtype=np.float64)[None, :] + pad + dv * 2.0 * amount / step
+    return resample(field, gx, gy)
+
+
+def flow(h):
+    """How many samples drain through each sample (itself included), each
+    sending its water to its steepest lower neighbour of eight."""
+    n, m = h.shape
+    p = np.pad(h, 1, mode="edge")
+    best = np.zeros((n, m))
+    to = np.arange(n * m).reshape(n, m)
+    base = to.copy()
+    for dx, dy in ((-1, -1), (-1, 0), (-1, 1), (0, -1), (0, 1), (1, -1), (1, 0), (1, 1)):
+        drop = (h - p[1 + dx:1 + dx + n, 1 + dy:1 + dy + m]) / math.hypot(dx, dy)
+        # At the map's edge the water leaves the map.
+        inside = np.zeros((n, m), bool)
+        inside[max(0, -dx):n - max(0, dx), max(0, -dy):m - max(0, dy)] = True
+        take = (drop > best) & inside
+        best = np.where(take, drop, best)
+        to = np.where(take, base + dx * m + dy, to)
+    order = np.argsort(-h, axis=None, kind="stable").tolist()
+    receiver = to.ravel().tolist()
+    acc = [1.0] * (n * m)
+    for i in order:
+        r = receiver[i]
+        if r != i:
+            acc[r] += acc[i]
+    return np.array(acc).reshape(n, m)
+
+
+def blur(a, passes=1):
+    """A 1-2-1 blur each way, passes times (edges kept by padding)."""
+    for _ in range(passes):
+        p = np.pad(a, 1, mode="edge")
+        a = (p[:-2, 1:-1] + 2 * p[1:-1, 1:-1] + p[2:, 1:-1]) * 0.25
+        p = np.pad(a, 1, mode="edge")
+        a = (p[1:-1, :-2] + 2 * p[1:-1, 1:-1] + p[1:-1, 2:]) * 0.25
+    return a
+
+
+def upsample(a, n):
+    """A coarse field onto an n x n grid over the same square, bilinear."""
+    s = np.arange(n, dtype=np.float64) * (a.shape[0] - 1.0) / (n - 1.0)
+    gx, gy = np.meshgrid(s, s, indexing="ij")
+    return resample(a, gx, gy)
+
+
+def carve(h, depth, rounds=2, coarse=3):
+    """Valleys cut by running water: on a grid coarse times coarser, each
+    sample's ground lowered by up to depth (bytes, a field or a number) as more
+    water drains through it, the streams' beds widened into valleys as they
+    grow, so that side valleys branch up into the slopes and meet in the main
+    ones."""
+    n = h.shape[0]
+    small = h[::coarse, ::coarse]
+    deep = depth[::coarse, ::coarse] if isinstance(depth, np.ndarray) else depth
+    cut = np.zeros_like(small)
+    for r in range(rounds):
+        share = flow(small - cut) / small.size
+        # A gully's cut, then a wider valley for a stream with more water.
+        c = 0.4 * blur(np.clip(share / 0.001, 0.0, 1.0) ** 0.5, 1) + 0.6 * blur(np.clip(share / 0.01, 0.0, 1.0) ** 0.5, 4)
+        cut = np.maximum(cut, c * deep * (r + 1) / rounds)
+    return h - upsample(cut, n)
+
+
+def thermal(h, talus, passes=4, rate=0.5):
+    """Thermal erosion: where the ground between neighbours drops more than talus
+    (bytes a sample), a share of the excess slides down, rounding sharp crests
+    and heaping scree at the feet of the slopes."""
+    for _ in range(passes):
+        p = np.pad(h, 1, mode="edge")
+        moved = np.zeros_like(h)
+        for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+            d = h - p[1 + dx:1 + dx + h.shape[0], 1 + dy:1 + dy + h.shape[1]]
+            excess = np.clip(d - talus, 0.0, None) * rate * 0.25
+            # What leaves a sample lands on its neighbour (none crosses the
+            # map's edge: there the padded neighbour is the sample itself).
+            moved += np.roll(excess, (dx, dy), (0, 1)) - excess
+        h = h + moved
+    return h
+
+
 def mix(c0, c1, t):
     """Colours (..., 3) mixed by t (...)."""
     t = np.asarray(t)[..., None]
@@ -417,9 +579,19 @@ class Mountains(Style):
         if self.snow:
             col = mix(col, rock, np.clip(smooth(5.0, 9.0, slope) + smooth(115, 150, h), 0, 1))
         else:
-            # A range without snow is forested to its crests: rock only on the
-            # steepest faces and the highest tops.
-            col = mix(col, rock, np.clip(smooth(9.0, 14.0, slope) * 0.8 + smooth(150, 185, h) * 0.5, 0, 1))
+            # A range without snow is forested to its crests, broadleaf woods
+            # turning to darker conifers high up, rock only on the steepest
+            # faces and the highest tops; fields and meadows on the valleys' flat
+            # floors.
+            broadleaf = mix((58, 96, 44), (82, 112, 54), c["noise2"])
+            conifer = mix((24, 52, 34), (36, 66, 42), n)
+            col = mix(broadleaf, conifer, smooth(90, 200, h + (c["noise3"] - 0.5) * 60))
+            fields = mix((104, 128, 66), (132, 136, 84), _hash(np.floor(c["u"] * 300 + c["noise2"] * 3).astype(np.int64),
+                                                                np.floor(c["v"] * 220).astype(np.int64), self.seed + 7))
+            col = mix(col, fields, smooth(40, 24, h) * smooth(2.5, 1.0, slope) * smooth(0.45, 0.6, c["noise3"]) * 0.8)
+            col = mix(col, rock, np.clip(smooth(7.0, 12.0, slope) * 0.7 + smooth(195, 240, h) * 0.7, 0, 1))
+            # The light picks out the ridges: the sides away from the sun in shadow.
+            col = col * (1.0 + np.clip((c["dx"] * 0.6 - c["dy"] * 0.8) * 0.1, -0.35, 0.25))[..., None]
         if self.snow:
             col = mix(col, snow, smooth(160, 185, h + (c["noise3"] - 0.5) * 25) * (1 - smooth(12.0, 18.0, slope) * 0.6))
         return col
@@ -602,6 +774,7 @@ class Shape:
         w = (s - steps) * STEP
         self.X, self.Y = np.meshgrid(w, w, indexing="ij")
         sq = np.arange(span + 1, dtype=np.float64) / span
+        self.sq = sq
         self.u, self.v = np.meshgrid(sq, sq, indexing="ij")
         self.x = (self.u * span - steps) * STEP
         self.y = (self.v * span - steps) * STEP
@@ -613,7 +786,7 @@ class Shape:
         return np.moveaxis(_fold_axis(np.moveaxis(a, 1, 0), self.ring, self.span, op), 0, 1)
 
     def noise(self, f, salt, octaves=4):
-        return fbm(self.u * f, self.v * f, self.style.seed + salt, octaves)
+        return grid_fbm(self.sq * f, self.sq * f, self.style.seed + salt, octaves)
 
     def inland(self):
         """World units from the nearest water (negative out on it)."""
@@ -644,11 +817,10 @@ class Shape:
         if d.get("rivers"):
             # A river meanders about the line through its points.
             g = (np.arange(-self.ring, self.span + self.ring + 1, dtype=np.float64)) / self.span
-            GU, GV = np.meshgrid(g, g, indexing="ij")
             seed = self.style.seed
             meander = float(d.get("meander", 20000.0))
-            WX = X + (fbm(GU * 24.0, GV * 24.0, seed + 51, 3) - 0.5) * 3.0 * meander
-            WY = Y + (fbm(GU * 24.0, GV * 24.0, seed + 52, 3) - 0.5) * 3.0 * meander
+            WX = X + (grid_fbm(g * 24.0, g * 24.0, seed + 51, 3) - 0.5) * 3.0 * meander
+            WY = Y + (grid_fbm(g * 24.0, g * 24.0, seed + 52, 3) - 0.5) * 3.0 * meander
         for f in d.get("rivers", ()):
             e = self.fold(_polyline_distance(WX, WY, f["points"]) - float(f["width"]), np.minimum)
             inland = np.minimum(inland, e + edge * 0.15)
@@ -677,31 +849,54 @@ class Shape:
         return h
 
     def ridges(self, r):
-        """Parallel ridgelines either side of a valley: "valley" the valley's line
-        ([along, across] pairs as a shore's line, along "axis"), "floor" its
-        half-width, "spacing" the ridges' spacing, "near" and "far" the crests'
-        heights (bytes) beside the valley and furthest from it, "floor_height"."""
+        """A mountain range, ridges and valleys running every way, eroded by its
+        streams, cut by one long valley: "valley" the valley's line ([along,
+        across] pairs as a shore's line, along "axis"), "floor" its floor's
+        half-width, "spacing" how far its walls reach, "near" the walls' crests
+        (bytes) beside it, "far" the peaks' furthest from it, "floor_height"."""
         x, y = self.x, self.y
         along, across = (y, x) if r.get("axis", "y") == "y" else (x, y)
         line = sorted((float(a), float(b)) for a, b in r["valley"])
-        centre = np.interp(along, [p[0] for p in line], [p[1] for p in line])
         spacing = float(r["spacing"])
-        # The ridges bend along their length (not ruled lines).
-        warp = ((self.noise(2.0, 31) - 0.5) * spacing * 2.2 + (self.noise(7.0, 32) - 0.5) * spacing * 0.6 +
-                (self.noise(20.0, 36) - 0.5) * spacing * 0.12)
-        a = np.abs(across - centre) - float(r["floor"])
-        off = np.maximum(a + warp * smooth(0.0, spacing, a), 0.0)
-        phase = off / spacing
-        crest = (0.5 - 0.5 * np.cos(2.0 * math.pi * phase)) ** 1.5
-        # Rising from the valley floor to the first crest, then ridge after ridge.
-        crest = np.where(phase < 0.5, smooth(0.0, 0.5, phase), crest)
-        top = float(r["near"]) + (float(r["far"]) - float(r["near"])) * smooth(0.5, 3.5, phase)
-        # Along a ridge its crest dips and rises (saddles, knobs).
-        knobs = 0.72 + 0.4 * self.noise(6.0, 33)
+        floor_w = float(r["floor"])
+        # The valley winds about its line, no further than a third of its floor.
+        centre = np.interp(along, [p[0] for p in line], [p[1] for p in line])
+        # The valley winds about its line, but for the stretch a mission flies
+        # straight down it ("course": from and to along it).
+        course = r.get("course", (0.0, 0.0))
+        free = smooth(0.0, spacing, np.maximum(float(course[0]) - along, along - float(course[1])))
+        centre = centre + (self.noise(2.0, 31, 3) - 0.5) * floor_w * (0.4 + 2.6 * free)
+        seed = self.style.seed
+        sq = self.sq
+        # Its walls advance in spurs and fall back in coves.
+        wobble = (self.noise(9.0, 32, 5) - 0.5) * spacing * (0.5 + 0.5 * free)
+        a = np.abs(across - centre) + np.minimum(wobble, spacing * 0.08 + 0.3 * free * spacing)
+
+        def massifs(xs, ys):
+            # Mountain masses, broad ridged crests along the noise's middle, and
+            # finer ridges on those crests.
+            base = grid_fbm(xs * 3.0, ys * 3.0, seed + 61, 7, 0.55)
+            crest = 1.0 - np.abs(grid_fbm(xs * 3.5, ys * 3.5, seed + 62, 7) * 2.0 - 1.0)
+            spurs = grid_ridged(xs * 12.0, ys * 12.0, seed + 65, 5)
+            return 0.45 * base + 0.4 * crest * crest + 0.15 * spurs * crest
+
+        m = warped(massifs, sq, sq, seed + 63, 0.04, 3.0)
+        lo, hi = np.percentile(m, (1.0, 99.5))
+        m = np.clip((m - lo) / (hi - lo), 0.0, 1.0) ** 1.2
+        near, far = float(r["near"]), float(r["far"])
         floor = float(r.get("floor_height", 12.0))
-        h = floor + (top - floor) * crest * np.minimum(knobs, 1.0)
-        h += (self.noise(40.0, 34) - 0.5) * 10.0 + ridged(self.u * 25.0, self.v * 25.0, self.style.seed + 35, 3) * 8.0
-        return h
+        # The valley's walls stand all along it (its side valleys cut into them),
+        # the range's own ridges and valleys beyond, rising to the far peaks.
+        wall = smooth(floor_w * 0.9, floor_w + spacing * 0.45, a)
+        beyond = smooth(spacing * 1.0, spacing * 2.0, a)
+        shape = (0.75 + 0.25 * m) * (1.0 - beyond) + m * beyond
+        top = near + (far - near) * smooth(spacing * 1.2, spacing * 4.0, a)
+        h = floor + (top - floor) * wall * shape + (self.noise(6.0, 34, 4) - 0.5) * 10.0
+        # Streams cut their valleys, deepest in the high ground; then the
+        # steepest faces crumble.
+        h = carve(h, np.clip(h - floor, 0.0, None) * (0.1 + 0.25 * beyond), 3, 2)
+        h = thermal(h, 3.0, 3)
+        return np.maximum(h, floor * 0.6)
 
     def heights(self):
         d = self.d
@@ -709,8 +904,8 @@ class Shape:
             base = self.ridges(d["ridges"])
         else:
             relief = float(d.get("relief", 100.0))
-            base = relief * (0.55 * self.noise(10.0, 1, 6) + 0.45 * ridged(self.u * 6.0, self.v * 6.0,
-                                                                          self.style.seed + 2, 5))
+            base = relief * (0.55 * self.noise(10.0, 1, 6) + 0.45 * grid_ridged(self.sq * 6.0, self.sq * 6.0,
+                                                                               self.style.seed + 2, 5))
         inland = self.inland()
         rise = float(d.get("rise", 30000.0))
         land = SEA + 1.0 + base * smooth(0.0, rise, inland)
@@ -971,7 +1166,7 @@ class Land:
         u = gx / s
         v = gy / s
         seed = self.style.seed
-        c = {"h": h, "depth": lerp(self.depth), "slope": np.hypot(dx, dy), "u": u, "v": v,
+        c = {"h": h, "depth": lerp(self.depth), "slope": np.hypot(dx, dy), "u": u, "v": v, "dx": dx, "dy": dy,
              "noise": fbm(u * 160.0, v * 160.0, seed + 200, 5),
              "noise2": fbm(u * 40.0, v * 40.0, seed + 300, 5),
              "noise3": fbm(u * 12.0, v * 12.0, seed + 400, 5)}
