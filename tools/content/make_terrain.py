@@ -320,6 +320,7 @@ class Style:
 
     snow = True  # snow on the heights (of a style that has it)
     dry = 0.0  # how far a coast's green turns to dry grass
+    marsh = False  # a coast's low banks salt marsh, not sand
     ground = "farmland"  # what grows round a city's towns (COVERS)
 
     def built(self, c):
@@ -597,7 +598,14 @@ class Coast(Style):
         town = self.town(c)
         col = mix(green, forest, smooth(0.4, 0.6, c["noise2"]) * smooth(SEA + 10, SEA + 40, h))
         col = mix(col, rock, smooth(6.0, 12.0, slope))
-        col = mix(col, (200, 188, 150), smooth(SEA + 2.5, SEA + 1.0, h) * (c["depth"] <= 0))
+        if self.marsh:
+            # A low coast's pine woods in patches over its fields, and its low
+            # banks salt marsh: olive grass, darker where it lies wettest.
+            col = mix(col, forest, smooth(0.5, 0.6, c["noise3"] * 0.7 + c["noise2"] * 0.3) * smooth(SEA + 2.5, SEA + 5, h))
+            grass = mix((118, 122, 70), (92, 100, 60), smooth(0.4, 0.7, c["noise2"]))
+            col = mix(col, grass, smooth(SEA + 3.0, SEA + 1.2, h) * (c["depth"] <= 0))
+        else:
+            col = mix(col, (200, 188, 150), smooth(SEA + 2.5, SEA + 1.0, h) * (c["depth"] <= 0))
         col = mix(col, town, self.built(c))
         return mix(col, self.water(c, (50, 140, 150), (18, 60, 100)), smooth(0.0, 1.5, c["depth"]))
 
@@ -802,27 +810,35 @@ class Snow(Style):
 # square), so a world point beyond the square shows the land of its mirror
 # image: a feature shows wherever its points fold onto the square.
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
-              "city", "ridges", "snow", "dry", "wiggle", "cover"}
+              "city", "ridges", "snow", "dry", "wiggle", "cover", "coast", "ragged", "marsh"}
 COVERS = {"farmland", "prairie", "woodland"}
 DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "roads", "dunes", "dune_height", "rock_height",
                   "palette"}
 
 
-def _segment_distance(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    n = dx * dx + dy * dy
-    t = np.clip(((px - ax) * dx + (py - ay) * dy) / n, 0.0, 1.0) if n > 0 else 0.0
-    return np.hypot(px - ax - t * dx, py - ay - t * dy)
-
-
-def _polyline_distance(px, py, points):
+def _polyline_distance(px, py, points, along=False):
+    """Distance to the line through the points; with along, also how far along
+    it (0 at its first point, 1 at its last) its nearest point lies."""
     pts = [(float(p[0]), float(p[1])) for p in points]
     if len(pts) == 1:
-        return np.hypot(px - pts[0][0], py - pts[0][1])
+        d = np.hypot(px - pts[0][0], py - pts[0][1])
+        return (d, np.zeros_like(d)) if along else d
+    lengths = [math.hypot(bx - ax, by - ay) for (ax, ay), (bx, by) in zip(pts, pts[1:])]
+    total = sum(lengths) or 1.0
     d = np.full(px.shape, np.inf)
-    for (ax, ay), (bx, by) in zip(pts, pts[1:]):
-        d = np.minimum(d, _segment_distance(px, py, ax, ay, bx, by))
-    return d
+    t = np.zeros(px.shape)
+    start = 0.0
+    for ((ax, ay), (bx, by)), length in zip(zip(pts, pts[1:]), lengths):
+        dx, dy = bx - ax, by - ay
+        n = dx * dx + dy * dy
+        k = np.clip(((px - ax) * dx + (py - ay) * dy) / n, 0.0, 1.0) if n > 0 else np.zeros(px.shape)
+        e = np.hypot(px - ax - k * dx, py - ay - k * dy)
+        closer = e < d
+        d = np.where(closer, e, d)
+        if along:
+            t = np.where(closer, (start + k * length) / total, t)
+        start += length
+    return (d, t) if along else d
 
 
 def _radii(f):
@@ -885,8 +901,25 @@ class Shape:
         """World units from the nearest water (negative out on it)."""
         d = self.d
         x, y = self.x, self.y
+        seed = self.style.seed
         wiggle = float(d.get("wiggle", 5000.0))
         edge = (self.noise(9.0, 11) - 0.5) * 2.0 * wiggle + (self.noise(40.0, 12, 3) - 0.5) * wiggle * 0.5
+        coast = float(d.get("coast", 0.0))
+        ragged = float(d.get("ragged", 0.0))
+        X, Y = self.X, self.Y
+        calm = 1.0
+        if (coast or ragged) and d.get("city"):
+            # A city's waterfront is built: quays and embankments, not coves.
+            near = np.min([_ellipse(X, Y, f) for f in d["city"]], axis=0)
+            calm = smooth(1.0, 2.0, near)
+        calm_square = self.fold(calm, np.minimum) if isinstance(calm, np.ndarray) else 1.0
+        if coast:
+            # Bays and headlands along the shore at several sizes: bent noise of
+            # five octaves, and sharper capes where ridged noise crests.
+            bays = warped(lambda xs, ys: grid_fbm(xs * 7.0, ys * 7.0, seed + 13, 6, 0.55), self.sq, self.sq,
+                          seed + 14, 0.03, 4.0)
+            capes = grid_ridged(self.sq * 10.0, self.sq * 10.0, seed + 15, 4)
+            edge = edge + ((bays - 0.5) * 2.6 * coast + (capes - 0.45) * coast * 0.8) * calm_square
         shore = d.get("shore")
         if shore is None:
             inland = np.full(x.shape, 1e9)
@@ -902,25 +935,37 @@ class Shape:
             at = np.interp(along, [p[0] for p in line], [p[1] for p in line])
             inland = (at - across) * (1.0 if side[0] == "+" else -1.0)
         inland = inland + edge
-        X, Y = self.X, self.Y
+        g = (np.arange(-self.ring, self.span + self.ring + 1, dtype=np.float64)) / self.span
+        if ragged:
+            # Outlines worn into coves and points: each place's distance taken
+            # at points moved by up to ragged of its size, at two scales.
+            RX = (grid_fbm(g * 18.0, g * 18.0, seed + 16, 4) - 0.5) * 2.0 + (grid_fbm(g * 60.0, g * 60.0, seed + 18, 3) - 0.5)
+            RY = (grid_fbm(g * 18.0, g * 18.0, seed + 17, 4) - 0.5) * 2.0 + (grid_fbm(g * 60.0, g * 60.0, seed + 19, 3) - 0.5)
+            RX, RY = RX * calm, RY * calm
+        else:
+            RX = RY = 0.0
         for f in d.get("water", ()):
             # Bays, lakes, sounds: water within the ellipse.
-            e = self.fold((_ellipse(X, Y, f) - 1.0) * min(_radii(f)), np.minimum)
+            r = min(_radii(f))
+            e = self.fold((_ellipse(X + RX * ragged * r, Y + RY * ragged * r, f) - 1.0) * r, np.minimum)
             inland = np.minimum(inland, e + edge * 0.6)
         if d.get("rivers"):
             # A river meanders about the line through its points.
-            g = (np.arange(-self.ring, self.span + self.ring + 1, dtype=np.float64)) / self.span
-            seed = self.style.seed
             meander = float(d.get("meander", 20000.0))
             WX = X + (grid_fbm(g * 24.0, g * 24.0, seed + 51, 3) - 0.5) * 3.0 * meander
             WY = Y + (grid_fbm(g * 24.0, g * 24.0, seed + 52, 3) - 0.5) * 3.0 * meander
         for f in d.get("rivers", ()):
-            e = self.fold(_polyline_distance(WX, WY, f["points"]) - float(f["width"]), np.minimum)
+            # "taper": its width at its last point, a share of its first's (an
+            # estuary narrowing upstream).
+            dist, t = _polyline_distance(WX, WY, f["points"], along=True)
+            width = float(f["width"]) * (1.0 + (float(f.get("taper", 1.0)) - 1.0) * t)
+            e = self.fold(dist - width, np.minimum)
             inland = np.minimum(inland, e + edge * 0.15)
         for f in d.get("land", ()):
             # Capes, headlands, islands (in a river too), breakwaters: land within
             # "width" of the line through "points".
-            e = self.fold(float(f["width"]) - _polyline_distance(X, Y, f["points"]), np.maximum)
+            w = float(f["width"])
+            e = self.fold(w - _polyline_distance(X + RX * ragged * w, Y + RY * ragged * w, f["points"]), np.maximum)
             inland = np.maximum(inland, e + edge * 0.4)
         return inland
 
@@ -989,7 +1034,7 @@ class Shape:
         # steepest faces crumble.
         h = carve(h, np.clip(h - floor, 0.0, None) * (0.1 + 0.25 * beyond), 3, 2)
         h = thermal(h, 3.0, 3)
-        return np.maximum(h, floor * 0.6)
+        return np.maximum(h, SEA + 1.0)
 
     def heights(self):
         d = self.d
@@ -1220,6 +1265,7 @@ class Land:
             # The land's square is 3 x 3 tiles, mirrored a tile deep all round.
             self.style.snow = shape.get("snow", True)
             self.style.dry = float(shape.get("dry", 0.0))
+            self.style.marsh = bool(shape.get("marsh", False))
             self.style.ground = shape.get("cover", "farmland")
             if self.style.ground not in COVERS:
                 raise ValueError("unknown cover %r (one of %s)" % (self.style.ground, sorted(COVERS)))
