@@ -18,11 +18,22 @@ of the ground under it (shallows, then deep water).
 A mission's "shape" (SHAPE_KEYS) lays out its own shore, bays, rivers, capes,
 islands, city, hills and ridges on the style's colours.
 
+Natural shapes (grid noise, domain warp, stream-cut valleys and scree) make the
+mountains, the deserts and a shape's coasts.
+
 Styles: caribbean (islands in the sea), desert (dunes, rock and mesas, a dry wadi
 along the diagonal), coast (hills over a bay, steep domed peaks by the water),
 jungle (green hills, a wide river), mountains (ridges, forested valleys, snow
 tops), city (flat land by the water, blocks and streets), snow (a cold rocky
 coast, the sea, snow).
+
+Sections: PNG writing (write_png); noise (value_noise, fbm, ridged); natural
+shapes (grid_noise, grid_fbm, grid_ridged, warped, flow, carve, thermal); the
+styles (Style, Caribbean, Desert with its PALETTES, Coast, Jungle, Mountains,
+City, Snow); a mission's shape (SHAPE_KEYS, Shape); the land cache
+(stored_heights); the drawn ground (Ground); a land and its colours (Land,
+night_colours); the writers (write_land, write_detail, write_sky,
+write_minimap, main); the pause map (minimap_rows) and the sky (sky_rows).
 
 usage: make_terrain.py OUT_DIR BASE WIDTH COUNT [--style STYLE] [--night]
                        [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
@@ -781,11 +792,17 @@ class Snow(Style):
 #            them), the sea on the given side; "sea" alone: water everywhere
 #            (islands only); none: land everywhere
 #   relief   the height of the land's noise hills; "rise" how far inland they
-#            reach it; "wiggle" how far the shore strays from its line
+#            reach it; "wiggle" how far the shore strays from its line;
+#            "eroded": true: the hills' slopes cut into spurs and ravines
+#   coast    how far bays and headlands of several sizes reach in and out of
+#            the shore's line (a city's waterfront stays straight)
+#   ragged   0 to 1: how far the outlines of bays, lakes, sounds and capes
+#            wander, a share of each one's size
 #   plateau  a plateau's height behind cliffs "cliff" wide along every shore
 #   water    [{"at", "radius": r or [rx, ry], "angle"}]: bays, lakes, sounds
-#   rivers   [{"points", "width"}]: channels of water along the line through the
-#            points, meandering "meander" about it
+#   rivers   [{"points", "width", "taper"}]: channels of water along the line
+#            through the points, meandering "meander" about it, "taper" their
+#            width at the last point, a share of it at the first (an estuary)
 #   land     [{"points", "width"}]: capes, headlands, islands (also in a river),
 #            piers: land within width of the line through the points
 #   hills    [{"at", "radius", "angle", "height"}]: rugged hills inland
@@ -793,9 +810,11 @@ class Snow(Style):
 #   city     [{"at", "radius", "angle", "density"}]: built-up, flat ground (the
 #            towns of the colours and a night's lights); density under 1: suburbs
 #   ridges   {"axis", "valley", "floor", "spacing", "near", "far",
-#            "floor_height"}: parallel ridgelines either side of a valley (Shape.ridges)
+#            "floor_height", "course"}: a mountain range cut by a long valley
+#            (Shape.ridges)
 #   snow     false: a mountains land without snow, forested to its crests
 #   dry      0 to 1: how far a coast's green turns to dry golden grass
+#   marsh    true: a coast's low banks salt marsh among pine woods, not sand
 #   cover    what grows round a city's towns (COVERS): "farmland" (mottled
 #            green fields), "prairie" (a grid of square fields of crops),
 #            "woodland" (broadleaf woods in stands, meadows between)
@@ -805,12 +824,14 @@ class Snow(Style):
 # "ranges" [{"points", "width", "height"}] long rugged ranges, "playa"
 # [ellipses] dry lakes' flat floors, "roads" [{"points", "width"}] flat tracks
 # (their floor a quarter of the width either side), "dunes" the dunes' crests'
-# angle (degrees).
+# angle (degrees), "dune_height" and "rock_height" (bytes) the dunes' and the
+# outcrops' height, "palette" its colours (PALETTES).
 # The terrain mirrors the land at its edges (the ring of tiles round the 3 x 3
 # square), so a world point beyond the square shows the land of its mirror
 # image: a feature shows wherever its points fold onto the square.
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
-              "city", "ridges", "snow", "dry", "wiggle", "cover", "coast", "ragged", "marsh"}
+              "city", "ridges", "snow", "dry", "wiggle", "cover", "coast", "ragged", "marsh",
+              "eroded"}
 COVERS = {"farmland", "prairie", "woodland"}
 DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "roads", "dunes", "dune_height", "rock_height",
                   "palette"}
@@ -911,7 +932,7 @@ class Shape:
         if (coast or ragged) and d.get("city"):
             # A city's waterfront is built: quays and embankments, not coves.
             near = np.min([_ellipse(X, Y, f) for f in d["city"]], axis=0)
-            calm = smooth(1.0, 2.0, near)
+            calm = smooth(1.0, 1.6, near)
         calm_square = self.fold(calm, np.minimum) if isinstance(calm, np.ndarray) else 1.0
         if coast:
             # Bays and headlands along the shore at several sizes: bent noise of
@@ -919,7 +940,11 @@ class Shape:
             bays = warped(lambda xs, ys: grid_fbm(xs * 7.0, ys * 7.0, seed + 13, 6, 0.55), self.sq, self.sq,
                           seed + 14, 0.03, 4.0)
             capes = grid_ridged(self.sq * 10.0, self.sq * 10.0, seed + 15, 4)
-            edge = edge + ((bays - 0.5) * 2.6 * coast + (capes - 0.45) * coast * 0.8) * calm_square
+            bays = (bays - bays.mean()) / (bays.std() + 1e-9) * 0.5
+            capes = (capes - capes.mean()) / (capes.std() + 1e-9) * 0.15
+            shore_edge = edge + (bays + capes) * coast * calm_square
+        else:
+            shore_edge = edge
         shore = d.get("shore")
         if shore is None:
             inland = np.full(x.shape, 1e9)
@@ -934,7 +959,7 @@ class Shape:
             along, across = (y, x) if side[1] == "x" else (x, y)
             at = np.interp(along, [p[0] for p in line], [p[1] for p in line])
             inland = (at - across) * (1.0 if side[0] == "+" else -1.0)
-        inland = inland + edge
+        inland = inland + shore_edge
         g = (np.arange(-self.ring, self.span + self.ring + 1, dtype=np.float64)) / self.span
         if ragged:
             # Outlines worn into coves and points: each place's distance taken
@@ -1036,10 +1061,28 @@ class Shape:
         h = thermal(h, 3.0, 3)
         return np.maximum(h, SEA + 1.0)
 
+    def eroded(self, relief):
+        """Hills of bent ridges and domes up to relief (bytes), their slopes cut
+        by streams into spurs and ravines."""
+        seed = self.style.seed
+
+        def hills(xs, ys):
+            base = grid_fbm(xs * 8.0, ys * 8.0, seed + 71, 6, 0.55)
+            crest = 1.0 - np.abs(grid_fbm(xs * 9.0, ys * 9.0, seed + 72, 6) * 2.0 - 1.0)
+            return 0.55 * base + 0.45 * crest * crest
+
+        m = warped(hills, self.sq, self.sq, seed + 73, 0.02, 6.0)
+        lo, hi = np.percentile(m, (1.0, 99.5))
+        h = relief * (0.05 + 0.95 * np.clip((m - lo) / (hi - lo), 0.0, 1.0) ** 1.4)
+        h = carve(h, h * 0.3, 2, 2)
+        return np.maximum(thermal(h, 4.0, 2), 0.0)
+
     def heights(self):
         d = self.d
         if "ridges" in d:
             base = self.ridges(d["ridges"])
+        elif d.get("eroded"):
+            base = self.eroded(float(d.get("relief", 100.0)))
         else:
             relief = float(d.get("relief", 100.0))
             base = relief * (0.55 * self.noise(10.0, 1, 6) + 0.45 * grid_ridged(self.sq * 6.0, self.sq * 6.0,
