@@ -737,15 +737,25 @@ class City(Style):
         """What grows round the town, by the land's "cover"."""
         u, v, n2 = c["u"], c["v"], c["noise2"]
         if self.ground == "prairie":
-            # Square fields of a survey grid, each a crop of its own (corn, wheat,
-            # ploughed soil, soy, pasture), dark lines of roads and hedges between.
-            x, y = u * 160.0, v * 160.0
-            crop = _hash(np.floor(x).astype(np.int64), np.floor(y).astype(np.int64), self.seed + 70)
-            kinds = np.array([(190.0, 166.0, 92.0), (206, 188, 124), (124, 98, 66), (108, 130, 62), (150, 150, 84)])
-            field = kinds[np.minimum((crop * len(kinds)).astype(np.int64), len(kinds) - 1)]
-            field = field * (0.92 + 0.16 * c["noise"])[..., None]
-            edge = (x - np.floor(x) < 0.06) | (y - np.floor(y) < 0.06)
-            return np.where(edge[..., None], np.array([92.0, 92.0, 70.0]), field)
+            # A survey's square sections, each one field, two or four, each a
+            # crop of its own (corn, soy, wheat, ploughed soil, pasture), crops
+            # alike over a farm's country more than not; light section roads
+            # between, woodlots along the creeks and in the low corners.
+            x, y = u * 80.0, v * 80.0
+            sx, sy = np.floor(x).astype(np.int64), np.floor(y).astype(np.int64)
+            fx, fy = x - sx, y - sy
+            split = _hash(sx, sy, self.seed + 71)
+            kx = (fx > 0.5) & (split > 0.3)
+            ky = (fy > 0.5) & (split > 0.65)
+            crop = _hash(sx * 2 + kx, sy * 2 + ky, self.seed + 70)
+            kinds = np.array([(96.0, 124.0, 58.0), (120, 138, 66), (184, 168, 108), (126, 106, 76), (110, 132, 70)])
+            pick = np.clip(crop * 0.55 + c["noise3"] * 0.9 - 0.2, 0.0, 0.999)
+            field = kinds[(pick * len(kinds)).astype(np.int64)]
+            field = field * (0.94 + 0.12 * c["noise"])[..., None]
+            road = (fx < 0.035) | (fy < 0.035)
+            field = np.where(road[..., None], mix(field, (150, 146, 122), 0.6), field)
+            woods = smooth(0.6, 0.66, n2 * 0.6 + c["noise3"] * 0.4)
+            return mix(field, mix((48, 76, 38), (64, 92, 46), c["noise"]), woods)
         if self.ground == "woodland":
             # Leafy: broadleaf woods in wide stands, lawns and meadows between.
             woods = mix((38, 70, 34), (60, 96, 46), c["noise"])
@@ -1352,10 +1362,15 @@ class Land:
         u = gx / s
         v = gy / s
         seed = self.style.seed
+        if u.ndim == 2 and (u == u[:, :1]).all() and (v == v[:1, :]).all():
+            # Points on a grid (a tile's texels, the map's pixels): noise on its axes.
+            def noise(f, salt):
+                return grid_fbm(u[:, 0] * f, v[0] * f, seed + salt, 5)
+        else:
+            def noise(f, salt):
+                return fbm(u * f, v * f, seed + salt, 5)
         c = {"h": h, "depth": lerp(self.depth), "slope": np.hypot(dx, dy), "u": u, "v": v, "dx": dx, "dy": dy,
-             "noise": fbm(u * 160.0, v * 160.0, seed + 200, 5),
-             "noise2": fbm(u * 40.0, v * 40.0, seed + 300, 5),
-             "noise3": fbm(u * 12.0, v * 12.0, seed + 400, 5)}
+             "noise": noise(160.0, 200), "noise2": noise(40.0, 300), "noise3": noise(12.0, 400)}
         if self.city is not None:
             c["city"] = lerp(self.city)
         col = self.style.colours(c)
