@@ -174,20 +174,13 @@ def grid_fbm(xs, ys, seed, octaves=5, gain=0.5):
     return total / norm
 
 
-def grid_ridged(xs, ys, seed, octaves=6, gain=0.5, feedback=False):
-    """ridged() on a grid; with feedback, each finer octave strongest on the
-    crests of the coarser ones (spurs branch off the main ridges, the valleys
-    between stay smooth)."""
+def grid_ridged(xs, ys, seed, octaves=6, gain=0.5):
+    """ridged() on a grid."""
     total = np.zeros((len(xs), len(ys)))
-    weight = 1.0
     amp, norm, f = 1.0, 0.0, 1.0
     for o in range(octaves):
         n = 1.0 - np.abs(grid_noise(xs * f, ys * f, seed + 77 * o) * 2.0 - 1.0)
-        n = n * n
-        if feedback:
-            n = n * weight
-            weight = np.clip(n * 1.6, 0.0, 1.0)
-        total += amp * n
+        total += amp * n * n
         norm += amp
         amp *= gain
         f *= 2.0
@@ -283,7 +276,8 @@ def carve(h, depth, rounds=2, coarse=3):
     for r in range(rounds):
         share = flow(small - cut) / small.size
         # A gully's cut, then a wider valley for a stream with more water.
-        c = 0.4 * blur(np.clip(share / 0.001, 0.0, 1.0) ** 0.5, 1) + 0.6 * blur(np.clip(share / 0.01, 0.0, 1.0) ** 0.5, 4)
+        c = (0.4 * blur(np.clip(share / 0.001, 0.0, 1.0) ** 0.5, 1) +
+             0.6 * blur(np.clip(share / 0.01, 0.0, 1.0) ** 0.5, 4))
         cut = np.maximum(cut, c * deep * (r + 1) / rounds)
     return h - upsample(cut, n)
 
@@ -428,7 +422,8 @@ def rotated(make, n, angle, stretch):
 # of its mesas and ranges.
 PALETTES = {
     # Pale gold dunes, dark basalt and limestone ridges, white salt flats.
-    "sand": {"sand": ((236, 214, 160), (224, 196, 138)), "shade": (204, 168, 112), "rock": ((92, 82, 74), (122, 108, 94)),
+    "sand": {"sand": ((236, 214, 160), (224, 196, 138)), "shade": (204, 168, 112),
+             "rock": ((92, 82, 74), (122, 108, 94)),
              "floor": ((214, 204, 180), (198, 188, 164)), "scrub": (150, 140, 100), "scrub_share": 0.0,
              "cap": (110, 96, 84)},
     # Red-brown soil dotted with dark scrub, rust mesas under paler caprock.
@@ -436,11 +431,13 @@ PALETTES = {
             "floor": ((188, 156, 118), (170, 140, 106)), "scrub": (92, 92, 58), "scrub_share": 0.35,
             "cap": (184, 142, 104)},
     # Grey-tan alluvium under grey-green sage, dark ranges, white dry lakes.
-    "basin": {"sand": ((178, 164, 136), (160, 150, 126)), "shade": (140, 128, 108), "rock": ((96, 88, 84), (124, 112, 102)),
+    "basin": {"sand": ((178, 164, 136), (160, 150, 126)), "shade": (140, 128, 108),
+              "rock": ((96, 88, 84), (124, 112, 102)),
               "floor": ((232, 228, 216), (216, 212, 200)), "scrub": (120, 128, 100), "scrub_share": 0.5,
               "cap": (108, 98, 92)},
     # The style's own: orange sand, brown rock.
-    "dunes": {"sand": ((222, 190, 132), (204, 166, 110)), "shade": (182, 140, 92), "rock": ((150, 98, 64), (122, 84, 58)),
+    "dunes": {"sand": ((222, 190, 132), (204, 166, 110)), "shade": (182, 140, 92),
+              "rock": ((150, 98, 64), (122, 84, 58)),
               "floor": ((170, 150, 116), (150, 132, 104)), "scrub": (150, 120, 80), "scrub_share": 0.0,
               "cap": (140, 96, 66)},
 }
@@ -483,14 +480,15 @@ class Desert(Style):
         outcrop = smooth(0.45, 0.65, grid_fbm(sq * 5.0, sq * 5.0, seed + 13, 3))
         h = dunes + smooth(0.5, 0.8, rocks) * outcrop * float(lay.get("rock_height", 70.0))
         # Ragged edges: each outline pushed in and out at several scales.
-        edge = (grid_fbm(sq * 12.0, sq * 12.0, seed + 4, 5) - 0.5) * 0.7 + (grid_fbm(sq * 50.0, sq * 50.0, seed + 10, 3) - 0.5) * 0.3
+        edge = ((grid_fbm(sq * 12.0, sq * 12.0, seed + 4, 5) - 0.5) * 0.7 +
+                (grid_fbm(sq * 50.0, sq * 50.0, seed + 10, 3) - 0.5) * 0.3)
         fine_x = (grid_fbm(sq * 45.0, sq * 45.0, seed + 14, 4) - 0.5) * 2.0
         fine_y = (grid_fbm(sq * 45.0, sq * 45.0, seed + 15, 4) - 0.5) * 2.0
         lobe_x = (grid_fbm(sq * 16.0, sq * 16.0, seed + 18, 3) - 0.5) * 2.0
         lobe_y = (grid_fbm(sq * 16.0, sq * 16.0, seed + 19, 3) - 0.5) * 2.0
-        for f in lay.get("mesas", ()) if "mesas" in lay else [
-                {"at": ((cu * span - steps) * STEP, (cv * span - steps) * STEP), "radius": r * span * STEP, "height": 140.0}
-                for cu, cv, r in mesas(self.variant)]:
+        own = [{"at": ((cu * span - steps) * STEP, (cv * span - steps) * STEP), "radius": r * span * STEP}
+               for cu, cv, r in mesas(self.variant)]
+        for f in lay["mesas"] if "mesas" in lay else own:
             # Its rim worn into bays and spurs as big as a good part of it.
             r = min(_radii(f))
             d = _ellipse(x + (fine_x * 0.3 + lobe_x * 0.6) * r, y + (fine_y * 0.3 + lobe_y * 0.6) * r, f) + edge * 0.3
@@ -563,7 +561,8 @@ class Desert(Style):
         floor = mix(p["floor"][0], p["floor"][1], c["noise2"])
         if p["scrub_share"]:
             # Scrub dotting the plains, thinning on the slopes.
-            dots = _hash(np.floor(c["u"] * 2400).astype(np.int64), np.floor(c["v"] * 2400).astype(np.int64), self.seed + 60)
+            dots = _hash(np.floor(c["u"] * 2400).astype(np.int64), np.floor(c["v"] * 2400).astype(np.int64),
+                         self.seed + 60)
             patch = smooth(0.35, 0.65, c["noise3"])
             shade = mix(shade, p["scrub"], (dots < p["scrub_share"] * patch) * smooth(6.0, 2.0, slope) * 0.6)
         col = mix(shade, rock, np.clip(smooth(3.0, 7.0, slope) + smooth(70, 110, h), 0, 1))
@@ -612,7 +611,8 @@ class Coast(Style):
         if self.marsh:
             # A low coast's pine woods in patches over its fields, and its low
             # banks salt marsh: olive grass, darker where it lies wettest.
-            col = mix(col, forest, smooth(0.5, 0.6, c["noise3"] * 0.7 + c["noise2"] * 0.3) * smooth(SEA + 2.5, SEA + 5, h))
+            woods = smooth(0.5, 0.6, c["noise3"] * 0.7 + c["noise2"] * 0.3)
+            col = mix(col, forest, woods * smooth(SEA + 2.5, SEA + 5, h))
             grass = mix((118, 122, 70), (92, 100, 60), smooth(0.4, 0.7, c["noise2"]))
             col = mix(col, grass, smooth(SEA + 3.0, SEA + 1.2, h) * (c["depth"] <= 0))
         else:
@@ -697,8 +697,9 @@ class Mountains(Style):
             broadleaf = mix((58, 96, 44), (82, 112, 54), c["noise2"])
             conifer = mix((24, 52, 34), (36, 66, 42), n)
             col = mix(broadleaf, conifer, smooth(90, 200, h + (c["noise3"] - 0.5) * 60))
-            fields = mix((104, 128, 66), (132, 136, 84), _hash(np.floor(c["u"] * 300 + c["noise2"] * 3).astype(np.int64),
-                                                                np.floor(c["v"] * 220).astype(np.int64), self.seed + 7))
+            farm = _hash(np.floor(c["u"] * 300 + c["noise2"] * 3).astype(np.int64),
+                         np.floor(c["v"] * 220).astype(np.int64), self.seed + 7)
+            fields = mix((104, 128, 66), (132, 136, 84), farm)
             col = mix(col, fields, smooth(40, 24, h) * smooth(2.5, 1.0, slope) * smooth(0.45, 0.6, c["noise3"]) * 0.8)
             col = mix(col, rock, np.clip(smooth(7.0, 12.0, slope) * 0.7 + smooth(195, 240, h) * 0.7, 0, 1))
             # The light picks out the ridges: the sides away from the sun in shadow.
@@ -974,8 +975,10 @@ class Shape:
         if ragged:
             # Outlines worn into coves and points: each place's distance taken
             # at points moved by up to ragged of its size, at two scales.
-            RX = (grid_fbm(g * 18.0, g * 18.0, seed + 16, 4) - 0.5) * 2.0 + (grid_fbm(g * 60.0, g * 60.0, seed + 18, 3) - 0.5)
-            RY = (grid_fbm(g * 18.0, g * 18.0, seed + 17, 4) - 0.5) * 2.0 + (grid_fbm(g * 60.0, g * 60.0, seed + 19, 3) - 0.5)
+            RX = ((grid_fbm(g * 18.0, g * 18.0, seed + 16, 4) - 0.5) * 2.0 +
+                  (grid_fbm(g * 60.0, g * 60.0, seed + 18, 3) - 0.5))
+            RY = ((grid_fbm(g * 18.0, g * 18.0, seed + 17, 4) - 0.5) * 2.0 +
+                  (grid_fbm(g * 60.0, g * 60.0, seed + 19, 3) - 0.5))
             RX, RY = RX * calm, RY * calm
         else:
             RX = RY = 0.0
