@@ -696,14 +696,17 @@ class Mountains(Style):
             # floors.
             broadleaf = mix((58, 96, 44), (82, 112, 54), c["noise2"])
             conifer = mix((24, 52, 34), (36, 66, 42), n)
-            col = mix(broadleaf, conifer, smooth(90, 200, h + (c["noise3"] - 0.5) * 60))
+            # Stands of conifers among the broadleaf woods, more of them higher up.
+            stands = smooth(0.52, 0.64, c["noise2"] * 0.6 + c["noise"] * 0.4)
+            col = mix(broadleaf, conifer, np.clip(smooth(90, 200, h + (c["noise3"] - 0.5) * 60) + stands * 0.8, 0, 1))
             farm = _hash(np.floor(c["u"] * 300 + c["noise2"] * 3).astype(np.int64),
                          np.floor(c["v"] * 220).astype(np.int64), self.seed + 7)
             fields = mix((104, 128, 66), (132, 136, 84), farm)
             col = mix(col, fields, smooth(40, 24, h) * smooth(2.5, 1.0, slope) * smooth(0.45, 0.6, c["noise3"]) * 0.8)
             col = mix(col, rock, np.clip(smooth(7.0, 12.0, slope) * 0.7 + smooth(195, 240, h) * 0.7, 0, 1))
             # The light picks out the ridges: the sides away from the sun in shadow.
-            col = col * (1.0 + np.clip((c["dx"] * 0.6 - c["dy"] * 0.8) * 0.1, -0.35, 0.25))[..., None]
+            col = col * (1.0 + np.clip((c["dx"] * 0.6 - c["dy"] * 0.8) * 0.1, -0.35, 0.25) -
+                         0.2 * smooth(2.0, 8.0, slope))[..., None]
         if self.snow:
             col = mix(col, snow, smooth(160, 185, h + (c["noise3"] - 0.5) * 25) * (1 - smooth(12.0, 18.0, slope) * 0.6))
         return col
