@@ -212,14 +212,15 @@ class MissionLands(unittest.TestCase):
     def test_lands_of_one_kind_differ_in_where_their_places_lie(self):
         # Lands of one style each laid out for their own mission: not one recipe
         # under other hills, but the sea, bays and rivers (the desert's mesas and
-        # ranges) where each story puts them.
+        # ranges) where each story puts them. The deserts' high ground is a few
+        # hundredths of their land: most of it lies where the other's does not.
         import json
         import make_terrain
-        water = ('water', lambda land: land.depth > 0, 0.05)
-        heights = ('high ground', lambda land: land.h >= 100, 0.1)
+        water = ('water', lambda land: land.depth > 0, 0.05, False)
+        heights = ('high ground', lambda land: land.h >= 100, 0.5, True)
         groups = [(['rio', 'Norfolk', 'Cape', 'epilogue'], water), (['washington', 'Chicago', 'Los_Angeles'], water),
                   (['juarez', 'middle_east', 'Nevada'], heights)]
-        for group, (what, mask, share) in groups:
+        for group, (what, mask, share, of_either) in groups:
             places = {}
             for stem in group:
                 with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
@@ -227,7 +228,9 @@ class MissionLands(unittest.TestCase):
             for i, a in enumerate(group):
                 for b in group[i + 1:]:
                     with self.subTest(a=a, b=b, where=what):
-                        self.assertGreater((places[a] != places[b]).mean(), share)
+                        apart = (places[a] != places[b]).sum()
+                        whole = (places[a] | places[b]).sum() if of_either else places[a].size
+                        self.assertGreater(apart / whole, share)
 
     def test_lands_of_one_style_grow_their_own_land_colours(self):
         # Washington's leafy woods and meadows, Chicago's prairie fields; the
