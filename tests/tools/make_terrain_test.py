@@ -211,14 +211,15 @@ class MissionLands(unittest.TestCase):
     def test_lands_of_one_kind_differ_in_where_their_places_lie(self):
         # Lands of one style each laid out for their own mission: not one recipe
         # under other hills, but the sea, bays and rivers (the desert's mesas and
-        # ranges) where each story puts them.
+        # ranges) where each story puts them. The deserts' high ground is a few
+        # hundredths of their land: most of it lies where the other's does not.
         import json
         from content import make_terrain
-        water = ('water', lambda land: land.depth > 0, 0.05)
-        heights = ('high ground', lambda land: land.h >= 100, 0.1)
+        water = ('water', lambda land: land.depth > 0, 0.05, False)
+        heights = ('high ground', lambda land: land.h >= 100, 0.5, True)
         groups = [(['rio', 'Norfolk', 'Cape', 'epilogue'], water), (['washington', 'Chicago', 'Los_Angeles'], water),
                   (['juarez', 'middle_east', 'Nevada'], heights)]
-        for group, (what, mask, share) in groups:
+        for group, (what, mask, share, of_either) in groups:
             places = {}
             for stem in group:
                 with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
@@ -226,12 +227,16 @@ class MissionLands(unittest.TestCase):
             for i, a in enumerate(group):
                 for b in group[i + 1:]:
                     with self.subTest(a=a, b=b, where=what):
-                        self.assertGreater((places[a] != places[b]).mean(), share)
+                        apart = (places[a] != places[b]).sum()
+                        whole = (places[a] | places[b]).sum() if of_either else places[a].size
+                        self.assertGreater(apart / whole, share)
 
-    def test_cities_of_one_style_grow_their_own_land_colours(self):
-        # Washington's leafy woods and meadows, Chicago's prairie fields: the
+    def test_lands_of_one_style_grow_their_own_land_colours(self):
+        # Washington's leafy woods and meadows, Chicago's prairie fields; the
+        # deserts' red-brown scrubland, pale sand sea and grey sage basins: the
         # mean colour of their dry land (a coarse grid over the whole square) far
-        # apart, not one farmland a tint apart; an unknown cover is refused.
+        # apart, not one palette a tint apart; an unknown cover or palette is
+        # refused.
         import json
         import numpy
         from content import make_terrain
@@ -244,11 +249,42 @@ class MissionLands(unittest.TestCase):
             dry = land.depth[numpy.rint(gx).astype(int), numpy.rint(gy).astype(int)] == 0
             return land.colour(gx, gy).astype(float)[dry].mean(axis=0)
 
-        for a, b in [('washington', 'Chicago')]:
+        for a, b in [('washington', 'Chicago'), ('juarez', 'middle_east'), ('juarez', 'Nevada'),
+                     ('middle_east', 'Nevada')]:
             with self.subTest(a=a, b=b):
                 self.assertGreater(numpy.linalg.norm(dry_mean(a) - dry_mean(b)), 30.0)
         with self.assertRaises(ValueError):
             make_terrain.Land('city', 24, shape={'cover': 'tundra'})
+        with self.assertRaises(ValueError):
+            make_terrain.Land('desert', 24, shape={'palette': 'tundra'})
+
+    def test_high_ridge_is_a_range_of_ridges_every_way_and_the_highest_land(self):
+        # Away from its valley the land's slopes face every way (parallel ridges
+        # face two ways only: the gradients' spread along the two axes of their
+        # structure tensor was some 40 to 1), and its height span (world units)
+        # is the largest of the missions' lands.
+        import glob
+        import json
+        import numpy
+        import make_terrain
+        spans = {}
+        for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
+            with open(path, encoding='utf-8') as f:
+                land_desc = json.load(f)['land']
+            land = make_terrain.mission_land(land_desc['make'])
+            zs = float(land_desc.get('terrain_scale', make_terrain.STEP)) * float(land_desc['vertical_scale'])
+            spans[os.path.basename(path)[:-5]] = (float(land.h.max()) - float(land.h.min())) * zs
+            if path.endswith('Appalachians.json'):
+                # The third of the square furthest from the valley (along world y at x 370000).
+                x = (numpy.arange(land.span + 1) - land.span // 3) * make_terrain.STEP
+                far = numpy.abs(x - 370000.0) > 450000.0
+                dx, dy = numpy.gradient(land.h)
+                t = numpy.array([[(dx * dx)[far].sum(), (dx * dy)[far].sum()],
+                                 [(dx * dy)[far].sum(), (dy * dy)[far].sum()]])
+                low, high = numpy.linalg.eigvalsh(t)
+                self.assertLess(high / low, 2.0)
+        top = max(spans, key=spans.get)
+        self.assertEqual(top, 'Appalachians', spans)
 
     def test_every_stage_starts_clear_of_the_land_around_it(self):
         # A checkpoint puts the player in level flight at its height: the land
@@ -269,6 +305,58 @@ class MissionLands(unittest.TestCase):
                           for r in (0, 25000, 50000, 75000, 100000) for a in range(12))
                 with self.subTest(mission=os.path.basename(path), checkpoint=n['node']):
                     self.assertLess(top, z - 3000)
+
+    def test_every_units_ground_suits_it(self):
+        # The land under each mission's units as the terrain draws it: what
+        # stands on the ground stands on land no steeper than one in two under
+        # its footprint; a vehicle's road from it along its route climbs no
+        # more than one in five over any 1000; a parked aircraft's field is
+        # level (within 600 over 6000 square); a helicopter's circuit clears
+        # the ground by 3000 (the fight's basins stay low enough to fly and
+        # shoot in), and an aircraft starts 5000 over it.
+        import glob
+        import json
+        import make_mission
+        import make_terrain
+        for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
+            with open(path, encoding='utf-8') as f:
+                desc = json.load(f)
+            ground = make_terrain.Ground(desc['land'])
+            nodes = {n['node']: n for n in desc['nodes']}
+            mission = os.path.basename(path)
+            for n in desc['nodes']:
+                x, y, z = n['at']
+                u = n.get('unit', {})
+                kind = int(u.get('type', -1))
+
+                def route():
+                    name, seen = u.get('route'), set()
+                    while name and name not in seen:
+                        seen.add(name)
+                        yield name, nodes[name]['at']
+                        name = nodes[name]['waypoint'].get('next')
+                with self.subTest(mission=mission, node=n['node']):
+                    if make_mission.on_ground(n):
+                        r = make_mission.footprint(n)
+                        under = [ground(x + dx, y + dy) for dx in (-r, 0, r) for dy in (-r, 0, r)]
+                        self.assertTrue(ground.land_at(x, y))
+                        self.assertLessEqual(max(under) - min(under), r)
+                    if kind == 3 and u.get('route'):
+                        points = [(x, y)] + [tuple(at[:2]) for _, at in route()]
+                        for (ax, ay), (bx, by) in zip(points, points[1:]):
+                            k = max(1, int(math.hypot(bx - ax, by - ay) / 1000))
+                            road = [ground(ax + (bx - ax) * i / k, ay + (by - ay) * i / k) for i in range(k + 1)]
+                            climb = max(abs(p - q) for p, q in zip(road, road[1:]))
+                            self.assertLessEqual(climb, 0.2 * math.hypot(bx - ax, by - ay) / k)
+                    if kind == 14:
+                        field = [ground(x + dx, y + dy) for dx in range(-3000, 3001, 1000)
+                                 for dy in range(-3000, 3001, 1000)]
+                        self.assertLess(max(field) - min(field), 600)
+                    if kind == 2:
+                        for name, (wx, wy, wz) in route():
+                            self.assertGreater(wz - ground.highest(wx, wy), 3000, name)
+                    if kind in (0, 1):
+                        self.assertGreater(z - ground.highest(x, y), 5000)
 
     def test_high_ridge_flies_a_clear_valley_between_ridges_seen_from_its_height(self):
         import json

@@ -17,11 +17,22 @@ of the ground under it (shallows, then deep water).
 A mission's "shape" (SHAPE_KEYS) lays out its own shore, bays, rivers, capes,
 islands, city, hills and ridges on the style's colours.
 
+Natural shapes (grid noise, domain warp, stream-cut valleys and scree) make the
+mountains, the deserts and a shape's coasts.
+
 Styles: caribbean (islands in the sea), desert (dunes, rock and mesas, a dry wadi
 along the diagonal), coast (hills over a bay, steep domed peaks by the water),
 jungle (green hills, a wide river), mountains (ridges, forested valleys, snow
 tops), city (flat land by the water, blocks and streets), snow (a cold rocky
 coast, the sea, snow).
+
+Sections: PNG writing (write_png); noise (value_noise, fbm, ridged); natural
+shapes (grid_noise, grid_fbm, grid_ridged, warped, flow, carve, thermal); the
+styles (Style, Caribbean, Desert with its PALETTES, Coast, Jungle, Mountains,
+City, Snow); a mission's shape (SHAPE_KEYS, Shape); the land cache
+(stored_heights); the drawn ground (Ground); a land and its colours (Land,
+night_colours); the writers (write_land, write_detail, write_sky,
+write_minimap, main); the pause map (minimap_rows) and the sky (sky_rows).
 
 usage: python3 -m content.make_terrain OUT_DIR BASE WIDTH COUNT [--style STYLE] [--night]
                                        [--extras SKY MINIMAP [--mission SKY MINIMAP R,G,B]...]
@@ -133,6 +144,162 @@ def smooth(a, b, t):
     return t * t * (3 - 2 * t)
 
 
+# Natural shapes. A land's fields are made on the grid of its samples: noise on a
+# grid is the lattice's rows interpolated once, then their columns (a hundred
+# times faster than point by point), and a field is bent by sampling it at
+# displaced points once, not octave by octave.
+def grid_noise(xs, ys, seed):
+    """value_noise at every point of the grid xs (rows) by ys (columns)."""
+    x0, y0 = np.floor(xs), np.floor(ys)
+    fx, fy = xs - x0, ys - y0
+    fx = (fx * fx * (3 - 2 * fx)).astype(np.float32)[:, None]
+    fy = (fy * fy * (3 - 2 * fy)).astype(np.float32)
+    ix, iy = x0.astype(np.int64), y0.astype(np.int64)
+    ax, ay = int(ix.min()), int(iy.min())
+    lattice = _hash(np.arange(ax, int(ix.max()) + 2)[:, None], np.arange(ay, int(iy.max()) + 2)[None, :], seed)
+    ix -= ax
+    iy -= ay
+    rows = lattice[ix] * (1 - fx) + lattice[ix + 1] * fx
+    return (rows[:, iy] * (1 - fy) + rows[:, iy + 1] * fy).astype(np.float64)
+
+
+def grid_fbm(xs, ys, seed, octaves=5, gain=0.5):
+    """fbm on a grid: about [0, 1]."""
+    total = np.zeros((len(xs), len(ys)))
+    amp, norm, f = 1.0, 0.0, 1.0
+    for o in range(octaves):
+        total += amp * grid_noise(xs * f, ys * f, seed + 101 * o)
+        norm += amp
+        amp *= gain
+        f *= 2.0
+    return total / norm
+
+
+def grid_ridged(xs, ys, seed, octaves=6, gain=0.5):
+    """ridged() on a grid."""
+    total = np.zeros((len(xs), len(ys)))
+    amp, norm, f = 1.0, 0.0, 1.0
+    for o in range(octaves):
+        n = 1.0 - np.abs(grid_noise(xs * f, ys * f, seed + 77 * o) * 2.0 - 1.0)
+        total += amp * n * n
+        norm += amp
+        amp *= gain
+        f *= 2.0
+    return total / norm
+
+
+def resample(field, px, py):
+    """The field (its samples on a grid) at fractional sample coordinates,
+    bilinear, clamped to its edges."""
+    n, m = field.shape
+    px = np.clip(px, 0.0, n - 1.0)
+    py = np.clip(py, 0.0, m - 1.0)
+    x0 = np.minimum(px.astype(np.int64), n - 2)
+    y0 = np.minimum(py.astype(np.int64), m - 2)
+    fx, fy = px - x0, py - y0
+    flat = field.ravel()
+    k = x0 * m + y0
+    top = flat[k] * (1 - fy) + flat[k + 1] * fy
+    bottom = flat[k + m] * (1 - fy) + flat[k + m + 1] * fy
+    return top * (1 - fx) + bottom * fx
+
+
+def warped(make, xs, ys, seed, amount, freq=3.0):
+    """make(xs, ys) (a field on a grid of square fractions) bent by a domain warp
+    that moves its points by up to amount (in the same fractions): noise's
+    blobs turn into swirls, spurs and bays. The field is made a margin beyond
+    the grid, so its edges draw from ground of their own."""
+    step = xs[1] - xs[0]
+    pad = int(math.ceil(amount / step)) + 1
+    ex = np.concatenate((xs[0] - step * np.arange(pad, 0, -1), xs, xs[-1] + step * np.arange(1, pad + 1)))
+    ey = np.concatenate((ys[0] - step * np.arange(pad, 0, -1), ys, ys[-1] + step * np.arange(1, pad + 1)))
+    field = make(ex, ey)
+    du = grid_fbm(xs * freq, ys * freq, seed + 501, 4) - 0.5
+    dv = grid_fbm(xs * freq, ys * freq, seed + 502, 4) - 0.5
+    gx = np.arange(len(xs), dtype=np.float64)[:, None] + pad + du * 2.0 * amount / step
+    gy = np.arange(len(ys), dtype=np.float64)[None, :] + pad + dv * 2.0 * amount / step
+    return resample(field, gx, gy)
+
+
+def flow(h):
+    """How many samples drain through each sample (itself included), each
+    sending its water to its steepest lower neighbour of eight."""
+    n, m = h.shape
+    p = np.pad(h, 1, mode="edge")
+    best = np.zeros((n, m))
+    to = np.arange(n * m).reshape(n, m)
+    base = to.copy()
+    for dx, dy in ((-1, -1), (-1, 0), (-1, 1), (0, -1), (0, 1), (1, -1), (1, 0), (1, 1)):
+        drop = (h - p[1 + dx:1 + dx + n, 1 + dy:1 + dy + m]) / math.hypot(dx, dy)
+        # At the map's edge the water leaves the map.
+        inside = np.zeros((n, m), bool)
+        inside[max(0, -dx):n - max(0, dx), max(0, -dy):m - max(0, dy)] = True
+        take = (drop > best) & inside
+        best = np.where(take, drop, best)
+        to = np.where(take, base + dx * m + dy, to)
+    order = np.argsort(-h, axis=None, kind="stable").tolist()
+    receiver = to.ravel().tolist()
+    acc = [1.0] * (n * m)
+    for i in order:
+        r = receiver[i]
+        if r != i:
+            acc[r] += acc[i]
+    return np.array(acc).reshape(n, m)
+
+
+def blur(a, passes=1):
+    """A 1-2-1 blur each way, passes times (edges kept by padding)."""
+    for _ in range(passes):
+        p = np.pad(a, 1, mode="edge")
+        a = (p[:-2, 1:-1] + 2 * p[1:-1, 1:-1] + p[2:, 1:-1]) * 0.25
+        p = np.pad(a, 1, mode="edge")
+        a = (p[1:-1, :-2] + 2 * p[1:-1, 1:-1] + p[1:-1, 2:]) * 0.25
+    return a
+
+
+def upsample(a, n):
+    """A coarse field onto an n x n grid over the same square, bilinear."""
+    s = np.arange(n, dtype=np.float64) * (a.shape[0] - 1.0) / (n - 1.0)
+    gx, gy = np.meshgrid(s, s, indexing="ij")
+    return resample(a, gx, gy)
+
+
+def carve(h, depth, rounds=2, coarse=3):
+    """Valleys cut by running water: on a grid coarse times coarser, each
+    sample's ground lowered by up to depth (bytes, a field or a number) as more
+    water drains through it, the streams' beds widened into valleys as they
+    grow, so that side valleys branch up into the slopes and meet in the main
+    ones."""
+    n = h.shape[0]
+    small = h[::coarse, ::coarse]
+    deep = depth[::coarse, ::coarse] if isinstance(depth, np.ndarray) else depth
+    cut = np.zeros_like(small)
+    for r in range(rounds):
+        share = flow(small - cut) / small.size
+        # A gully's cut, then a wider valley for a stream with more water.
+        c = (0.4 * blur(np.clip(share / 0.001, 0.0, 1.0) ** 0.5, 1) +
+             0.6 * blur(np.clip(share / 0.01, 0.0, 1.0) ** 0.5, 4))
+        cut = np.maximum(cut, c * deep * (r + 1) / rounds)
+    return h - upsample(cut, n)
+
+
+def thermal(h, talus, passes=4, rate=0.5):
+    """Thermal erosion: where the ground between neighbours drops more than talus
+    (bytes a sample), a share of the excess slides down, rounding sharp crests
+    and heaping scree at the feet of the slopes."""
+    for _ in range(passes):
+        p = np.pad(h, 1, mode="edge")
+        moved = np.zeros_like(h)
+        for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+            d = h - p[1 + dx:1 + dx + h.shape[0], 1 + dy:1 + dy + h.shape[1]]
+            excess = np.clip(d - talus, 0.0, None) * rate * 0.25
+            # What leaves a sample lands on its neighbour (none crosses the
+            # map's edge: there the padded neighbour is the sample itself).
+            moved += np.roll(excess, (dx, dy), (0, 1)) - excess
+        h = h + moved
+    return h
+
+
 def mix(c0, c1, t):
     """Colours (..., 3) mixed by t (...)."""
     t = np.asarray(t)[..., None]
@@ -159,6 +326,7 @@ class Style:
 
     snow = True  # snow on the heights (of a style that has it)
     dry = 0.0  # how far a coast's green turns to dry grass
+    marsh = False  # a coast's low banks salt marsh, not sand
     ground = "farmland"  # what grows round a city's towns (COVERS)
 
     def built(self, c):
@@ -235,44 +403,130 @@ def peaks(variant):
                  for _ in range(2 + variant % 3))
 
 
+def rotated(make, n, angle, stretch):
+    """make(xs, ys) on a grid of square fractions, turned by angle (radians) and
+    made stretch times longer along its first axis than across, on the n x n
+    grid of the square: long dunes and crests across a wind."""
+    g = np.arange(n, dtype=np.float64) / (n - 1.0)
+    u, v = np.meshgrid(g - 0.5, g - 0.5, indexing="ij")
+    ca, sa = math.cos(angle), math.sin(angle)
+    a = (u * ca + v * sa) / stretch
+    b = -u * sa + v * ca
+    side = int(n * 1.45)
+    xs = (np.arange(side, dtype=np.float64) - side / 2.0) / (n - 1.0)
+    field = make(xs, xs)
+    return resample(field, a * (n - 1.0) + side / 2.0, b * (n - 1.0) + side / 2.0)
+
+
+# A desert's colours: its sand, the sand's shaded side, bare rock, the flat
+# floors of its wadis and dry lakes, the scrub that dots its plains and the caps
+# of its mesas and ranges.
+PALETTES = {
+    # Pale gold dunes, dark basalt and limestone ridges, white salt flats.
+    "sand": {"sand": ((236, 214, 160), (224, 196, 138)), "shade": (204, 168, 112),
+             "rock": ((92, 82, 74), (122, 108, 94)),
+             "floor": ((214, 204, 180), (198, 188, 164)), "scrub": (150, 140, 100), "scrub_share": 0.0,
+             "cap": (110, 96, 84)},
+    # Red-brown soil dotted with dark scrub, rust mesas under paler caprock.
+    "red": {"sand": ((196, 136, 88), (178, 118, 76)), "shade": (160, 100, 66), "rock": ((150, 84, 56), (120, 70, 50)),
+            "floor": ((188, 156, 118), (170, 140, 106)), "scrub": (92, 92, 58), "scrub_share": 0.35,
+            "cap": (184, 142, 104)},
+    # Grey-tan alluvium under grey-green sage, dark ranges, white dry lakes.
+    "basin": {"sand": ((178, 164, 136), (160, 150, 126)), "shade": (140, 128, 108),
+              "rock": ((96, 88, 84), (124, 112, 102)),
+              "floor": ((232, 228, 216), (216, 212, 200)), "scrub": (120, 128, 100), "scrub_share": 0.5,
+              "cap": (108, 98, 92)},
+    # The style's own: orange sand, brown rock.
+    "dunes": {"sand": ((222, 190, 132), (204, 166, 110)), "shade": (182, 140, 92),
+              "rock": ((150, 98, 64), (122, 84, 58)),
+              "floor": ((170, 150, 116), (150, 132, 104)), "scrub": (150, 120, 80), "scrub_share": 0.0,
+              "cap": (140, 96, 66)},
+}
+
+
 class Desert(Style):
     seed = 23
     beyond = (190, 160, 112)
     sea = False
+    whole = True  # its heights made on the whole square at once (on its grid)
 
     layout = None  # a mission's shape: its wadi, basins, mesas, ranges and playas
     span = 0
 
     def heights(self, u, v):
-        # Dunes in long ridges across the wind, rock outcrops, two mesas, and the
-        # dry wadi along the diagonal where the road runs (its floor at byte 0,
-        # where the convoy drives); a mission's shape lays them out its own way.
+        # Dunes in long crests across the wind, rock outcrops, mesas and
+        # ranges with ragged edges, cut by the gullies of the rare rains, and
+        # the dry wadi along the diagonal where the road runs (its floor at byte
+        # 0, where the convoy drives); a mission's shape lays them out its own way.
         lay = self.layout or {}
-        steps = self.span // 3
-        x, y = (u * self.span - steps) * STEP, (v * self.span - steps) * STEP
-        warp = fbm(u * 6.0, v * 6.0, self.seed, 3) * 2.0
+        span = self.span or (u.shape[0] - 1)
+        steps = span // 3
+        sq = u[:, 0]
+        n = len(sq)
+        x, y = (u * span - steps) * STEP, (v * span - steps) * STEP
+        seed = self.seed
         a = math.radians(float(lay["dunes"])) if "dunes" in lay else 0.41 + 0.5 * self.variant
-        crest = np.sin((u * math.cos(a) * 0.88 + v * math.sin(a) * 0.88) * 90.0 + warp * 3.0) * 0.5 + 0.5
-        dunes = 6.0 + crest ** 3 * 36.0 + fbm(u * 14.0, v * 14.0, self.seed + 1, 5) * 40.0
-        rocks = ridged(u * 9.0, v * 9.0, self.seed + 2, 5)
-        h = dunes + smooth(0.55, 0.8, rocks) * 70.0
-        edge = fbm(u * 40.0, v * 40.0, self.seed + 4, 3) * 0.3
-        if "mesas" in lay:
-            for f in lay["mesas"]:
-                d = _ellipse(x, y, f)
-                h = np.maximum(h, float(f.get("height", 140.0)) * smooth(1.05 + edge, 0.8 + edge, d))
-        else:
-            for cu, cv, r in mesas(self.variant):
-                d = np.hypot(u - cu, v - cv) / r
-                h = np.maximum(h, 140.0 * smooth(1.05 + edge, 0.8 + edge, d))
+        dune = float(lay.get("dune_height", 36.0))
+
+        def crests(xs, ys):
+            # Long dunes: ridged noise drawn out along the crests, its lines bent.
+            r = grid_ridged(xs * 14.0, ys * 14.0, seed + 3, 3)
+            return r + 0.3 * grid_fbm(xs * 40.0, ys * 40.0, seed + 5, 3)
+
+        dunes = rotated(lambda xs, ys: warped(crests, xs, ys, seed + 12, 0.015, 6.0), n, a, 2.5)
+        dunes = 6.0 + dunes * dune + grid_fbm(sq * 14.0, sq * 14.0, seed + 1, 5) * 30.0
+        dunes = dunes * (0.5 + grid_fbm(sq * 4.0, sq * 4.0, seed + 8, 3))
+        # Rock breaks through the sand in some stretches only.
+        rocks = warped(lambda xs, ys: grid_ridged(xs * 7.0, ys * 7.0, seed + 2, 5), sq, sq, seed + 9, 0.03, 4.0)
+        outcrop = smooth(0.45, 0.65, grid_fbm(sq * 5.0, sq * 5.0, seed + 13, 3))
+        h = dunes + smooth(0.5, 0.8, rocks) * outcrop * float(lay.get("rock_height", 70.0))
+        # Ragged edges: each outline pushed in and out at several scales.
+        edge = ((grid_fbm(sq * 12.0, sq * 12.0, seed + 4, 5) - 0.5) * 0.7 +
+                (grid_fbm(sq * 50.0, sq * 50.0, seed + 10, 3) - 0.5) * 0.3)
+        fine_x = (grid_fbm(sq * 45.0, sq * 45.0, seed + 14, 4) - 0.5) * 2.0
+        fine_y = (grid_fbm(sq * 45.0, sq * 45.0, seed + 15, 4) - 0.5) * 2.0
+        lobe_x = (grid_fbm(sq * 16.0, sq * 16.0, seed + 18, 3) - 0.5) * 2.0
+        lobe_y = (grid_fbm(sq * 16.0, sq * 16.0, seed + 19, 3) - 0.5) * 2.0
+        own = [{"at": ((cu * span - steps) * STEP, (cv * span - steps) * STEP), "radius": r * span * STEP}
+               for cu, cv, r in mesas(self.variant)]
+        for f in lay["mesas"] if "mesas" in lay else own:
+            # Its rim worn into bays and spurs as big as a good part of it.
+            r = min(_radii(f))
+            d = _ellipse(x + (fine_x * 0.3 + lobe_x * 0.6) * r, y + (fine_y * 0.3 + lobe_y * 0.6) * r, f) + edge * 0.3
+            top = float(f.get("height", 140.0))
+            # A caprock table over cliffs, a talus apron below them, a step of a
+            # lower bench where a softer layer wore back.
+            table = top * (0.92 + 0.08 * smooth(0.4, 0.0, d)) * smooth(1.0, 0.9, d)
+            apron = top * 0.4 * smooth(1.6, 1.0, d + fine_x * 0.15)
+            bench = top * 0.68 * smooth(1.25, 1.12, d + fine_y * 0.2)
+            h = np.maximum(h, np.maximum(table, np.maximum(apron, bench)))
+        if lay.get("ranges"):
+            rugged = 0.45 + 0.8 * warped(lambda xs, ys: grid_ridged(xs * 16.0, ys * 16.0, seed + 6, 5), sq, sq,
+                                         seed + 11, 0.01, 8.0)
+            # Ranges break into stretches of their own, with saddles and gaps.
+            stretch = smooth(0.3, 0.6, grid_fbm(sq * 7.0, sq * 7.0, seed + 16, 3))
         for f in lay.get("ranges", ()):
-            # Long rugged ranges: a crest along the line, its height dipping and rising.
-            d = _polyline_distance(x, y, f["points"]) / float(f["width"])
-            rugged = 0.55 + 0.6 * ridged(u * 30.0, v * 30.0, self.seed + 6, 4)
-            h = np.maximum(h, float(f["height"]) * smooth(1.0 + edge, 0.0, d) ** 0.8 * rugged)
+            # Long rugged ranges: a crest along the line, bent and broken, its
+            # height dipping and rising, its flanks spurs and gullies, and fans
+            # of gravel spread out from their feet.
+            width = float(f["width"]) * (0.7 + 0.6 * grid_fbm(sq * 6.0, sq * 6.0, seed + 17, 3))
+            # Each bends in long arcs along its length (moved across it).
+            (ax, ay), (bx, by) = f["points"][0], f["points"][-1]
+            length = math.hypot(bx - ax, by - ay) or 1.0
+            nx, ny = -(by - ay) / length, (bx - ax) / length
+            w = float(f["width"])
+            across = lobe_x * w * 1.2 + edge * w
+            d = _polyline_distance(x + fine_x * w * 0.5 + across * nx, y + fine_y * w * 0.5 + across * ny,
+                                   f["points"]) / width
+            top = float(f["height"]) * (0.3 + 0.7 * stretch)
+            crest = top * smooth(1.1, 0.0, d + edge * 0.4) ** 0.9 * rugged
+            fan = top * 0.18 * smooth(2.6, 0.8, d)
+            h = np.maximum(h, np.maximum(crest, fan))
+        # The rare rains' gullies, in the rock and the ranges.
+        h = carve(h, np.clip(h - 40.0, 0.0, None) * 0.25, 2, 2)
         if "wadi" in lay:
             w = lay["wadi"]
-            bend = (fbm(u * 20.0, v * 20.0, self.seed + 7, 3) - 0.5) * float(w["width"])
+            bend = (grid_fbm(sq * 20.0, sq * 20.0, seed + 7, 3) - 0.5) * float(w["width"])
             # Its floor flat across half its width, then its banks.
             width = float(w["width"])
             wadi = smooth(0.25 * width, width, _polyline_distance(x + bend, y - bend, w["points"]))
@@ -282,7 +536,7 @@ class Desert(Style):
         if "basins" in lay:
             basin = np.zeros_like(u)
             for f in lay["basins"]:
-                basin = np.maximum(basin, np.exp(-_ellipse(x, y, f) ** 2))
+                basin = np.maximum(basin, np.exp(-(_ellipse(x, y, f) + edge * 0.3) ** 2))
         else:
             basin = np.exp(-(((u - 0.56) / 0.09) ** 2 + ((v - 0.56) / 0.11) ** 2))
         h = h * wadi * (1.0 - 0.7 * basin)
@@ -293,16 +547,27 @@ class Desert(Style):
             h = h * smooth(0.25 * width, width, _polyline_distance(x, y, f["points"]))
         for f in lay.get("playa", ()):
             # A dry lake: flat floor.
-            h = h * smooth(0.8, 1.1 + edge * 0.5, _ellipse(x, y, f))
+            r = min(_radii(f))
+            h = h * smooth(0.8, 1.1 + edge * 0.5, _ellipse(x + fine_x * r * 0.25, y + fine_y * r * 0.25, f))
         return h
 
     def colours(self, c):
         h, slope, n = c["h"], c["slope"], c["noise"]
-        sand = mix((222, 190, 132), (204, 166, 110), n)
-        shade = mix(sand, (182, 140, 92), smooth(0.3, 0.7, c["noise2"]) * 0.6)
-        rock = mix((150, 98, 64), (122, 84, 58), n)
-        floor = mix((170, 150, 116), (150, 132, 104), c["noise2"])
-        col = mix(shade, rock, smooth(3.0, 7.0, slope) + smooth(70, 110, h))
+        p = PALETTES[(self.layout or {}).get("palette", "dunes")]
+        sand = mix(p["sand"][0], p["sand"][1], n)
+        shade = mix(sand, p["shade"], smooth(0.3, 0.7, c["noise2"]) * 0.6)
+        # The dunes' lee faces darker than their windward slopes.
+        shade = shade * (1.0 + np.clip((c["dx"] * 0.6 - c["dy"] * 0.8) * 0.04, -0.12, 0.08))[..., None]
+        rock = mix(p["rock"][0], p["rock"][1], n)
+        floor = mix(p["floor"][0], p["floor"][1], c["noise2"])
+        if p["scrub_share"]:
+            # Scrub dotting the plains, thinning on the slopes.
+            dots = _hash(np.floor(c["u"] * 2400).astype(np.int64), np.floor(c["v"] * 2400).astype(np.int64),
+                         self.seed + 60)
+            patch = smooth(0.35, 0.65, c["noise3"])
+            shade = mix(shade, p["scrub"], (dots < p["scrub_share"] * patch) * smooth(6.0, 2.0, slope) * 0.6)
+        col = mix(shade, rock, np.clip(smooth(3.0, 7.0, slope) + smooth(70, 110, h), 0, 1))
+        col = mix(col, p["cap"], smooth(90, 120, h) * smooth(3.0, 1.0, slope))
         return mix(floor, col, smooth(1.0, 6.0, h))
 
 
@@ -344,7 +609,15 @@ class Coast(Style):
         town = self.town(c)
         col = mix(green, forest, smooth(0.4, 0.6, c["noise2"]) * smooth(SEA + 10, SEA + 40, h))
         col = mix(col, rock, smooth(6.0, 12.0, slope))
-        col = mix(col, (200, 188, 150), smooth(SEA + 2.5, SEA + 1.0, h) * (c["depth"] <= 0))
+        if self.marsh:
+            # A low coast's pine woods in patches over its fields, and its low
+            # banks salt marsh: olive grass, darker where it lies wettest.
+            woods = smooth(0.5, 0.6, c["noise3"] * 0.7 + c["noise2"] * 0.3)
+            col = mix(col, forest, woods * smooth(SEA + 2.5, SEA + 5, h))
+            grass = mix((118, 122, 70), (92, 100, 60), smooth(0.4, 0.7, c["noise2"]))
+            col = mix(col, grass, smooth(SEA + 3.0, SEA + 1.2, h) * (c["depth"] <= 0))
+        else:
+            col = mix(col, (200, 188, 150), smooth(SEA + 2.5, SEA + 1.0, h) * (c["depth"] <= 0))
         col = mix(col, town, self.built(c))
         return mix(col, self.water(c, (50, 140, 150), (18, 60, 100)), smooth(0.0, 1.5, c["depth"]))
 
@@ -418,9 +691,23 @@ class Mountains(Style):
         if self.snow:
             col = mix(col, rock, np.clip(smooth(5.0, 9.0, slope) + smooth(115, 150, h), 0, 1))
         else:
-            # A range without snow is forested to its crests: rock only on the
-            # steepest faces and the highest tops.
-            col = mix(col, rock, np.clip(smooth(9.0, 14.0, slope) * 0.8 + smooth(150, 185, h) * 0.5, 0, 1))
+            # A range without snow is forested to its crests, broadleaf woods
+            # turning to darker conifers high up, rock only on the steepest
+            # faces and the highest tops; fields and meadows on the valleys' flat
+            # floors.
+            broadleaf = mix((58, 96, 44), (82, 112, 54), c["noise2"])
+            conifer = mix((24, 52, 34), (36, 66, 42), n)
+            # Stands of conifers among the broadleaf woods, more of them higher up.
+            stands = smooth(0.52, 0.64, c["noise2"] * 0.6 + c["noise"] * 0.4)
+            col = mix(broadleaf, conifer, np.clip(smooth(90, 200, h + (c["noise3"] - 0.5) * 60) + stands * 0.8, 0, 1))
+            farm = _hash(np.floor(c["u"] * 300 + c["noise2"] * 3).astype(np.int64),
+                         np.floor(c["v"] * 220).astype(np.int64), self.seed + 7)
+            fields = mix((104, 128, 66), (132, 136, 84), farm)
+            col = mix(col, fields, smooth(40, 24, h) * smooth(2.5, 1.0, slope) * smooth(0.45, 0.6, c["noise3"]) * 0.8)
+            col = mix(col, rock, np.clip(smooth(7.0, 12.0, slope) * 0.7 + smooth(195, 240, h) * 0.7, 0, 1))
+            # The light picks out the ridges: the sides away from the sun in shadow.
+            col = col * (1.0 + np.clip((c["dx"] * 0.6 - c["dy"] * 0.8) * 0.1, -0.35, 0.25) -
+                         0.2 * smooth(2.0, 8.0, slope))[..., None]
         if self.snow:
             col = mix(col, snow, smooth(160, 185, h + (c["noise3"] - 0.5) * 25) * (1 - smooth(12.0, 18.0, slope) * 0.6))
         return col
@@ -455,15 +742,25 @@ class City(Style):
         """What grows round the town, by the land's "cover"."""
         u, v, n2 = c["u"], c["v"], c["noise2"]
         if self.ground == "prairie":
-            # Square fields of a survey grid, each a crop of its own (corn, wheat,
-            # ploughed soil, soy, pasture), dark lines of roads and hedges between.
-            x, y = u * 160.0, v * 160.0
-            crop = _hash(np.floor(x).astype(np.int64), np.floor(y).astype(np.int64), self.seed + 70)
-            kinds = np.array([(190.0, 166.0, 92.0), (206, 188, 124), (124, 98, 66), (108, 130, 62), (150, 150, 84)])
-            field = kinds[np.minimum((crop * len(kinds)).astype(np.int64), len(kinds) - 1)]
-            field = field * (0.92 + 0.16 * c["noise"])[..., None]
-            edge = (x - np.floor(x) < 0.06) | (y - np.floor(y) < 0.06)
-            return np.where(edge[..., None], np.array([92.0, 92.0, 70.0]), field)
+            # A survey's square sections, each one field, two or four, each a
+            # crop of its own (corn, soy, wheat, ploughed soil, pasture), crops
+            # alike over a farm's country more than not; light section roads
+            # between, woodlots along the creeks and in the low corners.
+            x, y = u * 80.0, v * 80.0
+            sx, sy = np.floor(x).astype(np.int64), np.floor(y).astype(np.int64)
+            fx, fy = x - sx, y - sy
+            split = _hash(sx, sy, self.seed + 71)
+            kx = (fx > 0.5) & (split > 0.3)
+            ky = (fy > 0.5) & (split > 0.65)
+            crop = _hash(sx * 2 + kx, sy * 2 + ky, self.seed + 70)
+            kinds = np.array([(96.0, 124.0, 58.0), (120, 138, 66), (184, 168, 108), (126, 106, 76), (110, 132, 70)])
+            pick = np.clip(crop * 0.55 + c["noise3"] * 0.9 - 0.2, 0.0, 0.999)
+            field = kinds[(pick * len(kinds)).astype(np.int64)]
+            field = field * (0.94 + 0.12 * c["noise"])[..., None]
+            road = (fx < 0.035) | (fy < 0.035)
+            field = np.where(road[..., None], mix(field, (150, 146, 122), 0.6), field)
+            woods = smooth(0.6, 0.66, n2 * 0.6 + c["noise3"] * 0.4)
+            return mix(field, mix((48, 76, 38), (64, 92, 46), c["noise"]), woods)
         if self.ground == "woodland":
             # Leafy: broadleaf woods in wide stands, lawns and meadows between.
             woods = mix((38, 70, 34), (60, 96, 46), c["noise"])
@@ -510,11 +807,17 @@ class Snow(Style):
 #            them), the sea on the given side; "sea" alone: water everywhere
 #            (islands only); none: land everywhere
 #   relief   the height of the land's noise hills; "rise" how far inland they
-#            reach it; "wiggle" how far the shore strays from its line
+#            reach it; "wiggle" how far the shore strays from its line;
+#            "eroded": true: the hills' slopes cut into spurs and ravines
+#   coast    how far bays and headlands of several sizes reach in and out of
+#            the shore's line (a city's waterfront stays straight)
+#   ragged   0 to 1: how far the outlines of bays, lakes, sounds and capes
+#            wander, a share of each one's size
 #   plateau  a plateau's height behind cliffs "cliff" wide along every shore
 #   water    [{"at", "radius": r or [rx, ry], "angle"}]: bays, lakes, sounds
-#   rivers   [{"points", "width"}]: channels of water along the line through the
-#            points, meandering "meander" about it
+#   rivers   [{"points", "width", "taper"}]: channels of water along the line
+#            through the points, meandering "meander" about it, "taper" their
+#            width at the last point, a share of it at the first (an estuary)
 #   land     [{"points", "width"}]: capes, headlands, islands (also in a river),
 #            piers: land within width of the line through the points
 #   hills    [{"at", "radius", "angle", "height"}]: rugged hills inland
@@ -522,9 +825,11 @@ class Snow(Style):
 #   city     [{"at", "radius", "angle", "density"}]: built-up, flat ground (the
 #            towns of the colours and a night's lights); density under 1: suburbs
 #   ridges   {"axis", "valley", "floor", "spacing", "near", "far",
-#            "floor_height"}: parallel ridgelines either side of a valley (Shape.ridges)
+#            "floor_height", "course"}: a mountain range cut by a long valley
+#            (Shape.ridges)
 #   snow     false: a mountains land without snow, forested to its crests
 #   dry      0 to 1: how far a coast's green turns to dry golden grass
+#   marsh    true: a coast's low banks salt marsh among pine woods, not sand
 #   cover    what grows round a city's towns (COVERS): "farmland" (mottled
 #            green fields), "prairie" (a grid of square fields of crops),
 #            "woodland" (broadleaf woods in stands, meadows between)
@@ -534,31 +839,42 @@ class Snow(Style):
 # "ranges" [{"points", "width", "height"}] long rugged ranges, "playa"
 # [ellipses] dry lakes' flat floors, "roads" [{"points", "width"}] flat tracks
 # (their floor a quarter of the width either side), "dunes" the dunes' crests'
-# angle (degrees).
+# angle (degrees), "dune_height" and "rock_height" (bytes) the dunes' and the
+# outcrops' height, "palette" its colours (PALETTES).
 # The terrain mirrors the land at its edges (the ring of tiles round the 3 x 3
 # square), so a world point beyond the square shows the land of its mirror
 # image: a feature shows wherever its points fold onto the square.
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
-              "city", "ridges", "snow", "dry", "wiggle", "cover"}
+              "city", "ridges", "snow", "dry", "wiggle", "cover", "coast", "ragged", "marsh",
+              "eroded"}
 COVERS = {"farmland", "prairie", "woodland"}
-DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "roads", "dunes"}
+DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "roads", "dunes", "dune_height", "rock_height",
+                  "palette"}
 
 
-def _segment_distance(px, py, ax, ay, bx, by):
-    dx, dy = bx - ax, by - ay
-    n = dx * dx + dy * dy
-    t = np.clip(((px - ax) * dx + (py - ay) * dy) / n, 0.0, 1.0) if n > 0 else 0.0
-    return np.hypot(px - ax - t * dx, py - ay - t * dy)
-
-
-def _polyline_distance(px, py, points):
+def _polyline_distance(px, py, points, along=False):
+    """Distance to the line through the points; with along, also how far along
+    it (0 at its first point, 1 at its last) its nearest point lies."""
     pts = [(float(p[0]), float(p[1])) for p in points]
     if len(pts) == 1:
-        return np.hypot(px - pts[0][0], py - pts[0][1])
+        d = np.hypot(px - pts[0][0], py - pts[0][1])
+        return (d, np.zeros_like(d)) if along else d
+    lengths = [math.hypot(bx - ax, by - ay) for (ax, ay), (bx, by) in zip(pts, pts[1:])]
+    total = sum(lengths) or 1.0
     d = np.full(px.shape, np.inf)
-    for (ax, ay), (bx, by) in zip(pts, pts[1:]):
-        d = np.minimum(d, _segment_distance(px, py, ax, ay, bx, by))
-    return d
+    t = np.zeros(px.shape)
+    start = 0.0
+    for ((ax, ay), (bx, by)), length in zip(zip(pts, pts[1:]), lengths):
+        dx, dy = bx - ax, by - ay
+        n = dx * dx + dy * dy
+        k = np.clip(((px - ax) * dx + (py - ay) * dy) / n, 0.0, 1.0) if n > 0 else np.zeros(px.shape)
+        e = np.hypot(px - ax - k * dx, py - ay - k * dy)
+        closer = e < d
+        d = np.where(closer, e, d)
+        if along:
+            t = np.where(closer, (start + k * length) / total, t)
+        start += length
+    return (d, t) if along else d
 
 
 def _radii(f):
@@ -603,6 +919,7 @@ class Shape:
         w = (s - steps) * STEP
         self.X, self.Y = np.meshgrid(w, w, indexing="ij")
         sq = np.arange(span + 1, dtype=np.float64) / span
+        self.sq = sq
         self.u, self.v = np.meshgrid(sq, sq, indexing="ij")
         self.x = (self.u * span - steps) * STEP
         self.y = (self.v * span - steps) * STEP
@@ -614,14 +931,35 @@ class Shape:
         return np.moveaxis(_fold_axis(np.moveaxis(a, 1, 0), self.ring, self.span, op), 0, 1)
 
     def noise(self, f, salt, octaves=4):
-        return fbm(self.u * f, self.v * f, self.style.seed + salt, octaves)
+        return grid_fbm(self.sq * f, self.sq * f, self.style.seed + salt, octaves)
 
     def inland(self):
         """World units from the nearest water (negative out on it)."""
         d = self.d
         x, y = self.x, self.y
+        seed = self.style.seed
         wiggle = float(d.get("wiggle", 5000.0))
         edge = (self.noise(9.0, 11) - 0.5) * 2.0 * wiggle + (self.noise(40.0, 12, 3) - 0.5) * wiggle * 0.5
+        coast = float(d.get("coast", 0.0))
+        ragged = float(d.get("ragged", 0.0))
+        X, Y = self.X, self.Y
+        calm = 1.0
+        if (coast or ragged) and d.get("city"):
+            # A city's waterfront is built: quays and embankments, not coves.
+            near = np.min([_ellipse(X, Y, f) for f in d["city"]], axis=0)
+            calm = smooth(1.0, 1.6, near)
+        calm_square = self.fold(calm, np.minimum) if isinstance(calm, np.ndarray) else 1.0
+        if coast:
+            # Bays and headlands along the shore at several sizes: bent noise of
+            # five octaves, and sharper capes where ridged noise crests.
+            bays = warped(lambda xs, ys: grid_fbm(xs * 7.0, ys * 7.0, seed + 13, 6, 0.55), self.sq, self.sq,
+                          seed + 14, 0.03, 4.0)
+            capes = grid_ridged(self.sq * 10.0, self.sq * 10.0, seed + 15, 4)
+            bays = (bays - bays.mean()) / (bays.std() + 1e-9) * 0.5
+            capes = (capes - capes.mean()) / (capes.std() + 1e-9) * 0.15
+            shore_edge = edge + (bays + capes) * coast * calm_square
+        else:
+            shore_edge = edge
         shore = d.get("shore")
         if shore is None:
             inland = np.full(x.shape, 1e9)
@@ -636,27 +974,40 @@ class Shape:
             along, across = (y, x) if side[1] == "x" else (x, y)
             at = np.interp(along, [p[0] for p in line], [p[1] for p in line])
             inland = (at - across) * (1.0 if side[0] == "+" else -1.0)
-        inland = inland + edge
-        X, Y = self.X, self.Y
+        inland = inland + shore_edge
+        g = (np.arange(-self.ring, self.span + self.ring + 1, dtype=np.float64)) / self.span
+        if ragged:
+            # Outlines worn into coves and points: each place's distance taken
+            # at points moved by up to ragged of its size, at two scales.
+            RX = ((grid_fbm(g * 18.0, g * 18.0, seed + 16, 4) - 0.5) * 2.0 +
+                  (grid_fbm(g * 60.0, g * 60.0, seed + 18, 3) - 0.5))
+            RY = ((grid_fbm(g * 18.0, g * 18.0, seed + 17, 4) - 0.5) * 2.0 +
+                  (grid_fbm(g * 60.0, g * 60.0, seed + 19, 3) - 0.5))
+            RX, RY = RX * calm, RY * calm
+        else:
+            RX = RY = 0.0
         for f in d.get("water", ()):
             # Bays, lakes, sounds: water within the ellipse.
-            e = self.fold((_ellipse(X, Y, f) - 1.0) * min(_radii(f)), np.minimum)
+            r = min(_radii(f))
+            e = self.fold((_ellipse(X + RX * ragged * r, Y + RY * ragged * r, f) - 1.0) * r, np.minimum)
             inland = np.minimum(inland, e + edge * 0.6)
         if d.get("rivers"):
             # A river meanders about the line through its points.
-            g = (np.arange(-self.ring, self.span + self.ring + 1, dtype=np.float64)) / self.span
-            GU, GV = np.meshgrid(g, g, indexing="ij")
-            seed = self.style.seed
             meander = float(d.get("meander", 20000.0))
-            WX = X + (fbm(GU * 24.0, GV * 24.0, seed + 51, 3) - 0.5) * 3.0 * meander
-            WY = Y + (fbm(GU * 24.0, GV * 24.0, seed + 52, 3) - 0.5) * 3.0 * meander
+            WX = X + (grid_fbm(g * 24.0, g * 24.0, seed + 51, 3) - 0.5) * 3.0 * meander
+            WY = Y + (grid_fbm(g * 24.0, g * 24.0, seed + 52, 3) - 0.5) * 3.0 * meander
         for f in d.get("rivers", ()):
-            e = self.fold(_polyline_distance(WX, WY, f["points"]) - float(f["width"]), np.minimum)
+            # "taper": its width at its last point, a share of its first's (an
+            # estuary narrowing upstream).
+            dist, t = _polyline_distance(WX, WY, f["points"], along=True)
+            width = float(f["width"]) * (1.0 + (float(f.get("taper", 1.0)) - 1.0) * t)
+            e = self.fold(dist - width, np.minimum)
             inland = np.minimum(inland, e + edge * 0.15)
         for f in d.get("land", ()):
             # Capes, headlands, islands (in a river too), breakwaters: land within
             # "width" of the line through "points".
-            e = self.fold(float(f["width"]) - _polyline_distance(X, Y, f["points"]), np.maximum)
+            w = float(f["width"])
+            e = self.fold(w - _polyline_distance(X + RX * ragged * w, Y + RY * ragged * w, f["points"]), np.maximum)
             inland = np.maximum(inland, e + edge * 0.4)
         return inland
 
@@ -678,40 +1029,81 @@ class Shape:
         return h
 
     def ridges(self, r):
-        """Parallel ridgelines either side of a valley: "valley" the valley's line
-        ([along, across] pairs as a shore's line, along "axis"), "floor" its
-        half-width, "spacing" the ridges' spacing, "near" and "far" the crests'
-        heights (bytes) beside the valley and furthest from it, "floor_height"."""
+        """A mountain range, ridges and valleys running every way, eroded by its
+        streams, cut by one long valley: "valley" the valley's line ([along,
+        across] pairs as a shore's line, along "axis"), "floor" its floor's
+        half-width, "spacing" how far its walls reach, "near" the walls' crests
+        (bytes) beside it, "far" the peaks' furthest from it, "floor_height"."""
         x, y = self.x, self.y
         along, across = (y, x) if r.get("axis", "y") == "y" else (x, y)
         line = sorted((float(a), float(b)) for a, b in r["valley"])
-        centre = np.interp(along, [p[0] for p in line], [p[1] for p in line])
         spacing = float(r["spacing"])
-        # The ridges bend along their length (not ruled lines).
-        warp = ((self.noise(2.0, 31) - 0.5) * spacing * 2.2 + (self.noise(7.0, 32) - 0.5) * spacing * 0.6 +
-                (self.noise(20.0, 36) - 0.5) * spacing * 0.12)
-        a = np.abs(across - centre) - float(r["floor"])
-        off = np.maximum(a + warp * smooth(0.0, spacing, a), 0.0)
-        phase = off / spacing
-        crest = (0.5 - 0.5 * np.cos(2.0 * math.pi * phase)) ** 1.5
-        # Rising from the valley floor to the first crest, then ridge after ridge.
-        crest = np.where(phase < 0.5, smooth(0.0, 0.5, phase), crest)
-        top = float(r["near"]) + (float(r["far"]) - float(r["near"])) * smooth(0.5, 3.5, phase)
-        # Along a ridge its crest dips and rises (saddles, knobs).
-        knobs = 0.72 + 0.4 * self.noise(6.0, 33)
+        floor_w = float(r["floor"])
+        # The valley winds about its line, no further than a third of its floor.
+        centre = np.interp(along, [p[0] for p in line], [p[1] for p in line])
+        # The valley winds about its line, but for the stretch a mission flies
+        # straight down it ("course": from and to along it).
+        course = r.get("course", (0.0, 0.0))
+        free = smooth(0.0, spacing, np.maximum(float(course[0]) - along, along - float(course[1])))
+        centre = centre + (self.noise(2.0, 31, 3) - 0.5) * floor_w * (0.4 + 2.6 * free)
+        seed = self.style.seed
+        sq = self.sq
+        # Its walls advance in spurs and fall back in coves.
+        wobble = (self.noise(9.0, 32, 5) - 0.5) * spacing * (0.5 + 0.5 * free)
+        a = np.abs(across - centre) + np.minimum(wobble, spacing * 0.08 + 0.3 * free * spacing)
+
+        def massifs(xs, ys):
+            # Mountain masses, broad ridged crests along the noise's middle, and
+            # finer ridges on those crests.
+            base = grid_fbm(xs * 3.0, ys * 3.0, seed + 61, 7, 0.55)
+            crest = 1.0 - np.abs(grid_fbm(xs * 3.5, ys * 3.5, seed + 62, 7) * 2.0 - 1.0)
+            spurs = grid_ridged(xs * 12.0, ys * 12.0, seed + 65, 5)
+            return 0.45 * base + 0.4 * crest * crest + 0.15 * spurs * crest
+
+        m = warped(massifs, sq, sq, seed + 63, 0.04, 3.0)
+        lo, hi = np.percentile(m, (1.0, 99.5))
+        m = np.clip((m - lo) / (hi - lo), 0.0, 1.0) ** 1.2
+        near, far = float(r["near"]), float(r["far"])
         floor = float(r.get("floor_height", 12.0))
-        h = floor + (top - floor) * crest * np.minimum(knobs, 1.0)
-        h += (self.noise(40.0, 34) - 0.5) * 10.0 + ridged(self.u * 25.0, self.v * 25.0, self.style.seed + 35, 3) * 8.0
-        return h
+        # The valley's walls stand all along it (its side valleys cut into them),
+        # the range's own ridges and valleys beyond, rising to the far peaks.
+        wall = smooth(floor_w * 0.9, floor_w + spacing * 0.45, a)
+        beyond = smooth(spacing * 1.0, spacing * 2.0, a)
+        shape = (0.75 + 0.25 * m) * (1.0 - beyond) + m * beyond
+        top = near + (far - near) * smooth(spacing * 1.2, spacing * 4.0, a)
+        h = floor + (top - floor) * wall * shape + (self.noise(6.0, 34, 4) - 0.5) * 10.0
+        # Streams cut their valleys, deepest in the high ground; then the
+        # steepest faces crumble.
+        h = carve(h, np.clip(h - floor, 0.0, None) * (0.1 + 0.25 * beyond), 3, 2)
+        h = thermal(h, 3.0, 3)
+        return np.maximum(h, SEA + 1.0)
+
+    def eroded(self, relief):
+        """Hills of bent ridges and domes up to relief (bytes), their slopes cut
+        by streams into spurs and ravines."""
+        seed = self.style.seed
+
+        def hills(xs, ys):
+            base = grid_fbm(xs * 8.0, ys * 8.0, seed + 71, 6, 0.55)
+            crest = 1.0 - np.abs(grid_fbm(xs * 9.0, ys * 9.0, seed + 72, 6) * 2.0 - 1.0)
+            return 0.55 * base + 0.45 * crest * crest
+
+        m = warped(hills, self.sq, self.sq, seed + 73, 0.02, 6.0)
+        lo, hi = np.percentile(m, (1.0, 99.5))
+        h = relief * (0.05 + 0.95 * np.clip((m - lo) / (hi - lo), 0.0, 1.0) ** 1.4)
+        h = carve(h, h * 0.3, 2, 2)
+        return np.maximum(thermal(h, 4.0, 2), 0.0)
 
     def heights(self):
         d = self.d
         if "ridges" in d:
             base = self.ridges(d["ridges"])
+        elif d.get("eroded"):
+            base = self.eroded(float(d.get("relief", 100.0)))
         else:
             relief = float(d.get("relief", 100.0))
-            base = relief * (0.55 * self.noise(10.0, 1, 6) + 0.45 * ridged(self.u * 6.0, self.v * 6.0,
-                                                                          self.style.seed + 2, 5))
+            base = relief * (0.55 * self.noise(10.0, 1, 6) + 0.45 * grid_ridged(self.sq * 6.0, self.sq * 6.0,
+                                                                               self.style.seed + 2, 5))
         inland = self.inland()
         rise = float(d.get("rise", 30000.0))
         land = SEA + 1.0 + base * smooth(0.0, rise, inland)
@@ -914,6 +1306,8 @@ class Land:
         def plain():
             g = np.arange(span + 1, dtype=np.float64) / span
             u, v = np.meshgrid(g, g, indexing="ij")
+            if getattr(self.style, "whole", False):
+                return self.style.heights(u, v), None
             return by_rows(self.style.heights, u, v), None
 
         make = plain
@@ -925,10 +1319,13 @@ class Land:
                 raise ValueError("unknown shape keys %s" % sorted(unknown))
             self.style.layout = shape
             self.style.span = span
+            if shape.get("palette", "dunes") not in PALETTES:
+                raise ValueError("unknown palette %r (one of %s)" % (shape["palette"], sorted(PALETTES)))
         elif shape:
             # The land's square is 3 x 3 tiles, mirrored a tile deep all round.
             self.style.snow = shape.get("snow", True)
             self.style.dry = float(shape.get("dry", 0.0))
+            self.style.marsh = bool(shape.get("marsh", False))
             self.style.ground = shape.get("cover", "farmland")
             if self.style.ground not in COVERS:
                 raise ValueError("unknown cover %r (one of %s)" % (self.style.ground, sorted(COVERS)))
@@ -972,10 +1369,15 @@ class Land:
         u = gx / s
         v = gy / s
         seed = self.style.seed
-        c = {"h": h, "depth": lerp(self.depth), "slope": np.hypot(dx, dy), "u": u, "v": v,
-             "noise": fbm(u * 160.0, v * 160.0, seed + 200, 5),
-             "noise2": fbm(u * 40.0, v * 40.0, seed + 300, 5),
-             "noise3": fbm(u * 12.0, v * 12.0, seed + 400, 5)}
+        if u.ndim == 2 and (u == u[:, :1]).all() and (v == v[:1, :]).all():
+            # Points on a grid (a tile's texels, the map's pixels): noise on its axes.
+            def noise(f, salt):
+                return grid_fbm(u[:, 0] * f, v[0] * f, seed + salt, 5)
+        else:
+            def noise(f, salt):
+                return fbm(u * f, v * f, seed + salt, 5)
+        c = {"h": h, "depth": lerp(self.depth), "slope": np.hypot(dx, dy), "u": u, "v": v, "dx": dx, "dy": dy,
+             "noise": noise(160.0, 200), "noise2": noise(40.0, 300), "noise3": noise(12.0, 400)}
         if self.city is not None:
             c["city"] = lerp(self.city)
         col = self.style.colours(c)
