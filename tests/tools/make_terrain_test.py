@@ -266,7 +266,7 @@ class MissionLands(unittest.TestCase):
         import glob
         import json
         import numpy
-        import make_terrain
+        from content import make_terrain
         spans = {}
         for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
             with open(path, encoding='utf-8') as f:
@@ -316,8 +316,8 @@ class MissionLands(unittest.TestCase):
         # shoot in), and an aircraft starts 5000 over it.
         import glob
         import json
-        import make_mission
-        import make_terrain
+        from content.missions import make_mission
+        from content import make_terrain
         for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
             with open(path, encoding='utf-8') as f:
                 desc = json.load(f)
