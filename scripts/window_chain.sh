@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Plays missions chained in the window host under Xvfb (tests/game/window/chain.script:
-# from the second on, each flown by the scripts' pilot to its debriefing) for
+# from the second on, or from the one after WINDOW_CHAIN_AFTER, each flown by the
+# scripts' pilot to its debriefing) for
 # WINDOW_CHAIN_FRAMES frames (default 52000), with the software rasteriser's threads on
 # (LP_NUM_THREADS, default 2), their condition broadcasts held 2 ms by a preload
 # (tests/game/window/hold_broadcasts.c, built here) and glibc's heap checks on
 # (MALLOC_CHECK_=3 through glibc's malloc debug library, MALLOC_PERTURB_), on two cores
-# (WINDOW_CHAIN_CPUS, default 0,1) at low priority. A long run (about 20 frames a
-# second, so some 45 minutes): not run by CI.
+# (WINDOW_CHAIN_CPUS, default 0,1) at low priority. A long run (some 26 frames a
+# second, so about 35 minutes): not run by CI.
 #   window_chain.sh [BUILD_DIR [OUT_DIR]]
 # OUT_DIR (default BUILD_DIR/window_chain) receives the home, the shots, the run's log
 # (run.log) and its frame times (frames.txt: CPU time, resident size, state and stage of
@@ -32,7 +33,7 @@ if [ ! -f "$out/template/data.bar" ]; then
 fi
 rm -rf "$out/home" "$out/shots"
 cp -r "$out/template" "$out/home"
-/usr/bin/python3 "$repo/tests/game/scripts/profile_at.py" "$out/home" 1
+/usr/bin/python3 "$repo/tests/game/scripts/profile_at.py" "$out/home" "${WINDOW_CHAIN_AFTER:-1}"
 start=$(date +%s)
 status=0
 taskset -c "$cpus" nice -n 10 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
