@@ -3,7 +3,8 @@
 # from the second on, or from the one after WINDOW_CHAIN_AFTER, each flown by the
 # scripts' pilot to its debriefing) for
 # WINDOW_CHAIN_FRAMES frames (default 52000), with the software rasteriser's threads on
-# (LP_NUM_THREADS, default 2), their condition broadcasts held 2 ms by a preload
+# (LP_NUM_THREADS, default 2; "host" leaves it unset, so the host draws on the game's
+# thread), their condition broadcasts held 2 ms by a preload
 # (tests/game/window/hold_broadcasts.c, built here) and glibc's heap checks on
 # (MALLOC_CHECK_=3 through glibc's malloc debug library, MALLOC_PERTURB_), on two cores
 # (WINDOW_CHAIN_CPUS, default 0,1) at low priority. A long run (some 26 frames a
@@ -34,10 +35,12 @@ fi
 rm -rf "$out/home" "$out/shots"
 cp -r "$out/template" "$out/home"
 /usr/bin/python3 "$repo/tests/game/scripts/profile_at.py" "$out/home" "${WINDOW_CHAIN_AFTER:-1}"
+threads="LP_NUM_THREADS=${LP_NUM_THREADS:-2}"
+[ "${LP_NUM_THREADS:-2}" = host ] && threads="-u LP_NUM_THREADS"
 start=$(date +%s)
 status=0
 taskset -c "$cpus" nice -n 10 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-  env LP_NUM_THREADS="${LP_NUM_THREADS:-2}" LD_PRELOAD="$out/hold_broadcasts.so $debug" \
+  env $threads LD_PRELOAD="$out/hold_broadcasts.so $debug" \
   MALLOC_CHECK_=3 MALLOC_PERTURB_=165 \
   "$build/vyre" --verbose --home "$out/home" --script "$repo/tests/game/window/chain.script" \
   --frames "$count" --shots "$out/shots" --frame-times "$out/frames.txt" > "$out/run.log" 2>&1 || status=$?
