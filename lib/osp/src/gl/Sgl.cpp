@@ -28,6 +28,7 @@ struct EglHost {
     void* hookUser = nullptr;
     std::string failure;
     EGLint lastError = EGL_SUCCESS;
+    bool threadsHeld = false;  // the window's LP_NUM_THREADS=0 is the host's, not the user's
 };
 
 EglHost& host()
@@ -140,6 +141,16 @@ EGLint requested(const EGLint* list, EGLint name)
             if (a[0] == name)
                 return a[1] == EGL_DONT_CARE ? -1 : a[1];
     return 0;
+}
+
+// Mesa names a display's driver (EGL_MESA_query_driver); its software rasteriser is
+// "swrast" or "kms_swrast". Without the query the display may be it.
+bool maybeSoftwareRasteriser(EGLDisplay d)
+{
+    using DriverName = const char* (*)(EGLDisplay);
+    const auto query = reinterpret_cast<DriverName>(eglGetProcAddress("eglGetDisplayDriverName"));
+    const char* driver = query ? query(d) : nullptr;
+    return !driver || std::strstr(driver, "swrast") != nullptr;
 }
 
 // Mesa unloads its driver at eglTerminate and leaves a few allocations behind; keeping the
@@ -258,6 +269,14 @@ EGLDisplay sglGetDisplay(EGLNativeDisplayType display_id)
         return osp::gl::platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
                                         "EGL_MESA_platform_surfaceless");
     }
+    // The window's frames are drawn on the game's thread too, unless the user asks for
+    // rasteriser threads: with them, a long chained run under Xvfb (broadcasts held 2 ms)
+    // destroyed a fence's mutex while locked and left a thread broadcasting on the freed
+    // fence, the game waiting on its frame for good. Only llvmpipe reads the variable, and
+    // sglInitialize takes it back when the display's driver is another.
+    h.threadsHeld = !std::getenv("LP_NUM_THREADS");
+    if (h.threadsHeld)
+        setenv("LP_NUM_THREADS", "0", 1);
     void* native = display_id != EGL_DEFAULT_DISPLAY ? display_id : h.nativeDisplay;
     if (h.platform == EGL_PLATFORM_X11_KHR)
         return osp::gl::platformDisplay(h.platform, native, "EGL_EXT_platform_x11");
@@ -271,6 +290,11 @@ EGLBoolean sglInitialize(EGLDisplay dpy, EGLint* major, EGLint* minor)
     EGLBoolean ok = eglInitialize(dpy, major, minor);
     if (ok)
         osp::gl::pinMesaDrivers();
+    auto& h = host();
+    if (ok && h.threadsHeld && !osp::gl::maybeSoftwareRasteriser(dpy)) {
+        unsetenv("LP_NUM_THREADS");
+        h.threadsHeld = false;
+    }
     settle(ok == EGL_TRUE, host().headless ? "eglInitialize on the surfaceless display"
                                            : "eglInitialize");
     return ok;
