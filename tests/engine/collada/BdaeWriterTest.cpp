@@ -63,9 +63,9 @@ TEST(BdaeWriter, CheckerSeesAMissingRelocationEntry)
 }
 
 // The box and the default aircraft in flight, each against Assimp's totals.
-// The writer keeps every corner of a face as a vertex of its own, as Assimp's
-// raw import counts them; it splits the faces into triangles, as Assimp's
-// default import does (which also joins the smooth models' shared corners).
+// The writer keeps every corner of a face as a vertex of its own, as Assimp
+// counts them read raw; it splits the faces into triangles, as Assimp does
+// read with its defaults (which also join the smooth models' shared corners).
 class BdaeWriterAssimp : public ::testing::TestWithParam<std::pair<std::string, std::string>>
 {
 };
