@@ -158,6 +158,24 @@ public:
     // route starts, and the HUD's target read-out. Nothing during a cinematic
     // or in the lose camera (Render decides).
     void DrawTargetingReticule();
+    // What the last picture's marks showed, one entry per icon or arrow drawn:
+    // what a player reads off the screen (a test pilot reads it, nothing in the
+    // game does).
+    struct HudMark
+    {
+        enum Kind { kEnemy, kAlly, kMissile, kBomb, kDefended, kRoute };
+        Kind kind = kEnemy;
+        int object = -1;            // the object drawn (for the allied waves and routes: -1)
+        int unitKind = 0;           // the unit's kind, as its model on screen shows it
+        engine::core::vector3df at; // the point the mark stands for
+        bool arrow = false;         // an arrow at the screen's edge: the point is out of view
+        int x = 0, y = 0;           // the icon's centre, or the arrow's direction from the centre
+        bool marked = false;        // the player's target
+        bool locked = false;        // drawn locked (red)
+        int label = -1;             // the label's distance (hundreds of units), or -1
+        float length = 1.f;         // the arrow's drawn length (the missile arrow grows with distance)
+    };
+    const std::vector<HudMark>& HudMarks() const { return m_hudMarks; }
     // The marks' looks drawn once, wherever they fall (the loading's off-screen draw):
     // the cockpit image, a locked unit icon, an arrow.
     void DrawMarksOffScreen();
@@ -170,6 +188,7 @@ public:
     void DrawTargetIcon(engine::video::ITexture* sheet, int column, int row, engine::core::position2d<int> centre,
                         const engine::video::SColor& colour, float scale, bool locked);
     // The marks' textures (loading step 6); null when missing.
+    std::vector<HudMark> m_hudMarks;
     engine::video::ITexture* m_unitIcons = nullptr;
     engine::video::ITexture* m_unitIcons2 = nullptr;
     engine::video::ITexture* m_cockpitTexture = nullptr;

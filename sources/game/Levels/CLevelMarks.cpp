@@ -52,6 +52,31 @@ engine::video::SMaterial MarksMaterial()
     return material;
 }
 
+// An arrow's direction from the screen's centre (as DrawTargetArrow turns it),
+// in hundredths.
+point ArrowDirection(const CCameraControl& camera, const engine::core::vector3df& target)
+{
+    const engine::core::vector3df right = camera.m_up.crossProduct(-camera.m_back);
+    const engine::core::vector3df v = camera.m_position - target;
+    engine::core::vector2d<float> direction(-v.dotProduct(right), v.dotProduct(camera.m_up));
+    if (direction.getLength() != 0.f)
+        direction.normalize();
+    return point(static_cast<int>(direction.X * 100.f), static_cast<int>(direction.Y * 100.f));
+}
+
+CLevel::HudMark Mark(CLevel::HudMark::Kind kind, int object, const engine::core::vector3df& at, bool arrow,
+                     const point& s)
+{
+    CLevel::HudMark m;
+    m.kind = kind;
+    m.object = object;
+    m.at = at;
+    m.arrow = arrow;
+    m.x = s.X;
+    m.y = s.Y;
+    return m;
+}
+
 void TargetInfo(const point& at, const char* text)
 {
     if (SWFHudMenu* hud = Hud())
@@ -171,6 +196,7 @@ void CLevel::DrawTargetingReticule()
     engine::video::SMaterial material = MarksMaterial();
     driver->set2DMaterial(material);
     TargetInfo(point(0, 0), "");
+    m_hudMarks.clear();
 
     const int W = VyreGame::kScreenDimensions[0];
     const int H = VyreGame::kScreenDimensions[1];
@@ -197,10 +223,20 @@ void CLevel::DrawTargetingReticule()
         const int type = controller->GetControllerType();
         if (!OnScreen(s)) {
             if (object == T) {
+                HudMark m = Mark(type == 3 ? HudMark::kAlly : HudMark::kEnemy, object->m_index, object->m_position,
+                                 true, ArrowDirection(m_cameraControl, object->m_position));
+                m.unitKind = controller->m_unitKind;
+                m.marked = true;
+                m.locked = player->m_locked;
+                m_hudMarks.push_back(m);
                 TargetInfo(point(-100, -100), "");
                 DrawTargetArrow(m_lockArrow, object->m_position, player->m_locked ? COLOR_RED : COLOR_YELLOW, 100,
                                 true, false);
             } else if (type == 4 && controller->GetTargetObject() == P) {
+                HudMark m = Mark(HudMark::kMissile, object->m_index, object->m_position, true,
+                                 ArrowDirection(m_cameraControl, object->m_position));
+                m.length = 3.f - std::min(2.f, std::max(1.f, 2.f - d / 200000.f));
+                m_hudMarks.push_back(m);
                 DrawTargetArrow(m_missileArrow, object->m_position, COLOR_RED, 100, true, true);
             }
             continue;
@@ -208,6 +244,7 @@ void CLevel::DrawTargetingReticule()
         if (!m_multiplayer && d > 342000.f && m_missionIndex == 13)
             continue;
         if (type == 5) {
+            m_hudMarks.push_back(Mark(HudMark::kBomb, object->m_index, object->m_position, false, s));
             driver->draw2DPolygon(s, 10.f, COLOR_RED, 10);
             continue;
         }
@@ -229,6 +266,14 @@ void CLevel::DrawTargetingReticule()
         if (locked && player->m_locked)
             colour = COLOR_RED;
         DrawTargetIcon(m_unitIcons, column, row, s, colour, scale, locked);
+        HudMark m = Mark(type == 2 ? HudMark::kEnemy : type == 3 ? HudMark::kAlly : HudMark::kMissile,
+                         object->m_index, object->m_position, false, s);
+        m.unitKind = controller->m_unitKind;
+        m.marked = locked;
+        m.locked = colour == COLOR_RED;
+        if (locked)
+            m.label = static_cast<int>(d) / 100;
+        m_hudMarks.push_back(m);
         if (locked) {
             if (SWFHudMenu* hud = Hud())
                 hud->SetTargetInfo(point(s.X + 16, s.Y - 16), controller->GetNameStringID(),
@@ -252,6 +297,8 @@ void CLevel::DrawTargetingReticule()
                 const engine::core::vector3df at = wave->GetPosition();
                 const point s = Scene3d::GetScreenPos(at);
                 // The allied marks keep a 480 x 320 frame.
+                m_hudMarks.push_back(Mark(HudMark::kDefended, -1, at, !OnScreen(s, 480, 320),
+                                          OnScreen(s, 480, 320) ? s : ArrowDirection(m_cameraControl, at)));
                 if (OnScreen(s, 480, 320))
                     DrawTargetIcon(m_unitIcons2, (wave->m_icon - 1) % 4, (wave->m_icon - 1) / 4, s, COLOR_GREEN, 1.f,
                                    false);

@@ -94,83 +94,66 @@ float Damped(float off, float& previous, float dt)
     return off + 0.15f * rate;
 }
 
-CDynamicObject* LiveObject(const CLevel* level, int index)
+const Contact* Find(const Screen& s, int id)
 {
-    for (ObjectController* c : level->GetControllers()) {
-        CDynamicObject* o = c->GetObject();
-        if (o && o->m_index == index)
-            return c->GetControllerType() == CONTROLLER_ENEMY && c->m_active && !o->m_destroyed ? o : nullptr;
-    }
+    for (const Contact& k : s.contacts)
+        if (k.id == id)
+            return &k;
     return nullptr;
 }
 
 // A bandit given up a while ago and not yet forgiven.
-bool Ignored(const State& st, const CDynamicObject* o, int now)
+bool Ignored(const State& st, const Contact* k, int now)
 {
-    return o && o->m_index == st.ignored && now < st.ignoredUntil;
+    return k && k->id == st.ignored && now < st.ignoredUntil;
 }
 
-// An enemy the target key could mark now, other than one given up.
-bool Fightable(const State& st, ObjectController* c, int now)
-{
-    const CDynamicObject* o = c->GetObject();
-    return o && !o->m_destroyed && c->m_active && c->m_targetable && c->GetControllerType() == CONTROLLER_ENEMY &&
-           !Ignored(st, o, now);
-}
-
-// A missile unit: it flies into what it aims at.
-bool MissileUnit(const ObjectController* c) { return c->m_unitKind == 6 || c->m_unitKind == 7; }
+// A bandit the target key could mark now, other than one given up.
+bool Fightable(const State& st, const Contact& k, int now) { return k.hostile && !Ignored(st, &k, now); }
 
 // A missile unit flying at the player: met when it comes ahead, else left alone.
-bool AtUs(const CDynamicObject* o, const CDynamicObject* me)
-{
-    return o->m_controller && MissileUnit(o->m_controller) && o->m_controller->GetTargetObject() == me;
-}
+bool AtUs(const Contact* k) { return k && k->missileUnit && k->atUs; }
 
 // A missile unit flying at the player from behind or the side, this close:
 // faster than his cruise and slower than his afterburner, it is outrun.
-bool Chased(const CLevel* level, const CDynamicObject* me)
+bool Chased(const Screen& s)
 {
-    for (ObjectController* c : level->GetControllers()) {
-        const CDynamicObject* o = c->GetObject();
-        if (!o || o->m_destroyed || !c->m_active || !AtUs(o, me))
+    for (const Contact& k : s.contacts) {
+        if (!k.hostile || !AtUs(&k))
             continue;
-        const vec3 d = o->m_position - me->m_position;
+        const vec3 d = k.position - s.position;
         const float distance = d.getLength();
-        if (distance < kOutrunRange && d.dotProduct(me->m_forward) < kMeetNose * distance)
+        if (distance < kOutrunRange && d.dotProduct(s.forward) < kMeetNose * distance)
             return true;
     }
     return false;
 }
 
 // The enemy to chase first, by rank: a missile unit on its way to something
-// the player defends; an aircraft or gunship attacking it; a missile unit
-// flying at the player that he can meet nose to nose (one turning with him
-// from the side never reaches him: it is left alone).
-CDynamicObject* Threat(const State& st, const CLevel* level, const CDynamicObject* me, int now, bool* strikeOut)
+// the player defends; a missile unit flying at the player that he can meet
+// nose to nose (one turning with him from the side never reaches him: it is
+// left alone).
+const Contact* Threat(const State& st, const Screen& s, int now, bool* strikeOut)
 {
-    CDynamicObject* best = nullptr;
+    const Contact* best = nullptr;
     float bestDistance = 0.f;
     int bestRank = 6;
-    for (ObjectController* c : level->GetControllers()) {
-        if (!Fightable(st, c, now))
+    for (const Contact& k : s.contacts) {
+        if (!Fightable(st, k, now) || !k.missileUnit)
             continue;
-        CDynamicObject* o = c->GetObject();
-        const CDynamicObject* aim = c->GetTargetObject();
-        const bool strike = aim && aim != me && !aim->m_enemy;
-        const vec3 d = o->m_position - me->m_position;
+        // A missile unit that does not fly at the player is on its way to what he defends.
+        const bool strike = !k.atUs && s.defending;
+        const vec3 d = k.position - s.position;
         const float distance = d.getLength();
-        const bool missile = MissileUnit(c);
         if (strike ? distance > kStrikeRange
-                   : !missile || aim != me || distance > kThreatRange ||
-                         d.dotProduct(me->m_forward) < kMeetNose * distance)
+                   : !k.atUs || distance > kThreatRange || d.dotProduct(s.forward) < kMeetNose * distance)
             continue;
         // Of the missile units, one just fired at after the others (the
         // missile closes on it while the pilot marks the next).
-        const bool fired = missile && o->m_index == st.firedAt && now - st.firedTime < kStrikeShotMs;
-        const int rank = (strike ? (missile ? 0 : 2) : 4) + (fired ? 1 : 0);
+        const bool fired = k.id == st.firedAt && now - st.firedTime < kStrikeShotMs;
+        const int rank = (strike ? 0 : 4) + (fired ? 1 : 0);
         if (rank < bestRank || (rank == bestRank && distance < bestDistance)) {
-            best = o;
+            best = &k;
             bestDistance = distance;
             bestRank = rank;
         }
@@ -179,77 +162,60 @@ CDynamicObject* Threat(const State& st, const CLevel* level, const CDynamicObjec
     return best;
 }
 
-// The nearest enemy the target key could mark, other than one given up.
-CDynamicObject* Nearest(const State& st, const CLevel* level, const CDynamicObject* me, int now)
+// The nearest bandit the target key could mark, other than one given up.
+const Contact* Nearest(const State& st, const Screen& s, int now)
 {
-    CDynamicObject* best = nullptr;
+    const Contact* best = nullptr;
     float bestDistance = kStrikeRange;
-    for (ObjectController* c : level->GetControllers()) {
-        if (!Fightable(st, c, now) || AtUs(c->GetObject(), me))
+    for (const Contact& k : s.contacts) {
+        if (!Fightable(st, k, now) || AtUs(&k))
             continue;
-        CDynamicObject* o = c->GetObject();
-        const float distance = (o->m_position - me->m_position).getLength();
+        const float distance = (k.position - s.position).getLength();
         if (distance < bestDistance) {
-            best = o;
+            best = &k;
             bestDistance = distance;
         }
     }
     return best;
 }
 
-// The zones that hit the player while he is inside: a column standing on the
-// ground is flown round, a layer above the player's height is flown under.
-// Answers true and the way out when the pilot must leave or keep out of one
-// now; lowers the ceiling for a layer overhead.
-bool ZoneAhead(const CLevel* level, const vec3& p, const vec3& ahead, float ground, vec3& out, float& ceiling)
+// The zones the pilot knows that hit the player while he is inside: a column
+// standing on the ground is flown round, a layer above the player's height is
+// flown under. Answers true and the way out when the pilot must leave or keep
+// out of one now; lowers the ceiling for a layer overhead.
+bool ZoneAhead(const Screen& s, vec3& out, float& ceiling)
 {
-    const CTriggerManager* triggers = level->m_triggerManager;
-    if (!triggers)
-        return false;
     bool blocked = false;
     float worst = 0.f;
-    const int stage = triggers->m_currentStage;
-    for (int s = 0; s <= stage && s < static_cast<int>(triggers->m_stages.size()); ++s) {
-        for (unsigned i = 0; i < triggers->m_stages[s].size(); ++i) {
-            CTrigger* t = triggers->m_stages[s][i];
-            if (t->m_done || t->GetType() != TRIGGER_ZONE)
-                continue;
-            const CTriggerZone* zone = static_cast<const CTriggerZone*>(t);
-            if (!zone->IsHitZone() || !zone->HitPlayer())
-                continue;
-            const vec3& c = zone->m_position;
-            const float dx = p.X - c.X, dy = p.Y - c.Y;
-            const float across = std::sqrt(dx * dx + dy * dy);
-            if (zone->m_zoneType == 1 && c.Z > ground + kFloor * 2.f && across < zone->m_radius) {
-                ceiling = std::min(ceiling, c.Z - kCeilingMargin);
-                continue;
-            }
-            const float ax = ahead.X - c.X, ay = ahead.Y - c.Y;
-            const float aheadAcross = std::sqrt(ax * ax + ay * ay);
-            const float reach = zone->m_radius + kZoneMargin;
-            const float depth = reach - std::min(across, aheadAcross);
-            if (depth <= worst)
-                continue;
-            worst = depth;
-            blocked = true;
-            out = across > 1.f ? vec3(dx, dy, 0.f) : vec3(1.f, 0.f, 0.f);
-            out.normalize();
+    const vec3& p = s.position;
+    for (const SeenZone& zone : s.zones) {
+        const vec3& c = zone.centre;
+        const float dx = p.X - c.X, dy = p.Y - c.Y;
+        const float across = std::sqrt(dx * dx + dy * dy);
+        if (!zone.column && zone.floor > s.groundBelow + kFloor * 2.f && across < zone.radius) {
+            ceiling = std::min(ceiling, zone.floor - kCeilingMargin);
+            continue;
         }
+        const float ax = s.ahead.X - c.X, ay = s.ahead.Y - c.Y;
+        const float aheadAcross = std::sqrt(ax * ax + ay * ay);
+        const float reach = zone.radius + kZoneMargin;
+        const float depth = reach - std::min(across, aheadAcross);
+        if (depth <= worst)
+            continue;
+        worst = depth;
+        blocked = true;
+        out = across > 1.f ? vec3(dx, dy, 0.f) : vec3(1.f, 0.f, 0.f);
+        out.normalize();
     }
     return blocked;
 }
 
-// The distance of the nearest missile still homing on the player (one drawn off
-// by flares homes on nothing); a large number when there is none.
-float NearestMissileOnUs(const CLevel* level, const PlayerController* player)
+// The nearest missile homing on the player; a large number when there is none.
+float NearestMissileOnUs(const Screen& s)
 {
     float nearest = 3.4e38f;
-    const CDynamicObject* me = player->GetObject();
-    for (unsigned i = 0; i < player->m_lockedMissiles.size(); ++i) {
-        const ObjectController* missile = level->FindObjController(player->m_lockedMissiles[i]);
-        if (missile && missile->GetObject() && missile->GetTargetObject() == me)
-            nearest = std::min(nearest, (missile->GetObject()->m_position - me->m_position).getLength());
-    }
+    for (float d : s.missiles)
+        nearest = std::min(nearest, d);
     return nearest;
 }
 
@@ -257,12 +223,12 @@ float NearestMissileOnUs(const CLevel* level, const PlayerController* player)
 
 // The stick that brings the direction d (world) toward the nose: roll the target
 // over the canopy and pull; near the nose, pitch and rudder by how far off it is.
-unsigned Steer(const CDynamicObject* me, vec3 d, float dt, State& st)
+unsigned Steer(const Screen& s, vec3 d, float dt, State& st)
 {
     d.normalize();
-    const float f = d.dotProduct(me->m_forward);
-    const float r = d.dotProduct(me->m_right);
-    const float u = d.dotProduct(me->m_up);
+    const float f = d.dotProduct(s.forward);
+    const float r = d.dotProduct(s.right);
+    const float u = d.dotProduct(s.up);
     unsigned keys = 0;
     const float pitchOff = Damped(std::atan2(u, f), st.previousPitch, dt);
     const float yawOff = Damped(std::atan2(r, f), st.previousYaw, dt);
@@ -283,35 +249,231 @@ unsigned Steer(const CDynamicObject* me, vec3 d, float dt, State& st)
     return keys;
 }
 
-
-bool Look(Cockpit& c, State& st)
+bool Look(Screen& s, State& st)
 {
     CLevel* level = CLevel::PeekInstance();
     if (!level || level->m_cinematic || !level->m_playerController)
         return false;
     PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
-    CDynamicObject* me = player->GetObject();
+    const CDynamicObject* me = player->GetObject();
     if (!me || player->IsDead() || !player->m_active || me->m_destroyed)
         return false;
     if (level->m_currentTime < st.lastTime)
         st = State();
-    c.level = level;
-    c.player = player;
-    c.me = me;
-    c.now = static_cast<int>(level->m_currentTime);
-    c.dt = static_cast<float>(level->m_currentTime - st.lastTime) / 1000.f;
     st.lastTime = level->m_currentTime;
+    s = Screen();
+    s.time = static_cast<int>(level->m_currentTime);
+    // The view and the instruments.
+    s.position = me->m_position;
+    s.forward = me->m_forward;
+    s.right = me->m_right;
+    s.up = me->m_up;
+    s.speed = me->m_effectiveSpeed;
+    s.health = player->m_energy;
+    const Weapon* flares = player->m_weaponPack.GetFlareWeapon();
+    s.flares = flares ? flares->m_ammo : 0;
+    const Weapon* weapon = player->m_weaponPack.GetCurrentWeapon();
+    s.weaponEmpty = !weapon || weapon->m_ammo <= 0;
+    s.validTarget = player->m_validTarget;
+    s.locked = player->m_locked;
+    s.outOfArea = player->m_outOfZone;
+    const vec3& p = s.position;
+    s.groundBelow = GroundBelow(level, p);
+    s.ahead = p + s.forward * (std::max(s.speed, 1000.f) * kLookAheadSeconds);
+    s.groundAhead = GroundBelow(level, s.ahead);
+
+    // The HUD's marks over the last picture. An icon's place on screen and the
+    // distance its label gives (or, unlabelled, its model's size) place it; an
+    // arrow gives only a direction, placed by the pilot's memory (React).
+    for (const CLevel::HudMark& m : level->HudMarks()) {
+        switch (m.kind) {
+        case CLevel::HudMark::kEnemy:
+        case CLevel::HudMark::kAlly: {
+            Contact k;
+            k.id = m.object;
+            k.hostile = m.kind == CLevel::HudMark::kEnemy;
+            k.missileUnit = m.unitKind == 6 || m.unitKind == 7;
+            k.marked = m.marked;
+            k.onScreen = !m.arrow;
+            if (m.arrow) {
+                // Out of view toward the arrow: beside or behind the view.
+                k.position = p + (s.right * (m.x / 100.f) - s.up * (m.y / 100.f)) * 30000.f - s.forward * 20000.f;
+            } else {
+                k.position = m.at;
+                k.ground = m.at.Z - GroundBelow(level, m.at) < kFloor;
+            }
+            s.contacts.push_back(k);
+            break;
+        }
+        case CLevel::HudMark::kMissile:
+            // The arrow grows with the missile's distance up to 200000; an icon
+            // in view is taken as close.
+            s.missiles.push_back(m.arrow ? (m.length - 1.f) * 200000.f : 0.f);
+            break;
+        case CLevel::HudMark::kDefended:
+            s.defending = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The zones that hit the player: those drawn (on the map or in the world),
+    // and those whose hits he took (the damage shows where he was).
+    const bool hit = st.lastSeenHealth < 1e8f && s.health < st.lastSeenHealth - 0.01f;
+    st.lastSeenHealth = s.health;
+    if (const CTriggerManager* triggers = level->m_triggerManager) {
+        const int stage = triggers->m_currentStage;
+        for (int n = 0; n <= stage && n < static_cast<int>(triggers->m_stages.size()); ++n) {
+            for (unsigned i = 0; i < triggers->m_stages[n].size(); ++i) {
+                CTrigger* t = triggers->m_stages[n][i];
+                if (t->m_done || t->GetType() != TRIGGER_ZONE)
+                    continue;
+                CTriggerZone* zone = static_cast<CTriggerZone*>(t);
+                if (!zone->IsHitZone() || !zone->HitPlayer())
+                    continue;
+                const int id = n * 1000 + static_cast<int>(i);
+                if (hit && zone->playerIsInside()) {
+                    auto was = st.zonesHit.find(id);
+                    st.zonesHit[id] = was == st.zonesHit.end() ? p.Z : std::min(was->second, p.Z);
+                }
+                const auto learnt = st.zonesHit.find(id);
+                const bool shown = zone->IsVisible();
+                if (!shown && learnt == st.zonesHit.end())
+                    continue;
+                SeenZone z;
+                z.id = id;
+                z.centre = zone->m_position;
+                z.radius = zone->m_radius;
+                z.column = zone->m_zoneType != 1;
+                // A hidden layer starts, for all he knows, where it hit him.
+                z.floor = shown || z.column ? zone->m_position.Z : learnt->second;
+                s.zones.push_back(z);
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+// How long a contact out of view is remembered, and how far ahead in time its
+// track is carried on.
+const int kRememberMs = 20000;
+const float kCarrySeconds = 5.f;
+// Within this of the nose, a remembered contact would show: gone when it does not.
+const float kInViewCos = 0.9f;
+} // namespace
+
+bool React(const Screen& fresh, int now, State& st, Cockpit& c)
+{
+    st.seen.push_back(fresh);
+    while (st.seen.size() >= 2 && st.seen[1].time <= now - kReactionMs)
+        st.seen.pop_front();
+    if (st.seen.front().time > now - kReactionMs)
+        return false;
+    c.screen = st.seen.front();
+    c.dt = static_cast<float>(now - c.now) / 1000.f;
+    c.now = now;
+    Screen& s = c.screen;
+    // His own aircraft's motion he anticipates, as a player does: its place and
+    // attitude carried on by how they moved between the last two screens acted on.
+    const Pose seenPose{s.time, s.position, s.forward, s.right, s.up};
+    if (st.acted.time > 0 && s.time > st.acted.time && now > s.time) {
+        const float k = static_cast<float>(now - s.time) / static_cast<float>(s.time - st.acted.time);
+        if (k < 20.f) {
+            s.position += (s.position - st.acted.position) * k;
+            vec3 f = s.forward + (s.forward - st.acted.forward) * k;
+            vec3 r = s.right + (s.right - st.acted.right) * k;
+            f.normalize();
+            r -= f * r.dotProduct(f);
+            r.normalize();
+            vec3 u = s.up + (s.up - st.acted.up) * k;
+            u -= f * u.dotProduct(f) + r * u.dotProduct(r);
+            u.normalize();
+            s.forward = f;
+            s.right = r;
+            s.up = u;
+        }
+    }
+    if (seenPose.time != st.acted.time)
+        st.acted = seenPose;
+    // The tracks: a contact in view gives its place and, against the last
+    // sighting, its velocity; one behind an arrow or out of view is carried on.
+    for (Contact& k : s.contacts) {
+        auto was = st.tracks.find(k.id);
+        if (k.onScreen) {
+            // The velocity over at least a fifth of a second.
+            if (was == st.tracks.end()) {
+                st.tracks[k.id] = Track{k, s.time};
+            } else if (s.time - was->second.seenAt >= 200) {
+                const float seconds = (s.time - was->second.seenAt) / 1000.f;
+                k.velocity = (k.position - was->second.contact.position) / seconds;
+                was->second = Track{k, s.time};
+            } else {
+                k.velocity = was->second.contact.velocity;
+            }
+        } else if (was != st.tracks.end()) {
+            // Out of view behind its arrow: as far as last seen, carried on,
+            // and toward the arrow when the track has drifted from it.
+            const Contact& last = was->second.contact;
+            const float seconds = std::min(kCarrySeconds, (s.time - was->second.seenAt) / 1000.f);
+            const vec3 carried = last.position + last.velocity * seconds;
+            const vec3 arrow = k.position - s.position;
+            vec3 d = carried - s.position;
+            const float distance = d.getLength();
+            const float ar = arrow.dotProduct(s.right), au = arrow.dotProduct(s.up);
+            const float dr = d.dotProduct(s.right), du = d.dotProduct(s.up);
+            const float agree = ar * dr + au * du;
+            const float norms = std::sqrt((ar * ar + au * au) * (dr * dr + du * du));
+            if (norms > 0.f && agree < 0.5f * norms) {
+                d = arrow;
+                d.normalize();
+                k.position = s.position + d * distance;
+            } else {
+                k.position = carried;
+            }
+            k.velocity = last.velocity;
+            k.ground = last.ground;
+        }
+    }
+    for (auto it = st.tracks.begin(); it != st.tracks.end();) {
+        const Contact& last = it->second.contact;
+        const float seconds = std::min(kCarrySeconds, (s.time - it->second.seenAt) / 1000.f);
+        vec3 d = last.position + last.velocity * seconds - s.position;
+        const float distance = d.getLength();
+        const bool shown = Find(s, it->first) != nullptr;
+        // Forgotten after a while, or when where it should be is in view and empty.
+        if (!shown && (s.time - it->second.seenAt > kRememberMs ||
+                       (s.time - it->second.seenAt > 1000 && d.dotProduct(s.forward) > kInViewCos * distance))) {
+            it = st.tracks.erase(it);
+            continue;
+        }
+        if (!shown) {
+            Contact k = last;
+            k.position = last.position + last.velocity * seconds;
+            k.onScreen = false;
+            k.marked = false;
+            s.contacts.push_back(k);
+        }
+        ++it;
+    }
+    // A missile unit whose track heads for the player flies at him.
+    for (Contact& k : s.contacts) {
+        const vec3 toUs = s.position - k.position;
+        const float v = k.velocity.getLength();
+        k.atUs = k.missileUnit && v > 100.f && k.velocity.dotProduct(toUs) > 0.8f * v * toUs.getLength();
+    }
     return true;
 }
 
 unsigned Evade(const Cockpit& c, State& st)
 {
+    const Screen& s = c.screen;
     unsigned keys = 0;
     // Flares are few: one burst draws off every missile on the player, so it
     // waits until the nearest is close; without flares, a hard break.
-    Weapon* flares = c.player->m_weaponPack.GetFlareWeapon();
-    const float missile = NearestMissileOnUs(c.level, c.player);
-    const bool haveFlares = flares && flares->m_ammo > 0;
+    const float missile = NearestMissileOnUs(s);
+    const bool haveFlares = s.flares > 0;
     if (haveFlares && missile < kFlareRange && Pulse(st, kFlares, c.now, st.nextFlares, 700))
         keys |= kFlares;
     if (!haveFlares && missile < kFlareRange * 1.5f && c.now >= st.breakUntil) {
@@ -320,33 +482,36 @@ unsigned Evade(const Cockpit& c, State& st)
     }
     // Hits taken (guns from behind): a hard break turn for a while throws off
     // their aim.
-    if (c.player->m_energy < st.lastEnergy - 0.5f) {
+    if (s.health < st.lastEnergy - 0.5f) {
         if (c.now >= st.breakUntil)
             st.breakLeft = !st.breakLeft;
         st.breakUntil = c.now + 2500;
     }
-    st.lastEnergy = c.player->m_energy;
-    if (Chased(c.level, c.me))
+    st.lastEnergy = s.health;
+    if (Chased(s))
         keys |= kAfterburner;
     return keys;
 }
 
 Choice ChooseTarget(const Cockpit& c, State& st)
 {
-    const PlayerController* player = c.player;
-    const CDynamicObject* me = c.me;
+    const Screen& s = c.screen;
     const int now = c.now;
     Choice choice;
-    CDynamicObject* target = LiveObject(c.level, player->m_target);
-    if (!target || player->m_target != st.target) {
-        st.target = player->m_target;
+    const Contact* target = nullptr;
+    for (const Contact& k : s.contacts)
+        if (k.marked && k.hostile)
+            target = &k;
+    const int marked = target ? target->id : -1;
+    if (!target || marked != st.target) {
+        st.target = marked;
         st.targetSince = now;
     }
-    if (player->m_locked)
+    if (s.locked)
         st.lockedAt = now;
     if (target && now - std::max(st.targetSince, st.lockedAt) > kChaseWithoutLock) {
         // Chased too long without a lock: this one is left alone a while.
-        st.ignored = target->m_index;
+        st.ignored = target->id;
         st.ignoredUntil = now + 2 * kChaseWithoutLock;
         st.targetSince = now;
     }
@@ -354,13 +519,13 @@ Choice ChooseTarget(const Cockpit& c, State& st)
     // flying at him comes first; another bandit than one given up. The pilot
     // turns to it and marks it once it is ahead (the target key takes the one
     // nearest the nose).
-    CDynamicObject* wanted = Threat(st, c.level, me, now, &choice.strike);
+    const Contact* wanted = Threat(st, s, now, &choice.strike);
     choice.threat = wanted;
     if (!wanted)
-        wanted = target && !Ignored(st, target, now) && !AtUs(target, me) ? target : Nearest(st, c.level, me, now);
+        wanted = target && !Ignored(st, target, now) && !AtUs(target) ? target : Nearest(st, s, now);
     if (wanted && wanted != target) {
-        const vec3 d = wanted->m_position - me->m_position;
-        if (d.dotProduct(me->m_forward) > d.getLength() * 0.95f && Pulse(st, kTarget, now, st.nextTarget, 500))
+        const vec3 d = wanted->position - s.position;
+        if (d.dotProduct(s.forward) > d.getLength() * 0.95f && Pulse(st, kTarget, now, st.nextTarget, 500))
             choice.keys |= kTarget;
     } else if (!target && Pulse(st, kTarget, now, st.nextTarget, 1000)) {
         // No bandit marked: the next one.
@@ -372,47 +537,44 @@ Choice ChooseTarget(const Cockpit& c, State& st)
 
 Flight Fly(const Cockpit& c, const Choice& choice, State& st)
 {
-    const CLevel* level = c.level;
-    const PlayerController* player = c.player;
-    const CDynamicObject* me = c.me;
-    const CDynamicObject* target = choice.target;
+    const Screen& s = c.screen;
+    const Contact* target = choice.target;
     const int now = c.now;
     Flight flight;
     unsigned& keys = flight.keys;
-    const vec3 p = me->m_position;
-    const float speed = std::max(me->m_effectiveSpeed, 1000.f);
-    const float height = p.Z - GroundBelow(level, p);
+    const vec3 p = s.position;
+    const float height = p.Z - s.groundBelow;
     flight.height = height;
-    const vec3 ahead = p + me->m_forward * (speed * kLookAheadSeconds);
-    const float aheadHeight = ahead.Z - GroundBelow(level, ahead);
+    const vec3 ahead = s.ahead;
+    const float aheadHeight = ahead.Z - s.groundAhead;
     float ceiling = 3.4e38f;
     vec3 out;
-    if (ZoneAhead(level, p, ahead, GroundBelow(level, p), out, ceiling)) {
+    if (ZoneAhead(s, out, ceiling)) {
         st.escapeUntil = now + 4000;
         st.escape = out;
         st.extending = false;
     }
-    if (player->m_outOfZone && !st.wasOut && st.insideKnown && me->m_forward.Z > 0.05f)
+    if (s.outOfArea && !st.wasOut && st.insideKnown && s.forward.Z > 0.05f)
         st.learntCeiling = std::min(st.learntCeiling, st.inside.Z - kCeilingMargin);
-    st.wasOut = player->m_outOfZone;
-    if (!player->m_outOfZone) {
+    st.wasOut = s.outOfArea;
+    if (!s.outOfArea) {
         st.inside = p;
         st.insideKnown = true;
     }
     ceiling = std::min(ceiling, st.learntCeiling);
     const bool overhead = p.Z > ceiling || ahead.Z > ceiling;
     if (target && !st.extending) {
-        const vec3 d = target->m_position - p;
-        if (d.dotProduct(me->m_forward) > 0.97f * d.getLength())
+        const vec3 d = target->position - p;
+        if (d.dotProduct(s.forward) > 0.97f * d.getLength())
             st.onNoseAt = now;
     } else {
         st.onNoseAt = now;
     }
     if (now >= st.nextExtend) {
-        const vec3 d = choice.threat ? choice.threat->m_position - p : vec3();
+        const vec3 d = choice.threat ? choice.threat->position - p : vec3();
         const float length = d.getLength();
         const bool close =
-            choice.threat && !choice.strike && length < kOrbitRange && d.dotProduct(me->m_forward) < kOrbitNose * length;
+            choice.threat && !choice.strike && length < kOrbitRange && d.dotProduct(s.forward) < kOrbitNose * length;
         if (close || now - st.onNoseAt > kCircling) {
             st.extendUntil = now + kExtendMs;
             st.nextExtend = now + 3 * kExtendMs;
@@ -422,38 +584,38 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
     if (height < kFloor || aheadHeight < kFloor * 0.5f) {
         // Wings level, then up.
         const vec3 up(0.f, 0.f, 1.f);
-        keys |= Steer(me, me->m_forward * 0.3f + up, c.dt, st) & ~(kYawLeft | kYawRight);
-    } else if (player->m_outOfZone && st.insideKnown) {
+        keys |= Steer(s, s.forward * 0.3f + up, c.dt, st) & ~(kYawLeft | kYawRight);
+    } else if (s.outOfArea && st.insideKnown) {
         // Back into the mission's area before its clock runs out.
-        keys |= Steer(me, st.inside - p, c.dt, st);
+        keys |= Steer(s, st.inside - p, c.dt, st);
     } else if (now < st.escapeUntil) {
         // Out of the flak first: hits there come faster than any break throws off.
-        keys |= Steer(me, st.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), c.dt, st);
+        keys |= Steer(s, st.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), c.dt, st);
     } else if (overhead) {
         // Under the layer that hits the player (or the ceiling of the area):
         // level off below it, whatever the chase wants.
-        vec3 flat = me->m_forward;
+        vec3 flat = s.forward;
         flat.Z = 0.f;
-        keys |= Steer(me, flat + vec3(0.f, 0.f, -0.25f), c.dt, st);
+        keys |= Steer(s, flat + vec3(0.f, 0.f, -0.25f), c.dt, st);
     } else if (now < st.extendUntil) {
         // Straight out, fast and level, to turn and meet it nose to nose.
-        vec3 straight = me->m_forward;
+        vec3 straight = s.forward;
         straight.Z = 0.f;
-        keys |= Steer(me, straight, c.dt, st) | kAfterburner;
+        keys |= Steer(s, straight, c.dt, st) | kAfterburner;
     } else if (now < st.breakUntil) {
         keys |= kPitchUp | (st.breakLeft ? kRollLeft : kRollRight);
     } else if (target) {
         flight.chasing = true;
-        const vec3 aim = target->m_position;
+        const vec3 aim = target->position;
         vec3 d = aim - p;
         // A ground target is attacked in a shallow dive from some way off: the
         // pilot flies above it, and once it has passed over, away from it until
         // the run can start again.
         const float horizontal = std::sqrt(d.X * d.X + d.Y * d.Y);
-        const bool ground = aim.Z - GroundBelow(level, aim) < kFloor;
+        const bool ground = target->ground;
         if (!ground || horizontal > kRunStart)
             st.extending = false;
-        else if (horizontal < kRunEnd && !player->m_locked)
+        else if (horizontal < kRunEnd && !s.locked)
             st.extending = true;
         if (ground && st.extending)
             d = vec3(-d.X, -d.Y, 0.f);
@@ -462,41 +624,38 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         // A bandit above the ceiling is chased level under it.
         if (p.Z > ceiling - kCeilingMargin && d.Z > 0.f)
             d.Z = 0.f;
-        keys |= Steer(me, d, c.dt, st);
+        keys |= Steer(s, d, c.dt, st);
         // A strike on its way is met as early as the engine allows.
         if (choice.strike && target == choice.threat && d.getLength() > kOrbitRange * 2.f)
             keys |= kAfterburner;
     } else {
         // Nothing to fight: level flight.
-        keys |= Steer(me, me->m_forward * 4.f + vec3(0.f, 0.f, 1.f) * (me->m_forward.Z < 0.f ? 1.f : 0.f), c.dt, st);
+        keys |= Steer(s, s.forward * 4.f + vec3(0.f, 0.f, 1.f) * (s.forward.Z < 0.f ? 1.f : 0.f), c.dt, st);
     }
     return flight;
 }
 
 unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st)
 {
-    const PlayerController* player = c.player;
-    const CDynamicObject* me = c.me;
-    const CDynamicObject* target = choice.target;
+    const Screen& s = c.screen;
+    const Contact* target = choice.target;
     unsigned keys = 0;
-    const Weapon* weapon = player->m_weaponPack.GetCurrentWeapon();
-    if (target && (!player->m_validTarget || !weapon || weapon->m_ammo <= 0) &&
-        Pulse(st, kNextWeapon, c.now, st.nextWeapon, 1500))
+    if (target && (!s.validTarget || s.weaponEmpty) && Pulse(st, kNextWeapon, c.now, st.nextWeapon, 1500))
         keys |= kNextWeapon;
     if (!chasing || !target)
         return keys;
     // Within the missiles' reach (they fall short of the lock's range).
-    const vec3 d = target->m_position - me->m_position;
-    if (player->m_locked && player->m_validTarget && d.getLength() < kMissileReach &&
+    const vec3 d = target->position - s.position;
+    if (s.locked && s.validTarget && d.getLength() < kMissileReach &&
         Pulse(st, kFire, c.now, st.nextFire, 400)) {
         keys |= kFire;
         if (target == choice.threat) {
-            st.firedAt = target->m_index;
+            st.firedAt = target->id;
             st.firedTime = c.now;
         }
     }
-    const float along = d.dotProduct(me->m_forward);
-    const float lateral = (d - me->m_forward * along).getLength();
+    const float along = d.dotProduct(s.forward);
+    const float lateral = (d - s.forward * along).getLength();
     if (along > 0.f && along < kCannonRange && lateral < along / 10.f)
         keys |= kCannon;
     return keys;
@@ -504,14 +663,25 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
 
 namespace {
 State s_state;
+Cockpit s_cockpit;
 } // namespace
 
-void Reset() { s_state = State(); }
+void Reset()
+{
+    s_state = State();
+    s_cockpit = Cockpit();
+}
 
 unsigned Keys()
 {
-    Cockpit c;
-    if (!Look(c, s_state))
+    Screen fresh;
+    if (!Look(fresh, s_state))
+        return 0;
+    if (fresh.time < s_cockpit.now)
+        s_cockpit = Cockpit();
+    Cockpit& c = s_cockpit;
+    const int now = fresh.time;
+    if (!React(fresh, now, s_state, c))
         return 0;
     unsigned keys = Evade(c, s_state);
     const Choice choice = ChooseTarget(c, s_state);
@@ -521,9 +691,10 @@ unsigned Keys()
     s_state.lastPulses = keys & kPulses;
     if (c.now >= s_state.nextLog) {
         s_state.nextLog = c.now + 1000;
-        __App_info("Pilot", __LINE__, "keys %x target %d height %.0f nose %.2f off %.3f %.3f climb %.2f", keys,
-                   c.player->m_target, flight.height, s_state.lastF, s_state.lastPitchOff, s_state.lastYawOff,
-                   c.me->m_forward.Z);
+        __App_info("Pilot", __LINE__, "keys %x target %d height %.0f nose %.2f off %.3f %.3f climb %.2f seen %d zones %d",
+                   keys, s_state.target, flight.height, s_state.lastF, s_state.lastPitchOff, s_state.lastYawOff,
+                   c.screen.forward.Z, static_cast<int>(c.screen.contacts.size()),
+                   static_cast<int>(c.screen.zones.size()));
     }
     return keys;
 }

@@ -1,18 +1,15 @@
-// The scripts' pilot, part by part, on the loaded demo mission: the target it
-// picks, the stick that turns the aircraft toward a point (flown through the
-// flight model), when its weapons fire, and its evasion. Each test flies with
-// every enemy set aside but the ones it places around the player, high above the
-// ground; the mission's own objects are put back after it.
-#include "game/CEngine.h"
+// The scripts' pilot, part by part. The parts read a Screen (what a player sees):
+// the tests that pick a target, fire and evade give them screens of their own;
+// those that read the screen (the HUD's marks, the zones), delay it by the
+// reaction time and steer through the flight model run on the loaded demo
+// mission, whose own objects and triggers are put back after each.
 #include "game/Controllers/PlayerController.h"
-#include "game/Game_Design/WeaponPack.h"
 #include "game/Levels/CLevel.h"
-#include "game/Messages/MissionMessages.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/Triggers/CTriggerZone.h"
 #include "game/Objects/CDynamicObject.h"
 
 #include "pilot/PilotParts.h"
-
-#include "scene/ISceneManager.h"
 
 #include <osp/Host.h>
 
@@ -26,29 +23,335 @@
 
 namespace {
 
+using ScriptPilot::Contact;
+using ScriptPilot::Screen;
 using ScriptPilot::vec3;
 namespace key = ScriptPilot::key;
 
-// A bandit of the test's own: the demo mission brings none before its waves.
-class PilotBandit : public ObjectController
+// A screen of the player flying north level at 30000 over flat ground.
+Screen Level()
 {
-public:
-    explicit PilotBandit(CDynamicObject* object) : ObjectController(object) { m_energy = 10.f; }
-    int GetControllerType() override { return CONTROLLER_ENEMY; }
-};
+    Screen s;
+    s.time = 10000;
+    s.position = vec3(0.f, 0.f, 30000.f);
+    s.forward = vec3(0.f, 1.f, 0.f);
+    s.right = vec3(1.f, 0.f, 0.f);
+    s.up = vec3(0.f, 0.f, 1.f);
+    s.speed = 10000.f;
+    s.health = 100.f;
+    s.flares = 10;
+    s.ahead = s.position + s.forward * 20000.f;
+    return s;
+}
 
-class PilotPartsTest : public LoadedFlight
+// A bandit `ahead` along the nose and `right` beside it.
+Contact Bandit(int id, float ahead, float right = 0.f)
+{
+    Contact k;
+    k.id = id;
+    k.position = vec3(right, ahead, 30000.f);
+    return k;
+}
+
+ScriptPilot::Cockpit On(const Screen& s)
+{
+    ScriptPilot::Cockpit c;
+    c.screen = s;
+    c.now = s.time;
+    c.dt = 0.05f;
+    return c;
+}
+
+// With nothing marked the pilot wants the nearest bandit it sees, and presses the
+// target key only once that one lies in front (the key marks the one nearest the
+// nose); a friend is never wanted.
+TEST(PilotParts, TargetChoiceWantsTheNearestBanditAndMarksItOnlyInFront)
+{
+    struct Case
+    {
+        const char* name;
+        float first, second;  // distances ahead (negative: behind)
+        bool firstFriendly;
+        int wanted;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"both ahead", 30000.f, 60000.f, false, 1, true},
+        {"the nearer behind", -30000.f, 60000.f, false, 1, false},
+        {"the nearer second", 90000.f, 40000.f, false, 2, true},
+        {"the nearer a friend", 30000.f, 60000.f, true, 2, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptPilot::State st;
+        Screen s = Level();
+        s.contacts = {Bandit(1, k.first), Bandit(2, k.second)};
+        s.contacts[0].hostile = !k.firstFriendly;
+        const ScriptPilot::Cockpit c = On(s);
+        const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(c, st);
+        ASSERT_NE(choice.target, nullptr);
+        EXPECT_EQ(choice.target->id, k.wanted);
+        EXPECT_EQ((choice.keys & key::kTarget) != 0, k.pressed);
+        EXPECT_EQ(choice.threat, nullptr);
+    }
+}
+
+// A missile unit whose track does not fly at the player, while the screen shows
+// allies to defend, is a strike: it comes before a nearer aircraft, from far
+// off. A bandit chased without a lock for too long is left for another; a lock
+// held keeps the chase going.
+TEST(PilotParts, TargetChoiceRanksAStrikeFirstAndGivesUpAChaseWithoutLock)
+{
+    Screen s = Level();
+    s.contacts = {Bandit(1, 20000.f), Bandit(2, 200000.f, 50000.f)};
+    s.contacts[1].missileUnit = true;
+    s.contacts[1].velocity = vec3(-3000.f, 0.f, 0.f);
+    struct Case
+    {
+        const char* name;
+        bool defending;
+        int wanted;
+        bool strike;
+    };
+    const Case cases[] = {{"allies shown", true, 2, true}, {"nothing to defend", false, 1, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptPilot::State st;
+        s.defending = k.defending;
+        const ScriptPilot::Cockpit c = On(s);
+        const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(c, st);
+        ASSERT_NE(choice.target, nullptr);
+        EXPECT_EQ(choice.target->id, k.wanted);
+        EXPECT_EQ(choice.strike, k.strike);
+    }
+
+    s.defending = true;
+    s.contacts[0].marked = true;
+    s.contacts[1].missileUnit = false;
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "not locked");
+        ScriptPilot::State st;
+        s.locked = locked;
+        ScriptPilot::Cockpit c = On(s);
+        EXPECT_EQ(ScriptPilot::ChooseTarget(c, st).target->id, 1);
+        c.now += 20001;
+        const ScriptPilot::Choice later = ScriptPilot::ChooseTarget(c, st);
+        EXPECT_EQ(later.target->id, locked ? 1 : 2);
+        EXPECT_EQ(st.ignored == 1, !locked);
+    }
+}
+
+// Missiles go only when locked on a valid target within their reach, and only
+// while the pilot flies at it; the cannon when the target is close and on the nose.
+TEST(PilotParts, WeaponsFireOnlyWhenLockedInReachAndTheCannonWhenClose)
+{
+    struct Case
+    {
+        const char* name;
+        bool locked, valid, chasing;
+        float ahead, right;
+        bool fire, cannon;
+    };
+    const Case cases[] = {
+        {"locked in reach", true, true, true, 50000.f, 0.f, true, false},
+        {"not locked", false, true, true, 50000.f, 0.f, false, false},
+        {"locked, not valid", true, false, true, 50000.f, 0.f, false, false},
+        {"locked beyond reach", true, true, true, 150000.f, 0.f, false, false},
+        {"locked, not chasing", true, true, false, 50000.f, 0.f, false, false},
+        {"close on the nose", false, true, true, 10000.f, 500.f, false, true},
+        {"close off the nose", false, true, true, 10000.f, 3000.f, false, false},
+        {"close behind", false, true, true, -10000.f, 0.f, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptPilot::State st;
+        Screen s = Level();
+        s.locked = k.locked;
+        s.validTarget = k.valid;
+        s.contacts = {Bandit(1, k.ahead, k.right)};
+        const ScriptPilot::Cockpit c = On(s);
+        ScriptPilot::Choice choice;
+        choice.target = &c.screen.contacts[0];
+        const unsigned keys = ScriptPilot::Weapons(c, choice, k.chasing, st);
+        EXPECT_EQ((keys & key::kFire) != 0, k.fire);
+        EXPECT_EQ((keys & key::kCannon) != 0, k.cannon);
+        EXPECT_EQ((keys & key::kNextWeapon) != 0, !k.valid);
+    }
+    // A press lasts one frame: held last frame, the fire key is released.
+    ScriptPilot::State st;
+    Screen s = Level();
+    s.locked = true;
+    s.contacts = {Bandit(1, 50000.f)};
+    const ScriptPilot::Cockpit c = On(s);
+    ScriptPilot::Choice choice;
+    choice.target = &c.screen.contacts[0];
+    st.lastPulses = key::kFire;
+    EXPECT_EQ(ScriptPilot::Weapons(c, choice, true, st) & key::kFire, 0u);
+}
+
+// Flares when a missile homing on the player comes within reach (as its arrow's
+// length shows), and not before; without flares, and after a hit, a break turn;
+// the afterburner when a missile unit's track closes from behind.
+TEST(PilotParts, EvasionDropsFlaresForAnIncomingMissileAndBreaksWithout)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> missiles;
+        int flares;
+        bool dropped, breaks;
+    };
+    const Case cases[] = {
+        {"none", {}, 10, false, false},
+        {"at 20000", {20000.f}, 10, false, false},
+        {"at 10000", {10000.f}, 10, true, false},
+        {"the nearer of two at 10000", {80000.f, 10000.f}, 10, true, false},
+        {"at 10000 without flares", {10000.f}, 0, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptPilot::State st;
+        Screen s = Level();
+        s.missiles = k.missiles;
+        s.flares = k.flares;
+        st.lastEnergy = s.health;
+        const ScriptPilot::Cockpit c = On(s);
+        EXPECT_EQ((ScriptPilot::Evade(c, st) & key::kFlares) != 0, k.dropped);
+        EXPECT_EQ(st.breakUntil > c.now, k.breaks);
+        if (k.breaks) {
+            const ScriptPilot::Flight flight = ScriptPilot::Fly(c, ScriptPilot::Choice(), st);
+            EXPECT_NE(flight.keys & key::kPitchUp, 0u);
+            EXPECT_NE(flight.keys & (key::kRollLeft | key::kRollRight), 0u);
+            EXPECT_FALSE(flight.chasing);
+        }
+    }
+
+    // A hit taken (the health falls): a break.
+    ScriptPilot::State st;
+    Screen s = Level();
+    st.lastEnergy = s.health;
+    s.health -= 1.f;
+    ScriptPilot::Evade(On(s), st);
+    EXPECT_GT(st.breakUntil, s.time);
+
+    // A missile unit flying at the player from behind is outrun, one ahead met.
+    for (const float ahead : {-40000.f, 40000.f}) {
+        SCOPED_TRACE(ahead);
+        ScriptPilot::State fresh;
+        s = Level();
+        Contact k = Bandit(1, ahead);
+        k.missileUnit = true;
+        k.atUs = true;
+        s.contacts = {k};
+        EXPECT_EQ((ScriptPilot::Evade(On(s), fresh) & key::kAfterburner) != 0, ahead < 0.f);
+    }
+}
+
+// Zones the pilot knows: it flies out of a column it is in and under a layer
+// over its head; with no zone on the screen, it flies on.
+TEST(PilotParts, FlightLeavesAKnownColumnAndStaysUnderAKnownLayer)
+{
+    Screen s = Level();
+    ScriptPilot::State st;
+    ScriptPilot::Flight flight = ScriptPilot::Fly(On(s), ScriptPilot::Choice(), st);
+    EXPECT_LE(st.escapeUntil, s.time) << "no zone";
+
+    ScriptPilot::SeenZone column;
+    column.centre = vec3(-5000.f, 0.f, 0.f);
+    column.radius = 20000.f;
+    s.zones = {column};
+    flight = ScriptPilot::Fly(On(s), ScriptPilot::Choice(), st);
+    EXPECT_GT(st.escapeUntil, s.time);
+    EXPECT_GT(st.escape.X, 0.9f) << "away from the column's centre";
+
+    st = ScriptPilot::State();
+    ScriptPilot::SeenZone layer;
+    layer.centre = vec3(0.f, 0.f, 25000.f);
+    layer.floor = 25000.f;
+    layer.radius = 500000.f;
+    layer.column = false;
+    s.zones = {layer};
+    s.contacts = {Bandit(1, 50000.f)};
+    s.contacts[0].position.Z = 40000.f;
+    const ScriptPilot::Cockpit c = On(s);
+    ScriptPilot::Choice choice;
+    choice.target = &c.screen.contacts[0];
+    flight = ScriptPilot::Fly(c, choice, st);
+    EXPECT_FALSE(flight.chasing) << "a bandit above the layer is not chased up into it";
+    EXPECT_EQ(flight.keys & key::kPitchUp, 0u);
+}
+
+// The parts act on the newest screen at least the reaction time old: none
+// before that, and a missile shown now is reacted to only that much later.
+TEST(PilotParts, ReactionWaitsAQuarterSecondForWhatTheScreenShows)
+{
+    ScriptPilot::State st;
+    ScriptPilot::Cockpit c;
+    Screen s = Level();
+    s.time = 0;
+    bool reacted = false;
+    for (int t = 0; t <= 1000; t += 50) {
+        s.time = t;
+        s.missiles.clear();
+        if (t >= 500)
+            s.missiles.push_back(5000.f);
+        reacted = ScriptPilot::React(s, t, st, c);
+        SCOPED_TRACE(t);
+        EXPECT_EQ(reacted, t >= ScriptPilot::kReactionMs);
+        if (!reacted)
+            continue;
+        EXPECT_LE(c.screen.time, t - ScriptPilot::kReactionMs);
+        EXPECT_GT(c.screen.time, t - ScriptPilot::kReactionMs - 50);
+        st.lastPulses = 0;
+        st.nextFlares = 0;
+        EXPECT_EQ((ScriptPilot::Evade(c, st) & key::kFlares) != 0, t >= 500 + ScriptPilot::kReactionMs);
+    }
+}
+
+// A contact's track: one flying at the player is seen to, one crossing is not;
+// one that leaves the screen is remembered where it was heading.
+TEST(PilotParts, TracksTellAMissileUnitAtThePlayerAndRememberOneOutOfView)
+{
+    struct Case
+    {
+        const char* name;
+        vec3 velocity;
+        bool atUs;
+    };
+    // Off the nose, where the view does not reach: out of the screen it may still be there.
+    const Case cases[] = {{"at the player", vec3(-1500.f, -2500.f, 0.f), true},
+                          {"crossing", vec3(3000.f, 0.f, 0.f), false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptPilot::State st;
+        ScriptPilot::Cockpit c;
+        Screen s = Level();
+        Contact unit = Bandit(7, 100000.f, 60000.f);
+        unit.missileUnit = true;
+        for (int t = 0; t <= 1500; t += 50) {
+            s.time = t;
+            s.contacts = {unit};
+            s.contacts[0].position = unit.position + k.velocity * (t / 1000.f);
+            ScriptPilot::React(s, t, st, c);
+        }
+        ASSERT_EQ(c.screen.contacts.size(), 1u);
+        EXPECT_EQ(c.screen.contacts[0].atUs, k.atUs);
+        // Gone from the screen: remembered, carried on along its track.
+        for (int t = 1550; t <= 3000; t += 50) {
+            s.time = t;
+            s.contacts.clear();
+            ScriptPilot::React(s, t, st, c);
+        }
+        ASSERT_EQ(c.screen.contacts.size(), 1u);
+        EXPECT_FALSE(c.screen.contacts[0].onScreen);
+        const vec3 expected = unit.position + k.velocity * (c.screen.time / 1000.f);
+        EXPECT_LT((c.screen.contacts[0].position - expected).getLength(), 3000.f);
+    }
+}
+
+class PilotScreenTest : public LoadedFlight
 {
 protected:
-    struct Kept
-    {
-        ObjectController* c;
-        bool active, targetable, destroyed;
-        signed char kind;
-        int target;
-        vec3 position;
-    };
-
     void SetUp() override
     {
         LoadedFlight::SetUp();
@@ -56,155 +359,128 @@ protected:
             return;
         me = player->GetObject();
         ASSERT_NE(me, nullptr);
-        // Three bandits, added once: the level owns them until it is unloaded.
-        int bandits = 0;
-        for (ObjectController* c : level->GetControllers())
-            bandits += c->GetObject() && c->GetControllerType() == CONTROLLER_ENEMY;
-        for (; bandits < 3; ++bandits) {
-            CDynamicObject* o = new CDynamicObject();
-            level->AddObj(o);
-            o->m_enemy = true;
-            o->m_refreshOrientation = true;
-            o->RecomputeAxes();
-            o->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
-            level->AddObjController(new PilotBandit(o));
-        }
-        for (ObjectController* c : level->GetControllers()) {
-            CDynamicObject* o = c->GetObject();
-            if (!o || c->GetControllerType() != CONTROLLER_ENEMY)
-                continue;
-            kept.push_back({c, c->m_active, c->m_targetable, o->m_destroyed, c->m_unitKind, c->m_target, o->m_position});
-            c->m_active = false;
-        }
-        ASSERT_GE(kept.size(), 3u) << "the enemies to place";
         keptPosition = me->m_position;
         keptEnergy = player->m_energy;
         float ground = 0.f;
         level->TerrainHeight(me->m_position, ground);
         me->m_position.Z = std::max(ground, 0.f) + 30000.f;
-        player->m_target = -1;
-        player->m_locked = false;
-        player->m_validTarget = true;
-        player->m_lockedMissiles.clear();
-        ASSERT_TRUE(ScriptPilot::Look(cockpit, st));
+        level->m_hudMarks.clear();
     }
     void TearDown() override
     {
-        // A flown frame may have removed a bandit set aside.
-        const std::vector<ObjectController*>& live = level->GetControllers();
-        for (const Kept& k : kept) {
-            if (std::find(live.begin(), live.end(), k.c) == live.end())
-                continue;
-            k.c->m_active = k.active;
-            k.c->m_targetable = k.targetable;
-            k.c->m_unitKind = k.kind;
-            k.c->m_target = k.target;
-            k.c->GetObject()->m_destroyed = k.destroyed;
-            k.c->GetObject()->m_position = k.position;
-        }
+        level->m_hudMarks.clear();
         if (me) {
             me->m_position = keptPosition;
             player->m_energy = keptEnergy;
-            player->m_target = -1;
-            player->m_locked = false;
-            player->m_lockedMissiles.clear();
         }
     }
 
-    // The n-th enemy, brought into the fight at the player's position plus
-    // `ahead`, `right` and `above` along the player's own axes.
-    CDynamicObject* Place(unsigned n, float ahead, float right = 0.f, float above = 0.f)
-    {
-        ObjectController* c = kept[n].c;
-        c->m_active = true;
-        c->m_targetable = true;
-        c->m_unitKind = 0;
-        c->m_target = -1;
-        CDynamicObject* o = c->GetObject();
-        o->m_destroyed = false;
-        o->m_position = me->m_position + me->m_forward * ahead + me->m_right * right + me->m_up * above;
-        return o;
-    }
-
     CDynamicObject* me = nullptr;
-    std::vector<Kept> kept;
     vec3 keptPosition;
     float keptEnergy = 0.f;
-    ScriptPilot::State st;
-    ScriptPilot::Cockpit cockpit;
 };
 
-// With nothing marked the pilot wants the nearest bandit, and presses the target
-// key only once that one lies in front (the key marks the one nearest the nose).
-TEST_F(PilotPartsTest, TargetChoiceWantsTheNearestAndMarksItOnlyInFront)
+// What the pilot sees of the bandits and missiles is what the HUD drew: an
+// enemy's icon, a friend's, the marked one's arrow out of view, a missile's
+// arrow (its length gives the distance), an allied wave to defend; an object
+// the HUD did not draw is not seen.
+TEST_F(PilotScreenTest, LookReadsTheHudsMarksAndNothingElse)
 {
-    struct Case
-    {
-        const char* name;
-        float first, second;  // distances ahead (negative: behind)
-        unsigned wanted;
-        bool pressed;
-    };
-    const Case cases[] = {
-        {"both ahead", 30000.f, 60000.f, 0, true},
-        {"the nearer behind", -30000.f, 60000.f, 0, false},
-        {"the nearer second", 90000.f, 40000.f, 1, true},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        st = ScriptPilot::State();
-        ASSERT_TRUE(ScriptPilot::Look(cockpit, st));
-        CDynamicObject* a = Place(0, k.first);
-        CDynamicObject* b = Place(1, k.second);
-        const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(cockpit, st);
-        EXPECT_EQ(choice.target, k.wanted == 0 ? a : b);
-        EXPECT_EQ((choice.keys & key::kTarget) != 0, k.pressed);
-        EXPECT_EQ(choice.threat, nullptr);
-    }
+    using Mark = CLevel::HudMark;
+    ScriptPilot::State st;
+    Screen s;
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    EXPECT_TRUE(s.contacts.empty()) << "the demo mission's enemies are not drawn yet";
+    EXPECT_FALSE(s.defending);
+
+    Mark enemy;
+    enemy.object = 101;
+    enemy.unitKind = 6;
+    enemy.at = me->m_position + me->m_forward * 40000.f;
+    Mark ally = enemy;
+    ally.kind = Mark::kAlly;
+    ally.object = 102;
+    Mark marked = enemy;
+    marked.object = 103;
+    marked.unitKind = 0;
+    marked.arrow = true;
+    marked.marked = true;
+    marked.x = 100;
+    Mark missile;
+    missile.kind = Mark::kMissile;
+    missile.arrow = true;
+    missile.length = 1.1f;
+    Mark defended;
+    defended.kind = Mark::kDefended;
+    level->m_hudMarks = {enemy, ally, marked, missile, defended};
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    ASSERT_EQ(s.contacts.size(), 3u);
+    EXPECT_TRUE(s.contacts[0].hostile);
+    EXPECT_TRUE(s.contacts[0].missileUnit);
+    EXPECT_TRUE(s.contacts[0].onScreen);
+    EXPECT_LT((s.contacts[0].position - enemy.at).getLength(), 1.f);
+    EXPECT_FALSE(s.contacts[1].hostile);
+    EXPECT_TRUE(s.contacts[2].marked);
+    EXPECT_FALSE(s.contacts[2].onScreen);
+    EXPECT_GT((s.contacts[2].position - me->m_position).dotProduct(me->m_right), 0.f) << "toward the arrow";
+    ASSERT_EQ(s.missiles.size(), 1u);
+    EXPECT_NEAR(s.missiles[0], 20000.f, 1.f);
+    EXPECT_TRUE(s.defending);
 }
 
-// A missile unit on its way to something the player defends comes before a
-// nearer aircraft, from far off; a bandit chased without a lock for too long is
-// left for another.
-TEST_F(PilotPartsTest, TargetChoiceRanksAStrikeFirstAndGivesUpAChaseWithoutLock)
+// A zone that hits the player is known once it is drawn, or once it has hit
+// him (a hidden layer then starts, for all he knows, at the height of the hit);
+// a hidden one that has not hit him is not.
+TEST_F(PilotScreenTest, AHiddenZoneIsIgnoredUntilItHits)
 {
-    CDynamicObject* near = Place(0, 20000.f);
-    CDynamicObject* strike = Place(1, 200000.f, 50000.f);
-    // What it flies at: an object of the player's side (here a third enemy's, turned).
-    CDynamicObject* defended = kept[2].c->GetObject();
-    const bool keptSide = defended->m_enemy;
-    defended->m_enemy = false;
-    kept[1].c->m_unitKind = 6;
-    kept[1].c->SetTargetObject(defended);
-    const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(cockpit, st);
-    EXPECT_EQ(choice.target, strike);
-    EXPECT_EQ(choice.threat, strike);
-    EXPECT_TRUE(choice.strike);
-    defended->m_enemy = keptSide;
-    kept[1].c->m_unitKind = 0;
-    kept[1].c->m_target = -1;
+    CTriggerManager* triggers = level->m_triggerManager;
+    ASSERT_NE(triggers, nullptr);
+    ASSERT_GT(triggers->m_stages.size(), 0u);
+    CTriggerZone* zone = new CTriggerZone(nullptr, nullptr);
+    zone->m_zoneType = 1;
+    zone->m_position = me->m_position - vec3(0.f, 0.f, 10000.f);
+    zone->m_radius = 50000.f;
+    zone->m_height = 100000.f;
+    zone->m_hitZone = true;
+    zone->m_nodeHit = true;
+    const int stage = triggers->m_currentStage;
+    triggers->m_currentStage = 0;
+    triggers->m_stages[0].push_back(zone);
 
-    st = ScriptPilot::State();
-    player->m_target = near->m_index;
-    ASSERT_TRUE(ScriptPilot::Look(cockpit, st));
-    EXPECT_EQ(ScriptPilot::ChooseTarget(cockpit, st).target, near);
-    cockpit.now += 20001;
-    const ScriptPilot::Choice later = ScriptPilot::ChooseTarget(cockpit, st);
-    EXPECT_EQ(st.ignored, near->m_index);
-    EXPECT_EQ(later.target, strike) << "the other bandit once the first is given up";
-    // A lock held keeps the chase going.
-    st = ScriptPilot::State();
-    player->m_locked = true;
-    ASSERT_TRUE(ScriptPilot::Look(cockpit, st));
-    ScriptPilot::ChooseTarget(cockpit, st);
-    cockpit.now += 20001;
-    EXPECT_EQ(ScriptPilot::ChooseTarget(cockpit, st).target, near);
-    EXPECT_NE(st.ignored, near->m_index);
+    // The test's zone among those the pilot knows (the mission's own may be shown).
+    auto known = [&](const Screen& s) -> const ScriptPilot::SeenZone* {
+        for (const ScriptPilot::SeenZone& z : s.zones)
+            if (z.centre.X == zone->m_position.X && z.centre.Y == zone->m_position.Y && z.radius == zone->m_radius)
+                return &z;
+        return nullptr;
+    };
+    ScriptPilot::State st;
+    Screen s;
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    EXPECT_EQ(known(s), nullptr) << "hidden, not yet hit";
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    EXPECT_EQ(known(s), nullptr) << "still: no hit taken";
+    player->m_energy -= 5.f;
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    ASSERT_NE(known(s), nullptr) << "hit inside it";
+    EXPECT_FALSE(known(s)->column);
+    EXPECT_NEAR(known(s)->floor, me->m_position.Z, 1.f) << "where it hit, not its true floor";
+    player->m_energy += 5.f;
+
+    ScriptPilot::State other;
+    zone->m_nodeShown = true;
+    ASSERT_TRUE(ScriptPilot::Look(s, other));
+    ASSERT_NE(known(s), nullptr) << "drawn";
+    EXPECT_NEAR(known(s)->floor, zone->m_position.Z, 1.f);
+
+    triggers->m_stages[0].erase(triggers->m_stages[0].size() - 1);
+    triggers->m_currentStage = stage;
+    delete zone;
 }
 
 // Flown through the flight model for two seconds, the stick brings a point 60
 // degrees off the nose (left, right, above, below) nearer to it.
-TEST_F(PilotPartsTest, SteeringTurnsTheNoseTowardAPointOnEachSide)
+TEST_F(PilotScreenTest, SteeringTurnsTheNoseTowardAPointOnEachSide)
 {
     struct Case
     {
@@ -226,11 +502,13 @@ TEST_F(PilotPartsTest, SteeringTurnsTheNoseTowardAPointOnEachSide)
             d.normalize();
             return std::acos(std::max(-1.f, std::min(1.f, d.dotProduct(me->m_forward))));
         };
-        st = ScriptPilot::State();
+        ScriptPilot::State st;
         const float before = off();
         unsigned held = 0;
         for (int frame = 0; frame < 40; ++frame) {
-            const unsigned keys = ScriptPilot::Steer(me, point - me->m_position, 0.05f, st);
+            Screen s;
+            ASSERT_TRUE(ScriptPilot::Look(s, st));
+            const unsigned keys = ScriptPilot::Steer(s, point - s.position, 0.05f, st);
             if (held & ~keys)
                 pad(false, held & ~keys);
             if (keys & ~held)
@@ -243,96 +521,6 @@ TEST_F(PilotPartsTest, SteeringTurnsTheNoseTowardAPointOnEachSide)
         Frame(50);
         EXPECT_LT(off(), before - 0.3f) << "from " << before << " rad off the nose";
     }
-}
-
-// Missiles go only when locked on a valid target within their reach, and only
-// while the pilot flies at it; the cannon when the target is close and on the nose.
-TEST_F(PilotPartsTest, WeaponsFireOnlyWhenLockedInReachAndTheCannonWhenClose)
-{
-    struct Case
-    {
-        const char* name;
-        bool locked, valid, chasing;
-        float ahead, right;
-        bool fire, cannon;
-    };
-    const Case cases[] = {
-        {"locked in reach", true, true, true, 50000.f, 0.f, true, false},
-        {"not locked", false, true, true, 50000.f, 0.f, false, false},
-        {"locked, not valid", true, false, true, 50000.f, 0.f, false, false},
-        {"locked beyond reach", true, true, true, 150000.f, 0.f, false, false},
-        {"locked, not chasing", true, true, false, 50000.f, 0.f, false, false},
-        {"close on the nose", false, true, true, 10000.f, 500.f, false, true},
-        {"close off the nose", false, true, true, 10000.f, 3000.f, false, false},
-        {"close behind", false, true, true, -10000.f, 0.f, false, false},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        st = ScriptPilot::State();
-        ScriptPilot::Choice choice;
-        choice.target = Place(0, k.ahead, k.right);
-        player->m_locked = k.locked;
-        player->m_validTarget = k.valid;
-        const unsigned keys = ScriptPilot::Weapons(cockpit, choice, k.chasing, st);
-        EXPECT_EQ((keys & key::kFire) != 0, k.fire);
-        EXPECT_EQ((keys & key::kCannon) != 0, k.cannon);
-    }
-    // A press lasts one frame: held last frame, the fire key is released.
-    st = ScriptPilot::State();
-    ScriptPilot::Choice choice;
-    choice.target = Place(0, 50000.f);
-    player->m_locked = true;
-    st.lastPulses = key::kFire;
-    EXPECT_EQ(ScriptPilot::Weapons(cockpit, choice, true, st) & key::kFire, 0u);
-}
-
-// Flares when a missile homing on the player comes within reach, and not before;
-// without flares, and after a hit, a break turn; the afterburner when a missile
-// unit closes from behind.
-TEST_F(PilotPartsTest, EvasionDropsFlaresForAnIncomingMissileAndBreaksWithout)
-{
-    Weapon* flares = player->m_weaponPack.GetFlareWeapon();
-    ASSERT_NE(flares, nullptr);
-    const int keptFlares = flares->m_ammo;
-    flares->m_ammo = 10;
-    // A homing object: a controller whose target is the player, locked on him.
-    ObjectController* missile = kept[2].c;
-    CDynamicObject* m = Place(2, -20000.f);
-    kept[2].c->m_targetable = false;
-    missile->SetTargetObject(me);
-    player->m_lockedMissiles.push_back(m->m_index);
-    st.lastEnergy = player->m_energy;  // no hit taken since the last frame
-    EXPECT_EQ(ScriptPilot::Evade(cockpit, st) & key::kFlares, 0u) << "at 20000";
-    m->m_position = me->m_position - me->m_forward * 10000.f;
-    EXPECT_NE(ScriptPilot::Evade(cockpit, st) & key::kFlares, 0u) << "at 10000";
-    EXPECT_LE(st.breakUntil, cockpit.now) << "no break with flares";
-
-    st = ScriptPilot::State();
-    flares->m_ammo = 0;
-    EXPECT_EQ(ScriptPilot::Evade(cockpit, st) & key::kFlares, 0u);
-    EXPECT_GT(st.breakUntil, cockpit.now) << "a break without flares";
-    const ScriptPilot::Flight flight = ScriptPilot::Fly(cockpit, ScriptPilot::Choice(), st);
-    EXPECT_NE(flight.keys & key::kPitchUp, 0u);
-    EXPECT_NE(flight.keys & (key::kRollLeft | key::kRollRight), 0u);
-    EXPECT_FALSE(flight.chasing);
-    flares->m_ammo = keptFlares;
-    player->m_lockedMissiles.clear();
-
-    // A hit taken (the energy falls): a break.
-    st = ScriptPilot::State();
-    st.lastEnergy = player->m_energy;
-    ScriptPilot::Evade(cockpit, st);
-    EXPECT_LE(st.breakUntil, cockpit.now);
-    player->m_energy -= 1.f;
-    ScriptPilot::Evade(cockpit, st);
-    EXPECT_GT(st.breakUntil, cockpit.now);
-
-    // A missile unit flying at the player from behind is outrun, one ahead met.
-    kept[2].c->m_unitKind = 6;
-    m->m_position = me->m_position - me->m_forward * 40000.f;
-    EXPECT_NE(ScriptPilot::Evade(cockpit, st) & key::kAfterburner, 0u);
-    m->m_position = me->m_position + me->m_forward * 40000.f;
-    EXPECT_EQ(ScriptPilot::Evade(cockpit, st) & key::kAfterburner, 0u);
 }
 
 }  // namespace

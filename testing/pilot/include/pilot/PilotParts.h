@@ -1,12 +1,13 @@
 #pragma once
-// The pilot's parts, each a function of what it reads this frame and of the
-// pilot's state: evasion, choosing a target, flying and weapons. Keys() runs them
-// in that order; the tests run them alone on a loaded mission.
+// The pilot's parts, each a function of what the screen showed a player (a
+// Screen, at least a reaction time old) and of the pilot's state: evasion,
+// choosing a target, flying and weapons. Keys() runs them in that order; the
+// tests run them alone on screens of their own.
 #include "core/vector3d.h"
 
-class CLevel;
-class CDynamicObject;
-class PlayerController;
+#include <deque>
+#include <map>
+#include <vector>
 
 namespace ScriptPilot {
 
@@ -30,9 +31,91 @@ const unsigned kPulses = kFire | kTarget | kNextWeapon | kFlares;
 
 using vec3 = engine::core::vector3df;
 
+using vec3 = engine::core::vector3df;
+
+// The pilot reacts to what the screen showed at least this long before.
+const int kReactionMs = 250;
+
+// A bandit or friend as the HUD shows it: an icon on screen (its position from
+// the icon's place and the distance its label or its model's size gives), an
+// arrow at the screen's edge (the marked one out of view), or one remembered
+// since it left the screen.
+struct Contact
+{
+    int id = -1;             // the icon's object: a player follows an icon
+    vec3 position;           // where the pilot places it
+    bool hostile = true;
+    bool missileUnit = false;  // its model: a missile that flies into what it aims at
+    bool ground = false;       // it sits on the ground or the sea
+    bool marked = false;       // the player's target (its label shows)
+    bool onScreen = true;      // its icon is on screen now (else an arrow, or remembered)
+    // Of the pilot's own reading: its track flies at the player, or elsewhere.
+    bool atUs = false;
+    vec3 velocity;
+};
+
+// A zone the pilot knows: drawn on the map or in the world, or one that hit it.
+struct SeenZone
+{
+    int id = -1;
+    vec3 centre;      // its foot's centre
+    float radius = 0.f;
+    float floor = 0.f;  // the height it starts at
+    bool column = true; // a round or square column (else a layer over a valley)
+};
+
+// What the screen shows a player, at one time.
+struct Screen
+{
+    int time = 0;  // the mission's milliseconds
+    // The view and the instruments: where the player is (the pause map), the
+    // horizon, speed, health, the weapon and its count, the lock.
+    vec3 position, forward, right, up;
+    float speed = 0.f;
+    float health = 0.f;
+    int flares = 0;
+    bool weaponEmpty = false;
+    bool validTarget = true;  // the weapon can take the marked target
+    bool locked = false;
+    // Warnings: leaving the mission's area, a missile homing on the player.
+    bool outOfArea = false;
+    // The terrain seen below and along the view ahead.
+    float groundBelow = 0.f, groundAhead = 0.f;
+    vec3 ahead;  // the point the look ahead reaches
+    std::vector<Contact> contacts;
+    // The missiles homing on the player: their distance as their arrow's length
+    // shows it (an icon on screen: close).
+    std::vector<float> missiles;
+    std::vector<SeenZone> zones;
+    // Allied marks to defend are shown.
+    bool defending = false;
+};
+
+// A contact's track as the pilot last saw it.
+struct Track
+{
+    Contact contact;
+    int seenAt = 0;
+};
+
+// The player's own place and attitude on a screen.
+struct Pose
+{
+    int time = 0;
+    vec3 position, forward, right, up;
+};
+
 // What the pilot remembers between frames (times in the mission's milliseconds).
 struct State
 {
+    // The screens seen, oldest first: the parts act on the newest one at least
+    // the reaction time old.
+    std::deque<Screen> seen;
+    std::map<int, Track> tracks;
+    // His own pose on the last screen acted on.
+    Pose acted;
+    // Zones that hit the player (their id) and the lowest height it was hit at.
+    std::map<int, float> zonesHit;
     unsigned lastPulses = 0;
     unsigned lastTime = 0;
     int nextFire = 0;
@@ -47,6 +130,7 @@ struct State
     bool extending = false;
     int nextLog = 0;
     float lastEnergy = 1e9f;
+    float lastSeenHealth = 1e9f;
     int breakUntil = 0;
     bool breakLeft = false;
     // Leaving a zone that hits the player, along this heading, until then.
@@ -75,20 +159,25 @@ struct State
     float lastF = 0.f, lastPitchOff = 0.f, lastYawOff = 0.f;
 };
 
-// This frame as the pilot sees it.
+// What the parts act on: a screen seen at least the reaction time before, with
+// what the pilot remembers merged in, and the clock of this frame.
 struct Cockpit
 {
-    CLevel* level = nullptr;
-    PlayerController* player = nullptr;
-    CDynamicObject* me = nullptr;
+    Screen screen;
     int now = 0;
     float dt = 0.f;  // seconds since the pilot's last frame
 };
 
-// Fills the cockpit from the running level and moves the state's clock on;
-// false outside a flight (no mission, a cinematic, the player dead). A clock
-// that went back (a restart) resets the state.
-bool Look(Cockpit& c, State& st);
+// Reads the running level's screen (the HUD's marks and warnings, the
+// instruments, the zones shown or that hit the player, the terrain ahead) and
+// moves the state's clock on; false outside a flight (no mission, a cinematic,
+// the player dead). A clock that went back (a restart) resets the state.
+bool Look(Screen& screen, State& st);
+
+// Queues a screen just seen and fills the cockpit from the newest one at least
+// the reaction time old, with the contacts remembered since merged in; false
+// while none is that old yet.
+bool React(const Screen& fresh, int now, State& st, Cockpit& c);
 
 // Evasion: flares when the nearest missile homing on the player is close (a
 // break turn instead when he has none), a break turn when hit, the afterburner
@@ -99,8 +188,8 @@ unsigned Evade(const Cockpit& c, State& st);
 // The bandit to fight and the target key's presses.
 struct Choice
 {
-    CDynamicObject* target = nullptr;        // the one to fly at (marked or wanted)
-    const CDynamicObject* threat = nullptr;  // a missile unit or a strike that comes first
+    const Contact* target = nullptr;  // the one to fly at (marked or wanted)
+    const Contact* threat = nullptr;  // a missile unit or a strike that comes first
     bool strike = false;                     // the threat is on its way to what the player defends
     unsigned keys = 0;                       // the target key, or none
 };
@@ -121,6 +210,6 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st);
 unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st);
 
 // The stick that brings the direction d (world) toward the nose.
-unsigned Steer(const CDynamicObject* me, vec3 d, float dt, State& st);
+unsigned Steer(const Screen& s, vec3 d, float dt, State& st);
 
 }  // namespace ScriptPilot
