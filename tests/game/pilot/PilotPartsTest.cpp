@@ -409,7 +409,7 @@ TEST_F(PilotScreenTest, LookReadsTheHudsMarksAndNothingElse)
     Mark missile;
     missile.kind = Mark::kMissile;
     missile.arrow = true;
-    missile.length = 1.1f;
+    missile.length = 1.1f;  // 20000, to a pixel of 6250
     Mark defended;
     defended.kind = Mark::kDefended;
     level->m_hudMarks = {enemy, ally, marked, missile, defended};
@@ -424,7 +424,7 @@ TEST_F(PilotScreenTest, LookReadsTheHudsMarksAndNothingElse)
     EXPECT_FALSE(s.contacts[2].onScreen);
     EXPECT_GT((s.contacts[2].position - me->m_position).dotProduct(me->m_right), 0.f) << "toward the arrow";
     ASSERT_EQ(s.missiles.size(), 1u);
-    EXPECT_NEAR(s.missiles[0], 20000.f, 1.f);
+    EXPECT_NEAR(s.missiles[0], 18750.f, 1.f);
     EXPECT_TRUE(s.defending);
 }
 
