@@ -53,6 +53,8 @@ const int kCircling = 10000;
 // curtain, or the radar's ceiling over a valley).
 const float kZoneMargin = 6000.f;
 const float kCeilingMargin = 3000.f;
+// Hit by a layer he cannot see, the pilot takes its floor this far under the hit.
+const float kHiddenLayerDrop = 8000.f;
 
 float GroundBelow(const CLevel* level, const vec3& p)
 {
@@ -346,8 +348,8 @@ bool Look(Screen& s, State& st)
                 z.centre = zone->m_position;
                 z.radius = zone->m_radius;
                 z.column = zone->m_zoneType != 1;
-                // A hidden layer starts, for all he knows, where it hit him.
-                z.floor = shown || z.column ? zone->m_position.Z : learnt->second;
+                // A hidden layer starts, for all he knows, well under where it hit him.
+                z.floor = shown || z.column ? zone->m_position.Z : learnt->second - kHiddenLayerDrop;
                 s.zones.push_back(z);
             }
         }
@@ -629,8 +631,11 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         if (choice.strike && target == choice.threat && d.getLength() > kOrbitRange * 2.f)
             keys |= kAfterburner;
     } else {
-        // Nothing to fight: level flight.
-        keys |= Steer(s, s.forward * 4.f + vec3(0.f, 0.f, 1.f) * (s.forward.Z < 0.f ? 1.f : 0.f), c.dt, st);
+        // Nothing to fight: level flight (a climb held on would rise into
+        // whatever the sky hides).
+        vec3 flat = s.forward;
+        flat.Z = 0.f;
+        keys |= Steer(s, flat, c.dt, st);
     }
     return flight;
 }

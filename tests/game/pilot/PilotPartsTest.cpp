@@ -464,7 +464,7 @@ TEST_F(PilotScreenTest, AHiddenZoneIsIgnoredUntilItHits)
     ASSERT_TRUE(ScriptPilot::Look(s, st));
     ASSERT_NE(known(s), nullptr) << "hit inside it";
     EXPECT_FALSE(known(s)->column);
-    EXPECT_NEAR(known(s)->floor, me->m_position.Z, 1.f) << "where it hit, not its true floor";
+    EXPECT_NEAR(known(s)->floor, me->m_position.Z - 8000.f, 1.f) << "under where it hit, not its true floor";
     player->m_energy += 5.f;
 
     ScriptPilot::State other;
