@@ -595,10 +595,12 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         keys |= Steer(s, st.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), c.dt, st);
     } else if (overhead) {
         // Under the layer that hits the player (or the ceiling of the area):
-        // level off below it, whatever the chase wants.
+        // level off below it, whatever the chase wants; well inside it (its
+        // hits just taught him it is there), a steep dive out.
         vec3 flat = s.forward;
         flat.Z = 0.f;
-        keys |= Steer(s, flat + vec3(0.f, 0.f, -0.25f), c.dt, st);
+        flat.normalize();
+        keys |= Steer(s, flat + vec3(0.f, 0.f, p.Z > ceiling + kHiddenLayerDrop ? -1.f : -0.25f), c.dt, st);
     } else if (now < st.extendUntil) {
         // Straight out, fast and level, to turn and meet it nose to nose.
         vec3 straight = s.forward;
