@@ -459,11 +459,13 @@ bool React(const Screen& fresh, int now, State& st, Cockpit& c)
         }
         ++it;
     }
-    // A missile unit whose track heads for the player flies at him.
+    // A missile unit whose track heads for the player flies at him; so does one
+    // out of view on his tail, close (his own turns hide its track).
     for (Contact& k : s.contacts) {
         const vec3 toUs = s.position - k.position;
         const float v = k.velocity.getLength();
-        k.atUs = k.missileUnit && v > 100.f && k.velocity.dotProduct(toUs) > 0.8f * v * toUs.getLength();
+        const bool tail = !k.onScreen && toUs.dotProduct(s.forward) > 0.f && toUs.getLength() < kOutrunRange;
+        k.atUs = k.missileUnit && (tail || (v > 100.f && k.velocity.dotProduct(toUs) > 0.8f * v * toUs.getLength()));
     }
     return true;
 }
