@@ -22,6 +22,15 @@ namespace {
 // ahead, the pilot levels the wings and climbs before anything else.
 const float kFloor = 4000.f;
 const float kLookAheadSeconds = 2.f;
+// The path ahead is read this far (seconds of flight), and a sink rate that
+// would bring the aircraft down to the floor within kSinkSeconds starts the
+// pull-up: a quarter second late, a steep dive is not recovered.
+const float kPathSeconds = 4.f;
+const float kSinkSeconds = 3.f;
+// Dives are no steeper than would reach the floor in this many seconds.
+const float kDiveSeconds = 3.f;
+// Below this height, a turn toward a point far off the nose is flown level.
+const float kLevelTurnHeight = 30000.f;
 const float kCannonRange = 20000.f;
 const float kMissileReach = 110000.f;
 // The ground attack: runs start this far out, a little above the target's
@@ -221,6 +230,43 @@ float NearestMissileOnUs(const Screen& s)
     return nearest;
 }
 
+// A direction to fly made safe over the ground: far off the nose, a level turn
+// (a pull through a point behind can point the nose at the ground), and no
+// dive steeper than the height over the ground allows.
+vec3 Safe(const Screen& s, vec3 d, float height)
+{
+    d.normalize();
+    float across = std::sqrt(d.X * d.X + d.Y * d.Y);
+    if (across < 0.01f) {
+        d = s.forward;
+        d.Z = 0.f;
+        across = d.getLength();
+        if (across < 0.01f)
+            return vec3(0.f, 0.f, 1.f);
+    }
+    if (height < kLevelTurnHeight && d.dotProduct(s.forward) < 0.5f) {
+        // Behind: a level turn toward its side (pulled straight back, the
+        // stick would fly a loop down into the ground).
+        vec3 flatForward = s.forward;
+        flatForward.Z = 0.f;
+        if (d.dotProduct(flatForward) < 0.f) {
+            const vec3 left(-s.forward.Y, s.forward.X, 0.f);
+            d = left * (d.dotProduct(left) >= 0.f ? 1.f : -1.f);
+        }
+        d.Z = std::max(d.Z, 0.f);
+    }
+    const float maxDown = std::max(0.f, (height - kFloor) / (std::max(s.speed, 1000.f) * kDiveSeconds));
+    d.Z = std::max(d.Z, -maxDown * across);
+    return d;
+}
+
+// A hard level turn to one side.
+vec3 Side(const Screen& s, bool left)
+{
+    const vec3 lateral = left ? vec3(-s.forward.Y, s.forward.X, 0.f) : vec3(s.forward.Y, -s.forward.X, 0.f);
+    return lateral + vec3(0.f, 0.f, 0.05f);
+}
+
 } // namespace
 
 // The stick that brings the direction d (world) toward the nose: roll the target
@@ -283,6 +329,11 @@ bool Look(Screen& s, State& st)
     s.groundBelow = GroundBelow(level, p);
     s.ahead = p + s.forward * (std::max(s.speed, 1000.f) * kLookAheadSeconds);
     s.groundAhead = GroundBelow(level, s.ahead);
+    const float step = std::max(s.speed, 1000.f) * 0.5f;
+    for (float t = 0.5f; t <= kPathSeconds; t += 0.5f) {
+        const vec3 at = p + s.forward * (step * t * 2.f);
+        s.clearanceAhead = std::min(s.clearanceAhead, at.Z - GroundBelow(level, at));
+    }
 
     // The HUD's marks over the last picture. An icon's place on screen and the
     // distance its label gives (or, unlabelled, its model's size) place it; an
@@ -298,8 +349,9 @@ bool Look(Screen& s, State& st)
             k.marked = m.marked;
             k.onScreen = !m.arrow;
             if (m.arrow) {
-                // Out of view toward the arrow: beside or behind the view.
-                k.position = p + (s.right * (m.x / 100.f) - s.up * (m.y / 100.f)) * 30000.f - s.forward * 20000.f;
+                // Out of view toward the arrow: just past the view's edge, for
+                // all the arrow tells (turning toward it brings it in view).
+                k.position = p + ((s.right * (m.x / 100.f) - s.up * (m.y / 100.f)) * 0.94f + s.forward * 0.34f) * 30000.f;
             } else {
                 k.position = m.at;
                 k.ground = m.at.Z - GroundBelow(level, m.at) < kFloor;
@@ -585,16 +637,27 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
             st.onNoseAt = now + kExtendMs;
         }
     }
-    if (height < kFloor || aheadHeight < kFloor * 0.5f) {
-        // Wings level, then up.
-        const vec3 up(0.f, 0.f, 1.f);
-        keys |= Steer(s, s.forward * 0.3f + up, c.dt, st) & ~(kYawLeft | kYawRight);
+    // The ground first: too low, sinking toward it, or seen rising along the
+    // path ahead; the climb is held a moment once begun.
+    const float sink = -s.forward.Z * s.speed;
+    if (height < kFloor || aheadHeight < kFloor * 0.5f || s.clearanceAhead < kFloor * 0.5f ||
+        (sink > 0.f && height - kFloor < sink * kSinkSeconds))
+        st.climbUntil = now + 1000;
+    const float safeHeight = std::min(height, aheadHeight);
+    if (now < st.climbUntil) {
+        // Wings level, then a steady climb (not over the top into a loop).
+        vec3 flatForward = s.forward;
+        flatForward.Z = 0.f;
+        if (flatForward.getLength() < 0.1f)
+            flatForward = vec3(s.up.X, s.up.Y, 0.f);  // nose straight up: the pull levels it
+        flatForward.normalize();
+        keys |= Steer(s, flatForward + vec3(0.f, 0.f, 0.6f), c.dt, st) & ~(kYawLeft | kYawRight);
     } else if (s.outOfArea && st.insideKnown) {
         // Back into the mission's area before its clock runs out.
-        keys |= Steer(s, st.inside - p, c.dt, st);
+        keys |= Steer(s, Safe(s, st.inside - p, safeHeight), c.dt, st);
     } else if (now < st.escapeUntil) {
         // Out of the flak first: hits there come faster than any break throws off.
-        keys |= Steer(s, st.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), c.dt, st);
+        keys |= Steer(s, Safe(s, st.escape + vec3(0.f, 0.f, overhead ? -0.3f : 0.f), safeHeight), c.dt, st);
     } else if (overhead) {
         // Under the layer that hits the player (or the ceiling of the area):
         // level off below it, whatever the chase wants; well inside it (its
@@ -602,14 +665,16 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         vec3 flat = s.forward;
         flat.Z = 0.f;
         flat.normalize();
-        keys |= Steer(s, flat + vec3(0.f, 0.f, p.Z > ceiling + kHiddenLayerDrop ? -1.f : -0.25f), c.dt, st);
+        keys |= Steer(s, Safe(s, flat + vec3(0.f, 0.f, p.Z > ceiling + kHiddenLayerDrop ? -1.f : -0.25f), safeHeight),
+                      c.dt, st);
     } else if (now < st.extendUntil) {
         // Straight out, fast and level, to turn and meet it nose to nose.
         vec3 straight = s.forward;
         straight.Z = 0.f;
         keys |= Steer(s, straight, c.dt, st) | kAfterburner;
     } else if (now < st.breakUntil) {
-        keys |= kPitchUp | (st.breakLeft ? kRollLeft : kRollRight);
+        // A hard level turn: a rolling pull would spiral down.
+        keys |= Steer(s, Side(s, st.breakLeft), c.dt, st);
     } else if (target) {
         flight.chasing = true;
         const vec3 aim = target->position;
@@ -630,7 +695,7 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         // A bandit above the ceiling is chased level under it.
         if (p.Z > ceiling - kCeilingMargin && d.Z > 0.f)
             d.Z = 0.f;
-        keys |= Steer(s, d, c.dt, st);
+        keys |= Steer(s, Safe(s, d, safeHeight), c.dt, st);
         // A strike on its way is met as early as the engine allows.
         if (choice.strike && target == choice.threat && d.getLength() > kOrbitRange * 2.f)
             keys |= kAfterburner;

@@ -219,9 +219,10 @@ TEST(PilotParts, EvasionDropsFlaresForAnIncomingMissileAndBreaksWithout)
         EXPECT_EQ((ScriptPilot::Evade(c, st) & key::kFlares) != 0, k.dropped);
         EXPECT_EQ(st.breakUntil > c.now, k.breaks);
         if (k.breaks) {
+            // A hard level turn: the wings rolled toward one side first.
             const ScriptPilot::Flight flight = ScriptPilot::Fly(c, ScriptPilot::Choice(), st);
-            EXPECT_NE(flight.keys & key::kPitchUp, 0u);
             EXPECT_NE(flight.keys & (key::kRollLeft | key::kRollRight), 0u);
+            EXPECT_EQ(flight.keys & key::kPitchDown, 0u);
             EXPECT_FALSE(flight.chasing);
         }
     }
@@ -279,6 +280,64 @@ TEST(PilotParts, FlightLeavesAKnownColumnAndStaysUnderAKnownLayer)
     flight = ScriptPilot::Fly(c, choice, st);
     EXPECT_FALSE(flight.chasing) << "a bandit above the layer is not chased up into it";
     EXPECT_EQ(flight.keys & key::kPitchUp, 0u);
+}
+
+// The ground comes before any chase: the pilot climbs when low, when sinking
+// toward the floor faster than it can pull out late, or when the ground rises
+// along the path ahead; a bandit far below is dived on only as steeply as the
+// height allows, and one behind a low pilot is turned to level.
+TEST(PilotParts, FlightKeepsClearOfTheGround)
+{
+    struct Case
+    {
+        const char* name;
+        float height;       // over the flat ground
+        float climb;        // the nose's slope
+        float clearance;    // least height along the path ahead
+        vec3 target;        // from the player (north is ahead)
+        bool climbs;        // pulls up, wings level, before the chase
+        // Else the aim's angle over the nose (radians) lies between these.
+        float aimFrom, aimTo;
+    };
+    const Case cases[] = {
+        {"high, a bandit below ahead", 60000.f, 0.f, 60000.f, vec3(0.f, 60000.f, -40000.f), false, -0.6f, -0.55f},
+        {"low, the same bandit", 9000.f, 0.f, 9000.f, vec3(0.f, 60000.f, -40000.f), false, -0.2f, -0.1f},
+        {"under the floor", 3000.f, 0.f, 3000.f, vec3(0.f, 60000.f, 0.f), true, 0.f, 0.f},
+        {"sinking fast toward it", 12000.f, -0.5f, 12000.f, vec3(0.f, 60000.f, -40000.f), true, 0.f, 0.f},
+        {"a ridge along the path", 20000.f, 0.f, 1000.f, vec3(0.f, 60000.f, 0.f), true, 0.f, 0.f},
+        {"low, a bandit behind and below", 12000.f, 0.f, 12000.f, vec3(0.f, -40000.f, -10000.f), false, 0.f, 3.2f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Screen s = Level();
+        s.position.Z = k.height;
+        s.forward = vec3(0.f, 1.f, k.climb);
+        s.forward.normalize();
+        s.up = s.forward.crossProduct(s.right);  // the engine's order: right x forward
+        s.ahead = s.position + s.forward * 20000.f;
+        s.clearanceAhead = k.clearance;
+        s.contacts = {Bandit(1, 0.f)};
+        s.contacts[0].position = s.position + k.target;
+        ScriptPilot::State st;
+        const ScriptPilot::Cockpit c = On(s);
+        ScriptPilot::Choice choice;
+        choice.target = &c.screen.contacts[0];
+        // Over a second of frames, as the stick's bursts come and go.
+        unsigned keys = 0;
+        bool chasing = false;
+        for (int frame = 0; frame < 20; ++frame) {
+            const ScriptPilot::Flight flight = ScriptPilot::Fly(c, choice, st);
+            keys |= flight.keys;
+            chasing = chasing || flight.chasing;
+        }
+        EXPECT_EQ(chasing, !k.climbs);
+        if (k.climbs) {
+            EXPECT_EQ(keys & (key::kPitchDown | key::kYawLeft | key::kYawRight), 0u);
+        } else {
+            EXPECT_GE(st.lastPitchOff, k.aimFrom);
+            EXPECT_LE(st.lastPitchOff, k.aimTo);
+        }
+    }
 }
 
 // The parts act on the newest screen at least the reaction time old: none
@@ -423,6 +482,8 @@ TEST_F(PilotScreenTest, LookReadsTheHudsMarksAndNothingElse)
     EXPECT_TRUE(s.contacts[2].marked);
     EXPECT_FALSE(s.contacts[2].onScreen);
     EXPECT_GT((s.contacts[2].position - me->m_position).dotProduct(me->m_right), 0.f) << "toward the arrow";
+    EXPECT_GT((s.contacts[2].position - me->m_position).dotProduct(me->m_forward), 0.f)
+        << "just past the view's edge, not behind";
     ASSERT_EQ(s.missiles.size(), 1u);
     EXPECT_NEAR(s.missiles[0], 18750.f, 1.f);
     EXPECT_TRUE(s.defending);

@@ -31,8 +31,6 @@ const unsigned kPulses = kFire | kTarget | kNextWeapon | kFlares;
 
 using vec3 = engine::core::vector3df;
 
-using vec3 = engine::core::vector3df;
-
 // The pilot reacts to what the screen showed at least this long before.
 const int kReactionMs = 250;
 
@@ -82,6 +80,9 @@ struct Screen
     // The terrain seen below and along the view ahead.
     float groundBelow = 0.f, groundAhead = 0.f;
     vec3 ahead;  // the point the look ahead reaches
+    // The least height over the ground along the flight path seen ahead (the
+    // next few seconds).
+    float clearanceAhead = 3.4e38f;
     std::vector<Contact> contacts;
     // The missiles homing on the player: their distance as their arrow's length
     // shows it (an icon on screen: close).
@@ -133,6 +134,8 @@ struct State
     float lastSeenHealth = 1e9f;
     int breakUntil = 0;
     bool breakLeft = false;
+    // Climbing away from the ground until then.
+    int climbUntil = 0;
     // Leaving a zone that hits the player, along this heading, until then.
     int escapeUntil = 0;
     vec3 escape;
