@@ -353,32 +353,54 @@ void Minimap::DrawIcon(engine::video::ITexture* texture, const position2d<float>
     driver->setTransform(engine::video::ETS_TEXTURE_0, engine::core::matrix4());
 }
 
-void Minimap::DrawActors()
+std::vector<Minimap::Actor> Minimap::Actors()
 {
+    std::vector<Actor> actors;
     const CLevel* level = CLevel::PeekInstance();
     if (!level)
-        return;
+        return actors;
     for (CDynamicObject* object : level->GetObjects()) {
         ObjectController* controller = object->m_controller;
         if (!controller)
             continue;
         const int type = controller->GetControllerType();
-        const position2d<float> at = WorldToScreen(object->m_position);
+        Actor a;
+        a.object = object->m_index;
+        a.at = engine::core::vector2d<float>(object->m_position.X, object->m_position.Y);
+        a.heading = Heading(object);
         if (type == 4) {
-            DrawIcon(m_radarIcons[5], at, Heading(object), SColor(200, 0, 255, 0));
+            a.icon = Actor::kMissile;
+            actors.push_back(a);
             continue;
         }
         if ((type != 2 || !controller->m_targetable) && type != 3)
             continue;
         const int unit = controller->GetUnitType();
-        engine::video::ITexture* icon = nullptr;
         if (unit >= 0 && unit <= 2)
-            icon = m_radarIcons[0];
+            a.icon = Actor::kAircraft;
         else if ((unit >= 3 && unit <= 13) || unit == 18)
-            icon = m_radarIcons[3];
+            a.icon = Actor::kGround;
         else if (unit == 17)
-            icon = m_radarIcons[5];
-        DrawIcon(icon, at, Heading(object), type == 2 ? SColor(255, 215, 66, 66) : SColor(255, 83, 215, 66));
+            a.icon = Actor::kMissileUnit;
+        else
+            continue;  // no icon for it
+        a.enemy = type == 2;
+        actors.push_back(a);
+    }
+    return actors;
+}
+
+void Minimap::DrawActors()
+{
+    for (const Actor& a : Actors()) {
+        const position2d<float> at = WorldToScreen(engine::core::vector3df(a.at.X, a.at.Y, 0.f));
+        if (a.icon == Actor::kMissile) {
+            DrawIcon(m_radarIcons[5], at, a.heading, SColor(200, 0, 255, 0));
+            continue;
+        }
+        engine::video::ITexture* icon =
+            a.icon == Actor::kAircraft ? m_radarIcons[0] : a.icon == Actor::kGround ? m_radarIcons[3] : m_radarIcons[5];
+        DrawIcon(icon, at, a.heading, a.enemy ? SColor(255, 215, 66, 66) : SColor(255, 83, 215, 66));
     }
 }
 

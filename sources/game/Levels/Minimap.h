@@ -12,6 +12,7 @@
 #include "video/SColor.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine
 {
@@ -70,6 +71,22 @@ public:
     // The mission area on the zoomed map.
     engine::core::rect<float> AreaOnMap() const;
     const engine::core::rect<float>& GetVisibleRect() const { return m_visible; }
+
+    // A unit as the map shows it: its icon, its side's colour, where it is on
+    // the ground's plan (world x and y; the map shows no height) and the way
+    // its icon points. The map draws these; a test pilot reads them as a player
+    // reads the pause screen.
+    struct Actor
+    {
+        enum Icon { kAircraft, kGround, kMissileUnit, kMissile };
+        Icon icon = kAircraft;
+        bool enemy = true;
+        int object = -1;  // the object drawn (the pilot follows an icon)
+        engine::core::vector2d<float> at;
+        float heading = 0.f;  // degrees, as the icon is turned
+    };
+    // What the map shows of the running level's units and missiles.
+    static std::vector<Actor> Actors();
 
     float m_minZoom = 1.0f;
     float m_maxZoom = 4.0f;

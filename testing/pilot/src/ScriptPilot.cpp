@@ -3,6 +3,7 @@
 
 #include "game/Controllers/PlayerController.h"
 #include "game/Levels/CLevel.h"
+#include "game/Levels/Minimap.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerZone.h"
 #include "game/Messages/MissionMessages.h"
@@ -22,6 +23,8 @@ namespace {
 // ahead, the pilot levels the wings and climbs before anything else.
 const float kFloor = 4000.f;
 const float kLookAheadSeconds = 2.f;
+// How often the pilot glances at the pause map.
+const int kMapEveryMs = 4000;
 // The path ahead is read this far (seconds of flight), and a sink rate that
 // would bring the aircraft down to the floor within kSinkSeconds starts the
 // pull-up: a quarter second late, a steep dive is not recovered.
@@ -29,6 +32,8 @@ const float kPathSeconds = 4.f;
 const float kSinkSeconds = 3.f;
 // Dives are no steeper than would reach the floor in this many seconds.
 const float kDiveSeconds = 3.f;
+// The headings read either side of the nose lie this far apart (radians).
+const float kSideAngle = 0.5f;
 // Below this height, a turn toward a point far off the nose is flown level.
 const float kLevelTurnHeight = 30000.f;
 const float kCannonRange = 20000.f;
@@ -46,6 +51,8 @@ const float kFlareRange = 15000.f;
 // A missile unit on its way to something the player defends is chased from
 // this far: it will not turn to fight, and it ends the mission when it arrives.
 const float kStrikeRange = 500000.f;
+// A bandit this close to something the player defends is fought first.
+const float kGuardRange = 60000.f;
 const int kChaseWithoutLock = 20000;
 const int kStrikeShotMs = 5000;
 // A missile unit this close and this far off the nose circles with the
@@ -173,7 +180,20 @@ const Contact* Threat(const State& st, const Screen& s, int now, bool* strikeOut
     return best;
 }
 
-// The nearest bandit the target key could mark, other than one given up.
+// Whether a bandit is close to something the player defends (its place as
+// the map shows it: the plan only).
+bool NearDefended(const Screen& s, const Contact& k)
+{
+    for (const vec3& d : s.defended) {
+        const float dx = k.position.X - d.X, dy = k.position.Y - d.Y;
+        if (dx * dx + dy * dy < kGuardRange * kGuardRange)
+            return true;
+    }
+    return false;
+}
+
+// The nearest bandit the target key could mark, other than one given up; one
+// close to what the player defends comes first.
 const Contact* Nearest(const State& st, const Screen& s, int now)
 {
     const Contact* best = nullptr;
@@ -181,7 +201,7 @@ const Contact* Nearest(const State& st, const Screen& s, int now)
     for (const Contact& k : s.contacts) {
         if (!Fightable(st, k, now) || AtUs(&k))
             continue;
-        const float distance = (k.position - s.position).getLength();
+        const float distance = (k.position - s.position).getLength() - (NearDefended(s, k) ? kStrikeRange : 0.f);
         if (distance < bestDistance) {
             best = &k;
             bestDistance = distance;
@@ -334,6 +354,19 @@ bool Look(Screen& s, State& st)
         const vec3 at = p + s.forward * (step * t * 2.f);
         s.clearanceAhead = std::min(s.clearanceAhead, at.Z - GroundBelow(level, at));
     }
+    vec3 flat(s.forward.X, s.forward.Y, 0.f);
+    if (flat.getLength() > 0.01f) {
+        flat.normalize();
+        const vec3 side(-flat.Y, flat.X, 0.f);
+        for (int i = 0; i < Screen::kSideHeadings; ++i) {
+            const float angle = kSideAngle * static_cast<float>(i - Screen::kSideHeadings / 2);
+            const vec3 heading = flat * std::cos(angle) + side * std::sin(angle);
+            for (float t = 0.5f; t <= kPathSeconds; t += 0.5f) {
+                const vec3 at = p + heading * (step * t * 2.f);
+                s.clearanceLevel[i] = std::min(s.clearanceLevel[i], p.Z - GroundBelow(level, at));
+            }
+        }
+    }
 
     // The HUD's marks over the last picture. An icon's place on screen and the
     // distance its label gives (or, unlabelled, its model's size) place it; an
@@ -366,9 +399,33 @@ bool Look(Screen& s, State& st)
             break;
         case CLevel::HudMark::kDefended:
             s.defending = true;
+            s.defended.push_back(m.at);
             break;
         default:
             break;
+        }
+    }
+
+    // Now and then a glance at the pause map: every unit's place on the plan
+    // (its height as the ground there, or as last seen), the ones not on the
+    // HUD added as out of view.
+    if (s.time >= st.nextMap) {
+        st.nextMap = s.time + kMapEveryMs;
+        for (const Minimap::Actor& a : Minimap::Actors()) {
+            if (!a.enemy || a.icon == Minimap::Actor::kMissile || Find(s, a.object))
+                continue;
+            Contact k;
+            k.id = a.object;
+            k.hostile = true;
+            k.missileUnit = a.icon == Minimap::Actor::kMissileUnit;
+            k.ground = a.icon == Minimap::Actor::kGround;
+            k.onScreen = false;
+            k.mapped = true;
+            k.position = vec3(a.at.X, a.at.Y, 0.f);
+            const auto was = st.tracks.find(a.object);
+            k.position.Z = k.ground ? GroundBelow(level, k.position)
+                                    : was != st.tracks.end() ? was->second.contact.position.Z : p.Z;
+            s.contacts.push_back(k);
         }
     }
 
@@ -455,7 +512,7 @@ bool React(const Screen& fresh, int now, State& st, Cockpit& c)
     // sighting, its velocity; one behind an arrow or out of view is carried on.
     for (Contact& k : s.contacts) {
         auto was = st.tracks.find(k.id);
-        if (k.onScreen) {
+        if (k.onScreen || k.mapped) {
             // The velocity over at least a fifth of a second.
             if (was == st.tracks.end()) {
                 st.tracks[k.id] = Track{k, s.time};
@@ -644,7 +701,26 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         (sink > 0.f && height - kFloor < sink * kSinkSeconds))
         st.climbUntil = now + 1000;
     const float safeHeight = std::min(height, aheadHeight);
-    if (now < st.climbUntil) {
+    // Under a ceiling, ground rising ahead is flown round, along the heading
+    // that stays clear (the valley), rather than climbed over into what hits.
+    int valley = -1;
+    if (ceiling < 3e38f && height >= kFloor && sink <= 0.f && s.clearanceAhead < kFloor * 0.5f) {
+        float best = kFloor;
+        for (int i = 0; i < Screen::kSideHeadings; ++i)
+            if (s.clearanceLevel[i] > best) {
+                best = s.clearanceLevel[i];
+                valley = i;
+            }
+        if (valley >= 0)
+            st.climbUntil = 0;
+    }
+    if (valley >= 0) {
+        vec3 flat(s.forward.X, s.forward.Y, 0.f);
+        flat.normalize();
+        const vec3 side(-flat.Y, flat.X, 0.f);
+        const float angle = kSideAngle * static_cast<float>(valley - Screen::kSideHeadings / 2);
+        keys |= Steer(s, flat * std::cos(angle) + side * std::sin(angle), c.dt, st);
+    } else if (now < st.climbUntil) {
         // Wings level, then a steady climb (not over the top into a loop).
         vec3 flatForward = s.forward;
         flatForward.Z = 0.f;

@@ -47,6 +47,7 @@ struct Contact
     bool ground = false;       // it sits on the ground or the sea
     bool marked = false;       // the player's target (its label shows)
     bool onScreen = true;      // its icon is on screen now (else an arrow, or remembered)
+    bool mapped = false;       // read off the pause map: its place on the ground's plan
     // Of the pilot's own reading: its track flies at the player, or elsewhere.
     bool atUs = false;
     vec3 velocity;
@@ -83,13 +84,19 @@ struct Screen
     // The least height over the ground along the flight path seen ahead (the
     // next few seconds).
     float clearanceAhead = 3.4e38f;
+    // The same for level flight along headings either side of the nose's
+    // (kSideHeadings, left to right; the middle one straight on): where the
+    // valley leads.
+    static const int kSideHeadings = 5;
+    float clearanceLevel[kSideHeadings] = {3.4e38f, 3.4e38f, 3.4e38f, 3.4e38f, 3.4e38f};
     std::vector<Contact> contacts;
     // The missiles homing on the player: their distance as their arrow's length
     // shows it (an icon on screen: close).
     std::vector<float> missiles;
     std::vector<SeenZone> zones;
-    // Allied marks to defend are shown.
+    // Allied marks to defend are shown, and where (the pause map shows them).
     bool defending = false;
+    std::vector<vec3> defended;
 };
 
 // A contact's track as the pilot last saw it.
@@ -130,6 +137,8 @@ struct State
     // Flying away from a ground target passed over, to come back in a shallow dive.
     bool extending = false;
     int nextLog = 0;
+    // The next glance at the pause map.
+    int nextMap = 0;
     float lastEnergy = 1e9f;
     float lastSeenHealth = 1e9f;
     int breakUntil = 0;
