@@ -37,6 +37,10 @@ const float kSideAngle = 0.5f;
 // Below this height, a turn toward a point far off the nose is flown level.
 const float kLevelTurnHeight = 30000.f;
 const float kCannonRange = 20000.f;
+// The lead on a bandit in the air: the time a shot at this speed takes to
+// reach it, at most this long.
+const float kShotSpeed = 40000.f;
+const float kMaxLeadSeconds = 1.f;
 const float kMissileReach = 110000.f;
 // The ground attack: runs start this far out, a little above the target's
 // height, and end this close.
@@ -248,6 +252,16 @@ float NearestMissileOnUs(const Screen& s)
     for (float d : s.missiles)
         nearest = std::min(nearest, d);
     return nearest;
+}
+
+// Where to point at a bandit in the air: ahead of it along its track, by the
+// time a shot takes to close (the cannon's lead); a ground one where it is.
+vec3 Lead(const Contact& k, const vec3& from)
+{
+    if (k.ground)
+        return k.position;
+    const float seconds = std::min(kMaxLeadSeconds, (k.position - from).getLength() / kShotSpeed);
+    return k.position + k.velocity * seconds;
 }
 
 // A direction to fly made safe over the ground: far off the nose, a level turn
@@ -753,8 +767,7 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         keys |= Steer(s, Side(s, st.breakLeft), c.dt, st);
     } else if (target) {
         flight.chasing = true;
-        const vec3 aim = target->position;
-        vec3 d = aim - p;
+        vec3 d = Lead(*target, p) - p;
         // A ground target is attacked in a shallow dive from some way off: the
         // pilot flies above it, and once it has passed over, away from it until
         // the run can start again.
@@ -768,19 +781,32 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
             d = vec3(-d.X, -d.Y, 0.f);
         else if (ground && horizontal > kRunStart * 0.8f)
             d.Z += kAttackHeight;
-        // A bandit above the ceiling is chased level under it.
-        if (p.Z > ceiling - kCeilingMargin && d.Z > 0.f)
-            d.Z = 0.f;
+        // Under a ceiling, the chase aims no higher than a margin under it
+        // (a bandit above it is chased level there).
+        if (ceiling < 3e38f)
+            d.Z = std::min(d.Z, ceiling - kCeilingMargin - p.Z);
         keys |= Steer(s, Safe(s, d, safeHeight), c.dt, st);
         // A strike on its way is met as early as the engine allows.
         if (choice.strike && target == choice.threat && d.getLength() > kOrbitRange * 2.f)
             keys |= kAfterburner;
     } else {
         // Nothing to fight: level flight (a climb held on would rise into
-        // whatever the sky hides).
+        // whatever the sky hides), back over what the player defends when he
+        // has strayed from it (what comes for it will show there).
         vec3 flat = s.forward;
         flat.Z = 0.f;
-        keys |= Steer(s, flat, c.dt, st);
+        const vec3* home = nullptr;
+        float nearest = 3.4e38f;
+        for (const vec3& d : s.defended) {
+            const float across = vec3(d.X - p.X, d.Y - p.Y, 0.f).getLength();
+            if (across < nearest) {
+                nearest = across;
+                home = &d;
+            }
+        }
+        if (home && nearest > kGuardRange)
+            flat = vec3(home->X - p.X, home->Y - p.Y, 0.f);
+        keys |= Steer(s, Safe(s, flat, safeHeight), c.dt, st);
     }
     return flight;
 }
@@ -804,8 +830,9 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
             st.firedTime = c.now;
         }
     }
-    const float along = d.dotProduct(s.forward);
-    const float lateral = (d - s.forward * along).getLength();
+    const vec3 lead = Lead(*target, s.position) - s.position;
+    const float along = lead.dotProduct(s.forward);
+    const float lateral = (lead - s.forward * along).getLength();
     if (along > 0.f && along < kCannonRange && lateral < along / 10.f)
         keys |= kCannon;
     return keys;
