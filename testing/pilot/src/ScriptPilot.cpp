@@ -29,9 +29,10 @@ const int kMapEveryMs = 4000;
 // would bring the aircraft down to the floor within kSinkSeconds starts the
 // pull-up: a quarter second late, a steep dive is not recovered.
 const float kPathSeconds = 4.f;
-const float kSinkSeconds = 3.f;
-// Dives are no steeper than would reach the floor in this many seconds.
-const float kDiveSeconds = 3.f;
+const float kSinkSeconds = 2.5f;
+// Dives are no steeper than would reach the floor in this many seconds (well
+// over kSinkSeconds: a dive that overshoots must not start the pull-up).
+const float kDiveSeconds = 5.f;
 // The headings read either side of the nose lie this far apart (radians).
 const float kSideAngle = 0.5f;
 // Below this height, a turn toward a point far off the nose is flown level.
@@ -42,6 +43,8 @@ const float kCannonRange = 20000.f;
 const float kShotSpeed = 40000.f;
 const float kMaxLeadSeconds = 1.f;
 const float kMissileReach = 110000.f;
+// About how long the missiles fly to a target at their reach.
+const float kMissileSeconds = 3.f;
 // The ground attack: runs start this far out, a little above the target's
 // height, and end this close.
 const float kRunStart = 70000.f;
@@ -152,9 +155,8 @@ bool Chased(const Screen& s)
 }
 
 // The enemy to chase first, by rank: a missile unit on its way to something
-// the player defends; a missile unit flying at the player that he can meet
-// nose to nose (one turning with him from the side never reaches him: it is
-// left alone).
+// the player defends; a missile unit flying at the player (met nose to nose:
+// one close off the nose is first outrun, see Fly).
 const Contact* Threat(const State& st, const Screen& s, int now, bool* strikeOut)
 {
     const Contact* best = nullptr;
@@ -167,14 +169,16 @@ const Contact* Threat(const State& st, const Screen& s, int now, bool* strikeOut
         const bool strike = !k.atUs && s.defending;
         const vec3 d = k.position - s.position;
         const float distance = d.getLength();
-        if (strike ? distance > kStrikeRange
-                   : !k.atUs || distance > kThreatRange || d.dotProduct(s.forward) < kMeetNose * distance)
+        if (strike ? distance > kStrikeRange : !k.atUs || distance > kThreatRange)
             continue;
         // Of the missile units, one just fired at after the others (the
         // missile closes on it while the pilot marks the next).
         const bool fired = k.id == st.firedAt && now - st.firedTime < kStrikeShotMs;
         const int rank = (strike ? 0 : 4) + (fired ? 1 : 0);
-        if (rank < bestRank || (rank == bestRank && distance < bestDistance)) {
+        // At one rank the one marked stays (a new mark loses the lock), then the nearest.
+        const bool before = best && rank == bestRank &&
+                            (k.marked != best->marked ? k.marked : distance < bestDistance);
+        if (rank < bestRank || before) {
             best = &k;
             bestDistance = distance;
             bestRank = rank;
@@ -741,7 +745,9 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         if (flatForward.getLength() < 0.1f)
             flatForward = vec3(s.up.X, s.up.Y, 0.f);  // nose straight up: the pull levels it
         flatForward.normalize();
-        keys |= Steer(s, flatForward + vec3(0.f, 0.f, 0.6f), c.dt, st) & ~(kYawLeft | kYawRight);
+        // Close under a known ceiling, a gentle climb (a steep one overshoots into it).
+        const float slope = p.Z > ceiling - 2.f * kCeilingMargin && height >= kFloor ? 0.15f : 0.6f;
+        keys |= Steer(s, flatForward + vec3(0.f, 0.f, slope), c.dt, st) & ~(kYawLeft | kYawRight);
     } else if (s.outOfArea && st.insideKnown) {
         // Back into the mission's area before its clock runs out.
         keys |= Steer(s, Safe(s, st.inside - p, safeHeight), c.dt, st);
@@ -820,9 +826,12 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
         keys |= kNextWeapon;
     if (!chasing || !target)
         return keys;
-    // Within the missiles' reach (they fall short of the lock's range).
+    // Within the missiles' reach (they fall short of the lock's range), the
+    // farther by what a bandit flying at the player closes in their flight.
     const vec3 d = target->position - s.position;
-    if (s.locked && s.validTarget && d.getLength() < kMissileReach &&
+    const float distance = d.getLength();
+    const float closing = distance > 0.f ? std::max(0.f, -target->velocity.dotProduct(d) / distance) : 0.f;
+    if (s.locked && s.validTarget && distance < kMissileReach + closing * kMissileSeconds &&
         Pulse(st, kFire, c.now, st.nextFire, 400)) {
         keys |= kFire;
         if (target == choice.threat) {

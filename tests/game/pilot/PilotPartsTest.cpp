@@ -301,7 +301,7 @@ TEST(PilotParts, FlightKeepsClearOfTheGround)
     };
     const Case cases[] = {
         {"high, a bandit below ahead", 60000.f, 0.f, 60000.f, vec3(0.f, 60000.f, -40000.f), false, -0.6f, -0.55f},
-        {"low, the same bandit", 9000.f, 0.f, 9000.f, vec3(0.f, 60000.f, -40000.f), false, -0.2f, -0.1f},
+        {"low, the same bandit", 9000.f, 0.f, 9000.f, vec3(0.f, 60000.f, -40000.f), false, -0.2f, -0.05f},
         {"under the floor", 3000.f, 0.f, 3000.f, vec3(0.f, 60000.f, 0.f), true, 0.f, 0.f},
         {"sinking fast toward it", 12000.f, -0.5f, 12000.f, vec3(0.f, 60000.f, -40000.f), true, 0.f, 0.f},
         {"a ridge along the path", 20000.f, 0.f, 1000.f, vec3(0.f, 60000.f, 0.f), true, 0.f, 0.f},
