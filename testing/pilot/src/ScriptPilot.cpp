@@ -412,8 +412,9 @@ bool Look(Screen& s, State& st)
         }
         case CLevel::HudMark::kMissile:
             // The arrow grows with the missile's distance up to 200000, read to
-            // a pixel of its 32; an icon in view is taken as close.
-            s.missiles.push_back(m.arrow ? std::round((m.length - 1.f) * 32.f) / 32.f * 200000.f : 0.f);
+            // a pixel of its 32; a missile in view is as far as it looks.
+            s.missiles.push_back(m.arrow ? std::round((m.length - 1.f) * 32.f) / 32.f * 200000.f
+                                         : (m.at - p).getLength());
             break;
         case CLevel::HudMark::kDefended:
             s.defending = true;
