@@ -722,23 +722,30 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
     const float safeHeight = std::min(height, aheadHeight);
     // Under a ceiling, ground rising ahead is flown round, along the heading
     // that stays clear (the valley), rather than climbed over into what hits.
+    // Of the clear headings, the one nearest the way to the target (or the nose).
     int valley = -1;
+    vec3 valleyHeading;
     if (ceiling < 3e38f && height >= kFloor && sink <= 0.f && s.clearanceAhead < kFloor * 0.5f) {
-        float best = kFloor;
-        for (int i = 0; i < Screen::kSideHeadings; ++i)
-            if (s.clearanceLevel[i] > best) {
-                best = s.clearanceLevel[i];
+        vec3 flat(s.forward.X, s.forward.Y, 0.f);
+        flat.normalize();
+        const vec3 side(-flat.Y, flat.X, 0.f);
+        vec3 want = target ? vec3(target->position.X - p.X, target->position.Y - p.Y, 0.f) : flat;
+        want.normalize();
+        float best = -2.f;
+        for (int i = 0; i < Screen::kSideHeadings; ++i) {
+            const float angle = kSideAngle * static_cast<float>(i - Screen::kSideHeadings / 2);
+            const vec3 heading = flat * std::cos(angle) + side * std::sin(angle);
+            if (s.clearanceLevel[i] > kFloor && heading.dotProduct(want) > best) {
+                best = heading.dotProduct(want);
                 valley = i;
+                valleyHeading = heading;
             }
+        }
         if (valley >= 0)
             st.climbUntil = 0;
     }
     if (valley >= 0) {
-        vec3 flat(s.forward.X, s.forward.Y, 0.f);
-        flat.normalize();
-        const vec3 side(-flat.Y, flat.X, 0.f);
-        const float angle = kSideAngle * static_cast<float>(valley - Screen::kSideHeadings / 2);
-        keys |= Steer(s, flat * std::cos(angle) + side * std::sin(angle), c.dt, st);
+        keys |= Steer(s, valleyHeading, c.dt, st);
     } else if (now < st.climbUntil) {
         // Wings level, then a steady climb (not over the top into a loop).
         vec3 flatForward = s.forward;
@@ -832,11 +839,21 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
     const vec3 d = target->position - s.position;
     const float distance = d.getLength();
     const float closing = distance > 0.f ? std::max(0.f, -target->velocity.dotProduct(d) / distance) : 0.f;
-    if (s.locked && s.validTarget && distance < kMissileReach + closing * kMissileSeconds &&
+    // One missile kills a missile unit: the second launcher waits for the next
+    // (the fire key shoots at the marked one).
+    const Contact* marked = target;
+    for (const Contact& k : s.contacts)
+        if (k.marked)
+            marked = &k;
+    const bool shotAt = marked->missileUnit && marked->id == st.firedAt &&
+                        c.now - st.firedTime < static_cast<int>(kMissileSeconds * 1000.f);
+    // Missiles only at the bandit wanted (the launchers reload for seconds).
+    if (s.locked && s.validTarget && !shotAt && marked->id == target->id &&
+        distance < kMissileReach + closing * kMissileSeconds &&
         Pulse(st, kFire, c.now, st.nextFire, 400)) {
         keys |= kFire;
-        if (target == choice.threat) {
-            st.firedAt = target->id;
+        if (marked == choice.threat || marked->missileUnit) {
+            st.firedAt = marked->id;
             st.firedTime = c.now;
         }
     }

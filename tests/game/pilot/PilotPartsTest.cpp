@@ -4,9 +4,11 @@
 // reaction time and steer through the flight model run on the loaded demo
 // mission, whose own objects and triggers are put back after each.
 #include "game/Controllers/PlayerController.h"
+#include "game/Controllers/UnitController.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/Triggers/CTriggerZone.h"
+#include "game/Levels/UnitTemplate.h"
 #include "game/Objects/CDynamicObject.h"
 
 #include "pilot/PilotParts.h"
@@ -72,14 +74,16 @@ TEST(PilotParts, TargetChoiceWantsTheNearestBanditAndMarksItOnlyInFront)
         const char* name;
         float first, second;  // distances ahead (negative: behind)
         bool firstFriendly;
+        bool secondNearAlly;  // an ally the player defends shows beside the second
         int wanted;
         bool pressed;
     };
     const Case cases[] = {
-        {"both ahead", 30000.f, 60000.f, false, 1, true},
-        {"the nearer behind", -30000.f, 60000.f, false, 1, false},
-        {"the nearer second", 90000.f, 40000.f, false, 2, true},
-        {"the nearer a friend", 30000.f, 60000.f, true, 2, true},
+        {"both ahead", 30000.f, 60000.f, false, false, 1, true},
+        {"the nearer behind", -30000.f, 60000.f, false, false, 1, false},
+        {"the nearer second", 90000.f, 40000.f, false, false, 2, true},
+        {"the nearer a friend", 30000.f, 60000.f, true, false, 2, true},
+        {"the farther by an ally", 30000.f, 200000.f, false, true, 2, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -87,6 +91,10 @@ TEST(PilotParts, TargetChoiceWantsTheNearestBanditAndMarksItOnlyInFront)
         Screen s = Level();
         s.contacts = {Bandit(1, k.first), Bandit(2, k.second)};
         s.contacts[0].hostile = !k.firstFriendly;
+        if (k.secondNearAlly) {
+            s.defending = true;
+            s.defended = {s.contacts[1].position + vec3(20000.f, 0.f, -30000.f)};
+        }
         const ScriptPilot::Cockpit c = On(s);
         const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(c, st);
         ASSERT_NE(choice.target, nullptr);
@@ -487,6 +495,58 @@ TEST_F(PilotScreenTest, LookReadsTheHudsMarksAndNothingElse)
     ASSERT_EQ(s.missiles.size(), 1u);
     EXPECT_NEAR(s.missiles[0], 18750.f, 1.f);
     EXPECT_TRUE(s.defending);
+}
+
+// Every four seconds the pilot glances at the pause map: an enemy the map
+// shows and the HUD does not is a contact out of view at its place on the plan
+// (a ground unit on the ground there); between glances it is not read again.
+TEST_F(PilotScreenTest, TheMapShowsUnitsOutOfViewEveryFewSeconds)
+{
+    // A SAM site of the enemy's, 300,000 ahead on the ground.
+    CDynamicObject* enemy = new CDynamicObject();
+    level->AddObj(enemy);
+    enemy->m_position = enemy->m_prevPosition = me->m_position + me->m_forward * 300000.f;
+    enemy->m_position.Z = 0.f;
+    enemy->m_enemy = true;
+    enemy->m_refreshOrientation = true;
+    enemy->RecomputeAxes();
+    UnitTemplate site;
+    site.m_unitType = 6;
+    site.m_energy = 10;
+    UnitController* controller = new UnitController(site, enemy);
+    level->AddObjController(controller);
+    ObjectController* unit = controller;
+    const auto contactOf = [&](const Screen& s) -> const Contact* {
+        for (const Contact& k : s.contacts)
+            if (k.id == enemy->m_index)
+                return &k;
+        return nullptr;
+    };
+
+    unit->m_targetable = false;
+    ScriptPilot::State st;
+    Screen s;
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    EXPECT_EQ(contactOf(s), nullptr) << "not spawned: not on the map";
+
+    unit->m_targetable = true;
+    st.nextMap = 0;
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    const Contact* k = contactOf(s);
+    ASSERT_NE(k, nullptr);
+    EXPECT_TRUE(k->mapped);
+    EXPECT_FALSE(k->onScreen);
+    EXPECT_TRUE(k->hostile);
+    EXPECT_NEAR(k->position.X, enemy->m_position.X, 1.f);
+    EXPECT_NEAR(k->position.Y, enemy->m_position.Y, 1.f);
+    EXPECT_GT(st.nextMap, s.time);
+
+    EXPECT_TRUE(k->ground);
+    EXPECT_FALSE(k->missileUnit);
+
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    EXPECT_EQ(contactOf(s), nullptr) << "the next glance is seconds away";
+    level->RemoveObjController(controller);  // and its object
 }
 
 // A zone that hits the player is known once it is drawn, or once it has hit
