@@ -111,12 +111,15 @@ unsigned Share(float share, float& phase, unsigned key)
 }
 
 // An angle off and how fast it closes, as one error: the derivative damps the
-// swing past the target that a stick held full would make.
+// swing past the target that a stick held full would make (a quarter second
+// late, the pilot needs more of it than a player on the spot would).
+const float kDamping = 0.3f;
+
 float Damped(float off, float& previous, float dt)
 {
     const float rate = dt > 0.f ? (off - previous) / dt : 0.f;
     previous = off;
-    return off + 0.15f * rate;
+    return off + kDamping * rate;
 }
 
 const Contact* Find(const Screen& s, int id)
@@ -235,6 +238,9 @@ bool ZoneAhead(const Screen& s, vec3& out, float& ceiling)
             ceiling = std::min(ceiling, zone.floor - kCeilingMargin);
             continue;
         }
+        // Well over a column's top (drawn in the world), it is no obstacle.
+        if (std::min(p.Z, s.ahead.Z) > zone.top + kCeilingMargin)
+            continue;
         const float ax = s.ahead.X - c.X, ay = s.ahead.Y - c.Y;
         const float aheadAcross = std::sqrt(ax * ax + ay * ay);
         const float reach = zone.radius + kZoneMargin;
@@ -478,6 +484,8 @@ bool Look(Screen& s, State& st)
                 z.column = zone->m_zoneType != 1;
                 // A hidden layer starts, for all he knows, well under where it hit him.
                 z.floor = shown || z.column ? zone->m_position.Z : learnt->second - kHiddenLayerDrop;
+                if (shown)
+                    z.top = zone->m_position.Z + zone->m_height;
                 s.zones.push_back(z);
             }
         }

@@ -273,6 +273,12 @@ TEST(PilotParts, FlightLeavesAKnownColumnAndStaysUnderAKnownLayer)
     EXPECT_GT(st.escapeUntil, s.time);
     EXPECT_GT(st.escape.X, 0.9f) << "away from the column's centre";
 
+    // A column drawn 12000 high is no obstacle to a pilot at 30000.
+    st = ScriptPilot::State();
+    s.zones[0].top = 12000.f;
+    flight = ScriptPilot::Fly(On(s), ScriptPilot::Choice(), st);
+    EXPECT_LE(st.escapeUntil, s.time) << "over its top";
+
     st = ScriptPilot::State();
     ScriptPilot::SeenZone layer;
     layer.centre = vec3(0.f, 0.f, 25000.f);

@@ -60,6 +60,7 @@ struct SeenZone
     vec3 centre;      // its foot's centre
     float radius = 0.f;
     float floor = 0.f;  // the height it starts at
+    float top = 3.4e38f;  // and ends at, when it is drawn (a hidden one: unknown)
     bool column = true; // a round or square column (else a layer over a valley)
 };
 
