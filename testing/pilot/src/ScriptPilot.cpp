@@ -43,8 +43,9 @@ const float kCannonRange = 20000.f;
 const float kShotSpeed = 40000.f;
 const float kMaxLeadSeconds = 1.f;
 const float kMissileReach = 110000.f;
-// About how long the missiles fly to a target at their reach.
+// About how long the missiles fly to a target at their reach, and how fast.
 const float kMissileSeconds = 3.f;
+const float kMissileSpeed = 30000.f;
 // The ground attack: runs start this far out, a little above the target's
 // height, and end this close.
 const float kRunStart = 70000.f;
@@ -58,6 +59,8 @@ const float kFlareRange = 15000.f;
 // A missile unit on its way to something the player defends is chased from
 // this far: it will not turn to fight, and it ends the mission when it arrives.
 const float kStrikeRange = 500000.f;
+// The marked bandit counts as this much nearer than it is when choosing.
+const float kKeepMarked = 0.6f;
 // A bandit this close to something the player defends is fought first.
 const float kGuardRange = 60000.f;
 const int kChaseWithoutLock = 20000;
@@ -212,7 +215,10 @@ const Contact* Nearest(const State& st, const Screen& s, int now)
     for (const Contact& k : s.contacts) {
         if (!Fightable(st, k, now) || AtUs(&k))
             continue;
-        const float distance = (k.position - s.position).getLength() - (NearDefended(s, k) ? kStrikeRange : 0.f);
+        // The one marked is kept unless another is much nearer (its damage
+        // stays with it, and a new mark must lock again).
+        const float distance = (k.position - s.position).getLength() * (k.marked ? kKeepMarked : 1.f) -
+                               (NearDefended(s, k) ? kStrikeRange : 0.f);
         if (distance < bestDistance) {
             best = &k;
             bestDistance = distance;
@@ -853,8 +859,7 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
     for (const Contact& k : s.contacts)
         if (k.marked)
             marked = &k;
-    const bool shotAt = marked->missileUnit && marked->id == st.firedAt &&
-                        c.now - st.firedTime < static_cast<int>(kMissileSeconds * 1000.f);
+    const bool shotAt = marked->missileUnit && marked->id == st.firedAt && c.now < st.firedLands;
     // Missiles only at the bandit wanted (the launchers reload for seconds).
     if (s.locked && s.validTarget && !shotAt && marked->id == target->id &&
         distance < kMissileReach + closing * kMissileSeconds &&
@@ -863,6 +868,8 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
         if (marked == choice.threat || marked->missileUnit) {
             st.firedAt = marked->id;
             st.firedTime = c.now;
+            // The missile closes at about its own speed and the bandit's.
+            st.firedLands = c.now + 1000 + static_cast<int>(distance / (kMissileSpeed + closing) * 1000.f);
         }
     }
     const vec3 lead = Lead(*target, s.position) - s.position;

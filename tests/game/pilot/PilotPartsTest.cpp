@@ -195,6 +195,34 @@ TEST(PilotParts, WeaponsFireOnlyWhenLockedInReachAndTheCannonWhenClose)
     choice.target = &c.screen.contacts[0];
     st.lastPulses = key::kFire;
     EXPECT_EQ(ScriptPilot::Weapons(c, choice, true, st) & key::kFire, 0u);
+
+    // The fire key shoots at the marked bandit: not while another is wanted.
+    {
+        ScriptPilot::State other;
+        Screen two = Level();
+        two.locked = true;
+        two.contacts = {Bandit(1, 50000.f), Bandit(2, 60000.f)};
+        two.contacts[1].marked = true;
+        const ScriptPilot::Cockpit seen = On(two);
+        ScriptPilot::Choice wanted;
+        wanted.target = &seen.screen.contacts[0];
+        EXPECT_EQ(ScriptPilot::Weapons(seen, wanted, true, other) & key::kFire, 0u);
+    }
+
+    // One missile kills a missile unit: the next waits until the first has flown.
+    ScriptPilot::State unit;
+    s.contacts[0].missileUnit = true;
+    s.contacts[0].marked = true;
+    for (const int after : {0, 500, 3100}) {
+        SCOPED_TRACE(after);
+        Screen later = s;
+        later.time = s.time + after;
+        const ScriptPilot::Cockpit seen = On(later);
+        ScriptPilot::Choice wanted;
+        wanted.target = &seen.screen.contacts[0];
+        unit.lastPulses = 0;
+        EXPECT_EQ((ScriptPilot::Weapons(seen, wanted, true, unit) & key::kFire) != 0, after != 500);
+    }
 }
 
 // Flares when a missile homing on the player comes within reach (as its arrow's

@@ -169,6 +169,7 @@ struct State
     // The missile unit last fired at, and when: the pilot marks the next.
     int firedAt = -1;
     int firedTime = -100000;
+    int firedLands = 0;  // when the missile fired at a missile unit meets it
     float lastF = 0.f, lastPitchOff = 0.f, lastYawOff = 0.f;
 };
 
