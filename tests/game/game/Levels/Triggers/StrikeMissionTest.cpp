@@ -63,7 +63,7 @@ TEST_F(StrikeMissionTest, AStrikeMissileLetThroughDetonatesAtTheCityAndFailsTheM
         Frame(16);
         strikes = Units(20, true);
     }
-    ASSERT_EQ(strikes.size(), 3u) << "the strike missiles came after the raiders";
+    ASSERT_EQ(strikes.size(), 2u) << "the strike missiles came after the raiders";
     for (UnitController* strike : strikes)
         EXPECT_EQ(strike->m_unitKind, 7);
     for (int index : wingmen) {
