@@ -270,6 +270,17 @@ float NearestMissileOnUs(const Screen& s)
     return nearest;
 }
 
+// The level heading i of the Screen's side headings (the middle one the
+// nose's own), from the nose's heading on the plan.
+vec3 SideHeading(const vec3& forward, int i)
+{
+    vec3 flat(forward.X, forward.Y, 0.f);
+    flat.normalize();
+    const vec3 side(-flat.Y, flat.X, 0.f);
+    const float angle = kSideAngle * static_cast<float>(i - Screen::kSideHeadings / 2);
+    return flat * std::cos(angle) + side * std::sin(angle);
+}
+
 // Where to point at a bandit in the air: ahead of it along its track, by the
 // time a shot takes to close (the cannon's lead); a ground one where it is.
 vec3 Lead(const Contact& k, const vec3& from)
@@ -384,13 +395,9 @@ bool Look(Screen& s, State& st)
         const vec3 at = p + s.forward * (step * t * 2.f);
         s.clearanceAhead = std::min(s.clearanceAhead, at.Z - GroundBelow(level, at));
     }
-    vec3 flat(s.forward.X, s.forward.Y, 0.f);
-    if (flat.getLength() > 0.01f) {
-        flat.normalize();
-        const vec3 side(-flat.Y, flat.X, 0.f);
+    if (vec3(s.forward.X, s.forward.Y, 0.f).getLength() > 0.01f) {
         for (int i = 0; i < Screen::kSideHeadings; ++i) {
-            const float angle = kSideAngle * static_cast<float>(i - Screen::kSideHeadings / 2);
-            const vec3 heading = flat * std::cos(angle) + side * std::sin(angle);
+            const vec3 heading = SideHeading(s.forward, i);
             for (float t = 0.5f; t <= kPathSeconds; t += 0.5f) {
                 const vec3 at = p + heading * (step * t * 2.f);
                 s.clearanceLevel[i] = std::min(s.clearanceLevel[i], p.Z - GroundBelow(level, at));
@@ -740,15 +747,12 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
     int valley = -1;
     vec3 valleyHeading;
     if (ceiling < 3e38f && height >= kFloor && sink <= 0.f && s.clearanceAhead < kFloor * 0.5f) {
-        vec3 flat(s.forward.X, s.forward.Y, 0.f);
-        flat.normalize();
-        const vec3 side(-flat.Y, flat.X, 0.f);
-        vec3 want = target ? vec3(target->position.X - p.X, target->position.Y - p.Y, 0.f) : flat;
+        vec3 want = target ? vec3(target->position.X - p.X, target->position.Y - p.Y, 0.f)
+                           : vec3(s.forward.X, s.forward.Y, 0.f);
         want.normalize();
         float best = -2.f;
         for (int i = 0; i < Screen::kSideHeadings; ++i) {
-            const float angle = kSideAngle * static_cast<float>(i - Screen::kSideHeadings / 2);
-            const vec3 heading = flat * std::cos(angle) + side * std::sin(angle);
+            const vec3 heading = SideHeading(s.forward, i);
             if (s.clearanceLevel[i] > kFloor && heading.dotProduct(want) > best) {
                 best = heading.dotProduct(want);
                 valley = i;
