@@ -46,11 +46,16 @@ const float kMissileReach = 110000.f;
 // About how long the missiles fly to a target at their reach, and how fast.
 const float kMissileSeconds = 3.f;
 const float kMissileSpeed = 30000.f;
-// The ground attack: runs start this far out, a little above the target's
-// height, and end this close.
-const float kRunStart = 70000.f;
+// The ground attack: runs start this far out (outside what the target's own
+// weapons reach, within the missiles' reach), a little above the target's
+// height, and end this close or once both launchers have fired; the turn back
+// waits until they have reloaded.
+const float kRunStart = 100000.f;
 const float kRunEnd = 30000.f;
 const float kAttackHeight = 10000.f;
+const int kReloadMs = 6000;
+// Slower than this (a helicopter), a bandit in the air is attacked in runs too.
+const float kSlowSpeed = 8000.f;
 // Missile units closer than this that fly at the player come first (one that
 // reaches him can end the mission); aircraft wait their turn.
 const float kThreatRange = 80000.f;
@@ -79,6 +84,12 @@ const int kCircling = 10000;
 // curtain, or the radar's ceiling over a valley).
 const float kZoneMargin = 6000.f;
 const float kCeilingMargin = 3000.f;
+// Under a ceiling, ground closer to it than this is no way through.
+const float kRoom = 2.f * kFloor;
+// Leaving the area in a climb this steep (the nose's rise), the pilot takes it
+// for the area's ceiling and pushes the nose down, for at most this long.
+const float kSteepClimb = 0.25f;
+const int kPushOverMs = 5000;
 // Hit by a layer he cannot see, the pilot takes its floor this far under the hit.
 const float kHiddenLayerDrop = 8000.f;
 
@@ -291,6 +302,14 @@ vec3 Lead(const Contact& k, const vec3& from)
     return k.position + k.velocity * seconds;
 }
 
+// A target attacked in runs (the ground attack) rather than chased: one on the
+// ground or the sea, or one whose track is slow.
+bool AttackedInRuns(const Contact& k)
+{
+    const float v = k.velocity.getLength();
+    return k.ground || (!k.missileUnit && v > 100.f && v < kSlowSpeed);
+}
+
 // A direction to fly made safe over the ground: far off the nose, a level turn
 // (a pull through a point behind can point the nose at the ground), and no
 // dive steeper than the height over the ground allows.
@@ -319,6 +338,22 @@ vec3 Safe(const Screen& s, vec3 d, float height)
     const float maxDown = std::max(0.f, (height - kFloor) / (std::max(s.speed, 1000.f) * kDiveSeconds));
     d.Z = std::max(d.Z, -maxDown * across);
     return d;
+}
+
+// The nearest of what the player defends, and how far across the plan; null
+// when he defends nothing.
+const vec3* NearestDefended(const Screen& s, const vec3& p, float& across)
+{
+    const vec3* home = nullptr;
+    across = 3.4e38f;
+    for (const vec3& d : s.defended) {
+        const float a = vec3(d.X - p.X, d.Y - p.Y, 0.f).getLength();
+        if (a < across) {
+            across = a;
+            home = &d;
+        }
+    }
+    return home;
 }
 
 // A hard level turn to one side.
@@ -608,13 +643,15 @@ bool React(const Screen& fresh, int now, State& st, Cockpit& c)
         }
         ++it;
     }
-    // A missile unit whose track heads for the player flies at him; so does one
-    // out of view on his tail, close (his own turns hide its track).
+    // A missile unit whose track heads for the player flies at him, unless it
+    // heads as straight for something he defends (he guards it from close by);
+    // so does one out of view on his tail, close (his own turns hide its track).
     for (Contact& k : s.contacts) {
         const vec3 toUs = s.position - k.position;
         const float v = k.velocity.getLength();
         const bool tail = !k.onScreen && toUs.dotProduct(s.forward) > 0.f && toUs.getLength() < kOutrunRange;
-        k.atUs = k.missileUnit && (tail || (v > 100.f && k.velocity.dotProduct(toUs) > 0.8f * v * toUs.getLength()));
+        const bool atUs = v > 100.f && k.velocity.dotProduct(toUs) > 0.8f * v * toUs.getLength();
+        k.atUs = k.missileUnit && (tail || atUs);
     }
     return true;
 }
@@ -709,13 +746,26 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
     }
     if (s.outOfArea && !st.wasOut && st.insideKnown && s.forward.Z > 0.05f)
         st.learntCeiling = std::min(st.learntCeiling, st.inside.Z - kCeilingMargin);
+    if (s.outOfArea && !st.wasOut) {
+        st.outSince = now;
+        st.outThroughTop = s.forward.Z > kSteepClimb;
+    }
     st.wasOut = s.outOfArea;
     if (!s.outOfArea) {
         st.inside = p;
         st.insideKnown = true;
     }
     ceiling = std::min(ceiling, st.learntCeiling);
-    const bool overhead = p.Z > ceiling || ahead.Z > ceiling;
+    // Under a ceiling, a bandit in the air above it is waited for low, room
+    // enough under the ceiling to pull the nose up at it once in the missiles'
+    // reach (a lock wants it in front); the pull-up stops short of the ceiling.
+    // (Under a layer that hits, the chase stays level under it instead.)
+    const bool underCeiling = ceiling < 3e38f;
+    const bool areaCeiling = underCeiling && st.learntCeiling <= ceiling;
+    const bool airAbove = areaCeiling && target && !AttackedInRuns(*target) && target->position.Z > p.Z;
+    const bool popUp = airAbove && (target->position - p).getLength() < kMissileReach &&
+                       p.Z < ceiling - kCeilingMargin;
+    const bool overhead = p.Z > ceiling || (ahead.Z > ceiling && !popUp);
     if (target && !st.extending) {
         const vec3 d = target->position - p;
         if (d.dotProduct(s.forward) > 0.97f * d.getLength())
@@ -744,16 +794,22 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
     // Under a ceiling, ground rising ahead is flown round, along the heading
     // that stays clear (the valley), rather than climbed over into what hits.
     // Of the clear headings, the one nearest the way to the target (or the nose).
+    // So is ground that leaves too little room under the ceiling (the hills of
+    // a coast under the area's top): it is flown round, or turned back from.
     int valley = -1;
     vec3 valleyHeading;
-    if (ceiling < 3e38f && height >= kFloor && sink <= 0.f && s.clearanceAhead < kFloor * 0.5f) {
+    const auto room = [&](int i) { return ceiling - (p.Z - s.clearanceLevel[i]); };
+    const bool cramped = underCeiling && room(Screen::kSideHeadings / 2) < kRoom;
+    const bool pushOver = s.outOfArea && st.insideKnown && st.outThroughTop && now - st.outSince < kPushOverMs;
+    if (underCeiling && !pushOver && height >= kFloor && sink <= 0.f &&
+        (s.clearanceAhead < kFloor * 0.5f || cramped)) {
         vec3 want = target ? vec3(target->position.X - p.X, target->position.Y - p.Y, 0.f)
                            : vec3(s.forward.X, s.forward.Y, 0.f);
         want.normalize();
         float best = -2.f;
         for (int i = 0; i < Screen::kSideHeadings; ++i) {
             const vec3 heading = SideHeading(s.forward, i);
-            if (s.clearanceLevel[i] > kFloor && heading.dotProduct(want) > best) {
+            if (s.clearanceLevel[i] > kFloor && room(i) >= kRoom && heading.dotProduct(want) > best) {
                 best = heading.dotProduct(want);
                 valley = i;
                 valleyHeading = heading;
@@ -774,6 +830,19 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         // Close under a known ceiling, a gentle climb (a steep one overshoots into it).
         const float slope = p.Z > ceiling - 2.f * kCeilingMargin && height >= kFloor ? 0.15f : 0.6f;
         keys |= Steer(s, flatForward + vec3(0.f, 0.f, slope), c.dt, st) & ~(kYawLeft | kYawRight);
+    } else if (pushOver) {
+        // Out through the top: the stick pushed until the nose is well down,
+        // then held there until back under (a roll and a pull through the
+        // point left behind outlasts the warning's countdown).
+        if (s.forward.Z > -0.4f)
+            keys |= s.up.Z >= 0.f ? kPitchDown : kPitchUp;
+    } else if (cramped && height >= kFloor && now >= st.climbUntil) {
+        // No way on: a hard level turn toward the side with more room.
+        const int last = Screen::kSideHeadings - 1;
+        const bool firstIsRight = SideHeading(s.forward, 0).dotProduct(s.right) > 0.f;
+        const bool moreOnFirst = room(0) > room(last);
+        const vec3 turn = Side(s, moreOnFirst != firstIsRight) + vec3(0.f, 0.f, overhead ? -0.3f : 0.f);
+        keys |= Steer(s, Safe(s, turn, safeHeight), c.dt, st);
     } else if (s.outOfArea && st.insideKnown) {
         // Back into the mission's area before its clock runs out.
         keys |= Steer(s, Safe(s, st.inside - p, safeHeight), c.dt, st);
@@ -804,19 +873,39 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         // pilot flies above it, and once it has passed over, away from it until
         // the run can start again.
         const float horizontal = std::sqrt(d.X * d.X + d.Y * d.Y);
-        const bool ground = target->ground;
-        if (!ground || horizontal > kRunStart)
+        const bool ground = AttackedInRuns(*target);
+        if (!ground) {
             st.extending = false;
-        else if (horizontal < kRunEnd && !s.locked)
+            st.runShots = 0;
+        } else if (st.runShots >= 2) {
             st.extending = true;
+            st.runShots = 0;
+            st.runAgainAt = now + kReloadMs / 2;
+        } else if (horizontal > kRunStart && now >= st.runAgainAt) {
+            st.extending = false;
+        } else if (horizontal < kRunEnd && !s.locked) {
+            st.extending = true;
+        }
         if (ground && st.extending)
             d = vec3(-d.X, -d.Y, 0.f);
         else if (ground && horizontal > kRunStart * 0.8f)
             d.Z += kAttackHeight;
-        // Under a ceiling, the chase aims no higher than a margin under it
-        // (a bandit above it is chased level there).
-        if (ceiling < 3e38f)
+        // Under a ceiling, the chase aims no higher than a margin under it,
+        // and a bandit above it out of reach is waited for low.
+        if (underCeiling && !popUp) {
             d.Z = std::min(d.Z, ceiling - kCeilingMargin - p.Z);
+            if (airAbove) {
+                // Over what he defends when he has one: the bandit comes down
+                // at him there (chased under it, he is led over high ground).
+                float across = 0.f;
+                if (const vec3* home = NearestDefended(s, p, across); home && across > kGuardRange) {
+                    d.X = home->X - p.X;
+                    d.Y = home->Y - p.Y;
+                }
+                const float low = s.groundBelow + std::max(2.f * kFloor, (ceiling - s.groundBelow) * 0.45f);
+                d.Z = std::min(d.Z, low - p.Z);
+            }
+        }
         keys |= Steer(s, Safe(s, d, safeHeight), c.dt, st);
         // A strike on its way is met as early as the engine allows.
         if (choice.strike && target == choice.threat && d.getLength() > kOrbitRange * 2.f)
@@ -827,15 +916,8 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         // has strayed from it (what comes for it will show there).
         vec3 flat = s.forward;
         flat.Z = 0.f;
-        const vec3* home = nullptr;
-        float nearest = 3.4e38f;
-        for (const vec3& d : s.defended) {
-            const float across = vec3(d.X - p.X, d.Y - p.Y, 0.f).getLength();
-            if (across < nearest) {
-                nearest = across;
-                home = &d;
-            }
-        }
+        float nearest = 0.f;
+        const vec3* home = NearestDefended(s, p, nearest);
         if (home && nearest > kGuardRange)
             flat = vec3(home->X - p.X, home->Y - p.Y, 0.f);
         keys |= Steer(s, Safe(s, flat, safeHeight), c.dt, st);
@@ -869,6 +951,8 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
         distance < kMissileReach + closing * kMissileSeconds &&
         Pulse(st, kFire, c.now, st.nextFire, 400)) {
         keys |= kFire;
+        if (AttackedInRuns(*marked))
+            ++st.runShots;
         if (marked == choice.threat || marked->missileUnit) {
             st.firedAt = marked->id;
             st.firedTime = c.now;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -380,6 +381,141 @@ TEST(PilotParts, FlightKeepsClearOfTheGround)
             EXPECT_LE(st.lastPitchOff, k.aimTo);
         }
     }
+}
+
+// Under the area's ceiling (learnt when a climb left the area): a bandit in the
+// air above, in the missiles' reach, is pulled up at; one out of reach is waited
+// for low over what the player defends; ground that leaves no room under the
+// ceiling is flown round, or turned from; leaving the area in a steep climb, the
+// stick pushes the nose down (a level exit is flown back the way it came).
+TEST(PilotParts, FlightUnderTheAreasCeiling)
+{
+    struct Case
+    {
+        const char* name;
+        vec3 bandit;          // from the player, in the air
+        float height;         // the player's
+        float groundAround;   // along every level heading (0: flat ground)
+        float groundRight;    // along the rightmost heading only
+        bool chasing;
+        float pitchFrom, pitchTo;  // the aim's angle over the nose
+        float yawFrom, yawTo;      // and to its right
+    };
+    const Case cases[] = {
+        {"above, in reach", vec3(0.f, 60000.f, 40000.f), 15000.f, 0.f, 0.f, true, 0.4f, 0.7f, -0.1f, 0.1f},
+        {"above, out of reach", vec3(0.f, 150000.f, 90000.f), 15000.f, 0.f, 0.f, true, -0.5f, 0.f, 0.5f, 1.7f},
+        {"hills under the ceiling", vec3(0.f, 150000.f, 0.f), 25000.f, 20000.f, 5000.f, false, -0.3f, 0.3f, 0.5f, 1.2f},
+        {"hills all round", vec3(0.f, 150000.f, 0.f), 25000.f, 20000.f, 20000.f, false, -1.6f, 1.6f, -1.7f, 1.7f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Screen s = Level();
+        s.position.Z = k.height;
+        s.groundBelow = k.groundAround;
+        s.groundAhead = k.groundAround;
+        s.ahead = s.position + s.forward * 20000.f;
+        for (float& clearance : s.clearanceLevel)
+            clearance = s.position.Z - k.groundAround;
+        s.clearanceLevel[0] = s.position.Z - k.groundRight;  // the first heading lies right of the nose
+        s.contacts = {Bandit(1, 0.f)};
+        s.contacts[0].position = s.position + k.bandit;
+        s.defended = {vec3(200000.f, 0.f, 0.f)};
+        s.defending = true;
+        ScriptPilot::State st;
+        st.learntCeiling = 27000.f;
+        const ScriptPilot::Cockpit c = On(s);
+        ScriptPilot::Choice choice;
+        choice.target = &c.screen.contacts[0];
+        // Over a second of frames, as the stick's bursts come and go.
+        unsigned keys = 0;
+        bool chasing = false;
+        for (int frame = 0; frame < 20; ++frame) {
+            const ScriptPilot::Flight flight = ScriptPilot::Fly(c, choice, st);
+            keys |= flight.keys;
+            chasing = chasing || flight.chasing;
+        }
+        EXPECT_EQ(chasing, k.chasing);
+        EXPECT_GE(st.lastPitchOff, k.pitchFrom);
+        EXPECT_LE(st.lastPitchOff, k.pitchTo);
+        EXPECT_GE(st.lastYawOff, k.yawFrom);
+        EXPECT_LE(st.lastYawOff, k.yawTo);
+        if (std::string(k.name) == "hills all round")
+            EXPECT_NE(keys & (key::kRollLeft | key::kRollRight), 0u) << "a hard turn";
+    }
+
+    // Out of the area: through the top in a climb, the stick pushes (and the
+    // ceiling is learnt); through the side in level flight, no push.
+    for (const float climb : {0.6f, 0.f}) {
+        SCOPED_TRACE(climb);
+        ScriptPilot::State st;
+        Screen inside = Level();
+        inside.forward = vec3(0.f, 1.f, climb);
+        inside.forward.normalize();
+        inside.up = inside.forward.crossProduct(inside.right);
+        inside.ahead = inside.position + inside.forward * 20000.f;
+        ScriptPilot::Fly(On(inside), ScriptPilot::Choice(), st);
+        Screen out = inside;
+        out.time += 50;
+        out.position += inside.forward * 500.f;
+        out.outOfArea = true;
+        unsigned keys = 0;
+        for (int frame = 0; frame < 10; ++frame) {
+            out.time += 50;
+            keys |= ScriptPilot::Fly(On(out), ScriptPilot::Choice(), st).keys;
+        }
+        EXPECT_EQ(st.outThroughTop, climb > 0.f);
+        EXPECT_EQ((keys & key::kPitchDown) != 0, climb > 0.f);
+        if (climb > 0.f)
+            EXPECT_LT(st.learntCeiling, inside.position.Z);
+    }
+}
+
+// A ground target is attacked in runs from outside its own weapons' reach: both
+// launchers fired end the run (the pilot turns away while they reload), and the
+// turn back waits until he is far enough out again.
+TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFired)
+{
+    ScriptPilot::State st;
+    Screen s = Level();
+    s.position.Z = 10000.f;  // the target near the nose
+    s.ahead = s.position + s.forward * 20000.f;
+    s.locked = true;
+    s.contacts = {Bandit(1, 90000.f)};
+    s.contacts[0].position.Z = 0.f;
+    s.contacts[0].ground = true;
+    s.contacts[0].marked = true;
+    for (int shot = 1; shot <= 2; ++shot) {
+        s.time += 500;
+        const ScriptPilot::Cockpit c = On(s);
+        ScriptPilot::Choice choice;
+        choice.target = &c.screen.contacts[0];
+        st.lastPulses = 0;
+        const ScriptPilot::Flight flight = ScriptPilot::Fly(c, choice, st);
+        EXPECT_TRUE(flight.chasing);
+        EXPECT_FALSE(st.extending) << "still running in before shot " << shot;
+        EXPECT_NE(ScriptPilot::Weapons(c, choice, true, st) & key::kFire, 0u);
+    }
+    // Both fired: away from it, still 90000 out, until the launchers are back.
+    for (const int after : {500, 2000}) {
+        SCOPED_TRACE(after);
+        Screen later = s;
+        later.time = s.time + after;
+        const ScriptPilot::Cockpit c = On(later);
+        ScriptPilot::Choice choice;
+        choice.target = &c.screen.contacts[0];
+        ScriptPilot::Fly(c, choice, st);
+        EXPECT_TRUE(st.extending);
+        EXPECT_LT(st.lastF, 0.5f) << "turning away from it";
+    }
+    // Far enough out and reloaded: the next run.
+    Screen far = s;
+    far.time = s.time + 7000;
+    far.contacts[0].position.Y = 120000.f;
+    const ScriptPilot::Cockpit c = On(far);
+    ScriptPilot::Choice choice;
+    choice.target = &c.screen.contacts[0];
+    ScriptPilot::Fly(c, choice, st);
+    EXPECT_FALSE(st.extending);
 }
 
 // The parts act on the newest screen at least the reaction time old: none

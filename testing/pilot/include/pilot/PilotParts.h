@@ -137,6 +137,10 @@ struct State
     float previousPitch = 0.f, previousYaw = 0.f, previousBank = 0.f;
     // Flying away from a ground target passed over, to come back in a shallow dive.
     bool extending = false;
+    // Missiles fired in this run at a target attacked in runs: both launchers
+    // fired end it (they reload), and the turn back waits until then.
+    int runShots = 0;
+    int runAgainAt = 0;
     int nextLog = 0;
     // The next glance at the pause map.
     int nextMap = 0;
@@ -164,6 +168,9 @@ struct State
     vec3 inside;
     bool insideKnown = false;
     bool wasOut = false;
+    // When the area was last left, and whether in a steep climb (its ceiling).
+    int outSince = 0;
+    bool outThroughTop = false;
     // A ceiling learnt when a climb left the area (the warning says so).
     float learntCeiling = 3.4e38f;
     // The missile unit last fired at, and when: the pilot marks the next.
