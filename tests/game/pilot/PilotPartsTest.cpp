@@ -65,6 +65,22 @@ ScriptPilot::Cockpit On(const Screen& s)
     return c;
 }
 
+// Flies a second of frames (as the stick's bursts come and go) at the screen's
+// first contact; the keys pressed in it, and whether it was chased.
+bool FlyASecondAtTheFirst(const Screen& s, ScriptPilot::State& st, unsigned& keys)
+{
+    const ScriptPilot::Cockpit c = On(s);
+    ScriptPilot::Choice choice;
+    choice.target = &c.screen.contacts[0];
+    bool chasing = false;
+    for (int frame = 0; frame < 20; ++frame) {
+        const ScriptPilot::Flight flight = ScriptPilot::Fly(c, choice, st);
+        keys |= flight.keys;
+        chasing = chasing || flight.chasing;
+    }
+    return chasing;
+}
+
 // With nothing marked the pilot wants the nearest bandit it sees, and presses the
 // target key only once that one lies in front (the key marks the one nearest the
 // nose); a friend is never wanted.
@@ -362,17 +378,8 @@ TEST(PilotParts, FlightKeepsClearOfTheGround)
         s.contacts = {Bandit(1, 0.f)};
         s.contacts[0].position = s.position + k.target;
         ScriptPilot::State st;
-        const ScriptPilot::Cockpit c = On(s);
-        ScriptPilot::Choice choice;
-        choice.target = &c.screen.contacts[0];
-        // Over a second of frames, as the stick's bursts come and go.
         unsigned keys = 0;
-        bool chasing = false;
-        for (int frame = 0; frame < 20; ++frame) {
-            const ScriptPilot::Flight flight = ScriptPilot::Fly(c, choice, st);
-            keys |= flight.keys;
-            chasing = chasing || flight.chasing;
-        }
+        const bool chasing = FlyASecondAtTheFirst(s, st, keys);
         EXPECT_EQ(chasing, !k.climbs);
         if (k.climbs) {
             EXPECT_EQ(keys & (key::kPitchDown | key::kYawLeft | key::kYawRight), 0u);
@@ -423,17 +430,8 @@ TEST(PilotParts, FlightUnderTheAreasCeiling)
         s.defending = true;
         ScriptPilot::State st;
         st.learntCeiling = 27000.f;
-        const ScriptPilot::Cockpit c = On(s);
-        ScriptPilot::Choice choice;
-        choice.target = &c.screen.contacts[0];
-        // Over a second of frames, as the stick's bursts come and go.
         unsigned keys = 0;
-        bool chasing = false;
-        for (int frame = 0; frame < 20; ++frame) {
-            const ScriptPilot::Flight flight = ScriptPilot::Fly(c, choice, st);
-            keys |= flight.keys;
-            chasing = chasing || flight.chasing;
-        }
+        const bool chasing = FlyASecondAtTheFirst(s, st, keys);
         EXPECT_EQ(chasing, k.chasing);
         EXPECT_GE(st.lastPitchOff, k.pitchFrom);
         EXPECT_LE(st.lastPitchOff, k.pitchTo);
