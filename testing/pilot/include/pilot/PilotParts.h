@@ -86,7 +86,7 @@ struct Screen
     // next few seconds).
     float clearanceAhead = 3.4e38f;
     // The same for level flight along headings either side of the nose's
-    // (kSideHeadings, left to right; the middle one straight on): where the
+    // (kSideHeadings, right to left; the middle one straight on): where the
     // valley leads.
     static const int kSideHeadings = 5;
     float clearanceLevel[kSideHeadings] = {3.4e38f, 3.4e38f, 3.4e38f, 3.4e38f, 3.4e38f};
