@@ -643,15 +643,13 @@ bool React(const Screen& fresh, int now, State& st, Cockpit& c)
         }
         ++it;
     }
-    // A missile unit whose track heads for the player flies at him, unless it
-    // heads as straight for something he defends (he guards it from close by);
-    // so does one out of view on his tail, close (his own turns hide its track).
+    // A missile unit whose track heads for the player flies at him; so does one
+    // out of view on his tail, close (his own turns hide its track).
     for (Contact& k : s.contacts) {
         const vec3 toUs = s.position - k.position;
         const float v = k.velocity.getLength();
         const bool tail = !k.onScreen && toUs.dotProduct(s.forward) > 0.f && toUs.getLength() < kOutrunRange;
-        const bool atUs = v > 100.f && k.velocity.dotProduct(toUs) > 0.8f * v * toUs.getLength();
-        k.atUs = k.missileUnit && (tail || atUs);
+        k.atUs = k.missileUnit && (tail || (v > 100.f && k.velocity.dotProduct(toUs) > 0.8f * v * toUs.getLength()));
     }
     return true;
 }
@@ -836,7 +834,7 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         // point left behind outlasts the warning's countdown).
         if (s.forward.Z > -0.4f)
             keys |= s.up.Z >= 0.f ? kPitchDown : kPitchUp;
-    } else if (cramped && height >= kFloor && now >= st.climbUntil) {
+    } else if (cramped && height >= kFloor) {
         // No way on: a hard level turn toward the side with more room.
         const int last = Screen::kSideHeadings - 1;
         const bool firstIsRight = SideHeading(s.forward, 0).dotProduct(s.right) > 0.f;
