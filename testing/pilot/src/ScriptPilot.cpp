@@ -69,6 +69,8 @@ const float kKeepMarked = 0.6f;
 // A bandit this close to something the player defends is fought first.
 const float kGuardRange = 60000.f;
 const int kChaseWithoutLock = 20000;
+// The lock's reach on a bandit in the air.
+const float kLockRange = 200000.f;
 const int kStrikeShotMs = 5000;
 // A missile unit this close and this far off the nose circles with the
 // player's turn: he runs straight out on the afterburner, then turns to meet it.
@@ -218,18 +220,23 @@ bool NearDefended(const Screen& s, const Contact& k)
 }
 
 // The nearest bandit the target key could mark, other than one given up; one
-// close to what the player defends comes first.
+// close to what the player defends comes first. A missile unit flying at the
+// player is left to Threat, unless he guards something: then it may be on its
+// way there all the same.
 const Contact* Nearest(const State& st, const Screen& s, int now)
 {
     const Contact* best = nullptr;
     float bestDistance = kStrikeRange;
     for (const Contact& k : s.contacts) {
-        if (!Fightable(st, k, now) || AtUs(&k))
+        if (!Fightable(st, k, now) || (AtUs(&k) && !s.defending))
             continue;
-        // The one marked is kept unless another is much nearer (its damage
-        // stays with it, and a new mark must lock again).
+        // A missile unit with a missile on its way comes after the others: the
+        // pilot marks the next meanwhile (one missile kills it). The one marked
+        // is kept unless another is much nearer (its damage stays with it, and
+        // a new mark must lock again).
+        const bool shotAt = k.missileUnit && k.id == st.firedAt && now < st.firedLands;
         const float distance = (k.position - s.position).getLength() * (k.marked ? kKeepMarked : 1.f) -
-                               (NearDefended(s, k) ? kStrikeRange : 0.f);
+                               (NearDefended(s, k) ? kStrikeRange : 0.f) + (shotAt ? kStrikeRange : 0.f);
         if (distance < bestDistance) {
             best = &k;
             bestDistance = distance;
@@ -514,6 +521,14 @@ bool Look(Screen& s, State& st)
                 if (t->m_done || t->GetType() != TRIGGER_ZONE)
                     continue;
                 CTriggerZone* zone = static_cast<CTriggerZone*>(t);
+                if (zone->IsVisible() && !zone->IsHitZone() && zone->m_zoneType == 0) {
+                    // A drawn square over the player that does not hit: the area
+                    // he flies in, its lid the area's ceiling.
+                    const vec3& c = zone->m_position;
+                    if (std::fabs(p.X - c.X) < zone->m_radius && std::fabs(p.Y - c.Y) < zone->m_radius)
+                        s.lid = std::min(s.lid, c.Z + zone->m_height);
+                    continue;
+                }
                 if (!zone->IsHitZone() || !zone->HitPlayer())
                     continue;
                 const int id = n * 1000 + static_cast<int>(i);
@@ -697,6 +712,10 @@ Choice ChooseTarget(const Cockpit& c, State& st)
     }
     if (s.locked)
         st.lockedAt = now;
+    // A missile unit out of the lock's range is met, not chased (it flies on at
+    // what it aims for, and no lock is to be had yet): the chase counts from there.
+    if (target && target->missileUnit && (target->position - s.position).getLength() > kLockRange)
+        st.targetSince = now;
     if (target && now - std::max(st.targetSince, st.lockedAt) > kChaseWithoutLock) {
         // Chased too long without a lock: this one is left alone a while.
         st.ignored = target->id;
@@ -709,6 +728,14 @@ Choice ChooseTarget(const Cockpit& c, State& st)
     // nearest the nose).
     const Contact* wanted = Threat(st, s, now, &choice.strike);
     choice.threat = wanted;
+    // The missile unit just fired at, the missile on its way: the next one of
+    // them is marked meanwhile (a pair flying in line passes before a second
+    // lock otherwise).
+    if (wanted && wanted->missileUnit && wanted->id == st.firedAt && now < st.firedLands) {
+        const Contact* next = Nearest(st, s, now);
+        if (next && next->missileUnit)
+            wanted = next;
+    }
     if (!wanted)
         wanted = target && !Ignored(st, target, now) && !AtUs(target) ? target : Nearest(st, s, now);
     if (wanted && wanted != target) {
@@ -753,6 +780,9 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         st.inside = p;
         st.insideKnown = true;
     }
+    // A lid drawn over the area tells the ceiling before any warning does.
+    if (s.lid < 3e38f)
+        st.learntCeiling = std::min(st.learntCeiling, s.lid - kCeilingMargin);
     ceiling = std::min(ceiling, st.learntCeiling);
     // Under a ceiling, a bandit in the air above it is waited for low, room
     // enough under the ceiling to pull the nose up at it once in the missiles'

@@ -166,6 +166,77 @@ TEST(PilotParts, TargetChoiceRanksAStrikeFirstAndGivesUpAChaseWithoutLock)
     }
 }
 
+// A missile unit flying at the player while he guards something may be on its
+// way there all the same: it is wanted before a farther aircraft (not as a
+// threat: it is met nose to nose). A chase at a missile unit out of the lock's
+// range does not count toward giving it up.
+TEST(PilotParts, TargetChoiceWhileGuardingMeetsAMissileUnitFromAfar)
+{
+    Screen s = Level();
+    s.contacts = {Bandit(1, 400000.f), Bandit(2, 300000.f, 40000.f)};
+    s.contacts[1].missileUnit = true;
+    s.contacts[1].atUs = true;
+    s.contacts[1].velocity = vec3(-1200.f, -10000.f, 0.f);
+    s.defended = {vec3(0.f, -20000.f, 0.f)};
+    for (const bool guarding : {true, false}) {
+        SCOPED_TRACE(guarding ? "guarding" : "not guarding");
+        ScriptPilot::State st;
+        s.defending = guarding;
+        const ScriptPilot::Cockpit c = On(s);
+        const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(c, st);
+        ASSERT_NE(choice.target, nullptr);
+        EXPECT_EQ(choice.target->id, guarding ? 2 : 1);
+        EXPECT_EQ(choice.threat, nullptr);
+        EXPECT_FALSE(choice.strike);
+    }
+
+    s.defending = false;
+    for (const float distance : {300000.f, 150000.f}) {
+        SCOPED_TRACE(distance);
+        s.contacts = {Bandit(1, distance)};
+        s.contacts[0].marked = true;
+        s.contacts[0].missileUnit = true;
+        ScriptPilot::State st;
+        ScriptPilot::Cockpit c = On(s);
+        ScriptPilot::ChooseTarget(c, st);
+        c.now += 20001;
+        ScriptPilot::ChooseTarget(c, st);
+        EXPECT_EQ(st.ignored == 1, distance < 200000.f);
+    }
+}
+
+// Two missile units in line at the player: the first is met first; once a
+// missile is on its way to it, the second is marked (one missile kills each).
+TEST(PilotParts, TargetChoiceMarksTheSecondOfAPairOnceTheFirstIsShotAt)
+{
+    Screen s = Level();
+    s.contacts = {Bandit(55, 70000.f, 2000.f), Bandit(56, 82000.f, 3000.f)};
+    for (Contact& k : s.contacts) {
+        k.missileUnit = true;
+        k.atUs = true;
+        k.velocity = vec3(0.f, -11800.f, 0.f);
+    }
+    s.contacts[0].marked = true;
+    s.defending = true;
+    s.defended = {vec3(0.f, -100000.f, 0.f)};
+    for (const bool shot : {false, true}) {
+        SCOPED_TRACE(shot ? "shot at" : "not yet");
+        ScriptPilot::State st;
+        const ScriptPilot::Cockpit c = On(s);
+        st.target = 55;
+        st.targetSince = c.now;
+        if (shot) {
+            st.firedAt = 55;
+            st.firedTime = c.now;
+            st.firedLands = c.now + 3000;
+        }
+        const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(c, st);
+        ASSERT_NE(choice.target, nullptr);
+        EXPECT_EQ(choice.target->id, shot ? 56 : 55);
+        EXPECT_EQ((choice.keys & key::kTarget) != 0, shot);
+    }
+}
+
 // Missiles go only when locked on a valid target within their reach, and only
 // while the pilot flies at it; the cannon when the target is close and on the nose.
 TEST(PilotParts, WeaponsFireOnlyWhenLockedInReachAndTheCannonWhenClose)
@@ -603,6 +674,12 @@ protected:
     }
     void TearDown() override
     {
+        if (zone) {
+            CTriggerManager* triggers = level->m_triggerManager;
+            triggers->m_stages[0].erase(triggers->m_stages[0].size() - 1);
+            triggers->m_currentStage = keptStage;
+            delete zone;
+        }
         level->m_hudMarks.clear();
         if (me) {
             me->m_position = keptPosition;
@@ -610,7 +687,23 @@ protected:
         }
     }
 
+    // A zone of the test's own, of this type, in the first stage (made the
+    // current one); TearDown takes it out.
+    void AddZone(int type)
+    {
+        CTriggerManager* triggers = level->m_triggerManager;
+        ASSERT_NE(triggers, nullptr);
+        ASSERT_GT(triggers->m_stages.size(), 0u);
+        zone = new CTriggerZone(nullptr, nullptr);
+        zone->m_zoneType = static_cast<uint8_t>(type);
+        keptStage = triggers->m_currentStage;
+        triggers->m_currentStage = 0;
+        triggers->m_stages[0].push_back(zone);
+    }
+
     CDynamicObject* me = nullptr;
+    CTriggerZone* zone = nullptr;
+    int keptStage = 0;
     vec3 keptPosition;
     float keptEnergy = 0.f;
 };
@@ -722,19 +815,13 @@ TEST_F(PilotScreenTest, TheMapShowsUnitsOutOfViewEveryFewSeconds)
 // a hidden one that has not hit him is not.
 TEST_F(PilotScreenTest, AHiddenZoneIsIgnoredUntilItHits)
 {
-    CTriggerManager* triggers = level->m_triggerManager;
-    ASSERT_NE(triggers, nullptr);
-    ASSERT_GT(triggers->m_stages.size(), 0u);
-    CTriggerZone* zone = new CTriggerZone(nullptr, nullptr);
-    zone->m_zoneType = 1;
+    AddZone(1);
+    ASSERT_NE(zone, nullptr);
     zone->m_position = me->m_position - vec3(0.f, 0.f, 10000.f);
     zone->m_radius = 50000.f;
     zone->m_height = 100000.f;
     zone->m_hitZone = true;
     zone->m_nodeHit = true;
-    const int stage = triggers->m_currentStage;
-    triggers->m_currentStage = 0;
-    triggers->m_stages[0].push_back(zone);
 
     // The test's zone among those the pilot knows (the mission's own may be shown).
     auto known = [&](const Screen& s) -> const ScriptPilot::SeenZone* {
@@ -761,10 +848,44 @@ TEST_F(PilotScreenTest, AHiddenZoneIsIgnoredUntilItHits)
     ASSERT_TRUE(ScriptPilot::Look(s, other));
     ASSERT_NE(known(s), nullptr) << "drawn";
     EXPECT_NEAR(known(s)->floor, zone->m_position.Z, 1.f);
+}
 
-    triggers->m_stages[0].erase(triggers->m_stages[0].size() - 1);
-    triggers->m_currentStage = stage;
-    delete zone;
+// A drawn square over the player that does not hit him is the area he flies
+// in: its lid is the ceiling, known before any warning (a hidden one, or one
+// beside him, tells nothing).
+TEST_F(PilotScreenTest, ADrawnSquareOverThePlayerGivesTheAreasCeiling)
+{
+    AddZone(0);
+    ASSERT_NE(zone, nullptr);
+    zone->m_radius = 400000.f;
+    zone->m_height = me->m_position.Z + 12000.f;
+    struct Case
+    {
+        const char* name;
+        bool drawn;
+        float beside;  // the square's centre from the player, across
+        bool lid;
+    };
+    const Case cases[] = {
+        {"drawn over him", true, 100000.f, true},
+        {"hidden", false, 100000.f, false},
+        {"drawn beside him", true, 500000.f, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        zone->m_nodeShown = k.drawn;
+        zone->m_position = vec3(me->m_position.X + k.beside, me->m_position.Y, 0.f);
+        ScriptPilot::State st;
+        Screen s;
+        ASSERT_TRUE(ScriptPilot::Look(s, st));
+        if (!k.lid) {
+            EXPECT_GT(s.lid, 1e38f);
+            continue;
+        }
+        EXPECT_NEAR(s.lid, zone->m_height, 1.f);
+        ScriptPilot::Fly(On(s), ScriptPilot::Choice(), st);
+        EXPECT_NEAR(st.learntCeiling, zone->m_height - 3000.f, 1.f);
+    }
 }
 
 // Flown through the flight model for two seconds, the stick brings a point 60

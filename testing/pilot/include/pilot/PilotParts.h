@@ -95,6 +95,8 @@ struct Screen
     // shows it (an icon on screen: close).
     std::vector<float> missiles;
     std::vector<SeenZone> zones;
+    // The lid drawn over the area he flies in (a drawn square's top), if any.
+    float lid = 3.4e38f;
     // Allied marks to defend are shown, and where (the pause map shows them).
     bool defending = false;
     std::vector<vec3> defended;

@@ -1,0 +1,60 @@
+// The epilogue keeps its fighting stages under a ceiling that the game holds
+// with the out-of-area countdown; the mission draws it as a lid over the coast
+// at the same height, so that a player sees where the warning starts.
+#include "LoadedMission.h"
+
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/Triggers/CTriggerZone.h"
+
+#include <cmath>
+
+namespace
+{
+using vec3 = engine::core::vector3df;
+
+class EpilogueCeilingTest : public LoadedFlight
+{
+protected:
+    static void SetUpTestSuite() { Load(13); }
+};
+
+TEST_F(EpilogueCeilingTest, TheDrawnLidIsWhereTheOutOfAreaWarningStarts)
+{
+    ASSERT_EQ(level->m_missionIndex, 13);
+    CTriggerManager* triggers = level->m_triggerManager;
+    ASSERT_NE(triggers, nullptr);
+    const int stage = triggers->m_currentStage;
+    triggers->m_currentStage = 1;
+    CTriggerZone* lid = nullptr;
+    for (unsigned n = 0; n < triggers->m_stages.size(); ++n) {
+        for (unsigned i = 0; i < triggers->m_stages[n].size(); ++i) {
+            CTrigger* t = triggers->m_stages[n][i];
+            if (t->GetType() != TRIGGER_ZONE)
+                continue;
+            CTriggerZone* zone = static_cast<CTriggerZone*>(t);
+            zone->update(0);
+            if (zone->IsVisible() && zone->m_zoneType == 0 && !zone->IsHitZone())
+                lid = zone;
+        }
+    }
+    ASSERT_NE(lid, nullptr) << "a drawn square in the first fighting stage";
+
+    CDynamicObject* me = player->GetObject();
+    ASSERT_NE(me, nullptr);
+    const vec3 kept = me->m_position;
+    EXPECT_LT(std::fabs(kept.X - lid->m_position.X), lid->m_radius) << "the start lies under the lid";
+    EXPECT_LT(std::fabs(kept.Y - lid->m_position.Y), lid->m_radius);
+    const float top = lid->m_position.Z + lid->m_height;
+    for (const float off : {-500.f, 500.f}) {
+        SCOPED_TRACE(off);
+        me->m_position = me->m_prevPosition = vec3(kept.X, kept.Y, top + off);
+        player->UpdateLife(16);
+        EXPECT_EQ(player->m_outOfZone, off > 0.f);
+    }
+    me->m_position = me->m_prevPosition = kept;
+    player->UpdateLife(16);
+    EXPECT_FALSE(player->m_outOfZone);
+    triggers->m_currentStage = stage;
+}
+
+} // namespace
