@@ -155,6 +155,12 @@ bool Ignored(const State& st, const Contact* k, int now)
 // A bandit the target key could mark now, other than one given up.
 bool Fightable(const State& st, const Contact& k, int now) { return k.hostile && !Ignored(st, &k, now); }
 
+// A missile unit with the pilot's missile on its way to it (one kills it).
+bool ShotAt(const State& st, const Contact& k, int now)
+{
+    return k.missileUnit && k.id == st.firedAt && now < st.firedLands;
+}
+
 // A missile unit flying at the player: met when it comes ahead, else left alone.
 bool AtUs(const Contact* k) { return k && k->missileUnit && k->atUs; }
 
@@ -234,7 +240,7 @@ const Contact* Nearest(const State& st, const Screen& s, int now)
         // pilot marks the next meanwhile (one missile kills it). The one marked
         // is kept unless another is much nearer (its damage stays with it, and
         // a new mark must lock again).
-        const bool shotAt = k.missileUnit && k.id == st.firedAt && now < st.firedLands;
+        const bool shotAt = ShotAt(st, k, now);
         const float distance = (k.position - s.position).getLength() * (k.marked ? kKeepMarked : 1.f) -
                                (NearDefended(s, k) ? kStrikeRange : 0.f) + (shotAt ? kStrikeRange : 0.f);
         if (distance < bestDistance) {
@@ -731,7 +737,7 @@ Choice ChooseTarget(const Cockpit& c, State& st)
     // The missile unit just fired at, the missile on its way: the next one of
     // them is marked meanwhile (a pair flying in line passes before a second
     // lock otherwise).
-    if (wanted && wanted->missileUnit && wanted->id == st.firedAt && now < st.firedLands) {
+    if (wanted && ShotAt(st, *wanted, now)) {
         const Contact* next = Nearest(st, s, now);
         if (next && next->missileUnit)
             wanted = next;
@@ -973,7 +979,7 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
     for (const Contact& k : s.contacts)
         if (k.marked)
             marked = &k;
-    const bool shotAt = marked->missileUnit && marked->id == st.firedAt && c.now < st.firedLands;
+    const bool shotAt = ShotAt(st, *marked, c.now);
     // Missiles only at the bandit wanted (the launchers reload for seconds).
     if (s.locked && s.validTarget && !shotAt && marked->id == target->id &&
         distance < kMissileReach + closing * kMissileSeconds &&

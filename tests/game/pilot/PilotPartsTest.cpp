@@ -56,11 +56,13 @@ Contact Bandit(int id, float ahead, float right = 0.f)
     return k;
 }
 
-ScriptPilot::Cockpit On(const Screen& s)
+// The cockpit on the screen, shown `after` milliseconds later.
+ScriptPilot::Cockpit On(const Screen& s, int after = 0)
 {
     ScriptPilot::Cockpit c;
     c.screen = s;
-    c.now = s.time;
+    c.screen.time += after;
+    c.now = c.screen.time;
     c.dt = 0.05f;
     return c;
 }
@@ -303,9 +305,7 @@ TEST(PilotParts, WeaponsFireOnlyWhenLockedInReachAndTheCannonWhenClose)
     s.contacts[0].marked = true;
     for (const int after : {0, 500, 3100}) {
         SCOPED_TRACE(after);
-        Screen later = s;
-        later.time = s.time + after;
-        const ScriptPilot::Cockpit seen = On(later);
+        const ScriptPilot::Cockpit seen = On(s, after);
         ScriptPilot::Choice wanted;
         wanted.target = &seen.screen.contacts[0];
         unit.lastPulses = 0;
@@ -567,9 +567,7 @@ TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFired)
     // Both fired: away from it, still 90000 out, until the launchers are back.
     for (const int after : {500, 2000}) {
         SCOPED_TRACE(after);
-        Screen later = s;
-        later.time = s.time + after;
-        const ScriptPilot::Cockpit c = On(later);
+        const ScriptPilot::Cockpit c = On(s, after);
         ScriptPilot::Choice choice;
         choice.target = &c.screen.contacts[0];
         ScriptPilot::Fly(c, choice, st);
