@@ -26,90 +26,23 @@ SCALE = 4.5
 
 from .. import command_help  # noqa: E402
 from .aircraft_types import AIRCRAFT  # noqa: E402
-from .vec import cross, dot, normal, sub  # noqa: E402
+from . import geometry  # noqa: E402
+from .geometry import plate  # noqa: E402
+from .vec import area_normal, cross, dist, dot, lerp, norm, normal  # noqa: E402
 
 
-class Mesh:
+class Mesh(geometry.Mesh):
+    """Texture coordinates from above, over uv_span metres."""
+
     def __init__(self):
-        self.v, self.vt, self.vn, self.faces = [], [], [], []  # faces: (material, [(v, vt, vn)...])
+        super().__init__()
         self.uv_span = (20.0, 24.0)
 
-    def add_vertex(self, p):
-        self.v.append(p)
-        return len(self.v)
-
-    def uv(self, p):
-        self.vt.append((p[0] / self.uv_span[0] + 0.5, p[2] / self.uv_span[1] + 0.5))
-        return len(self.vt)
-
-    def face(self, material, points, away_from=None, towards=None):
-        """A flat polygon; its winding is turned so that its normal points away
-        from (or towards) the given point."""
-        n = normal(points)
-        c = centroid(points)
-        ref = away_from if away_from is not None else towards
-        d = sub(c, ref)
-        if dot(n, d) * (1 if away_from is not None else -1) < 0:
-            points = points[::-1]
-            n = tuple(-x for x in n)
-        self.vn.append(n)
-        ni = len(self.vn)
-        corners = [(self.add_vertex(p), self.uv(p), ni) for p in points]
-        self.faces.append((material, corners))
+    def uv(self, material, p, n):
+        return (p[0] / self.uv_span[0] + 0.5, p[2] / self.uv_span[1] + 0.5)
 
     def write(self, path, mtl, name):
-        with open(path, 'w') as f:
-            f.write(f'# Written by make_aircraft.py\nmtllib {mtl}\no {name}\n')
-            f.writelines(f'v {x:.4f} {y:.4f} {z:.4f}\n' for x, y, z in self.v)
-            f.writelines(f'vt {u:.4f} {v:.4f}\n' for u, v in self.vt)
-            f.writelines(f'vn {x:.4f} {y:.4f} {z:.4f}\n' for x, y, z in self.vn)
-            current = None
-            for material, corners in self.faces:
-                if material != current:
-                    f.write(f'usemtl {material}\n')
-                    current = material
-                f.write('f ' + ' '.join(f'{a}/{b}/{c}' for a, b, c in corners) + '\n')
-
-
-def centroid(points):
-    return tuple(sum(p[i] for p in points) / len(points) for i in range(3))
-
-
-def loft(mesh, material, rings, sides=8, squash=1.0, x0=0.0, y0=0.0, phase=0.5):
-    """A body of revolution along Z: rings are (z, radius); radius 0 closes a
-    point. Each quad faces away from the axis point of its rings. Four sides
-    with phase 0 give a diamond section (the faceted bodies)."""
-    def ring(z, r):
-        return [(x0 + r * math.cos(2 * math.pi * (k + phase) / sides),
-                 y0 + r * squash * math.sin(2 * math.pi * (k + phase) / sides), z) for k in range(sides)]
-    for (z1, r1), (z2, r2) in zip(rings, rings[1:]):
-        a, b = ring(z1, r1), ring(z2, r2)
-        axis = (x0, y0, (z1 + z2) / 2)
-        for k in range(sides):
-            k2 = (k + 1) % sides
-            quad = [a[k], a[k2], b[k2], b[k]]
-            if r1 == 0:
-                quad = [a[k], b[k2], b[k]]
-            elif r2 == 0:
-                quad = [a[k], a[k2], b[k]]
-            mesh.face(material, quad, away_from=axis)
-    for z, r in (rings[0], rings[-1]):
-        if r > 0:
-            mesh.face(material, ring(z, r), away_from=(x0, y0, z - 1 if z == rings[0][0] else z + 1))
-
-
-def plate(mesh, material, outline, thickness, axis):
-    """A thin convex prism from a planar outline (points in 3D) thickened along
-    the unit axis."""
-    h = thickness / 2
-    top = [tuple(p[i] + axis[i] * h for i in range(3)) for p in outline]
-    bottom = [tuple(p[i] - axis[i] * h for i in range(3)) for p in outline]
-    c = centroid(outline)
-    mesh.face(material, top, away_from=c)
-    mesh.face(material, bottom, away_from=c)
-    for k in range(len(outline)):
-        k2 = (k + 1) % len(outline)
-        mesh.face(material, [top[k], top[k2], bottom[k2], bottom[k]], away_from=c)
+        geometry.write_obj(path, 'make_aircraft.py', mtl, [(self, name)])
 
 
 # The texture of each type is one picture in three parts (u, v of the OBJ, v up):
@@ -209,31 +142,11 @@ class Part:
                         flat = len(mesh.vn)
                     ni = flat
                 else:
-                    mesh.vn.append(unit(sums[key]))
+                    mesh.vn.append(norm(sums[key]))
                     ni = len(mesh.vn)
                 mesh.vt.append(uv)
                 out.append((vertex[key], len(mesh.vt), ni))
             mesh.faces.append((material, out))
-
-
-def dist(a, b):
-    return math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)))
-
-
-def unit(v):
-    length = math.sqrt(dot(v, v)) or 1.0
-    return tuple(x / length for x in v)
-
-
-def area_normal(points):
-    n = (0.0, 0.0, 0.0)
-    for i in range(1, len(points) - 1):
-        n = tuple(x + y for x, y in zip(n, cross(sub(points[i], points[0]), sub(points[i + 1], points[0]))))
-    return n
-
-
-def lerp(a, b, t):
-    return a + (b - a) * t
 
 
 def section(w, top, bottom, sides, box, yc=0.0):
@@ -594,9 +507,8 @@ def vapour(entry):
     front = min(w['root_z'], w['tip_z']) - w['root_chord'] * 0.15
     back = max(w['root_z'] + w['root_chord'], w['tip_z'] + w['tip_chord']) + w['root_chord'] * 1.6
 
-    def uv(p):
-        m.vt.append((min(1.0, max(0.0, p[0] / (2.4 * reach) + 0.5)), min(1.0, max(0.0, (p[2] - front) / (back - front)))))
-        return len(m.vt)
+    def uv(material, p, n):
+        return (min(1.0, max(0.0, p[0] / (2.4 * reach) + 0.5)), min(1.0, max(0.0, (p[2] - front) / (back - front))))
     m.uv = uv
     for layer, (lift, grow) in enumerate(((0.1, 1.0), (0.45, 1.15))):
         grid = []

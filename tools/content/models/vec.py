@@ -19,9 +19,23 @@ def norm(a):
     return tuple(x / n for x in a)
 
 
-def normal(points):
-    """The unit normal of a polygon's points, by the fan of its cross products."""
+def dist(a, b):
+    return math.sqrt(sum((x - y) ** 2 for x, y in zip(a, b)))
+
+
+def lerp(a, b, t):
+    return a + (b - a) * t
+
+
+def area_normal(points):
+    """A polygon's normal by the fan of its cross products, as long as twice its
+    area (a smooth normal sums them)."""
     n = (0.0, 0.0, 0.0)
     for i in range(1, len(points) - 1):
         n = tuple(x + y for x, y in zip(n, cross(sub(points[i], points[0]), sub(points[i + 1], points[0]))))
-    return norm(n)
+    return n
+
+
+def normal(points):
+    """The unit normal of a polygon's points."""
+    return norm(area_normal(points))
