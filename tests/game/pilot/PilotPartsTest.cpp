@@ -164,7 +164,7 @@ TEST(PilotParts, TargetChoiceRanksAStrikeFirstAndGivesUpAChaseWithoutLock)
         c.now += 20001;
         const ScriptPilot::Choice later = ScriptPilot::ChooseTarget(c, st);
         EXPECT_EQ(later.target->id, locked ? 1 : 2);
-        EXPECT_EQ(st.ignored == 1, !locked);
+        EXPECT_EQ(st.targeting.ignored == 1, !locked);
     }
 }
 
@@ -203,7 +203,7 @@ TEST(PilotParts, TargetChoiceWhileGuardingMeetsAMissileUnitFromAfar)
         ScriptPilot::ChooseTarget(c, st);
         c.now += 20001;
         ScriptPilot::ChooseTarget(c, st);
-        EXPECT_EQ(st.ignored == 1, distance < 200000.f);
+        EXPECT_EQ(st.targeting.ignored == 1, distance < 200000.f);
     }
 }
 
@@ -225,12 +225,12 @@ TEST(PilotParts, TargetChoiceMarksTheSecondOfAPairOnceTheFirstIsShotAt)
         SCOPED_TRACE(shot ? "shot at" : "not yet");
         ScriptPilot::State st;
         const ScriptPilot::Cockpit c = On(s);
-        st.target = 55;
-        st.targetSince = c.now;
+        st.targeting.target = 55;
+        st.targeting.targetSince = c.now;
         if (shot) {
-            st.firedAt = 55;
-            st.firedTime = c.now;
-            st.firedLands = c.now + 3000;
+            st.weapons.firedAt = 55;
+            st.weapons.firedTime = c.now;
+            st.weapons.firedLands = c.now + 3000;
         }
         const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(c, st);
         ASSERT_NE(choice.target, nullptr);
@@ -338,10 +338,10 @@ TEST(PilotParts, EvasionDropsFlaresForAnIncomingMissileAndBreaksWithout)
         Screen s = Level();
         s.missiles = k.missiles;
         s.flares = k.flares;
-        st.lastEnergy = s.health;
+        st.evasion.lastEnergy = s.health;
         const ScriptPilot::Cockpit c = On(s);
         EXPECT_EQ((ScriptPilot::Evade(c, st) & key::kFlares) != 0, k.dropped);
-        EXPECT_EQ(st.breakUntil > c.now, k.breaks);
+        EXPECT_EQ(st.evasion.breakUntil > c.now, k.breaks);
         if (k.breaks) {
             // A hard level turn: the wings rolled toward one side first.
             const ScriptPilot::Flight flight = ScriptPilot::Fly(c, ScriptPilot::Choice(), st);
@@ -354,10 +354,10 @@ TEST(PilotParts, EvasionDropsFlaresForAnIncomingMissileAndBreaksWithout)
     // A hit taken (the health falls): a break.
     ScriptPilot::State st;
     Screen s = Level();
-    st.lastEnergy = s.health;
+    st.evasion.lastEnergy = s.health;
     s.health -= 1.f;
     ScriptPilot::Evade(On(s), st);
-    EXPECT_GT(st.breakUntil, s.time);
+    EXPECT_GT(st.evasion.breakUntil, s.time);
 
     // A missile unit flying at the player from behind is outrun, one ahead met.
     for (const float ahead : {-40000.f, 40000.f}) {
@@ -379,21 +379,21 @@ TEST(PilotParts, FlightLeavesAKnownColumnAndStaysUnderAKnownLayer)
     Screen s = Level();
     ScriptPilot::State st;
     ScriptPilot::Flight flight = ScriptPilot::Fly(On(s), ScriptPilot::Choice(), st);
-    EXPECT_LE(st.escapeUntil, s.time) << "no zone";
+    EXPECT_LE(st.flying.escapeUntil, s.time) << "no zone";
 
     ScriptPilot::SeenZone column;
     column.centre = vec3(-5000.f, 0.f, 0.f);
     column.radius = 20000.f;
     s.zones = {column};
     flight = ScriptPilot::Fly(On(s), ScriptPilot::Choice(), st);
-    EXPECT_GT(st.escapeUntil, s.time);
-    EXPECT_GT(st.escape.X, 0.9f) << "away from the column's centre";
+    EXPECT_GT(st.flying.escapeUntil, s.time);
+    EXPECT_GT(st.flying.escape.X, 0.9f) << "away from the column's centre";
 
     // A column drawn 12000 high is no obstacle to a pilot at 30000.
     st = ScriptPilot::State();
     s.zones[0].top = 12000.f;
     flight = ScriptPilot::Fly(On(s), ScriptPilot::Choice(), st);
-    EXPECT_LE(st.escapeUntil, s.time) << "over its top";
+    EXPECT_LE(st.flying.escapeUntil, s.time) << "over its top";
 
     st = ScriptPilot::State();
     ScriptPilot::SeenZone layer;
@@ -455,8 +455,8 @@ TEST(PilotParts, FlightKeepsClearOfTheGround)
         if (k.climbs) {
             EXPECT_EQ(keys & (key::kPitchDown | key::kYawLeft | key::kYawRight), 0u);
         } else {
-            EXPECT_GE(st.lastPitchOff, k.aimFrom);
-            EXPECT_LE(st.lastPitchOff, k.aimTo);
+            EXPECT_GE(st.stick.lastPitchOff, k.aimFrom);
+            EXPECT_LE(st.stick.lastPitchOff, k.aimTo);
         }
     }
 }
@@ -500,14 +500,14 @@ TEST(PilotParts, FlightUnderTheAreasCeiling)
         s.defended = {vec3(200000.f, 0.f, 0.f)};
         s.defending = true;
         ScriptPilot::State st;
-        st.learntCeiling = 27000.f;
+        st.flying.learntCeiling = 27000.f;
         unsigned keys = 0;
         const bool chasing = FlyASecondAtTheFirst(s, st, keys);
         EXPECT_EQ(chasing, k.chasing);
-        EXPECT_GE(st.lastPitchOff, k.pitchFrom);
-        EXPECT_LE(st.lastPitchOff, k.pitchTo);
-        EXPECT_GE(st.lastYawOff, k.yawFrom);
-        EXPECT_LE(st.lastYawOff, k.yawTo);
+        EXPECT_GE(st.stick.lastPitchOff, k.pitchFrom);
+        EXPECT_LE(st.stick.lastPitchOff, k.pitchTo);
+        EXPECT_GE(st.stick.lastYawOff, k.yawFrom);
+        EXPECT_LE(st.stick.lastYawOff, k.yawTo);
         if (std::string(k.name) == "hills all round")
             EXPECT_NE(keys & (key::kRollLeft | key::kRollRight), 0u) << "a hard turn";
     }
@@ -532,10 +532,10 @@ TEST(PilotParts, FlightUnderTheAreasCeiling)
             out.time += 50;
             keys |= ScriptPilot::Fly(On(out), ScriptPilot::Choice(), st).keys;
         }
-        EXPECT_EQ(st.outThroughTop, climb > 0.f);
+        EXPECT_EQ(st.flying.outThroughTop, climb > 0.f);
         EXPECT_EQ((keys & key::kPitchDown) != 0, climb > 0.f);
         if (climb > 0.f)
-            EXPECT_LT(st.learntCeiling, inside.position.Z);
+            EXPECT_LT(st.flying.learntCeiling, inside.position.Z);
     }
 }
 
@@ -561,7 +561,7 @@ TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFired)
         st.lastPulses = 0;
         const ScriptPilot::Flight flight = ScriptPilot::Fly(c, choice, st);
         EXPECT_TRUE(flight.chasing);
-        EXPECT_FALSE(st.extending) << "still running in before shot " << shot;
+        EXPECT_FALSE(st.flying.extending) << "still running in before shot " << shot;
         EXPECT_NE(ScriptPilot::Weapons(c, choice, true, st) & key::kFire, 0u);
     }
     // Both fired: away from it, still 90000 out, until the launchers are back.
@@ -571,8 +571,8 @@ TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFired)
         ScriptPilot::Choice choice;
         choice.target = &c.screen.contacts[0];
         ScriptPilot::Fly(c, choice, st);
-        EXPECT_TRUE(st.extending);
-        EXPECT_LT(st.lastF, 0.5f) << "turning away from it";
+        EXPECT_TRUE(st.flying.extending);
+        EXPECT_LT(st.stick.lastF, 0.5f) << "turning away from it";
     }
     // Far enough out and reloaded: the next run.
     Screen far = s;
@@ -582,7 +582,7 @@ TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFired)
     ScriptPilot::Choice choice;
     choice.target = &c.screen.contacts[0];
     ScriptPilot::Fly(c, choice, st);
-    EXPECT_FALSE(st.extending);
+    EXPECT_FALSE(st.flying.extending);
 }
 
 // The parts act on the newest screen at least the reaction time old: none
@@ -607,7 +607,7 @@ TEST(PilotParts, ReactionWaitsAQuarterSecondForWhatTheScreenShows)
         EXPECT_LE(c.screen.time, t - ScriptPilot::kReactionMs);
         EXPECT_GT(c.screen.time, t - ScriptPilot::kReactionMs - 50);
         st.lastPulses = 0;
-        st.nextFlares = 0;
+        st.evasion.nextFlares = 0;
         EXPECT_EQ((ScriptPilot::Evade(c, st) & key::kFlares) != 0, t >= 500 + ScriptPilot::kReactionMs);
     }
 }
@@ -754,6 +754,68 @@ TEST_F(PilotScreenTest, LookReadsTheHudsMarksAndNothingElse)
     ASSERT_EQ(s.missiles.size(), 1u);
     EXPECT_NEAR(s.missiles[0], 18750.f, 1.f);
     EXPECT_TRUE(s.defending);
+
+    // Each contact is what its mark says, and no more: its kind from the model
+    // drawn, the label's mark, the ground from where the icon stands; a missile
+    // in view as far as it looks; the allies to defend where their mark is. An
+    // enemy unit in the level that the HUD did not draw is not seen (the pause
+    // map's glance is not due), nor is the drawn one's own place or motion read.
+    CDynamicObject* unseen = new CDynamicObject();
+    level->AddObj(unseen);
+    unseen->m_position = unseen->m_prevPosition = me->m_position + me->m_forward * 20000.f;
+    unseen->m_enemy = true;
+    UnitTemplate fighter;
+    fighter.m_unitType = 0;
+    fighter.m_energy = 10;
+    UnitController* controller = new UnitController(fighter, unseen);
+    level->AddObjController(controller);
+    Mark onGround = enemy;
+    onGround.object = 104;
+    onGround.unitKind = 7;
+    onGround.at = me->m_position + me->m_forward * 60000.f;
+    float ground = 0.f;
+    level->TerrainHeight(onGround.at, ground);
+    onGround.at.Z = std::max(ground, 0.f);
+    Mark near = missile;
+    near.arrow = false;
+    near.at = me->m_position + me->m_right * 9000.f;
+    defended.at = me->m_position + vec3(50000.f, -20000.f, 0.f);
+    level->m_hudMarks = {enemy, ally, marked, onGround, near, defended};
+    st.eyes.nextMap = s.time + 100000;
+    ASSERT_TRUE(ScriptPilot::Look(s, st));
+    const int unseenId = unseen->m_index;
+    level->RemoveObjController(controller);  // and its object
+    ASSERT_EQ(s.contacts.size(), 4u) << "the drawn marks only";
+    struct Expected
+    {
+        int id;
+        bool hostile, missileUnit, marked, onScreen, ground;
+    };
+    const Expected expected[] = {
+        {101, true, true, false, true, false},
+        {102, false, true, false, true, false},
+        {103, true, false, true, false, false},
+        {104, true, true, false, true, true},
+    };
+    for (unsigned i = 0; i < 4; ++i) {
+        const Contact& k = s.contacts[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(k.id, e.id);
+        EXPECT_EQ(k.hostile, e.hostile);
+        EXPECT_EQ(k.missileUnit, e.missileUnit);
+        EXPECT_EQ(k.marked, e.marked);
+        EXPECT_EQ(k.onScreen, e.onScreen);
+        EXPECT_EQ(k.ground, e.ground);
+        EXPECT_FALSE(k.mapped);
+        EXPECT_EQ(k.velocity.getLength(), 0.f) << "a track is the pilot's own reading (React)";
+        EXPECT_NE(k.id, unseenId);
+    }
+    EXPECT_LT((s.contacts[3].position - onGround.at).getLength(), 1.f);
+    ASSERT_EQ(s.missiles.size(), 1u);
+    EXPECT_NEAR(s.missiles[0], 9000.f, 1.f);
+    ASSERT_EQ(s.defended.size(), 1u);
+    EXPECT_LT((s.defended[0] - defended.at).getLength(), 1.f);
 }
 
 // Every four seconds the pilot glances at the pause map: an enemy the map
@@ -789,7 +851,7 @@ TEST_F(PilotScreenTest, TheMapShowsUnitsOutOfViewEveryFewSeconds)
     EXPECT_EQ(contactOf(s), nullptr) << "not spawned: not on the map";
 
     unit->m_targetable = true;
-    st.nextMap = 0;
+    st.eyes.nextMap = 0;
     ASSERT_TRUE(ScriptPilot::Look(s, st));
     const Contact* k = contactOf(s);
     ASSERT_NE(k, nullptr);
@@ -798,7 +860,7 @@ TEST_F(PilotScreenTest, TheMapShowsUnitsOutOfViewEveryFewSeconds)
     EXPECT_TRUE(k->hostile);
     EXPECT_NEAR(k->position.X, enemy->m_position.X, 1.f);
     EXPECT_NEAR(k->position.Y, enemy->m_position.Y, 1.f);
-    EXPECT_GT(st.nextMap, s.time);
+    EXPECT_GT(st.eyes.nextMap, s.time);
 
     EXPECT_TRUE(k->ground);
     EXPECT_FALSE(k->missileUnit);
@@ -882,7 +944,7 @@ TEST_F(PilotScreenTest, ADrawnSquareOverThePlayerGivesTheAreasCeiling)
         }
         EXPECT_NEAR(s.lid, zone->m_height, 1.f);
         ScriptPilot::Fly(On(s), ScriptPilot::Choice(), st);
-        EXPECT_NEAR(st.learntCeiling, zone->m_height - 3000.f, 1.f);
+        EXPECT_NEAR(st.flying.learntCeiling, zone->m_height - 3000.f, 1.f);
     }
 }
 

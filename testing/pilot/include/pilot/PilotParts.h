@@ -116,50 +116,69 @@ struct Pose
     vec3 position, forward, right, up;
 };
 
-// What the pilot remembers between frames (times in the mission's milliseconds).
-struct State
+// What the pilot remembers between frames (times in the mission's
+// milliseconds), a slice for each part: a part writes only its own slice and
+// reads the others'.
+
+// React's: the screens seen, oldest first (the parts act on the newest one at
+// least the reaction time old), the contacts' tracks, and his own pose on the
+// last screen acted on.
+struct Memory
 {
-    // The screens seen, oldest first: the parts act on the newest one at least
-    // the reaction time old.
     std::deque<Screen> seen;
     std::map<int, Track> tracks;
-    // His own pose on the last screen acted on.
     Pose acted;
-    // Zones that hit the player (their id) and the lowest height it was hit at.
-    std::map<int, float> zonesHit;
-    unsigned lastPulses = 0;
+};
+
+// Look's: the mission's clock (one that went back is a restart), the next
+// glance at the pause map, the health last seen (a fall is a hit), and the
+// zones that hit the player (their id) with the lowest height he was hit at.
+struct Eyes
+{
     unsigned lastTime = 0;
-    int nextFire = 0;
-    int nextTarget = 0;
-    int nextWeapon = 0;
-    int nextFlares = 0;
-    int targetSince = 0;
-    int target = -1;
-    float pitchShare = 0.f, rollShare = 0.f, yawShare = 0.f;
-    float previousPitch = 0.f, previousYaw = 0.f, previousBank = 0.f;
-    // Flying away from a ground target passed over, to come back in a shallow dive.
-    bool extending = false;
-    // Missiles fired in this run at a target attacked in runs: both launchers
-    // fired end it (they reload), and the turn back waits until then.
-    int runShots = 0;
-    int runAgainAt = 0;
-    int nextLog = 0;
-    // The next glance at the pause map.
     int nextMap = 0;
-    float lastEnergy = 1e9f;
     float lastSeenHealth = 1e9f;
+    std::map<int, float> zonesHit;
+};
+
+// Evade's: the next flares, the health at the last frame, and the break turn
+// (Fly flies it while it lasts).
+struct Evasion
+{
+    int nextFlares = 0;
+    float lastEnergy = 1e9f;
     int breakUntil = 0;
     bool breakLeft = false;
+};
+
+// ChooseTarget's: the marked bandit and since when, the last time a lock was
+// held, and a bandit given up after a chase without one (a missile unit on the
+// player's tail turns as he does).
+struct Targeting
+{
+    int nextTarget = 0;
+    int targetSince = 0;
+    int target = -1;
+    int lockedAt = 0;
+    int ignored = -1;
+    int ignoredUntil = 0;
+};
+
+// Fly's.
+struct Flying
+{
+    // Flying away from a ground target passed over, to come back in a shallow dive.
+    bool extending = false;
+    // The run at a target attacked in runs began when Weapons had counted this
+    // many shots: both launchers fired end it (they reload), and the turn back
+    // waits until then.
+    int runFrom = 0;
+    int runAgainAt = 0;
     // Climbing away from the ground until then.
     int climbUntil = 0;
     // Leaving a zone that hits the player, along this heading, until then.
     int escapeUntil = 0;
     vec3 escape;
-    // The last time a lock was held, and a bandit given up after a chase
-    // without one (a missile unit on the player's tail turns as he does).
-    int lockedAt = 0;
-    int ignored = -1;
-    int ignoredUntil = 0;
     // Running out straight, until then; no second run before the next time.
     int extendUntil = 0;
     int nextExtend = 0;
@@ -175,11 +194,42 @@ struct State
     bool outThroughTop = false;
     // A ceiling learnt when a climb left the area (the warning says so).
     float learntCeiling = 3.4e38f;
-    // The missile unit last fired at, and when: the pilot marks the next.
+};
+
+// Steer's: the stick's bursts, the angles off last frame (the damping), and
+// the last errors (for the log).
+struct Stick
+{
+    float pitchShare = 0.f, rollShare = 0.f, yawShare = 0.f;
+    float previousPitch = 0.f, previousYaw = 0.f, previousBank = 0.f;
+    float lastF = 0.f, lastPitchOff = 0.f, lastYawOff = 0.f;
+};
+
+// Weapons': the next presses, the missiles fired at targets attacked in runs
+// (ever: Fly counts a run's from it), and the missile unit last fired at, when,
+// and when the missile meets it (the pilot marks the next meanwhile).
+struct Weaponry
+{
+    int nextFire = 0;
+    int nextWeapon = 0;
+    int runShots = 0;
     int firedAt = -1;
     int firedTime = -100000;
-    int firedLands = 0;  // when the missile fired at a missile unit meets it
-    float lastF = 0.f, lastPitchOff = 0.f, lastYawOff = 0.f;
+    int firedLands = 0;
+};
+
+struct State
+{
+    Memory memory;
+    Eyes eyes;
+    Evasion evasion;
+    Targeting targeting;
+    Flying flying;
+    Stick stick;
+    Weaponry weapons;
+    // Keys()'s own: the pulse keys pressed last frame (released this one), the next log line.
+    unsigned lastPulses = 0;
+    int nextLog = 0;
 };
 
 // What the parts act on: a screen seen at least the reaction time before, with
@@ -205,7 +255,7 @@ bool React(const Screen& fresh, int now, State& st, Cockpit& c);
 // Evasion: flares when the nearest missile homing on the player is close (a
 // break turn instead when he has none), a break turn when hit, the afterburner
 // when a missile unit closes from behind or the side. Answers the keys; the
-// break itself is flown by Fly while st.breakUntil lasts.
+// break itself is flown by Fly while st.evasion.breakUntil lasts.
 unsigned Evade(const Cockpit& c, State& st);
 
 // The bandit to fight and the target key's presses.

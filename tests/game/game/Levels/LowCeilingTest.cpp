@@ -16,14 +16,39 @@ class EpilogueCeilingTest : public LoadedFlight
 {
 protected:
     static void SetUpTestSuite() { Load(13); }
+    void SetUp() override
+    {
+        LoadedFlight::SetUp();
+        if (HasFatalFailure())
+            return;
+        triggers = level->m_triggerManager;
+        ASSERT_NE(triggers, nullptr);
+        stage = triggers->m_currentStage;
+        me = player->GetObject();
+        ASSERT_NE(me, nullptr);
+        kept = me->m_position;
+    }
+    // The level's stage and the player's place put back, whatever failed.
+    void TearDown() override
+    {
+        if (triggers)
+            triggers->m_currentStage = stage;
+        if (me) {
+            me->m_position = me->m_prevPosition = kept;
+            player->UpdateLife(16);
+        }
+        LoadedFlight::TearDown();
+    }
+
+    CTriggerManager* triggers = nullptr;
+    int stage = 0;
+    CDynamicObject* me = nullptr;
+    vec3 kept;
 };
 
 TEST_F(EpilogueCeilingTest, TheDrawnLidIsWhereTheOutOfAreaWarningStarts)
 {
     ASSERT_EQ(level->m_missionIndex, 13);
-    CTriggerManager* triggers = level->m_triggerManager;
-    ASSERT_NE(triggers, nullptr);
-    const int stage = triggers->m_currentStage;
     triggers->m_currentStage = 1;
     CTriggerZone* lid = nullptr;
     for (unsigned n = 0; n < triggers->m_stages.size(); ++n) {
@@ -39,9 +64,6 @@ TEST_F(EpilogueCeilingTest, TheDrawnLidIsWhereTheOutOfAreaWarningStarts)
     }
     ASSERT_NE(lid, nullptr) << "a drawn square in the first fighting stage";
 
-    CDynamicObject* me = player->GetObject();
-    ASSERT_NE(me, nullptr);
-    const vec3 kept = me->m_position;
     EXPECT_LT(std::fabs(kept.X - lid->m_position.X), lid->m_radius) << "the start lies under the lid";
     EXPECT_LT(std::fabs(kept.Y - lid->m_position.Y), lid->m_radius);
     const float top = lid->m_position.Z + lid->m_height;
@@ -54,7 +76,6 @@ TEST_F(EpilogueCeilingTest, TheDrawnLidIsWhereTheOutOfAreaWarningStarts)
     me->m_position = me->m_prevPosition = kept;
     player->UpdateLife(16);
     EXPECT_FALSE(player->m_outOfZone);
-    triggers->m_currentStage = stage;
 }
 
 } // namespace

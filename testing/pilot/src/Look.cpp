@@ -1,0 +1,192 @@
+// The pilot's eyes: what the screen shows a player, read off the running level
+// into a Screen (the view and instruments, the terrain ahead, the HUD's marks, a
+// glance at the pause map, the zones drawn or that hit him).
+#include "Common.h"
+
+#include "game/Controllers/PlayerController.h"
+#include "game/Levels/CLevel.h"
+#include "game/Levels/Minimap.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Levels/Triggers/CTriggerZone.h"
+#include "game/Objects/CDynamicObject.h"
+
+namespace ScriptPilot {
+
+using namespace key;
+
+namespace {
+
+const float kLookAheadSeconds = 2.f;
+// How often the pilot glances at the pause map.
+const int kMapEveryMs = 4000;
+// The path ahead is read this far (seconds of flight).
+const float kPathSeconds = 4.f;
+
+float GroundBelow(const CLevel* level, const vec3& p)
+{
+    float ground = 0.f;
+    if (!level->TerrainHeight(p, ground))
+        ground = 0.f;
+    return std::max(ground, 0.f);
+}
+
+}  // namespace
+
+bool Look(Screen& s, State& st)
+{
+    CLevel* level = CLevel::PeekInstance();
+    if (!level || level->m_cinematic || !level->m_playerController)
+        return false;
+    PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
+    const CDynamicObject* me = player->GetObject();
+    if (!me || player->IsDead() || !player->m_active || me->m_destroyed)
+        return false;
+    if (level->m_currentTime < st.eyes.lastTime)
+        st = State();
+    st.eyes.lastTime = level->m_currentTime;
+    s = Screen();
+    s.time = static_cast<int>(level->m_currentTime);
+    // The view and the instruments.
+    s.position = me->m_position;
+    s.forward = me->m_forward;
+    s.right = me->m_right;
+    s.up = me->m_up;
+    s.speed = me->m_effectiveSpeed;
+    s.health = player->m_energy;
+    const Weapon* flares = player->m_weaponPack.GetFlareWeapon();
+    s.flares = flares ? flares->m_ammo : 0;
+    const Weapon* weapon = player->m_weaponPack.GetCurrentWeapon();
+    s.weaponEmpty = !weapon || weapon->m_ammo <= 0;
+    s.validTarget = player->m_validTarget;
+    s.locked = player->m_locked;
+    s.outOfArea = player->m_outOfZone;
+    const vec3& p = s.position;
+    s.groundBelow = GroundBelow(level, p);
+    s.ahead = p + s.forward * (std::max(s.speed, 1000.f) * kLookAheadSeconds);
+    s.groundAhead = GroundBelow(level, s.ahead);
+    const float step = std::max(s.speed, 1000.f) * 0.5f;
+    for (float t = 0.5f; t <= kPathSeconds; t += 0.5f) {
+        const vec3 at = p + s.forward * (step * t * 2.f);
+        s.clearanceAhead = std::min(s.clearanceAhead, at.Z - GroundBelow(level, at));
+    }
+    if (vec3(s.forward.X, s.forward.Y, 0.f).getLength() > 0.01f) {
+        for (int i = 0; i < Screen::kSideHeadings; ++i) {
+            const vec3 heading = SideHeading(s.forward, i);
+            for (float t = 0.5f; t <= kPathSeconds; t += 0.5f) {
+                const vec3 at = p + heading * (step * t * 2.f);
+                s.clearanceLevel[i] = std::min(s.clearanceLevel[i], p.Z - GroundBelow(level, at));
+            }
+        }
+    }
+
+    // The HUD's marks over the last picture. An icon's place on screen and the
+    // distance its label gives (or, unlabelled, its model's size) place it; an
+    // arrow gives only a direction, placed by the pilot's memory (React).
+    for (const CLevel::HudMark& m : level->HudMarks()) {
+        switch (m.kind) {
+        case CLevel::HudMark::kEnemy:
+        case CLevel::HudMark::kAlly: {
+            Contact k;
+            k.id = m.object;
+            k.hostile = m.kind == CLevel::HudMark::kEnemy;
+            k.missileUnit = m.unitKind == 6 || m.unitKind == 7;
+            k.marked = m.marked;
+            k.onScreen = !m.arrow;
+            if (m.arrow) {
+                // Out of view toward the arrow: just past the view's edge, for
+                // all the arrow tells (turning toward it brings it in view).
+                k.position =
+                    p + ((s.right * (m.x / 100.f) - s.up * (m.y / 100.f)) * 0.94f + s.forward * 0.34f) * 30000.f;
+            } else {
+                k.position = m.at;
+                k.ground = m.at.Z - GroundBelow(level, m.at) < kFloor;
+            }
+            s.contacts.push_back(k);
+            break;
+        }
+        case CLevel::HudMark::kMissile:
+            // The arrow grows with the missile's distance up to 200000, read to
+            // a pixel of its 32; a missile in view is as far as it looks.
+            s.missiles.push_back(m.arrow ? std::round((m.length - 1.f) * 32.f) / 32.f * 200000.f
+                                         : (m.at - p).getLength());
+            break;
+        case CLevel::HudMark::kDefended:
+            s.defending = true;
+            s.defended.push_back(m.at);
+            break;
+        default: break;
+        }
+    }
+
+    // Now and then a glance at the pause map: every unit's place on the plan
+    // (its height as the ground there, or as last seen), the ones not on the
+    // HUD added as out of view.
+    if (s.time >= st.eyes.nextMap) {
+        st.eyes.nextMap = s.time + kMapEveryMs;
+        for (const Minimap::Actor& a : Minimap::Actors()) {
+            if (!a.enemy || a.icon == Minimap::Actor::kMissile || Find(s, a.object))
+                continue;
+            Contact k;
+            k.id = a.object;
+            k.hostile = true;
+            k.missileUnit = a.icon == Minimap::Actor::kMissileUnit;
+            k.ground = a.icon == Minimap::Actor::kGround;
+            k.onScreen = false;
+            k.mapped = true;
+            k.position = vec3(a.at.X, a.at.Y, 0.f);
+            const auto was = st.memory.tracks.find(a.object);
+            k.position.Z = k.ground                        ? GroundBelow(level, k.position)
+                           : was != st.memory.tracks.end() ? was->second.contact.position.Z
+                                                           : p.Z;
+            s.contacts.push_back(k);
+        }
+    }
+
+    // The zones that hit the player: those drawn (on the map or in the world),
+    // and those whose hits he took (the damage shows where he was).
+    const bool hit = st.eyes.lastSeenHealth < 1e8f && s.health < st.eyes.lastSeenHealth - 0.01f;
+    st.eyes.lastSeenHealth = s.health;
+    if (const CTriggerManager* triggers = level->m_triggerManager) {
+        const int stage = triggers->m_currentStage;
+        for (int n = 0; n <= stage && n < static_cast<int>(triggers->m_stages.size()); ++n) {
+            for (unsigned i = 0; i < triggers->m_stages[n].size(); ++i) {
+                CTrigger* t = triggers->m_stages[n][i];
+                if (t->m_done || t->GetType() != TRIGGER_ZONE)
+                    continue;
+                CTriggerZone* zone = static_cast<CTriggerZone*>(t);
+                if (zone->IsVisible() && !zone->IsHitZone() && zone->m_zoneType == 0) {
+                    // A drawn square over the player that does not hit: the area
+                    // he flies in, its lid the area's ceiling.
+                    const vec3& c = zone->m_position;
+                    if (std::fabs(p.X - c.X) < zone->m_radius && std::fabs(p.Y - c.Y) < zone->m_radius)
+                        s.lid = std::min(s.lid, c.Z + zone->m_height);
+                    continue;
+                }
+                if (!zone->IsHitZone() || !zone->HitPlayer())
+                    continue;
+                const int id = n * 1000 + static_cast<int>(i);
+                if (hit && zone->playerIsInside()) {
+                    auto was = st.eyes.zonesHit.find(id);
+                    st.eyes.zonesHit[id] = was == st.eyes.zonesHit.end() ? p.Z : std::min(was->second, p.Z);
+                }
+                const auto learnt = st.eyes.zonesHit.find(id);
+                const bool shown = zone->IsVisible();
+                if (!shown && learnt == st.eyes.zonesHit.end())
+                    continue;
+                SeenZone z;
+                z.id = id;
+                z.centre = zone->m_position;
+                z.radius = zone->m_radius;
+                z.column = zone->m_zoneType != 1;
+                // A hidden layer starts, for all he knows, well under where it hit him.
+                z.floor = shown || z.column ? zone->m_position.Z : learnt->second - kHiddenLayerDrop;
+                if (shown)
+                    z.top = zone->m_position.Z + zone->m_height;
+                s.zones.push_back(z);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace ScriptPilot
