@@ -7,6 +7,7 @@
 #include "game/Animations/AnimationManager.h"
 #include "game/Animations/AnimationNode.h"
 #include "game/CEngine.h"
+#include "game/Controllers/UnitController.h"
 #include "game/Controls.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
@@ -73,27 +74,6 @@ bool InCone(const vec3& d, const vec3& forward)
     vec3 along, lateral;
     Split(d, forward, along, lateral);
     return d.dotProduct(forward) > 0.f && lateral.getLength() <= along.getLength() / 3.f;
-}
-
-// The experience a kill of the unit type gives.
-int UnitScore(int unitType)
-{
-    static const int kScores[] = {10, 20, 5, 5, 10, 5, 10, 20, 25, 50, 0, 10, 0, 10};
-    return unitType >= 0 && unitType < static_cast<int>(sizeof(kScores) / sizeof(kScores[0])) ? kScores[unitType]
-                                                                                               : 0;
-}
-
-// The debriefing's class of a kill of the unit type (air, ground, sea), or -1
-// for the types it does not count.
-int KillClass(int unitType)
-{
-    if (unitType >= 0 && unitType <= 2)
-        return 0;
-    if (unitType >= 3 && unitType <= 7)
-        return 1;
-    if (unitType == 8 || unitType == 9 || unitType == 11 || unitType == 13)
-        return 2;
-    return -1;
 }
 
 // A launcher's light flash, when the detail level keeps missile lights.
@@ -792,11 +772,11 @@ void PlayerController::OnMessage(MsgObject* msg)
         break;
     case MSG_KILL: {
         ObjectController* victim = level ? level->FindSenderController(msg) : nullptr;
-        m_lastKillScore = victim ? UnitScore(victim->GetUnitType()) : 0;
+        m_lastKillScore = victim ? UnitController::ScoreOf(victim->GetUnitType()) : 0;
         __App_info("Player", __LINE__, "kill of controller %d reported (score %d)", victim ? victim->m_index : -1,
                    m_lastKillScore);
         LogKill(victim);
-        const int killClass = victim ? KillClass(victim->GetUnitType()) : -1;
+        const int killClass = victim ? UnitController::KillRowOf(victim->GetUnitType()) : -1;
         Statistics* stats = Statistics::GetInstance();
         if (killClass >= 0) {
             int& kills = stats->m_missionCounters[killClass];

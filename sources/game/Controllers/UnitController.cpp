@@ -46,14 +46,26 @@ struct TypeRow
 {
     int kind;
     int score;
+    int killRow;
 };
+// By unit type: its kind, the experience its kill gives the player and the
+// debriefing's row the kill counts in. Every type a player can destroy counts
+// in a row with a score: buildings and fixed sites (12, 15, 16, 18) as ground
+// kills, aircraft taking off (14) and missile units (17, 20) as air kills.
 TypeRow TypeOf(int unitType)
 {
-    static const TypeRow kRows[] = {{0, 10}, {0, 20}, {4, 5}, {1, 5},  {1, 10}, {1, 5}, {2, 10},
-                                    {2, 20}, {1, 25}, {1, 50}, {1, 0},  {1, 10}, {3, 0}, {1, 10},
-                                    {5, 0},  {1, 0},  {3, 0},  {6, 0},  {3, 0},  {4, 0}, {7, 0}};
+    enum {
+        kAir = UnitController::kAirKill,
+        kGround = UnitController::kGroundKill,
+        kNaval = UnitController::kNavalKill
+    };
+    static const TypeRow kRows[] = {
+        {0, 10, kAir},    {0, 20, kAir},    {4, 5, kAir},    {1, 5, kGround},  {1, 10, kGround}, {1, 5, kGround},
+        {2, 10, kGround}, {2, 20, kGround}, {1, 25, kNaval}, {1, 50, kNaval},  {1, 10, kGround}, {1, 10, kNaval},
+        {3, 10, kGround}, {1, 10, kNaval},  {5, 10, kAir},   {1, 10, kGround}, {3, 10, kGround}, {6, 5, kAir},
+        {3, 10, kGround}, {4, 25, kNaval},  {7, 5, kAir}};
     if (unitType < 0 || unitType >= static_cast<int>(sizeof(kRows) / sizeof(kRows[0])))
-        return {1, 0};
+        return {1, 0, -1};
     return kRows[unitType];
 }
 
@@ -129,6 +141,16 @@ float UnitController::GroundUnder(const vec3& point)
     if (!level || !level->TerrainHeight(point, ground))
         return 0.f;
     return ground;
+}
+
+int UnitController::ScoreOf(int unitType)
+{
+    return TypeOf(unitType).score;
+}
+
+int UnitController::KillRowOf(int unitType)
+{
+    return TypeOf(unitType).killRow;
 }
 
 UnitController::UnitController(const UnitTemplate& unit, CDynamicObject* object) : ObjectController(object)

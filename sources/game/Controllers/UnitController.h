@@ -29,6 +29,17 @@ public:
         MODE_MISSILE_RUN = 5,
     };
 
+    // The debriefing's rows of the player's kills.
+    enum KillRow {
+        kAirKill = 0,
+        kGroundKill = 1,
+        kNavalKill = 2,
+    };
+    // The experience a kill of the unit type gives the player, and the row of
+    // the debriefing it counts in (-1 for a type the game does not know).
+    static int ScoreOf(int unitType);
+    static int KillRowOf(int unitType);
+
     UnitController(const UnitTemplate& unit, CDynamicObject* object);
 
     int GetControllerType() override;

@@ -185,14 +185,17 @@ TEST_F(PlayerWeaponsTest, AKillIsReportedOnceAndTheDeadTargetIsDropped)
 
 // A kill counts in the debriefing's class of the victim's unit type with its
 // score, and the score is experience; the kill kinds count unless multiplayer.
+// Every type the game knows has a class: buildings and sites on the ground,
+// aircraft taking off and missile units in the air.
 TEST_F(PlayerWeaponsTest, AKillCountsByTheVictimsClassAndGivesItsScoreAsExperience)
 {
     struct Case
     {
         int unitType, killClass, score;
     };
-    const Case cases[] = {{0, 0, 10}, {2, 0, 5}, {3, 1, 5}, {7, 1, 20}, {8, 2, 25},
-                          {9, 2, 50}, {11, 2, 10}, {13, 2, 10}, {10, -1, 0}, {14, -1, 0}};
+    const Case cases[] = {{0, 0, 10},  {2, 0, 5},   {3, 1, 5},   {7, 1, 20},  {8, 2, 25},  {9, 2, 50},
+                          {11, 2, 10}, {13, 2, 10}, {10, 1, 10}, {12, 1, 10}, {14, 0, 10}, {15, 1, 10},
+                          {16, 1, 10}, {17, 0, 5},  {18, 1, 10}, {19, 2, 25}, {20, 0, 5},  {21, -1, 0}};
     CUserProfile profile;
     profile.m_experience = 100;
     CProfileManager::GetInstance()->m_currentProfile = &profile;
