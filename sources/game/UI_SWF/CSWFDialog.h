@@ -5,6 +5,7 @@
 #include "base/smart_ptr.h"
 
 #include <string>
+#include <vector>
 
 namespace flash
 {
@@ -14,6 +15,8 @@ class character;
 class CSWFDialog
 {
 public:
+    // pageLimit: the characters a page may hold (not bytes: a Japanese character
+    // is three).
     CSWFDialog(flash::character* field, int pageLimit, int timePerPage);
 
     // A new text: shown from its first page at the next page change; an empty
@@ -28,23 +31,26 @@ public:
     void SetCurrentText(const char* text);
     // The page shown now, for tests.
     const std::string& GetShownText() const { return m_shown; }
-    int GetPageCount() const { return m_pageCount; }
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
 
-    // The end of the page starting at start with at most limit characters,
-    // cut at a separator where one fits; answers the end and tells whether
-    // the page count grows (the text had one page more than counted).
-    static int PageEnd(const std::string& text, int start, int limit, char separator, bool lastCounted, bool& grow,
-                       bool& restStays);
+    // The pages of a text, each at most limit characters: as few as the limit
+    // allows, cut only where a phrase may end and as even as they can be, so that
+    // no page is a lone word. A phrase may end at a space (not before a number,
+    // which stays with its word) and, in Japanese, which has no spaces, after its
+    // punctuation and where a particle or ending in hiragana meets the next word;
+    // never before a closing mark, a prolonged sound or a small kana. A run longer
+    // than the limit with nowhere to cut is cut at the limit. A text that fits is
+    // one page as it is; the pages of a longer one leave out the spaces they are
+    // cut at.
+    static std::vector<std::string> Pages(const std::string& text, int limit);
 
 private:
     flash::weak_ptr<flash::character> m_field;
     std::string m_text;
+    std::vector<std::string> m_pages;
     std::string m_shown;
-    int m_pageStart = 0;
     int m_pageLimit;
     int m_pageIndex = -1;
-    int m_pageCount = 0;
     int m_timePerPage;
     unsigned m_lastChange = 0;
-    char m_separator = ' ';
 };

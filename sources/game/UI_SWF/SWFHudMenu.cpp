@@ -123,7 +123,8 @@ void SWFHudMenu::Init()
 
     delete m_dialog;
     const bool japanese = std::strcmp(MenuStringManager::GetCurrentLanguage(), "JA") == 0;
-    m_dialog = new CSWFDialog(m_infoText.get_ptr(), japanese ? 75 : 40, 3000);
+    // The characters a page holds (a Japanese one is wider).
+    m_dialog = new CSWFDialog(m_infoText.get_ptr(), japanese ? 25 : 40, 3000);
     m_bIsShowingPopUp = false;
     m_iPopUpMessage = 0;
     m_objectiveTrigger = nullptr;

@@ -886,9 +886,9 @@ TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDivi
         pages.push_back(box.GetShownText());
         engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - 3001);
     }
-    EXPECT_EQ(pages[0], "Destroy the bombers before they reach");
-    EXPECT_EQ(pages[1], " the harbour and then return to the");
-    EXPECT_EQ(pages[2], " carrier for landing at once");
+    EXPECT_EQ(pages[0], "Destroy the bombers before they");
+    EXPECT_EQ(pages[1], "reach the harbour and then return");
+    EXPECT_EQ(pages[2], "to the carrier for landing at once");
     EXPECT_EQ(pages[3], pages[0]) << "round again";
     EXPECT_EQ(pages[4], pages[1]);
     EXPECT_EQ(Text("HUD_ACCEL.btnInfo.text"), pages[4]);
@@ -916,6 +916,38 @@ TEST_F(HudTest, TheObjectiveBoxPagesEveryThreeSecondsAndShowsProgressWithoutDivi
     EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("\u8266\u968a\u3092\u5b88\u308c\u3002", &wave),
               "\u8266\u968a\u3092\u5b88\u308c: 25%");
     EXPECT_EQ(SWFHudMenu::ObjectiveWithProgress("Fly on.", nullptr), "Fly on.");
+}
+
+// The objective box's pages: as few as the limit allows, cut between words (in
+// Japanese between phrases) and even, so that none is a lone word.
+TEST(ObjectivePages, CutBetweenPhrasesAsEvenlyAsTheLimitAllows)
+{
+    struct Case
+    {
+        const char* text;
+        int limit;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"", 40, {}},
+        {"Sink the frigates", 40, {"Sink the frigates"}},
+        // 43 characters: "out" alone on the second page before.
+        {"Sink the frigates before the clock runs out", 40, {"Sink the frigates before", "the clock runs out"}},
+        {"Versenke die Fregatten, bevor die Zeit abläuft", 40, {"Versenke die Fregatten,", "bevor die Zeit abläuft"}},
+        // A number stays with the word before it.
+        {"Protect the supply column on its way: 100%", 40, {"Protect the supply", "column on its way: 100%"}},
+        // A word longer than a page is cut where it must be.
+        {"Aaaaaaaaaaaa bb", 10, {"Aaaaaaaaaa", "aa bb"}},
+        // Japanese: after a particle that meets the next word, or after punctuation.
+        {"\u6575\u306e\u7de8\u968a\u3092\u64c3\u7834\u305b\u3088", 6,
+         {"\u6575\u306e\u7de8\u968a\u3092", "\u64c3\u7834\u305b\u3088"}},
+        {"\u8266\u968a\u3092\u5b88\u308c\u3001\u6e2f\u306b\u623b\u308c\u3002", 8,
+         {"\u8266\u968a\u3092\u5b88\u308c\u3001", "\u6e2f\u306b\u623b\u308c\u3002"}},
+        // Never before a prolonged sound or a small kana.
+        {"\u30ec\u30fc\u30c0\u30fc\u3092\u30c1\u30a7\u30c3\u30af", 5,
+         {"\u30ec\u30fc\u30c0\u30fc\u3092", "\u30c1\u30a7\u30c3\u30af"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSWFDialog::Pages(c.text, c.limit), c.pages) << c.text;
 }
 
 // The demo mission played with its script's touches, the HUD watched all the
