@@ -193,6 +193,11 @@ class Writer:
         self.lines.append('\t\t\t<quaternion name="Rotation" value="%s" />' % vec(rotation))
         self.lines.append('\t\t\t<vector3d name="Scale" value="%s" />' % vec(scale))
         self.lines.append('\t\t\t<bool name="Visible" value="true" />')
+        # The rest of what the engine reads of every node (it warns of each one
+        # missing), with the values an empty node has.
+        self.lines.append('\t\t\t<enum name="AutomaticCulling" value="box" />')
+        self.lines.append('\t\t\t<int name="DebugDataVisible" value="0" />')
+        self.lines.append('\t\t\t<bool name="IsDebugObject" value="false" />')
         self.lines += ["\t\t</attributes>", "\t\t<userData>", "\t\t\t<attributes>"]
 
     def close_node(self):
@@ -203,8 +208,11 @@ class Writer:
         self.lines = ['<?xml version="1.0"?>']
         if d.get("about"):
             self.lines.append("<!-- %s -->" % d["about"])
+        # The scene's ambient light is the one the game sets before any mission.
         self.lines += ["<scene>", "\t<attributes>", '\t\t<string name="Name" value="%s" />' % self.stem,
-                       '\t\t<int name="Id" value="0" />', "\t</attributes>"]
+                       '\t\t<int name="Id" value="0" />',
+                       '\t\t<colorf name="AmbientLight" value="0.000000, 0.000000, 0.000000, 1.000000" />',
+                       "\t</attributes>"]
         land = d["land"]
         self.open_node("terrain", 1, (0, 0, 0))
         self.attr("string", "!GameType", "Terrain")
