@@ -176,6 +176,7 @@ public:
         float length = 1.f;         // the arrow's drawn length (the missile arrow grows with distance)
     };
     const std::vector<HudMark>& HudMarks() const { return m_hudMarks; }
+    std::vector<HudMark> m_hudMarks;
     // The marks' looks drawn once, wherever they fall (the loading's off-screen draw):
     // the cockpit image, a locked unit icon, an arrow.
     void DrawMarksOffScreen();
@@ -188,7 +189,6 @@ public:
     void DrawTargetIcon(engine::video::ITexture* sheet, int column, int row, engine::core::position2d<int> centre,
                         const engine::video::SColor& colour, float scale, bool locked);
     // The marks' textures (loading step 6); null when missing.
-    std::vector<HudMark> m_hudMarks;
     engine::video::ITexture* m_unitIcons = nullptr;
     engine::video::ITexture* m_unitIcons2 = nullptr;
     engine::video::ITexture* m_cockpitTexture = nullptr;

@@ -5,7 +5,7 @@
 // opens the weapon packs. Locked aircraft cannot be taken.
 // Constructed with its state name; the front end's holder owns it. It points
 // at characters of the holder's movie and owns none.
-#include "game/UI_SWF/MenuCarouselHangar.h"
+#include "game/UI_SWF/HangarCarouselMenu.h"
 
 class HangarMenu : public HangarCarouselMenu
 {

@@ -6,7 +6,7 @@
 // (through the initial settings for a new profile).
 // Constructed with its state name; the front end's holder owns it. It points
 // at characters of the holder's movie and owns none.
-#include "game/UI_SWF/MenuCarouselHangar.h"
+#include "game/UI_SWF/HangarCarouselMenu.h"
 
 struct WeaponPack;
 

@@ -1,4 +1,4 @@
-#include "game/UI_SWF/MenuCarouselHangar.h"
+#include "game/UI_SWF/HangarCarouselMenu.h"
 
 #include "game/UI_SWF/Hangar3DScene.h"
 #include "game/VyreGame.h"

@@ -2,14 +2,12 @@
 // The front end's level selection (state "levelSelection"): the 14 missions on
 // a carousel snapped under a selector bar, with lock marks and the selected
 // mission's name, place, short briefing and picture; "Next" on an open mission
-// chooses it and opens the briefing (state "levelBriefing"), which types the
-// long briefing out while its voice plays.
-// Constructed with their state names; the front end's holder owns them. They
-// point at characters of the holder's movie and own none.
+// chooses it and opens the briefing (state "levelBriefing", SWFBriefing.h).
+// Constructed with its state name; the front end's holder owns it. It points at
+// characters of the holder's movie and owns none.
 #include "game/UI_SWF/AbstractMenu.h"
 #include "game/UI_SWF/MenuCarousel.h"
 
-#include <string>
 
 class LevelSelectionMenu : public AbstractMenu
 {
@@ -66,43 +64,4 @@ private:
     // The name, place, short briefing, top line and picture of mission m.
     void ShowMission(int m);
     void SetTopText(int m);
-};
-
-class SWFBriefing : public AbstractMenu
-{
-public:
-    // Milliseconds between two typed characters (more than this).
-    static constexpr unsigned kTypingDelay = 25;
-
-    explicit SWFBriefing(const char* name = "levelBriefing") : AbstractMenu(name) {}
-
-    void Create() override;
-    void Show() override;
-    void Hide() override;
-    void GotFocus() override;
-    void LostFocus() override;
-    void Update(int ms) override;
-    // Roll-overs set no focus here.
-    void OnEvent(RenderFX::Event& event) override {}
-
-    // The briefing voice of the current mission.
-    static int VoiceOfMission(int mission) { return mission + 522; }
-    // Bytes of the first n characters (UTF-8 sequences are kept whole).
-    static size_t PrefixBytes(const std::string& text, int characters);
-    // The number of characters of the text.
-    static int CharacterCount(const std::string& text);
-    // The mission's objectives, one a line, from the dialogue table's texts
-    // "OBJ_M<mission + 1, two digits>_0001", "..._0002", ... up to the first missing.
-    static std::string ObjectivesOfMission(int mission, int dialogueStrings);
-
-    int m_menuStrings = -1;
-    int m_textStrings = -1;
-    int m_dialogueStrings = -1;
-    std::string m_briefing;
-    int m_shown = 0;
-    unsigned m_elapsed = 0;
-    unsigned m_lastTime = 0;
-
-private:
-    void ShowTyped();
 };
