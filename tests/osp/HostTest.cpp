@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -803,6 +804,8 @@ TEST_F(OspHostRun, TheWavCaptureIsStandardPcmThatSoxReads)
     o.home = dir / "home";
     o.wav = dir / "capture.wav";
     ASSERT_TRUE(configure(o));
+    // The samples as the application wrote them (the next test has the output stage's).
+    run.SetOutputStage(false);
     playTenBuffers();
 
     std::string info;
@@ -822,6 +825,31 @@ TEST_F(OspHostRun, TheWavCaptureIsStandardPcmThatSoxReads)
             static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8)));
         ASSERT_EQ(v, static_cast<std::int16_t>(static_cast<std::uint16_t>(i * 7))) << "sample " << i;
     }
+}
+
+// The host's own runs play, and capture, through the phone's output stage: the ramp's
+// loud teeth come out held under -1 dBFS.
+TEST_F(OspHostRun, TheHostsRunsPlayThroughTheOutputStage)
+{
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.wav = dir / "capture.wav";
+    ASSERT_TRUE(configure(o));
+    playTenBuffers();
+    ASSERT_EQ(shell("sox '" + o.wav + "' -t raw -e signed -b 16 -L '" + (dir / "raw.bin") + "'"), 0);
+    std::ifstream raw(dir / "raw.bin", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), {});
+    ASSERT_EQ(bytes.size(), 15360u * 2);
+    int peak = 0, asWritten = 0;
+    for (int i = 0; i < 15360; ++i) {
+        const auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8)));
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+        asWritten += v == static_cast<std::int16_t>(static_cast<std::uint16_t>(i * 7));
+    }
+    EXPECT_LE(peak, static_cast<int>(std::ceil(32768 * std::pow(10.0, -1.0 / 20.0))));
+    EXPECT_GT(peak, 20000) << "limited, not silenced";
+    EXPECT_LT(asWritten, 100) << "the samples passed the stage";
 }
 
 // ---- the vyre executable ----

@@ -1,12 +1,15 @@
 // PCM audio output. Buffers play on the host's clock (the virtual clock when
 // headless) or, in the window host, through an SDL audio queue; either way the
 // buffer-end events are delivered on the application thread, one per played buffer.
+// On its way out a buffer takes the media player's sound and passes the output stage
+// (host/OutputStage.h); the capture holds it as it left.
 #include "osp/Media.h"
 
 #include "host/AppRun.h"
 #include "host/AudioCapture.h"
 #include "host/Clock.h"
 #include "host/HostSetup.h"
+#include "host/OutputStage.h"
 #include "media/MediaAudio.h"
 #include "osp/Host.h"
 
@@ -52,6 +55,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     int rate = 22050;
     std::deque<std::vector<std::int16_t>> queue;
     std::size_t headOffset = 0;   // samples of the head already played
+    osp::detail::OutputStage stage;
 
     // Clocked playback: the head ends `acc + head frames` after `base`.
     long long base = 0;
@@ -96,12 +100,22 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
         return false;
     }
 
+    // The media player's sound added, then the output stage, as the sound leaves for
+    // the speaker.
+    void finish(std::int16_t* samples, std::size_t frames)
+    {
+        if (carriesMedia())
+            osp::detail::mediaAudio().mixInto(samples, frames, channels, rate);
+        if (osp::detail::hostSetup().outputStage())
+            stage.process(samples, frames, channels, rate);
+    }
+
     void captureHead(std::size_t samples)
     {
         auto& head = queue.front();
-        // The window host added the media sound when it queued the buffer to SDL.
-        if (!dev && carriesMedia())
-            osp::detail::mediaAudio().mixInto(head.data() + headOffset, samples / channels, channels, rate);
+        // The window host finished the buffer when it queued it to SDL.
+        if (!dev)
+            finish(head.data() + headOffset, samples / channels);
         osp::detail::audioCapture().capture(head.data() + headOffset, samples, channels, rate);
         headOffset += samples;
     }
@@ -149,6 +163,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
         }
         queue.clear();
         headOffset = 0;
+        stage.reset();
         if (dev)
             SDL_ClearQueuedAudio(dev);
         sdlQueued = 0;
@@ -278,8 +293,7 @@ result AudioOut::WriteBuffer(const Base::ByteBuffer& userData)
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
     if (a.dev) {
-        if (a.carriesMedia())
-            osp::detail::mediaAudio().mixInto(samples.data(), samples.size() / a.channels, a.channels, a.rate);
+        a.finish(samples.data(), samples.size() / a.channels);
         if (SDL_QueueAudio(a.dev, samples.data(), static_cast<Uint32>(bytes)) != 0)
             return E_SYSTEM;
         a.sdlQueued += static_cast<std::uint64_t>(bytes);

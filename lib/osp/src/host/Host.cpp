@@ -285,6 +285,8 @@ bool configure(const Options& o, std::string& message)
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     setup.setHome(folder);
+    // The executable plays, and captures, what the phone's speaker would.
+    setup.setOutputStage(true);
 
     if (!o.screenshotDir.empty() && !makeFolder(o.screenshotDir, message, "screenshot folder"))
         return false;
@@ -373,6 +375,7 @@ void HostSetup::reset()
     m_kind = host::Kind::Headless;
     m_window = nullptr;
     m_home = "./home";
+    m_outputStage = false;
 }
 
 }  // namespace detail

@@ -1,5 +1,6 @@
-// What the host was set up with: which host runs, its window, and the home folder
-// that "/Home/" stands for; and the lines of a --script file.
+// What the host was set up with: which host runs, its window, the home folder that
+// "/Home/" stands for and whether the audio plays through the output stage; and the
+// lines of a --script file.
 #pragma once
 
 #include "osp/Host.h"
@@ -57,11 +58,16 @@ public:
     void setWindow(void* window) { m_window = window; }
     const std::string& home() const { return m_home; }
     void setHome(const std::string& folder) { m_home = folder; }
+    // Whether the audio outputs play through the output stage (OutputStage.h): the
+    // executable's runs do; a test's run does when it asks.
+    bool outputStage() const { return m_outputStage; }
+    void setOutputStage(bool on) { m_outputStage = on; }
 
 private:
     host::Kind m_kind = host::Kind::Headless;
     void* m_window = nullptr;
     std::string m_home = "./home";
+    bool m_outputStage = false;
 };
 
 HostSetup& hostSetup();

@@ -4,6 +4,7 @@
 //   Input.h         touches and keys to the frame's listeners, tilt
 //   Services.h      platform settings, screen-on, the faults a test asked for
 //   AudioCapture.h  what the audio outputs played: memory or a WAV file
+//   OutputStage.h   the gain and limiter each audio output's sound passes (one per output)
 //   Frames.h        presented frames, run limits, screenshots
 //   HostLog.h       log lines and the fatal failure
 //   HostSetup.h     host kind, window, home folder, the script's lines

@@ -167,6 +167,8 @@ std::string HeadlessRun::failure() const
     return detail::hostLog().failed() ? detail::hostLog().failure() : std::string();
 }
 
+void HeadlessRun::SetOutputStage(bool on) { detail::hostSetup().setOutputStage(on); }
+
 void HeadlessRun::SetExecuteLimits(long frames, long long ms)
 {
     detail::frames().setLimits(frames, ms < 0 ? -1 : detail::clock().now() + ms);

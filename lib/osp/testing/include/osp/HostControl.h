@@ -114,6 +114,9 @@ public:
     // stereo), and the number of buffer-end events delivered. A host run started
     // by host::configure() keeps no samples.
     const std::vector<std::int16_t>& capturedAudio() const;
+    // Whether the outputs play through the phone's output stage, its gain and limiter
+    // (off for a test's run until it asks; the executable's runs always do).
+    void SetOutputStage(bool on);
     int bufferEndEvents() const;
     int framesPresented() const;
     bool keepScreenOn() const;
