@@ -17,6 +17,9 @@ class VyreGame : public IGame, public CSingletonFast<VyreGame>
 {
 public:
     static const int kCheatCount = 7;
+    // A spoken line's own volume (a radio line, a briefing): 6 dB over an effect's 1,
+    // so that the voice stands over the flight (ducked under it) and the menus' music.
+    static constexpr float kVoiceVolume = 2.0f;
     // Screen width and height, filled at start-up.
     static int kScreenDimensions[2];
 

@@ -13,6 +13,7 @@
 
 #include "game/CSettings.h"
 #include "game/Controls.h"
+#include "game/Effects/AfterburnerFX.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
@@ -373,20 +374,8 @@ void PlayerController::UpdateEngineSound(unsigned long ms)
     default:
         break;
     }
-    VyreGame* game = VyreGame::GetInstance();
-    if (!game)
-        return;
-    const auto clamp01 = [](float v) { return std::min(1.f, std::max(0.f, v)); };
-    const float f = (level - 8.f) / 6.f;
-    if (f >= 0.5f) {
-        game->SetSoundVolume(21, 0.2f * clamp01(1.f - (f - 0.5f) * 2.f));
-        game->SetSoundVolume(10, 0.2f * clamp01((f - 0.5f) * 2.f));
-        game->SetSoundVolume(12, 0.f);
-    } else {
-        game->SetSoundVolume(21, 0.2f * clamp01(2.f * f));
-        game->SetSoundVolume(10, 0.f);
-        game->SetSoundVolume(12, 0.2f * clamp01(1.f - 2.f * f));
-    }
+    // Inside the cockpit the engine is quieter than outside.
+    SetEngineSoundMix((level - 8.f) / 6.f, 0.2f);
 }
 
 void PlayerController::PlayDeathSounds()

@@ -9,6 +9,8 @@
 #include "scene/ISceneManager.h"
 #include "video/SColor.h"
 
+#include <algorithm>
+
 float old_sound = 0.f;
 
 namespace
@@ -28,7 +30,46 @@ void SetVolume(unsigned id, float volume)
     if (VyreGame* game = VyreGame::GetInstance())
         game->SetSoundVolume(id, volume);
 }
+
+// The engine's scale in the current view: full behind the aircraft, half elsewhere.
+float ViewScale()
+{
+    return fx::CameraType() == 1 ? 1.f : 0.5f;
+}
+
+// The flame's size moves with the speed state: towards 8 braking, 11 cruising, 14
+// with the afterburner.
+void SpoolFlame(float& size, int state, float dt)
+{
+    switch (state) {
+    case 0:
+        size = std::max(8.f, size - 1.8f * dt);
+        break;
+    case 1:
+        size = size > 11.f ? std::max(11.f, size - 1.8f * dt) : std::min(11.f, size + 1.8f * dt);
+        break;
+    case 2:
+        size = std::min(14.f, size + 9.f * dt);
+        break;
+    default:
+        break;
+    }
+}
 } // namespace
+
+void SetEngineSoundMix(float f, float scale)
+{
+    if (f >= 0.5f) {
+        SetVolume(21, Clamp01(1.f - 2.f * (f - 0.5f)) * scale);
+        SetVolume(10, Clamp01(2.f * (f - 0.5f)) * scale);
+        SetVolume(12, 0.f);
+    } else {
+        SetVolume(21, Clamp01(2.f * f) * scale);
+        SetVolume(10, 0.f);
+        SetVolume(12, Clamp01(1.f - 2.f * f) * scale);
+    }
+    old_sound = f >= 0.5f ? Clamp01(1.f - 2.f * (f - 0.5f)) * scale : Clamp01(2.f * f) * scale;
+}
 
 AfterburnerFX::AfterburnerFX(CDynamicObject* owner, int count, bool rectangular)
     : m_owner(owner), m_count(count > 0 ? count : 0), m_rectangular(rectangular)
@@ -129,14 +170,9 @@ void AfterburnerFX::Update(float dt)
     default:
         break;
     }
-    float f = (m_size - 8.f) / 6.f;
-    if (f < 0.f)
-        f = 0.f;
-    f *= fx::CameraType() == 1 ? 1.f : 0.5f;
-    if (f != old_sound) {
-        SetVolume(21, f);
-        old_sound = f;
-    }
+    // The three loops follow the flame, so the engine is heard as the throttle and
+    // the afterburner set it.
+    SetEngineSoundMix((m_size - 8.f) / 6.f, ViewScale());
     PlaceFlame(m_flames[0], m_points[0], step);
     if (m_dummies.size() > 1)
         PlaceFlame(m_flames[1], m_points[1], step);
@@ -201,17 +237,9 @@ void AfterburnerFX::UpdateRectAfterburner(float dt)
     default:
         break;
     }
-    const float f = (m_size - 8.f) / 6.f;
-    const float k = fx::CameraType() == 1 ? 1.f : 0.5f;
-    if (f >= 0.5f) {
-        SetVolume(21, Clamp01(1.f - 2.f * (f - 0.5f)) * k);
-        SetVolume(10, Clamp01(2.f * (f - 0.5f)) * k);
-        SetVolume(12, 0.f);
-    } else {
-        SetVolume(21, Clamp01(2.f * f) * k);
-        SetVolume(10, 0.f);
-        SetVolume(12, Clamp01(1.f - 2.f * f) * k);
-    }
+    // These flames keep their size; the engine's level still spools with the state.
+    SpoolFlame(m_size, m_owner->m_planeSpeedState, dt);
+    SetEngineSoundMix((m_size - 8.f) / 6.f, ViewScale());
     const vec3 right = m_owner->m_right;
     const vec3 forward = m_owner->m_forward;
     for (int side = 0; side < 2; ++side) {

@@ -1,7 +1,8 @@
 #pragma once
 // The engine flames of the player's aircraft: a row of small additive
 // billboards behind each nozzle whose size and brightness follow the speed
-// state, and the volume of the engine sound loops. Owned by its object, which
+// state, and the volumes of the three engine loops, which follow the flame's size
+// (the throttle as it spools) in every view outside the cockpit. Owned by its object, which
 // fills the dummy list, writes the nozzle points and calls Update each frame.
 // The billboards belong to the scene; the effect keeps a reference to each.
 #include "core/array.h"
@@ -20,6 +21,11 @@ class CDynamicObject;
 
 // The last volume given to the normal-thrust loop.
 extern float old_sound;
+
+// The engine loops' volumes for an engine level f (0 idle with the brakes out, 0.5
+// cruise, 1 the afterburner) in a view whose engine sounds at scale: the brake loop
+// fades into normal thrust below cruise, normal thrust into the afterburner above it.
+void SetEngineSoundMix(float f, float scale);
 
 class AfterburnerFX
 {

@@ -2,6 +2,7 @@
 
 #include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
+#include "game/Effects/AfterburnerFX.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Triggers/CTriggerCinematic.h"
 #include "game/Objects/CDynamicObject.h"
@@ -139,12 +140,21 @@ void CCameraControl::SetControlType(int type)
     }
 }
 
+bool CCameraControl::IsEngineView(int type)
+{
+    return type == 1 || type == 2 || type == 5 || type == 7 || type == 8;
+}
+
 void CCameraControl::UpdateEngineSounds(int type)
 {
-    // The engine loops run in the views that show the player's own aircraft.
-    const bool engineView = type == 1 || type == 2 || type == 5 || type == 8;
-    if (engineView) {
+    if (IsEngineView(type)) {
         if (!weapons::IsGameSoundPlaying(21)) {
+            // The loops start at the mix of the engine as it runs (the flame's level),
+            // which the flame or the cockpit then keeps each frame.
+            const CLevel* level = CLevel::PeekInstance();
+            const CDynamicObject* player = level ? level->GetPlayerAircraft() : nullptr;
+            const float size = player && player->m_afterburner ? player->m_afterburner->m_size : 11.f;
+            SetEngineSoundMix((size - 8.f) / 6.f, type == 1 ? 1.f : (type == 2 ? 0.2f : 0.5f));
             weapons::PlayGameSound(21, true);
             weapons::PlayGameSound(10, true);
             weapons::PlayGameSound(12, true);

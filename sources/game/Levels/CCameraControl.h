@@ -10,7 +10,8 @@
 // target dummy. The cockpit mode (2) shows the cockpit picture (drawn by the
 // level's marks) and hides the player's aircraft.
 // The engine loops play in the views of the player's own aircraft (chase,
-// cockpit, free look, off mode) and stop in the others.
+// cockpit, free look, off mode) and in the cinematics over the flight, and stop in
+// the others (the missile's views, the lose view).
 // The missile camera and free look hide the HUD (the game object's HUD-shown
 // flag); leaving the missile camera (but for its explosion or none), the
 // explosion or free look shows it again.
@@ -42,7 +43,12 @@ public:
     static void HUDHide();
     // While v, the cockpit picture is drawn and the player's aircraft hidden.
     void CockpitSetVisible(bool v);
-    // Starts or stops the engine loops for a new type.
+    // The views in which the engine loops play: those of the player's own aircraft
+    // (chase, cockpit, free look, off mode) and the cinematics, which play over the
+    // flight.
+    static bool IsEngineView(int type);
+    // Starts the engine loops in an engine view (unless they play), stops them in the
+    // others. Called for each new type, and as the flight starts.
     static void UpdateEngineSounds(int type);
 
     int m_target = -1;

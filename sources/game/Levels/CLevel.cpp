@@ -196,6 +196,9 @@ void CLevel::Update(unsigned elapsedMs)
         }
         m_playerDead = false;
         InitMission();
+        // The view was set while loading, and every loading step silenced what played:
+        // the engine starts with the flight.
+        CCameraControl::UpdateEngineSounds(m_cameraControl.GetControlType());
         m_startRequest = false;
     }
     VyreGame* game = VyreGame::GetInstance();

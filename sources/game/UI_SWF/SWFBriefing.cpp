@@ -63,6 +63,8 @@ void SWFBriefing::GotFocus()
     const unsigned voice = unsigned(VoiceOfMission(vyre->m_currentMission));
     vyre->SetSoundNeeded(voice, true);
     vyre->RefreshSounds();
+    // Spoken over the briefing's music as a radio line is over the flight.
+    vyre->SetSoundVolume(voice, VyreGame::kVoiceVolume);
     vyre->PlaySound(voice, false);
     vyre->QueueSound(voice, 1, false, true);
     m_elapsed = 0;

@@ -18,9 +18,7 @@
 namespace {
 
 const unsigned kRadioSound = 19;
-// The voice's own volume (+12 dB over an effect's 1) and the others' gain while it
-// plays (-9 dB).
-const float kVoiceVolume = 4.0f;
+// The others' gain while a voice plays (-9 dB).
 const float kVoiceDuck = 0.35f;
 
 bool VoicesOn()
@@ -125,7 +123,7 @@ void SWFHudMenu::SetUpVoice(bool radioSound)
         m_voiceClip = clip;
         // The radio is heard over the flight: the voice louder than an effect, the
         // rest lowered while it speaks.
-        game->SetSoundVolume(unsigned(clip), kVoiceVolume);
+        game->SetSoundVolume(unsigned(clip), VyreGame::kVoiceVolume);
         game->DuckOtherSounds(unsigned(clip), kVoiceDuck);
         // A page without characters is timed as one character.
         const int perChar = int(seconds / float(std::max(m_pageLength, 1)) * 1000.0f);

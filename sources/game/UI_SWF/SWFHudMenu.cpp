@@ -458,6 +458,9 @@ void SWFHudMenu::ShowTutorialMessage(int stringId)
     VyreGame* game = VyreGame::GetInstance();
     game->SetPauseMenuEnabled(false);
     game->SetPause(true);
+    // The flight waits while the box is read, its engine running on under it.
+    for (unsigned id : {21u, 10u, 12u})
+        game->ResumeSound(id);
 }
 
 void SWFHudMenu::SetSpeedBarHighlights(bool shown)

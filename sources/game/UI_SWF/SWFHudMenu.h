@@ -66,6 +66,7 @@ public:
     void StartCinematic();
     void EndCinematic();
     void SwitchControls();
+    // The tutorial's box: the flight pauses while it is read, but for the engine.
     void ShowTutorialMessage(int stringId);
     void HideTutorialMessage();
     // The tutorial's two highlights of the speed bar's ends, in both control schemes.

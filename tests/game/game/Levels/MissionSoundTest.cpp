@@ -1,13 +1,15 @@
 // The mission's sounds, read from the game's own sound manager over the loaded
 // demo mission: what the loading marks needed and the unloading releases, the
-// engine loops by camera view, the weapons' and the crash's sounds, the unit
-// deaths' explosions placed around the camera, and the cockpit's engine mix.
+// engine loops by camera view and from the flight's start, the weapons' and the
+// crash's sounds, the unit deaths' explosions placed around the camera, and the
+// engine's mix by the throttle, outside the cockpit and in it.
 #include "LoadedMission.h"
 
 #include "game/Animations/AnimationNode.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Controllers/UnitController.h"
 #include "game/CEngine.h"
+#include "game/Effects/AfterburnerFX.h"
 #include "game/Controls.h"
 #include "game/Levels/UnitTemplate.h"
 #include "game/Objects/CDynamicObject.h"
@@ -86,7 +88,7 @@ TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
     {
         int type;
         bool engines;
-    } cases[] = {{1, true}, {4, false}, {2, true}, {6, false}, {5, true}, {3, false}, {8, true}, {7, false}, {0, false}};
+    } cases[] = {{1, true}, {4, false}, {2, true}, {6, false}, {5, true}, {3, false}, {8, true}, {0, false}, {7, true}, {0, false}};
     camera.SetControlType(0);
     for (const auto& c : cases) {
         camera.SetControlType(c.type);
@@ -107,6 +109,58 @@ TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
     game->StopSound(10);
     camera.SetControlType(1);
     EXPECT_FALSE(Playing(10));
+
+    // The flight's start, in the view the loading set (its later steps silenced what
+    // played), starts them.
+    game->StopAllSounds();
+    level->m_running = false;
+    level->m_startRequest = true;
+    Frame(16);
+    ASSERT_TRUE(level->m_running);
+    for (int id : {21, 10, 12})
+        EXPECT_TRUE(Playing(id)) << id;
+}
+
+// Behind the aircraft (and in the other views outside the cockpit, at half) the
+// loops follow the flame as the speed state spools it: the brakes fade into normal
+// thrust up to cruise, normal thrust into the afterburner above it. The rectangular
+// nozzles' flames keep their size, yet their engine spools the same.
+TEST_F(MissionSoundTest, OutsideTheCockpitTheEngineLoopsFollowTheThrottle)
+{
+    CDynamicObject* o = player->GetObject();
+    ASSERT_NE(o->m_afterburner, nullptr);
+    AfterburnerFX& fx = *o->m_afterburner;
+    CCameraControl& camera = level->m_cameraControl;
+    const struct
+    {
+        int view, state;
+        float seconds;
+        float v21, v10, v12;
+    } cases[] = {
+        {1, 1, 5.f, 1.f, 0.f, 0.f},     // cruise: size 11, normal thrust alone
+        {1, 2, 0.5f, 0.f, 1.f, 0.f},    // the afterburner: 9 a second up to 14
+        {1, 1, 1.f, 0.6f, 0.4f, 0.f},   // back toward cruise at 1.8 a second: 12.2
+        {1, 0, 5.f, 0.f, 0.f, 1.f},     // braking down to 8: the brakes alone
+        {1, 1, 1.f, 0.6f, 0.f, 0.4f},   // up toward cruise: 9.8
+        {5, 1, 5.f, 0.5f, 0.f, 0.f},    // free look: half
+    };
+    for (bool rectangular : {false, true}) {
+        fx.m_rectangular = rectangular;
+        fx.m_size = 11.f;
+        for (const auto& c : cases) {
+            camera.SetControlType(c.view);
+            o->m_planeSpeedState = c.state;
+            for (int step = 0; step < int(c.seconds * 100.f + 0.5f); ++step)
+                fx.Update(0.01f);
+            const std::string what = std::string(rectangular ? "rectangular" : "round") + " view " +
+                                     std::to_string(c.view) + " state " + std::to_string(c.state);
+            EXPECT_NEAR(Volume(21), c.v21, 0.01f) << what;
+            EXPECT_NEAR(Volume(10), c.v10, 0.01f) << what;
+            EXPECT_NEAR(Volume(12), c.v12, 0.01f) << what;
+        }
+    }
+    fx.m_rectangular = false;
+    camera.SetControlType(1);
 }
 
 TEST_F(MissionSoundTest, WeaponsPlayTheirSounds)
