@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every built sound of a home on one sheet (tools/sound_sheet.py): the effects, the
-# music and a sample of the voice clips, each as spectrogram and waveform with its
-# length, RMS, loud part's RMS, peak and tonal share; at the top, the spectrogram of
+# music and a sample of the spoken voice clips, each as spectrogram and waveform with
+# its length, RMS, loud part's RMS, peak, tonal share and loss through a phone's
+# speaker; at the top, the spectrogram of
 # a flight captured with vyre --wav while tests/game/scripts/flight_look.script plays
 # (in a copy of the home). The sheet is how a change to the sounds is reviewed.
 #   bash scripts/sound_sheet.sh [HOME [OUT.png [--voices N|all]]]
@@ -31,5 +32,10 @@ if ! "$repo/build/vyre" --headless --verbose --home "$run/home" --script "$scrip
   exit 1
 fi
 mv "$run/flight.wav" "$wav"
-/usr/bin/python3 "$repo/tools/sound_sheet.py" "$home/sound" "$out" --flight "$wav" "${extra[@]}"
+# The voice rows are drawn from the spoken clips (the build's voices), not the stand-ins.
+spoken=()
+if [ -d "$repo/build/content/voices/sound" ]; then
+  spoken=(--spoken "$repo/build/content/voices/sound")
+fi
+/usr/bin/python3 "$repo/tools/sound_sheet.py" "$home/sound" "$out" --flight "$wav" "${spoken[@]}" "${extra[@]}"
 echo "$out"

@@ -1,6 +1,7 @@
-"""Figures of a sound file, shared by the sound sheet, the sound files test and the
-effects' report: samples decoded by sox (an independent decoder), length, RMS,
-the loud part's RMS, peak, tonal share, and a loop's seam.
+"""Figures of a sound file, shared by the sound sheet and the tests of the sound files
+and the music: samples decoded by sox (an independent decoder), length, RMS, the loud
+part's RMS, peak, tonal share, the loss through a phone's speaker, and a loop's seam
+with the one criterion a loop is held to.
 
 Tonal share: the share of a sound's energy that sits in narrow spectral peaks. The
 power spectrum is Welch's average (Hann windows of 2048 samples, 10.8 Hz bins at
@@ -15,6 +16,7 @@ from scipy import signal
 from scipy.ndimage import median_filter
 
 SILENCE_DB = -60.0
+PHONE_CUTOFF_HZ = 400.0
 
 
 def fact_samples(path):
@@ -75,6 +77,18 @@ def tonal_share(x, rate):
     return float(p[peak].sum() / total) if total > 0 else 0.0
 
 
+def phone_loss(x, rate, cutoff=PHONE_CUTOFF_HZ):
+    """How much quieter a sound is through a phone's small speaker, in dB: its energy
+    against that of what a 4th-order Butterworth high-pass at 400 Hz lets through (a
+    small speaker plays little under that). 0 for silence."""
+    energy = float(np.sum(x * x))
+    if energy <= 0:
+        return 0.0
+    sos = signal.butter(4, cutoff, btype='highpass', fs=rate, output='sos')
+    y = signal.sosfilt(sos, x)
+    return 10 * np.log10(energy / max(float(np.sum(y * y)), energy * 1e-12))
+
+
 def figures(x, rate):
     return {
         'length': len(x) / rate,
@@ -82,6 +96,7 @@ def figures(x, rate):
         'loud_rms_db': dbfs(loud_rms(x, rate)) if len(x) else SILENCE_DB,
         'peak_db': dbfs(np.max(np.abs(x))) if len(x) else SILENCE_DB,
         'tonal': tonal_share(x, rate),
+        'phone_loss_db': phone_loss(x, rate),
     }
 
 
@@ -107,3 +122,24 @@ def seam(x, rate, near=0.1, window=0.02, hop=0.005):
         'step': float(abs(x[0] - x[-1])),
         'usual_step': float(np.percentile(steps, 99.9)),
     }
+
+
+# A loop is seamless when no window by the seam is more than this quieter than the
+# quietest elsewhere, and its seam steps no further than the file's usual steps (or
+# this many full scales, for a file too smooth to have usual steps).
+SEAM_DIP_LIMIT_DB = -1.5
+SEAM_STEP_FLOOR = 1e-3
+
+
+def seam_faults(x, rate):
+    """What is wrong with a loop's seam, as lines (none when it is seamless)."""
+    try:
+        s = seam(x, rate)
+    except ValueError as e:
+        return [str(e)]
+    found = []
+    if s['dip_db'] < SEAM_DIP_LIMIT_DB:
+        found.append('dips by %.1f dB at the loop seam' % -s['dip_db'])
+    if s['step'] > max(s['usual_step'], SEAM_STEP_FLOOR):
+        found.append('steps by %.4f at the seam (usually at most %.4f)' % (s['step'], s['usual_step']))
+    return found

@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """Draws a home's built sounds on one sheet PNG: per sound its spectrogram (0-11 kHz,
-linear), its waveform, its length, RMS, the loud part's RMS, peak and tonal share
-(tools/sound_figures.py defines them); the effects first, then the music, then a
+linear), its waveform, its length, RMS, the loud part's RMS, peak, tonal share and
+loss through a phone's speaker (tools/sound_figures.py defines them); the effects first, then the music, then a
 sample of the voice clips and briefings; at the top, when given, a flight capture's
 spectrogram (a WAV from vyre --wav). scripts/sound_sheet.sh makes the capture.
 
-    sound_sheet.py SOUND_FOLDER OUT.png [--flight WAV] [--voices N|all] [--sox SOX]
+    sound_sheet.py SOUND_FOLDER OUT.png [--flight WAV] [--voices N|all] [--spoken DIR] [--sox SOX]
 
-With --voices all the voice clips go on further pages (OUT-2.png, ...) of 60 rows."""
+Beside each sound, its loss through a phone's speaker (a 400 Hz high-pass), in red for
+an effect over 12 dB. With --spoken DIR the voice clips are drawn only from those
+whose name DIR holds too (the spoken clips; a home also holds stand-in tones for rows
+no line uses). With --voices all the voice clips go on further pages (OUT-2.png, ...)
+of 60 rows."""
 import argparse
 import glob
 import os
@@ -24,6 +28,9 @@ RATE = 22050
 LABEL_W, SPEC_W, WAVE_W, ROW_H = 330, 560, 300, 84
 WIDTH = LABEL_W + SPEC_W + WAVE_W + 20
 PAGE_ROWS = 60
+# An effect that loses more through a phone's speaker is marked (the sound files test
+# holds the effects to it).
+PHONE_LOSS_LIMIT_DB = 12.0
 FONT_PATHS = ['/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf',
               '/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf']
 
@@ -76,7 +83,7 @@ def waveform_image(x, width, height):
     return img
 
 
-def row_image(name, x, rate, note=''):
+def row_image(name, x, rate, note='', effect=False):
     img = Image.new('RGB', (WIDTH, ROW_H), (245, 245, 240))
     d = ImageDraw.Draw(img)
     f = sound_figures.figures(x, rate)
@@ -85,6 +92,10 @@ def row_image(name, x, rate, note=''):
            fill=(40, 40, 40), font=font(12))
     d.text((8, 46), 'peak %.1f dBFS   tonal %.0f %%' % (f['peak_db'], 100 * f['tonal']),
            fill=(160, 20, 20) if f['peak_db'] > -1 else (40, 40, 40), font=font(12))
+    # What a phone's small speaker takes away (sound_figures.phone_loss).
+    d.text((190, 46), 'phone -%.1f dB' % f['phone_loss_db'],
+           fill=(160, 20, 20) if effect and f['phone_loss_db'] > PHONE_LOSS_LIMIT_DB else (40, 40, 40),
+           font=font(12))
     if note:
         d.text((8, 64), note, fill=(90, 90, 90), font=font(11))
     img.paste(spectrogram_image(x, rate, SPEC_W, ROW_H - 8), (LABEL_W, 4))
@@ -98,8 +109,12 @@ def flight_image(path, sox):
     img = Image.new('RGB', (WIDTH, 250), (245, 245, 240))
     d = ImageDraw.Draw(img)
     d.text((8, 6), 'flight capture: %s' % os.path.basename(path), fill=(0, 0, 0), font=font(14))
-    d.text((8, 26), '%.1f s   RMS %.1f dBFS   peak %.1f dBFS   tonal %.0f %%   (0-11 kHz; waveform below)'
-           % (f['length'], f['rms_db'], f['peak_db'], 100 * f['tonal']), fill=(40, 40, 40), font=font(12))
+    loudest = sound_figures.dbfs(sound_figures.window_rms(x, RATE, 0.4).max()) if len(x) else sound_figures.SILENCE_DB
+    clipped = int(np.count_nonzero(np.abs(x) >= 32767 / 32768))
+    d.text((8, 26), '%.1f s   RMS %.1f dBFS   loudest 0.4 s %.1f dBFS   peak %.1f dBFS   %d samples at full scale'
+           '   tonal %.0f %%   (0-11 kHz; waveform below)'
+           % (f['length'], f['rms_db'], loudest, f['peak_db'], clipped, 100 * f['tonal']), fill=(40, 40, 40),
+           font=font(12))
     img.paste(spectrogram_image(x, RATE, WIDTH - 16, 150), (8, 46))
     img.paste(waveform_image(x, WIDTH - 16, 48), (8, 198))
     return img
@@ -129,31 +144,36 @@ def main():
     ap.add_argument('out')
     ap.add_argument('--flight')
     ap.add_argument('--voices', default='12')
+    ap.add_argument('--spoken')
     ap.add_argument('--sox', default='sox')
     args = ap.parse_args()
     files = sorted(glob.glob(os.path.join(args.folder, '*.msadpcm')))
     effects = [p for p in files if os.path.basename(p).startswith('sfx_')]
     music = [p for p in files if os.path.basename(p).startswith('m_')]
     voices = [p for p in files if p not in effects and p not in music]
+    if args.spoken:
+        # The spoken clips only: a home also holds stand-in tones for rows no line uses.
+        voices = [p for p in voices if os.path.exists(os.path.join(args.spoken, os.path.basename(p)))]
     if args.voices != 'all':
         k = int(args.voices)
         voices = [voices[i] for i in np.linspace(0, len(voices) - 1, k).astype(int)] if voices and k > 0 else []
         voices = sorted(set(voices))
 
-    def rows(paths):
-        return [row_image(os.path.basename(p)[:-len('.msadpcm')], sound_figures.read(p, sox=args.sox), RATE)
-                for p in paths]
+    def rows(paths, effect=False):
+        return [row_image(os.path.basename(p)[:-len('.msadpcm')], sound_figures.read(p, sox=args.sox), RATE,
+                          effect=effect) for p in paths]
 
     parts = []
     if args.flight:
         parts.append(flight_image(args.flight, args.sox))
     parts.append(heading('effects (%d)' % len(effects)))
-    parts += rows(effects)
+    parts += rows(effects, effect=True)
     parts.append(heading('music (%d)' % len(music)))
     parts += rows(music)
     first_voices = voices if args.voices != 'all' else voices[:max(0, PAGE_ROWS - len(effects) - len(music))]
-    parts.append(heading('voice clips (%d of %d)' % (len(voices), len([p for p in files if p not in effects
-                                                                         and p not in music]))))
+    parts.append(heading('voice clips (%d of %d%s)' % (len(voices), len([p for p in files if p not in effects
+                                                                           and p not in music]),
+                                                       ' spoken' if args.spoken else '')))
     parts += rows(first_voices)
     stack(parts, args.out)
     rest = voices[len(first_voices):]

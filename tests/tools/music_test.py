@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The game's built music, decoded by sox: each track of the music table at its length
-(the three loops 45 s or more, the four jingles 4-10 s), at an RMS near -20 dBFS with
+(the three loops 45 s or more, the four jingles 4-10 s), at an RMS near -15 dBFS with
 its peak at -1 dBFS or under; each loop seamless where its end runs into its start (no
-dip of loudness in 20 ms windows by the seam deeper than the music makes, no sample
-step beyond the track's own); each
+dip of loudness by the seam, no sample step beyond the track's own: the sound files'
+criterion, tools/sound_figures.py); each
 jingle ends faded to silence. With --figures prints those figures instead.
 The score reader refuses what would play wrong (a bar of the wrong length, a tempo
 whose beat falls between samples).
@@ -11,7 +11,6 @@ whose beat falls between samples).
     music_test.py MUSIC_FOLDER [--figures]
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -23,81 +22,26 @@ RATE = 22050
 LOOPS = ('m_title', 'm_briefing', 'm_lobby')
 JINGLES = ('m_mission_completed', 'm_mission_failed', 'm_multiplayer_win', 'm_multiplayer_lose')
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+# The figures (decoding by sox as far as the fact chunk, windows, the seam's one
+# criterion) are the sound files' (tools/sound_figures.py).
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+import sound_figures  # noqa: E402
+
 # The tool, a module of the content package (PYTHONPATH holds tools/).
 TOOL = ['-m', 'content.music.make_music']
 FOLDER = None
 
 
-def fact_samples(path):
-    """The sample count the file's fact chunk states (what the game plays)."""
-    with open(path, 'rb') as f:
-        data = f.read()
-    at = 12
-    while at + 8 <= len(data):
-        chunk, size = data[at:at + 4], struct.unpack('<I', data[at + 4:at + 8])[0]
-        if chunk == b'fact':
-            return struct.unpack('<I', data[at + 8:at + 12])[0]
-        at += 8 + size + (size & 1)
-    return None
-
-
-def decode(path):
-    """The track's samples as floats in [-1, 1), decoded by sox, cut to the fact count
-    (sox also returns the last block's padding)."""
-    raw = subprocess.run(['sox', '-t', 'wav', path, '-t', 'raw', '-e', 'signed', '-b', '16', '-c', '1',
-                          '-r', str(RATE), '-'], check=True, capture_output=True).stdout
-    samples = np.frombuffer(raw, dtype='<i2').astype(np.float64) / 32768.0
-    count = fact_samples(path)
-    return samples[:count] if count is not None else samples
-
-
 def db(x):
-    return 20 * np.log10(max(x, 1e-12))
-
-
-def window_rms(x, size):
-    n = len(x) // size
-    return np.sqrt(np.mean(x[:n * size].reshape(n, size) ** 2, axis=1))
-
-
-def dip(rms, at, near=10, around=200):
-    """The quietest of the windows within `near` of window `at` over the median of those
-    within `around` (indices wrap, as the loop does)."""
-    n = len(rms)
-    close = rms[np.arange(at - near, at + near + 1) % n]
-    wide = rms[np.arange(at - around, at + around + 1) % n]
-    return float(close.min() / max(np.median(wide), 1e-12))
-
-
-def seam_figures(x):
-    """The seam where the loop's end runs into its start: the sample step there against
-    the track's 99.9th percentile of steps; the dip of loudness there (the quietest 20 ms
-    window, every 5 ms, within 50 ms of the seam over the median window of the second
-    around it) against the same dip measured every quarter second through the track."""
-    steps = np.abs(np.diff(x))
-    w, hop = int(0.02 * RATE), int(0.005 * RATE)
-    # Window k covers the samples from k * hop - w / 2 on, around the loop: window 0
-    # is centred on the seam.
-    wrapped = np.concatenate([x[-(w // 2):], x, x[:w]])
-    count = len(x) // hop
-    rms = np.array([np.sqrt(np.mean(wrapped[k * hop:k * hop + w] ** 2)) for k in range(count)])
-    elsewhere = [dip(rms, k) for k in range(50, count - 50, 50)]
-    return {'seam_step': abs(x[0] - x[-1]), 'step_p999': float(np.percentile(steps, 99.9)),
-            'step_max': float(steps.max()), 'seam_dip': dip(rms, 0),
-            'dip_p5': float(np.percentile(elsewhere, 5)) if elsewhere else 0.0}
-
-
-def seamless(f):
-    """No click (a step at the seam such as the music itself hardly ever makes) and no
-    gap or fade (a dip deeper than half the music around it, unless the music dips as
-    deep in its own course)."""
-    return f['seam_step'] <= f['step_p999'] and f['seam_dip'] >= min(0.5, f['dip_p5'])
+    return sound_figures.dbfs(x)
 
 
 def figures(name, x):
-    out = {'seconds': len(x) / RATE, 'rms_db': db(np.sqrt(np.mean(x ** 2))), 'peak_db': db(np.max(np.abs(x)))}
+    f = sound_figures.figures(x, RATE)
+    out = {'seconds': f['length'], 'rms_db': f['rms_db'], 'peak_db': f['peak_db']}
     if name in LOOPS:
-        out.update(seam_figures(x))
+        s = sound_figures.seam(x, RATE)
+        out.update({'seam_dip_db': s['dip_db'], 'seam_step': s['step'], 'usual_step': s['usual_step']})
     else:
         out['last_100ms_db'] = db(np.sqrt(np.mean(x[-int(0.1 * RATE):] ** 2)))
         out['last_1s_db'] = db(np.sqrt(np.mean(x[-RATE:] ** 2)))
@@ -112,7 +56,7 @@ class BuiltMusic(unittest.TestCase):
         for name in LOOPS + JINGLES:
             path = os.path.join(FOLDER, name + '.msadpcm')
             if os.path.exists(path):
-                cls.tracks[name] = decode(path)
+                cls.tracks[name] = sound_figures.read(path)
 
     def test_every_track_is_built(self):
         for name in LOOPS + JINGLES:
@@ -126,7 +70,7 @@ class BuiltMusic(unittest.TestCase):
                     self.assertGreaterEqual(f['seconds'], 45.0)
                 else:
                     self.assertTrue(4.0 <= f['seconds'] <= 10.0, f['seconds'])
-                self.assertTrue(-23.0 <= f['rms_db'] <= -17.0, f['rms_db'])
+                self.assertTrue(-18.0 <= f['rms_db'] <= -12.0, f['rms_db'])
                 self.assertLessEqual(f['peak_db'], -1.0)
 
     def test_loops_are_seamless(self):
@@ -134,8 +78,7 @@ class BuiltMusic(unittest.TestCase):
             if name not in self.tracks:
                 continue
             with self.subTest(track=name):
-                f = seam_figures(self.tracks[name])
-                self.assertTrue(seamless(f), f)
+                self.assertEqual(sound_figures.seam_faults(self.tracks[name], RATE), [])
 
     def test_jingles_fade_to_silence(self):
         for name in JINGLES:
@@ -147,17 +90,18 @@ class BuiltMusic(unittest.TestCase):
                 self.assertLess(db(np.sqrt(np.mean(tail ** 2))), -60.0)
                 self.assertLess(db(np.max(np.abs(tail))), -50.0)
                 # Faded, not stopped: the last second is well under the jingle's loudest.
-                loudest = window_rms(x, int(0.25 * RATE)).max()
+                loudest = sound_figures.window_rms(x, RATE, 0.25).max()
                 # (windows down at the encoding's noise floor aside)
-                last = window_rms(x[-RATE:], int(0.25 * RATE))
+                last = sound_figures.window_rms(x[-RATE:], RATE, 0.25)
                 audible = last[last > 10 ** (-60 / 20)]
                 self.assertTrue(np.all(np.diff(audible) <= 0), last)
                 self.assertLess(last[0], 0.5 * loudest)
 
 
 class SeamCheck(unittest.TestCase):
-    """The seam figures tell a seamless loop from a clicking or gapped one: a chord of
-    whole cycles looped, then the same with its last 30 ms silent or a cycle cut short."""
+    """The seam's criterion tells a seamless loop of music from a clicking or gapped
+    one: a chord of whole cycles looped, then the same with its last 30 ms silent or a
+    cycle cut short."""
 
     def test_cases(self):
         t = np.arange(2 * RATE) / RATE
@@ -165,10 +109,14 @@ class SeamCheck(unittest.TestCase):
         chord = 0.2 * (np.sin(2 * np.pi * 110 * t) + 0.5 * np.sin(2 * np.pi * 220 * t) + 0.3 * np.sin(2 * np.pi * 330 * t))
         gap = chord.copy()
         gap[-int(0.03 * RATE):] = 0
-        for what, x, expected in [('whole cycles', chord, True), ('a gap at the end', gap, False),
-                                  ('a cycle cut short', chord[:-37], False)]:
+        for what, x, fault in [('whole cycles', chord, None), ('a gap at the end', gap, 'dips'),
+                               ('a cycle cut short', chord[:-37], 'steps')]:
             with self.subTest(case=what):
-                self.assertEqual(seamless(seam_figures(x)), expected, seam_figures(x))
+                found = sound_figures.seam_faults(x, RATE)
+                if fault is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(fault in line for line in found), found)
 
 
 class ScoreRefusals(unittest.TestCase):
@@ -215,7 +163,7 @@ def main():
     if '--figures' in sys.argv:
         for name in LOOPS + JINGLES:
             path = os.path.join(FOLDER, name + '.msadpcm')
-            f = figures(name, decode(path))
+            f = figures(name, sound_figures.read(path))
             print(name, ' '.join(f'{k}={v:.4g}' for k, v in f.items()))
         return 0
     program = unittest.main(argv=[sys.argv[0]], exit=False)

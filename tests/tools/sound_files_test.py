@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """Holds the built sound files to their table below: each to its length range, none
-clipping (peak at most -1 dBFS), and each looping one seamless (its end leads into its
+clipping (peak at most -1 dBFS), each looping one seamless (its end leads into its
 start: no dip of the RMS over 20 ms windows near the seam, no sample step at the seam
-larger than the file's usual steps). Files are decoded by sox as far as the game plays
-them (tools/sound_figures.py).
+larger than the file's usual steps), and each effect heard through a phone's speaker
+(at most 12 dB lost through a 400 Hz high-pass). Files are decoded by sox as far as the
+game plays them (tools/sound_figures.py).
 
     sound_files_test.py FOLDER...
 
 Every table row is looked for by file name anywhere under the folders: the effects'
 rows must be found, the music's rows are checked when present. Also checks, on small
-files sox synthesises, that the checks catch a faded loop, a cut loop, a clipped file
-and a wrong length."""
+files sox synthesises, that the checks catch a faded loop, a cut loop, a clipped file,
+a wrong length and a rumble a phone does not play."""
 import os
 import subprocess
 import sys
@@ -24,7 +25,9 @@ import sound_figures  # noqa: E402
 
 RATE = 22050
 PEAK_LIMIT_DB = -1.0
-DIP_LIMIT_DB = -1.5
+# What an effect may lose through a 400 Hz high-pass (a phone's small speaker): it
+# keeps its weight, and its crack, debris and roar carry.
+PHONE_LOSS_LIMIT_DB = 12.0
 
 # name: (loops in the game?, shortest, longest in seconds). The loops are the rows the
 # game plays looping (the engine, cannon, lock and warning tones, the experience
@@ -44,7 +47,8 @@ EFFECTS = {
     'sfx_plane_bomb': (False, 0.6, 3.0),
     'sfx_plane_brakes': (True, 2.0, 10.0),
     'sfx_plane_damage': (False, 0.3, 1.5),
-    'sfx_plane_explosion': (False, 2.0, 5.0),
+    # Over before a second kill a second later.
+    'sfx_plane_explosion': (False, 0.5, 0.95),
     'sfx_plane_flares': (False, 0.8, 2.5),
     'sfx_plane_gun': (True, 0.3, 2.0),
     'sfx_plane_gun_end': (False, 0.2, 1.2),
@@ -68,8 +72,9 @@ MUSIC = {
 }
 
 
-def faults(path, loop, shortest, longest):
-    """What is wrong with one file, as lines (none when it is right)."""
+def faults(path, loop, shortest, longest, effect=False):
+    """What is wrong with one file, as lines (none when it is right). An effect must
+    also carry through a phone's speaker."""
     x = sound_figures.read(path)
     f = sound_figures.figures(x, RATE)
     found = []
@@ -77,16 +82,10 @@ def faults(path, loop, shortest, longest):
         found.append('lasts %.3f s, not %.2f-%.2f s' % (f['length'], shortest, longest))
     if f['peak_db'] > PEAK_LIMIT_DB:
         found.append('peaks at %.2f dBFS (over %.1f)' % (f['peak_db'], PEAK_LIMIT_DB))
+    if effect and f['phone_loss_db'] > PHONE_LOSS_LIMIT_DB:
+        found.append('loses %.1f dB through a phone\'s speaker (over %.0f)' % (f['phone_loss_db'], PHONE_LOSS_LIMIT_DB))
     if loop and len(x) > 0:
-        try:
-            s = sound_figures.seam(x, RATE)
-        except ValueError as e:
-            found.append(str(e))
-        else:
-            if s['dip_db'] < DIP_LIMIT_DB:
-                found.append('dips by %.1f dB at the loop seam' % -s['dip_db'])
-            if s['step'] > max(s['usual_step'], 1e-3):
-                found.append('steps by %.4f at the seam (usually at most %.4f)' % (s['step'], s['usual_step']))
+        found += sound_figures.seam_faults(x, RATE)
     return found
 
 
@@ -112,13 +111,15 @@ class CheckerCatchesFaults(unittest.TestCase):
 
     def test_cases(self):
         cases = [
-            # (what, sox synth arguments, loop, shortest, longest, a fault line must say)
+            # (what, sox synth arguments, loop, shortest, longest, a fault line must say;
+            # every case is checked as an effect)
             ('the old placeholder engine loop: a beep with a 0.1 s fade, looped',
              ['0.4', 'sine', '300', 'brownnoise', 'fade', '0', '0.4', '0.1', 'vol', '0.5'], True, 0.3, 10, 'dips'),
             ('a tone cut a quarter cycle short of a whole one',
              ['1.0', 'sine', '441.25', 'vol', '0.5'], True, 0.3, 10, 'steps'),
             ('a clipped tone', ['0.5', 'square', '200', 'vol', '1.0'], False, 0.1, 1, 'peaks'),
             ('a one-shot too short for its row', ['0.2', 'sine', '500', 'vol', '0.5'], False, 0.5, 1, 'lasts'),
+            ('a rumble all under 400 Hz, lost on a phone', ['1.0', 'sine', '60', 'vol', '0.5'], False, 0.5, 2, 'phone'),
             ('a whole number of cycles: a clean loop', ['1.0', 'sine', '441', 'vol', '0.5'], True, 0.3, 10, None),
             ('white noise loops as it is', ['2.0', 'whitenoise', 'vol', '0.2'], True, 0.3, 10, None),
         ]
@@ -126,7 +127,7 @@ class CheckerCatchesFaults(unittest.TestCase):
             for i, (what, synth, loop, shortest, longest, expect) in enumerate(cases):
                 with self.subTest(what):
                     path = sox_file(tmp, 'case%d' % i, *synth)
-                    found = faults(path, loop, shortest, longest)
+                    found = faults(path, loop, shortest, longest, effect=True)
                     if expect is None:
                         self.assertEqual(found, [])
                     else:
@@ -136,7 +137,7 @@ class CheckerCatchesFaults(unittest.TestCase):
 class BuiltSounds(unittest.TestCase):
     folders = []
 
-    def check(self, table, required):
+    def check(self, table, required, effects=False):
         for name, (loop, shortest, longest) in sorted(table.items()):
             with self.subTest(name):
                 paths = find(self.folders, name)
@@ -145,10 +146,10 @@ class BuiltSounds(unittest.TestCase):
                         self.fail('%s.msadpcm is under none of %s' % (name, self.folders))
                     continue
                 for path in paths:
-                    self.assertEqual(faults(path, loop, shortest, longest), [], path)
+                    self.assertEqual(faults(path, loop, shortest, longest, effects), [], path)
 
     def test_effects(self):
-        self.check(EFFECTS, required=True)
+        self.check(EFFECTS, required=True, effects=True)
 
     def test_music_when_built(self):
         self.check(MUSIC, required=False)

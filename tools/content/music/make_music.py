@@ -10,7 +10,9 @@ the reverb and the held notes of its end sound on into its start; the cut moves 
 at most a few milliseconds to a zero crossing where both periods agree. A jingle
 ("form jingle") is played once, its last chord held for its "tail" seconds while
 it fades to silence.
-Both are levelled to an RMS of -20 dBFS with the peak at -1 dBFS or under.
+Both are mastered to sit near a radio line in the game's mix: a gentle compressor
+(2.5:1 over -24 dBFS) first, then levelled to an RMS of -15 dBFS with the peak at
+-1 dBFS or under.
 
 The score, one statement a line ('#' after a space starts a comment):
 
@@ -483,7 +485,30 @@ def cut_loop(data, period):
     return data[period + shift:2 * period + shift]
 
 
-def level(data, rms_db=-20.0, peak_db=-1.0):
+def compress(data, threshold_db=-24.0, ratio=2.5, attack=0.01, release=0.3, window=0.03):
+    """A gentle compressor, so that the music can sit louder under the same ceiling:
+    over the threshold the level (RMS over 30 ms windows, followed with its attack and
+    release) rises by 1/ratio of what the music does. Deterministic; a loop is
+    compressed before its middle period is cut, so the gain runs on across the seam."""
+    import numpy as np
+    hop = max(1, int(window * RATE / 4))
+    n = len(data)
+    power = np.convolve(data ** 2, np.ones(int(window * RATE)) / int(window * RATE), mode='same')
+    level_db = 10 * np.log10(np.maximum(power[::hop], 1e-12))
+    up, down = np.exp(-hop / (attack * RATE)), np.exp(-hop / (release * RATE))
+    followed = np.empty_like(level_db)
+    current = level_db[0]
+    for i, v in enumerate(level_db):
+        k = up if v > current else down
+        current = k * current + (1 - k) * v
+        followed[i] = current
+    over = np.maximum(followed - threshold_db, 0.0)
+    gain_db = -over * (1 - 1 / ratio)
+    gain = 10 ** (np.interp(np.arange(n), np.arange(len(gain_db)) * hop, gain_db) / 20)
+    return data * gain
+
+
+def level(data, rms_db=-15.0, peak_db=-1.0):
     """Gain to the RMS wanted; peaks above the ceiling are rounded off by a soft knee
     rather than the whole piece turned down."""
     import numpy as np
@@ -552,6 +577,7 @@ def main():
             write_midi(score, events, end_beats, midi)
             data = render(args.fluidsynth, args.sox, args.soundfont, midi, os.path.join(work, 'render.wav'),
                           score.reverb)
+            data = compress(data)
             if score.form == 'loop':
                 data = cut_loop(data, period)
                 data = level(data)
