@@ -598,7 +598,8 @@ protected:
         return Run("", "--headless --frames 520 --verbose --home '" + home.string() + "' --screenshot-every 5 '" +
                            (home / "shots").string() + "' --wav '" + (home / "out.wav").string() + "' " + more);
     }
-    // Seconds of the capture in which the clip's tone (at the video's volume 20) is heard.
+    // Seconds of the capture in which the clip's tone (at the video's volume 20, then
+    // the output stage's 18 dB) is heard.
     double ToneSeconds()
     {
         const std::vector<int16_t> samples = WavSamples(home / "out.wav");
@@ -612,7 +613,8 @@ protected:
             }
             peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
         }
-        EXPECT_NEAR(peak, 16384 / 5, 100) << "the tone's half scale at volume 20";
+        EXPECT_NEAR(peak, 16384 / 5 * std::pow(10.0, 18.0 / 20.0), 800)
+            << "the tone's half scale at volume 20, 18 dB up";
         return first < 0 ? 0.0 : (last - first) / 22050.0;
     }
     bool StatesInOrder(const std::string& log)

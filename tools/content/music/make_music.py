@@ -534,16 +534,31 @@ def fade_jingle(data, music_end, tail):
     return np.concatenate([out, np.zeros(int(0.06 * RATE))])
 
 
+# The highest peak the encoded file may reach (the level's ceiling is under it, but
+# ADPCM overshoots on sharp attacks).
+ENCODED_PEAK_DB = -1.1
+
+
 def encode(sox, data, out_path, work):
     import numpy as np
     pcm = os.path.join(work, 'level.wav')
-    with wave.open(pcm, 'wb') as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(np.clip(np.round(data * 32767), -32768, 32767).astype('<i2').tobytes())
     partial = out_path + '.part'
-    subprocess.run([sox, '-R', '-D', pcm, '-r', str(RATE), '-c', '1', '-e', 'ima-adpcm', '-t', 'wav', partial], check=True)
+    for _ in range(4):
+        with wave.open(pcm, 'wb') as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(RATE)
+            w.writeframes(np.clip(np.round(data * 32767), -32768, 32767).astype('<i2').tobytes())
+        subprocess.run([sox, '-R', '-D', pcm, '-r', str(RATE), '-c', '1', '-e', 'ima-adpcm', '-t', 'wav', partial],
+                       check=True)
+        decoded = subprocess.run([sox, '-D', '-t', 'wav', partial, '-t', 'raw', '-e', 'signed', '-b', '16', '-'],
+                                 check=True, capture_output=True).stdout
+        peak = np.max(np.abs(np.frombuffer(decoded, dtype='<i2').astype(float))) / 32768
+        over = 20 * np.log10(max(peak, 1e-9)) - ENCODED_PEAK_DB
+        if over <= 0:
+            break
+        # The whole piece a little lower until the decoded peak is under the limit.
+        data = data * 10 ** (-(over + 0.1) / 20)
     os.replace(partial, out_path)
 
 
