@@ -2,7 +2,7 @@
 """The levels of a played script's sound, group by group: what a player hears of the
 radio, the explosions, the launches, the engine and the music.
 
-    mix_levels.py VYRE HOME SCRIPT [--keep DIR] [--jobs N] [--frames N]
+    mix_levels.py VYRE HOME SCRIPT [--keep DIR] [--jobs N] [--frames N] [--groups A,B]
     mix_levels.py --captures DIR
 
 The first form plays SCRIPT headless (with --wav) over copies of HOME: once as it is,
@@ -11,7 +11,8 @@ silence of the same length and format, so that the runs pace their dialogue and
 everything else alike (runs are deterministic) and each capture holds one group
 (every run without the intro clip, whose sound no sound file holds). A
 script's "# profile-at: N" line is honoured as play_script.sh does; --frames ends each
-run after that many frames. The captures (all.wav, <group>.wav) stay in DIR when asked;
+run after that many frames; --groups plays only those groups' runs (a long script's
+music alone, say), the whole capture's run too when 'all' is named. The captures (all.wav, <group>.wav) stay in DIR when asked;
 the second form reads them again.
 
 For each group it prints: the RMS over the 400 ms windows where the group sounds
@@ -79,7 +80,7 @@ def play(vyre, home, script, wav, log, frames):
         raise RuntimeError('%s exited with %d; see %s' % (vyre, done.returncode, log))
 
 
-def capture(vyre, home, script, keep, jobs, frames):
+def capture(vyre, home, script, keep, jobs, frames, groups=None):
     def one(name, patterns):
         run_home = os.path.join(keep, name + '_home')
         shutil.rmtree(run_home, ignore_errors=True)
@@ -94,6 +95,8 @@ def capture(vyre, home, script, keep, jobs, frames):
         shutil.rmtree(run_home, ignore_errors=True)
 
     runs = [('all', None)] + [(name, patterns) for name, patterns in GROUPS]
+    if groups:
+        runs = [(name, patterns) for name, patterns in runs if name in groups]
     with ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
         for f in [pool.submit(one, name, patterns) for name, patterns in runs]:
             f.result()
@@ -142,16 +145,18 @@ def whole_levels(x, rate):
 
 
 def report(keep):
-    x, rate = read_wav(os.path.join(keep, 'all.wav'))
-    w = whole_levels(x, rate)
-    print('whole capture: %.1f s, RMS %.1f dBFS, loudest %.0f ms %.1f dBFS, peak %.2f dBFS, %d samples at full scale'
-          % (w['seconds'], w['rms_db'], WINDOW_S * 1000, w['loudest_db'], w['peak_db'], w['full_scale']))
+    if os.path.exists(os.path.join(keep, 'all.wav')):
+        x, rate = read_wav(os.path.join(keep, 'all.wav'))
+        w = whole_levels(x, rate)
+        print('whole capture: %.1f s, RMS %.1f dBFS, loudest %.0f ms %.1f dBFS, peak %.2f dBFS, %d samples at full '
+              'scale' % (w['seconds'], w['rms_db'], WINDOW_S * 1000, w['loudest_db'], w['peak_db'], w['full_scale']))
     print('%-11s %14s %12s %12s' % ('group', 'RMS sounding', 'loudest', 'first s'))
     for name, _ in GROUPS:
         path = os.path.join(keep, name + '.wav')
         if not os.path.exists(path):
             continue
-        g = group_levels(read_wav(path)[0], rate)
+        x, rate = read_wav(path)
+        g = group_levels(x, rate)
         if g is None:
             print('%-11s %14s' % (name, 'silent'))
         else:
@@ -166,6 +171,7 @@ def main(argv):
     parser.add_argument('--keep')
     parser.add_argument('--jobs', type=int, default=3)
     parser.add_argument('--frames', type=int)
+    parser.add_argument('--groups', help='the runs to play, by group name (and all), separated by commas')
     o = parser.parse_args(argv)
     if o.captures:
         return report(o.captures)
@@ -175,7 +181,11 @@ def main(argv):
     keep = o.keep or tempfile.mkdtemp(prefix='mix_levels-')
     os.makedirs(keep, exist_ok=True)
     try:
-        capture(vyre, home, script, keep, o.jobs, o.frames)
+        groups = o.groups.split(',') if o.groups else None
+        known = ['all'] + [name for name, _ in GROUPS]
+        if groups and any(g not in known for g in groups):
+            parser.error('groups are among: ' + ', '.join(known))
+        capture(vyre, home, script, keep, o.jobs, o.frames, groups)
         return report(keep)
     finally:
         if not o.keep:
