@@ -2,7 +2,7 @@
 """Checks tools/content/missions/make_mission.py: a mission description becomes
 the scene the level reads (read back here with Python's ElementTree), and a
 description whose script cannot work (a dangling name, a wave that can never be
-destroyed, a text no table holds, no start or no ending) is refused with the
+destroyed, a text no table holds, no start, no ending or no area over it all) is refused with the
 fault named, writing nothing."""
 import copy
 import json
@@ -21,7 +21,8 @@ TOOL = ['-m', 'content.missions.make_mission']
 MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
 DIALOGUE = os.path.join(SOURCE, 'tools', 'content', 'VYREDIALOG_TEXT.txt')
 
-# A start that shows a line, a wave of two tanks on a route, and the ending.
+# A start that shows a line, a wave of two tanks on a route, the ending, and the
+# mission's area over it all.
 MISSION = {
     'land': {'height_map': 'test1.png', 'vertical_scale': 0.075, 'terrain_scale': 2200},
     'sky': {'dome': 'sky.png', 'minimap': 'mini.png', 'style': 'caribbean'},
@@ -39,6 +40,9 @@ MISSION = {
         {'node': 'tank2', 'id': 7, 'at': [0, 0, 0],
          'unit': {'side': 'Enemy', 'wave': 'tanks', 'type': 3, 'model': 'tank.bdae'}},
         {'node': 'end', 'id': 8, 'at': [0, 0, 0], 'trigger': {'kind': 'Dialog', 'stage': 1, 'action': 'complete'}},
+        {'node': 'area', 'id': 9, 'at': [0, 0, 0], 'scale': [1000000, 1000000, 500000],
+         'trigger': {'kind': 'Zone', 'stage': 1, 'zone_type': 0, 'color': 0, 'visible': True, 'show_stage': 1,
+                     'hide_stage': 100, 'action_in': 'autopilot_off', 'action_out': 'autopilot_on'}},
     ],
 }
 TEXTS = '[LINE_1]\nEN = One\n'
@@ -87,7 +91,8 @@ class MakeMissionTest(unittest.TestCase):
             result = run(MISSION, out)
             self.assertEqual(result.returncode, 0, result.stderr)
             nodes = user_data(os.path.join(out, 'missions', 'test.scn'))
-        self.assertEqual([n[0] for n in nodes], ['terrain', 'start', 'tanks', 'wp1', 'wp2', 'tank1', 'tank2', 'end'])
+        self.assertEqual([n[0] for n in nodes],
+                         ['terrain', 'start', 'tanks', 'wp1', 'wp2', 'tank1', 'tank2', 'end', 'area'])
         data = {n[0]: n[2] for n in nodes}
         ids = {n[0]: n[1] for n in nodes}
         self.assertEqual(data['terrain']['HeightMap'], 'test1.png')
@@ -156,6 +161,10 @@ class MakeMissionTest(unittest.TestCase):
              'action 1 needs a target'),
             ('no start', drop_node('start'), 'no trigger "Checkpoint_0"'),
             ('no ending', change(['nodes', 6, 'trigger', 'action'], 'none'), 'no trigger completes the mission'),
+            ('no area', drop_node('area'), 'no area'),
+            ('an area not drawn', change(['nodes', 7, 'trigger', 'visible'], False), 'an area is drawn'),
+            ('a node outside the area', change(['nodes', 7, 'scale'], [15, 15, 500000]),
+             'node "wp2": at (20, 0) lies outside the mission\'s area'),
             ('two nodes with one id', change(['nodes', 5, 'id'], 3), 'id 3 used twice'),
             ('a waypoint id other than its place', change(['nodes', 3, 'id'], 4), 'its id is its place'),
             ('an aircraft with a model file', change(['nodes', 5, 'unit', 'type'], 0),

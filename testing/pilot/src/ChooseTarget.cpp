@@ -147,6 +147,15 @@ Choice ChooseTarget(const Cockpit& c, State& st)
         if (next && next->missileUnit)
             wanted = next;
     }
+    // A bandit with the pilot's missile on its way, while nothing threatens him
+    // (no missile homing on him, no hits to break from), stays the one wanted
+    // until the missile meets it, rather than a nearer one: the kill is seen.
+    // (A missile unit's is left for the next: one missile kills it.)
+    if (!wanted && now < st.weapons.shotLands && s.missiles.empty() && now >= st.evasion.breakUntil) {
+        const Contact* shot = Find(s, st.weapons.shotAt);
+        if (shot && Fightable(st, *shot, now) && !shot->missileUnit)
+            wanted = shot;
+    }
     if (!wanted)
         wanted = target && !Ignored(st, target, now) && !AtUs(target) ? target : Nearest(st, s, now);
     if (wanted && wanted != target) {

@@ -181,7 +181,12 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
     } else {
         st.flying.onNoseAt = now;
     }
-    if (now >= st.flying.nextExtend) {
+    // A missile on its way to the target, and nothing at the player (no missile
+    // homing on him, no missile unit flying at him, no hits to break from): the
+    // target is kept in view until the missile meets it, so that the kill is seen.
+    const bool watching = target && target->id == st.weapons.shotAt && now < st.weapons.shotLands &&
+                          s.missiles.empty() && now >= st.evasion.breakUntil && !(choice.threat && !choice.strike);
+    if (now >= st.flying.nextExtend && !watching) {
         const vec3 d = choice.threat ? choice.threat->position - p : vec3();
         const float length = d.getLength();
         const bool close =
@@ -287,7 +292,7 @@ Flight Fly(const Cockpit& c, const Choice& choice, State& st)
         if (!ground) {
             st.flying.extending = false;
             st.flying.runFrom = st.weapons.runShots;
-        } else if (runShots >= 2) {
+        } else if (runShots >= 2 && !watching) {
             st.flying.extending = true;
             st.flying.runFrom = st.weapons.runShots;
             st.flying.runAgainAt = now + kReloadMs / 2;

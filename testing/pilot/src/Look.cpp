@@ -17,6 +17,32 @@ using namespace key;
 namespace {
 
 const float kLookAheadSeconds = 2.f;
+// Round where a zone he cannot see hit him, the pilot keeps out of this much
+// more sky than the places of its hits span (its true size he cannot know).
+const float kHitPatch = 80000.f;
+
+// What the pilot makes of a zone not drawn from the places it hit him: a layer
+// over them, from well under the lowest hit, as wide as they span and a margin
+// (a layer that starts low is flown round, as a column is).
+SeenZone HitPatch(int id, const std::vector<vec3>& hits)
+{
+    SeenZone z;
+    z.id = id;
+    z.column = false;
+    float low = 3.4e38f;
+    for (const vec3& h : hits) {
+        z.centre += vec3(h.X, h.Y, 0.f);
+        low = std::min(low, h.Z);
+    }
+    z.centre = z.centre * (1.f / static_cast<float>(hits.size()));
+    float spread = 0.f;
+    for (const vec3& h : hits)
+        spread = std::max(spread, vec3(h.X - z.centre.X, h.Y - z.centre.Y, 0.f).getLength());
+    z.radius = spread + kHitPatch;
+    z.floor = low - kHiddenLayerDrop;
+    return z;
+}
+
 // How often the pilot glances at the pause map.
 const int kMapEveryMs = 4000;
 // The path ahead is read this far (seconds of flight).
@@ -156,33 +182,37 @@ bool Look(Screen& s, State& st)
                 CTriggerZone* zone = static_cast<CTriggerZone*>(t);
                 if (zone->IsVisible() && !zone->IsHitZone() && zone->m_zoneType == 0) {
                     // A drawn square over the player that does not hit: the area
-                    // he flies in, its lid the area's ceiling.
+                    // he flies in, its lid the area's ceiling (one at the game's
+                    // own ceiling, which every mission has, tells nothing new).
                     const vec3& c = zone->m_position;
-                    if (std::fabs(p.X - c.X) < zone->m_radius && std::fabs(p.Y - c.Y) < zone->m_radius)
-                        s.lid = std::min(s.lid, c.Z + zone->m_height);
+                    const float top = c.Z + zone->m_height;
+                    if (std::fabs(p.X - c.X) < zone->m_radius && std::fabs(p.Y - c.Y) < zone->m_radius &&
+                        top < PlayerController::kCeiling)
+                        s.lid = std::min(s.lid, top);
                     continue;
                 }
                 if (!zone->IsHitZone() || !zone->HitPlayer())
                     continue;
                 const int id = n * 1000 + static_cast<int>(i);
-                if (hit && zone->playerIsInside()) {
-                    auto was = st.eyes.zonesHit.find(id);
-                    st.eyes.zonesHit[id] = was == st.eyes.zonesHit.end() ? p.Z : std::min(was->second, p.Z);
-                }
-                const auto learnt = st.eyes.zonesHit.find(id);
-                const bool shown = zone->IsVisible();
-                if (!shown && learnt == st.eyes.zonesHit.end())
-                    continue;
-                SeenZone z;
-                z.id = id;
-                z.centre = zone->m_position;
-                z.radius = zone->m_radius;
-                z.column = zone->m_zoneType != 1;
-                // A hidden layer starts, for all he knows, well under where it hit him.
-                z.floor = shown || z.column ? zone->m_position.Z : learnt->second - kHiddenLayerDrop;
-                if (shown)
+                if (zone->IsVisible()) {
+                    // Drawn: where it stands, how wide and how high, as drawn.
+                    SeenZone z;
+                    z.id = id;
+                    z.centre = zone->m_position;
+                    z.radius = zone->m_radius;
+                    z.column = zone->m_zoneType != 1;
+                    z.floor = zone->m_position.Z;
                     z.top = zone->m_position.Z + zone->m_height;
-                s.zones.push_back(z);
+                    s.zones.push_back(z);
+                    continue;
+                }
+                // Not drawn: a hit taken in it, with no missile or gun to show
+                // for it, tells him only that he was hit, and where he was.
+                if (hit && zone->playerIsInside())
+                    st.eyes.zoneHits[id].push_back(p);
+                const auto learnt = st.eyes.zoneHits.find(id);
+                if (learnt != st.eyes.zoneHits.end())
+                    s.zones.push_back(HitPatch(id, learnt->second));
             }
         }
     }

@@ -42,11 +42,14 @@ unsigned Weapons(const Cockpit& c, const Choice& choice, bool chasing, State& st
         keys |= kFire;
         if (AttackedInRuns(*marked))
             ++st.weapons.runShots;
+        // The missile closes at about its own speed and the bandit's.
+        const int lands = c.now + 1000 + static_cast<int>(distance / (kMissileSpeed + closing) * 1000.f);
+        st.weapons.shotAt = marked->id;
+        st.weapons.shotLands = lands;
         if (marked == choice.threat || marked->missileUnit) {
             st.weapons.firedAt = marked->id;
             st.weapons.firedTime = c.now;
-            // The missile closes at about its own speed and the bandit's.
-            st.weapons.firedLands = c.now + 1000 + static_cast<int>(distance / (kMissileSpeed + closing) * 1000.f);
+            st.weapons.firedLands = lands;
         }
     }
     const vec3 lead = Lead(*target, s.position) - s.position;

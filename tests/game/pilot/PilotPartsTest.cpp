@@ -123,6 +123,39 @@ TEST(PilotParts, TargetChoiceWantsTheNearestBanditAndMarksItOnlyInFront)
     }
 }
 
+// A bandit with the pilot's missile on its way stays the one wanted until the
+// missile meets it, though a nearer one shows, so that the kill is seen; not
+// when a missile homes on the player, nor once the missile has met it.
+TEST(PilotParts, TargetChoiceKeepsTheOneShotAtUntilTheMissileMeetsIt)
+{
+    struct Case
+    {
+        const char* name;
+        int after;          // ms after the shot (the missile meets it at 3000)
+        bool missileOnHim;
+        int wanted;
+    };
+    const Case cases[] = {
+        {"the missile on its way", 1000, false, 2},
+        {"a missile homing on him", 1000, true, 1},
+        {"the missile has met it", 3500, false, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptPilot::State st;
+        st.weapons.shotAt = 2;
+        st.weapons.shotLands = 10000 + 3000;
+        Screen s = Level();
+        s.contacts = {Bandit(1, 30000.f, 20000.f), Bandit(2, 90000.f)};
+        if (k.missileOnHim)
+            s.missiles = {40000.f};
+        const ScriptPilot::Cockpit c = On(s, k.after);
+        const ScriptPilot::Choice choice = ScriptPilot::ChooseTarget(c, st);
+        ASSERT_NE(choice.target, nullptr);
+        EXPECT_EQ(choice.target->id, k.wanted);
+    }
+}
+
 // A missile unit whose track does not fly at the player, while the screen shows
 // allies to defend, is a strike: it comes before a nearer aircraft, from far
 // off. A bandit chased without a lock for too long is left for another; a lock
@@ -540,9 +573,11 @@ TEST(PilotParts, FlightUnderTheAreasCeiling)
 }
 
 // A ground target is attacked in runs from outside its own weapons' reach: both
-// launchers fired end the run (the pilot turns away while they reload), and the
-// turn back waits until he is far enough out again.
-TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFired)
+// launchers fired end the run (the pilot turns away while they reload), once
+// the missiles have met it when nothing threatens him (the kill is seen), at
+// once when a missile homes on him; the turn back waits until he is far enough
+// out again.
+TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFiredAndTheKillIsSeen)
 {
     ScriptPilot::State st;
     Screen s = Level();
@@ -564,25 +599,50 @@ TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFired)
         EXPECT_FALSE(st.flying.extending) << "still running in before shot " << shot;
         EXPECT_NE(ScriptPilot::Weapons(c, choice, true, st) & key::kFire, 0u);
     }
-    // Both fired: away from it, still 90000 out, until the launchers are back.
-    for (const int after : {500, 2000}) {
-        SCOPED_TRACE(after);
-        const ScriptPilot::Cockpit c = On(s, after);
+    // Both fired, the missiles (about four seconds on their way from 90000)
+    // still flying: kept in view unless a missile homes on him.
+    struct Case
+    {
+        const char* name;
+        int after;
+        bool missileOnHim;
+        bool away;
+    };
+    const Case cases[] = {
+        {"its missiles on their way", 500, false, false},
+        {"still on their way", 3000, false, false},
+        {"a missile homing on him", 500, true, true},
+        {"the missiles have met it", 4500, false, true},
+    };
+    ScriptPilot::State away;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptPilot::State run = st;
+        Screen seen = s;
+        if (k.missileOnHim)
+            seen.missiles = {30000.f};
+        const ScriptPilot::Cockpit c = On(seen, k.after);
         ScriptPilot::Choice choice;
         choice.target = &c.screen.contacts[0];
-        ScriptPilot::Fly(c, choice, st);
-        EXPECT_TRUE(st.flying.extending);
-        EXPECT_LT(st.stick.lastF, 0.5f) << "turning away from it";
+        const ScriptPilot::Flight flight = ScriptPilot::Fly(c, choice, run);
+        EXPECT_EQ(run.flying.extending, k.away);
+        if (k.away)
+            EXPECT_LT(run.stick.lastF, 0.5f) << "turning away from it";
+        else
+            EXPECT_GT(run.stick.lastF, 0.9f) << "the target on the nose";
+        EXPECT_TRUE(flight.chasing);
+        if (k.away && !k.missileOnHim)
+            away = run;
     }
     // Far enough out and reloaded: the next run.
     Screen far = s;
-    far.time = s.time + 7000;
+    far.time = s.time + 8000;
     far.contacts[0].position.Y = 120000.f;
     const ScriptPilot::Cockpit c = On(far);
     ScriptPilot::Choice choice;
     choice.target = &c.screen.contacts[0];
-    ScriptPilot::Fly(c, choice, st);
-    EXPECT_FALSE(st.flying.extending);
+    ScriptPilot::Fly(c, choice, away);
+    EXPECT_FALSE(away.flying.extending);
 }
 
 // The parts act on the newest screen at least the reaction time old: none
@@ -870,23 +930,27 @@ TEST_F(PilotScreenTest, TheMapShowsUnitsOutOfViewEveryFewSeconds)
     level->RemoveObjController(controller);  // and its object
 }
 
-// A zone that hits the player is known once it is drawn, or once it has hit
-// him (a hidden layer then starts, for all he knows, at the height of the hit);
-// a hidden one that has not hit him is not.
-TEST_F(PilotScreenTest, AHiddenZoneIsIgnoredUntilItHits)
+// A zone that hits the player is known once it is drawn (where it stands, as
+// drawn), or once it has hit him; of a hidden one he learns only that he was
+// hit and where he was: a layer round the places of its hits, from well under
+// the lowest, not its true centre, size or floor. A hidden one that has not hit
+// him is not known.
+TEST_F(PilotScreenTest, AHiddenZoneIsKnownOnlyByWhereItHit)
 {
     AddZone(1);
     ASSERT_NE(zone, nullptr);
-    zone->m_position = me->m_position - vec3(0.f, 0.f, 10000.f);
+    zone->m_position = me->m_position + vec3(30000.f, 0.f, -10000.f);
     zone->m_radius = 50000.f;
     zone->m_height = 100000.f;
     zone->m_hitZone = true;
     zone->m_nodeHit = true;
+    const vec3 first = me->m_position;
 
     // The test's zone among those the pilot knows (the mission's own may be shown).
+    const int id = static_cast<int>(level->m_triggerManager->m_stages[0].size()) - 1;
     auto known = [&](const Screen& s) -> const ScriptPilot::SeenZone* {
         for (const ScriptPilot::SeenZone& z : s.zones)
-            if (z.centre.X == zone->m_position.X && z.centre.Y == zone->m_position.Y && z.radius == zone->m_radius)
+            if (z.id == id)
                 return &z;
         return nullptr;
     };
@@ -896,44 +960,74 @@ TEST_F(PilotScreenTest, AHiddenZoneIsIgnoredUntilItHits)
     EXPECT_EQ(known(s), nullptr) << "hidden, not yet hit";
     ASSERT_TRUE(ScriptPilot::Look(s, st));
     EXPECT_EQ(known(s), nullptr) << "still: no hit taken";
-    player->m_energy -= 5.f;
+
+    struct Hit
+    {
+        const char* name;
+        vec3 at;               // where the player is hit
+        vec3 centre;           // the plan's centre the pilot makes of the hits
+        float spread;          // how far the hits lie from it
+        float floor;           // under the lowest hit
+    };
+    const vec3 second = first + vec3(0.f, 20000.f, 4000.f);
+    const Hit hits[] = {
+        {"the first hit", first, vec3(first.X, first.Y, 0.f), 0.f, first.Z - 8000.f},
+        {"a second, higher, beside it", second, vec3(first.X, first.Y + 10000.f, 0.f), 10000.f, first.Z - 8000.f},
+    };
+    for (const Hit& h : hits) {
+        SCOPED_TRACE(h.name);
+        me->m_position = h.at;
+        player->m_energy -= 5.f;
+        ASSERT_TRUE(ScriptPilot::Look(s, st));
+        const ScriptPilot::SeenZone* z = known(s);
+        ASSERT_NE(z, nullptr) << "hit inside it";
+        EXPECT_FALSE(z->column);
+        EXPECT_NEAR(z->centre.X, h.centre.X, 1.f) << "where he was, not the zone's centre";
+        EXPECT_NEAR(z->centre.Y, h.centre.Y, 1.f);
+        EXPECT_NEAR(z->radius, h.spread + 80000.f, 1.f) << "a margin round the hits, not its size";
+        EXPECT_NEAR(z->floor, h.floor, 1.f) << "under where it hit, not its true floor";
+        EXPECT_GT(z->top, 1e38f) << "its top unknown";
+    }
     ASSERT_TRUE(ScriptPilot::Look(s, st));
-    ASSERT_NE(known(s), nullptr) << "hit inside it";
-    EXPECT_FALSE(known(s)->column);
-    EXPECT_NEAR(known(s)->floor, me->m_position.Z - 8000.f, 1.f) << "under where it hit, not its true floor";
-    player->m_energy += 5.f;
+    ASSERT_NE(known(s), nullptr) << "remembered without a new hit";
 
     ScriptPilot::State other;
     zone->m_nodeShown = true;
     ASSERT_TRUE(ScriptPilot::Look(s, other));
     ASSERT_NE(known(s), nullptr) << "drawn";
+    EXPECT_NEAR(known(s)->centre.X, zone->m_position.X, 1.f);
+    EXPECT_NEAR(known(s)->radius, zone->m_radius, 1.f);
     EXPECT_NEAR(known(s)->floor, zone->m_position.Z, 1.f);
+    EXPECT_NEAR(known(s)->top, zone->m_position.Z + zone->m_height, 1.f);
 }
 
 // A drawn square over the player that does not hit him is the area he flies
-// in: its lid is the ceiling, known before any warning (a hidden one, or one
-// beside him, tells nothing).
+// in: its lid is the ceiling, known before any warning (a hidden one, one
+// beside him, or one up to the game's own ceiling, tells nothing).
 TEST_F(PilotScreenTest, ADrawnSquareOverThePlayerGivesTheAreasCeiling)
 {
     AddZone(0);
     ASSERT_NE(zone, nullptr);
     zone->m_radius = 400000.f;
-    zone->m_height = me->m_position.Z + 12000.f;
+    const float low = me->m_position.Z + 12000.f;
     struct Case
     {
         const char* name;
         bool drawn;
         float beside;  // the square's centre from the player, across
+        float top;
         bool lid;
     };
     const Case cases[] = {
-        {"drawn over him", true, 100000.f, true},
-        {"hidden", false, 100000.f, false},
-        {"drawn beside him", true, 500000.f, false},
+        {"drawn over him", true, 100000.f, low, true},
+        {"hidden", false, 100000.f, low, false},
+        {"drawn beside him", true, 500000.f, low, false},
+        {"drawn up to the game's own ceiling (a mission's area)", true, 100000.f, PlayerController::kCeiling, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         zone->m_nodeShown = k.drawn;
+        zone->m_height = k.top;
         zone->m_position = vec3(me->m_position.X + k.beside, me->m_position.Y, 0.f);
         ScriptPilot::State st;
         Screen s;

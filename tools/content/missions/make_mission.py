@@ -62,6 +62,10 @@ The description (JSON; "about" and "comment" texts become XML comments):
                  "speed", and for a waypoint that fires: "action", "target"}
     "static":   {"model": FILE, "fog"}  a collidable object
     "smoke":    {}                      a smoke source
+  Every mission has its area: a drawn square Zone ("zone_type" 0, "visible")
+  whose "action_out" is autopilot_on (the out-of-area warning and its
+  countdown, which loses the player when it runs out) and "action_in"
+  autopilot_off, over every node of the mission.
 """
 import json
 import os
@@ -399,13 +403,30 @@ class Writer:
             self.attr("int", "$WaypointAction", 0)
 
     def check(self):
-        """The script as a whole: a start checkpoint, an ending, each wave's count."""
+        """The script as a whole: a start checkpoint, an ending, the mission's
+        area over all of it, each wave's count."""
         triggers = [n for n in self.desc.get("nodes", []) if "trigger" in n]
         names = {n["trigger"].get("name", n["node"]) for n in triggers}
         if "Checkpoint_0" not in names:
             raise MissionError("%s: no trigger \"Checkpoint_0\" (where the mission starts)" % self.stem)
         if not any(self.action(n, n["trigger"].get("action", 0)) == 9 for n in triggers):
             raise MissionError("%s: no trigger completes the mission" % self.stem)
+        # The mission's area: a drawn square whose edge starts the out-of-area
+        # warning and its countdown (and whose inside ends it), over every node.
+        areas = [n for n in triggers if n["trigger"]["kind"] == "Zone" and int(n["trigger"].get("zone_type", 0)) == 0
+                 and self.action(n, n["trigger"].get("action_out", 0)) == ACTIONS["autopilot_on"]]
+        if not areas:
+            raise MissionError("%s: no area (a square Zone whose action_out is autopilot_on)" % self.stem)
+        area = areas[0]
+        if not area["trigger"].get("visible") or \
+                self.action(area, area["trigger"].get("action_in", 0)) != ACTIONS["autopilot_off"]:
+            self.fail(area, "an area is drawn (visible) and ends the warning inside (action_in autopilot_off)")
+        cx, cy = area["at"][:2]
+        half = float(area.get("scale", (1, 1, 1))[0])
+        for n in self.desc["nodes"]:
+            x, y = n.get("at", (cx, cy))[:2]
+            if abs(x - cx) > half or abs(y - cy) > half:
+                self.fail(n, "at (%d, %d) lies outside the mission's area" % (x, y))
         for n in triggers:
             t = n["trigger"]
             if t["kind"] in ("EnemyWave", "AllyWave"):

@@ -53,7 +53,8 @@ struct Contact
     vec3 velocity;
 };
 
-// A zone the pilot knows: drawn on the map or in the world, or one that hit it.
+// A zone the pilot knows: drawn on the map or in the world (as drawn), or one
+// not drawn that hit him (what he makes of where it did: Look's HitPatch).
 struct SeenZone
 {
     int id = -1;
@@ -131,14 +132,14 @@ struct Memory
 };
 
 // Look's: the mission's clock (one that went back is a restart), the next
-// glance at the pause map, the health last seen (a fall is a hit), and the
-// zones that hit the player (their id) with the lowest height he was hit at.
+// glance at the pause map, the health last seen (a fall is a hit), and where
+// the player was when zones not drawn hit him (by the zone's id).
 struct Eyes
 {
     unsigned lastTime = 0;
     int nextMap = 0;
     float lastSeenHealth = 1e9f;
-    std::map<int, float> zonesHit;
+    std::map<int, std::vector<vec3>> zoneHits;
 };
 
 // Evade's: the next flares, the health at the last frame, and the break turn
@@ -206,13 +207,17 @@ struct Stick
 };
 
 // Weapons': the next presses, the missiles fired at targets attacked in runs
-// (ever: Fly counts a run's from it), and the missile unit last fired at, when,
-// and when the missile meets it (the pilot marks the next meanwhile).
+// (ever: Fly counts a run's from it), the bandit last fired at and when the
+// missile meets it (Fly keeps it in view until then), and the missile unit last
+// fired at, when, and when the missile meets it (the pilot marks the next
+// meanwhile).
 struct Weaponry
 {
     int nextFire = 0;
     int nextWeapon = 0;
     int runShots = 0;
+    int shotAt = -1;
+    int shotLands = 0;
     int firedAt = -1;
     int firedTime = -100000;
     int firedLands = 0;

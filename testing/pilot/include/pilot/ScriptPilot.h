@@ -11,8 +11,9 @@
 // area. It only chooses keys; it changes nothing in the game, so a mission it
 // wins is won by flying and shooting.
 //
-// It reads only what the screen shows a player (PilotParts.h: Look), and acts on
-// it a reaction time later. It is test support, not part of the game: the executable offers it to the host
+// It reads what the screen shows a player (PilotParts.h: Look; the marks' world
+// points where a player reads an icon's place and label), and acts on it a
+// reaction time later. It is test support, not part of the game: the executable offers it to the host
 // (osp/Host.h offerPilot), which installs it when a script says "pilot on". Its
 // parts (PilotParts.h) are tested one by one.
 //

@@ -58,7 +58,9 @@ TEST_F(EpilogueCeilingTest, TheDrawnLidIsWhereTheOutOfAreaWarningStarts)
                 continue;
             CTriggerZone* zone = static_cast<CTriggerZone*>(t);
             zone->update(0);
-            if (zone->IsVisible() && zone->m_zoneType == 0 && !zone->IsHitZone())
+            // The lowest drawn square (the mission's area is one too, up to the game's ceiling).
+            if (zone->IsVisible() && zone->m_zoneType == 0 && !zone->IsHitZone() &&
+                (!lid || zone->m_height < lid->m_height))
                 lid = zone;
         }
     }
