@@ -18,8 +18,10 @@ namespace {
 
 const float kLookAheadSeconds = 2.f;
 // Round where a zone he cannot see hit him, the pilot keeps out of this much
-// more sky than the places of its hits span (its true size he cannot know).
-const float kHitPatch = 80000.f;
+// more sky than the places of its hits span: its true size he cannot know, and
+// what hits from nowhere (a radar's cover) is wide, so he keeps under the height
+// it hit him at for a long way round.
+const float kHitPatch = 300000.f;
 
 // What the pilot makes of a zone not drawn from the places it hit him: a layer
 // over them, from well under the lowest hit, as wide as they span and a margin

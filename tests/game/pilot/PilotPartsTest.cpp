@@ -984,7 +984,7 @@ TEST_F(PilotScreenTest, AHiddenZoneIsKnownOnlyByWhereItHit)
         EXPECT_FALSE(z->column);
         EXPECT_NEAR(z->centre.X, h.centre.X, 1.f) << "where he was, not the zone's centre";
         EXPECT_NEAR(z->centre.Y, h.centre.Y, 1.f);
-        EXPECT_NEAR(z->radius, h.spread + 80000.f, 1.f) << "a margin round the hits, not its size";
+        EXPECT_NEAR(z->radius, h.spread + 300000.f, 1.f) << "a margin round the hits, not its size";
         EXPECT_NEAR(z->floor, h.floor, 1.f) << "under where it hit, not its true floor";
         EXPECT_GT(z->top, 1e38f) << "its top unknown";
     }
