@@ -154,6 +154,7 @@ def main():
     if args.spoken:
         # The spoken clips only: a home also holds stand-in tones for rows no line uses.
         voices = [p for p in voices if os.path.exists(os.path.join(args.spoken, os.path.basename(p)))]
+    pool = len(voices)
     if args.voices != 'all':
         k = int(args.voices)
         voices = [voices[i] for i in np.linspace(0, len(voices) - 1, k).astype(int)] if voices and k > 0 else []
@@ -171,9 +172,8 @@ def main():
     parts.append(heading('music (%d)' % len(music)))
     parts += rows(music)
     first_voices = voices if args.voices != 'all' else voices[:max(0, PAGE_ROWS - len(effects) - len(music))]
-    parts.append(heading('voice clips (%d of %d%s)' % (len(voices), len([p for p in files if p not in effects
-                                                                           and p not in music]),
-                                                       ' spoken' if args.spoken else '')))
+    # Drawn from the spoken clips (with --spoken) or from every other file of the folder.
+    parts.append(heading('voice clips (%d of %d%s)' % (len(voices), pool, ' spoken' if args.spoken else '')))
     parts += rows(first_voices)
     stack(parts, args.out)
     rest = voices[len(first_voices):]
