@@ -258,6 +258,34 @@ class MissionLands(unittest.TestCase):
         with self.assertRaises(ValueError):
             make_terrain.Land('desert', 24, shape={'palette': 'tundra'})
 
+    def test_a_coast_under_fields_changes_at_the_size_of_fields_and_has_woods(self):
+        # A coast under "fields": parcels a few hundred metres across, woods in
+        # stands and scrub, not a camouflage of two tones in blotches kilometres
+        # wide. Over stretches of dry land, 16 x 16 samples (some 14 km) each,
+        # the luminance varies within a stretch as much as from one stretch to
+        # the next (the blotches: a quarter to a third); dark woods cover some
+        # of it, not most.
+        import json
+        import numpy
+        from content import make_terrain
+        for stem in ['Cape', 'epilogue']:
+            with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+                land = make_terrain.mission_land(json.load(f)['land']['make'])
+            n, b = 256, 16
+            g = land.span * 0.3 + numpy.arange(n) * 0.5
+            gx, gy = numpy.meshgrid(g, g, indexing='ij')
+            col = land.colour(gx, gy).astype(float)
+            dry = land.depth[numpy.rint(gx).astype(int), numpy.rint(gy).astype(int)] == 0
+            lum = (col @ numpy.array([0.3, 0.59, 0.11])).reshape(n // b, b, n // b, b)
+            means = lum.mean(axis=(1, 3))
+            stretches = dry.reshape(n // b, b, n // b, b).all(axis=(1, 3))
+            within = ((lum - means[:, None, :, None]) ** 2).mean(axis=(1, 3))[stretches].mean()
+            with self.subTest(stem=stem):
+                self.assertGreater(stretches.sum(), 100)
+                self.assertGreater(within, 0.7 * means[stretches].var())
+                woods = ((col[..., 1] > col[..., 0] + 10) & (lum.reshape(n, n) < 85))[dry].mean()
+                self.assertTrue(0.03 < woods < 0.6, woods)
+
     def test_high_ridge_is_a_range_of_ridges_every_way_and_the_highest_land(self):
         # Away from its valley the land's slopes face every way (parallel ridges
         # face two ways only: the gradients' spread along the two axes of their
@@ -448,6 +476,7 @@ class DrawnGround(unittest.TestCase):
 
 class Detail(unittest.TestCase):
     def test_the_detail_picture_wraps_and_is_mid_grey(self):
+        import numpy
         with tempfile.TemporaryDirectory() as out:
             subprocess.run([sys.executable, *TOOL, '--detail', out], check=True)
             img = Image.open(os.path.join(out, 'detail.png')).convert('L')
@@ -456,6 +485,12 @@ class Detail(unittest.TestCase):
             px = img.load()
             mean = sum(px[x, y] for x in range(w) for y in range(h)) / (w * h)
             self.assertLess(abs(mean - 128), 8)
+            # Seen from a height a repeat shrinks to a few pixels: blocks of an
+            # eighth of it barely differ, or they read as the ground's tiles
+            # (0.53 of the pixels' spread when coarse noise led).
+            a = numpy.asarray(img, dtype=float)
+            blocks = a[:h // 8 * 8, :w // 8 * 8].reshape(8, h // 8, 8, w // 8).mean(axis=(1, 3))
+            self.assertLess(blocks.std(), 0.3 * a.std())
             # Across the wrap the steps are no larger than inside the picture.
             inside = sum(abs(px[x, y] - px[x + 1, y]) for x in range(w - 1) for y in range(h)) / ((w - 1) * h)
             across = sum(abs(px[w - 1, y] - px[0, y]) for y in range(h)) / h

@@ -4,7 +4,8 @@ other tools use are `content.make_terrain`.
 A land is a style's heights and colours (styles.py, desert.py), laid out by a
 mission's shape (shape.py) when it has one, on natural shapes made on the grid
 of its samples (natural.py: grid noise, domain warp, stream-cut valleys and
-scree) from the noise of noise.py. land.py makes a land (its raw heights kept by
+scree) from the noise of noise.py; what grows on open land (fields, woods and
+scrub, a prairie's sections) is cover.py's. land.py makes a land (its raw heights kept by
 cache.py) and colours it; ground.py gives its heights as the terrain draws them;
 pictures.py writes its tiles, the detail picture, the sky dome and the pause map
 (png.py). scale.py holds the sea's byte and the world units of a step;

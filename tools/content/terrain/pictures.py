@@ -33,14 +33,16 @@ def write_land(out, base, width, count, style="caribbean", night=False, seed=0, 
 
 def write_detail(out):
     """Grain for the ground up close: noise of several sizes that wraps at its edges
-    (the terrain repeats it 160 times a tile), mean grey, no one pattern stands out."""
+    (the terrain repeats it 160 times a tile), mean grey, no one pattern stands out.
+    Its coarse part stays faint: seen from a height the picture shrinks to a few
+    pixels a repeat, where blobs of an eighth of it read as the ground's tiles."""
     n = 256
     g = np.arange(n, dtype=np.float64)
     x, y = np.meshgrid(g, g, indexing="ij")
     coarse = fbm(x / 32.0, y / 32.0, 5, 3, period=8)
     fine = fbm(x / 8.0, y / 8.0, 6, 3, period=32)
     grain = lattice_hash(x.astype(np.int64), y.astype(np.int64), 7)
-    d = coarse * 0.5 + fine * 0.4 + grain * 0.1
+    d = coarse * 0.12 + fine * 0.5 + grain * 0.38
     d = (d - d.mean()) / (d.std() + 1e-9)
     d = np.clip(128.0 + d * 30.0, 0, 255)
     write_png(out + "/detail.png", n, n, np.repeat(d[..., None], 3, axis=-1).reshape(n, n * 3))

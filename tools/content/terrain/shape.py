@@ -42,8 +42,10 @@ from .scale import SEA, STEP
 #   dry      0 to 1: how far a coast's green turns to dry golden grass
 #   marsh    true: a coast's low banks salt marsh among pine woods, not sand
 #   cover    what grows round a city's towns (COVERS): "farmland" (mottled
-#            green fields), "prairie" (a grid of square fields of crops),
-#            "woodland" (broadleaf woods in stands, meadows between)
+#            green fields), "prairie" (a grid of square fields of crops, woods
+#            along the creeks), "woodland" (broadleaf woods in stands, meadows
+#            between); on a coast, "fields": fields, woods and scrub with
+#            natural outlines (cover.countryside), turning golden as it is dry
 # A land without sea (the desert) takes other keys (DRY_SHAPE_KEYS), laid out on
 # the square alone: "wadi" {"points", "width"} the dry riverbed, "basins"
 # [ellipses] the fight's low ground, "mesas" [{"at", "radius", "height"}],
@@ -58,7 +60,7 @@ from .scale import SEA, STEP
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
               "city", "ridges", "snow", "dry", "wiggle", "cover", "coast", "ragged", "marsh",
               "eroded"}
-COVERS = {"farmland", "prairie", "woodland"}
+COVERS = {"farmland", "prairie", "woodland", "fields"}
 DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "roads", "dunes", "dune_height", "rock_height",
                   "palette"}
 

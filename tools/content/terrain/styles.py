@@ -4,6 +4,7 @@ module.
 """
 import numpy as np
 
+from .cover import countryside, prairie
 from .noise import fbm, lattice_hash, mix, ridged, smooth, value_noise
 from .scale import SEA
 
@@ -27,7 +28,7 @@ class Style:
     snow = True  # snow on the heights (of a style that has it)
     dry = 0.0  # how far a coast's green turns to dry grass
     marsh = False  # a coast's low banks salt marsh, not sand
-    ground = "farmland"  # what grows round a city's towns (COVERS)
+    ground = "farmland"  # what grows round a city's towns, or on a coast (COVERS)
 
     def built(self, c):
         """How built-up the ground is (0 to 1): where a night's lights burn."""
@@ -125,7 +126,10 @@ class Coast(Style):
             forest = mix(forest, mix((96, 96, 58), (118, 112, 66), c["noise2"]), self.dry)
         rock = mix((112, 106, 96), (138, 130, 118), n)
         town = self.town(c)
-        col = mix(green, forest, smooth(0.4, 0.6, c["noise2"]) * smooth(SEA + 10, SEA + 40, h))
+        if self.ground == "fields":
+            col = countryside(c, self.seed, self.dry)
+        else:
+            col = mix(green, forest, smooth(0.4, 0.6, c["noise2"]) * smooth(SEA + 10, SEA + 40, h))
         col = mix(col, rock, smooth(6.0, 12.0, slope))
         if self.marsh:
             # A low coast's pine woods in patches over its fields, and its low
@@ -258,27 +262,9 @@ class City(Style):
 
     def cover(self, c):
         """What grows round the town, by the land's "cover"."""
-        u, v, n2 = c["u"], c["v"], c["noise2"]
+        n2 = c["noise2"]
         if self.ground == "prairie":
-            # A survey's square sections, each one field, two or four, each a
-            # crop of its own (corn, soy, wheat, ploughed soil, pasture), crops
-            # alike over a farm's country more than not; light section roads
-            # between, woodlots along the creeks and in the low corners.
-            x, y = u * 80.0, v * 80.0
-            sx, sy = np.floor(x).astype(np.int64), np.floor(y).astype(np.int64)
-            fx, fy = x - sx, y - sy
-            split = lattice_hash(sx, sy, self.seed + 71)
-            kx = (fx > 0.5) & (split > 0.3)
-            ky = (fy > 0.5) & (split > 0.65)
-            crop = lattice_hash(sx * 2 + kx, sy * 2 + ky, self.seed + 70)
-            kinds = np.array([(96.0, 124.0, 58.0), (120, 138, 66), (184, 168, 108), (126, 106, 76), (110, 132, 70)])
-            pick = np.clip(crop * 0.55 + c["noise3"] * 0.9 - 0.2, 0.0, 0.999)
-            field = kinds[(pick * len(kinds)).astype(np.int64)]
-            field = field * (0.94 + 0.12 * c["noise"])[..., None]
-            road = (fx < 0.035) | (fy < 0.035)
-            field = np.where(road[..., None], mix(field, (150, 146, 122), 0.6), field)
-            woods = smooth(0.6, 0.66, n2 * 0.6 + c["noise3"] * 0.4)
-            return mix(field, mix((48, 76, 38), (64, 92, 46), c["noise"]), woods)
+            return prairie(c, self.seed)
         if self.ground == "woodland":
             # Leafy: broadleaf woods in wide stands, lawns and meadows between.
             woods = mix((38, 70, 34), (60, 96, 46), c["noise"])
