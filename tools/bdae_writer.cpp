@@ -29,6 +29,8 @@
 // (root first) and texts. Every link slot written is listed in the table;
 // index fields never are. A Python reader, tools/bdae_check.py, walks a file
 // and checks exactly that.
+// Over 1,200 lines on purpose: one program whose records link to one another
+// through the image; its sections share the image's writer and its link table.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,12 @@
 // The hosts as the executable uses them: options, configuration, scripted runs,
 // frame limits, screenshots and audio capture, checked with ImageMagick and SoX.
+// Sections, in order:
+//   options              the command line the hosts accept
+//   configuration        the home folder, scripts refused before the run
+//   scripted runs        input, life cycle, waits, the pilot, frame limits
+//   frames               screenshots, frame times, a fatal failure
+//   audio                the WAV capture and the output stage
+//   the executable       (OspVyreHost) usage, headless, kills, the window under Xvfb
 #include "FakeApp.h"
 #include "Xvfb.h"
 

@@ -3,6 +3,14 @@
 // those that read the screen (the HUD's marks, the zones), delay it by the
 // reaction time and steer through the flight model run on the loaded demo
 // mission, whose own objects and triggers are put back after each.
+// Sections, in order:
+//   choosing a target     the nearest bandit, the one shot at, strikes, guarding
+//   weapons and evasion   lock and reach, the cannon, flares and breaks
+//   flying                known columns and layers, the ground, the area's ceiling,
+//                         ground runs
+//   reaction and tracks   the quarter second, contacts remembered out of view
+//   the screen            (PilotScreenTest, on the loaded mission) the HUD's marks,
+//                         the map, zones hidden and drawn, steering
 #include "game/Controllers/PlayerController.h"
 #include "game/Controllers/UnitController.h"
 #include "game/Levels/CLevel.h"

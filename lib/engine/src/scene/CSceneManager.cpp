@@ -11,6 +11,8 @@
 //   node and animator factories; new scene managers
 //   scene files (".scn"): reading nodes, attributes, materials, animators and
 //   user data without recursion; saving
+// Over 1,200 lines on purpose: one class, the scene's root and its factories,
+// whose node lists and caches every section reads.
 #include "scene/CSceneManager.h"
 
 #include <cstring>

@@ -18,6 +18,8 @@
 //   batching                 post-processing and process buffers (nothing to do
 //                            without a device)
 //   shader materials         none here
+// Over 1,200 lines on purpose: one class, the base of every driver, whose shared
+// state each section reads; split, its members would be spread across files.
 #include "video/CNullDriver.h"
 
 #include "CEngineFactory.h"
