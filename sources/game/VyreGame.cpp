@@ -135,8 +135,8 @@ void VyreGame::OnRun()
     MenuStringManager::SetLanguage(settings->GetLanguage());
     m_menuStrings = MenuStringManager::Load("VYREMENU_TEXT", 721);
     m_levelSelectionStrings = MenuStringManager::Load("VYRELEVELSELECTIONDYNAMIC_TEXT", 74);
-    m_dialogStrings = MenuStringManager::Load("VYREDIALOG_TEXT", 310);
-    MenuStringManager::LoadVfxStrings(310);
+    m_dialogStrings = MenuStringManager::Load("VYREDIALOG_TEXT", kDialogueStrings);
+    MenuStringManager::LoadVfxStrings(kDialogueStrings);
 }
 
 void VyreGame::InitFirstTime()

@@ -20,6 +20,8 @@ public:
     // A spoken line's own volume (a radio line, a briefing): 6 dB over an effect's 1,
     // so that the voice stands over the flight (ducked under it) and the menus' music.
     static constexpr float kVoiceVolume = 2.0f;
+    // The entries of the dialogue table (VYREDIALOG_TEXT) and of its voice lines.
+    static const int kDialogueStrings = 311;
     // Screen width and height, filled at start-up.
     static int kScreenDimensions[2];
 

@@ -9,6 +9,7 @@
 #include "base/fl_file.h"
 #include "flash/player.h"
 #include "game/UI_SWF/SWFMenu.h"
+#include "game/VyreGame.h"
 #include "menufx/MenuFX.h"
 #include "menufx/RenderFX.h"
 
@@ -44,7 +45,7 @@ protected:
         MenuStringManager::SetLanguage("EN");
         game->m_menuStrings = MenuStringManager::Load("VYREMENU_TEXT", 721);
         game->m_levelSelectionStrings = MenuStringManager::Load("VYRELEVELSELECTIONDYNAMIC_TEXT", 74);
-        game->m_dialogStrings = MenuStringManager::Load("VYREDIALOG_TEXT", 310);
+        game->m_dialogStrings = MenuStringManager::Load("VYREDIALOG_TEXT", VyreGame::kDialogueStrings);
         RenderFX::InitializationParameters flash;
         RenderFX::Initialize(flash);
         s_movies = (content / folder).string();

@@ -6,7 +6,8 @@
 #   units_icons2.tga  128x128: the mission's trigger icons, left to right, top to bottom
 #   lockArrow.tga, allyArrow.tga, missileArrow.tga: 32x32 arrows pointing up
 #   planeReflex.tga   the aircraft's reflection: a sky-to-ground gradient
-#   plane.tga         32x32: the player on the pause menu's map, nose up
+#   plane.tga         32x32: the player on the pause menu's map, nose up, two
+#                     pixels clear of the edges (its tail on the last row was lost)
 #   radar_icon1.tga ... radar_icon7.tga: 16x16 map icons, nose up (1 aircraft,
 #                     4 ground unit, 6 missile; the others spare shapes)
 #   zone_circle.tga   64x64: a zone's ring on the map
@@ -62,7 +63,7 @@ c -size 64x64 gradient:"#303a48"-"#000000" \( -size 64x64 xc:black -fill "#3c404
 # The pause menu's map: the player, the units and the zones (square, so that
 # they turn about their centre).
 alpha_white "$out/plane.tga" -size 32x32 xc:black -fill white \
-  -draw "polygon 16,1 19,11 30,19 30,22 19,19 18,27 22,30 22,31 10,31 10,30 14,27 13,19 2,22 2,19 13,11"
+  -draw "polygon 16,2 19,11 29,18 29,21 19,18 18,25 21,28 21,29 11,29 11,28 14,25 13,18 3,21 3,18 13,11"
 alpha_white "$out/radar_icon1.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 15,14 8,10 1,14"
 alpha_white "$out/radar_icon2.tga" -size 16x16 xc:black -fill white -draw "rectangle 6,1 9,14" -draw "rectangle 1,6 14,9"
 alpha_white "$out/radar_icon3.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 15,8 8,15 1,8"

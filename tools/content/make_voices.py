@@ -32,7 +32,7 @@ import numpy as np
 from . import command_help
 from .string_source import unescape
 
-DIALOGUE_COUNT = 310
+DIALOGUE_COUNT = 311
 RATE = 22050
 # Speaker number ("^N:", the portrait frame N - 1 of the HUD) -> (synthesiser, voice,
 # pitch shift in cents, tempo). Each speaker has a voice of its own, told apart also by

@@ -106,6 +106,10 @@ public:
     // ends 2.1 s in): the lose camera frames the crash at the screen's middle,
     // under the message's panel.
     static constexpr int kDeathPanelDelayMs = 2000;
+    // The death message's dialogue string: shot down, or crashed into the sea
+    // or the ground.
+    static constexpr int kShotDownText = 187;
+    static constexpr int kCrashedText = 310;
     static constexpr int kOutOfZoneMs = 5000;
     // Time of death (level milliseconds), -1 while alive.
     int m_deathTime = -1;

@@ -139,7 +139,7 @@ void PlayerController::UpdateLife(unsigned long ms)
             camera.SetNodeTarget(o);
             if (hud) {
                 hud->HideDialog();
-                hud->ShowDeathMessage(187, kDeathPanelDelayMs);
+                hud->ShowDeathMessage(crashed ? kCrashedText : kShotDownText, kDeathPanelDelayMs);
             }
             if (crashed) {
                 vec3 d(0.f, 0.f, 1.f);

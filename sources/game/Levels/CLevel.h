@@ -23,6 +23,7 @@
 #include "game/Levels/CCameraControl.h"
 #include "game/Levels/CWaypoint.h"
 #include "game/Messages/IMessageHandler.h"
+#include "game/UI_SWF/HudLayout.h"
 
 #include "scene/ISceneUserDataSerializer.h"
 #include "core/array.h"
@@ -182,12 +183,30 @@ public:
     void DrawMarksOffScreen();
     // The screen fade's look drawn once (the loading's off-screen draw).
     void DrawFadeOffScreen();
-    // An arrow radius pixels from the screen centre pointing toward target.
+    // An arrow about radius pixels from the screen centre pointing toward
+    // target: slid along its ring (then out) off the player's jet, the aim and
+    // the arrows already drawn, so that arrows pointing the same way lie side
+    // by side rather than piled on the jet's nose.
     void DrawTargetArrow(engine::video::ITexture* texture, const engine::core::vector3df& target,
                          const engine::video::SColor& colour, int radius, bool scaled, bool byDistance);
     // One 32-pixel cell of an icon sheet centred on a screen point.
     void DrawTargetIcon(engine::video::ITexture* sheet, int column, int row, engine::core::position2d<int> centre,
                         const engine::video::SColor& colour, float scale, bool locked);
+    // Where an arrow of that size goes for a direction from the screen's
+    // centre (a unit vector, screen y down): radius pixels out, else the
+    // nearest place along the ring (then a wider one) that meets none of the
+    // boxes; with none, where it was asked.
+    static HudLayout::Box ArrowPlace(float dx, float dy, float radius, float width, float height,
+                                     const std::vector<HudLayout::Box>& avoid, float screenW, float screenH);
+    // The player's aircraft on the screen (an empty box when not in view:
+    // the cockpit, the lose camera, a cinematic).
+    HudLayout::Box PlayerJetBox() const;
+    // What the marks drew this frame that the HUD leaves in view (the icons,
+    // the arrows, the lock marker and the player's jet), handed to the HUD
+    // (SWFHudMenu::SetKeepOut) once they are all drawn.
+    std::vector<HudLayout::Box> m_markBoxes;
+    // The arrows drawn this frame, and what they keep off (the jet, the aim).
+    std::vector<HudLayout::Box> m_arrowAvoid;
     // The marks' textures (loading step 6); null when missing.
     engine::video::ITexture* m_unitIcons = nullptr;
     engine::video::ITexture* m_unitIcons2 = nullptr;

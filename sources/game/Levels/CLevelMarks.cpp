@@ -17,6 +17,8 @@
 #include "core/CMatrix4.h"
 #include "core/rect.h"
 #include "core/vector2d.h"
+#include "collada/CSceneNode.h"
+#include "scene/ISceneNode.h"
 #include "video/ITexture.h"
 #include "video/IVideoDriver.h"
 #include "video/SMaterial.h"
@@ -77,12 +79,81 @@ CLevel::HudMark Mark(CLevel::HudMark::Kind kind, int object, const engine::core:
     return m;
 }
 
-void TargetInfo(const point& at, const char* text)
+HudLayout::Box IconBox(const point& centre, float scale)
 {
-    if (SWFHudMenu* hud = Hud())
-        hud->SetTargetInfo(at, text);
+    const float w = float(static_cast<int>(ICON_DIMENSION.Width * scale));
+    const float h = float(static_cast<int>(ICON_DIMENSION.Height * scale));
+    const float x = float(centre.X - static_cast<int>(w) / 2), y = float(centre.Y - static_cast<int>(h) / 2);
+    return HudLayout::Box{x, y, x + w, y + h};
 }
 } // namespace
+
+HudLayout::Box CLevel::ArrowPlace(float dx, float dy, float radius, float width, float height,
+                                  const std::vector<HudLayout::Box>& avoid, float screenW, float screenH)
+{
+    const float cx = screenW * 0.5f, cy = screenH * 0.5f;
+    auto at = [&](float angle, float r) {
+        const float x = std::floor(cx + std::cos(angle) * r - width * 0.5f);
+        const float y = std::floor(cy + std::sin(angle) * r - height * 0.5f);
+        return HudLayout::Box{x, y, x + width, y + height};
+    };
+    const float asked = std::atan2(dy, dx);
+    const float step = 8.f * engine::core::PI / 180.f;
+    for (float r : {radius, radius * 1.5f, radius * 2.f}) {
+        for (int k = 0; k <= 13; ++k) {
+            for (float sign : {1.f, -1.f}) {
+                if (k == 0 && sign < 0.f)
+                    continue;
+                const HudLayout::Box b = at(asked + sign * step * float(k), r);
+                if (b.x0 >= 0.f && b.y0 >= 0.f && b.x1 <= screenW && b.y1 <= screenH && HudLayout::Clear(b, avoid))
+                    return b;
+            }
+        }
+    }
+    return at(asked, radius);
+}
+
+HudLayout::Box CLevel::PlayerJetBox() const
+{
+    const PlayerController* player = static_cast<const PlayerController*>(m_playerController);
+    const CDynamicObject* P = player ? player->GetObject() : nullptr;
+    engine::scene::ISceneNode* node = P ? P->GetSceneNode() : nullptr;
+    if (!node || m_cinematic || m_cameraControl.m_cockpitVisible || m_cameraControl.GetControlType() == 6 ||
+        !P->GetVisible() || P->m_destroyed)
+        return HudLayout::Box{};
+    engine::core::array<engine::scene::ISceneNode*> meshes;
+    node->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH),
+                                meshes);
+    bool any = false;
+    HudLayout::Box box;
+    for (unsigned i = 0; i < meshes.size(); ++i) {
+        if (!meshes[i]->isVisible())
+            continue;
+        // The mesh's own box turned with it: the box of the turned box
+        // (getTransformedBoundingBox) grows far past a banked jet.
+        engine::core::vector3df corners[8];
+        meshes[i]->getBoundingBox().getEdges(corners);
+        const engine::core::matrix4& toWorld = meshes[i]->getAbsoluteTransformation();
+        for (engine::core::vector3df& c : corners) {
+            toWorld.transformVect(c);
+            const point s = Scene3d::GetScreenPos(c);
+            if (s.X <= -10000)
+                continue;
+            const float x = float(s.X), y = float(s.Y);
+            if (!any)
+                box = HudLayout::Box{x, y, x, y};
+            any = true;
+            box.x0 = std::min(box.x0, x);
+            box.y0 = std::min(box.y0, y);
+            box.x1 = std::max(box.x1, x);
+            box.y1 = std::max(box.y1, y);
+        }
+    }
+    const float W = float(VyreGame::kScreenDimensions[0]), H = float(VyreGame::kScreenDimensions[1]);
+    if (!any || box.x1 <= 0.f || box.y1 <= 0.f || box.x0 >= W || box.y0 >= H)
+        return HudLayout::Box{};
+    return HudLayout::Box{std::max(box.x0, 0.f), std::max(box.y0, 0.f), std::min(box.x1, W), std::min(box.y1, H)};
+}
 
 void CLevel::DrawTargetIcon(engine::video::ITexture* sheet, int column, int row, engine::core::position2d<int> centre,
                             const engine::video::SColor& colour, float scale, bool locked)
@@ -96,6 +167,8 @@ void CLevel::DrawTargetIcon(engine::video::ITexture* sheet, int column, int row,
     const engine::core::rect<int> destination(centre.X - w / 2, centre.Y - h / 2, centre.X - w / 2 + w,
                                               centre.Y - h / 2 + h);
     const engine::video::SColor colours[4] = {colour, colour, colour, colour};
+    m_markBoxes.push_back(HudLayout::Box{float(destination.TopLeft.X), float(destination.TopLeft.Y),
+                                         float(destination.BottomRight.X), float(destination.BottomRight.Y)});
     if (locked) {
         driver->set2DTexture(sheet, true);
         driver->draw2DRectangle(destination, rect_target_lock, colours, nullptr);
@@ -142,13 +215,17 @@ void CLevel::DrawTargetArrow(engine::video::ITexture* texture, const engine::cor
     }
     if (direction.getLength() != 0.f)
         direction.normalize();
-    direction *= static_cast<float>(radius);
 
     const engine::core::dimension2d<int>& size = texture->getSize();
     const int W = VyreGame::kScreenDimensions[0];
     const int H = VyreGame::kScreenDimensions[1];
-    const int x = static_cast<int>(static_cast<float>(W / 2) + direction.X - static_cast<float>(size.Width / 2));
-    const int y = static_cast<int>(static_cast<float>(H / 2) + direction.Y - static_cast<float>(size.Height / 2));
+    const HudLayout::Box place =
+        ArrowPlace(direction.X, direction.Y, static_cast<float>(radius), static_cast<float>(size.Width),
+                   static_cast<float>(size.Height), m_arrowAvoid, static_cast<float>(W), static_cast<float>(H));
+    m_arrowAvoid.push_back(place);
+    m_markBoxes.push_back(place);
+    const int x = static_cast<int>(place.x0);
+    const int y = static_cast<int>(place.y0);
 
     const float angle = static_cast<float>((direction.getAngle() - 90.0) * 3.14159265358979323846 / 180.0);
     engine::core::matrix4 rotation;
@@ -189,13 +266,18 @@ void CLevel::DrawTargetingReticule()
     engine::video::IVideoDriver* driver = CEngine::s_driver;
     PlayerController* player = static_cast<PlayerController*>(m_playerController);
     CDynamicObject* P = player ? player->GetObject() : nullptr;
-    if (!driver || !P)
+    m_markBoxes.clear();
+    m_arrowAvoid.clear();
+    SWFHudMenu* hud = Hud();
+    if (!driver || !P) {
+        if (hud)
+            hud->HideTargetLabel();
         return;
+    }
     CDynamicObject* T = player->GetTargetObject();
 
     engine::video::SMaterial material = MarksMaterial();
     driver->set2DMaterial(material);
-    TargetInfo(point(0, 0), "");
     m_hudMarks.clear();
 
     const int W = VyreGame::kScreenDimensions[0];
@@ -210,6 +292,30 @@ void CLevel::DrawTargetingReticule()
         driver->draw2DRectangle(engine::core::rect<int>(x, y, x + size.Width, y + size.Height),
                                 engine::core::rect<int>(0, 0, size.Width, size.Height), k_colors_white, nullptr);
     }
+
+    // The arrows keep off the player's jet and the aim; so do the HUD's
+    // label and banners, with the icons and arrows drawn below.
+    const HudLayout::Box jet = PlayerJetBox();
+    if (jet.Width() > 0.f) {
+        m_arrowAvoid.push_back(jet);
+        m_markBoxes.push_back(jet);
+    }
+    if (hud) {
+        const HudLayout::Box aim = hud->AimBox();
+        if (aim.Width() > 0.f)
+            m_arrowAvoid.push_back(aim);
+    }
+    if (player->m_markerTracking && !player->m_locked)
+        m_markBoxes.push_back(HudLayout::Box{float(player->m_markerX), float(player->m_markerY),
+                                             float(player->m_markerX + 32), float(player->m_markerY + 32)});
+
+    // The label asked for (the target's, else a waiting route's): set once
+    // every mark is drawn, so that it keeps clear of all of them.
+    bool label = false;
+    HudLayout::Box labelIcon;
+    int labelString = -1;
+    const char* labelName = nullptr;
+    int labelDistance = 0;
 
     VyreGame* game = VyreGame::GetInstance();
     for (size_t i = 0; i < m_objects.size(); ++i) {
@@ -229,7 +335,6 @@ void CLevel::DrawTargetingReticule()
                 m.marked = true;
                 m.locked = player->m_locked;
                 m_hudMarks.push_back(m);
-                TargetInfo(point(-100, -100), "");
                 DrawTargetArrow(m_lockArrow, object->m_position, player->m_locked ? COLOR_RED : COLOR_YELLOW, 100,
                                 true, false);
             } else if (type == 4 && controller->GetTargetObject() == P) {
@@ -245,6 +350,7 @@ void CLevel::DrawTargetingReticule()
             continue;
         if (type == 5) {
             m_hudMarks.push_back(Mark(HudMark::kBomb, object->m_index, object->m_position, false, s));
+            m_markBoxes.push_back(HudLayout::Box{float(s.X - 10), float(s.Y - 10), float(s.X + 10), float(s.Y + 10)});
             driver->draw2DPolygon(s, 10.f, COLOR_RED, 10);
             continue;
         }
@@ -275,53 +381,70 @@ void CLevel::DrawTargetingReticule()
             m.label = static_cast<int>(d) / 100;
         m_hudMarks.push_back(m);
         if (locked) {
-            if (SWFHudMenu* hud = Hud())
-                hud->SetTargetInfo(point(s.X + 16, s.Y - 16), controller->GetNameStringID(),
-                                   static_cast<int>(d) / 100, game ? game->m_dialogStrings : -1);
+            label = true;
+            labelIcon = IconBox(s, scale);
+            labelString = controller->GetNameStringID();
+            labelDistance = static_cast<int>(d) / 100;
         }
     }
 
-    if (!m_triggerManager)
-        return;
-    SWFHudMenu* hud = Hud();
-    for (unsigned stage = 0; stage < m_triggerManager->m_stages.size(); ++stage) {
-        // A copy: drawing must not see the list change under it.
-        const engine::core::array<CTrigger*> triggers = m_triggerManager->m_stages[stage];
-        for (unsigned i = 0; i < triggers.size(); ++i) {
-            CTrigger* trigger = triggers[i];
-            if (trigger->GetType() == TRIGGER_UNIT_WAVE) {
-                CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(trigger);
-                if (wave->m_enemy || !((wave->m_spawned && wave->m_defend) || m_missionIndex == 10) ||
-                    wave->m_currentEnergy < 1)
-                    continue;
-                const engine::core::vector3df at = wave->GetPosition();
-                const point s = Scene3d::GetScreenPos(at);
-                // The allied marks keep a 480 x 320 frame.
-                m_hudMarks.push_back(Mark(HudMark::kDefended, -1, at, !OnScreen(s, 480, 320),
-                                          OnScreen(s, 480, 320) ? s : ArrowDirection(m_cameraControl, at)));
-                if (OnScreen(s, 480, 320))
-                    DrawTargetIcon(m_unitIcons2, (wave->m_icon - 1) % 4, (wave->m_icon - 1) / 4, s, COLOR_GREEN, 1.f,
-                                   false);
-                else
-                    DrawTargetArrow(m_allyArrow, at, COLOR_GREEN, 70, false, false);
-            } else if (trigger->GetType() == TRIGGER_ERS && !(hud && hud->m_bShowingTutorial)) {
-                CTriggerERS* route = static_cast<CTriggerERS*>(trigger);
-                const engine::core::vector3df at = route->GetPosition();
-                const float e = (at - P->m_position).getLength();
-                if (route->m_waiting && route->m_stageId == m_highestStage) {
-                    route->ShowStartBoxes();
+    if (m_triggerManager) {
+        for (unsigned stage = 0; stage < m_triggerManager->m_stages.size(); ++stage) {
+            // A copy: drawing must not see the list change under it.
+            const engine::core::array<CTrigger*> triggers = m_triggerManager->m_stages[stage];
+            for (unsigned i = 0; i < triggers.size(); ++i) {
+                CTrigger* trigger = triggers[i];
+                if (trigger->GetType() == TRIGGER_UNIT_WAVE) {
+                    CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(trigger);
+                    if (wave->m_enemy || !((wave->m_spawned && wave->m_defend) || m_missionIndex == 10) ||
+                        wave->m_currentEnergy < 1)
+                        continue;
+                    const engine::core::vector3df at = wave->GetPosition();
                     const point s = Scene3d::GetScreenPos(at);
-                    if (OnScreen(s)) {
-                        DrawTargetIcon(m_unitIcons2, route->m_icon - 1, 0, s, COLOR_GREEN, 1.f, false);
-                        if (hud)
-                            hud->SetTargetInfo(point(s.X + 16, s.Y - 16), "ERS", static_cast<int>(e / 100.f));
-                    } else {
-                        DrawTargetArrow(m_lockArrow, at, COLOR_GREEN, 70, false, false);
+                    // The whole screen: in the phone's old 480 x 320 frame a
+                    // wave at the right or the foot of the view was drawn as an
+                    // arrow 70 pixels from the middle, on the player's nose.
+                    const bool shown = OnScreen(s);
+                    m_hudMarks.push_back(
+                        Mark(HudMark::kDefended, -1, at, !shown, shown ? s : ArrowDirection(m_cameraControl, at)));
+                    if (shown)
+                        DrawTargetIcon(m_unitIcons2, (wave->m_icon - 1) % 4, (wave->m_icon - 1) / 4, s, COLOR_GREEN,
+                                       1.f, false);
+                    else
+                        DrawTargetArrow(m_allyArrow, at, COLOR_GREEN, 70, false, false);
+                } else if (trigger->GetType() == TRIGGER_ERS && !(hud && hud->m_bShowingTutorial)) {
+                    CTriggerERS* route = static_cast<CTriggerERS*>(trigger);
+                    const engine::core::vector3df at = route->GetPosition();
+                    const float e = (at - P->m_position).getLength();
+                    if (route->m_waiting && route->m_stageId == m_highestStage) {
+                        route->ShowStartBoxes();
+                        const point s = Scene3d::GetScreenPos(at);
+                        if (OnScreen(s)) {
+                            DrawTargetIcon(m_unitIcons2, route->m_icon - 1, 0, s, COLOR_GREEN, 1.f, false);
+                            if (!label) {
+                                label = true;
+                                labelIcon = IconBox(s, 1.f);
+                                labelName = "ERS";
+                                labelDistance = static_cast<int>(e / 100.f);
+                            }
+                        } else {
+                            DrawTargetArrow(m_lockArrow, at, COLOR_GREEN, 70, false, false);
+                        }
                     }
+                    if (route->m_offRoute && !OnScreen(Scene3d::GetScreenPos(route->m_lookAheadPoint)))
+                        DrawTargetArrow(m_lockArrow, route->m_lookAheadPoint, COLOR_YELLOW, 70, false, false);
                 }
-                if (route->m_offRoute && !OnScreen(Scene3d::GetScreenPos(route->m_lookAheadPoint)))
-                    DrawTargetArrow(m_lockArrow, route->m_lookAheadPoint, COLOR_YELLOW, 70, false, false);
             }
         }
     }
+
+    if (!hud)
+        return;
+    hud->SetKeepOut(m_markBoxes);
+    if (!label)
+        hud->HideTargetLabel();
+    else if (labelName)
+        hud->SetTargetLabel(labelIcon, labelName, labelDistance);
+    else
+        hud->SetTargetLabel(labelIcon, labelString, labelDistance, game ? game->m_dialogStrings : -1);
 }

@@ -120,8 +120,11 @@ void Minimap::LayOutForPause()
 position2d<float> Minimap::MarkInWindow(const position2d<float>& at, float half) const
 {
     auto clamp = [](float v, float lo, float hi) { return lo > hi ? (lo + hi) * 0.5f : std::max(lo, std::min(v, hi)); };
-    return position2d<float>(clamp(at.X, m_window.TopLeft.X + half, m_window.BottomRight.X - half),
-                             clamp(at.Y, m_window.TopLeft.Y + half, m_window.BottomRight.Y - half));
+    // A few pixels of map round a mark at the edge: one touching the window's
+    // edge read as cut there (mission 1's player at its right edge).
+    const float inset = half + kMarkMargin;
+    return position2d<float>(clamp(at.X, m_window.TopLeft.X + inset, m_window.BottomRight.X - inset),
+                             clamp(at.Y, m_window.TopLeft.Y + inset, m_window.BottomRight.Y - inset));
 }
 
 void Minimap::Set3DLevelDimensions(float width, float height)

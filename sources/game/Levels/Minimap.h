@@ -66,7 +66,9 @@ public:
     engine::core::position2d<float> WorldToMap(const engine::core::vector3df& world) const;
     engine::core::position2d<float> WorldToScreen(const engine::core::vector3df& world) const;
     // Where a mark of that half size is drawn for a screen point: moved into
-    // the window, so that a unit beyond the shown part reads at its edge whole.
+    // the window, kMarkMargin pixels clear of its edges, so that a unit beyond
+    // the shown part reads at its edge whole.
+    static constexpr float kMarkMargin = 3.f;
     engine::core::position2d<float> MarkInWindow(const engine::core::position2d<float>& at, float half) const;
     // The mission area on the zoomed map.
     engine::core::rect<float> AreaOnMap() const;

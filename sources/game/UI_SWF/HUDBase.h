@@ -108,8 +108,10 @@ public:
     // joystick): the right column (speed bar, cannon, flares, weapons), the
     // joystick and the target button (less, under the target display) rise by
     // these many pixels; the arrows lie over the panel's plain plates and
-    // stay. Applied by Update as the cockpit shows or goes.
-    static const int kCockpitRightDy = -105;
+    // stay. Applied by Update as the cockpit shows or goes. The right column
+    // rises no higher than leaves the speed bar a clear gap under the pause
+    // button (at -105 the two touched) and its foot above the dials.
+    static const int kCockpitRightDy = -95;
     static const int kCockpitLeftDy = -66;
     static const int kCockpitTargetDy = -56;
     void LayOutForCockpit(bool cockpit);

@@ -71,13 +71,10 @@ void LevelSelectionMenu::SetTopText(int m)
 {
     if (!m_owner)
         return;
-    if (m == 0) {
-        m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", MenuText(15, m_textStrings));
-        return;
-    }
     // Numbered from one, as the briefing numbers it: counted from zero, the
     // title named the mission before the one selected (after a mission, the
-    // one just flown).
+    // one just flown). The first is "Mission 1" too, not "Training", which its
+    // briefing never called it.
     char top[160];
     std::snprintf(top, sizeof(top), "%s %i\n", MenuText(14, m_textStrings), m + 1);
     m_owner->SetText("levelSelection.topInfo.mcTopInfo.text", top);

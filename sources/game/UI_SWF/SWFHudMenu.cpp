@@ -18,6 +18,7 @@
 
 #include <osp/Log.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,15 @@ void SWFHudMenu::Init()
         LoadMovie("VYREhud.swf");
         AddStates({new AbstractMenu("HUDCockpit"), new AbstractMenu("FPS_COUNTER"), new HUDAccel(), new HUDMix1(),
                    new HUDCinematic(), new HUDCalibrate("HUD_CALIBRATE"), new HUDCalibrate("tutorial")});
+        // The banners' own places, as the movie lays them out.
+        m_bannerHomes.clear();
+        for (const char* path : {"HUD_ACCEL.time_left_message", "HUD_ACCEL.lock_alert_message",
+                                 "HUD_ACCEL.target_hit_message", "HUD_MIX_1.time_left_message",
+                                 "HUD_MIX_1.lock_alert_message", "HUD_MIX_1.target_hit_message", "HUD_POPUP"})
+            if (flash::character* clip = m_pMenuFX->Find(path)) {
+                const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(clip);
+                m_bannerHomes.push_back(BannerHome{path, Box{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max}});
+            }
     }
     m_stringTable = game->m_dialogStrings;
     // Without its movie the HUD shows nothing and the mission starts at once.
@@ -110,6 +120,16 @@ void SWFHudMenu::Init()
     m_targetName = m_pMenuFX->Find("targetName");
     m_targetInfo = m_pMenuFX->Find("targetInfo");
     m_targetInfoText = m_pMenuFX->Find("targetInfo.text");
+    m_targetPlate = m_pMenuFX->Find("targetInfo.plate");
+    // Each flight starts with its banners at home and nothing to keep clear.
+    m_keepOut.clear();
+    for (const BannerHome& b : m_bannerHomes)
+        if (flash::character* clip = m_pMenuFX->Find(b.path.c_str())) {
+            const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(clip);
+            const flash::matrix& local = clip->get_matrix();
+            m_pMenuFX->SetPosition(clip, local.m_[0][2] / 20.f + b.home.x0 - r.m_x_min,
+                                   local.m_[1][2] / 20.f + b.home.y0 - r.m_y_min);
+        }
     m_pMenuFX->SetVisible(m_targetDisplay.get_ptr(), false);
     m_pMenuFX->SetVisible(m_targetName.get_ptr(), false);
     for (const char* path : kHidden)
@@ -183,51 +203,6 @@ void SWFHudMenu::Reinit(bool)
             m_pMenuFX->SetVisible(path, false);
 }
 
-SWFHudMenu::Box SWFHudMenu::ClearOf(const Box& box, const std::vector<Box>& obstacles, float width, float height)
-{
-    auto onScreen = [&](Box b) {
-        const float dx = b.x0 < 0.f ? -b.x0 : (b.x1 > width ? width - b.x1 : 0.f);
-        const float dy = b.y0 < 0.f ? -b.y0 : (b.y1 > height ? height - b.y1 : 0.f);
-        return Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
-    };
-    auto moved = [](const Box& b, float dx, float dy) { return Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy}; };
-    const Box start = onScreen(box);
-    // Pushes off the first box met, three deep: the label's corner among the
-    // top-left column of boxes needs two (right of one, below another).
-    std::vector<Box> open = {start};
-    bool found = false;
-    Box best = start;
-    float bestDistance = 0.f;
-    for (int depth = 0; depth <= 3 && !open.empty(); ++depth) {
-        std::vector<Box> next;
-        for (const Box& b : open) {
-            const Box* hit = nullptr;
-            for (const Box& o : obstacles)
-                if (b.Overlaps(o)) {
-                    hit = &o;
-                    break;
-                }
-            const float distance = std::abs(b.x0 - box.x0) + std::abs(b.y0 - box.y0);
-            if (!hit) {
-                if (!found || distance < bestDistance) {
-                    found = true;
-                    best = b;
-                    bestDistance = distance;
-                }
-                continue;
-            }
-            if (depth == 3)
-                continue;
-            next.push_back(onScreen(moved(b, hit->x0 - b.x1, 0.f)));
-            next.push_back(onScreen(moved(b, hit->x1 - b.x0, 0.f)));
-            next.push_back(onScreen(moved(b, 0.f, hit->y0 - b.y1)));
-            next.push_back(onScreen(moved(b, 0.f, hit->y1 - b.y0)));
-        }
-        open.swap(next);
-    }
-    return best;
-}
-
 namespace {
 
 bool ShownOnScreen(const flash::character* c)
@@ -253,7 +228,7 @@ SWFHudMenu::Box SWFHudMenu::FieldBox(flash::character* field)
                (bound.m_y_max + y) / 20.f};
 }
 
-std::vector<SWFHudMenu::Box> SWFHudMenu::FixedElements() const
+std::vector<SWFHudMenu::Box> SWFHudMenu::FixedElements(bool banners) const
 {
     std::vector<Box> boxes;
     if (!m_pMenuFX)
@@ -265,53 +240,186 @@ std::vector<SWFHudMenu::Box> SWFHudMenu::FixedElements() const
         if (r.m_x_max > r.m_x_min && r.m_y_max > r.m_y_min)
             boxes.push_back(Box{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max});
     };
-    for (const char* path : {"targetDisplay", "targetName", "HUD_DIALOG.btnDialog", "HUD_DIALOG.btnAvatars", "HUD_POPUP"})
+    for (const char* path : {"targetDisplay", "targetName", "HUD_DIALOG.btnDialog", "HUD_DIALOG.btnAvatars"})
         add(m_pMenuFX->Find(path));
-    if (m_joystick)
-        for (const char* path : {"btnStatus", "btnInfo", "btnPause", "btnCamera", "btnTarget", "lock_alert_message",
-                                 "target_hit_message", "time_left_message", "btnSpeedBase", "btn_flares", "btnGun",
-                                 "btn_fire1", "b_fire2", "b_fire3", "b_fire4", "weaponDrag", "btnYawLeft",
-                                 "btnYawRight", "Joystick_LeftBase"})
+    if (banners)
+        add(m_pMenuFX->Find("HUD_POPUP"));
+    if (m_joystick) {
+        for (const char* path : {"btnStatus", "btnInfo", "btnPause", "btnCamera", "btnTarget", "btnSpeedBase",
+                                 "btn_flares", "btnGun", "btn_fire1", "b_fire2", "b_fire3", "b_fire4", "weaponPlate",
+                                 "weaponDrag", "btnYawLeft", "btnYawRight", "Joystick_LeftBase"})
             add(m_joystick->Child(path));
+        if (banners)
+            for (const char* path : {"lock_alert_message", "target_hit_message", "time_left_message"})
+                add(m_joystick->Child(path));
+    }
     return boxes;
 }
 
-void SWFHudMenu::SetTargetInfo(const engine::core::position2d<int>& position, const char* text)
+void SWFHudMenu::HideTargetLabel()
+{
+    m_labelText.clear();
+    if (!m_pMenuFX)
+        return;
+    m_pMenuFX->SetText(m_targetInfoText.get_ptr(), "");
+    m_pMenuFX->SetPosition(m_targetInfo.get_ptr(), -100.f, -100.f);
+}
+
+float SWFHudMenu::LabelTextWidth(const std::string& text)
+{
+    // The label's 13-pixel sans: capitals and figures are wide, small letters
+    // narrower, spaces and marks narrow, a character of another script as wide
+    // as a square (Japanese) or a letter (accented Latin). A little over the
+    // drawn text rather than under it: the plate must hold it.
+    float widest = 0.f, line = 0.f;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t bytes = 1;
+        float w = 3.8f;
+        if (c == '\n') {
+            line = 0.f;
+            ++i;
+            continue;
+        }
+        if (c >= 0xF0) {
+            bytes = 4;
+            w = 13.f;
+        } else if (c >= 0xE0) {
+            bytes = 3;
+            w = 13.f;
+        } else if (c >= 0xC0) {
+            bytes = 2;
+            w = 8.7f;
+        } else if (c == 'M' || c == 'W' || c == 'm' || c == 'w') {
+            w = 10.8f;
+        } else if (c >= 'A' && c <= 'Z') {
+            w = 8.7f;
+        } else if (c >= '0' && c <= '9') {
+            w = 7.3f;
+        } else if (c == 'i' || c == 'j' || c == 'l') {
+            w = 3.f;
+        } else if (c >= 'a' && c <= 'z') {
+            w = 7.f;
+        }
+        line += w;
+        widest = std::max(widest, line);
+        i += bytes;
+    }
+    return std::ceil(widest);
+}
+
+SWFHudMenu::Box SWFHudMenu::LabelBox() const
+{
+    flash::character* field = m_targetInfoText.get_ptr();
+    if (!field || m_labelText.empty())
+        return Box{};
+    // The plate round the text (not the field's whole width): a dark backing
+    // that reads over sand, snow or sky alike.
+    const Box f = FieldBox(field);
+    const float lines = 1.f + float(std::count(m_labelText.begin(), m_labelText.end(), '\n'));
+    return Box{f.x0 - 3.f, f.y0 - 1.f, f.x0 + LabelTextWidth(m_labelText) + 7.f, f.y0 + lines * 15.f + 3.f};
+}
+
+void SWFHudMenu::SetTargetLabel(const Box& icon, const char* text)
 {
     if (!m_pMenuFX)
         return;
-    float x = float(position.X), y = float(position.Y);
-    flash::character* field = m_targetInfoText.get_ptr();
-    if (text && *text && field) {
-        // The label's box where asked, kept clear of the fixed HUD: over the
-        // health box or a message it hid them and they it.
-        const Box r = FieldBox(field);
-        const flash::point at = FlashUtils::GetAbsolutePosition(m_targetInfo.get_ptr());
-        const Box asked{x + r.x0 - at.m_x / 20.f, y + r.y0 - at.m_y / 20.f, x + r.x1 - at.m_x / 20.f,
-                        y + r.y1 - at.m_y / 20.f};
-        const int w = VyreGame::kScreenDimensions[0] > 0 ? VyreGame::kScreenDimensions[0] : 800;
-        const int h = VyreGame::kScreenDimensions[1] > 0 ? VyreGame::kScreenDimensions[1] : 480;
-        const Box clear = ClearOf(asked, FixedElements(), float(w), float(h));
-        x += clear.x0 - asked.x0;
-        y += clear.y0 - asked.y0;
+    flash::character* info = m_targetInfo.get_ptr();
+    if (!text || !*text || !info) {
+        HideTargetLabel();
+        return;
     }
-    m_pMenuFX->SetPosition(m_targetInfo.get_ptr(), x, y);
-    m_pMenuFX->SetText(m_targetInfoText.get_ptr(), text ? text : "");
+    m_labelText = text;
+    m_pMenuFX->SetText(m_targetInfoText.get_ptr(), text);
+    m_pMenuFX->SetPosition(info, 0.f, 0.f);
+    const Box at0 = LabelBox();
+    const int w = VyreGame::kScreenDimensions[0] > 0 ? VyreGame::kScreenDimensions[0] : 800;
+    const int h = VyreGame::kScreenDimensions[1] > 0 ? VyreGame::kScreenDimensions[1] : 480;
+    const Box placed = HudLayout::PlaceLabel(at0, icon, m_keepOut, FixedElements(), float(w), float(h));
+    m_pMenuFX->SetPosition(info, placed.x0 - at0.x0, placed.y0 - at0.y0);
+    if (flash::character* plate = m_targetPlate.get_ptr()) {
+        // The plate's shape is 10 pixels square at the clip's origin.
+        flash::matrix m;
+        m.set_scale_rotation(at0.Width() / 10.f, at0.Height() / 10.f, 0.f);
+        m.m_[0][2] = at0.x0 * 20.f;
+        m.m_[1][2] = at0.y0 * 20.f;
+        plate->set_matrix(m);
+    }
 }
 
-void SWFHudMenu::SetTargetInfo(const engine::core::position2d<int>& position, int stringId, int distance, int table)
+void SWFHudMenu::SetTargetLabel(const Box& icon, int stringId, int distance, int table)
 {
     const char* name = MenuStringManager::getString(stringId, table);
-    SetTargetInfo(position, name ? name : "", distance);
+    SetTargetLabel(icon, name ? name : "", distance);
 }
 
-void SWFHudMenu::SetTargetInfo(const engine::core::position2d<int>& position, const char* name, int distance)
+void SWFHudMenu::SetTargetLabel(const Box& icon, const char* name, int distance)
 {
     engine::core::stringc text(name ? name : "");
     text += "\n";
     MenuStringManager::GetFormatedText(text, distance);
     text += "m";
-    SetTargetInfo(position, text.c_str());
+    SetTargetLabel(icon, text.c_str());
+}
+
+SWFHudMenu::Box SWFHudMenu::AimBox() const
+{
+    flash::character* aim = m_aimSprite.get_ptr();
+    if (!aim || !ShownOnScreen(aim))
+        return Box{};
+    const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(aim);
+    return Box{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max};
+}
+
+std::vector<SWFHudMenu::Banner> SWFHudMenu::Banners() const
+{
+    std::vector<Banner> banners;
+    if (!m_pMenuFX)
+        return banners;
+    const std::string scheme = m_joystick ? std::string(m_joystick->GetName()) + "." : std::string();
+    for (const BannerHome& b : m_bannerHomes) {
+        const bool line = b.path.find('.') != std::string::npos;
+        if (line && (scheme.empty() || b.path.compare(0, scheme.size(), scheme) != 0))
+            continue;
+        if (flash::character* clip = m_pMenuFX->Find(b.path.c_str()))
+            banners.push_back(Banner{clip, b.home});
+    }
+    return banners;
+}
+
+void SWFHudMenu::SetKeepOut(const std::vector<Box>& marks)
+{
+    m_keepOut = marks;
+    const Box aim = AimBox();
+    if (aim.Width() > 0.f)
+        m_keepOut.push_back(aim);
+    LayOutBanners();
+}
+
+void SWFHudMenu::LayOutBanners()
+{
+    if (!m_pMenuFX)
+        return;
+    // The fixed HUD without the banners, then each banner shown placed in turn
+    // (the clock first: the lines keep their order where they can).
+    std::vector<Box> fixed = FixedElements(false);
+    const int w = VyreGame::kScreenDimensions[0] > 0 ? VyreGame::kScreenDimensions[0] : 800;
+    const int h = VyreGame::kScreenDimensions[1] > 0 ? VyreGame::kScreenDimensions[1] : 480;
+    for (const Banner& b : Banners()) {
+        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(b.clip);
+        const Box current{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max};
+        const bool shown = ShownOnScreen(b.clip);
+        // A hidden banner waits at home.
+        const Box placed =
+            shown ? HudLayout::PlaceBanner(current, b.home, m_keepOut, fixed, float(w), float(h)) : b.home;
+        if (placed.x0 != current.x0 || placed.y0 != current.y0) {
+            const flash::matrix& local = b.clip->get_matrix();
+            m_pMenuFX->SetPosition(b.clip, local.m_[0][2] / 20.f + placed.x0 - current.x0,
+                                   local.m_[1][2] / 20.f + placed.y0 - current.y0);
+        }
+        if (shown)
+            fixed.push_back(placed);
+    }
 }
 
 void SWFHudMenu::SetAimPosition(const engine::core::position2d<int>& position, int ms)
@@ -377,7 +485,7 @@ void SWFHudMenu::StartCinematic()
         m_bIsShowingPopUp = true;
     }
     m_pMenuFX->PushMenu("HUD_CINEMATIC");
-    SetTargetInfo(engine::core::position2d<int>(-100, -100), "");
+    HideTargetLabel();
 }
 
 void SWFHudMenu::EndCinematic()

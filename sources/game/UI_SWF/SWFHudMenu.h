@@ -10,6 +10,7 @@
 // kept here are weak and read null once the movie is gone.
 #include "game/UI_SWF/CSWFDialog.h"
 #include "game/UI_SWF/HUDBase.h"
+#include "game/UI_SWF/HudLayout.h"
 #include "game/UI_SWF/SWFMenu.h"
 
 #include "base/smart_ptr.h"
@@ -38,24 +39,47 @@ public:
 
     // Level loaded, respawn, end of a cinematic phase (the flag is not used).
     void Reinit(bool unused = false);
-    void SetTargetInfo(const engine::core::position2d<int>& position, const char* text);
-    void SetTargetInfo(const engine::core::position2d<int>& position, int stringId, int distance, int table);
-    void SetTargetInfo(const engine::core::position2d<int>& position, const char* name, int distance);
+    // A screen box (pixels, right and bottom edges excluded).
+    using Box = HudLayout::Box;
+    static Box ClearOf(const Box& box, const std::vector<Box>& obstacles, float width, float height)
+    {
+        return HudLayout::ClearOf(box, obstacles, width, height);
+    }
+
+    // The target's label: its text (an empty one hides it) beside the icon's
+    // box, on its dark plate, clear of the keep-out boxes last given and of
+    // the fixed HUD (HudLayout::PlaceLabel).
+    void SetTargetLabel(const Box& icon, const char* text);
+    // "<name>\n<distance>m", the name from a string table.
+    void SetTargetLabel(const Box& icon, int stringId, int distance, int table);
+    void SetTargetLabel(const Box& icon, const char* name, int distance);
+    void HideTargetLabel();
+    // What the level's marks drew this frame that must stay in view (icons,
+    // arrows, the lock marker, the player's jet); the aim is added here. The
+    // banners shown move off them (HudLayout::PlaceBanner) at once, and the
+    // label set after keeps clear of them.
+    void SetKeepOut(const std::vector<Box>& marks);
+    const std::vector<Box>& KeepOut() const { return m_keepOut; }
+    // The aim's box while it shows (else an empty box).
+    Box AimBox() const;
+    // Where the label is drawn: its plate's box (empty while hidden).
+    Box LabelBox() const;
+    // How wide the label's text is drawn (pixels, its widest line; a little over).
+    static float LabelTextWidth(const std::string& text);
+    // The banners (the active scheme's clock, warning and event lines, the
+    // pop-up) and their own places.
+    struct Banner
+    {
+        flash::character* clip;
+        Box home;
+    };
+    std::vector<Banner> Banners() const;
     void SetAimPosition(const engine::core::position2d<int>& position, int ms);
 
-    // A screen box (pixels, right and bottom edges excluded).
-    struct Box
-    {
-        float x0, y0, x1, y1;
-        bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    };
-    // The box moved the least (within a few pushes off the boxes it meets)
-    // so that it stays on a screen of that size and meets none of the
-    // obstacles; unmoved but on screen when no such place is found.
-    static Box ClearOf(const Box& box, const std::vector<Box>& obstacles, float width, float height);
     // The fixed HUD elements shown now (health, objective, radio box, buttons,
-    // messages, target display...) that the target's label keeps clear of.
-    std::vector<Box> FixedElements() const;
+    // target display..., and unless left out the banners where they are) that
+    // the target's label keeps clear of.
+    std::vector<Box> FixedElements(bool banners = true) const;
     // Where a text field is drawn on the screen.
     static Box FieldBox(flash::character* field);
     // The message's panel covers the screen's middle, where the lose camera
@@ -162,5 +186,16 @@ private:
     const char* DialogueString(int id) const;
 
     flash::weak_ptr<flash::character> m_healthText, m_aimSprite, m_infoText, m_dialogTextField, m_avatars;
-    flash::weak_ptr<flash::character> m_targetDisplay, m_targetName, m_targetInfo, m_targetInfoText;
+    flash::weak_ptr<flash::character> m_targetDisplay, m_targetName, m_targetInfo, m_targetInfoText, m_targetPlate;
+    std::vector<Box> m_keepOut;
+    std::string m_labelText;
+    // The banners' own places, by path from the root (a scheme's lines, the
+    // pop-up), read from the movie at Init.
+    struct BannerHome
+    {
+        std::string path;
+        Box home;
+    };
+    std::vector<BannerHome> m_bannerHomes;
+    void LayOutBanners();
 };

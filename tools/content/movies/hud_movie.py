@@ -39,13 +39,22 @@ COMMANDS = [('HUD_ACCEL.btnPause', 'enterIGM'), ('HUD_MIX_1.btnPause', 'enterIGM
 # them shown together read apart (they were stacked over the screen's middle,
 # on the aim and the target's box): the clock, then the warnings (missile,
 # altitude, zone), then the events (hits, kills, evaded missiles). Each sits on
-# a dark plate, readable over the sky, the sand or a target's mark.
+# a dark plate, readable over the sky, the sand or a target's mark; the game
+# moves a line off a mark's icon it would hide and back once clear.
 MESSAGE_X = 240
 MESSAGE_W = 320
 TIMER_Y = 84
 WARNING_Y = TIMER_Y + 28 + 4
 EVENT_Y = WARNING_Y + 31 + 4
 MESSAGE_PLATE = '#0b1520b0'
+LABEL_PLATE = '#0b1520c0'
+# The pop-up (checkpoint, new objective) under the aim, which it covered at
+# the screen's middle; the game moves it, and the lines, off what the marks
+# show (SWFHudMenu::SetKeepOut).
+POPUP_W = 340
+POPUP_H = 34
+POPUP_X = (W - POPUP_W) // 2
+POPUP_Y = 268
 
 
 def stepped(m, frames, shape_for_step, steps=10, under=None):
@@ -399,9 +408,9 @@ def target_display(m):
 
 def hud():
     m = text_movie()
-    popup = m.sprite([(m.sprite([(m.rect(400, 60, PANEL_DARK, line=ACCENT), None, 0, 0),
-                                 (m.text_field(400, lines_height(22), 22, '', 'center', ACCENT), 'text', 0,
-                                  label_top(60, 22))],
+    popup = m.sprite([(m.sprite([(m.rect(POPUP_W, POPUP_H, PANEL_DARK, line=ACCENT), None, 0, 0),
+                                 (m.text_field(POPUP_W, lines_height(20), 20, '', 'center', ACCENT), 'text', 0,
+                                  label_top(POPUP_H, 20))],
                                 [('show', ['stop']), ('hide', []), (None, ['stop'])]), 'btnPopup', 0, 0)])
     cinematic = m.sprite([(m.rect(W, 50, '#000000'), None, 0, 0), (m.rect(W, 50, '#000000'), None, 0, H - 50),
                           (icon_button(m, 100, 34, skip_icon(m), 'SkipCinematic'), 'btnSkip', W - 110, H - 42)])
@@ -416,7 +425,10 @@ def hud():
     # The lock mark: a closed padlock.
     target_name = m.sprite([(outline(m, [{'d': 'M4 8 L4 4 Q4 -2 10 -2 Q16 -2 16 4 L16 8'}], RED), None, 0, 0),
                             (m.rect(20, 14, RED), None, 0, 8)])
-    info = m.sprite([(m.text_field(160, lines_height(13, 2), 13, '', 'left', HUD_LINE), 'text', 8, -20)])
+    # The target's label: its text over a dark plate the game sizes to the
+    # text (a 10-pixel square scaled), readable over sand, snow or sky.
+    info = m.sprite([(m.rect(10, 10, LABEL_PLATE), 'plate', 0, 0),
+                     (m.text_field(160, lines_height(13, 2), 13, '', 'left', HUD_LINE), 'text', 8, -20)])
     places = [(m.rect(W, H, '#000000'), 'BGBlack', 0, 0),
               (m.sprite([]), 'HUDCockpit', 0, 0),
               (scheme(m, False), 'HUD_ACCEL', 0, 0),
@@ -424,7 +436,7 @@ def hud():
               (target_display(m), 'targetDisplay', 10, 110),
               (target_name, 'targetName', 76, 112),
               (info, 'targetInfo', -100, -100),
-              (popup, 'HUD_POPUP', 200, 190),
+              (popup, 'HUD_POPUP', POPUP_X, POPUP_Y),
               (cinematic, 'HUD_CINEMATIC', 0, 0),
               # Over the cinematic's bars, which would cover the box but not its text.
               (dialog(m), 'HUD_DIALOG', DIALOG_X, 8),

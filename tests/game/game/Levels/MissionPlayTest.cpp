@@ -143,6 +143,11 @@ TEST_F(MissionPlayTest, ADeathInFlightIsCountedAndTheMissionIsNoLongerPerfect)
         }
         Frame(16);
         EXPECT_EQ(player->IsDead(), way != None);
+        // The death message names the way: a crash is not a kill.
+        ASSERT_NE(game->m_hud, nullptr);
+        if (way != None)
+            EXPECT_EQ(game->m_hud->m_deathMessage,
+                      way == Crash ? PlayerController::kCrashedText : PlayerController::kShotDownText);
         EXPECT_EQ(stats->m_deaths, deaths + (way == None ? 0 : 1));
         EXPECT_EQ(stats->m_killingSpreeCounter, way == None ? 4 : 0);
         // Frames of the lose camera count nothing more.

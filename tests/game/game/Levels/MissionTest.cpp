@@ -337,7 +337,7 @@ TEST_F(MissionTest, ACrashIntoTheGroundKillsThePlayerWhoRespawnsAtTheCheckpoint)
     EXPECT_TRUE(aircraft->m_destroyed);
     EXPECT_FALSE(aircraft->GetVisible());
     EXPECT_FLOAT_EQ(aircraft->m_speed, 0.f);
-    EXPECT_EQ(game->m_hud->m_deathMessage, 187);
+    EXPECT_EQ(game->m_hud->m_deathMessage, PlayerController::kCrashedText) << "a crash, not shot down";
     CCameraControl& camera = level->m_cameraControl;
     EXPECT_EQ(camera.GetControlType(), 6);
     // A gentle slope puts the camera straight above, a steep one out along it.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -131,6 +132,71 @@ void ExpectTheMapToSpanTheWorld(CLevel* level)
     EXPECT_NEAR(b.Y, 512.f, 0.5f);
 }
 
+// The player's mark drawn at the window's right edge, as the first mission's
+// start put it (its tail touched the window's edge and read as cut there):
+// the pixels of the mark stand clear of the edge and it is drawn whole (as
+// many as the same mark in the window's middle).
+void ExpectThePlayersMarkWholeAtTheEdge(CLevel* level)
+{
+    Minimap* minimap = level->m_minimap;
+    CROAMSceneNode* terrain = level->m_terrainNode;
+    CDynamicObject* player = level->GetPlayerAircraft();
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(player, nullptr);
+    const engine::core::vector3df start = player->m_position;
+    const engine::core::vector3df forward = player->m_forward;
+    engine::core::vector3df first, last;
+    LandCorners(terrain, first, last);
+    const engine::core::rect<float> window = Minimap::PauseWindowRect();
+    // Heading along the map's x (world y), its tail toward the right edge.
+    player->m_forward = engine::core::vector3df(0.f, -1.f, 0.f);
+    auto draw = [&](const engine::core::vector3df& at, std::vector<uint8_t>& rgba) {
+        player->m_position = at;
+        minimap->LayOutForPause();
+        minimap->m_shown = true;
+        engine::video::IVideoDriver* driver = CEngine::s_driver;
+        driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
+        driver->beginScene();
+        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+        driver->beginScene2D();
+        minimap->Render();
+        driver->endScene2D();
+        driver->endScene();
+        int width = 0, height = 0;
+        ASSERT_TRUE(osp::gl::readFrame(rgba, width, height)) << osp::gl::failure();
+        ASSERT_EQ(width, 800);
+    };
+    // Yellow pixels (the player's colour) and the rightmost column holding one.
+    auto yellow = [](const std::vector<uint8_t>& rgba, int& right) {
+        int n = 0;
+        right = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4];
+                if (p[0] > 200 && p[1] > 200 && p[2] < 80) {
+                    ++n;
+                    right = std::max(right, x);
+                }
+            }
+        return n;
+    };
+    const float middleY = (first.X + last.X) * 0.5f;
+    std::vector<uint8_t> middle, edge;
+    draw(engine::core::vector3df(middleY, (first.Y + last.Y) * 0.5f, start.Z), middle);
+    draw(engine::core::vector3df(middleY, last.Y, start.Z), edge);
+    int rightMiddle = 0, rightEdge = 0;
+    const int inMiddle = yellow(middle, rightMiddle);
+    const int atEdge = yellow(edge, rightEdge);
+    EXPECT_GT(inMiddle, 150) << "the mark is drawn";
+    EXPECT_LE(rightEdge, int(window.BottomRight.X) - 3) << "the mark stands clear of the window's edge";
+    EXPECT_NEAR(atEdge, inMiddle, inMiddle / 20) << "and is drawn whole there";
+    player->m_position = start;
+    player->m_forward = forward;
+    minimap->m_shown = false;
+    minimap->LayOutForPause();
+}
+
 using FirstMissionMap = PauseMapTest<0>;
 using SecondMissionMap = PauseMapTest<1>;
 
@@ -162,6 +228,11 @@ TEST_F(FirstMissionMap, ShowsTheWholeLandInItsWindowWithTheMarksInside)
 TEST_F(SecondMissionMap, ShowsTheWholeLandInItsWindowWithTheMarksInside)
 {
     ExpectTheLandToFillTheWindow(level);
+}
+
+TEST_F(FirstMissionMap, DrawsThePlayersMarkWholeAtItsEdge)
+{
+    ExpectThePlayersMarkWholeAtTheEdge(level);
 }
 
 // A mission without a map picture or terrain: the window shows plain ground

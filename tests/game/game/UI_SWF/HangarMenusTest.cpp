@@ -135,15 +135,15 @@ TEST_F(HangarMenusTest, LevelSelectionOpensOnThePreselectedMissionWithItsTexts)
     EXPECT_EQ(Text("levelSelection.btnNext.text"), MenuText(211));
     EXPECT_EQ(Label("levelSelection.btnNext"), "idle");
 
-    // A drag two cards to the left settles on mission 5; the first one the
-    // title of the training.
+    // A drag two cards to the left settles on mission 5; the first one is
+    // "Mission 1", as its briefing heads it (it read "Training").
     Drag(400, 140);
     EXPECT_EQ(levels->getSelectedLevel(), 5);
     EXPECT_EQ(Text("levelSelection.mcMissionInfo.mcTextMission.text"), Strings(5));
     EXPECT_EQ(Text("levelSelection.topInfo.mcTopInfo.text"), Strings(14) + " 6\n");
     Drag(200, 790);
     EXPECT_EQ(levels->getSelectedLevel(), 0) << "the carousel stops at its first card";
-    EXPECT_EQ(Text("levelSelection.topInfo.mcTopInfo.text"), Strings(15));
+    EXPECT_EQ(Text("levelSelection.topInfo.mcTopInfo.text"), Strings(14) + " 1\n");
     for (int k = 0; k < 3; ++k)
         Drag(790, 10);
     EXPECT_EQ(levels->getSelectedLevel(), 13) << "and at its last";

@@ -21,6 +21,7 @@
 #include "game/Messages/MissionMessages.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Scene3d.h"
 #include "game/Tracking/Statistics.h"
 #include "game/Tracking/TutorialTracking.h"
 #include "game/UI_SWF/SWFHudMenu.h"
@@ -189,7 +190,7 @@ TEST_F(HudTest, ACrashIntoTheSeaShowsItsExplosionBeforeTheDeathMessage)
     const int death = Player()->m_deathTime;
     EXPECT_NEAR(Player()->m_crashPoint.Z, sea, 50.f) << "the crash is at the sea's surface";
     EXPECT_FALSE(Movie()->IsVisible("HUD_ACCEL")) << "the flight's HUD hides at once";
-    EXPECT_EQ(Hud()->m_deathMessage, 187);
+    EXPECT_EQ(Hud()->m_deathMessage, PlayerController::kCrashedText);
     Hud()->ShowTutorialMessage(212);
 
     AnimationManager* pool = level->m_animationManager;
@@ -223,7 +224,7 @@ TEST_F(HudTest, ACrashIntoTheSeaShowsItsExplosionBeforeTheDeathMessage)
     EXPECT_TRUE(impactSeen);
     EXPECT_EQ(fireballsSeen, 3) << "the three fireballs show before the panel";
     EXPECT_NEAR(panelAt, PlayerController::kDeathPanelDelayMs, 50) << "within a frame of its delay";
-    EXPECT_EQ(Text("HUD_Calibrate.btnCalibrate.text"), "YOU WERE SHOT DOWN");
+    EXPECT_EQ(Text("HUD_Calibrate.btnCalibrate.text"), "YOU CRASHED") << "a dive into the sea is a crash";
 }
 
 // Two failures at once (two missile units reaching the player) pushed two
@@ -405,6 +406,14 @@ TEST_F(HudTest, InTheCockpitViewTheControlsLeaveTheInstrumentsInView)
                 EXPECT_FALSE(overlap(box, instrument))
                     << control << " at " << box.m_x_min << "," << box.m_y_min << " covers the instrument at "
                     << instrument.m_x_min << "," << instrument.m_y_min;
+        }
+        // The raised speed bar stands clear under the pause and camera buttons
+        // (it touched the pause button): a gap a finger tells apart.
+        const flash::rect speedBar = FlashUtils::GetAbsoluteBoundingRect(scheme->Child("btnSpeedBase"));
+        for (const char* above : {"btnPause", "btnCamera"}) {
+            const flash::rect button = FlashUtils::GetAbsoluteBoundingRect(scheme->Child(above));
+            if (speedBar.m_x_min < button.m_x_max && button.m_x_min < speedBar.m_x_max)
+                EXPECT_GE(speedBar.m_y_min - button.m_y_max, 12.f) << "the speed bar under " << above;
         }
         // The raised target button between the target display and the joystick.
         const flash::rect target = FlashUtils::GetAbsoluteBoundingRect(scheme->Child("btnTarget"));
@@ -601,8 +610,9 @@ TEST_F(HudTest, MessagesShownTogetherAreDrawnApartAndTheTargetsLabelKeepsClearOf
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(overlap(boxes[i], boxes[j])) << shown[i] << " and " << shown[j];
 
-        // The label is the target read-out's field; the fixed HUD adds the
-        // touch controls to the boxes above.
+        // The label is the target read-out's plate; the fixed HUD adds the
+        // touch controls to the boxes above. Nothing of the marks in the way.
+        Hud()->SetKeepOut({});
         for (const char* control : {"btnTarget", "btnSpeedBase", "btnGun", "btn_fire1", "btnYawLeft", "btnYawRight"})
             boxes.push_back(FlashUtils::GetAbsoluteBoundingRect(scheme->Child(control)));
         struct Ask
@@ -610,15 +620,15 @@ TEST_F(HudTest, MessagesShownTogetherAreDrawnApartAndTheTargetsLabelKeepsClearOf
             int x, y;
             const char* where;
         };
-        const Ask asks[] = {{40, 30, "over the health box"}, {100, 80, "over the objective"},
-                            {380, 130, "over the messages"}, {300, 30, "over the radio box"},
+        const Ask asks[] = {{40, 30, "over the health box"},    {100, 80, "over the objective"},
+                            {380, 130, "over the messages"},    {300, 30, "over the radio box"},
                             {700, 20, "over the pause button"}, {780, 470, "at the bottom-right corner"},
                             {250, 430, "over an arrow"}};
-        flash::character* label = Movie()->Find("targetInfo.text");
-        ASSERT_NE(label, nullptr);
         for (const Ask& ask : asks) {
-            Hud()->SetTargetInfo(engine::core::position2d<int>(ask.x, ask.y), "MiG-29\n3,473m");
-            const SWFHudMenu::Box drawn = SWFHudMenu::FieldBox(label);
+            const SWFHudMenu::Box icon{float(ask.x - 16), float(ask.y - 16), float(ask.x + 17), float(ask.y + 17)};
+            Hud()->SetTargetLabel(icon, "MiG-29\n3,473m");
+            const SWFHudMenu::Box drawn = Hud()->LabelBox();
+            ASSERT_GT(drawn.Width(), 20.f) << ask.where;
             const flash::rect r(drawn.x0, drawn.x1, drawn.y0, drawn.y1);
             for (size_t i = 0; i < boxes.size(); ++i)
                 EXPECT_FALSE(overlap(r, boxes[i])) << "asked " << ask.where << ", the label meets " << i;
@@ -627,12 +637,127 @@ TEST_F(HudTest, MessagesShownTogetherAreDrawnApartAndTheTargetsLabelKeepsClearOf
             EXPECT_LE(r.m_x_max, 800.f) << ask.where;
             EXPECT_LE(r.m_y_max, 480.f) << ask.where;
         }
-        // In the open, the label stays by its target.
-        Hud()->SetTargetInfo(engine::core::position2d<int>(400, 300), "MiG-29\n3,473m");
-        const flash::point at = FlashUtils::GetAbsolutePosition(Movie()->Find("targetInfo"));
-        EXPECT_FLOAT_EQ(at.m_x / 20.f, 400.f);
-        EXPECT_FLOAT_EQ(at.m_y / 20.f, 300.f);
+        // In the open, the label stays by its target: right of its icon,
+        // above its middle, its text inside its plate.
+        const SWFHudMenu::Box icon{284, 334, 317, 367};
+        Hud()->SetTargetLabel(icon, "MiG-29\n3,473m");
+        const SWFHudMenu::Box plate = Hud()->LabelBox();
+        EXPECT_FLOAT_EQ(plate.x0, icon.x1 + 6.f);
+        EXPECT_FLOAT_EQ(plate.y1, (icon.y0 + icon.y1) * 0.5f);
+        const SWFHudMenu::Box field = SWFHudMenu::FieldBox(Movie()->Find("targetInfo.text"));
+        EXPECT_GE(field.x0, plate.x0);
+        EXPECT_GE(field.y0, plate.y0);
+        EXPECT_GT(plate.Width(), 40.f);
+        EXPECT_LT(plate.Width(), field.Width()) << "the plate fits the text, not the whole field";
         Hud()->HideDialog();
+    }
+}
+
+// The marks of a flight as drawn: an enemy, the player's target, where the
+// label was drawn across the aim (flight_look's dogfight) or over the jet
+// (mission 6), with the clock, a warning, an event and the pop-up shown; then
+// enemies under the banners' own places (missions 7 and 10). The label and the
+// banners meet none of the aim, the player's jet and the icons on screen, each
+// read from what the frame drew (the marks' list, the aim's clip, the jet's
+// projected model).
+TEST_F(HudTest, TheLabelAndTheBannersNeverCoverTheAimTheJetOrAThreatsIcon)
+{
+    Start();
+    CLevel* level = Level();
+    PlayerController* player = Player();
+    // Enemies of the demo's first template, spawned now.
+    auto spawn = [&]() -> CDynamicObject* {
+        for (UnitTemplate* t : level->m_unitTemplates) {
+            if (t->m_kind != "Enemy")
+                continue;
+            level->LoadObject(t);
+            if (ObjectController* unit = level->FindObjController(t->m_spawnedControllerIndex))
+                return unit->GetObject();
+        }
+        return nullptr;
+    };
+    // A world point 30000 ahead of the camera that the screen shows at (x, y).
+    auto at = [&](float x, float y) {
+        const CCameraControl& camera = level->m_cameraControl;
+        const engine::core::vector3df forward = -camera.m_back;
+        const engine::core::vector3df right = camera.m_up.crossProduct(forward);
+        const engine::core::vector3df p0 = camera.m_position + forward * 30000.f;
+        const engine::core::position2d<int> s0 = Scene3d::GetScreenPos(p0);
+        const engine::core::position2d<int> sr = Scene3d::GetScreenPos(p0 + right * 1000.f);
+        const engine::core::position2d<int> su = Scene3d::GetScreenPos(p0 + camera.m_up * 1000.f);
+        const float a = float(sr.X - s0.X), b = float(su.X - s0.X), c = float(sr.Y - s0.Y), d = float(su.Y - s0.Y);
+        const float det = a * d - b * c;
+        const float ex = x - float(s0.X), ey = y - float(s0.Y);
+        const float u = (ex * d - b * ey) / det, v = (a * ey - c * ex) / det;
+        return p0 + right * (u * 1000.f) + camera.m_up * (v * 1000.f);
+    };
+    struct Scene
+    {
+        const char* what;
+        std::vector<std::pair<float, float>> enemies;  // the first is the target
+    };
+    const Scene scenes[] = {
+        {"the target left of and under the aim", {{375.f, 258.f}}},
+        {"the target over the jet's nose", {{400.f, 345.f}, {440.f, 380.f}}},
+        {"enemies under the pop-up and the warning", {{300.f, 288.f}, {420.f, 290.f}, {400.f, 131.f}}},
+    };
+    std::vector<CDynamicObject*> enemies;
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.what);
+        HUDBase* controls = Hud()->GetActiveState();
+        controls->DisplayTimeLeftMessage(75000);
+        controls->DisplayMissileMessage(0);   // "MISSILE INCOMING"
+        controls->DisplayMissileMessage(11);  // "TARGET DESTROYED"
+        controls->DisplayPopupMessage(0);     // "CHECKPOINT REACHED"
+        while (enemies.size() < scene.enemies.size()) {
+            CDynamicObject* e = spawn();
+            ASSERT_NE(e, nullptr) << "the demo mission has an enemy template";
+            // Shown at once, out of its wave (which would hold it back till its time).
+            e->m_waveTrigger = nullptr;
+            e->SetVisible(true);
+            ASSERT_TRUE(e->GetVisible());
+            enemies.push_back(e);
+        }
+        for (int frame = 0; frame < 3; ++frame) {
+            for (size_t k = 0; k < enemies.size(); ++k) {
+                const std::pair<float, float> p =
+                    k < scene.enemies.size() ? scene.enemies[k] : std::pair<float, float>(-500.f, -500.f);
+                enemies[k]->m_position = enemies[k]->m_prevPosition = at(p.first, p.second);
+            }
+            player->SetTargetObject(enemies[0]);
+            player->m_locked = true;
+            RunFrames(1);
+        }
+        // What the frame showed.
+        const SWFHudMenu::Box aim = Hud()->AimBox();
+        const SWFHudMenu::Box jet = level->PlayerJetBox();
+        ASSERT_GT(aim.Width(), 20.f);
+        ASSERT_GT(jet.Width(), 60.f) << "the chase view shows the jet";
+        std::vector<SWFHudMenu::Box> mustShow = {aim, jet};
+        int icons = 0;
+        for (const CLevel::HudMark& m : level->HudMarks())
+            if (!m.arrow && m.kind == CLevel::HudMark::kEnemy) {
+                mustShow.push_back(SWFHudMenu::Box{float(m.x - 16), float(m.y - 16), float(m.x + 17), float(m.y + 17)});
+                ++icons;
+            }
+        EXPECT_EQ(icons, int(scene.enemies.size())) << "every enemy on screen";
+        const SWFHudMenu::Box label = Hud()->LabelBox();
+        ASSERT_GT(label.Width(), 20.f) << "the target is labelled";
+        for (const SWFHudMenu::Box& b : mustShow)
+            EXPECT_FALSE(label.Overlaps(b)) << "the label covers " << b.x0 << "," << b.y0;
+        int banners = 0;
+        for (const SWFHudMenu::Banner& banner : Hud()->Banners()) {
+            if (!banner.clip->get_visible())
+                continue;
+            ++banners;
+            const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(banner.clip);
+            const SWFHudMenu::Box drawn{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max};
+            for (const SWFHudMenu::Box& b : mustShow)
+                EXPECT_FALSE(drawn.Overlaps(b))
+                    << "a banner at " << drawn.x0 << "," << drawn.y0 << " covers " << b.x0 << "," << b.y0;
+            EXPECT_FALSE(drawn.Overlaps(label)) << "a banner covers the label";
+        }
+        EXPECT_EQ(banners, 4) << "the clock, the warning, the event and the pop-up";
     }
 }
 
