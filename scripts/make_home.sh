@@ -6,10 +6,14 @@
 # the demo archives and movies, and the font file (built) the game's font hook names
 # for every font.
 # The intro clip is the game's own: a test clip first (tools/make_intro_clip), then
-# shots of the game's world, 25 frames a second at the screen's size, cut one after
-# the other: a few seconds of several missions' cinematics, each drawn headless by
-# tools/cinematic_shots (no HUD, radio box or bars; two at a time), 24 s in all,
-# once per home. Should that fail, the test clip stays and a line says so.
+# shots of the game's world, 25 frames a second at the screen's size, cross-faded one
+# into the next: four seconds of each of six missions' cinematics, each drawn headless
+# by tools/cinematic_shots (no HUD, radio box or bars; two at a time), faded in from
+# black, closing on the game's title card (content/intro/intro_title.png) and fading
+# out, about 25 s in all, once per home. Its sound is the title theme with the jets
+# heard as they pass the camera (tools/intro_sound.py, from the music and the
+# afterburner's loop decoded by sox). Should the pictures fail, the test clip stays
+# and a line says so; should the sound, the clip keeps its plain roar.
 #   make_home.sh BUILD_DIR HOME_DIR
 set -euo pipefail
 build=$1
@@ -34,13 +38,18 @@ cp "$build"/content/data.bar "$build"/content/vyre_strings.bar "$build"/content/
 cp "$build"/content/Arial.ttf "$home/Arial.ttf"
 
 # The shots: mission (from 0), its cinematic (by stage), the first frame (40 ms
-# each) and the frames kept.
-shots=("6 0 15 100" "4 1 15 100" "2 1 15 100" "3 0 15 100" "12 2 15 100" "10 2 15 100")
+# each), the frames kept and how far the camera stands back (mission 4's opening
+# passes its lead frigate too close to show it whole; 5000 back frames it until its
+# second comes in at the edge).
+shots=("6 0 15 100 0" "4 1 15 100 0" "2 1 15 100 0" "3 0 0 75 5000" "12 2 15 100 0" "10 2 15 100 0")
+# The cross-fades' frames and the title card's seconds.
+fade=12
+title_seconds=3
 if [ "$flight" = 1 ]; then
   run=$(mktemp -d)
   trap 'rm -rf "$run"' EXIT
-  shoot() { # number, mission, cinematic, first, count
-    "$build/tools/cinematic_shots" "$build/content" "$2" "$run/shot-$1" --clip "$3" "$4" "$5" \
+  shoot() { # number, mission, cinematic, first, count, back
+    "$build/tools/cinematic_shots" "$build/content" "$2" "$run/shot-$1" --clip "$3" "$4" "$5" "$6" \
       > "$run/shot-$1.log" 2>&1
   }
   made=1
@@ -62,12 +71,25 @@ if [ "$flight" = 1 ]; then
   fi
   if [ "$made" = 1 ]; then
     mkdir -p "$run/frames"
+    tracks=()
     for k in "${!shots[@]}"; do
       for f in "$run/shot-$k"/*.ppm; do
         ln -s "$f" "$run/frames/$k-$(basename "$f")"
       done
+      tracks+=("$run/shot-$k"/*-track.txt)
     done
-    "$build/tools/make_intro_clip" "$home/video/intro.avi" --frames "$run/frames" || made=0
+    sound=()
+    if sox -t wav "$build/content/music/m_title.msadpcm" -b 16 -e signed-integer "$run/theme.wav" &&
+      sox -t wav "$build/content/sound/effects/sfx_plane_afterburner.msadpcm" -b 16 -e signed-integer \
+        "$run/jet.wav" &&
+      /usr/bin/python3 "$repo/tools/intro_sound.py" "$run/sound.raw" --music "$run/theme.wav" \
+        --jet "$run/jet.wav" --fade "$fade" --title "$title_seconds" "${tracks[@]}"; then
+      sound=(--sound "$run/sound.raw")
+    else
+      echo "make_home.sh: the intro's sound was not made; the clip keeps its plain roar" >&2
+    fi
+    "$build/tools/make_intro_clip" "$home/video/intro.avi" --frames "$run/frames" --fade "$fade" \
+      --title "$build/content/intro/intro_title.png" "$title_seconds" "${sound[@]}" || made=0
   fi
   if [ "$made" = 0 ]; then
     echo "make_home.sh: the intro's shots were not all drawn; the test clip stays. Their last lines:" >&2

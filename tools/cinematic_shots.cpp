@@ -9,9 +9,14 @@
 // them), as binary PPM; a line per cinematic on the standard output names its node and length,
 // and a line per frame where its camera, look-at and actors are (with the land's height under
 // each).
-//   cinematic_shots CONTENT_DIR MISSION OUT_DIR --clip K FIRST COUNT
+//   cinematic_shots CONTENT_DIR MISSION OUT_DIR --clip K FIRST COUNT [BACK]
 // Frames FIRST to FIRST + COUNT - 1 of cinematic K alone, 40 ms apart (25 a second:
-// the intro clip's pictures, scripts/make_home.sh), as OUT_DIR/<k>-<frame, 4 digits>.ppm.
+// the intro clip's pictures, scripts/make_home.sh), as OUT_DIR/<k>-<frame, 4 digits>.ppm,
+// the camera pulled BACK units (default 0) further from what it looks at along the
+// ground (its height kept), to frame a subject the cinematic shows too close; and OUT_DIR/<k>-track.txt, a line per frame
+// kept: the frame and how far from the camera the nearest aircraft in the air is (the
+// cinematic's actors and the player's aircraft more than 1000 above the land under
+// them; -1 without one), which the intro's sound follows (tools/intro_sound.py).
 #include "RiviDeru11.h"
 
 #include "game/CEngine.h"
@@ -19,9 +24,12 @@
 #include "game/Levels/Triggers/CTriggerCinematic.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Animations/AnimationNode.h"
+#include "game/Objects/CDynamicObject.h"
+#include "game/Scene3d.h"
 #include "game/VyreGame.h"
 
 #include "os/Timer.h"
+#include "scene/ICameraSceneNode.h"
 #include "scene/ISceneManager.h"
 #include "scene/ISceneNode.h"
 #include "scene/ITimelineController.h"
@@ -33,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,18 +88,44 @@ bool Shoot(const std::string& path)
     return written;
 }
 
+// How far from the eye the nearest aircraft in the air is (-1: none): the
+// cinematic's actors and the player's aircraft more than 1000 above the land.
+float NearestAircraft(CLevel* level, const CTriggerCinematic& cinematic, const engine::core::vector3df& eye)
+{
+    std::vector<engine::core::vector3df> flying;
+    auto add = [&](const engine::core::vector3df& p) {
+        float ground = 0.f;
+        if (!level->TerrainHeight(p, ground) || p.Z - ground > 1000.f)
+            flying.push_back(p);
+    };
+    for (engine::scene::ISceneNode* actor : cinematic.m_actors)
+        if (actor && actor->isVisible())
+            add(actor->getAbsolutePosition());
+    if (CDynamicObject* player = level->GetPlayerAircraft())
+        if (player->GetVisible())
+            add(player->m_position);
+    float nearest = -1.f;
+    for (const engine::core::vector3df& p : flying) {
+        const float d = (p - eye).getLength();
+        if (nearest < 0.f || d < nearest)
+            nearest = d;
+    }
+    return nearest;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool clipMode = argc == 8 && std::string(argv[4]) == "--clip";
+    const bool clipMode = (argc == 8 || argc == 9) && std::string(argv[4]) == "--clip";
     if (argc != 4 && !clipMode) {
-        std::fprintf(stderr, "usage: cinematic_shots CONTENT_DIR MISSION OUT_DIR [--clip K FIRST COUNT]\n");
+        std::fprintf(stderr, "usage: cinematic_shots CONTENT_DIR MISSION OUT_DIR [--clip K FIRST COUNT [BACK]]\n");
         return 2;
     }
     const int only = clipMode ? std::atoi(argv[5]) : -1;
     const int first = clipMode ? std::atoi(argv[6]) : 0;
     const int last = clipMode ? first + std::atoi(argv[7]) : 0;
+    const float back = argc == 9 ? static_cast<float>(std::atof(argv[8])) : 0.f;
     const unsigned step = clipMode ? kClipStep : kStep;
     namespace fs = std::filesystem;
     const fs::path content = argv[1];
@@ -138,6 +173,7 @@ int main(int argc, char** argv)
         std::printf("%zu %s %d ms\n", k, cinematic->m_cinematicNode ? cinematic->m_cinematicNode->getName() : "-",
                     length);
         int shot = 1;
+        std::unique_ptr<FILE, int (*)(FILE*)> track(nullptr, &std::fclose);
         for (int frame = 0; frame < 2000 && !cinematic->m_finished; ++frame) {
             // The game's clock moves with the frames (the scene's draw animates by it).
             engine::os::Timer::setGameStartTime(engine::os::Timer::getGameStartTime() - step);
@@ -153,10 +189,25 @@ int main(int argc, char** argv)
                     continue;
                 if (frame >= last)
                     break;
+                engine::scene::ICameraSceneNode* camera = Scene3d::GetInstance()->GetCurCameraNode();
+                if (camera && back != 0.f) {
+                    // Along the ground: a camera low over the sea stays above it.
+                    engine::core::vector3df away = camera->getPosition() - camera->getTarget();
+                    away.Z = 0.f;
+                    away.normalize();
+                    camera->setPosition(camera->getPosition() + away * back);
+                    camera->updateAbsolutePosition();
+                }
                 Draw(level);
                 char name[32];
                 std::snprintf(name, sizeof(name), "%zu-%04d.ppm", k, frame);
                 failures += !Shoot((out / name).string());
+                if (!track) {
+                    std::snprintf(name, sizeof(name), "%zu-track.txt", k);
+                    track.reset(std::fopen((out / name).string().c_str(), "w"));
+                }
+                if (track && camera)
+                    std::fprintf(track.get(), "%d %.0f\n", frame, NearestAircraft(level, *cinematic, camera->getPosition()));
                 continue;
             }
             if (shot <= 3 && length > 0 && now >= length * shot / 4) {

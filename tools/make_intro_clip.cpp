@@ -7,12 +7,21 @@
 // and round again) with a white square moving along the top; the sound is a 440 Hz
 // tone at half scale.
 //
-//   make_intro_clip OUT.avi --frames DIR [--crop X Y W H]
+//   make_intro_clip OUT.avi --frames DIR [--crop X Y W H] [--fade N] [--title PICTURE SECONDS]
+//                   [--sound RAW]
 // The PNG (or binary PPM) files of DIR in name order (at least one, at most 900), each cropped to the
 // rectangle given (default the whole picture) and scaled to fit the screen's 800x480
 // (its shape kept, black bars round a crop of another shape), one a frame at 25 frames
 // a second; the sound is a jet's roar (seeded noise, low-passed) that swells and fades
 // over the clip. Every picture must have the size of the first.
+// The files whose names share what comes before their first "-" are one shot. With
+// --fade N each shot after the first overlaps the one before by N frames, the two
+// cross-faded, and the clip fades in from black over its first N frames and out to
+// black over its last N (a shot must be longer than two fades). With --title the
+// picture (scaled whole to fit) closes the clip for SECONDS (at most 10), cross-faded
+// in from the last shot. With --sound the clip's sound is that file's samples (raw
+// signed 16-bit little-endian, mono, 22050 Hz; cut, or padded with silence, to the
+// clip's length; tools/intro_sound.py makes it). The clip's length is printed.
 #include "osp/AtomicFile.h"
 
 extern "C" {
@@ -195,7 +204,7 @@ struct Frames {
     {
         AVFrame* pic = av_frame_alloc();
         bool ok = decode(files[static_cast<std::size_t>(i)], pic);
-        if (ok && i == 0) {
+        if (ok && i == 0 && width == 0) {
             width = pic->width;
             height = pic->height;
             if (crop[2] == 0) {
@@ -212,11 +221,31 @@ struct Frames {
             error = files[static_cast<std::size_t>(i)] + " is not the size of " + files[0];
             ok = false;
         }
+        ok = ok && fit(f, pic, crop, files[static_cast<std::size_t>(i)]);
+        av_frame_free(&pic);
+        return ok;
+    }
+
+    // Fills f with a picture file scaled whole to fit (the title card).
+    bool paintWhole(AVFrame* f, const std::string& file)
+    {
+        AVFrame* pic = av_frame_alloc();
+        bool ok = decode(file, pic);
+        const int whole[4] = {0, 0, ok ? pic->width : 0, ok ? pic->height : 0};
+        ok = ok && fit(f, pic, whole, file);
+        av_frame_free(&pic);
+        return ok;
+    }
+
+    // The rectangle `crop` of the decoded picture into f, as large as fits.
+    bool fit(AVFrame* f, AVFrame* pic, const int* crop, const std::string& file)
+    {
+        bool ok = true;
         const auto format = static_cast<AVPixelFormat>(pic->format);
-        const AVPixFmtDescriptor* desc = ok ? av_pix_fmt_desc_get(format) : nullptr;
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
         const int bits = desc ? av_get_bits_per_pixel(desc) : 0;
-        if (ok && (!desc || (desc->flags & AV_PIX_FMT_FLAG_PLANAR) || bits % 8 != 0 || bits == 0)) {
-            error = "the pixels of " + files[static_cast<std::size_t>(i)] + " cannot be cropped";
+        if (!desc || (desc->flags & AV_PIX_FMT_FLAG_PLANAR) || bits % 8 != 0 || bits == 0) {
+            error = "the pixels of " + file + " cannot be cropped";
             ok = false;
         }
         if (ok) {
@@ -241,12 +270,44 @@ struct Frames {
                                     f->data[2] + std::ptrdiff_t(y / 2) * f->linesize[2] + x / 2, nullptr};
             ok = sws && sws_scale(sws, src, pic->linesize, 0, crop[3], dst, f->linesize) == h;
             if (!ok)
-                error = "cannot scale " + files[static_cast<std::size_t>(i)];
+                error = "cannot scale " + file;
         }
-        av_frame_free(&pic);
         return ok;
     }
 };
+
+// The shots of the frames mode: runs of files whose names share what comes
+// before their first "-" (the first file and the count of each).
+std::vector<std::pair<int, int>> shotsOf(const std::vector<std::string>& files)
+{
+    std::vector<std::pair<int, int>> shots;
+    std::string last;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string name = files[i].substr(files[i].find_last_of('/') + 1);
+        const std::string prefix = name.substr(0, name.find('-'));
+        if (shots.empty() || prefix != last)
+            shots.emplace_back(static_cast<int>(i), 0);
+        ++shots.back().second;
+        last = prefix;
+    }
+    return shots;
+}
+
+// out = out * (1 - k) + in * k, plane by plane (black is 16 for luma, 128 for
+// colour: a null `in` fades toward black).
+void blend(AVFrame* out, const AVFrame* in, double k, int width, int height)
+{
+    for (int plane = 0; plane < 3; ++plane) {
+        const int w = plane ? width / 2 : width, h = plane ? height / 2 : height;
+        const int black = plane ? 128 : 16;
+        for (int row = 0; row < h; ++row) {
+            std::uint8_t* o = out->data[plane] + std::ptrdiff_t(row) * out->linesize[plane];
+            const std::uint8_t* p = in ? in->data[plane] + std::ptrdiff_t(row) * in->linesize[plane] : nullptr;
+            for (int x = 0; x < w; ++x)
+                o[x] = static_cast<std::uint8_t>(std::lround(o[x] * (1.0 - k) + (p ? p[x] : black) * k));
+        }
+    }
+}
 
 // A jet's roar: white noise from a fixed seed through two one-pole low-passes,
 // swelling to its loudest halfway through the clip and fading by its end.
@@ -266,23 +327,66 @@ struct Roar {
 
 } // namespace
 
+// A whole number argument within [low, high], or false.
+bool number(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && !*end && value >= low && value <= high;
+}
+
 int main(int argc, char** argv)
 {
-    const char* usage = "usage: make_intro_clip OUT.avi [SECONDS] | OUT.avi --frames DIR [--crop X Y W H]";
+    const char* usage = "usage: make_intro_clip OUT.avi [SECONDS] | OUT.avi --frames DIR [--crop X Y W H] [--fade N] "
+                        "[--title PICTURE SECONDS] [--sound RAW]";
     if (argc < 2)
         return fail(usage);
     int seconds = 3;
     Frames frames;
+    int fade = 0;
+    std::string title;
+    int titleFrames = 0;
+    std::vector<std::int16_t> sound;
+    bool ownSound = false;
     const bool fromFrames = argc >= 3 && std::strcmp(argv[2], "--frames") == 0;
     if (fromFrames) {
-        if (argc != 4 && !(argc == 9 && std::strcmp(argv[4], "--crop") == 0))
+        if (argc < 4)
             return fail(usage);
-        for (int k = 0; argc == 9 && k < 4; ++k) {
-            char* end = nullptr;
-            const long v = std::strtol(argv[5 + k], &end, 10);
-            if (*end || end == argv[5 + k] || v < (k < 2 ? 0 : 1) || v > 100000)
-                return fail("--crop needs X Y W H: whole numbers, the width and height at least 1");
-            frames.crop[k] = static_cast<int>(v);
+        for (int a = 4; a < argc;) {
+            const std::string option = argv[a];
+            long v = 0;
+            if (option == "--crop" && a + 4 < argc) {
+                for (int k = 0; k < 4; ++k) {
+                    if (!number(argv[a + 1 + k], k < 2 ? 0 : 1, 100000, v))
+                        return fail("--crop needs X Y W H: whole numbers, the width and height at least 1");
+                    frames.crop[k] = static_cast<int>(v);
+                }
+                a += 5;
+            } else if (option == "--fade" && a + 1 < argc) {
+                if (!number(argv[a + 1], 0, 100, v))
+                    return fail("--fade needs a number of frames, 0 to 100");
+                fade = static_cast<int>(v);
+                a += 2;
+            } else if (option == "--title" && a + 2 < argc) {
+                if (!number(argv[a + 2], 1, 10, v))
+                    return fail("--title needs a picture and its seconds, 1 to 10");
+                title = argv[a + 1];
+                titleFrames = static_cast<int>(v) * kFramesFps;
+                a += 3;
+            } else if (option == "--sound" && a + 1 < argc) {
+                std::ifstream in(argv[a + 1], std::ios::binary);
+                const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (!in.good() && !in.eof())
+                    return fail("cannot read the sound file");
+                sound.resize(bytes.size() / 2);
+                for (std::size_t k = 0; k < sound.size(); ++k)
+                    sound[k] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * k]) |
+                                                         (static_cast<std::uint8_t>(bytes[2 * k + 1]) << 8));
+                ownSound = true;
+                a += 2;
+            } else {
+                return fail(usage);
+            }
         }
         if (!frames.list(argv[3]))
             return fail(frames.error.c_str());
@@ -293,11 +397,23 @@ int main(int argc, char** argv)
         if (seconds < 1 || seconds > 60)
             return fail("SECONDS must be 1 to 60");
     }
+    // The clip's timeline: each shot's first frame on it, the title card's.
+    const std::vector<std::pair<int, int>> shots = fromFrames ? shotsOf(frames.files) : std::vector<std::pair<int, int>>();
+    std::vector<int> starts;
+    int at = 0;
+    for (const std::pair<int, int>& shot : shots) {
+        if (shot.second <= 2 * fade)
+            return fail("each shot must be longer than two fades");
+        starts.push_back(at);
+        at += shot.second - fade;
+    }
+    const int titleStart = at;
+    const int clipFrames = titleFrames ? at + titleFrames : at + fade;
     const int width = fromFrames ? kFramesWidth : kWidth;
     const int height = fromFrames ? kFramesHeight : kHeight;
     const int fps = fromFrames ? kFramesFps : kFps;
     const int audioChunk = kRate / fps;
-    const int count = fromFrames ? static_cast<int>(frames.files.size()) : seconds * fps;
+    const int count = fromFrames ? clipFrames : seconds * fps;
     av_log_set_level(AV_LOG_ERROR);
 
     Sink sink;
@@ -357,6 +473,52 @@ int main(int argc, char** argv)
     av_frame_get_buffer(af, 0);
     AVPacket* pkt = av_packet_alloc();
 
+    AVFrame* other = av_frame_alloc();
+    other->format = vc->pix_fmt;
+    other->width = width;
+    other->height = height;
+    av_frame_get_buffer(other, 0);
+    // Frame i of the clip: the shots (and the title card) it shows, the one
+    // coming in over the one going out by its share of the cross-fade (two at
+    // most meet: a shot is longer than two fades), faded from and to black at
+    // the clip's ends.
+    auto compose = [&](AVFrame* f, int i) {
+        bool first = true;
+        bool good = true;
+        auto add = [&](bool painted, double share) {
+            good = good && painted;
+            if (!good)
+                return;
+            if (first)
+                av_frame_copy(f, other);
+            else
+                blend(f, other, share, width, height);
+            first = false;
+        };
+        for (std::size_t k = 0; k < shots.size() && good; ++k) {
+            const int local = i - starts[k];
+            const int n = shots[k].second;
+            if (local < 0 || local >= n)
+                continue;
+            double share = 1.0;
+            if (fade && k > 0 && local < fade)
+                share = double(local + 1) / (fade + 1);
+            av_frame_make_writable(other);
+            add(frames.paint(other, shots[k].first + local), share);
+        }
+        if (titleFrames && i >= titleStart && good) {
+            const int local = i - titleStart;
+            const double share = fade && local < fade ? double(local + 1) / (fade + 1) : 1.0;
+            av_frame_make_writable(other);
+            add(frames.paintWhole(other, title), share);
+        }
+        if (good && fade && i < fade)
+            blend(f, nullptr, 1.0 - double(i + 1) / (fade + 1), width, height);
+        if (good && fade && i >= count - fade)
+            blend(f, nullptr, 1.0 - double(count - i) / (fade + 1), width, height);
+        return good;
+    };
+
     bool ok = true;
     long long sample = 0;
     Roar roar;
@@ -364,7 +526,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < count && ok; ++i) {
         av_frame_make_writable(vf);
         if (fromFrames)
-            ok = frames.paint(vf, i);
+            ok = compose(vf, i);
         else
             paint(vf, i);
         vf->pts = i;
@@ -372,8 +534,9 @@ int main(int argc, char** argv)
         av_frame_make_writable(af);
         auto* s = reinterpret_cast<std::int16_t*>(af->data[0]);
         for (int k = 0; k < audioChunk; ++k, ++sample)
-            s[k] = fromFrames ? roar.next(sample, samples)
-                              : static_cast<std::int16_t>(16384.0 * std::sin(2.0 * M_PI * 440.0 * sample / kRate));
+            s[k] = ownSound ? (sample < static_cast<long long>(sound.size()) ? sound[static_cast<std::size_t>(sample)] : 0)
+                   : fromFrames ? roar.next(sample, samples)
+                                : static_cast<std::int16_t>(16384.0 * std::sin(2.0 * M_PI * 440.0 * sample / kRate));
         af->pts = sample - audioChunk;
         ok = ok && avcodec_send_frame(ac, af) >= 0 && drain(ac, as, oc, pkt);
     }
@@ -383,6 +546,7 @@ int main(int argc, char** argv)
     avio_flush(oc->pb);
 
     av_packet_free(&pkt);
+    av_frame_free(&other);
     av_frame_free(&vf);
     av_frame_free(&af);
     avcodec_free_context(&vc);
@@ -394,5 +558,6 @@ int main(int argc, char** argv)
         return fail(frames.error.empty() ? "encoding failed" : frames.error.c_str());
     if (!sink.file.commit())
         return fail(sink.file.message().c_str());
+    std::printf("make_intro_clip: %d frames, %.2f s\n", count, double(count) / fps);
     return 0;
 }

@@ -117,6 +117,86 @@ TEST(IntroClip, FramesAreCroppedScaledAndKeptInNameOrderWithSound)
     EXPECT_GT(loudest, 1000);
 }
 
+// Shots cross-faded, the clip faded in from black and out to it, a title card
+// closing it, and a sound of its own: two shots of ten frames (red, then blue),
+// three-frame fades, a grey title card of one second, a ramp of samples.
+TEST(IntroClip, ShotsCrossFadeIntoATitleCardWithTheirOwnSound)
+{
+    const char* tools = std::getenv("VYRE_TOOLS_DIR");
+    ASSERT_NE(tools, nullptr);
+    Folder dir("fades");
+    for (int i = 0; i < 10; ++i) {
+        for (const char* shot : {"a", "b"}) {
+            const fs::path file =
+                dir.path / "frames" / (std::string(shot) + "-" + std::to_string(i) + ".png");
+            ASSERT_EQ(quietShell("convert -size 800x480 xc:'" +
+                                 std::string(*shot == 'a' ? "#e01818" : "#1818e0") + "' '" + file.string() +
+                                 "'"),
+                      0);
+        }
+    }
+    // The title card is another size: it is scaled whole.
+    ASSERT_EQ(quietShell("convert -size 400x240 xc:'#c0c0c0' '" + (dir.path / "title.png").string() + "'"),
+              0);
+    // 30 frames' worth of samples, a ramp: the clip is longer, the rest silent.
+    std::vector<std::int16_t> ramp(30 * 882);
+    for (std::size_t k = 0; k < ramp.size(); ++k)
+        ramp[k] = static_cast<std::int16_t>(k % 20000);
+    {
+        std::ofstream raw(dir.path / "sound.raw", std::ios::binary);
+        for (std::int16_t v : ramp) {
+            const char bytes[2] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
+            raw.write(bytes, 2);
+        }
+    }
+    const fs::path clipFile = dir.path / "intro.avi";
+    ASSERT_EQ(quietShell("'" + std::string(tools) + "/make_intro_clip' '" + clipFile.string() +
+                         "' --frames '" + (dir.path / "frames").string() + "' --fade 3 --title '" +
+                         (dir.path / "title.png").string() + "' 1 --sound '" +
+                         (dir.path / "sound.raw").string() + "'"),
+              0);
+    osp::media::ClipReader clip;
+    ASSERT_TRUE(clip.open(clipFile.string())) << clip.message();
+    std::vector<std::vector<std::uint16_t>> frames;
+    std::vector<std::uint16_t> picture(kW * kH);
+    long long ms = 0;
+    while (frames.size() < 100 && clip.nextVideoFrame(picture.data(), kW, kH, 2 * kW, ms))
+        frames.push_back(picture);
+    // Ten and ten frames overlapping by three, then 25 of the title card
+    // overlapping the second shot's last three.
+    ASSERT_EQ(frames.size(), 10u + 10u - 3u - 3u + 25u);
+    struct Expect {
+        int frame;
+        int r, g, b;
+        const char* what;
+    };
+    const Expect expected[] = {
+        {0, 56, 6, 6, "fading in from black: a quarter of the way"},
+        {4, 224, 24, 24, "the first shot"},
+        {8, 124, 24, 124, "halfway from the first shot to the second"},
+        {11, 24, 24, 224, "the second shot"},
+        {15, 108, 108, 208, "halfway from the second shot to the title card"},
+        {25, 192, 192, 192, "the title card"},
+        {38, 48, 48, 48, "fading out to black: a quarter of the way from it"},
+    };
+    for (const Expect& e : expected)
+        expectNear(at(frames[static_cast<std::size_t>(e.frame)], 400, 240), e.r, e.g, e.b,
+                   "frame " + std::to_string(e.frame) + ", " + e.what);
+    std::vector<std::int16_t> sound;
+    while (sound.size() < 1000000 && clip.decodeAudio(sound, sound.size() + 4096)) {
+    }
+    ASSERT_EQ(sound.size(), frames.size() * 882u) << "the sound lasts as long as the pictures";
+    EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), sound.begin())) << "the samples given, as given";
+    EXPECT_TRUE(std::all_of(sound.begin() + static_cast<std::ptrdiff_t>(ramp.size()), sound.end(),
+                            [](std::int16_t v) { return v == 0; }))
+        << "then silence";
+
+    // A shot no longer than two fades has nothing left between them: refused.
+    EXPECT_NE(quietShell("'" + std::string(tools) + "/make_intro_clip' '" + clipFile.string() +
+                         "' --frames '" + (dir.path / "frames").string() + "' --fade 5"),
+              0);
+}
+
 TEST(IntroClip, ACropOfAnotherShapeKeepsItsShapeBetweenBlackBars)
 {
     Folder dir("wide");

@@ -8,9 +8,12 @@
 #   VYRE_splash.png: the title under the front end's splash screen; its lower
 #     band (from y 380) stays dark, since "Loading...", the menu bar and the
 #     copyright line are white text over it
+# With a folder $3, also the intro clip's title card there (intro_title.png,
+# scripts/make_home.sh): the name at night, the clip's last picture.
 set -euo pipefail
 out=$1
 font=$2
+intro=${3:-}
 mkdir -p "$out"
 
 # A fighter seen from above, nose up, about 240 units long around its middle.
@@ -45,3 +48,8 @@ card quenmar.png "#2d6fb8" "#a9d3f0" "#6a7f8c" "#1b2630" 560 230 60 0.8 "#ffffff
 card zazovozid.png "#402050" "#e06a3a" "#2a1a1a" "#120a0e" 400 320 0 0.8 "#ffe8c8" North 30 "ZAZOVOZID INTERACTIVE"
 card geoeye.png "#04070f" "#1a2d4d" "#0a0f18" "#000000" 250 230 -60 0.75 "#c8dcff" North 40
 card logos.png "#3a4450" "#8a96a0" "#2a3036" "#0e1216" 640 290 20 1.0 "#f2f6fa" North 40
+# The intro's title card: a night sky, the jet climbing away under the name.
+if [ -n "$intro" ]; then
+  mkdir -p "$intro"
+  out=$intro card intro_title.png "#02040a" "#1a2c48" "#0b1422" "#05080e" 640 300 40 0.6 "#f2f6fa" North 110
+fi
