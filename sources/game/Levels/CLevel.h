@@ -198,8 +198,8 @@ public:
     // boxes; with none, where it was asked.
     static HudLayout::Box ArrowPlace(float dx, float dy, float radius, float width, float height,
                                      const std::vector<HudLayout::Box>& avoid, float screenW, float screenH);
-    // The player's aircraft on the screen (an empty box when not in view:
-    // the cockpit, the lose camera, a cinematic).
+    // The player's aircraft on the screen with a margin and its flames (an
+    // empty box when not in view: the cockpit, the lose camera, a cinematic).
     HudLayout::Box PlayerJetBox() const;
     // What the marks drew this frame that the HUD leaves in view (the icons,
     // the arrows, the lock marker and the player's jet), handed to the HUD

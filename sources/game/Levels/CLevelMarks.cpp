@@ -152,6 +152,10 @@ HudLayout::Box CLevel::PlayerJetBox() const
     const float W = float(VyreGame::kScreenDimensions[0]), H = float(VyreGame::kScreenDimensions[1]);
     if (!any || box.x1 <= 0.f || box.y1 <= 0.f || box.x0 >= W || box.y0 >= H)
         return HudLayout::Box{};
+    // A little round the model, and its engines' flames under it (the chase
+    // view looks down its exhaust): a label beside the nozzles sat on them.
+    const float flames = std::max(8.f, (box.y1 - box.y0) * 0.35f);
+    box = HudLayout::Box{box.x0 - 8.f, box.y0 - 8.f, box.x1 + 8.f, box.y1 + flames};
     return HudLayout::Box{std::max(box.x0, 0.f), std::max(box.y0, 0.f), std::min(box.x1, W), std::min(box.y1, H)};
 }
 
