@@ -1,6 +1,14 @@
 // The in-flight HUD over the demo mission, headless: its movie as the build
 // writes it, its touch controls pressed at their screen places, the radio
-// dialogue, the objective box and the alerts.
+// dialogue, the objective box and the alerts. Sections, in order:
+//   the fixture        the demo mission flown in, taps, the pad's keys
+//   screens            calibration, scheme, tutorial, the death and retry
+//   controls           each control's keys, the cockpit's layout, the
+//                      tutorial's highlights, fire and flares
+//   layout             alerts and pop-ups, the messages drawn apart, the
+//                      label and banners clear of the aim, the jet and icons
+//   flights            a failed mission's radio line, a second mission
+//   dialogue           pages typed out and voiced, the objective box's pages
 #include "GameRun.h"
 
 #include "GameStates/GSLoadLevel.h"
