@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Every text that the menu string table places by a field's path fits that field
+"""Every text that the menu string table places by a field's path, and each of the
+dialogue table's texts the HUD writes into a field of its own, fits that field
 in all six languages: the built movies' descriptions (content/menus/*.json,
 content/movies/*.json) give each named field's box, size and wrapping, the table
 source gives the texts, and Pillow measures them with the built font file. A
@@ -22,6 +23,7 @@ import string_tables_test  # noqa: E402  (its reading of the tables)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 TABLE = os.path.join(ROOT, 'tools', 'content', 'VYREMENU_TEXT.txt')
+DIALOGUE = os.path.join(ROOT, 'tools', 'content', 'VYREDIALOG_TEXT.txt')
 LANGUAGES = ['EN', 'FR', 'DE', 'IT', 'ES', 'JA']
 CONTENT = None
 # The player sets lines this far apart, in font sizes.
@@ -29,6 +31,10 @@ LINE = 1.15
 # Texts the game asks for by number and writes into a field of its own: the
 # loading screen's tap prompt.
 BY_NUMBER = {'LOADING_DONE': 'mcLoading.text'}
+# The dialogue table's texts the HUD writes into a field: the pop-up's, and the
+# death panel's (shot down, crashed).
+HUD_BY_NUMBER = {'HUD_CHECKPOINT': 'HUD_POPUP.btnPopup.text', 'HUD_NEW_OBJECTIVE': 'HUD_POPUP.btnPopup.text',
+                 'HUD_SHOT_DOWN': 'HUD_CALIBRATE.btnCalibrate.text', 'HUD_CRASHED': 'HUD_CALIBRATE.btnCalibrate.text'}
 
 
 def fields_of(desc):
@@ -96,23 +102,28 @@ class MenuTextFitTest(unittest.TestCase):
             entries = string_tables_test.parse(f.read())
         cls.entries = [(i, t) for i, t in entries if '.' in i and ' ' not in i]
         cls.numbered = [(BY_NUMBER[i], t) for i, t in entries if i in BY_NUMBER]
+        with open(DIALOGUE, encoding='utf-8') as f:
+            dialogue = string_tables_test.parse(f.read())
+        cls.hud = [(HUD_BY_NUMBER[i], t) for i, t in dialogue if i in HUD_BY_NUMBER]
         cls.font = os.path.join(CONTENT, 'Arial.ttf')
 
     def test_every_path_names_a_field(self):
         missing = [i for i, _ in self.entries if not any(i in f for f in self.fields.values())]
         self.assertEqual(missing, [])
 
-    def test_every_text_fits_its_field(self):
+    def faults(self, texts):
+        """What does not fit, one line each, of (field path, {language: text})
+        pairs; an assertion that at least one was measured."""
         faults = []
         checked = 0
-        for identifier, texts in self.entries + self.numbered:
+        for identifier, by_language in texts:
             for movie, fields in self.fields.items():
                 if identifier not in fields:
                     continue
                 w, h, size, wraps = box(fields[identifier])
                 font = ImageFont.truetype(self.font, size)
                 for language in LANGUAGES:
-                    text = texts.get(language, texts.get('EN', ''))
+                    text = by_language.get(language, by_language.get('EN', ''))
                     checked += 1
                     if wraps:
                         lines = wrapped_lines(font, text, w - 4)
@@ -121,7 +132,17 @@ class MenuTextFitTest(unittest.TestCase):
                     elif font.getlength(text) > w - 4:
                         faults.append(f'{movie} {identifier} {language}: {font.getlength(text):.0f} px in {w}: {text}')
         self.assertGreater(checked, 0)
-        self.assertEqual(faults, [])
+        return faults
+
+    def test_every_text_fits_its_field(self):
+        self.assertEqual(self.faults(self.entries + self.numbered), [])
+
+    def test_the_huds_texts_fit_its_fields(self):
+        """Every one of them found, and in its field, as the menus' texts are."""
+        self.assertEqual(len(self.hud), len(HUD_BY_NUMBER))
+        for path in HUD_BY_NUMBER.values():
+            self.assertTrue(any(path in f for f in self.fields.values()), path)
+        self.assertEqual(self.faults(self.hud), [])
 
     def test_a_long_text_is_found_too_wide(self):
         """The measure itself: a field's own width of capitals does not fit."""

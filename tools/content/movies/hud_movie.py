@@ -50,8 +50,10 @@ MESSAGE_PLATE = '#0b1520b0'
 LABEL_PLATE = '#0b1520c0'
 # The pop-up (checkpoint, new objective) under the aim, which it covered at
 # the screen's middle; the game moves it, and the lines, off what the marks
-# show (SWFHudMenu::SetKeepOut).
-POPUP_W = 340
+# show (SWFHudMenu::SetKeepOut). Wide enough for the longest of its texts in
+# the six languages at 20 px ("PUNTO DE CONTROL ALCANZADO", 332 px) with a
+# margin inside its frame.
+POPUP_W = 380
 POPUP_H = 34
 POPUP_X = (W - POPUP_W) // 2
 POPUP_Y = 268
