@@ -2,6 +2,8 @@
 
 #include "GameStates/GSLevel.h"
 #include "game/CEngine.h"
+#include "game/Effects/FlareFX.h"
+#include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Minimap.h"
 #include "game/Levels/Triggers/CTriggerCinematic.h"
@@ -114,6 +116,9 @@ int GSLoadLevel::WarmUp(int step)
                 level->m_terrainNode->DrawEachMaterial();
             if (level->m_bulletPool)
                 level->m_bulletPool->DrawOffScreen();
+            if (GameFx* effects = GameFx::PeekInstance())
+                if (effects->m_playerFlares)
+                    effects->m_playerFlares->DrawOffScreen();
             level->DrawMarksOffScreen();
             level->DrawFadeOffScreen();
         }

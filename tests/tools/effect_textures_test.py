@@ -16,7 +16,7 @@ from PIL import Image
 
 SPRITES = ['smoke1.tga', 'smoke2.tga', 'Flare_1.tga', 'Flare_3.tga', 'shineFlare.tga', 'afterburner.tga',
            'afterburnerInit.tga', 'cloud.tga', 'cloud2.tga', 'blast.png', 'blastSmoke.png', 'flareBall.png',
-           'flareSmoke.png', 'spray.png', 'splashRing.png', 'reflexSun.tga']
+           'spray.png', 'splashRing.png', 'reflexSun.tga']
 FOLDER = None
 
 

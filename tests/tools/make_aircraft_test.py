@@ -199,5 +199,65 @@ class Dummies(unittest.TestCase):
                     self.assertGreater(m[2], min(over) - 1.0 * s)
 
 
+class Vapour(unittest.TestCase):
+    """The vapour of a hard pull (NAME_condensation.obj) against the model."""
+
+    @classmethod
+    def setUpClass(cls):
+        Models.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_the_vapour_streams_from_the_tips_and_roots_and_leaves_the_wings_clear(self):
+        """Seen from above, the hard pull's vapour starts at both wing tips and
+        both roots and covers less than half of the wing (the blankets over the
+        wings covered 0.67 to all of it, a white sheet over the aircraft)."""
+        def inside(p, quad):
+            # p in the convex quad, both (x, z) seen from above.
+            signs = set()
+            for a, b in zip(quad, quad[1:] + quad[:1]):
+                c = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+                if abs(c) > 1e-9:
+                    signs.add(c > 0)
+            return len(signs) == 1
+
+        for name in NAMES:
+            with self.subTest(name):
+                v, _, _, faces = self.models[name]
+                cv, cvt, _, cfaces = read_obj(os.path.join(self.tmp.name, f'{name}_condensation.obj'))
+                s = make_aircraft.SCALE
+                vapour = [[(cv[c[0]][0] / s, cv[c[0]][2] / s) for c in corners] for _, corners in cfaces]
+                self.assertTrue(all(0.0 <= t <= 1.0 for uv in cvt for t in uv))
+                wing = [[v[c[0]] for c in corners] for m, corners in faces if m == 'wing']
+                half_span = max(abs(p[0]) for f in wing for p in f)
+                # Where each stream starts (v = 0): at a tip or beside the body.
+                starts = [(cv[c[0]][0] / s, cv[c[0]][2] / s) for _, corners in cfaces for c in corners
+                          if cvt[c[1]][1] == 0.0]
+                for side in (-1, 1):
+                    self.assertTrue(any(x * side > 0.85 * half_span for x, _ in starts), f'no stream at tip {side}')
+                    self.assertTrue(any(0 < x * side < 0.45 * half_span for x, _ in starts),
+                                    f'no stream at root {side}')
+                # The wing's upper faces seen from above, sampled evenly over each
+                # triangle of their fans.
+                covered = total = 0.0
+                steps = 8
+                for f in wing:
+                    if face_normal(f)[1] <= 0:
+                        continue
+                    for a, b, c in zip(f[:1] * len(f), f[1:], f[2:]):
+                        area = math.hypot(*cross(sub(b, a), sub(c, a))) / 2 / (steps * steps)
+                        for i in range(steps):
+                            for j in range(steps - i):
+                                u, w = (i + 1 / 3) / steps, (j + 1 / 3) / steps
+                                p = tuple(a[k] + (b[k] - a[k]) * u + (c[k] - a[k]) * w for k in (0, 2))
+                                total += area
+                                if any(inside(p, q) for q in vapour):
+                                    covered += area
+                self.assertGreater(total, 0)
+                self.assertLess(covered / total, 0.5, f'{covered / total:.2f} of the wing under vapour')
+
+
 if __name__ == '__main__':
     unittest.main()

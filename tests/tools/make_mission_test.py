@@ -225,6 +225,30 @@ class MakeMissionTest(unittest.TestCase):
         self.assertTrue(all(sum(a) <= sum(b) for a, b in zip(rows, rows[1:])), 'it brightens towards the haze')
         self.assertGreater(columns['day.png'][0][2], 120, 'a day dome keeps its blue overhead')
 
+    def test_a_day_skys_haze_is_a_low_band_over_the_horizon(self):
+        """A desert's pale haze is the horizon's colour but only tints the sky
+        within some 9 degrees of it (the dome's rows from the zenith, 0, to the
+        horizon, 1, are its 90 degrees): from 18 degrees it filled the upper
+        half of a level view like a wall."""
+        from PIL import Image
+        haze = (192, 190, 178)
+        desc = copy.deepcopy(MISSION)
+        desc['sky'] = {'dome': 'day.png', 'minimap': 'mini.png', 'style': 'desert', 'haze': list(haze)}
+        with tempfile.TemporaryDirectory() as out:
+            src = os.path.join(out, 'test.json')
+            with open(src, 'w') as f:
+                json.dump(desc, f)
+            result = subprocess.run([sys.executable, *TOOL, src, out], capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            img = Image.open(os.path.join(out, 'terrain', 'day.png')).convert('RGB')
+        h = img.size[1]
+        at = lambda degrees: img.getpixel((40, min(h - 1, int((1 - degrees / 90) * h))))
+        for a, b in zip(at(0), haze):
+            self.assertLessEqual(abs(a - b), 6, 'the horizon is the haze: %s' % (at(0),))
+        for degrees in (8, 15):
+            r, g, b = at(degrees)
+            self.assertGreater(b - r, 50, 'blue sky %d degrees up, not haze: %s' % (degrees, (r, g, b)))
+
     def test_every_mission_of_the_game_is_written_with_its_texts(self):
         names = sorted(f for f in os.listdir(MISSIONS) if f.endswith('.json'))
         self.assertIn('middle_east.json', names)

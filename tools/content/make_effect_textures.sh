@@ -52,11 +52,12 @@ trail=(-size 64x16 gradient:black-white \( +clone -flip \) -compose Multiply -co
      +level 30%,100% \) -compose Multiply -composite +level 0%,60%)
 c "${trail[@]}" -type TrueColor -compress None "$out/lineDustAnim.tga"
 alpha_white "$out/lineDustAnimBlack.tga" "${trail[@]}" -compress None
-# Cannon tracers (additive, one per quad: u across, v along the shot): a thin
-# warm core down the middle that fades out towards both ends.
-c \( -size 128x16 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level -evaluate pow 10 \
+# Cannon tracers (additive, one dash per quad: u across, v along the shot): a
+# quad a few pixels across (CPoolObjects), so a full warm core with soft sides,
+# bright along most of the dash and fading out at both ends.
+c \( -size 128x16 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level -evaluate pow 1.2 \
   -rotate 90 \) \( -size 16x128 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level \
-  -evaluate pow 0.5 \) -compose Multiply -composite \( -size 16x128 xc:"#fff2c0" \) -compose Multiply -composite \
+  -evaluate pow 0.3 \) -compose Multiply -composite \( -size 16x128 xc:"#fff2c0" \) -compose Multiply -composite \
   -type TrueColor PNG24:"$out/cannonBullet.png"
 # The aircraft's shadow: a swept-wing silhouette seen from above, nose up.
 alpha_white "$out/shadow.tga" -size 64x64 xc:black -fill white \
@@ -114,13 +115,11 @@ c -seed 13 -size 128x128 plasma:grey50-grey50 -colorspace Gray -blur 0x3 -auto-l
   -colorspace sRGB \( -size 128x128 xc:"#6a5a4c" \) -compose Multiply -composite \
   \( $(puff_alpha 14 1.2 90) \) -alpha off -compose CopyOpacity -composite \
   -define png:exclude-chunks=date,time PNG32:"$out/blastSmoke.png"
-# A flare: a white-hot core in a small yellow glow, and the pale smoke of its
-# tail; both round and fading to nothing before their border.
+# A flare's head (FlareFX, added): a white-hot core in a small yellow glow,
+# round and fading to nothing before its border. Its smoke is the trails' band.
 c -size 64x64 radial-gradient:white-black -level 10%,100% -evaluate pow 2.2 -write mpr:glow +delete \
   \( -size 64x64 xc:"#fff2c0" \) \( mpr:glow -evaluate multiply 2.5 \) -alpha off -compose CopyOpacity -composite \
   -define png:exclude-chunks=date,time PNG32:"$out/flareBall.png"
-c -size 128x128 xc:"#e6e2dc" \( $(puff_alpha 15 1.3 85) \) -alpha off -compose CopyOpacity -composite \
-  -define png:exclude-chunks=date,time PNG32:"$out/flareSmoke.png"
 # A splash in the sea: a white puff of spray, and a ring of foam (a soft band
 # round the middle, broken by noise, nothing at its centre or its border).
 c -size 128x128 xc:white \( $(puff_alpha 16 0.9 95) \) -alpha off -compose CopyOpacity -composite \

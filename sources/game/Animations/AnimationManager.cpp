@@ -20,9 +20,10 @@
 #include <cmath>
 #include <cstdio>
 
+// Kind 3 (the flares' models once) is empty: the flares are FlareFX's.
 const char* const AnimationManager::animNames[kKindCount] = {
-    "GroundExplosion1", "BigAirExplosion", "PlayerDamage", "flareMissile", "speedFX", "animCondensation", ""};
-const int AnimationManager::INSTANCES_PER_ANIM[kKindCount] = {6, 6, 9, 9, 1, 1, 0};
+    "GroundExplosion1", "BigAirExplosion", "PlayerDamage", "", "speedFX", "animCondensation", ""};
+const int AnimationManager::INSTANCES_PER_ANIM[kKindCount] = {6, 6, 9, 0, 1, 1, 0};
 const int AnimationManager::FILES_PER_ANIM[kKindCount] = {1, 4, 1, 1, 1, 1, 0};
 
 namespace
@@ -140,7 +141,7 @@ AnimationNode* AnimationManager::LoadNewAnimation(const char* file, bool variant
 AnimationNode* AnimationManager::SetNewAnimation(int kind, bool useLast, bool faceCamera, float scale, int delay,
                                                  CDynamicObject* follow, const vec3& direction, const vec3& offset)
 {
-    if (m_nodes.size() == 0 || kind < 0 || kind >= 6)
+    if (m_nodes.size() == 0 || kind < 0 || kind >= 6 || (!useLast && INSTANCES_PER_ANIM[kind] == 0))
         return nullptr;
     int index;
     if (useLast) {

@@ -1,6 +1,6 @@
 #pragma once
-// The mission's pool of one-shot animated models (explosions, damage, flare
-// hits, the speed effect, condensation): all are loaded when the level loads,
+// The mission's pool of one-shot animated models (explosions, damage, the
+// speed effect, condensation): all are loaded when the level loads,
 // handed out in turn by kind with their place and motion, and updated and
 // hidden each frame. Owns its animation nodes. A node handed out still
 // playing is taken over and restarted when its kind runs out of free copies.
@@ -32,7 +32,7 @@ public:
     // the node appended to the pool (which keeps owning it).
     AnimationNode* LoadNewAnimation(const char* file, bool variant, bool speedEffect);
     // The next node of the kind, placed and shown (at once without a delay);
-    // null for an empty pool or a kind out of range.
+    // null for an empty pool, a kind out of range or one without nodes.
     AnimationNode* SetNewAnimation(int kind, bool useLast, bool faceCamera, float scale, int delay,
                                    CDynamicObject* follow, const vec3& direction, const vec3& offset);
     AnimationNode* SetNewAnimation(int kind, bool faceCamera, float scale, int delay, CDynamicObject* follow,

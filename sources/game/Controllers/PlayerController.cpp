@@ -14,6 +14,7 @@
 #include "game/CSettings.h"
 #include "game/Controls.h"
 #include "game/Effects/AfterburnerFX.h"
+#include "game/Effects/FxCommon.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
@@ -124,6 +125,11 @@ int PlayerController::VapourAlpha(float pitchInput)
     return static_cast<int>(std::min(static_cast<float>(kVapourMaxAlpha), std::max(0.f, alpha)));
 }
 
+engine::video::SColor PlayerController::VapourColour(int alpha)
+{
+    return fx::Lit(engine::video::SColor(static_cast<uint32_t>(alpha), 245, 247, 250));
+}
+
 void PlayerController::UpdateVapour()
 {
     CLevel* level = CLevel::PeekInstance();
@@ -163,6 +169,7 @@ void PlayerController::UpdateVapour()
     if (alpha == m_vapourAlpha)
         return;
     m_vapourAlpha = alpha;
+    const engine::video::SColor colour = VapourColour(alpha);
     for (unsigned i = 0; i < m_vapourMeshes.size(); ++i) {
         engine::scene::IMeshSceneNode* meshNode = dynamic_cast<engine::scene::IMeshSceneNode*>(m_vapourMeshes[i]);
         engine::scene::IMesh* mesh = meshNode ? meshNode->getMesh() : nullptr;
@@ -171,7 +178,7 @@ void PlayerController::UpdateVapour()
         auto* buffer = dynamic_cast<engine::collada::CColladaMeshBuffer*>(mesh->getMeshBuffer(0));
         engine::video::SColor* colours = buffer ? buffer->getWritableColors() : nullptr;
         for (unsigned v = 0; colours && v < buffer->getVertexCount(); ++v)
-            colours[v] = engine::video::SColor(static_cast<uint32_t>(alpha), 255, 255, 255);
+            colours[v] = colour;
         if (colours)
             buffer->setDirty(engine::scene::EBT_VERTEX);
     }

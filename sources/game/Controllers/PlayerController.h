@@ -10,6 +10,7 @@
 
 #include "core/array.h"
 #include "core/vector3d.h"
+#include "video/SColor.h"
 
 namespace engine
 {
@@ -87,12 +88,15 @@ public:
     // The vapour model: loaded once into the level's animation pool (which
     // owns it), it follows the aircraft, looping "loop"; its alpha follows
     // the previous pitch input (a pull down shows a fifth as much), and below
-    // kVapourMinAlpha it is hidden. Hidden too while the aircraft is dead. At
-    // most kVapourMaxAlpha: a thin veil the aircraft shows through (opaque, the
-    // blankets wrapped the whole aircraft in white).
+    // kVapourMinAlpha it is hidden. Hidden too while the aircraft is dead. Its
+    // streams trail from the wing tips and roots and leave the wings clear, so
+    // they may be denser than the blankets over the wings were (those had to stay
+    // a thin veil); its texture's alpha keeps them soft. White by day, dimmed at
+    // night (VapourColour): unlit white glowed over a dark aircraft.
     static constexpr int kVapourMinAlpha = 6;
-    static constexpr int kVapourMaxAlpha = 64;
+    static constexpr int kVapourMaxAlpha = 160;
     static int VapourAlpha(float pitchInput);
+    static engine::video::SColor VapourColour(int alpha);
     void UpdateVapour();
     AnimationNode* m_vapour = nullptr;
     bool m_vapourLoaded = false;
@@ -127,7 +131,8 @@ public:
     // Targeting and weapons.
     static constexpr int kCooldownTime = 6000;
     static constexpr int kExtraTargets = 3;
-    static constexpr int kFlares = 9;
+    // Flares thrown by one press (the effects manager's FlareFX draws them).
+    static constexpr int kFlaresPerPress = 3;
     void OnMessage(MsgObject* msg) override;
     // The enemy nearest the line ahead becomes the target.
     void ChangeTarget();
@@ -192,12 +197,10 @@ public:
     int m_switchCandidate = -1;
     int m_switchCandidateTime = -1;
     bool m_validTarget = true;
-    AnimationNode* m_flares[kFlares] = {};
     // The aircraft model's own clip ("anim1"), owned; null when the model has no timeline.
     AnimationNode* m_animation = nullptr;
-    int m_flareLifetime[kFlares] = {};
-    engine::core::vector3df m_flareDirection[kFlares];
-    int m_nextFlare = 0;
+    // Presses of the flares key, which side each burst starts on.
+    int m_flareBursts = 0;
     // The cockpit's engine sound follows the speed state: a level from 8
     // (braking) to 14 (afterburner) mixes the three engine loops.
     void UpdateEngineSound(unsigned long ms);
@@ -216,7 +219,6 @@ private:
     void MoveMarker(const engine::core::vector3df& target, unsigned long ms, bool lockAtOnce);
     void StartMarker(const engine::core::vector3df& at);
     void LaunchMissile(CDynamicObject* target, int launchPoint, int kind, int group);
-    void CreateFlares();
 
     unsigned long m_logTimer = 0;
 };

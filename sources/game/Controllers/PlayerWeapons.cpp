@@ -1,6 +1,7 @@
 // The player's targeting, lock-on, weapons, flares and damage.
 #include "game/Controllers/PlayerController.h"
 #include "game/Effects/DamageFx.h"
+#include "game/Effects/FlareFX.h"
 #include "game/Effects/GameFx.h"
 #include "game/Scene3d.h"
 
@@ -651,25 +652,6 @@ void PlayerController::FireCannon()
         weapons::PlayGameSound(16, true);
 }
 
-void PlayerController::CreateFlares()
-{
-    CLevel* level = CLevel::PeekInstance();
-    if (!level || !level->m_animationManager || m_flares[0])
-        return;
-    for (int i = 0; i < kFlares; ++i) {
-        AnimationNode* flare = level->m_animationManager->SetNewAnimation(3, false, 10.f, 0, nullptr,
-                                                                          AnimationNode::NoDirection(),
-                                                                          AnimationNode::NoDirection());
-        m_flares[i] = flare;
-        if (!flare)
-            continue;
-        flare->StartAnim("anim1", true);
-        if (flare->GetSceneNode())
-            flare->GetSceneNode()->setVisible(false);
-        flare->m_updatesEnabled = false;
-    }
-}
-
 void PlayerController::FireFlares()
 {
     Weapon* flares = m_weaponPack.GetFlareWeapon();
@@ -677,28 +659,29 @@ void PlayerController::FireFlares()
         return;
     weapons::PlayGameSound(15);
     --flares->m_ammo;
+    __App_info("Player", __LINE__, "flares thrown (%d left)", flares->m_ammo);
     ObjectController::FireFlares();
-    CreateFlares();
-    for (int k = 0; k < 3; ++k) {
-        const int i = (m_nextFlare + k) % kFlares;
-        AnimationNode* flare = m_flares[i];
-        if (!flare || !flare->GetSceneNode())
+    GameFx* effects = GameFx::PeekInstance();
+    FlareFX* effect = effects ? effects->m_playerFlares : nullptr;
+    const vec3 f = m_object->m_forward, r = m_object->m_right, u = m_object->m_up;
+    for (int k = 0; k < kFlaresPerPress; ++k) {
+        // Three draws a flare, as the game's numbers have always been drawn here.
+        const float jx = static_cast<float>(getRand(-20, 20));
+        const float jy = static_cast<float>(getRand(-20, 20));
+        const float jz = static_cast<float>(getRand(-20, 0));
+        if (!effect)
             continue;
-        flare->StartAnim("anim1", true);
-        flare->GetSceneNode()->setVisible(true);
-        // Below the aircraft and out to its sides, never on it (a burst there
-        // read as a fireball over it), and close enough to be seen from the
-        // chase camera as they fall behind.
-        const float side = (k % 2 == 0 ? 1.f : -1.f) * (30.f + 25.f * static_cast<float>(k));
-        const vec3 at = m_object->m_position - m_object->m_forward * (20.f * static_cast<float>(k)) -
-                        m_object->m_up * (35.f + 15.f * static_cast<float>(k)) + m_object->m_right * side +
-                        vec3(static_cast<float>(getRand(-20, 20)), static_cast<float>(getRand(-20, 20)),
-                             static_cast<float>(getRand(-20, 0)));
-        flare->GetSceneNode()->setPosition(at);
-        m_flareLifetime[i] = 4000;
-        m_flareDirection[i] = m_object->m_forward;
+        // From the dispensers by the tail, out to both sides (each burst starts
+        // on the other side) and up, so that they arc out and fall behind the
+        // aircraft where the chase camera sees them, never over it.
+        const float side = (k + m_flareBursts) % 2 == 0 ? 1.f : -1.f;
+        const vec3 at = m_object->m_position - f * (12.f + 6.f * static_cast<float>(k)) + u * 3.f +
+                        r * (side * (6.f + 3.f * static_cast<float>(k)));
+        const vec3 eject = r * (side * (55.f + 18.f * static_cast<float>(k) + 0.8f * jx)) +
+                           u * (130.f - 10.f * static_cast<float>(k) + 0.5f * jz) - f * (10.f + 0.5f * jy);
+        effect->Release(at, f, m_object->m_effectiveSpeed, eject, -f);
     }
-    m_nextFlare = (m_nextFlare + 3) % kFlares;
+    ++m_flareBursts;
 }
 
 void PlayerController::MissileHit()
@@ -866,21 +849,6 @@ void PlayerController::UpdateWeapons(unsigned long ms)
     if (before > 0 && m_lockedMissiles.size() == 0) {
         HudMessage(this, MSG_MISSILE_WARNING_OFF, 0);
         weapons::StopGameSound(2);
-    }
-    for (int i = 0; i < kFlares; ++i) {
-        AnimationNode* flare = m_flares[i];
-        if (!flare || !flare->GetSceneNode() || !flare->GetSceneNode()->isVisible())
-            continue;
-        m_flareLifetime[i] -= static_cast<int>(ms);
-        engine::scene::ISceneNode* node = flare->GetSceneNode();
-        const vec3 velocity = vec3(0.f, 0.f, -1.f) / 10.f + m_flareDirection[i] * (m_object->m_effectiveSpeed * 0.5f / 550.f);
-        node->setPosition(node->getPosition() + velocity * static_cast<float>(ms));
-        // The model's nose (-Y) along the flight, so its smoke tail lies along the path behind it.
-        engine::core::quaternion q;
-        if (velocity.getLengthSQ() > 0.f)
-            node->setRotation(q.rotationFromTo(velocity, vec3(0.f, -1.f, 0.f)));
-        if (m_flareLifetime[i] < 0)
-            node->setVisible(false);
     }
     if (alive)
         UpdateLock(ms);

@@ -38,7 +38,7 @@ void appendFogTriangles(SMeshBuffer* buffer, unsigned columns)
 CFogLayers::CFogLayers(unsigned layers, unsigned inner, unsigned outer, unsigned horiRes, unsigned topAlpha,
                        unsigned radius, video::SColor colour)
 	: ISceneNode(-1), m_buffers(nullptr), m_inner(inner), m_outer(outer), m_topAlpha(static_cast<int>(topAlpha)),
-	  m_horiRes(horiRes), m_count(layers / 2 > 0 ? layers / 2 : 1), m_colour(colour)
+	  m_horiRes(horiRes), m_count(layers / 2 > 0 ? layers / 2 : 1), m_radius(radius), m_colour(colour)
 {
 	setAutomaticCulling(EAC_OFF);
 	m_box.reset(0.f, 0.f, 0.f);
@@ -120,7 +120,8 @@ void CFogLayers::render(void* data)
 	if (!driver || !camera)
 		return;
 	const core::vector3df p = camera->getAbsolutePosition();
-	const float spread = LinealInter(p.Z, 180000.f, 1.f, 2.45f);
+	// Just inside the far plane, however far the camera's height puts it.
+	const float spread = m_radius > 0 ? 0.93f * camera->getFarValue() / static_cast<float>(m_radius) : 1.f;
 	setScale(core::vector3df(spread, getScale().Y, spread));
 	if (p.Z > 340000.f) {
 		const int a = static_cast<int>(LinealInter(p.Z - 340000.f, 40000.f, static_cast<float>(m_topAlpha), 0.f));

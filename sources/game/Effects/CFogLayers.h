@@ -1,6 +1,7 @@
 #pragma once
 // Nested translucent rings around the camera that give the horizon a hazy band
-// in the fog colour; they widen as the camera climbs and fade out above 340000.
+// in the fog colour, just inside the camera's far plane (they widen with it as
+// the camera climbs), fading out above 340000.
 // The node owns its mesh buffers. Geometry is Y-up (the node's rotation turns it
 // into the world's Z-up frame); drawn in the transparent pass.
 #include "scene/CMeshBuffer.h"
@@ -41,6 +42,8 @@ private:
 	int m_topAlpha;
 	unsigned m_horiRes;
 	unsigned m_count;
+	// The radius built; the rings scale to the camera's far value.
+	unsigned m_radius;
 	video::SColor m_colour;
 	core::aabbox3df m_box;
 	bool m_drew = false;

@@ -13,10 +13,19 @@
 #include "scene/SViewFrustum.h"
 #include "video/IVideoDriver.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 typedef DustTrailFX::vec3 vec3;
 typedef engine::video::SColor Colour;
+
+// A missile's smoke: its width when fresh and its growth a second (world
+// units), and the least width on screen (pixels) of a far trail.
+const float kSmokeBirthWidth = 6.f;
+const float kSmokeSpread = 20.f;
+const float kFarPixels = 2.5f;
 
 unsigned char Byte(float v)
 {
@@ -81,11 +90,10 @@ DustTrailFX::DustTrailFX(CDynamicObject* owner, bool missile, bool notEnemy, boo
     m_static[1] = GameFx::GetNewStrip();
     m_material.setFlag(engine::video::EMF_BACK_FACE_CULLING, false);
     m_material.setFlag(engine::video::EMF_ZBUFFER, true);
-    if (dark)
-        fx::SetEffectMaterial(m_material, engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA,
-                              fx::Texture("lineDustAnimBlack.tga"));
-    else
-        fx::SetEffectMaterial(m_material, engine::video::EMT_TRANSPARENT_ADD_COLOR, fx::Texture("lineDustAnim.tga"));
+    // Smoke and vapour, blended by their alpha: added, a missile's trail seen from
+    // behind lay over the land as a wedge of light, and at night every trail glowed.
+    fx::SetEffectMaterial(m_material, engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA,
+                          fx::Texture("lineDustAnimBlack.tga"));
     m_arrays = effects->m_stripLayout;
     for (int q = 0; q < 100; ++q) {
         const unsigned short b = static_cast<unsigned short>(4 * q);
@@ -231,7 +239,8 @@ void DustTrailFX::UpdateDynamicDust(Strip* strip, Strip* previous, int i)
     strip->quad1[3] = base + r * spread;
     strip->quad2[2] = base - u * spread;
     strip->quad2[3] = base + u * spread;
-    const Colour lead = m_dark ? Colour(Byte(m_maxOpacity), 200, 200, 200) : Colour(Byte(m_opacity), 245, 245, 245);
+    const Colour lead =
+        fx::Lit(m_dark ? Colour(Byte(m_maxOpacity), 200, 200, 200) : Colour(Byte(m_opacity), 245, 245, 245));
     strip->colors[2] = strip->colors[3] = lead;
     if (engine::core::isZeroExp(m_timer)) {
         const float c = static_cast<float>(m_counter) * m_stepU;
@@ -253,9 +262,9 @@ void DustTrailFX::UpdateDynamicDust(Strip* strip, Strip* previous, int i)
             strip->quad2[1] = tail + u * (2.f * w);
         }
     }
-    const Colour trail = m_dark      ? Colour(Byte(m_opacity), 200, 200, 200)
-                         : m_missile ? Colour(Byte(m_opacity), 245, 245, 180)
-                                     : Colour(Byte(m_opacity), 245, 245, 245);
+    const Colour trail = fx::Lit(m_dark      ? Colour(Byte(m_opacity), 200, 200, 200)
+                                 : m_missile ? Colour(Byte(m_opacity), 245, 245, 180)
+                                             : Colour(Byte(m_opacity), 245, 245, 245));
     strip->colors[0] = strip->colors[1] = trail;
 }
 
@@ -264,6 +273,7 @@ void DustTrailFX::updateDustLive(Strip** strips, Strip* current, float dt)
     Strip* oldest = nullptr;
     float smallest = 4.f;
     const float span = m_missile ? 4.f : 1.2f;
+    const float light = fx::Daylight();
     for (int i = 0; i < kStrips; ++i) {
         Strip* s = strips[i];
         s->life -= dt;
@@ -281,7 +291,7 @@ void DustTrailFX::updateDustLive(Strip** strips, Strip* current, float dt)
         for (Colour& c : s->colors) {
             c.A = a;
             if (m_missile)
-                c.B = Byte(LinealInter(span - s->life, span / 3.f, 180.f, 245.f));
+                c.B = Byte(LinealInter(span - s->life, span / 3.f, 180.f, 245.f) * light);
         }
     }
     if (!oldest)
@@ -317,8 +327,8 @@ void DustTrailFX::UpdateStaticStrip()
         s->quad2[0] = tail - u * (2.f * w);
         s->tcoords[1].set(m_stepU + c, 0.f);
         s->tcoords[0].set(m_stepU + c, 1.f);
-        s->colors[0] = s->colors[1] = m_dark ? Colour(Byte(m_opacity), 200, 200, 200)
-                                             : Colour(Byte(m_opacity), 245, 245, 245);
+        s->colors[0] = s->colors[1] =
+            fx::Lit(m_dark ? Colour(Byte(m_opacity), 200, 200, 200) : Colour(Byte(m_opacity), 245, 245, 245));
     }
 }
 
@@ -407,6 +417,9 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
         return;
     const engine::scene::SViewFrustum* frustum = camera->getViewFrustum();
     const vec3 eye = camera->getAbsolutePosition();
+    engine::video::IVideoDriver* driver = SceneManager->getVideoDriver();
+    const int height = driver && driver->getScreenSize().Height > 0 ? driver->getScreenSize().Height : 480;
+    const float focal = 0.5f * static_cast<float>(height) / std::tan(0.5f * std::max(0.1f, camera->getFOV()));
     const bool isA = strips == m_stripsA;
     Strip* const current = isA ? m_currentA : m_currentB;
     // Oldest first: the ring's next slot is the oldest strip, and each strip's
@@ -435,11 +448,12 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
         if (s->quad1[3].getDistanceFromSQ(s->quad1[1]) >= 324000000.f || d / 1000.f >= 12250000.f)
             continue;
         if (m_missile && s != current) {
-            float h = LinealInter(d / 1000.f, 12250000.f, s->width, s->width * 16.f);
-            if (h > s->width * 5.f)
-                h = s->width * 5.f;
-            if (h < 30.f)
-                h = 30.f;
+            // Fresh smoke is thin and spreads as it ages, up to the strip's width;
+            // far, it keeps a few pixels across so that a far trail still reads.
+            // (60 wide from the launch on, the trail of a missile seen from behind
+            // lay over the land as a wide wedge.)
+            float h = std::min(s->width, kSmokeBirthWidth + kSmokeSpread * (m_life - s->life));
+            h = std::max(h, std::sqrt(d) * kFarPixels / focal);
             h /= 2.f;
             vec3 n1 = s->quad1[3] - s->quad1[2];
             n1.normalize();

@@ -2,9 +2,9 @@
 // A ribbon trail behind a moving object: a ring of 25 short quads (strips),
 // each emitted at the object's emitter point, left in the world and faded over
 // its life. Three kinds: the vapour trail of the player's wing tips (shows in
-// hard manoeuvres), the dark trail (grey, blended) and the missile trail (a
-// wide smoke ribbon with a burning head from the effects manager's billboard
-// fires). Each strip keeps its crossed pair of quads as data, but is drawn as
+// hard manoeuvres), the dark trail (grey) and the missile trail (a wide smoke
+// ribbon with a burning head from the effects manager's billboard fires); all
+// blended by their alpha, dimmed at night. Each strip keeps its crossed pair of quads as data, but is drawn as
 // one quad facing the camera (its side across the line of sight and the trail),
 // joined edge to edge with its neighbours, so the ribbon never flips with the
 // owner's roll or the view. The strips live in the effects manager's pool; the trail owns only

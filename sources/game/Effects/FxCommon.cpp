@@ -1,6 +1,7 @@
 #include "game/Effects/FxCommon.h"
 
 #include "game/CEngine.h"
+#include "game/Effects/MissionSky.h"
 #include "game/Levels/CLevel.h"
 #include "game/Scene3d.h"
 #include "game/Terrain/CROAMSceneNode.h"
@@ -61,6 +62,20 @@ float CameraFar()
         return camera->getFarValue();
     CLevel* level = CLevel::PeekInstance();
     return level ? level->m_farValue : 180000.f;
+}
+
+float Daylight()
+{
+    CLevel* level = CLevel::PeekInstance();
+    return level && GetMissionSkyRow(level->m_missionIndex).night ? kNightLight : 1.f;
+}
+
+engine::video::SColor Lit(const engine::video::SColor& c)
+{
+    const float k = Daylight();
+    return engine::video::SColor(c.getAlpha(), static_cast<unsigned>(static_cast<float>(c.getRed()) * k),
+                                 static_cast<unsigned>(static_cast<float>(c.getGreen()) * k),
+                                 static_cast<unsigned>(static_cast<float>(c.getBlue()) * k));
 }
 
 bool TerrainHeight(const vec3& point, float& height, vec3* normal)

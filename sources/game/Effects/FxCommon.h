@@ -4,6 +4,7 @@
 // answers a harmless default when the engine or the level is missing, so the
 // effects run in tests without a scene.
 #include "core/vector3d.h"
+#include "video/SColor.h"
 #include "video/SMaterial.h"
 
 namespace engine
@@ -36,6 +37,12 @@ vec3 CameraUp();
 int CameraType();
 // The current camera's far value (the level's far value without a camera).
 float CameraFar();
+// How much light falls on what the effects draw unlit and blended (smoke,
+// vapour): 1 by day, kNightLight in a night mission (unlit white glowed there).
+constexpr float kNightLight = 0.4f;
+float Daylight();
+// The colour c under that light (its alpha kept).
+engine::video::SColor Lit(const engine::video::SColor& c);
 // The terrain's height (and normal) under point; false where no tile lies.
 bool TerrainHeight(const vec3& point, float& height, vec3* normal = nullptr);
 // The screen point of a world point, in pixels, and the squared distance of

@@ -7,6 +7,7 @@
 #include "game/Effects/DamageFx.h"
 #include "game/Effects/DustTrailFX.h"
 #include "game/Effects/FireParticlesFx.h"
+#include "game/Effects/FlareFX.h"
 #include "game/Effects/FxCommon.h"
 #include "game/Effects/SplashFX.h"
 #include "game/Effects/SunReflexFX.h"
@@ -134,6 +135,8 @@ GameFx::GameFx()
         scene->getRootSceneNode()->addChild(m_sunReflex);
         m_splash = new SplashFX();
         scene->getRootSceneNode()->addChild(m_splash);
+        m_playerFlares = new FlareFX();
+        scene->getRootSceneNode()->addChild(m_playerFlares);
         // Kept until the manager goes, whatever the scene does first.
         for (int i = 0; i < 2; ++i) {
             m_lights[i] = scene->addLightSceneNode(nullptr, vec3(0.f, 0.f, 0.f),
@@ -196,6 +199,8 @@ GameFx::~GameFx()
         m_sunReflex->drop();
     if (m_splash)
         m_splash->drop();
+    if (m_playerFlares)
+        m_playerFlares->drop();
 }
 
 void GameFx::CreateClouds()
@@ -274,6 +279,13 @@ void GameFx::Update(unsigned dt)
         m_sunReflex->UpdateSunReflex(dt, m_sunIndex);
     if (m_splash)
         m_splash->Update(dt);
+    if (m_playerFlares) {
+        // Carried at the speed the player flies now: an aircraft speeding up or
+        // braking left them behind the camera, or ahead of the aircraft.
+        const CLevel* level = CLevel::PeekInstance();
+        const CDynamicObject* player = level ? level->GetPlayerAircraft() : nullptr;
+        m_playerFlares->Update(dt, player ? player->m_effectiveSpeed : -1.f);
+    }
     UpdateSunFlares(dt);
     if (!m_cloudGroups.empty())
         UpdateClouds(dt);

@@ -1,7 +1,7 @@
 #pragma once
 // The mission's shared special effects, run once per frame by the level: the
 // cloud groups, the sun flares with their terrain occlusion, the sun glint, the
-// two missile lights, and the pools of fire and smoke particle effects, of
+// player's decoy flares, the two missile lights, and the pools of fire and smoke particle effects, of
 // billboard fires and of trail strips that controllers and trails draw from.
 // One per mission: the level deletes it when the mission is unloaded. The
 // scene nodes it adds belong to the scene; the pools' objects are its own.
@@ -28,6 +28,7 @@ class ILightSceneNode;
 
 class DamageFx;
 class FireParticlesFx;
+class FlareFX;
 class SplashFX;
 class SunReflexFX;
 struct Strip;
@@ -113,6 +114,8 @@ public:
     bool m_sunFlaresEnabled = true;
     SunReflexFX* m_sunReflex = nullptr;
     SplashFX* m_splash = nullptr;
+    // The player's decoy flares.
+    FlareFX* m_playerFlares = nullptr;
     // The mission's land has no sea (a desert): no glint, no splash.
     bool m_dryLand = false;
     engine::scene::ILightSceneNode* m_lights[2] = {nullptr, nullptr};

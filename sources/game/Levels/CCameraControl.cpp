@@ -427,29 +427,40 @@ void CCameraControl::UpdateFarValue(unsigned dt)
     engine::scene::ICameraSceneNode* camera = scene ? scene->GetCurCameraNode() : nullptr;
     if (!camera)
         return;
-    const float h = camera->getAbsolutePosition().Z;
-    const float c = m_farBase;
-    float farValue, endPercent, density, startPercent = 40.f;
-    if (h <= 180000.f) {
-        farValue = LinealInter(h, 180000.f, c, 2.5f * c);
-        endPercent = LinealInter(h, 180000.f, 102.f, 99.f);
-        density = LinealInter(h, 180000.f, 0.000006f, 0.0000045f);
-    } else if (h <= 294117.f) {
-        farValue = 2.5f * c;
-        endPercent = 99.f;
-        density = 0.0000045f;
-    } else {
-        const float hh = h - 294117.f;
-        farValue = LinealInter(hh, 294117.f, 2.5f * c, 3.8f * c);
-        endPercent = LinealInter(hh, 294117.f, 99.f, 96.f);
-        density = LinealInter(hh, 294117.f, 0.0000045f, 0.000003f);
-        startPercent = LinealInter(hh, 294117.f, 40.f, 30.f);
-    }
-    camera->setFarValue(farValue);
+    const FarAndFog f = FarAndFogAt(camera->getAbsolutePosition().Z, m_farBase);
+    camera->setFarValue(f.farValue);
     CLevel* level = CLevel::PeekInstance();
     if (CEngine::s_driver && level)
-        CEngine::s_driver->setFog(level->m_fogColor, level->m_skyBuilt, farValue * startPercent / 100.f,
-                                  farValue * endPercent / 100.f, density, false, false);
+        CEngine::s_driver->setFog(level->m_fogColor, level->m_skyBuilt, f.fogStart, f.fogEnd, f.density, false, false);
+}
+
+CCameraControl::FarAndFog CCameraControl::FarAndFogAt(float h, float c)
+{
+    // Low, the view reaches 1.8 times the base (past the ground lock range of
+    // 250000) and the haze starts at 60 % of it: a target at lock range stands out
+    // from the ground. Drawn to the base only, with the haze from 40 %, the
+    // deserts' pale haze stood as a wall over the land and ground targets at
+    // 2 km were grey smudges or not drawn at all.
+    FarAndFog f;
+    float endPercent, startPercent = 60.f;
+    if (h <= 180000.f) {
+        f.farValue = LinealInter(h, 180000.f, 1.8f * c, 2.5f * c);
+        endPercent = LinealInter(h, 180000.f, 102.f, 99.f);
+        f.density = LinealInter(h, 180000.f, 0.000006f, 0.0000045f);
+    } else if (h <= 294117.f) {
+        f.farValue = 2.5f * c;
+        endPercent = 99.f;
+        f.density = 0.0000045f;
+    } else {
+        const float hh = h - 294117.f;
+        f.farValue = LinealInter(hh, 294117.f, 2.5f * c, 3.8f * c);
+        endPercent = LinealInter(hh, 294117.f, 99.f, 96.f);
+        f.density = LinealInter(hh, 294117.f, 0.0000045f, 0.000003f);
+        startPercent = LinealInter(hh, 294117.f, 60.f, 45.f);
+    }
+    f.fogStart = f.farValue * startPercent / 100.f;
+    f.fogEnd = f.farValue * endPercent / 100.f;
+    return f;
 }
 
 void CCameraControl::Apply()

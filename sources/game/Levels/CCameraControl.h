@@ -70,6 +70,13 @@ public:
     float m_modelExtentX = 0.f;
     float m_modelExtentY = 0.f;
     float m_farBase = 180000.f;
+    // The camera's far value and the linear haze for a camera at height h over
+    // a base far value c (updated every 400 ms).
+    struct FarAndFog
+    {
+        float farValue = 0.f, fogStart = 0.f, fogEnd = 0.f, density = 0.f;
+    };
+    static FarAndFog FarAndFogAt(float h, float c);
     bool m_shake = false;
     int m_shakeCounter = 0;
     // The lose mode circles towards this point (set by the player's death).

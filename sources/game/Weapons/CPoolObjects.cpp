@@ -15,6 +15,7 @@
 #include "video/S3DVertexComponentArrays.h"
 
 #include <algorithm>
+#include <cmath>
 
 int g_maxVisualBullets = 3;
 
@@ -23,6 +24,12 @@ namespace
 typedef engine::core::vector3d<float> vec3;
 
 const float kVisibleDistance = 4000.f;
+// A shell's tracer is a string of short dashes: the first at the shell, the
+// others behind it along its path; each this long and this far from the next,
+// and this many pixels across on screen wherever it is seen from.
+const float kDashLength = 28.f;
+const float kDashSpacing = 300.f;
+const float kDashPixels = 3.5f;
 const float kUnitShellHitDistance = 500.f;
 const float kPlayerShellHitDistance = 2000.f;
 const float kNearPlayerDistance = 15000.f;
@@ -190,30 +197,47 @@ void CPoolObjects::render(void*)
         return;
     const engine::scene::SViewFrustum* frustum = camera->getViewFrustum();
     const vec3 cameraPos = camera->getAbsolutePosition();
-    const int perShell = std::min(3, std::max(0, g_maxVisualBullets)) + 1;
+    // Two dashes for each tracer the detail allows: eight fill the path back to
+    // the shell fired before (some 2400 behind at a cruise's speed).
+    const int perShell = 2 * (std::min(3, std::max(0, g_maxVisualBullets)) + 1);
+    const engine::core::dimension2d<int> screen = driver->getScreenSize();
+    const float focal = 0.5f * static_cast<float>(screen.Height > 0 ? screen.Height : 480) /
+                        std::tan(0.5f * std::max(0.1f, camera->getFOV()));
     int quads = 0;
     for (int i = 0; i < kBulletCount; ++i) {
         const Bullets* b = m_bullets[i];
         if (!b->m_visible)
             continue;
-        engine::core::aabbox3df box(b->m_tracers[0]);
-        for (int k = 1; k < 4; ++k)
-            box.addInternalPoint(b->m_tracers[k]);
+        const vec3 along = b->m_direction * (kDashLength * 0.5f);
+        const vec3 tail = b->m_position - b->m_direction * (kDashSpacing * static_cast<float>(perShell - 1));
+        engine::core::aabbox3df box(b->m_position + along);
+        box.addInternalPoint(tail - along);
         if (frustum && !frustum->intersects(box))
             continue;
-        vec3 side = (cameraPos - b->m_position).crossProduct(b->m_direction);
-        side.normalize();
-        const vec3 across = side * (b->m_sizeFactor * 6.f);
-        const vec3 along = b->m_direction * (b->m_sizeFactor * 80.f);
-        for (int k = 0; k < perShell && quads < kQuadCount; ++k, ++quads) {
-            const vec3& p = b->m_tracers[k];
+        for (int k = 0; k < perShell && quads < kQuadCount; ++k) {
+            // Each dash a little off the line by the shell's scatter (what lies
+            // across the shot of its scattered points), as a burst spreads.
+            vec3 p = b->m_position - b->m_direction * (kDashSpacing * static_cast<float>(k));
+            if (k % 4 < 3) {
+                const vec3 off = b->m_tracers[k % 4] - b->m_position;
+                p += (off - b->m_direction * off.dotProduct(b->m_direction)) * 0.5f;
+            }
+            vec3 side = (cameraPos - p).crossProduct(b->m_direction);
+            if (side.getLengthSQ() <= 0.f)
+                continue;
+            side.normalize();
+            // The same few pixels across, near or far: as wide as a line, not a beam.
+            const float distance = (p - cameraPos).getLength();
+            const vec3 across = side * (0.5f * kDashPixels * distance / focal);
             vec3* v = &m_positions[quads * 4];
             v[0] = p - across - along;
             v[1] = p + across - along;
             v[2] = p - across + along;
             v[3] = p + across + along;
+            ++quads;
         }
     }
+    m_drawnQuads = quads;
     if (quads > 0)
         DrawQuads(driver, quads);
 }

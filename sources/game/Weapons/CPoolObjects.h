@@ -1,7 +1,8 @@
 #pragma once
 // The mission's cannon shells: a fixed pool of 80 shells that the player's and
 // the units' cannons take from, moved and tested against aircraft every frame,
-// and drawn as camera-facing tracer quads in the effects pass.
+// and drawn in the effects pass as tracers: a string of short bright dashes
+// along each shell's path, each a quad facing the camera a few pixels across.
 // The level owns the pool (one per mission) and adds it under the scene root;
 // the pool owns its shells. A shell's owner object is only compared, never
 // dereferenced after its frame: it may die while the shell flies.
@@ -30,7 +31,8 @@ struct Bullets
 
     vec3 m_direction{0.f, 0.f, 1.f};
     vec3 m_position;
-    // The first three scatter along the shot; the fourth follows the position.
+    // The first three scatter along the shot (what lies across it moves the
+    // tracer's dashes off the line); the fourth follows the position.
     vec3 m_tracers[4];
     float m_sizeFactor = 2.f;
     int32_t m_speed = 0;
@@ -70,6 +72,10 @@ public:
 
     Bullets* GetBulletAt(int i) { return i >= 0 && i < kBulletCount ? m_bullets[i] : nullptr; }
     int GetNextIndex() const { return m_next; }
+    // The dashes the last draw laid out: four corners each (back left, back
+    // right, front left, front right).
+    int DrawnQuads() const { return m_drawnQuads; }
+    const vec3* DrawnPositions() const { return m_positions.data(); }
 
 private:
     void DrawQuads(engine::video::IVideoDriver* driver, int quads);
@@ -80,8 +86,9 @@ private:
     std::vector<float> m_texCoords;
     std::vector<uint16_t> m_indices;
     int m_next = 0;
+    int m_drawnQuads = 0;
 };
 
-// How many tracer quads past the first each visible shell draws (the level
-// lowers it to 0 at a low frame rate).
+// How many tracers past the first each visible shell draws, two dashes each
+// (the level lowers it to 0 at a low frame rate).
 extern int g_maxVisualBullets;

@@ -482,68 +482,86 @@ def descriptions(entry):
 def wing_measures(entry):
     """The flown model's wing as the vapour needs it (OBJ axes, metres)."""
     craft = entry[1]
-    plan = craft['wing']['plan']
+    wing = craft['wing']
+    plan = wing['plan']
     root, tip = plan[0], plan[-1]
     # The main wing's root: past any leading-edge extension.
     main = plan[-2] if len(plan) > 2 else root
     half_length = craft['length'] / 2
-    return dict(half_span=tip[0], inner=craft['body']['w'], root_z=main[1] - half_length, root_chord=main[2],
-                tip_z=tip[1] - half_length, tip_chord=tip[2], wing_y=craft['wing']['z'], radius=craft['body']['w'],
-                scale=SCALE)
+
+    def height(station):
+        # As build_surface lofts it: the station's own height, else the dihedral's.
+        if len(station) > 3:
+            return station[3]
+        return wing['z'] + (station[0] - root[0]) * math.tan(math.radians(wing.get('dihedral', 0)))
+    return dict(length=craft['length'], half_span=tip[0], inner=craft['body']['w'], root_span=root[0],
+                front_z=root[1] - half_length, front_chord=root[2], root_z=main[1] - half_length,
+                root_chord=main[2], tip_z=tip[1] - half_length, tip_chord=tip[2], tip_y=height(tip),
+                wing_y=wing['z'], scale=SCALE)
+
+
+def stream(m, start, length, widths, drift, rise, slices=6):
+    """One stream of vapour trailing back (+Z) from start: three ribbons about
+    its axis, a sixth of a turn apart, so that it shows its width from every side,
+    widening from widths[0] to widths[1] and bending out by drift (X) and up by
+    rise (Y) at its end. u runs across each ribbon, v along it from 0 at the start
+    to 1 at the end."""
+    def centre(t):
+        # Bent more towards the end: the vortex drifts as it trails.
+        return (start[0] + drift * t * t, start[1] + rise * t * t, start[2] + length * t)
+    rows = []
+    for i in range(slices + 1):
+        t = i / slices
+        c = centre(t)
+        h = (widths[0] + (widths[1] - widths[0]) * t) / 2
+        rows.append((t, c, h))
+    for turn in (0.0, math.pi / 3, 2 * math.pi / 3):
+        across = (math.cos(turn), math.sin(turn))
+        for (t0, c0, h0), (t1, c1, h1) in zip(rows, rows[1:]):
+            def side(c, h, s):
+                return (c[0] + s * h * across[0], c[1] + s * h * across[1], c[2])
+            quad = [side(c0, h0, -1), side(c0, h0, 1), side(c1, h1, 1), side(c1, h1, -1)]
+            uvs = [(0.0, t0), (1.0, t0), (1.0, t1), (0.0, t1)]
+            m.vn.append(normal(quad))
+            corners = []
+            for p, t in zip(quad, uvs):
+                m.v.append(p)
+                m.vt.append(t)
+                corners.append((len(m.v), len(m.vt), len(m.vn)))
+            m.faces.append(('vapour', corners))
 
 
 def vapour(entry):
-    """The vapour of a hard pull: two thin domed blankets over the wings and the
-    spine between them, from just ahead of the leading edge to well behind the
-    trailing edge, out to three quarters of the span, billowing higher over the
-    spine and aft. Their texture's soft alpha frays the edges; the game sets
-    every vertex's alpha by the pull."""
+    """The vapour of a hard pull: a thin stream trailing from each wing tip and a
+    wider, softer one from each wing root, from its leading edge back over the
+    inner wing and past it, lifting a little. The wings and the body stay clear
+    (blankets over the whole wing read as a white sheet over the aircraft). Their
+    texture (vapour.png) frays each stream's sides and fades it in at its start
+    and out along its length; the game sets every vertex's alpha by the pull."""
     w = wing_measures(entry)
-    half, inner = w['half_span'], w['inner']
     m = Mesh()
-    columns, rows = 16, 8
-    reach = 0.8 * half
-    # The texture spans the blankets once: u across the span, v along the chord.
-    front = min(w['root_z'], w['tip_z']) - w['root_chord'] * 0.15
-    back = max(w['root_z'] + w['root_chord'], w['tip_z'] + w['tip_chord']) + w['root_chord'] * 1.6
-
-    def uv(material, p, n):
-        return (min(1.0, max(0.0, p[0] / (2.4 * reach) + 0.5)), min(1.0, max(0.0, (p[2] - front) / (back - front))))
-    m.uv = uv
-    for layer, (lift, grow) in enumerate(((0.1, 1.0), (0.45, 1.15))):
-        grid = []
-        for i in range(columns + 1):
-            x = -reach * grow + 2 * reach * grow * i / columns
-            a = min(1.0, max(0.0, (abs(x) - inner) / (half - inner)))  # 0 at the root, 1 at the tip
-            le = w['root_z'] + (w['tip_z'] - w['root_z']) * a
-            chord = w['root_chord'] + (w['tip_chord'] - w['root_chord']) * a
-            le -= chord * 0.08
-            te = le + chord * (2.2 + 0.3 * layer)
-            base = w['wing_y'] if abs(x) > inner else w['radius'] * 0.7
-            # Highest over the spine, flattening towards the tips.
-            height = w['radius'] * (1.0 + 0.5 * layer) * (1.0 - 0.65 * a)
-            col = []
-            for j in range(rows + 1):
-                t = j / rows
-                z = le + (te - le) * t
-                # It rises over the wing and keeps its height as it trails aft.
-                y = base + lift + height * math.sin(0.5 * math.pi * min(1.0, t * 2.0))
-                col.append((x, y, z))
-            grid.append(col)
-        for i in range(columns):
-            for j in range(rows):
-                quad = [grid[i][j], grid[i + 1][j], grid[i + 1][j + 1], grid[i][j + 1]]
-                m.face('vapour', quad, away_from=(quad[0][0], -10.0, quad[0][2]))
+    length = w['length']
+    # The tips': from the middle of the tip's chord, some three quarters of the
+    # aircraft's length back, half a metre across where they start.
+    tip_start = w['tip_z'] + w['tip_chord'] * 0.5
+    # The roots': from the wing's front (the leading-edge extension's, where there
+    # is one) beside the body, just over the wing, back past its trailing edge.
+    root_x = max(w['inner'], w['root_span']) * 1.05
+    root_start = w['front_z'] + w['front_chord'] * 0.1
+    root_end = w['root_z'] + w['root_chord'] * 1.6
+    for s in (-1, 1):
+        stream(m, (s * w['half_span'] * 0.98, w['tip_y'], tip_start), 0.75 * length, (0.5, 1.8), s * 0.4, 0.3)
+        stream(m, (s * root_x, w['wing_y'] + 0.3, root_start), root_end - root_start, (0.5, 2.2), s * 0.4, 0.7)
     # Written at the flown model's scale: the clip's scale track sets the
     # node's whole scale.
     s = w['scale']
     m.v = [(x * s, y * s, z * s) for x, y, z in m.v]
-    text = (f'# The vapour of a hard pull over {entry[0]}: the blankets swell a little\n'
-            '# in the clip "loop".\n'
+    text = (f'# The vapour of a hard pull over {entry[0]}: the streams grow and shrink\n'
+            '# a little along the flight in the clip "loop".\n'
             f'node 1 name vapour geometry {entry[0]}_condensation\n'
             'vertexcolor 255 255 255 255\n'
             'clip loop 0 600\n'
-            'animation 1 1 scale key 0 1 1 1 key 300 1.03 1.03 1.12 key 600 1 1 1\n')
+            'animation 1 1 scale key 0 1 1 1 key 300 1 1.08 1 key 600 1 1 1\n')
     return m, text
 
 

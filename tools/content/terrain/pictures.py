@@ -110,10 +110,11 @@ def sky_rows(w, h, tint):
     col = mix(col, horizon, smooth(0.88, 1.0, t))
     if tint:
         haze = np.array(tint, dtype=np.float64)
-        # A pale haze would wash the sky out: it tints only the band over the
-        # horizon, and is the whole colour at the horizon itself, where the
-        # fogged land meets the sky (short of it, the land's far edge stood out
-        # as a dark curve against a paler sky).
-        col = mix(col, haze, smooth(0.8, 0.97, t))
+        # A pale haze would wash the sky out: it tints only a low band, some 9
+        # degrees, over the horizon, and is the whole colour at the horizon
+        # itself, where the fogged land meets the sky (short of it, the land's far
+        # edge stood out as a dark curve against a paler sky). From 18 degrees up
+        # the deserts' pale haze filled the top half of a level view like a wall.
+        col = mix(col, haze, smooth(0.9, 0.99, t))
     rows = np.repeat(col[:, None, :], w, axis=1)
     return np.clip(rows, 0, 255).astype(np.uint8).reshape(h, w * 3)

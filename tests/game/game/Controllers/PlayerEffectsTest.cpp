@@ -86,8 +86,10 @@ TEST_F(PlayerEffectsTest, TheVapourModelIsLoadedOnceAndFollowsTheAircraft)
     EXPECT_FALSE(player->m_vapour->IsCurAnimFinished()) << "the loop never ends";
 }
 
-// alpha = |pitch| x 5000, a fifth for a positive pitch, within [0, 64] (a veil);
-// shown from 6 with every vertex white at that alpha.
+// alpha = |pitch| x 5000, a fifth for a positive pitch, within [0, 160] (the
+// full pull, 0.04, reaches it); shown from 6 with every vertex at that alpha,
+// white by day and dimmed at night (unlit white glowed over a night's dark
+// aircraft).
 TEST_F(PlayerEffectsTest, TheVapourShowsByThePull)
 {
     Frame(50);
@@ -98,9 +100,9 @@ TEST_F(PlayerEffectsTest, TheVapourShowsByThePull)
         float pitch;
         int alpha;
     };
-    const Case cases[] = {{0.f, 0},      {0.001f, 1},     {-0.001f, 5},    {-0.0013f, 6},  {0.0062f, 6},
-                          {-0.012f, 60}, {-0.02f, 64},    {0.02f, 20},     {-0.06f, 64},   {0.06f, 60},
-                          {-1.f, 64}};
+    const Case cases[] = {{0.f, 0},        {0.001f, 1},    {-0.001f, 5},  {-0.0013f, 6}, {0.0062f, 6},
+                          {-0.012f, 60},   {-0.02f, 100},  {0.02f, 20},   {-0.04f, 160}, {-0.06f, 160},
+                          {0.06f, 60},     {0.2f, 160},    {-1.f, 160}};
     CDynamicObject* o = player->GetObject();
     for (const Case& c : cases) {
         EXPECT_EQ(PlayerController::VapourAlpha(c.pitch), c.alpha) << c.pitch;
@@ -110,9 +112,17 @@ TEST_F(PlayerEffectsTest, TheVapourShowsByThePull)
         EXPECT_EQ(node->isVisible(), shown) << c.pitch;
         if (shown) {
             for (const engine::video::SColor& colour : VapourColours())
-                EXPECT_EQ(colour, engine::video::SColor(c.alpha, 255, 255, 255)) << c.pitch;
+                EXPECT_EQ(colour, engine::video::SColor(c.alpha, 245, 247, 250)) << c.pitch;
         }
     }
+    // At night (the ninth mission's row) the same pull is a dim grey.
+    const int mission = level->m_missionIndex;
+    level->m_missionIndex = 8;
+    const engine::video::SColor night = PlayerController::VapourColour(160);
+    level->m_missionIndex = mission;
+    EXPECT_EQ(night.getAlpha(), 160u);
+    EXPECT_LE(night.getRed(), 100u);
+    EXPECT_LE(night.getBlue(), 100u);
     // A dead aircraft pulls no vapour.
     o->m_prevControlInput.X = -0.05f;
     player->m_deathTime = 10;

@@ -12,6 +12,7 @@
 #include "game/Effects/DamageFx.h"
 #include "game/Effects/DustTrailFX.h"
 #include "game/Effects/FireParticlesFx.h"
+#include "game/Effects/FlareFX.h"
 #include "game/Effects/GameFx.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/UnitTemplate.h"
@@ -19,6 +20,7 @@
 #include "game/Scene3d.h"
 #include "game/Weapons/BombController.h"
 #include "game/Weapons/MissileController.h"
+#include "gameutil/GameMath.h"
 
 #include "collada/CColladaDatabase.h"
 #include "collada/CSceneNode.h"
@@ -435,8 +437,8 @@ TEST_F(CombatEffectsTest, SpeedLinesShowAtSpeedInTheChaseViewWithOneConePerCross
     EXPECT_FALSE(player->m_speedEffect->GetSceneNode()->isVisible());
 }
 
-// Every fireball model of the pool (the explosions, the burst on the player, the
-// flares) names a picture in its material, which the content makes, and lays it
+// Every fireball model of the pool (the explosions, the burst on the player)
+// names a picture in its material, which the content makes, and lays it
 // on its faces: a model without one drew as a plain white shape. The picture
 // reads as fire and smoke: a hot opaque core, dark smoke round it, and nothing
 // at its corners (the quads it lies on must not show).
@@ -445,8 +447,7 @@ TEST_F(CombatEffectsTest, EveryFireballModelShowsAPictureOfFireAndSmoke)
     const std::filesystem::path effects = std::filesystem::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "effects";
     ASSERT_TRUE(CEngine::s_device->getFileSystem()->addFolderFileArchive(effects.string().c_str()));
     for (const char* file : {"GroundExplosion1.bdae", "BigAirExplosion.bdae", "BigAirExplosion2.bdae",
-                             "BigAirExplosion3.bdae", "BigAirExplosion4.bdae", "PlayerDamage.bdae",
-                             "flareMissile.bdae"}) {
+                             "BigAirExplosion3.bdae", "BigAirExplosion4.bdae", "PlayerDamage.bdae"}) {
         SCOPED_TRACE(file);
         engine::collada::CColladaDatabase db(file);
         ASSERT_TRUE(db.isValid());
@@ -462,9 +463,8 @@ TEST_F(CombatEffectsTest, EveryFireballModelShowsAPictureOfFireAndSmoke)
             pictures.push_back(db.str(image->FileName));
         }
         ASSERT_FALSE(pictures.empty());
-        // The puffs' pictures: one burns (a hot, opaque, warm core), and but for
-        // the flare's pale tail one is dark smoke; none shows its corners.
-        const bool flare = std::string(file) == "flareMissile.bdae";
+        // The puffs' pictures: one burns (a hot, opaque, warm core), and one is
+        // dark smoke; none shows its corners.
         bool burns = false;
         int smoke = 0;
         for (const std::string& picture : pictures) {
@@ -489,8 +489,7 @@ TEST_F(CombatEffectsTest, EveryFireballModelShowsAPictureOfFireAndSmoke)
             puff->drop();
         }
         EXPECT_TRUE(burns) << "no picture of fire";
-        if (!flare)
-            EXPECT_GE(smoke, 1) << "no dark smoke";
+        EXPECT_GE(smoke, 1) << "no dark smoke";
         // The faces carry the whole picture.
         engine::scene::ISceneNode* scene = engine::collada::CColladaDatabase::constructScene(file);
         ASSERT_NE(scene, nullptr);
@@ -563,5 +562,29 @@ TEST_F(CombatEffectsTest, PoolsKeepTheirSizesThroughAFightOfManyMissiles)
         level->Update(16);
     EXPECT_TRUE(Missiles().empty());
     EXPECT_TRUE(TrailsInScene().empty());
+}
+
+// A press throws three flares, taking three of the game's random numbers for
+// each (their spread), as the game always has; burning, falling and drawn, the
+// flares take none: what they look like never changes how a mission plays.
+TEST_F(CombatEffectsTest, FlaresTakeNineOfTheGamesRandomNumbersAndTheirEffectNone)
+{
+    player->SetWeaponPack(
+        WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares), Weapon(), Weapon()));
+    FlareFX* flares = fx->m_playerFlares;
+    ASSERT_NE(flares, nullptr);
+    uint32_t expected = g_nRandomSeed;
+    for (int draw = 0; draw < 9; ++draw)
+        expected = expected * 1664525u + 1013904223u;
+    player->FireFlares();
+    EXPECT_EQ(g_nRandomSeed, expected);
+    EXPECT_EQ(flares->BurningCount(), 3);
+    EXPECT_EQ(player->m_weaponPack.GetFlareWeapon()->m_ammo, 4);
+    for (int frame = 0; frame < 90; ++frame) {
+        flares->Update(33);
+        flares->render(nullptr);
+    }
+    EXPECT_EQ(g_nRandomSeed, expected);
+    EXPECT_EQ(flares->BurningCount(), 0);
 }
 } // namespace

@@ -6,11 +6,18 @@
 #include "SpineTestSupport.h"
 
 #include "game/CSettings.h"
+#include "game/Animations/AnimationNode.h"
+#include "game/Controllers/PlayerController.h"
 #include "game/Effects/AfterburnerFX.h"
+#include "game/Effects/DustTrailFX.h"
+#include "game/Effects/FlareFX.h"
+#include "game/Effects/GameFx.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Weapons/CPoolObjects.h"
 
 #include "LibEffects/Manager.h"
 #include "scene/IBillboardSceneNode.h"
+#include "scene/ISceneCollisionManager.h"
 #include "video/ITexture.h"
 #include "video/IVideoDriver.h"
 
@@ -64,6 +71,19 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(level->m_running);
+    }
+    // Runs the level (and draws it, as the game does) for ms milliseconds.
+    void Fly(int ms)
+    {
+        for (int t = 0; t < ms; t += 33) {
+            level->Update(33);
+            level->Render();
+        }
+    }
+    // A world point on screen (pixels, top left first), as the last draw saw it.
+    static engine::core::position2d<int> OnScreen(const engine::core::vector3df& p)
+    {
+        return CEngine::s_scene->getSceneCollisionManager()->getScreenCoordinatesFrom3DPosition(p);
     }
     // The 3D frame of the level's current state, read back.
     Frame Draw()
@@ -289,3 +309,196 @@ TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
     Scene3d::ClearScreenFlashes();
     settings->SetBloom(bloom);
 }
+
+// The player's flares burn where the chase camera sees them: thrown by the tail,
+// they arc out and fall behind the aircraft, and 1.5 s after the release the
+// three of a press still burn in the screen's open middle (above the HUD's
+// bottom row of buttons), bright, and their smoke shows; by 2.5 s they are out,
+// their smoke fades, and by 5 s nothing is drawn. (The flares' models once fell
+// past the camera within some 60 ms.)
+TEST_F(EffectsFrameTest, FlaresBurnBrightOnScreenForAboutTwoSeconds)
+{
+    PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
+    ASSERT_NE(player, nullptr);
+    FlareFX* flares = GameFx::GetInstance()->m_playerFlares;
+    ASSERT_NE(flares, nullptr);
+    const WeaponPack pack = player->m_weaponPack;
+    player->SetWeaponPack(WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares),
+                                     Weapon(), Weapon()));
+    level->m_cameraControl.SetControlType(1);
+    Fly(100);
+    player->FireFlares();
+    ASSERT_EQ(flares->BurningCount(), 3);
+    Fly(1500);
+    ASSERT_EQ(flares->BurningCount(), 3);
+    const Frame with = Draw();
+    for (int i = 0; i < FlareFX::kFlares; ++i) {
+        if (!flares->IsBurning(i))
+            continue;
+        EXPECT_GT(flares->HeadBrightness(i), 0.6f) << i;
+        const engine::core::position2d<int> p = OnScreen(flares->HeadPosition(i));
+        EXPECT_TRUE(p.X >= 0 && p.X < 800 && p.Y >= 0 && p.Y < 410) << i << ": " << p.X << ", " << p.Y;
+    }
+    flares->setVisible(false);
+    const Frame without = Draw();
+    flares->setVisible(true);
+    ASSERT_EQ(with.width, without.width);
+    int lit = 0, brightest = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+            if (with.Sum(x, y) - without.Sum(x, y) > 60) {
+                ++lit;
+                brightest = std::max(brightest, with.Sum(x, y));
+            }
+    EXPECT_GT(lit, 150) << "three heads and their smoke";
+    EXPECT_GT(brightest, 690) << "white-hot";
+
+    Fly(1000);
+    EXPECT_EQ(flares->BurningCount(), 0) << "burnt out by 2.5 s";
+    EXPECT_TRUE(flares->isVisible()) << "the smoke still fades";
+    Fly(2500);
+    EXPECT_FALSE(flares->isVisible());
+    player->SetWeaponPack(pack);
+}
+
+// From above, the cannon's tracer is a string of short dashes a few pixels
+// across: each dash drawn is at most 6 pixels wide and 60 long on screen, and
+// together they light well under 1 % of the frame. (Each shell drew four quads
+// 24 wide and 320 long which, overlapping, drew a beam some 40 pixels wide
+// across the screen.)
+TEST_F(EffectsFrameTest, FromAboveTheTracerIsAStringOfThinDashes)
+{
+    PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
+    ASSERT_NE(player, nullptr);
+    CPoolObjects* pool = level->m_bulletPool;
+    ASSERT_NE(pool, nullptr);
+    level->m_cameraControl.SetControlType(8);
+    Fly(600);
+    for (int shot = 0; shot < 8; ++shot) {
+        player->FireCannon();
+        Fly(99);
+    }
+    const Frame with = Draw();
+    const int dashes = pool->DrawnQuads();
+    ASSERT_GT(dashes, 0) << "the tracer is in view";
+    for (int q = 0; q < dashes; ++q) {
+        const engine::core::vector3df* v = pool->DrawnPositions() + 4 * q;
+        const engine::core::position2d<int> s[4] = {OnScreen(v[0]), OnScreen(v[1]), OnScreen(v[2]), OnScreen(v[3])};
+        if (s[0].X < 0 || s[0].X >= 800 || s[0].Y < 0 || s[0].Y >= 480)
+            continue;
+        const auto length = [](engine::core::position2d<int> a, engine::core::position2d<int> b) {
+            return std::hypot(double(a.X - b.X), double(a.Y - b.Y));
+        };
+        EXPECT_LE(length(s[0], s[1]), 6.0) << "across, dash " << q;
+        EXPECT_LE(length(s[2], s[3]), 6.0) << "across, dash " << q;
+        EXPECT_LE(length(s[0], s[2]), 60.0) << "along, dash " << q;
+    }
+    pool->setVisible(false);
+    const Frame without = Draw();
+    pool->setVisible(true);
+    level->m_cameraControl.SetControlType(1);
+    int lit = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x)
+            lit += with.Sum(x, y) - without.Sum(x, y) > 40;
+    EXPECT_GT(lit, 10) << "the dashes show";
+    EXPECT_LT(lit, with.width * with.height / 100);
+}
+
+// In a hard pull the vapour streams from the wing tips and roots and the
+// aircraft stays in view: it shows beside the aircraft, and under a fifth of
+// the aircraft's own pixels change under it (the streams from the roots pass
+// over the wings' roots). (Blankets over the wings turned them
+// into a white see-through sheet.)
+TEST_F(EffectsFrameTest, AHardPullsVapourLeavesTheAircraftInView)
+{
+    PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
+    ASSERT_NE(player, nullptr);
+    CDynamicObject* plane = player->GetObject();
+    level->m_cameraControl.SetControlType(1);
+    Fly(300);
+    ASSERT_NE(player->m_vapour, nullptr);
+    engine::scene::ISceneNode* vapour = player->m_vapour->GetSceneNode();
+    ASSERT_NE(vapour, nullptr);
+    plane->m_prevControlInput.X = -0.04f;
+    player->UpdateVapour();
+    ASSERT_TRUE(vapour->isVisible());
+    ASSERT_EQ(player->m_vapourAlpha, PlayerController::kVapourMaxAlpha);
+    const Frame with = Draw();
+    vapour->setVisible(false);
+    const Frame without = Draw();
+    plane->GetSceneNode()->setVisible(false);
+    const Frame empty = Draw();
+    plane->GetSceneNode()->setVisible(true);
+    plane->m_prevControlInput.X = 0.f;
+    player->UpdateVapour();
+    int aircraft = 0, veiled = 0, shown = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const bool onAircraft = std::abs(without.Sum(x, y) - empty.Sum(x, y)) > 24;
+            const int change = std::abs(with.Sum(x, y) - without.Sum(x, y));
+            aircraft += onAircraft;
+            veiled += onAircraft && change > 40;
+            shown += change > 24;
+        }
+    ASSERT_GT(aircraft, 2000) << "the aircraft fills part of the frame";
+    EXPECT_LT(veiled, aircraft / 5) << veiled << " of " << aircraft;
+    EXPECT_GT(shown, 300) << "the vapour shows";
+}
+
+// A missile's smoke is smoke, not light: blended by its alpha and thin where it
+// is fresh, so that seen from behind, just after the launch, it is a narrow
+// ribbon (an added ribbon 60 wide lay over the coast as a wedge of light), and
+// at night it is dim.
+TEST_F(EffectsFrameTest, AMissilesSmokeSeenFromBehindIsANarrowRibbonNotAWedgeOfLight)
+{
+    CDynamicObject* plane = level->GetPlayerAircraft();
+    ASSERT_NE(plane, nullptr);
+    level->m_cameraControl.SetControlType(1);
+    auto* trail = new DustTrailFX(plane, true, true, false);
+    CEngine::s_scene->getRootSceneNode()->addChild(trail);
+    trail->drop();
+    EXPECT_NE(trail->getMaterial(0)->MaterialType, unsigned(engine::video::EMT_TRANSPARENT_ADD_COLOR));
+    // Launched from under the aircraft and flying on ahead of it, faster.
+    for (int t = 0; t < 900; t += 33) {
+        trail->m_points[0] = plane->m_position + plane->m_forward * (200.f + 20.f * static_cast<float>(t)) -
+                             plane->m_up * 10.f;
+        trail->UpdateTrail(0.033f, false);
+        level->Update(33);
+        level->Render();
+    }
+    Draw();
+    ASSERT_GT(trail->m_drawnStrips, 3);
+    const engine::core::vector3df* v = trail->DrawnPositions();
+    double widest = 0.0;
+    for (int s = 0; s < trail->m_drawnStrips; ++s)
+        for (int k : {0, 2}) {
+            const engine::core::position2d<int> a = OnScreen(v[4 * s + k]), b = OnScreen(v[4 * s + k + 1]);
+            if (a.X < -400 || a.X > 1200 || a.Y < -400 || a.Y > 900)
+                continue;
+            widest = std::max(widest, std::hypot(double(a.X - b.X), double(a.Y - b.Y)));
+        }
+    EXPECT_LT(widest, 48.0) << "a tenth of the screen's height";
+    trail->remove();
+    // At night its colour is a dim grey.
+    const int mission = level->m_missionIndex;
+    level->m_missionIndex = 8;
+    auto* night = new DustTrailFX(plane, true, true, false);
+    for (int step = 0; step < 20; ++step) {
+        night->m_points[0] = plane->m_position + plane->m_forward * (300.f * static_cast<float>(step));
+        night->UpdateTrail(0.05f, false);
+    }
+    level->m_missionIndex = mission;
+    int strips = 0;
+    for (int i = 0; i < DustTrailFX::kStrips; ++i) {
+        const Strip* strip = night->m_stripsA[i];
+        if (strip->life <= 0.f)
+            continue;
+        ++strips;
+        for (const engine::video::SColor& c : strip->colors)
+            EXPECT_LE(std::max({c.getRed(), c.getGreen(), c.getBlue()}), 110u) << i;
+    }
+    EXPECT_GT(strips, 5);
+    night->drop();
+}
+

@@ -4,11 +4,13 @@
 #include "game/Effects/CBillboardCustomSceneNode.h"
 #include "game/Effects/CFogLayers.h"
 #include "game/Effects/CSkyDomeSceneNodeCustom.h"
+#include "game/Levels/CCameraControl.h"
 
 #include "NullScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -161,18 +163,22 @@ TEST_F(SkyFogTest, FogLayersMakeHalfAsManyRingsAsLayersAndAtLeastOne)
         EXPECT_EQ(uses[v] > 0, v % 4 != 0) << v;
 }
 
+// The rings lie just inside the camera's far plane (93 % of it), however far
+// the camera's height puts it, and fade out above 340000.
 TEST_F(SkyFogTest, FogLayersWidenWithHeightAndVanishAbove380000)
 {
     auto* fog = Add(new CFogLayers(8, 78, 99, 17, 50, 171000, engine::video::SColor(0, 80, 133, 159)));
     PlaceCamera(vector3df(0, 0, 0), vector3df(0, -1000, 0));
+    camera->setFarValue(CCameraControl::FarAndFogAt(0.f, 180000.f).farValue);
     fog->render(nullptr);
     EXPECT_TRUE(fog->drewLastFrame());
     EXPECT_EQ(fog->getRenderingLayer(), 15);
-    EXPECT_FLOAT_EQ(fog->getScale().X, 1.f);
+    EXPECT_NEAR(fog->getScale().X, 0.93f * 324000.f / 171000.f, 1e-4f);
     EXPECT_FLOAT_EQ(fog->getMeshBuffer(1)->Vertices[2].Pos.Y, 3100.f);
     PlaceCamera(vector3df(0, 0, 90000.f), vector3df(0, -1000, 90000.f));
+    camera->setFarValue(CCameraControl::FarAndFogAt(90000.f, 180000.f).farValue);
     fog->render(nullptr);
-    EXPECT_NEAR(fog->getScale().X, 1.725f, 1e-5f);
+    EXPECT_NEAR(fog->getScale().X, 0.93f * 387000.f / 171000.f, 1e-4f);
     EXPECT_NEAR(fog->getMeshBuffer(0)->Vertices[2].Pos.Y, 26000.f, 0.5f);
     PlaceCamera(vector3df(0, 0, 360000.f), vector3df(0, -1000, 360000.f));
     fog->render(nullptr);
@@ -181,6 +187,30 @@ TEST_F(SkyFogTest, FogLayersWidenWithHeightAndVanishAbove380000)
     PlaceCamera(vector3df(0, 0, 380000.f), vector3df(0, -1000, 380000.f));
     fog->render(nullptr);
     EXPECT_FALSE(fog->drewLastFrame());
+}
+
+// The view's reach and its haze by the camera's height: a ground target at the
+// lock range (250000) lies inside the far plane at every height, fogged at
+// most by half, one at the air lock range (200000) hardly at all; the haze is
+// whole at the far plane (the land's edge meets the sky's haze there), and
+// neither jumps as the camera climbs. Drawn to 180000 low with the haze from
+// 40 % of it, ground targets at 2 km were grey smudges or not drawn at all.
+TEST(CameraFarAndFog, TargetsAtLockRangeStandOutOfTheHazeAtEveryHeight)
+{
+    const auto haze = [](const CCameraControl::FarAndFog& f, float d) {
+        return std::min(1.f, std::max(0.f, (d - f.fogStart) / (f.fogEnd - f.fogStart)));
+    };
+    CCameraControl::FarAndFog last = CCameraControl::FarAndFogAt(0.f, 180000.f);
+    for (float h = 0.f; h <= 700000.f; h += 2500.f) {
+        const CCameraControl::FarAndFog f = CCameraControl::FarAndFogAt(h, 180000.f);
+        EXPECT_GT(f.farValue, 250000.f * 1.2f) << h;
+        EXPECT_LE(haze(f, 250000.f), 0.5f) << h;
+        EXPECT_LE(haze(f, 200000.f), 0.1f) << h;
+        EXPECT_GE(haze(f, f.farValue), 0.95f) << h;
+        EXPECT_LE(std::fabs(f.farValue - last.farValue), 0.02f * last.farValue) << h;
+        EXPECT_LE(std::fabs(f.fogStart - last.fogStart), 0.02f * last.fogStart) << h;
+        last = f;
+    }
 }
 
 TEST_F(SkyFogTest, BillboardWithAMasterFacesExactlyAsItsMaster)

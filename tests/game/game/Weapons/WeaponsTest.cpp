@@ -423,11 +423,11 @@ TEST_F(WeaponsTest, ABombHitsTheListedUnitsAndTheKillIsReportedOnce)
 
 // --- the animation pool ----------------------------------------------------------------
 
-TEST_F(WeaponsTest, ThePoolLoadsFiftyNodesAndHandsThemOutInTurn)
+TEST_F(WeaponsTest, ThePoolLoadsFortyOneNodesAndHandsThemOutInTurn)
 {
     AnimationManager manager;
-    ASSERT_EQ(50u, manager.GetCount());
-    EXPECT_EQ(32, manager.GetBaseCount());
+    ASSERT_EQ(41u, manager.GetCount());
+    EXPECT_EQ(23, manager.GetBaseCount());
     for (unsigned i = 0; i < manager.GetCount(); ++i)
         ASSERT_NE(nullptr, manager.GetNode(i)->GetTimeline()) << "node " << i;
     // Kind 0: instances 0 to 5, then 0 again.
@@ -435,12 +435,14 @@ TEST_F(WeaponsTest, ThePoolLoadsFiftyNodesAndHandsThemOutInTurn)
         EXPECT_EQ(manager.GetNode(unsigned(i % 6)), manager.SetNewAnimation(0, false, 1.f, 0, nullptr,
                                                                              AnimationNode::NoDirection(), vec3()));
     // Kind 1: the base file, files 2, 3 and 4, then the next instance.
-    const unsigned expected[] = {6, 32, 38, 44, 7, 33};
+    const unsigned expected[] = {6, 23, 29, 35, 7, 24};
     for (unsigned e : expected)
         EXPECT_EQ(manager.GetNode(e),
                   manager.SetNewAnimation(1, false, 1.f, 0, nullptr, AnimationNode::NoDirection(), vec3()));
-    EXPECT_EQ(manager.GetNode(49), manager.SetNewAnimation(3, true, false, 1.f, 0, nullptr,
+    EXPECT_EQ(manager.GetNode(40), manager.SetNewAnimation(3, true, false, 1.f, 0, nullptr,
                                                            AnimationNode::NoDirection(), vec3()));
+    // Kind 3 (the flares' once) has no nodes.
+    EXPECT_EQ(nullptr, manager.SetNewAnimation(3, false, 1.f, 0, nullptr, AnimationNode::NoDirection(), vec3()));
     EXPECT_EQ(nullptr, manager.SetNewAnimation(6, false, 1.f, 0, nullptr, AnimationNode::NoDirection(), vec3()));
 }
 
