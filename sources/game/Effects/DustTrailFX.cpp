@@ -26,6 +26,12 @@ typedef engine::video::SColor Colour;
 const float kSmokeBirthWidth = 6.f;
 const float kSmokeSpread = 20.f;
 const float kFarPixels = 2.5f;
+// A missile's smoke fades out towards the eye: clear nearer than kNearClear,
+// whole from kNearWhole (world units). The camera flies along the trail of a
+// missile the player fired or one coming at it; those few metres of smoke beside
+// the lens, facing it, filled a wedge of the screen.
+const float kNearClear = 150.f;
+const float kNearWhole = 1200.f;
 
 unsigned char Byte(float v)
 {
@@ -53,6 +59,13 @@ vec3 FacingSide(const vec3& P, const vec3& along, const vec3& eye, const vec3& r
     if (side.dotProduct(ref) < 0.f)
         side = -side;
     return side;
+}
+
+// How much of a missile's smoke shows at distance d from the eye, 0 to 1.
+float NearFade(float d)
+{
+    const float t = std::min(1.f, std::max(0.f, (d - kNearClear) / (kNearWhole - kNearClear)));
+    return t * t * (3.f - 2.f * t);
 }
 
 vec3 Normalised(vec3 v)
@@ -472,6 +485,10 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
         }
         vec3 leadSide;
         n = AddFacingQuad(*s, eye, side, follows, leadSide, n);
+        if (m_missile)
+            for (unsigned v = n - 4; v < n; ++v)
+                m_colors[v].A = static_cast<unsigned char>(static_cast<float>(m_colors[v].A) *
+                                                           NearFade(m_positions[v].getDistanceFrom(eye)));
         if (first)
             firstSide = (m_positions[n - 3] - m_positions[n - 4]).getLengthSQ() > 0.f
                             ? Normalised(m_positions[n - 3] - m_positions[n - 4])

@@ -84,6 +84,7 @@ public:
     int m_drawnStrips = 0;
     unsigned m_lastDrawnVertices = 0;
     const vec3* DrawnPositions() const { return m_positions; }
+    const engine::video::SColor* DrawnColours() const { return m_colors; }
 
 private:
     CDynamicObject* Owner() const;

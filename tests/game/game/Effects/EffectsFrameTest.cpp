@@ -480,6 +480,33 @@ TEST_F(EffectsFrameTest, AMissilesSmokeSeenFromBehindIsANarrowRibbonNotAWedgeOfL
         }
     EXPECT_LT(widest, 48.0) << "a tenth of the screen's height";
     trail->remove();
+    // A trail the camera flies along (the player's missile gone on ahead, or one
+    // that came at it): its smoke beside the lens is clear, the rest shows; the
+    // few metres facing the lens filled a wedge of the screen.
+    auto* along = new DustTrailFX(plane, true, true, false);
+    CEngine::s_scene->getRootSceneNode()->addChild(along);
+    along->drop();
+    const engine::core::vector3df eye = CEngine::s_scene->getActiveCamera()->getAbsolutePosition();
+    for (int t = 0; t < 1500; t += 33) {
+        along->m_points[0] = eye + plane->m_forward * (-3000.f + 5.f * static_cast<float>(t)) + plane->m_right * 30.f;
+        along->UpdateTrail(0.033f, false);
+    }
+    Draw();
+    ASSERT_GT(along->m_drawnStrips, 3);
+    int near = 0, far = 0;
+    for (unsigned k = 0; k < along->m_lastDrawnVertices; ++k) {
+        const float d = along->DrawnPositions()[k].getDistanceFrom(eye);
+        const unsigned alpha = along->DrawnColours()[k].getAlpha();
+        if (d < 150.f) {
+            ++near;
+            EXPECT_EQ(alpha, 0u) << d;
+        } else if (d > 1200.f && alpha > 0) {
+            ++far;
+        }
+    }
+    EXPECT_GT(near, 0) << "the trail passes the lens";
+    EXPECT_GT(far, 0) << "the smoke further on shows";
+    along->remove();
     // At night its colour is a dim grey.
     const int mission = level->m_missionIndex;
     level->m_missionIndex = 8;
