@@ -113,6 +113,15 @@ class Models(unittest.TestCase):
                     mean = [sum(vn[c[2]][j] for c in corners) for j in range(3)]
                     self.assertGreater(dot(mean, n), 0.0, f'a {material} face lit from behind')
 
+    def test_the_model_spans_the_types_span(self):
+        # The game sets its chase camera by the flown model's extent: a store or
+        # a fin reaching past the wing tips moves the camera, and with it what
+        # the flights see.
+        for name, craft in AIRCRAFT:
+            with self.subTest(name):
+                v = self.models[name][0]
+                self.assertAlmostEqual(max(abs(p[0]) for p in v), craft['span'] / 2, delta=0.01)
+
     def test_triangle_counts_fit_a_phone(self):
         counts = {name: sum(len(c) - 2 for _, c in faces) for name, (_, _, _, faces) in self.models.items()}
         for name, n in counts.items():

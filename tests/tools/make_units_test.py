@@ -16,7 +16,7 @@ SOURCE = os.path.dirname(os.path.dirname(HERE))
 MODELS = os.path.join(SOURCE, 'tools', 'content', 'models')
 MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
 from content.missions import make_mission  # noqa: E402  (the package: PYTHONPATH holds tools/)
-from content.models import make_cinematics, make_units  # noqa: E402
+from content.models import geometry, make_cinematics, make_units  # noqa: E402
 
 # The game's unit types whose kind is a ground target (UnitController's table:
 # kinds 1 to 3), and the range (world units, a hundredth of the HUD's metres)
@@ -68,6 +68,49 @@ class Sizes(unittest.TestCase):
                     size = sorted((e * s for e, s in zip(extents(unit['model'][:-5]), scale)), reverse=True)
                     pixels = make_cinematics.PIXELS_PER_UNIT_AT_1 * math.sqrt(size[0] * size[1]) / SIGHT
                     self.assertGreaterEqual(pixels, SIGHT_PIXELS)
+
+
+def hull_contains(hull, p, slack=1e-6):
+    """Whether the (z, y) point lies inside the convex polygon (either winding)."""
+    signs = set()
+    for a, b in zip(hull, hull[1:] + hull[:1]):
+        c = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+        if abs(c) > slack:
+            signs.add(c > 0)
+    return len(signs) <= 1
+
+
+class RunningGear(unittest.TestCase):
+    """The tracked vehicles as a player sees them close: tracks that wrap their
+    wheels on the ground and a mudguard joining them to the hull (the fault: slab
+    tracks standing apart from the hull)."""
+
+    def test_tracks_wrap_their_wheels_and_meet_the_hull(self):
+        for name in ('tank', 'tank_desert', 'sam_launcher'):
+            mesh = make_units.made(name)[0][0][0]
+            faces = [(mat, [mesh.v[c[0] - 1] for c in corners]) for mat, corners in mesh.faces]
+            for sx in (-1, 1):
+                with self.subTest(name=name, side=sx):
+                    track = [p for mat, f in faces if mat == 'track' for p in f if p[0] * sx > 0]
+                    inner = min(abs(p[0]) for p in track)
+                    outer = max(abs(p[0]) for p in track)
+                    self.assertAlmostEqual(min(p[1] for p in track), 0.0, delta=0.01, msg='off the ground')
+                    # Every wheel, roller and sprocket between the track's edges lies
+                    # inside its loop, seen from the side.
+                    loop = [(p[2], p[1]) for p in track]
+                    hull = geometry.convex_hull(loop)
+                    top = max(p[1] for p in track)
+                    gear = [p for mat, f in faces if mat in ('wheel', 'metal') for p in f
+                            if inner + 0.01 < abs(p[0]) < outer - 0.01 and p[0] * sx > 0 and p[1] < top]
+                    self.assertGreater(len(gear), 100, 'no wheels inside the track')
+                    outside = [p for p in gear if not hull_contains(hull, (p[2], p[1]), 1e-4)]
+                    self.assertEqual(outside[:3], [])
+                    # A horizontal face of the hull's paint spans from inboard of the
+                    # track to past its outer edge, just over the track's top run.
+                    guard = [f for mat, f in faces if mat not in ('track', 'wheel', 'metal')
+                             and max(abs(p[1] - f[0][1]) for p in f) < 1e-6 and top <= f[0][1] < top + 0.25
+                             and min(p[0] * sx for p in f) <= inner and max(p[0] * sx for p in f) >= outer]
+                    self.assertTrue(guard, 'no mudguard joins the track to the hull')
 
 
 class Afloat(unittest.TestCase):

@@ -8,13 +8,23 @@ Axes of this table: x back from the nose tip, y to the right, z up; metres.
                  pointed, radome (blunter), cone (an open ring with a shock cone),
                  faceted; droop (the nose tip's drop), box (section squareness: 2
                  round, higher boxier), tail_at (fraction where it starts to taper),
-                 tail (w, top, bottom at the end), faceted (flat shading)
+                 tail (w, top, bottom at the end), faceted (flat shading);
+                 profile [(t, w, top, bottom, chine), ...] the type's own shaping
+                 along its length (factors, eased between stations; chine: metres
+                 the sides run out to an edge, a body blended into its wings or
+                 strakes), crease (the chines are sharp)
   canopy         (x of its front, length, height, half width[, arches]) arches are
                  the frame's bows across the glass
   intakes        ducts beside or under the body, their front open: dict(x, len, y, z,
-                 w, h, box); y > 0 is mirrored to both sides
+                 w, h, box); y > 0 is mirrored to both sides. Optional: taper (the
+                 top narrower by that fraction), lean (the outer wall leaning in,
+                 metres a metre up: with taper a caret's mouth), rake (the mouth's
+                 lip swept back, metres a metre outboard and a metre up), lip (the
+                 dark opening's size inside its lip), fair (the end's size and how
+                 far it has slid towards the axis: the trunk fairing into the body)
   nacelles       engine ducts that run to nozzles of their own (same keys, plus r)
-  nozzles        (count, radius, half spacing, z[, x of the exit]) at the body's end
+  nozzles        (count, radius, half spacing, z[, x of the exit]) at the body's end;
+                 flat_nozzles (width, height over the radius) makes them flat
   wing, canard, tail
                  dict(plan=[(y, x of the leading edge, chord[, z]), ...] from root to
                  tip, z, dihedral (degrees, outboard of the root), tc (thickness to
@@ -22,6 +32,12 @@ Axes of this table: x back from the nose tip, y to the right, z up; metres.
   fins           dict(plan=[(height, x of the leading edge, chord), ...], y, z, cant
                  (degrees outward), tc); y > 0 gives a pair
   gun            (x, z, length, radius) a barrel under the nose
+  ventrals       fins under the body (the fins' keys, cant past 90 degrees)
+  tip_stores     (missile or pod, x of its front, length, radius) on each wing tip,
+                 inside the span
+  fairings       [(x, length, y, z, radius), ...] small round bodies (a brake
+                 chute's housing)
+  probe          (x of its tip, length, y, z, radius) a refuelling probe
   paint          scheme (see make_aircraft.py's SCHEMES), marking (blue, red or
                  green: our three air arms' badges), code (the tail's letters)
 """
@@ -72,12 +88,18 @@ MIG29 = dict(
 AIRCRAFT = [
     ('Dassault_Rafale_M', dict(
         length=15.3, span=10.9,
-        body=dict(w=0.7, top=0.75, bottom=0.7, nose=('pointed', 0.2), tail_at=0.8, tail=(0.85, 0.55, 0.5)),
+        body=dict(w=0.7, top=0.75, bottom=0.7, nose=('pointed', 0.2), tail_at=0.8, tail=(0.85, 0.55, 0.5), box=2.5,
+                  profile=[(0.2, 0.85, 1.0, 0.9, 0.0), (0.36, 1.0, 1.05, 1.0, 0.0), (0.5, 1.12, 1.05, 1.05, 0.2),
+                           (0.7, 1.1, 1.0, 1.0, 0.15), (0.85, 1.0, 1.0, 1.0, 0.0)]),
         canopy=(2.5, 3.4, 0.62, 0.45, 1),
-        intakes=[dict(x=5.0, len=4.0, y=0.85, z=-0.4, w=0.34, h=0.45, box=2.5)],
+        # Under the canards, low on the sides: a half-round scoop, its lower lip
+        # ahead.
+        intakes=[dict(x=5.0, len=6.8, y=0.82, z=-0.42, w=0.4, h=0.5, box=2.6, taper=-0.15, rake=(0.3, 0.45),
+                      lip=0.82, fair=(0.8, 0.75))],
         nozzles=(2, 0.42, 0.45, -0.1),
         wing=dict(plan=[(0.6, 7.4, 7.3), (5.45, 13.0, 1.4)], z=-0.3, dihedral=0, tc=0.04),
         canard=dict(plan=[(0.6, 5.0, 2.3), (2.1, 6.4, 0.9)], z=0.15, dihedral=8, tc=0.04),
+        probe=(0.9, 2.3, 0.42, 0.62, 0.05),
         fins=dict(plan=[(0, 10.6, 4.2), (3.1, 13.4, 1.3)], y=0, z=0.5, cant=0, tc=0.05),
         paint=('navygrey', 'blue', 'MN 12'))),
     ('F18_superhornet', dict(
@@ -104,23 +126,42 @@ AIRCRAFT = [
     ('SU27', SU27),
     ('F16A', dict(
         length=15.0, span=9.96,
-        body=dict(w=0.6, top=0.72, bottom=0.68, nose=('pointed', 0.2), tail_at=0.8, tail=(0.55, 0.55, 0.55)),
+        # The body blends into the strakes and wings: its sides run out to an
+        # edge from the cockpit back to the wings' roots.
+        body=dict(w=0.6, top=0.72, bottom=0.68, nose=('pointed', 0.2), tail_at=0.8, tail=(0.55, 0.55, 0.55),
+                  crease=True,
+                  profile=[(0.2, 0.95, 1.0, 0.85, 0.0), (0.3, 1.0, 1.0, 0.8, 0.12), (0.45, 1.15, 0.95, 0.85, 0.45),
+                           (0.6, 1.2, 0.95, 0.95, 0.5), (0.75, 1.05, 1.0, 1.0, 0.12), (0.85, 1.0, 1.0, 1.0, 0.0)]),
         canopy=(2.3, 3.5, 0.66, 0.43, 0),
-        intakes=[dict(x=4.7, len=4.0, y=0, z=-0.78, w=0.52, h=0.38, box=3)],
+        # The chin intake under the cockpit, its lower lip ahead, its trunk the
+        # belly back to the engine.
+        intakes=[dict(x=4.7, len=7.2, y=0, z=-0.78, w=0.56, h=0.48, box=3.4, rake=(0.0, 0.8), lip=0.84,
+                      fair=(0.75, 0.8))],
         nozzles=(1, 0.55, 0, 0),
         wing=dict(plan=[(0.5, 4.4, 8.6), (1.5, 7.8, 5.2), (4.98, 10.8, 1.2)], z=-0.1, dihedral=0, tc=0.04),
         tail=dict(plan=[(0.5, 12.4, 2.7), (2.75, 14.0, 1.0)], z=-0.15, dihedral=-10, tc=0.04),
         fins=dict(plan=[(0, 10.5, 3.8), (3.0, 12.9, 1.3)], y=0, z=0.6, cant=0, tc=0.05),
+        ventrals=dict(plan=[(0, 10.1, 1.4), (0.62, 10.8, 0.75)], y=0.5, z=-0.5, cant=155, tc=0.06),
+        tip_stores=('missile', 9.7, 2.9, 0.1),
+        fairings=[(12.9, 2.0, 0, 0.78, 0.16)],
         paint=('viper', 'blue', 'HV 401'))),
     ('F22_raptor', dict(
         length=18.9, span=13.56,
+        # Chines from the nose back to the intakes; a broad flat body.
         body=dict(w=0.95, top=0.72, bottom=0.55, box=3.2, nose=('pointed', 0.22), tail_at=0.78,
-                  tail=(1.15, 0.4, 0.35)),
+                  tail=(1.15, 0.4, 0.35), crease=True,
+                  profile=[(0.05, 1.0, 1.0, 1.0, 0.1), (0.22, 1.0, 1.0, 1.0, 0.3), (0.4, 1.1, 0.95, 1.0, 0.3),
+                           (0.6, 1.2, 0.9, 1.0, 0.3), (0.78, 1.1, 1.0, 1.0, 0.2), (0.9, 1.0, 1.0, 1.0, 0.0)]),
         canopy=(2.5, 3.9, 0.66, 0.48, 0),
-        intakes=[dict(x=4.8, len=5.6, y=1.2, z=-0.1, w=0.5, h=0.55, box=5)],
+        # Caret intakes beside the cockpit: a parallelogram mouth, its outer
+        # wall leaning in, its lip swept back outboard and down.
+        intakes=[dict(x=5.0, len=8.2, y=1.28, z=-0.08, w=0.5, h=0.6, box=6, taper=0.3, lean=0.3, rake=(0.7, -0.45),
+                      lip=0.84, fair=(0.9, 0.85))],
         nozzles=(2, 0.48, 0.62, 0),
+        flat_nozzles=(1.1, 0.68),
         wing=dict(plan=[(1.0, 7.6, 9.6), (6.78, 12.9, 2.0)], z=0.0, dihedral=-3, tc=0.04),
-        tail=dict(plan=[(1.2, 15.9, 3.6), (4.4, 18.2, 1.4)], z=0.0, dihedral=0, tc=0.04),
+        # Diamond tailplanes: the trailing edge swept forward as the wing's.
+        tail=dict(plan=[(1.2, 15.6, 4.0), (4.4, 18.3, 0.9)], z=0.0, dihedral=0, tc=0.04),
         fins=dict(plan=[(0, 13.6, 4.2), (2.7, 16.0, 1.6)], y=1.15, z=0.4, cant=28, tc=0.04),
         paint=('stealthgrey', 'blue', 'AK 22'))),
     ('su47', dict(
@@ -146,30 +187,47 @@ AIRCRAFT = [
         paint=('black', 'blue', 'HO 817'))),
     ('Eurofighter_2000', dict(
         length=15.96, span=10.95,
-        body=dict(w=0.66, top=0.75, bottom=0.66, nose=('pointed', 0.22), tail_at=0.8, tail=(0.9, 0.5, 0.5)),
+        body=dict(w=0.66, top=0.75, bottom=0.66, nose=('pointed', 0.22), tail_at=0.8, tail=(0.9, 0.5, 0.5), box=2.7,
+                  profile=[(0.2, 0.85, 1.0, 0.8, 0.0), (0.35, 0.95, 1.0, 0.8, 0.0), (0.55, 1.2, 0.95, 0.9, 0.15),
+                           (0.75, 1.25, 0.9, 1.0, 0.1), (0.85, 1.1, 0.95, 1.0, 0.0)]),
         canopy=(2.3, 3.5, 0.64, 0.45, 1),
-        intakes=[dict(x=4.9, len=4.6, y=0, z=-0.82, w=0.8, h=0.42, box=4)],
+        # The chin intake: a broad box under the body, its mouth a smile (the
+        # lower lip ahead and wider), its trunk the belly under the wings.
+        intakes=[dict(x=4.9, len=7.6, y=0, z=-0.84, w=0.78, h=0.5, box=4.5, taper=0.18, rake=(0.0, 0.6), lip=0.82,
+                      fair=(0.85, 0.85))],
         nozzles=(2, 0.42, 0.46, -0.05),
-        wing=dict(plan=[(0.7, 7.4, 7.4), (5.47, 13.4, 1.4)], z=-0.3, dihedral=-2, tc=0.04),
-        canard=dict(plan=[(0.5, 3.0, 2.0), (2.2, 4.0, 0.8)], z=0.25, dihedral=0, tc=0.04),
+        # The cranked delta: swept more inboard than out.
+        wing=dict(plan=[(0.7, 7.4, 7.4), (3.95, 11.71, 3.09), (5.47, 13.4, 1.4)], z=-0.3, dihedral=-2, tc=0.04),
+        tip_stores=('pod', 12.9, 2.2, 0.12),
+        canard=dict(plan=[(0.5, 3.0, 2.0), (2.2, 4.0, 0.8)], z=0.02, dihedral=0, tc=0.04),
         fins=dict(plan=[(0, 11.3, 4.1), (3.4, 14.2, 1.2)], y=0, z=0.55, cant=0, tc=0.05),
         paint=('typhoon', 'blue', 'TF 31'))),
     ('Saab39', dict(
         length=14.1, span=8.4,
-        body=dict(w=0.6, top=0.7, bottom=0.6, nose=('pointed', 0.2), tail_at=0.8, tail=(0.55, 0.5, 0.5)),
+        body=dict(w=0.6, top=0.7, bottom=0.6, nose=('pointed', 0.2), tail_at=0.8, tail=(0.55, 0.5, 0.5),
+                  profile=[(0.2, 0.9, 1.0, 0.95, 0.0), (0.4, 1.0, 1.0, 1.0, 0.0), (0.55, 1.1, 1.0, 1.0, 0.15),
+                           (0.75, 1.0, 1.0, 1.0, 0.05), (0.85, 1.0, 1.0, 1.0, 0.0)]),
         canopy=(2.2, 3.0, 0.6, 0.4, 1),
-        intakes=[dict(x=4.3, len=3.8, y=0.8, z=0.0, w=0.3, h=0.44, box=2.5)],
+        # D-shaped intakes high on the sides, the canards on their trunks.
+        intakes=[dict(x=4.2, len=6.4, y=0.76, z=0.02, w=0.32, h=0.48, box=3.2, taper=0.1, rake=(0.5, 0.0), lip=0.8,
+                      fair=(0.8, 0.8))],
         nozzles=(1, 0.46, 0, 0),
         wing=dict(plan=[(0.6, 7.0, 6.3), (2.3, 8.6, 4.7), (4.2, 11.0, 1.6)], z=-0.15, dihedral=0, tc=0.04),
-        canard=dict(plan=[(0.6, 4.7, 2.4), (2.3, 6.1, 1.0)], z=0.25, dihedral=5, tc=0.04),
+        canard=dict(plan=[(0.6, 4.7, 2.4), (2.3, 6.1, 1.0)], z=0.38, dihedral=5, tc=0.04),
         fins=dict(plan=[(0, 9.7, 3.7), (2.9, 12.4, 1.2)], y=0, z=0.55, cant=0, tc=0.05),
         paint=('gripen', 'green', 'NS 39'))),
     ('F35_JSF', dict(
         length=15.7, span=10.7,
+        # A chunky body: chines from the nose, a hump behind the cockpit, one
+        # big engine.
         body=dict(w=0.9, top=0.88, bottom=0.75, box=2.8, nose=('pointed', 0.2), tail_at=0.76,
-                  tail=(0.68, 0.62, 0.55)),
+                  tail=(0.68, 0.62, 0.55), crease=True,
+                  profile=[(0.05, 1.0, 1.0, 1.0, 0.08), (0.22, 0.95, 1.0, 1.0, 0.2), (0.4, 1.0, 1.12, 1.05, 0.15),
+                           (0.6, 1.2, 1.12, 1.1, 0.25), (0.76, 1.05, 1.0, 1.0, 0.1), (0.9, 1.0, 1.0, 1.0, 0.0)]),
         canopy=(2.4, 3.4, 0.62, 0.48, 0),
-        intakes=[dict(x=4.8, len=4.2, y=1.02, z=0.1, w=0.42, h=0.52, box=4)],
+        # Caret intakes behind the cockpit, over a bump on the body's side.
+        intakes=[dict(x=5.0, len=6.6, y=1.2, z=0.05, w=0.44, h=0.52, box=5, taper=0.35, lean=0.15, rake=(0.7, -0.25),
+                      lip=0.84, fair=(0.85, 0.8))],
         nozzles=(1, 0.62, 0, 0),
         wing=dict(plan=[(1.0, 7.0, 6.5), (5.35, 10.2, 2.1)], z=0.0, dihedral=0, tc=0.05),
         tail=dict(plan=[(0.8, 12.8, 2.7), (3.3, 14.4, 1.1)], z=0.0, dihedral=0, tc=0.04),

@@ -19,6 +19,21 @@ def ring(z, r, sides, x0=0.0, y0=0.0, squash=1.0, phase=0.5):
              y0 + r * squash * math.sin(2 * math.pi * (k + phase) / sides), z) for k in range(sides)]
 
 
+def convex_hull(points):
+    """The convex hull of 2D points, anticlockwise, without collinear corners."""
+    points = sorted(set(points))
+
+    def half(pts):
+        out = []
+        for p in pts:
+            while len(out) >= 2 and ((out[-1][0] - out[-2][0]) * (p[1] - out[-2][1])
+                                     - (out[-1][1] - out[-2][1]) * (p[0] - out[-2][0])) <= 1e-9:
+                out.pop()
+            out.append(p)
+        return out[:-1]
+    return half(points) + half(points[::-1])
+
+
 class Mesh:
     """Faces with their material: (material, [(v, vt, vn)...]), indices from 1."""
 

@@ -1,11 +1,14 @@
 """Writes the player's aircraft and the hangar as Wavefront OBJ files with their
 MTL and bdae_writer descriptions. Each aircraft is lofted from its type's
 measures (aircraft_types.py): the fuselage from sections along its length (the
-nose shaped to the type, a spine behind the cockpit, a tapering tail), a canopy
-bubble of framed glass, intakes and engine nacelles, nozzles, and wings, canards,
-tailplanes and fins with an aerofoil section through their planforms; every part
-a closed shell turned outwards, its texture coordinates in the parts of the
-type's paint (paint_aircraft.py) that show its panels.
+nose shaped to the type, a spine behind the cockpit, a tapering tail, the type's
+own widening and chines), a canopy bubble of framed glass, intakes (round, chin,
+half-round or caret, their lips raked) and engine nacelles, round or flat
+nozzles, and wings, canards, tailplanes, fins and ventral fins with an aerofoil
+section through their planforms, and what some types carry (wing-tip missiles
+or pods, a probe); every part a closed shell turned outwards, its texture
+coordinates in the parts of the type's paint (paint_aircraft.py) that show its
+panels.
 
     python3 -m content.models.make_aircraft OUT_DIR
 
@@ -17,6 +20,7 @@ under the wings, damage points, control surfaces), NAME_condensation.obj and
 Hangar.mtl and Hangar.txt.
 OBJ axes: Y up, nose towards -Z, +X right; metres. Faces are turned outwards
 (the hangar's inwards: it is seen from inside)."""
+import bisect
 import math
 import os
 import sys
@@ -79,18 +83,25 @@ class Part:
         self.faceted = faceted
         self.faces = []  # (material, [(key, point, uv)...], smooth group or None)
 
-    def loft(self, material, rings, uv, caps=('body', 'body')):
+    def loft(self, material, rings, uv, caps=('body', 'body'), creases=()):
         """rings: lists of points, all of one length, round a closed section; uv(i,
         k) the texture coordinates of ring i's point k (k up to the length, for the
-        seam). A cap is a material or None (a ring shrunk to a point needs none)."""
+        seam). A cap is a material or None (a ring shrunk to a point needs none).
+        The smooth normals break along the points k in creases (a chine's edge)."""
         n = len(rings[0])
         group = None if self.faceted else id(rings)
+
+        def key(i, k, face):
+            if not creases:
+                return ('g', id(rings), i, k % n)
+            # The faces between two creases share their corners' normals.
+            return ('g', id(rings), i, k % n, bisect.bisect_right(creases, face) % len(creases))
         for i in range(len(rings) - 1):
             for k in range(n):
-                corners = [(('g', id(rings), i, k % n), rings[i][k % n], uv(i, k)),
-                           (('g', id(rings), i + 1, k % n), rings[i + 1][k % n], uv(i + 1, k)),
-                           (('g', id(rings), i + 1, (k + 1) % n), rings[i + 1][(k + 1) % n], uv(i + 1, k + 1)),
-                           (('g', id(rings), i, (k + 1) % n), rings[i][(k + 1) % n], uv(i, k + 1))]
+                corners = [(key(i, k, k), rings[i][k % n], uv(i, k)),
+                           (key(i + 1, k, k), rings[i + 1][k % n], uv(i + 1, k)),
+                           (key(i + 1, k + 1, k), rings[i + 1][(k + 1) % n], uv(i + 1, k + 1)),
+                           (key(i, k + 1, k), rings[i][(k + 1) % n], uv(i, k + 1))]
                 self.add(material, corners, group)
         # The caps run round their rings against the loft's neighbouring edges.
         for ring, i, cap, order in ((rings[0], 0, caps[0], 1), (rings[-1], len(rings) - 1, caps[1], -1)):
@@ -149,15 +160,18 @@ class Part:
             mesh.faces.append((material, out))
 
 
-def section(w, top, bottom, sides, box, yc=0.0):
+def section(w, top, bottom, sides, box, yc=0.0, chine=0.0):
     """A closed section round the axis (OBJ x, y offsets): a superellipse whose
     squareness grows with box, its upper and lower halves of their own depth.
+    A chine pushes the sides out to an edge (a body blended into its wings).
     Point 0 is on the right side; the points go over the top."""
     ring = []
     for k in range(sides):
         a = 2 * math.pi * k / sides
         c, s = math.cos(a), math.sin(a)
         x = w * math.copysign(abs(c) ** (2 / box), c)
+        if chine:
+            x += math.copysign(chine * abs(c) ** 12, c)
         y = math.copysign(abs(s) ** (2 / box), s) * (top if s > 0 else bottom)
         ring.append((x, y + yc))
     return ring
@@ -210,7 +224,27 @@ def body_profile(craft, t):
         u = u * u * (3 - 2 * u)
         tw, tt, tb = b['tail']
         w, top, bottom = lerp(w, tw, u), lerp(top, tt, u), lerp(bottom, tb, u)
+    if 'profile' in b:
+        fw, ft, fb = body_shaping(craft, t)[:3]
+        w, top, bottom = w * fw, top * ft, bottom * fb
     return w, top, bottom, yc
+
+
+def body_shaping(craft, t):
+    """The type's own shaping of its fuselage at t (body['profile']): factors
+    on the half width, top and bottom, and the chine's width, eased from one
+    station to the next."""
+    profile = craft['body'].get('profile')
+    if not profile:
+        return (1.0, 1.0, 1.0, 0.0)
+    if t <= profile[0][0]:
+        return profile[0][1:]
+    for a, b in zip(profile, profile[1:]):
+        if t <= b[0]:
+            u = (t - a[0]) / (b[0] - a[0])
+            u = u * u * (3 - 2 * u)
+            return tuple(lerp(x, y, u) for x, y in zip(a[1:], b[1:]))
+    return profile[-1][1:]
 
 
 def body_top(craft, x):
@@ -228,13 +262,17 @@ def build_body(craft, m):
     rings = []
     for t in BODY_STATIONS:
         w, top, bottom, yc = body_profile(craft, t)
-        sec = faceted_section(w, top, bottom) if faceted else section(w, top, bottom, sides, b.get('box', 2.3), yc)
+        chine = body_shaping(craft, t)[3]
+        sec = faceted_section(w, top, bottom) if faceted else section(w, top, bottom, sides, b.get('box', 2.3), yc,
+                                                                       chine)
         rings.append([obj_point(craft, t * length, x, y) for x, y in sec])
 
     def uv(i, k):
         return (lerp(*BODY_U, k / sides), lerp(BODY_V[1], BODY_V[0], BODY_STATIONS[i]))
     cone = b['nose'][0] == 'cone'
-    part.loft('body', rings, uv, caps=('intake' if cone else 'body', 'body'))
+    # A chined body's sides are edges.
+    creases = (0, sides // 2) if b.get('crease') else ()
+    part.loft('body', rings, uv, caps=('intake' if cone else 'body', 'body'), creases=creases)
     part.emit(m)
     if cone:
         # The shock cone in the open nose.
@@ -271,24 +309,48 @@ def build_canopy(craft, m):
     part.emit(m)
 
 
+def duct_section(d, s, sides):
+    """An intake's section at size s, outboard x and up y from its centre: a
+    superellipse, narrower at the top by taper, its outer wall leaning inboard
+    by lean (metres a metre up): the caret's parallelogram."""
+    w, h = d['w'] * s, d['h'] * s
+    ring = section(w, h, h, sides, d.get('box', 3))
+    taper, lean = d.get('taper', 0.0), d.get('lean', 0.0)
+    if taper or lean:
+        ring = [(x * (1 - taper * (y / h + 1) / 2) - lean * y, y) for x, y in ring]
+    return ring
+
+
 def build_duct(craft, m, d, nacelle):
     """Intakes beside or under the fuselage (their front open, their back sunk
-    into it) and engine nacelles (running to a nozzle of their own)."""
+    into it) and engine nacelles (running to a nozzle of their own). An
+    intake's mouth may be raked (rake: metres back a metre outboard and a metre
+    up) and ringed by a lip; fair gives its end's size and how far it has slid
+    towards the axis there (the trunk fairing into the body)."""
+    asymmetric = d.get('taper', 0.0) or d.get('lean', 0.0)
+    rake = d.get('rake', (0.0, 0.0))
     for side in ((1, -1) if d['y'] > 0 else (1,)):
         part = Part()
         y, z, w, h = d['y'] * side, d['z'], d['w'], d['h']
         if nacelle:
             stations = [(0.0, 1.0), (0.1, 1.04), (0.7, 1.0), (0.92, 0.9), (1.0, 0.8)]
         else:
-            stations = [(0.0, 1.0), (0.12, 1.03), (0.6, 0.95), (1.0, 0.55)]
+            size, slide = d.get('fair', (0.55, 0.55))
+            stations = [(0.0, 1.0), (0.12, 1.03), (0.6, 0.95), (1.0, size)]
+            if 'lip' in d:
+                # The mouth's dark opening inside a lip facing forward.
+                stations = [(0.0, d['lip']), (0.004, 1.0)] + stations[1:]
         sides = 12
         rings = []
         for t, s in stations:
             # Non-nacelle ducts slide inwards towards the axis as they end.
-            yy = y if nacelle else lerp(y, y * 0.55, max(0.0, (t - 0.5) * 2))
-            zz = z if nacelle else lerp(z, z * 0.55, max(0.0, (t - 0.5) * 2))
-            rings.append([obj_point(craft, d['x'] + t * d['len'], yy + px, zz + py)
-                          for px, py in section(w * s, h * s, h * s, sides, d.get('box', 3))])
+            yy = y if nacelle else lerp(y, y * slide, max(0.0, (t - 0.5) * 2))
+            zz = z if nacelle else lerp(z, z * slide, max(0.0, (t - 0.5) * 2))
+            ring = duct_section(d, s, sides) if asymmetric else section(w * s, h * s, h * s, sides, d.get('box', 3))
+            # The lip's rings are raked; the trunk behind them is not.
+            back, up = rake if t < 0.1 else (0.0, 0.0)
+            rings.append([obj_point(craft, d['x'] + t * d['len'] + back * px + up * py,
+                                    yy + (px * side if asymmetric else px), zz + py) for px, py in ring])
 
         def uv(i, k, yy=y):
             t = stations[i][0]
@@ -301,11 +363,49 @@ def build_duct(craft, m, d, nacelle):
 
 
 def build_nozzle(craft, m, x, y, z, r):
+    """A round exhaust; or, with flat_nozzles (width and height over the
+    radius), a flat one whose upper and lower flaps close to a wedge."""
     part = Part()
-    rings = [[obj_point(craft, x + dx, y + px, z + py) for px, py in section(rr, rr, rr, 12, 2)]
-             for dx, rr in ((-0.7, r * 1.02), (0.05, r), (0.5, r * 0.9))]
+    if 'flat_nozzles' in craft:
+        fw, fh = craft['flat_nozzles']
+        sections = [(dx, section(r * fw * sw, r * fh * sh, r * fh * sh, 12, 6))
+                    for dx, sw, sh in ((-0.7, 1.02, 1.02), (0.05, 1.0, 1.0), (0.5, 0.97, 0.55))]
+        rings = [[obj_point(craft, x + dx, y + px, z + py) for px, py in sec] for dx, sec in sections]
+    else:
+        rings = [[obj_point(craft, x + dx, y + px, z + py) for px, py in section(rr, rr, rr, 12, 2)]
+                 for dx, rr in ((-0.7, r * 1.02), (0.05, r), (0.5, r * 0.9))]
     part.loft('nozzle', rings, lambda i, k: (0.95, 0.8), caps=('nozzle', 'intake'))
     part.emit(m)
+
+
+def build_round(craft, m, material, x, y, z, stations, sides=8, uv=(0.95, 0.8)):
+    """A small body of revolution along the fuselage (a missile, a pod, a
+    probe): stations (x from its front, radius); one texel of the paint."""
+    part = Part()
+    rings = [[obj_point(craft, x + dx, y + px, z + py) for px, py in section(r, r, r, sides, 2)] for dx, r in stations]
+    part.loft(material, rings, lambda i, k: uv, caps=(material, material))
+    part.emit(m)
+
+
+def build_tip_stores(craft, m):
+    """What the wing tips carry: missiles on their rails or pods, inside the
+    span (their outer side at the tip)."""
+    kind, x, length, r = craft['tip_stores']
+    tip = craft['wing']['plan'][-1]
+    z = tip[3] if len(tip) > 3 else craft['wing']['z']
+    for side in (1, -1):
+        # A missile's fins reach a little past its body: they end at the tip.
+        y = (tip[0] - r * (1.25 if kind == 'missile' else 1.0)) * side
+        if kind == 'missile':
+            build_round(craft, m, 'missile', x, y, z, [(0.0, 0.0), (0.25, r * 0.75), (0.6, r), (length, r)])
+            build_round(craft, m, 'nozzle', x + 0.5, y, z + r * 0.6, [(0.0, r * 0.35), (length - 0.3, r * 0.35)], 4)
+            for ang in (45, 135, 225, 315):
+                fin = dict(plan=[(r * 0.8, x + length - 0.4, 0.35), (r * 1.6, x + length - 0.3, 0.22)], y=y, z=z,
+                           cant=ang, tc=0.08)
+                build_surface(craft, m, fin, mirror=False, kind='fin', material='missile')
+        else:
+            build_round(craft, m, 'body', x, y, z, [(0.0, 0.0), (0.3, r * 0.8), (0.7, r), (length - 0.4, r),
+                                                    (length, r * 0.4)], uv=(lerp(*BODY_U, 0.75), 0.3))
 
 
 # Chord fractions of an aerofoil section and its half thickness there (of the
@@ -322,9 +422,10 @@ def aerofoil_ring(tc, chord):
     return upper + lower
 
 
-def build_surface(craft, m, s, mirror=True, kind='plan'):
+def build_surface(craft, m, s, mirror=True, kind='plan', material=None):
     """A wing, canard or tailplane (kind plan) or fin (kind fin) lofted through
-    its plan's sections, on both sides when mirror."""
+    its plan's sections, on both sides when mirror. A fin canted past 90
+    degrees hangs below (a ventral fin)."""
     plan = s['plan']
     faceted = s.get('faceted', False)
     tc = s.get('tc', 0.05)
@@ -367,8 +468,8 @@ def build_surface(craft, m, s, mirror=True, kind='plan'):
                     f = 1 - f
                 return (lerp(*FIN_U, f), lerp(*FIN_V, (plan[i][0] - h_min) / ((h_max - h_min) or 1)))
             ring_along = [a / 1.0 for a, _ in aerofoil_ring(tc, 1.0)]
-        part.loft('wing' if kind == 'plan' else 'fin', rings, uv,
-                  caps=('wing' if kind == 'plan' else 'fin',) * 2)
+        material = material or ('wing' if kind == 'plan' else 'fin')
+        part.loft(material, rings, uv, caps=(material,) * 2)
         part.emit(m)
 
 
@@ -392,6 +493,17 @@ def build(entry):
     build_surface(craft, m, fins, mirror=fins['y'] > 0, kind='fin')
     if 'pylons' in craft:
         build_surface(craft, m, craft['pylons'], kind='fin')
+    if 'ventrals' in craft:
+        build_surface(craft, m, craft['ventrals'], kind='fin')
+    if 'tip_stores' in craft:
+        build_tip_stores(craft, m)
+    for x, length, y, z, r in craft.get('fairings', []):
+        build_round(craft, m, 'body', x, y, z, [(0.0, r * 0.3), (0.3, r), (length - 0.3, r), (length, r * 0.5)],
+                    uv=(lerp(*BODY_U, 0.25), lerp(BODY_V[1], BODY_V[0], x / craft['length'])))
+    if 'probe' in craft:
+        x, length, y, z, r = craft['probe']
+        build_round(craft, m, 'nozzle', x, y, z, [(0.0, 0.0), (0.05, r * 1.3), (0.3, r * 1.3), (0.35, r),
+                                                  (length, r)], 6)
     if 'gun' in craft:
         x, z, length, r = craft['gun']
         part = Part()
@@ -415,9 +527,14 @@ def nozzle_places(craft):
     return places
 
 
-def mtl(name):
+def mtl(entry):
+    name, craft = entry
     texture = f'aircraft_{name}.png'
+    # Missiles on the wing tips: white, as the hangar's light shows it.
+    missile = 'newmtl missile\nKd 0.55 0.55 0.53\nKs 0.4 0.4 0.4\nNs 30\n\n' if craft.get(
+        'tip_stores', ('',))[0] == 'missile' else ''
     return (f'# {name}: the texture is drawn by paint_aircraft.py\n'
+            f'{missile}'
             f'newmtl body\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd {texture}\n\n'
             f'newmtl wing\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd {texture}\n\n'
             f'newmtl fin\nKa 0.3 0.3 0.3\nKd 1 1 1\nNs 20\nmap_Kd {texture}\n\n'
@@ -602,7 +719,7 @@ def main():
         name = entry[0]
         build(entry).write(os.path.join(out, f'{name}.obj'), f'{name}.mtl', name)
         with open(os.path.join(out, f'{name}.mtl'), 'w') as f:
-            f.write(mtl(name))
+            f.write(mtl(entry))
         hangar_text, mid_text = descriptions(entry)
         with open(os.path.join(out, f'{name}_hangar.txt'), 'w') as f:
             f.write(hangar_text)

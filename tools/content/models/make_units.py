@@ -2,10 +2,13 @@
 and bdae_writer descriptions. Each model is a short readable description of the
 thing a player recognises:
 
-  vehicles   tank (olive and desert): hull with a glacis, tracks and road wheels,
-             turret and gun; truck: bonnet, cab with its windscreen, canvas-covered
-             bed on six wheels; SAM launcher: tracked chassis, turntable, four
-             missiles on raised rails, a radar dish on its mast
+  vehicles   tank (olive and desert): hull with a glacis, running gear (road
+             wheels, a raised idler and drive sprocket, the track wrapped round
+             them, mudguards joining it to the hull, armoured skirts), turret and
+             gun; truck: bonnet, cab with its windscreen, canvas-covered bed on
+             six wheels; SAM launcher: a tracked chassis (its running gear with
+             return rollers, no skirts), turntable, four missiles on raised
+             rails, a radar dish on its mast
   aircraft   helicopter: fuselage with a glazed nose, stub wings and pods, tail
              boom, fin and tail rotor, its rotors turning in the looping clip
              "anim1"; the enemy bomber (tu16_Badger): a long fuselage with a glazed
@@ -34,7 +37,7 @@ import sys
 
 from .. import command_help
 from . import geometry
-from .geometry import box, extrude, loft, plate, prism, tube
+from .geometry import box, convex_hull, extrude, loft, plate, prism, tube
 from .vec import cross, norm
 
 MATERIALS = {
@@ -106,33 +109,81 @@ def gable(m, wall, roof, c, width, depth, eaves, ridge, overhang=0.4):
 
 # -- vehicles -------------------------------------------------------------------
 
-def road_wheels(m, x, y, zs, r, width=0.5):
-    for z in zs:
-        tube(m, 'wheel', (x - width / 2, y, z), (x + width / 2, y, z), r, 8)
+def running_gear(m, paint, inner, outer, idler, sprocket, road, rollers, fender_y, skirt=None):
+    """One side's running gear between x = inner and outer (both of one sign):
+    the road wheels, the raised idler at the front and drive sprocket at the
+    back, return rollers under the top run (wheels: (z, y, radius)), the track
+    wrapped round them all as a band of links, and the mudguard over it joined
+    to the hull; skirt (its bottom height) hangs an armoured skirt from the
+    mudguard over the wheels' upper halves."""
+    sx = 1 if outer > 0 else -1
+    t = 0.08
+    # The band: the hull of the wheels grown by the track's thickness, its
+    # inside a thickness in from it.
+    ring = []
+    for z, y, r in [idler, sprocket] + road:
+        ring += [(z + (r + t) * math.cos(2 * math.pi * k / 12), y + (r + t) * math.sin(2 * math.pi * k / 12))
+                 for k in range(12)]
+    band = convex_hull([(round(z, 6), round(y, 6)) for z, y in ring])
+    n = len(band)
+    inside = []
+    for i in range(n):
+        (z0, y0), (z1, y1), (z2, y2) = band[i - 1], band[i], band[(i + 1) % n]
+        nz, ny = (y1 - y0) / math.hypot(z1 - z0, y1 - y0) + (y2 - y1) / math.hypot(z2 - z1, y2 - y1), \
+            -(z1 - z0) / math.hypot(z1 - z0, y1 - y0) - (z2 - z1) / math.hypot(z2 - z1, y2 - y1)
+        length = math.hypot(nz, ny) or 1.0
+        inside.append((z1 - t * nz / length, y1 - t * ny / length))
+    cz = sum(z for z, _ in band) / n
+    cy = sum(y for _, y in band) / n
+    xm = (inner + outer) / 2
+    for i in range(n):
+        j = (i + 1) % n
+        (oz0, oy0), (oz1, oy1), (iz0, iy0), (iz1, iy1) = band[i], band[j], inside[i], inside[j]
+        m.face('track', [(inner, oy0, oz0), (inner, oy1, oz1), (outer, oy1, oz1), (outer, oy0, oz0)],
+               away_from=(xm, cy, cz))
+        m.face('track', [(inner, iy0, iz0), (inner, iy1, iz1), (outer, iy1, iz1), (outer, iy0, iz0)],
+               towards=(xm, cy, cz))
+        for x in (inner, outer):
+            m.face('wheel', [(x, oy0, oz0), (x, oy1, oz1), (x, iy1, iz1), (x, iy0, iz0)],
+                   away_from=(xm, (oy0 + iy1) / 2, (oz0 + iz1) / 2))
+    # The wheels inside the band, their hubs on the outside.
+    w0, w1 = inner + sx * 0.06, outer - sx * 0.04
+    for z, y, r in road:
+        tube(m, 'wheel', (w0, y, z), (w1, y, z), r, 8)
+        tube(m, 'metal', (w1, y, z), (w1 + sx * 0.04, y, z), r * 0.4, 4)
+    for (z, y, r), mat in ((idler, 'wheel'), (sprocket, 'metal')):
+        tube(m, mat, (w0, y, z), (w1, y, z), r, 10)
+        tube(m, 'metal', (w1, y, z), (w1 + sx * 0.04, y, z), r * 0.45, 4)
+    # (A skirt hides the return rollers.)
+    for z, y, r in rollers if skirt is None else []:
+        tube(m, 'wheel', (w0, y, z), (w1, y, z), r, 6)
+    # The mudguard from the hull's side out over the track, and the skirt.
+    front = min(z for z, _ in band) - 0.05
+    back = max(z for z, _ in band) + 0.02
+    edge = outer + sx * 0.15
+    box(m, paint, ((inner + edge) / 2, fender_y + 0.04, (front + back) / 2), (abs(edge - inner), 0.08, back - front))
+    if skirt is not None:
+        plate(m, paint, [(edge - sx * 0.04, fender_y, front + 0.1), (edge - sx * 0.04, fender_y, back - 0.05),
+                         (edge - sx * 0.04, skirt, back - 0.05), (edge - sx * 0.04, skirt, front + 0.55)],
+              0.08, (1, 0, 0))
 
 
-def tracks(m, half_track, y, length, width=0.7, height=1.1, wheels=5):
-    """Two track runs with their road wheels showing on the outside."""
+def tank_gear(m, paint):
+    """Both sides of the tank's running gear: six road wheels a side, the skirt
+    to their middles."""
     for sx in (-1, 1):
-        x = sx * half_track
-        box(m, 'track', (x, y + height / 2, 0), (width, height, length))
-        step = (length - 1.6) / (wheels - 1)
-        road_wheels(m, x + sx * width / 2, y + height * 0.42, [-length / 2 + 0.8 + k * step for k in range(wheels)],
-                    height * 0.36, 0.12)
+        road = [(-2.45 + 0.98 * k, 0.41, 0.33) for k in range(6)]
+        running_gear(m, paint, sx * 1.1, sx * 1.8, (-3.05, 0.72, 0.28), (3.05, 0.72, 0.3), road,
+                     [(z, 0.93, 0.09) for z in (-1.5, 0.0, 1.5)], 1.12, skirt=0.55)
 
 
 def tank(paint):
     m = Mesh()
-    tracks(m, 1.45, 0, 7.0, wheels=6)
-    # The hull: its sloped glacis at the front, the engine deck behind.
-    prism_hull = [(-1.3, 0.7, -3.3), (1.3, 0.7, -3.3), (1.3, 1.6, -2.6), (-1.3, 1.6, -2.6)]
-    box(m, paint, (0, 1.15, 0.35), (2.6, 0.9, 5.9))
-    m.face(paint, prism_hull, away_from=(0, 1, 0))
-    m.face(paint, [(-1.3, 0.7, -3.3), (-1.3, 1.6, -2.6), (-1.3, 0.7, -2.6)], away_from=(0, 1, 0))
-    m.face(paint, [(1.3, 0.7, -3.3), (1.3, 1.6, -2.6), (1.3, 0.7, -2.6)], away_from=(0, 1, 0))
-    # Side skirts over the tracks.
-    for sx in (-1, 1):
-        box(m, paint, (sx * 1.5, 1.35, 0), (0.9, 0.12, 6.8))
+    tank_gear(m, paint)
+    # The hull: the lower hull between the tracks, the upper over them, its
+    # sloped glacis at the front and the engine deck behind.
+    plate(m, paint, [(0, 1.12, -3.32), (0, 0.45, -2.9), (0, 0.45, 3.0), (0, 1.12, 3.4)], 2.16, (1, 0, 0))
+    plate(m, paint, [(0, 1.1, -3.35), (0, 1.6, -2.55), (0, 1.6, 3.3), (0, 1.1, 3.4)], 2.6, (1, 0, 0))
     # The turret: a low wedge, the gun's mantlet and barrel, a commander's hatch.
     prism(m, paint, [(-1.1, 1.4), (-1.25, -0.4), (-0.6, -1.3), (0.6, -1.3), (1.25, -0.4), (1.1, 1.4)], 1.6, 2.35)
     box(m, paint, (0, 1.95, -1.45), (0.7, 0.5, 0.4))
@@ -169,9 +220,13 @@ def truck():
 
 def sam_launcher():
     m = Mesh()
-    tracks(m, 1.3, 0, 6.4, width=0.6, height=1.0, wheels=5)
-    box(m, 'sand', (0, 1.2, 0.2), (2.4, 0.8, 5.8))
-    m.face('sand', [(-1.2, 0.8, -3.2), (1.2, 0.8, -3.2), (1.2, 1.6, -2.7), (-1.2, 1.6, -2.7)], away_from=(0, 1, 0))
+    # A lighter chassis: five road wheels a side, no skirts.
+    for sx in (-1, 1):
+        road = [(-2.2 + 1.1 * k, 0.38, 0.3) for k in range(5)]
+        running_gear(m, 'sand', sx * 1.0, sx * 1.5, (-2.82, 0.66, 0.25), (2.82, 0.66, 0.27), road,
+                     [(z, 0.84, 0.08) for z in (-1.1, 1.1)], 1.02)
+    plate(m, 'sand', [(0, 1.02, -3.1), (0, 0.42, -2.6), (0, 0.42, 2.9), (0, 1.02, 3.15)], 1.96, (1, 0, 0))
+    plate(m, 'sand', [(0, 1.0, -3.2), (0, 1.6, -2.7), (0, 1.6, 3.1), (0, 1.0, 3.1)], 2.4, (1, 0, 0))
     # The turntable and the rails' cradle.
     tube(m, 'sand', (0, 1.6, 0.9), (0, 2.0, 0.9), 1.0, 10)
     box(m, 'sand', (0, 2.3, 1.6), (1.6, 0.6, 1.2))
