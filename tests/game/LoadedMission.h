@@ -7,6 +7,9 @@
 
 #include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
+#include "game/Levels/CLevel.h"
+#include "game/Levels/Triggers/CTriggerManager.h"
+#include "game/Objects/CDynamicObject.h"
 #include "platform/GamePadManager.h"
 
 #include "os/Timer.h"
@@ -108,4 +111,41 @@ protected:
         if (!HasFatalFailure())
             StartFlight();
     }
+};
+
+// In flight, with the trigger stage and the player's place kept: a test may
+// change both, and TearDown puts them back whatever failed, then lets the
+// player's state follow (Restored).
+class StagedFlight : public LoadedFlight
+{
+protected:
+    void SetUp() override
+    {
+        LoadedFlight::SetUp();
+        if (HasFatalFailure())
+            return;
+        triggers = level->m_triggerManager;
+        ASSERT_NE(triggers, nullptr);
+        stage = triggers->m_currentStage;
+        me = player->GetObject();
+        ASSERT_NE(me, nullptr);
+        kept = me->m_position;
+    }
+    void TearDown() override
+    {
+        if (triggers)
+            triggers->m_currentStage = stage;
+        if (me) {
+            me->m_position = me->m_prevPosition = kept;
+            Restored();
+        }
+        LoadedFlight::TearDown();
+    }
+    // The player's state brought back in line with his place.
+    virtual void Restored() {}
+
+    CTriggerManager* triggers = nullptr;
+    int stage = 0;
+    CDynamicObject* me = nullptr;
+    engine::core::vector3df kept;
 };

@@ -12,38 +12,11 @@ namespace
 {
 using vec3 = engine::core::vector3df;
 
-class EpilogueCeilingTest : public LoadedFlight
+class EpilogueCeilingTest : public StagedFlight
 {
 protected:
     static void SetUpTestSuite() { Load(13); }
-    void SetUp() override
-    {
-        LoadedFlight::SetUp();
-        if (HasFatalFailure())
-            return;
-        triggers = level->m_triggerManager;
-        ASSERT_NE(triggers, nullptr);
-        stage = triggers->m_currentStage;
-        me = player->GetObject();
-        ASSERT_NE(me, nullptr);
-        kept = me->m_position;
-    }
-    // The level's stage and the player's place put back, whatever failed.
-    void TearDown() override
-    {
-        if (triggers)
-            triggers->m_currentStage = stage;
-        if (me) {
-            me->m_position = me->m_prevPosition = kept;
-            player->UpdateLife(16);
-        }
-        LoadedFlight::TearDown();
-    }
-
-    CTriggerManager* triggers = nullptr;
-    int stage = 0;
-    CDynamicObject* me = nullptr;
-    vec3 kept;
+    void Restored() override { player->UpdateLife(16); }
 };
 
 TEST_F(EpilogueCeilingTest, TheDrawnLidIsWhereTheOutOfAreaWarningStarts)

@@ -11,39 +11,15 @@ namespace
 {
 using areaVec = engine::core::vector3df;
 
-class DryLakeAreaTest : public LoadedFlight
+class DryLakeAreaTest : public StagedFlight
 {
 protected:
     static void SetUpTestSuite() { Load(11); }
-    void SetUp() override
+    void Restored() override
     {
-        LoadedFlight::SetUp();
-        if (HasFatalFailure())
-            return;
-        triggers = level->m_triggerManager;
-        ASSERT_NE(triggers, nullptr);
-        stage = triggers->m_currentStage;
-        me = player->GetObject();
-        ASSERT_NE(me, nullptr);
-        kept = me->m_position;
+        if (player->m_outOfZone)
+            player->EndOutOfZone();
     }
-    // The stage, the player's place and the warning put back, whatever failed.
-    void TearDown() override
-    {
-        if (triggers)
-            triggers->m_currentStage = stage;
-        if (me) {
-            me->m_position = me->m_prevPosition = kept;
-            if (player->m_outOfZone)
-                player->EndOutOfZone();
-        }
-        LoadedFlight::TearDown();
-    }
-
-    CTriggerManager* triggers = nullptr;
-    int stage = 0;
-    CDynamicObject* me = nullptr;
-    areaVec kept;
 };
 
 TEST_F(DryLakeAreaTest, FlownStraightOnThePlayerLeavesTheAreaAndItsCountdownLosesHim)
