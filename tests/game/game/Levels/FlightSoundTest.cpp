@@ -5,16 +5,14 @@
 // second apart are both heard. Each home holds only the sound files its test listens
 // to, so the capture is theirs alone; a null driver stands in for the video driver
 // (nothing here needs pixels, and frames cost little without them).
+#include "EnemyUnit.h"
 #include "GameRun.h"
 
 #include "GameStates/GSLoadLevel.h"
 #include "game/CEngine.h"
 #include "game/Controllers/UnitController.h"
 #include "game/Levels/CLevel.h"
-#include "game/Levels/UnitTemplate.h"
-#include "game/Objects/CDynamicObject.h"
 
-#include "scene/ISceneManager.h"
 #include "video/CNullDriver.h"
 #include "video/IImage.h"
 #include "video/SDummyTexture.h"
@@ -162,17 +160,7 @@ TEST_F(FlightSoundTest, TwoKillsASecondApartAreBothHeard)
     std::vector<size_t> kills;
     for (int k = 0; k < 2; ++k) {
         const vec3 at = level->m_cameraControl.m_position + vec3(2000.f * float(k + 1), 3000.f, 500.f);
-        CDynamicObject* object = new CDynamicObject();
-        level->AddObj(object);
-        object->m_position = object->m_prevPosition = at;
-        object->m_enemy = true;
-        object->RecomputeAxes();
-        object->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
-        UnitTemplate unit;
-        unit.m_energy = 10;
-        UnitController* controller = new UnitController(unit, object);
-        level->AddObjController(controller);
-        controller->m_unitKind = 0;
+        UnitController* controller = AddEnemyUnit(level, at, 0);
         kills.push_back(Capture().size());
         controller->OutEnergy();
         Fly(1000);

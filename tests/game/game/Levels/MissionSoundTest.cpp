@@ -3,6 +3,7 @@
 // engine loops by camera view and from the flight's start, the weapons' and the
 // crash's sounds, the unit deaths' explosions placed around the camera, and the
 // engine's mix by the throttle, outside the cockpit and in it.
+#include "EnemyUnit.h"
 #include "LoadedMission.h"
 
 #include "game/Animations/AnimationNode.h"
@@ -11,12 +12,10 @@
 #include "game/CEngine.h"
 #include "game/Effects/AfterburnerFX.h"
 #include "game/Controls.h"
-#include "game/Levels/UnitTemplate.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Weapons/WeaponMath.h"
 
 #include "ISound.h"
-#include "scene/ISceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -199,17 +198,7 @@ TEST_F(MissionSoundTest, AUnitsDeathSoundsAroundTheCameraByItsKind)
     camera.m_position = vec3(1000.f, 2000.f, 30000.f);
     const vec3 at(71000.f, -68000.f, 100000.f);
     for (const auto& c : cases) {
-        CDynamicObject* object = new CDynamicObject();
-        level->AddObj(object);
-        object->m_position = object->m_prevPosition = at;
-        object->m_enemy = true;
-        object->RecomputeAxes();
-        object->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
-        UnitTemplate unit;
-        unit.m_energy = 10;
-        UnitController* controller = new UnitController(unit, object);
-        level->AddObjController(controller);
-        controller->m_unitKind = static_cast<signed char>(c.kind);
+        UnitController* controller = AddEnemyUnit(level, at, c.kind);
         controller->m_crashed = c.crashed;
         game->StopSound(14);
         controller->OutEnergy();
