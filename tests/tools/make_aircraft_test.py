@@ -13,6 +13,7 @@ import unittest
 from collections import Counter, defaultdict
 
 # The content package: PYTHONPATH holds tools/.
+import aircraft_silhouettes
 from content.models import make_aircraft
 from content.models.aircraft_types import AIRCRAFT
 
@@ -144,6 +145,104 @@ class Models(unittest.TestCase):
                         u, w = vt[c[1]]
                         self.assertTrue(u0 - 1e-3 <= u <= u1 + 1e-3 and v0 - 1e-3 <= w <= v1 + 1e-3,
                                         f'{material} at {u:.3f}, {w:.3f}')
+
+
+class Silhouettes(unittest.TestCase):
+    """Each type told from every other by its silhouette from above (the chase
+    camera's view), with aircraft_silhouettes.py's masks: the view drawn by
+    Pillow from the model's faces, scaled by the type's longest measure and
+    centred. A pair of canards is some 0.05 of a fighter's masks' union; the
+    types were 0 (MiG-29 and MiG-33 alike) to 0.1 (F-22 and F-35) apart."""
+
+    MARGIN = 0.045
+
+    @classmethod
+    def setUpClass(cls):
+        Models.setUpClass.__func__(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    # What a player tells each type by, read off its model: fins standing
+    # above the body (one, or a pair upright or canted outwards), canards ahead
+    # of the wing, tailplanes behind it.
+    FEATURES = {
+        'Dassault_Rafale_M': ('single', True, False), 'F18_superhornet': ('canted', False, True),
+        'SU25': ('single', False, True), 'F15C_Eagle': ('upright', False, True), 'SU27': ('upright', False, True),
+        'F16A': ('single', False, True), 'F22_raptor': ('canted', False, True), 'su47': ('upright', True, True),
+        'F117_nighthawk': ('canted', False, False), 'Eurofighter_2000': ('single', True, False),
+        'Saab39': ('single', True, False), 'F35_JSF': ('canted', False, True), 'A10_thunderbolt': ('upright', False, True),
+        'SU37': ('upright', True, True), 'mig33_superfulcrum': ('upright', False, True), 'JAGUAR': ('single', False, True),
+        'xa20_razorback': ('canted', True, False), 'F4_G': ('single', False, True), 'mig21_fishbed': ('single', False, True),
+        'mig29_fulcrum': ('upright', False, True), 'mirage_2000': ('single', False, False),
+        'mirage_f1': ('single', False, True), 'F14A_tomcat': ('upright', False, True), 'x29': ('single', True, True),
+        'yf23_black_widow_II': ('canted', False, False), 'F15_Active': ('upright', True, True)}
+
+    def shells(self, v, faces, material):
+        """The material's faces in shells (welded by position): lists of points."""
+        parent = {}
+
+        def find(k):
+            while parent.setdefault(k, k) != k:
+                parent[k] = parent[parent[k]]
+                k = parent[k]
+            return k
+        keyed = [[tuple(round(c, 3) for c in v[c[0]]) for c in corners] for m, corners in faces if m == material]
+        for ks in keyed:
+            for k in ks[1:]:
+                parent[find(k)] = find(ks[0])
+        groups = defaultdict(list)
+        for ks in keyed:
+            groups[find(ks[0])].extend(ks)
+        return list(groups.values())
+
+    def test_each_type_has_its_fins_canards_and_tailplanes(self):
+        self.assertEqual(sorted(self.FEATURES), sorted(NAMES))
+        for name, (v, _, _, faces) in ((n, read_obj(os.path.join(self.tmp.name, f'{n}.obj'))) for n in NAMES):
+            with self.subTest(name):
+                # Fins: shells reaching 1.5 m over the axis (not the pylons or the
+                # ventral fins), canted when the top stands 15 degrees out.
+                fins = [f for f in self.shells(v, faces, 'fin') if max(p[1] for p in f) > 1.5]
+                if len(fins) == 1:
+                    kind = 'single'
+                else:
+                    self.assertEqual(len(fins), 2)
+                    f = max(fins, key=lambda f: sum(p[0] for p in f))
+                    base, top = min(f, key=lambda p: p[1]), max(f, key=lambda p: p[1])
+                    lean = (top[0] - base[0]) / (top[1] - base[1])
+                    kind = 'canted' if lean > math.tan(math.radians(15)) else 'upright'
+                # The right side's lifting surfaces: the widest the wing, those
+                # ahead of it canards, those behind it tailplanes.
+                right = [f for f in self.shells(v, faces, 'wing') if sum(p[0] for p in f) > 0]
+                wing = max(right, key=lambda f: max(p[0] for p in f))
+
+                def middle(f):
+                    return sum(p[2] for p in f) / len(f)
+                canards = any(middle(f) < middle(wing) for f in right if f is not wing)
+                tails = any(middle(f) > middle(wing) for f in right if f is not wing)
+                self.assertEqual((kind, canards, tails), self.FEATURES[name])
+
+    def test_every_two_types_differ_from_above(self):
+        models = aircraft_silhouettes.load(self.tmp.name, NAMES)
+        masks = {name: aircraft_silhouettes.mask(v, faces, 'top') for name, (v, faces) in models.items()}
+        close = [(a, b, round(aircraft_silhouettes.distance(masks[a], masks[b]), 3))
+                 for i, a in enumerate(NAMES) for b in NAMES[i + 1:]]
+        close = [c for c in close if c[2] < self.MARGIN]
+        self.assertEqual(close, [], 'types alike from above')
+
+    def test_the_measure_sees_a_pair_of_canards(self):
+        # The Flanker with and without its canards, drawn from the same table:
+        # the canards alone put it past the margin.
+        name, craft = next(e for e in AIRCRAFT if e[0] == 'SU37')
+        bare = dict(craft)
+        del bare['canard']
+        masks = []
+        for entry in ((name, craft), (name, bare)):
+            path = os.path.join(self.tmp.name, 'probe.obj')
+            make_aircraft.build(entry).write(path, 'probe.mtl', 'probe')
+            masks.append(aircraft_silhouettes.mask(*aircraft_silhouettes.read_obj(path), 'top'))
+        self.assertGreater(aircraft_silhouettes.distance(*masks), self.MARGIN)
 
 
 class Dummies(unittest.TestCase):

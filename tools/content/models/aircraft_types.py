@@ -40,6 +40,10 @@ Axes of this table: x back from the nose tip, y to the right, z up; metres.
   probe          (x of its tip, length, y, z, radius) a refuelling probe
   paint          scheme (see make_aircraft.py's SCHEMES), marking (blue, red or
                  green: our three air arms' badges), code (the tail's letters)
+  flown          the measures (wing, fins...) the flown model's dummies are placed
+                 by, where the type's shape has moved away from those the
+                 missions' flights were tuned on: its missiles, wing tips and
+                 control surfaces stay where the flights had them
 """
 
 
@@ -98,7 +102,8 @@ AIRCRAFT = [
                       lip=0.82, fair=(0.8, 0.75))],
         nozzles=(2, 0.42, 0.45, -0.1),
         wing=dict(plan=[(0.6, 7.4, 7.3), (5.45, 13.0, 1.4)], z=-0.3, dihedral=0, tc=0.04),
-        canard=dict(plan=[(0.6, 5.0, 2.3), (2.1, 6.4, 0.9)], z=0.15, dihedral=8, tc=0.04),
+        # Broad swept canards on the intakes' shoulders, a little dihedral.
+        canard=dict(plan=[(0.6, 4.6, 2.9), (2.85, 6.95, 0.95)], z=0.05, dihedral=8, tc=0.04),
         probe=(0.9, 2.3, 0.42, 0.62, 0.05),
         fins=dict(plan=[(0, 10.6, 4.2), (3.1, 13.4, 1.3)], y=0, z=0.5, cant=0, tc=0.05),
         paint=('navygrey', 'blue', 'MN 12'))),
@@ -159,10 +164,12 @@ AIRCRAFT = [
                       lip=0.84, fair=(0.9, 0.85))],
         nozzles=(2, 0.48, 0.62, 0),
         flat_nozzles=(1.1, 0.68),
-        wing=dict(plan=[(1.0, 7.6, 9.6), (6.78, 12.9, 2.0)], z=0.0, dihedral=-3, tc=0.04),
+        # A great diamond of a wing, its root chord half the length.
+        wing=dict(plan=[(1.0, 6.9, 10.5), (6.78, 12.9, 2.0)], z=0.0, dihedral=-3, tc=0.04),
         # Diamond tailplanes: the trailing edge swept forward as the wing's.
-        tail=dict(plan=[(1.2, 15.6, 4.0), (4.4, 18.3, 0.9)], z=0.0, dihedral=0, tc=0.04),
+        tail=dict(plan=[(1.2, 15.4, 4.2), (4.7, 18.3, 0.9)], z=0.0, dihedral=0, tc=0.04),
         fins=dict(plan=[(0, 13.6, 4.2), (2.7, 16.0, 1.6)], y=1.15, z=0.4, cant=28, tc=0.04),
+        flown=dict(wing=dict(plan=[(1.0, 7.6, 9.6), (6.78, 12.9, 2.0)], z=0.0, dihedral=-3, tc=0.04)),
         paint=('stealthgrey', 'blue', 'AK 22'))),
     ('su47', dict(
         length=22.6, span=16.7,
@@ -193,7 +200,7 @@ AIRCRAFT = [
         canopy=(2.3, 3.5, 0.64, 0.45, 1),
         # The chin intake: a broad box under the body, its mouth a smile (the
         # lower lip ahead and wider), its trunk the belly under the wings.
-        intakes=[dict(x=4.9, len=7.6, y=0, z=-0.84, w=0.78, h=0.5, box=4.5, taper=0.18, rake=(0.0, 0.6), lip=0.82,
+        intakes=[dict(x=4.7, len=7.8, y=0, z=-0.7164, w=0.82, h=0.62, box=4.5, taper=0.18, rake=(0.0, 0.75), lip=0.8,
                       fair=(0.85, 0.85))],
         nozzles=(2, 0.42, 0.46, -0.05),
         # The cranked delta: swept more inboard than out.
@@ -212,9 +219,16 @@ AIRCRAFT = [
         intakes=[dict(x=4.2, len=6.4, y=0.76, z=0.02, w=0.32, h=0.48, box=3.2, taper=0.1, rake=(0.5, 0.0), lip=0.8,
                       fair=(0.8, 0.8))],
         nozzles=(1, 0.46, 0, 0),
-        wing=dict(plan=[(0.6, 7.0, 6.3), (2.3, 8.6, 4.7), (4.2, 11.0, 1.6)], z=-0.15, dihedral=0, tc=0.04),
-        canard=dict(plan=[(0.6, 4.7, 2.4), (2.3, 6.1, 1.0)], z=0.38, dihedral=5, tc=0.04),
+        # A cranked delta: a dogtooth where the outer panel, swept more, starts;
+        # the trailing edge straight across; broad tips carrying missiles.
+        wing=dict(plan=[(0.6, 7.0, 6.3), (2.3, 8.55, 4.75), (2.45, 8.1, 5.2), (4.2, 10.3, 2.8)], z=-0.15, dihedral=0,
+                  tc=0.04),
+        tip_stores=('missile', 9.8, 2.9, 0.1),
+        # Big canards close ahead of the wing, high on the intakes.
+        canard=dict(plan=[(0.6, 4.3, 2.75), (2.75, 5.95, 1.15)], z=0.4, dihedral=0, tc=0.04),
         fins=dict(plan=[(0, 9.7, 3.7), (2.9, 12.4, 1.2)], y=0, z=0.55, cant=0, tc=0.05),
+        flown=dict(wing=dict(plan=[(0.6, 7.0, 6.3), (2.3, 8.6, 4.7), (4.2, 11.0, 1.6)], z=-0.15, dihedral=0,
+                             tc=0.04)),
         paint=('gripen', 'green', 'NS 39'))),
     ('F35_JSF', dict(
         length=15.7, span=10.7,
@@ -222,16 +236,20 @@ AIRCRAFT = [
         # big engine.
         body=dict(w=0.9, top=0.88, bottom=0.75, box=2.8, nose=('pointed', 0.2), tail_at=0.76,
                   tail=(0.68, 0.62, 0.55), crease=True,
-                  profile=[(0.05, 1.0, 1.0, 1.0, 0.08), (0.22, 0.95, 1.0, 1.0, 0.2), (0.4, 1.0, 1.12, 1.05, 0.15),
-                           (0.6, 1.2, 1.12, 1.1, 0.25), (0.76, 1.05, 1.0, 1.0, 0.1), (0.9, 1.0, 1.0, 1.0, 0.0)]),
+                  profile=[(0.05, 1.0, 1.0, 1.0, 0.08), (0.22, 1.0, 1.0, 1.0, 0.22), (0.4, 1.25, 1.3, 1.05, 0.3),
+                           (0.6, 1.4, 1.28, 1.1, 0.35), (0.76, 1.15, 1.05, 1.0, 0.15), (0.9, 1.0, 1.0, 1.0, 0.0)]),
         canopy=(2.4, 3.4, 0.62, 0.48, 0),
         # Caret intakes behind the cockpit, over a bump on the body's side.
         intakes=[dict(x=5.0, len=6.6, y=1.2, z=0.05, w=0.44, h=0.52, box=5, taper=0.35, lean=0.15, rake=(0.7, -0.25),
                       lip=0.84, fair=(0.85, 0.8))],
         nozzles=(1, 0.62, 0, 0),
-        wing=dict(plan=[(1.0, 7.0, 6.5), (5.35, 10.2, 2.1)], z=0.0, dihedral=0, tc=0.05),
-        tail=dict(plan=[(0.8, 12.8, 2.7), (3.3, 14.4, 1.1)], z=0.0, dihedral=0, tc=0.04),
-        fins=dict(plan=[(0, 11.4, 3.1), (2.3, 13.3, 1.4)], y=0.85, z=0.55, cant=25, tc=0.04),
+        # A short trapezoid of a wing, less swept than the F-22's, broad at its
+        # tips; big tailplanes.
+        wing=dict(plan=[(1.0, 7.5, 6.0), (5.35, 10.0, 2.6)], z=0.0, dihedral=0, tc=0.05),
+        tail=dict(plan=[(0.8, 12.5, 3.0), (3.5, 14.3, 1.3)], z=0.0, dihedral=0, tc=0.04),
+        fins=dict(plan=[(0, 11.1, 3.6), (2.2944, 12.9, 2.0)], y=0.85, z=0.55, cant=25, tc=0.04),
+        flown=dict(wing=dict(plan=[(1.0, 7.0, 6.5), (5.35, 10.2, 2.1)], z=0.0, dihedral=0, tc=0.05),
+                   fins=dict(plan=[(0, 11.4, 3.1), (2.3, 13.3, 1.4)], y=0.85, z=0.55, cant=25, tc=0.04)),
         paint=('stealthgrey', 'blue', 'LF 35'))),
     ('A10_thunderbolt', dict(
         length=16.3, span=17.5,
@@ -245,9 +263,26 @@ AIRCRAFT = [
         pylons=dict(plan=[(0, 9.4, 2.6), (0.95, 9.6, 2.4)], y=0.35, z=0.6, cant=58, tc=0.1),
         gun=(0.0, -0.35, 1.0, 0.13),
         paint=('warthog', 'blue', 'WD 10'))),
-    ('SU37', variant(SU27, canard=dict(plan=[(0.8, 5.9, 2.8), (3.0, 7.3, 1.2)], z=0.1, dihedral=0, tc=0.04),
+    # The Flanker with big canards beside the cockpit and taller, square-topped
+    # fins.
+    ('SU37', variant(SU27, canard=dict(plan=[(0.8, 5.3, 3.3), (3.5, 7.5, 1.3)], z=0.1, dihedral=0, tc=0.04),
+                     fins=dict(plan=[(0, 15.3, 4.0), (3.9, 17.3, 2.6)], y=1.55, z=-0.1, cant=0, tc=0.05),
+                     flown=dict(fins=SU27['fins']),
                      paint=('terminator', 'red', '711'))),
-    ('mig33_superfulcrum', variant(MIG29, paint=('bluegrey', 'red', '33 SF'))),
+    # The Fulcrum grown: sharp root extensions reaching further forward, a
+    # broader wing, a humped spine, dogtoothed tailplanes and a probe.
+    ('mig33_superfulcrum', variant(
+        MIG29,
+        body=dict(MIG29['body'], crease=True,
+                  profile=[(0.12, 1.0, 1.0, 1.0, 0.0), (0.25, 1.0, 1.1, 1.0, 0.12), (0.45, 1.0, 1.32, 1.0, 0.1),
+                           (0.62, 1.0, 1.25, 1.0, 0.05), (0.75, 1.0, 1.0, 1.0, 0.0)]),
+        wing=dict(plan=[(0.6, 3.2, 11.6), (1.75, 7.4, 7.6), (2.2, 8.5, 6.5), (5.7, 11.8, 2.3)], z=-0.1,
+                  dihedral=-2, tc=0.045),
+        tail=dict(plan=[(1.4, 14.0, 3.0), (2.7, 14.8, 2.3), (2.85, 14.45, 2.65), (4.1, 15.5, 1.5)], z=-0.45,
+                  dihedral=0, tc=0.04),
+        probe=(1.6, 2.6, -0.5, 0.55, 0.06),
+        flown=dict(wing=MIG29['wing']),
+        paint=('bluegrey', 'red', '33 SF'))),
     ('JAGUAR', dict(
         length=16.8, span=8.7,
         body=dict(w=0.6, top=0.66, bottom=0.6, nose=('pointed', 0.24), tail_at=0.8, tail=(0.62, 0.5, 0.45)),
@@ -340,7 +375,7 @@ AIRCRAFT = [
         wing=dict(plan=[(1.0, 6.8, 12.0), (6.65, 11.6, 1.6)], z=-0.05, dihedral=0, tc=0.035),
         fins=dict(plan=[(0, 14.4, 4.9), (3.8, 17.9, 1.8)], y=1.65, z=0.35, cant=50, tc=0.04),
         paint=('widow', 'blue', 'YF 23'))),
-    ('F15_Active', variant(F15C, canard=dict(plan=[(0.9, 6.9, 2.5), (2.7, 8.2, 1.0)], z=0.45, dihedral=20,
+    ('F15_Active', variant(F15C, canard=dict(plan=[(0.9, 6.5, 3.0), (3.2, 8.3, 1.2)], z=0.45, dihedral=20,
                                              tc=0.04),
                            paint=('active', 'blue', 'AX 837'))),
 ]

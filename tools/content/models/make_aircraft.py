@@ -549,8 +549,11 @@ def engine_axes(x, y, z):
 
 
 def dummy_points(entry):
-    """The flown model's dummies (OBJ axes, metres) from the type's measures."""
+    """The flown model's dummies (OBJ axes, metres) from the type's measures;
+    a type reshaped since its flights were tuned keeps the measures they were
+    tuned on under 'flown' (its wing, fins, nozzles...), so they stay put."""
     name, craft = entry
+    craft = dict(craft, **craft.get('flown', {}))
     places = nozzle_places(craft)
     exits = [obj_point(craft, x + 0.5, y, z) for x, y, z, _ in places]
     exits.sort(key=lambda p: -p[0])
