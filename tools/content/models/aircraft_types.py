@@ -98,12 +98,12 @@ AIRCRAFT = [
         canopy=(2.5, 3.4, 0.62, 0.45, 1),
         # Under the canards, low on the sides: a half-round scoop, its lower lip
         # ahead.
-        intakes=[dict(x=5.0, len=6.8, y=0.82, z=-0.42, w=0.4, h=0.5, box=2.6, taper=-0.15, rake=(0.3, 0.45),
-                      lip=0.82, fair=(0.8, 0.75))],
+        intakes=[dict(x=4.9, len=6.9, y=0.9, z=-0.317, w=0.5, h=0.6, box=2.6, taper=-0.15, rake=(0.3, 0.45),
+                      lip=0.8, fair=(0.8, 0.75))],
         nozzles=(2, 0.42, 0.45, -0.1),
         wing=dict(plan=[(0.6, 7.4, 7.3), (5.45, 13.0, 1.4)], z=-0.3, dihedral=0, tc=0.04),
         # Broad swept canards on the intakes' shoulders, a little dihedral.
-        canard=dict(plan=[(0.6, 4.6, 2.9), (2.85, 6.95, 0.95)], z=0.05, dihedral=8, tc=0.04),
+        canard=dict(plan=[(0.6, 4.6, 2.9), (2.85, 6.95, 0.95)], z=0.05, dihedral=12, tc=0.04),
         probe=(0.9, 2.3, 0.42, 0.62, 0.05),
         fins=dict(plan=[(0, 10.6, 4.2), (3.1, 13.4, 1.3)], y=0, z=0.5, cant=0, tc=0.05),
         paint=('navygrey', 'blue', 'MN 12'))),
@@ -137,10 +137,11 @@ AIRCRAFT = [
                   crease=True,
                   profile=[(0.2, 0.95, 1.0, 0.85, 0.0), (0.3, 1.0, 1.0, 0.8, 0.12), (0.45, 1.15, 0.95, 0.85, 0.45),
                            (0.6, 1.2, 0.95, 0.95, 0.5), (0.75, 1.05, 1.0, 1.0, 0.12), (0.85, 1.0, 1.0, 1.0, 0.0)]),
-        canopy=(2.3, 3.5, 0.66, 0.43, 0),
+        # The big frameless bubble well forward.
+        canopy=(2.0, 3.9, 0.78, 0.48, 0),
         # The chin intake under the cockpit, its lower lip ahead, its trunk the
         # belly back to the engine.
-        intakes=[dict(x=4.7, len=7.2, y=0, z=-0.78, w=0.56, h=0.48, box=3.4, rake=(0.0, 0.8), lip=0.84,
+        intakes=[dict(x=4.5, len=7.4, y=0, z=-0.78, w=0.66, h=0.48, box=3.4, rake=(0.0, 0.8), lip=0.84,
                       fair=(0.75, 0.8))],
         nozzles=(1, 0.55, 0, 0),
         wing=dict(plan=[(0.5, 4.4, 8.6), (1.5, 7.8, 5.2), (4.98, 10.8, 1.2)], z=-0.1, dihedral=0, tc=0.04),
@@ -206,7 +207,8 @@ AIRCRAFT = [
         # The cranked delta: swept more inboard than out.
         wing=dict(plan=[(0.7, 7.4, 7.4), (3.95, 11.71, 3.09), (5.47, 13.4, 1.4)], z=-0.3, dihedral=-2, tc=0.04),
         tip_stores=('pod', 12.9, 2.2, 0.12),
-        canard=dict(plan=[(0.5, 3.0, 2.0), (2.2, 4.0, 0.8)], z=0.02, dihedral=0, tc=0.04),
+        # Canards well ahead of the wing, under the cockpit's sill.
+        canard=dict(plan=[(0.5, 2.9, 2.3), (2.5, 4.2, 0.9)], z=0.02, dihedral=0, tc=0.04),
         fins=dict(plan=[(0, 11.3, 4.1), (3.4, 14.2, 1.2)], y=0, z=0.55, cant=0, tc=0.05),
         paint=('typhoon', 'blue', 'TF 31'))),
     ('Saab39', dict(
@@ -216,7 +218,7 @@ AIRCRAFT = [
                            (0.75, 1.0, 1.0, 1.0, 0.05), (0.85, 1.0, 1.0, 1.0, 0.0)]),
         canopy=(2.2, 3.0, 0.6, 0.4, 1),
         # D-shaped intakes high on the sides, the canards on their trunks.
-        intakes=[dict(x=4.2, len=6.4, y=0.76, z=0.02, w=0.32, h=0.48, box=3.2, taper=0.1, rake=(0.5, 0.0), lip=0.8,
+        intakes=[dict(x=4.1, len=6.5, y=0.82, z=0.02, w=0.42, h=0.56, box=3.2, taper=0.1, rake=(0.5, 0.0), lip=0.78,
                       fair=(0.8, 0.8))],
         nozzles=(1, 0.46, 0, 0),
         # A cranked delta: a dogtooth where the outer panel, swept more, starts;
