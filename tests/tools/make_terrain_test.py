@@ -286,6 +286,46 @@ class MissionLands(unittest.TestCase):
                 woods = ((col[..., 1] > col[..., 0] + 10) & (lum.reshape(n, n) < 85))[dry].mean()
                 self.assertTrue(0.03 < woods < 0.6, woods)
 
+    def test_rough_shores_keep_no_capsule_or_round_bay_and_the_desert_no_stripes(self):
+        # A rough land's capes, islands and spits leave the capsule round their
+        # line, and its bays their ellipse, by a good share of their size along
+        # the shore (a capsule's shore kept within a fifth of its width: 0.05
+        # to 0.2); the land's high ground does not run in stripes along one
+        # axis (Nevada's six parallel ranges: the high ground's share by column
+        # varied 16 times more than by row).
+        import json
+        import numpy
+        from content import make_terrain
+        from content.terrain.outlines import ellipse, polyline_distance
+
+        def rim(mask):
+            out = numpy.zeros_like(mask)
+            inner = mask[1:-1, 1:-1]
+            out[1:-1, 1:-1] = inner & ~(mask[:-2, 1:-1] & mask[2:, 1:-1] & mask[1:-1, :-2] & mask[1:-1, 2:])
+            return out
+
+        for stem in ['Cape', 'Nevada']:
+            with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+                shape = json.load(f)['land']['make']['shape']
+            with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+                land = make_terrain.mission_land(json.load(f)['land']['make'])
+            w = (numpy.arange(land.span + 1) - land.span // 3) * make_terrain.STEP
+            X, Y = numpy.meshgrid(w, w, indexing='ij')
+            shore = rim(land.depth == 0)
+            for f in shape.get('land', ()):
+                dist, width = polyline_distance(X, Y, f['points']), float(f['width'])
+                near = shore & (dist < 2.5 * width)
+                with self.subTest(stem=stem, land=f['points'][0]):
+                    self.assertGreater(numpy.abs(dist[near] - width).mean() / width, 0.25)
+            for f in shape.get('water', ()):
+                e = ellipse(X, Y, f)
+                with self.subTest(stem=stem, water=f['at']):
+                    self.assertGreater(numpy.abs(e[shore & (e < 2.0)] - 1.0).mean(), 0.3)
+            if 'ranges' in shape:
+                high = land.h >= numpy.percentile(land.h, 85)
+                ratio = high.mean(axis=1).var() / high.mean(axis=0).var()
+                self.assertTrue(0.1 < ratio < 10.0, ratio)
+
     def test_high_ridge_is_a_range_of_ridges_every_way_and_the_highest_land(self):
         # Away from its valley the land's slopes face every way (parallel ridges
         # face two ways only: the gradients' spread along the two axes of their

@@ -9,7 +9,8 @@ scrub, a prairie's sections) is cover.py's. land.py makes a land (its raw height
 cache.py) and colours it; ground.py gives its heights as the terrain draws them;
 pictures.py writes its tiles, the detail picture, the sky dome and the pause map
 (png.py). scale.py holds the sea's byte and the world units of a step;
-outlines.py the distances to the shapes' lines and ellipses.
+outlines.py the distances to the shapes' lines and ellipses, and those outlines
+made natural at their own size (rough).
 
 The sea's surface is height byte SEA and land stands at least a byte above it
 (but in the desert, which has no sea); the terrain draws ground at height 3 and

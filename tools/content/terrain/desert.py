@@ -7,7 +7,7 @@ import numpy as np
 
 from .natural import carve, grid_fbm, grid_ridged, rotated, warped
 from .noise import lattice_hash, mix, smooth
-from .outlines import ellipse, polyline_distance, radii
+from .outlines import box_of, ellipse, polyline_distance, radii, rough_outline
 from .scale import STEP
 from .styles import Style
 
@@ -113,7 +113,7 @@ class Desert(Style):
                                          seed + 11, 0.01, 8.0)
             # Ranges break into stretches of their own, with saddles and gaps.
             stretch = smooth(0.3, 0.6, grid_fbm(sq * 7.0, sq * 7.0, seed + 16, 3))
-        for f in lay.get("ranges", ()):
+        for k, f in enumerate(lay.get("ranges", ())):
             # Long rugged ranges: a crest along the line, bent and broken, its
             # height dipping and rising, its flanks spurs and gullies, and fans
             # of gravel spread out from their feet.
@@ -124,9 +124,24 @@ class Desert(Style):
             nx, ny = -(by - ay) / length, (bx - ax) / length
             w = float(f["width"])
             across = lobe_x * w * 1.2 + edge * w
-            d = polyline_distance(x + fine_x * w * 0.5 + across * nx, y + fine_y * w * 0.5 + across * ny,
-                                   f["points"]) / width
+            rough = float(f.get("rough", lay.get("rough", 0.0)))
+            if rough:
+                # A rough range wanders in arcs of its own, several widths
+                # aside, and swells and narrows along its length.
+                across = across + (grid_fbm(sq * 3.0, sq * 3.0, seed + 40 + 3 * k, 3) - 0.5) * 8.0 * w * rough
+                width = width * (1.0 + rough * 2.0 * (grid_fbm(sq * 9.0, sq * 9.0, seed + 41 + 3 * k, 3) - 0.5))
+            d, t = polyline_distance(x + fine_x * w * 0.5 + across * nx, y + fine_y * w * 0.5 + across * ny,
+                                     f["points"], along=True)
+            d = d / width
             top = float(f["height"]) * (0.3 + 0.7 * stretch)
+            if rough:
+                # Spurs branch off its flanks where ridged noise crests (the
+                # crest reaching out along them), and its ends sink into
+                # foothills.
+                spurs = warped(lambda xs, ys: grid_ridged(xs * 11.0, ys * 11.0, seed + 42 + 3 * k, 3), sq, sq,
+                               seed + 43 + 3 * k, 0.02, 5.0)
+                d = d - rough * 1.6 * smooth(0.55, 0.9, spurs) * smooth(3.5, 1.0, d)
+                top = top * (0.35 + 0.65 * smooth(0.0, 0.15, t) * smooth(1.0, 0.85, t))
             crest = top * smooth(1.1, 0.0, d + edge * 0.4) ** 0.9 * rugged
             fan = top * 0.18 * smooth(2.6, 0.8, d)
             h = np.maximum(h, np.maximum(crest, fan))
@@ -137,6 +152,12 @@ class Desert(Style):
             bend = (grid_fbm(sq * 20.0, sq * 20.0, seed + 7, 3) - 0.5) * float(w["width"])
             # Its floor flat across half its width, then its banks.
             width = float(w["width"])
+            rough = float(w.get("rough", lay.get("rough", 0.0)))
+            if rough:
+                # A rough wadi swings in bends of its own, its bed widening and
+                # narrowing.
+                bend = bend + (grid_fbm(sq * 6.0, sq * 6.0, seed + 44, 4) - 0.5) * 6.0 * width * rough
+                width = width * (1.0 + rough * 2.5 * (grid_fbm(sq * 12.0, sq * 12.0, seed + 45, 3) - 0.5))
             wadi = smooth(0.25 * width, width, polyline_distance(x + bend, y - bend, w["points"]))
         else:
             wadi = smooth(0.0, 0.06, np.abs(u - v))
@@ -153,10 +174,16 @@ class Desert(Style):
             # coarser triangles seen from afar lie on it as its finest do.
             width = float(f["width"])
             h = h * smooth(0.25 * width, width, polyline_distance(x, y, f["points"]))
-        for f in lay.get("playa", ()):
-            # A dry lake: flat floor.
+        for k, f in enumerate(lay.get("playa", ())):
+            # A dry lake: flat floor; a rough one's shore in lobes and inlets.
             r = min(radii(f))
-            h = h * smooth(0.8, 1.1 + edge * 0.5, ellipse(x + fine_x * r * 0.25, y + fine_y * r * 0.25, f))
+            px, py = x + fine_x * r * 0.25, y + fine_y * r * 0.25
+            lake = ellipse(px, py, f)
+            rough = float(f.get("rough", lay.get("rough", 0.0)))
+            if rough:
+                lake = 1.0 + rough_outline(lambda qx, qy: (ellipse(qx, qy, f) - 1.0) * r, px, py, x[:, 0], box_of(f),
+                                           r, rough, seed + 60 + 3 * k) / r
+            h = h * smooth(0.8, 1.1 + edge * 0.5, lake)
         return h
 
     def colours(self, c):

@@ -5,7 +5,7 @@ import numpy as np
 
 from .natural import carve, grid_fbm, grid_ridged, thermal, warped
 from .noise import smooth
-from .outlines import ellipse, polyline_distance, radii
+from .outlines import box_of, ellipse, polyline_distance, radii, rough_outline
 from .scale import SEA, STEP
 
 
@@ -24,6 +24,10 @@ from .scale import SEA, STEP
 #            the shore's line (a city's waterfront stays straight)
 #   ragged   0 to 1: how far the outlines of bays, lakes, sounds and capes
 #            wander, a share of each one's size
+#   rough    0 to 1: the outlines of bays, lakes, sounds, capes and islands made
+#            natural at each one's own size (coves and points of every size, no
+#            straight side or round end: outlines.rough_outline), a share of it;
+#            a bay's or a cape's own "rough" sets its own
 #   plateau  a plateau's height behind cliffs "cliff" wide along every shore
 #   water    [{"at", "radius": r or [rx, ry], "angle"}]: bays, lakes, sounds
 #   rivers   [{"points", "width", "taper"}]: channels of water along the line
@@ -53,16 +57,19 @@ from .scale import SEA, STEP
 # [ellipses] dry lakes' flat floors, "roads" [{"points", "width"}] flat tracks
 # (their floor a quarter of the width either side), "dunes" the dunes' crests'
 # angle (degrees), "dune_height" and "rock_height" (bytes) the dunes' and the
-# outcrops' height, "palette" its colours (PALETTES).
+# outcrops' height, "palette" its colours (PALETTES), "rough" (0 to 1) how far its
+# ranges wander, swell and branch into spurs and its dry lakes' shores break
+# into lobes (0: ranges along their lines, lakes their ellipses; a range's or a
+# lake's own "rough" sets its own).
 # The terrain mirrors the land at its edges (the ring of tiles round the 3 x 3
 # square), so a world point beyond the square shows the land of its mirror
 # image: a feature shows wherever its points fold onto the square.
 SHAPE_KEYS = {"shore", "relief", "rise", "plateau", "cliff", "water", "land", "rivers", "meander", "hills", "peaks",
               "city", "ridges", "snow", "dry", "wiggle", "cover", "coast", "ragged", "marsh",
-              "eroded"}
+              "eroded", "rough"}
 COVERS = {"farmland", "prairie", "woodland", "fields"}
 DRY_SHAPE_KEYS = {"wadi", "basins", "mesas", "ranges", "playa", "roads", "dunes", "dune_height", "rock_height",
-                  "palette"}
+                  "palette", "rough"}
 
 
 def fold_axis(a, r, n, op):
@@ -88,6 +95,7 @@ class Shape:
         self.span, self.ring, self.steps = span, ring, steps
         s = np.arange(-ring, span + ring + 1, dtype=np.float64)
         w = (s - steps) * STEP
+        self.w = w
         self.X, self.Y = np.meshgrid(w, w, indexing="ij")
         sq = np.arange(span + 1, dtype=np.float64) / span
         self.sq = sq
@@ -114,6 +122,7 @@ class Shape:
         coast = float(d.get("coast", 0.0))
         ragged = float(d.get("ragged", 0.0))
         X, Y = self.X, self.Y
+        rough = float(d.get("rough", 0.0))
         calm = 1.0
         if (coast or ragged) and d.get("city"):
             # A city's waterfront is built: quays and embankments, not coves.
@@ -157,10 +166,17 @@ class Shape:
             RX, RY = RX * calm, RY * calm
         else:
             RX = RY = 0.0
-        for f in d.get("water", ()):
+        # Only a city's centre keeps its waterfront from a rough outline: its
+        # suburbs' shores stay as wild as the rest.
+        centres = [f for f in d.get("city", ()) if float(f.get("density", 1.0)) >= 0.9]
+        calm_grid = smooth(1.0, 1.6, np.min([ellipse(X, Y, f) for f in centres], axis=0)) if centres else None
+        for k, f in enumerate(d.get("water", ())):
             # Bays, lakes, sounds: water within the ellipse.
             r = min(radii(f))
-            e = self.fold((ellipse(X + RX * ragged * r, Y + RY * ragged * r, f) - 1.0) * r, np.minimum)
+            e = rough_outline(lambda px, py: (ellipse(px, py, f) - 1.0) * r, X + RX * ragged * r,
+                              Y + RY * ragged * r, self.w, box_of(f), r, float(f.get("rough", rough)),
+                              seed + 600 + 7 * k, calm_grid)
+            e = self.fold(e, np.minimum)
             inland = np.minimum(inland, e + edge * 0.6)
         if d.get("rivers"):
             # A river meanders about the line through its points.
@@ -174,11 +190,14 @@ class Shape:
             width = float(f["width"]) * (1.0 + (float(f.get("taper", 1.0)) - 1.0) * t)
             e = self.fold(dist - width, np.minimum)
             inland = np.minimum(inland, e + edge * 0.15)
-        for f in d.get("land", ()):
+        for k, f in enumerate(d.get("land", ())):
             # Capes, headlands, islands (in a river too), breakwaters: land within
             # "width" of the line through "points".
             w = float(f["width"])
-            e = self.fold(w - polyline_distance(X + RX * ragged * w, Y + RY * ragged * w, f["points"]), np.maximum)
+            e = rough_outline(lambda px, py: w - polyline_distance(px, py, f["points"]), X + RX * ragged * w,
+                              Y + RY * ragged * w, self.w, box_of(f), w, float(f.get("rough", rough)),
+                              seed + 700 + 7 * k, calm_grid)
+            e = self.fold(e, np.maximum)
             inland = np.maximum(inland, e + edge * 0.4)
         return inland
 
