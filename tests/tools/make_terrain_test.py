@@ -304,7 +304,7 @@ class MissionLands(unittest.TestCase):
             out[1:-1, 1:-1] = inner & ~(mask[:-2, 1:-1] & mask[2:, 1:-1] & mask[1:-1, :-2] & mask[1:-1, 2:])
             return out
 
-        for stem in ['Cape', 'Nevada']:
+        for stem in ['Cape', 'Nevada', 'Los_Angeles']:
             with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
                 shape = json.load(f)['land']['make']['shape']
             with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
