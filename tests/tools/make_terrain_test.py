@@ -288,11 +288,12 @@ class MissionLands(unittest.TestCase):
 
     def test_rough_shores_keep_no_capsule_or_round_bay_and_the_desert_no_stripes(self):
         # A rough land's capes, islands and spits leave the capsule round their
-        # line, and its bays their ellipse, by a good share of their size along
-        # the shore (a capsule's shore kept within a fifth of its width: 0.05
-        # to 0.2); the land's high ground does not run in stripes along one
-        # axis (Nevada's six parallel ranges: the high ground's share by column
-        # varied 16 times more than by row).
+        # line by a good share of their size along the shore (a capsule's shore
+        # kept within a fifth of its width: 0.05 to 0.2), and its bays their
+        # ellipse (a round bay: 0.6 to 0.7 of the shore near it within a tenth
+        # of its edge); the land's high ground does not run in stripes along
+        # one axis (Nevada's six parallel ranges: the high ground's share by
+        # column varied 16 times more than by row).
         import json
         import numpy
         from content import make_terrain
@@ -304,7 +305,7 @@ class MissionLands(unittest.TestCase):
             out[1:-1, 1:-1] = inner & ~(mask[:-2, 1:-1] & mask[2:, 1:-1] & mask[1:-1, :-2] & mask[1:-1, 2:])
             return out
 
-        for stem in ['Cape', 'Nevada', 'Los_Angeles']:
+        for stem in ['Cape', 'Nevada', 'Los_Angeles', 'epilogue']:
             with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
                 shape = json.load(f)['land']['make']['shape']
             with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
@@ -320,11 +321,12 @@ class MissionLands(unittest.TestCase):
             for f in shape.get('water', ()):
                 e = ellipse(X, Y, f)
                 with self.subTest(stem=stem, water=f['at']):
-                    self.assertGreater(numpy.abs(e[shore & (e < 2.0)] - 1.0).mean(), 0.3)
+                    self.assertLess((numpy.abs(e[shore & (e < 2.0)] - 1.0) < 0.1).mean(), 0.4)
             if 'ranges' in shape:
                 high = land.h >= numpy.percentile(land.h, 85)
                 ratio = high.mean(axis=1).var() / high.mean(axis=0).var()
-                self.assertTrue(0.1 < ratio < 10.0, ratio)
+                with self.subTest(stem=stem, stripes=ratio):
+                    self.assertTrue(0.1 < ratio < 10.0, ratio)
 
     def test_high_ridge_is_a_range_of_ridges_every_way_and_the_highest_land(self):
         # Away from its valley the land's slopes face every way (parallel ridges
