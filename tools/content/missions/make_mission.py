@@ -441,6 +441,7 @@ class Writer:
 # footprint under which it looks for the lowest ground.
 GROUNDED_MODELS = {"tank.bdae": 450, "tank_desert.bdae": 450, "truck.bdae": 450, "sam_launcher.bdae": 450,
                    "office_block.bdae": 500, "city_tower.bdae": 700, "house.bdae": 250, "town_block.bdae": 900,
+                   "city_block.bdae": 1800, "office_row.bdae": 1800,
                    "hangar_building.bdae": 1200, "control_tower.bdae": 400}
 GROUNDED_TYPES = {14}
 # Models that lie on the sea's surface: ships (they and their routes lie on

@@ -16,8 +16,9 @@ thing a player recognises:
   ships      frigate: a hull of stations with a sheer and a raked bow, the red
              below its waterline, bridge, mast, funnel, hangar and flight deck, a
              gun forward
-  buildings  office block, city tower (a skyscraper with setbacks), house with a
-             pitched roof, town block (a street's worth of flat-roofed adobe
+  buildings  office block, city tower (a skyscraper with setbacks), city block
+             (towers and offices on a downtown block), office row (a block of
+             offices round a court), house with a pitched roof, town block (a street's worth of flat-roofed adobe
              houses round a yard), hangar, control tower, harbour quay with its
              warehouse and harbour crane: walls with window grids
   others     cruise missile, the launch site's rocket, the ring of a route ("ERS")
@@ -435,6 +436,32 @@ def city_tower():
     return m, 'scale 40 40 40'
 
 
+def city_block():
+    """A downtown block (about 90 by 90 m): a glass tower of 150 m with a
+    setback, a stone tower of 100 m and two office buildings, their roofs pale
+    so that the block reads from the air as a cluster of buildings."""
+    m = Mesh()
+    box(m, 'tower_glass', (-20, 60, -18), (28, 120, 24), top='concrete')
+    box(m, 'tower_glass', (-20, 135, -18), (20, 30, 17), top='concrete')
+    box(m, 'concrete', (-20, 151, -18), (10, 2, 8))
+    box(m, 'facade', (22, 50, -20), (22, 100, 22), top='concrete')
+    box(m, 'facade', (-18, 27.5, 22), (32, 55, 26), top='concrete')
+    box(m, 'facade', (22, 17.5, 22), (26, 35, 30), top='concrete')
+    return m, 'scale 40 40 40'
+
+
+def office_row():
+    """A block of four office buildings of ten to fifteen floors round a court
+    (about 90 by 90 m): a capital's centre, seen from the air as a block of
+    buildings where a house would be a speck."""
+    m = Mesh()
+    box(m, 'facade', (-24, 22, 0), (36, 44, 84), top='concrete')
+    box(m, 'facade', (24, 30, 0), (36, 60, 84), top='concrete')
+    box(m, 'facade', (0, 18, -33), (12, 36, 18), top='concrete')
+    box(m, 'facade', (0, 18, 33), (12, 36, 18), top='concrete')
+    return m, 'scale 40 40 40'
+
+
 def house():
     """A town house: stucco walls with windows, a pitched roof of tiles and a
     chimney."""
@@ -578,6 +605,8 @@ MODELS = {
     'tu16_Badger': bomber,
     'office_block': office_block,
     'city_tower': city_tower,
+    'city_block': city_block,
+    'office_row': office_row,
     'house': house,
     'town_block': town_block,
     'hangar_building': hangar_building,
