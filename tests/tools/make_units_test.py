@@ -129,5 +129,35 @@ class Afloat(unittest.TestCase):
                         self.assertLess(abs(waterline - sea), 0.5 * scale, 'the sea at %g' % sea)
 
 
+class Downtowns(unittest.TestCase):
+    def test_the_fights_in_a_city_stand_among_its_towers(self):
+        # Where a city mission fights (Chicago's ground forces "between the
+        # towers", Washington's buildings the strike missiles seek) buildings of
+        # 100 m and more (4000 units) stand round each target within 750 m, of
+        # several heights: a few towers far apart left a flat street grid under
+        # the player.
+        cities = {'Chicago.json': ('streets', 6), 'washington.json': ('city', 10)}
+        heights = {}
+        for mission, desc in missions():
+            if mission not in cities:
+                continue
+            wave, least = cities[mission]
+            buildings = []
+            for n in desc['nodes']:
+                if 'static' in n:
+                    model = n['static']['model'][:-5]
+                    if model not in heights:
+                        heights[model] = extents(model)[2]
+                    buildings.append((n['at'][0], n['at'][1], heights[model] * float(n.get('scale', (1,))[0])))
+            targets = [n for n in desc['nodes'] if n.get('unit', {}).get('wave') == wave and make_mission.on_ground(n)]
+            self.assertTrue(targets, mission)
+            for t in targets:
+                x, y = t['at'][:2]
+                tall = [h for bx, by, h in buildings if math.hypot(bx - x, by - y) < 30000 and h >= 4000]
+                with self.subTest(mission=mission, target=t['node']):
+                    self.assertGreaterEqual(len(tall), least)
+                    self.assertGreaterEqual(len({round(h / 400) for h in tall}), 3)
+
+
 if __name__ == '__main__':
     unittest.main()
