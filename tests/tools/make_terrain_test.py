@@ -430,20 +430,25 @@ class MissionLands(unittest.TestCase):
 
     def test_high_ridge_flies_a_clear_valley_between_ridges_seen_from_its_height(self):
         import json
+        import numpy
         from content import make_terrain
         with open(os.path.join(MISSIONS, 'Appalachians.json'), encoding='utf-8') as f:
             desc = json.load(f)
         ground = make_terrain.Ground(desc['land'])
         nodes = {n['node']: n['at'] for n in desc['nodes']}
-        sx, sy, sz = nodes['start']
-        ex, ey = nodes['radar_station'][:2]
-        # Along the route, from the start to the radar sites, across the valley
-        # (world x).
+        valley = sorted(desc['land']['make']['shape']['ridges']['valley'])
+        sz = nodes['start'][2]
+        sy, ey = nodes['start'][1], nodes['radar_station'][1]
+        # Down the valley (its floor wanders about its line, world x across it)
+        # from the start to the radar sites.
         for t in [i / 20.0 for i in range(21)]:
-            x, y = sx + t * (ex - sx), sy + t * (ey - sy)
+            y = sy + t * (ey - sy)
+            line = float(numpy.interp(y, [p[0] for p in valley], [p[1] for p in valley]))
             with self.subTest(t=t):
-                # The valley the route flies stays open well under the start's height...
-                corridor = max(ground.highest(x + dx, y) for dx in range(-30000, 30001, 5000))
+                # The valley the route flies stays open well under the start's
+                # height (a corridor 60000 wide within 20000 of its line)...
+                corridor, x = min((max(ground.highest(c + dx, y) for dx in range(-30000, 30001, 5000)), c)
+                                  for c in numpy.arange(line - 20000.0, line + 20001.0, 5000.0))
                 self.assertLess(corridor, sz - 12000)
                 # ...and ridges stand either side of it, high enough to see from
                 # there, still under the start's height near it.
@@ -451,6 +456,35 @@ class MissionLands(unittest.TestCase):
                     crest = max(ground(x + side * dx, y) for dx in range(40000, 120001, 4000))
                     self.assertGreater(crest - corridor, 9000)
                     self.assertLess(crest, sz - 2000)
+
+    def test_high_ridge_valley_winds_across_its_map(self):
+        # The valley's floor (the middle of the ground within 3000 of the lowest
+        # across it, world x) down the stretch the mission's map shows wanders off any straight line by more
+        # than half its floor's width, and side valleys open off it: a floor in
+        # one straight groove across the map read as a ruler's line.
+        import json
+        import numpy
+        from content import make_terrain
+        with open(os.path.join(MISSIONS, 'Appalachians.json'), encoding='utf-8') as f:
+            desc = json.load(f)
+        ground = make_terrain.Ground(desc['land'])
+        ridges = desc['land']['make']['shape']['ridges']
+        ys = numpy.arange(-480000.0, 480001.0, 20000.0)
+        xs = numpy.arange(250000.0, 490001.0, 2000.0)
+        rows = numpy.array([[ground(x, y) for x in xs] for y in ys])
+        floor = numpy.array([xs[row < row.min() + 3000.0].mean() for row in rows])
+        line = numpy.polyval(numpy.polyfit(ys, floor, 1), ys)
+        self.assertGreater(numpy.abs(floor - line).max(), float(ridges['floor']) * 0.5)
+        # Each side valley cuts into the range: its bed lies well under the
+        # walls either side of it, half-way along it.
+        for b in ridges.get('branches', ()):
+            (ax, ay), (bx, by) = b['points'][1], b['points'][2]
+            mx, my, w = (ax + bx) / 2.0, (ay + by) / 2.0, float(b['width'])
+            dx, dy = (by - ay), -(bx - ax)
+            n = numpy.hypot(dx, dy)
+            across = [ground(mx + dx / n * k, my + dy / n * k) for k in numpy.arange(-3 * w, 3 * w + 1, w / 4)]
+            with self.subTest(branch=b['points'][0]):
+                self.assertLess(min(across), 0.6 * max(across))
 
     def test_grounded_nodes_stand_on_the_drawn_ground_and_checkpoints_clear_it(self):
         import xml.etree.ElementTree as ET

@@ -40,8 +40,8 @@ from .scale import SEA, STEP
 #   city     [{"at", "radius", "angle", "density"}]: built-up, flat ground (the
 #            towns of the colours and a night's lights); density under 1: suburbs
 #   ridges   {"axis", "valley", "floor", "spacing", "near", "far",
-#            "floor_height", "course"}: a mountain range cut by a long valley
-#            (Shape.ridges)
+#            "floor_height", "course", "rough", "branches"}: a mountain range
+#            cut by a long valley and its side valleys (Shape.ridges)
 #   snow     false: a mountains land without snow, forested to its crests
 #   dry      0 to 1: how far a coast's green turns to dry golden grass
 #   marsh    true: a coast's low banks salt marsh among pine woods, not sand
@@ -223,7 +223,9 @@ class Shape:
         streams, cut by one long valley: "valley" the valley's line ([along,
         across] pairs as a shore's line, along "axis"), "floor" its floor's
         half-width, "spacing" how far its walls reach, "near" the walls' crests
-        (bytes) beside it, "far" the peaks' furthest from it, "floor_height"."""
+        (bytes) beside it, "far" the peaks' furthest from it, "floor_height";
+        "rough" (0 to 1): walls in spurs, peaks and saddles, the floor in
+        basins; "branches" below."""
         x, y = self.x, self.y
         along, across = (y, x) if r.get("axis", "y") == "y" else (x, y)
         line = sorted((float(a), float(b)) for a, b in r["valley"])
@@ -241,6 +243,19 @@ class Shape:
         # Its walls advance in spurs and fall back in coves.
         wobble = (self.noise(9.0, 32, 5) - 0.5) * spacing * (0.5 + 0.5 * free)
         a = np.abs(across - centre) + np.minimum(wobble, spacing * 0.08 + 0.3 * free * spacing)
+        rough = float(r.get("rough", 0.0))
+        if rough:
+            # A rough valley winds, its floor swells into basins and narrows
+            # between spurs that reach out from its walls where ridged noise
+            # crests; on the flown stretch it barely winds, widens a little
+            # and keeps its walls, the spurs standing back from its floor.
+            wind = (self.noise(6.0, 38, 3) - 0.5) * 2.0 * floor_w * rough * (0.15 + 0.85 * free)
+            a = np.abs(across - centre - wind) + np.minimum(wobble, spacing * 0.08 + 0.3 * free * spacing)
+            swell = ((self.noise(7.0, 35, 4) - 0.5) * 1.6 + (self.noise(19.0, 37, 3) - 0.5) * 0.8) * 4.0
+            a = a / (1.0 + rough * np.clip(swell, -0.35 * free, 0.25 + free))
+            spur = smooth(0.45, 0.85, warped(lambda xs, ys: grid_ridged(xs * 14.0, ys * 14.0, seed + 66, 4), sq, sq,
+                                             seed + 67, 0.02, 6.0)) * spacing * 0.4 * rough
+            a = a + spur * smooth(floor_w * (1.4 - 0.8 * free), floor_w * (2.2 - free), a)
 
         def massifs(xs, ys):
             # Mountain masses, broad ridged crests along the noise's middle, and
@@ -261,7 +276,21 @@ class Shape:
         beyond = smooth(spacing * 1.0, spacing * 2.0, a)
         shape = (0.75 + 0.25 * m) * (1.0 - beyond) + m * beyond
         top = near + (far - near) * smooth(spacing * 1.2, spacing * 4.0, a)
+        if rough:
+            # The walls' crests rise to peaks and dip to saddles.
+            shape = shape * (1.0 - 0.45 * rough * (1.0 - beyond) * (1.0 - m) * (0.3 + 0.7 * free))
         h = floor + (top - floor) * wall * shape + (self.noise(6.0, 34, 4) - 0.5) * 10.0
+        for k, b in enumerate(r.get("branches", ())):
+            # Side valleys ("branches": [{"points", "depth", "width"}], world x,
+            # y): V-shaped, winding, cutting the range's height to "depth" of
+            # itself at their bed along their line within "width" of it,
+            # shallower towards their head (the last point).
+            bw = float(b["width"])
+            bend = ((self.noise(4.0, 36 + 2 * k, 3) - 0.5) * 10.0 + (self.noise(11.0, 37 + 2 * k, 3) - 0.5) * 4.0 +
+                    (self.noise(30.0, 39 + 2 * k, 2) - 0.5) * 1.5) * bw
+            side, t = polyline_distance(x + bend, y - bend, b["points"], along=True)
+            cut = (1.0 - float(b.get("depth", 0.2))) * smooth(1.0, 0.0, side / bw) ** 1.5 * smooth(1.0, 0.6, t)
+            h = floor + (h - floor) * (1.0 - cut)
         # Streams cut their valleys, deepest in the high ground; then the
         # steepest faces crumble.
         h = carve(h, np.clip(h - floor, 0.0, None) * (0.1 + 0.25 * beyond), 3, 2)
