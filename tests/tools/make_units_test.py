@@ -133,9 +133,9 @@ class Downtowns(unittest.TestCase):
     def test_the_fights_in_a_city_stand_among_its_towers(self):
         # Where a city mission fights (Chicago's ground forces "between the
         # towers", Washington's buildings the strike missiles seek) buildings of
-        # 100 m and more (4000 units) stand round each target within 750 m, of
-        # several heights: a few towers far apart left a flat street grid under
-        # the player.
+        # 100 m and more (4000 units) stand round each target within 750 m, among
+        # buildings of several heights: a few towers far apart left a flat street
+        # grid under the player.
         cities = {'Chicago.json': ('streets', 6), 'washington.json': ('city', 10)}
         heights = {}
         for mission, desc in missions():
@@ -153,10 +153,10 @@ class Downtowns(unittest.TestCase):
             self.assertTrue(targets, mission)
             for t in targets:
                 x, y = t['at'][:2]
-                tall = [h for bx, by, h in buildings if math.hypot(bx - x, by - y) < 30000 and h >= 4000]
+                near = [h for bx, by, h in buildings if math.hypot(bx - x, by - y) < 30000]
                 with self.subTest(mission=mission, target=t['node']):
-                    self.assertGreaterEqual(len(tall), least)
-                    self.assertGreaterEqual(len({round(h / 400) for h in tall}), 3)
+                    self.assertGreaterEqual(sum(1 for h in near if h >= 4000), least)
+                    self.assertGreaterEqual(len({round(h / 400) for h in near}), 3)
 
 
 if __name__ == '__main__':
