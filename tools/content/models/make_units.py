@@ -19,7 +19,7 @@ thing a player recognises:
   buildings  office block, city tower (a skyscraper with setbacks), city block
              (towers and offices on a downtown block), office row (a block of
              offices round a court), house with a pitched roof, town block (a street's worth of flat-roofed adobe
-             houses round a yard), hangar, control tower, harbour quay with its
+             houses filling it round a patio), hangar, control tower, harbour quay with its
              warehouse and harbour crane: walls with window grids
   others     cruise missile, the launch site's rocket, the ring of a route ("ERS")
 
@@ -471,19 +471,23 @@ def house():
     return m, 'scale 40 40 40'
 
 
-# The town block's houses: centre (x, z), width, depth, height; flat-roofed,
-# round an open yard, with a water tank on some.
-TOWN_HOUSES = [(-16, -14, 10, 9, 6), (-5, -15, 11, 8, 9), (7, -14, 12, 10, 6), (18, -13, 8, 12, 12),
-               (-18, 0, 8, 12, 9), (18, 3, 9, 10, 6), (-16, 15, 12, 9, 6), (-3, 15, 12, 9, 12), (11, 15, 14, 10, 6)]
+# The town block's houses: centre (x, z), width, depth, height and roof; flat
+# roofs of concrete or clay tiles filling the block but for a patio, a water
+# tank on some (seen from the air a block of roofs, not a ring round a yard).
+TOWN_HOUSES = [(-17.5, -14.5, 11, 11, 6, 'concrete'), (-6.5, -15, 11, 10, 9, 'concrete'),
+               (4.5, -14.5, 11, 11, 6, 'tiles'), (16.5, -14, 13, 12, 12, 'concrete'),
+               (-18, -3, 10, 12, 9, 'concrete'), (-8, -4, 8, 8, 4, 'tiles'), (17, -2, 12, 12, 6, 'concrete'),
+               (-17.5, 11.5, 11, 17, 6, 'tiles'), (-6.5, 12, 11, 16, 12, 'concrete'),
+               (4.5, 12.5, 11, 15, 6, 'concrete'), (16.5, 12, 13, 16, 9, 'concrete')]
 
 
 def town_block():
-    """A street's worth of flat-roofed houses of one to three floors round an
-    open yard (about 46 by 40 m): a town's block in one model."""
+    """A street's worth of flat-roofed houses of one to three floors filling a
+    block of about 46 by 40 m round a patio: a town's block in one model."""
     m = Mesh()
-    for k, (x, z, w, d, h) in enumerate(TOWN_HOUSES):
-        box(m, 'adobe', (x, h / 2, z), (w, h, d), top='roof')
-        box(m, 'adobe', (x, h + 0.3, z), (w + 0.3, 0.6, d + 0.3), top='roof')
+    for k, (x, z, w, d, h, roof) in enumerate(TOWN_HOUSES):
+        box(m, 'adobe', (x, h / 2, z), (w, h, d), top=roof)
+        box(m, 'adobe', (x, h + 0.3, z), (w + 0.3, 0.6, d + 0.3), top=roof)
         if k % 3 == 1:
             tube(m, 'metal', (x + w / 4, h + 0.6, z), (x + w / 4, h + 2.2, z), 1.0, 8)
     return m, 'scale 40 40 40'
