@@ -17,6 +17,8 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw
 
+from content.menus import aircraft_pictures
+
 VIEWS = ('top', 'side', 'front')
 # Size of a normalised mask (pixels a side): coarse enough to ignore the
 # facets of a loft, fine enough for a canard or a fin.
@@ -26,16 +28,7 @@ MASK = 96
 def read_obj(path):
     """Positions (OBJ axes: x right, y up, nose towards -z) and faces as lists of
     0-based position indices."""
-    v, faces = [], []
-    with open(path) as f:
-        for line in f:
-            w = line.split()
-            if not w:
-                continue
-            if w[0] == 'v':
-                v.append(tuple(float(x) for x in w[1:4]))
-            elif w[0] == 'f':
-                faces.append([int(c.split('/')[0]) - 1 for c in w[1:]])
+    v, faces = aircraft_pictures.read_obj(path)
     return np.array(v), faces
 
 

@@ -61,17 +61,29 @@ def face_normal(points):
     return n
 
 
-class Models(unittest.TestCase):
+def setUpModule():
+    # The aircraft are made and read once for every suite here.
+    global BUILT, MODELS
+    BUILT = tempfile.TemporaryDirectory()
+    subprocess.run([sys.executable, '-m', 'content.models.make_aircraft', BUILT.name], check=True)
+    MODELS = {name: read_obj(os.path.join(BUILT.name, f'{name}.obj')) for name in NAMES}
+
+
+def tearDownModule():
+    BUILT.cleanup()
+
+
+class BuiltAircraft(unittest.TestCase):
+    """A suite over the module's made aircraft: self.tmp.name is their folder,
+    self.models each one's OBJ as read_obj reads it."""
+
     @classmethod
     def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        subprocess.run([sys.executable, '-m', 'content.models.make_aircraft', cls.tmp.name], check=True)
-        cls.models = {name: read_obj(os.path.join(cls.tmp.name, f'{name}.obj')) for name in NAMES}
+        cls.tmp = BUILT
+        cls.models = MODELS
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
 
+class Models(BuiltAircraft):
     def test_every_part_is_a_closed_shell_turned_outwards(self):
         for name, (v, vt, vn, faces) in self.models.items():
             with self.subTest(name):
@@ -147,7 +159,7 @@ class Models(unittest.TestCase):
                                         f'{material} at {u:.3f}, {w:.3f}')
 
 
-class Silhouettes(unittest.TestCase):
+class Silhouettes(BuiltAircraft):
     """Each type told from every other by its silhouette from above (the chase
     camera's view), with aircraft_silhouettes.py's masks: the view drawn by
     Pillow from the model's faces, scaled by the type's longest measure and
@@ -155,14 +167,6 @@ class Silhouettes(unittest.TestCase):
     types were 0 (MiG-29 and MiG-33 alike) to 0.1 (F-22 and F-35) apart."""
 
     MARGIN = 0.045
-
-    @classmethod
-    def setUpClass(cls):
-        Models.setUpClass.__func__(cls)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
 
     # What a player tells each type by, read off its model: fins standing
     # above the body (one, or a pair upright or canted outwards), canards ahead
@@ -245,16 +249,8 @@ class Silhouettes(unittest.TestCase):
         self.assertGreater(aircraft_silhouettes.distance(*masks), self.MARGIN)
 
 
-class Dummies(unittest.TestCase):
+class Dummies(BuiltAircraft):
     """The flown model's dummies against the model itself (engine axes, scaled)."""
-
-    @classmethod
-    def setUpClass(cls):
-        Models.setUpClass.__func__(cls)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
 
     def read(self, name):
         nodes = {}
@@ -307,16 +303,8 @@ class Dummies(unittest.TestCase):
                     self.assertGreater(m[2], min(over) - 1.0 * s)
 
 
-class Vapour(unittest.TestCase):
+class Vapour(BuiltAircraft):
     """The vapour of a hard pull (NAME_condensation.obj) against the model."""
-
-    @classmethod
-    def setUpClass(cls):
-        Models.setUpClass.__func__(cls)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.tmp.cleanup()
 
     def test_the_vapour_streams_from_the_tips_and_roots_and_leaves_the_wings_clear(self):
         """Seen from above, the hard pull's vapour starts at both wing tips and

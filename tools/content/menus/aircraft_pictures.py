@@ -22,15 +22,17 @@ MARGIN = 2
 
 
 def read_obj(path):
+    """Positions and faces (lists of 0-based position indices) of an OBJ model."""
     vertices, faces = [], []
-    for line in open(path, encoding='utf-8'):
-        parts = line.split()
-        if not parts:
-            continue
-        if parts[0] == 'v':
-            vertices.append(tuple(float(v) for v in parts[1:4]))
-        elif parts[0] == 'f':
-            faces.append([int(p.split('/')[0]) - 1 for p in parts[1:]])
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            parts = line.split()
+            if not parts:
+                continue
+            if parts[0] == 'v':
+                vertices.append(tuple(float(v) for v in parts[1:4]))
+            elif parts[0] == 'f':
+                faces.append([int(p.split('/')[0]) - 1 for p in parts[1:]])
     return vertices, faces
 
 
