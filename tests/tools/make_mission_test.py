@@ -75,6 +75,22 @@ def run(desc, out, *extra):
                           capture_output=True, text=True)
 
 
+def made_dome(sky):
+    """The sky dome the whole tool makes of the test mission under sky, as
+    Pillow reads it (not the tool's own writer)."""
+    from PIL import Image
+    desc = copy.deepcopy(MISSION)
+    desc['sky'] = sky
+    with tempfile.TemporaryDirectory() as out:
+        src = os.path.join(out, 'test.json')
+        with open(src, 'w') as f:
+            json.dump(desc, f)
+        result = subprocess.run([sys.executable, *TOOL, src, out], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
+        return Image.open(os.path.join(out, 'terrain', sky['dome'])).convert('RGB')
+
+
 def user_data(scene):
     """Each node's name and its game attributes (name -> value)."""
     nodes = []
@@ -197,24 +213,14 @@ class MakeMissionTest(unittest.TestCase):
         self.assertEqual(data['tank1']['!ColladaFile'], 'frigate.bdae')
 
     def test_a_night_sky_is_dark_from_its_top_to_its_haze_and_a_day_sky_stays_blue(self):
-        # The pictures are read back by Pillow, not by the tool's own writer.
-        from PIL import Image
         night = {'dome': 'night.png', 'minimap': 'mini.png', 'style': 'caribbean', 'haze': [20, 26, 40],
                  'overhead': [3, 6, 18]}
         day = {'dome': 'day.png', 'minimap': 'mini.png', 'style': 'caribbean', 'haze': [20, 26, 40]}
         columns = {}
         for sky in (night, day):
-            desc = copy.deepcopy(MISSION)
-            desc['sky'] = sky
-            with tempfile.TemporaryDirectory() as out:
-                src = os.path.join(out, 'test.json')
-                with open(src, 'w') as f:
-                    json.dump(desc, f)
-                result = subprocess.run([sys.executable, *TOOL, src, out], capture_output=True, text=True)
-                self.assertEqual(result.returncode, 0, result.stderr)
-                img = Image.open(os.path.join(out, 'terrain', sky['dome'])).convert('RGB')
-                self.assertEqual(img.size, (256, 128))
-                columns[sky['dome']] = [img.getpixel((17, y)) for y in range(img.size[1])]
+            img = made_dome(sky)
+            self.assertEqual(img.size, (256, 128))
+            columns[sky['dome']] = [img.getpixel((17, y)) for y in range(img.size[1])]
         rows = columns['night.png']
         for a, b in zip(rows[0], (3, 6, 18)):
             self.assertLessEqual(abs(a - b), 2, 'the top is the colour overhead: %s' % (rows[0],))
@@ -230,17 +236,8 @@ class MakeMissionTest(unittest.TestCase):
         within some 9 degrees of it (the dome's rows from the zenith, 0, to the
         horizon, 1, are its 90 degrees): from 18 degrees it filled the upper
         half of a level view like a wall."""
-        from PIL import Image
         haze = (192, 190, 178)
-        desc = copy.deepcopy(MISSION)
-        desc['sky'] = {'dome': 'day.png', 'minimap': 'mini.png', 'style': 'desert', 'haze': list(haze)}
-        with tempfile.TemporaryDirectory() as out:
-            src = os.path.join(out, 'test.json')
-            with open(src, 'w') as f:
-                json.dump(desc, f)
-            result = subprocess.run([sys.executable, *TOOL, src, out], capture_output=True, text=True)
-            self.assertEqual(result.returncode, 0, result.stderr)
-            img = Image.open(os.path.join(out, 'terrain', 'day.png')).convert('RGB')
+        img = made_dome({'dome': 'day.png', 'minimap': 'mini.png', 'style': 'desert', 'haze': list(haze)})
         h = img.size[1]
         at = lambda degrees: img.getpixel((40, min(h - 1, int((1 - degrees / 90) * h))))
         for a, b in zip(at(0), haze):

@@ -38,6 +38,18 @@ unsigned char Byte(float v)
     return static_cast<unsigned char>(std::max(0.f, std::min(255.f, v)));
 }
 
+// The two triangles of the quad of vertices first to first + 3 (two pairs
+// across a strip, or a billboard's corners in the same order).
+void AddQuad(unsigned first, unsigned short*& index)
+{
+    const unsigned short a = static_cast<unsigned short>(first);
+    const unsigned short quad[6] = {a, static_cast<unsigned short>(a + 1), static_cast<unsigned short>(a + 2),
+                                    static_cast<unsigned short>(a + 3), static_cast<unsigned short>(a + 2),
+                                    static_cast<unsigned short>(a + 1)};
+    std::copy(quad, quad + 6, index);
+    index += 6;
+}
+
 vec3 Unit(vec3 v)
 {
     v.normalize();
@@ -199,14 +211,8 @@ unsigned FlareFX::AddTrail(const Flare& f, const vec3& eye, unsigned n, unsigned
         m_tcoords[n].set(u, 0.f);
         m_tcoords[n + 1].set(u, 1.f);
         m_colors[n] = m_colors[n + 1] = c;
-        if (k > 0) {
-            const unsigned short a = static_cast<unsigned short>(n - 2);
-            const unsigned short quad[6] = {a, static_cast<unsigned short>(a + 1), static_cast<unsigned short>(a + 2),
-                                            static_cast<unsigned short>(a + 3), static_cast<unsigned short>(a + 2),
-                                            static_cast<unsigned short>(a + 1)};
-            std::copy(quad, quad + 6, index);
-            index += 6;
-        }
+        if (k > 0)
+            AddQuad(n - 2, index);
         n += 2;
     }
     return n;
@@ -260,12 +266,7 @@ void FlareFX::render(void*)
             m_tcoords[n + 3].set(1.f, 0.f);
             for (unsigned k = 0; k < 4; ++k)
                 m_colors[n + k] = colour;
-            const unsigned short a = static_cast<unsigned short>(n);
-            const unsigned short quad[6] = {a, static_cast<unsigned short>(a + 1), static_cast<unsigned short>(a + 2),
-                                            static_cast<unsigned short>(a + 3), static_cast<unsigned short>(a + 2),
-                                            static_cast<unsigned short>(a + 1)};
-            std::copy(quad, quad + 6, index);
-            index += 6;
+            AddQuad(n, index);
             n += 4;
         }
         layerIndices[q] = static_cast<unsigned>(index - layers[q]);

@@ -82,6 +82,34 @@ bool Inside(const Box& b, float width, float height)
     return b.x0 >= 0.f && b.y0 >= 0.f && b.x1 <= width && b.y1 <= height;
 }
 
+// Of the places offered, the first that hides the least of what must be seen,
+// then of the fixed HUD (which may be covered rather than a threat).
+class LeastCovering
+{
+public:
+    LeastCovering(const Box& first, const std::vector<Box>& keepOut, const std::vector<Box>& fixed)
+        : m_keepOut(keepOut), m_fixed(fixed), m_best(first), m_keep(CoveredOf(first, keepOut)),
+          m_fix(CoveredOf(first, fixed))
+    {
+    }
+    void Offer(const Box& b)
+    {
+        const float keep = CoveredOf(b, m_keepOut), fix = CoveredOf(b, m_fixed);
+        if (keep < m_keep || (keep == m_keep && fix < m_fix)) {
+            m_best = b;
+            m_keep = keep;
+            m_fix = fix;
+        }
+    }
+    const Box& Best() const { return m_best; }
+
+private:
+    const std::vector<Box>& m_keepOut;
+    const std::vector<Box>& m_fixed;
+    Box m_best;
+    float m_keep, m_fix;
+};
+
 // The moves a banner tries, nearest first: along the screen's height in steps
 // of 4 pixels, sideways in steps of 24 counted thrice as far (a banner read
 // across the screen's middle keeps to it).
@@ -126,20 +154,11 @@ Box PlaceLabel(const Box& label, const Box& icon, const std::vector<Box>& keepOu
     const Box pushed = ClearOf(places.front(), all, width, height);
     if (Clear(pushed, all))
         return pushed;
-    // Crowded: the place (each kept on screen) that hides the least of what
-    // must be seen, then of the fixed HUD.
-    Box best = OnScreen(places.front(), width, height);
-    float bestKeep = CoveredOf(best, keepOut), bestFixed = CoveredOf(best, fixed);
-    for (const Box& p : places) {
-        const Box b = OnScreen(p, width, height);
-        const float keep = CoveredOf(b, keepOut), fix = CoveredOf(b, fixed);
-        if (keep < bestKeep || (keep == bestKeep && fix < bestFixed)) {
-            best = b;
-            bestKeep = keep;
-            bestFixed = fix;
-        }
-    }
-    return best;
+    // Crowded: the place (each kept on screen) that hides the least.
+    LeastCovering least(OnScreen(places.front(), width, height), keepOut, fixed);
+    for (const Box& p : places)
+        least.Offer(OnScreen(p, width, height));
+    return least.Best();
 }
 
 Box PlaceBanner(const Box& current, const Box& home, const std::vector<Box>& keepOut, const std::vector<Box>& fixed,
@@ -155,22 +174,14 @@ Box PlaceBanner(const Box& current, const Box& home, const std::vector<Box>& kee
         if (clear(b))
             return b;
     }
-    // Nowhere clear: the place that hides the least of what must be seen,
-    // then of the fixed HUD (which may be covered rather than a threat).
-    Box best = OnScreen(home, width, height);
-    float least = CoveredOf(best, keepOut), leastFixed = CoveredOf(best, fixed);
+    // Nowhere clear: the place on screen that hides the least.
+    LeastCovering least(OnScreen(home, width, height), keepOut, fixed);
     for (const std::pair<int, int>& m : BannerMoves()) {
         const Box b = home.Moved(float(m.first), float(m.second));
-        if (!Inside(b, width, height))
-            continue;
-        const float covered = CoveredOf(b, keepOut), coveredFixed = CoveredOf(b, fixed);
-        if (covered < least || (covered == least && coveredFixed < leastFixed)) {
-            least = covered;
-            leastFixed = coveredFixed;
-            best = b;
-        }
+        if (Inside(b, width, height))
+            least.Offer(b);
     }
-    return best;
+    return least.Best();
 }
 
 }  // namespace HudLayout
