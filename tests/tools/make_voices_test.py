@@ -3,9 +3,10 @@
 page of a mission's lines takes the next clip of that mission's group (another
 group's once its own are spent), the clips are speech in the game's sound format
 (read back by sox's soxi), a page's text reaches the speaker as text whatever it
-holds, every clip is at one loudness (numpy over sox's decoding), the same words
-differ between speakers, the radio lines are band-limited and the briefings are not,
-and a dialogue with more pages than clips is refused. With the dialogue table of the
+holds, every clip is at one loudness (numpy over sox's decoding) and begins clean
+(voice_clips_test.py), the same words differ between speakers, the radio lines are
+band-limited and the briefings are not, and a dialogue with more pages than clips is
+refused. With the dialogue table of the
 repository: every page the game can show has a clip of its own."""
 import os
 import subprocess
@@ -17,6 +18,8 @@ import numpy as np
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import voice_clips_test  # noqa: E402
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 # The tool, a module of the content package (PYTHONPATH holds tools/).
 TOOL = ['-m', 'content.make_voices']
@@ -120,6 +123,7 @@ class MakeVoices(unittest.TestCase):
                 x = samples(path)
                 self.assertAlmostEqual(speech_db(x), -16.0, delta=0.5, msg=name)
                 self.assertLessEqual(20 * np.log10(np.abs(x).max()), -1.0, name)
+                self.assertEqual(voice_clips_test.start_faults(x), [], name)
             # The same words in three speakers' voices: three different clips.
             clips = [samples(os.path.join(sound, name)) for name in same_words]
             lengths = [len(c) for c in clips]

@@ -10,7 +10,7 @@ mission k takes the next clip of the k-th group of voice rows (the rows grouped 
 mission number of their file names, in that number's order), and once those are spent
 an unused clip of another group. The clip is the page spoken in English in the
 speaker's own voice (flite's voices, or festival's HTS voice; see SPEAKERS), shifted
-in pitch and tempo by sox and passed through a radio filter; the briefing rows get the
+in pitch and tempo and coloured by sox and passed through a radio filter; the briefing rows get the
 mission's summary of the level-selection table, spoken plainly. Every clip is then
 levelled to one loudness (LEVEL_DB RMS over its speech, peaks held under PEAK_DB).
 The sound table holds one clip per row for every language, so the voices are English
@@ -35,23 +35,32 @@ from .string_source import unescape
 DIALOGUE_COUNT = 311
 RATE = 22050
 # Speaker number ("^N:", the portrait frame N - 1 of the HUD) -> (synthesiser, voice,
-# pitch shift in cents, tempo). Each speaker has a voice of its own, told apart also by
-# pitch and pace: 1 the controller and commanders (tower, radar, high command), calm
-# and low; 2 the instructor and briefing officer; 3 the enemy, slow and deep; 4 the
-# wingmen and the pilots under attack (convoy and column leads), higher and hurried.
-# A page without a header is the controller's.
+# pitch shift in cents, tempo, colour: sox effects run before the radio or plain
+# chain). Each speaker has a voice of its own, told apart also by pitch and pace: 1 the
+# controller and commanders (tower, radar, high command), calm and low; 2 the
+# instructor and briefing officer; 3 the enemy, slow and deep; 4 the wingmen and the
+# pilots under attack (convoy and column leads), higher and hurried. A page without a
+# header is the controller's.
+# The HTS voice has little over 2 kHz: muffled beside the others, most of all under a
+# game's noise. Its presence band is lifted and its low body eased.
+BRIGHT = ["bass", "-5", "250", "equalizer", "2000", "1q", "7", "equalizer", "3300", "1q", "6"]
 SPEAKERS = {
-    0: ("flite", "rms", -100, 0.96),
-    1: ("flite", "rms", -100, 0.96),
-    2: ("festival", "cmu_us_slt_arctic_hts", 0, 1.0),
-    3: ("flite", "kal16", -250, 0.9),
-    4: ("flite", "awb", 150, 1.1),
+    0: ("flite", "rms", -100, 0.96, []),
+    1: ("flite", "rms", -100, 0.96, []),
+    2: ("festival", "cmu_us_slt_arctic_hts", 0, 1.0, BRIGHT),
+    3: ("flite", "kal16", -250, 0.9, []),
+    4: ("flite", "awb", 150, 1.1, []),
 }
 # The briefings: the briefing officer's voice, unhurried.
-BRIEFING = ("festival", "cmu_us_slt_arctic_hts", 0, 0.95)
+BRIEFING = ("festival", "cmu_us_slt_arctic_hts", 0, 0.95, BRIGHT)
 # The radio: a narrow band, overdriven, and the band taken again after the overdrive
-# (whose difference tones would bring back the low voice the radio lacks).
-RADIO = ["gain", "-8", "highpass", "400", "lowpass", "3200", "overdrive", "8", "highpass", "300", "highpass", "300",
+# (whose difference tones would bring back the low voice the radio lacks). The
+# overdrive's colour lifts silence off zero, and the high-passes after it ring on that
+# step where the sound starts (a tick before the words): the step is taken in a lead
+# of silence, cut off again.
+RADIO_LEAD = "0.1"
+RADIO = ["pad", RADIO_LEAD, "0", "gain", "-8", "highpass", "400", "lowpass", "3200", "overdrive", "8",
+         "highpass", "300", "highpass", "300", "trim", RADIO_LEAD,
          "compand", "0.01,0.25", "-70,-70,-40,-20,0,-8", "gain", "-n", "-3"]
 PLAIN = ["gain", "-4", "highpass", "80", "compand", "0.02,0.3", "-70,-70,-40,-30,0,-10", "gain", "-n", "-3"]
 # Every clip's loudness: RMS over its speech (see speech_rms_db), and the highest peak
@@ -206,11 +215,11 @@ def synthesise(batch, programs, tmp):
 def finish(k, job, programs, tmp, out_dir):
     """The raw speech of job k shifted, filtered, levelled and encoded into its clip."""
     name, _, voice, radio = job
-    _, _, cents, tempo = voice
+    _, _, cents, tempo, colour = voice
     raw = [programs["sox"], os.path.join(tmp, "%d.wav" % k), "-t", "raw", "-r", str(RATE), "-c", "1",
            "-e", "floating-point", "-b", "32", "-"]
     shift = (["pitch", str(cents)] if cents else []) + (["tempo", "-s", str(tempo)] if tempo != 1.0 else [])
-    filtered = subprocess.run(raw + shift + (RADIO if radio else PLAIN) + ["pad", "0.05", "0.15"],
+    filtered = subprocess.run(raw + shift + colour + (RADIO if radio else PLAIN) + ["pad", "0.05", "0.15"],
                               check=True, capture_output=True).stdout
     speech = np.frombuffer(filtered, dtype=np.float32)
     target = os.path.join(out_dir, name)
