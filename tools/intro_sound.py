@@ -29,6 +29,7 @@ import sys
 import wave
 
 import numpy as np
+from sound_figures import loud_rms
 
 RATE = 22050
 FPS = 25
@@ -156,17 +157,6 @@ def jet_layer(jet, gain, brightness, ratio, count):
     x = jet[low] * (1 - frac) + jet[(low + 1) % len(jet)] * frac
     b = per_sample(brightness, count)
     return (low_pass(x, 700.0) * (1 - b) + low_pass(x, 7000.0) * b) * per_sample(gain, count)
-
-
-def loud_rms(x):
-    """RMS of the loud part: the 50 ms windows within 12 dB of the loudest."""
-    n = int(RATE * 0.05)
-    windows = len(x) // n
-    if windows == 0:
-        return float(np.sqrt(np.mean(x ** 2))) if len(x) else 0.0
-    win = np.sqrt(np.mean(x[:windows * n].reshape(windows, n) ** 2, axis=1))
-    loud = win[win >= win.max() * db(-12)]
-    return float(np.sqrt(np.mean(loud ** 2)))
 
 
 def mix(music, jet, tracks, fade, title_seconds):

@@ -58,8 +58,9 @@ def window_rms(x, rate, seconds):
     return np.sqrt(np.mean(x[:m * w].reshape(m, w) ** 2, axis=1))
 
 
-def loud_rms(x, rate):
-    """RMS of the loud part: the 50 ms windows within 12 dB of the loudest."""
+def loud_rms(x, rate=22050):
+    """RMS of the loud part: the 50 ms windows within 12 dB of the loudest (the level
+    that the effects, the music and the intro clip are set to)."""
     win = window_rms(x, rate, 0.05)
     loud = win[win >= win.max() * 10 ** (-12 / 20)]
     return float(np.sqrt(np.mean(loud ** 2)))

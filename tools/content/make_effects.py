@@ -26,6 +26,8 @@ from concurrent.futures import ProcessPoolExecutor
 
 import numpy as np
 from scipy import signal
+# tools/ is on the path (the content package's tools run from there).
+from sound_figures import loud_rms
 
 RATE = 22050
 # sox writes mono IMA-ADPCM in 256-byte blocks of 505 samples; a loop of whole blocks
@@ -165,17 +167,6 @@ def render_layer(layer, n, seed, loop):
         out[start:] += render_event(layer, n - start, rng, period)
     out = filt(out, layer.get('filters', []), circular)
     return out * db(layer.get('gain', 0))
-
-
-def loud_rms(x):
-    """RMS of the loud part: the 50 ms windows within 12 dB of the loudest."""
-    w = int(0.05 * RATE)
-    m = len(x) // w
-    if m == 0:
-        return float(np.sqrt(np.mean(x * x)))
-    win = np.sqrt(np.mean(x[:m * w].reshape(m, w) ** 2, axis=1))
-    loud = win[win >= win.max() * db(-12)]
-    return float(np.sqrt(np.mean(loud ** 2)))
 
 
 def soft_ceiling(x):
