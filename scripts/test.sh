@@ -130,11 +130,13 @@ packages_log=build/check_packages.log
 packages=$!
 
 # Every repository script played through the executable, side by side, each
-# over a fresh copy of one home made as the run command makes it (the sanitizer tree's
-# game tests play the whole road and the pause menu's script too).
+# over a fresh copy of one home made as the run command makes it, but those the
+# sanitizer tree's game tests already play whole through its executable, checking
+# their logs (the whole road and the pause menu's script: tests/game/src/).
 # The campaign's scripts are played to their first stage (scripts/play_campaign.sh
 # plays them whole).
-{ printf '%s whole\n' tests/game/scripts/*.script
+played_by_tests=$(grep -oh 'tests/game/scripts/[a-z_0-9]*\.script' tests/game/src/*.cpp | sort -u)
+{ printf '%s\n' tests/game/scripts/*.script | grep -vxF "$played_by_tests" | sed 's/$/ whole/'
   printf '%s first-stage\n' tests/game/scripts/campaign/*.script; } | xargs -P "$VYRE_JOBS" -L 1 \
   bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)" "$3"' _ "$played"
 step "repository scripts played"
