@@ -18,7 +18,7 @@ import struct
 import sys
 
 from content import command_help
-from swf_writer.bits import file_bytes, rect_bytes, tag
+from swf_writer.bits import one_frame_movie, tag
 
 
 def write(path, data):
@@ -26,12 +26,6 @@ def write(path, data):
     with open(tmp, "wb") as f:
         f.write(data)
     os.replace(tmp, path)
-
-
-def movie(tags):
-    # 550 x 400 pixels, 12 frames a second, one frame.
-    body = rect_bytes(0, 11000, 0, 8000) + struct.pack("<HH", 12 << 8, 1) + b"".join(tags) + tag(1, b"") + tag(0, b"")
-    return file_bytes(8, body)
 
 
 def lossless(code, char_id, fmt):
@@ -46,8 +40,8 @@ def place(char_id, depth):
 
 def main():
     command_help(__doc__, sys.argv[1:], 1)
-    plain = movie([lossless(20, i + 1, 7) for i in range(30)])
-    placed = movie([lossless(36, i + 1, 0) for i in range(30)] + [place(i + 1, i + 1) for i in range(30)])
+    plain = one_frame_movie([lossless(20, i + 1, 7) for i in range(30)])
+    placed = one_frame_movie([lossless(36, i + 1, 0) for i in range(30)] + [place(i + 1, i + 1) for i in range(30)])
     for out in sys.argv[1:]:
         os.makedirs(out, exist_ok=True)
         write(os.path.join(out, "lossless_format_7.swf"), plain)

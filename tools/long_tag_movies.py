@@ -19,7 +19,7 @@ import struct
 import sys
 
 from content import command_help
-from swf_writer.bits import file_bytes, rect_bytes, tag
+from swf_writer.bits import one_frame_movie, tag
 
 MIB = 1 << 20
 
@@ -32,9 +32,7 @@ def write(path, data):
 
 
 def movie(tags):
-    # 550 x 400 pixels, 12 frames a second, one frame.
-    body = rect_bytes(0, 11000, 0, 8000) + struct.pack("<HH", 12 << 8, 1) + b"".join(tags) + tag(1, b"") + tag(0, b"")
-    return file_bytes(8, body, compress=True)
+    return one_frame_movie(tags, compress=True)
 
 
 def text(length, letter=b"a"):

@@ -175,6 +175,13 @@ def file_bytes(version, body, compress=False):
     return b'FWS' + header + body
 
 
+def one_frame_movie(tags, compress=False):
+    """A movie file (version 8) of one frame of 550 x 400 pixels at 12 frames a
+    second holding the given tags, then the frame's end and the movie's."""
+    header = rect_bytes(0, 11000, 0, 8000) + struct.pack('<HH', 12 << 8, 1)
+    return file_bytes(8, header + b''.join(tags) + tag(1, b'') + tag(0, b''), compress)
+
+
 def rgba_bytes(c, alpha=True):
     return bytes(c[:4] if alpha else c[:3])
 
