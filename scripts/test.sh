@@ -12,7 +12,8 @@
 #    not run) and a compile of every public header on its own, with a copy of the test
 #    tree's content (the same sources make the same content),
 #    runs the executable headless for 30 frames, then plays every script of
-#    tests/game/scripts/ through it to its end and each campaign script of
+#    tests/game/scripts/ through it to its end (but those the test tree's game tests
+#    play through theirs) and each campaign script of
 #    tests/game/scripts/campaign/ to its line "# ci: first stage";
 #  - checks, while the scripts play, that every header, library, program and Python
 #    module both trees used comes from a package that scripts/setup.sh names (and that
