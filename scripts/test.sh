@@ -12,7 +12,8 @@
 #    not run) and a compile of every public header on its own, with a copy of the test
 #    tree's content (the same sources make the same content),
 #    runs the executable headless for 30 frames, then plays every script of
-#    tests/game/scripts/ through it to its end and each campaign script of
+#    tests/game/scripts/ through it to its end (but those the test tree's game tests
+#    play through theirs) and each campaign script of
 #    tests/game/scripts/campaign/ to its line "# ci: first stage";
 #  - checks, while the scripts play, that every header, library, program and Python
 #    module both trees used comes from a package that scripts/setup.sh names (and that
@@ -130,11 +131,13 @@ packages_log=build/check_packages.log
 packages=$!
 
 # Every repository script played through the executable, side by side, each
-# over a fresh copy of one home made as the run command makes it (the sanitizer tree's
-# game tests play the whole road and the pause menu's script too).
+# over a fresh copy of one home made as the run command makes it, but those the
+# sanitizer tree's game tests already play whole through its executable, checking
+# their logs (the whole road and the pause menu's script: tests/game/src/).
 # The campaign's scripts are played to their first stage (scripts/play_campaign.sh
 # plays them whole).
-{ printf '%s whole\n' tests/game/scripts/*.script
+played_by_tests=$(grep -oh 'tests/game/scripts/[a-z_0-9]*\.script' tests/game/src/*.cpp | sort -u)
+{ printf '%s\n' tests/game/scripts/*.script | grep -vxF "$played_by_tests" | sed 's/$/ whole/'
   printf '%s first-stage\n' tests/game/scripts/campaign/*.script; } | xargs -P "$VYRE_JOBS" -L 1 \
   bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)" "$3"' _ "$played"
 step "repository scripts played"

@@ -17,6 +17,7 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw
 
+from content import command_help
 from content.menus import aircraft_pictures
 
 VIEWS = ('top', 'side', 'front')
@@ -119,7 +120,8 @@ def sheet(models, out, per_row=2, cell=(240, 180)):
 
 
 def main(argv):
-    if len(argv) not in (1, 2):
+    command_help(__doc__, argv, 1)
+    if len(argv) > 2:
         print(__doc__, file=sys.stderr)
         return 2
     models = load(argv[0], names_in(argv[0]))

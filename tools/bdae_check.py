@@ -12,6 +12,8 @@ independent OBJ reader)."""
 import struct
 import sys
 
+from content import command_help
+
 
 class Walk:
     def __init__(self, data):
@@ -273,9 +275,7 @@ class Walk:
 
 
 def main():
-    if len(sys.argv) < 2:
-        print(__doc__)
-        return 2
+    command_help(__doc__, sys.argv[1:], 1)
     with open(sys.argv[1], 'rb') as f:
         data = f.read()
     w = Walk(data)

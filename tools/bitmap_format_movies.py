@@ -17,6 +17,9 @@ import os
 import struct
 import sys
 
+from content import command_help
+from swf_writer.bits import one_frame_movie, tag
+
 
 def write(path, data):
     tmp = path + ".tmp"
@@ -25,24 +28,8 @@ def write(path, data):
     os.replace(tmp, path)
 
 
-def tag(code, body):
-    if len(body) < 0x3F:
-        return struct.pack("<H", (code << 6) | len(body)) + body
-    return struct.pack("<HI", (code << 6) | 0x3F, len(body)) + body
-
-
-def movie(tags):
-    # Frame rectangle 550 x 400 pixels: 5-bit field size 15, four 15-bit values.
-    bits = "{:05b}".format(15) + "".join("{:015b}".format(v) for v in (0, 11000, 0, 8000))
-    bits += "0" * (-len(bits) % 8)
-    rect = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
-    body = rect + struct.pack("<HH", 12 << 8, 1) + b"".join(tags) + tag(1, b"") + tag(0, b"")
-    return b"FWS\x08" + struct.pack("<I", len(body) + 8) + body
-
-
 def lossless(code, char_id, fmt):
-    # Id, format, width, height, then the two header bytes of a zlib stream: an
-    # 11-byte tag.
+    # Id, format, width, height, then the two header bytes of a zlib stream.
     return tag(code, struct.pack("<HBHH", char_id, fmt, 4096, 4096) + b"\x78\x9c")
 
 
@@ -52,10 +39,9 @@ def place(char_id, depth):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit("usage: bitmap_format_movies.py OUTDIR...")
-    plain = movie([lossless(20, i + 1, 7) for i in range(30)])
-    placed = movie([lossless(36, i + 1, 0) for i in range(30)] + [place(i + 1, i + 1) for i in range(30)])
+    command_help(__doc__, sys.argv[1:], 1)
+    plain = one_frame_movie([lossless(20, i + 1, 7) for i in range(30)])
+    placed = one_frame_movie([lossless(36, i + 1, 0) for i in range(30)] + [place(i + 1, i + 1) for i in range(30)])
     for out in sys.argv[1:]:
         os.makedirs(out, exist_ok=True)
         write(os.path.join(out, "lossless_format_7.swf"), plain)

@@ -21,6 +21,8 @@ import subprocess
 import sys
 import tempfile
 
+from content import command_help
+
 
 def star(edges):
     pts = []
@@ -89,8 +91,7 @@ MOVIES = {
 
 
 def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
+    command_help(__doc__, sys.argv[1:], 2)
     writer, outdirs = sys.argv[1], sys.argv[2:]
     with tempfile.TemporaryDirectory() as tmp:
         for name, desc in MOVIES.items():

@@ -14,6 +14,8 @@ import re
 import sys
 from collections import OrderedDict
 
+from content import command_help
+
 LAUNCH = re.compile(r'Fight \d+: mission (\d+): missile (\d+) \(kind \d+\) of the player launched locked on')
 END = re.compile(r'Fight \d+: mission (\d+): missile (\d+) \(kind \d+\) of the player locked on object \d+[^:]*: '
                  r'(hit|flared|missed)(?: \(([^)]*)\))?')
@@ -87,9 +89,7 @@ def table(figures):
 
 
 def main(paths):
-    if not paths:
-        sys.stderr.write(__doc__)
-        return 2
+    command_help(__doc__, paths, 1)
     figures = {}
     for path in paths:
         try:

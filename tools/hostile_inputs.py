@@ -20,6 +20,8 @@ import struct
 import sys
 import zlib
 
+from content import command_help
+
 GIB = 1 << 30
 CHUNK = 1 << 20
 
@@ -62,8 +64,7 @@ def zip_archive(members):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: hostile_inputs.py OUTDIR")
+    command_help(__doc__, sys.argv[1:], 1)
     outdir = sys.argv[1]
     os.makedirs(outdir, exist_ok=True)
 

@@ -17,7 +17,9 @@ Each file is written beside its target and renamed over it.
 import os
 import struct
 import sys
-import zlib
+
+from content import command_help
+from swf_writer.bits import one_frame_movie, tag
 
 MIB = 1 << 20
 
@@ -29,18 +31,8 @@ def write(path, data):
     os.replace(tmp, path)
 
 
-def tag(code, body):
-    # The long form always: the bodies here are long or empty.
-    return struct.pack("<HI", (code << 6) | 0x3F, len(body)) + body
-
-
 def movie(tags):
-    # Frame rectangle 550 x 400 pixels: 5-bit field size 16, four 16-bit values.
-    bits = "{:05b}".format(16) + "".join("{:016b}".format(v) for v in (0, 11000, 0, 8000))
-    bits += "0" * (-len(bits) % 8)
-    rect = bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
-    body = rect + struct.pack("<HH", 12 << 8, 1) + b"".join(tags) + tag(1, b"") + tag(0, b"")
-    return b"CWS\x08" + struct.pack("<I", len(body) + 8) + zlib.compress(body, 9)
+    return one_frame_movie(tags, compress=True)
 
 
 def text(length, letter=b"a"):
@@ -58,6 +50,7 @@ def shape(char_id):
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 1)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
 

@@ -28,10 +28,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import wave
 from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
+
+from sound_figures import dbfs, power_db as db, read_capture
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROFILE_AT = os.path.join(REPO, 'tests', 'game', 'scripts', 'profile_at.py')
@@ -102,23 +103,10 @@ def capture(vyre, home, script, keep, jobs, frames, groups=None):
             f.result()
 
 
-def read_wav(path):
-    with wave.open(path, 'rb') as w:
-        if w.getsampwidth() != 2:
-            sys.exit('%s: 16-bit samples expected' % path)
-        rate, channels = w.getframerate(), w.getnchannels()
-        data = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2').astype(np.float64)
-    return data.reshape(-1, channels).mean(axis=1), rate
-
-
-def db(power):
-    return 10.0 * np.log10(max(float(power), 1e-20))
-
-
 def window_power(x, rate):
     w = int(round(WINDOW_S * rate))
     n = len(x) // w
-    return np.mean(np.square(x[:n * w].reshape(n, w) / 32768.0), axis=1)
+    return np.mean(np.square(x[:n * w].reshape(n, w)), axis=1)
 
 
 def group_levels(x, rate):
@@ -137,16 +125,16 @@ def whole_levels(x, rate):
     peak = np.max(np.abs(x)) if len(x) else 0.0
     return {
         'seconds': len(x) / rate,
-        'rms_db': db(np.mean(np.square(x / 32768.0))) if len(x) else -200.0,
+        'rms_db': db(np.mean(np.square(x))) if len(x) else -200.0,
         'loudest_db': db(p.max()) if len(p) else -200.0,
-        'peak_db': 20 * np.log10(max(peak, 1e-9) / 32768.0),
-        'full_scale': int(np.count_nonzero(np.abs(x) >= 32767)),
+        'peak_db': dbfs(peak),
+        'full_scale': int(np.count_nonzero(np.abs(x) >= 32767 / 32768.0)),
     }
 
 
 def report(keep):
     if os.path.exists(os.path.join(keep, 'all.wav')):
-        x, rate = read_wav(os.path.join(keep, 'all.wav'))
+        x, rate = read_capture(os.path.join(keep, 'all.wav'))
         w = whole_levels(x, rate)
         print('whole capture: %.1f s, RMS %.1f dBFS, loudest %.0f ms %.1f dBFS, peak %.2f dBFS, %d samples at full '
               'scale' % (w['seconds'], w['rms_db'], WINDOW_S * 1000, w['loudest_db'], w['peak_db'], w['full_scale']))
@@ -155,7 +143,7 @@ def report(keep):
         path = os.path.join(keep, name + '.wav')
         if not os.path.exists(path):
             continue
-        x, rate = read_wav(path)
+        x, rate = read_capture(path)
         g = group_levels(x, rate)
         if g is None:
             print('%-11s %14s' % (name, 'silent'))

@@ -1,9 +1,14 @@
 #!/usr/bin/python3
 """Writes fuzz seeds for fuzz_profile: a "Profiles" list with two used slots
-and one active (selector byte 0), and a whole profile file (selector byte 1)."""
+and one active (selector byte 0), and a whole profile file (selector byte 1).
+
+    profile_seeds.py OUTDIR
+"""
 import os
 import struct
 import sys
+
+from content import command_help
 
 
 def profile_list():
@@ -29,6 +34,7 @@ def profile():
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 1)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "profiles_list"), "wb") as f:

@@ -1,7 +1,8 @@
 """Figures of a sound file, shared by the sound sheet and the tests of the sound files
 and the music: samples decoded by sox (an independent decoder), length, RMS, the loud
 part's RMS, peak, tonal share, the loss through a phone's speaker, and a loop's seam
-with the one criterion a loop is held to.
+with the one criterion a loop is held to; and the game's own captures (--wav) read
+with their power in dB, for voice_margin.py and mix_levels.py.
 
 Tonal share: the share of a sound's energy that sits in narrow spectral peaks. The
 power spectrum is Welch's average (Hann windows of 2048 samples, 10.8 Hz bins at
@@ -10,6 +11,7 @@ bins around it (about 330 Hz), and the bin on each side of it belongs to the pea
 (the window's main lobe). Noise scores near 0, a pure tone near 1."""
 import struct
 import subprocess
+import wave
 
 import numpy as np
 from scipy import signal
@@ -48,6 +50,22 @@ def read(path, sox='sox', rate=22050):
 
 def dbfs(v):
     return 20 * np.log10(max(float(v), 1e-9))
+
+
+def read_capture(path):
+    """A capture the game wrote (16-bit WAV, read with Python's wave module) as mono
+    samples in [-1, 1) and its rate."""
+    with wave.open(path, 'rb') as w:
+        if w.getsampwidth() != 2:
+            raise SystemExit('%s: 16-bit samples expected' % path)
+        rate, channels = w.getframerate(), w.getnchannels()
+        data = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2').astype(np.float64) / 32768.0
+    return data.reshape(-1, channels).mean(axis=1), rate
+
+
+def power_db(power):
+    """A mean square of samples in [-1, 1) in dB (-200 for silence)."""
+    return 10.0 * np.log10(max(float(power), 1e-20))
 
 
 def window_rms(x, rate, seconds):

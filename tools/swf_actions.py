@@ -11,6 +11,8 @@ import struct
 import sys
 import zlib
 
+from content import command_help
+
 
 def movie_body(path):
     data = open(path, 'rb').read()
@@ -45,6 +47,7 @@ def tags(data, offset, end, depth=0):
 
 
 def main():
+    command_help(__doc__, sys.argv[1:], 1)
     path = sys.argv[1]
     data = movie_body(path)
     offset = skip_rect(data, 8) + 4

@@ -17,6 +17,8 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw
 
+from content import command_help
+
 CELL = 300
 LIGHT = np.array([-0.4, 0.8, -0.45])
 LIGHT = LIGHT / np.linalg.norm(LIGHT)
@@ -121,9 +123,7 @@ def render(v, vt, tris, mats, size=CELL):
 
 
 def main(argv):
-    if len(argv) < 3:
-        print(__doc__, file=sys.stderr)
-        return 2
+    command_help(__doc__, argv, 3)
     sources, textures, out = argv[:3]
     names = argv[3:] or sorted(f[:-4] for f in os.listdir(sources) if f.endswith('.obj'))
     mats = read_mtl(os.path.join(sources, 'units.mtl'), textures)

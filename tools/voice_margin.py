@@ -25,9 +25,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import wave
 
 import numpy as np
+
+from sound_figures import power_db as db, read_capture
 
 PROFILE_AT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "game", "scripts",
                           "profile_at.py")
@@ -37,19 +38,6 @@ VOICE_FLOOR_DB = -70.0
 GAP_S = 0.25
 LINE_S = 0.3
 AROUND_S = 1.0
-
-
-def read_wav(path):
-    with wave.open(path, "rb") as w:
-        if w.getsampwidth() != 2:
-            sys.exit("%s: 16-bit samples expected" % path)
-        rate, channels = w.getframerate(), w.getnchannels()
-        data = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float64) / 32768.0
-    return data.reshape(-1, channels).mean(axis=1), rate
-
-
-def db(power):
-    return 10.0 * np.log10(max(float(power), 1e-20))
 
 
 def silence_voices(home):
@@ -154,7 +142,7 @@ def main(argv):
 
 
 def report(paths, minimum):
-    (a, rate), (b, rate_b) = read_wav(paths[0]), read_wav(paths[1])
+    (a, rate), (b, rate_b) = read_capture(paths[0]), read_capture(paths[1])
     if rate != rate_b:
         sys.exit("the captures differ in rate")
     found = measure(a, b, rate)

@@ -3,8 +3,13 @@
 for every style, the colour a tile shows where the terrain draws a height sample
 (the terrain maps tile sample p to (p / steps x 1020 + 2) / 1024 of the colour
 tile's side) is water's where the ground lies at the sea's level (land stands
-above it) and not water's on the hills; the height tiles share their edges; the
-detail picture wraps."""
+above it) and not water's on the hills; the height tiles share their edges; a night
+land is dark but for its towns' lights; the pause map is the world seen from
+above; every mission's land is its own, its places, colours, cover and shores
+its own (rough shores, no striped desert, High Ridge's winding valley between
+ridges), its stages start clear of the land and what stands on the ground stands
+on it as the terrain draws it (the drawn ground: the finest square's four
+triangles); the detail picture wraps and is mid grey."""
 import math
 import os
 import subprocess

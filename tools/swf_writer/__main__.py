@@ -33,6 +33,9 @@ def load(path):
 
 def main(argv):
     args = argv[1:]
+    if any(a in ('-h', '--help') for a in args):
+        print(__doc__.strip())
+        return 0
     svg_dir = None
     if '--svg' in args:
         i = args.index('--svg')

@@ -1,7 +1,9 @@
 """Bit-level and record encoders of the SWF format: rectangles, matrices, colour
-transforms, strings and tag headers. Coordinates arrive in twips (integers)."""
+transforms, strings, tag headers and the file's header. Coordinates arrive in
+twips (integers)."""
 import math
 import struct
+import zlib
 
 
 class BitWriter:
@@ -161,6 +163,23 @@ def tag(code, body):
     if len(body) >= 0x3F or code in (6, 20, 21, 35, 36, 200):
         return struct.pack('<Hi', (code << 6) | 0x3F, len(body)) + body
     return struct.pack('<H', (code << 6) | len(body)) + body
+
+
+def file_bytes(version, body, compress=False):
+    """The movie file of a body (the frame rectangle onward): signature, version
+    and whole length, then the body, deflated in a compressed ("CWS") file."""
+    body = bytes(body)
+    header = struct.pack('<BI', version, 8 + len(body))
+    if compress:
+        return b'CWS' + header + zlib.compress(body)
+    return b'FWS' + header + body
+
+
+def one_frame_movie(tags, compress=False):
+    """A movie file (version 8) of one frame of 550 x 400 pixels at 12 frames a
+    second holding the given tags, then the frame's end and the movie's."""
+    header = rect_bytes(0, 11000, 0, 8000) + struct.pack('<HH', 12 << 8, 1)
+    return file_bytes(8, header + b''.join(tags) + tag(1, b'') + tag(0, b''), compress)
 
 
 def rgba_bytes(c, alpha=True):

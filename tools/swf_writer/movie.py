@@ -39,7 +39,8 @@ import struct
 
 from actions import assemble
 import drawing
-from bits import (BitWriter, cxform_bytes, identity_matrix, matrix_bytes, multiply, rect_bytes, string, tag)
+from bits import (BitWriter, cxform_bytes, file_bytes, identity_matrix, matrix_bytes, multiply, rect_bytes, string,
+                  tag)
 from colors import color
 import images
 from shapes import Morph, Shape, user_matrix
@@ -359,11 +360,7 @@ class Movie:
             body += tag(56, struct.pack('<H', len(self.exports)) +
                         b''.join(struct.pack('<H', i) + string(n) for i, n in self.exports))
         body += self.timeline.tags() + tag(0, b'')
-        length = 8 + len(body)
-        if self.compress:
-            import zlib
-            return b'CWS' + bytes([self.version]) + struct.pack('<I', length) + zlib.compress(bytes(body))
-        return b'FWS' + bytes([self.version]) + struct.pack('<I', length) + bytes(body)
+        return file_bytes(self.version, body, self.compress)
 
     def clip_paths(self, ctx, p, frame):
         ch = self.characters.get(p['char'])

@@ -84,7 +84,7 @@ vec3 Jitter(int r)
 } // namespace
 
 DustTrailFX::DustTrailFX(CDynamicObject* owner, bool missile, bool notEnemy, bool dark)
-    : engine::scene::ISceneNode(-1), m_ownerIndex(owner ? owner->m_index : -1), m_timer(missile ? 0.f : 1000.f),
+    : m_ownerIndex(owner ? owner->m_index : -1), m_timer(missile ? 0.f : 1000.f),
       m_maxOpacity(missile ? 180.f : (dark ? 20.f : 60.f)), m_life(missile ? (notEnemy ? 3.2f : 4.f) : 1.2f),
       m_missile(missile), m_dark(dark), m_steps(dark ? 5 : 2), m_stepU(dark ? 0.2f : 0.5f)
 {
@@ -343,16 +343,6 @@ void DustTrailFX::UpdateStaticStrip()
         s->colors[0] = s->colors[1] =
             fx::Lit(m_dark ? Colour(Byte(m_opacity), 200, 200, 200) : Colour(Byte(m_opacity), 245, 245, 245));
     }
-}
-
-void DustTrailFX::OnRegisterSceneNode()
-{
-    if (!isVisible())
-        return;
-    if (SceneManager)
-        SceneManager->registerNodeForRendering(this, &m_material, nullptr, engine::scene::ESNRP_TRANSPARENT, nullptr,
-                                               engine::scene::ESNRP_NODE_LAYER);
-    ISceneNode::OnRegisterSceneNode();
 }
 
 void DustTrailFX::render(void*)

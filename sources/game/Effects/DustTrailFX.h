@@ -10,7 +10,7 @@
 // owner's roll or the view. The strips live in the effects manager's pool; the trail owns only
 // its two static strips joining the emitter to the ribbon. The owner is found
 // by index each frame; the trail does nothing once it is gone.
-#include "scene/ISceneNode.h"
+#include "game/Effects/TransparentFxNode.h"
 #include "core/array.h"
 #include "video/S3DVertexComponentArrays.h"
 #include "video/SColor.h"
@@ -35,7 +35,7 @@ struct Strip
     engine::video::SColor colors[4];
 };
 
-class DustTrailFX : public engine::scene::ISceneNode
+class DustTrailFX : public TransparentFxNode
 {
 public:
     typedef engine::core::vector3d<float> vec3;
@@ -46,10 +46,8 @@ public:
 
     // dt in seconds; several: both emitter points feed a ribbon.
     void UpdateTrail(float dt, bool several);
-    void OnRegisterSceneNode() override;
     void render(void* data) override;
     const engine::core::aabbox3df& getBoundingBox() const override { return m_box; }
-    engine::video::SMaterial* getMaterial(unsigned) override { return &m_material; }
     unsigned getMaterialCount() const override { return 1; }
     engine::scene::ESCENE_NODE_TYPE getType() const override { return engine::scene::ESNT_SKY_BOX; }
 
@@ -103,7 +101,6 @@ private:
                            unsigned n);
 
     engine::core::aabbox3df m_box{0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
-    engine::video::SMaterial m_material;
     engine::video::S3DVertexComponentArrays m_arrays;
     unsigned short m_indices[600];
     vec3 m_positions[200];

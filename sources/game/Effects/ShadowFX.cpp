@@ -19,7 +19,7 @@ const int sizev = 4;
 engine::video::S3DVertexComponentArrays component;
 } // namespace
 
-ShadowFX::ShadowFX() : engine::scene::ISceneNode(-1)
+ShadowFX::ShadowFX()
 {
     fx::SetEffectMaterial(m_material, engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA, fx::Texture("shadow.tga"));
     m_material.setFlag(engine::video::EMF_BACK_FACE_CULLING, false);
@@ -74,16 +74,6 @@ void ShadowFX::Update(unsigned long)
     const float lift = h < 7000.f ? LinealInter(h, 7000.f, 0.f, 2000.f) : 2000.f;
     for (vec3& corner : m_corners)
         corner.Z += lift;
-}
-
-void ShadowFX::OnRegisterSceneNode()
-{
-    if (!isVisible())
-        return;
-    if (SceneManager)
-        SceneManager->registerNodeForRendering(this, &m_material, nullptr, engine::scene::ESNRP_TRANSPARENT, nullptr,
-                                               engine::scene::ESNRP_NODE_LAYER);
-    ISceneNode::OnRegisterSceneNode();
 }
 
 void ShadowFX::render(void*)

@@ -4,11 +4,11 @@
 // pushed away from the sun as it climbs, hidden above 50000. A child of the
 // aircraft's node; the player controller passes the ground point and updates
 // it each frame.
-#include "scene/ISceneNode.h"
+#include "game/Effects/TransparentFxNode.h"
 #include "video/SColor.h"
 #include "video/SMaterial.h"
 
-class ShadowFX : public engine::scene::ISceneNode
+class ShadowFX : public TransparentFxNode
 {
 public:
     typedef engine::core::vector3d<float> vec3;
@@ -16,10 +16,8 @@ public:
     ShadowFX();
     void SetShadow(const vec3& groundPoint) { m_ground = groundPoint; }
     void Update(unsigned long dt);
-    void OnRegisterSceneNode() override;
     void render(void* data) override;
     const engine::core::aabbox3df& getBoundingBox() const override { return m_box; }
-    engine::video::SMaterial* getMaterial(unsigned) override { return &m_material; }
     unsigned getMaterialCount() const override { return 1; }
     engine::scene::ESCENE_NODE_TYPE getType() const override { return engine::scene::ESNT_BILLBOARD; }
 
@@ -30,6 +28,5 @@ public:
 
 private:
     engine::core::aabbox3df m_box{0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
-    engine::video::SMaterial m_material;
     unsigned short m_indices[4] = {0, 1, 2, 3};
 };

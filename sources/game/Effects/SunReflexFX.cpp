@@ -14,7 +14,7 @@ namespace
 unsigned short m_indexesReflex[4] = {0, 1, 2, 3};
 } // namespace
 
-SunReflexFX::SunReflexFX() : engine::scene::ISceneNode(-1)
+SunReflexFX::SunReflexFX()
 {
     for (engine::video::SColor& c : m_colors)
         c = engine::video::SColor(90, 255, 255, 255);
@@ -73,16 +73,6 @@ void SunReflexFX::UpdateSunReflex(unsigned, int sunIndex)
     for (engine::video::SColor& c : m_colors)
         c.A = static_cast<unsigned char>(static_cast<int>(a));
     setVisible(a >= 5.f);
-}
-
-void SunReflexFX::OnRegisterSceneNode()
-{
-    if (!isVisible())
-        return;
-    if (SceneManager)
-        SceneManager->registerNodeForRendering(this, &m_material, nullptr, engine::scene::ESNRP_TRANSPARENT, nullptr,
-                                               engine::scene::ESNRP_NODE_LAYER);
-    ISceneNode::OnRegisterSceneNode();
 }
 
 void SunReflexFX::render(void*)

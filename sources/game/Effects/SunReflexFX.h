@@ -3,11 +3,11 @@
 // above sea level, from below the camera toward the sun, faded by the camera's
 // height and by how far the sun's screen point lies from the centre. The
 // effects manager creates it under the scene root and updates it each frame.
-#include "scene/ISceneNode.h"
+#include "game/Effects/TransparentFxNode.h"
 #include "video/SColor.h"
 #include "video/SMaterial.h"
 
-class SunReflexFX : public engine::scene::ISceneNode
+class SunReflexFX : public TransparentFxNode
 {
 public:
     typedef engine::core::vector3d<float> vec3;
@@ -15,10 +15,8 @@ public:
     SunReflexFX();
     // Places and fades the quad; sunIndex picks the SUN_POS entry.
     void UpdateSunReflex(unsigned dt, int sunIndex);
-    void OnRegisterSceneNode() override;
     void render(void* data) override;
     const engine::core::aabbox3df& getBoundingBox() const override { return m_box; }
-    engine::video::SMaterial* getMaterial(unsigned) override { return &m_material; }
     unsigned getMaterialCount() const override { return 0; }
     engine::scene::ESCENE_NODE_TYPE getType() const override;
 
@@ -31,5 +29,4 @@ public:
 
 private:
     engine::core::aabbox3df m_box{0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
-    engine::video::SMaterial m_material;
 };

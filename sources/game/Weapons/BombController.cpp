@@ -23,31 +23,9 @@ BombController::BombController(ObjectController* owner, const vec3& releasePoint
     : m_releasePoint(releasePoint), m_targetPoint(target), m_units(units)
 {
     (void)offset;
-    CLevel* level = CLevel::GetInstance();
-    const bool ownerIsPlayer = owner && owner->GetControllerType() == CONTROLLER_PLAYER;
-    CDynamicObject* object = nullptr;
-    level->CreateBomb(object, ownerIsPlayer);
-    m_object = object;
-    object->m_controller = this;
-    level->AddObjController(this);
-    m_targetable = true;
-    m_owner = owner;
-    object->m_position = releasePoint;
-    object->m_prevPosition = releasePoint;
-    object->SetSpawnPos(releasePoint);
-    CDynamicObject* from = owner ? owner->GetObject() : nullptr;
-    if (from) {
-        object->m_rotation = from->GetSceneNode() ? from->GetSceneNode()->getRotation() : from->m_rotation;
-        object->m_forward = from->m_forward;
-        object->m_up = from->m_up;
-        object->m_right = from->m_right;
-    }
-    if (engine::scene::ISceneNode* node = object->GetSceneNode()) {
-        node->setPosition(releasePoint);
-        node->setRotation(object->m_rotation);
-    }
+    m_object = weapons::LaunchObject(this, owner, &CLevel::CreateBomb, releasePoint);
     SetSpeed(500);
-    object->SetAcceleration(0.f);
+    m_object->SetAcceleration(0.f);
 }
 
 void BombController::Steer(unsigned long ms)

@@ -66,33 +66,13 @@ MissileController::MissileController(ObjectController* owner, CDynamicObject* ta
                                      const vec3& launchOffset, MISSILE_TYPE kind, int group)
     : m_kind(static_cast<uint8_t>(kind)), m_group(group), m_lifetime(lifetime), m_launchLifetime(lifetime)
 {
-    CLevel* level = CLevel::GetInstance();
     const bool ownerIsPlayer = owner && owner->GetControllerType() == CONTROLLER_PLAYER;
-    CDynamicObject* object = nullptr;
-    level->CreateMissile(object, ownerIsPlayer);
-    m_object = object;
-    object->m_controller = this;
-    level->AddObjController(this);
-    m_targetable = true;
-    m_owner = owner;
-    SetTargetObject(target);
-
     CDynamicObject* from = owner ? owner->GetObject() : nullptr;
     const vec3 start = (from ? from->m_position : vec3()) + launchOffset;
-    object->m_position = start;
-    object->m_prevPosition = start;
-    object->SetSpawnPos(start);
+    CDynamicObject* object = weapons::LaunchObject(this, owner, &CLevel::CreateMissile, start);
+    m_object = object;
+    SetTargetObject(target);
     object->m_enemy = from && from->m_enemy;
-    if (from) {
-        object->m_rotation = from->GetSceneNode() ? from->GetSceneNode()->getRotation() : from->m_rotation;
-        object->m_forward = from->m_forward;
-        object->m_up = from->m_up;
-        object->m_right = from->m_right;
-    }
-    if (engine::scene::ISceneNode* node = object->GetSceneNode()) {
-        node->setPosition(start);
-        node->setRotation(object->m_rotation);
-    }
     SetSpeed(static_cast<int>(from ? from->m_effectiveSpeed : 0.f));
     object->SetAcceleration(800.f);
 

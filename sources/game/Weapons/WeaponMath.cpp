@@ -1,6 +1,8 @@
 #include "game/Weapons/WeaponMath.h"
 
+#include "game/Controllers/ObjectController.h"
 #include "game/Levels/CLevel.h"
+#include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/VyreGame.h"
 
@@ -13,6 +15,33 @@
 
 namespace weapons
 {
+
+CDynamicObject* LaunchObject(ObjectController* weapon, ObjectController* owner,
+                             void (CLevel::*create)(CDynamicObject*&, bool), const vec3& start)
+{
+    CLevel* level = CLevel::GetInstance();
+    CDynamicObject* object = nullptr;
+    (level->*create)(object, owner && owner->GetControllerType() == CONTROLLER_PLAYER);
+    object->m_controller = weapon;
+    level->AddObjController(weapon);
+    weapon->m_targetable = true;
+    weapon->m_owner = owner;
+    object->m_position = start;
+    object->m_prevPosition = start;
+    object->SetSpawnPos(start);
+    CDynamicObject* from = owner ? owner->GetObject() : nullptr;
+    if (from) {
+        object->m_rotation = from->GetSceneNode() ? from->GetSceneNode()->getRotation() : from->m_rotation;
+        object->m_forward = from->m_forward;
+        object->m_up = from->m_up;
+        object->m_right = from->m_right;
+    }
+    if (engine::scene::ISceneNode* node = object->GetSceneNode()) {
+        node->setPosition(start);
+        node->setRotation(object->m_rotation);
+    }
+    return object;
+}
 
 engine::core::quaternion RotationFromAxes(const vec3& forward, const vec3& up)
 {

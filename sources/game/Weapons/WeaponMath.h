@@ -1,15 +1,26 @@
 #pragma once
-// Small shared rules of the weapons and the units: turning an object toward a
-// direction at a limited rate, the rotation that gives an object a forward and
-// an up, and sounds placed relative to the camera.
+// Small shared rules of the weapons and the units: a weapon's object made and
+// launched, turning an object toward a direction at a limited rate, the
+// rotation that gives an object a forward and an up, and sounds placed relative
+// to the camera.
 #include "core/quaternion.h"
 #include "core/vector3d.h"
 
 class CDynamicObject;
+class CLevel;
+class ObjectController;
 
 namespace weapons
 {
 typedef engine::core::vector3d<float> vec3;
+
+// A weapon's object made by the level's create (CLevel::CreateMissile or
+// CreateBomb; its mesh drawn for the player's own weapons), joined to the
+// weapon's controller, which joins the level with its owner and becomes
+// targetable; the object starts at start, turned as the owner's object is.
+// The controller keeps the answer as its object.
+CDynamicObject* LaunchObject(ObjectController* weapon, ObjectController* owner,
+                             void (CLevel::*create)(CDynamicObject*&, bool), const vec3& start);
 
 // The rotation whose drawn matrix (the scene node's) takes the model's forward
 // (0, -1, 0) to forward and its up (0, 0, 1) to up (both unit length and at

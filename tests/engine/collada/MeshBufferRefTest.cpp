@@ -1,8 +1,10 @@
 // A buffer of references draws what it was last pointed at, and every
-// re-pointing counts as a change of its vertices and indices.
+// re-pointing counts as a change of its vertices and indices; the output
+// buffers read each texture layer from its own stream.
 #include <gtest/gtest.h>
 
 #include "collada/CColladaMeshBufferRef.h"
+#include "collada/CMeshBufferProxy.h"
 #include "video/SMaterial.h"
 
 using namespace engine;
@@ -40,4 +42,46 @@ TEST(MeshBufferRef, DrawsWhatItWasLastPointedAt)
 	EXPECT_EQ(scene::EHM_STATIC, ref.getHardwareMappingHint_Index());
 	// No normal stream: reads give a zero vector, never the memory at null.
 	EXPECT_EQ(core::vector3df(0, 0, 0), ref.getNormal(0));
+}
+
+// Both output buffers read texture layer 1 from the first coordinate stream and
+// layer 2 from the second (the mesh buffers' numbering); a layer they have no
+// stream for reads as zero. Both once answered the first stream for any layer.
+TEST(MeshBufferRef, TextureLayersReadTheirOwnStream)
+{
+	video::SMaterial material;
+	float positions[6] = {0, 0, 0, 1, 0, 0};
+	float first[4] = {0.25f, 0.5f, 0.75f, 1.f};
+	float second[4] = {2.f, 3.f, 4.f, 5.f};
+	uint16_t indices[3] = {0, 1, 1};
+	const core::aabbox3df box(0, 0, 0, 1, 0, 0);
+	video::S3DVertexComponentArrays arrays;
+	arrays.Position.Data = positions;
+	arrays.TexCoord[0].Data = first;
+	arrays.TexCoord[1].Data = second;
+
+	CColladaMeshBufferRef* ref = new CColladaMeshBufferRef(&material, arrays, 0, 2, indices, 3, &box);
+	CMeshBufferProxy* proxy = new CMeshBufferProxy(ref, arrays, &box);
+	const struct
+	{
+		unsigned layer;
+		unsigned vertex;
+		core::vector2df coords;
+	} cases[] = {
+		{1, 0, {0.25f, 0.5f}}, {1, 1, {0.75f, 1.f}}, {2, 0, {2.f, 3.f}},
+		{2, 1, {4.f, 5.f}},    {0, 1, {0.f, 0.f}},   {3, 1, {0.f, 0.f}},
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "layer " << c.layer << ", vertex " << c.vertex);
+		const scene::IMeshBuffer* buffers[] = {ref, proxy};
+		for (const scene::IMeshBuffer* buffer : buffers)
+			EXPECT_EQ(c.coords, buffer->getTCoords(c.vertex, c.layer));
+	}
+	// Written through the layer asked for, into its own stream.
+	proxy->getTCoords(1, 2) = core::vector2df(9.f, 8.f);
+	EXPECT_EQ(core::vector2df(9.f, 8.f), ref->getTCoords(1, 2));
+	EXPECT_EQ(core::vector2df(0.75f, 1.f), ref->getTCoords(1, 1));
+	proxy->drop();
+	ref->drop();
 }

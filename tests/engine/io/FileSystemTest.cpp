@@ -31,14 +31,12 @@ protected:
 	{
 		Home = iotest::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
 		Run = new osp::control::HeadlessRun(Home);
-		CFileSystem::WorkingDirectory[0] = 0;
 		Fs = new CFileSystem();
 	}
 
 	void TearDown() override
 	{
 		Fs->drop();
-		CFileSystem::WorkingDirectory[0] = 0;
 		delete Run;
 		iotest::removeDir(Home);
 	}
@@ -103,9 +101,10 @@ TEST_F(FileSystemTest, DiskPathRuleJoinsBareNamesToTheWorkingDirectory)
 	for (const auto& c : cases)
 	{
 		SCOPED_TRACE(c.name);
-		CFileSystem::WorkingDirectory[0] = 0;
+		// Each case on a file system of its own, which starts at the default.
+		CFileSystem* fs = new CFileSystem();
 		if (c.workingDirectory)
-			Fs->changeWorkingDirectoryTo(c.workingDirectory);
+			fs->changeWorkingDirectoryTo(c.workingDirectory);
 		char path[512];
 		const bool ok = CFileSystem::makeDiskPath(c.name, path, sizeof(path));
 		EXPECT_EQ(ok, c.path != nullptr);
@@ -113,6 +112,7 @@ TEST_F(FileSystemTest, DiskPathRuleJoinsBareNamesToTheWorkingDirectory)
 		{
 			EXPECT_STREQ(path, c.path);
 		}
+		fs->drop();
 	}
 
 	// A path too long for the path buffer is refused, not cut.
@@ -136,6 +136,40 @@ TEST_F(FileSystemTest, DotDotInsideTheHomeFolderOpensTheFileItNames)
 	iotest::ScopedLogCapture log;
 	EXPECT_EQ(readAll("/Home/levels/../../textures/sky.png"), "<not opened>");
 	EXPECT_FALSE(log.warnings().empty());
+}
+
+// The working directory belongs to its file system: one made after another has
+// gone, or after the application's path changed, starts from the path of its
+// time; while two live, bare names join the newest one's, and the older one's
+// is back when the newest goes.
+TEST_F(FileSystemTest, WorkingDirectoryBelongsToItsFileSystem)
+{
+	hostFile("top.txt", "home");
+	hostFile("levels/top.txt", "levels");
+	hostFile("other/top.txt", "other");
+	Fs->changeWorkingDirectoryTo("/Home/levels/");
+	EXPECT_EQ(readAll("top.txt"), "levels");
+
+	CFileSystem* newer = new CFileSystem();
+	EXPECT_STREQ(newer->getWorkingDirectory(), "/Home/");
+	EXPECT_EQ(readAll("top.txt"), "home");
+	newer->changeWorkingDirectoryTo("/Home/other/");
+	EXPECT_EQ(readAll("top.txt"), "other");
+	newer->drop();
+	EXPECT_EQ(readAll("top.txt"), "levels");
+
+	// A second start in one process: the application's path made again elsewhere.
+	Fs->drop();
+	char appPath[] = "/Home/other/";
+	char* const previous = m_gAppPath;
+	m_gAppPath = appPath;
+	Fs = new CFileSystem();
+	EXPECT_STREQ(Fs->getWorkingDirectory(), "/Home/other/");
+	EXPECT_EQ(readAll("top.txt"), "other");
+	Fs->drop();
+	m_gAppPath = previous;
+	Fs = new CFileSystem();
+	EXPECT_EQ(readAll("top.txt"), "home");
 }
 
 TEST_F(FileSystemTest, WorkingDirectoryAndPathQuestions)

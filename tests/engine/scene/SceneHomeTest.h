@@ -18,7 +18,6 @@ protected:
 	{
 		Home = iotest::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
 		Run = new osp::control::HeadlessRun(Home);
-		engine::io::CFileSystem::WorkingDirectory[0] = 0;
 		Fs = new engine::io::CFileSystem();
 		Driver = new RecordingDriver();
 		Smgr = new engine::scene::CSceneManager(Driver, Fs, nullptr);
@@ -29,7 +28,6 @@ protected:
 		Smgr->drop();
 		Driver->drop();
 		Fs->drop();
-		engine::io::CFileSystem::WorkingDirectory[0] = 0;
 		delete Run;
 		iotest::removeDir(Home);
 	}

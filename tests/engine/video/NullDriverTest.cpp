@@ -580,7 +580,6 @@ TEST(NullDriver, AnImageFileIsReplacedWholeOrLeftAsItWas)
 	};
 	const iotest::ScratchDir home("NullDriverImageFiles");
 	osp::control::HeadlessRun run(home.path());
-	io::CFileSystem::WorkingDirectory[0] = 0;
 	io::CFileSystem* fs = new io::CFileSystem();
 	TextureDriver* d = new TextureDriver(fs);
 	IImage* image = d->createImage(ECF_A8R8G8B8, core::dimension2d<int>(2, 2));
@@ -602,7 +601,6 @@ TEST(NullDriver, AnImageFileIsReplacedWholeOrLeftAsItWas)
 	image->drop();
 	d->drop();
 	fs->drop();
-	io::CFileSystem::WorkingDirectory[0] = 0;
 }
 
 TEST(NullDriver, ImagesMadeOnRequest)

@@ -4,15 +4,14 @@
 // the mesh that merges several buffers into one storage and re-points this
 // one after each merge). Only its mapping hints and change counters are its
 // own; every re-pointing counts as a change of both vertices and indices.
-#include "scene/IMeshBuffer.h"
-#include "video/S3DVertexComponentArrays.h"
+#include "collada/CArraysMeshBuffer.h"
 
 namespace engine
 {
 namespace collada
 {
 
-class CColladaMeshBufferRef : public scene::IMeshBuffer
+class CColladaMeshBufferRef : public CArraysMeshBuffer
 {
 public:
 	CColladaMeshBufferRef(video::SMaterial* material, const video::S3DVertexComponentArrays& arrays, unsigned start,
@@ -21,14 +20,10 @@ public:
 	//! Re-points everything; both change counters advance.
 	void setReferences(video::SMaterial* material, const video::S3DVertexComponentArrays& arrays, unsigned start,
 	                   unsigned end, uint16_t* indices, unsigned indexCount, const core::aabbox3df* box);
-	video::S3DVertexComponentArrays& getArrays() { return Arrays; }
 
 	scene::E_PRIMITIVE_TYPE getPrimitiveType() const override { return scene::EPT_TRIANGLES; }
 	video::SMaterial& getMaterial() override { return *Material; }
 	const video::SMaterial& getMaterial() const override { return *Material; }
-	video::E_VERTEX_TYPE getVertexType() const override { return video::EVT_COMPONENT_ARRAYS; }
-	const void* getVertices() const override { return &Arrays; }
-	void* getVertices() override { return &Arrays; }
 	unsigned getVertexCount() const override { return End - Start; }
 	unsigned getVertexIndexStart() const override { return Start; }
 	unsigned getVertexIndexEnd() const override { return End; }
@@ -36,20 +31,6 @@ public:
 	const void* getIndices() const override { return Indices; }
 	void* getIndices() override { return Indices; }
 	unsigned getIndexCount() const override { return IndexCount; }
-	const core::aabbox3df& getBoundingBox() const override { return *Box; }
-	void setBoundingBox(const core::aabbox3df& box) override {}
-	void recalculateBoundingBox() override {}
-	//! Vertex i of the referenced streams (float streams only).
-	const core::vector3df& getPosition(unsigned i) const override;
-	core::vector3df& getPosition(unsigned i) override;
-	const core::vector3df& getNormal(unsigned i) const override;
-	core::vector3df& getNormal(unsigned i) override;
-	const core::vector2df& getTCoords(unsigned i, unsigned layer = 1) const override;
-	core::vector2df& getTCoords(unsigned i, unsigned layer = 1) override;
-	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices, unsigned indexCount) override
-	{
-	}
-	void append(const scene::IMeshBuffer* other) override {}
 	scene::E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override
 	{
 		return scene::E_HARDWARE_MAPPING(MappingVertex);
@@ -65,12 +46,10 @@ public:
 
 private:
 	video::SMaterial* Material;
-	video::S3DVertexComponentArrays Arrays;
 	unsigned Start;
 	unsigned End;
 	uint16_t* Indices;
 	unsigned IndexCount;
-	const core::aabbox3df* Box;
 	unsigned char MappingVertex;
 	unsigned char MappingIndex;
 	unsigned ChangedVertex;

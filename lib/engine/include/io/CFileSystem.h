@@ -3,8 +3,11 @@
 // The one file system of an engine device. It holds a reference to every
 // mounted archive and forms every disk path in one place (open and
 // makeDiskPath): bare names join the working directory, and no path with a
-// ".." component or longer than its buffer is ever opened. The working
-// directory is a process-wide buffer; single-threaded.
+// ".." component or longer than its buffer is ever opened. Each file system
+// keeps its own working directory, taken from the application's path on first
+// use; the disk files opened by name (open, makeDiskPath) join that of the
+// newest file system alive, so a device made again starts from its own
+// application's path. Single-threaded.
 
 #include "io/IFileSystem.h"
 #include "core/array.h"
@@ -58,7 +61,8 @@ public:
 	IAttributes* createEmptyAttributes(video::IVideoDriver* driver = nullptr) override;
 
 	//! Opens a disk file with an fopen-style mode ("rb", "wb", "ab"). A name
-	//! without "/" is joined to the working directory; a name with "/" is
+	//! without "/" is joined to the working directory of the newest file
+	//! system alive (the application's path when there is none); a name with "/" is
 	//! used as given. "." and ".." segments are resolved; a path whose ".."
 	//! would leave the home folder (or climb above "/" or the start of a
 	//! relative path), and paths too long for the path buffer, are refused.
@@ -78,10 +82,15 @@ public:
 	//! for relative ones.
 	static bool resolveDotSegments(char* path);
 
-	//! The working directory, a process-wide buffer of 1024 characters.
-	static char WorkingDirectory[1024];
-
 private:
+	//! The newest file system alive, whose working directory open() joins.
+	static CFileSystem* Newest;
+	//! The file systems made before and after this one that are still alive.
+	CFileSystem* Older = nullptr;
+	CFileSystem* Newer = nullptr;
+	//! Empty until first used, then the application's path unless changed.
+	char WorkingDirectory[1024] = {0};
+
 	core::array<CZipReader*> ZipArchives;
 	core::array<CPakReader*> PakArchives;
 	core::array<CUnZipReader*> FolderArchives;

@@ -111,14 +111,23 @@ int lastSeparator(const core::stringc& name)
 
 } // end anonymous namespace
 
-char CFileSystem::WorkingDirectory[1024] = {0};
+CFileSystem* CFileSystem::Newest = nullptr;
 
-CFileSystem::CFileSystem()
+CFileSystem::CFileSystem() : Older(Newest)
 {
+	if (Older)
+		Older->Newer = this;
+	Newest = this;
 }
 
 CFileSystem::~CFileSystem()
 {
+	if (Older)
+		Older->Newer = Newer;
+	if (Newer)
+		Newer->Older = Older;
+	else
+		Newest = Older;
 	for (unsigned int i = 0; i < ZipArchives.size(); ++i)
 		ZipArchives[i]->drop();
 	for (unsigned int i = 0; i < PakArchives.size(); ++i)
@@ -131,11 +140,10 @@ bool CFileSystem::makeDiskPath(const char* name, char* out, unsigned int outSize
 {
 	if (!name || !out || outSize == 0)
 		return false;
-	if (WorkingDirectory[0] == 0)
-		copyBounded(WorkingDirectory, appPath(), sizeof(WorkingDirectory));
+	const char* workingDirectory = Newest ? Newest->getWorkingDirectory() : appPath();
 
 	const bool asGiven = std::strchr(name, '/') != nullptr;
-	const size_t prefix = asGiven ? 0 : std::strlen(WorkingDirectory);
+	const size_t prefix = asGiven ? 0 : std::strlen(workingDirectory);
 	const size_t length = std::strlen(name);
 	if (prefix + length >= outSize)
 	{
@@ -143,7 +151,7 @@ bool CFileSystem::makeDiskPath(const char* name, char* out, unsigned int outSize
 		return false;
 	}
 	if (prefix)
-		std::memcpy(out, WorkingDirectory, prefix);
+		std::memcpy(out, workingDirectory, prefix);
 	std::memcpy(out + prefix, name, length + 1);
 
 	if (!resolveDotSegments(out))

@@ -70,7 +70,21 @@ protected:
         LoadedMission::SetUp();
         if (HasFatalFailure())
             return;
+        bloom = CSettings::GetInstance()->GetBloom();
+        frameTime = level->m_dt;
         ASSERT_TRUE(level->m_running);
+    }
+    // The bloom setting, the frame time and the frame flashes a test may change
+    // are put back whatever failed, so the next test of the shard draws as the game does.
+    void TearDown() override
+    {
+        CSettings::GetInstance()->SetBloom(bloom);
+        if (level)
+            level->m_dt = frameTime;
+        Scene3d::ClearScreenFlashes();
+        fEffectAmount = 0.5f;
+        fEffectAmountBomb = 0.f;
+        LoadedMission::TearDown();
     }
     // Runs the level (and draws it, as the game does) for ms milliseconds.
     void Fly(int ms)
@@ -98,6 +112,9 @@ protected:
         EXPECT_TRUE(osp::gl::readFrame(frame.rgba, frame.width, frame.height)) << osp::gl::failure();
         return frame;
     }
+
+    bool bloom = false;
+    unsigned frameTime = 0;
 };
 
 // The chase camera sits behind the model's extent; the player's body is a
@@ -264,7 +281,6 @@ TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
     LibEffects::Manager* manager = CEngine::s_driver->getPostProcess();
     ASSERT_NE(manager, nullptr);
     CSettings* settings = CSettings::GetInstance();
-    const bool bloom = settings->GetBloom();
     settings->SetBloom(true);
     Scene3d* scene = Scene3d::GetInstance();
     Scene3d::ClearScreenFlashes();
@@ -306,8 +322,6 @@ TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
     settings->SetBloom(false);
     scene->Render();
     EXPECT_NEAR(0.08f, fEffectAmountBomb, 1e-6f);
-    Scene3d::ClearScreenFlashes();
-    settings->SetBloom(bloom);
 }
 
 // The player's flares burn where the chase camera sees them: thrown by the tail,

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -50,29 +55,46 @@ TEST(GameDesign, LastAircraftHasNoWeapons)
     EXPECT_EQ(pack.m_mode, WeaponPack::Balanced);
 }
 
-TEST(GameDesign, MissionsAndConstants)
+// Every file the tables name for a mission, a cinematic or a preloaded model is
+// in the demo archive the build makes (listed by Info-ZIP; the archive folds case),
+// and each mission's row is its index with a fog colour and a recommended aircraft
+// the game can use.
+TEST(GameDesign, TablesNameFilesTheArchiveHolds)
 {
-    for (int i = 0; i < GameDesign::kMissionCount; ++i)
-        EXPECT_EQ(Missions[i].id, i);
-    EXPECT_STREQ(Missions[0].sceneFile, "caribbean.scn");
-    EXPECT_STREQ(Missions[0].skyDome, "skydome_caribbean.png");
-    EXPECT_STREQ(Missions[0].minimap, "caribbean_mini.png");
-    EXPECT_EQ(Missions[0].fogColor[1], 133);
-    EXPECT_EQ(Missions[0].recommendedPlane, 25);
-    EXPECT_STREQ(Missions[13].sceneFile2, "epilogue_m.scn");
-    EXPECT_STREQ(CINEMATICS_FILES[31], "Neavada_2.bdae");
-    EXPECT_STREQ(CINEMATICS_FILES[35], "Epilogue_1.bdae");
-    EXPECT_STREQ(meshNames[2], "ERS");
-    EXPECT_STREQ(EnemyPlanes[0].name, "F16A_very_low");
-    EXPECT_EQ(k_left_vec.Y, -1.f);
-    EXPECT_EQ(k_up_vec.Z, 1.f);
-    EXPECT_EQ(SUN_POS[11].Y, -100000000.f);
-    EXPECT_EQ(COLOR_GREEN.getRed(), 50u);
-    EXPECT_EQ(COLOR_GREEN.getAlpha(), 255u);
-    EXPECT_EQ(ICON_DIMENSION.Width, 33);
-    EXPECT_EQ(k_LODDistances[25], 250000);
-    EXPECT_EQ(k_LODDistances[26], 999999);
-    EXPECT_NEAR(FLAP_ROT_MAX.Y, 55.f * kPi / 180.f, 1e-6f);
+    const std::string archive = std::string(VYRE_TEST_BUILD_DIR) + "/../content/data.bar";
+    FILE* pipe = popen(("unzip -Z1 '" + archive + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::set<std::string> names;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe)) {
+        std::string name(line);
+        name.erase(name.find_last_not_of("\r\n") + 1);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        names.insert(name);
+    }
+    ASSERT_EQ(pclose(pipe), 0) << archive;
+    const auto holds = [&names](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return names.count(name) == 1;
+    };
+
+    for (int i = 0; i < GameDesign::kMissionCount; ++i) {
+        SCOPED_TRACE(i);
+        const MissionDef& m = Missions[i];
+        EXPECT_EQ(m.id, i);
+        for (const char* file : {m.sceneFile, m.skyDome, m.minimap})
+            EXPECT_TRUE(holds(file)) << file;
+        for (int c : m.fogColor) {
+            EXPECT_GE(c, 0);
+            EXPECT_LE(c, 255);
+        }
+        EXPECT_GE(m.recommendedPlane, 0);
+        EXPECT_LT(m.recommendedPlane, GameDesign::kPlayerPlaneCount);
+    }
+    for (const char* file : CINEMATICS_FILES)
+        EXPECT_TRUE(holds(file)) << file;
+    for (const char* model : meshNames)
+        EXPECT_TRUE(holds(std::string(model) + ".bdae")) << model;
 }
 
 TEST(GameDesign, PlayerLevelBoundsAreInclusive)

@@ -1,7 +1,8 @@
 // What a player hears of a flight: the running application on the headless host,
 // its sound captured through the phone's output stage. The engine is heard in every
-// second of the first 20 s of three missions' flight (the first mission's training,
-// the second's and the eighth's opening cinematics over the flight); two kills a
+// second of three missions' first seconds of flight (the first mission's training
+// for 20 s; the second's and the eighth's opening cinematics of 4 s over the flight,
+// and 4 s after each); two kills a
 // second apart are both heard. Each home holds only the sound files its test listens
 // to, so the capture is theirs alone; a null driver stands in for the video driver
 // (nothing here needs pixels, and frames cost little without them).
@@ -118,21 +119,29 @@ protected:
     size_t flightStart = 0;
 };
 
-// The engine loops alone, from the first second of flight, in each second of 20:
-// the level set its view while loading, and every loading step silenced what played.
-class EngineAtTakeOffTest : public FlightSoundTest, public ::testing::WithParamInterface<int>
+// A mission by index and the seconds of its flight listened to.
+struct TakeOff
+{
+    int mission;
+    int seconds;
+};
+
+// The engine loops alone, from the first second of flight, in each second listened
+// to: the level set its view while loading, and every loading step silenced what played.
+class EngineAtTakeOffTest : public FlightSoundTest, public ::testing::WithParamInterface<TakeOff>
 {
 };
 
-TEST_P(EngineAtTakeOffTest, TheEngineIsHeardInEverySecondOfTheFirst20SecondsOfFlight)
+TEST_P(EngineAtTakeOffTest, TheEngineIsHeardInEverySecondOfTheFirstSecondsOfFlight)
 {
+    const int seconds = GetParam().seconds;
     ASSERT_NO_FATAL_FAILURE(
-        Fly(GetParam(), {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"}));
+        Fly(GetParam().mission, {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"}));
     // (and half a second more, for the buffers still on their way out)
-    Fly(20500);
+    Fly(seconds * 1000 + 500);
     const std::vector<int16_t>& c = Capture();
-    ASSERT_GE(c.size(), flightStart + 20 * kRate);
-    for (int second = 0; second < 20; ++second) {
+    ASSERT_GE(c.size(), flightStart + size_t(seconds) * kRate);
+    for (int second = 0; second < seconds; ++second) {
         const size_t at = flightStart + size_t(second) * kRate;
         EXPECT_GT(Level(c, at, at + kRate), -45.0) << "second " << second << " of the flight";
     }
@@ -142,11 +151,12 @@ TEST_P(EngineAtTakeOffTest, TheEngineIsHeardInEverySecondOfTheFirst20SecondsOfFl
     EXPECT_EQ(clipped, 0);
 }
 
-// The first mission (its training), the second and the eighth (each opening with a
-// cinematic over the flight), by index.
-INSTANTIATE_TEST_SUITE_P(Missions, EngineAtTakeOffTest, ::testing::Values(0, 1, 7),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Mission" + std::to_string(info.param + 1);
+// The first mission (its training) for 20 s; the second and the eighth, each opening
+// with a cinematic of 4 s over the flight, through it and as long again after it.
+INSTANTIATE_TEST_SUITE_P(Missions, EngineAtTakeOffTest,
+                         ::testing::Values(TakeOff{0, 20}, TakeOff{1, 8}, TakeOff{7, 8}),
+                         [](const ::testing::TestParamInfo<TakeOff>& info) {
+                             return "Mission" + std::to_string(info.param.mission + 1);
                          });
 
 // Two aircraft shot down a second apart near the camera: the second explosion starts

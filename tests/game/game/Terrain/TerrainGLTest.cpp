@@ -45,7 +45,6 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
     const std::string tiles = VYRE_TERRAIN_TILES;
     std::string appPath = tiles + "/";
     m_gAppPath = &appPath[0];
-    engine::io::CFileSystem::WorkingDirectory[0] = 0;
     auto host = std::make_unique<osp::control::HeadlessRun>();
     engine::SEngineCreationParameters p;
     p.DriverType = engine::video::EDT_NULL;
@@ -155,10 +154,7 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
     device->drop();
     testsupport::destroyEgl();
     host.reset();
-    // The working directory is latched from the application's path on first use:
-    // the next test's application latches its own.
     m_gAppPath = nullptr;
-    engine::io::CFileSystem::WorkingDirectory[0] = 0;
     Scene3d::m_customMaterialType_Detail = 0;
     Scene3d::m_customMaterialType_Lighting = 0;
 }

@@ -114,7 +114,7 @@ protected:
         // Textures are opened by their absolute path below the application's folder.
         s_appPath = kTiles + "/";
         m_gAppPath = &s_appPath[0];
-        engine::io::CFileSystem::WorkingDirectory[0] = 0;
+        s_fs->changeWorkingDirectoryTo(s_appPath.c_str());
         s_driver = new CountingDriver(s_fs);
         s_node = load("test1.png", &s_steps);
     }
@@ -126,10 +126,7 @@ protected:
         if (s_driver)
             s_driver->drop();
         NullScene::TearDownTestSuite();
-        // The working directory is latched from the application's path on first
-        // use: the next suite's application latches its own.
         m_gAppPath = nullptr;
-        engine::io::CFileSystem::WorkingDirectory[0] = 0;
     }
 
     // Loads a terrain step by step; steps counts the calls.
