@@ -103,6 +103,8 @@ private:
                            unsigned n);
 
     engine::core::aabbox3df m_box{0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
+    // The camera's focal length in pixels, this frame.
+    float m_focal = 0.f;
     engine::video::SMaterial m_material;
     engine::video::S3DVertexComponentArrays m_arrays;
     unsigned short m_indices[600];
