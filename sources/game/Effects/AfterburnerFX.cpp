@@ -15,6 +15,10 @@ float old_sound = 0.f;
 
 namespace
 {
+// The rectangular nozzles' glow and hot core (world units).
+const float kRectGlow = 6.f;
+const float kRectCore = 4.f;
+
 unsigned char Byte(float v)
 {
     return static_cast<unsigned char>(static_cast<int>(v));
@@ -242,6 +246,7 @@ void AfterburnerFX::UpdateRectAfterburner(float dt)
         vec3 d = side == 0 ? right - forward : -right - forward;
         d.normalize();
         const vec3 p = m_points[side];
+        const float pairs = static_cast<float>(flame->size() / 2);
         for (unsigned i = 0; i + 1 < flame->size(); i += 2) {
             engine::scene::IBillboardSceneNode* big = (*flame)[i];
             engine::scene::IBillboardSceneNode* small = (*flame)[i + 1];
@@ -250,10 +255,14 @@ void AfterburnerFX::UpdateRectAfterburner(float dt)
             small->setVisible(true);
             big->setPosition(at);
             small->setPosition(at);
-            big->setSize({5.f, 5.f});
-            small->setSize({2.f, 2.f});
-            big->setColor(engine::video::SColor(Byte(m_intensity), 255, 150, 150));
-            small->setColor(engine::video::SColor(Byte(m_intensity), 255, 255, 255));
+            // Each glow and core reaches well past its neighbours, 2 apart, so that
+            // the flame is one streak; the white core cools along it. A core of 2
+            // and a glow of 5 each stood alone: at night a string of separate dots.
+            const float k = static_cast<float>(i / 2) / pairs;
+            big->setSize({kRectGlow, kRectGlow});
+            small->setSize({kRectCore, kRectCore});
+            big->setColor(engine::video::SColor(Byte(m_intensity * (1.f - 0.4f * k)), 255, 150, 150));
+            small->setColor(engine::video::SColor(Byte(m_intensity * (1.f - k)), 255, 255, 255));
         }
     }
 }

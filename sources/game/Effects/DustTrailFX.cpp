@@ -26,6 +26,10 @@ typedef engine::video::SColor Colour;
 const float kSmokeBirthWidth = 6.f;
 const float kSmokeSpread = 20.f;
 const float kFarPixels = 2.5f;
+// ... and the most (pixels) it covers across, however near: smoke seen along its
+// length, passing beside the lens, drew its near metres as a wide wedge over the
+// land or the sea, more of the screen than the whole trail seen across.
+const float kNearPixels = 8.f;
 // A missile's smoke fades out towards the eye: clear nearer than kNearClear,
 // whole from kNearWhole (world units). The camera flies along the trail of a
 // missile the player fired or one coming at it; those few metres of smoke beside
@@ -395,8 +399,12 @@ unsigned DustTrailFX::AddFacingQuad(const Strip& s, const vec3& eye, const vec3&
 {
     const vec3 lead = (s.quad1[2] + s.quad1[3]) * 0.5f;
     const vec3 tail = (s.quad1[0] + s.quad1[1]) * 0.5f;
-    const float hLead = s.quad1[3].getDistanceFrom(s.quad1[2]) * 0.5f;
-    const float hTail = s.quad1[1].getDistanceFrom(s.quad1[0]) * 0.5f;
+    float hLead = s.quad1[3].getDistanceFrom(s.quad1[2]) * 0.5f;
+    float hTail = s.quad1[1].getDistanceFrom(s.quad1[0]) * 0.5f;
+    if (m_missile && m_focal > 0.f) {
+        hLead = std::min(hLead, lead.getDistanceFrom(eye) * 0.5f * kNearPixels / m_focal);
+        hTail = std::min(hTail, tail.getDistanceFrom(eye) * 0.5f * kNearPixels / m_focal);
+    }
     vec3 along = lead - tail;
     if (along.getLengthSQ() <= 0.f)
         along = s.quad1[3] - s.quad1[1];
@@ -423,6 +431,7 @@ void DustTrailFX::RenderDynamicDust(Strip** strips)
     engine::video::IVideoDriver* driver = SceneManager->getVideoDriver();
     const int height = driver && driver->getScreenSize().Height > 0 ? driver->getScreenSize().Height : 480;
     const float focal = 0.5f * static_cast<float>(height) / std::tan(0.5f * std::max(0.1f, camera->getFOV()));
+    m_focal = focal;
     const bool isA = strips == m_stripsA;
     Strip* const current = isA ? m_currentA : m_currentB;
     // Oldest first: the ring's next slot is the oldest strip, and each strip's

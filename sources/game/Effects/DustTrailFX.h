@@ -101,6 +101,8 @@ private:
                            unsigned n);
 
     engine::core::aabbox3df m_box{0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
+    // The camera's focal length in pixels, this frame.
+    float m_focal = 0.f;
     engine::video::S3DVertexComponentArrays m_arrays;
     unsigned short m_indices[600];
     vec3 m_positions[200];

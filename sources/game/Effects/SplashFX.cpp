@@ -110,9 +110,14 @@ void SplashFX::render(void*)
     if (!driver || !camera || !IsRunning())
         return;
     const float t = static_cast<float>(m_age) / kLife;
-    // The ring, just above the water.
+    // The ring, just above the water: higher with its distance, as the 16-bit
+    // depth buffer's step grows with the square of it. At a fixed 15 the ring and
+    // the shallows beside it shared their depth and drew it in alternate rows, a
+    // hatched streak beside the fireball.
     const float r = m_ringRadius;
-    const vec3 c = m_at + vec3(0.f, 0.f, 15.f);
+    const float d = m_at.getDistanceFrom(camera->getAbsolutePosition());
+    const float depthStep = d * d / (std::max(1.f, camera->getNearValue()) * 65536.f);
+    const vec3 c = m_at + vec3(0.f, 0.f, std::max(15.f, 6.f * depthStep));
     const vec3 ring[4] = {c + vec3(-r, -r, 0.f), c + vec3(r, -r, 0.f), c + vec3(-r, r, 0.f), c + vec3(r, r, 0.f)};
     const unsigned char ringAlpha = Alpha(230.f * (1.f - t) * std::min(1.f, t * 8.f));
     for (int k = 0; k < 4; ++k) {

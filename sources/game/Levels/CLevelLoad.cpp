@@ -64,6 +64,34 @@ bool Reasonable(float value, float low, float high)
 }
 
 const int kInputBlockAfterLoading = 200;
+
+// While the world loads (the scene with its buildings and units, the objects, the
+// player's aircraft) its textures get their mip levels: a tower's window grid
+// seen from afar then samples the mean of its texels, where level 0 alone shrank
+// to a few texels a floor that crawled as the view moved. The menus' and HUD's
+// textures, drawn at their size, keep none.
+class WorldTextureMipmaps
+{
+public:
+    explicit WorldTextureMipmaps(bool on) : m_driver(on ? CEngine::s_driver : nullptr)
+    {
+        if (!m_driver)
+            return;
+        m_was = m_driver->getOption(engine::video::EVDO_TEXTURE_MIPMAPS);
+        m_driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, true);
+    }
+    ~WorldTextureMipmaps()
+    {
+        if (m_driver)
+            m_driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, m_was);
+    }
+    WorldTextureMipmaps(const WorldTextureMipmaps&) = delete;
+    WorldTextureMipmaps& operator=(const WorldTextureMipmaps&) = delete;
+
+private:
+    engine::video::IVideoDriver* m_driver;
+    bool m_was = false;
+};
 } // namespace
 
 engine::core::stringc CLevel::GetUnitFilename(int aircraftId)
@@ -78,6 +106,7 @@ bool CLevel::Load()
     bool repeat = false;
     game->StopAllSounds();
     game->StopMusic();
+    const WorldTextureMipmaps mipmaps(m_loadStep == 1 || m_loadStep == 3 || m_loadStep == 5);
     switch (m_loadStep) {
     case -1:
         Scene3d::ClearScreenFlashes();

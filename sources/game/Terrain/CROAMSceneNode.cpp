@@ -59,9 +59,10 @@ CROAMSceneNode* CROAMSceneNode::CreateROAMSceneNode(const char* heightMapName, e
     }
     const size_t slash = name.rfind('\\');
     const std::string detailName = (slash == std::string::npos ? std::string() : name.substr(0, slash)) + "detail.png";
+    const bool mipmaps = driver->getOption(engine::video::EVDO_TEXTURE_MIPMAPS);
     driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, true);
     engine::video::ITexture* detail = driver->getTexture(detailName.c_str());
-    driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, false);
+    driver->setOption(engine::video::EVDO_TEXTURE_MIPMAPS, mipmaps);
 
     CROAMSceneNode* node = new CROAMSceneNode(int(textures.size()), detail, -1);
     node->m_normalTileCount = int(textures.size());

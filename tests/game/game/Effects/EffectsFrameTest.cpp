@@ -17,6 +17,7 @@
 
 #include "LibEffects/Manager.h"
 #include "scene/IBillboardSceneNode.h"
+#include "scene/ICameraSceneNode.h"
 #include "scene/ISceneCollisionManager.h"
 #include "video/ITexture.h"
 #include "video/IVideoDriver.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -116,6 +118,31 @@ protected:
     bool bloom = false;
     unsigned frameTime = 0;
 };
+
+// The world's textures carry their mip levels (a tower's window grid seen from
+// afar drew a few of its texels a floor, which crawled as the view moved); the
+// HUD's marks, drawn at their size, carry none.
+TEST_F(EffectsFrameTest, TheWorldsTexturesAreMipmappedAndTheHudsAreNot)
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    const auto mipmapped = [](const engine::video::ITexture* t) {
+        return t->getMinFilter() >= engine::video::ETFT_NEAREST_MIPMAP_NEAREST;
+    };
+    int world = 0, hud = 0;
+    for (unsigned i = 0; i < driver->getTextureCount(); ++i) {
+        const engine::video::ITexture* t = driver->getTextureByIndex(i);
+        const std::string name = t->getName().c_str();
+        if (name.find("building_") != std::string::npos || name.find("unit_") != std::string::npos) {
+            ++world;
+            EXPECT_TRUE(mipmapped(t)) << name;
+        } else if (name.find("units_icons") != std::string::npos || name.find("Arrow.tga") != std::string::npos) {
+            ++hud;
+            EXPECT_FALSE(mipmapped(t)) << name;
+        }
+    }
+    EXPECT_GT(world, 0) << "the mission's buildings and units";
+    EXPECT_GT(hud, 0) << "the HUD's marks";
+}
 
 // The chase camera sits behind the model's extent; the player's body is a
 // mesh node scaled 4.5 times, whose tail (and the nozzles behind it) must lie
@@ -543,3 +570,107 @@ TEST_F(EffectsFrameTest, AMissilesSmokeSeenFromBehindIsANarrowRibbonNotAWedgeOfL
     night->drop();
 }
 
+
+// A missile's smoke is a trail of smoke from any side: laid along the line of
+// sight, a little under the eye (the player flying on over the trail of the
+// missile he fired), it covers no more of the screen than the same trail laid
+// across the view at the same distance. Seen along its length, a flat ribbon
+// lay over the land as a pale corridor from under the aircraft to the horizon.
+TEST_F(EffectsFrameTest, ATrailSeenAlongItsLengthCoversNoMoreOfTheScreenThanSeenAcross)
+{
+    CDynamicObject* plane = level->GetPlayerAircraft();
+    ASSERT_NE(plane, nullptr);
+    level->m_cameraControl.SetControlType(1);
+    Draw();
+    engine::scene::ICameraSceneNode* camera = CEngine::s_scene->getActiveCamera();
+    ASSERT_NE(camera, nullptr);
+    const engine::core::vector3df eye = camera->getAbsolutePosition();
+    engine::core::vector3df ahead = camera->getTarget() - eye;
+    ahead.Z = 0.f;
+    ahead.normalize();
+    const engine::core::vector3df side = ahead.crossProduct(engine::core::vector3df(0.f, 0.f, 1.f));
+    const float length = 6000.f, from = 1500.f;
+    // The screen's pixels the trail laid from start along dir changes, below the HUD's top row.
+    const auto covered = [&](const engine::core::vector3df& start, const engine::core::vector3df& dir, float under) {
+        auto* trail = new DustTrailFX(plane, true, true, false);
+        CEngine::s_scene->getRootSceneNode()->addChild(trail);
+        trail->drop();
+        const int steps = 60;
+        for (int t = 0; t <= steps; ++t) {
+            trail->m_points[0] = start + dir * (length * static_cast<float>(t) / steps) -
+                                 engine::core::vector3df(0.f, 0.f, under);
+            trail->UpdateTrail(0.033f, false);
+        }
+        const Frame with = Draw();
+        trail->setVisible(false);
+        const Frame without = Draw();
+        trail->remove();
+        int n = 0;
+        for (int y = 0; y < with.height; ++y)
+            for (int x = 0; x < with.width; ++x)
+                n += std::abs(with.Sum(x, y) - without.Sum(x, y)) > 12;
+        return n;
+    };
+    // From ahead of the eye, and from beside and behind it (the launch point the
+    // camera has flown past), at a few heights under the eye.
+    for (float start : {from, -300.f})
+        for (float under : {40.f, 150.f, 400.f}) {
+            const int along = covered(eye + ahead * start - side * 60.f, ahead, under);
+            const int across = covered(eye + ahead * (start + 0.5f * length) - side * (0.5f * length), side, under);
+            EXPECT_GT(across, 200) << under << ": the trail across the view shows";
+            EXPECT_LE(along, across) << start << " ahead, " << under << " under the eye";
+        }
+}
+
+// The rectangular nozzles' flame is one streak of glow, not a string of beads:
+// on screen, halfway between two of its glows it is at least seven tenths as bright as
+// the dimmer of the two. A white core of 2 and a glow of 5, 2 apart, drew separate
+// dots, which at night read as a string of pink beads behind the aircraft.
+TEST_F(EffectsFrameTest, TheRectangularNozzlesFlameIsOneStreakNotBeads)
+{
+    CDynamicObject* plane = level->GetPlayerAircraft();
+    ASSERT_NE(plane, nullptr);
+    level->m_cameraControl.SetControlType(1);
+    std::vector<std::pair<engine::scene::IBillboardSceneNode*, bool>> kept;
+    for (AfterburnerFX::Flame* flame : plane->m_afterburner->m_flames)
+        for (unsigned i = 0; flame && i < flame->size(); ++i) {
+            kept.push_back({(*flame)[i], (*flame)[i]->isVisible()});
+            (*flame)[i]->setVisible(false);
+        }
+    Draw();
+    auto* rect = new AfterburnerFX(plane, 12, true);
+    rect->MakeAfterburners();
+    ASSERT_NE(rect->m_flames[0], nullptr);
+    // Beside the wing, in the open, well beyond the near plane.
+    rect->m_points[0] = plane->m_position + plane->m_right * 70.f;
+    // Dim, so that no channel saturates over the day's ground: what a dark night
+    // shows of its shape.
+    rect->m_intensity = 50.f;
+    rect->Update(0.033f);
+    const AfterburnerFX::Flame& flame = *rect->m_flames[0];
+    const Frame with = Draw();
+    for (unsigned i = 0; i < flame.size(); ++i)
+        flame[i]->setVisible(false);
+    const Frame without = Draw();
+    const auto added = [&](const engine::core::vector3df& p) {
+        const engine::core::position2d<int> s = OnScreen(p);
+        if (s.X < 0 || s.Y < 0 || s.X >= with.width || s.Y >= with.height)
+            return -1;
+        return std::max(0, with.Sum(s.X, s.Y) - without.Sum(s.X, s.Y));
+    };
+    int glows = 0;
+    for (unsigned i = 0; i + 3 < flame.size(); i += 2) {
+        const engine::core::vector3df a = flame[i]->getPosition(), b = flame[i + 2]->getPosition();
+        const int atA = added(a), atB = added(b), between = added((a + b) * 0.5f);
+        ASSERT_GE(between, 0) << "the flame is on screen";
+        EXPECT_GT(std::min(atA, atB), 40) << i;
+        EXPECT_GE(10 * between, 7 * std::min(atA, atB)) << i << ": " << atA << ", " << between << ", " << atB;
+        ++glows;
+    }
+    EXPECT_GT(glows, 3);
+    for (unsigned i = 0; i < flame.size(); ++i)
+        flame[i]->remove();
+    delete rect;
+    for (const auto& k : kept)
+        k.first->setVisible(k.second);
+}
