@@ -5,7 +5,8 @@ first with an aircraft passing the camera at its 50th frame, the second without
 one, then the title card. The sound lasts as long as the clip's timeline; the
 jet is loudest as the aircraft passes and silent where no aircraft flies; the
 theme runs under it all, where no jet roars at the level the menus play it
-(its file's level times the menus' music gain over the video's); no peak passes
+(its file's level, 11.8 dB down: the menus play it 5.9 dB under its file, the
+video 5.9 dB over); no peak passes
 -1 dBFS; a broken track is refused."""
 import os
 import subprocess
@@ -87,10 +88,10 @@ class IntroSound(unittest.TestCase):
         self.assertGreater(min(tone[15:frames - 55]), max(tone) * 0.2)
         self.assertLess(tone[-1], max(tone) * 0.1, 'faded out at the end')
         self.assertLessEqual(np.max(np.abs(x)), 10 ** (-1 / 20) + 1e-4)
-        # Where the second shot alone shows, the theme is the file's 0.3 times 0.064 / 0.2.
+        # Where the second shot alone shows, the theme is the file's (0.3, a sine) 11.8 dB down.
         quiet = x[110 * PER_FRAME:150 * PER_FRAME]
         self.assertAlmostEqual(20 * np.log10(np.sqrt(np.mean(quiet ** 2))),
-                               20 * np.log10(0.3 / np.sqrt(2) * 0.064 / 0.2), delta=0.3)
+                               20 * np.log10(0.3 / np.sqrt(2)) - 11.8, delta=0.3)
 
     def test_a_loud_theme_is_brought_under_full_scale(self):
         t = np.arange(RATE * 30) / RATE
