@@ -315,7 +315,7 @@ TEST_F(SoundManagerTest, AVoiceDucksTheBedsInAGlideUntilItIsReleased)
     // Down: 200 ms in 10 ms frames, each frame a twentieth of the 12 dB.
     const double full = FixedGain(0.8f, 1.0f);
     double last = full;
-    for (int ms = 10; ms <= CSoundManager::kDuckInMs; ms += 10) {
+    for (int ms = 10; ms <= int(CSoundManager::kDuckInMs); ms += 10) {
         Frame();
         const double now = gain(kBed);
         const double expected = full * std::pow(0.25, ms / double(CSoundManager::kDuckInMs));

@@ -2,16 +2,22 @@
 // its sound captured through the phone's output stage. The engine is heard in every
 // second of the first 20 s of three missions' flight (the first mission's training,
 // the second's and the eighth's opening cinematics over the flight); two kills a
-// second apart are both heard. Each home holds only the sound files its test listens
+// second apart are both heard; a radio line ducks the engine in a glide, not a kill.
+// Each home holds only the sound files its test listens
 // to, so the capture is theirs alone; a null driver stands in for the video driver
 // (nothing here needs pixels, and frames cost little without them).
 #include "EnemyUnit.h"
 #include "GameRun.h"
+#include "bai/SoundTestSupport.h"
+
+#include "CSoundPackDef.h"
 
 #include "GameStates/GSLoadLevel.h"
 #include "game/CEngine.h"
 #include "game/Controllers/UnitController.h"
 #include "game/Levels/CLevel.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "strings/MenuStringManager.h"
 
 #include "video/CNullDriver.h"
 #include "video/IImage.h"
@@ -20,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,17 +79,21 @@ protected:
     }
 
     // Starts the application over a home whose sound folder holds only the named
-    // effects, loads the mission and starts its flight with the calibration tap; the
-    // capture's size then marks the flight's first frame.
-    void Fly(int mission, std::initializer_list<const char*> sounds)
+    // effects (and what more adds to it), loads the mission and starts its flight with
+    // the calibration tap; the capture's size then marks the flight's first frame.
+    void Fly(int mission, std::initializer_list<const char*> sounds,
+             const std::function<void(const fs::path& folder)>& more = nullptr)
     {
         const fs::path effects = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "sound" / "effects";
-        fs::create_directories(fs::path(run->home()) / "sound");
+        const fs::path folder = fs::path(run->home()) / "sound";
+        fs::create_directories(folder);
         for (const char* name : sounds) {
             const fs::path file = effects / (std::string(name) + ".msadpcm");
             ASSERT_TRUE(fs::exists(file)) << "build the game_content target first: " << file;
-            fs::copy_file(file, fs::path(run->home()) / "sound" / file.filename());
+            fs::copy_file(file, folder / file.filename());
         }
+        if (more)
+            ASSERT_NO_FATAL_FAILURE(more(folder));
         run->SetOutputStage(true);
         ASSERT_NO_FATAL_FAILURE(Launch());
         driver = new TextureKeepingDriver(CEngine::s_device->getFileSystem());
@@ -178,6 +191,91 @@ TEST_F(FlightSoundTest, TwoKillsASecondApartAreBothHeard)
     ASSERT_EQ(onsets.size(), 2u) << "each kill's explosion starts";
     EXPECT_NEAR(onsets[1] - onsets[0], 1.0, 0.1);
     EXPECT_NEAR(onsets[0], double(kills[0]) / kRate, 0.4) << "the first starts with its kill";
+}
+
+// Radio lines over the flight, their clips silent and the engine's loops a steady tone
+// at about the bed's level (so that the capture holds the engine's level and the
+// explosions alone): the engine
+// glides down under a line and back after it, no 50 ms window more than 3 dB from the
+// one before (where it stepped 9 dB at once), and a kill under a line peaks within
+// 3 dB of one in the clear.
+TEST_F(FlightSoundTest, ARadioLineGlidesTheEngineDownAndLeavesAKillAsLoud)
+{
+    ASSERT_NO_FATAL_FAILURE(Fly(1, {"sfx_plane_explosion"}, [](const fs::path& folder) {
+        for (const char* loop : {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"})
+            ASSERT_TRUE(soundtest::MakeAdpcm((folder / (std::string(loop) + ".msadpcm")).string(), 22050, 1, "4",
+                                             "sine 1000 vol 0.1"));
+        const fs::path silence = folder / "silence.wav";
+        ASSERT_TRUE(soundtest::MakeAdpcm(silence.string(), 22050, 1, "3", "sine 500 vol 0"));
+        for (const CSoundPackDef::SRow& row : CSoundPackDef::s_sounds)
+            if (std::strncmp(row.name, "sound/e_qz_m02_", 15) == 0)
+                fs::copy_file(silence, folder.parent_path() / row.name);
+    }));
+    VyreGame* game = Game();
+    // Frames until the duck is (or is not) on, up to ms; where the capture then ends.
+    const auto flyUntilDucked = [&](bool ducked, long long ms) {
+        const long long until = run->Now() + ms;
+        while (run->Now() < until && (game->GetDuckedFor() >= 0) != ducked)
+            RunFrames(1);
+        return Capture().size();
+    };
+    CLevel* level = CLevel::GetInstance();
+    const auto kill = [&] {
+        const vec3 at = level->m_cameraControl.m_position + vec3(2000.f, 3000.f, 500.f);
+        AddEnemyUnit(level, at, 0)->OutEnergy();
+        return Capture().size();
+    };
+    // The second mission opens on two lines; once they are over, a kill in the clear,
+    // then a line of our own with a kill a second into it.
+    flyUntilDucked(false, 15000);
+    flyUntilDucked(true, 3000);
+    const size_t lineEnd = flyUntilDucked(false, 15000);
+    ASSERT_LT(game->GetDuckedFor(), 0) << "the opening lines end";
+    Fly(1200);
+    const size_t clearKill = kill();
+    Fly(2500);
+    ASSERT_LT(game->GetDuckedFor(), 0);
+    // The mission's last line with a clip, spoken now.
+    int line = -1;
+    for (int d = 0; d < VyreGame::kDialogueStrings; ++d) {
+        const int clip = MenuStringManager::getVfxIndex(d, 0);
+        if (clip >= 0 && std::strncmp(CSoundPackDef::s_sounds[clip].name, "sound/e_qz_m02_", 15) == 0)
+            line = d;
+    }
+    ASSERT_GE(line, 0);
+    game->m_hud->ShowDialog(line);
+    const size_t lineStart = flyUntilDucked(true, 500);
+    ASSERT_GE(game->GetDuckedFor(), 0) << "the line ducks the beds";
+    Fly(1000);
+    EXPECT_LT(game->GetDuckFactor(), 0.4f);
+    const size_t duckedKill = kill();
+    Fly(1000);
+
+    const std::vector<int16_t>& c = Capture();
+    const size_t w = kRate / 20;
+    // Where the engine glides, window by window: round the opening line's end, and
+    // from a second before ours to the kill under it.
+    double largest = 0.0;
+    const std::pair<size_t, size_t> spans[] = {{lineEnd - kRate / 2, lineEnd + kRate},
+                                               {lineStart - kRate, duckedKill}};
+    for (const auto& span : spans)
+        for (size_t at = span.first + w; at + w <= span.second; at += w)
+            largest = std::max(largest, std::abs(Level(c, at, at + w) - Level(c, at - w, at)));
+    EXPECT_LT(largest, 3.0) << "the largest step of the engine between 50 ms windows (dB)";
+    const double before = Level(c, lineStart - kRate, lineStart);
+    const double under = Level(c, duckedKill - kRate / 2, duckedKill);
+    EXPECT_NEAR(before - under, 9.1, 1.0) << "ducked to 0.35 under the line";
+    EXPECT_NEAR(Level(c, lineEnd + kRate / 2, lineEnd + kRate), before, 1.0) << "back up after the opening line";
+
+    const auto peak = [&](size_t from) {
+        int p = 0;
+        for (size_t i = from; i < std::min(c.size(), from + kRate); ++i)
+            p = std::max(p, std::abs(int(c[i])));
+        return 20.0 * std::log10(std::max(p, 1) / 32768.0);
+    };
+    const double ducked = peak(duckedKill), clear = peak(clearKill);
+    EXPECT_GT(clear, -30.0) << "the kill is heard";
+    EXPECT_NEAR(ducked, clear, 3.0) << "peaks under the line and in the clear (dBFS)";
 }
 
 } // namespace
