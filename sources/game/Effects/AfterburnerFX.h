@@ -29,7 +29,7 @@ extern float old_sound;
 // three play at pitch (EnginePitch).
 void SetEngineSoundMix(float f, float scale, float pitch);
 constexpr float kIdleLevel = 0.5f;
-constexpr float kAfterburnerLevel = 1.6f;
+constexpr float kAfterburnerLevel = 1.25f;
 
 // The engine loops' pitch for the aircraft's speed, so that their whine rises and falls
 // with it: kSlowPitch at its slowest, kCruisePitch at cruise, their own (1) at the
