@@ -2,7 +2,8 @@
 // its sound captured through the phone's output stage. The engine is heard in every
 // second of the first 20 s of three missions' flight (the first mission's training,
 // the second's and the eighth's opening cinematics over the flight); two kills a
-// second apart are both heard; a radio line ducks the engine in a glide, not a kill.
+// second apart are both heard; the engine tells the throttle; a radio line ducks the
+// engine in a glide, not a kill.
 // Each home holds only the sound files its test listens
 // to, so the capture is theirs alone; a null driver stands in for the video driver
 // (nothing here needs pixels, and frames cost little without them).
@@ -17,6 +18,8 @@
 #include "game/Controllers/UnitController.h"
 #include "game/Levels/CLevel.h"
 #include "game/UI_SWF/SWFHudMenu.h"
+#include "game/Effects/FxCommon.h"
+#include "game/Objects/CDynamicObject.h"
 #include "strings/MenuStringManager.h"
 
 #include "video/CNullDriver.h"
@@ -191,6 +194,66 @@ TEST_F(FlightSoundTest, TwoKillsASecondApartAreBothHeard)
     ASSERT_EQ(onsets.size(), 2u) << "each kill's explosion starts";
     EXPECT_NEAR(onsets[1] - onsets[0], 1.0, 0.1);
     EXPECT_NEAR(onsets[0], double(kills[0]) / kRate, 0.4) << "the first starts with its kill";
+}
+
+// The strongest tone between lo and hi Hz over the samples [from, to) of a capture.
+double Whine(const std::vector<int16_t>& c, size_t from, size_t to, double lo, double hi)
+{
+    double best = 0.0, at = 0.0;
+    const double n = double(to - from);
+    for (double f = lo; f <= hi; f += 2.0) {
+        double re = 0.0, im = 0.0;
+        for (size_t i = from; i < to; ++i) {
+            const double phase = 2.0 * M_PI * f * double(i - from) / kRate;
+            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i - from) / n);
+            re += c[i] * window * std::cos(phase);
+            im += c[i] * window * std::sin(phase);
+        }
+        if (re * re + im * im > best) {
+            best = re * re + im * im;
+            at = f;
+        }
+    }
+    return at;
+}
+
+// The engine tells the throttle (the second mission, once its opening cinematic has
+// handed over to the chase view): the afterburner 3 dB or more over cruise, idle 3 dB
+// or more under it, and the cruise loop's whine (2380 Hz in its file) falling with
+// the speed as the aircraft slows from the afterburner's to cruise's.
+TEST_F(FlightSoundTest, TheEngineIsLouderWithTheAfterburnerQuieterAtIdleAndItsWhineFollowsTheSpeed)
+{
+    ASSERT_NO_FATAL_FAILURE(Fly(1, {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"}));
+    CDynamicObject* player = CLevel::GetInstance()->GetPlayerAircraft();
+    // The level over the last ms of a stretch of ms, in a speed state.
+    const auto hold = [&](int state, float speed, long long ms, long long last) {
+        player->SetSpeedToReach(speed);
+        player->SetPlaneSpeedState(state);
+        Fly(ms - last);
+        const size_t from = Capture().size();
+        Fly(last);
+        return std::make_pair(from, Capture().size());
+    };
+    const auto cruise = hold(1, player->m_defaultSpeed, 5000, 1500);
+    ASSERT_EQ(fx::CameraType(), 1) << "the chase view";
+    const auto burner = hold(2, player->m_afterburnerSpeed, 4000, 1500);
+    const float fast = player->m_speed;
+    // Back to cruise: the flame spools down within 2 s, the speed falls for longer.
+    const auto slowing = hold(1, player->m_defaultSpeed, 2500, 500);
+    const float slowingSpeed = player->m_speed;
+    const auto cruiseAgain = hold(1, player->m_defaultSpeed, 4000, 500);
+    const auto idle = hold(0, player->m_minSpeed, 6000, 1500);
+
+    const std::vector<int16_t>& c = Capture();
+    const auto level = [&](const std::pair<size_t, size_t>& span) { return Level(c, span.first, span.second); };
+    EXPECT_GT(level(burner) - level(cruise), 3.0) << "the afterburner over cruise (dB)";
+    EXPECT_GT(level(cruise) - level(idle), 3.0) << "idle under cruise (dB)";
+    ASSERT_GT(fast, slowingSpeed + 1000.f);
+    ASSERT_GT(slowingSpeed, player->m_defaultSpeed + 1000.f) << "still slowing";
+    const double high = Whine(c, slowing.first, slowing.second, 1900, 2600);
+    const double low = Whine(c, cruiseAgain.first, cruiseAgain.second, 1900, 2600);
+    EXPECT_GT(high, low + 40.0) << "the whine while faster (Hz)";
+    EXPECT_NEAR(low, 2380 * 0.9, 20.0) << "at cruise (Hz)";
 }
 
 // Radio lines over the flight, their clips silent and the engine's loops a steady tone
