@@ -236,7 +236,7 @@ TEST_F(FlightSoundTest, TheEngineIsLouderWithTheAfterburnerQuieterAtIdleAndItsWh
     };
     const auto cruise = hold(1, player->m_defaultSpeed, 5000, 1500);
     ASSERT_EQ(fx::CameraType(), 1) << "the chase view";
-    const auto burner = hold(2, player->m_afterburnerSpeed, 4000, 1500);
+    const auto burner = hold(2, player->m_afterburnerSpeed, 6000, 1500);
     const float fast = player->m_speed;
     // Back to cruise: the flame spools down within 2 s, the speed falls for longer.
     const auto slowing = hold(1, player->m_defaultSpeed, 2500, 500);
