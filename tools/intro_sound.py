@@ -20,8 +20,10 @@ away to it under a 7 kHz one close by) and higher while it closes, lower once it
 the speed of sound, 34300 units a second, within a fifth either way), each shot's
 share following the cross-fades. The theme plays from its start under it all,
 fading in over the first half second and out over the last two, 4 dB lower while
-a jet roars. The mix is levelled to an RMS of -18 dBFS over its loud part, every
-peak at -1 dBFS or under; the clip's length and its sound's figures are printed.
+a jet roars, at the level the menus right after the clip play it: the game plays the
+menus' music MENU_DB from its file's level and the clip's sound VIDEO_DB from the
+clip's, so the theme is laid at its file's level plus MENU_DB - VIDEO_DB. No peak
+passes -1 dBFS; the clip's length and its sound's figures are printed.
 WAV files must be 16-bit PCM (sox decodes the game's ADPCM to that)."""
 import argparse
 import os
@@ -36,8 +38,13 @@ FPS = 25
 PER_FRAME = RATE // FPS
 SOUND_SPEED = 34300.0
 NEAR = 5000.0
-RMS_DB = -18.0
 PEAK_DB = -1.0
+# Levels in a --wav capture against the file played: the menus' music (the master music
+# volume's default 0.8, twice, as the track's own volume is the master, times the
+# mixer's 0.1, then the output stage's 18 dB) and the clip's sound (the video player's
+# volume 20 of 100 and the output stage, as measured on the title theme).
+MENU_DB = 20 * np.log10(0.8 * 0.8 * 0.1) + 18
+VIDEO_DB = 5.9
 
 
 def db(x):
@@ -163,16 +170,15 @@ def mix(music, jet, tracks, fade, title_seconds):
     title_frames = int(round(title_seconds * FPS))
     gain, brightness, ratio, total = jet_controls(tracks, fade, title_frames)
     count = total * PER_FRAME
+    theme = np.resize(music, count) * db(MENU_DB - VIDEO_DB)
     # The jet stands 6 dB over the theme at its nearest.
-    roar = jet_layer(jet / (loud_rms(jet) + 1e-12) * db(-14), gain, brightness, ratio, count)
-    theme = np.resize(music, count) / (loud_rms(music) + 1e-12) * db(-20)
+    roar = jet_layer(jet / (loud_rms(jet) + 1e-12) * loud_rms(theme) * db(6), gain, brightness, ratio, count)
     t = np.arange(count) / RATE
     envelope = np.minimum(1, t / 0.5) * np.minimum(1, (count / RATE - t) / 2.0)
     theme *= envelope * db(-4 * per_sample(gain, count))
     out = theme + roar
-    level = db(RMS_DB) / (loud_rms(out) + 1e-12)
     peak = np.max(np.abs(out)) + 1e-12
-    out *= min(level, db(PEAK_DB) / peak)
+    out *= min(1.0, db(PEAK_DB) / peak)
     return out, total
 
 

@@ -109,6 +109,10 @@ void VyreGame::OnRun()
     kScreenDimensions[1] = device->GetScreenHeight();
 
     CSoundManager::Init(new CSoundPackDef());
+    // What a radio line ducks: the battle's ambience and the engine's three loops (and
+    // the music); explosions, hits and warnings keep their level under it.
+    for (unsigned bed : {0u, 10u, 12u, 21u})
+        SetSoundIsBed(bed, true);
     CVideoManager::Init(new CVideoPackDef());
 
     device->SetAutoDetectLandscapeOrientation(false);

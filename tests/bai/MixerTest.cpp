@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using osp::control::HeadlessRun;
@@ -114,6 +116,44 @@ TEST_F(MixerTest, GainScalesAndFullScaleSourcesClamp)
     // A negative gain is ignored.
     vozezSetSoundf(quiet, VOZEZ_GAIN, -1.0f);
     EXPECT_EQ(Mix(2), (std::vector<int16_t>{4000, 3999}));   // the last sample meets the silence after it
+}
+
+// A gain set while a source plays glides there over 2048 samples, the same whether
+// the output asks for them at once or in buffers; a source started anew starts at its
+// gain.
+TEST_F(MixerTest, AGainChangedWhilePlayingGlidesThereWithoutAStep)
+{
+    for (const int chunk : {4096, 1536, 100}) {
+        SCOPED_TRACE("mixed " + std::to_string(chunk) + " samples at a time");
+        const int s = Source({Buffer(std::vector<int16_t>(6000, 8000))});
+        vozezSetSoundi(s, VOZEZ_LOOPING, 1);
+        vozezSoundPlay(s);
+        EXPECT_EQ(Mix(10)[9], 8000);
+        vozezSetSoundf(s, VOZEZ_GAIN, 0.25f);
+        std::vector<int16_t> out;
+        while (out.size() < 4096) {
+            const std::vector<int16_t> part = Mix(chunk);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(out[0], 8000) << "from where it was";
+        int largestStep = 0;
+        for (size_t i = 1; i < 2048; ++i) {
+            EXPECT_LE(out[i], out[i - 1]) << i;
+            largestStep = std::max(largestStep, out[i - 1] - out[i]);
+        }
+        EXPECT_LE(largestStep, 4) << "6000 spread over 2048 samples";
+        EXPECT_NEAR(out[1024], 5000, 10) << "halfway there halfway through";
+        for (size_t i = 2048; i < 4096; ++i)
+            ASSERT_EQ(out[i], 2000) << i;
+        // Back up, then stopped: played again it starts at its gain at once.
+        vozezSetSoundf(s, VOZEZ_GAIN, 1.0f);
+        Mix(chunk);
+        vozezSoundStop(s);
+        vozezSetSoundf(s, VOZEZ_GAIN, 0.5f);
+        vozezSoundPlay(s);
+        EXPECT_EQ(Mix(1)[0], 4000);
+        vozezKillSounds(1, &s);
+    }
 }
 
 TEST_F(MixerTest, SourcesBeyondFourReferenceDistancesAreSilent)

@@ -4,6 +4,7 @@
 #include "SoundTestSupport.h"
 
 #include "BaiGlobals.h"
+#include "CAdpcmMusic.h"
 #include "CMSWavStreamedSound.h"
 #include "CMediaPlayer.h"
 #include "CSoundManager.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -281,35 +283,72 @@ int SourceGain(int source)
     return static_cast<int>(out);
 }
 
-// A voice ducks the others: those loaded and those loaded meanwhile play at the duck
-// gain, the voice at its own volume; its release ends the ducking.
-TEST_F(SoundManagerTest, AVoiceDucksTheOtherSoundsUntilItIsReleased)
+// A voice ducks the beds and the music: they glide down to the duck's gain over
+// kDuckInMs, a frame's share at a time and even in dB, those loaded meanwhile joining
+// where the glide is; a sound that is no bed (a hit) and the voice keep their level;
+// the voice's release brings the beds back over kDuckOutMs.
+TEST_F(SoundManagerTest, AVoiceDucksTheBedsInAGlideUntilItIsReleased)
 {
-    MakeSound(kMenuBack, "0.2", "sine 500");
-    MakeSound(kMenuBrowse, "0.2", "sine 700");
-    MakeSound(kMenuBrowse + 1, "0.2", "sine 900");
+    const unsigned kBed = kMenuBack, kVoice = kMenuBrowse, kHit = kMenuBrowse + 1, kLateBed = kMenuBrowse + 2;
+    for (unsigned index : {kBed, kVoice, kHit, kLateBed})
+        MakeSound(index, "0.2", "sine 500");
+    MakeMusic(kTitleMusic, "0.2", "sine 500");
     Start();
-    Load(kMenuBack);
-    Load(kMenuBrowse);
-    manager->SetSoundVolume(kMenuBrowse, 4.0f);
-    manager->DuckOtherSounds(kMenuBrowse, 0.25f);
-    EXPECT_EQ(manager->GetDuckedFor(), int(kMenuBrowse));
-    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBack)->GetSourceId()), FixedGain(0.8f, 0.25f));
-    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBrowse)->GetSourceId()), FixedGain(0.8f, 4.0f));
-    Load(kMenuBrowse + 1);
-    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBrowse + 1)->GetSourceId()), FixedGain(0.8f, 0.25f));
-    manager->SetMasterSoundVolume(0.5f);
-    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBack)->GetSourceId()), FixedGain(0.5f, 0.25f))
-        << "the master still applies";
     Frame();
-    EXPECT_EQ(manager->GetDuckedFor(), int(kMenuBrowse)) << "lasts while the voice is loaded";
-
-    manager->SetSoundNeeded(kMenuBrowse, false);
+    manager->SetSoundIsBed(kBed, true);
+    manager->SetSoundIsBed(kLateBed, true);
+    for (unsigned index : {kBed, kVoice, kHit})
+        Load(index);
+    // Loaded, not played: a gain is read from a one-sample mix of the source alone.
+    manager->SetCurrentMusic(kTitleMusic);
     manager->RefreshSounds();
+    ASSERT_TRUE(manager->GetMusic());
+    const auto gain = [&](unsigned index) { return SourceGain(manager->GetSound(index)->GetSourceId()); };
+    const auto musicGain = [&] {
+        return SourceGain(dynamic_cast<CAdpcmMusic&>(*manager->GetMusic()).GetStream()->GetSourceId());
+    };
+    manager->SetSoundVolume(kVoice, 4.0f);
+    manager->DuckOtherSounds(kVoice, 0.25f);
+    EXPECT_EQ(manager->GetDuckedFor(), int(kVoice));
+    EXPECT_EQ(gain(kBed), FixedGain(0.8f, 1.0f)) << "the glide starts with the next frame";
+
+    // Down: 200 ms in 10 ms frames, each frame a twentieth of the 12 dB.
+    const double full = FixedGain(0.8f, 1.0f);
+    double last = full;
+    for (int ms = 10; ms <= int(CSoundManager::kDuckInMs); ms += 10) {
+        Frame();
+        const double now = gain(kBed);
+        const double expected = full * std::pow(0.25, ms / double(CSoundManager::kDuckInMs));
+        EXPECT_NEAR(now, expected, 2.0) << ms << " ms in";
+        EXPECT_LT(now, last) << ms << " ms in";
+        EXPECT_LT(20 * std::log10(last / now), 0.7) << "no step: " << ms << " ms in";
+        last = now;
+        if (ms == 100) {
+            Load(kLateBed);
+            EXPECT_NEAR(gain(kLateBed), full * 0.5, 2.0) << "a bed loaded meanwhile joins the glide";
+            EXPECT_NEAR(musicGain(), FixedGain(0.8f, 0.8f) * 0.5, 2.0) << "the music is a bed";
+        }
+    }
+    EXPECT_EQ(gain(kBed), FixedGain(0.8f, 0.25f));
+    EXPECT_EQ(gain(kHit), FixedGain(0.8f, 1.0f)) << "a hit is not ducked";
+    EXPECT_EQ(gain(kVoice), FixedGain(0.8f, 4.0f)) << "nor the voice";
+    manager->SetMasterSoundVolume(0.5f);
+    EXPECT_EQ(gain(kBed), FixedGain(0.5f, 0.25f)) << "the master still applies";
     Frame();
+    EXPECT_EQ(manager->GetDuckedFor(), int(kVoice)) << "lasts while the voice is loaded";
+
+    // Up again once the voice is released: halfway (in dB) after half of 250 ms.
+    manager->SetSoundNeeded(kVoice, false);
+    manager->RefreshSounds();
+    const int halfway = CSoundManager::kDuckOutMs / 2;
+    for (int ms = 0; ms < halfway; ms += 5)
+        Frame(5);
     EXPECT_EQ(manager->GetDuckedFor(), -1);
-    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBack)->GetSourceId()), FixedGain(0.5f, 1.0f));
-    EXPECT_EQ(SourceGain(manager->GetSound(kMenuBrowse + 1)->GetSourceId()), FixedGain(0.5f, 1.0f));
+    EXPECT_NEAR(gain(kBed), FixedGain(0.5f, 0.5f), 2.0);
+    for (int ms = halfway; ms < int(CSoundManager::kDuckOutMs); ms += 5)
+        Frame(5);
+    for (unsigned index : {kBed, kLateBed, kHit})
+        EXPECT_EQ(gain(index), FixedGain(0.5f, 1.0f)) << index;
 }
 
 TEST_F(SoundManagerTest, VolumesActOnPlayingSoundsAndMusicAsTheSettingsSay)

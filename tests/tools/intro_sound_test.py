@@ -4,7 +4,10 @@ Python's wave module writes it) and a jet's loop (noise) laid on two shots, the
 first with an aircraft passing the camera at its 50th frame, the second without
 one, then the title card. The sound lasts as long as the clip's timeline; the
 jet is loudest as the aircraft passes and silent where no aircraft flies; the
-theme runs under it all; no peak passes -1 dBFS; a broken track is refused."""
+theme runs under it all, where no jet roars at the level the menus play it
+(its file's level, 11.8 dB down: the menus play it 5.9 dB under its file, the
+video 5.9 dB over); no peak passes
+-1 dBFS; a broken track is refused."""
 import os
 import subprocess
 import sys
@@ -85,6 +88,18 @@ class IntroSound(unittest.TestCase):
         self.assertGreater(min(tone[15:frames - 55]), max(tone) * 0.2)
         self.assertLess(tone[-1], max(tone) * 0.1, 'faded out at the end')
         self.assertLessEqual(np.max(np.abs(x)), 10 ** (-1 / 20) + 1e-4)
+        # Where the second shot alone shows, the theme is the file's (0.3, a sine) 11.8 dB down.
+        quiet = x[110 * PER_FRAME:150 * PER_FRAME]
+        self.assertAlmostEqual(20 * np.log10(np.sqrt(np.mean(quiet ** 2))),
+                               20 * np.log10(0.3 / np.sqrt(2)) - 11.8, delta=0.3)
+
+    def test_a_loud_theme_is_brought_under_full_scale(self):
+        t = np.arange(RATE * 30) / RATE
+        write_wav(os.path.join(self.dir.name, 'theme.wav'), 0.99 * np.sign(np.sin(2 * np.pi * 440 * t)))
+        r, x = self.run_tool('a-track.txt', 'b-track.txt')
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertLessEqual(np.max(np.abs(x)), 10 ** (-1 / 20) + 1e-4)
+        self.assertGreater(np.max(np.abs(x)), 10 ** (-1.5 / 20))
 
     def test_a_broken_track_or_a_shot_too_short_is_refused(self):
         with open(os.path.join(self.dir.name, 'bad-track.txt'), 'w') as f:

@@ -20,6 +20,9 @@ public:
     void Resume() override;
     int GetState() override;
     void SetVolume(float volume) override;
+    void SetDuck(float duck) override;
+    // The stream that plays it.
+    CMSWavStreamedSound* GetStream() const { return m_sound; }
 
 private:
     CMSWavStreamedSound* m_sound;

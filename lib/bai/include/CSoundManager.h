@@ -73,11 +73,20 @@ public:
     virtual void SetSoundPitch(unsigned index, float pitch);
     virtual void SetSoundPosition(unsigned index, const engine::core::vector3d<float>& position);
     virtual void SetSoundVolume(unsigned index, float volume);
-    // Every loaded sound but index (and those loaded later) plays at gain times its
-    // volume until index is released or this is called again; a voice heard over the
-    // rest. Music is left alone.
+    // While index is loaded (a voice heard over the rest), the beds (SetSoundIsBed) and
+    // the music play at gain times their volume, those loaded meanwhile too; until
+    // index is released or this is called again. The beds glide down over
+    // kDuckInMs and back over kDuckOutMs, so that no step is heard; every other
+    // sound (an explosion, a hit, a warning) keeps its level.
     virtual void DuckOtherSounds(unsigned index, float gain);
     int GetDuckedFor() const { return m_duckedFor; }
+    // What the beds' volume is multiplied by now (1 when not ducked).
+    float GetDuckFactor() const;
+    // A bed is a sound under the rest (engine, ambience) that a voice ducks.
+    void SetSoundIsBed(unsigned index, bool bed);
+    bool IsSoundBed(unsigned index) const { return index < m_bed.size() && m_bed[index]; }
+    static constexpr unsigned kDuckInMs = 200;
+    static constexpr unsigned kDuckOutMs = 250;
     virtual void SetListenerOrientation(const engine::core::vector3d<float>& at, const engine::core::vector3d<float>& up);
     virtual void SetSoundEnabled(bool enabled);
     virtual void SetMusicEnabled(bool enabled);
@@ -161,9 +170,13 @@ private:
     ISoundPackDef* m_table = nullptr;
     ISoundEngine* m_engine = nullptr;
     engine::core::array<CQueuedSound*> m_queuedSounds;
-    // The sound the others are ducked for (-1: none), and their gain meanwhile.
+    // The sound the beds are ducked for (-1: none), their gain when fully ducked, and
+    // how far the duck has gone in (0 not at all, 1 fully; in dB, so the glide is
+    // even to the ear).
     int m_duckedFor = -1;
     float m_duckGain = 1.0f;
+    float m_duckShare = 0.0f;
+    std::vector<unsigned char> m_bed;
     void ApplyDuck();
 
     // The settings as they lie in the file (10 bytes); checked when loaded, so a

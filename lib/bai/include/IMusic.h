@@ -14,4 +14,6 @@ public:
     // The ISound states (0 playing, 1 paused, 2 stopped, 3 stopping).
     virtual int GetState() = 0;
     virtual void SetVolume(float volume) = 0;
+    // The factor a voice ducks the music by (1 when nothing is ducked).
+    virtual void SetDuck(float duck) {}
 };

@@ -39,8 +39,9 @@ public:
     virtual const char* GetName() { return m_name; }
     // A negative volume keeps the own volume and only re-applies the gain.
     virtual void SetVolume(float volume);
-    // Pitch changes have no effect.
-    virtual void SetPitch(float pitch) {}
+    // The rate the sound plays at, as a factor of its own (lower and slower below 1);
+    // the mixer plays no sound faster than its own rate would at 22050 Hz.
+    virtual void SetPitch(float pitch);
     virtual void SetPosition(const engine::core::vector3d<float>& position);
     // Seconds.
     virtual float GetLength() = 0;

@@ -54,3 +54,8 @@ void CAdpcmMusic::SetVolume(float volume)
 {
     m_sound->SetVolume(volume);
 }
+
+void CAdpcmMusic::SetDuck(float duck)
+{
+    m_sound->SetDuck(duck);
+}

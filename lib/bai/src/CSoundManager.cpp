@@ -15,6 +15,9 @@
 
 #include <osp/Log.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const float kDefaultVolume = 0.8f;
@@ -90,6 +93,7 @@ void CSoundManager::Init(ISoundPackDef* table)
     m_needed.assign(static_cast<size_t>(count), 0);
     m_loaded.assign(static_cast<size_t>(count), 0);
     m_sounds.assign(static_cast<size_t>(count), nullptr);
+    m_bed.assign(static_cast<size_t>(count), 0);
 
     m_settingsFileName = GetName();
     m_settingsFileName += "_sound.cfg";
@@ -235,8 +239,13 @@ void CSoundManager::OnUpdate(unsigned elapsedMs)
     }
 
     // The ducking ends with the sound it was for (the queue releases a voice once played).
-    if (m_duckedFor >= 0 && !IsSoundLoaded(unsigned(m_duckedFor))) {
+    if (m_duckedFor >= 0 && !IsSoundLoaded(unsigned(m_duckedFor)))
         m_duckedFor = -1;
+    // The beds glide towards the duck's level, a frame's share at a time.
+    const float share = m_duckedFor >= 0 ? std::min(1.0f, m_duckShare + float(elapsedMs) / float(kDuckInMs))
+                                         : std::max(0.0f, m_duckShare - float(elapsedMs) / float(kDuckOutMs));
+    if (share != m_duckShare) {
+        m_duckShare = share;
         ApplyDuck();
     }
     if (m_music)
@@ -314,8 +323,8 @@ void CSoundManager::LoadSound(unsigned index)
     }
     m_sounds[index] = sound;
     m_loaded[index] = 1;
-    if (m_duckedFor >= 0 && int(index) != m_duckedFor)
-        sound->SetDuck(m_duckGain);
+    if (m_bed[index] && int(index) != m_duckedFor)
+        sound->SetDuck(GetDuckFactor());
     sound->SetVolume(-1.0f);
 }
 
@@ -433,15 +442,33 @@ int CSoundManager::GetSoundStatus(unsigned index)
 void CSoundManager::DuckOtherSounds(unsigned index, float gain)
 {
     m_duckedFor = IsSoundLoaded(index) ? int(index) : -1;
-    m_duckGain = gain;
-    ApplyDuck();
+    // A gain of 0 would have no level in dB to glide through.
+    m_duckGain = std::max(gain, 0.001f);
+    // The glide itself starts with the next update.
+}
+
+float CSoundManager::GetDuckFactor() const
+{
+    return m_duckShare <= 0.0f ? 1.0f : std::pow(m_duckGain, m_duckShare);
+}
+
+void CSoundManager::SetSoundIsBed(unsigned index, bool bed)
+{
+    if (index >= m_bed.size())
+        return;
+    m_bed[index] = bed ? 1 : 0;
+    if (ISound* sound = GetSound(index))
+        sound->SetDuck(bed && int(index) != m_duckedFor ? GetDuckFactor() : 1.0f);
 }
 
 void CSoundManager::ApplyDuck()
 {
+    const float factor = GetDuckFactor();
     for (unsigned i = 0; i < m_sounds.size(); ++i)
-        if (m_loaded[i] && m_sounds[i])
-            m_sounds[i]->SetDuck(m_duckedFor >= 0 && int(i) != m_duckedFor ? m_duckGain : 1.0f);
+        if (m_loaded[i] && m_sounds[i] && m_bed[i])
+            m_sounds[i]->SetDuck(int(i) != m_duckedFor ? factor : 1.0f);
+    if (m_music)
+        m_music->SetDuck(factor);
 }
 
 float CSoundManager::GetAudioLength(unsigned index)
@@ -467,6 +494,7 @@ void CSoundManager::LoadMusic()
     case 1: m_music = new CAdpcmMusic(name); break;
     default: return;
     }
+    m_music->SetDuck(GetDuckFactor());
     SetMasterMusicVolume(m_masterMusicVolume);
     m_loadedMusic = m_currentMusic;
 }

@@ -382,7 +382,7 @@ void PlayerController::UpdateEngineSound(unsigned long ms)
         break;
     }
     // Inside the cockpit the engine is quieter than outside.
-    SetEngineSoundMix((level - 8.f) / 6.f, 0.2f);
+    SetEngineSoundMix((level - 8.f) / 6.f, 0.2f, EnginePitch(m_object));
 }
 
 void PlayerController::PlayDeathSounds()

@@ -10,6 +10,7 @@
 #include "video/SColor.h"
 
 #include <algorithm>
+#include <cmath>
 
 float old_sound = 0.f;
 
@@ -54,18 +55,41 @@ void SpoolFlame(float& size, int state, float dt)
 }
 } // namespace
 
-void SetEngineSoundMix(float f, float scale)
+void SetEngineSoundMix(float f, float scale, float pitch)
 {
+    // Each pair crossfades at equal power (no dip half way); throttled back the engine
+    // is quieter than at cruise, with the afterburner louder.
+    f = Clamp01(f);
+    float brake = 0.f, cruise = 0.f, burner = 0.f;
     if (f >= 0.5f) {
-        SetVolume(21, Clamp01(1.f - 2.f * (f - 0.5f)) * scale);
-        SetVolume(10, Clamp01(2.f * (f - 0.5f)) * scale);
-        SetVolume(12, 0.f);
+        const float t = 2.f * (f - 0.5f);
+        cruise = std::sqrt(1.f - t);
+        burner = std::sqrt(t) * kAfterburnerLevel;
     } else {
-        SetVolume(21, Clamp01(2.f * f) * scale);
-        SetVolume(10, 0.f);
-        SetVolume(12, Clamp01(1.f - 2.f * f) * scale);
+        const float t = 2.f * f;
+        brake = std::sqrt(1.f - t) * kIdleLevel;
+        cruise = std::sqrt(t);
     }
-    old_sound = f >= 0.5f ? Clamp01(1.f - 2.f * (f - 0.5f)) * scale : Clamp01(2.f * f) * scale;
+    SetVolume(21, cruise * scale);
+    SetVolume(10, burner * scale);
+    SetVolume(12, brake * scale);
+    if (VyreGame* game = VyreGame::GetInstance())
+        for (unsigned id : {21u, 10u, 12u})
+            game->SetSoundPitch(id, pitch);
+    old_sound = cruise * scale;
+}
+
+float EnginePitch(const CDynamicObject* aircraft)
+{
+    if (!aircraft)
+        return kCruisePitch;
+    const float speed = aircraft->m_speed, slow = aircraft->m_minSpeed, cruise = aircraft->m_defaultSpeed,
+                fast = aircraft->m_afterburnerSpeed;
+    if (speed < cruise)
+        return cruise > slow ? kSlowPitch + (kCruisePitch - kSlowPitch) * Clamp01((speed - slow) / (cruise - slow))
+                             : kCruisePitch;
+    return fast > cruise ? kCruisePitch + (1.f - kCruisePitch) * Clamp01((speed - cruise) / (fast - cruise))
+                         : kCruisePitch;
 }
 
 AfterburnerFX::AfterburnerFX(CDynamicObject* owner, int count, bool rectangular)
@@ -169,7 +193,7 @@ void AfterburnerFX::Update(float dt)
     }
     // The three loops follow the flame, so the engine is heard as the throttle and
     // the afterburner set it.
-    SetEngineSoundMix((m_size - 8.f) / 6.f, ViewScale());
+    SetEngineSoundMix((m_size - 8.f) / 6.f, ViewScale(), EnginePitch(m_owner));
     PlaceFlame(m_flames[0], m_points[0], step);
     if (m_dummies.size() > 1)
         PlaceFlame(m_flames[1], m_points[1], step);
@@ -236,7 +260,7 @@ void AfterburnerFX::UpdateRectAfterburner(float dt)
     }
     // These flames keep their size; the engine's level still spools with the state.
     SpoolFlame(m_size, m_owner->m_planeSpeedState, dt);
-    SetEngineSoundMix((m_size - 8.f) / 6.f, ViewScale());
+    SetEngineSoundMix((m_size - 8.f) / 6.f, ViewScale(), EnginePitch(m_owner));
     const vec3 right = m_owner->m_right;
     const vec3 forward = m_owner->m_forward;
     for (int side = 0; side < 2; ++side) {

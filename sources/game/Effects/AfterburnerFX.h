@@ -24,8 +24,19 @@ extern float old_sound;
 
 // The engine loops' volumes for an engine level f (0 idle with the brakes out, 0.5
 // cruise, 1 the afterburner) in a view whose engine sounds at scale: the brake loop
-// fades into normal thrust below cruise, normal thrust into the afterburner above it.
-void SetEngineSoundMix(float f, float scale);
+// fades into normal thrust below cruise, normal thrust into the afterburner above it,
+// idle kIdleLevel and the afterburner kAfterburnerLevel times as loud as cruise; the
+// three play at pitch (EnginePitch).
+void SetEngineSoundMix(float f, float scale, float pitch);
+constexpr float kIdleLevel = 0.5f;
+constexpr float kAfterburnerLevel = 1.25f;
+
+// The engine loops' pitch for the aircraft's speed, so that their whine rises and falls
+// with it: kSlowPitch at its slowest, kCruisePitch at cruise, their own (1) at the
+// afterburner's top speed (the mixer plays nothing faster than its own rate).
+float EnginePitch(const CDynamicObject* aircraft);
+constexpr float kSlowPitch = 0.82f;
+constexpr float kCruisePitch = 0.9f;
 
 class AfterburnerFX
 {

@@ -154,7 +154,7 @@ void CCameraControl::UpdateEngineSounds(int type)
             const CLevel* level = CLevel::PeekInstance();
             const CDynamicObject* player = level ? level->GetPlayerAircraft() : nullptr;
             const float size = player && player->m_afterburner ? player->m_afterburner->m_size : 11.f;
-            SetEngineSoundMix((size - 8.f) / 6.f, type == 1 ? 1.f : (type == 2 ? 0.2f : 0.5f));
+            SetEngineSoundMix((size - 8.f) / 6.f, type == 1 ? 1.f : (type == 2 ? 0.2f : 0.5f), EnginePitch(player));
             weapons::PlayGameSound(21, true);
             weapons::PlayGameSound(10, true);
             weapons::PlayGameSound(12, true);

@@ -18,7 +18,7 @@
 namespace {
 
 const unsigned kRadioSound = 19;
-// The others' gain while a voice plays (-9 dB).
+// The beds' gain while a voice plays (-9 dB).
 const float kVoiceDuck = 0.35f;
 
 bool VoicesOn()

@@ -2,7 +2,9 @@
 // The game's software mixer: free functions over integer source and buffer ids,
 // with the parameter codes of OpenAL 1.1. Sources play queues of 16-bit PCM
 // buffers; vozezMixMono16 sums every playing source into mono 16-bit samples at
-// 22050 Hz with per-source gain, linear resampling and a distance cut-off.
+// 22050 Hz with per-source gain, linear resampling and a distance cut-off. A gain
+// that changes while its source plays glides there over 2048 samples (no step at a
+// buffer's edge); a source started anew starts at its gain.
 //
 // All state is process-wide and lives from vozezInitialize to vozezDestroy. Every
 // call, the audio output's callback included, runs on the application thread; the

@@ -48,6 +48,11 @@ struct Source
     int id = -1;
     int pitch = kOne;
     int gain = kOne;
+    // A change of the effective gain glides from glideFrom to glideTo, glideAt
+    // samples of it done (glideTo -1: none since the source started).
+    int glideFrom = 0;
+    int glideTo = -1;
+    int glideAt = 0;
     float position[3] = {0, 0, 0};
     float referenceDistance = 1.0f;
     float maxDistance = 1.0f;
@@ -284,6 +289,10 @@ float invSqrt(float x)
 
 // Gains above this are taken as it, so that 63 sources cannot overflow the sum.
 const long long kMaxGain = 64LL * kOne;
+// A gain change is spread over this many samples (about 90 ms) of a playing source, so
+// that a volume set once a frame, or a duck, moves smoothly rather than in steps at the
+// output's buffer edges.
+const int kGainGlide = 2048;
 
 // The source's gain with the listener's gain and the distance cut-off applied.
 int EffectiveGain(const Source& s, const Ear& ear)
@@ -301,6 +310,14 @@ int EffectiveGain(const Source& s, const Ear& ear)
         gain *= static_cast<int>(ref / (quarter > ref ? quarter : ref));
     }
     return gain;
+}
+
+// The gain of a source's glide after done samples of it.
+int GlideGain(const Source& s, int done)
+{
+    if (done >= kGainGlide)
+        return s.glideTo;
+    return s.glideFrom + static_cast<int>(static_cast<long long>(s.glideTo - s.glideFrom) * done / kGainGlide);
 }
 
 // A sample of a buffer frame: mono as it is, stereo as the mean of its channels.
@@ -321,7 +338,19 @@ void MixSource(Source& s, int32_t* acc, int n)
     const long long rawStep = first ? static_cast<long long>(s.pitch) * first->frequency / VOZEZ_OUTPUT_RATE : kOne;
     // No source plays faster than its own rate would at 22050 Hz.
     const int step = (rawStep <= 0 || rawStep > kOne) ? kOne : static_cast<int>(rawStep);
-    const int gain = EffectiveGain(s, m.ear);
+    const int target = EffectiveGain(s, m.ear);
+    if (s.glideTo < 0) {
+        s.glideFrom = s.glideTo = target;
+        s.glideAt = kGainGlide;
+    } else if (target != s.glideTo) {
+        // From wherever the last glide had got to.
+        s.glideFrom = GlideGain(s, s.glideAt);
+        s.glideTo = target;
+        s.glideAt = 0;
+    }
+    const int glideStart = s.glideAt;
+    // The gain of the pos-th sample of this mix.
+    const auto gainAt = [&](int at) { return GlideGain(s, glideStart + at); };
 
     unsigned cursor = s.cursor;
     int fraction = s.fraction;
@@ -344,14 +373,16 @@ void MixSource(Source& s, int32_t* acc, int n)
                     const int a = Sample(*b, cursor);
                     const int c = Sample(*b, cursor + 1);
                     const int value = a + ((c - a) >> 14);
-                    acc[pos++] += static_cast<int32_t>((static_cast<long long>(value) * gain) >> 14);
+                    acc[pos] += static_cast<int32_t>((static_cast<long long>(value) * gainAt(pos)) >> 14);
+                    ++pos;
                 }
             } else {
                 while (pos < n && cursor < frames) {
                     const int a = Sample(*b, cursor);
                     const int c = Sample(*b, cursor + 1);
                     const int value = a + (((c - a) * fraction) >> 14);
-                    acc[pos++] += static_cast<int32_t>((static_cast<long long>(value) * gain) >> 14);
+                    acc[pos] += static_cast<int32_t>((static_cast<long long>(value) * gainAt(pos)) >> 14);
+                    ++pos;
                     const int t = fraction + step;
                     cursor += static_cast<unsigned>(t >> 14);
                     fraction = t & (kOne - 1);
@@ -384,6 +415,10 @@ void MixSource(Source& s, int32_t* acc, int n)
     s.processed = processed;
     s.state = state;
     s.current = item;
+    if (state == VOZEZ_PLAYING)
+        s.glideAt = glideStart + pos < kGainGlide ? glideStart + pos : kGainGlide;
+    else
+        s.glideTo = -1;
 }
 
 } // namespace
@@ -648,6 +683,9 @@ void vozezSoundPlayv(int n, const int* ids)
             s.processed = s.queued;
             return;
         }
+        // A sound starts at its gain; only changes while it plays glide.
+        if (s.state != VOZEZ_PLAYING)
+            s.glideTo = -1;
         if (s.state != VOZEZ_PAUSED) {
             s.cursor = 0;
             s.fraction = 0;

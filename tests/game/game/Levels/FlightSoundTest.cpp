@@ -2,17 +2,25 @@
 // its sound captured through the phone's output stage. The engine is heard in every
 // second of three missions' first seconds of flight (the first mission's training
 // for 20 s; the second's and the eighth's opening cinematics of 4 s over the flight,
-// and 4 s after each); two kills a
-// second apart are both heard. Each home holds only the sound files its test listens
+// and 4 s after each); two kills a second apart are both heard; the engine tells the
+// throttle; a radio line ducks the engine in a glide, not a kill.
+// Each home holds only the sound files its test listens
 // to, so the capture is theirs alone; a null driver stands in for the video driver
 // (nothing here needs pixels, and frames cost little without them).
 #include "EnemyUnit.h"
 #include "GameRun.h"
+#include "bai/SoundTestSupport.h"
+
+#include "CSoundPackDef.h"
 
 #include "GameStates/GSLoadLevel.h"
 #include "game/CEngine.h"
 #include "game/Controllers/UnitController.h"
 #include "game/Levels/CLevel.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/Effects/FxCommon.h"
+#include "game/Objects/CDynamicObject.h"
+#include "strings/MenuStringManager.h"
 
 #include "video/CNullDriver.h"
 #include "video/IImage.h"
@@ -21,7 +29,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,17 +82,21 @@ protected:
     }
 
     // Starts the application over a home whose sound folder holds only the named
-    // effects, loads the mission and starts its flight with the calibration tap; the
-    // capture's size then marks the flight's first frame.
-    void Fly(int mission, std::initializer_list<const char*> sounds)
+    // effects (and what more adds to it), loads the mission and starts its flight with
+    // the calibration tap; the capture's size then marks the flight's first frame.
+    void Fly(int mission, std::initializer_list<const char*> sounds,
+             const std::function<void(const fs::path& folder)>& more = nullptr)
     {
         const fs::path effects = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "sound" / "effects";
-        fs::create_directories(fs::path(run->home()) / "sound");
+        const fs::path folder = fs::path(run->home()) / "sound";
+        fs::create_directories(folder);
         for (const char* name : sounds) {
             const fs::path file = effects / (std::string(name) + ".msadpcm");
             ASSERT_TRUE(fs::exists(file)) << "build the game_content target first: " << file;
-            fs::copy_file(file, fs::path(run->home()) / "sound" / file.filename());
+            fs::copy_file(file, folder / file.filename());
         }
+        if (more)
+            ASSERT_NO_FATAL_FAILURE(more(folder));
         run->SetOutputStage(true);
         ASSERT_NO_FATAL_FAILURE(Launch());
         driver = new TextureKeepingDriver(CEngine::s_device->getFileSystem());
@@ -188,6 +203,151 @@ TEST_F(FlightSoundTest, TwoKillsASecondApartAreBothHeard)
     ASSERT_EQ(onsets.size(), 2u) << "each kill's explosion starts";
     EXPECT_NEAR(onsets[1] - onsets[0], 1.0, 0.1);
     EXPECT_NEAR(onsets[0], double(kills[0]) / kRate, 0.4) << "the first starts with its kill";
+}
+
+// The strongest tone between lo and hi Hz over the samples [from, to) of a capture.
+double Whine(const std::vector<int16_t>& c, size_t from, size_t to, double lo, double hi)
+{
+    double best = 0.0, at = 0.0;
+    const double n = double(to - from);
+    for (double f = lo; f <= hi; f += 2.0) {
+        double re = 0.0, im = 0.0;
+        for (size_t i = from; i < to; ++i) {
+            const double phase = 2.0 * M_PI * f * double(i - from) / kRate;
+            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i - from) / n);
+            re += c[i] * window * std::cos(phase);
+            im += c[i] * window * std::sin(phase);
+        }
+        if (re * re + im * im > best) {
+            best = re * re + im * im;
+            at = f;
+        }
+    }
+    return at;
+}
+
+// The engine tells the throttle (the second mission, once its opening cinematic has
+// handed over to the chase view): the afterburner 3 dB or more over cruise, idle 3 dB
+// or more under it, and the cruise loop's whine (2380 Hz in its file) falling with
+// the speed as the aircraft slows from the afterburner's to cruise's.
+TEST_F(FlightSoundTest, TheEngineIsLouderWithTheAfterburnerQuieterAtIdleAndItsWhineFollowsTheSpeed)
+{
+    ASSERT_NO_FATAL_FAILURE(Fly(1, {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"}));
+    CDynamicObject* player = CLevel::GetInstance()->GetPlayerAircraft();
+    // The level over the last ms of a stretch of ms, in a speed state.
+    const auto hold = [&](int state, float speed, long long ms, long long last) {
+        player->SetSpeedToReach(speed);
+        player->SetPlaneSpeedState(state);
+        Fly(ms - last);
+        const size_t from = Capture().size();
+        Fly(last);
+        return std::make_pair(from, Capture().size());
+    };
+    const auto cruise = hold(1, player->m_defaultSpeed, 5000, 1500);
+    ASSERT_EQ(fx::CameraType(), 1) << "the chase view";
+    const auto burner = hold(2, player->m_afterburnerSpeed, 6000, 1500);
+    const float fast = player->m_speed;
+    // Back to cruise: the flame spools down within 2 s, the speed falls for longer.
+    const auto slowing = hold(1, player->m_defaultSpeed, 2500, 500);
+    const float slowingSpeed = player->m_speed;
+    const auto cruiseAgain = hold(1, player->m_defaultSpeed, 4000, 500);
+    const auto idle = hold(0, player->m_minSpeed, 6000, 1500);
+
+    const std::vector<int16_t>& c = Capture();
+    const auto level = [&](const std::pair<size_t, size_t>& span) { return Level(c, span.first, span.second); };
+    EXPECT_GT(level(burner) - level(cruise), 3.0) << "the afterburner over cruise (dB)";
+    EXPECT_GT(level(cruise) - level(idle), 3.0) << "idle under cruise (dB)";
+    ASSERT_GT(fast, slowingSpeed + 1000.f);
+    ASSERT_GT(slowingSpeed, player->m_defaultSpeed + 1000.f) << "still slowing";
+    const double high = Whine(c, slowing.first, slowing.second, 1900, 2600);
+    const double low = Whine(c, cruiseAgain.first, cruiseAgain.second, 1900, 2600);
+    EXPECT_GT(high, low + 40.0) << "the whine while faster (Hz)";
+    EXPECT_NEAR(low, 2380 * 0.9, 20.0) << "at cruise (Hz)";
+}
+
+// Radio lines over the flight, their clips silent and the engine's loops a steady tone
+// at about the bed's level (so that the capture holds the engine's level and the
+// explosions alone): the engine
+// glides down under a line and back after it, no 50 ms window more than 3 dB from the
+// one before (where it stepped 9 dB at once), and a kill under a line peaks within
+// 3 dB of one in the clear.
+TEST_F(FlightSoundTest, ARadioLineGlidesTheEngineDownAndLeavesAKillAsLoud)
+{
+    ASSERT_NO_FATAL_FAILURE(Fly(1, {"sfx_plane_explosion"}, [](const fs::path& folder) {
+        for (const char* loop : {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"})
+            ASSERT_TRUE(soundtest::MakeAdpcm((folder / (std::string(loop) + ".msadpcm")).string(), 22050, 1, "4",
+                                             "sine 1000 vol 0.1"));
+        const fs::path silence = folder / "silence.wav";
+        ASSERT_TRUE(soundtest::MakeAdpcm(silence.string(), 22050, 1, "3", "sine 500 vol 0"));
+        for (const CSoundPackDef::SRow& row : CSoundPackDef::s_sounds)
+            if (std::strncmp(row.name, "sound/e_qz_m02_", 15) == 0)
+                fs::copy_file(silence, folder.parent_path() / row.name);
+    }));
+    VyreGame* game = Game();
+    // Frames until the duck is (or is not) on, up to ms; where the capture then ends.
+    const auto flyUntilDucked = [&](bool ducked, long long ms) {
+        const long long until = run->Now() + ms;
+        while (run->Now() < until && (game->GetDuckedFor() >= 0) != ducked)
+            RunFrames(1);
+        return Capture().size();
+    };
+    CLevel* level = CLevel::GetInstance();
+    const auto kill = [&] {
+        const vec3 at = level->m_cameraControl.m_position + vec3(2000.f, 3000.f, 500.f);
+        AddEnemyUnit(level, at, 0)->OutEnergy();
+        return Capture().size();
+    };
+    // The second mission opens on two lines; once they are over, a kill in the clear,
+    // then a line of our own with a kill a second into it.
+    flyUntilDucked(false, 15000);
+    flyUntilDucked(true, 3000);
+    const size_t lineEnd = flyUntilDucked(false, 15000);
+    ASSERT_LT(game->GetDuckedFor(), 0) << "the opening lines end";
+    Fly(1200);
+    const size_t clearKill = kill();
+    Fly(2500);
+    ASSERT_LT(game->GetDuckedFor(), 0);
+    // The mission's last line with a clip, spoken now.
+    int line = -1;
+    for (int d = 0; d < VyreGame::kDialogueStrings; ++d) {
+        const int clip = MenuStringManager::getVfxIndex(d, 0);
+        if (clip >= 0 && std::strncmp(CSoundPackDef::s_sounds[clip].name, "sound/e_qz_m02_", 15) == 0)
+            line = d;
+    }
+    ASSERT_GE(line, 0);
+    game->m_hud->ShowDialog(line);
+    const size_t lineStart = flyUntilDucked(true, 500);
+    ASSERT_GE(game->GetDuckedFor(), 0) << "the line ducks the beds";
+    Fly(1000);
+    EXPECT_LT(game->GetDuckFactor(), 0.4f);
+    const size_t duckedKill = kill();
+    Fly(1000);
+
+    const std::vector<int16_t>& c = Capture();
+    const size_t w = kRate / 20;
+    // Where the engine glides, window by window: round the opening line's end, and
+    // from a second before ours to the kill under it.
+    double largest = 0.0;
+    const std::pair<size_t, size_t> spans[] = {{lineEnd - kRate / 2, lineEnd + kRate},
+                                               {lineStart - kRate, duckedKill}};
+    for (const auto& span : spans)
+        for (size_t at = span.first + w; at + w <= span.second; at += w)
+            largest = std::max(largest, std::abs(Level(c, at, at + w) - Level(c, at - w, at)));
+    EXPECT_LT(largest, 3.0) << "the largest step of the engine between 50 ms windows (dB)";
+    const double before = Level(c, lineStart - kRate, lineStart);
+    const double under = Level(c, duckedKill - kRate / 2, duckedKill);
+    EXPECT_NEAR(before - under, 9.1, 1.0) << "ducked to 0.35 under the line";
+    EXPECT_NEAR(Level(c, lineEnd + kRate / 2, lineEnd + kRate), before, 1.0) << "back up after the opening line";
+
+    const auto peak = [&](size_t from) {
+        int p = 0;
+        for (size_t i = from; i < std::min(c.size(), from + kRate); ++i)
+            p = std::max(p, std::abs(int(c[i])));
+        return 20.0 * std::log10(std::max(p, 1) / 32768.0);
+    };
+    const double ducked = peak(duckedKill), clear = peak(clearKill);
+    EXPECT_GT(clear, -30.0) << "the kill is heard";
+    EXPECT_NEAR(ducked, clear, 3.0) << "peaks under the line and in the clear (dBFS)";
 }
 
 } // namespace

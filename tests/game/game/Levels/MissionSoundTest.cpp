@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -122,7 +123,8 @@ TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
 
 // Behind the aircraft (and in the other views outside the cockpit, at half) the
 // loops follow the flame as the speed state spools it: the brakes fade into normal
-// thrust up to cruise, normal thrust into the afterburner above it. The rectangular
+// thrust up to cruise, normal thrust into the afterburner above it, each pair at equal
+// power, idle at kIdleLevel and the afterburner at kAfterburnerLevel. The rectangular
 // nozzles' flames keep their size, yet their engine spools the same.
 TEST_F(MissionSoundTest, OutsideTheCockpitTheEngineLoopsFollowTheThrottle)
 {
@@ -136,12 +138,13 @@ TEST_F(MissionSoundTest, OutsideTheCockpitTheEngineLoopsFollowTheThrottle)
         float seconds;
         float v21, v10, v12;
     } cases[] = {
-        {1, 1, 5.f, 1.f, 0.f, 0.f},     // cruise: size 11, normal thrust alone
-        {1, 2, 0.5f, 0.f, 1.f, 0.f},    // the afterburner: 9 a second up to 14
-        {1, 1, 1.f, 0.6f, 0.4f, 0.f},   // back toward cruise at 1.8 a second: 12.2
-        {1, 0, 5.f, 0.f, 0.f, 1.f},     // braking down to 8: the brakes alone
-        {1, 1, 1.f, 0.6f, 0.f, 0.4f},   // up toward cruise: 9.8
-        {5, 1, 5.f, 0.5f, 0.f, 0.f},    // free look: half
+        {1, 1, 5.f, 1.f, 0.f, 0.f},   // cruise: size 11, normal thrust alone
+        {1, 2, 0.5f, 0.f, kAfterburnerLevel, 0.f},   // the afterburner: 9 a second up to 14
+        // back toward cruise at 1.8 a second: 12.2, 0.4 of the way to the afterburner
+        {1, 1, 1.f, std::sqrt(0.6f), std::sqrt(0.4f) * kAfterburnerLevel, 0.f},
+        {1, 0, 5.f, 0.f, 0.f, kIdleLevel},   // braking down to 8: the brakes alone
+        {1, 1, 1.f, std::sqrt(0.6f), 0.f, std::sqrt(0.4f) * kIdleLevel},   // up toward cruise: 9.8
+        {5, 1, 5.f, 0.5f, 0.f, 0.f},   // free look: half
     };
     for (bool rectangular : {false, true}) {
         fx.m_rectangular = rectangular;
@@ -240,12 +243,13 @@ TEST_F(MissionSoundTest, TheCockpitMixesTheEngineLoopsBySpeedState)
         unsigned long ms;
         float level, v21, v10, v12;
     } cases[] = {
-        {2, 1000, 14.f, 0.f, 0.2f, 0.f},         // afterburner: 9 a second, capped
-        {1, 1000, 12.2f, 0.12f, 0.08f, 0.f},     // back toward cruise at 1.8 a second
-        {1, 5000, 11.f, 0.2f, 0.f, 0.f},         // cruise holds at 11
-        {0, 1000, 9.2f, 0.08f, 0.f, 0.12f},      // braking
-        {0, 5000, 8.f, 0.f, 0.f, 0.2f},          // down to 8
-        {1, 1000, 9.8f, 0.12f, 0.f, 0.08f},      // up toward cruise
+        {2, 1000, 14.f, 0.f, 0.2f * kAfterburnerLevel, 0.f},   // afterburner: 9 a second, capped
+        // back toward cruise at 1.8 a second
+        {1, 1000, 12.2f, 0.2f * std::sqrt(0.6f), 0.2f * std::sqrt(0.4f) * kAfterburnerLevel, 0.f},
+        {1, 5000, 11.f, 0.2f, 0.f, 0.f},   // cruise holds at 11
+        {0, 1000, 9.2f, 0.2f * std::sqrt(0.4f), 0.f, 0.2f * std::sqrt(0.6f) * kIdleLevel},   // braking
+        {0, 5000, 8.f, 0.f, 0.f, 0.2f * kIdleLevel},                                          // down to 8
+        {1, 1000, 9.8f, 0.2f * std::sqrt(0.6f), 0.f, 0.2f * std::sqrt(0.4f) * kIdleLevel},   // up toward cruise
     };
     player->m_engineSoundLevel = 11.f;
     for (const auto& c : cases) {
