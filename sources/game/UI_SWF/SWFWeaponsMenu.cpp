@@ -183,7 +183,7 @@ void WeaponsMenu::GotoCardIcon(flash::character* option, int index, int icon)
 {
     char name[24];
     std::snprintf(name, sizeof(name), "mcPackWeapon%d", index);
-    // A card without the icons (an older movie) shows none.
+    // A card without that icon has nothing to show.
     if (flash::character* clip = m_owner->Find(name, option))
         m_owner->GotoFrame(clip, icon, false);
 }

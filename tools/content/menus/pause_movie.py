@@ -23,7 +23,8 @@ def movie():
         ('btnCockpit', 'Cockpit: OFF', []),
         ('btnFPS', 'Frame rate', [('PushMenu', 'FPSMenu')]),
         ('btnCheats', 'Cheats', [('PushMenu', 'CheatsMenu')])], 0, 0))
-    minimap = m.sprite([place(1, m.rect(303, 303, '#0b1620'), 'frame')])
+    left, top, right, bottom = MAP_WINDOW
+    minimap = m.sprite([place(1, m.rect(right - left, bottom - top, '#0b1620'), 'frame')])
     # A faint mark over the corner the hidden tap sequence is played on (a bright
     # square there looked like a stray button).
     mark = m.add({'type': 'shape', 'fills': ['#3a5a78'],
@@ -43,7 +44,7 @@ def movie():
     # the map's ground and the zoom areas lie there; the title stays over the
     # buttons, clear of the map.
     igm = screen(m, 'PAUSED', [place(1, igm_buttons, 'IGMButtons', 60, 80),
-                               place(2, minimap, 'mcMinimap', 445, 47),
+                               place(2, minimap, 'mcMinimap', left, top),
                                place(3, ps_icon, 'PSICON', 740, 440),
                                place(4, zoom('-'), 'zoomOut', 410, ZOOM_TOP),
                                place(5, zoom('+'), 'zoomIn', 700, ZOOM_TOP)], title_w=300)

@@ -60,7 +60,7 @@ def card_weapons(m):
     """The places of a card's four weapon icons, the row centred on the card."""
     icon = slot_icon(m)
     left = (CARD_W - 4 * CARD_ICON - 3 * CARD_ICON_GAP) // 2
-    return [dict(place(k + 1, icon, f'mcPackWeapon{k}', left + k * (CARD_ICON + CARD_ICON_GAP), CARD_ICON_TOP),
+    return [dict(place(k + 1, icon, f'mcPackWeapon{k}'),
                  matrix={'x': left + k * (CARD_ICON + CARD_ICON_GAP), 'y': CARD_ICON_TOP, 'scale': CARD_ICON / 24.0})
             for k in range(4)]
 
