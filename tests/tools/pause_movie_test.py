@@ -72,7 +72,8 @@ class PauseScreen(unittest.TestCase):
                 b = self.box(name)
                 self.assertTrue(touch[0] <= b[0] and touch[1] <= b[1] and b[2] <= touch[2] and b[3] <= touch[3],
                                 '%s drawn at %s, outside its touch area %s' % (name, b, touch))
-                self.assertFalse(overlap(b, near), '%s drawn at %s, within %d px of the map %s' % (name, b, GAP, WINDOW))
+                self.assertFalse(overlap(b, near),
+                                 '%s drawn at %s, within %d px of the map %s' % (name, b, GAP, WINDOW))
 
     def test_nothing_but_the_maps_own_clip_is_drawn_over_the_map(self):
         for name, p in self.children.items():

@@ -352,7 +352,8 @@ def whole(c, axes, points):
         depth = sum(a * b for a, b in zip(d, f))
         if depth < NEAR:
             return False
-        if abs(sum(a * b for a, b in zip(d, r)) / depth) > tan_h or abs(sum(a * b for a, b in zip(d, u)) / depth) > tan_v:
+        across, up = (sum(a * b for a, b in zip(d, axis)) / depth for axis in (r, u))
+        if abs(across) > tan_h or abs(up) > tan_v:
             return False
     return True
 
