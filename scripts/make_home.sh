@@ -38,10 +38,8 @@ cp "$build"/content/data.bar "$build"/content/vyre_strings.bar "$build"/content/
 cp "$build"/content/Arial.ttf "$home/Arial.ttf"
 
 # The shots: mission (from 0), its cinematic (by stage), the first frame (40 ms
-# each), the frames kept and how far the camera stands back (mission 4's opening
-# passes its lead frigate too close to show it whole; 5000 back frames it until its
-# second comes in at the edge).
-shots=("6 0 15 100 0" "4 1 15 100 0" "2 1 15 100 0" "3 0 0 75 5000" "12 2 15 100 0" "10 2 15 100 0")
+# each), the frames kept and how far the camera stands back.
+shots=("6 0 15 100 0" "4 1 15 100 0" "2 1 15 100 0" "3 0 0 75 0" "12 2 15 100 0" "10 2 15 100 0")
 # The cross-fades' frames and the title card's seconds.
 fade=12
 title_seconds=3

@@ -90,6 +90,40 @@ class Measure(unittest.TestCase):
                          actors=(("truck.bdae", ((0, 0, 0, 0), (4000, 0, 0, 0))),))
                 self.assertAlmostEqual(c.measure(d, c.Flat(), AT, ["actor_"])[2], share, delta=0.05)
 
+    def test_a_named_subject_reads_only_whole_between_the_letterbox_bars(self):
+        # The camera 6000 (12000 for the frigate) west of the target, 3000 up,
+        # looking east level: each subject side on, large enough and its centre well
+        # inside the picture, but a frigate whose bow runs past the picture's
+        # edge or a truck under the bottom bar is cut, as the player sees it.
+        cases = [
+            ("a truck in the middle", "truck.bdae", 6000, (0, 0, 3000), 1.0),
+            ("a truck under the bottom bar", "truck.bdae", 6000, (0, 0, 550), 0.0),
+            ("a truck over the top bar", "truck.bdae", 6000, (0, 0, 5450), 0.0),
+            ("a frigate in the middle", "frigate.bdae", 12000, (0, 0, 3000), 1.0),
+            ("a frigate past the picture's edge", "frigate.bdae", 12000, (0, 8000, 3000), 0.0),
+        ]
+        for what, model, back, (x, y, z), share in cases:
+            with self.subTest(what):
+                cam = tuple((t, -back, 0, 3000) for t in (0, 4000))
+                d = shot(cam, target=((0, 0, 0, 3000), (4000, 0, 0, 3000)),
+                         actors=((model, ((0, x, y, z), (4000, x, y, z))),))
+                self.assertAlmostEqual(c.measure(d, c.Flat(), AT, ["actor_"])[2], share, delta=0.05)
+
+    def test_a_shots_place_must_show_whole(self):
+        # A truck in the middle reads; a town of four blocks 6000 ahead too
+        # while it lies in the picture, not when one block lies past its edge.
+        d = shot(((0, -6000, 0, 1000), (4000, -6000, 0, 1000)), target=((0, 0, 0, 1000), (4000, 0, 0, 1000)),
+                 actors=(("truck.bdae", ((0, 0, 0, 1000), (4000, 0, 0, 1000))),))
+        mission = {"nodes": [{"node": "town_%d" % k, "at": [x, y, 0], "static": {"model": "town_block.bdae"}}
+                             for k, (x, y) in enumerate(((0, 1000), (0, -1000), (2000, 1000), (2000, -1000)))]}
+        town = c.place_points(mission, c.Flat(), "town_")
+        self.assertEqual(c.check("x", d, c.Flat(), AT, town)[2], [])
+        mission["nodes"][0]["at"] = [0, 9000, 0]
+        _, _, problems = c.check("x", d, c.Flat(), AT, c.place_points(mission, c.Flat(), "town_"))
+        self.assertTrue(any("its place whole" in p for p in problems), problems)
+        with self.assertRaises(c.CinematicError):
+            c.place_points(mission, c.Flat(), "village_")
+
     def test_a_missed_subject_is_framed_on(self):
         # The camera looks at the aircraft from far off; the trucks under its
         # path are specks until framed on.

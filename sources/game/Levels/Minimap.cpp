@@ -234,6 +234,21 @@ void Minimap::Render()
     DrawActors();
     DrawDefendedUnits();
     DrawPlayer();
+    DrawFrame();
+}
+
+// The window's edge on all four sides: the picture's own pale edge line showed
+// at the top and left only (the land's far edge lies a pixel past the window).
+void Minimap::DrawFrame()
+{
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    const rect<int> w = ClipRect();
+    const int k = kFrameWidth;
+    const SColor edge(255, 226, 232, 238);
+    driver->draw2DRectangle(edge, rect<int>(w.TopLeft.X, w.TopLeft.Y, w.BottomRight.X, w.TopLeft.Y + k));
+    driver->draw2DRectangle(edge, rect<int>(w.TopLeft.X, w.BottomRight.Y - k, w.BottomRight.X, w.BottomRight.Y));
+    driver->draw2DRectangle(edge, rect<int>(w.TopLeft.X, w.TopLeft.Y, w.TopLeft.X + k, w.BottomRight.Y));
+    driver->draw2DRectangle(edge, rect<int>(w.BottomRight.X - k, w.TopLeft.Y, w.BottomRight.X, w.BottomRight.Y));
 }
 
 void Minimap::DrawTerrain()

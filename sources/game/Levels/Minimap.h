@@ -65,10 +65,12 @@ public:
     // A world point on the zoomed map (the axes are swapped) and on the screen.
     engine::core::position2d<float> WorldToMap(const engine::core::vector3df& world) const;
     engine::core::position2d<float> WorldToScreen(const engine::core::vector3df& world) const;
+    // The frame drawn over the window's edges on its four sides, pixels wide.
+    static constexpr int kFrameWidth = 3;
     // Where a mark of that half size is drawn for a screen point: moved into
-    // the window, kMarkMargin pixels clear of its edges, so that a unit beyond
-    // the shown part reads at its edge whole.
-    static constexpr float kMarkMargin = 3.f;
+    // the window, kMarkMargin pixels clear of its edges (the frame and some map
+    // beyond it), so that a unit beyond the shown part reads at its edge whole.
+    static constexpr float kMarkMargin = 10.f;
     engine::core::position2d<float> MarkInWindow(const engine::core::position2d<float>& at, float half) const;
     // The mission area on the zoomed map.
     engine::core::rect<float> AreaOnMap() const;
@@ -116,6 +118,7 @@ private:
     void DrawActors();
     void DrawDefendedUnits();
     void DrawPlayer();
+    void DrawFrame();
     // A texture at its own size, centred on a screen point, turned by degrees.
     void DrawIcon(engine::video::ITexture* texture, const engine::core::position2d<float>& at, float degrees,
                   engine::video::SColor colour);

@@ -155,8 +155,19 @@ void WeaponsMenu::SetWeaponsPacksIcons()
     for (int k = 0; k < kPackCount; ++k)
         types[k] = GetPack(plane, k) ? GetPack(plane, k)->m_mode : -1 - k;
     m_carousel.ForEachOption(m_owner, [&](flash::character* option, int pack) {
-        if (const WeaponPack* p = GetPack(plane, pack))
+        const WeaponPack* p = GetPack(plane, pack);
+        if (p)
             m_owner->GotoFrame(option, p->m_mode, false);
+        // The card shows the weapons its pack carries, left to right, the
+        // empty slots' icons blank after them.
+        int shown = 0;
+        for (int k = 0; k < 4 && p; ++k) {
+            const int icon = GetSlotIcon(p->m_weapons[k].m_type);
+            if (icon > 0)
+                GotoCardIcon(option, shown++, icon);
+        }
+        while (shown < 4)
+            GotoCardIcon(option, shown++, 0);
         // Two packs of one type are told apart by their number on the card
         // (the pack's name above gives the same number).
         if (pack < 0 || pack >= kPackCount || !m_owner->Find("txtNumber", option))
@@ -166,6 +177,15 @@ void WeaponsMenu::SetWeaponsPacksIcons()
             std::snprintf(number, sizeof(number), "%d", shown);
         m_owner->SetText(m_owner->Find("txtNumber.text", option), number);
     });
+}
+
+void WeaponsMenu::GotoCardIcon(flash::character* option, int index, int icon)
+{
+    char name[24];
+    std::snprintf(name, sizeof(name), "mcPackWeapon%d", index);
+    // A card without that icon has nothing to show.
+    if (flash::character* clip = m_owner->Find(name, option))
+        m_owner->GotoFrame(clip, icon, false);
 }
 
 int WeaponsMenu::GetSelectedWeaponPack()

@@ -37,6 +37,9 @@ public:
     virtual void CreateTouchRects();
 
     void SetWeaponsPacksIcons();
+    // The option card's weapon icon of that index ("mcPackWeapon<index>") to
+    // the slot icon's frame.
+    void GotoCardIcon(flash::character* option, int index, int icon);
     void SetCharacterTouchRect(flash::character* character, int id) { m_carousel.SetTouchRect(m_holder, character, id); }
     void SetCharacterPosition(flash::character* character, float x, float y, int id)
     {

@@ -7,6 +7,10 @@ from .option_boards import FIRST_TAB, tabs_and_boards
 
 # What a dialog lays under its panel: the whole screen, opaque.
 COVER = '#0d1b29'
+# The map's window on the screen (the game draws it there) and the zoom
+# buttons' top and height, within their touch rectangles' 60 pixels from y 350.
+MAP_WINDOW = (445, 47, 748, 350)
+ZOOM_TOP, ZOOM_H = 362, 46
 
 
 def movie():
@@ -19,7 +23,8 @@ def movie():
         ('btnCockpit', 'Cockpit: OFF', []),
         ('btnFPS', 'Frame rate', [('PushMenu', 'FPSMenu')]),
         ('btnCheats', 'Cheats', [('PushMenu', 'CheatsMenu')])], 0, 0))
-    minimap = m.sprite([place(1, m.rect(303, 303, '#0b1620'), 'frame')])
+    left, top, right, bottom = MAP_WINDOW
+    minimap = m.sprite([place(1, m.rect(right - left, bottom - top, '#0b1620'), 'frame')])
     # A faint mark over the corner the hidden tap sequence is played on (a bright
     # square there looked like a stray button).
     mark = m.add({'type': 'shape', 'fills': ['#3a5a78'],
@@ -27,18 +32,22 @@ def movie():
     ps_icon = m.sprite([place(1, mark, 'icon')])
 
     # 80 of the zoom areas' 90 pixels, their inner sides: the right one stays
-    # inside the panel (it stood 10 pixels out over its border).
+    # inside the panel (it stood 10 pixels out over its border). The lower
+    # ZOOM_H of their 60, a gap under the map: drawn from its bottom edge they
+    # read as covering the map's bottom.
     def zoom(sign):
-        return m.sprite([place(1, m.rect(80, 60, BUTTON)),
-                         place(2, m.field(80, 60 - label_top(60, 28), 28, sign), None, 0, label_top(60, 28))])
-    # The map is drawn by the game in its window (445, 47)-(748, 350) and zoomed
-    # by its touch rectangles (400, 350) and (700, 350), 90 x 60: the frame and
-    # the zoom areas lie there; the title stays over the buttons, clear of the map.
+        return m.sprite([place(1, m.rect(80, ZOOM_H, BUTTON)),
+                         place(2, m.field(80, ZOOM_H - label_top(ZOOM_H, 28), 28, sign), None, 0,
+                               label_top(ZOOM_H, 28))])
+    # The map is drawn by the game in its window (445, 47)-(748, 350), with its
+    # frame, and zoomed by its touch rectangles (400, 350) and (700, 350), 90 x 60:
+    # the map's ground and the zoom areas lie there; the title stays over the
+    # buttons, clear of the map.
     igm = screen(m, 'PAUSED', [place(1, igm_buttons, 'IGMButtons', 60, 80),
-                               place(2, minimap, 'mcMinimap', 445, 47),
+                               place(2, minimap, 'mcMinimap', left, top),
                                place(3, ps_icon, 'PSICON', 740, 440),
-                               place(4, zoom('-'), 'zoomOut', 410, 350),
-                               place(5, zoom('+'), 'zoomIn', 700, 350)], title_w=300)
+                               place(4, zoom('-'), 'zoomOut', 410, ZOOM_TOP),
+                               place(5, zoom('+'), 'zoomIn', 700, ZOOM_TOP)], title_w=300)
 
     # The front end's tabs and boards without the language, placed as there so
     # that the bars lie in the game's touch bands.

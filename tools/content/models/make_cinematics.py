@@ -6,7 +6,9 @@ convoy, the gunships, the bomber, the ships - or else the player's aircraft on
 the target dummy, the wingmen and the actors) is at least MIN_PIXELS (a named
 subject SUBJECT_PIXELS) tall on the
 800 x 480 screen, well inside the picture and not behind the land, for at least
-MOST of the shot. A written camera that misses its subject is framed on it
+MOST of the shot; a named subject counts only while it shows whole between the
+letterbox's bars and the picture's sides, and only while the statics PLACES
+names for the shot (a town) show whole there too. A written camera that misses its subject is framed on it
 (framed_on(): the offset riding with the subject that shows it longest); a
 cinematic that still breaks either fails the build, with the figures that broke
 it.
@@ -55,6 +57,10 @@ HEADINGS = 12
 MOST = 0.6
 # The share of the half-picture a subject must stand within.
 INSIDE = 0.9
+# The letterbox: the HUD's black bars over the picture's top and bottom while
+# a cinematic plays (pixels each). A named subject, and a shot's PLACES, stand
+# whole between them and within the picture's sides.
+LETTERBOX = 50.0
 # The game's camera: vertical field of view (radians), screen, near plane.
 FOV = 0.890118
 SCREEN_W, SCREEN_H = 800, 480
@@ -309,6 +315,49 @@ def seen(desc, i, size, v):
     return math.sqrt(across[1] * across[2])
 
 
+def corners(desc, i, p, q_at):
+    """The corners of node i's box standing at p (world): its model's extents
+    turned as the game draws it, from a little under its origin to its top (the
+    models stand on their origin, a ship's hull a little under it)."""
+    w, l, h = MODEL_EXTENTS.get(desc.nodes[i].get("user", ""), (AIRCRAFT_SIZE,) * 3)
+    q = desc.nodes[i].get("rotation", (0, 0, 0, 1))
+    out = []
+    for dx in (-w / 2, w / 2):
+        for dy in (-l / 2, l / 2):
+            for dz in (-0.15 * h, 0.85 * h):
+                v = placed(q_at, placed(q, (dx, dy, dz)))
+                out.append((p[0] + v[0], p[1] + v[1], p[2] + v[2]))
+    return out
+
+
+def view(c, aim):
+    """The view from c looking at aim: its forward, right and up axes (Z up)."""
+    look = [a - b for a, b in zip(aim, c)]
+    n = math.sqrt(sum(v * v for v in look)) or 1.0
+    f = [v / n for v in look]
+    r = (f[1], -f[0], 0.0)
+    rn = math.hypot(r[0], r[1]) or 1.0
+    r = (r[0] / rn, r[1] / rn, 0.0)
+    u = (r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0])
+    return f, r, u
+
+
+def whole(c, axes, points):
+    """Whether every point shows in the picture between the letterbox's bars."""
+    f, r, u = axes
+    tan_h = math.tan(FOV / 2.0) * SCREEN_W / SCREEN_H
+    tan_v = math.tan(FOV / 2.0) * (SCREEN_H / 2.0 - LETTERBOX) / (SCREEN_H / 2.0)
+    for p in points:
+        d = [a - b for a, b in zip(p, c)]
+        depth = sum(a * b for a, b in zip(d, f))
+        if depth < NEAR:
+            return False
+        across, up = (sum(a * b for a, b in zip(d, axis)) / depth for axis in (r, u))
+        if abs(across) > tan_h or abs(up) > tan_v:
+            return False
+    return True
+
+
 def hidden(ground, c, p, size):
     """Whether the land stands between the camera c and the top of what stands at
     p, of that size (or over p)."""
@@ -323,11 +372,13 @@ def hidden(ground, c, p, size):
     return False
 
 
-def measure(desc, ground, at, named=None):
+def measure(desc, ground, at, named=None, place=None):
     """(lowest clearance, where, share of frames whose subject reads): the
     camera's height over the land along its path and the largest projected
     subject (of `named`, see subjects()) well inside the view and not behind the
-    land at each sample."""
+    land at each sample; a named subject reads only when it shows whole between
+    the letterbox's bars, and with `place` (world points: a shot's PLACES) only
+    while that shows whole there too."""
     x0, y0, z0, q = at
     cam = desc.named("Dummy_Camera")
     target = desc.named("Dummy_Target")
@@ -350,14 +401,10 @@ def measure(desc, ground, at, named=None):
         clear = c[2] - ground(c[0], c[1])
         if clear < lowest:
             lowest, low_at = clear, t
-        look = [a - b for a, b in zip(world(target, t), c)]
-        n = math.sqrt(sum(v * v for v in look)) or 1.0
-        f = [v / n for v in look]
-        # Z-up: the view's right and up axes.
-        r = (f[1], -f[0], 0.0)
-        rn = math.hypot(r[0], r[1]) or 1.0
-        r = (r[0] / rn, r[1] / rn, 0.0)
-        u = (r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0])
+        f, r, u = view(c, world(target, t))
+        samples += 1
+        if place is not None and not whole(c, (f, r, u), place):
+            continue
         best = 0.0
         for i, size in shown:
             p = [a - b for a, b in zip(world(i, t), c)]
@@ -372,9 +419,12 @@ def measure(desc, ground, at, named=None):
                 continue
             n = math.sqrt(sum(a * a for a in p)) or 1.0
             px = seen(desc, i, size, [a / n for a in p]) * PIXELS_PER_UNIT_AT_1 / depth
-            if px > best and (named is None or not hidden(ground, c, world(i, t), size)):
-                best = px
-        samples += 1
+            if px <= best:
+                continue
+            if named is not None and (hidden(ground, c, world(i, t), size) or
+                                      not whole(c, (f, r, u), corners(desc, i, world(i, t), q))):
+                continue
+            best = px
         readable += best >= (MIN_PIXELS if named is None else SUBJECT_PIXELS)
     return lowest, low_at, readable / float(samples)
 
@@ -430,7 +480,7 @@ def framed(desc, ground, at, on_actor):
             for t in list(range(0, desc.length, step)) + [desc.length]]
 
 
-def framed_on(desc, ground, at, named):
+def framed_on(desc, ground, at, named, place=None):
     """The camera keys that best show the shot's subject (the nodes of `named`):
     the camera rides with the largest of them (the first written among equals)
     at a fixed offset, tried from every HEADINGS-th of a turn, at each of
@@ -479,7 +529,7 @@ def framed_on(desc, ground, at, named):
                 tries.append(lambda k, a=a: (math.cos(a) * flat, math.sin(a) * flat, up))
             for offsets in tries:
                 desc.keys[cam] = keys_for(offsets)
-                lowest, _, share = measure(desc, ground, at, named)
+                lowest, _, share = measure(desc, ground, at, named, place)
                 if lowest >= CLEARANCE and share > best + 1e-9:
                     best, best_keys = share, desc.keys[cam]
     desc.keys[cam] = written
@@ -490,21 +540,41 @@ def least(name):
     return SUBJECT_PIXELS if name in SUBJECTS else MIN_PIXELS
 
 
-def check(name, desc, ground, at):
-    lowest, low_at, share = measure(desc, ground, at, SUBJECTS.get(name))
+def check(name, desc, ground, at, place=None):
+    """(lowest clearance, share of the shot whose subject reads, problems);
+    place: the world points of the shot's PLACES, which must show whole too."""
+    lowest, low_at, share = measure(desc, ground, at, SUBJECTS.get(name), place)
     problems = []
     if lowest < CLEARANCE:
         problems.append("the camera is %.0f over the land at %d ms (at least %.0f)" % (lowest, low_at, CLEARANCE))
     if share < MOST:
-        problems.append("its subject is %.0f px or more in only %.0f%% of the shot (at least %.0f%%)"
-                        % (least(name), share * 100, MOST * 100))
+        problems.append("its subject is %.0f px or more%s%s in only %.0f%% of the shot (at least %.0f%%)"
+                        % (least(name), " and whole between the letterbox's bars" if name in SUBJECTS else "",
+                           " with %s whole" % PLACES.get(name, ("", "its place"))[1] if place else "",
+                           share * 100, MOST * 100))
     return lowest, share, problems
+
+
+def place_points(mission, ground, prefix):
+    """The corners of the mission's statics whose node names start with prefix
+    (each a block STATIC_SIZE square, STATIC_HEIGHT high, on the land)."""
+    out = []
+    for node in mission.get("nodes", []):
+        if not node.get("static") or not node.get("node", "").startswith(prefix):
+            continue
+        x, y = (float(v) for v in node["at"][:2])
+        z = ground(x, y)
+        out += [(x + dx, y + dy, z + dz) for dx in (-STATIC_SIZE / 2, STATIC_SIZE / 2)
+                for dy in (-STATIC_SIZE / 2, STATIC_SIZE / 2) for dz in (0.0, STATIC_HEIGHT)]
+    if not out:
+        raise CinematicError("no static named %s..." % prefix)
+    return out
 
 
 # -- the missions' cinematic triggers -------------------------------------------
 
 def triggers(missions_dir):
-    """{cinematic id: (mission file, land description, (x, y, z, rotation))}."""
+    """{cinematic id: (mission file, land description, (x, y, z, rotation), mission)}."""
     out = {}
     for path in sorted(glob.glob(os.path.join(missions_dir, "*.json"))):
         with open(path, encoding="utf-8") as f:
@@ -516,7 +586,8 @@ def triggers(missions_dir):
                 if cid in out:
                     raise CinematicError("cinematic %d is played by %s and by %s" % (cid, out[cid][0], path))
                 x, y, z = (float(v) for v in node["at"])
-                out[cid] = (os.path.basename(path), desc["land"], (x, y, z, tuple(node.get("rotation", (0, 0, 0, 1)))))
+                out[cid] = (os.path.basename(path), desc["land"], (x, y, z, tuple(node.get("rotation", (0, 0, 0, 1)))),
+                            desc)
     return out
 
 
@@ -551,34 +622,35 @@ def main(argv):
                 desc.resolve(Flat(), (0, 0, 0, (0, 0, 0, 1)))
                 problems, lowest, share = [], None, None
             else:
-                mission, land, at = played[cid]
+                mission, land, at, whole_mission = played[cid]
                 key = json.dumps(land, sort_keys=True)
                 if key not in grounds:
                     grounds[key] = Ground(land)
                 desc.resolve(grounds[key], at)
-                lowest, share, problems = check(name, desc, grounds[key], at)
+                place = place_points(whole_mission, grounds[key], PLACES[name][0]) if name in PLACES else None
+                lowest, share, problems = check(name, desc, grounds[key], at, place)
                 if problems and name not in WRITTEN_ONLY:
                     # The written camera misses its subject: framed on it instead.
                     cam = desc.named("Dummy_Camera")
                     written = desc.keys.get(cam)
                     if name in SUBJECTS:
-                        keys = framed_on(desc, grounds[key], at, SUBJECTS[name])
+                        keys = framed_on(desc, grounds[key], at, SUBJECTS[name], place)
                         if keys is not None:
                             desc.keys[cam] = keys
-                            lowest, share, problems = check(name, desc, grounds[key], at)
+                            lowest, share, problems = check(name, desc, grounds[key], at, place)
                             desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
                     for on_actor in (True, False) if name not in SUBJECTS else ():
                         keys = framed(desc, grounds[key], at, on_actor)
                         if keys is None:
                             continue
                         desc.keys[cam] = keys
-                        lowest, share, problems = check(name, desc, grounds[key], at)
+                        lowest, share, problems = check(name, desc, grounds[key], at, place)
                         if not problems:
                             desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
                             break
                         desc.keys[cam] = written
                     if problems:
-                        lowest, share, problems = check(name, desc, grounds[key], at)
+                        lowest, share, problems = check(name, desc, grounds[key], at, place)
             if figures:
                 print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot" % (
                     name, cid, "-" if lowest is None else "%.0f" % lowest, least(name),
@@ -610,6 +682,14 @@ SUBJECTS = {
     "Cape_2": ["actor_frigate"], "Cape_3": ["actor_rocket"], "Nevada_1": ["actor_prototype"],
     "Neavada_2": ["actor_proto"], "LosAngeles_2": ["actor_bomber"], "Epilogue_1": ["actor_flagship", "actor_escort"],
 }
+# What a shot shows besides its subject, whole between the letterbox's bars for
+# MOST of it: the statics of its mission whose node names start with the first
+# word (the second names it in a failure).
+PLACES = {"Juarez_4": ("town_", "the town")}
+# The size of such a static seen from afar: a town's block with its street, a
+# house or a hangar.
+STATIC_SIZE = 2000.0
+STATIC_HEIGHT = 600.0
 GENERATED = {}
 # Cinematics whose camera is never replaced (a failing one fails the build).
 WRITTEN_ONLY = set()

@@ -19,7 +19,7 @@ thing a player recognises:
   buildings  office block, city tower (a skyscraper with setbacks), city block
              (towers and offices on a downtown block), office row (a block of
              offices round a court), house with a pitched roof, town block (a street's worth of flat-roofed adobe
-             houses filling it round a patio), hangar, control tower, harbour quay with its
+             houses along its streets round patios with trees), hangar, control tower, harbour quay with its
              warehouse and harbour crane: walls with window grids
   others     cruise missile, the launch site's rocket, the ring of a route ("ERS")
 
@@ -64,6 +64,10 @@ MATERIALS = {
     'roof': ('building_roof.png', (1, 1, 1), (12, 12)),
     'hangar': ('building_hangar.png', (1, 1, 1), (16, 16)),
     'concrete': ('building_concrete.png', (1, 1, 1), (10, 10)),
+    'whitewash': (None, (0.86, 0.84, 0.78), (4, 4)),
+    'paving': (None, (0.62, 0.5, 0.4), (4, 4)),
+    'foliage': (None, (0.2, 0.33, 0.14), (4, 4)),
+    'wood': (None, (0.3, 0.22, 0.14), (4, 4)),
     'crane': ('building_crane.png', (1, 1, 1), (4, 4)),
     'missile_white': ('unit_missile.png', (1, 1, 1), (2, 8)),
     'warning': (None, (0.8, 0.15, 0.1), (4, 4)),
@@ -471,25 +475,43 @@ def house():
     return m, 'scale 40 40 40'
 
 
-# The town block's houses: centre (x, z), width, depth, height and roof; flat
-# roofs of concrete or clay tiles filling the block but for a patio, a water
-# tank on some (seen from the air a block of roofs, not a ring round a yard).
-TOWN_HOUSES = [(-17.5, -14.5, 11, 11, 6, 'concrete'), (-6.5, -15, 11, 10, 9, 'concrete'),
-               (4.5, -14.5, 11, 11, 6, 'tiles'), (16.5, -14, 13, 12, 12, 'concrete'),
-               (-18, -3, 10, 12, 9, 'concrete'), (-8, -4, 8, 8, 4, 'tiles'), (17, -2, 12, 12, 6, 'concrete'),
-               (-17.5, 11.5, 11, 17, 6, 'tiles'), (-6.5, 12, 11, 16, 12, 'concrete'),
-               (4.5, 12.5, 11, 15, 6, 'concrete'), (16.5, 12, 13, 16, 9, 'concrete')]
+# The town block's houses: centre (x, z), width, depth, height and roof. A row
+# of houses along each of its four streets, each house's back on a patio of its
+# own, and rear wings between the patios; roofs of concrete, whitewash and clay
+# tiles (an even ring of grey roofs round one sandy yard read from the air as
+# a hollow square).
+TOWN_HOUSES = [
+    # the north street's row
+    (-18.5, -14.5, 9, 11, 6, 'concrete'), (-10, -14.5, 8, 11, 9, 'whitewash'), (-1, -14.5, 10, 11, 6, 'tiles'),
+    (7.5, -14.5, 7, 11, 4, 'whitewash'), (17, -14.5, 12, 11, 9, 'concrete'),
+    # the south street's row
+    (-17.5, 14.5, 11, 11, 9, 'tiles'), (-8, 14.5, 8, 11, 4, 'concrete'), (0.5, 14.5, 9, 11, 6, 'whitewash'),
+    (10, 14.5, 10, 11, 9, 'concrete'), (19, 14.5, 8, 11, 6, 'tiles'),
+    # the west and east streets' houses between them
+    (-18, -4.5, 10, 9, 4, 'tiles'), (-18, 4.5, 10, 9, 6, 'whitewash'),
+    (18, -4, 10, 10, 6, 'whitewash'), (18, 5, 10, 8, 4, 'concrete'),
+    # rear wings reaching into the block between the patios
+    (1, -6, 6, 6, 4, 'concrete'), (-9, 6, 6, 6, 4, 'whitewash'), (9.5, 0, 7, 4, 4, 'tiles')]
+# The patios between the rows, one paved floor, and the trees in them (x, z).
+TOWN_PATIOS = (0, 0, 26, 18)
+TOWN_TREES = [(-7.5, -4.5), (8.5, 5.5), (-2.5, 4.5)]
 
 
 def town_block():
     """A street's worth of flat-roofed houses of one to three floors filling a
-    block of about 46 by 40 m round a patio: a town's block in one model."""
+    block of about 46 by 40 m, their backs on paved patios with trees: a town's
+    block in one model."""
     m = Mesh()
     for k, (x, z, w, d, h, roof) in enumerate(TOWN_HOUSES):
         box(m, 'adobe', (x, h / 2, z), (w, h, d), top=roof)
         box(m, 'adobe', (x, h + 0.3, z), (w + 0.3, 0.6, d + 0.3), top=roof)
-        if k % 3 == 1:
+        if k % 4 == 1:
             tube(m, 'metal', (x + w / 4, h + 0.6, z), (x + w / 4, h + 2.2, z), 1.0, 8)
+    x, z, w, d = TOWN_PATIOS
+    box(m, 'paving', (x, 0.15, z), (w, 0.3, d))
+    for x, z in TOWN_TREES:
+        tube(m, 'wood', (x, 0.3, z), (x, 3.0, z), 0.4, 6)
+        tube(m, 'foliage', (x, 2.5, z), (x, 7.0, z), 4.0, 8, r2=2.8)
     return m, 'scale 40 40 40'
 
 

@@ -189,12 +189,81 @@ void ExpectThePlayersMarkWholeAtTheEdge(CLevel* level)
     const int inMiddle = yellow(middle, rightMiddle);
     const int atEdge = yellow(edge, rightEdge);
     EXPECT_GT(inMiddle, 150) << "the mark is drawn";
-    EXPECT_LE(rightEdge, int(window.BottomRight.X) - 3) << "the mark stands clear of the window's edge";
+    EXPECT_LE(rightEdge, int(window.BottomRight.X) - Minimap::kFrameWidth - 3) << "the mark stands clear of the frame";
     EXPECT_NEAR(atEdge, inMiddle, inMiddle / 20) << "and is drawn whole there";
     player->m_position = start;
     player->m_forward = forward;
     minimap->m_shown = false;
     minimap->LayOutForPause();
+}
+
+// The map drawn as the pause screen shows it, on black.
+void DrawPauseMap(Minimap* minimap, std::vector<uint8_t>& rgba)
+{
+    minimap->LayOutForPause();
+    minimap->m_shown = true;
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
+    driver->beginScene();
+    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+    driver->beginScene2D();
+    minimap->Render();
+    driver->endScene2D();
+    driver->endScene();
+    minimap->m_shown = false;
+    int width = 0, height = 0;
+    ASSERT_TRUE(osp::gl::readFrame(rgba, width, height)) << osp::gl::failure();
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 480);
+}
+
+// The map's frame: a pale line of the same width along each of the window's
+// four sides (the picture's own edge line showed at the top and left only, the
+// right and bottom ran into the panel), nothing drawn outside the window, and
+// the marks kept clear of the frame by some map.
+void ExpectTheMapFramedOnFourSides(CLevel* level)
+{
+    Minimap* minimap = level->m_minimap;
+    ASSERT_NE(minimap, nullptr);
+    std::vector<uint8_t> rgba;
+    DrawPauseMap(minimap, rgba);
+    auto pale = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4];
+        return p[0] > 200 && p[1] > 200 && p[2] > 200;
+    };
+    auto black = [&](int x, int y) {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * 800 + static_cast<size_t>(x)) * 4];
+        return p[0] + p[1] + p[2] == 0;
+    };
+    const int left = 445, top = 47, right = 748, bottom = 350, k = Minimap::kFrameWidth;
+    // Each side: (x, y) of its first pixel inward from the outside, and the step inward.
+    struct Side
+    {
+        const char* name;
+        int x, y, dx, dy;
+    };
+    const Side sides[] = {{"top", 0, top, 0, 1},
+                          {"bottom", 0, bottom - 1, 0, -1},
+                          {"left", left, 0, 1, 0},
+                          {"right", right - 1, 0, -1, 0}};
+    for (const Side& side : sides) {
+        int framed = 0, outside = 0, inner = 0, samples = 0;
+        // Along the side, short of the corners.
+        for (int t = 20; t < 283; t += 7) {
+            const int x = side.dx ? side.x : left + t, y = side.dy ? side.y : top + t;
+            ++samples;
+            bool whole = true;
+            for (int d = 0; d < k; ++d)
+                whole = whole && pale(x + side.dx * d, y + side.dy * d);
+            framed += whole;
+            outside += black(x - side.dx, y - side.dy);
+            inner += pale(x + side.dx * (k + 2), y + side.dy * (k + 2));
+        }
+        EXPECT_EQ(framed, samples) << side.name << ": the frame runs the side's length, " << k << " pixels wide";
+        EXPECT_EQ(outside, samples) << side.name << ": nothing drawn outside the window";
+        EXPECT_LT(inner, samples / 2) << side.name << ": the map shows inside the frame";
+    }
+    EXPECT_GE(Minimap::kMarkMargin, static_cast<float>(k + 4)) << "a mark at the edge stands clear of the frame";
 }
 
 using FirstMissionMap = PauseMapTest<0>;
@@ -228,6 +297,16 @@ TEST_F(FirstMissionMap, ShowsTheWholeLandInItsWindowWithTheMarksInside)
 TEST_F(SecondMissionMap, ShowsTheWholeLandInItsWindowWithTheMarksInside)
 {
     ExpectTheLandToFillTheWindow(level);
+}
+
+TEST_F(FirstMissionMap, IsFramedOnItsFourSides)
+{
+    ExpectTheMapFramedOnFourSides(level);
+}
+
+TEST_F(SecondMissionMap, IsFramedOnItsFourSides)
+{
+    ExpectTheMapFramedOnFourSides(level);
 }
 
 TEST_F(FirstMissionMap, DrawsThePlayersMarkWholeAtItsEdge)

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -252,6 +253,23 @@ TEST_F(HangarMenusTest, NextOnEachScreenTakesTheChoiceAndOpensTheNext)
               int(first.m_weapons[1].m_type));
     EXPECT_EQ(Menu()->Find("WeaponsPacksMenu.mcSlider.mcOption2")->get_current_frame(),
               PlayerPlanes[plane].packs[2].m_mode);
+    // Each card shows the weapons its pack carries, left to right, and blank
+    // icons after them (the cards showed no weapon).
+    for (int pack = 0; pack < 3; ++pack) {
+        std::vector<int> carried, shown;
+        for (const auto& weapon : PlayerPlanes[plane].packs[pack].m_weapons)
+            if (weapon.m_type != 0)
+                carried.push_back(int(weapon.m_type));
+        carried.resize(4, 0);
+        for (int k = 0; k < 4; ++k) {
+            const std::string path = "WeaponsPacksMenu.mcSlider.mcOption" + std::to_string(pack) +
+                                     ".mcPackWeapon" + std::to_string(k);
+            ASSERT_NE(Menu()->Find(path.c_str()), nullptr) << path;
+            shown.push_back(Menu()->Find(path.c_str())->get_current_frame());
+        }
+        EXPECT_EQ(shown, carried) << "pack " << pack;
+        EXPECT_NE(shown[0], 0) << "pack " << pack << " carries a weapon";
+    }
 
     // The second pack, locked: Next does nothing.
     Profile()->m_aircraftLocked[plane][2] = 1;

@@ -22,13 +22,14 @@ def lock_mark(m):
         {'place': [place(1, shackle), place(2, body)], 'actions': ['stop']}]})
 
 
-def named_card(m, labels, number=False):
+def named_card(m, labels, number=False, extra=()):
     """A card with one frame per (field name, label): every label is a named
     field placed on the first frame, and frame k moves label k onto the card and
     the others off it, so that the string table's texts stay in the fields
     whichever frame is shown. With number, a clip "txtNumber" at the card's
     bottom left holds a field the game fills (the pack's number when two
-    cards show the same label)."""
+    cards show the same label). The extra places (card pixels) lie on the
+    first frame over the panel, whatever the frame."""
     lock = lock_mark(m)
     panel = m.rect(CARD_W, CARD_H, '#1b3347ee')
     edge = m.add({'type': 'shape', 'lines': [{'width': 2, 'color': '#4a86b8'}],
@@ -36,9 +37,14 @@ def named_card(m, labels, number=False):
     n = len(labels)
     fields = [place(3 + j, m.field(CARD_W - 8, 44, 16, text, multiline=True), name, 4, 6 if j == 0 else -1000)
               for j, (name, text) in enumerate(labels)]
-    extra = [place(4 + n, m.text_clip(40, 30, 24, '', align='left'), 'txtNumber', 8, CARD_H - 34)] if number else []
-    body = [{'place': [place(1, panel), place(2, edge)] + fields + [place(3 + n, lock, 'mcLock', CARD_W - 32, CARD_H - 38)]
-             + extra, 'actions': ['stop']}]
+    numbered = [place(4 + n, m.text_clip(40, 30, 24, '', align='left'), 'txtNumber', 8, CARD_H - 34)] if number else []
+    below = [dict(p, depth=5 + n + k) for k, p in enumerate(extra)]
+    lock_at = place(3 + n, lock, 'mcLock', CARD_W - 32, CARD_H - 38)
+    if extra:
+        # A smaller lock in the corner, clear of a row of them under the label.
+        lock_at['matrix'] = {'x': CARD_W - 27, 'y': CARD_H - 28, 'scale': 0.8}
+    body = [{'place': [place(1, panel), place(2, edge)] + fields + below + [lock_at] + numbered,
+             'actions': ['stop']}]
     for k in range(1, n):
         body.append({'place': [{'depth': 3 + j, 'move': True, 'matrix': {'x': 4, 'y': 6 if j == k else -1000}}
                                for j in range(n)], 'actions': ['stop']})

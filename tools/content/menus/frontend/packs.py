@@ -1,8 +1,10 @@
 """The weapon packs "WeaponsPacksMenu": the aircraft's three packs as cards
-(frame = the pack's type) under the selector bar, the selected pack's name
-and its four weapons with their ammunition and slot icons (frame = weapon
-type), drawn over the game's 3D hangar like the hangar screen."""
-from .carousel import CARD_H, SELECTOR_X, frames_of, named_card, next_button, selector, slider
+(frame = the pack's type) under the selector bar, each showing the weapons its
+pack carries as a row of slot icons under its name ("mcPackWeapon0" to 3, frame
+= weapon type, the game packs them to the left), the selected pack's name and
+its four weapons with their ammunition and slot icons (frame = weapon type),
+drawn over the game's 3D hangar like the hangar screen."""
+from .carousel import CARD_H, CARD_W, SELECTOR_X, frames_of, named_card, next_button, selector, slider
 from .common import back
 from ..kit import PANEL, W, label_top, place, renumber
 
@@ -49,10 +51,22 @@ def slot_icon(m):
 
 # The pack's weapons lie at the right, clear of the aircraft in the middle.
 PANEL_X, PANEL_Y = 490, 110
+# A card's row of weapons: the slot icons at CARD_ICON pixels (of their 24),
+# CARD_ICON_GAP apart, from CARD_ICON_TOP under the pack's name.
+CARD_ICON, CARD_ICON_GAP, CARD_ICON_TOP = 22, 4, 27
+
+
+def card_weapons(m):
+    """The places of a card's four weapon icons, the row centred on the card."""
+    icon = slot_icon(m)
+    left = (CARD_W - 4 * CARD_ICON - 3 * CARD_ICON_GAP) // 2
+    return [dict(place(k + 1, icon, f'mcPackWeapon{k}'),
+                 matrix={'x': left + k * (CARD_ICON + CARD_ICON_GAP), 'y': CARD_ICON_TOP, 'scale': CARD_ICON / 24.0})
+            for k in range(4)]
 
 
 def add_states(m):
-    cards = [named_card(m, PACK_TYPES, number=True) for _ in range(3)]
+    cards = [named_card(m, PACK_TYPES, number=True, extra=card_weapons(m)) for _ in range(3)]
     rows, box = [], []
     for k, name in enumerate(ROWS):
         y = PANEL_Y + 50 + k * 34 + label_top(24, 18)  # level with the slot icon
