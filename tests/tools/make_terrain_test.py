@@ -622,3 +622,33 @@ class Detail(unittest.TestCase):
 
 if __name__ == '__main__':
     unittest.main()
+
+
+class Sky(unittest.TestCase):
+    def test_the_dome_runs_from_its_low_sky_into_the_haze_with_no_brighter_band(self):
+        # Every day mission's haze (pale desert, sea blue, dark jungle): from the low
+        # sky down to the horizon each channel runs one way, from the low sky's
+        # value to the haze's, and no row is brighter than both (a pale horizon
+        # over a darker haze drew a glaring band between the sea and the sky).
+        import glob
+        import json
+        import numpy
+        from content.terrain.pictures import sky_rows
+        hazes = set()
+        for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
+            with open(path, encoding='utf-8') as f:
+                sky = json.load(f)['sky']
+            if 'haze' in sky and 'overhead' not in sky:  # a night sky is drawn its own way
+                hazes.add(tuple(sky['haze']))
+        self.assertGreater(len(hazes), 3)
+        h = 128
+        for haze in sorted(hazes):
+            rows = sky_rows(4, h, haze).reshape(h, 4, 3)[:, 0].astype(float)
+            low = rows[int(0.9 * h):]
+            with self.subTest(haze=haze):
+                numpy.testing.assert_allclose(low[-1], haze, atol=3.0)
+                for c in range(3):
+                    steps = numpy.diff(low[:, c])
+                    self.assertTrue((steps >= -1.0).all() or (steps <= 1.0).all(), low[:, c])
+                lum = low.mean(axis=1)
+                self.assertLessEqual(lum.max(), max(lum[0], lum[-1]) + 1.0)
