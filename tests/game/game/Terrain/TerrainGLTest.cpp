@@ -130,9 +130,10 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
     std::vector<double> kept;
     for (int y = 0; y < h; ++y) {
         bool ground = true;
-        for (int x = 0; x < w && ground; x += 2)
-            ground = (rgba[(size_t(y) * size_t(w) + size_t(x)) * 4] | rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 1] |
-                      rgba[(size_t(y) * size_t(w) + size_t(x)) * 4 + 2]) != 0;
+        for (int x = 0; x < w && ground; x += 2) {
+            const uint8_t* px = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            ground = (px[0] | px[1] | px[2]) != 0;
+        }
         if (ground)
             kept.push_back(apart(hazed, y) / apart(rgba, y));
     }
