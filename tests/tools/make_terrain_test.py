@@ -291,6 +291,48 @@ class MissionLands(unittest.TestCase):
                 woods = ((col[..., 1] > col[..., 0] + 10) & (lum.reshape(n, n) < 85))[dry].mean()
                 self.assertTrue(0.03 < woods < 0.6, woods)
 
+    def test_a_desert_road_is_a_dark_strip_graded_into_the_sand_beside_it(self):
+        # Juarez's road seen from above, across it at points along it: a dark
+        # strip a few texels wide in the middle, graded out to its shoulder,
+        # and its flattened bed (800 m wide) the sand's colour like the land
+        # beside it, not the dry floors' pale one (a pale band laid on the
+        # desert).
+        import json
+        import numpy
+        from content import make_terrain
+        from content.terrain.desert import PALETTES
+        with open(os.path.join(MISSIONS, 'juarez.json'), encoding='utf-8') as f:
+            make = json.load(f)['land']['make']
+        land = make_terrain.mission_land(make)
+        steps = land.span // 3
+        road = make['shape']['roads'][0]
+        (x0, y0), (x1, y1) = road['points']
+        width = float(road['width'])
+        off = numpy.arange(-1.6 * width, 1.6 * width + 1.0, 250.0)
+        along = numpy.linspace(0.1, 0.9, 12)[:, None]
+        gx = (x0 + (x1 - x0) * along + off[None, :]) / make_terrain.STEP + steps
+        gy = (y0 + (y1 - y0) * along + 0.0 * off[None, :]) / make_terrain.STEP + steps
+        col = land.colour(gx, gy).astype(float)
+        lum = col.mean(axis=(0, 2))
+        a = numpy.abs(off)
+
+        def mean(lo, hi):
+            return col[:, (a >= lo) & (a < hi)].reshape(-1, 3).mean(axis=0)
+
+        bed, beside = mean(6000.0, 0.6 * width), mean(1.2 * width, 1.6 * width)
+        self.assertLess(mean(0.0, 800.0).mean(), 0.6 * bed.mean())
+        # Narrow, and graded: no step darker outwards from the middle to past
+        # the tarmac's edge, and no dark beyond it.
+        edge = lum[(off >= 0.0) & (off <= 1750.0)]
+        self.assertTrue((numpy.diff(edge) > -1.0).all(), edge.round(1))
+        self.assertGreater(lum[(a >= 2500.0) & (a < 6000.0)].min(), 0.9 * bed.mean())
+        p = PALETTES[make['shape']['palette']]
+        floor, sand = numpy.mean(p['floor'], axis=0), numpy.mean(p['sand'], axis=0)
+        for name, c in [('bed', bed), ('beside', beside)]:
+            with self.subTest(name, colour=c.round(1)):
+                self.assertLess(numpy.linalg.norm(c - sand), numpy.linalg.norm(c - floor))
+        self.assertLess(numpy.abs(bed - beside).max(), 0.15 * beside.max())
+
     def test_rough_shores_keep_no_capsule_or_round_bay_and_the_desert_no_stripes(self):
         # A rough land's capes, islands and spits leave the capsule round their
         # line by a good share of their size along the shore (a capsule's shore
@@ -580,3 +622,33 @@ class Detail(unittest.TestCase):
 
 if __name__ == '__main__':
     unittest.main()
+
+
+class Sky(unittest.TestCase):
+    def test_the_dome_runs_from_its_low_sky_into_the_haze_with_no_brighter_band(self):
+        # Every day mission's haze (pale desert, sea blue, dark jungle): from the low
+        # sky down to the horizon each channel runs one way, from the low sky's
+        # value to the haze's, and no row is brighter than both (a pale horizon
+        # over a darker haze drew a glaring band between the sea and the sky).
+        import glob
+        import json
+        import numpy
+        from content.terrain.pictures import sky_rows
+        hazes = set()
+        for path in sorted(glob.glob(os.path.join(MISSIONS, '*.json'))):
+            with open(path, encoding='utf-8') as f:
+                sky = json.load(f)['sky']
+            if 'haze' in sky and 'overhead' not in sky:  # a night sky is drawn its own way
+                hazes.add(tuple(sky['haze']))
+        self.assertGreater(len(hazes), 3)
+        h = 128
+        for haze in sorted(hazes):
+            rows = sky_rows(4, h, haze).reshape(h, 4, 3)[:, 0].astype(float)
+            low = rows[int(0.9 * h):]
+            with self.subTest(haze=haze):
+                numpy.testing.assert_allclose(low[-1], haze, atol=3.0)
+                for c in range(3):
+                    steps = numpy.diff(low[:, c])
+                    self.assertTrue((steps >= -1.0).all() or (steps <= 1.0).all(), low[:, c])
+                lum = low.mean(axis=1)
+                self.assertLessEqual(lum.max(), max(lum[0], lum[-1]) + 1.0)

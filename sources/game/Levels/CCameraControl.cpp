@@ -7,6 +7,7 @@
 #include "game/Levels/Triggers/CTriggerCinematic.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
+#include "game/Terrain/CROAMSceneNode.h"
 #include "game/VyreGame.h"
 #include "game/Weapons/WeaponMath.h"
 #include "gameutil/GameMath.h"
@@ -430,8 +431,11 @@ void CCameraControl::UpdateFarValue(unsigned dt)
     const FarAndFog f = FarAndFogAt(camera->getAbsolutePosition().Z, m_farBase);
     camera->setFarValue(f.farValue);
     CLevel* level = CLevel::PeekInstance();
-    if (CEngine::s_driver && level)
+    if (CEngine::s_driver && level) {
         CEngine::s_driver->setFog(level->m_fogColor, level->m_skyBuilt, f.fogStart, f.fogEnd, f.density, false, false);
+        if (level->m_terrainNode && level->m_skyBuilt)
+            level->m_terrainNode->setHaze(level->m_fogColor, f.groundFogStart, f.fogStart, f.fogEnd, f.density);
+    }
 }
 
 CCameraControl::FarAndFog CCameraControl::FarAndFogAt(float h, float c)
@@ -460,6 +464,10 @@ CCameraControl::FarAndFog CCameraControl::FarAndFogAt(float h, float c)
     }
     f.fogStart = f.farValue * startPercent / 100.f;
     f.fogEnd = f.farValue * endPercent / 100.f;
+    // The land fades from the eye on: with the units' haze, from 60 %, the
+    // sunlit dunes nearer ran unfaded, a band in their own sand colour along the
+    // horizon that tilted with the view.
+    f.groundFogStart = 0.f;
     return f;
 }
 

@@ -71,10 +71,11 @@ public:
     float m_modelExtentY = 0.f;
     float m_farBase = 180000.f;
     // The camera's far value and the linear haze for a camera at height h over
-    // a base far value c (updated every 400 ms).
+    // a base far value c (updated every 400 ms); the land's haze starts nearer
+    // (at the eye) than the units' and ends with it.
     struct FarAndFog
     {
-        float farValue = 0.f, fogStart = 0.f, fogEnd = 0.f, density = 0.f;
+        float farValue = 0.f, fogStart = 0.f, fogEnd = 0.f, density = 0.f, groundFogStart = 0.f;
     };
     static FarAndFog FarAndFogAt(float h, float c);
     bool m_shake = false;

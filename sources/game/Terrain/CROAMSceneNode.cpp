@@ -91,6 +91,10 @@ CROAMSceneNode::CROAMSceneNode(int capacity, engine::video::ITexture* detailText
         m.setFlag(engine::video::EMF_BACK_FACE_CULLING, false);
         m.setFlag(engine::video::EMF_DIFFUSE_BATCHABLE, true);
         m.setFlag(engine::video::EMF_GOURAUD_SHADING, true);
+        // The land fades into the camera's linear haze (from nearer than the
+        // units, setHaze): unfogged, the far land ran in its own sand colour up
+        // to the view's end, a band along the horizon against the hazy sky.
+        m.setFlag(engine::video::EMF_FOG_ENABLE, true);
     }
     const size_t n = TerrainBuffers::kMaxVertices;
     m_indices.reset(new uint16_t[n]());
@@ -125,6 +129,7 @@ CROAMSceneNode* CROAMSceneNode::clone(engine::scene::ISceneNode*, engine::scene:
     n->cloneMembers(this);
     n->m_materials[0] = m_materials[0];
     n->m_materials[1] = m_materials[1];
+    n->m_haze = m_haze;
     return n;
 }
 
@@ -379,6 +384,8 @@ void CROAMSceneNode::render(void*)
     engine::video::S3DVertexComponentArrays arrays = Arrays();
     m_materials[0].setTexture(1, m_detailTexture);
     m_materials[1].setTexture(1, nullptr);
+    if (m_haze.set)
+        driver->setFog(m_haze.colour, true, m_haze.groundStart, m_haze.end, m_haze.density, false, false);
     for (size_t i = 0; i < m_tiles.size(); ++i) {
         Landscape* tile = m_tiles[i].get();
         engine::video::SMaterial& m = m_materials[int(i) < m_normalTileCount ? 0 : 1];
@@ -398,6 +405,18 @@ void CROAMSceneNode::render(void*)
                                             engine::video::EIT_16BIT, nullptr);
         }
     }
+    if (m_haze.set)
+        driver->setFog(m_haze.colour, true, m_haze.start, m_haze.end, m_haze.density, false, false);
+}
+
+void CROAMSceneNode::setHaze(engine::video::SColor colour, float groundStart, float start, float end, float density)
+{
+    m_haze.colour = colour;
+    m_haze.groundStart = groundStart;
+    m_haze.start = start;
+    m_haze.end = end;
+    m_haze.density = density;
+    m_haze.set = true;
 }
 
 void CROAMSceneNode::setPosition(const vector3df& position)

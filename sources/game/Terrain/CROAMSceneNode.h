@@ -106,6 +106,9 @@ public:
     const TerrainBuffers& getBuffers() const { return m_buffers; }
     // The triangles and vertices the last drawn tile wrote.
     int getLastTriangleCount() const { return m_lastTriangles; }
+    // The land's linear haze, from groundStart to end in the colour, drawn with the
+    // driver's fog; the units' (from start) is put back after the land.
+    void setHaze(engine::video::SColor colour, float groundStart, float start, float end, float density);
 
 private:
     engine::video::S3DVertexComponentArrays Arrays() const;
@@ -136,4 +139,10 @@ private:
     int m_loadStep = 0;
     int m_lastTriangles = 0;
     engine::scene::SViewFrustum m_frustum;
+    struct Haze
+    {
+        engine::video::SColor colour;
+        float groundStart = 0.f, start = 0.f, end = 0.f, density = 0.f;
+        bool set = false;
+    } m_haze;
 };

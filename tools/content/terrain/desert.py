@@ -52,6 +52,12 @@ PALETTES = {
 }
 
 
+# A desert road from the air (world units): its tarmac's half width and shades,
+# the gravel shoulder it is graded into and how far out that reaches.
+ROAD = {"tarmac_half": 1600.0, "tarmac": ((62, 60, 58), (74, 70, 66)), "shoulder_half": 5000.0,
+        "shoulder": (150, 128, 100)}
+
+
 class Desert(Style):
     seed = 23
     beyond = (190, 160, 112)
@@ -203,4 +209,20 @@ class Desert(Style):
             shade = mix(shade, p["scrub"], (dots < p["scrub_share"] * patch) * smooth(6.0, 2.0, slope) * 0.6)
         col = mix(shade, rock, np.clip(smooth(3.0, 7.0, slope) + smooth(70, 110, h), 0, 1))
         col = mix(col, p["cap"], smooth(90, 120, h) * smooth(3.0, 1.0, slope))
-        return mix(floor, col, smooth(1.0, 6.0, h))
+        roads = (self.layout or {}).get("roads", ())
+        if not roads:
+            return mix(floor, col, smooth(1.0, 6.0, h))
+        # A road's flattened bed keeps the sand beside it (a pale floor 800 m
+        # wide read as a band laid on the land), and the road itself is a dark
+        # strip a few texels wide, graded out through a gravel shoulder.
+        span = self.span or 1
+        steps = span // 3
+        x, y = (c["u"] * span - steps) * STEP, (c["v"] * span - steps) * STEP
+        d = np.min([polyline_distance(x, y, f["points"]) for f in roads], axis=0)
+        bed = np.max([smooth(float(f["width"]), 0.8 * float(f["width"]), polyline_distance(x, y, f["points"]))
+                      for f in roads], axis=0)
+        col = mix(floor, col, np.maximum(smooth(1.0, 6.0, h), bed))
+        shoulder = mix(col, ROAD["shoulder"], 0.6)
+        col = mix(col, shoulder, smooth(ROAD["shoulder_half"], ROAD["tarmac_half"], d))
+        tarmac = mix(ROAD["tarmac"][0], ROAD["tarmac"][1], n)
+        return mix(col, tarmac, smooth(ROAD["tarmac_half"], ROAD["tarmac_half"] * 0.5, d))

@@ -107,7 +107,6 @@ def sky_rows(w, h, tint):
     horizon = np.array([178.0, 204.0, 232.0])
     col = mix(zenith, mid, smooth(0.0, 0.55, t))
     col = mix(col, low, smooth(0.55, 0.9, t))
-    col = mix(col, horizon, smooth(0.88, 1.0, t))
     if tint:
         haze = np.array(tint, dtype=np.float64)
         # A pale haze would wash the sky out: it tints only a low band, some 9
@@ -115,6 +114,11 @@ def sky_rows(w, h, tint):
         # itself, where the fogged land meets the sky (short of it, the land's far
         # edge stood out as a dark curve against a paler sky). From 18 degrees up
         # the deserts' pale haze filled the top half of a level view like a wall.
+        # The low sky runs straight into the haze: paled first towards a white
+        # horizon, a haze darker than that left a glaring pale band between the
+        # sea's haze and the sky that tilted with the view.
         col = mix(col, haze, smooth(0.9, 0.99, t))
+    else:
+        col = mix(col, horizon, smooth(0.88, 1.0, t))
     rows = np.repeat(col[:, None, :], w, axis=1)
     return np.clip(rows, 0, 255).astype(np.uint8).reshape(h, w * 3)

@@ -195,10 +195,16 @@ TEST_F(SkyFogTest, FogLayersWidenWithHeightAndVanishAbove380000)
 // whole at the far plane (the land's edge meets the sky's haze there), and
 // neither jumps as the camera climbs. Drawn to 180000 low with the haze from
 // 40 % of it, ground targets at 2 km were grey smudges or not drawn at all.
+// The land's haze starts nearer and ends with the units': a target stands out
+// from the ground round it (the land at lock range a fifth more faded), and the
+// land is whole in the haze at the far plane.
 TEST(CameraFarAndFog, TargetsAtLockRangeStandOutOfTheHazeAtEveryHeight)
 {
     const auto haze = [](const CCameraControl::FarAndFog& f, float d) {
         return std::min(1.f, std::max(0.f, (d - f.fogStart) / (f.fogEnd - f.fogStart)));
+    };
+    const auto groundHaze = [](const CCameraControl::FarAndFog& f, float d) {
+        return std::min(1.f, std::max(0.f, (d - f.groundFogStart) / (f.fogEnd - f.groundFogStart)));
     };
     CCameraControl::FarAndFog last = CCameraControl::FarAndFogAt(0.f, 180000.f);
     for (float h = 0.f; h <= 700000.f; h += 2500.f) {
@@ -207,6 +213,10 @@ TEST(CameraFarAndFog, TargetsAtLockRangeStandOutOfTheHazeAtEveryHeight)
         EXPECT_LE(haze(f, 250000.f), 0.5f) << h;
         EXPECT_LE(haze(f, 200000.f), 0.1f) << h;
         EXPECT_GE(haze(f, f.farValue), 0.95f) << h;
+        for (float d : {100000.f, 200000.f, 250000.f, f.fogEnd})
+            EXPECT_GE(groundHaze(f, d), haze(f, d)) << h << " at " << d;
+        EXPECT_GT(groundHaze(f, 250000.f), haze(f, 250000.f) + 0.2f) << h;
+        EXPECT_GE(groundHaze(f, f.farValue), 0.95f) << h;
         EXPECT_LE(std::fabs(f.farValue - last.farValue), 0.02f * last.farValue) << h;
         EXPECT_LE(std::fabs(f.fogStart - last.fogStart), 0.02f * last.fogStart) << h;
         last = f;

@@ -1,6 +1,6 @@
 // The terrain node drawn by the OpenGL ES driver on Mesa, headless, with the game's
-// detail material: the frame shows ground, and the detail renderer programs and then
-// restores the two texture units.
+// detail material: the frame shows ground fading into the haze with distance, and
+// the detail renderer programs and then restores the two texture units.
 #include "game/Scene3d.h"
 #include "game/Terrain/CROAMSceneNode.h"
 #include "game/Terrain/CustomMaterialRenderers.h"
@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,15 +80,22 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
     cam->setAspectRatio(800.f / 480.f);
     smgr->setActiveCamera(cam);
 
-    driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
-    driver->beginScene();
-    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
-    smgr->update(0.0f);
-    smgr->drawAll();
-    driver->endScene();
-    std::vector<uint8_t> rgba;
+    // The camera's linear haze, in a colour no ground has: a frame with it past the
+    // ground, one with it across the ground.
+    const int haze[3] = {40, 90, 255};
     int w = 0, h = 0;
-    ASSERT_TRUE(osp::gl::readFrame(rgba, w, h)) << osp::gl::failure();
+    const auto frame = [&](float start, float end, std::vector<uint8_t>& rgba) {
+        driver->setFog(engine::video::SColor(0, haze[0], haze[1], haze[2]), true, start, end, 0.f, false, false);
+        driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
+        driver->beginScene();
+        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+        smgr->update(0.0f);
+        smgr->drawAll();
+        driver->endScene();
+        return osp::gl::readFrame(rgba, w, h);
+    };
+    std::vector<uint8_t> rgba, hazed;
+    ASSERT_TRUE(frame(1e7f, 2e7f, rgba)) << osp::gl::failure();
     ASSERT_EQ(w, 800);
     // Ground fills the lower half, with more than one colour (tiles, detail, heights).
     int lit = 0;
@@ -101,6 +110,44 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
         }
     EXPECT_GT(lit, (h / 2) * (w / 4) * 3 / 4);
     EXPECT_GT(colours.size(), 20u);
+    // The ground fades into the haze with distance: row by row, from the farthest
+    // down to the nearest, how far its colours lie from the haze's against the
+    // same row unhazed, from none (the far land in the haze's colour) up to all
+    // (the nearest land in its own). Unfogged, the far land kept its own colour to
+    // the view's end, a band against the hazy sky.
+    ASSERT_TRUE(frame(100000.f, 300000.f, hazed)) << osp::gl::failure();
+    const auto apart = [&](const std::vector<uint8_t>& f, int y) {
+        double sum = 0.0;
+        for (int x = 0; x < w; x += 2) {
+            const uint8_t* px = &f[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            double d = 0.0;
+            for (int c = 0; c < 3; ++c)
+                d += double(px[c] - haze[c]) * double(px[c] - haze[c]);
+            sum += std::sqrt(d);
+        }
+        return sum;
+    };
+    std::vector<double> kept;
+    for (int y = 0; y < h; ++y) {
+        bool ground = true;
+        for (int x = 0; x < w && ground; x += 2) {
+            const uint8_t* px = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            ground = (px[0] | px[1] | px[2]) != 0;
+        }
+        if (ground)
+            kept.push_back(apart(hazed, y) / apart(rgba, y));
+    }
+    ASSERT_GT(kept.size(), size_t(h / 2));
+    EXPECT_LT(kept.front(), 0.05);
+    EXPECT_GT(kept.back(), 0.95);
+    const size_t band = kept.size() / 8;
+    for (size_t b = 1; b < 8; ++b) {
+        const auto mean = [&](size_t k) {
+            return std::accumulate(kept.begin() + long(k * band), kept.begin() + long((k + 1) * band), 0.0) /
+                   double(band);
+        };
+        EXPECT_GT(mean(b), mean(b - 1) - 0.01) << "rows " << b * band << " to " << (b + 1) * band << " of the ground";
+    }
     // At a slant towards the horizon the tiles' and the detail's texels shrink
     // below a pixel: both are sampled from mip levels (without, they shimmered).
     for (engine::video::ITexture* t : {node->getTileTexture(0), node->getMaterial(0)->getTexture(1)}) {
