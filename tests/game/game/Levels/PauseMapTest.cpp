@@ -132,6 +132,26 @@ void ExpectTheMapToSpanTheWorld(CLevel* level)
     EXPECT_NEAR(b.Y, 512.f, 0.5f);
 }
 
+// The map drawn as the pause screen shows it, on black.
+void DrawPauseMap(Minimap* minimap, std::vector<uint8_t>& rgba)
+{
+    minimap->LayOutForPause();
+    minimap->m_shown = true;
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
+    driver->beginScene();
+    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+    driver->beginScene2D();
+    minimap->Render();
+    driver->endScene2D();
+    driver->endScene();
+    minimap->m_shown = false;
+    int width = 0, height = 0;
+    ASSERT_TRUE(osp::gl::readFrame(rgba, width, height)) << osp::gl::failure();
+    ASSERT_EQ(width, 800);
+    ASSERT_EQ(height, 480);
+}
+
 // The player's mark drawn at the window's right edge, as the first mission's
 // start put it (its tail touched the window's edge and read as cut there):
 // the pixels of the mark stand clear of the edge and it is drawn whole (as
@@ -153,19 +173,7 @@ void ExpectThePlayersMarkWholeAtTheEdge(CLevel* level)
     player->m_forward = engine::core::vector3df(0.f, -1.f, 0.f);
     auto draw = [&](const engine::core::vector3df& at, std::vector<uint8_t>& rgba) {
         player->m_position = at;
-        minimap->LayOutForPause();
-        minimap->m_shown = true;
-        engine::video::IVideoDriver* driver = CEngine::s_driver;
-        driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
-        driver->beginScene();
-        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
-        driver->beginScene2D();
-        minimap->Render();
-        driver->endScene2D();
-        driver->endScene();
-        int width = 0, height = 0;
-        ASSERT_TRUE(osp::gl::readFrame(rgba, width, height)) << osp::gl::failure();
-        ASSERT_EQ(width, 800);
+        DrawPauseMap(minimap, rgba);
     };
     // Yellow pixels (the player's colour) and the rightmost column holding one.
     auto yellow = [](const std::vector<uint8_t>& rgba, int& right) {
@@ -197,25 +205,6 @@ void ExpectThePlayersMarkWholeAtTheEdge(CLevel* level)
     minimap->LayOutForPause();
 }
 
-// The map drawn as the pause screen shows it, on black.
-void DrawPauseMap(Minimap* minimap, std::vector<uint8_t>& rgba)
-{
-    minimap->LayOutForPause();
-    minimap->m_shown = true;
-    engine::video::IVideoDriver* driver = CEngine::s_driver;
-    driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
-    driver->beginScene();
-    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
-    driver->beginScene2D();
-    minimap->Render();
-    driver->endScene2D();
-    driver->endScene();
-    minimap->m_shown = false;
-    int width = 0, height = 0;
-    ASSERT_TRUE(osp::gl::readFrame(rgba, width, height)) << osp::gl::failure();
-    ASSERT_EQ(width, 800);
-    ASSERT_EQ(height, 480);
-}
 
 // The map's frame: a pale line of the same width along each of the window's
 // four sides (the picture's own edge line showed at the top and left only, the
