@@ -65,6 +65,9 @@ protected:
     void SetUp() override
     {
         engine::os::Timer::setGameStartTime(0);
+        // The smoke's jitter draws from the game's generator: each test starts it
+        // from the game's seed, whatever ran before it in the shard.
+        g_nRandomSeed = 0;
         // A suite run before this one may have left the effects behind.
         delete GameFx::PeekInstance();
         run = std::make_unique<osp::control::HeadlessRun>();
