@@ -30,8 +30,7 @@ import tempfile
 import numpy as np
 from PIL import Image
 
-PROFILE_AT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "game", "scripts",
-                          "profile_at.py")
+from played_home import copy_home
 
 
 def cut_script(text, shot, seconds, every_ms):
@@ -59,10 +58,7 @@ def play(vyre, home, script, shot, seconds, every_ms, keep):
     with open(played, "w", encoding="utf-8") as f:
         f.write(cut_script(text, shot, seconds, every_ms))
     run_home = os.path.join(keep, "home")
-    shutil.copytree(home, run_home)
-    at = re.findall(r"^# profile-at: *(\d+)$", text, re.M)
-    if at:
-        subprocess.run([sys.executable, PROFILE_AT, run_home, at[0]], check=True)
+    copy_home(home, run_home, script)
     shots = os.path.join(keep, "shots")
     log = os.path.join(keep, "run.log")
     with open(log, "w") as out:

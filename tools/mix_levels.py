@@ -23,7 +23,6 @@ import argparse
 import fnmatch
 import glob
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -32,10 +31,9 @@ from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
+from played_home import copy_home
 from sound_figures import dbfs, power_db as db, read_capture
 
-REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PROFILE_AT = os.path.join(REPO, 'tests', 'game', 'scripts', 'profile_at.py')
 WINDOW_S = 0.4
 SPAN_DB = 30.0
 # A window sounds when it stands over this level (the output's own floor is silence).
@@ -68,10 +66,6 @@ def silence_all_but(home, patterns):
 
 
 def play(vyre, home, script, wav, log, frames):
-    with open(script, encoding='utf-8') as f:
-        at = re.findall(r'^# profile-at: *(\d+)$', f.read(), re.M)
-    if at:
-        subprocess.run([sys.executable, PROFILE_AT, home, at[0]], check=True)
     command = [vyre, '--headless', '--verbose', '--home', home, '--script', script, '--wav', wav]
     if frames:
         command += ['--frames', str(frames)]
@@ -85,7 +79,7 @@ def capture(vyre, home, script, keep, jobs, frames, groups=None):
     def one(name, patterns):
         run_home = os.path.join(keep, name + '_home')
         shutil.rmtree(run_home, ignore_errors=True)
-        shutil.copytree(home, run_home)
+        copy_home(home, run_home, script)
         # The intro clip's sound would be in every capture; the runs go without it.
         clip = os.path.join(run_home, 'video', 'intro.avi')
         if os.path.exists(clip):

@@ -20,7 +20,6 @@ before and after it. It exits with 1 when a line's margin is under --min (defaul
 import argparse
 import glob
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -28,10 +27,9 @@ import tempfile
 
 import numpy as np
 
+from played_home import copy_home
 from sound_figures import power_db as db, read_capture
 
-PROFILE_AT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests", "game", "scripts",
-                          "profile_at.py")
 FRAME_S = 0.02
 # A line: voice frames above this level, gaps under GAP_S closed, at least LINE_S long.
 VOICE_FLOOR_DB = -70.0
@@ -54,15 +52,9 @@ def capture(vyre, home, script, keep):
     """The paths of the two captures, with and without voices."""
     shutil.rmtree(keep, ignore_errors=True)
     for name in ("with", "without"):
-        shutil.copytree(home, os.path.join(keep, name + "_home"))
+        copy_home(home, os.path.join(keep, name + "_home"), script)
     if silence_voices(os.path.join(keep, "without_home")) == 0:
         sys.exit("%s holds no voice clip (sound/e_qz_*.msadpcm)" % home)
-    # A script's "# profile-at: N" asks for a profile whose next mission is N + 1.
-    with open(script, encoding="utf-8") as f:
-        at = re.findall(r"^# profile-at: *(\d+)$", f.read(), re.M)
-    if at:
-        for name in ("with", "without"):
-            subprocess.run([sys.executable, PROFILE_AT, os.path.join(keep, name + "_home"), at[0]], check=True)
     runs = []
     for name in ("with", "without"):
         log = os.path.join(keep, name + ".log")
