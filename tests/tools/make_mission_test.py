@@ -16,8 +16,11 @@ import xml.etree.ElementTree as ET
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
-# The tool, a module of the content package (PYTHONPATH holds tools/).
+# The tool, a module of the content package under tools/ (its runs find the package
+# whether or not PYTHONPATH names tools/ already).
 TOOL = ['-m', 'content.missions.make_mission']
+os.environ['PYTHONPATH'] = os.pathsep.join(
+    [os.path.join(SOURCE, 'tools')] + [p for p in os.environ.get('PYTHONPATH', '').split(os.pathsep) if p])
 MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
 DIALOGUE = os.path.join(SOURCE, 'tools', 'content', 'VYREDIALOG_TEXT.txt')
 

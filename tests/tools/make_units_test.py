@@ -15,7 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 MODELS = os.path.join(SOURCE, 'tools', 'content', 'models')
 MISSIONS = os.path.join(SOURCE, 'tools', 'content', 'missions')
-from content.missions import make_mission  # noqa: E402  (the package: PYTHONPATH holds tools/)
+sys.path.insert(0, os.path.join(SOURCE, 'tools'))
+from content.missions import make_mission  # noqa: E402  (the package under tools/)
 from content.models import geometry, make_cinematics, make_units  # noqa: E402
 
 # The game's unit types whose kind is a ground target (UnitController's table:
