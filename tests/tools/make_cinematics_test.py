@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Checks tools/content/models/make_cinematics.py: its measure of a shot (the
 camera's clearance over the land along its path, the share of the shot whose
-subject reads) on small shots over a made-up hill; that a shot missing its
-subject is framed on it; that its table of cinematics is the game's; and that
+subject reads) on small shots over a made-up hill; that a shot cutting one of
+its subjects for most of it fails; that a shot missing its subject, or cutting
+one of a pair, is framed on it; that its table of cinematics is the game's; and that
 the missions' cinematics all pass, written with no ground-relative height left."""
 import os
 import re
