@@ -333,6 +333,31 @@ class MissionLands(unittest.TestCase):
                 self.assertLess(numpy.linalg.norm(c - sand), numpy.linalg.norm(c - floor))
         self.assertLess(numpy.abs(bed - beside).max(), 0.15 * beside.max())
 
+    def test_the_deserts_sunlit_slopes_keep_their_texture_and_relief(self):
+        # The light brightens slopes facing the sun by up to a third: on the pale
+        # sand (Desert Wind's) the product pinned a tenth of the land at 255, flat
+        # gold patches. No desert texel reaches 255, and the pale sand's sunlit
+        # slopes still stand out from its flats as its lee slopes do.
+        import json
+        import numpy
+        from content import make_terrain
+        for stem in ('juarez', 'middle_east', 'Nevada'):
+            with open(os.path.join(MISSIONS, stem + '.json'), encoding='utf-8') as f:
+                land = make_terrain.mission_land(json.load(f)['land']['make'])
+            t = numpy.linspace(land.span / 3, 2 * land.span / 3, 256)
+            gx, gy = numpy.meshgrid(t, t, indexing='ij')
+            col = land.colour(gx, gy).astype(float)
+            with self.subTest(stem):
+                self.assertEqual(int((col >= 255).any(axis=2).sum()), 0)
+            if stem != 'middle_east':
+                continue
+            ix, iy = numpy.rint(gx).astype(int), numpy.rint(gy).astype(int)
+            light = land.dx[ix, iy] * 0.6 - land.dy[ix, iy] * 0.8
+            lum = col @ numpy.array([0.299, 0.587, 0.114])
+            sun, flat, lee = lum[light > 2.0].mean(), lum[numpy.abs(light) < 0.3].mean(), lum[light < -2.0].mean()
+            self.assertGreater(sun - flat, 12.0)
+            self.assertGreater(flat - lee, 40.0)
+
     def test_rough_shores_keep_no_capsule_or_round_bay_and_the_desert_no_stripes(self):
         # A rough land's capes, islands and spits leave the capsule round their
         # line by a good share of their size along the shore (a capsule's shore

@@ -17,6 +17,10 @@ The sea's surface is height byte SEA and land stands at least a byte above it
 below without its detail texture, so water is flat colour; its colour follows
 the depth of the ground under it (shallows, then deep water).
 
+Slopes facing the sun are lit brighter, the others darker (noise.lit); a desert's
+bright channels ease towards 254 past a knee rather than clip at 255, so its
+sunlit sand keeps its texture.
+
 Styles: caribbean (islands in the sea), desert (dunes, rock and mesas, a dry wadi
 along the diagonal), coast (hills over a bay, steep domed peaks by the water),
 jungle (green hills, a wide river), mountains (ridges, forested valleys, snow

@@ -6,7 +6,7 @@ import math
 import numpy as np
 
 from .natural import carve, grid_fbm, grid_ridged, rotated, warped
-from .noise import lattice_hash, mix, smooth
+from .noise import lattice_hash, lit, mix, smooth
 from .outlines import box_of, ellipse, polyline_distance, radii, rough_outline
 from .scale import STEP
 from .styles import Style
@@ -62,6 +62,8 @@ class Desert(Style):
     seed = 23
     beyond = (190, 160, 112)
     sea = False
+    # Pale sand in the sun went past 255 under the light (a tenth of a land's texels).
+    knee = 200.0
     whole = True  # its heights made on the whole square at once (on its grid)
 
     layout = None  # a mission's shape: its wadi, basins, mesas, ranges and playas
@@ -198,7 +200,7 @@ class Desert(Style):
         sand = mix(p["sand"][0], p["sand"][1], n)
         shade = mix(sand, p["shade"], smooth(0.3, 0.7, c["noise2"]) * 0.6)
         # The dunes' lee faces darker than their windward slopes.
-        shade = shade * (1.0 + np.clip((c["dx"] * 0.6 - c["dy"] * 0.8) * 0.04, -0.12, 0.08))[..., None]
+        shade = lit(shade, 1.0 + np.clip((c["dx"] * 0.6 - c["dy"] * 0.8) * 0.04, -0.12, 0.08), self.knee)
         rock = mix(p["rock"][0], p["rock"][1], n)
         floor = mix(p["floor"][0], p["floor"][1], c["noise2"])
         if p["scrub_share"]:

@@ -10,7 +10,7 @@ import numpy as np
 from .cache import stored_heights
 from .desert import PALETTES, Desert
 from .natural import grid_fbm
-from .noise import fbm, lattice_hash, mix
+from .noise import fbm, lattice_hash, lit, mix
 from .scale import SEA
 from .shape import COVERS, DRY_SHAPE_KEYS, Shape
 from .styles import TINTS, Caribbean, City, Coast, Jungle, Mountains, Snow
@@ -118,13 +118,13 @@ class Land:
         if self.city is not None:
             c["city"] = lerp(self.city)
         col = self.style.colours(c)
-        # Light from the sun's side: slopes facing it brighter, the others darker.
-        shade = 1.0 + np.clip((dx * 0.6 - dy * 0.8) * 0.07, -0.3, 0.3) * (c["depth"] <= 0)
-        col = col * shade[..., None]
         if self.style.variant:
             # A land of its own also in its colours (its soil and growth), the sea's kept.
             t = np.array(TINTS[self.style.variant % len(TINTS)])
             col = np.where((c["depth"] <= 0)[..., None], col * t, col)
+        # Light from the sun's side: slopes facing it brighter, the others darker.
+        shade = 1.0 + np.clip((dx * 0.6 - dy * 0.8) * 0.07, -0.3, 0.3) * (c["depth"] <= 0)
+        col = lit(col, shade, self.style.knee)
         if night:
             col = night_colours(col, c, gx, gy, self.style.built(c) * (c["depth"] <= 0), seed)
         return np.clip(col, 0, 255).astype(np.uint8)

@@ -70,6 +70,18 @@ def smooth(a, b, t):
     return t * t * (3 - 2 * t)
 
 
+def lit(col, factor, knee=None):
+    """Colours (..., 3) times a light factor (...). With a knee, a channel that would
+    pass it eases from the knee towards 254 and never reaches it: a bright land's
+    sunlit slopes stay brighter than its flats and keep their texture where the
+    product pinned them at 255."""
+    out = np.asarray(col, dtype=np.float64) * np.asarray(factor, dtype=np.float64)[..., None]
+    if knee is None:
+        return out
+    room = 254.0 - knee
+    return np.where(out > knee, knee + room * (1.0 - np.exp(-(out - knee) / room)), out)
+
+
 def mix(c0, c1, t):
     """Colours (..., 3) mixed by t (...)."""
     t = np.asarray(t)[..., None]

@@ -16,6 +16,7 @@ from .scale import SEA
 class Style:
     seed = 1
     variant = 0  # a mission's own land of the style (0: the style's own)
+    knee = None  # where the light starts to ease a bright colour's channels (noise.lit)
     beyond = (30, 70, 120)  # the map's colour beyond the land
     sea = True  # ground below SEA is under water (else it is dry ground at SEA)
 
