@@ -1,6 +1,7 @@
 """Figures of a sound file, shared by the sound sheet and the tests of the sound files
 and the music: samples decoded by sox (an independent decoder), length, RMS, the loud
-part's RMS, peak, tonal share, the loss through a phone's speaker, and a loop's seam
+part's RMS, peak, tonal share, the loss through a phone's speaker (over the whole sound
+and over its worst 50 ms), and a loop's seam
 with the one criterion a loop is held to; and the game's own captures (--wav) read
 with their power in dB, for voice_margin.py and mix_levels.py.
 
@@ -108,6 +109,30 @@ def phone_loss(x, rate, cutoff=PHONE_CUTOFF_HZ):
     return 10 * np.log10(energy / max(float(np.sum(y * y)), energy * 1e-12))
 
 
+# The windows a moment's loss is taken over: 50 ms, those within 20 dB of the loudest
+# (a tail fading to nothing is not a moment the sound is heard).
+LOSS_WINDOW_S = 0.05
+LOSS_SPAN_DB = 20.0
+
+
+def phone_loss_worst(x, rate, cutoff=PHONE_CUTOFF_HZ):
+    """The phone's loss (as phone_loss) of the 50 ms window that loses most among those
+    within 20 dB of the loudest: a sound a phone plays as a whole may still drop out for
+    a moment (a rumble with nothing over it). 0 for silence."""
+    w = max(1, int(LOSS_WINDOW_S * rate))
+    m = len(x) // w
+    if m == 0:
+        return phone_loss(x, rate, cutoff)
+    sos = signal.butter(4, cutoff, btype='highpass', fs=rate, output='sos')
+    y = signal.sosfilt(sos, x)
+    ex = np.sum(x[:m * w].reshape(m, w) ** 2, axis=1)
+    ey = np.sum(y[:m * w].reshape(m, w) ** 2, axis=1)
+    heard = (ex > 0) & (ex >= ex.max() * 10 ** (-LOSS_SPAN_DB / 10))
+    if not heard.any():
+        return 0.0
+    return float(np.max(10 * np.log10(ex[heard] / np.maximum(ey[heard], ex[heard] * 1e-12))))
+
+
 def figures(x, rate):
     return {
         'length': len(x) / rate,
@@ -116,6 +141,7 @@ def figures(x, rate):
         'peak_db': dbfs(np.max(np.abs(x))) if len(x) else SILENCE_DB,
         'tonal': tonal_share(x, rate),
         'phone_loss_db': phone_loss(x, rate),
+        'phone_loss_worst_db': phone_loss_worst(x, rate),
     }
 
 

@@ -7,8 +7,8 @@ spectrogram (a WAV from vyre --wav). scripts/sound_sheet.sh makes the capture.
 
     sound_sheet.py SOUND_FOLDER OUT.png [--flight WAV] [--voices N|all] [--spoken DIR] [--sox SOX]
 
-Beside each sound, its loss through a phone's speaker (a 400 Hz high-pass), in red for
-an effect over 12 dB. With --spoken DIR the voice clips are drawn only from those
+Beside each sound, its loss through a phone's speaker (a 400 Hz high-pass), as a whole
+and in brackets over its worst 50 ms window, in red for an effect over 12 dB in either. With --spoken DIR the voice clips are drawn only from those
 whose name DIR holds too (the spoken clips; a home also holds stand-in tones for rows
 no line uses). With --voices all the voice clips go on further pages (OUT-2.png, ...)
 of 60 rows."""
@@ -92,9 +92,11 @@ def row_image(name, x, rate, note='', effect=False):
            fill=(40, 40, 40), font=font(12))
     d.text((8, 46), 'peak %.1f dBFS   tonal %.0f %%' % (f['peak_db'], 100 * f['tonal']),
            fill=(160, 20, 20) if f['peak_db'] > -1 else (40, 40, 40), font=font(12))
-    # What a phone's small speaker takes away (sound_figures.phone_loss).
-    d.text((190, 46), 'phone -%.1f dB' % f['phone_loss_db'],
-           fill=(160, 20, 20) if effect and f['phone_loss_db'] > PHONE_LOSS_LIMIT_DB else (40, 40, 40),
+    # What a phone's small speaker takes away (sound_figures.phone_loss), over the whole
+    # sound and in its worst 50 ms.
+    worst = max(f['phone_loss_db'], f['phone_loss_worst_db'])
+    d.text((190, 46), 'phone -%.1f dB (-%.1f)' % (f['phone_loss_db'], f['phone_loss_worst_db']),
+           fill=(160, 20, 20) if effect and worst > PHONE_LOSS_LIMIT_DB else (40, 40, 40),
            font=font(12))
     if note:
         d.text((8, 64), note, fill=(90, 90, 90), font=font(11))

@@ -351,6 +351,40 @@ TEST_F(SoundManagerTest, AVoiceDucksTheBedsInAGlideUntilItIsReleased)
         EXPECT_EQ(gain(index), FixedGain(0.5f, 1.0f)) << index;
 }
 
+// A voice paused mid-line (a tutorial box holds the flight, its engine running on)
+// lets the beds back up over kDuckOutMs; resumed, it takes them down again.
+TEST_F(SoundManagerTest, APausedVoiceLetsTheBedsUpUntilItSpeaksAgain)
+{
+    const unsigned kBed = kMenuBack, kVoice = kMenuBrowse;
+    MakeSound(kBed, "2", "sine 500");
+    MakeSound(kVoice, "2", "sine 500");
+    Start();
+    Frame();
+    manager->SetSoundIsBed(kBed, true);
+    Load(kBed);
+    Load(kVoice);
+    manager->PlaySound(kBed, true);
+    manager->PlaySound(kVoice, false);
+    manager->DuckOtherSounds(kVoice, 0.25f);
+    const auto frames = [&](unsigned ms) {
+        for (unsigned t = 0; t < ms; t += 5)
+            Frame(5);
+    };
+    frames(CSoundManager::kDuckInMs);
+    ASSERT_NEAR(manager->GetDuckFactor(), 0.25f, 1e-3f) << "ducked while the voice speaks";
+
+    manager->PauseSound(kVoice);
+    frames(CSoundManager::kDuckOutMs / 2);
+    EXPECT_NEAR(manager->GetDuckFactor(), 0.5f, 0.01f) << "halfway up (in dB) after half the glide";
+    frames(CSoundManager::kDuckOutMs / 2);
+    EXPECT_NEAR(manager->GetDuckFactor(), 1.0f, 1e-3f) << "up while the voice is paused";
+    EXPECT_EQ(manager->GetDuckedFor(), int(kVoice)) << "the voice is still the one the duck is for";
+
+    manager->ResumeSound(kVoice);
+    frames(CSoundManager::kDuckInMs);
+    EXPECT_NEAR(manager->GetDuckFactor(), 0.25f, 1e-3f) << "down again as it speaks";
+}
+
 TEST_F(SoundManagerTest, VolumesActOnPlayingSoundsAndMusicAsTheSettingsSay)
 {
     MakeSound(kMenuBack, "0.2", "sine 500");

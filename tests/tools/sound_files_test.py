@@ -3,7 +3,8 @@
 clipping (peak at most -1 dBFS), each looping one seamless (its end leads into its
 start: no dip of the RMS over 20 ms windows near the seam, no sample step at the seam
 larger than the file's usual steps), and each effect heard through a phone's speaker
-(at most 12 dB lost through a 400 Hz high-pass). Files are decoded by sox as far as the
+(at most 12 dB lost through a 400 Hz high-pass, over the whole file and over each of its
+50 ms windows within 20 dB of the loudest). Files are decoded by sox as far as the
 game plays them (tools/sound_figures.py).
 
     sound_files_test.py FOLDER...
@@ -11,7 +12,7 @@ game plays them (tools/sound_figures.py).
 Every table row is looked for by file name anywhere under the folders: the effects'
 rows must be found, the music's rows are checked when present. Also checks, on small
 files sox synthesises, that the checks catch a faded loop, a cut loop, a clipped file,
-a wrong length and a rumble a phone does not play."""
+a wrong length, a rumble a phone does not play and one it drops for a moment."""
 import os
 import subprocess
 import sys
@@ -25,8 +26,9 @@ import sound_figures  # noqa: E402
 
 RATE = 22050
 PEAK_LIMIT_DB = -1.0
-# What an effect may lose through a 400 Hz high-pass (a phone's small speaker): it
-# keeps its weight, and its crack, debris and roar carry.
+# What an effect may lose through a 400 Hz high-pass (a phone's small speaker), as a
+# whole and in any moment it is heard: it keeps its weight, and its crack, debris and
+# roar carry.
 PHONE_LOSS_LIMIT_DB = 12.0
 
 # name: (loops in the game?, shortest, longest in seconds). The loops are the rows the
@@ -84,6 +86,9 @@ def faults(path, loop, shortest, longest, effect=False):
         found.append('peaks at %.2f dBFS (over %.1f)' % (f['peak_db'], PEAK_LIMIT_DB))
     if effect and f['phone_loss_db'] > PHONE_LOSS_LIMIT_DB:
         found.append('loses %.1f dB through a phone\'s speaker (over %.0f)' % (f['phone_loss_db'], PHONE_LOSS_LIMIT_DB))
+    if effect and f['phone_loss_worst_db'] > PHONE_LOSS_LIMIT_DB:
+        found.append('loses %.1f dB through a phone\'s speaker in its worst 50 ms window (over %.0f)'
+                     % (f['phone_loss_worst_db'], PHONE_LOSS_LIMIT_DB))
     if loop and len(x) > 0:
         found += sound_figures.seam_faults(x, RATE)
     return found
@@ -99,10 +104,18 @@ def find(folders, name):
 
 
 def sox_file(folder, name, *effects):
+    """A file sox synthesises; effects given as lists are pieces played one after the
+    other."""
     path = os.path.join(folder, name + '.msadpcm')
-    # The rate and channels set on the null input: synth makes them, nothing resamples.
-    subprocess.run(['sox', '-D', '-r', str(RATE), '-c', '1', '-n', '-e', 'ima-adpcm', '-t', 'wav', path,
-                    'synth'] + [str(e) for e in effects], check=True)
+    pieces = effects if effects and isinstance(effects[0], list) else [effects]
+    parts = []
+    for i, piece in enumerate(pieces):
+        part = os.path.join(folder, '%s-%d.wav' % (name, i))
+        # The rate and channels set on the null input: synth makes them, nothing resamples.
+        subprocess.run(['sox', '-D', '-r', str(RATE), '-c', '1', '-n', '-b', '16', part,
+                        'synth'] + [str(e) for e in piece], check=True)
+        parts.append(part)
+    subprocess.run(['sox', '-D'] + parts + ['-e', 'ima-adpcm', '-t', 'wav', path], check=True)
     return path
 
 
@@ -120,6 +133,10 @@ class CheckerCatchesFaults(unittest.TestCase):
             ('a clipped tone', ['0.5', 'square', '200', 'vol', '1.0'], False, 0.1, 1, 'peaks'),
             ('a one-shot too short for its row', ['0.2', 'sine', '500', 'vol', '0.5'], False, 0.5, 1, 'lasts'),
             ('a rumble all under 400 Hz, lost on a phone', ['1.0', 'sine', '60', 'vol', '0.5'], False, 0.5, 2, 'phone'),
+            ('a tone a phone plays, then a rumble it drops: the whole passes, its last moment not',
+             [['1.0', 'sine', '1000', 'vol', '0.5'], ['0.3', 'sine', '60', 'vol', '0.4']], False, 0.5, 2, 'worst 50 ms'),
+            ('a tone fading out under a rumble far below it: a tail no one hears is no moment',
+             [['1.0', 'sine', '1000', 'vol', '0.5'], ['0.3', 'sine', '60', 'vol', '0.02']], False, 0.5, 2, None),
             ('a whole number of cycles: a clean loop', ['1.0', 'sine', '441', 'vol', '0.5'], True, 0.3, 10, None),
             ('white noise loops as it is', ['2.0', 'whitenoise', 'vol', '0.2'], True, 0.3, 10, None),
         ]

@@ -6,7 +6,8 @@ IMA-ADPCM WAV files at 22050 Hz mono, the format the game streams (sox encodes).
 Each effect is a sum of layers. A layer is a source (coloured noise or a tone whose
 frequency follows breakpoints), shaped by an envelope in dB, optional amplitude and
 pitch wobble, then a chain of Butterworth filters; a layer may repeat as events
-(shots, pops, beeps) with jittered times and levels. The mix is set to the effect's
+(shots, pops, beeps) with jittered times and levels, which the layers of one repeat
+group share. The mix is set to the effect's
 level (RMS of its loud part) under a soft ceiling that keeps every peak below -1 dBFS.
 
 A looping effect is rendered on a circle: events wrap around the end, filters run
@@ -133,7 +134,7 @@ def render_event(layer, n, rng, period):
     return x
 
 
-def render_layer(layer, n, seed, loop):
+def render_layer(layer, n, seed, loop, name=''):
     rng = np.random.default_rng(seed)
     period = n / RATE if loop else None
     circular = loop
@@ -149,9 +150,12 @@ def render_layer(layer, n, seed, loop):
             every = period / count
         length = int(layer['env'][-1][0] * RATE) + 1
         fade = db(np.linspace(0, -rep.get('fade_db', 0), count)) if count > 1 else np.ones(1)
+        # Layers of one group draw the same times and levels: the parts of one event
+        # (a boom's rumble and its roar) sound together.
+        draws = np.random.default_rng(zlib.crc32((name + ':' + rep['group']).encode())) if 'group' in rep else rng
         for i in range(count):
-            at = start + int(round((i * every + rep.get('jitter', 0) * every * (rng.random() - 0.5)) * RATE))
-            gain = fade[i] * db(rep.get('level_jitter', 0) * (rng.random() - 0.5))
+            at = start + int(round((i * every + rep.get('jitter', 0) * every * (draws.random() - 0.5)) * RATE))
+            gain = fade[i] * db(rep.get('level_jitter', 0) * (draws.random() - 0.5))
             ev = render_event(layer, length, rng, None) * gain
             if loop:
                 idx = (at + np.arange(length)) % n
@@ -186,7 +190,7 @@ def render(effect):
     seed = zlib.crc32(name.encode())
     mix = np.zeros(n)
     for i, layer in enumerate(effect['layers']):
-        mix += render_layer(layer, n, seed + 7919 * i, loop)
+        mix += render_layer(layer, n, seed + 7919 * i, loop, name)
     if not loop:
         # One-shots end cleanly: the last 20 ms fade to nothing.
         k = min(n, int(0.02 * RATE))

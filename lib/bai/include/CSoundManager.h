@@ -75,9 +75,10 @@ public:
     virtual void SetSoundVolume(unsigned index, float volume);
     // While index is loaded (a voice heard over the rest), the beds (SetSoundIsBed) and
     // the music play at gain times their volume, those loaded meanwhile too; until
-    // index is released or this is called again. The beds glide down over
-    // kDuckInMs and back over kDuckOutMs, so that no step is heard; every other
-    // sound (an explosion, a hit, a warning) keeps its level.
+    // index is released or this is called again; while index is paused they are back
+    // at their volume. The beds glide down over kDuckInMs and back over kDuckOutMs,
+    // so that no step is heard; every other sound (an explosion, a hit, a warning)
+    // keeps its level.
     virtual void DuckOtherSounds(unsigned index, float gain);
     int GetDuckedFor() const { return m_duckedFor; }
     // What the beds' volume is multiplied by now (1 when not ducked).

@@ -241,9 +241,12 @@ void CSoundManager::OnUpdate(unsigned elapsedMs)
     // The ducking ends with the sound it was for (the queue releases a voice once played).
     if (m_duckedFor >= 0 && !IsSoundLoaded(unsigned(m_duckedFor)))
         m_duckedFor = -1;
-    // The beds glide towards the duck's level, a frame's share at a time.
-    const float share = m_duckedFor >= 0 ? std::min(1.0f, m_duckShare + float(elapsedMs) / float(kDuckInMs))
-                                         : std::max(0.0f, m_duckShare - float(elapsedMs) / float(kDuckOutMs));
+    // The beds glide towards the duck's level, a frame's share at a time. A voice
+    // paused (the flight waiting under a tutorial box, its engine running on) lets
+    // them back up until it speaks again.
+    const bool ducking = m_duckedFor >= 0 && GetSoundStatus(unsigned(m_duckedFor)) != ISound::STATE_PAUSED;
+    const float share = ducking ? std::min(1.0f, m_duckShare + float(elapsedMs) / float(kDuckInMs))
+                                : std::max(0.0f, m_duckShare - float(elapsedMs) / float(kDuckOutMs));
     if (share != m_duckShare) {
         m_duckShare = share;
         ApplyDuck();

@@ -185,6 +185,8 @@ public:
     unsigned m_cooldown[4] = {6000, 6000, 6000, 6000};
     int m_fireHoldTimer = 0;
     unsigned m_cannonTimer = 0;
+    // A round has left the cannon since the trigger was last let go.
+    bool m_cannonBurst = false;
     engine::core::vector3df m_bombImpact, m_bombMarker;
     float m_frameTimeSum = 0.f, m_frameCount = 0.f, m_frameTimeAverage = -1.f;
     bool m_anyUnitInBombCircle = false;

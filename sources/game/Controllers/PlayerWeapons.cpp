@@ -648,6 +648,7 @@ void PlayerController::FireCannon()
     else if (mode == 5)
         muzzle -= direction * 1500.f;
     bullet->Init(this, muzzle, direction, m_object->m_effectiveSpeed, false, 0);
+    m_cannonBurst = true;
     if (!weapons::IsGameSoundPlaying(16))
         weapons::PlayGameSound(16, true);
 }
@@ -910,9 +911,13 @@ void PlayerController::OnWeaponInput(int action, int kind, unsigned long ms)
     }
     case 5:
         if (released) {
-            if (weapons::IsGameSoundPlaying(16))
+            // The last round's echo ends a burst; a trigger let go before a round
+            // (the HUD lets it go whenever the flight resumes) has none to end.
+            if (m_cannonBurst) {
                 weapons::StopGameSound(16);
-            weapons::PlayGameSound(17);
+                weapons::PlayGameSound(17);
+                m_cannonBurst = false;
+            }
         } else {
             m_cannonTimer += static_cast<unsigned>(ms);
             if (m_cannonTimer > 90) {

@@ -182,6 +182,13 @@ TEST_F(MissionSoundTest, WeaponsPlayTheirSounds)
     player->OnWeaponInput(5, ControlInput::RELEASED, 16);
     EXPECT_FALSE(Playing(16));
     EXPECT_TRUE(Playing(17));
+    // A trigger let go with no round fired since (a tap too short for one, or the
+    // release the HUD sends as the flight resumes) has no last round to sound.
+    game->StopSound(17);
+    player->OnWeaponInput(5, ControlInput::RELEASED, 16);
+    player->OnWeaponInput(5, ControlInput::PRESSED, 16);
+    player->OnWeaponInput(5, ControlInput::RELEASED, 16);
+    EXPECT_FALSE(Playing(17));
 
     player->FireFlares();
     EXPECT_TRUE(Playing(15)) << "the flares";
