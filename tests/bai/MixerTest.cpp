@@ -50,6 +50,9 @@ protected:
     // The mixer's value of sample a followed by b at step 1.0 and the gain.
     static int16_t Unit(int a, int b, int gain = 16384) { return static_cast<int16_t>(((a + ((b - a) >> 14)) * gain) >> 14); }
 
+    // The samples a cut source takes to fade out (10 ms).
+    static constexpr int kFade = 220;
+
     HeadlessRun run;
 };
 
@@ -149,10 +152,12 @@ TEST_F(MixerTest, AGainChangedWhilePlayingGlidesThereWithoutAStep)
         vozezSetSoundf(s, VOZEZ_GAIN, 1.0f);
         Mix(chunk);
         vozezSoundStop(s);
+        Mix(kFade);
         vozezSetSoundf(s, VOZEZ_GAIN, 0.5f);
         vozezSoundPlay(s);
         EXPECT_EQ(Mix(1)[0], 4000);
         vozezKillSounds(1, &s);
+        Mix(kFade);
     }
 }
 
@@ -186,6 +191,7 @@ TEST_F(MixerTest, SourcesBeyondFourReferenceDistancesAreSilent)
         vozezSoundPlay(s);
         EXPECT_EQ(Mix(1)[0], c.audible ? 8000 : 0);
         vozezKillSounds(1, &s);
+        Mix(kFade);
     }
 }
 
@@ -229,15 +235,19 @@ TEST_F(MixerTest, PauseKeepsThePlaceStopAndRewindDoNot)
     Mix(2);
     vozezSoundPause(s);
     EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_PAUSED);
+    // What follows the pause is its fade, then silence.
+    EXPECT_EQ(Mix(kFade).back(), 0);
     EXPECT_EQ(Mix(2), (std::vector<int16_t>{0, 0}));
     vozezSoundPlay(s);
     EXPECT_EQ(Mix(1)[0], 3000);
     vozezSoundStop(s);
     EXPECT_EQ(Get(s, VOZEZ_BUFFERS_PROCESSED), 1);
+    Mix(kFade);
     vozezSoundPlay(s);
     EXPECT_EQ(Mix(1)[0], 1000) << "play after stop starts again";
     vozezSoundRewind(s);
     EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_INITIAL);
+    Mix(kFade);
     EXPECT_EQ(Mix(1)[0], 0);
     vozezSoundPlay(s);
     EXPECT_EQ(Mix(1)[0], 1000);
@@ -245,6 +255,53 @@ TEST_F(MixerTest, PauseKeepsThePlaceStopAndRewindDoNot)
     const int ids[2] = {s, 63};
     vozezSoundPausev(2, ids);
     EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_PLAYING);
+}
+
+// A sounding source cut in any way fades out over the next 10 ms of the output
+// (no step a speaker clicks on) and is silent after; its state changes at once,
+// and its buffer may go before the fade is mixed.
+TEST_F(MixerTest, ACutSourceFadesOutInsteadOfStepping)
+{
+    struct Cut
+    {
+        const char* name;
+        void (*cut)(int source);
+        int state;
+    };
+    const Cut cuts[] = {
+        {"stop", [](int s) { vozezSoundStop(s); }, VOZEZ_STOPPED},
+        {"pause", [](int s) { vozezSoundPause(s); }, VOZEZ_PAUSED},
+        {"rewind", [](int s) { vozezSoundRewind(s); }, VOZEZ_INITIAL},
+        {"kill", [](int s) { vozezKillSounds(1, &s); }, -1},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.name);
+        const int buffer = Buffer(std::vector<int16_t>(4000, 20000));
+        const int s = Source({buffer});
+        vozezSetSoundi(s, VOZEZ_LOOPING, 1);
+        vozezSoundPlay(s);
+        const std::vector<int16_t> before = Mix(1000);
+        c.cut(s);
+        if (c.state >= 0)
+            EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), c.state);
+        if (c.state != VOZEZ_PAUSED) {
+            vozezKillSounds(1, &s);
+            vozezKillBuffers(1, &buffer);
+        }
+        const std::vector<int16_t> after = Mix(2 * kFade);
+        int largest = std::abs(after[0] - before.back());
+        for (int i = 1; i < 2 * kFade; ++i) {
+            largest = std::max(largest, std::abs(after[i] - after[i - 1]));
+            EXPECT_LE(after[i], after[i - 1]) << i;
+        }
+        EXPECT_LE(largest, 20000 / kFade + 2) << "the fade's steps are a share of the level, not the level";
+        EXPECT_GT(after[kFade / 2], 5000) << "half-way through the fade it still sounds";
+        EXPECT_EQ(after[kFade], 0);
+        EXPECT_EQ(after.back(), 0);
+        if (c.state == VOZEZ_PAUSED)
+            vozezKillSounds(1, &s);   // killing a paused source cuts nothing sounding
+        EXPECT_EQ(Mix(4), (std::vector<int16_t>(4, 0)));
+    }
 }
 
 TEST_F(MixerTest, AStaticBufferLoopsAndRefusesQueueing)

@@ -278,6 +278,9 @@ int SourceGain(int source)
     int16_t out = 0;
     vozezMixMono16(&out, 1);
     vozezSoundStop(source);
+    // The stop's fade-out (10 ms) is mixed away, so the next reading is the gain's alone.
+    int16_t fade[220];
+    vozezMixMono16(fade, 220);
     vozezSetSoundi(source, VOZEZ_BUFFER, 0);
     vozezKillBuffers(1, &buffer);
     return static_cast<int>(out);

@@ -4,7 +4,10 @@
 // buffers; vozezMixMono16 sums every playing source into mono 16-bit samples at
 // 22050 Hz with per-source gain, linear resampling and a distance cut-off. A gain
 // that changes while its source plays glides there over 2048 samples (no step at a
-// buffer's edge); a source started anew starts at its gain.
+// buffer's edge); a source started anew starts at its gain. A source stopped,
+// paused, rewound, killed or played again from its start while it sounds fades
+// out over the next 10 ms of the output (mixed at the cut, so its buffers may go at
+// once) rather than stopping on a step; its state changes at once.
 //
 // All state is process-wide and lives from vozezInitialize to vozezDestroy. Every
 // call, the audio output's callback included, runs on the application thread; the

@@ -2,6 +2,7 @@
 
 #include "VozEZ_BADA/BadaSound.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,10 @@ const int kAccumulatorSize = 44100;
 const int kSpareBytes = 32;   // lets the interpolation read one sample past the data
 const long long kPoolPurgeTotal = 25165824;
 const int kLargeData = 131072;
+// A source stopped, paused or rewound while it sounds fades out over this many
+// samples (10 ms) instead of leaving the output with a step: a click at every
+// cut of the music or a loop.
+const int kRelease = 220;
 
 struct MemorySlot
 {
@@ -87,6 +92,9 @@ struct Mixer
     long long total = 0;
     std::vector<QueueItem> items = std::vector<QueueItem>(kQueueItems);
     std::vector<int32_t> accumulator = std::vector<int32_t>(kAccumulatorSize);
+    // The fades of sources cut since the last mix, from the next sample mixed on.
+    std::vector<int32_t> release = std::vector<int32_t>(kRelease);
+    int releasePending = 0;
 
     Mixer() = default;
     Mixer(const Mixer&) = delete;
@@ -421,6 +429,22 @@ void MixSource(Source& s, int32_t* acc, int n)
         s.glideTo = -1;
 }
 
+// A sounding source about to be cut: what it would have played next is mixed
+// now, from a copy that leaves the source as it is, and faded out into the
+// release the next mix adds (its buffers may be gone by then).
+void Release(const Source& s)
+{
+    Mixer& m = *g_mixer;
+    if (s.state != VOZEZ_PLAYING || s.head < 0)
+        return;
+    Source copy = s;
+    int32_t ahead[kRelease] = {};
+    MixSource(copy, ahead, kRelease);
+    for (int i = 0; i < kRelease; ++i)
+        m.release[i] += static_cast<int32_t>(static_cast<long long>(ahead[i]) * (kRelease - i) / kRelease);
+    m.releasePending = kRelease;
+}
+
 } // namespace
 
 bool vozezValidSound(int id)
@@ -552,6 +576,7 @@ void vozezKillSounds(int n, const int* ids)
         return;
     for (int k = 0; k < n; ++k) {
         if (Source* s = SourceOf(ids[k])) {
+            Release(*s);
             // The queue's items go back to the pool with the source.
             ClearQueue(*s);
             s->id = -1;
@@ -686,6 +711,8 @@ void vozezSoundPlayv(int n, const int* ids)
         // A sound starts at its gain; only changes while it plays glide.
         if (s.state != VOZEZ_PLAYING)
             s.glideTo = -1;
+        // Played again from its start while it sounds: the cut-off part fades out.
+        Release(s);
         if (s.state != VOZEZ_PAUSED) {
             s.cursor = 0;
             s.fraction = 0;
@@ -701,6 +728,7 @@ void vozezSoundStopv(int n, const int* ids)
     ForEachSound(n, ids, [](Source& s) {
         if (s.state == VOZEZ_INITIAL)
             return;
+        Release(s);
         s.state = VOZEZ_STOPPED;
         s.processed = s.queued;
         s.offsetValue = 0;
@@ -712,6 +740,7 @@ void vozezSoundRewindv(int n, const int* ids)
     ForEachSound(n, ids, [](Source& s) {
         if (s.state == VOZEZ_INITIAL)
             return;
+        Release(s);
         s.state = VOZEZ_INITIAL;
         s.cursor = 0;
         s.fraction = 0;
@@ -724,8 +753,10 @@ void vozezSoundRewindv(int n, const int* ids)
 void vozezSoundPausev(int n, const int* ids)
 {
     ForEachSound(n, ids, [](Source& s) {
-        if (s.state == VOZEZ_PLAYING)
+        if (s.state == VOZEZ_PLAYING) {
+            Release(s);
             s.state = VOZEZ_PAUSED;
+        }
     });
 }
 
@@ -823,6 +854,14 @@ void vozezMixMono16(int16_t* out, int samples)
         const int n = samples - done < kAccumulatorSize ? samples - done : kAccumulatorSize;
         int32_t* acc = m.accumulator.data();
         std::memset(acc, 0, static_cast<size_t>(n) * sizeof *acc);
+        if (m.releasePending > 0) {
+            const int k = n < m.releasePending ? n : m.releasePending;
+            for (int i = 0; i < k; ++i)
+                acc[i] += m.release[i];
+            std::copy(m.release.begin() + k, m.release.end(), m.release.begin());
+            std::fill(m.release.end() - k, m.release.end(), 0);
+            m.releasePending -= k;
+        }
         for (int id = 1; id < static_cast<int>(m.sources.size()); ++id) {
             Source& s = m.sources[id];
             if (s.id == id && s.head >= 0 && s.state == VOZEZ_PLAYING)

@@ -3,6 +3,7 @@
 // main menu, the dialogs, the options, the initial settings and the profile
 // screen do with the fscommands their buttons send.
 #include "FrontEndRun.h"
+#include "bai/SoundTestSupport.h"
 
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
@@ -116,6 +117,45 @@ TEST_F(FrontEndTest, TheSplashStartsItsMusicOnlyOnceInputsAreTaken)
     EXPECT_NE(Game()->GetCurrentMusic(), 6);
     RunFrames(3);
     EXPECT_EQ(Game()->GetCurrentMusic(), 6);
+}
+
+// Choosing a mission stops the menus' music as the loading starts: it fades out
+// over a few milliseconds, where it ended on a step a speaker clicks on.
+TEST_F(FrontEndTest, TheMenuMusicFadesOutWhenTheLoadingStopsIt)
+{
+    // The title's music a steady tone (sox), loud enough that a cut would be a click.
+    const std::filesystem::path folder = std::filesystem::path(run->home()) / "sound";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(soundtest::MakeAdpcm((folder / "m_title.msadpcm").string(), 22050, 1, "20", "sine 300"));
+    Start();
+    RunFrames(60);
+    ASSERT_EQ(Game()->GetCurrentMusic(), 6);
+    const std::vector<int16_t>& audio = run->capturedAudio();
+    const size_t stoppedAt = audio.size();
+    ASSERT_GT(stoppedAt, 2048u);
+    int level = 0;
+    for (size_t i = stoppedAt - 2048; i < stoppedAt; ++i)
+        level = std::max(level, std::abs(int(audio[i])));
+    ASSERT_GT(level, 1000) << "the music sounds before the loading";
+    Enter(new GSLoadLevel());
+    RunFrames(100);
+    // The first run of 10 ms of silence after the stop, and the samples before it.
+    size_t zeros = 0, silentFrom = audio.size();
+    for (size_t i = stoppedAt; i < audio.size() && silentFrom == audio.size(); ++i) {
+        zeros = audio[i] == 0 ? zeros + 1 : 0;
+        if (zeros == 220)
+            silentFrom = i + 1 - zeros;
+    }
+    ASSERT_LT(silentFrom, audio.size()) << "the music stopped";
+    int largestStep = 0;
+    for (size_t i = stoppedAt; i < silentFrom + 1; ++i)
+        largestStep = std::max(largestStep, std::abs(int(audio[i]) - int(audio[i - 1])));
+    int lastOnes = 0;
+    for (size_t i = silentFrom - std::min<size_t>(silentFrom - stoppedAt, 10); i < silentFrom; ++i)
+        lastOnes = std::max(lastOnes, std::abs(int(audio[i])));
+    EXPECT_LT(lastOnes, level / 20) << "the music's last samples are faded, not cut at " << level;
+    // The tone itself moves by at most about level / 7 from one sample to the next.
+    EXPECT_LT(largestStep, level / 5) << "no step into the silence";
 }
 
 TEST_F(FrontEndTest, QuittingAsksFirstAndOnlyYesEndsTheApplication)
