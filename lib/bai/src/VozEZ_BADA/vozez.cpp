@@ -18,9 +18,9 @@ const int kAccumulatorSize = 44100;
 const int kSpareBytes = 32;   // lets the interpolation read one sample past the data
 const long long kPoolPurgeTotal = 25165824;
 const int kLargeData = 131072;
-// A source stopped, paused or rewound while it sounds fades out over this many
-// samples (10 ms) instead of leaving the output with a step: a click at every
-// cut of the music or a loop.
+// A source cut while it sounds (stopped, paused, rewound, killed or played again
+// from its start) fades out over this many samples (10 ms) instead of leaving the
+// output with a step: a click at every cut of the music or a loop.
 const int kRelease = 220;
 
 struct MemorySlot
