@@ -850,10 +850,12 @@ void PlayerController::UpdateWeapons(unsigned long ms)
             m_lockedMissiles.erase(i);
         }
     }
-    if (before > 0 && m_lockedMissiles.size() == 0) {
+    if (before > 0 && m_lockedMissiles.size() == 0)
         HudMessage(this, MSG_MISSILE_WARNING_OFF, 0);
+    // No missile homing, no alarm, in whatever frame it started (a HUD alert
+    // that outlived its missile).
+    if (m_lockedMissiles.size() == 0 && weapons::IsGameSoundPlaying(2))
         weapons::StopGameSound(2);
-    }
     const bool alarm = weapons::IsGameSoundPlaying(2);
     if (alarm != m_alarmHeard)
         LogAlarm(std::string("missile alarm ") + (alarm ? "on" : "off") + " (" +
