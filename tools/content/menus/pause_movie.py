@@ -11,6 +11,7 @@ COVER = '#0d1b29'
 # buttons' top and height, within their touch rectangles' 60 pixels from y 350.
 MAP_WINDOW = (445, 47, 748, 350)
 ZOOM_TOP, ZOOM_H, ZOOM_W = 362, 46, 70
+OPTION_INSET = 12
 
 
 def movie():
@@ -52,8 +53,13 @@ def movie():
     # The front end's tabs and boards without the language, placed as there so
     # that the bars lie in the game's touch bands.
     # A state clip with frame labels: the frame after "show" opens the first tab.
-    option = screen(m, 'OPTIONS', tabs_and_boards(m, languages=False) + [
-        dict(p, depth=7) for p in column(m, [back], 20, 390, w=200)], after_show=FIRST_TAB)
+    # The tabs and Back 12 pixels in from the panel's left edge: flush with it,
+    # the chosen tab's outline stood out of the panel.
+    def inset(p):
+        return dict(p, matrix=dict(p['matrix'], x=p['matrix']['x'] + OPTION_INSET)) \
+            if p.get('name', '').startswith('btn') else p
+    option = screen(m, 'OPTIONS', [inset(p) for p in tabs_and_boards(m, languages=False)] + [
+        dict(p, depth=7) for p in column(m, [back], 20 + OPTION_INSET, 390, w=200)], after_show=FIRST_TAB)
     sensibility = m.sprite([place(1, m.field(200, 30, 20, '5'), 'text')])
     options = screen(m, 'SENSITIVITY', [place(1, sensibility, 'Sensibility', 280, 200)] +
                      [dict(p, depth=p['depth'] + 1) for p in column(m, [back], 290, 380)])
