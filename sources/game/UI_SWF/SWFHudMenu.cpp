@@ -30,6 +30,10 @@ int SWFHudMenu::m_iPopUpMessage = 0;
 
 namespace {
 
+// Which banners (by their rank among the holder's banner homes) are shown
+// where they were placed as they appeared. The game has one HUD holder.
+std::vector<bool> g_bannerPlaced;
+
 const char* const kSpeedHighlights[] = {"HUD_ACCEL.speedHighlightUp", "HUD_ACCEL.speedHighlightDown",
                                         "HUD_MIX_1.speedHighlightUp", "HUD_MIX_1.speedHighlightDown"};
 const char* const kHidden[] = {"HUD_ACCEL.lock_alert_message", "HUD_ACCEL.target_hit_message",
@@ -123,8 +127,8 @@ void SWFHudMenu::Init()
     m_targetPlate = m_pMenuFX->Find("targetInfo.plate");
     // Each flight starts with its banners at home and nothing to keep clear.
     m_keepOut.clear();
-    for (BannerHome& b : m_bannerHomes) {
-        b.placed = false;
+    g_bannerPlaced.assign(m_bannerHomes.size(), false);
+    for (const BannerHome& b : m_bannerHomes) {
         if (flash::character* clip = m_pMenuFX->Find(b.path.c_str())) {
             const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(clip);
             const flash::matrix& local = clip->get_matrix();
@@ -206,6 +210,17 @@ void SWFHudMenu::Reinit(bool)
 }
 
 namespace {
+
+// Whether the banner at that path is the pop-up or a line of the scheme's clip.
+bool OfScheme(const std::string& path, const HUDBase* scheme)
+{
+    if (path.find('.') == std::string::npos)
+        return true;
+    if (!scheme)
+        return false;
+    const std::string prefix = std::string(scheme->GetName()) + ".";
+    return path.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool ShownOnScreen(const flash::character* c)
 {
@@ -379,20 +394,10 @@ std::vector<SWFHudMenu::Banner> SWFHudMenu::Banners() const
     if (!m_pMenuFX)
         return banners;
     for (const BannerHome& b : m_bannerHomes)
-        if (OfActiveScheme(b))
+        if (OfScheme(b.path, m_joystick))
             if (flash::character* clip = m_pMenuFX->Find(b.path.c_str()))
                 banners.push_back(Banner{clip, b.home});
     return banners;
-}
-
-bool SWFHudMenu::OfActiveScheme(const BannerHome& banner) const
-{
-    if (banner.path.find('.') == std::string::npos)
-        return true;
-    if (!m_joystick)
-        return false;
-    const std::string scheme = std::string(m_joystick->GetName()) + ".";
-    return banner.path.compare(0, scheme.size(), scheme) == 0;
 }
 
 void SWFHudMenu::SetKeepOut(const std::vector<Box>& marks)
@@ -427,26 +432,28 @@ void SWFHudMenu::LayOutBanners()
     // first: the lines keep their order where they can). A hidden one waits
     // at home.
     std::vector<Box> fixed = FixedElements(false);
-    std::vector<std::pair<BannerHome*, flash::character*>> appeared;
-    for (BannerHome& b : m_bannerHomes) {
-        flash::character* clip = OfActiveScheme(b) ? m_pMenuFX->Find(b.path.c_str()) : nullptr;
+    g_bannerPlaced.resize(m_bannerHomes.size(), false);
+    std::vector<std::pair<size_t, flash::character*>> appeared;
+    for (size_t k = 0; k < m_bannerHomes.size(); ++k) {
+        const BannerHome& b = m_bannerHomes[k];
+        flash::character* clip = OfScheme(b.path, m_joystick) ? m_pMenuFX->Find(b.path.c_str()) : nullptr;
         if (!clip) {
-            b.placed = false;
+            g_bannerPlaced[k] = false;
             continue;
         }
         if (!ShownOnScreen(clip)) {
-            b.placed = false;
+            g_bannerPlaced[k] = false;
             moveTo(clip, b.home);
-        } else if (b.placed) {
+        } else if (g_bannerPlaced[k]) {
             fixed.push_back(boxOf(clip));
         } else {
-            appeared.emplace_back(&b, clip);
+            appeared.emplace_back(k, clip);
         }
     }
-    for (const std::pair<BannerHome*, flash::character*>& a : appeared) {
-        const Box place = HudLayout::PlaceBanner(a.first->home, m_keepOut, fixed, float(w), float(h));
+    for (const std::pair<size_t, flash::character*>& a : appeared) {
+        const Box place = HudLayout::PlaceBanner(m_bannerHomes[a.first].home, m_keepOut, fixed, float(w), float(h));
         moveTo(a.second, place);
-        a.first->placed = true;
+        g_bannerPlaced[a.first] = true;
         fixed.push_back(place);
     }
 }

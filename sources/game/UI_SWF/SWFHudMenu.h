@@ -191,16 +191,12 @@ private:
     std::vector<Box> m_keepOut;
     std::string m_labelText;
     // The banners' own places, by path from the root (a scheme's lines, the
-    // pop-up), read from the movie at Init, and whether each is shown where it
-    // was placed as it appeared.
+    // pop-up), read from the movie at Init.
     struct BannerHome
     {
         std::string path;
         Box home;
-        bool placed = false;
     };
     std::vector<BannerHome> m_bannerHomes;
-    // Whether the banner is the pop-up or a line of the active scheme.
-    bool OfActiveScheme(const BannerHome& banner) const;
     void LayOutBanners();
 };
