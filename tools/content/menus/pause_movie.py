@@ -55,10 +55,7 @@ def movie():
     # A state clip with frame labels: the frame after "show" opens the first tab.
     # The tabs and Back 12 pixels in from the panel's left edge: flush with it,
     # the chosen tab's outline stood out of the panel.
-    def inset(p):
-        return dict(p, matrix=dict(p['matrix'], x=p['matrix']['x'] + OPTION_INSET)) \
-            if p.get('name', '').startswith('btn') else p
-    option = screen(m, 'OPTIONS', [inset(p) for p in tabs_and_boards(m, languages=False)] + [
+    option = screen(m, 'OPTIONS', tabs_and_boards(m, languages=False, tab_x=20 + OPTION_INSET) + [
         dict(p, depth=7) for p in column(m, [back], 20 + OPTION_INSET, 390, w=200)], after_show=FIRST_TAB)
     sensibility = m.sprite([place(1, m.field(200, 30, 20, '5'), 'text')])
     options = screen(m, 'SENSITIVITY', [place(1, sensibility, 'Sensibility', 280, 200)] +
