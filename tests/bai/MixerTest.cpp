@@ -259,26 +259,28 @@ TEST_F(MixerTest, PauseKeepsThePlaceStopAndRewindDoNot)
     EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_PLAYING);
 }
 
+// The ways a source is cut, and the state each leaves it in (-1: gone).
+struct Cut
+{
+    const char* name;
+    void (*cut)(int source);
+    int state;
+};
+const Cut kCuts[] = {
+    {"stop", [](int s) { vozezSoundStop(s); }, VOZEZ_STOPPED},
+    {"pause", [](int s) { vozezSoundPause(s); }, VOZEZ_PAUSED},
+    {"rewind", [](int s) { vozezSoundRewind(s); }, VOZEZ_INITIAL},
+    {"kill", [](int s) { vozezKillSounds(1, &s); }, -1},
+    {"played again", [](int s) { vozezSoundPlay(s); }, VOZEZ_PLAYING},
+};
+
 // A sounding source cut in any way fades out over the next 10 ms of the output
 // (no step a speaker clicks on) and is silent after; its state changes at once,
 // and its buffer may go before the fade is mixed. Its sound opens on silence, so
 // that one played again from its start steps to zero unless the part cut off fades.
 TEST_F(MixerTest, ACutSourceFadesOutInsteadOfStepping)
 {
-    struct Cut
-    {
-        const char* name;
-        void (*cut)(int source);
-        int state;
-    };
-    const Cut cuts[] = {
-        {"stop", [](int s) { vozezSoundStop(s); }, VOZEZ_STOPPED},
-        {"pause", [](int s) { vozezSoundPause(s); }, VOZEZ_PAUSED},
-        {"rewind", [](int s) { vozezSoundRewind(s); }, VOZEZ_INITIAL},
-        {"kill", [](int s) { vozezKillSounds(1, &s); }, -1},
-        {"played again", [](int s) { vozezSoundPlay(s); }, VOZEZ_PLAYING},
-    };
-    for (const Cut& c : cuts) {
+    for (const Cut& c : kCuts) {
         SCOPED_TRACE(c.name);
         std::vector<int16_t> sound(4000, 20000);
         std::fill(sound.begin(), sound.begin() + 2 * kFade, 0);
@@ -307,6 +309,24 @@ TEST_F(MixerTest, ACutSourceFadesOutInsteadOfStepping)
         if (c.state == VOZEZ_PAUSED)
             vozezKillSounds(1, &s);   // killing a paused source cuts nothing sounding
         EXPECT_EQ(Mix(4), (std::vector<int16_t>(4, 0)));
+    }
+}
+
+// A source cut before any of its samples was mixed was never heard: the cut leaves
+// nothing behind (its fade would be a 10 ms fragment starting with a step out of
+// silence, a click), and one played again plays once, from its start.
+TEST_F(MixerTest, ASourceCutBeforeItWasHeardLeavesNothing)
+{
+    for (const Cut& c : kCuts) {
+        SCOPED_TRACE(c.name);
+        const int s = Source({Buffer(std::vector<int16_t>(4000, 20000))});
+        vozezSoundPlay(s);
+        c.cut(s);
+        const std::vector<int16_t> out = Mix(2 * kFade);
+        EXPECT_EQ(out, std::vector<int16_t>(2 * kFade, c.state == VOZEZ_PLAYING ? 20000 : 0));
+        if (c.state >= 0)
+            vozezKillSounds(1, &s);
+        Mix(kFade);
     }
 }
 

@@ -73,6 +73,9 @@ struct Source
     int head = -1;      // queue item
     int queued = 0;
     int processed = 0;
+    // Some of its samples reached the output since it was last played: a cut of a
+    // source not yet heard has nothing to fade.
+    bool sounded = false;
 };
 
 struct Ear
@@ -455,6 +458,8 @@ void MixSource(Source& s, int32_t* acc, int n)
     s.processed = processed;
     s.state = state;
     s.current = item;
+    if (pos > 0)
+        s.sounded = true;
     if (state == VOZEZ_PLAYING)
         s.glideAt = glideStart + pos < kGainGlide ? glideStart + pos : kGainGlide;
     else
@@ -467,7 +472,7 @@ void MixSource(Source& s, int32_t* acc, int n)
 void Release(const Source& s)
 {
     Mixer& m = *g_mixer;
-    if (s.state != VOZEZ_PLAYING || s.head < 0)
+    if (s.state != VOZEZ_PLAYING || s.head < 0 || !s.sounded)
         return;
     Source copy = s;
     int32_t ahead[kRelease] = {};
@@ -745,6 +750,7 @@ void vozezSoundPlayv(int n, const int* ids)
             s.glideTo = -1;
         // Played again from its start while it sounds: the cut-off part fades out.
         Release(s);
+        s.sounded = false;
         if (s.state != VOZEZ_PAUSED) {
             s.cursor = 0;
             s.fraction = 0;

@@ -110,10 +110,15 @@ TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
     camera.SetControlType(1);
     EXPECT_FALSE(Playing(10));
 
-    // The flight's start, in the view the loading set (its later steps silenced what
-    // played), starts them.
+    // The loading sets the view before the flight runs: that starts nothing (the next
+    // loading step silenced the loops before a sample of them was heard, a click);
+    // the flight's start, in that view, starts them.
     game->StopAllSounds();
     level->m_running = false;
+    camera.SetControlType(0);
+    camera.SetControlType(1);
+    for (int id : {21, 10, 12})
+        EXPECT_FALSE(Playing(id)) << "while loading, " << id;
     level->m_startRequest = true;
     Frame(16);
     ASSERT_TRUE(level->m_running);
