@@ -83,6 +83,7 @@ TEST_F(MissionSoundTest, LoadingNeedsTheMissionSoundsAndUnloadingReleasesThem)
 
 TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
 {
+    ASSERT_NO_FATAL_FAILURE(StartFlight());
     CCameraControl& camera = level->m_cameraControl;
     const struct
     {
@@ -230,6 +231,7 @@ TEST_F(MissionSoundTest, AUnitsDeathSoundsAroundTheCameraByItsKind)
 
 TEST_F(MissionSoundTest, TheCrashStopsTheEngineAndTheWarningsAndPlaysTheCrash)
 {
+    ASSERT_NO_FATAL_FAILURE(StartFlight());
     CCameraControl& camera = level->m_cameraControl;
     camera.SetControlType(1);
     for (int id : {3, 4, 2, 16})
