@@ -662,6 +662,99 @@ TEST_F(IntroVideoExecutableTest, AScriptedTouchAndTheExitButtonEndItEarly)
     EXPECT_LT(heard, 1.2);
 }
 
+// The time (ms) a verbose run's log says a wait of the script was met at: "<what> shown at <ms> ms".
+long WaitMetAt(const std::string& log, const std::string& what)
+{
+    const size_t at = log.find(what + " shown at ");
+    return at == std::string::npos ? -1 : std::atol(log.c_str() + at + what.size() + 10);
+}
+
+// Single samples off the line through their neighbours, pulled towards zero, in the
+// samples [from, to): each one's distance from its neighbours' mean stands eight
+// times over that distance's RMS around it (20 ms; the engine's own noise stays under
+// seven) and is the largest of its three. Their sizes, in full scales.
+std::vector<double> Ticks(const std::vector<int16_t>& x, size_t from, size_t to)
+{
+    const size_t w = 441;
+    std::vector<double> d(x.size(), 0.0);
+    for (size_t i = std::max<size_t>(from, 1); i + 1 < std::min(to, x.size()); ++i)
+        d[i] = x[i] - 0.5 * (double(x[i - 1]) + double(x[i + 1]));
+    std::vector<double> ticks;
+    double power = 0.0;
+    for (size_t i = from; i < to && i + w / 2 + 1 < x.size(); ++i) {
+        if (i == from)
+            for (size_t k = i - std::min(i, w / 2); k <= i + w / 2; ++k)
+                power += d[k] * d[k];
+        else
+            power += d[i + w / 2] * d[i + w / 2] - (i > w / 2 ? d[i - w / 2 - 1] * d[i - w / 2 - 1] : 0.0);
+        const double rms = std::sqrt(std::max(power, 0.0) / double(w));
+        const double a = std::abs(d[i]);
+        if (a > 8.0 * rms && a > 32.0 && a >= std::abs(d[i - 1]) && a >= std::abs(d[i + 1]) &&
+            (d[i] > 0) != (x[i] > 0))
+            ticks.push_back(a / 32768.0);
+    }
+    return ticks;
+}
+
+// Cruise in the second mission through the executable, its sound captured (--wav)
+// from a home whose only sound files are the engine's three loops, which play
+// resampled (pitch 0.82 to 1) across stream buffers of about 0.2 s: nothing sounds
+// while the mission loads (the loops, started as the loading set the view and cut
+// by its next step before a sample of them was heard, left a 10 ms click), and the
+// engine cruises without a single-sample tick (a buffer's last frame led towards
+// silence pulled one sample towards zero at buffers' edges, 30 in 29 s).
+TEST_F(VyreExecutableTest, NothingSoundsWhileAMissionLoadsAndTheEngineCruisesWithoutTicks)
+{
+    CopyDemoContent(home);
+    WriteDemoProfile(home, 1);
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    for (const char* movie : {"VYREhud.swf", "VYREload.swf"})
+        fs::copy_file(content / "movies" / movie, home / movie);
+    fs::create_directories(home / "sound");
+    for (const char* loop : {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"})
+        fs::copy_file(content / "sound" / "effects" / (std::string(loop) + ".msadpcm"),
+                      home / "sound" / (std::string(loop) + ".msadpcm"));
+    // The splash, Play, Next through the level selection, the briefing, the hangar
+    // and the weapon packs; the loading screen's tap once loaded, the calibration's,
+    // then 20 s of flight with the stick let go.
+    const fs::path script = home / "cruise.script";
+    std::ofstream(script) << "wait menu btnSplashMenu\n3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
+                             "3400 touch down 260 124 0\n3450 touch up 260 124 0\n"
+                             "3800 touch down 670 434 0\n3850 touch up 670 434 0\n"
+                             "4200 touch down 670 434 0\n4250 touch up 670 434 0\n"
+                             "5000 touch down 670 434 0\n5050 touch up 670 434 0\n"
+                             "5400 touch down 670 434 0\n5450 touch up 670 434 0\n"
+                             "wait state GSLoadLevel\n3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
+                             "wait state GSLevel\n1000 touch down 400 240 0\n1050 touch up 400 240 0\n"
+                             "wait menu HUD_ACCEL\n20000 quit\n";
+    const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" +
+                                        script.string() + "' --wav '" + (home / "out.wav").string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const long loading = WaitMetAt(outcome.stderrText, "state GSLoadLevel");
+    const long flight = WaitMetAt(outcome.stderrText, "menu HUD_ACCEL");
+    ASSERT_GT(loading, 0) << outcome.stderrText;
+    ASSERT_GT(flight, loading + 1000) << outcome.stderrText;
+    const std::vector<int16_t> samples = WavSamples(home / "out.wav");
+    const auto sample = [](long ms) { return size_t(ms) * 22050 / 1000; };
+    ASSERT_GT(samples.size(), sample(flight + 19000));
+
+    // From the loading's start to the flight's (the capture may run a buffer, 70 ms,
+    // behind the frames).
+    int loud = 0;
+    for (size_t i = sample(loading); i < sample(flight - 100); ++i)
+        loud = std::max(loud, std::abs(int(samples[i])));
+    EXPECT_EQ(loud, 0) << "the loudest sample while the mission loads";
+
+    const size_t from = sample(flight + 1000), to = samples.size() - 22050 / 2;
+    double power = 0.0;
+    for (size_t i = from; i < to; ++i)
+        power += double(samples[i]) * double(samples[i]);
+    EXPECT_GT(10.0 * std::log10(power / double(to - from) / (32768.0 * 32768.0)), -45.0) << "the engine sounds (dBFS)";
+    const std::vector<double> ticks = Ticks(samples, from, to);
+    EXPECT_TRUE(ticks.empty()) << ticks.size() << " single-sample ticks, the largest "
+                               << (ticks.empty() ? 0.0 : *std::max_element(ticks.begin(), ticks.end()));
+}
+
 // The colour of a screenshot's pixel, as red, green and blue.
 std::vector<int> PixelOf(const fs::path& png, unsigned x, unsigned y)
 {
