@@ -144,8 +144,9 @@ TEST_F(VyreExecutableTest, WithoutEglItSaysSoInOneLineAndFails)
 }
 
 // A run killed while it writes a screenshot every frame, then run again into the
-// same folder: the second run leaves no temporary behind, neither one the kill left
-// nor one planted under the dead run's pid for a frame the second run writes.
+// same folder for fewer frames: the second run leaves no temporary behind, neither
+// the one the kill left for a frame it never reaches nor one planted under the dead
+// run's pid for a frame it writes, and says so under --verbose.
 TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAgain)
 {
     const fs::path shots = home / "shots";
@@ -154,53 +155,6 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
         return std::vector<std::string>{vyre.string(), "--headless", "--frames", frames, "--home", home.string(),
                                         "--screenshot-every", "1", shots.string()};
     };
-
-    // Watched from before the start, so that no temporary's creation is missed.
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, shots.c_str(), IN_CREATE), 0);
-    const std::vector<std::string> first = argv("100000");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        std::vector<char*> args;
-        for (const std::string& a : first)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    // Killed as the third screenshot's temporary appears: while it is being written.
-    int made = 0;
-    alignas(inotify_event) char buffer[4096];
-    // A child that ends before that wakes the wait through its pidfd.
-    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    while (made < 3) {
-        pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
-        if (::poll(fds, ended >= 0 ? 2 : 1, -1) <= 0 || (fds[1].revents & POLLIN))
-            break;
-        const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (e->len && std::string(e->name).find(".tmp-") != std::string::npos)
-                ++made;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        }
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(watch);
-    if (ended >= 0)
-        ::close(ended);
-    ASSERT_EQ(made, 3);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    std::ofstream(shots / (".frame-000005.png.tmp-" + std::to_string(child) + "-0")) << "cut";
-
     auto temporaries = [&]() {
         std::vector<std::string> found;
         for (const auto& e : fs::directory_iterator(shots))
@@ -208,14 +162,73 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
                 found.push_back(e.path().filename().string());
         return found;
     };
-    ASSERT_FALSE(temporaries().empty());
+
+    // Killed as the third screenshot's temporary appears: while it is being written.
+    // A kill that lands only after that screenshot's rename leaves nothing, and the
+    // run is killed again (each new run sweeps what an earlier one left).
+    pid_t child = -1;
+    int made = 0;
+    for (int attempt = 0; attempt < 5 && temporaries().empty(); ++attempt) {
+        // Watched from before the start, so that no temporary's creation is missed.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, shots.c_str(), IN_CREATE), 0);
+        const std::vector<std::string> first = argv("100000");
+        child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            std::vector<char*> args;
+            for (const std::string& a : first)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        made = 0;
+        alignas(inotify_event) char buffer[4096];
+        // A child that ends before that wakes the wait through its pidfd.
+        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+        while (made < 3) {
+            pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+            if (::poll(fds, ended >= 0 ? 2 : 1, -1) <= 0 || (fds[1].revents & POLLIN))
+                break;
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len && std::string(e->name).find(".tmp-") != std::string::npos)
+                    ++made;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(watch);
+        if (ended >= 0)
+            ::close(ended);
+        ASSERT_EQ(made, 3);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    const std::vector<std::string> killed = temporaries();
+    ASSERT_FALSE(killed.empty()) << "no kill landed while a screenshot was written";
+    for (const std::string& name : killed)
+        ASSERT_GE(name, ".frame-000003.png") << "the rerun below never writes this frame: " << name;
+    std::ofstream(shots / (".frame-000001.png.tmp-" + std::to_string(child) + "-0")) << "cut";
+
     std::string command;
-    for (const std::string& a : argv("12"))
+    for (const std::string& a : argv("2"))
         command += "'" + a + "' ";
-    const Outcome second = Run("", command.substr(command.find("' ") + 2));
+    const Outcome second = Run("", command.substr(command.find("' ") + 2) + "--verbose");
     ASSERT_EQ(second.status, 0) << second.stderrText;
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
-    EXPECT_TRUE(fs::exists(shots / "frame-000012.png"));
+    EXPECT_TRUE(fs::exists(shots / "frame-000002.png"));
+    const std::string swept = std::to_string(killed.size() + 1) +
+                              " temporary files left by killed runs removed from " + fs::canonical(shots).string();
+    EXPECT_NE(second.stderrText.find(swept + "\n"), std::string::npos) << second.stderrText;
 }
 
 // The colour at the centre of a screenshot, as red, green and blue.
