@@ -1,4 +1,6 @@
-// The player's targeting, lock-on, weapons, flares and damage.
+// The player's targeting, lock-on, weapons, flares and damage, and what his
+// kills, hits and evasions count: the statistics, the mission's kills and scores
+// by class, the profile's experience and the achievements they test.
 #include "game/Controllers/PlayerController.h"
 #include "game/Effects/DamageFx.h"
 #include "game/Effects/FlareFX.h"
