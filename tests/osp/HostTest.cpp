@@ -282,6 +282,15 @@ TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTempo
         ::pause();
         ::_exit(0);
     }
+    // Gone with the test, however it ends.
+    struct Reap {
+        pid_t pid;
+        ~Reap()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{alive};
     const std::string dead = std::to_string(gone);
     const std::string live = std::to_string(alive);
     const std::vector<std::string> stale = {".frame-000089.png.tmp-" + dead + "-0", ".capture.wav.tmp-" + dead + "-12"};
@@ -364,8 +373,6 @@ TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTempo
         EXPECT_EQ(printed.find("removed from " + fs::canonical(dir / "elsewhere").string()), std::string::npos)
             << c.what;
     }
-    ::kill(alive, SIGKILL);
-    ::waitpid(alive, nullptr, 0);
 }
 
 TEST_F(OspHostRun, AScriptDrivesInputAndLifeCycleOnTheVirtualClock)

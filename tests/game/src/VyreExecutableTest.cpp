@@ -164,10 +164,9 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
     };
 
     // Killed as the third screenshot's temporary appears: while it is being written.
-    // A kill that lands only after that screenshot's rename leaves nothing, and the
-    // run is killed again (each new run sweeps what an earlier one left).
+    // A kill that lands only after that screenshot's rename may leave nothing; the run
+    // is then started and killed again.
     pid_t child = -1;
-    int made = 0;
     for (int attempt = 0; attempt < 5 && temporaries().empty(); ++attempt) {
         // Watched from before the start, so that no temporary's creation is missed.
         const int watch = ::inotify_init1(IN_CLOEXEC);
@@ -186,7 +185,7 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
             ::execv(args[0], args.data());
             ::_exit(127);
         }
-        made = 0;
+        int made = 0;
         alignas(inotify_event) char buffer[4096];
         // A child that ends before that wakes the wait through its pidfd.
         const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
