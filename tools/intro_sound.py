@@ -18,8 +18,9 @@ The jet is the loop heard as near as the nearest aircraft: louder
 (1 / (1 + (d / 5000)^2)), brighter (from the loop under a 700 Hz low-pass far
 away to it under a 7 kHz one close by) and higher while it closes, lower once it has passed (Doppler at
 the speed of sound, 34300 units a second, within a fifth either way), each shot's
-share following the cross-fades. The theme plays from its start under it all,
-fading in over the first half second and out over the last two, 4 dB lower while
+share following the cross-fades, the first shot's fading in with the theme. The
+theme plays from its start under it all, fading in over the first half second and
+out over the last two, 4 dB lower while
 a jet roars, at the level the menus right after the clip play it: the game plays the
 menus' music MENU_DB from its file's level and the clip's sound VIDEO_DB from the
 clip's, so the theme is laid at its file's level plus MENU_DB - VIDEO_DB. No peak
@@ -167,8 +168,12 @@ def mix(music, jet, tracks, fade, title_seconds):
     # The jet stands 6 dB over the theme at its nearest.
     roar = jet_layer(jet / (loud_rms(jet) + 1e-12) * loud_rms(theme) * db(6), gain, brightness, ratio, count)
     t = np.arange(count) / RATE
-    envelope = np.minimum(1, t / 0.5) * np.minimum(1, (count / RATE - t) / 2.0)
+    # The sound opens out of silence as the picture does out of black: a jet close
+    # by in the first shot would start on a step a speaker clicks on.
+    opening = np.minimum(1, t / 0.5)
+    envelope = opening * np.minimum(1, (count / RATE - t) / 2.0)
     theme *= envelope * db(-4 * per_sample(gain, count))
+    roar *= opening
     out = theme + roar
     peak = np.max(np.abs(out)) + 1e-12
     out *= min(1.0, db(PEAK_DB) / peak)

@@ -93,6 +93,19 @@ class IntroSound(unittest.TestCase):
         self.assertAlmostEqual(20 * np.log10(np.sqrt(np.mean(quiet ** 2))),
                                20 * np.log10(0.3 / np.sqrt(2)) - 11.8, delta=0.3)
 
+    def test_a_jet_close_at_the_first_frame_opens_out_of_silence(self):
+        # The clip fades in from black: its sound must too, or a jet roaring at the
+        # first frame starts on a step.
+        with open(os.path.join(self.dir.name, 'near-track.txt'), 'w') as f:
+            f.write(''.join('%d 1000\n' % k for k in range(60)))
+        r, x = self.run_tool('near-track.txt', 'b-track.txt')
+        self.assertEqual(r.returncode, 0, r.stderr)
+        ms = RATE // 1000
+        first = [np.max(np.abs(x[k * 10 * ms:(k + 1) * 10 * ms])) for k in range(50)]
+        self.assertLess(first[0], 0.01, 'no step at the start')
+        self.assertTrue(all(b >= a * 0.5 for a, b in zip(first, first[1:])), first)
+        self.assertGreater(first[-1], first[0] * 20, 'the jet is heard once faded in')
+
     def test_a_loud_theme_is_brought_under_full_scale(self):
         t = np.arange(RATE * 30) / RATE
         write_wav(os.path.join(self.dir.name, 'theme.wav'), 0.99 * np.sign(np.sin(2 * np.pi * 440 * t)))
