@@ -247,9 +247,9 @@ TEST_F(SkyFogTest, BillboardWithAMasterFacesExactlyAsItsMaster)
 
 TEST_F(SkyFogTest, BillboardSizesUpModeAndTextureCorners)
 {
-    auto* b = Add(new CBillboardCustomSceneNode(-1, nullptr, vector3df(0, 500, 0), {0.f, 30.f},
-                                                engine::video::SColor(255, 1, 2, 3),
-                                                engine::video::SColor(255, 4, 5, 6)));
+    auto* b =
+        Add(new CBillboardCustomSceneNode(-1, nullptr, vector3df(0, 500, 0), {0.f, 30.f},
+                                          engine::video::SColor(255, 1, 2, 3), engine::video::SColor(255, 4, 5, 6)));
     EXPECT_FLOAT_EQ(b->getSize().Width, 1.f);
     EXPECT_FLOAT_EQ(b->getBoundingBox().MaxCorner.X, 31.f / 6.f);
     engine::video::SColor top, bottom;
