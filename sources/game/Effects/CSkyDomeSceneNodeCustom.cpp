@@ -95,6 +95,28 @@ float skyHorizonHeight(float z, float horizonDrop)
     return horizonDrop + (z - kTopHeight);
 }
 
+namespace
+{
+// Sets the world transform that draws a sky node this frame, centred under the camera
+// with its horizon at height h, and stretches it upwards as the camera climbs. Null
+// when there is no camera or driver to draw with.
+video::IVideoDriver* placeUnderCamera(ISceneNode* node, float horizonDrop, float& h)
+{
+    video::IVideoDriver* driver = nullptr;
+    ICameraSceneNode* camera = drawingCamera(node->getSceneManager(), driver);
+    if (!camera)
+        return nullptr;
+    const core::vector3df p = camera->getAbsolutePosition();
+    h = skyHorizonHeight(p.Z, horizonDrop);
+    core::matrix4 world = node->getAbsoluteTransformation();
+    world.setTranslation(core::vector3df(p.X, p.Y, h));
+    driver->setTransform(video::ETS_WORLD, world);
+    const core::vector3df scale = node->getScale();
+    node->setScale(core::vector3df(scale.X, h <= kTopHeight ? LinealInter(h, kTopHeight, 1.f, 1.4f) : 1.4f, scale.Z));
+    return driver;
+}
+} // namespace
+
 CSkyDomeSceneNodeCustom::CSkyDomeSceneNodeCustom(video::ITexture* sky, unsigned horiRes, unsigned vertRes,
                                                  double texturePercentage, double spherePercentage, float radius,
                                                  bool flag1, bool flag2, int id)
@@ -153,17 +175,10 @@ void CSkyDomeSceneNodeCustom::OnRegisterSceneNode()
 
 void CSkyDomeSceneNodeCustom::render(void* data)
 {
-    video::IVideoDriver* driver = nullptr;
-    ICameraSceneNode* camera = drawingCamera(SceneManager, driver);
-    if (!camera)
+    float h = 0.f;
+    video::IVideoDriver* driver = placeUnderCamera(this, m_horizonDrop, h);
+    if (!driver)
         return;
-    const core::vector3df p = camera->getAbsolutePosition();
-    const float h = skyHorizonHeight(p.Z, m_horizonDrop);
-    core::matrix4 world = AbsoluteTransformation;
-    world.setTranslation(core::vector3df(p.X, p.Y, h));
-    driver->setTransform(video::ETS_WORLD, world);
-    const core::vector3df scale = getScale();
-    setScale(core::vector3df(scale.X, h <= kTopHeight ? LinealInter(h, kTopHeight, 1.f, 1.4f) : 1.4f, scale.Z));
     if (h <= kTopHeight && m_vertRes >= 3) {
         static const float kDrop[4] = {5000.f, 2900.f, 1600.f, 600.f};
         const unsigned rows = m_vertRes + 1;
@@ -228,17 +243,12 @@ void CSkyDomeParallax::OnRegisterSceneNode()
 
 void CSkyDomeParallax::render(void* data)
 {
-    video::IVideoDriver* driver = nullptr;
-    ICameraSceneNode* camera = drawingCamera(SceneManager, driver);
-    if (!camera || m_horiRes == 0)
+    if (m_horiRes == 0)
         return;
-    const core::vector3df p = camera->getAbsolutePosition();
-    const float h = skyHorizonHeight(p.Z, m_horizonDrop);
-    core::matrix4 world = AbsoluteTransformation;
-    world.setTranslation(core::vector3df(p.X, p.Y, h));
-    driver->setTransform(video::ETS_WORLD, world);
-    const core::vector3df scale = getScale();
-    setScale(core::vector3df(scale.X, h <= kTopHeight ? LinealInter(h, kTopHeight, 1.f, 1.4f) : 1.4f, scale.Z));
+    float h = 0.f;
+    video::IVideoDriver* driver = placeUnderCamera(this, m_horizonDrop, h);
+    if (!driver)
+        return;
     const bool low = h <= kTopHeight;
     const unsigned count = m_buffer->Vertices.size();
     if (low) {
