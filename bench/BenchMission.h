@@ -23,32 +23,33 @@ constexpr int kWarmUpFrames = 90;
 template <class Frame>
 void WarmUp(bool& done, Frame&& frame)
 {
-    for (int i = 0; i < kWarmUpFrames && !done; ++i)
-        frame();
-    done = true;
+	for (int i = 0; i < kWarmUpFrames && !done; ++i)
+		frame();
+	done = true;
 }
 
 struct BenchMission
 {
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    // The level loaded, running and over its terrain.
-    bool started = false;
+	std::unique_ptr<osp::control::HeadlessRun> run;
+	// The level loaded, running and over its terrain.
+	bool started = false;
 
-    BenchMission() : run(new osp::control::HeadlessRun())
-    {
-        namespace fs = std::filesystem;
-        const fs::path content = VYRE_CONTENT_DIR;
-        std::error_code error;
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, fs::path(run->home()) / archive, error);
-        if (!run->Initialize(RiviDeru11::CreateInstance))
-            return;
-        run->Foreground();
-        CLevel* level = CLevel::GetInstance();
-        for (int step = 0; step < 1000 && !level->Load(); ++step) {
-        }
-        level->m_startRequest = true;
-        level->Update(10);
-        started = level->m_running && level->m_terrainNode;
-    }
+	BenchMission() : run(new osp::control::HeadlessRun())
+	{
+		namespace fs = std::filesystem;
+		const fs::path content = VYRE_CONTENT_DIR;
+		std::error_code error;
+		for (const char* archive : {"data.bar", "vyre_strings.bar"})
+			fs::copy_file(content / archive, fs::path(run->home()) / archive, error);
+		if (!run->Initialize(RiviDeru11::CreateInstance))
+			return;
+		run->Foreground();
+		CLevel* level = CLevel::GetInstance();
+		for (int step = 0; step < 1000 && !level->Load(); ++step)
+		{
+		}
+		level->m_startRequest = true;
+		level->Update(10);
+		started = level->m_running && level->m_terrainNode;
+	}
 };

@@ -27,114 +27,119 @@ namespace
 // The Flash layer as the loading state starts it.
 struct FlashStarter : GameState
 {
-    static void Start() { InitializeFlash(256); }
+	static void Start() { InitializeFlash(256); }
 };
 
 struct Flight
 {
-    std::unique_ptr<osp::control::HeadlessRun> run;
-    bool ready = false;
+	std::unique_ptr<osp::control::HeadlessRun> run;
+	bool ready = false;
 
-    Flight() : run(new osp::control::HeadlessRun())
-    {
-        namespace fs = std::filesystem;
-        const fs::path content = VYRE_CONTENT_DIR;
-        std::error_code error;
-        for (const char* archive : {"data.bar", "vyre_strings.bar"})
-            fs::copy_file(content / archive, fs::path(run->home()) / archive, error);
-        fs::copy_file(content / "movies" / "VYREhud.swf", fs::path(run->home()) / "VYREhud.swf", error);
-        if (!run->Initialize(RiviDeru11::CreateInstance))
-            return;
-        run->Foreground();
-        VyreGame* game = VyreGame::GetInstance();
-        FlashStarter::Start();
-        game->SWFInit();
-        CLevel* level = CLevel::GetInstance();
-        for (int step = 0; step < 1000 && !level->Load(); ++step) {
-        }
-        SWFHudMenu* hud = game->m_hud;
-        if (!hud || !hud->m_pMenuFX || !hud->m_pMenuFX->GetFlashRoot())
-            return;
-        // The calibration screen's start, then a dialogue and an objective on screen.
-        hud->m_pMenuFX->OnFSCommand("Start", "");
-        hud->Update(33);
-        level->Update(33);
-        hud->ShowDialog(0);
-        hud->SetObjectiveText(3, "");
-        ready = level->m_running;
-    }
+	Flight() : run(new osp::control::HeadlessRun())
+	{
+		namespace fs = std::filesystem;
+		const fs::path content = VYRE_CONTENT_DIR;
+		std::error_code error;
+		for (const char* archive : {"data.bar", "vyre_strings.bar"})
+			fs::copy_file(content / archive, fs::path(run->home()) / archive, error);
+		fs::copy_file(content / "movies" / "VYREhud.swf", fs::path(run->home()) / "VYREhud.swf", error);
+		if (!run->Initialize(RiviDeru11::CreateInstance))
+			return;
+		run->Foreground();
+		VyreGame* game = VyreGame::GetInstance();
+		FlashStarter::Start();
+		game->SWFInit();
+		CLevel* level = CLevel::GetInstance();
+		for (int step = 0; step < 1000 && !level->Load(); ++step)
+		{
+		}
+		SWFHudMenu* hud = game->m_hud;
+		if (!hud || !hud->m_pMenuFX || !hud->m_pMenuFX->GetFlashRoot())
+			return;
+		// The calibration screen's start, then a dialogue and an objective on screen.
+		hud->m_pMenuFX->OnFSCommand("Start", "");
+		hud->Update(33);
+		level->Update(33);
+		hud->ShowDialog(0);
+		hud->SetObjectiveText(3, "");
+		ready = level->m_running;
+	}
 };
 
 Flight& flight()
 {
-    static Flight f;
-    return f;
+	static Flight f;
+	return f;
 }
 
 void Frame(bool withHud)
 {
-    CLevel* level = CLevel::GetInstance();
-    engine::video::IVideoDriver* driver = CEngine::s_driver;
-    SWFHudMenu* hud = VyreGame::GetInstance()->m_hud;
-    level->Update(33);
-    if (withHud)
-        hud->Update(33);
-    driver->setClearColor(level->m_clearColor);
-    driver->beginScene();
-    driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
-    level->Render();
-    if (withHud)
-        hud->Render();
-    driver->endScene();
-    driver->swapBuffers(0);
+	CLevel* level = CLevel::GetInstance();
+	engine::video::IVideoDriver* driver = CEngine::s_driver;
+	SWFHudMenu* hud = VyreGame::GetInstance()->m_hud;
+	level->Update(33);
+	if (withHud)
+		hud->Update(33);
+	driver->setClearColor(level->m_clearColor);
+	driver->beginScene();
+	driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+	level->Render();
+	if (withHud)
+		hud->Render();
+	driver->endScene();
+	driver->swapBuffers(0);
 }
 
 void BM_MissionFrameWithHud(benchmark::State& state)
 {
-    if (!flight().ready) {
-        state.SkipWithError("the demo mission or the HUD movie did not load");
-        return;
-    }
-    static bool warm = false;
-    WarmUp(warm, [] { Frame(true); });
-    for (auto _ : state)
-        Frame(true);
+	if (!flight().ready)
+	{
+		state.SkipWithError("the demo mission or the HUD movie did not load");
+		return;
+	}
+	static bool warm = false;
+	WarmUp(warm, [] { Frame(true); });
+	for (auto _ : state)
+		Frame(true);
 }
 BENCHMARK(BM_MissionFrameWithHud)->Unit(benchmark::kMillisecond);
 
 void BM_MissionFrameWithoutHud(benchmark::State& state)
 {
-    if (!flight().ready) {
-        state.SkipWithError("the demo mission or the HUD movie did not load");
-        return;
-    }
-    static bool warm = false;
-    WarmUp(warm, [] { Frame(false); });
-    for (auto _ : state)
-        Frame(false);
+	if (!flight().ready)
+	{
+		state.SkipWithError("the demo mission or the HUD movie did not load");
+		return;
+	}
+	static bool warm = false;
+	WarmUp(warm, [] { Frame(false); });
+	for (auto _ : state)
+		Frame(false);
 }
 BENCHMARK(BM_MissionFrameWithoutHud)->Unit(benchmark::kMillisecond);
 
 // The HUD alone: its update and its draw over whatever the frame holds.
 void BM_HudFrame(benchmark::State& state)
 {
-    if (!flight().ready) {
-        state.SkipWithError("the demo mission or the HUD movie did not load");
-        return;
-    }
-    engine::video::IVideoDriver* driver = CEngine::s_driver;
-    SWFHudMenu* hud = VyreGame::GetInstance()->m_hud;
-    auto frame = [&] {
-        driver->beginScene();
-        hud->Update(33);
-        hud->Render();
-        driver->endScene();
-        driver->swapBuffers(0);
-    };
-    static bool warm = false;
-    WarmUp(warm, frame);
-    for (auto _ : state)
-        frame();
+	if (!flight().ready)
+	{
+		state.SkipWithError("the demo mission or the HUD movie did not load");
+		return;
+	}
+	engine::video::IVideoDriver* driver = CEngine::s_driver;
+	SWFHudMenu* hud = VyreGame::GetInstance()->m_hud;
+	auto frame = [&]
+	{
+		driver->beginScene();
+		hud->Update(33);
+		hud->Render();
+		driver->endScene();
+		driver->swapBuffers(0);
+	};
+	static bool warm = false;
+	WarmUp(warm, frame);
+	for (auto _ : state)
+		frame();
 }
 BENCHMARK(BM_HudFrame)->Unit(benchmark::kMillisecond);
 

@@ -11,37 +11,38 @@
 
 #include <osp/Host.h>
 
-namespace {
+namespace
+{
 
 // The one script file and home folder a fuzzing process uses, removed when it ends.
 struct Scratch
 {
-    const std::string base = "/tmp/fuzz_host_script." + std::to_string(getpid());
-    const std::string script = base + ".script";
-    const std::string home = base + ".home";
-    ~Scratch()
-    {
-        std::remove(script.c_str());
-        rmdir(home.c_str());
-    }
+	const std::string base = "/tmp/fuzz_host_script." + std::to_string(getpid());
+	const std::string script = base + ".script";
+	const std::string home = base + ".home";
+	~Scratch()
+	{
+		std::remove(script.c_str());
+		rmdir(home.c_str());
+	}
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Scratch scratch;
-    std::FILE* f = std::fopen(scratch.script.c_str(), "wb");
-    if (!f)
-        return 0;
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    osp::host::Options options;
-    options.headless = true;
-    options.home = scratch.home;
-    options.script = scratch.script;
-    std::string message;
-    osp::host::configure(options, message);
-    return 0;
+	static Scratch scratch;
+	std::FILE* f = std::fopen(scratch.script.c_str(), "wb");
+	if (!f)
+		return 0;
+	if (size)
+		std::fwrite(data, 1, size, f);
+	std::fclose(f);
+	osp::host::Options options;
+	options.headless = true;
+	options.home = scratch.home;
+	options.script = scratch.script;
+	std::string message;
+	osp::host::configure(options, message);
+	return 0;
 }

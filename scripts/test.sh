@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then:
+#  - checks that the files of scripts/format_clean.txt are still laid out as their
+#    folder's .clang-format says (scripts/format_check.sh);
 #  - builds one clang tree (build-test) under AddressSanitizer and
 #    UndefinedBehaviorSanitizer with the tests (their sources compiled a few to a
 #    unit), the fuzz targets and the content, and runs every test there (each
@@ -32,6 +34,10 @@ step() {
 }
 bash scripts/setup.sh
 step "set-up"
+
+# The files laid out whole by their folder's .clang-format stay so (a few seconds).
+bash scripts/format_check.sh
+step "format check"
 
 export VYRE_JOBS=${VYRE_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1

@@ -7,16 +7,16 @@ void* CEngine::s_hwnd = nullptr;
 
 bool CEngine::Init(const engine::SEngineCreationParameters& parameters)
 {
-	s_device = engine::createDeviceEx(parameters);
-	if (!s_device)
-		return false;
-	s_driver = s_device->getVideoDriver();
-	s_scene = s_device->getSceneManager();
-	s_hwnd = s_driver ? s_driver->getExposedVideoData().Context : nullptr;
-	return true;
+    s_device = engine::createDeviceEx(parameters);
+    if (!s_device)
+        return false;
+    s_driver = s_device->getVideoDriver();
+    s_scene = s_device->getSceneManager();
+    s_hwnd = s_driver ? s_driver->getExposedVideoData().Context : nullptr;
+    return true;
 }
 
 engine::scene::ICameraSceneNode* CEngine::GetCamera()
 {
-	return s_scene ? s_scene->getActiveCamera() : nullptr;
+    return s_scene ? s_scene->getActiveCamera() : nullptr;
 }

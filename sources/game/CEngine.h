@@ -10,16 +10,16 @@
 class CEngine
 {
 public:
-	// Creates the engine device and keeps it with its driver and scene manager.
-	// False when the device could not be created; the game cannot start then.
-	static bool Init(const engine::SEngineCreationParameters& parameters);
+    // Creates the engine device and keeps it with its driver and scene manager.
+    // False when the device could not be created; the game cannot start then.
+    static bool Init(const engine::SEngineCreationParameters& parameters);
 
-	// The scene manager's active camera, possibly null.
-	static engine::scene::ICameraSceneNode* GetCamera();
+    // The scene manager's active camera, possibly null.
+    static engine::scene::ICameraSceneNode* GetCamera();
 
-	static engine::EngineDevice* s_device;
-	static engine::video::IVideoDriver* s_driver;
-	static engine::scene::ISceneManager* s_scene;
-	// The third word of the driver's exposed video data.
-	static void* s_hwnd;
+    static engine::EngineDevice* s_device;
+    static engine::video::IVideoDriver* s_driver;
+    static engine::scene::ISceneManager* s_scene;
+    // The third word of the driver's exposed video data.
+    static void* s_hwnd;
 };

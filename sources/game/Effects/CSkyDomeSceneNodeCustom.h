@@ -17,60 +17,60 @@ namespace scene
 class CSkyDomeSceneNodeCustom : public ISceneNode
 {
 public:
-	// The two flags are kept; drawing does not read them.
-	CSkyDomeSceneNodeCustom(video::ITexture* sky, unsigned horiRes, unsigned vertRes, double texturePercentage,
-	                        double spherePercentage, float radius, bool flag1, bool flag2, int id = -1);
-	~CSkyDomeSceneNodeCustom() override;
+    // The two flags are kept; drawing does not read them.
+    CSkyDomeSceneNodeCustom(video::ITexture* sky, unsigned horiRes, unsigned vertRes, double texturePercentage,
+                            double spherePercentage, float radius, bool flag1, bool flag2, int id = -1);
+    ~CSkyDomeSceneNodeCustom() override;
 
-	void OnRegisterSceneNode() override;
-	void render(void* data) override;
-	const core::aabbox3df& getBoundingBox() const override { return m_buffer->BoundingBox; }
-	video::SMaterial* getMaterial(unsigned index) override { return &m_buffer->Material; }
-	unsigned getMaterialCount() const override { return 1; }
-	ESCENE_NODE_TYPE getType() const override { return ESNT_SKY_BOX; }
+    void OnRegisterSceneNode() override;
+    void render(void* data) override;
+    const core::aabbox3df& getBoundingBox() const override { return m_buffer->BoundingBox; }
+    video::SMaterial* getMaterial(unsigned index) override { return &m_buffer->Material; }
+    unsigned getMaterialCount() const override { return 1; }
+    ESCENE_NODE_TYPE getType() const override { return ESNT_SKY_BOX; }
 
-	const SMeshBuffer* getMeshBuffer() const { return m_buffer; }
-	bool getFlag(int i) const { return i == 0 ? m_flag1 : m_flag2; }
+    const SMeshBuffer* getMeshBuffer() const { return m_buffer; }
+    bool getFlag(int i) const { return i == 0 ? m_flag1 : m_flag2; }
 
-	// The heights of the dome's four lowest rows (lowest first), as built.
-	static float zPos[4];
+    // The heights of the dome's four lowest rows (lowest first), as built.
+    static float zPos[4];
 
 private:
-	SMeshBuffer* m_buffer;
-	float m_horizonDrop = 135000.f;
-	unsigned m_horiRes;
-	unsigned m_vertRes;
-	bool m_flag1, m_flag2;
+    SMeshBuffer* m_buffer;
+    float m_horizonDrop = 135000.f;
+    unsigned m_horiRes;
+    unsigned m_vertRes;
+    bool m_flag1, m_flag2;
 };
 
 class CSkyDomeParallax : public ISceneNode
 {
 public:
-	CSkyDomeParallax(unsigned horiRes, unsigned vertRes, double radius, double texturePercentage,
-	                 double spherePercentage);
-	~CSkyDomeParallax() override;
+    CSkyDomeParallax(unsigned horiRes, unsigned vertRes, double radius, double texturePercentage,
+                     double spherePercentage);
+    ~CSkyDomeParallax() override;
 
-	void OnRegisterSceneNode() override;
-	void render(void* data) override;
-	const core::aabbox3df& getBoundingBox() const override { return m_buffer->BoundingBox; }
-	video::SMaterial* getMaterial(unsigned index) override { return &m_buffer->Material; }
-	unsigned getMaterialCount() const override { return 1; }
-	ESCENE_NODE_TYPE getType() const override { return ESNT_SKY_BOX; }
+    void OnRegisterSceneNode() override;
+    void render(void* data) override;
+    const core::aabbox3df& getBoundingBox() const override { return m_buffer->BoundingBox; }
+    video::SMaterial* getMaterial(unsigned index) override { return &m_buffer->Material; }
+    unsigned getMaterialCount() const override { return 1; }
+    ESCENE_NODE_TYPE getType() const override { return ESNT_SKY_BOX; }
 
-	const SMeshBuffer* getMeshBuffer() const { return m_buffer; }
+    const SMeshBuffer* getMeshBuffer() const { return m_buffer; }
 
-	// Grey of the ring at and above height 180000, at height 0, and its alpha.
-	int m_colorHigh = 255;
-	int m_colorLow = 230;
-	int m_alpha = 80;
+    // Grey of the ring at and above height 180000, at height 0, and its alpha.
+    int m_colorHigh = 255;
+    int m_colorLow = 230;
+    int m_alpha = 80;
 
-	// The heights of the ring's rows 3, 2 and 1, as built.
-	static float zPosParallax[3];
+    // The heights of the ring's rows 3, 2 and 1, as built.
+    static float zPosParallax[3];
 
 private:
-	SMeshBuffer* m_buffer;
-	float m_horizonDrop = 135000.f;
-	unsigned m_horiRes;
+    SMeshBuffer* m_buffer;
+    float m_horizonDrop = 135000.f;
+    unsigned m_horiRes;
 };
 
 // The triangles of a band of columns with rows rows each, stored column by

@@ -9,13 +9,13 @@ namespace res
 class FileReader
 {
 public:
-    virtual ~FileReader() {}
+	virtual ~FileReader() {}
 
-    // Bytes actually read.
-    virtual int read(void* buffer, int size) = 0;
-    virtual bool seek(long position, bool relative) = 0;
-    // Total size of the source in bytes; negative when unknown.
-    virtual long getSize() = 0;
+	// Bytes actually read.
+	virtual int read(void* buffer, int size) = 0;
+	virtual bool seek(long position, bool relative) = 0;
+	// Total size of the source in bytes; negative when unknown.
+	virtual long getSize() = 0;
 };
 
 } // namespace res

@@ -12,12 +12,12 @@ namespace res
 template <class T>
 struct Ptr
 {
-    uint32_t Offset;
+	uint32_t Offset;
 
-    bool isNull() const { return Offset == 0; }
+	bool isNull() const { return Offset == 0; }
 
-    // The target, or null for a null link or one that leaves the image.
-    const T* get(const File& file) const { return Offset ? file.template at<T>(Offset) : nullptr; }
+	// The target, or null for a null link or one that leaves the image.
+	const T* get(const File& file) const { return Offset ? file.template at<T>(Offset) : nullptr; }
 };
 
 static_assert(sizeof(Ptr<int>) == 4, "links are 32-bit in the image");

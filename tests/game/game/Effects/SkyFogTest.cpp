@@ -77,6 +77,30 @@ TEST_F(SkyFogTest, DomeLowersItsHorizonAsTheCameraClimbs)
     }
 }
 
+TEST_F(SkyFogTest, DomeAndCloudRingStretchAlikeAsTheCameraClimbs)
+{
+    struct Case
+    {
+        float cameraZ, scaleY;
+    };
+    const Case cases[] = {
+        {0.f, 1.f},
+        {90000.f, 1.f + 0.4f * 67500.f / 180000.f},
+        {240000.f, 1.4f},
+    };
+    for (const Case& c : cases) {
+        ISceneNode* nodes[] = {Add(new CSkyDomeSceneNodeCustom(nullptr, 20, 8, 0.999, 1.0, 180000.f, true, false)),
+                               Add(new CSkyDomeParallax(20, 8, 180000.0, 0.999, 1.0))};
+        PlaceCamera(vector3df(100.f, 200.f, c.cameraZ), vector3df(100.f, -800.f, c.cameraZ));
+        for (ISceneNode* node : nodes) {
+            node->render(nullptr);
+            // The null driver keeps no transform: the stretch is what shows the placing.
+            EXPECT_NEAR(node->getScale().Y, c.scaleY, 1e-4f) << node->getType() << " at " << c.cameraZ;
+            node->remove();
+        }
+    }
+}
+
 TEST_F(SkyFogTest, CloudRingHasFourRowsScrollsAndTakesItsGreyFromTheHeight)
 {
     auto* ring = Add(new CSkyDomeParallax(20, 8, 180000.0, 0.999, 1.0));
@@ -247,9 +271,9 @@ TEST_F(SkyFogTest, BillboardWithAMasterFacesExactlyAsItsMaster)
 
 TEST_F(SkyFogTest, BillboardSizesUpModeAndTextureCorners)
 {
-    auto* b = Add(new CBillboardCustomSceneNode(-1, nullptr, vector3df(0, 500, 0), {0.f, 30.f},
-                                                engine::video::SColor(255, 1, 2, 3),
-                                                engine::video::SColor(255, 4, 5, 6)));
+    auto* b =
+        Add(new CBillboardCustomSceneNode(-1, nullptr, vector3df(0, 500, 0), {0.f, 30.f},
+                                          engine::video::SColor(255, 1, 2, 3), engine::video::SColor(255, 4, 5, 6)));
     EXPECT_FLOAT_EQ(b->getSize().Width, 1.f);
     EXPECT_FLOAT_EQ(b->getBoundingBox().MaxCorner.X, 31.f / 6.f);
     engine::video::SColor top, bottom;
