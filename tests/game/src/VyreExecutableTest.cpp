@@ -674,6 +674,18 @@ TEST_F(IntroVideoExecutableTest, AScriptedTouchAndTheExitButtonEndItEarly)
     EXPECT_LT(heard, 1.2);
 }
 
+// A home for a flight through the executable: the demo content, a profile at that
+// mission, the HUD and loading movies. The build's content folder.
+fs::path FlightHome(const fs::path& home, int mission)
+{
+    CopyDemoContent(home);
+    WriteDemoProfile(home, mission);
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    for (const char* movie : {"VYREhud.swf", "VYREload.swf"})
+        fs::copy_file(content / "movies" / movie, home / movie);
+    return content;
+}
+
 // The time (ms) a verbose run's log says a wait of the script was met at: "<what> shown at <ms> ms".
 long WaitMetAt(const std::string& log, const std::string& what)
 {
@@ -717,11 +729,7 @@ std::vector<double> Ticks(const std::vector<int16_t>& x, size_t from, size_t to)
 // silence pulled one sample towards zero at buffers' edges, 30 in 29 s).
 TEST_F(VyreExecutableTest, NothingSoundsWhileAMissionLoadsAndTheEngineCruisesWithoutTicks)
 {
-    CopyDemoContent(home);
-    WriteDemoProfile(home, 1);
-    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-    for (const char* movie : {"VYREhud.swf", "VYREload.swf"})
-        fs::copy_file(content / "movies" / movie, home / movie);
+    const fs::path content = FlightHome(home, 1);
     fs::create_directories(home / "sound");
     for (const char* loop : {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"})
         fs::copy_file(content / "sound" / "effects" / (std::string(loop) + ".msadpcm"),
@@ -787,11 +795,7 @@ std::vector<int> PixelOf(const fs::path& png, unsigned x, unsigned y)
 // of the flight, and taps on the weapon button launch missiles.
 TEST_F(VyreExecutableTest, TheHudShowsOverTheMissionAndATapOnTheWeaponButtonFires)
 {
-    CopyDemoContent(home);
-    WriteDemoProfile(home, 0);
-    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
-    for (const char* movie : {"VYREhud.swf", "VYREload.swf"})
-        fs::copy_file(content / "movies" / movie, home / movie);
+    FlightHome(home, 0);
     // The splash, Play, and Next through the five screens before a mission; the
     // finished loading screen, the calibration screen, then two taps on the
     // weapon button a cooldown apart.
