@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Checks tools/content/models/make_cinematics.py: its measure of a shot (the
 camera's clearance over the land along its path, the share of the shot whose
-subject reads) on small shots over a made-up hill; that a shot missing its
-subject is framed on it; that its table of cinematics is the game's; and that
+subject reads) on small shots over a made-up hill; that a shot cutting one of
+its subjects for most of it fails; that a shot missing its subject, or cutting
+one of a pair, is framed on it; that its table of cinematics is the game's; and that
 the missions' cinematics all pass, written with no ground-relative height left."""
 import os
 import re
@@ -10,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -108,6 +110,41 @@ class Measure(unittest.TestCase):
                 d = shot(cam, target=((0, 0, 0, 3000), (4000, 0, 0, 3000)),
                          actors=((model, ((0, x, y, z), (4000, x, y, z))),))
                 self.assertAlmostEqual(c.measure(d, c.Flat(), AT, ["actor_"])[2], share, delta=0.05)
+
+    def test_every_named_subject_must_show_whole_for_most_of_the_shot(self):
+        # The camera 6000 west of two trucks, 3000 up, looking east level between
+        # them: the second reads well whatever the first does, but the shot
+        # fails while the first stays cut (under the bottom bar, past the
+        # picture's side) for most of it.
+        cases = [
+            ("both in the middle", ((0, 0, -400, 3000), (4000, 0, -400, 3000)), []),
+            ("under the bottom bar throughout", ((0, 0, -400, 550), (4000, 0, -400, 550)), ["actor_3"]),
+            ("past the picture's side throughout", ((0, 0, -5500, 3000), (4000, 0, -5500, 3000)), ["actor_3"]),
+            ("under the bar from its first second on",
+             ((0, 0, -400, 3000), (1000, 0, -400, 3000), (1050, 0, -400, 550), (4000, 0, -400, 550)), ["actor_3"]),
+            ("under the bar in its last second only",
+             ((0, 0, -400, 3000), (3000, 0, -400, 3000), (3050, 0, -400, 550), (4000, 0, -400, 550)), []),
+        ]
+        cam = tuple((t, -6000, 0, 3000) for t in (0, 4000))
+        for what, first, cut in cases:
+            with self.subTest(what):
+                d = shot(cam, target=((0, 0, 0, 3000), (4000, 0, 0, 3000)),
+                         actors=(("truck.bdae", first), ("truck.bdae", ((0, 0, 400, 3000), (4000, 0, 400, 3000)))))
+                self.assertAlmostEqual(c.measure(d, c.Flat(), AT, ["actor_"])[2], 1.0, delta=0.05)
+                with mock.patch.dict(c.SUBJECTS, {"x": ["actor_"]}):
+                    _, _, problems = c.check("x", d, c.Flat(), AT)
+                self.assertEqual([p.split()[0] for p in problems], cut, problems)
+
+    def test_a_pair_cut_by_its_camera_is_framed_whole(self):
+        # Two trucks 3000 apart side by side, the camera close on one: framed, both
+        # show whole for most of the shot.
+        d = shot(((0, -2500, -1500, 300), (4000, -2500, 2500, 300)), target=((0, 0, 0, 800), (4000, 0, 4000, 800)),
+                 actors=(("truck.bdae", ((0, 0, -1500, 0), (4000, 0, 2500, 0))),
+                         ("truck.bdae", ((0, 3000, -1500, 0), (4000, 3000, 2500, 0)))))
+        self.assertLess(min(w for _, w in c.wholes(d, c.Flat(), AT, ["actor_"])), c.MOST)
+        d.keys[2] = c.framed_on(d, c.Flat(), AT, ["actor_"])
+        with mock.patch.dict(c.SUBJECTS, {"x": ["actor_"]}):
+            self.assertEqual(c.check("x", d, c.Flat(), AT)[2], [])
 
     def test_a_shots_place_must_show_whole(self):
         # A truck in the middle reads; a town of four blocks 6000 ahead too

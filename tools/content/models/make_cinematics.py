@@ -8,7 +8,9 @@ subject SUBJECT_PIXELS) tall on the
 800 x 480 screen, well inside the picture and not behind the land, for at least
 MOST of the shot; a named subject counts only while it shows whole between the
 letterbox's bars and the picture's sides, and only while the statics PLACES
-names for the shot (a town) show whole there too. A written camera that misses its subject is framed on it
+names for the shot (a town) show whole there too; and each node of a named
+subject (each truck of the convoy) shows whole there for MOST of the shot too.
+A written camera that misses its subject is framed on it
 (framed_on(): the offset riding with the subject that shows it longest); a
 cinematic that still breaks either fails the build, with the figures that broke
 it.
@@ -22,8 +24,9 @@ ground ("g+N" under AIRBORNE) is keyed every FOLLOW_MS so that it keeps to it.
 
 usage: python3 -m content.models.make_cinematics MISSIONS_DIR SOURCES_DIR OUT_DIR [--figures]
        python3 -m content.models.make_cinematics --outputs       (the file names it writes, one a line)
---figures prints each cinematic's lowest clearance and the share of its frames
-whose subject is large enough.
+--figures prints each cinematic's lowest clearance, the share of its frames
+whose subject is large enough and, for a named subject, the share each of its
+nodes shows whole.
 """
 import glob
 import json
@@ -429,6 +432,30 @@ def measure(desc, ground, at, named=None, place=None):
     return lowest, low_at, readable / float(samples)
 
 
+def wholes(desc, ground, at, named):
+    """[(node id, share of the shot it shows whole)] for each node of `named`:
+    in front of the camera, between the letterbox's bars and within the
+    picture's sides, and not behind the land. One of two trucks under the
+    bottom bar is cut whatever the other shows."""
+    x0, y0, z0, q = at
+    cam, target = desc.named("Dummy_Camera"), desc.named("Dummy_Target")
+
+    def world(i, t):
+        x, y, z = placed(q, desc.position(i, t))
+        return (x0 + x, y0 + y, z0 + z)
+
+    shown = sorted(subjects(desc, named))
+    counts, samples = [0] * len(shown), 0
+    for t in range(0, desc.length + 1, SAMPLE_MS):
+        c = world(cam, t)
+        axes = view(c, world(target, t))
+        samples += 1
+        for k, (i, size) in enumerate(shown):
+            p = world(i, t)
+            counts[k] += not hidden(ground, c, p, size) and whole(c, axes, corners(desc, i, p, q))
+    return [(i, n / float(samples)) for (i, _), n in zip(shown, counts)]
+
+
 def riding_key(ground, at, t, near, offset):
     """The camera's key at t riding `offset` from its subject, whose places at this
     key and its neighbours are `near` (this key's in the middle): kept clear of
@@ -482,18 +509,17 @@ def framed(desc, ground, at, on_actor):
 
 def framed_on(desc, ground, at, named, place=None):
     """The camera keys that best show the shot's subject (the nodes of `named`):
-    the camera rides with the largest of them (the first written among equals)
-    at a fixed offset, tried from every HEADINGS-th of a turn, at each of
-    ELEVATIONS and as near as each of FRAMED_SIZES draws it, or beyond it on the
-    line from the target key by key; kept above the land. The offset that shows
-    the subject for the largest share of the shot wins, the earlier tried among
-    equals. None when nothing shows it for MOST of the shot."""
+    the camera rides with the largest of them, then with the middle of the
+    group, at a fixed offset, tried from every HEADINGS-th of a turn, at each of
+    ELEVATIONS and as near as each of FRAMED_SIZES draws what it rides with, or
+    beyond it on the line from the target key by key; kept above the land. The
+    offset whose worse share is the largest (the share the subject reads, the
+    least share a node of it shows whole) wins, the earlier tried among equals.
+    None when nothing shows it for MOST of the shot."""
     x0, y0, z0, q = at
     shown = subjects(desc, named)
     if not shown:
         return None
-    size, subject = max((size, -i) for i, size in shown)
-    subject = -subject
     target = desc.named("Dummy_Target")
     cam = desc.named("Dummy_Camera")
 
@@ -503,7 +529,16 @@ def framed_on(desc, ground, at, named, place=None):
 
     step = 250
     times = list(range(0, desc.length, step)) + [desc.length]
-    path = [world(subject, t) for t in times]
+    # Ridden: the largest subject (the first written among equals) at its size,
+    # then the group's middle sized to take in all of it (the largest subject
+    # and the widest the group spreads).
+    size, subject = max((size, -i) for i, size in shown)
+    spread = max(math.sqrt(sum((u - v) ** 2 for u, v in zip(world(i, t), world(j, t))))
+                 for t in times for i, _ in shown for j, _ in shown)
+    ridden = [([world(-subject, t) for t in times], size)]
+    if len(shown) > 1:
+        ridden.append(([tuple(sum(world(i, t)[a] for i, _ in shown) / len(shown) for a in range(3)) for t in times],
+                       size + spread))
     aim = [world(target, t) for t in times]
     # The land near the subject's path between each key and its neighbours.
 
@@ -514,7 +549,7 @@ def framed_on(desc, ground, at, named, place=None):
 
     written = desc.keys.get(cam)
     best, best_keys = -1.0, None
-    for px in FRAMED_SIZES:
+    for (path, size), px in ((r, px) for r in ridden for px in FRAMED_SIZES):
         dist = size * PIXELS_PER_UNIT_AT_1 / px
         for e in ELEVATIONS:
             up, flat = math.sin(math.radians(e)) * dist, math.cos(math.radians(e)) * dist
@@ -530,6 +565,8 @@ def framed_on(desc, ground, at, named, place=None):
             for offsets in tries:
                 desc.keys[cam] = keys_for(offsets)
                 lowest, _, share = measure(desc, ground, at, named, place)
+                if share > best + 1e-9:
+                    share = min([share] + [w for _, w in wholes(desc, ground, at, named)])
                 if lowest >= CLEARANCE and share > best + 1e-9:
                     best, best_keys = share, desc.keys[cam]
     desc.keys[cam] = written
@@ -552,6 +589,10 @@ def check(name, desc, ground, at, place=None):
                         % (least(name), " and whole between the letterbox's bars" if name in SUBJECTS else "",
                            " with %s whole" % PLACES.get(name, ("", "its place"))[1] if place else "",
                            share * 100, MOST * 100))
+    for i, w in wholes(desc, ground, at, SUBJECTS[name]) if name in SUBJECTS else ():
+        if w < MOST:
+            problems.append("%s shows whole between the letterbox's bars in only %.0f%% of the shot (at least %.0f%%)"
+                            % (desc.nodes[i]["name"], w * 100, MOST * 100))
     return lowest, share, problems
 
 
@@ -652,9 +693,13 @@ def main(argv):
                     if problems:
                         lowest, share, problems = check(name, desc, grounds[key], at, place)
             if figures:
-                print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot" % (
+                each = ""
+                if name in SUBJECTS and cid in played:
+                    each = "  whole: " + ", ".join("%s %.0f%%" % (desc.nodes[i]["name"], w * 100) for i, w in
+                                                   wholes(desc, grounds[key], at, SUBJECTS[name]))
+                print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot%s" % (
                     name, cid, "-" if lowest is None else "%.0f" % lowest, least(name),
-                    "-" if share is None else "%3.0f%%" % (share * 100)))
+                    "-" if share is None else "%3.0f%%" % (share * 100), each))
             for p in problems:
                 failures.append("%s (cinematic %d, %s): %s" % (name, cid, played[cid][0], p))
             tmp = os.path.join(out_dir, name + ".txt.tmp")
