@@ -8,12 +8,13 @@ subject SUBJECT_PIXELS) tall on the
 800 x 480 screen, well inside the picture and not behind the land, for at least
 MOST of the shot; a named subject counts only while it shows whole between the
 letterbox's bars and the picture's sides, and only while the statics PLACES
-names for the shot (a town) show whole there too; and each node of a named
-subject (each truck of the convoy) shows whole there for MOST of the shot too.
-A written camera that misses its subject is framed on it
-(framed_on(): the offset riding with the subject that shows it longest); a
-cinematic that still breaks either fails the build, with the figures that broke
-it.
+names for the shot (a town) show whole there too; and each node of the
+subject (each truck of the convoy, the aircraft and its wingmen where no subject
+is named) shows whole there for the whole shot, but for a FLY_PASTS node, whose
+leaving the picture is what the shot shows. A written camera that misses its
+subject is framed on it (framed_on(): the offset riding with the subject that
+shows it longest); a cinematic that still breaks either fails the build, with
+the figures that broke it.
 
 A description is one of models/cinematics/<name>.txt (the bdae_writer format:
 clip, nodes, position keys relative to the trigger's node) or is made below
@@ -25,8 +26,8 @@ ground ("g+N" under AIRBORNE) is keyed every FOLLOW_MS so that it keeps to it.
 usage: python3 -m content.models.make_cinematics MISSIONS_DIR SOURCES_DIR OUT_DIR [--figures]
        python3 -m content.models.make_cinematics --outputs       (the file names it writes, one a line)
 --figures prints each cinematic's lowest clearance, the share of its frames
-whose subject is large enough and, for a named subject, the share each of its
-nodes shows whole.
+whose subject is large enough, the share with every node of its subject whole
+and the share each of those nodes shows whole.
 """
 import glob
 import json
@@ -432,11 +433,12 @@ def measure(desc, ground, at, named=None, place=None):
     return lowest, low_at, readable / float(samples)
 
 
-def wholes(desc, ground, at, named):
-    """[(node id, share of the shot it shows whole)] for each node of `named`:
-    in front of the camera, between the letterbox's bars and within the
-    picture's sides, and not behind the land. One of two trucks under the
-    bottom bar is cut whatever the other shows."""
+def wholes(desc, ground, at, named, passing=()):
+    """[(node id, share of the shot it shows whole)] for each node of `named`
+    (see subjects()) but those whose names start with one of `passing`: in front
+    of the camera, between the letterbox's bars and within the picture's sides,
+    and not behind the land. One of two trucks under the bottom bar is cut
+    whatever the other shows."""
     x0, y0, z0, q = at
     cam, target = desc.named("Dummy_Camera"), desc.named("Dummy_Target")
 
@@ -444,7 +446,8 @@ def wholes(desc, ground, at, named):
         x, y, z = placed(q, desc.position(i, t))
         return (x0 + x, y0 + y, z0 + z)
 
-    shown = sorted(subjects(desc, named))
+    shown = sorted((i, size) for i, size in subjects(desc, named)
+                   if not desc.nodes[i].get("name", "").lower().startswith(tuple(p.lower() for p in passing)))
     counts, samples = [0] * len(shown), 0
     for t in range(0, desc.length + 1, SAMPLE_MS):
         c = world(cam, t)
@@ -507,7 +510,7 @@ def framed(desc, ground, at, on_actor):
             for t in list(range(0, desc.length, step)) + [desc.length]]
 
 
-def framed_on(desc, ground, at, named, place=None):
+def framed_on(desc, ground, at, named, place=None, passing=()):
     """The camera keys that best show the shot's subject (the nodes of `named`):
     the camera rides with the largest of them, then with the middle of the
     group, at a fixed offset, tried from every HEADINGS-th of a turn, at each of
@@ -566,7 +569,7 @@ def framed_on(desc, ground, at, named, place=None):
                 desc.keys[cam] = keys_for(offsets)
                 lowest, _, share = measure(desc, ground, at, named, place)
                 if share > best + 1e-9:
-                    share = min([share] + [w for _, w in wholes(desc, ground, at, named)])
+                    share = min([share] + [w for _, w in wholes(desc, ground, at, named, passing)])
                 if lowest >= CLEARANCE and share > best + 1e-9:
                     best, best_keys = share, desc.keys[cam]
     desc.keys[cam] = written
@@ -589,11 +592,33 @@ def check(name, desc, ground, at, place=None):
                         % (least(name), " and whole between the letterbox's bars" if name in SUBJECTS else "",
                            " with %s whole" % PLACES.get(name, ("", "its place"))[1] if place else "",
                            share * 100, MOST * 100))
-    for i, w in wholes(desc, ground, at, SUBJECTS[name]) if name in SUBJECTS else ():
-        if w < MOST:
-            problems.append("%s shows whole between the letterbox's bars in only %.0f%% of the shot (at least %.0f%%)"
-                            % (desc.nodes[i]["name"], w * 100, MOST * 100))
+    for i, w in wholes(desc, ground, at, SUBJECTS.get(name), FLY_PASTS.get(name, ())):
+        if w < 1.0:
+            problems.append("%s shows whole between the letterbox's bars in only %.0f%% of the shot (all of it)"
+                            % (desc.nodes[i]["name"], w * 100))
     return lowest, share, problems
+
+
+def all_whole(desc, ground, at, named, passing=()):
+    """The share of the shot's samples with every node of `named` (but
+    `passing`) whole (see wholes())."""
+    x0, y0, z0, q = at
+    cam, target = desc.named("Dummy_Camera"), desc.named("Dummy_Target")
+
+    def world(i, t):
+        x, y, z = placed(q, desc.position(i, t))
+        return (x0 + x, y0 + y, z0 + z)
+
+    shown = [(i, size) for i, size in subjects(desc, named)
+             if not desc.nodes[i].get("name", "").lower().startswith(tuple(p.lower() for p in passing))]
+    good, samples = 0, 0
+    for t in range(0, desc.length + 1, SAMPLE_MS):
+        c = world(cam, t)
+        axes = view(c, world(target, t))
+        samples += 1
+        good += all(not hidden(ground, c, world(i, t), size) and whole(c, axes, corners(desc, i, world(i, t), q))
+                    for i, size in shown)
+    return good / float(samples)
 
 
 def place_points(mission, ground, prefix):
@@ -674,13 +699,12 @@ def main(argv):
                     # The written camera misses its subject: framed on it instead.
                     cam = desc.named("Dummy_Camera")
                     written = desc.keys.get(cam)
-                    if name in SUBJECTS:
-                        keys = framed_on(desc, grounds[key], at, SUBJECTS[name], place)
-                        if keys is not None:
-                            desc.keys[cam] = keys
-                            lowest, share, problems = check(name, desc, grounds[key], at, place)
-                            desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
-                    for on_actor in (True, False) if name not in SUBJECTS else ():
+                    keys = framed_on(desc, grounds[key], at, SUBJECTS.get(name), place, FLY_PASTS.get(name, ()))
+                    if keys is not None:
+                        desc.keys[cam] = keys
+                        lowest, share, problems = check(name, desc, grounds[key], at, place)
+                        desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
+                    for on_actor in (True, False) if name not in SUBJECTS and problems else ():
                         keys = framed(desc, grounds[key], at, on_actor)
                         if keys is None:
                             continue
@@ -694,9 +718,12 @@ def main(argv):
                         lowest, share, problems = check(name, desc, grounds[key], at, place)
             if figures:
                 each = ""
-                if name in SUBJECTS and cid in played:
-                    each = "  whole: " + ", ".join("%s %.0f%%" % (desc.nodes[i]["name"], w * 100) for i, w in
-                                                   wholes(desc, grounds[key], at, SUBJECTS[name]))
+                if cid in played:
+                    passing = FLY_PASTS.get(name, ())
+                    each = "  all whole %3.0f%%: " % (all_whole(desc, grounds[key], at, SUBJECTS.get(name), passing)
+                                                      * 100) + ", ".join(
+                        "%s %.0f%%" % (desc.nodes[i]["name"], w * 100)
+                        for i, w in wholes(desc, grounds[key], at, SUBJECTS.get(name), passing))
                 print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot%s" % (
                     name, cid, "-" if lowest is None else "%.0f" % lowest, least(name),
                     "-" if share is None else "%3.0f%%" % (share * 100), each))
@@ -735,6 +762,9 @@ PLACES = {"Juarez_4": ("town_", "the town")}
 # house or a hangar.
 STATIC_SIZE = 2000.0
 STATIC_HEIGHT = 600.0
+# Nodes (their names' starts) whose leaving the picture is the shot's point (a
+# fly-past): not held whole.
+FLY_PASTS = {}
 GENERATED = {}
 # Cinematics whose camera is never replaced (a failing one fails the build).
 WRITTEN_ONLY = set()
