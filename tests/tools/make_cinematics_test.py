@@ -144,10 +144,15 @@ class Measure(unittest.TestCase):
 
     def test_a_shot_with_no_named_subject_holds_its_aircraft_and_wingmen_whole(self):
         # The camera 700 behind the player's aircraft: a wingman 300 beside it
-        # shows, one 2000 beside it is past the picture's side.
-        for aside, cut in ((300, []), (2000, ["wingman_left"])):
-            with self.subTest(aside=aside):
-                d = shot(((0, -700, 0, 1050), (4000, 3300, 0, 1050)), target=((0, 0, 0, 1000), (4000, 4000, 0, 1000)))
+        # shows, one 2000 beside it is past the picture's side; a camera straight
+        # over the aircraft has no side to its picture and shows nothing whole.
+        behind = ((0, -700, 0, 1050), (4000, 3300, 0, 1050))
+        over = ((0, 0, 0, 1700), (4000, 4000, 0, 1700))
+        for what, cam, aside, cut in (("behind, the wingman near", behind, 300, []),
+                                      ("behind, the wingman far", behind, 2000, ["wingman_left"]),
+                                      ("straight over it", over, 300, ["its", "Dummy_Target", "wingman_left"])):
+            with self.subTest(what):
+                d = shot(cam, target=((0, 0, 0, 1000), (4000, 4000, 0, 1000)))
                 d.nodes[3] = {"id": 3, "name": "wingman_left"}
                 d.keys[3] = [(0, 0, aside, 1000), (4000, 4000, aside, 1000)]
                 self.assertEqual([p.split()[0] for p in c.check("x", d, c.Flat(), AT)[2]], cut)

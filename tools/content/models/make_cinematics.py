@@ -339,16 +339,20 @@ def view(c, aim):
     look = [a - b for a, b in zip(aim, c)]
     n = math.sqrt(sum(v * v for v in look)) or 1.0
     f = [v / n for v in look]
-    r = (f[1], -f[0], 0.0)
-    rn = math.hypot(r[0], r[1]) or 1.0
-    r = (r[0] / rn, r[1] / rn, 0.0)
+    rn = math.hypot(f[0], f[1])
+    # Within some 3 degrees of straight up or down the picture has no side.
+    r = (f[1] / rn, -f[0] / rn, 0.0) if rn > 0.05 else (0.0, 0.0, 0.0)
     u = (r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0])
     return f, r, u
 
 
 def whole(c, axes, points):
-    """Whether every point shows in the picture between the letterbox's bars."""
+    """Whether every point shows in the picture between the letterbox's bars.
+    A camera looking (nearly) straight up or down has no side to its picture
+    (the game's camera keeps Z up): nothing shows whole in it."""
     f, r, u = axes
+    if not any(r):
+        return False
     tan_h = math.tan(FOV / 2.0) * SCREEN_W / SCREEN_H
     tan_v = math.tan(FOV / 2.0) * (SCREEN_H / 2.0 - LETTERBOX) / (SCREEN_H / 2.0)
     for p in points:
@@ -407,6 +411,8 @@ def measure(desc, ground, at, named=None, place=None):
             lowest, low_at = clear, t
         f, r, u = view(c, world(target, t))
         samples += 1
+        if not any(r):
+            continue
         if place is not None and not whole(c, (f, r, u), place):
             continue
         best = 0.0
