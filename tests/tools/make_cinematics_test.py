@@ -260,6 +260,12 @@ class Missions(unittest.TestCase):
                                   os.path.join(MODELS, 'cinematics'), out, '--figures'],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
+            # Every shot a mission plays has every node of its subject whole in
+            # every sample (a fly-past's leaving node aside).
+            shares = re.findall(r'^(\S+) .* all whole +(\d+)%', run.stdout, re.M)
+            self.assertEqual(len(shares), len(c.triggers(os.path.join(SOURCE, 'tools', 'content', 'missions'))))
+            for name, share in shares:
+                self.assertEqual(share, '100', name)
             self.assertEqual(sorted(os.listdir(out)), sorted(n + '.txt' for n in c.CINEMATICS))
             for name in os.listdir(out):
                 with open(os.path.join(out, name), encoding='utf-8') as f:
