@@ -9,6 +9,8 @@
 #include "flash/root.h"
 #include "flash/tag_loaders.h"
 
+#include "../tests/flashplayer/support/SwfTagHeader.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -38,8 +40,7 @@ void put32(Bytes& out, uint32_t v)
 Bytes tag(int code, const Bytes& body)
 {
 	Bytes out;
-	put16(out, uint32_t(code << 6) | 0x3F);
-	put32(out, uint32_t(body.size()));
+	flashtest::putLongTagHeader(out, uint32_t(code), uint32_t(body.size()));
 	out.insert(out.end(), body.begin(), body.end());
 	return out;
 }

@@ -28,10 +28,9 @@ WAV files must be 16-bit PCM (sox decodes the game's ADPCM to that)."""
 import argparse
 import os
 import sys
-import wave
 
 import numpy as np
-from sound_figures import loud_rms
+from sound_figures import loud_rms, read_wav
 
 RATE = 22050
 FPS = 25
@@ -51,15 +50,9 @@ def db(x):
     return 10 ** (x / 20)
 
 
-def read_wav(path):
+def read_at_rate(path):
     """Mono floats in [-1, 1] at RATE from a 16-bit PCM WAV file."""
-    with wave.open(path, 'rb') as w:
-        if w.getsampwidth() != 2:
-            raise SystemExit(f'{path}: not 16-bit PCM')
-        channels, rate = w.getnchannels(), w.getframerate()
-        data = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2').astype(float) / 32768
-    if channels > 1:
-        data = data.reshape(-1, channels).mean(axis=1)
+    data, rate = read_wav(path)
     if rate != RATE and len(data):
         t = np.arange(int(len(data) * RATE / rate)) * (rate / RATE)
         data = np.interp(t, np.arange(len(data)), data)
@@ -194,7 +187,7 @@ def main(argv):
     tracks = [read_track(t) for t in a.tracks]
     if a.fade < 0 or any(len(t) <= 2 * a.fade for t in tracks):
         raise SystemExit('each shot must be longer than two fades')
-    out, total = mix(read_wav(a.music), read_wav(a.jet), tracks, a.fade, a.title)
+    out, total = mix(read_at_rate(a.music), read_at_rate(a.jet), tracks, a.fade, a.title)
     pcm = np.clip(np.round(out * 32767), -32768, 32767).astype('<i2')
     tmp = a.out + '.tmp'
     with open(tmp, 'wb') as f:

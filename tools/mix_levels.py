@@ -31,8 +31,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
-from played_home import copy_home
-from sound_figures import dbfs, power_db as db, read_capture
+from played_home import copy_home, silence
+from sound_figures import dbfs, power_db as db, read_wav
 
 WINDOW_S = 0.4
 SPAN_DB = 30.0
@@ -60,9 +60,7 @@ def silence_all_but(home, patterns):
     for path in sorted(glob.glob(os.path.join(home, 'sound', '*.msadpcm'))):
         if in_group(os.path.basename(path), patterns):
             continue
-        quiet = path + '.quiet.wav'
-        subprocess.run(['sox', '-t', 'wav', path, '-e', 'ima-adpcm', '-t', 'wav', quiet, 'vol', '0'], check=True)
-        os.replace(quiet, path)
+        silence(path)
 
 
 def play(vyre, home, script, wav, log, frames):
@@ -128,7 +126,7 @@ def whole_levels(x, rate):
 
 def report(keep):
     if os.path.exists(os.path.join(keep, 'all.wav')):
-        x, rate = read_capture(os.path.join(keep, 'all.wav'))
+        x, rate = read_wav(os.path.join(keep, 'all.wav'))
         w = whole_levels(x, rate)
         print('whole capture: %.1f s, RMS %.1f dBFS, loudest %.0f ms %.1f dBFS, peak %.2f dBFS, %d samples at full '
               'scale' % (w['seconds'], w['rms_db'], WINDOW_S * 1000, w['loudest_db'], w['peak_db'], w['full_scale']))
@@ -137,7 +135,7 @@ def report(keep):
         path = os.path.join(keep, name + '.wav')
         if not os.path.exists(path):
             continue
-        x, rate = read_capture(path)
+        x, rate = read_wav(path)
         g = group_levels(x, rate)
         if g is None:
             print('%-11s %14s' % (name, 'silent'))

@@ -53,9 +53,10 @@ def dbfs(v):
     return 20 * np.log10(max(float(v), 1e-9))
 
 
-def read_capture(path):
-    """A capture the game wrote (16-bit WAV, read with Python's wave module) as mono
-    samples in [-1, 1) and its rate."""
+def read_wav(path):
+    """A 16-bit PCM WAV file (a capture the game wrote, a render, sox's decoding of a
+    sound file), read with Python's wave module, as mono samples in [-1, 1) and its
+    rate."""
     with wave.open(path, 'rb') as w:
         if w.getsampwidth() != 2:
             raise SystemExit('%s: 16-bit samples expected' % path)

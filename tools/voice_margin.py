@@ -27,8 +27,8 @@ import tempfile
 
 import numpy as np
 
-from played_home import copy_home
-from sound_figures import power_db as db, read_capture
+from played_home import copy_home, silence
+from sound_figures import power_db as db, read_wav
 
 FRAME_S = 0.02
 # A line: voice frames above this level, gaps under GAP_S closed, at least LINE_S long.
@@ -42,9 +42,7 @@ def silence_voices(home):
     """Replaces each voice clip of home by silence as long, in the same format."""
     clips = sorted(glob.glob(os.path.join(home, "sound", "e_qz_*.msadpcm")))
     for clip in clips:
-        quiet = clip + ".quiet.wav"
-        subprocess.run(["sox", "-t", "wav", clip, "-e", "ima-adpcm", "-t", "wav", quiet, "vol", "0"], check=True)
-        os.replace(quiet, clip)
+        silence(clip)
     return len(clips)
 
 
@@ -134,7 +132,7 @@ def main(argv):
 
 
 def report(paths, minimum):
-    (a, rate), (b, rate_b) = read_capture(paths[0]), read_capture(paths[1])
+    (a, rate), (b, rate_b) = read_wav(paths[0]), read_wav(paths[1])
     if rate != rate_b:
         sys.exit("the captures differ in rate")
     found = measure(a, b, rate)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -204,7 +205,8 @@ TEST_F(MixerTest, QueuedBuffersPlayInOrderAndCountAsProcessed)
     EXPECT_EQ(Get(s, VOZEZ_BUFFERS_QUEUED), 2);
     EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_INITIAL);
     vozezSoundPlay(s);
-    EXPECT_EQ(Mix(5), (std::vector<int16_t>{10, 20, 30, 39, 100}));
+    // The last frame of the first leads into the second's first, not into silence.
+    EXPECT_EQ(Mix(5), (std::vector<int16_t>{10, 20, 30, 40, 100}));
     EXPECT_EQ(Get(s, VOZEZ_BUFFERS_PROCESSED), 1);
     EXPECT_EQ(Get(s, VOZEZ_BUFFER), b);
 
@@ -257,26 +259,32 @@ TEST_F(MixerTest, PauseKeepsThePlaceStopAndRewindDoNot)
     EXPECT_EQ(Get(s, VOZEZ_SOURCE_STATE), VOZEZ_PLAYING);
 }
 
+// The ways a source is cut, and the state each leaves it in (-1: gone).
+struct Cut
+{
+    const char* name;
+    void (*cut)(int source);
+    int state;
+};
+const Cut kCuts[] = {
+    {"stop", [](int s) { vozezSoundStop(s); }, VOZEZ_STOPPED},
+    {"pause", [](int s) { vozezSoundPause(s); }, VOZEZ_PAUSED},
+    {"rewind", [](int s) { vozezSoundRewind(s); }, VOZEZ_INITIAL},
+    {"kill", [](int s) { vozezKillSounds(1, &s); }, -1},
+    {"played again", [](int s) { vozezSoundPlay(s); }, VOZEZ_PLAYING},
+};
+
 // A sounding source cut in any way fades out over the next 10 ms of the output
 // (no step a speaker clicks on) and is silent after; its state changes at once,
-// and its buffer may go before the fade is mixed.
+// and its buffer may go before the fade is mixed. Its sound opens on silence, so
+// that one played again from its start steps to zero unless the part cut off fades.
 TEST_F(MixerTest, ACutSourceFadesOutInsteadOfStepping)
 {
-    struct Cut
-    {
-        const char* name;
-        void (*cut)(int source);
-        int state;
-    };
-    const Cut cuts[] = {
-        {"stop", [](int s) { vozezSoundStop(s); }, VOZEZ_STOPPED},
-        {"pause", [](int s) { vozezSoundPause(s); }, VOZEZ_PAUSED},
-        {"rewind", [](int s) { vozezSoundRewind(s); }, VOZEZ_INITIAL},
-        {"kill", [](int s) { vozezKillSounds(1, &s); }, -1},
-    };
-    for (const Cut& c : cuts) {
+    for (const Cut& c : kCuts) {
         SCOPED_TRACE(c.name);
-        const int buffer = Buffer(std::vector<int16_t>(4000, 20000));
+        std::vector<int16_t> sound(4000, 20000);
+        std::fill(sound.begin(), sound.begin() + 2 * kFade, 0);
+        const int buffer = Buffer(sound);
         const int s = Source({buffer});
         vozezSetSoundi(s, VOZEZ_LOOPING, 1);
         vozezSoundPlay(s);
@@ -301,6 +309,24 @@ TEST_F(MixerTest, ACutSourceFadesOutInsteadOfStepping)
         if (c.state == VOZEZ_PAUSED)
             vozezKillSounds(1, &s);   // killing a paused source cuts nothing sounding
         EXPECT_EQ(Mix(4), (std::vector<int16_t>(4, 0)));
+    }
+}
+
+// A source cut before any of its samples was mixed was never heard: the cut leaves
+// nothing behind (its fade would be a 10 ms fragment starting with a step out of
+// silence, a click), and one played again plays once, from its start.
+TEST_F(MixerTest, ASourceCutBeforeItWasHeardLeavesNothing)
+{
+    for (const Cut& c : kCuts) {
+        SCOPED_TRACE(c.name);
+        const int s = Source({Buffer(std::vector<int16_t>(4000, 20000))});
+        vozezSoundPlay(s);
+        c.cut(s);
+        const std::vector<int16_t> out = Mix(2 * kFade);
+        EXPECT_EQ(out, std::vector<int16_t>(2 * kFade, c.state == VOZEZ_PLAYING ? 20000 : 0));
+        if (c.state >= 0)
+            vozezKillSounds(1, &s);
+        Mix(kFade);
     }
 }
 
@@ -374,7 +400,80 @@ TEST_F(MixerTest, BuffersWithoutSamplesArePassedOver)
     vozezSoundStop(s);
     vozezSetSoundi(s, VOZEZ_LOOPING, 1);
     vozezSoundPlay(s);
-    EXPECT_EQ(Mix(5), (std::vector<int16_t>{700, 699, 700, 699, 700}));
+    EXPECT_EQ(Mix(5), (std::vector<int16_t>(5, 700))) << "the last frame leads into the loop's start";
+}
+
+// A steady tone cut into buffers of odd lengths and played resampled, as the engine's
+// loops always are: every output sample lies on the line through its neighbours
+// (within the tone's own curvature), at each buffer's edge as between them. A buffer's
+// last frame led towards silence instead of the next buffer showed as a sample pulled
+// towards zero at every edge.
+TEST_F(MixerTest, AResampledToneCrossesBufferEdgesWithoutATick)
+{
+    struct Case
+    {
+        const char* name;
+        int rate;
+        float pitch;
+        std::vector<int> lengths;   // the buffers' frames, 50 frames to the tone's period
+        bool looping;
+        bool emptyBetween;          // a buffer without samples after the first
+    } cases[] = {
+        {"a stream at the engine's lowest pitch", 22050, 0.82f, {997, 1001, 4500, 613, 2203, 1777}, false, false},
+        {"a stream at half the output's rate", 11025, 1.0f, {997, 1001, 4500, 613}, false, false},
+        {"one buffer looped", 22050, 0.9f, {1000}, true, false},
+        {"a queue looped", 22050, 0.95f, {333, 417, 250}, true, false},
+        {"a queue with an empty buffer", 22050, 0.87f, {1203, 1511, 999}, false, true},
+    };
+    const double amplitude = 16000.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> buffers;
+        int frames = 0;
+        for (size_t k = 0; k < c.lengths.size(); ++k) {
+            std::vector<int16_t> part;
+            for (int i = 0; i < c.lengths[k]; ++i, ++frames)
+                part.push_back(static_cast<int16_t>(std::lround(amplitude * std::cos(2.0 * M_PI * frames / 50.0))));
+            buffers.push_back(Buffer(part, c.rate));
+            if (k == 0 && c.emptyBetween) {
+                int empty = 0;
+                vozezCreateBuffers(1, &empty);
+                vozezSetBufferData(empty, VOZEZ_FORMAT_MONO16, "", 0, c.rate);
+                buffers.push_back(empty);
+            }
+        }
+        const int s = Source(buffers);
+        vozezSetSoundf(s, VOZEZ_PITCH, c.pitch);
+        vozezSetSoundi(s, VOZEZ_LOOPING, c.looping ? 1 : 0);
+        vozezSoundPlay(s);
+        // Through every edge (three times round a loop), in the output's buffers.
+        const double step = std::min(1.0, c.pitch * c.rate / 22050.0);
+        const int n = static_cast<int>((c.looping ? 3 * frames : frames - 2) / step);
+        std::vector<int16_t> out;
+        while (static_cast<int>(out.size()) < n) {
+            const std::vector<int16_t> part = Mix(std::min(1536, n - static_cast<int>(out.size())));
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        // The tone's own curvature: A (1 - cos w) at w radians a sample; 1.0 more for
+        // the rounding, and the linear interpolation's error between input samples.
+        const double w = 2.0 * M_PI / 50.0 * step;
+        const double allowed = amplitude * (1.0 - std::cos(w)) + amplitude * (1.0 - std::cos(2.0 * M_PI / 50.0)) + 2.0;
+        double largest = 0.0;
+        int at = 0, off = 0;
+        for (int i = 1; i + 1 < n; ++i) {
+            const double deviation = std::abs(out[i] - 0.5 * (out[i - 1] + out[i + 1]));
+            off += deviation > allowed;
+            if (deviation > largest) {
+                largest = deviation;
+                at = i;
+            }
+        }
+        EXPECT_EQ(off, 0) << "samples off the line through their neighbours; the largest " << largest << " at " << at
+                          << " (allowed " << allowed << ")";
+        EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.95 * amplitude) << "the tone sounds throughout";
+        vozezKillSounds(1, &s);
+        Mix(kFade);
+    }
 }
 
 TEST_F(MixerTest, TablesHaveFixedRoom)

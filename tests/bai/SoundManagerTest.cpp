@@ -55,27 +55,16 @@ int FixedGain(float master, float own)
     return static_cast<int>(master * own * 0.1f * 16384.0f);
 }
 
-// What the mixer makes of one stream buffer at unit pitch: each sample with the
-// interpolation term towards the next one of the same buffer (silence after the
-// last), times the gain.
-void AppendScaled(std::vector<int>& out, const std::vector<int16_t>& buffer, int gain)
-{
-    for (size_t i = 0; i < buffer.size(); ++i) {
-        const int a = buffer[i];
-        const int b = i + 1 < buffer.size() ? buffer[i + 1] : 0;
-        out.push_back(static_cast<int>((static_cast<long long>(a + ((b - a) >> 14)) * gain) >> 14));
-    }
-}
-
-// The expected output of a whole non-looping stream: the decoded frames in
-// stream buffers of four decode steps.
-std::vector<int> ExpectedStream(const std::vector<int16_t>& decoded, int samplesPerDecode, int gain)
+// What the mixer makes of a whole non-looping stream at unit pitch: each decoded
+// sample with the interpolation term towards the next one (across the stream's
+// buffers; silence after the last), times the gain.
+std::vector<int> ExpectedStream(const std::vector<int16_t>& decoded, int gain)
 {
     std::vector<int> out;
-    const size_t bufferFrames = static_cast<size_t>(samplesPerDecode) * 4;
-    for (size_t at = 0; at < decoded.size(); at += bufferFrames) {
-        const size_t end = std::min(decoded.size(), at + bufferFrames);
-        AppendScaled(out, std::vector<int16_t>(decoded.begin() + at, decoded.begin() + end), gain);
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        const int a = decoded[i];
+        const int b = i + 1 < decoded.size() ? decoded[i + 1] : 0;
+        out.push_back(static_cast<int>((static_cast<long long>(a + ((b - a) >> 14)) * gain) >> 14));
     }
     return out;
 }
@@ -186,7 +175,7 @@ TEST_F(SoundManagerTest, AStreamedSoundComesOutAsItsDecodedSamplesTimesTheGain)
 
     const int gain = FixedGain(0.8f, 1.0f);
     EXPECT_EQ(gain, 1310);
-    const std::vector<int> expected = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBack].name), 1010, gain);
+    const std::vector<int> expected = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBack].name), gain);
     ASSERT_EQ(expected.size(), 11110u);
     const long at = Find(expected);
     ASSERT_GE(at, 0) << "the decoded sound, scaled, is in the capture";
@@ -214,8 +203,8 @@ TEST_F(SoundManagerTest, SoundsAreSummedAndTheSumSaturates)
 
     const int gain = FixedGain(1.0f, 10.0f);
     ASSERT_EQ(gain, 16384);
-    const std::vector<int> a = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBack].name), 1010, gain);
-    const std::vector<int> b = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBrowse].name), 1010, gain);
+    const std::vector<int> a = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBack].name), gain);
+    const std::vector<int> b = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBrowse].name), gain);
     ASSERT_EQ(a.size(), b.size());
     std::vector<int> sum(a.size());
     int clamped = 0;
@@ -243,12 +232,14 @@ TEST_F(SoundManagerTest, MusicPlaysAtATenthOfTheMasterMusicVolumeSquaredAndLoops
     const int gain = FixedGain(0.5f, 0.5f);
     EXPECT_EQ(gain, 409) << "0.1 x 0.5 x 0.5 = 0.025";
     // A looping stream ends on the file's last sample ("fact" count) and goes on
-    // with its first: the capture holds the sound's frames again and again. Only
-    // the interpolation at stream-buffer ends may differ, by at most 1.
+    // with its first: the capture holds the sound's frames again and again, each
+    // interpolated towards the next, the last towards the first.
     const std::vector<int16_t> decoded = Decoded(CSoundPackDef::s_music[kTitleMusic].name);
     const size_t fact = 6615;
-    std::vector<int> once;
-    AppendScaled(once, std::vector<int16_t>(decoded.begin(), decoded.begin() + fact), gain);
+    std::vector<int16_t> twice(decoded.begin(), decoded.begin() + fact);
+    twice.insert(twice.end(), decoded.begin(), decoded.begin() + fact);
+    std::vector<int> once = ExpectedStream(twice, gain);
+    once.resize(fact);
     const auto& c = Captured();
     long start = -1;
     for (size_t k = 0; k + 200 < c.size() && start < 0; ++k)
@@ -259,7 +250,7 @@ TEST_F(SoundManagerTest, MusicPlaysAtATenthOfTheMasterMusicVolumeSquaredAndLoops
     ASSERT_GE(c.size(), static_cast<size_t>(start) + 3 * fact);
     int off = 0;
     for (size_t i = 0; i < 3 * fact; ++i)
-        off += std::abs(c[static_cast<size_t>(start) + i] - once[i % fact]) > 1;
+        off += c[static_cast<size_t>(start) + i] != once[i % fact];
     EXPECT_EQ(off, 0) << "three loops without a gap or a repeat";
 }
 
@@ -457,7 +448,7 @@ TEST_F(SoundManagerTest, PlayingAPlayingSoundGoesOnAndPlayingAPausedOneStartsOve
     Load(kMenuBack);
     const std::vector<int16_t> decoded = Decoded(CSoundPackDef::s_sounds[kMenuBack].name);
     // The first 3000 samples as they come out (of the first stream buffer's 4040).
-    std::vector<int> head = ExpectedStream(decoded, 1010, FixedGain(0.8f, 1.0f));
+    std::vector<int> head = ExpectedStream(decoded, FixedGain(0.8f, 1.0f));
     head.resize(3000);
     manager->PlaySound(kMenuBack, false);
     for (int i = 0; i < 10; ++i)

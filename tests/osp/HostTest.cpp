@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -262,6 +263,116 @@ TEST_F(OspHostRun, ConfigureRefusesWhatIsNotARegularFileOrTooLargeBeforeTheRun)
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
+}
+
+// A run killed while it wrote left temporaries that a later run need never write
+// again. Each folder a run writes into loses, as the run starts, the temporaries of
+// writers that are gone, and nothing else: a live writer's, names not ours, what is
+// below the folder and what is in a folder the run does not write into all stay.
+TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTemporaries)
+{
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const pid_t alive = ::fork();
+    ASSERT_GE(alive, 0);
+    if (alive == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    // Gone with the test, however it ends.
+    struct Reap {
+        pid_t pid;
+        ~Reap()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{alive};
+    const std::string dead = std::to_string(gone);
+    const std::string live = std::to_string(alive);
+    const std::vector<std::string> stale = {".frame-000089.png.tmp-" + dead + "-0", ".capture.wav.tmp-" + dead + "-12"};
+    const std::vector<std::string> kept = {".frame-000002.png.tmp-" + live + "-1", "frame-000089.png.tmp-" + dead + "-1",
+                                           ".frame-000089.png.tmp-" + dead, ".frame-000089.png.tmp-" + dead + "-1x",
+                                           ".notes", "below/.frame-000089.png.tmp-" + dead + "-0"};
+    std::ofstream(dir / "shoots.txt") << "10 screenshot a.png\n";
+    std::ofstream(dir / "bad.txt") << "10 jump\n";
+
+    using Options = osp::host::Options;
+    const struct {
+        const char* what;
+        void (*set)(Options&, const std::string& folder, const TempDir&);
+        bool runs;
+    } cases[] = {
+        {"--shots",
+         [](Options& o, const std::string& f, const TempDir& d) {
+             o.script = d / "shoots.txt";
+             o.shots = f;
+         },
+         true},
+        {"--screenshot-every",
+         [](Options& o, const std::string& f, const TempDir&) {
+             o.screenshotEvery = 1;
+             o.screenshotDir = f;
+         },
+         true},
+        {"--screenshot", [](Options& o, const std::string& f, const TempDir&) { o.screenshot = f + "/last.png"; }, true},
+        {"--wav", [](Options& o, const std::string& f, const TempDir&) { o.wav = f + "/capture.wav"; }, true},
+        // Named through "..": the line names the folder itself.
+        {"--frame-hashes",
+         [](Options& o, const std::string& f, const TempDir&) { o.frameHashes = f + "/../sweep/hashes.txt"; }, true},
+        {"--frame-times", [](Options& o, const std::string& f, const TempDir&) { o.frameTimes = f + "/times.txt"; },
+         true},
+        {"a script's screenshots into the home",
+         [](Options& o, const std::string& f, const TempDir& d) {
+             o.script = d / "shoots.txt";
+             o.home = f;
+         },
+         true},
+        {"a refused run",
+         [](Options& o, const std::string& f, const TempDir& d) {
+             o.script = d / "bad.txt";
+             o.screenshotEvery = 1;
+             o.screenshotDir = f;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = dir / "sweep";
+        fs::remove_all(folder);
+        fs::remove_all(dir / "elsewhere");
+        fs::create_directories(folder + "/below");
+        fs::create_directories(dir / "elsewhere");
+        for (const std::string& name : stale) {
+            std::ofstream(folder + "/" + name) << "cut";
+            std::ofstream(dir / "elsewhere" + "/" + name) << "not written by this run";
+        }
+        for (const std::string& name : kept)
+            std::ofstream(folder + "/" + name) << "not ours to remove";
+
+        Options o;
+        o.home = dir / "home";
+        o.verbose = true;
+        c.set(o, folder, dir);
+        ::testing::internal::CaptureStderr();
+        std::string message;
+        const bool ran = configure(o, &message);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(ran, c.runs) << c.what << ": " << message;
+        for (const std::string& name : stale) {
+            EXPECT_EQ(fs::exists(folder + "/" + name), !c.runs) << c.what << ": " << name;
+            EXPECT_TRUE(fs::exists(dir / "elsewhere" + "/" + name)) << c.what << ": " << name;
+        }
+        for (const std::string& name : kept)
+            EXPECT_TRUE(fs::exists(folder + "/" + name)) << c.what << ": " << name;
+        const std::string line = "vyre: 2 temporary files left by killed runs removed from " +
+                                 fs::canonical(folder).string() + "\n";
+        EXPECT_EQ(printed.find(line) != std::string::npos, c.runs) << c.what << ": " << printed;
+        EXPECT_EQ(printed.find("removed from " + fs::canonical(dir / "elsewhere").string()), std::string::npos)
+            << c.what;
+    }
 }
 
 TEST_F(OspHostRun, AScriptDrivesInputAndLifeCycleOnTheVirtualClock)

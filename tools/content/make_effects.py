@@ -18,10 +18,8 @@ Runs are deterministic: every random draw is seeded from the effect's name."""
 import argparse
 import json
 import os
-import subprocess
 import sys
 import tempfile
-import wave
 import zlib
 from concurrent.futures import ProcessPoolExecutor
 
@@ -29,6 +27,8 @@ import numpy as np
 from scipy import signal
 # tools/ is on the path (the content package's tools run from there).
 from sound_figures import loud_rms
+
+from .adpcm import encode_pcm16
 
 RATE = 22050
 # sox writes mono IMA-ADPCM in 256-byte blocks of 505 samples; a loop of whole blocks
@@ -204,34 +204,10 @@ def render(effect):
     return y
 
 
-def encoded_peak_db(path, sox):
-    raw = subprocess.run([sox, '-D', '-t', 'wav', path, '-t', 'raw', '-e', 'signed', '-b', '16', '-'],
-                         check=True, capture_output=True).stdout
-    peak = np.max(np.abs(np.frombuffer(raw, dtype='<i2').astype(float))) / 32768
-    return 20 * np.log10(max(peak, 1e-9))
-
-
 def write(effect, out_dir, sox):
-    y = render(effect)
     final = os.path.join(out_dir, effect['name'] + '.msadpcm')
     with tempfile.TemporaryDirectory(dir=out_dir) as tmp:
-        raw = os.path.join(tmp, 'pcm.wav')
-        part = os.path.join(tmp, 'out.wav')
-        for _ in range(4):
-            pcm = np.clip(np.round(y * 32767), -32768, 32767).astype('<i2')
-            with wave.open(raw, 'wb') as w:
-                w.setnchannels(1)
-                w.setsampwidth(2)
-                w.setframerate(RATE)
-                w.writeframes(pcm.tobytes())
-            subprocess.run([sox, '-D', raw, '-e', 'ima-adpcm', '-t', 'wav', part], check=True)
-            # ADPCM overshoots on sharp attacks: lower the whole effect until the
-            # decoded peak is under the limit.
-            over = encoded_peak_db(part, sox) - LIMIT_DB
-            if over <= 0:
-                break
-            y = y * 10 ** (-(over + 0.2) / 20)
-        os.replace(part, final)
+        encode_pcm16(sox, render(effect), final, LIMIT_DB, 0.2, tmp, RATE)
     return final
 
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The targeting marks' textures, drawn by ImageMagick into the folder $1: white
-# shapes on transparency (the game tints them), in 32-pixel cells.
-#   units_icons.tga   256x128: row 0 by unit kind (column 1 the lock marker),
+# shapes on transparency (the game tints them), in 32-pixel cells; the marks'
+# icons and arrows with a dark rim.
+#   units_icons.tga   256x128: row 0 by unit kind (column 1 the lock marker, its
+#                     rim inside both the cell and the 32 pixels from x 33 the
+#                     lock's tracking draws),
 #                     row 3 column 0 an incoming missile
 #   units_icons2.tga  128x128: the mission's trigger icons, left to right, top to bottom
 #   lockArrow.tga, allyArrow.tga, missileArrow.tga: 32x32 arrows pointing up
@@ -27,13 +30,22 @@ alpha_white() {
   c "$@" -colorspace Gray -alpha copy -channel RGB -evaluate set 100% +channel -type TrueColorAlpha -orient TopLeft \
     -compress None "$file"
 }
+# The same with a dark rim round the drawing (what the game's tint leaves
+# dark): the marks keep their edge over cream sand, snow and a bright sky.
+outlined_white() {
+  local file=$1
+  shift
+  c "$@" -colorspace Gray -write mpr:ink +delete \
+    mpr:ink \( mpr:ink -morphology Dilate Disk:2 -level 0,40% mpr:ink -compose lighten -composite \) \
+    -alpha off -compose CopyOpacity -composite -type TrueColorAlpha -orient TopLeft -compress None "$file"
+}
 stroke=(-fill none -stroke white -strokewidth 2)
 
 # One 32x32 cell per column of row 0, in kind order.
-alpha_white "$out/units_icons.tga" -size 256x128 xc:black "${stroke[@]}" \
+outlined_white "$out/units_icons.tga" -size 256x128 xc:black "${stroke[@]}" \
   -draw "polygon 16,4 28,16 16,28 4,16" \
-  -draw "polyline 34,10 34,2 42,2" -draw "polyline 54,2 62,2 62,10" \
-  -draw "polyline 62,24 62,31 54,31" -draw "polyline 42,31 34,31 34,24" \
+  -draw "polyline 35,10 35,3 43,3" -draw "polyline 53,3 60,3 60,10" \
+  -draw "polyline 60,22 60,28 53,28" -draw "polyline 43,28 35,28 35,22" \
   -draw "polygon 80,3 93,28 80,21 67,28" \
   -draw "rectangle 101,9 123,23" \
   -draw "polygon 131,12 157,12 151,24 137,24" \
@@ -49,11 +61,11 @@ for i in $(seq 0 15); do
 print(' '.join('%d,%d' % (round($cx + 12 * math.sin(2 * math.pi * k / $n)), round($cy - 12 * math.cos(2 * math.pi * k / $n))) for k in range($n)))")
   draw+=(-draw "polygon $points")
 done
-alpha_white "$out/units_icons2.tga" -size 128x128 xc:black "${stroke[@]}" "${draw[@]}"
+outlined_white "$out/units_icons2.tga" -size 128x128 xc:black "${stroke[@]}" "${draw[@]}"
 # Arrows, tip at the top.
-alpha_white "$out/lockArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 28,22 16,16 4,22"
-alpha_white "$out/allyArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 26,14 20,14 20,28 12,28 12,14 6,14"
-alpha_white "$out/missileArrow.tga" -size 32x32 xc:black -fill white \
+outlined_white "$out/lockArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 28,22 16,16 4,22"
+outlined_white "$out/allyArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 26,14 20,14 20,28 12,28 12,14 6,14"
+outlined_white "$out/missileArrow.tga" -size 32x32 xc:black -fill white \
   -draw "polygon 16,2 28,14 16,10 4,14" -draw "polygon 16,14 28,26 16,22 4,26"
 # The reflection, added to the aircraft's paint: a faint sky with a brighter
 # band at the horizon over a black ground, so that it glints on the upper

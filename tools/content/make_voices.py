@@ -30,6 +30,7 @@ import tempfile
 import numpy as np
 
 from . import command_help
+from .adpcm import encode_under_peak
 from .string_source import unescape
 
 DIALOGUE_COUNT = 311
@@ -82,13 +83,6 @@ def speaker_voice(speaker):
 
 def db(x):
     return 20.0 * np.log10(max(float(x), 1e-12))
-
-
-def read_clip(path, sox="sox"):
-    """The samples of a sound file (any format sox reads), full scale 1.0."""
-    out = subprocess.run([sox, path, "-t", "raw", "-e", "floating-point", "-b", "32", "-c", "1", "-"],
-                         check=True, capture_output=True).stdout
-    return np.frombuffer(out, dtype=np.float32)
 
 
 def speech_rms_db(samples, rate=RATE):
@@ -224,20 +218,16 @@ def finish(k, job, programs, tmp, out_dir):
     speech = np.frombuffer(filtered, dtype=np.float32)
     target = os.path.join(out_dir, name)
     os.makedirs(os.path.dirname(target), exist_ok=True)
-    partial = target + ".partial"
-    # IMA-ADPCM overshoots sharp edges a little: the clip is read back, and levelled
-    # again under a lower ceiling while its peak lies over PEAK_LIMIT_DB.
-    ceiling = PEAK_DB
-    for _ in range(4):
+
+    def encode(ceiling, partial):
         # -D: no dither, whose noise sox would draw afresh on each run.
         subprocess.run([programs["sox"], "-D", "-t", "raw", "-r", str(RATE), "-c", "1", "-e", "floating-point", "-b",
                         "32", "-", "-e", "ima-adpcm", "-t", "wav", partial], input=level(speech, ceiling).tobytes(),
                        check=True)
-        peak = db(np.abs(read_clip(partial, programs["sox"])).max())
-        if peak <= PEAK_LIMIT_DB:
-            break
-        ceiling -= peak - PEAK_LIMIT_DB + 0.2
-    os.replace(partial, target)
+
+    # A clip over PEAK_LIMIT_DB is levelled again under a ceiling lowered by its overshoot.
+    encode_under_peak(programs["sox"], PEAK_DB, encode, lambda ceiling, over: ceiling - (over + 0.2), target,
+                      PEAK_LIMIT_DB)
 
 
 def speak_all(jobs, programs, out_dir):

@@ -24,10 +24,13 @@
 #include "game/VyreGame.h"
 #include "game/Weapons/WeaponMath.h"
 
+#include "os/Timer.h"
+
 #include <osp/Log.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -229,8 +232,17 @@ void PlayerController::SetPlaneSettings(float speed, float handling, float armou
 
 void PlayerController::MissileLocked(ObjectController* missile)
 {
-    if (missile)
-        m_lockedMissiles.push_back(missile->m_index);
+    if (!missile)
+        return;
+    m_lockedMissiles.push_back(missile->m_index);
+    LogAlarm("missile " + std::to_string(missile->m_index) + " homes on the player");
+}
+
+void PlayerController::LogAlarm(const std::string& what) const
+{
+    const CLevel* level = CLevel::PeekInstance();
+    __App_info("Player", __LINE__, "%s at %.2f s of the mission (%.2f s of the run)", what.c_str(),
+               level ? level->m_currentTime / 1000.0 : 0.0, engine::os::Timer::getRealTime() / 1000.0);
 }
 
 void PlayerController::UpdateInput(unsigned long ms)

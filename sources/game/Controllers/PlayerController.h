@@ -12,6 +12,8 @@
 #include "core/vector3d.h"
 #include "video/SColor.h"
 
+#include <string>
+
 namespace engine
 {
 namespace scene
@@ -222,5 +224,9 @@ private:
     void StartMarker(const engine::core::vector3df& at);
     void LaunchMissile(CDynamicObject* target, int launchPoint, int kind, int group);
 
+    // For a reader of the log: the missiles homing on the player and the alarm
+    // heard, on the mission's and the run's clocks.
+    void LogAlarm(const std::string& what) const;
+    bool m_alarmHeard = false;
     unsigned long m_logTimer = 0;
 };

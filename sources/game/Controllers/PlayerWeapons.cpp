@@ -1,4 +1,6 @@
-// The player's targeting, lock-on, weapons, flares and damage.
+// The player's targeting, lock-on, weapons, flares and damage, and what his
+// kills, hits and evasions count: the statistics, the mission's kills and scores
+// by class, the profile's experience and the achievements they test.
 #include "game/Controllers/PlayerController.h"
 #include "game/Effects/DamageFx.h"
 #include "game/Effects/FlareFX.h"
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 int PlayerController::s_salvo = 0;
 
@@ -844,13 +847,22 @@ void PlayerController::UpdateWeapons(unsigned long ms)
     const unsigned before = m_lockedMissiles.size();
     for (unsigned i = m_lockedMissiles.size(); i-- > 0;) {
         ObjectController* missile = level ? level->FindObjController(m_lockedMissiles[i]) : nullptr;
-        if (!missile || !missile->m_active || missile->GetTargetObject() != m_object)
+        if (!missile || !missile->m_active || missile->GetTargetObject() != m_object) {
+            LogAlarm("missile " + std::to_string(m_lockedMissiles[i]) + " no longer homes on the player");
             m_lockedMissiles.erase(i);
+        }
     }
-    if (before > 0 && m_lockedMissiles.size() == 0) {
+    if (before > 0 && m_lockedMissiles.size() == 0)
         HudMessage(this, MSG_MISSILE_WARNING_OFF, 0);
+    // No missile homing, no alarm, in whatever frame it started (a HUD alert
+    // that outlived its missile).
+    if (m_lockedMissiles.size() == 0 && weapons::IsGameSoundPlaying(2))
         weapons::StopGameSound(2);
-    }
+    const bool alarm = weapons::IsGameSoundPlaying(2);
+    if (alarm != m_alarmHeard)
+        LogAlarm(std::string("missile alarm ") + (alarm ? "on" : "off") + " (" +
+                 std::to_string(m_lockedMissiles.size()) + " missiles homing)");
+    m_alarmHeard = alarm;
     if (alive)
         UpdateLock(ms);
 }

@@ -451,17 +451,18 @@ void UnitController::FireCannon()
     shell->Init(this, muzzle, direction, 11000.f, true, 1600);
 }
 
-void UnitController::FireMissile(int)
+bool UnitController::FireMissile(int)
 {
     CLevel* level = CLevel::PeekInstance();
     CDynamicObject* target = GetTargetObject();
     if (!level || !target || m_missileInFlight >= 0)
-        return;
+        return false;
     const MISSILE_TYPE kind = m_missShotChance >= getRand(0, 100) ? MISSILE_UNIT_MISS : MISSILE_UNIT;
     m_lastShotTime = level->m_currentTime;
     const vec3 offset = IsGroundKind(m_unitKind) ? vec3(0.f, 0.f, 2000.f) : vec3();
     MissileController* missile = new MissileController(this, target, 15000, offset, kind, -1);
     m_missileInFlight = missile->m_index;
+    return true;
 }
 
 void UnitController::FireTankGun()
@@ -585,14 +586,16 @@ void UnitController::UpdateFireAI(unsigned long ms)
     if (cone) {
         CLevel* level = CLevel::PeekInstance();
         VyreGame* game = VyreGame::GetInstance();
-        if (level && target == level->GetPlayerAircraft()) {
+        const bool atPlayer = level && target == level->GetPlayerAircraft();
+        if (atPlayer)
             __App_info("Unit", __LINE__, "unit %d fires at the player", m_index);
-            if (game && game->m_hud)
-                SendMsg(MSG_HUD_ALERT, game->m_hud, ALERT_MISSILE_INCOMING);
-        }
-        if (m_weaponType == 1)
-            FireMissile(0);
-        else if (m_weaponType != 0)
+        // The incoming alert (and the HUD's alarm with it) follows a missile
+        // that has left: none while the unit's last one is still in flight,
+        // none from a weapon that launches nothing.
+        const bool launched = m_weaponType == 1 && FireMissile(0);
+        if (launched && atPlayer && game && game->m_hud)
+            SendMsg(MSG_HUD_ALERT, game->m_hud, ALERT_MISSILE_INCOMING);
+        if (m_weaponType != 1 && m_weaponType != 0)
             return;
     }
     m_mode = MODE_COOLDOWN;

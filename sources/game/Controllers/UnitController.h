@@ -57,8 +57,8 @@ public:
 
     ObjectController* FindBestTarget();
     using ObjectController::FireMissile;
-    // At the target, when no missile of the unit is in flight.
-    void FireMissile(int unused);
+    // At the target, when no missile of the unit is in flight; true when one left.
+    bool FireMissile(int unused);
     void FireTankGun();
     void UpdateWaypointAI(unsigned long ms);
     void UpdatePursuitAI(unsigned long ms);

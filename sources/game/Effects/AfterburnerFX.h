@@ -5,6 +5,8 @@
 // (the throttle as it spools) in every view outside the cockpit. Owned by its object, which
 // fills the dummy list, writes the nozzle points and calls Update each frame.
 // The billboards belong to the scene; the effect keeps a reference to each.
+// Rectangular nozzles draw one streak of overlapping glows whose white core cools
+// along it.
 #include "core/array.h"
 #include "core/vector3d.h"
 

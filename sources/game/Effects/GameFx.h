@@ -6,6 +6,13 @@
 // One per mission: the level deletes it when the mission is unloaded. The
 // scene nodes it adds belong to the scene; the pools' objects are its own.
 // Explosions are the level's animation pool's; flak shells its bullet pool's.
+// The fight starts them: deaths explode by unit kind, missiles trail smoke from
+// launch until it has faded after impact, bombs and crashes end in ground
+// explosions, launches flash their launcher's light, hits set two damage bursts
+// burning, a take-off's exhaust follows the unit, and the player's speed lines and
+// condensation cone show from 16500. Every effect keeps a reference to each scene
+// node it holds, so the scene and the effects may go in either order; pooled
+// effects stay hidden until started.
 #include "game/CSingleton.h"
 
 #include "core/array.h"

@@ -148,12 +148,15 @@ bool CCameraControl::IsEngineView(int type)
 
 void CCameraControl::UpdateEngineSounds(int type)
 {
+    const CLevel* level = CLevel::PeekInstance();
     if (IsEngineView(type)) {
-        if (!weapons::IsGameSoundPlaying(21)) {
+        // Not while the mission loads (its view is set then): the next loading step
+        // silenced the loops before a sample of them was heard, a click out of silence.
+        // The flight's start starts them.
+        if (!weapons::IsGameSoundPlaying(21) && level && level->m_running) {
             // The loops start at the mix of the engine as it runs (the flame's level),
             // which the flame or the cockpit then keeps each frame.
-            const CLevel* level = CLevel::PeekInstance();
-            const CDynamicObject* player = level ? level->GetPlayerAircraft() : nullptr;
+            const CDynamicObject* player = level->GetPlayerAircraft();
             const float size = player && player->m_afterburner ? player->m_afterburner->m_size : 11.f;
             SetEngineSoundMix((size - 8.f) / 6.f, type == 1 ? 1.f : (type == 2 ? 0.2f : 0.5f), EnginePitch(player));
             weapons::PlayGameSound(21, true);

@@ -643,7 +643,11 @@ void HUDBase::Update(int ms)
             m_alert = -1;
         } else if (m_alert == 0 || m_alert == 3) {
             Text("lock_alert_message.text", Dialogue(ALERT_MESSAGES_TEXTS[m_alert]));
-            if (m_alert == 0 && VyreGame::GetInstance()->GetSoundStatus(2) != 0)
+            // The alarm is held only while a missile homes on the player: the
+            // alert outlives the missile it announced (a hit, a decoy).
+            PlayerController* player = Player();
+            const bool homing = player && !player->m_lockedMissiles.empty();
+            if (m_alert == 0 && homing && VyreGame::GetInstance()->GetSoundStatus(2) != 0)
                 VyreGame::GetInstance()->PlaySound(2, true);
         } else if (m_alert == 1 || m_alert == 4) {
             char text[160];

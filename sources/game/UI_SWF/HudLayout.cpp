@@ -161,14 +161,12 @@ Box PlaceLabel(const Box& label, const Box& icon, const std::vector<Box>& keepOu
     return least.Best();
 }
 
-Box PlaceBanner(const Box& current, const Box& home, const std::vector<Box>& keepOut, const std::vector<Box>& fixed,
-                float width, float height)
+Box PlaceBanner(const Box& home, const std::vector<Box>& keepOut, const std::vector<Box>& fixed, float width,
+                float height)
 {
     auto clear = [&](const Box& b) { return Inside(b, width, height) && Clear(b, keepOut) && Clear(b, fixed); };
     if (clear(home))
         return home;
-    if (clear(current))
-        return current;
     for (const std::pair<int, int>& m : BannerMoves()) {
         const Box b = home.Moved(float(m.first), float(m.second));
         if (clear(b))

@@ -41,12 +41,12 @@ Box ClearOf(const Box& box, const std::vector<Box>& obstacles, float width, floa
 Box PlaceLabel(const Box& label, const Box& icon, const std::vector<Box>& keepOut, const std::vector<Box>& fixed,
                float width, float height);
 
-// A banner (a message line or the pop-up) at `current`, whose own place is
-// `home`: home while that meets nothing, else where it is while that meets
-// nothing (it does not jump about as the marks move), else the clear place
-// nearest home (moves along the screen's height before its width) on a screen
-// of that size; with none, the one that covers the least of the keep-out boxes.
-Box PlaceBanner(const Box& current, const Box& home, const std::vector<Box>& keepOut, const std::vector<Box>& fixed,
-                float width, float height);
+// A banner (a message line or the pop-up) as it appears, whose own place is
+// `home`: home when that meets nothing, else the clear place nearest home
+// (moves along the screen's height before its width) on a screen of that
+// size; with none, the one that covers the least of the keep-out boxes. The
+// HUD asks once per showing: a banner read where it appeared stays there.
+Box PlaceBanner(const Box& home, const std::vector<Box>& keepOut, const std::vector<Box>& fixed, float width,
+                float height);
 
 }  // namespace HudLayout

@@ -30,6 +30,10 @@ int SWFHudMenu::m_iPopUpMessage = 0;
 
 namespace {
 
+// Which banners (by their rank among the holder's banner homes) are shown
+// where they were placed as they appeared. The game has one HUD holder.
+std::vector<bool> g_bannerPlaced;
+
 const char* const kSpeedHighlights[] = {"HUD_ACCEL.speedHighlightUp", "HUD_ACCEL.speedHighlightDown",
                                         "HUD_MIX_1.speedHighlightUp", "HUD_MIX_1.speedHighlightDown"};
 const char* const kHidden[] = {"HUD_ACCEL.lock_alert_message", "HUD_ACCEL.target_hit_message",
@@ -123,13 +127,15 @@ void SWFHudMenu::Init()
     m_targetPlate = m_pMenuFX->Find("targetInfo.plate");
     // Each flight starts with its banners at home and nothing to keep clear.
     m_keepOut.clear();
-    for (const BannerHome& b : m_bannerHomes)
+    g_bannerPlaced.assign(m_bannerHomes.size(), false);
+    for (const BannerHome& b : m_bannerHomes) {
         if (flash::character* clip = m_pMenuFX->Find(b.path.c_str())) {
             const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(clip);
             const flash::matrix& local = clip->get_matrix();
             m_pMenuFX->SetPosition(clip, local.m_[0][2] / 20.f + b.home.x0 - r.m_x_min,
                                    local.m_[1][2] / 20.f + b.home.y0 - r.m_y_min);
         }
+    }
     m_pMenuFX->SetVisible(m_targetDisplay.get_ptr(), false);
     m_pMenuFX->SetVisible(m_targetName.get_ptr(), false);
     for (const char* path : kHidden)
@@ -204,6 +210,17 @@ void SWFHudMenu::Reinit(bool)
 }
 
 namespace {
+
+// Whether the banner at that path is the pop-up or a line of the scheme's clip.
+bool OfScheme(const std::string& path, const HUDBase* scheme)
+{
+    if (path.find('.') == std::string::npos)
+        return true;
+    if (!scheme)
+        return false;
+    const std::string prefix = std::string(scheme->GetName()) + ".";
+    return path.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool ShownOnScreen(const flash::character* c)
 {
@@ -376,14 +393,10 @@ std::vector<SWFHudMenu::Banner> SWFHudMenu::Banners() const
     std::vector<Banner> banners;
     if (!m_pMenuFX)
         return banners;
-    const std::string scheme = m_joystick ? std::string(m_joystick->GetName()) + "." : std::string();
-    for (const BannerHome& b : m_bannerHomes) {
-        const bool line = b.path.find('.') != std::string::npos;
-        if (line && (scheme.empty() || b.path.compare(0, scheme.size(), scheme) != 0))
-            continue;
-        if (flash::character* clip = m_pMenuFX->Find(b.path.c_str()))
-            banners.push_back(Banner{clip, b.home});
-    }
+    for (const BannerHome& b : m_bannerHomes)
+        if (OfScheme(b.path, m_joystick))
+            if (flash::character* clip = m_pMenuFX->Find(b.path.c_str()))
+                banners.push_back(Banner{clip, b.home});
     return banners;
 }
 
@@ -400,25 +413,48 @@ void SWFHudMenu::LayOutBanners()
 {
     if (!m_pMenuFX)
         return;
-    // The fixed HUD without the banners, then each banner shown placed in turn
-    // (the clock first: the lines keep their order where they can).
-    std::vector<Box> fixed = FixedElements(false);
     const int w = VyreGame::kScreenDimensions[0] > 0 ? VyreGame::kScreenDimensions[0] : 800;
     const int h = VyreGame::kScreenDimensions[1] > 0 ? VyreGame::kScreenDimensions[1] : 480;
-    for (const Banner& b : Banners()) {
-        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(b.clip);
-        const Box current{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max};
-        const bool shown = ShownOnScreen(b.clip);
-        // A hidden banner waits at home.
-        const Box placed =
-            shown ? HudLayout::PlaceBanner(current, b.home, m_keepOut, fixed, float(w), float(h)) : b.home;
-        if (placed.x0 != current.x0 || placed.y0 != current.y0) {
-            const flash::matrix& local = b.clip->get_matrix();
-            m_pMenuFX->SetPosition(b.clip, local.m_[0][2] / 20.f + placed.x0 - current.x0,
-                                   local.m_[1][2] / 20.f + placed.y0 - current.y0);
+    auto boxOf = [](flash::character* clip) {
+        const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(clip);
+        return Box{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max};
+    };
+    auto moveTo = [&](flash::character* clip, const Box& place) {
+        const Box current = boxOf(clip);
+        if (place.x0 == current.x0 && place.y0 == current.y0)
+            return;
+        const flash::matrix& local = clip->get_matrix();
+        m_pMenuFX->SetPosition(clip, local.m_[0][2] / 20.f + place.x0 - current.x0,
+                               local.m_[1][2] / 20.f + place.y0 - current.y0);
+    };
+    // The fixed HUD and the banners already read where they are; then each
+    // banner that has just appeared finds its place among them (the clock
+    // first: the lines keep their order where they can). A hidden one waits
+    // at home.
+    std::vector<Box> fixed = FixedElements(false);
+    g_bannerPlaced.resize(m_bannerHomes.size(), false);
+    std::vector<std::pair<size_t, flash::character*>> appeared;
+    for (size_t k = 0; k < m_bannerHomes.size(); ++k) {
+        const BannerHome& b = m_bannerHomes[k];
+        flash::character* clip = OfScheme(b.path, m_joystick) ? m_pMenuFX->Find(b.path.c_str()) : nullptr;
+        if (!clip) {
+            g_bannerPlaced[k] = false;
+            continue;
         }
-        if (shown)
-            fixed.push_back(placed);
+        if (!ShownOnScreen(clip)) {
+            g_bannerPlaced[k] = false;
+            moveTo(clip, b.home);
+        } else if (g_bannerPlaced[k]) {
+            fixed.push_back(boxOf(clip));
+        } else {
+            appeared.emplace_back(k, clip);
+        }
+    }
+    for (const std::pair<size_t, flash::character*>& a : appeared) {
+        const Box place = HudLayout::PlaceBanner(m_bannerHomes[a.first].home, m_keepOut, fixed, float(w), float(h));
+        moveTo(a.second, place);
+        g_bannerPlaced[a.first] = true;
+        fixed.push_back(place);
     }
 }
 

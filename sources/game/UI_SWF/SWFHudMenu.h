@@ -55,9 +55,10 @@ public:
     void SetTargetLabel(const Box& icon, const char* name, int distance);
     void HideTargetLabel();
     // What the level's marks drew this frame that must stay in view (icons,
-    // arrows, the lock marker, the player's jet); the aim is added here. The
-    // banners shown move off them (HudLayout::PlaceBanner) at once, and the
-    // label set after keeps clear of them.
+    // arrows, the lock marker, the player's jet); the aim is added here. A
+    // banner that appears is placed clear of them (HudLayout::PlaceBanner) and
+    // keeps that place while it is shown (a line that moves as the marks pass
+    // cannot be read); the label set after keeps clear of them.
     void SetKeepOut(const std::vector<Box>& marks);
     const std::vector<Box>& KeepOut() const { return m_keepOut; }
     // The aim's box while it shows (else an empty box).

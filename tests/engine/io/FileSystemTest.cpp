@@ -138,11 +138,12 @@ TEST_F(FileSystemTest, DotDotInsideTheHomeFolderOpensTheFileItNames)
 	EXPECT_FALSE(log.warnings().empty());
 }
 
-// The working directory belongs to its file system: one made after another has
-// gone, or after the application's path changed, starts from the path of its
-// time; while two live, bare names join the newest one's, and the older one's
-// is back when the newest goes.
-TEST_F(FileSystemTest, WorkingDirectoryBelongsToItsFileSystem)
+// Each file system keeps a working directory, which starts from the application's
+// path of its time (one made after another has gone, or after the path changed,
+// starts from the new path); but a bare disk name joins the working directory of
+// the newest file system alive, whichever file system opens it, and the older
+// one's is back when the newest goes.
+TEST_F(FileSystemTest, BareNamesJoinTheNewestFileSystemsWorkingDirectory)
 {
 	hostFile("top.txt", "home");
 	hostFile("levels/top.txt", "levels");

@@ -2,6 +2,8 @@
 // mesh cache.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "SceneTestSupport.h"
 #include "scene/CDynamicMeshBuffer.h"
 #include "scene/CMeshCache.h"
@@ -73,11 +75,7 @@ TEST(MeshBufferTest, HintsAndChangeCountersByBufferKind)
 	EXPECT_EQ(buffer->getChangedID_Vertex(), 3u);
 	EXPECT_EQ(buffer->getChangedID_Index(), 2u);
 
-	// The texture coordinate asked for is always the first.
-	video::S3DVertex2TCoords v(core::vector3df(), video::SColor(), core::vector2df(1, 2), core::vector2df(3, 4));
-	buffer->Vertices.push_back(v);
-	EXPECT_EQ(buffer->getTCoords(0, 1), core::vector2df(1, 2));
-	EXPECT_EQ(buffer->getTCoords(0, 2), core::vector2df(1, 2));
+	buffer->Vertices.push_back(video::S3DVertex2TCoords());
 
 	// A copy takes the data but starts with its own count and no binding.
 	buffer->grab();
@@ -88,6 +86,65 @@ TEST(MeshBufferTest, HintsAndChangeCountersByBufferKind)
 	EXPECT_EQ(copy.getVertexCount(), 1u);
 	buffer->drop();
 	buffer->drop();
+}
+
+// Texture layer 1 is the first coordinates and layer 2 the second, in every
+// buffer kind and layout that has them; a layer a layout lacks reads (0, 0)
+// however often it is written. Both kinds once answered the first for any layer.
+TEST(MeshBufferTest, TextureLayersReadAndWriteTheirOwnCoordinates)
+{
+	const video::S3DVertex2TCoords other(core::vector3df(), video::SColor(), core::vector2df(7, 7),
+	                                     core::vector2df(8, 8));
+	const video::S3DVertex2TCoords vertex(core::vector3df(), video::SColor(), core::vector2df(1, 2),
+	                                      core::vector2df(3, 4));
+	auto plain = [&](auto* buffer) -> IMeshBuffer* {
+		using Vertex = typename std::remove_reference<decltype(buffer->Vertices[0])>::type;
+		buffer->Vertices.push_back(convertVertex<Vertex>(other));
+		buffer->Vertices.push_back(convertVertex<Vertex>(vertex));
+		return buffer;
+	};
+	auto dynamic = [&](video::E_VERTEX_TYPE type) -> IMeshBuffer* {
+		CDynamicMeshBuffer* buffer = new CDynamicMeshBuffer(type, video::EIT_16BIT);
+		buffer->getVertexBuffer().push_back(other);
+		buffer->getVertexBuffer().push_back(vertex);
+		return buffer;
+	};
+	const struct
+	{
+		const char* kind;
+		IMeshBuffer* buffer;
+		bool second;
+	} kinds[] = {
+		{"standard", plain(new SMeshBuffer()), false},
+		{"two coordinates", plain(new SMeshBufferLightMap()), true},
+		{"tangents", plain(new SMeshBufferTangents()), false},
+		{"dynamic standard", dynamic(video::EVT_STANDARD), false},
+		{"dynamic two coordinates", dynamic(video::EVT_2TCOORDS), true},
+		{"dynamic tangents", dynamic(video::EVT_TANGENTS), false},
+	};
+	for (const auto& k : kinds)
+	{
+		SCOPED_TRACE(k.kind);
+		const IMeshBuffer* reader = k.buffer;
+		const struct
+		{
+			unsigned layer;
+			core::vector2df coords;
+		} cases[] = {
+			{1, {1, 2}}, {2, k.second ? core::vector2df(3, 4) : core::vector2df(0, 0)}, {0, {0, 0}}, {3, {0, 0}}};
+		for (const auto& c : cases)
+		{
+			SCOPED_TRACE(testing::Message() << "layer " << c.layer);
+			EXPECT_EQ(reader->getTCoords(1, c.layer), c.coords);
+			EXPECT_EQ(k.buffer->getTCoords(1, c.layer), c.coords);
+		}
+		// Written through the layer asked for; the other layer and vertex keep theirs.
+		k.buffer->getTCoords(1, 2) = core::vector2df(5, 6);
+		EXPECT_EQ(reader->getTCoords(1, 2), k.second ? core::vector2df(5, 6) : core::vector2df(0, 0));
+		EXPECT_EQ(reader->getTCoords(1, 1), core::vector2df(1, 2));
+		EXPECT_EQ(reader->getTCoords(0, 2), k.second ? core::vector2df(8, 8) : core::vector2df(0, 0));
+		k.buffer->drop();
+	}
 }
 
 TEST(MeshBufferTest, ContainersConvertBetweenLayoutsAndWidths)

@@ -1,6 +1,7 @@
 #include "../support/AbcWriter.h"
 #include "../support/ClassFixture.h"
 #include "../support/MemoryFile.h"
+#include "../support/SwfTagHeader.h"
 #include "flash/flash_as_classes/abc_def.h"
 #include "flash/flash_as_classes/as_3_function.h"
 #include "flash/stream.h"
@@ -131,10 +132,7 @@ TEST_F(ActionScript3, ReadsTheBlockTablesAndIsReadFromAnOpenTag)
 	MemorySource source;
 	source.bytes = {0x03, 0x00};   // tag 0, length 3
 	source.bytes.insert(source.bytes.end(), {1, 2, 3});
-	const uint32_t code_length = (82u << 6) | 0x3F;
-	AbcWriter::u16(source.bytes, code_length);
-	for (int i = 0; i < 4; ++i)
-		source.bytes.push_back(uint8_t(bytes.size() >> (8 * i)));
+	flashtest::putLongTagHeader(source.bytes, 82, uint32_t(bytes.size()));
 	source.bytes.insert(source.bytes.end(), bytes.begin(), bytes.end());
 	source.bytes.insert(source.bytes.end(), {0x00, 0x00, 0xFF, 0xFF});   // what follows the tag
 	flash::fl_file* f = openMemoryFile(&source);
@@ -177,9 +175,7 @@ TEST_F(ActionScript3, ATagClaimingMoreThanTheFileHoldsReadsWhatIsThere)
 	for (const uint32_t claim : {uint32_t(bytes.size() + 10000), 0x7FFFFF00u})
 	{
 		MemorySource source;
-		AbcWriter::u16(source.bytes, (82u << 6) | 0x3F);
-		for (int i = 0; i < 4; ++i)
-			source.bytes.push_back(uint8_t(claim >> (8 * i)));
+		flashtest::putLongTagHeader(source.bytes, 82, claim);
 		source.bytes.insert(source.bytes.end(), bytes.begin(), bytes.end());
 		flash::fl_file* f = openMemoryFile(&source);
 		smart_ptr<abc_def> abc(new abc_def(m_player.get_ptr()));

@@ -3,6 +3,7 @@
 // stream over bytes in memory (optionally inside one open tag).
 #include "../support/MemoryFile.h"
 #include "../support/NullRenderHandler.h"
+#include "../support/SwfTagHeader.h"
 #include "flash/image.h"
 #include "flash/stream.h"
 
@@ -78,10 +79,8 @@ struct StreamOver
 	{
 		if (tag_code >= 0)
 		{
-			std::vector<unsigned char> tagged{uint8_t(((tag_code << 6) | 0x3F) & 0xFF), uint8_t(tag_code >> 2)};
-			const uint32_t n = uint32_t(bytes.size());
-			for (int i = 0; i < 4; ++i)
-				tagged.push_back(uint8_t(n >> (8 * i)));
+			std::vector<unsigned char> tagged;
+			flashtest::putLongTagHeader(tagged, uint32_t(tag_code), uint32_t(bytes.size()));
 			tagged.insert(tagged.end(), bytes.begin(), bytes.end());
 			// Whatever follows the tag, for readers that run past its end.
 			for (int i = 0; i < 64; ++i)

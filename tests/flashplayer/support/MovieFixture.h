@@ -6,6 +6,7 @@
 #include "BitWriter.h"
 #include "MemoryFile.h"
 #include "ShapeWriter.h"
+#include "SwfTagHeader.h"
 #include "base/log.h"
 #include "flash/as_standard_member.h"
 #include "flash/event_id.h"
@@ -52,10 +53,7 @@ inline Bytes tagBytes(int code, const Bytes& body, bool long_form = false)
 {
 	Bytes out;
 	if (body.size() >= 63 || long_form)
-	{
-		putU16(out, uint32_t(code << 6) | 0x3F);
-		putU32(out, uint32_t(body.size()));
-	}
+		putLongTagHeader(out, uint32_t(code), uint32_t(body.size()));
 	else
 		putU16(out, uint32_t(code << 6) | uint32_t(body.size()));
 	out.insert(out.end(), body.begin(), body.end());

@@ -144,8 +144,9 @@ TEST_F(VyreExecutableTest, WithoutEglItSaysSoInOneLineAndFails)
 }
 
 // A run killed while it writes a screenshot every frame, then run again into the
-// same folder: the second run leaves no temporary behind, neither one the kill left
-// nor one planted under the dead run's pid for a frame the second run writes.
+// same folder for fewer frames: the second run leaves no temporary behind, neither
+// the one the kill left for a frame it never reaches nor one planted under the dead
+// run's pid for a frame it writes, and says so under --verbose.
 TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAgain)
 {
     const fs::path shots = home / "shots";
@@ -154,53 +155,6 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
         return std::vector<std::string>{vyre.string(), "--headless", "--frames", frames, "--home", home.string(),
                                         "--screenshot-every", "1", shots.string()};
     };
-
-    // Watched from before the start, so that no temporary's creation is missed.
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, shots.c_str(), IN_CREATE), 0);
-    const std::vector<std::string> first = argv("100000");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        std::vector<char*> args;
-        for (const std::string& a : first)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    // Killed as the third screenshot's temporary appears: while it is being written.
-    int made = 0;
-    alignas(inotify_event) char buffer[4096];
-    // A child that ends before that wakes the wait through its pidfd.
-    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-    while (made < 3) {
-        pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
-        if (::poll(fds, ended >= 0 ? 2 : 1, -1) <= 0 || (fds[1].revents & POLLIN))
-            break;
-        const ssize_t n = ::read(watch, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (e->len && std::string(e->name).find(".tmp-") != std::string::npos)
-                ++made;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        }
-    }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(watch);
-    if (ended >= 0)
-        ::close(ended);
-    ASSERT_EQ(made, 3);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    std::ofstream(shots / (".frame-000005.png.tmp-" + std::to_string(child) + "-0")) << "cut";
-
     auto temporaries = [&]() {
         std::vector<std::string> found;
         for (const auto& e : fs::directory_iterator(shots))
@@ -208,14 +162,72 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
                 found.push_back(e.path().filename().string());
         return found;
     };
-    ASSERT_FALSE(temporaries().empty());
+
+    // Killed as the third screenshot's temporary appears: while it is being written.
+    // A kill that lands only after that screenshot's rename may leave nothing; the run
+    // is then started and killed again.
+    pid_t child = -1;
+    for (int attempt = 0; attempt < 5 && temporaries().empty(); ++attempt) {
+        // Watched from before the start, so that no temporary's creation is missed.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, shots.c_str(), IN_CREATE), 0);
+        const std::vector<std::string> first = argv("100000");
+        child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            std::vector<char*> args;
+            for (const std::string& a : first)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            ::execv(args[0], args.data());
+            ::_exit(127);
+        }
+        int made = 0;
+        alignas(inotify_event) char buffer[4096];
+        // A child that ends before that wakes the wait through its pidfd.
+        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+        while (made < 3) {
+            pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+            if (::poll(fds, ended >= 0 ? 2 : 1, -1) <= 0 || (fds[1].revents & POLLIN))
+                break;
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len && std::string(e->name).find(".tmp-") != std::string::npos)
+                    ++made;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(watch);
+        if (ended >= 0)
+            ::close(ended);
+        ASSERT_EQ(made, 3);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    const std::vector<std::string> killed = temporaries();
+    ASSERT_FALSE(killed.empty()) << "no kill landed while a screenshot was written";
+    for (const std::string& name : killed)
+        ASSERT_GE(name, ".frame-000003.png") << "the rerun below never writes this frame: " << name;
+    std::ofstream(shots / (".frame-000001.png.tmp-" + std::to_string(child) + "-0")) << "cut";
+
     std::string command;
-    for (const std::string& a : argv("12"))
+    for (const std::string& a : argv("2"))
         command += "'" + a + "' ";
-    const Outcome second = Run("", command.substr(command.find("' ") + 2));
+    const Outcome second = Run("", command.substr(command.find("' ") + 2) + "--verbose");
     ASSERT_EQ(second.status, 0) << second.stderrText;
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
-    EXPECT_TRUE(fs::exists(shots / "frame-000012.png"));
+    EXPECT_TRUE(fs::exists(shots / "frame-000002.png"));
+    const std::string swept = std::to_string(killed.size() + 1) +
+                              " temporary files left by killed runs removed from " + fs::canonical(shots).string();
+    EXPECT_NE(second.stderrText.find(swept + "\n"), std::string::npos) << second.stderrText;
 }
 
 // The colour at the centre of a screenshot, as red, green and blue.
@@ -660,6 +672,99 @@ TEST_F(IntroVideoExecutableTest, AScriptedTouchAndTheExitButtonEndItEarly)
     const double heard = ToneSeconds();
     EXPECT_GT(heard, 0.5);
     EXPECT_LT(heard, 1.2);
+}
+
+// The time (ms) a verbose run's log says a wait of the script was met at: "<what> shown at <ms> ms".
+long WaitMetAt(const std::string& log, const std::string& what)
+{
+    const size_t at = log.find(what + " shown at ");
+    return at == std::string::npos ? -1 : std::atol(log.c_str() + at + what.size() + 10);
+}
+
+// Single samples off the line through their neighbours, pulled towards zero, in the
+// samples [from, to): each one's distance from its neighbours' mean stands eight
+// times over that distance's RMS around it (20 ms; the engine's own noise stays under
+// seven) and is the largest of its three. Their sizes, in full scales.
+std::vector<double> Ticks(const std::vector<int16_t>& x, size_t from, size_t to)
+{
+    const size_t w = 441;
+    std::vector<double> d(x.size(), 0.0);
+    for (size_t i = std::max<size_t>(from, 1); i + 1 < std::min(to, x.size()); ++i)
+        d[i] = x[i] - 0.5 * (double(x[i - 1]) + double(x[i + 1]));
+    std::vector<double> ticks;
+    double power = 0.0;
+    for (size_t i = from; i < to && i + w / 2 + 1 < x.size(); ++i) {
+        if (i == from)
+            for (size_t k = i - std::min(i, w / 2); k <= i + w / 2; ++k)
+                power += d[k] * d[k];
+        else
+            power += d[i + w / 2] * d[i + w / 2] - (i > w / 2 ? d[i - w / 2 - 1] * d[i - w / 2 - 1] : 0.0);
+        const double rms = std::sqrt(std::max(power, 0.0) / double(w));
+        const double a = std::abs(d[i]);
+        if (a > 8.0 * rms && a > 32.0 && a >= std::abs(d[i - 1]) && a >= std::abs(d[i + 1]) &&
+            (d[i] > 0) != (x[i] > 0))
+            ticks.push_back(a / 32768.0);
+    }
+    return ticks;
+}
+
+// Cruise in the second mission through the executable, its sound captured (--wav)
+// from a home whose only sound files are the engine's three loops, which play
+// resampled (pitch 0.82 to 1) across stream buffers of about 0.2 s: nothing sounds
+// while the mission loads (the loops, started as the loading set the view and cut
+// by its next step before a sample of them was heard, left a 10 ms click), and the
+// engine cruises without a single-sample tick (a buffer's last frame led towards
+// silence pulled one sample towards zero at buffers' edges, 30 in 29 s).
+TEST_F(VyreExecutableTest, NothingSoundsWhileAMissionLoadsAndTheEngineCruisesWithoutTicks)
+{
+    CopyDemoContent(home);
+    WriteDemoProfile(home, 1);
+    const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+    for (const char* movie : {"VYREhud.swf", "VYREload.swf"})
+        fs::copy_file(content / "movies" / movie, home / movie);
+    fs::create_directories(home / "sound");
+    for (const char* loop : {"sfx_plane_normal_thrust", "sfx_plane_afterburner", "sfx_plane_brakes"})
+        fs::copy_file(content / "sound" / "effects" / (std::string(loop) + ".msadpcm"),
+                      home / "sound" / (std::string(loop) + ".msadpcm"));
+    // The splash, Play, Next through the level selection, the briefing, the hangar
+    // and the weapon packs; the loading screen's tap once loaded, the calibration's,
+    // then 20 s of flight with the stick let go.
+    const fs::path script = home / "cruise.script";
+    std::ofstream(script) << "wait menu btnSplashMenu\n3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
+                             "3400 touch down 260 124 0\n3450 touch up 260 124 0\n"
+                             "3800 touch down 670 434 0\n3850 touch up 670 434 0\n"
+                             "4200 touch down 670 434 0\n4250 touch up 670 434 0\n"
+                             "5000 touch down 670 434 0\n5050 touch up 670 434 0\n"
+                             "5400 touch down 670 434 0\n5450 touch up 670 434 0\n"
+                             "wait state GSLoadLevel\n3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
+                             "wait state GSLevel\n1000 touch down 400 240 0\n1050 touch up 400 240 0\n"
+                             "wait menu HUD_ACCEL\n20000 quit\n";
+    const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" +
+                                        script.string() + "' --wav '" + (home / "out.wav").string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    const long loading = WaitMetAt(outcome.stderrText, "state GSLoadLevel");
+    const long flight = WaitMetAt(outcome.stderrText, "menu HUD_ACCEL");
+    ASSERT_GT(loading, 0) << outcome.stderrText;
+    ASSERT_GT(flight, loading + 1000) << outcome.stderrText;
+    const std::vector<int16_t> samples = WavSamples(home / "out.wav");
+    const auto sample = [](long ms) { return size_t(ms) * 22050 / 1000; };
+    ASSERT_GT(samples.size(), sample(flight + 19000));
+
+    // From the loading's start to the flight's (the capture may run a buffer, 70 ms,
+    // behind the frames).
+    int loud = 0;
+    for (size_t i = sample(loading); i < sample(flight - 100); ++i)
+        loud = std::max(loud, std::abs(int(samples[i])));
+    EXPECT_EQ(loud, 0) << "the loudest sample while the mission loads";
+
+    const size_t from = sample(flight + 1000), to = samples.size() - 22050 / 2;
+    double power = 0.0;
+    for (size_t i = from; i < to; ++i)
+        power += double(samples[i]) * double(samples[i]);
+    EXPECT_GT(10.0 * std::log10(power / double(to - from) / (32768.0 * 32768.0)), -45.0) << "the engine sounds (dBFS)";
+    const std::vector<double> ticks = Ticks(samples, from, to);
+    EXPECT_TRUE(ticks.empty()) << ticks.size() << " single-sample ticks, the largest "
+                               << (ticks.empty() ? 0.0 : *std::max_element(ticks.begin(), ticks.end()));
 }
 
 // The colour of a screenshot's pixel, as red, green and blue.

@@ -67,11 +67,11 @@ def label_name(name):
     return 'txt' + name.replace('mcOn_Off', '').replace('mc', '')
 
 
-def board(m, inner_name, inner_places, tab, h=320):
-    """A tab's board; it also outlines its tab button and joins it to the
-    panel, so that the tab whose board shows is marked."""
+def board(m, inner_name, inner_places, tab, h=320, tab_x=TAB_X):
+    """A tab's board; it also outlines its tab button (the column at tab_x) and
+    joins it to the panel, so that the tab whose board shows is marked."""
     inner = m.sprite(inner_places)
-    x, y = TAB_X - BOARD_X, TAB_Y + TAB_STEP * tab - BOARD_Y
+    x, y = tab_x - BOARD_X, TAB_Y + TAB_STEP * tab - BOARD_Y
     mark = m.add({'type': 'shape', 'fills': [ACCENT], 'paths': [
         {'fill': 1, 'rect': [x - 4, y - 4, TAB_W + 8, 4]}, {'fill': 1, 'rect': [x - 4, y + TAB_H, TAB_W + 8, 4]},
         {'fill': 1, 'rect': [x - 4, y, 4, TAB_H]}, {'fill': 1, 'rect': [x + TAB_W, y, 4, TAB_H]},
@@ -79,10 +79,10 @@ def board(m, inner_name, inner_places, tab, h=320):
     return m.sprite([place(1, m.rect(540, h, PANEL)), place(2, inner, inner_name), place(3, mark, 'mcTabMark')])
 
 
-def tabs_and_boards(m, languages=True, first_depth=1):
-    """The tab buttons (a column at x 20 from y 90) and then their boards, as
-    places from first_depth on; without languages the language tab and board
-    are left out."""
+def tabs_and_boards(m, languages=True, first_depth=1, tab_x=TAB_X):
+    """The tab buttons (a column at x tab_x, 20 by default, from y 90) and then
+    their boards, as places from first_depth on; without languages the
+    language tab and board are left out."""
     sliders = bar(m)
     # The four rows SOUND_STEP apart, the bars inside the game's touch bands;
     # the game writes the percentages in a bright green: the clips' colour
@@ -99,7 +99,7 @@ def tabs_and_boards(m, languages=True, first_depth=1):
         place(7, m.field(130, 30, 20, 'Voices', 'left'), 'txtVoices', 10, y[2] + SWITCH_LABEL - 2),
         place(8, switch(m, 'voices'), 'mcOn_OffVoices', 150, y[2] - 2),
         place(9, m.field(130, 30, 20, 'Subtitles', 'left'), 'txtSubtitles', 10, y[3] + SWITCH_LABEL - 2),
-        place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, y[3] - 2)], 0, h=370)
+        place(10, switch(m, 'subs'), 'mcOn_OffSubtitles', 150, y[3] - 2)], 0, h=370, tab_x=tab_x)
     scroll = m.sprite(rows(m, [('Invert X', 'mcOn_OffX', switch(m, 'AxisX')),
                                ('Invert Y', 'mcOn_OffY', switch(m, 'AxisY'))]) + [
         # The sensitivity's label at the left like every row's, its value right of the bar.
@@ -109,22 +109,22 @@ def tabs_and_boards(m, languages=True, first_depth=1):
         place(7, m.text_clip(100, 30, 20, '', 'left'), 'mcSesibility', 290, 110 + BAR_LABEL),
         place(8, m.field(140, 30, 20, 'Controls', 'left'), 'txtControls', 10, 165 + SWITCH_LABEL),
         place(9, switch(m, 'control', 220), 'mcControlSwitch', 150, 165)])
-    control = board(m, 'controlBoardIn', [place(1, scroll, 'controlScroll', 0, 0)], 1)
+    control = board(m, 'controlBoardIn', [place(1, scroll, 'controlScroll', 0, 0)], 1, tab_x=tab_x)
     bloom = m.sprite(rows(m, [('Bloom', 'mcOn_OffBloom', switch(m, 'Bloom'))], top=0))
     advanced = board(m, 'AdvancedBoardIn', rows(m, [
         ('Automatic targeting', 'mcOn_OffTargeting', switch(m, 'AutoT')),
         ('Re-orientation', 'mcOn_OffReorientation', switch(m, 'ReOrientation'))]) + [
-        place(5, bloom, 'bloomOption', 0, 120)], 2)
+        place(5, bloom, 'bloomOption', 0, 120)], 2, tab_x=tab_x)
     chars = {'soundBoard': sound, 'controlBoard': control, 'advancedBoard': advanced}
     if languages:
         flags = [place(k + 1, m.button(label, [('ChangeLanguage', code)], 220, 44, selected_frame=True),
                        f'btnFlagIcon{suffix}', 20 + 270 * (k % 2), 20 + 60 * (k // 2))
                  for k, (suffix, label, code) in enumerate(LANGUAGES)]
-        chars['languageBoard'] = board(m, 'languageBoardIn', flags, 3)
+        chars['languageBoard'] = board(m, 'languageBoardIn', flags, 3, tab_x=tab_x)
     tabs = [t for t in TABS if t[2] in chars]
     buttons = [place(first_depth + k,
                      m.button(label, [('PlaySound', 'sfx_menu_browse'), ('ChangeOption', name)], TAB_W, TAB_H),
-                     name, TAB_X, TAB_Y + TAB_STEP * k)
+                     name, tab_x, TAB_Y + TAB_STEP * k)
                for k, (name, label, _) in enumerate(tabs)]
     boards = [place(first_depth + len(tabs) + k, chars[board_name], board_name, BOARD_X, BOARD_Y)
               for k, (_, _, board_name) in enumerate(tabs)]

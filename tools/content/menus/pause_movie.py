@@ -10,7 +10,8 @@ COVER = '#0d1b29'
 # The map's window on the screen (the game draws it there) and the zoom
 # buttons' top and height, within their touch rectangles' 60 pixels from y 350.
 MAP_WINDOW = (445, 47, 748, 350)
-ZOOM_TOP, ZOOM_H = 362, 46
+ZOOM_TOP, ZOOM_H, ZOOM_W = 362, 46, 70
+OPTION_INSET = 12
 
 
 def movie():
@@ -31,13 +32,13 @@ def movie():
                   'paths': [{'fill': 1, 'polygon': [[0, 0], [12, 18], [24, 0], [18, 0], [12, 9], [6, 0]]}]})
     ps_icon = m.sprite([place(1, mark, 'icon')])
 
-    # 80 of the zoom areas' 90 pixels, their inner sides: the right one stays
-    # inside the panel (it stood 10 pixels out over its border). The lower
-    # ZOOM_H of their 60, a gap under the map: drawn from its bottom edge they
-    # read as covering the map's bottom.
+    # ZOOM_W of the zoom areas' 90 pixels, their inner sides: the right one
+    # ends 10 pixels inside the panel (on its border it read as cut off). The
+    # lower ZOOM_H of their 60, a gap under the map: drawn from its bottom edge
+    # they read as covering the map's bottom.
     def zoom(sign):
-        return m.sprite([place(1, m.rect(80, ZOOM_H, BUTTON)),
-                         place(2, m.field(80, ZOOM_H - label_top(ZOOM_H, 28), 28, sign), None, 0,
+        return m.sprite([place(1, m.rect(ZOOM_W, ZOOM_H, BUTTON)),
+                         place(2, m.field(ZOOM_W, ZOOM_H - label_top(ZOOM_H, 28), 28, sign), None, 0,
                                label_top(ZOOM_H, 28))])
     # The map is drawn by the game in its window (445, 47)-(748, 350), with its
     # frame, and zoomed by its touch rectangles (400, 350) and (700, 350), 90 x 60:
@@ -46,14 +47,16 @@ def movie():
     igm = screen(m, 'PAUSED', [place(1, igm_buttons, 'IGMButtons', 60, 80),
                                place(2, minimap, 'mcMinimap', left, top),
                                place(3, ps_icon, 'PSICON', 740, 440),
-                               place(4, zoom('-'), 'zoomOut', 410, ZOOM_TOP),
+                               place(4, zoom('-'), 'zoomOut', 490 - ZOOM_W, ZOOM_TOP),
                                place(5, zoom('+'), 'zoomIn', 700, ZOOM_TOP)], title_w=300)
 
     # The front end's tabs and boards without the language, placed as there so
     # that the bars lie in the game's touch bands.
     # A state clip with frame labels: the frame after "show" opens the first tab.
-    option = screen(m, 'OPTIONS', tabs_and_boards(m, languages=False) + [
-        dict(p, depth=7) for p in column(m, [back], 20, 390, w=200)], after_show=FIRST_TAB)
+    # The tabs and Back 12 pixels in from the panel's left edge: flush with it,
+    # the chosen tab's outline stood out of the panel.
+    option = screen(m, 'OPTIONS', tabs_and_boards(m, languages=False, tab_x=20 + OPTION_INSET) + [
+        dict(p, depth=7) for p in column(m, [back], 20 + OPTION_INSET, 390, w=200)], after_show=FIRST_TAB)
     sensibility = m.sprite([place(1, m.field(200, 30, 20, '5'), 'text')])
     options = screen(m, 'SENSITIVITY', [place(1, sensibility, 'Sensibility', 280, 200)] +
                      [dict(p, depth=p['depth'] + 1) for p in column(m, [back], 290, 380)])

@@ -13,6 +13,8 @@ GREEN = '#7cf07c'
 RED = '#ff5040'
 HUD_LINE = '#9fe8a0'
 GLASS = '#0b1520a0'
+# The dark rim under the aim's lines.
+MARK_RIM = '#0b1520d0'
 # The top row: health and the objective under it at the left, the radio
 # dialogue (portrait and box) from DIALOG_X up to the camera button at x 600.
 OBJECTIVE_W = 170
@@ -40,7 +42,8 @@ COMMANDS = [('HUD_ACCEL.btnPause', 'enterIGM'), ('HUD_MIX_1.btnPause', 'enterIGM
 # on the aim and the target's box): the clock, then the warnings (missile,
 # altitude, zone), then the events (hits, kills, evaded missiles). Each sits on
 # a dark plate, readable over the sky, the sand or a target's mark; the game
-# moves a line off a mark's icon it would hide and back once clear.
+# places a line that appears off a mark's icon it would hide, and holds it
+# there while it is shown.
 MESSAGE_X = 240
 MESSAGE_W = 320
 TIMER_Y = 84
@@ -210,11 +213,13 @@ def arrow(m, w, h, left):
 
 def aim(m):
     """The aim mark drawn around (373, 240) of its clip: the game places the clip
-    at (aim x - 373, aim y - 240)."""
-    ring = m.add({'type': 'shape', 'fills': [], 'lines': [{'width': 2, 'color': HUD_LINE}],
-                  'paths': [{'line': 1, 'd': 'M353 240 L365 240 M381 240 L393 240 M373 220 L373 232 M373 248 L373 260'},
-                            {'line': 1, 'circle': [373, 240, 14]}]})
-    return m.sprite([(ring, None, 0, 0)])
+    at (aim x - 373, aim y - 240). Its thin pale lines lie on a wider dark rim,
+    which keeps them apart from cream sand, snow and a bright sky."""
+    paths = [{'line': 1, 'd': 'M353 240 L365 240 M381 240 L393 240 M373 220 L373 232 M373 248 L373 260'},
+             {'line': 1, 'circle': [373, 240, 14]}]
+    rim = m.add({'type': 'shape', 'fills': [], 'lines': [{'width': 5, 'color': MARK_RIM}], 'paths': paths})
+    ring = m.add({'type': 'shape', 'fills': [], 'lines': [{'width': 2, 'color': HUD_LINE}], 'paths': paths})
+    return m.sprite([(rim, None, 0, 0), (ring, None, 0, 0)])
 
 
 def speed(m):

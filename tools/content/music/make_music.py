@@ -51,7 +51,6 @@ import re
 import subprocess
 import sys
 import tempfile
-import wave
 
 RATE = 22050
 TICKS = 480
@@ -462,11 +461,11 @@ def render(fluidsynth, sox, soundfont, midi_path, wav_path, reverb):
     subprocess.run([sox, '-R', '-D', dry, wav_path, 'remix', '-', 'gain', '-6', 'reverb', str(reverb), '50', '70'],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     import numpy as np
-    with wave.open(wav_path, 'rb') as w:
-        if w.getsampwidth() != 2 or w.getframerate() != RATE:
-            raise ScoreError('fluidsynth wrote an unexpected format')
-        data = np.frombuffer(w.readframes(w.getnframes()), dtype='<i2').astype(np.float64) / 32768.0
-        data = data.reshape(-1, w.getnchannels()).mean(axis=1)
+    # tools/ is on the path (the content package's tools run from there).
+    from sound_figures import read_wav
+    data, rate = read_wav(wav_path)
+    if rate != RATE:
+        raise ScoreError('fluidsynth wrote an unexpected format')
     if np.max(np.abs(data)) > 0.999:
         raise ScoreError('the render clipped; lower its gain')
     return data
@@ -539,30 +538,8 @@ def fade_jingle(data, music_end, tail):
 ENCODED_PEAK_DB = -1.1
 
 
-def encode(sox, data, out_path, work):
-    import numpy as np
-    pcm = os.path.join(work, 'level.wav')
-    partial = out_path + '.part'
-    for _ in range(4):
-        with wave.open(pcm, 'wb') as w:
-            w.setnchannels(1)
-            w.setsampwidth(2)
-            w.setframerate(RATE)
-            w.writeframes(np.clip(np.round(data * 32767), -32768, 32767).astype('<i2').tobytes())
-        subprocess.run([sox, '-R', '-D', pcm, '-r', str(RATE), '-c', '1', '-e', 'ima-adpcm', '-t', 'wav', partial],
-                       check=True)
-        decoded = subprocess.run([sox, '-D', '-t', 'wav', partial, '-t', 'raw', '-e', 'signed', '-b', '16', '-'],
-                                 check=True, capture_output=True).stdout
-        peak = np.max(np.abs(np.frombuffer(decoded, dtype='<i2').astype(float))) / 32768
-        over = 20 * np.log10(max(peak, 1e-9)) - ENCODED_PEAK_DB
-        if over <= 0:
-            break
-        # The whole piece a little lower until the decoded peak is under the limit.
-        data = data * 10 ** (-(over + 0.1) / 20)
-    os.replace(partial, out_path)
-
-
 def main():
+    from ..adpcm import encode_pcm16
     parser = argparse.ArgumentParser(prog='python3 -m content.music.make_music', description=__doc__.split('\n\n')[0])
     parser.add_argument('score')
     parser.add_argument('out')
@@ -598,7 +575,7 @@ def main():
                 data = level(data)
             else:
                 data = level(fade_jingle(data, period_beats * 60 / score.tempo, score.tail))
-            encode(args.sox, data, args.out, work)
+            encode_pcm16(args.sox, data, args.out, ENCODED_PEAK_DB, 0.1, work, RATE)
     except ScoreError as e:
         print(f'make_music.py: {e}', file=sys.stderr)
         return 1

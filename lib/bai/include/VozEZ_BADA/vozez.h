@@ -2,12 +2,14 @@
 // The game's software mixer: free functions over integer source and buffer ids,
 // with the parameter codes of OpenAL 1.1. Sources play queues of 16-bit PCM
 // buffers; vozezMixMono16 sums every playing source into mono 16-bit samples at
-// 22050 Hz with per-source gain, linear resampling and a distance cut-off. A gain
+// 22050 Hz with per-source gain, linear resampling (a buffer's last frame leads
+// into the next buffer's first, or the loop's start) and a distance cut-off. A gain
 // that changes while its source plays glides there over 2048 samples (no step at a
 // buffer's edge); a source started anew starts at its gain. A source stopped,
 // paused, rewound, killed or played again from its start while it sounds fades
 // out over the next 10 ms of the output (mixed at the cut, so its buffers may go at
-// once) rather than stopping on a step; its state changes at once.
+// once) rather than stopping on a step; one cut before any of its samples was mixed
+// leaves nothing. Its state changes at once.
 //
 // All state is process-wide and lives from vozezInitialize to vozezDestroy. Every
 // call, the audio output's callback included, runs on the application thread; the

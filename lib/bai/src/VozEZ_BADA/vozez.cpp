@@ -15,7 +15,7 @@ const int kOne = 16384;   // 1.0 in the mixer's fixed point (14 fraction bits)
 const int kMemorySlots = 16384;
 const int kQueueItems = 16384;
 const int kAccumulatorSize = 44100;
-const int kSpareBytes = 32;   // lets the interpolation read one sample past the data
+const int kSpareBytes = 32;   // room past the data, kept silent
 const long long kPoolPurgeTotal = 25165824;
 const int kLargeData = 131072;
 // A source cut while it sounds (stopped, paused, rewound, killed or played again
@@ -73,6 +73,9 @@ struct Source
     int head = -1;      // queue item
     int queued = 0;
     int processed = 0;
+    // Some of its samples reached the output since it was last played: a cut of a
+    // source not yet heard has nothing to fade.
+    bool sounded = false;
 };
 
 struct Ear
@@ -336,6 +339,36 @@ inline int Sample(const Buffer& b, unsigned frame)
     return b.data[frame];
 }
 
+// The frames of a buffer the mixer can play, 0 for none.
+unsigned PlayableFrames(const Buffer* b)
+{
+    if (!b || !b->data || b->length <= 0 || (b->channels != 1 && b->channels != 2))
+        return 0;
+    return static_cast<unsigned>(b->length / (2 * b->channels));
+}
+
+// What the interpolation leads the last frame of an item's buffer towards: the
+// first frame of the buffer played after it (the queue's start again for a looping
+// source), or silence at the end of a queue. Leading it towards the buffer's spare
+// zero instead pulled a sample towards zero at every edge of a resampled stream.
+int SampleAfter(const Source& s, int item)
+{
+    const Mixer& m = *g_mixer;
+    // A queue's worth of items at most: buffers without samples are passed over.
+    for (int k = 0; k < s.queued; ++k) {
+        item = m.items[item].next;
+        if (item < 0) {
+            if (!s.looping)
+                return 0;
+            item = s.head;
+        }
+        const Buffer* b = BufferOf(m.items[item].buffer);
+        if (PlayableFrames(b) > 0)
+            return Sample(*b, 0);
+    }
+    return 0;
+}
+
 void MixSource(Source& s, int32_t* acc, int n)
 {
     Mixer& m = *g_mixer;
@@ -369,17 +402,19 @@ void MixSource(Source& s, int32_t* acc, int n)
     int emptyRun = 0;
     while (state == VOZEZ_PLAYING && pos < n) {
         const Buffer* b = BufferOf(m.items[item].buffer);
-        const bool usable = b && b->data && b->length > 0 && (b->channels == 1 || b->channels == 2);
-        const unsigned frames = usable ? static_cast<unsigned>(b->length / (2 * b->channels)) : 0;
+        const unsigned frames = PlayableFrames(b);
         if (frames > 0 && cursor < frames) {
             emptyRun = 0;
+            const int after = SampleAfter(s, item);
+            // The frame after the cursor, across the buffer's end.
+            const auto next = [&](unsigned at) { return at + 1 < frames ? Sample(*b, at + 1) : after; };
             if (step == kOne) {
                 int count = static_cast<int>(frames - cursor);
                 if (count > n - pos)
                     count = n - pos;
                 for (int i = 0; i < count; ++i, ++cursor) {
                     const int a = Sample(*b, cursor);
-                    const int c = Sample(*b, cursor + 1);
+                    const int c = next(cursor);
                     const int value = a + ((c - a) >> 14);
                     acc[pos] += static_cast<int32_t>((static_cast<long long>(value) * gainAt(pos)) >> 14);
                     ++pos;
@@ -387,7 +422,7 @@ void MixSource(Source& s, int32_t* acc, int n)
             } else {
                 while (pos < n && cursor < frames) {
                     const int a = Sample(*b, cursor);
-                    const int c = Sample(*b, cursor + 1);
+                    const int c = next(cursor);
                     const int value = a + (((c - a) * fraction) >> 14);
                     acc[pos] += static_cast<int32_t>((static_cast<long long>(value) * gainAt(pos)) >> 14);
                     ++pos;
@@ -423,6 +458,8 @@ void MixSource(Source& s, int32_t* acc, int n)
     s.processed = processed;
     s.state = state;
     s.current = item;
+    if (pos > 0)
+        s.sounded = true;
     if (state == VOZEZ_PLAYING)
         s.glideAt = glideStart + pos < kGainGlide ? glideStart + pos : kGainGlide;
     else
@@ -435,7 +472,7 @@ void MixSource(Source& s, int32_t* acc, int n)
 void Release(const Source& s)
 {
     Mixer& m = *g_mixer;
-    if (s.state != VOZEZ_PLAYING || s.head < 0)
+    if (s.state != VOZEZ_PLAYING || s.head < 0 || !s.sounded)
         return;
     Source copy = s;
     int32_t ahead[kRelease] = {};
@@ -555,7 +592,7 @@ void vozezSetBufferData(int id, int format, const void* data, int bytes, int fre
     } else {
         std::memcpy(b.data, data, static_cast<size_t>(count) * 2);
     }
-    // The sample after the data is read by the interpolation: make it silence.
+    // The room after the data stays silence, whatever an earlier use left there.
     std::memset(b.data + count, 0, kSpareBytes);
     b.length = count * 2;
 }
@@ -713,6 +750,7 @@ void vozezSoundPlayv(int n, const int* ids)
             s.glideTo = -1;
         // Played again from its start while it sounds: the cut-off part fades out.
         Release(s);
+        s.sounded = false;
         if (s.state != VOZEZ_PAUSED) {
             s.cursor = 0;
             s.fraction = 0;

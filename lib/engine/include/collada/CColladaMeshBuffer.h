@@ -4,9 +4,11 @@
 // copied. The image is shared by every node made from the file, so it is
 // never written: the mutable accessors (positions, normals, texture
 // coordinates, getWritableColors) first give this buffer its own copy of the
-// stream they expose.
+// stream they expose. Texture layer 1 is the first coordinate stream, layer 2
+// the second.
 #include <vector>
 
+#include "collada/CBufferChanges.h"
 #include "collada/SColladaRecords.h"
 #include "scene/IMeshBuffer.h"
 #include "video/S3DVertexComponentArrays.h"
@@ -17,7 +19,7 @@ namespace engine
 namespace collada
 {
 
-class CColladaMeshBuffer : public scene::IMeshBuffer
+class CColladaMeshBuffer : public CBufferChanges<scene::IMeshBuffer>
 {
 public:
 	//! The records must lie in `image`, checked at load; the image must
@@ -56,18 +58,6 @@ public:
 
 	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices, unsigned indexCount) override {}
 	void append(const scene::IMeshBuffer* other) override {}
-	scene::E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override
-	{
-		return scene::E_HARDWARE_MAPPING(MappingVertex);
-	}
-	scene::E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override
-	{
-		return scene::E_HARDWARE_MAPPING(MappingIndex);
-	}
-	void setHardwareMappingHint(scene::E_HARDWARE_MAPPING hint, scene::E_BUFFER_TYPE buffer) override;
-	void setDirty(scene::E_BUFFER_TYPE buffer) override;
-	unsigned getChangedID_Vertex() const override { return ChangedVertex; }
-	unsigned getChangedID_Index() const override { return ChangedIndex; }
 
 	const SMeshBuffer* getRecord() const { return Buffer; }
 	const SMesh* getMeshRecord() const { return Mesh; }
@@ -85,11 +75,7 @@ private:
 	const uint16_t* Indices;
 	unsigned VertexCount;
 	core::aabbox3df Box;
-	unsigned char MappingVertex;
-	unsigned char MappingIndex;
-	unsigned ChangedVertex;
-	unsigned ChangedIndex;
-	std::vector<float> OwnPositions, OwnNormals, OwnTexCoords;
+	std::vector<float> OwnPositions, OwnNormals, OwnTexCoords[2];
 	std::vector<video::SColor> OwnColors;
 };
 

@@ -5,13 +5,14 @@
 // one after each merge). Only its mapping hints and change counters are its
 // own; every re-pointing counts as a change of both vertices and indices.
 #include "collada/CArraysMeshBuffer.h"
+#include "collada/CBufferChanges.h"
 
 namespace engine
 {
 namespace collada
 {
 
-class CColladaMeshBufferRef : public CArraysMeshBuffer
+class CColladaMeshBufferRef : public CBufferChanges<CArraysMeshBuffer>
 {
 public:
 	CColladaMeshBufferRef(video::SMaterial* material, const video::S3DVertexComponentArrays& arrays, unsigned start,
@@ -31,18 +32,6 @@ public:
 	const void* getIndices() const override { return Indices; }
 	void* getIndices() override { return Indices; }
 	unsigned getIndexCount() const override { return IndexCount; }
-	scene::E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override
-	{
-		return scene::E_HARDWARE_MAPPING(MappingVertex);
-	}
-	scene::E_HARDWARE_MAPPING getHardwareMappingHint_Index() const override
-	{
-		return scene::E_HARDWARE_MAPPING(MappingIndex);
-	}
-	void setHardwareMappingHint(scene::E_HARDWARE_MAPPING hint, scene::E_BUFFER_TYPE buffer) override;
-	void setDirty(scene::E_BUFFER_TYPE buffer) override;
-	unsigned getChangedID_Vertex() const override { return ChangedVertex; }
-	unsigned getChangedID_Index() const override { return ChangedIndex; }
 
 private:
 	video::SMaterial* Material;
@@ -50,10 +39,6 @@ private:
 	unsigned End;
 	uint16_t* Indices;
 	unsigned IndexCount;
-	unsigned char MappingVertex;
-	unsigned char MappingIndex;
-	unsigned ChangedVertex;
-	unsigned ChangedIndex;
 };
 
 } // namespace collada

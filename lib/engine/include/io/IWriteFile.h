@@ -1,8 +1,8 @@
 #ifndef ENGINE_IO_IWRITEFILE_H_INCLUDED
 #define ENGINE_IO_IWRITEFILE_H_INCLUDED
 // Writing to the disk: a file open for writing in place, and replaceFile, the
-// one way the system replaces a file it keeps (temporary beside the target,
-// flush, rename; built on the platform's AtomicFile).
+// engine's way to replace a file it keeps (temporary beside the target, flush,
+// rename: the platform's AtomicFile, which the game also calls directly).
 
 #include "IReferenceCounted.h"
 

@@ -60,13 +60,21 @@ public:
 			BoundingBox.addInternalPoint(Vertices[i].Pos);
 	}
 
-	// Per-vertex access, not range checked; the texture layer is not used.
+	// Per-vertex access, not range checked; texture layer 2 is the
+	// two-coordinate layout's second coordinates.
 	const core::vector3df& getPosition(unsigned i) const override { return Vertices[i].Pos; }
 	core::vector3df& getPosition(unsigned i) override { return Vertices[i].Pos; }
 	const core::vector3df& getNormal(unsigned i) const override { return Vertices[i].Normal; }
 	core::vector3df& getNormal(unsigned i) override { return Vertices[i].Normal; }
-	const core::vector2df& getTCoords(unsigned i, unsigned layer = 1) const override { return Vertices[i].TCoords; }
-	core::vector2df& getTCoords(unsigned i, unsigned layer = 1) override { return Vertices[i].TCoords; }
+	const core::vector2df& getTCoords(unsigned i, unsigned layer = 1) const override
+	{
+		return const_cast<CMeshBuffer<T>*>(this)->getTCoords(i, layer);
+	}
+	core::vector2df& getTCoords(unsigned i, unsigned layer = 1) override
+	{
+		core::vector2df* coords = layerTCoords(Vertices[i], VertexLayout<T>::Type, layer);
+		return coords ? *coords : noTCoords();
+	}
 
 	//! Appends vertices of this buffer's layout (growing the box, which is not
 	//! reset) and indices offset by the former vertex count, kept to 16 bits.

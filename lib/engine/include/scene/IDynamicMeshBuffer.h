@@ -4,6 +4,7 @@
 #include "scene/CIndexBuffer.h"
 #include "scene/CVertexBuffer.h"
 #include "scene/IMeshBuffer.h"
+#include "scene/vertexLayouts.h"
 
 namespace engine
 {
@@ -33,12 +34,16 @@ public:
 	core::vector3df& getPosition(unsigned i) override { return getVertexBuffer()[i].Pos; }
 	const core::vector3df& getNormal(unsigned i) const override { return getVertexBuffer()[i].Normal; }
 	core::vector3df& getNormal(unsigned i) override { return getVertexBuffer()[i].Normal; }
-	//! The first texture coordinate whatever the layer.
+	//! Texture layer 2 is the second coordinates of a two-coordinate container.
 	const core::vector2df& getTCoords(unsigned i, unsigned layer = 1) const override
 	{
-		return getVertexBuffer()[i].TCoords;
+		return const_cast<IDynamicMeshBuffer*>(this)->getTCoords(i, layer);
 	}
-	core::vector2df& getTCoords(unsigned i, unsigned layer = 1) override { return getVertexBuffer()[i].TCoords; }
+	core::vector2df& getTCoords(unsigned i, unsigned layer = 1) override
+	{
+		core::vector2df* coords = layerTCoords(getVertexBuffer()[i], getVertexType(), layer);
+		return coords ? *coords : noTCoords();
+	}
 	//! Both append operations do nothing.
 	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices,
 	            unsigned indexCount) override

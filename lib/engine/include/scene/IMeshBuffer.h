@@ -66,6 +66,10 @@ public:
 	virtual core::vector3df& getPosition(unsigned i) = 0;
 	virtual const core::vector3df& getNormal(unsigned i) const = 0;
 	virtual core::vector3df& getNormal(unsigned i) = 0;
+	//! Vertex i's texture coordinates of a texture layer, counted from 1 as
+	//! every buffer kind counts them: layer 1 is the first coordinates, layer 2
+	//! the second where the buffer has them. A layer the buffer has none for
+	//! reads (0, 0), and what is written through it is lost.
 	virtual const core::vector2df& getTCoords(unsigned i, unsigned layer = 1) const = 0;
 	virtual core::vector2df& getTCoords(unsigned i, unsigned layer = 1) = 0;
 	virtual void append(const void* vertices, unsigned vertexCount, const unsigned short* indices,
@@ -99,6 +103,16 @@ public:
 	//! The binding the driver attached (null when none); the slot is handed
 	//! to the driver, which may fill it.
 	video::IDriverBinding* DriverBinding;
+
+protected:
+	//! What getTCoords answers for a layer the buffer has no coordinates for:
+	//! (0, 0) again at every call, whatever was written through it before.
+	static core::vector2df& noTCoords()
+	{
+		static core::vector2df none;
+		none = core::vector2df(0.0f, 0.0f);
+		return none;
+	}
 
 private:
 	mutable int ReferenceCounter;

@@ -9,7 +9,6 @@ namespace
 {
 // Vertices without a stream read as this (never written through).
 core::vector3df NoVector3;
-core::vector2df NoVector2;
 
 template <class T>
 T* element(const video::S3DVertexComponentArrays::SComponent& c, unsigned i, T& none)
@@ -43,15 +42,15 @@ core::vector3df& CArraysMeshBuffer::getNormal(unsigned i)
 const core::vector2df& CArraysMeshBuffer::getTCoords(unsigned i, unsigned layer) const
 {
 	if (layer < 1 || layer > 2)
-		return NoVector2;
-	return *element(Arrays.TexCoord[layer - 1], i, NoVector2);
+		return noTCoords();
+	return *element(Arrays.TexCoord[layer - 1], i, noTCoords());
 }
 
 core::vector2df& CArraysMeshBuffer::getTCoords(unsigned i, unsigned layer)
 {
 	if (layer < 1 || layer > 2)
-		return NoVector2;
-	return *element(Arrays.TexCoord[layer - 1], i, NoVector2);
+		return noTCoords();
+	return *element(Arrays.TexCoord[layer - 1], i, noTCoords());
 }
 
 } // namespace collada

@@ -24,8 +24,7 @@ void* data(const res::File& f, uint32_t offset)
 } // namespace
 
 CColladaMeshBuffer::CColladaMeshBuffer(const res::File& image, const SMeshBuffer* buffer, const SMesh* mesh)
-	: Buffer(buffer), Mesh(mesh), Indices(nullptr), VertexCount(0), Box(boxOf(buffer->Box)), MappingVertex(0),
-	  MappingIndex(0), ChangedVertex(1), ChangedIndex(1)
+	: Buffer(buffer), Mesh(mesh), Indices(nullptr), VertexCount(0), Box(boxOf(buffer->Box))
 {
 	Indices = buffer->Indices.size() ? buffer->Indices.get(image, 0) : nullptr;
 
@@ -145,19 +144,22 @@ core::vector3df& CColladaMeshBuffer::getNormal(unsigned i)
 	return *reinterpret_cast<core::vector3df*>(&OwnNormals[3 * size_t(i)]);
 }
 
-const core::vector2df& CColladaMeshBuffer::getTCoords(unsigned i, unsigned) const
+const core::vector2df& CColladaMeshBuffer::getTCoords(unsigned i, unsigned layer) const
 {
-	const auto& s = Arrays.TexCoord[0];
+	if (layer < 1 || layer > 2)
+		return noTCoords();
+	const auto& s = Arrays.TexCoord[layer - 1];
 	if (!s.Data || s.Type != ESK_FLOAT || i >= VertexCount)
-		return dummy<core::vector2df>();
+		return noTCoords();
 	return *reinterpret_cast<const core::vector2df*>(static_cast<const unsigned char*>(s.Data) + size_t(i) * s.Stride);
 }
 
-core::vector2df& CColladaMeshBuffer::getTCoords(unsigned i, unsigned)
+core::vector2df& CColladaMeshBuffer::getTCoords(unsigned i, unsigned layer)
 {
-	if (i >= VertexCount || !ownStream(Arrays.TexCoord[0], OwnTexCoords, 2))
-		return dummy<core::vector2df>();
-	return *reinterpret_cast<core::vector2df*>(&OwnTexCoords[2 * size_t(i)]);
+	if (layer < 1 || layer > 2 || i >= VertexCount ||
+	    !ownStream(Arrays.TexCoord[layer - 1], OwnTexCoords[layer - 1], 2))
+		return noTCoords();
+	return *reinterpret_cast<core::vector2df*>(&OwnTexCoords[layer - 1][2 * size_t(i)]);
 }
 
 bool CColladaMeshBuffer::ownStream(video::S3DVertexComponentArrays::SComponent& stream, std::vector<float>& own,
@@ -200,22 +202,6 @@ video::SColor* CColladaMeshBuffer::getWritableColors()
 		setDirty(scene::EBT_VERTEX);
 	}
 	return OwnColors.data();
-}
-
-void CColladaMeshBuffer::setHardwareMappingHint(scene::E_HARDWARE_MAPPING hint, scene::E_BUFFER_TYPE buffer)
-{
-	if (buffer == scene::EBT_VERTEX || buffer == scene::EBT_VERTEX_AND_INDEX)
-		MappingVertex = static_cast<unsigned char>(hint);
-	if (buffer == scene::EBT_INDEX || buffer == scene::EBT_VERTEX_AND_INDEX)
-		MappingIndex = static_cast<unsigned char>(hint);
-}
-
-void CColladaMeshBuffer::setDirty(scene::E_BUFFER_TYPE buffer)
-{
-	if (buffer == scene::EBT_VERTEX || buffer == scene::EBT_VERTEX_AND_INDEX)
-		++ChangedVertex;
-	if (buffer == scene::EBT_INDEX || buffer == scene::EBT_VERTEX_AND_INDEX)
-		++ChangedIndex;
 }
 
 } // namespace collada

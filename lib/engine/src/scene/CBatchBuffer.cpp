@@ -408,7 +408,6 @@ namespace
 {
 // Stands in for an attribute the batch does not hold.
 core::vector3df s_noVector(0.0f, 0.0f, 0.0f);
-core::vector2df s_noCoords(0.0f, 0.0f);
 } // namespace
 
 const core::vector3df& CBatchBuffer::getPosition(unsigned i) const
@@ -436,7 +435,7 @@ core::vector3df& CBatchBuffer::getNormal(unsigned i)
 const core::vector2df& CBatchBuffer::getTCoords(unsigned i, unsigned layer) const
 {
 	unsigned char* p = layer >= 1 && layer <= 2 ? attribute(i, Vertices.TexCoord[layer - 1]) : nullptr;
-	return p ? *reinterpret_cast<core::vector2df*>(p) : s_noCoords;
+	return p ? *reinterpret_cast<core::vector2df*>(p) : noTCoords();
 }
 
 core::vector2df& CBatchBuffer::getTCoords(unsigned i, unsigned layer)

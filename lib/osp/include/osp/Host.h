@@ -65,7 +65,11 @@ int parseOptions(int argc, char** argv, Options& options, std::string& message);
 // its screenshot lines write into --shots, else the --screenshot file's folder, else
 // the home folder, made when missing),
 // and refuses a --screenshot or --wav target that is not a regular file or a new name.
-// Answers false with a one-line message when the run cannot start.
+// Answers false with a one-line message when the run cannot start. A run that starts
+// first sweeps each folder it writes into (--shots, --screenshot-every's folder, the
+// folders of --screenshot, --wav, --frame-hashes and --frame-times, and the script's
+// screenshot folder when it has screenshot lines) of the temporaries that killed
+// writers left there (osp/AtomicFile.h), with one line each under --verbose.
 bool configure(const Options& options, std::string& message);
 
 // Closes the host (window, audio device) after OspMain has returned and answers the

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 namespace osp {
 namespace host {
@@ -144,6 +145,30 @@ bool readScript(const std::string& path, std::string& text, std::string& message
     }
     ::close(fd);
     return ok;
+}
+
+// A run killed while it wrote into a folder leaves its temporaries there, and a later
+// run goes past them unless it writes those very files again (a shorter run never
+// does): each folder the run writes into is swept once as it starts, as the
+// application sweeps its home. Folders named twice, through links or "..", once.
+void sweepFolders(const std::vector<std::string>& folders, bool verbose)
+{
+    std::set<fs::path> swept;
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        std::error_code ec;
+        fs::path path = fs::absolute(folder, ec).lexically_normal();
+        const fs::path real = fs::weakly_canonical(path, ec);
+        if (!ec)
+            path = real;
+        if (!swept.insert(path).second)
+            continue;
+        const int removed = AtomicFile::removeAbandonedIn(path.string());
+        if (removed && verbose)
+            std::fprintf(stderr, "vyre: %d temporary file%s left by killed runs removed from %s\n", removed,
+                         removed == 1 ? "" : "s", path.c_str());
+    }
 }
 
 bool makeFolder(const std::string& dir, std::string& message, const char* what)
@@ -303,6 +328,16 @@ bool configure(const Options& o, std::string& message)
     if (!o.frameTimes.empty() && !AtomicFile::canReplace(o.frameTimes, &message))
         return false;
 
+    // The folders of the files named, "." for a bare name.
+    auto folderOf = [](const std::string& file) -> std::string {
+        if (file.empty())
+            return {};
+        const std::string parent = fs::path(file).parent_path().string();
+        return parent.empty() ? "." : parent;
+    };
+    std::vector<std::string> written = {o.shots,          o.screenshotDir,          folderOf(o.screenshot),
+                                        folderOf(o.wav), folderOf(o.frameHashes), folderOf(o.frameTimes)};
+
     if (!o.script.empty()) {
         std::string text;
         if (!readScript(o.script, text, message))
@@ -323,8 +358,12 @@ bool configure(const Options& o, std::string& message)
         });
         if (shoots && !makeFolder(shots, message, "screenshot folder"))
             return false;
+        if (shoots)
+            written.push_back(shots);
         detail::scriptRun().load(std::move(events), shots);
     }
+
+    sweepFolders(written, o.verbose);
 
     if (!o.wav.empty() && !detail::audioCapture().captureToWav(o.wav, message))
         return false;

@@ -1,7 +1,9 @@
 // The mission's effects drawn by the OpenGL ES driver on Mesa, headless: the
 // demo mission loaded and started once for the suite, and the same frame drawn
 // with and without an effect; additive effects brighten where they draw; the
-// cockpit camera's picture over the frame.
+// cockpit camera's picture over the frame. Each case starts from the game's
+// random seed and puts back what it changed whatever fails, so the cases pass
+// alone, in any order and repeated.
 #include "LoadedMission.h"
 #include "SpineTestSupport.h"
 
@@ -14,6 +16,7 @@
 #include "game/Effects/GameFx.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Weapons/CPoolObjects.h"
+#include "gameutil/GameMath.h"
 
 #include "LibEffects/Manager.h"
 #include "scene/IBillboardSceneNode.h"
@@ -75,9 +78,32 @@ protected:
         bloom = CSettings::GetInstance()->GetBloom();
         frameTime = level->m_dt;
         ASSERT_TRUE(level->m_running);
+        // The camera's shake and the flames draw from the game's one generator:
+        // a case sees the same numbers whatever ran before it.
+        g_nRandomSeed = 0;
+        cameraType = level->m_cameraControl.GetControlType();
+        yawLean = level->m_cameraControl.m_yawLean;
+        pitchLean = level->m_cameraControl.m_pitchLean;
+        cockpit = level->m_cockpitTexture;
+        player = static_cast<PlayerController*>(level->m_playerController);
+        ASSERT_NE(player, nullptr);
+        pack = player->m_weaponPack;
+        CDynamicObject* plane = level->GetPlayerAircraft();
+        ASSERT_NE(plane, nullptr);
+        aircraft = plane->GetSceneNode();
+        ASSERT_NE(aircraft, nullptr);
+        aircraftVisible = aircraft->isVisible();
+        // One frame in the chase view places the camera behind the aircraft and
+        // its flames, whatever view the last case drew.
+        level->m_cameraControl.SetControlType(1);
+        level->Update(33);
+        level->Render();
     }
-    // The bloom setting, the frame time and the frame flashes a test may change
-    // are put back whatever failed, so the next test of the shard draws as the game does.
+    // What a test may change is put back whatever failed, so the next test of the
+    // shard draws as the game does: the bloom setting, the frame time and the frame
+    // flashes, the camera, the cockpit picture, the weapon pack, the aircraft's
+    // visibility; the flares are burnt out and the shells put out (a tracer left
+    // flying ahead crossed the cockpit view's open canopy).
     void TearDown() override
     {
         CSettings::GetInstance()->SetBloom(bloom);
@@ -86,6 +112,21 @@ protected:
         Scene3d::ClearScreenFlashes();
         fEffectAmount = 0.5f;
         fEffectAmountBomb = 0.f;
+        if (level && player) {
+            level->m_cockpitTexture = cockpit;
+            level->m_cameraControl.SetControlType(cameraType);
+            level->m_cameraControl.m_yawLean = yawLean;
+            level->m_cameraControl.m_pitchLean = pitchLean;
+            player->SetWeaponPack(pack);
+            aircraft->setVisible(aircraftVisible);
+            if (FlareFX* flares = GameFx::GetInstance()->m_playerFlares)
+                flares->Update(FlareFX::kBurnMs + FlareFX::kSmokeMs);
+            if (CPoolObjects* pool = level->m_bulletPool)
+                for (int i = 0; i < CPoolObjects::kBulletCount; ++i) {
+                    pool->GetBulletAt(i)->m_lifetime = 0;
+                    pool->GetBulletAt(i)->m_visible = false;
+                }
+        }
         LoadedMission::TearDown();
     }
     // Runs the level (and draws it, as the game does) for ms milliseconds.
@@ -117,6 +158,12 @@ protected:
 
     bool bloom = false;
     unsigned frameTime = 0;
+    int cameraType = 1, yawLean = 0, pitchLean = 0;
+    engine::video::ITexture* cockpit = nullptr;
+    PlayerController* player = nullptr;
+    WeaponPack pack;
+    engine::scene::ISceneNode* aircraft = nullptr;
+    bool aircraftVisible = true;
 };
 
 // The world's textures carry their mip levels (a tower's window grid seen from
@@ -152,9 +199,9 @@ TEST_F(EffectsFrameTest, AfterburnerFlamesBrightenTheFrameBehindTheAircraft)
 {
     // The default aircraft's nozzles end 7.95 m behind its middle.
     EXPECT_NEAR(level->m_cameraControl.m_modelExtentY, 4.5f * 7.95f, 0.01f);
-    CDynamicObject* player = level->GetPlayerAircraft();
-    ASSERT_NE(player, nullptr);
-    AfterburnerFX* afterburner = player->m_afterburner;
+    CDynamicObject* plane = level->GetPlayerAircraft();
+    ASSERT_NE(plane, nullptr);
+    AfterburnerFX* afterburner = plane->m_afterburner;
     ASSERT_NE(afterburner, nullptr);
     ASSERT_NE(afterburner->m_flames[1], nullptr);
     std::vector<engine::scene::IBillboardSceneNode*> shown;
@@ -190,9 +237,9 @@ TEST_F(EffectsFrameTest, AfterburnerFlamesBrightenTheFrameBehindTheAircraft)
 // that, added, drew the whole square.
 TEST_F(EffectsFrameTest, TheNozzleGlowIsRoundNotASquare)
 {
-    CDynamicObject* player = level->GetPlayerAircraft();
-    ASSERT_NE(player, nullptr);
-    AfterburnerFX* afterburner = player->m_afterburner;
+    CDynamicObject* plane = level->GetPlayerAircraft();
+    ASSERT_NE(plane, nullptr);
+    AfterburnerFX* afterburner = plane->m_afterburner;
     ASSERT_NE(afterburner, nullptr);
     ASSERT_NE(afterburner->m_flames[0], nullptr);
     std::vector<std::pair<engine::scene::IBillboardSceneNode*, bool>> kept;
@@ -234,7 +281,6 @@ TEST_F(EffectsFrameTest, TheNozzleGlowIsRoundNotASquare)
 // panel (bottom middle) and not in the open canopy (the middle).
 TEST_F(EffectsFrameTest, TheCockpitCameraDrawsThePanelOverTheWorld)
 {
-    engine::video::ITexture* cockpit = level->m_cockpitTexture;
     ASSERT_NE(cockpit, nullptr) << "Dassault_Rafale_M_cockpit.png";
     level->m_cameraControl.SetControlType(2);
     level->Update(33);
@@ -245,8 +291,6 @@ TEST_F(EffectsFrameTest, TheCockpitCameraDrawsThePanelOverTheWorld)
     const Frame with = Draw();
     level->m_cockpitTexture = nullptr;
     const Frame without = Draw();
-    level->m_cockpitTexture = cockpit;
-    level->m_cameraControl.SetControlType(1);
     ASSERT_EQ(with.width, without.width);
     ASSERT_EQ(with.height, without.height);
     ASSERT_EQ(with.height, 480);
@@ -272,22 +316,18 @@ TEST_F(EffectsFrameTest, TheCockpitCameraDrawsThePanelOverTheWorld)
 // a speck behind its glow.
 TEST_F(EffectsFrameTest, FreeLookKeepsTheAircraftInView)
 {
-    CDynamicObject* player = level->GetPlayerAircraft();
-    ASSERT_NE(player, nullptr);
-    engine::scene::ISceneNode* node = player->GetSceneNode();
-    ASSERT_NE(node, nullptr);
+    CDynamicObject* plane = level->GetPlayerAircraft();
+    engine::scene::ISceneNode* node = aircraft;
     CCameraControl& camera = level->m_cameraControl;
     camera.SetControlType(5);
     for (int frame = 0; frame < 30; ++frame)
         level->Update(33);
-    const float distance = (camera.m_position - player->m_position).getLength();
+    const float distance = (camera.m_position - plane->m_position).getLength();
     EXPECT_NEAR(distance, std::sqrt(320.f * 320.f + 50.f * 50.f), 5.f);
 
     const Frame with = Draw();
     node->setVisible(false);
     const Frame without = Draw();
-    node->setVisible(true);
-    camera.SetControlType(1);
     ASSERT_EQ(with.width, without.width);
     ASSERT_EQ(with.height, without.height);
     int changed = 0;
@@ -299,8 +339,9 @@ TEST_F(EffectsFrameTest, FreeLookKeepsTheAircraftInView)
 
 } // namespace
 
-// With bloom on, the scene is drawn inside the driver's post-process stage,
-// which gets its textures once and the frame flashes as factors: the hit flash
+// With bloom on, the scene hands the driver's post-process stage its textures
+// once and the frame flashes as factors each frame (the stage keeps them and
+// draws nothing, so the frame looks as it does without bloom): the hit flash
 // fades by the frame time and ends below 0.01; the bomb flash grows, ends the
 // hit flash and never ends by itself; with bloom off nothing moves.
 TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
@@ -359,11 +400,8 @@ TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
 // past the camera within some 60 ms.)
 TEST_F(EffectsFrameTest, FlaresBurnBrightOnScreenForAboutTwoSeconds)
 {
-    PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
-    ASSERT_NE(player, nullptr);
     FlareFX* flares = GameFx::GetInstance()->m_playerFlares;
     ASSERT_NE(flares, nullptr);
-    const WeaponPack pack = player->m_weaponPack;
     player->SetWeaponPack(WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares),
                                      Weapon(), Weapon()));
     level->m_cameraControl.SetControlType(1);
@@ -399,7 +437,6 @@ TEST_F(EffectsFrameTest, FlaresBurnBrightOnScreenForAboutTwoSeconds)
     EXPECT_TRUE(flares->isVisible()) << "the smoke still fades";
     Fly(2500);
     EXPECT_FALSE(flares->isVisible());
-    player->SetWeaponPack(pack);
 }
 
 // From above, the cannon's tracer is a string of short dashes a few pixels
@@ -409,8 +446,6 @@ TEST_F(EffectsFrameTest, FlaresBurnBrightOnScreenForAboutTwoSeconds)
 // across the screen.)
 TEST_F(EffectsFrameTest, FromAboveTheTracerIsAStringOfThinDashes)
 {
-    PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
-    ASSERT_NE(player, nullptr);
     CPoolObjects* pool = level->m_bulletPool;
     ASSERT_NE(pool, nullptr);
     level->m_cameraControl.SetControlType(8);
@@ -453,8 +488,6 @@ TEST_F(EffectsFrameTest, FromAboveTheTracerIsAStringOfThinDashes)
 // into a white see-through sheet.)
 TEST_F(EffectsFrameTest, AHardPullsVapourLeavesTheAircraftInView)
 {
-    PlayerController* player = static_cast<PlayerController*>(level->m_playerController);
-    ASSERT_NE(player, nullptr);
     CDynamicObject* plane = player->GetObject();
     level->m_cameraControl.SetControlType(1);
     Fly(300);

@@ -3,7 +3,8 @@
 // second of three missions' first seconds of flight (the first mission's training
 // for 20 s; the second's and the eighth's opening cinematics of 4 s over the flight,
 // and 4 s after each); two kills a second apart are both heard; the engine tells the
-// throttle; a radio line ducks the engine in a glide, not a kill.
+// throttle; a radio line ducks the engine in a glide, not a kill; the missile alarm
+// sounds while a missile homes on the player, and only then.
 // Each home holds only the sound files its test listens
 // to, so the capture is theirs alone; a null driver stands in for the video driver
 // (nothing here needs pixels, and frames cost little without them).
@@ -15,9 +16,14 @@
 
 #include "GameStates/GSLoadLevel.h"
 #include "game/CEngine.h"
+#include "game/Controllers/PlayerController.h"
 #include "game/Controllers/UnitController.h"
 #include "game/Levels/CLevel.h"
+#include "game/Messages/MissionMessages.h"
+#include "game/UI_SWF/HUDBase.h"
 #include "game/UI_SWF/SWFHudMenu.h"
+#include "game/Weapons/MissileController.h"
+#include "game/Weapons/WeaponMath.h"
 #include "game/Effects/FxCommon.h"
 #include "game/Objects/CDynamicObject.h"
 #include "strings/MenuStringManager.h"
@@ -28,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -348,6 +355,175 @@ TEST_F(FlightSoundTest, ARadioLineGlidesTheEngineDownAndLeavesAKillAsLoud)
     const double ducked = peak(duckedKill), clear = peak(clearKill);
     EXPECT_GT(clear, -30.0) << "the kill is heard";
     EXPECT_NEAR(ducked, clear, 3.0) << "peaks under the line and in the clear (dBFS)";
+}
+
+// The missile alarm in the eighth mission's flight (after its opening cinematic), over a
+// home whose only sound is the alarm's (the capture holds the alarm alone): enemy
+// aircraft armed with missiles set behind the player, facing the way he flies, with him
+// as their target. The mission's own units are disarmed frame by frame, so that only
+// the test's fire at him.
+class MissileAlarmTest : public FlightSoundTest
+{
+protected:
+    void SetUp() override
+    {
+        FlightSoundTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Fly(7, {"sfx_enemy_launch"}));
+        level = CLevel::GetInstance();
+        player = static_cast<PlayerController*>(level->m_playerController);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(Game()->m_hud, nullptr);
+        controls = Game()->m_hud->GetActiveState();
+        ASSERT_NE(controls, nullptr);
+        // Past the opening cinematic, which holds the HUD's alerts back.
+        for (int frame = 0; frame < 1000 && level->m_cinematic; ++frame)
+            Frame();
+        ASSERT_FALSE(level->m_cinematic);
+        Frames(1000);
+        ASSERT_TRUE(player->m_lockedMissiles.empty());
+        ASSERT_FALSE(Game()->IsPaused());
+    }
+    // One frame; then the mission's units hold their fire.
+    void Frame()
+    {
+        RunFrames(1);
+        for (ObjectController* c : level->GetControllers())
+            if (auto* unit = dynamic_cast<UnitController*>(c))
+                if (std::find(ours.begin(), ours.end(), unit) == ours.end())
+                    unit->m_weaponType = 0;
+    }
+    void Frames(long long ms)
+    {
+        for (const long long until = run->Now() + ms; run->Now() < until;)
+            Frame();
+    }
+    UnitController* Chaser(int weapon)
+    {
+        UnitController* unit = AddEnemyUnit(level, level->GetPlayerAircraft()->m_position, 0);
+        ours.push_back(unit);
+        unit->m_weaponType = weapon;
+        unit->m_canAttackPlayer = true;
+        unit->m_target = level->GetPlayerAircraft()->m_index;
+        unit->m_cooldownTime = 300;
+        Behind(unit);
+        return unit;
+    }
+    // 5000 behind the player, heading his way, in its firing run at its next update.
+    void Behind(UnitController* unit)
+    {
+        const CDynamicObject* me = level->GetPlayerAircraft();
+        CDynamicObject* o = unit->GetObject();
+        o->m_rotation = me->m_rotation;
+        o->RecomputeAxes();
+        o->m_position = o->m_prevPosition = me->m_position - me->m_forward * 5000.f;
+        unit->m_mode = UnitController::MODE_FIRE;
+    }
+    static bool Alarm() { return weapons::IsGameSoundPlaying(2); }
+
+    CLevel* level = nullptr;
+    PlayerController* player = nullptr;
+    HUDBase* controls = nullptr;
+    std::vector<UnitController*> ours;
+};
+
+// The capture lags the game by the buffers on their way out.
+constexpr size_t kOutputLag = kRate / 2;
+
+// Units in their firing run that launch nothing (one whose last missile, fired at
+// nothing, still flies; one with a gun) raise neither the alert nor the alarm, however
+// often they try.
+TEST_F(MissileAlarmTest, AUnitThatCannotLaunchRaisesNoAlarm)
+{
+    UnitController* missiles = Chaser(1);
+    auto* earlier = new MissileController(missiles, nullptr, 15000, vec3(), MISSILE_UNIT, -1);
+    missiles->m_missileInFlight = earlier->m_index;
+    UnitController* gun = Chaser(3);
+    const size_t from = Capture().size();
+    int tries = 0;
+    bool alerted = false, alarmed = false;
+    for (const long long until = run->Now() + 6000; run->Now() < until;) {
+        Frame();
+        tries += missiles->m_mode == UnitController::MODE_COOLDOWN;
+        alerted |= controls->m_alert == ALERT_MISSILE_INCOMING;
+        alarmed |= Alarm();
+        for (UnitController* unit : {missiles, gun})
+            if (unit->m_mode != UnitController::MODE_COOLDOWN)
+                Behind(unit);
+    }
+    Frames(500);
+    EXPECT_GT(tries, 10) << "frames the missile unit cooled down after a try";
+    EXPECT_EQ(gun->m_mode, UnitController::MODE_FIRE);
+    EXPECT_EQ(missiles->m_missileInFlight, earlier->m_index) << "no second missile";
+    EXPECT_TRUE(player->m_lockedMissiles.empty());
+    EXPECT_FALSE(alerted);
+    EXPECT_FALSE(alarmed);
+    EXPECT_LT(Level(Capture(), from, Capture().size()), -70.0) << "nothing heard (dBFS)";
+}
+
+// A missile launched at the player sounds the alarm while it homes on him; however it
+// ends, the alarm stops within a frame and stays silent, while the HUD still shows the
+// incoming alert that would have held it for 5 s.
+TEST_F(MissileAlarmTest, AnAlarmEndsWithItsMissile)
+{
+    struct Ending
+    {
+        const char* how;
+        std::function<void(MissileController*)> end;
+    };
+    const Ending endings[] = {
+        {"hit",
+         [this](MissileController* m) {
+             const CDynamicObject* me = player->GetObject();
+             CDynamicObject* o = m->GetObject();
+             o->m_position = o->m_prevPosition = me->m_position - me->m_forward * 100.f;
+             o->m_forward = me->m_forward;
+         }},
+        {"decoyed", [this](MissileController*) { player->FireFlares(); }},
+        {"missed", [](MissileController* m) { m->m_lifetime = 1; }},
+        {"destroyed", [this](MissileController* m) { level->RemoveObjController(m); }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.how);
+        ASSERT_FALSE(Alarm());
+        UnitController* unit = Chaser(1);
+        for (int frame = 0; frame < 10 && unit->m_missileInFlight < 0; ++frame) {
+            Frame();
+            if (unit->m_missileInFlight < 0)
+                Behind(unit);
+        }
+        const int index = unit->m_missileInFlight;
+        auto* missile = dynamic_cast<MissileController*>(level->FindObjController(index));
+        ASSERT_NE(missile, nullptr) << "the unit launched";
+        // No second missile from it.
+        unit->m_weaponType = 0;
+        Frames(1200);
+        ASSERT_TRUE(Alarm()) << "while the missile homes on the player";
+        EXPECT_GT(Level(Capture(), Capture().size() - kRate / 2, Capture().size()), -40.0) << "the alarm heard";
+        const float energy = player->m_energy;
+        e.end(missile);
+        const auto homing = [&] {
+            ObjectController* m = level->FindObjController(index);
+            return m && m->m_active && m->GetTargetObject() == level->GetPlayerAircraft();
+        };
+        for (int frame = 0; frame < 30 && homing(); ++frame)
+            Frame();
+        ASSERT_FALSE(homing()) << "the missile ended";
+        const size_t endedAt = Capture().size();
+        EXPECT_EQ(controls->m_alert, ALERT_MISSILE_INCOMING) << "the HUD's alert still holds";
+        if (Alarm())
+            Frame();
+        EXPECT_FALSE(Alarm()) << "stopped within a frame of the missile's end";
+        if (std::string(e.how) == "hit")
+            EXPECT_LT(player->m_energy, energy) << "the missile hit";
+        bool again = false;
+        for (const long long until = run->Now() + 2500; run->Now() < until;) {
+            Frame();
+            again |= Alarm();
+        }
+        EXPECT_FALSE(again);
+        EXPECT_LT(Level(Capture(), endedAt + kOutputLag, Capture().size()), -70.0) << "silent after it (dBFS)";
+        unit->OutEnergy();
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The loaded demo mission played frame by frame: what a death counts, the
 // aircraft's shadow over the mission's terrain, an enemy missile that flies
 // past the player, the icon of a target the chosen weapon cannot take, and the
-// alert of a unit that fires at the player.
+// alert of a unit whose missile leaves for the player.
 #include "LoadedMission.h"
 
 #include "game/CEngine.h"
@@ -254,8 +254,10 @@ TEST_F(MissionPlayTest, TheCurrentTargetShowsTheInvalidIconForAWeaponThatCannotT
 }
 
 // A unit in its firing run at the player tells the HUD of the incoming
-// missile itself (alert 0), before any missile locks on.
-TEST_F(MissionPlayTest, AUnitFiringAtThePlayerRaisesTheIncomingAlert)
+// missile itself (alert 0) once its missile has left, before it locks on; a
+// unit that launches nothing (its last missile still in flight, a gun, the
+// cannon) raises no alert.
+TEST_F(MissionPlayTest, AUnitFiringAtThePlayerRaisesTheIncomingAlertOnlyWithAMissileThatLeft)
 {
     // Behind the player, facing it.
     UnitController* enemy = EnemyOnPlayersLine(-5000.f);
@@ -270,21 +272,30 @@ TEST_F(MissionPlayTest, AUnitFiringAtThePlayerRaisesTheIncomingAlert)
     struct Case
     {
         int weapon;
-        int alerts;
+        bool earlierMissileInFlight;
+        bool launches;
     };
-    // The cannon fires without it; an unarmed unit only cools down.
-    const Case cases[] = {{1, 1}, {3, 1}, {2, 0}};
+    const Case cases[] = {{1, false, true}, {1, true, false}, {3, false, false}, {2, false, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("weapon " + std::to_string(c.weapon) + (c.earlierMissileInFlight ? ", a missile in flight" : ""));
         enemy->m_weaponType = c.weapon;
+        // The earlier missile flies at nothing: the player hears of none.
+        MissileController* earlier =
+            c.earlierMissileInFlight ? new MissileController(enemy, nullptr, 15000, vec3(), MISSILE_UNIT, -1) : nullptr;
+        enemy->m_missileInFlight = earlier ? earlier->m_index : -1;
         enemy->m_mode = UnitController::MODE_FIRE;
         enemy->UpdateFireAI(16);
-        EXPECT_EQ(hud->GetPendingCount(), c.alerts) << "weapon " << c.weapon;
+        const int launched = enemy->m_missileInFlight;
+        EXPECT_EQ(launched >= 0 && !earlier, c.launches);
+        EXPECT_EQ(hud->GetPendingCount(), c.launches ? 1 : 0);
         hud->ProcessMessages();
         if (HUDBase* controls = HudControls()) {
-            EXPECT_EQ(controls->m_alert, c.alerts ? static_cast<int>(ALERT_MISSILE_INCOMING) : -1)
-                << "weapon " << c.weapon;
+            EXPECT_EQ(controls->m_alert, c.launches ? static_cast<int>(ALERT_MISSILE_INCOMING) : -1);
             controls->m_alert = -1;
         }
+        if (ObjectController* missile = level->FindObjController(launched))
+            level->RemoveObjController(missile);
+        enemy->m_missileInFlight = -1;
     }
 }
 

@@ -83,6 +83,7 @@ TEST_F(MissionSoundTest, LoadingNeedsTheMissionSoundsAndUnloadingReleasesThem)
 
 TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
 {
+    ASSERT_NO_FATAL_FAILURE(StartFlight());
     CCameraControl& camera = level->m_cameraControl;
     const struct
     {
@@ -110,10 +111,15 @@ TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
     camera.SetControlType(1);
     EXPECT_FALSE(Playing(10));
 
-    // The flight's start, in the view the loading set (its later steps silenced what
-    // played), starts them.
+    // The loading sets the view before the flight runs: that starts nothing (the next
+    // loading step silenced the loops before a sample of them was heard, a click);
+    // the flight's start, in that view, starts them.
     game->StopAllSounds();
     level->m_running = false;
+    camera.SetControlType(0);
+    camera.SetControlType(1);
+    for (int id : {21, 10, 12})
+        EXPECT_FALSE(Playing(id)) << "while loading, " << id;
     level->m_startRequest = true;
     Frame(16);
     ASSERT_TRUE(level->m_running);
@@ -225,6 +231,7 @@ TEST_F(MissionSoundTest, AUnitsDeathSoundsAroundTheCameraByItsKind)
 
 TEST_F(MissionSoundTest, TheCrashStopsTheEngineAndTheWarningsAndPlaysTheCrash)
 {
+    ASSERT_NO_FATAL_FAILURE(StartFlight());
     CCameraControl& camera = level->m_cameraControl;
     camera.SetControlType(1);
     for (int id : {3, 4, 2, 16})

@@ -232,4 +232,48 @@ TEST_F(GameMoviesTest, TheBackgroundLinesLeaveTheHangarsMiddleClear)
     }
 }
 
+// Every button of the pause menu's screens, shown or hidden (the frame-rate
+// and cheats buttons the tap sequence reveals), lies inside its screen's panel
+// with a margin: the map's zoom "+" stood on the panel's right edge.
+TEST_F(GameMoviesTest, ThePauseMenusButtonsLieInsideTheirPanels)
+{
+    ASSERT_TRUE(LoadMenu("VYREigm.swf"));
+    const float margin = 6.f;
+    for (const char* state : {"IGMenu", "Option", "Options", "FPSMenu", "CheatsMenu", "AlertMenu", "QuestionMenu",
+                              "CheckpointOrMain"}) {
+        SCOPED_TRACE(state);
+        flash::character* panel = menu.Find((std::string(state) + ".panel").c_str());
+        flash::sprite_instance* screen = flash::cast_to<flash::sprite_instance>(menu.Find(state));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(screen, nullptr);
+        int buttons = 0;
+        const flash::rect inside = FlashUtils::GetAbsoluteBoundingRect(panel);
+        // The clips named as buttons ("btn...", and the map's "zoomIn" and
+        // "zoomOut"), however deep.
+        std::vector<flash::sprite_instance*> open = {screen};
+        while (!open.empty()) {
+            flash::sprite_instance* clip = open.back();
+            open.pop_back();
+            for (int i = 0; i < clip->get_display_list().size(); ++i) {
+                flash::sprite_instance* child =
+                    flash::cast_to<flash::sprite_instance>(clip->get_display_list().get_character(i));
+                if (!child)
+                    continue;
+                const std::string name = child->get_name().c_str();
+                if (name.rfind("btn", 0) != 0 && name.rfind("zoom", 0) != 0) {
+                    open.push_back(child);
+                    continue;
+                }
+                ++buttons;
+                const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(child);
+                EXPECT_GE(r.m_x_min, inside.m_x_min + margin) << name;
+                EXPECT_GE(r.m_y_min, inside.m_y_min + margin) << name;
+                EXPECT_LE(r.m_x_max, inside.m_x_max - margin) << name;
+                EXPECT_LE(r.m_y_max, inside.m_y_max - margin) << name;
+            }
+        }
+        EXPECT_GT(buttons, 0) << "each screen has a button to check";
+    }
+}
+
 } // namespace

@@ -86,10 +86,10 @@ TEST(HudLayoutTest, TheTargetsLabelNeverCoversTheAimTheJetOrAThreatsIcon)
     EXPECT_FLOAT_EQ(open.y1, 330.5f);
 }
 
-// The banners (the clock, a warning, an event, the pop-up) over the threats:
-// each moves off what must be seen, none onto another, and back home once the
-// way is clear; a banner that is clear where it is stays there.
-TEST(HudLayoutTest, BannersMoveOffTheAimTheJetAndTheThreatsAndOtherwiseStayPut)
+// The banners (the clock, a warning, an event, the pop-up) appearing over the
+// threats: each placed off what must be seen and none onto another; one whose
+// home is clear stays there.
+TEST(HudLayoutTest, BannersAppearOffTheAimTheJetAndTheThreatsAndOtherwiseAtHome)
 {
     // The movie's own places.
     const Box clock{240, 84, 560, 112}, warning{240, 116, 560, 147}, event{240, 151, 560, 182},
@@ -117,7 +117,7 @@ TEST(HudLayoutTest, BannersMoveOffTheAimTheJetAndTheThreatsAndOtherwiseStayPut)
             keepOut.push_back(kJet);
         std::vector<Box> fixed = kFixed;
         for (const Box& home : homes) {
-            const Box b = HudLayout::PlaceBanner(home, home, keepOut, fixed, 800.f, 480.f);
+            const Box b = HudLayout::PlaceBanner(home, keepOut, fixed, 800.f, 480.f);
             for (const Box& k : keepOut)
                 EXPECT_FALSE(b.Overlaps(k)) << "a banner at " << Str(b) << " covers " << Str(k);
             for (const Box& f : fixed)
@@ -127,26 +127,21 @@ TEST(HudLayoutTest, BannersMoveOffTheAimTheJetAndTheThreatsAndOtherwiseStayPut)
             fixed.push_back(b);
         }
     }
-    // Moved off a missile, the warning stays where it went while that is
-    // clear, though the missile moves on; once home is clear it goes back.
+    // Off a missile under it, the warning goes up or down the screen, not
+    // sideways, to the nearest place clear of the missile.
     const std::vector<Box> in{Icon(400, 130), kAim, kJet};
-    const Box moved = HudLayout::PlaceBanner(warning, warning, in, kFixed, 800.f, 480.f);
-    ASSERT_NE(moved.y0, warning.y0);
-    const std::vector<Box> along{Icon(410, 122), kAim, kJet};
-    ASSERT_FALSE(moved.Overlaps(along[0])) << "the test's missile moves clear of where the warning went";
-    ASSERT_TRUE(warning.Overlaps(along[0])) << "and still covers its home";
-    const Box kept = HudLayout::PlaceBanner(moved, warning, along, kFixed, 800.f, 480.f);
-    EXPECT_FLOAT_EQ(kept.y0, moved.y0);
-    EXPECT_FLOAT_EQ(kept.x0, moved.x0);
-    const Box back = HudLayout::PlaceBanner(kept, warning, {kAim, kJet}, kFixed, 800.f, 480.f);
-    EXPECT_FLOAT_EQ(back.y0, warning.y0);
+    const Box moved = HudLayout::PlaceBanner(warning, in, kFixed, 800.f, 480.f);
+    EXPECT_NE(moved.y0, warning.y0);
+    EXPECT_FLOAT_EQ(moved.x0, warning.x0);
+    EXPECT_TRUE(HudLayout::Clear(moved, in)) << Str(moved);
+    EXPECT_TRUE(HudLayout::Clear(moved, kFixed)) << Str(moved);
     // Nowhere clear (the screen's middle full of icons): the place that hides
     // the least of them, on screen.
     std::vector<Box> crowd;
     for (float y = 60; y < 480; y += 34)
         for (float x = 190; x < 620; x += 34)
             crowd.push_back(Icon(x, y));
-    const Box least = HudLayout::PlaceBanner(warning, warning, crowd, kFixed, 800.f, 480.f);
+    const Box least = HudLayout::PlaceBanner(warning, crowd, kFixed, 800.f, 480.f);
     EXPECT_TRUE(least.x0 >= 0.f && least.y0 >= 0.f && least.x1 <= 800.f && least.y1 <= 480.f) << Str(least);
 }
 

@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -108,6 +109,65 @@ protected:
         Tap(400, 240);
         RunFrames(2);
         ASSERT_TRUE(Level()->m_running);
+    }
+
+    // An enemy of the demo's first template, spawned now and shown at once,
+    // out of its wave (which would hold it back till its time).
+    CDynamicObject* SpawnEnemy()
+    {
+        CLevel* level = Level();
+        for (UnitTemplate* t : level->m_unitTemplates) {
+            if (t->m_kind != "Enemy")
+                continue;
+            level->LoadObject(t);
+            if (ObjectController* unit = level->FindObjController(t->m_spawnedControllerIndex)) {
+                CDynamicObject* e = unit->GetObject();
+                e->m_waveTrigger = nullptr;
+                e->SetVisible(true);
+                return e;
+            }
+        }
+        return nullptr;
+    }
+    // A world point 30000 ahead of the camera that the screen shows at (x, y).
+    engine::core::vector3df ScreenPoint(float x, float y)
+    {
+        const CCameraControl& camera = Level()->m_cameraControl;
+        const engine::core::vector3df forward = -camera.m_back;
+        const engine::core::vector3df right = camera.m_up.crossProduct(forward);
+        const engine::core::vector3df p0 = camera.m_position + forward * 30000.f;
+        const engine::core::position2d<int> s0 = Scene3d::GetScreenPos(p0);
+        const engine::core::position2d<int> sr = Scene3d::GetScreenPos(p0 + right * 1000.f);
+        const engine::core::position2d<int> su = Scene3d::GetScreenPos(p0 + camera.m_up * 1000.f);
+        const float a = float(sr.X - s0.X), b = float(su.X - s0.X), c = float(sr.Y - s0.Y), d = float(su.Y - s0.Y);
+        const float det = a * d - b * c;
+        const float ex = x - float(s0.X), ey = y - float(s0.Y);
+        const float u = (ex * d - b * ey) / det, v = (a * ey - c * ex) / det;
+        return p0 + right * (u * 1000.f) + camera.m_up * (v * 1000.f);
+    }
+    // The banners shown and where they are drawn, by clip name.
+    std::map<std::string, SWFHudMenu::Box> ShownBanners()
+    {
+        std::map<std::string, SWFHudMenu::Box> shown;
+        for (const SWFHudMenu::Banner& banner : Hud()->Banners()) {
+            bool visible = true;
+            for (flash::character* c = banner.clip; c; c = c->get_parent())
+                visible = visible && c->get_visible();
+            if (!visible)
+                continue;
+            const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(banner.clip);
+            shown[banner.clip->get_name().c_str()] = SWFHudMenu::Box{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max};
+        }
+        return shown;
+    }
+    // The clock, the warning, the event and the pop-up hidden.
+    void HideBanners()
+    {
+        HUDBase* controls = Hud()->GetActiveState();
+        controls->DisplayTimeLeftMessage(-1);
+        for (const char* line : {"time_left_message", "lock_alert_message", "target_hit_message"})
+            Movie()->SetVisible(controls->Child(line), false);
+        Movie()->SetVisible("HUD_POPUP", false);
     }
 
     // Keys pressed by the controls since the last call, as the pad sees them.
@@ -663,42 +723,16 @@ TEST_F(HudTest, MessagesShownTogetherAreDrawnApartAndTheTargetsLabelKeepsClearOf
 
 // The marks of a flight as drawn: an enemy, the player's target, where the
 // label was drawn across the aim (flight_look's dogfight) or over the jet
-// (mission 6), with the clock, a warning, an event and the pop-up shown; then
-// enemies under the banners' own places (missions 7 and 10). The label and the
-// banners meet none of the aim, the player's jet and the icons on screen, each
-// read from what the frame drew (the marks' list, the aim's clip, the jet's
-// projected model).
-TEST_F(HudTest, TheLabelAndTheBannersNeverCoverTheAimTheJetOrAThreatsIcon)
+// (mission 6), with the clock, a warning, an event and the pop-up appearing;
+// then enemies under the banners' own places (missions 7 and 10). The label and
+// the banners meet none of the aim, the player's jet and the icons on screen,
+// each read from what the frame drew (the marks' list, the aim's clip, the
+// jet's projected model).
+TEST_F(HudTest, TheLabelAndTheBannersAsTheyAppearCoverNoneOfTheAimTheJetOrAThreatsIcon)
 {
     Start();
     CLevel* level = Level();
     PlayerController* player = Player();
-    // Enemies of the demo's first template, spawned now.
-    auto spawn = [&]() -> CDynamicObject* {
-        for (UnitTemplate* t : level->m_unitTemplates) {
-            if (t->m_kind != "Enemy")
-                continue;
-            level->LoadObject(t);
-            if (ObjectController* unit = level->FindObjController(t->m_spawnedControllerIndex))
-                return unit->GetObject();
-        }
-        return nullptr;
-    };
-    // A world point 30000 ahead of the camera that the screen shows at (x, y).
-    auto at = [&](float x, float y) {
-        const CCameraControl& camera = level->m_cameraControl;
-        const engine::core::vector3df forward = -camera.m_back;
-        const engine::core::vector3df right = camera.m_up.crossProduct(forward);
-        const engine::core::vector3df p0 = camera.m_position + forward * 30000.f;
-        const engine::core::position2d<int> s0 = Scene3d::GetScreenPos(p0);
-        const engine::core::position2d<int> sr = Scene3d::GetScreenPos(p0 + right * 1000.f);
-        const engine::core::position2d<int> su = Scene3d::GetScreenPos(p0 + camera.m_up * 1000.f);
-        const float a = float(sr.X - s0.X), b = float(su.X - s0.X), c = float(sr.Y - s0.Y), d = float(su.Y - s0.Y);
-        const float det = a * d - b * c;
-        const float ex = x - float(s0.X), ey = y - float(s0.Y);
-        const float u = (ex * d - b * ey) / det, v = (a * ey - c * ex) / det;
-        return p0 + right * (u * 1000.f) + camera.m_up * (v * 1000.f);
-    };
     struct Scene
     {
         const char* what;
@@ -712,25 +746,26 @@ TEST_F(HudTest, TheLabelAndTheBannersNeverCoverTheAimTheJetOrAThreatsIcon)
     std::vector<CDynamicObject*> enemies;
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.what);
-        HUDBase* controls = Hud()->GetActiveState();
-        controls->DisplayTimeLeftMessage(75000);
-        controls->DisplayMissileMessage(0);   // "MISSILE INCOMING"
-        controls->DisplayMissileMessage(11);  // "TARGET DESTROYED"
-        controls->DisplayPopupMessage(0);     // "CHECKPOINT REACHED"
+        HideBanners();
         while (enemies.size() < scene.enemies.size()) {
-            CDynamicObject* e = spawn();
+            CDynamicObject* e = SpawnEnemy();
             ASSERT_NE(e, nullptr) << "the demo mission has an enemy template";
-            // Shown at once, out of its wave (which would hold it back till its time).
-            e->m_waveTrigger = nullptr;
-            e->SetVisible(true);
             ASSERT_TRUE(e->GetVisible());
             enemies.push_back(e);
         }
-        for (int frame = 0; frame < 3; ++frame) {
+        // The enemies in place, then the banners shown over them.
+        for (int frame = 0; frame < 4; ++frame) {
+            if (frame == 1) {
+                HUDBase* controls = Hud()->GetActiveState();
+                controls->DisplayTimeLeftMessage(75000);
+                controls->DisplayMissileMessage(0);   // "MISSILE INCOMING"
+                controls->DisplayMissileMessage(11);  // "TARGET DESTROYED"
+                controls->DisplayPopupMessage(0);     // "CHECKPOINT REACHED"
+            }
             for (size_t k = 0; k < enemies.size(); ++k) {
                 const std::pair<float, float> p =
                     k < scene.enemies.size() ? scene.enemies[k] : std::pair<float, float>(-500.f, -500.f);
-                enemies[k]->m_position = enemies[k]->m_prevPosition = at(p.first, p.second);
+                enemies[k]->m_position = enemies[k]->m_prevPosition = ScreenPoint(p.first, p.second);
             }
             player->SetTargetObject(enemies[0]);
             player->m_locked = true;
@@ -767,6 +802,81 @@ TEST_F(HudTest, TheLabelAndTheBannersNeverCoverTheAimTheJetOrAThreatsIcon)
         }
         EXPECT_EQ(banners, 4) << "the clock, the warning, the event and the pop-up";
     }
+}
+
+// A banner is read where it appeared: an enemy's icon crossing under the
+// clock, the warning and the event (flight_look's dogfight, where the event
+// hopped down and back as an icon passed) moves none of them; one that appears
+// over the icon is placed clear of it once and stays there after the icon has
+// gone, until it is hidden, when it goes home.
+TEST_F(HudTest, AShownBannerHoldsItsPlaceAsAnIconPassesUnderIt)
+{
+    Start();
+    CDynamicObject* enemy = SpawnEnemy();
+    ASSERT_NE(enemy, nullptr) << "the demo mission has an enemy template";
+    auto fly = [&](float x, float y) {
+        enemy->m_position = enemy->m_prevPosition = ScreenPoint(x, y);
+        RunFrames(1);
+    };
+    // Where the enemy's icon was drawn this frame (an empty box when none).
+    auto icon = [&]() {
+        for (const CLevel::HudMark& m : Level()->HudMarks())
+            if (!m.arrow && m.kind == CLevel::HudMark::kEnemy)
+                return SWFHudMenu::Box{float(m.x - 16), float(m.y - 16), float(m.x + 17), float(m.y + 17)};
+        return SWFHudMenu::Box{};
+    };
+    HUDBase* controls = Hud()->GetActiveState();
+    fly(120.f, 300.f);
+    controls->DisplayTimeLeftMessage(75000);
+    controls->DisplayMissileMessage(0);   // "MISSILE INCOMING"
+    controls->DisplayMissileMessage(11);  // "TARGET DESTROYED"
+    fly(120.f, 300.f);
+    const std::map<std::string, SWFHudMenu::Box> homes = ShownBanners();
+    ASSERT_EQ(homes.size(), 3u) << "the clock, the warning and the event";
+    const SWFHudMenu::Box event = homes.at("target_hit_message");
+
+    // Across the screen under the event line, then up under the other two.
+    bool passedUnder = false;
+    for (float x = 200.f; x <= 600.f; x += 16.f) {
+        fly(x, (event.y0 + event.y1) * 0.5f);
+        passedUnder = passedUnder || icon().Overlaps(event);
+        const std::map<std::string, SWFHudMenu::Box> now = ShownBanners();
+        ASSERT_EQ(now.size(), 3u) << "at x " << x;
+        for (const auto& [name, box] : homes) {
+            EXPECT_FLOAT_EQ(now.at(name).x0, box.x0) << name << " with the icon at x " << x;
+            EXPECT_FLOAT_EQ(now.at(name).y0, box.y0) << name << " with the icon at x " << x;
+        }
+    }
+    for (float y = event.y1; y >= homes.at("time_left_message").y0; y -= 8.f) {
+        fly(400.f, y);
+        for (const auto& [name, box] : ShownBanners())
+            EXPECT_FLOAT_EQ(box.y0, homes.at(name).y0) << name << " with the icon at y " << y;
+    }
+    EXPECT_TRUE(passedUnder) << "the icon crossed the event's place";
+
+    // The event hidden, then shown again with the icon on its home: placed
+    // clear of it, and held there once the icon has gone.
+    const float under = (event.y0 + event.y1) * 0.5f;
+    Movie()->SetVisible(controls->Child("target_hit_message"), false);
+    fly(400.f, under);
+    ASSERT_EQ(ShownBanners().count("target_hit_message"), 0u);
+    controls->DisplayMissileMessage(11);
+    fly(400.f, under);
+    ASSERT_TRUE(icon().Overlaps(event)) << "the icon lies on the event's home";
+    const SWFHudMenu::Box placed = ShownBanners().at("target_hit_message");
+    EXPECT_FALSE(placed.Overlaps(icon())) << "the event appeared at " << placed.x0 << "," << placed.y0;
+    for (const auto& [name, box] : ShownBanners())
+        if (name != "target_hit_message")
+            EXPECT_FALSE(placed.Overlaps(box)) << "the event appeared over " << name;
+    for (int frame = 0; frame < 10; ++frame) {
+        fly(120.f, 300.f);
+        EXPECT_FLOAT_EQ(ShownBanners().at("target_hit_message").y0, placed.y0) << "frame " << frame;
+    }
+    Movie()->SetVisible(controls->Child("target_hit_message"), false);
+    fly(120.f, 300.f);
+    controls->DisplayMissileMessage(11);
+    fly(120.f, 300.f);
+    EXPECT_FLOAT_EQ(ShownBanners().at("target_hit_message").y0, event.y0) << "home again, the way clear";
 }
 
 // The label's move off the fixed HUD's boxes, by itself: the least move that
