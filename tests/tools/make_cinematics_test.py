@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Checks tools/content/models/make_cinematics.py: its measure of a shot (the
 camera's clearance over the land along its path, the share of the shot whose
-subject reads) on small shots over a made-up hill; that a shot missing its
-subject is framed on it; that its table of cinematics is the game's; and that
+subject reads) on small shots over a made-up hill; that a shot cutting one of
+its subjects at any moment fails, but for a fly-past; that a shot missing its
+subject, or cutting one of a pair, is framed on it; that its table of cinematics is the game's; and that
 the missions' cinematics all pass, written with no ground-relative height left."""
 import os
 import re
@@ -10,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -109,6 +111,63 @@ class Measure(unittest.TestCase):
                          actors=((model, ((0, x, y, z), (4000, x, y, z))),))
                 self.assertAlmostEqual(c.measure(d, c.Flat(), AT, ["actor_"])[2], share, delta=0.05)
 
+    def test_every_subject_must_show_whole_for_the_whole_shot(self):
+        # The camera 6000 west of two trucks, 3000 up, looking east level between
+        # them: the second reads well whatever the first does, but the shot
+        # fails while the first is cut (under the bottom bar, past the picture's
+        # side) at any moment of it, unless its leaving is the shot's point.
+        mid, low = (0, -400, 3000), (0, -400, 550)
+        cases = [
+            ("both in the middle", ((0,) + mid, (4000,) + mid), (), []),
+            ("under the bottom bar throughout", ((0,) + low, (4000,) + low), (), ["actor_3"]),
+            ("past the picture's side throughout", ((0, 0, -5500, 3000), (4000, 0, -5500, 3000)), (), ["actor_3"]),
+            ("under the bar from its first second on", ((0,) + mid, (1000,) + mid, (1050,) + low, (4000,) + low), (),
+             ["actor_3"]),
+            ("under the bar in its last second only", ((0,) + mid, (3000,) + mid, (3050,) + low, (4000,) + low), (),
+             ["actor_3"]),
+            ("under the bar for one moment", ((0,) + mid, (1950,) + mid, (2000,) + low, (2050,) + mid, (4000,) + mid),
+             (), ["actor_3"]),
+            ("leaving in its last second, a fly-past", ((0,) + mid, (3000,) + mid, (3050,) + low, (4000,) + low),
+             ("actor_3",), []),
+        ]
+        cam = tuple((t, -6000, 0, 3000) for t in (0, 4000))
+        for what, first, passing, cut in cases:
+            with self.subTest(what):
+                d = shot(cam, target=((0, 0, 0, 3000), (4000, 0, 0, 3000)),
+                         actors=(("truck.bdae", first), ("truck.bdae", ((0, 0, 400, 3000), (4000, 0, 400, 3000)))))
+                self.assertAlmostEqual(c.measure(d, c.Flat(), AT, ["actor_"])[2], 1.0, delta=0.05)
+                with mock.patch.dict(c.SUBJECTS, {"x": ["actor_"]}), mock.patch.dict(c.FLY_PASTS, {"x": passing}):
+                    _, _, problems = c.check("x", d, c.Flat(), AT)
+                    share = c.all_whole(d, c.Flat(), AT, c.SUBJECTS["x"], passing)
+                self.assertEqual([p.split()[0] for p in problems], cut, problems)
+                self.assertEqual(share == 1.0, not cut, share)
+
+    def test_a_shot_with_no_named_subject_holds_its_aircraft_and_wingmen_whole(self):
+        # The camera 700 behind the player's aircraft: a wingman 300 beside it
+        # shows, one 2000 beside it is past the picture's side; a camera straight
+        # over the aircraft has no side to its picture and shows nothing whole.
+        behind = ((0, -700, 0, 1050), (4000, 3300, 0, 1050))
+        over = ((0, 0, 0, 1700), (4000, 4000, 0, 1700))
+        for what, cam, aside, cut in (("behind, the wingman near", behind, 300, []),
+                                      ("behind, the wingman far", behind, 2000, ["wingman_left"]),
+                                      ("straight over it", over, 300, ["its", "Dummy_Target", "wingman_left"])):
+            with self.subTest(what):
+                d = shot(cam, target=((0, 0, 0, 1000), (4000, 4000, 0, 1000)))
+                d.nodes[3] = {"id": 3, "name": "wingman_left"}
+                d.keys[3] = [(0, 0, aside, 1000), (4000, 4000, aside, 1000)]
+                self.assertEqual([p.split()[0] for p in c.check("x", d, c.Flat(), AT)[2]], cut)
+
+    def test_a_pair_cut_by_its_camera_is_framed_whole(self):
+        # Two trucks 3000 apart side by side, the camera close on one: framed, both
+        # show whole for most of the shot.
+        d = shot(((0, -2500, -1500, 300), (4000, -2500, 2500, 300)), target=((0, 0, 0, 800), (4000, 0, 4000, 800)),
+                 actors=(("truck.bdae", ((0, 0, -1500, 0), (4000, 0, 2500, 0))),
+                         ("truck.bdae", ((0, 3000, -1500, 0), (4000, 3000, 2500, 0)))))
+        self.assertLess(min(w for _, w in c.wholes(d, c.Flat(), AT, ["actor_"])), c.MOST)
+        d.keys[2] = c.framed_on(d, c.Flat(), AT, ["actor_"])
+        with mock.patch.dict(c.SUBJECTS, {"x": ["actor_"]}):
+            self.assertEqual(c.check("x", d, c.Flat(), AT)[2], [])
+
     def test_a_shots_place_must_show_whole(self):
         # A truck in the middle reads; a town of four blocks 6000 ahead too
         # while it lies in the picture, not when one block lies past its edge.
@@ -201,6 +260,12 @@ class Missions(unittest.TestCase):
                                   os.path.join(MODELS, 'cinematics'), out, '--figures'],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
+            # Every shot a mission plays has every node of its subject whole in
+            # every sample (a fly-past's leaving node aside).
+            shares = re.findall(r'^(\S+) .* all whole +(\d+)%', run.stdout, re.M)
+            self.assertEqual(len(shares), len(c.triggers(os.path.join(SOURCE, 'tools', 'content', 'missions'))))
+            for name, share in shares:
+                self.assertEqual(share, '100', name)
             self.assertEqual(sorted(os.listdir(out)), sorted(n + '.txt' for n in c.CINEMATICS))
             for name in os.listdir(out):
                 with open(os.path.join(out, name), encoding='utf-8') as f:

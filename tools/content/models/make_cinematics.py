@@ -8,10 +8,13 @@ subject SUBJECT_PIXELS) tall on the
 800 x 480 screen, well inside the picture and not behind the land, for at least
 MOST of the shot; a named subject counts only while it shows whole between the
 letterbox's bars and the picture's sides, and only while the statics PLACES
-names for the shot (a town) show whole there too. A written camera that misses its subject is framed on it
-(framed_on(): the offset riding with the subject that shows it longest); a
-cinematic that still breaks either fails the build, with the figures that broke
-it.
+names for the shot (a town) show whole there too; and each node of the
+subject (each truck of the convoy, the aircraft and its wingmen where no subject
+is named) shows whole there for the whole shot, but for a FLY_PASTS node, whose
+leaving the picture is what the shot shows. A written camera that misses its
+subject is framed on it (framed_on(): the offset riding with the subject that
+shows it longest); a cinematic that still breaks either fails the build, with
+the figures that broke it.
 
 A description is one of models/cinematics/<name>.txt (the bdae_writer format:
 clip, nodes, position keys relative to the trigger's node) or is made below
@@ -22,8 +25,9 @@ ground ("g+N" under AIRBORNE) is keyed every FOLLOW_MS so that it keeps to it.
 
 usage: python3 -m content.models.make_cinematics MISSIONS_DIR SOURCES_DIR OUT_DIR [--figures]
        python3 -m content.models.make_cinematics --outputs       (the file names it writes, one a line)
---figures prints each cinematic's lowest clearance and the share of its frames
-whose subject is large enough.
+--figures prints each cinematic's lowest clearance, the share of its frames
+whose subject is large enough, the share with every node of its subject whole
+and the share each of those nodes shows whole.
 """
 import glob
 import json
@@ -335,16 +339,20 @@ def view(c, aim):
     look = [a - b for a, b in zip(aim, c)]
     n = math.sqrt(sum(v * v for v in look)) or 1.0
     f = [v / n for v in look]
-    r = (f[1], -f[0], 0.0)
-    rn = math.hypot(r[0], r[1]) or 1.0
-    r = (r[0] / rn, r[1] / rn, 0.0)
+    rn = math.hypot(f[0], f[1])
+    # Within some 3 degrees of straight up or down the picture has no side.
+    r = (f[1] / rn, -f[0] / rn, 0.0) if rn > 0.05 else (0.0, 0.0, 0.0)
     u = (r[1] * f[2] - r[2] * f[1], r[2] * f[0] - r[0] * f[2], r[0] * f[1] - r[1] * f[0])
     return f, r, u
 
 
 def whole(c, axes, points):
-    """Whether every point shows in the picture between the letterbox's bars."""
+    """Whether every point shows in the picture between the letterbox's bars.
+    A camera looking (nearly) straight up or down has no side to its picture
+    (the game's camera keeps Z up): nothing shows whole in it."""
     f, r, u = axes
+    if not any(r):
+        return False
     tan_h = math.tan(FOV / 2.0) * SCREEN_W / SCREEN_H
     tan_v = math.tan(FOV / 2.0) * (SCREEN_H / 2.0 - LETTERBOX) / (SCREEN_H / 2.0)
     for p in points:
@@ -403,6 +411,8 @@ def measure(desc, ground, at, named=None, place=None):
             lowest, low_at = clear, t
         f, r, u = view(c, world(target, t))
         samples += 1
+        if not any(r):
+            continue
         if place is not None and not whole(c, (f, r, u), place):
             continue
         best = 0.0
@@ -427,6 +437,32 @@ def measure(desc, ground, at, named=None, place=None):
             best = px
         readable += best >= (MIN_PIXELS if named is None else SUBJECT_PIXELS)
     return lowest, low_at, readable / float(samples)
+
+
+def wholes(desc, ground, at, named, passing=()):
+    """[(node id, share of the shot it shows whole)] for each node of `named`
+    (see subjects()) but those whose names start with one of `passing`: in front
+    of the camera, between the letterbox's bars and within the picture's sides,
+    and not behind the land. One of two trucks under the bottom bar is cut
+    whatever the other shows."""
+    x0, y0, z0, q = at
+    cam, target = desc.named("Dummy_Camera"), desc.named("Dummy_Target")
+
+    def world(i, t):
+        x, y, z = placed(q, desc.position(i, t))
+        return (x0 + x, y0 + y, z0 + z)
+
+    shown = sorted((i, size) for i, size in subjects(desc, named)
+                   if not desc.nodes[i].get("name", "").lower().startswith(tuple(p.lower() for p in passing)))
+    counts, samples = [0] * len(shown), 0
+    for t in range(0, desc.length + 1, SAMPLE_MS):
+        c = world(cam, t)
+        axes = view(c, world(target, t))
+        samples += 1
+        for k, (i, size) in enumerate(shown):
+            p = world(i, t)
+            counts[k] += not hidden(ground, c, p, size) and whole(c, axes, corners(desc, i, p, q))
+    return [(i, n / float(samples)) for (i, _), n in zip(shown, counts)]
 
 
 def riding_key(ground, at, t, near, offset):
@@ -480,20 +516,19 @@ def framed(desc, ground, at, on_actor):
             for t in list(range(0, desc.length, step)) + [desc.length]]
 
 
-def framed_on(desc, ground, at, named, place=None):
+def framed_on(desc, ground, at, named, place=None, passing=()):
     """The camera keys that best show the shot's subject (the nodes of `named`):
-    the camera rides with the largest of them (the first written among equals)
-    at a fixed offset, tried from every HEADINGS-th of a turn, at each of
-    ELEVATIONS and as near as each of FRAMED_SIZES draws it, or beyond it on the
-    line from the target key by key; kept above the land. The offset that shows
-    the subject for the largest share of the shot wins, the earlier tried among
-    equals. None when nothing shows it for MOST of the shot."""
+    the camera rides with the largest of them, then with the middle of the
+    group, at a fixed offset, tried from every HEADINGS-th of a turn, at each of
+    ELEVATIONS and as near as each of FRAMED_SIZES draws what it rides with, or
+    beyond it on the line from the target key by key; kept above the land. The
+    offset whose worse share is the largest (the share the subject reads, the
+    least share a node of it shows whole) wins, the earlier tried among equals.
+    None when nothing shows it for MOST of the shot."""
     x0, y0, z0, q = at
     shown = subjects(desc, named)
     if not shown:
         return None
-    size, subject = max((size, -i) for i, size in shown)
-    subject = -subject
     target = desc.named("Dummy_Target")
     cam = desc.named("Dummy_Camera")
 
@@ -503,7 +538,16 @@ def framed_on(desc, ground, at, named, place=None):
 
     step = 250
     times = list(range(0, desc.length, step)) + [desc.length]
-    path = [world(subject, t) for t in times]
+    # Ridden: the largest subject (the first written among equals) at its size,
+    # then the group's middle sized to take in all of it (the largest subject
+    # and the widest the group spreads).
+    size, subject = max((size, -i) for i, size in shown)
+    spread = max(math.sqrt(sum((u - v) ** 2 for u, v in zip(world(i, t), world(j, t))))
+                 for t in times for i, _ in shown for j, _ in shown)
+    ridden = [([world(-subject, t) for t in times], size)]
+    if len(shown) > 1:
+        ridden.append(([tuple(sum(world(i, t)[a] for i, _ in shown) / len(shown) for a in range(3)) for t in times],
+                       size + spread))
     aim = [world(target, t) for t in times]
     # The land near the subject's path between each key and its neighbours.
 
@@ -514,7 +558,7 @@ def framed_on(desc, ground, at, named, place=None):
 
     written = desc.keys.get(cam)
     best, best_keys = -1.0, None
-    for px in FRAMED_SIZES:
+    for (path, size), px in ((r, px) for r in ridden for px in FRAMED_SIZES):
         dist = size * PIXELS_PER_UNIT_AT_1 / px
         for e in ELEVATIONS:
             up, flat = math.sin(math.radians(e)) * dist, math.cos(math.radians(e)) * dist
@@ -530,6 +574,8 @@ def framed_on(desc, ground, at, named, place=None):
             for offsets in tries:
                 desc.keys[cam] = keys_for(offsets)
                 lowest, _, share = measure(desc, ground, at, named, place)
+                if share > best + 1e-9:
+                    share = min([share] + [w for _, w in wholes(desc, ground, at, named, passing)])
                 if lowest >= CLEARANCE and share > best + 1e-9:
                     best, best_keys = share, desc.keys[cam]
     desc.keys[cam] = written
@@ -552,7 +598,33 @@ def check(name, desc, ground, at, place=None):
                         % (least(name), " and whole between the letterbox's bars" if name in SUBJECTS else "",
                            " with %s whole" % PLACES.get(name, ("", "its place"))[1] if place else "",
                            share * 100, MOST * 100))
+    for i, w in wholes(desc, ground, at, SUBJECTS.get(name), FLY_PASTS.get(name, ())):
+        if w < 1.0:
+            problems.append("%s shows whole between the letterbox's bars in only %.0f%% of the shot (all of it)"
+                            % (desc.nodes[i]["name"], w * 100))
     return lowest, share, problems
+
+
+def all_whole(desc, ground, at, named, passing=()):
+    """The share of the shot's samples with every node of `named` (but
+    `passing`) whole (see wholes())."""
+    x0, y0, z0, q = at
+    cam, target = desc.named("Dummy_Camera"), desc.named("Dummy_Target")
+
+    def world(i, t):
+        x, y, z = placed(q, desc.position(i, t))
+        return (x0 + x, y0 + y, z0 + z)
+
+    shown = [(i, size) for i, size in subjects(desc, named)
+             if not desc.nodes[i].get("name", "").lower().startswith(tuple(p.lower() for p in passing))]
+    good, samples = 0, 0
+    for t in range(0, desc.length + 1, SAMPLE_MS):
+        c = world(cam, t)
+        axes = view(c, world(target, t))
+        samples += 1
+        good += all(not hidden(ground, c, world(i, t), size) and whole(c, axes, corners(desc, i, world(i, t), q))
+                    for i, size in shown)
+    return good / float(samples)
 
 
 def place_points(mission, ground, prefix):
@@ -633,13 +705,12 @@ def main(argv):
                     # The written camera misses its subject: framed on it instead.
                     cam = desc.named("Dummy_Camera")
                     written = desc.keys.get(cam)
-                    if name in SUBJECTS:
-                        keys = framed_on(desc, grounds[key], at, SUBJECTS[name], place)
-                        if keys is not None:
-                            desc.keys[cam] = keys
-                            lowest, share, problems = check(name, desc, grounds[key], at, place)
-                            desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
-                    for on_actor in (True, False) if name not in SUBJECTS else ():
+                    keys = framed_on(desc, grounds[key], at, SUBJECTS.get(name), place, FLY_PASTS.get(name, ()))
+                    if keys is not None:
+                        desc.keys[cam] = keys
+                        lowest, share, problems = check(name, desc, grounds[key], at, place)
+                        desc.header += "\nIts camera is framed on its subject by make_cinematics.py."
+                    for on_actor in (True, False) if name not in SUBJECTS and problems else ():
                         keys = framed(desc, grounds[key], at, on_actor)
                         if keys is None:
                             continue
@@ -652,9 +723,16 @@ def main(argv):
                     if problems:
                         lowest, share, problems = check(name, desc, grounds[key], at, place)
             if figures:
-                print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot" % (
+                each = ""
+                if cid in played:
+                    passing = FLY_PASTS.get(name, ())
+                    each = "  all whole %3.0f%%: " % (all_whole(desc, grounds[key], at, SUBJECTS.get(name), passing)
+                                                      * 100) + ", ".join(
+                        "%s %.0f%%" % (desc.nodes[i]["name"], w * 100)
+                        for i, w in wholes(desc, grounds[key], at, SUBJECTS.get(name), passing))
+                print("%-15s %3s  lowest camera clearance %7s  subject >= %d px in %s of the shot%s" % (
                     name, cid, "-" if lowest is None else "%.0f" % lowest, least(name),
-                    "-" if share is None else "%3.0f%%" % (share * 100)))
+                    "-" if share is None else "%3.0f%%" % (share * 100), each))
             for p in problems:
                 failures.append("%s (cinematic %d, %s): %s" % (name, cid, played[cid][0], p))
             tmp = os.path.join(out_dir, name + ".txt.tmp")
@@ -690,6 +768,9 @@ PLACES = {"Juarez_4": ("town_", "the town")}
 # house or a hangar.
 STATIC_SIZE = 2000.0
 STATIC_HEIGHT = 600.0
+# Nodes (their names' starts) whose leaving the picture is the shot's point (a
+# fly-past): not held whole.
+FLY_PASTS = {}
 GENERATED = {}
 # Cinematics whose camera is never replaced (a failing one fails the build).
 WRITTEN_ONLY = set()
