@@ -45,8 +45,7 @@ struct BenchMission
 			return;
 		run->Foreground();
 		CLevel* level = CLevel::GetInstance();
-		for (int step = 0; step < 1000 && !level->Load(); ++step)
-		{
+		for (int step = 0; step < 1000 && !level->Load(); ++step) {
 		}
 		level->m_startRequest = true;
 		level->Update(10);

@@ -58,69 +58,54 @@ struct Call
 
 inline size_t typeBytes(uint32_t type)
 {
-	switch (type)
-	{
+	switch (type) {
 	case GL_BYTE:
-	case GL_UNSIGNED_BYTE:
-		return 1;
+	case GL_UNSIGNED_BYTE: return 1;
 	case GL_SHORT:
-	case GL_UNSIGNED_SHORT:
-		return 2;
+	case GL_UNSIGNED_SHORT: return 2;
 	case GL_FLOAT:
 	case GL_FIXED:
-	case GL_UNSIGNED_INT:
-		return 4;
-	default:
-		return 0;
+	case GL_UNSIGNED_INT: return 4;
+	default: return 0;
 	}
 }
 
 // The recorder hands components over as floats; this puts one back in its own type.
 inline void storeComponent(uint8_t* at, uint32_t type, float v)
 {
-	switch (type)
-	{
-	case GL_BYTE:
-	{
+	switch (type) {
+	case GL_BYTE: {
 		const int8_t x = int8_t(std::lround(v));
 		std::memcpy(at, &x, 1);
 		break;
 	}
-	case GL_UNSIGNED_BYTE:
-	{
+	case GL_UNSIGNED_BYTE: {
 		const uint8_t x = uint8_t(std::lround(v));
 		std::memcpy(at, &x, 1);
 		break;
 	}
-	case GL_SHORT:
-	{
+	case GL_SHORT: {
 		const int16_t x = int16_t(std::lround(v));
 		std::memcpy(at, &x, 2);
 		break;
 	}
-	case GL_UNSIGNED_SHORT:
-	{
+	case GL_UNSIGNED_SHORT: {
 		const uint16_t x = uint16_t(std::lround(v));
 		std::memcpy(at, &x, 2);
 		break;
 	}
-	case GL_UNSIGNED_INT:
-	{
+	case GL_UNSIGNED_INT: {
 		const uint32_t x = uint32_t(std::llround(v));
 		std::memcpy(at, &x, 4);
 		break;
 	}
-	case GL_FIXED:
-	{
+	case GL_FIXED: {
 		const int32_t x = int32_t(std::lround(double(v) * 65536.0));
 		std::memcpy(at, &x, 4);
 		break;
 	}
-	case GL_FLOAT:
-		std::memcpy(at, &v, 4);
-		break;
-	default:
-		break;
+	case GL_FLOAT: std::memcpy(at, &v, 4); break;
+	default: break;
 	}
 }
 
@@ -197,10 +182,8 @@ private:
 		if (it == uploads.end())
 			return;
 		std::vector<Upload> kept;
-		for (const Upload& u : it->second)
-		{
-			if (level >= 0 && u.level >= 0 && u.level != level)
-			{
+		for (const Upload& u : it->second) {
+			if (level >= 0 && u.level >= 0 && u.level != level) {
 				kept.push_back(u);
 				continue;
 			}
@@ -239,8 +222,7 @@ private:
 		const Fn fn = c.fn;
 		Call out;
 		out.fn = fn;
-		for (const osp::gl::RecordedArg& a : c.args)
-		{
+		for (const osp::gl::RecordedArg& a : c.args) {
 			out.argI.push_back(a.kind == osp::gl::RecordedArg::Pointer ? (a.p ? 1 : 0) : a.i);
 			out.argF.push_back(a.f);
 		}
@@ -252,8 +234,7 @@ private:
 				out.iv.push_back(int32_t(std::lround(double(v) * 65536.0)));
 		out.bytes = c.bytes;
 
-		const auto pointerCall = [&](Pointer& p, int32_t size, uint32_t type, size_t pointerArg)
-		{
+		const auto pointerCall = [&](Pointer& p, int32_t size, uint32_t type, size_t pointerArg) {
 			p = {size, type, recorder_.boundBuffer(GL_ARRAY_BUFFER)};
 			if (p.buffer)
 				out.argI[pointerArg] = int64_t(reinterpret_cast<uintptr_t>(c.p(pointerArg)));
@@ -261,8 +242,7 @@ private:
 				out.flags |= Call::kClient;
 		};
 		bool draw = false;
-		switch (fn)
-		{
+		switch (fn) {
 		case Fn::glActiveTexture:
 			if (c.i(0) >= GL_TEXTURE0 && c.i(0) < GL_TEXTURE0 + 4)
 				activeUnit_ = unsigned(c.i(0) - GL_TEXTURE0);
@@ -271,21 +251,12 @@ private:
 			if (c.i(0) >= GL_TEXTURE0 && c.i(0) < GL_TEXTURE0 + 4)
 				clientUnit_ = unsigned(c.i(0) - GL_TEXTURE0);
 			break;
-		case Fn::glVertexPointer:
-			pointerCall(vertex_, int32_t(c.i(0)), uint32_t(c.i(1)), 3);
-			break;
-		case Fn::glColorPointer:
-			pointerCall(color_, int32_t(c.i(0)), uint32_t(c.i(1)), 3);
-			break;
-		case Fn::glTexCoordPointer:
-			pointerCall(texCoord_[clientUnit_], int32_t(c.i(0)), uint32_t(c.i(1)), 3);
-			break;
-		case Fn::glNormalPointer:
-			pointerCall(normal_, 3, uint32_t(c.i(0)), 2);
-			break;
+		case Fn::glVertexPointer: pointerCall(vertex_, int32_t(c.i(0)), uint32_t(c.i(1)), 3); break;
+		case Fn::glColorPointer: pointerCall(color_, int32_t(c.i(0)), uint32_t(c.i(1)), 3); break;
+		case Fn::glTexCoordPointer: pointerCall(texCoord_[clientUnit_], int32_t(c.i(0)), uint32_t(c.i(1)), 3); break;
+		case Fn::glNormalPointer: pointerCall(normal_, 3, uint32_t(c.i(0)), 2); break;
 		case Fn::glGenTextures:
-		case Fn::glGenBuffers:
-		{
+		case Fn::glGenBuffers: {
 			// The names Mesa gave, which the game binds; the recorder made up its own.
 			out.iv.clear();
 			const auto* names = static_cast<const GLuint*>(c.p(1));
@@ -294,8 +265,7 @@ private:
 			break;
 		}
 		case Fn::glDrawArrays:
-		case Fn::glDrawElements:
-		{
+		case Fn::glDrawElements: {
 			draw = true;
 			const osp::gl::DrawnVertices& d = c.draw;
 			if (recorder_.isClientStateEnabled(GL_VERTEX_ARRAY))
@@ -307,14 +277,10 @@ private:
 			for (unsigned u = 0; u < 4; ++u)
 				if (recorder_.isClientStateEnabled(GL_TEXTURE_COORD_ARRAY, u))
 					addArray(out, d, GL_TEXTURE_COORD_ARRAY, u, texCoord_[u], texCoord_[u].size, d.texCoords[u]);
-			if (fn == Fn::glDrawElements)
-			{
-				if (recorder_.boundBuffer(GL_ELEMENT_ARRAY_BUFFER))
-				{
+			if (fn == Fn::glDrawElements) {
+				if (recorder_.boundBuffer(GL_ELEMENT_ARRAY_BUFFER)) {
 					out.argI[3] = int64_t(reinterpret_cast<uintptr_t>(c.p(3)));
-				}
-				else
-				{
+				} else {
 					out.flags |= Call::kClient;
 					const uint32_t type = uint32_t(c.i(2));
 					const size_t ts = typeBytes(type);
@@ -325,11 +291,9 @@ private:
 			}
 			break;
 		}
-		default:
-			break;
+		default: break;
 		}
-		if (inFrame_)
-		{
+		if (inFrame_) {
 			frame.push_back(std::move(out));
 			return;
 		}
@@ -338,8 +302,7 @@ private:
 		    fn == Fn::glReadPixels || (out.flags & Call::kClient))
 			return;
 		const uint32_t texture = recorder_.boundTexture(activeUnit_);
-		switch (fn)
-		{
+		switch (fn) {
 		case Fn::glTexImage2D:
 		case Fn::glCompressedTexImage2D:
 		case Fn::glCopyTexImage2D:
@@ -348,12 +311,9 @@ private:
 			break;
 		case Fn::glTexSubImage2D:
 		case Fn::glCompressedTexSubImage2D:
-		case Fn::glCopyTexSubImage2D:
-			textureUploads_[texture].push_back({prelude.size(), c.i(1)});
-			break;
+		case Fn::glCopyTexSubImage2D: textureUploads_[texture].push_back({prelude.size(), c.i(1)}); break;
 		case Fn::glBufferData:
-		case Fn::glBufferSubData:
-		{
+		case Fn::glBufferSubData: {
 			const uint32_t buffer = recorder_.boundBuffer(GLenum(c.i(0)));
 			if (fn == Fn::glBufferData)
 				drop(bufferUploads_, buffer, -1);
@@ -361,21 +321,18 @@ private:
 			break;
 		}
 		case Fn::glDeleteTextures:
-			for (int32_t name : out.iv)
-			{
+			for (int32_t name : out.iv) {
 				drop(textureUploads_, uint32_t(name), -1);
 				textureUploads_.erase(uint32_t(name));
 			}
 			break;
 		case Fn::glDeleteBuffers:
-			for (int32_t name : out.iv)
-			{
+			for (int32_t name : out.iv) {
 				drop(bufferUploads_, uint32_t(name), -1);
 				bufferUploads_.erase(uint32_t(name));
 			}
 			break;
-		default:
-			break;
+		default: break;
 		}
 		prelude.push_back(std::move(out));
 	}
@@ -386,14 +343,11 @@ template <class R, class Record, class Run>
 R tee(Record record, Run run)
 {
 	record();
-	if constexpr (std::is_void_v<R>)
-	{
+	if constexpr (std::is_void_v<R>) {
 		run();
 		if (active())
 			active()->took();
-	}
-	else
-	{
+	} else {
 		R r = run();
 		if (active())
 			active()->took();
@@ -461,8 +415,7 @@ struct Reader
 	T get()
 	{
 		T v{};
-		if (!ok || in.size() - at < sizeof v)
-		{
+		if (!ok || in.size() - at < sizeof v) {
 			ok = false;
 			return v;
 		}
@@ -474,8 +427,7 @@ struct Reader
 	void list(std::vector<T>& v)
 	{
 		const uint64_t n = get<uint64_t>();
-		if (!ok || n > (in.size() - at) / sizeof(T))
-		{
+		if (!ok || n > (in.size() - at) / sizeof(T)) {
 			ok = false;
 			return;
 		}
@@ -493,8 +445,7 @@ inline void writeCalls(Writer& w, const std::vector<Call>& calls)
 	for (const Call& c : calls)
 		n += c.fn != Fn::Count;
 	w.put(n);
-	for (const Call& c : calls)
-	{
+	for (const Call& c : calls) {
 		if (c.fn == Fn::Count)
 			continue;
 		w.put(uint32_t(c.fn));
@@ -505,8 +456,7 @@ inline void writeCalls(Writer& w, const std::vector<Call>& calls)
 		w.list(c.iv);
 		w.list(c.bytes);
 		w.put(uint64_t(c.arrays.size()));
-		for (const Array& a : c.arrays)
-		{
+		for (const Array& a : c.arrays) {
 			w.put(a.kind);
 			w.put(a.unit);
 			w.put(a.size);
@@ -524,8 +474,7 @@ inline bool readCalls(Reader& r, std::vector<Call>& calls)
 		return false;
 	calls.clear();
 	calls.reserve(size_t(n));
-	for (uint64_t k = 0; k < n && r.ok; ++k)
-	{
+	for (uint64_t k = 0; k < n && r.ok; ++k) {
 		Call c;
 		const uint32_t fn = r.get<uint32_t>();
 		if (fn >= uint32_t(Fn::Count))
@@ -540,8 +489,7 @@ inline bool readCalls(Reader& r, std::vector<Call>& calls)
 		const uint64_t arrays = r.get<uint64_t>();
 		if (!r.ok || arrays > 8)
 			return false;
-		for (uint64_t a = 0; a < arrays && r.ok; ++a)
-		{
+		for (uint64_t a = 0; a < arrays && r.ok; ++a) {
 			Array array;
 			array.kind = r.get<uint32_t>();
 			array.unit = r.get<uint32_t>();
@@ -566,8 +514,7 @@ inline bool Recording::save(const std::string& path, std::string& error) const
 	file::writeCalls(w, prelude);
 	file::writeCalls(w, frame);
 	osp::AtomicFile out;
-	if (!out.open(path) || !out.write(w.out.data(), w.out.size()) || !out.commit())
-	{
+	if (!out.open(path) || !out.write(w.out.data(), w.out.size()) || !out.commit()) {
 		error = out.message();
 		return false;
 	}
@@ -577,15 +524,12 @@ inline bool Recording::save(const std::string& path, std::string& error) const
 inline bool Recording::load(const std::string& path, std::string& error)
 {
 	std::vector<uint8_t> in;
-	if (FILE* f = std::fopen(path.c_str(), "rb"))
-	{
+	if (FILE* f = std::fopen(path.c_str(), "rb")) {
 		uint8_t chunk[1 << 16];
 		for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
 			in.insert(in.end(), chunk, chunk + n);
 		std::fclose(f);
-	}
-	else
-	{
+	} else {
 		error = "cannot read " + path;
 		return false;
 	}
@@ -593,8 +537,7 @@ inline bool Recording::load(const std::string& path, std::string& error)
 	const bool ok =
 	    in.size() >= sizeof file::kMagic && std::memcmp(in.data(), file::kMagic, sizeof file::kMagic) == 0 &&
 	    (r.at = sizeof file::kMagic, file::readCalls(r, prelude)) && file::readCalls(r, frame) && r.at == in.size();
-	if (!ok)
-	{
+	if (!ok) {
 		prelude.clear();
 		frame.clear();
 		error = path + " is no frame recording (or a cut one)";
@@ -616,14 +559,12 @@ public:
 		EGLint id = 0, count = 0;
 		EGLConfig config = nullptr;
 		EGLint attrs[3] = {EGL_CONFIG_ID, 0, EGL_NONE};
-		if (eglQueryContext(display, like, EGL_CONFIG_ID, &id) != EGL_TRUE)
-		{
+		if (eglQueryContext(display, like, EGL_CONFIG_ID, &id) != EGL_TRUE) {
 			error = "the game's context answers no configuration";
 			return false;
 		}
 		attrs[1] = id;
-		if (eglChooseConfig(display, attrs, &config, 1, &count) != EGL_TRUE || count < 1)
-		{
+		if (eglChooseConfig(display, attrs, &config, 1, &count) != EGL_TRUE || count < 1) {
 			error = "no configuration like the game's";
 			return false;
 		}
@@ -631,8 +572,7 @@ public:
 		surface_ = eglCreatePbufferSurface(display, config, size);
 		const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
 		context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
-		if (surface_ == EGL_NO_SURFACE || context_ == EGL_NO_CONTEXT)
-		{
+		if (surface_ == EGL_NO_SURFACE || context_ == EGL_NO_CONTEXT) {
 			error = "no pbuffer context for the replay";
 			close();
 			return false;
@@ -666,11 +606,9 @@ public:
 
 	void play(const Call& c)
 	{
-		switch (c.fn)
-		{
+		switch (c.fn) {
 		case Fn::glGenTextures:
-		case Fn::glGenBuffers:
-		{
+		case Fn::glGenBuffers: {
 			std::vector<GLuint> names(c.iv.size());
 			if (c.fn == Fn::glGenTextures)
 				glGenTextures_1(GLsizei(names.size()), names.data());
@@ -682,12 +620,10 @@ public:
 			return;
 		}
 		case Fn::glDeleteTextures:
-		case Fn::glDeleteBuffers:
-		{
+		case Fn::glDeleteBuffers: {
 			auto& map = c.fn == Fn::glDeleteTextures ? textures_ : buffers_;
 			std::vector<GLuint> names;
-			for (int32_t n : c.iv)
-			{
+			for (int32_t n : c.iv) {
 				names.push_back(name(map, uint32_t(n)));
 				map.erase(uint32_t(n));
 			}
@@ -697,17 +633,10 @@ public:
 				glDeleteBuffers_1(GLsizei(names.size()), names.data());
 			return;
 		}
-		case Fn::glBindTexture:
-			glBindTexture_1(GLenum(i(c, 0)), name(textures_, uint32_t(i(c, 1))));
-			return;
-		case Fn::glIsTexture:
-			glIsTexture_1(name(textures_, uint32_t(i(c, 0))));
-			return;
-		case Fn::glIsBuffer:
-			glIsBuffer_1(name(buffers_, uint32_t(i(c, 0))));
-			return;
-		case Fn::glBindBuffer:
-		{
+		case Fn::glBindTexture: glBindTexture_1(GLenum(i(c, 0)), name(textures_, uint32_t(i(c, 1)))); return;
+		case Fn::glIsTexture: glIsTexture_1(name(textures_, uint32_t(i(c, 0)))); return;
+		case Fn::glIsBuffer: glIsBuffer_1(name(buffers_, uint32_t(i(c, 0)))); return;
+		case Fn::glBindBuffer: {
 			const GLuint b = name(buffers_, uint32_t(i(c, 1)));
 			if (i(c, 0) == GL_ARRAY_BUFFER)
 				arrayBuffer_ = b;
@@ -735,8 +664,7 @@ public:
 			if (!(c.flags & Call::kClient))
 				glNormalPointer_1(GLenum(i(c, 0)), GLsizei(i(c, 1)), offset(c, 2));
 			return;
-		case Fn::glPointSizePointerOES:
-			return;
+		case Fn::glPointSizePointerOES: return;
 		case Fn::glDrawArrays:
 			setArrays(c);
 			glDrawArrays_1(GLenum(i(c, 0)), GLint(i(c, 1)), GLsizei(i(c, 2)));
@@ -746,8 +674,7 @@ public:
 			glDrawElements_1(GLenum(i(c, 0)), GLsizei(i(c, 1)), GLenum(i(c, 2)),
 			                 (c.flags & Call::kClient) ? static_cast<const void*>(c.bytes.data()) : offset(c, 3));
 			return;
-		default:
-			break;
+		default: break;
 		}
 		invokeAny(c);
 	}
@@ -779,30 +706,20 @@ private:
 		if (arrayBuffer_)
 			glBindBuffer_1(GL_ARRAY_BUFFER, 0);
 		GLenum unit = clientUnit_;
-		for (const Array& a : c.arrays)
-		{
+		for (const Array& a : c.arrays) {
 			const void* p = a.data.data();
-			switch (a.kind)
-			{
-			case GL_VERTEX_ARRAY:
-				glVertexPointer_1(a.size, a.type, 0, p);
-				break;
-			case GL_NORMAL_ARRAY:
-				glNormalPointer_1(a.type, 0, p);
-				break;
-			case GL_COLOR_ARRAY:
-				glColorPointer_1(a.size, a.type, 0, p);
-				break;
+			switch (a.kind) {
+			case GL_VERTEX_ARRAY: glVertexPointer_1(a.size, a.type, 0, p); break;
+			case GL_NORMAL_ARRAY: glNormalPointer_1(a.type, 0, p); break;
+			case GL_COLOR_ARRAY: glColorPointer_1(a.size, a.type, 0, p); break;
 			case GL_TEXTURE_COORD_ARRAY:
-				if (unit != GL_TEXTURE0 + a.unit)
-				{
+				if (unit != GL_TEXTURE0 + a.unit) {
 					unit = GL_TEXTURE0 + a.unit;
 					glClientActiveTexture_1(unit);
 				}
 				glTexCoordPointer_1(a.size, a.type, 0, p);
 				break;
-			default:
-				break;
+			default: break;
 			}
 		}
 		if (unit != clientUnit_)
@@ -816,38 +733,24 @@ private:
 	template <class T>
 	T arg(const Call& c, size_t k)
 	{
-		if constexpr (std::is_pointer_v<T>)
-		{
+		if constexpr (std::is_pointer_v<T>) {
 			using P = std::remove_pointer_t<T>;
 			if (i(c, k) == 0)
 				return nullptr;
-			if constexpr (!std::is_const_v<P>)
-			{
+			if constexpr (!std::is_const_v<P>) {
 				return reinterpret_cast<T>(scratch_.data());
-			}
-			else if constexpr (std::is_void_v<P>)
-			{
+			} else if constexpr (std::is_void_v<P>) {
 				return c.bytes.empty() ? nullptr : c.bytes.data();
-			}
-			else if constexpr (std::is_same_v<std::remove_const_t<P>, GLfloat>)
-			{
+			} else if constexpr (std::is_same_v<std::remove_const_t<P>, GLfloat>) {
 				return c.fv.empty() ? nullptr : c.fv.data();
-			}
-			else if constexpr (sizeof(P) == 4)
-			{
+			} else if constexpr (sizeof(P) == 4) {
 				return reinterpret_cast<T>(c.iv.empty() ? nullptr : c.iv.data());
-			}
-			else
-			{
+			} else {
 				return reinterpret_cast<T>(c.bytes.empty() ? nullptr : c.bytes.data());
 			}
-		}
-		else if constexpr (std::is_floating_point_v<T>)
-		{
+		} else if constexpr (std::is_floating_point_v<T>) {
 			return T(k < c.argF.size() ? c.argF[k] : 0.0);
-		}
-		else
-		{
+		} else {
 			return T(i(c, k));
 		}
 	}
@@ -865,16 +768,12 @@ private:
 
 	void invokeAny(const Call& c)
 	{
-		switch (c.fn)
-		{
+		switch (c.fn) {
 #define VYRE_BENCH_CALL(R, N, P, A)                                                                                    \
-	case Fn::N:                                                                                                        \
-		call(&::N##_1, c);                                                                                             \
-		break;
+	case Fn::N: call(&::N##_1, c); break;
 			OSP_GL_FUNCTIONS(VYRE_BENCH_CALL)
 #undef VYRE_BENCH_CALL
-		default:
-			break;
+		default: break;
 		}
 	}
 };

@@ -96,8 +96,8 @@ uint32_t writeTracks(Image& im)
 	im.u32(uint32_t(records.size() / 3));
 	im.u32(vec + 8);
 	for (size_t i = 0; i < records.size(); i += 3)
-		im.u32(0), im.u32(2), im.u32(records[i]), im.u32(1), im.u32(records[i + 1]), im.u32(1),
-			im.u32(records[i + 2]), im.u32(0), im.u32(0);
+		im.u32(0), im.u32(2), im.u32(records[i]), im.u32(1), im.u32(records[i + 1]), im.u32(1), im.u32(records[i + 2]),
+		    im.u32(0), im.u32(0);
 	return vec;
 }
 

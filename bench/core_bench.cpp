@@ -28,12 +28,10 @@ struct Matrices
 	Matrices()
 	{
 		unsigned s = 12345;
-		for (int n = 0; n < kCount; ++n)
-		{
+		for (int n = 0; n < kCount; ++n) {
 			glm::mat4 g;
 			float* p = glm::value_ptr(g);
-			for (int i = 0; i < 16; ++i)
-			{
+			for (int i = 0; i < 16; ++i) {
 				s = s * 1103515245u + 12345u;
 				p[i] = static_cast<float>((s >> 9) % 2001) / 1000.0f - 1.0f;
 			}
@@ -57,8 +55,7 @@ template <class Container, class Fill>
 void timeFill(benchmark::State& state, Container& out, Fill fill)
 {
 	const size_t n = out.size();
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		for (size_t i = 0; i < n; ++i)
 			fill(out[i], i);
 		benchmark::DoNotOptimize(out.data());
@@ -88,8 +85,7 @@ template <class Container>
 void timeGrowth(benchmark::State& state)
 {
 	const int n = static_cast<int>(state.range(0));
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		Container a;
 		for (int i = 0; i < n; ++i)
 			a.push_back(i);
@@ -114,16 +110,10 @@ PointSet<Vec> linePoints()
 	return points;
 }
 
-void BM_MatrixProduct_Engine(benchmark::State& state)
-{
-	timeNeighbourProducts(state, matrices().engine);
-}
+void BM_MatrixProduct_Engine(benchmark::State& state) { timeNeighbourProducts(state, matrices().engine); }
 BENCHMARK(BM_MatrixProduct_Engine);
 
-void BM_MatrixProduct_Glm(benchmark::State& state)
-{
-	timeNeighbourProducts(state, matrices().glm);
-}
+void BM_MatrixProduct_Glm(benchmark::State& state) { timeNeighbourProducts(state, matrices().glm); }
 BENCHMARK(BM_MatrixProduct_Glm);
 
 void BM_MatrixProduct_EngineIdentityHinted(benchmark::State& state)
@@ -158,16 +148,10 @@ void BM_TransformVect_Glm(benchmark::State& state)
 }
 BENCHMARK(BM_TransformVect_Glm);
 
-void BM_ArrayGrowth_Engine(benchmark::State& state)
-{
-	timeGrowth<array<int> >(state);
-}
+void BM_ArrayGrowth_Engine(benchmark::State& state) { timeGrowth<array<int>>(state); }
 BENCHMARK(BM_ArrayGrowth_Engine)->Arg(16)->Arg(1024)->Arg(65536);
 
-void BM_ArrayGrowth_StdVector(benchmark::State& state)
-{
-	timeGrowth<std::vector<int> >(state);
-}
+void BM_ArrayGrowth_StdVector(benchmark::State& state) { timeGrowth<std::vector<int>>(state); }
 BENCHMARK(BM_ArrayGrowth_StdVector)->Arg(16)->Arg(1024)->Arg(65536);
 
 } // namespace

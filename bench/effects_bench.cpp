@@ -106,10 +106,8 @@ bool IsEffectNode(engine::scene::ISceneNode* node, const std::vector<engine::sce
 void HideEffects(engine::scene::ISceneNode* node, const std::vector<engine::scene::ISceneNode*>& explosions,
                  std::vector<engine::scene::ISceneNode*>& hidden)
 {
-	for (engine::scene::ISceneNode* child : node->getChildren())
-	{
-		if (child->isVisible() && IsEffectNode(child, explosions))
-		{
+	for (engine::scene::ISceneNode* child : node->getChildren()) {
+		if (child->isVisible() && IsEffectNode(child, explosions)) {
 			child->setVisible(false);
 			hidden.push_back(child);
 			continue;
@@ -123,8 +121,7 @@ void HideEffects(engine::scene::ISceneNode* node, const std::vector<engine::scen
 void PlainAircraft(bool plain)
 {
 	static std::vector<std::pair<engine::video::SMaterial*, engine::video::SMaterial>> saved;
-	if (!plain)
-	{
+	if (!plain) {
 		for (auto& [material, copy] : saved)
 			*material = copy;
 		saved.clear();
@@ -132,8 +129,7 @@ void PlainAircraft(bool plain)
 	}
 	engine::core::array<engine::video::SMaterial*> materials;
 	Scene3d::GetMaterialAll(CLevel::GetInstance()->GetPlayerAircraft()->GetSceneNode(), materials);
-	for (unsigned i = 0; i < materials.size(); ++i)
-	{
+	for (unsigned i = 0; i < materials.size(); ++i) {
 		engine::video::SMaterial* m = materials[i];
 		if (m->MaterialType != unsigned(Scene3d::m_customMaterialType_Lighting))
 			continue;
@@ -145,8 +141,7 @@ void PlainAircraft(bool plain)
 
 void MissionFrame(benchmark::State& state, bool effects, bool plainAircraft = false)
 {
-	if (!mission().ready)
-	{
+	if (!mission().ready) {
 		state.SkipWithError("the demo mission did not load");
 		return;
 	}
@@ -158,8 +153,7 @@ void MissionFrame(benchmark::State& state, bool effects, bool plainAircraft = fa
 			explosions.push_back(pool->GetNode(i)->GetSceneNode());
 	std::vector<engine::scene::ISceneNode*> hidden;
 	int frame = 0;
-	auto step = [&]
-	{
+	auto step = [&] {
 		// The fires burn out in a few seconds: start them again every 3 s.
 		if (frame++ % 90 == 0)
 			StartEverything();
@@ -183,37 +177,26 @@ void MissionFrame(benchmark::State& state, bool effects, bool plainAircraft = fa
 	level->m_flak = false;
 }
 
-void BM_MissionFrameEffectsOn(benchmark::State& state)
-{
-	MissionFrame(state, true);
-}
+void BM_MissionFrameEffectsOn(benchmark::State& state) { MissionFrame(state, true); }
 BENCHMARK(BM_MissionFrameEffectsOn)->Unit(benchmark::kMillisecond);
 
-void BM_MissionFrameEffectsOff(benchmark::State& state)
-{
-	MissionFrame(state, false);
-}
+void BM_MissionFrameEffectsOff(benchmark::State& state) { MissionFrame(state, false); }
 BENCHMARK(BM_MissionFrameEffectsOff)->Unit(benchmark::kMillisecond);
 
 // The same frame with the player's aircraft in the built-in solid material: what
 // its own material (two texture units, the sphere map made on the CPU) costs.
-void BM_MissionFramePlainAircraft(benchmark::State& state)
-{
-	MissionFrame(state, true, true);
-}
+void BM_MissionFramePlainAircraft(benchmark::State& state) { MissionFrame(state, true, true); }
 BENCHMARK(BM_MissionFramePlainAircraft)->Unit(benchmark::kMillisecond);
 
 void BM_EffectsUpdate(benchmark::State& state)
 {
-	if (!mission().ready)
-	{
+	if (!mission().ready) {
 		state.SkipWithError("the demo mission did not load");
 		return;
 	}
 	CLevel* level = CLevel::GetInstance();
 	int frame = 0;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		if (frame++ % 90 == 0)
 			StartEverything();
 		GameFx::GetInstance()->Update(33);

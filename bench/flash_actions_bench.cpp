@@ -2,6 +2,8 @@
 // 1,000,000 iterations, recursive fib(25), and a loop that gives an object 10,000
 // members and reads them back. Reports actions per second. The same scripts in
 // JavaScript run in duktape beside them as a reference.
+// The byte-code chains keep one instruction group a line, as laid out by hand.
+// clang-format off
 #include "../tests/flashplayer/support/ActionAssembler.h"
 #include "flash/action_buffer.h"
 #include "flash/as_environment.h"

@@ -59,10 +59,7 @@ Bytes with(Bytes head, const Bytes& tail)
 }
 
 // A DefineShape with id 1: empty bounds, no styles, the end record.
-Bytes shape()
-{
-	return tag(2, {1, 0, 0, 0, 0, 0, 0});
-}
+Bytes shape() { return tag(2, {1, 0, 0, 0, 0, 0, 0}); }
 
 // Version 8, 550 x 400 pixels, 12 frames a second, one frame; compressed.
 Bytes movie(const std::vector<Bytes>& tags, size_t* inflated)
@@ -100,12 +97,12 @@ Bytes action_block()
 {
 	const Bytes push = {0x96, 10, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0};
 	Bytes step = push;
-	step.push_back(0x17);   // Pop
+	step.push_back(0x17); // Pop
 	Bytes actions;
 	actions.reserve(size_t(4 * MIB) + 64);
 	while (actions.size() + step.size() <= size_t(4 * MIB))
 		actions.insert(actions.end(), step.begin(), step.end());
-	const Bytes done = {0x96, 6, 0, 0, 'd', 'o', 'n', 'e', 0, 0x26, 0};   // trace("done"), End
+	const Bytes done = {0x96, 6, 0, 0, 'd', 'o', 'n', 'e', 0, 0x26, 0}; // trace("done"), End
 	actions.insert(actions.end(), done.begin(), done.end());
 	return tag(12, actions);
 }
@@ -155,9 +152,7 @@ flash::fl_file* open_movie(const char*)
 	    });
 }
 
-void quiet(bool, const char*)
-{
-}
+void quiet(bool, const char*) {}
 
 void load_and_play(benchmark::State& state, const std::vector<Bytes>& tags)
 {
@@ -166,14 +161,12 @@ void load_and_play(benchmark::State& state, const std::vector<Bytes>& tags)
 	s_movie = &file;
 	flash::register_log_callback(quiet);
 	flash::register_file_opener_callback(open_movie);
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		flash::standard_method_map_init();
 		{
 			flash::smart_ptr<flash::player> p(new flash::player());
 			flash::smart_ptr<flash::root> r = p->load_file("long.swf");
-			if (!r)
-			{
+			if (!r) {
 				state.SkipWithError("the movie did not load");
 				break;
 			}
@@ -189,15 +182,9 @@ void load_and_play(benchmark::State& state, const std::vector<Bytes>& tags)
 	state.counters["file_bytes"] = double(file.size());
 }
 
-void BM_ActionBlock4MiB(benchmark::State& state)
-{
-	load_and_play(state, {action_block()});
-}
+void BM_ActionBlock4MiB(benchmark::State& state) { load_and_play(state, {action_block()}); }
 
-void BM_FrameLabel2MiB(benchmark::State& state)
-{
-	load_and_play(state, {tag(43, text(2 * MIB, 'L'))});
-}
+void BM_FrameLabel2MiB(benchmark::State& state) { load_and_play(state, {tag(43, text(2 * MIB, 'L'))}); }
 
 void BM_Metadata2MiB(benchmark::State& state)
 {

@@ -28,14 +28,9 @@ using namespace engine;
 
 using bench::device;
 
-flash::fl_file* open_movie(const char*)
-{
-	return new flash::fl_file(FLASH_RENDER_BENCH_MOVIE, "rb");
-}
+flash::fl_file* open_movie(const char*) { return new flash::fl_file(FLASH_RENDER_BENCH_MOVIE, "rb"); }
 
-void quiet(bool, const char*)
-{
-}
+void quiet(bool, const char*) {}
 
 // The player set up around one benchmark, with the engine's render handler.
 struct Flash
@@ -71,18 +66,15 @@ void frame(video::IVideoDriver* driver, F draw)
 void BM_MovieFirstFrame(benchmark::State& state)
 {
 	video::IVideoDriver* driver = device().driver;
-	if (!driver)
-	{
+	if (!driver) {
 		state.SkipWithError("no GL ES driver");
 		return;
 	}
 	Flash f(driver);
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		flash::smart_ptr<flash::player> p(new flash::player());
 		flash::smart_ptr<flash::root> r = p->load_file("bench.swf");
-		if (!r)
-		{
+		if (!r) {
 			state.SkipWithError("the movie did not load");
 			break;
 		}
@@ -97,8 +89,7 @@ BENCHMARK(BM_MovieFirstFrame)->Unit(benchmark::kMillisecond);
 void BM_MovieFrame(benchmark::State& state)
 {
 	video::IVideoDriver* driver = device().driver;
-	if (!driver)
-	{
+	if (!driver) {
 		state.SkipWithError("no GL ES driver");
 		return;
 	}
@@ -106,8 +97,7 @@ void BM_MovieFrame(benchmark::State& state)
 	{
 		flash::smart_ptr<flash::player> p(new flash::player());
 		flash::smart_ptr<flash::root> r = p->load_file("bench.swf");
-		if (!r)
-		{
+		if (!r) {
 			state.SkipWithError("the movie did not load");
 			return;
 		}
@@ -124,8 +114,7 @@ const int QUADS = 1000;
 
 void draw_quads(flash::render_handler& h, flash::bitmap_info* atlas)
 {
-	for (int i = 0; i < QUADS; ++i)
-	{
+	for (int i = 0; i < QUADS; ++i) {
 		const float x = float((i % 60) * 260), y = float((i / 60) * 360);
 		const float u = float(i % 16) / 16.0f, v = float((i / 16) % 16) / 16.0f;
 		h.draw_bitmap(flash::matrix(), atlas, flash::rect(x, x + 240.0f, y, y + 320.0f),
@@ -136,8 +125,7 @@ void draw_quads(flash::render_handler& h, flash::bitmap_info* atlas)
 void quads(benchmark::State& state, bool replay)
 {
 	video::IVideoDriver* driver = device().driver;
-	if (!driver)
-	{
+	if (!driver) {
 		state.SkipWithError("no GL ES driver");
 		return;
 	}
@@ -160,8 +148,7 @@ void quads(benchmark::State& state, bool replay)
 			begin();
 			if (replay)
 				f.handler->draw(&cache);
-			else
-			{
+			else {
 				f.handler->set_render_cache(&cache);
 				draw_quads(*f.handler, atlas.get_ptr());
 				f.handler->set_render_cache(nullptr);
@@ -172,16 +159,10 @@ void quads(benchmark::State& state, bool replay)
 	state.counters["quads"] = double(QUADS);
 }
 
-void BM_QuadsFirstDrawRecorded(benchmark::State& state)
-{
-	quads(state, false);
-}
+void BM_QuadsFirstDrawRecorded(benchmark::State& state) { quads(state, false); }
 BENCHMARK(BM_QuadsFirstDrawRecorded)->Unit(benchmark::kMillisecond);
 
-void BM_QuadsRenderCacheReplay(benchmark::State& state)
-{
-	quads(state, true);
-}
+void BM_QuadsRenderCacheReplay(benchmark::State& state) { quads(state, true); }
 BENCHMARK(BM_QuadsRenderCacheReplay)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -50,8 +50,7 @@ struct Flight
 		FlashStarter::Start();
 		game->SWFInit();
 		CLevel* level = CLevel::GetInstance();
-		for (int step = 0; step < 1000 && !level->Load(); ++step)
-		{
+		for (int step = 0; step < 1000 && !level->Load(); ++step) {
 		}
 		SWFHudMenu* hud = game->m_hud;
 		if (!hud || !hud->m_pMenuFX || !hud->m_pMenuFX->GetFlashRoot())
@@ -92,8 +91,7 @@ void Frame(bool withHud)
 
 void BM_MissionFrameWithHud(benchmark::State& state)
 {
-	if (!flight().ready)
-	{
+	if (!flight().ready) {
 		state.SkipWithError("the demo mission or the HUD movie did not load");
 		return;
 	}
@@ -106,8 +104,7 @@ BENCHMARK(BM_MissionFrameWithHud)->Unit(benchmark::kMillisecond);
 
 void BM_MissionFrameWithoutHud(benchmark::State& state)
 {
-	if (!flight().ready)
-	{
+	if (!flight().ready) {
 		state.SkipWithError("the demo mission or the HUD movie did not load");
 		return;
 	}
@@ -121,15 +118,13 @@ BENCHMARK(BM_MissionFrameWithoutHud)->Unit(benchmark::kMillisecond);
 // The HUD alone: its update and its draw over whatever the frame holds.
 void BM_HudFrame(benchmark::State& state)
 {
-	if (!flight().ready)
-	{
+	if (!flight().ready) {
 		state.SkipWithError("the demo mission or the HUD movie did not load");
 		return;
 	}
 	engine::video::IVideoDriver* driver = CEngine::s_driver;
 	SWFHudMenu* hud = VyreGame::GetInstance()->m_hud;
-	auto frame = [&]
-	{
+	auto frame = [&] {
 		driver->beginScene();
 		hud->Update(33);
 		hud->Render();

@@ -67,16 +67,14 @@ std::vector<GLubyte> readFrame()
 
 void BM_MissionFrame(benchmark::State& state)
 {
-	if (!mission().ready)
-	{
+	if (!mission().ready) {
 		recording().stop();
 		state.SkipWithError("the demo mission did not load");
 		return;
 	}
 	CLevel* level = CLevel::GetInstance();
 	engine::video::IVideoDriver* driver = CEngine::s_driver;
-	auto frame = [&]
-	{
+	auto frame = [&] {
 		level->Update(33);
 		driver->setClearColor(level->m_clearColor);
 		driver->beginScene();
@@ -89,8 +87,7 @@ void BM_MissionFrame(benchmark::State& state)
 	// is the one recorded; nothing is recorded while frames are timed.
 	static bool warm = false;
 	WarmUp(warm, frame);
-	if (!mission().recorded)
-	{
+	if (!mission().recorded) {
 		mission().recorded = true;
 		recording().beginFrame();
 		frame();
@@ -114,14 +111,12 @@ BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMillisecond);
 
 void BM_EmptyFrame(benchmark::State& state)
 {
-	if (!mission().ready)
-	{
+	if (!mission().ready) {
 		state.SkipWithError("the demo mission did not load");
 		return;
 	}
 	engine::video::IVideoDriver* driver = CEngine::s_driver;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		driver->setClearColor(engine::video::SColor(255, 0, 0, 0));
 		driver->beginScene();
 		driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
@@ -135,8 +130,7 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
 // iteration ending with a present as the game's frame does.
 void BM_RecordedFrame(benchmark::State& state)
 {
-	if (!mission().ready || mission().pixels.empty())
-	{
+	if (!mission().ready || mission().pixels.empty()) {
 		state.SkipWithError("run BM_MissionFrame first: it records the frame");
 		return;
 	}
@@ -151,14 +145,12 @@ void BM_RecordedFrame(benchmark::State& state)
 	};
 	static Replay replay;
 	static bool opened = false;
-	if (!opened)
-	{
+	if (!opened) {
 		opened = true;
 		replay.ready = replay.calls.load(MISSION_FRAME_RECORDING, replay.error) &&
 		               replay.player.open(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext, replay.error) &&
 		               replay.player.makeCurrent();
-		if (replay.ready)
-		{
+		if (replay.ready) {
 			// The state the frame starts in, then the frame once to compare with the
 			// game's picture; the warm-up compiles the rasteriser's shaders.
 			replay.player.play(replay.calls.prelude);
@@ -168,21 +160,18 @@ void BM_RecordedFrame(benchmark::State& state)
 			replay.player.present();
 			for (size_t k = 0; k < pixels.size(); k += 4)
 				replay.differing += std::memcmp(&pixels[k], &mission().pixels[k], 4) != 0;
-			for (int i = 0; i < kWarmUpFrames; ++i)
-			{
+			for (int i = 0; i < kWarmUpFrames; ++i) {
 				replay.player.play(replay.calls.frame);
 				replay.player.present();
 			}
 		}
 	}
-	if (!replay.ready)
-	{
+	if (!replay.ready) {
 		state.SkipWithError(("the recorded frame does not play: " + replay.error).c_str());
 		return;
 	}
 	replay.player.makeCurrent();
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		replay.player.play(replay.calls.frame);
 		replay.player.present();
 	}

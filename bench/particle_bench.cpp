@@ -22,22 +22,20 @@ namespace
 void ParticleSystemAtLimit(benchmark::State& state)
 {
 	bench::GLDevice& gl = bench::device();
-	if (!gl.driver)
-	{
+	if (!gl.driver) {
 		state.SkipWithError("no GL ES driver");
 		return;
 	}
 	scene::ISceneManager* smgr = gl.device->getSceneManager();
 	smgr->clear();
 	scene::ICameraSceneNode* camera =
-		smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, -600), core::vector3df(0, 0, 0));
+	    smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, -600), core::vector3df(0, 0, 0));
 	smgr->setActiveCamera(camera);
 	scene::IParticleSystemSceneNode* ps = smgr->addParticleSystemSceneNode(false);
 	ps->setParticleSize(core::dimension2d<float>(8.0f, 8.0f));
-	scene::IParticleEmitter* emitter =
-		ps->createBoxEmitter(core::aabbox3df(-100, -100, -100, 100, 100, 100), core::vector3df(0.0f, 0.05f, 0.0f),
-		                     20000, 25000, video::SColor(255, 255, 160, 60), video::SColor(255, 255, 220, 120), 2000,
-		                     4000, 30);
+	scene::IParticleEmitter* emitter = ps->createBoxEmitter(
+	    core::aabbox3df(-100, -100, -100, 100, 100, 100), core::vector3df(0.0f, 0.05f, 0.0f), 20000, 25000,
+	    video::SColor(255, 255, 160, 60), video::SColor(255, 255, 220, 120), 2000, 4000, 30);
 	ps->setEmitter(emitter);
 	emitter->drop();
 	scene::IParticleAffector* gravity = ps->createGravityAffector(core::vector3df(0.0f, -0.02f, 0.0f), 3000);
@@ -54,14 +52,12 @@ void ParticleSystemAtLimit(benchmark::State& state)
 	unsigned now = 1000;
 	os::Timer::setTime(now);
 	// Two seconds fill the system to its limit.
-	for (int i = 0; i < 60; ++i)
-	{
+	for (int i = 0; i < 60; ++i) {
 		os::Timer::setTime(now += 33);
 		smgr->update(33.0f);
 	}
 
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		os::Timer::setTime(now += 33);
 		smgr->update(33.0f);
 		gl.driver->beginScene();

@@ -47,8 +47,7 @@ void SceneFrame(benchmark::State& state)
 	const video::E_MATERIAL_TYPE types[] = {video::EMT_SOLID, video::EMT_LIGHTMAP, video::EMT_DETAIL_MAP,
 	                                        video::EMT_SPHERE_MAP};
 	unsigned seed = 12345;
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		seed = seed * 1103515245u + 12345u;
 		const float x = float(int(seed >> 8) % 2000 - 1000);
 		seed = seed * 1103515245u + 12345u;
@@ -56,21 +55,20 @@ void SceneFrame(benchmark::State& state)
 		scene::IMeshSceneNode* node = smgr->addMeshSceneNode(box, nullptr, i, core::vector3df(x, 0, z));
 		node->setMaterialType(i % 10 == 0 ? video::EMT_TRANSPARENT_ADD_COLOR : types[i % 4]);
 		scene::ISceneNodeAnimator* circle =
-			smgr->createFlyCircleAnimator(core::vector3df(x, 0, z), 2.0f, 0.001f, core::vector3df(0, 1, 0));
+		    smgr->createFlyCircleAnimator(core::vector3df(x, 0, z), 2.0f, 0.001f, core::vector3df(0, 1, 0));
 		node->addAnimator(circle);
 		circle->drop();
 	}
 	box->drop();
 
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		driver->beginScene();
 		smgr->update(16.0f);
 		smgr->drawAll();
 		driver->endScene();
 	}
 	state.counters["ns_per_node"] =
-		benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+	    benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 	// Boxes drawn in the last frame (twelve triangles each).
 	state.counters["drawn"] = double(driver->getPrimitiveCountDrawn(0)) / 12.0;
 	state.counters["culled"] = double(smgr->getParameters()->getAttributeAsInt("culled"));

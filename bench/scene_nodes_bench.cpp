@@ -47,9 +47,10 @@ io::IReadFile* makeHeights()
 struct TerrainScene
 {
 	TerrainScene()
-		: Driver(new CountingDriver()), Smgr(new scene::CSceneManager(Driver, nullptr, nullptr)),
-		  Terrain(new scene::CTerrainSceneNode(nullptr, -1, 5, scene::ETPS_17, core::vector3df(0, 0, 0),
-		                                       core::quaternion(), core::vector3df(4, 1, 4)))
+	    : Driver(new CountingDriver()),
+	      Smgr(new scene::CSceneManager(Driver, nullptr, nullptr)),
+	      Terrain(new scene::CTerrainSceneNode(nullptr, -1, 5, scene::ETPS_17, core::vector3df(0, 0, 0),
+	                                           core::quaternion(), core::vector3df(4, 1, 4)))
 	{
 		Smgr->getRootSceneNode()->addChild(Terrain);
 		Terrain->drop();
@@ -84,8 +85,7 @@ void TerrainLODUpdate(benchmark::State& state)
 	TerrainScene scene;
 	scene.Smgr->drawAll(); // the camera's frustum
 	int i = 0;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		scene.step(i++);
 		scene.Terrain->preRenderLODCalculations();
 		scene.Terrain->preRenderIndicesCalculations();
@@ -101,8 +101,7 @@ void TerrainFrame(benchmark::State& state)
 {
 	TerrainScene scene;
 	int i = 0;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		scene.step(i++);
 		scene.Driver->Draws = 0;
 		scene.Driver->Indices = 0;
@@ -129,19 +128,19 @@ namespace
 struct OctTreeScene
 {
 	OctTreeScene()
-		: Driver(video::createNullDriver(nullptr, core::dimension2d<int>(800, 480))),
-		  Smgr(new scene::CSceneManager(Driver, nullptr, nullptr))
+	    : Driver(video::createNullDriver(nullptr, core::dimension2d<int>(800, 480))),
+	      Smgr(new scene::CSceneManager(Driver, nullptr, nullptr))
 	{
 		scene::IMesh* mesh = scene::CGeometryCreator::createHillPlaneMesh(
-			core::dimension2d<float>(10, 10), core::dimension2d<unsigned>(200, 200), nullptr, 40.0f,
-			core::dimension2d<float>(3, 3), core::dimension2d<float>(1, 1));
+		    core::dimension2d<float>(10, 10), core::dimension2d<unsigned>(200, 200), nullptr, 40.0f,
+		    core::dimension2d<float>(3, 3), core::dimension2d<float>(1, 1));
 		const scene::SMeshBuffer* buffer = static_cast<const scene::SMeshBuffer*>(mesh->getMeshBuffer(0));
 		Chunks.push_back(engine::OctTree<video::S3DVertex>::SMeshChunk());
 		Chunks[0].Vertices = buffer->Vertices;
 		Chunks[0].Indices = buffer->Indices;
 		mesh->drop();
 		scene::ICameraSceneNode* camera =
-			Smgr->addCameraSceneNode(nullptr, core::vector3df(-900, 150, -900), core::vector3df(0, 0, 0));
+		    Smgr->addCameraSceneNode(nullptr, core::vector3df(-900, 150, -900), core::vector3df(0, 0, 0));
 		camera->setFarValue(1200.0f);
 		Smgr->drawAll();
 		Frustum = *camera->getViewFrustum();
@@ -165,8 +164,7 @@ void OctTreeQuery(benchmark::State& state)
 {
 	OctTreeScene scene;
 	engine::OctTree<video::S3DVertex> tree(scene.Chunks, int(state.range(0)));
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		tree.calculatePolys(scene.Frustum);
 		benchmark::DoNotOptimize(tree.getIndexData()[0].CurrentSize);
 	}
@@ -181,14 +179,11 @@ void LinearTriangleScan(benchmark::State& state)
 	OctTreeScene scene;
 	const auto& chunk = scene.Chunks[0];
 	int count = 0;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		count = 0;
-		for (unsigned t = 0; t + 2 < chunk.Indices.size(); t += 3)
-		{
+		for (unsigned t = 0; t + 2 < chunk.Indices.size(); t += 3) {
 			bool outside = false;
-			for (unsigned p = 0; p < scene::SViewFrustum::VF_PLANE_COUNT && !outside; ++p)
-			{
+			for (unsigned p = 0; p < scene::SViewFrustum::VF_PLANE_COUNT && !outside; ++p) {
 				outside = true;
 				for (unsigned k = 0; k < 3 && outside; ++k)
 					outside = scene.Frustum.planes[p].getDistanceTo(chunk.Vertices[chunk.Indices[t + k]].Pos) > 1e-6f;

@@ -23,14 +23,15 @@ flash::smart_ptr<flash::canvas> wavy_ring()
 {
 	flash::smart_ptr<flash::canvas> c(new flash::canvas(nullptr));
 	const int edges = 1000;
-	auto at = [](double a, double r) { return flash::point(float(3000 + r * std::cos(a)), float(3000 + r * std::sin(a))); };
+	auto at = [](double a, double r) {
+		return flash::point(float(3000 + r * std::cos(a)), float(3000 + r * std::sin(a)));
+	};
 	auto radius = [](double a) { return 2000.0 + 300.0 * std::sin(40.0 * a); };
 	c->set_line_style(40, flash::rgba(0, 0, 0, 255));
 	c->begin_fill(flash::rgba(255, 0, 0, 255));
 	const flash::point start = at(0.0, radius(0.0));
 	c->move_to(start.m_x, start.m_y);
-	for (int i = 0; i < edges; ++i)
-	{
+	for (int i = 0; i < edges; ++i) {
 		const double a0 = 2.0 * M_PI * i / edges, a1 = 2.0 * M_PI * (i + 1) / edges;
 		const double am = (a0 + a1) * 0.5;
 		const flash::point control = at(am, radius(am) * 1.02);
@@ -56,8 +57,7 @@ void BM_TesselateCurvedShape(benchmark::State& state)
 	flash::smart_ptr<flash::canvas> shape = wavy_ring();
 	const float s = float(state.range(0));
 	const float error = 0.75f * 20.0f / s;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		flash::mesh_set set(shape.get_ptr(), error);
 		benchmark::DoNotOptimize(set.get_layer_count());
 	}
@@ -94,8 +94,7 @@ flash::smart_ptr<flash::canvas> hostile(bool crossing, int edges)
 {
 	flash::smart_ptr<flash::canvas> c(new flash::canvas(nullptr));
 	c->begin_fill(flash::rgba(255, 0, 0, 255));
-	for (int i = 0; i <= edges; ++i)
-	{
+	for (int i = 0; i <= edges; ++i) {
 		const int k = crossing ? int((long long)(i % edges) * ((edges - 1) / 2) % edges) : i % edges;
 		const double a = 2.0 * M_PI * k / edges;
 		const double r = crossing ? 6000.0 : (i % 2 ? 2000.0 : 6000.0);
@@ -113,8 +112,7 @@ flash::smart_ptr<flash::canvas> hostile(bool crossing, int edges)
 void BM_TesselateHostileShape(benchmark::State& state)
 {
 	flash::smart_ptr<flash::canvas> shape = hostile(state.range(0) != 0, int(state.range(1)));
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		flash::mesh_set set(shape.get_ptr(), 15.0f);
 		benchmark::DoNotOptimize(set.get_layer_count());
 		state.counters["pieces"] = double(flash::tesselate::get_sweep_piece_count());
@@ -122,13 +120,13 @@ void BM_TesselateHostileShape(benchmark::State& state)
 	state.SetLabel(state.range(0) ? "self-crossing" : "star");
 }
 BENCHMARK(BM_TesselateHostileShape)
-	->Args({0, 2500})
-	->Args({0, 5000})
-	->Args({0, 10000})
-	->Args({0, 100000})
-	->Args({1, 2001})
-	->Unit(benchmark::kMillisecond)
-	->Iterations(1);
+    ->Args({0, 2500})
+    ->Args({0, 5000})
+    ->Args({0, 10000})
+    ->Args({0, 100000})
+    ->Args({1, 2001})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
@@ -140,19 +138,18 @@ namespace
 void BM_NestedMasks(benchmark::State& state)
 {
 	engine::video::IVideoDriver* driver =
-		engine::video::createNullDriver(nullptr, engine::core::dimension2d<int>(800, 480));
+	    engine::video::createNullDriver(nullptr, engine::core::dimension2d<int>(800, 480));
 	{
 		flash::render_handler_engine handler(driver);
 		const int levels = int(state.range(0));
 		std::vector<std::vector<float>> discs;
-		for (int level = 0; level < levels; ++level)
-		{
-			discs.push_back(discStrip(8000.0f + 3.3f * float(level), 4800.0f, 4000.0f - 30.0f * float(level), 60 + 3 * level));
+		for (int level = 0; level < levels; ++level) {
+			discs.push_back(
+			    discStrip(8000.0f + 3.3f * float(level), 4800.0f, 4000.0f - 30.0f * float(level), 60 + 3 * level));
 		}
 		auto frame = [&]() {
 			handler.begin_display(flash::rgba(), 0, 0, 800, 480, 0.0f, 16000.0f, 0.0f, 9600.0f);
-			for (const auto& disc : discs)
-			{
+			for (const auto& disc : discs) {
 				handler.begin_submit_mask();
 				handler.draw_mesh_strip(disc.data(), int(disc.size() / 2));
 				handler.end_submit_mask();
@@ -164,15 +161,13 @@ void BM_NestedMasks(benchmark::State& state)
 		const bool cached = state.range(1) != 0;
 		if (cached)
 			frame();
-		for (auto _ : state)
-		{
-			if (!cached)
-			{
+		for (auto _ : state) {
+			if (!cached) {
 				state.PauseTiming();
 				handler.begin_display(flash::rgba(), 0, 0, 800, 480, 0.0f, 16000.0f, 0.0f, 9600.0f);
 				handler.end_display();
 				handler.begin_display(flash::rgba(), 0, 0, 800, 480, 0.0f, 16000.0f, 0.0f, 9600.0f);
-				handler.end_display();   // two frames without masks empty the cache
+				handler.end_display(); // two frames without masks empty the cache
 				state.ResumeTiming();
 			}
 			frame();
@@ -183,11 +178,11 @@ void BM_NestedMasks(benchmark::State& state)
 	driver->drop();
 }
 BENCHMARK(BM_NestedMasks)
-	->Args({20, 0})
-	->Args({30, 0})
-	->Args({100, 0})
-	->Args({20, 1})
-	->Args({100, 1})
-	->Unit(benchmark::kMillisecond);
+    ->Args({20, 0})
+    ->Args({30, 0})
+    ->Args({100, 0})
+    ->Args({20, 1})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

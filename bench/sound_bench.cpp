@@ -46,8 +46,7 @@ struct Files
 		std::filesystem::create_directories(folder);
 		const char* synth[kStreams] = {"sine 440",   "whitenoise",   "sine 100-4000", "pinknoise",
 		                               "square 220", "sawtooth 330", "brownnoise",    "sine 50 sine 5000"};
-		for (int i = 0; i < kStreams; ++i)
-		{
+		for (int i = 0; i < kStreams; ++i) {
 			names.push_back("s" + std::to_string(i) + ".msadpcm");
 			const std::string cmd = "sox -n -r 22050 -c 1 -e ima-adpcm -t wav '" + folder + "/" + names.back() +
 			                        "' synth " + std::to_string(kSeconds) + " " + synth[i] + " 2>/dev/null";
@@ -70,8 +69,7 @@ Files& files()
 void BM_DecodeAndMixEightStreams(benchmark::State& state)
 {
 	Files& f = files();
-	if (!f.ok)
-	{
+	if (!f.ok) {
 		state.SkipWithError("sox could not make the test files");
 		return;
 	}
@@ -83,17 +81,14 @@ void BM_DecodeAndMixEightStreams(benchmark::State& state)
 
 	std::vector<int16_t> out(kOutputSamples);
 	double produced = 0;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		std::vector<CMSWavStreamedSound*> sounds;
-		for (const std::string& name : f.names)
-		{
+		for (const std::string& name : f.names) {
 			sounds.push_back(new CMSWavStreamedSound(name.c_str()));
 			sounds.back()->Play(false);
 		}
 		bool playing = true;
-		while (playing)
-		{
+		while (playing) {
 			for (int frame = 0; frame < kFramesPerBuffer; ++frame)
 				for (CMSWavStreamedSound* s : sounds)
 					s->Update();
@@ -119,15 +114,12 @@ BENCHMARK(BM_DecodeAndMixEightStreams)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_SoxDecodesTheSameEightFiles(benchmark::State& state)
 {
 	Files& f = files();
-	if (!f.ok)
-	{
+	if (!f.ok) {
 		state.SkipWithError("sox could not make the test files");
 		return;
 	}
-	for (auto _ : state)
-	{
-		for (const std::string& name : f.names)
-		{
+	for (auto _ : state) {
+		for (const std::string& name : f.names) {
 			const std::string path = f.folder + "/" + name;
 			const std::string cmd = "sox -t wav '" + path + "' -t raw -e signed-integer -b 16 '" + path + ".raw'";
 			if (std::system(cmd.c_str()) != 0)
@@ -179,15 +171,13 @@ LongFile& longFile()
 void BM_AdpcmDecodeOnly600s(benchmark::State& state)
 {
 	LongFile& f = longFile();
-	if (!f.ok)
-	{
+	if (!f.ok) {
 		state.SkipWithError("sox could not make the test file");
 		return;
 	}
 	std::vector<int16_t> out(16384);
 	long long samples = 0;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		engine::io::IReadFile* file =
 		    engine::io::createMemoryReadFile(f.bytes.data(), static_cast<long>(f.bytes.size()), "long", false);
 		SRiffHeader riff;
@@ -195,8 +185,7 @@ void BM_AdpcmDecodeOnly600s(benchmark::State& state)
 		CSoundDecoderMSADPCM::ReadHeaders(file, riff, format);
 		CSoundDecoderMSADPCM decoder(file, riff, format, "long");
 		const int frames = decoder.GetNumSamplesPerDecode(8192);
-		while (!decoder.IsAtEnd())
-		{
+		while (!decoder.IsAtEnd()) {
 			const int got = decoder.Decode(out.data(), frames, false);
 			if (got <= 0)
 				break;
@@ -234,17 +223,14 @@ double soxDecodeSeconds(const std::string& path)
 void BM_SoxDecodeOnly600s(benchmark::State& state)
 {
 	LongFile& f = longFile();
-	if (!f.ok)
-	{
+	if (!f.ok) {
 		state.SkipWithError("sox could not make the test file");
 		return;
 	}
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		const double tiny = soxDecodeSeconds(f.tiny);
 		const double full = soxDecodeSeconds(f.path);
-		if (tiny < 0 || full < 0)
-		{
+		if (tiny < 0 || full < 0) {
 			state.SkipWithError("sox could not decode");
 			break;
 		}

@@ -29,21 +29,17 @@ namespace
 using namespace engine;
 using bench::device;
 
-void quiet(bool, const char*)
-{
-}
+void quiet(bool, const char*) {}
 
 // 2,000 characters of words of 2 to 9 letters; seed picks the letters.
 std::string words(int seed)
 {
 	std::string out;
 	unsigned v = unsigned(seed) * 2654435761u + 1u;
-	while (out.size() < 2000)
-	{
+	while (out.size() < 2000) {
 		v = v * 1103515245u + 12345u;
 		const int n = 2 + int((v >> 16) % 8);
-		for (int i = 0; i < n && out.size() < 2000; ++i)
-		{
+		for (int i = 0; i < n && out.size() < 2000; ++i) {
 			v = v * 1103515245u + 12345u;
 			out += char('a' + (v >> 16) % 26);
 		}
@@ -62,8 +58,11 @@ struct TextField
 		flash::standard_method_map_init();
 		// The font hook answers "Arial.ttf" in the working directory.
 		folder = "/tmp/text_field_bench_" + std::to_string(getpid()) + "/";
-		std::system(("mkdir -p " + folder + " && ln -sf /usr/share/fonts/truetype/liberation2/"
-		             "LiberationSans-Regular.ttf " + folder + "Arial.ttf").c_str());
+		std::system(("mkdir -p " + folder +
+		             " && ln -sf /usr/share/fonts/truetype/liberation2/"
+		             "LiberationSans-Regular.ttf " +
+		             folder + "Arial.ttf")
+		                .c_str());
 		io::IFileSystem* fs = device().device->getFileSystem();
 		previous = fs->getWorkingDirectory();
 		fs->changeWorkingDirectoryTo(folder.c_str());
@@ -72,7 +71,8 @@ struct TextField
 		context->m_glyph_provider = new flash::glyph_provider(256, 256, true);
 		owner = new flash::player(context.get_ptr());
 		owner->set_render_caching(true);
-		flash::smart_ptr<flash::edit_text_character_def> def(new flash::edit_text_character_def(owner.get_ptr(), 400, 480));
+		flash::smart_ptr<flash::edit_text_character_def> def(
+		    new flash::edit_text_character_def(owner.get_ptr(), 400, 480));
 		def->m_text_height = 240.0f;
 		def->m_multiline = true;
 		def->m_word_wrap = true;
@@ -114,8 +114,7 @@ struct TextField
 void BM_TextFieldLayout(benchmark::State& state)
 {
 	video::IVideoDriver* driver = device().driver;
-	if (!driver)
-	{
+	if (!driver) {
 		state.SkipWithError("no GL ES driver");
 		return;
 	}
@@ -131,16 +130,14 @@ BENCHMARK(BM_TextFieldLayout)->Unit(benchmark::kMillisecond);
 void BM_TextFieldFirstDraw(benchmark::State& state)
 {
 	video::IVideoDriver* driver = device().driver;
-	if (!driver)
-	{
+	if (!driver) {
 		state.SkipWithError("no GL ES driver");
 		return;
 	}
 	TextField t(driver);
 	const flash::fl_string texts[2] = {words(1).c_str(), words(2).c_str()};
 	int k = 0;
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		t.field->set_text(texts[k++ & 1], false);
 		t.draw(driver);
 	}
@@ -151,8 +148,7 @@ BENCHMARK(BM_TextFieldFirstDraw)->Unit(benchmark::kMillisecond);
 void BM_TextFieldCachedDraw(benchmark::State& state)
 {
 	video::IVideoDriver* driver = device().driver;
-	if (!driver)
-	{
+	if (!driver) {
 		state.SkipWithError("no GL ES driver");
 		return;
 	}

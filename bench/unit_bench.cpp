@@ -84,8 +84,7 @@ std::vector<int> Alive(const std::vector<int>& indexes)
 {
 	std::vector<int> alive;
 	CLevel* level = CLevel::GetInstance();
-	for (int index : indexes)
-	{
+	for (int index : indexes) {
 		ObjectController* c = level->FindObjController(index);
 		if (c && c->m_active && c->GetObject() && !c->GetObject()->m_destroyed)
 			alive.push_back(index);
@@ -130,8 +129,7 @@ std::vector<int> MakeDecoys()
 {
 	CLevel* level = CLevel::GetInstance();
 	std::vector<int> decoys;
-	for (int i = 0; i < 8; ++i)
-	{
+	for (int i = 0; i < 8; ++i) {
 		CDynamicObject* object = new CDynamicObject();
 		level->AddObj(object);
 		object->SetSceneNode(CEngine::s_scene->addEmptySceneNode(nullptr, -1));
@@ -145,8 +143,7 @@ void PlaceDecoys(const std::vector<int>& decoys)
 {
 	CLevel* level = CLevel::GetInstance();
 	const CDynamicObject* player = level->GetPlayerAircraft();
-	for (size_t i = 0; i < decoys.size(); ++i)
-	{
+	for (size_t i = 0; i < decoys.size(); ++i) {
 		CDynamicObject* object = level->FindObj(decoys[i]);
 		const int k = static_cast<int>(i);
 		object->m_position = object->m_prevPosition =
@@ -172,8 +169,7 @@ void FillBullets()
 {
 	CLevel* level = CLevel::GetInstance();
 	CDynamicObject* player = level->GetPlayerAircraft();
-	for (int i = 0; i < CPoolObjects::kBulletCount; ++i)
-	{
+	for (int i = 0; i < CPoolObjects::kBulletCount; ++i) {
 		Bullets* b = level->m_bulletPool->GetBulletAt(i);
 		if (b->IsAlive())
 			continue;
@@ -185,8 +181,7 @@ void FillBullets()
 
 void Combat(benchmark::State& state, bool draw)
 {
-	if (!mission().ready)
-	{
+	if (!mission().ready) {
 		state.SkipWithError("the demo mission did not load");
 		return;
 	}
@@ -199,8 +194,7 @@ void Combat(benchmark::State& state, bool draw)
 	std::vector<int> units, missiles;
 	int spawned = 0;
 	// The fight at its full size in every frame.
-	auto prepare = [&]
-	{
+	auto prepare = [&] {
 		level->m_playerController->m_energy = 1000000.f;
 		units = Alive(units);
 		while (static_cast<int>(units.size()) < unitCount)
@@ -210,8 +204,7 @@ void Combat(benchmark::State& state, bool draw)
 			missiles.push_back(SpawnMissile(static_cast<int>(missiles.size()), decoys));
 		FillBullets();
 	};
-	auto frame = [&]
-	{
+	auto frame = [&] {
 		level->Update(33);
 		if (!draw)
 			return;
@@ -222,13 +215,11 @@ void Combat(benchmark::State& state, bool draw)
 		driver->endScene();
 		driver->swapBuffers(0);
 	};
-	for (int i = 0; i < kWarmUpFrames; ++i)
-	{
+	for (int i = 0; i < kWarmUpFrames; ++i) {
 		prepare();
 		frame();
 	}
-	for (auto _ : state)
-	{
+	for (auto _ : state) {
 		state.PauseTiming();
 		prepare();
 		state.ResumeTiming();
@@ -244,16 +235,10 @@ void Combat(benchmark::State& state, bool draw)
 	level->Update(33);
 }
 
-void BM_CombatUpdate(benchmark::State& state)
-{
-	Combat(state, false);
-}
+void BM_CombatUpdate(benchmark::State& state) { Combat(state, false); }
 BENCHMARK(BM_CombatUpdate)->Arg(0)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-void BM_CombatFrame(benchmark::State& state)
-{
-	Combat(state, true);
-}
+void BM_CombatFrame(benchmark::State& state) { Combat(state, true); }
 BENCHMARK(BM_CombatFrame)->Arg(0)->Arg(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -17,16 +17,13 @@ using namespace flash;
 
 namespace
 {
-void ignore(bool, const char*)
-{
-}
+void ignore(bool, const char*) {}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static bool ready = false;
-	if (!ready)
-	{
+	if (!ready) {
 		standard_method_map_init();
 		register_log_callback(ignore);
 		set_action_limit(20000);
@@ -35,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	smart_ptr<player> p(new player());
 	{
 		smart_ptr<abc_def> abc(new abc_def(p.get_ptr()));
-		if (abc->read(data, int(size)))
-		{
+		if (abc->read(data, int(size))) {
 			smart_ptr<as_object> self(new as_object(p.get_ptr()));
 			for (int i = 0; i < abc->m_instance.size() && i < 16; ++i)
 				abc->set_instance_members(i, self.get_ptr());

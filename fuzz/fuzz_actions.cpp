@@ -41,21 +41,16 @@ public:
 	as_environment m_env;
 };
 
-void ignore(bool, const char*)
-{
-}
+void ignore(bool, const char*) {}
 
-void ignore_command(character*, const char*, const char*)
-{
-}
+void ignore_command(character*, const char*, const char*) {}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static bool ready = false;
-	if (!ready)
-	{
+	if (!ready) {
 		standard_method_map_init();
 		register_log_callback(ignore);
 		register_fscommand_callback(ignore_command);
@@ -79,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		for (stringi_hash<as_value>::iterator it = root->m_members.begin(); !it.is_end(); ++it)
 			if (it->second.is_function())
 				functions.push_back(it->second);
-		for (int i = 0; i < functions.size() && i < 8; ++i)
-		{
+		for (int i = 0; i < functions.size() && i < 8; ++i) {
 			as_environment& env = root->m_env;
 			env.push(as_value("text"));
 			env.push(as_value(i));

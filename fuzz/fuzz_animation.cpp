@@ -84,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	animator->setEventsCallback(&ignoreEvent, nullptr);
 
 	Root* scene = new Root();
-	for (int i = 0; i < animator->getTargetCount() && i < 64; ++i)
-	{
+	for (int i = 0; i < animator->getTargetCount() && i < 64; ++i) {
 		const char* uri = animator->getBindURI(i);
 		if (!uri || scene->getSceneNodeFromUID(uri))
 			continue;
@@ -96,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	scene->addAnimator(animator);
 	collada::CTimelineController* timeline = animator->getTimeline();
 	const unsigned steps[] = {0, 16, 33, 500, 1000, 123456, 123472};
-	for (int pass = 0; pass < 2; ++pass)
-	{
+	for (int pass = 0; pass < 2; ++pass) {
 		timeline->setLoop(pass == 1);
 		if (timeline->getClipCount() > 0)
 			timeline->setClip(timeline->getClipCount() - 1);

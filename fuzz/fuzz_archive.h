@@ -42,13 +42,11 @@ void exercise(engine::io::IReadFile* archive, bool foldCase, bool flattenPaths)
 {
 	archive->seek(0);
 	Reader* reader = new Reader(archive, foldCase, flattenPaths);
-	for (unsigned int i = 0; i < reader->getFileCount(); ++i)
-	{
+	for (unsigned int i = 0; i < reader->getFileCount(); ++i) {
 		const auto* e = reader->getEntry(i);
 		reader->findFile(e->fullName.c_str());
 		engine::io::IReadFile* f = reader->openFile(static_cast<int>(i));
-		if (f)
-		{
+		if (f) {
 			drain(f);
 			f->drop();
 		}

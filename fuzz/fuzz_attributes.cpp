@@ -38,10 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	io::IReadFile* file = fuzzinput::file(data, size, "fuzz.xml");
 	io::IXMLReader* reader = io::createIXMLReader(file);
 	io::CAttributes* list = new io::CAttributes(nullptr);
-	while (list->read(reader))
-	{
-		for (int i = 0; i < list->getAttributeCount(); ++i)
-		{
+	while (list->read(reader)) {
+		for (int i = 0; i < list->getAttributeCount(); ++i) {
 			unsigned char bytes[8];
 			list->getAttributeAsBinaryData(i, bytes, sizeof bytes);
 			(void)list->getAttributeAsStringW(i);

@@ -63,8 +63,7 @@ void follow(const res::File& file)
 	const uint32_t* root = file.root<uint32_t>();
 	if (root)
 		sink = sink + *root;
-	for (uint32_t off = 0; off + 8 <= size; off += 4)
-	{
+	for (uint32_t off = 0; off + 8 <= size; off += 4) {
 		const res::vector<Pair>* v = file.at<res::vector<Pair>>(off);
 		if (!v)
 			continue;
@@ -96,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	follow(inPlace);
 
 	// Through a reader, honest and claiming more than it has.
-	for (long claimed : {long(size), long(size) + 16})
-	{
+	for (long claimed : {long(size), long(size) + 16}) {
 		BytesReader reader(data, size, claimed);
 		res::File read;
 		if (read.Init(&reader) == 0)

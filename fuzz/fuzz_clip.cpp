@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	for (int i = 0; i < 256 && clip.nextVideoFrame(picture.data(), 64, 48, 128, ms); ++i)
 		sink = sink + ms + picture[100];
 	std::vector<int16_t> sound;
-	for (int i = 0; i < 64 && clip.decodeAudio(sound, sound.size() + 4096); ++i)
-	{
+	for (int i = 0; i < 64 && clip.decodeAudio(sound, sound.size() + 4096); ++i) {
 	}
 	sink = sink + static_cast<long long>(sound.size());
 	if (clip.seek(0))

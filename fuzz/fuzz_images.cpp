@@ -26,11 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		video::SPVRTextureLayout layout;
 		if (video::isNativeTextureHead(data, size) &&
 		    video::readPVRTextureLayout(data + video::NATIVE_TEXTURE_HEAD_SIZE, size - video::NATIVE_TEXTURE_HEAD_SIZE,
-		                                layout, "fuzz")) {
+		                                layout, "fuzz"))
+		{
 			// Every level lies within the data: touch its last byte.
 			volatile unsigned char sink = 0;
 			for (unsigned i = 0; i < layout.LevelCount; ++i)
-				sink = sink + data[video::NATIVE_TEXTURE_HEAD_SIZE + layout.Levels[i].Offset + layout.Levels[i].Bytes - 1];
+				sink =
+				    sink + data[video::NATIVE_TEXTURE_HEAD_SIZE + layout.Levels[i].Offset + layout.Levels[i].Bytes - 1];
 			(void)sink;
 		}
 		return 0;

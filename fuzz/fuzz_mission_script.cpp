@@ -35,12 +35,9 @@ public:
 		if (!node || !userData || userData->findAttribute("!GameType") < 0)
 			return;
 		const core::stringc type = userData->getAttributeAsString("!GameType");
-		if (type == "Trigger")
-		{
+		if (type == "Trigger") {
 			m_level->m_triggerManager->AddTrigger(node, userData);
-		}
-		else if (type == "Waypoint")
-		{
+		} else if (type == "Waypoint") {
 			CWaypoint waypoint(node, userData);
 			if (waypoint.m_action != 0)
 				m_level->m_triggerManager->AddTrigger(node, userData);
@@ -75,12 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	level->InitWaveTriggers();
 	manager->StartTimers();
 	std::vector<CTrigger*> checkpoints;
-	manager->ForEachTrigger(
-	    [&](CTrigger* t)
-	    {
-		    if (t->GetType() == TRIGGER_CHECKPOINT)
-			    checkpoints.push_back(t);
-	    });
+	manager->ForEachTrigger([&](CTrigger* t) {
+		if (t->GetType() == TRIGGER_CHECKPOINT)
+			checkpoints.push_back(t);
+	});
 	for (CTrigger* checkpoint : checkpoints)
 		manager->DoAction(checkpoint);
 	level->m_dt = 400;

@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	smgr->getRootSceneNode()->addChild(node);
 	node->drop();
 	const signed char mx = data[0] & 1, my = (data[0] >> 1) & 1;
-	for (int i = 0; i < 2; ++i)
-	{
+	for (int i = 0; i < 2; ++i) {
 		io::IReadFile* file =
 		    io::createMemoryReadFile(const_cast<uint8_t*>(data + 1), long(size - 1), "fuzz.png", false);
 		node->addLandscape(i, file, "fuzz.png", driver, core::vector3df(float(i), 0, 0), i ? mx : 0, i ? my : 0);

@@ -28,14 +28,9 @@ const uint8_t* s_data = nullptr;
 int s_size = 0;
 
 // Every name opens the input again.
-fl_file* open(const char*)
-{
-	return fuzzswf::open(s_data, s_size);
-}
+fl_file* open(const char*) { return fuzzswf::open(s_data, s_size); }
 
-void ignore(bool, const char*)
-{
-}
+void ignore(bool, const char*) {}
 
 class null_render_handler : public render_handler
 {
@@ -70,17 +65,14 @@ public:
 	void disable_mask() override {}
 };
 
-void ignore_command(character*, const char*, const char*)
-{
-}
+void ignore_command(character*, const char*, const char*) {}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static bool ready = false;
-	if (!ready)
-	{
+	if (!ready) {
 		register_log_callback(ignore);
 		register_fscommand_callback(ignore_command);
 		register_file_opener_callback(open);
@@ -97,10 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		smart_ptr<player> p(new player());
 		smart_ptr<root> r = p->load_file("movie.swf");
-		for (int frame = 0; frame < 10 && r; ++frame)
-		{
-			if (frame == 3)
-			{
+		for (int frame = 0; frame < 10 && r; ++frame) {
+			if (frame == 3) {
 				r->notify_mouse_state(10, 10, 1);
 				if (character* movie = r->get_root_movie())
 					if (character* under = movie->get_topmost_mouse_entity(200.0f, 200.0f))

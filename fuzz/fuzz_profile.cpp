@@ -12,16 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (size < 1)
 		return 0;
 	const int length = static_cast<int>(size - 1);
-	if (data[0] % 2 == 0)
-	{
+	if (data[0] % 2 == 0) {
 		CProfileManager profiles;
 		profiles.ReadBytes(data + 1, length);
 		unsigned char written[CProfileManager::FILE_SIZE];
 		profiles.WriteBytes(written);
 		profiles.GetCurrentFileName();
-	}
-	else
-	{
+	} else {
 		CUserProfile profile;
 		profile.ReadBytes(data + 1, length);
 		unsigned char written[CUserProfile::FILE_SIZE];

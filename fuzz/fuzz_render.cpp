@@ -25,18 +25,11 @@ namespace
 const uint8_t* s_data = nullptr;
 int s_size = 0;
 
-fl_file* open(const char*)
-{
-	return fuzzswf::open(s_data, s_size);
-}
+fl_file* open(const char*) { return fuzzswf::open(s_data, s_size); }
 
-void ignore(bool, const char*)
-{
-}
+void ignore(bool, const char*) {}
 
-void ignore_command(character*, const char*, const char*)
-{
-}
+void ignore_command(character*, const char*, const char*) {}
 
 // The null driver with the built-in renderers, as the GL driver has them.
 class Driver : public engine::video::CNullDriver
@@ -54,8 +47,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	static render_handler* handler = nullptr;
-	if (!handler)
-	{
+	if (!handler) {
 		register_log_callback(ignore);
 		register_fscommand_callback(ignore_command);
 		register_file_opener_callback(open);
@@ -71,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		smart_ptr<player> p(new player());
 		smart_ptr<root> r = p->load_file("movie.swf");
-		for (int frame = 0; frame < 5 && r; ++frame)
-		{
+		for (int frame = 0; frame < 5 && r; ++frame) {
 			r->advance(r->get_frame_time());
 			r->display();
 			smart_ptr<root> current(p->get_root());

@@ -19,9 +19,9 @@ public:
 struct Scene
 {
 	Scene()
-		: Fs(new NoFilesFileSystem()),
-		  Driver(engine::video::createNullDriver(Fs, engine::core::dimension2d<int>(800, 480))),
-		  Smgr(new engine::scene::CSceneManager(Driver, Fs, nullptr))
+	    : Fs(new NoFilesFileSystem()),
+	      Driver(engine::video::createNullDriver(Fs, engine::core::dimension2d<int>(800, 480))),
+	      Smgr(new engine::scene::CSceneManager(Driver, Fs, nullptr))
 	{
 	}
 	engine::io::CFileSystem* Fs;

@@ -45,15 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		return 0;
 	std::vector<unsigned char> image;
 	std::string problem;
-	if (data[0] & 1)
-	{
+	if (data[0] & 1) {
 		std::vector<CSong> songs;
 		CStorageItemVector<CSong> playlist(&songs);
 		playlist.Load(&file, problem);
 		playlist.Save(image);
-	}
-	else
-	{
+	} else {
 		unsigned char flags[2] = {1, 1};
 		float volumes[2] = {0.8f, 0.8f};
 		CStorageItem items[] = {{&flags[0], 1}, {&flags[1], 1}, {&volumes[0], 4}, {&volumes[1], 4}};

@@ -16,11 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	const int count = data[1] | data[2] << 8;
 	void* bytes = const_cast<uint8_t*>(data + 3);
 	const long length = static_cast<long>(size - 3);
-	switch (data[0] % 3)
-	{
+	switch (data[0] % 3) {
 	case 0:
-	case 1:
-	{
+	case 1: {
 		engine::io::IReadFile* file = engine::io::createMemoryReadFile(bytes, length, "fuzz", false);
 		MenuStringManager table;
 		if (data[0] % 3 == 0)
@@ -30,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		file->drop();
 		break;
 	}
-	default:
-	{
+	default: {
 		CSettings settings;
 		settings.ReadFields(data + 3, static_cast<int>(length));
 		unsigned char written[CSettings::FILE_SIZE];

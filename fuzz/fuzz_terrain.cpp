@@ -23,10 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	smgr->getRootSceneNode()->addChild(terrain);
 	terrain->drop();
 
-	io::IReadFile* file =
-		io::createMemoryReadFile(const_cast<uint8_t*>(data + 1), long(size - 1), "fuzz.raw", false);
-	if (file)
-	{
+	io::IReadFile* file = io::createMemoryReadFile(const_cast<uint8_t*>(data + 1), long(size - 1), "fuzz.raw", false);
+	if (file) {
 		const int kind = data[0] % 4;
 		if (kind == 3)
 			terrain->loadHeightMap(file);

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	for (int i = 0; i < text.length(); ++i)
 		if (static_cast<unsigned char>(text.c_str()[i]) >= 0x80)
 			ascii = false;
-	if (ascii && (copy.length() != text.length() || std::memcmp(copy.c_str(), text.c_str(), size_t(text.length())) != 0))
+	if (ascii &&
+	    (copy.length() != text.length() || std::memcmp(copy.c_str(), text.c_str(), size_t(text.length())) != 0))
 		std::abort();
 	return 0;
 }

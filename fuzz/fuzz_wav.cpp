@@ -23,19 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 	volatile int sink = decoder.GetPCMSize() + decoder.GetNbEffectiveSamples() + decoder.GetTotalSamples();
 	const int request = decoder.GetNumSamplesPerDecode(decoder.GetSamplingRate() / 24);
-	if (request > 0)
-	{
+	if (request > 0) {
 		std::vector<int16_t> out(static_cast<size_t>(request) * decoder.GetChannel());
-		while (!decoder.IsAtEnd())
-		{
+		while (!decoder.IsAtEnd()) {
 			const int n = decoder.Decode(out.data(), request, false);
 			if (n <= 0)
 				break;
 			sink = sink + out[static_cast<size_t>(n * decoder.GetChannel() - 1)];
 		}
 		decoder.GoTo(0);
-		for (int i = 0; i < 8; ++i)
-		{
+		for (int i = 0; i < 8; ++i) {
 			const int n = decoder.Decode(out.data(), request, true);
 			if (n > 0)
 				sink = sink + out[static_cast<size_t>(n * decoder.GetChannel() - 1)];

@@ -26,12 +26,10 @@ template <class Reader>
 void walk(Reader* reader)
 {
 	volatile size_t sink = 0;
-	while (reader->read())
-	{
+	while (reader->read()) {
 		sink = sink + reader->getNodeType() + length(reader->getNodeName()) + reader->isEmptyElement();
 		const int count = reader->getAttributeCount();
-		for (int i = -1; i <= count; ++i)
-		{
+		for (int i = -1; i <= count; ++i) {
 			sink = sink + length(reader->getAttributeName(i)) + length(reader->getAttributeValue(i));
 			sink = sink + reader->getAttributeValueAsInt(i);
 			const auto* name = reader->getAttributeName(i);

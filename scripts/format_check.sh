@@ -1,38 +1,33 @@
 #!/usr/bin/env bash
-# Holds the files of scripts/format_clean.txt (those laid out as their folder's
-# .clang-format says) to that layout: lists each that clang-format would change and
-# fails. Files left out of the list are not checked (they are formatted on changed
-# lines only, with git clang-format). --fix reformats the listed files in place;
-# --list FOLDER... prints the files of those folders that are clean now, one a line
-# (how the list is made again after a folder is reformatted).
+# Holds every C and C++ file git tracks to the layout its folder's .clang-format
+# describes: lists each file clang-format would change and fails. --fix reformats
+# them in place. A folder without a config of its own takes the nearest one above it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-list=scripts/format_clean.txt
 jobs=${VYRE_JOBS:-$(nproc)}
+
+files() { git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'; }
 
 case "${1:-}" in
   -h|--help)
-    sed -n '2,7s/^# \{0,1\}//p' "$0"
-    echo "usage: bash scripts/format_check.sh [--fix | --list FOLDER...]"
+    sed -n '2,4s/^# \{0,1\}//p' "$0"
+    echo "usage: bash scripts/format_check.sh [--fix]"
     exit 0 ;;
   --fix)
-    grep -v '^#' "$list" | xargs -r -P "$jobs" -n 20 clang-format -i
+    files | xargs -r -P "$jobs" -n 20 clang-format -i
     exit 0 ;;
-  --list)
-    shift
-    git ls-files -- "$@" | grep -E '\.(c|cc|cpp|h|hpp)$' |
-      xargs -r -P "$jobs" -n 20 sh -c 'for f; do clang-format --dry-run --Werror "$f" >/dev/null 2>&1 && echo "$f"; done' _ |
-      LC_ALL=C sort
-    exit 0 ;;
+  "") ;;
+  *)
+    echo "format check: unknown option $1 (--help)" >&2
+    exit 2 ;;
 esac
 
-# Each file that would change, one a line (a missing file is reported too).
-dirty=$(grep -v '^#' "$list" | xargs -r -P "$jobs" -n 20 sh -c \
+# Each file that would change, one a line.
+dirty=$(files | xargs -r -P "$jobs" -n 20 sh -c \
   'for f; do clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' _ | LC_ALL=C sort)
-count=$(grep -vc '^#' "$list")
 if [ -n "$dirty" ]; then
   echo "format check: clang-format would change these files (bash scripts/format_check.sh --fix):"
   echo "$dirty"
   exit 1
 fi
-echo "format check: $count files as their folders' .clang-format lays them out"
+echo "format check: $(files | wc -l) files as their folders' .clang-format lays them out"

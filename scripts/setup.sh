@@ -13,7 +13,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   zip unzip sox imagemagick python3 xvfb
-  clang-format # holds the files laid out by their folder's .clang-format to it (scripts/format_check.sh)
+  clang-format # holds every C and C++ file to its folder's .clang-format (scripts/format_check.sh)
   assimp-utils # the independent OBJ reader the Collada writer tests compare with
   nlohmann-json3-dev # the conformance runner reads input events
   haxe # compiles the ActionScript 3 classes of the byte-code reader's tests

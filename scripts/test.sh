@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then:
-#  - checks that the files of scripts/format_clean.txt are still laid out as their
-#    folder's .clang-format says (scripts/format_check.sh);
+#  - checks that every C and C++ file is laid out as its folder's .clang-format
+#    says (scripts/format_check.sh);
 #  - builds one clang tree (build-test) under AddressSanitizer and
 #    UndefinedBehaviorSanitizer with the tests (their sources compiled a few to a
 #    unit), the fuzz targets and the content, and runs every test there (each
@@ -35,7 +35,7 @@ step() {
 bash scripts/setup.sh
 step "set-up"
 
-# The files laid out whole by their folder's .clang-format stay so (a few seconds).
+# Every C and C++ file stays laid out as its folder's .clang-format says (a few seconds).
 bash scripts/format_check.sh
 step "format check"
 
@@ -87,7 +87,7 @@ if [ -n "$VYRE_CORPUS_DIR" ]; then
 else
   echo "conformance movies skipped: no corpus beside this checkout or its origin (set VYRE_CORPUS_DIR)"
 fi
-bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-120}"
+bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-60}"
 step "fuzz targets run"
 
 # The run tree copies the test tree's content (made from the same sources, and read

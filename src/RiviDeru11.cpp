@@ -73,7 +73,7 @@ void SetLandscape()
         frame->SetOrientation(Ui::ORIENTATION_LANDSCAPE);
 }
 
-} // namespace
+}  // namespace
 
 App::Application* RiviDeru11::CreateInstance()
 {

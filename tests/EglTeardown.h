@@ -13,8 +13,7 @@ namespace testsupport
 inline void destroyEgl()
 {
 	using engine::video::COpenGLESDriver;
-	if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY)
-	{
+	if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY) {
 		sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 		if (COpenGLESDriver::GLContext != EGL_NO_CONTEXT)
 			sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);

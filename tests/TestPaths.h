@@ -6,7 +6,8 @@
 // array: join it to other text with std::string, not by putting literals beside it.
 #pragma once
 
-namespace vyre_test_paths {
+namespace vyre_test_paths
+{
 extern const char VYRE_TEST_DATA_DIR[];
 extern const char VYRE_TEST_BUILD_DIR[];
 extern const char VYRE_SOURCE_DIR[];

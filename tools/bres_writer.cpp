@@ -34,10 +34,10 @@ namespace
 
 struct Fixup
 {
-    size_t at;          // offset in the record area
-    std::string label;  // target label, or empty for a text
+    size_t at;         // offset in the record area
+    std::string label; // target label, or empty for a text
     int64_t addend;
-    size_t text;        // index into the text pool when label is empty
+    size_t text; // index into the text pool when label is empty
 };
 
 struct Writer
@@ -119,16 +119,25 @@ struct Writer
             }
             const int e = in.get();
             switch (e) {
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
             case 'x': {
                 char hex[3] = {char(in.get()), char(in.get()), 0};
                 out.push_back(char(std::strtol(hex, nullptr, 16)));
                 break;
             }
-            default: fail("bad escape");
+            default:
+                fail("bad escape");
             }
         }
         if (out.find('\0') != std::string::npos)
@@ -241,10 +250,10 @@ struct Writer
                 out[at + i] = static_cast<unsigned char>(v >> (8 * i));
         };
         std::memcpy(out.data(), "BRES", 4);
-        out[4] = 1;                  // format version, ignored by the loader
-        store(8, 32);                // table offset
-        store(16, uint32_t(count));  // entries
-        store(20, 32);               // table offset inside the image
+        out[4] = 1;                 // format version, ignored by the loader
+        store(8, 32);               // table offset
+        store(16, uint32_t(count)); // entries
+        store(20, 32);              // table offset inside the image
         store(28, root.empty() ? 0 : resolve(root, 0));
         store(32, 20);
         store(36, 28);

@@ -207,7 +207,8 @@ int main(int argc, char** argv)
                     track.reset(std::fopen((out / name).string().c_str(), "w"));
                 }
                 if (track && camera)
-                    std::fprintf(track.get(), "%d %.0f\n", frame, NearestAircraft(level, *cinematic, camera->getPosition()));
+                    std::fprintf(track.get(), "%d %.0f\n", frame,
+                                 NearestAircraft(level, *cinematic, camera->getPosition()));
                 continue;
             }
             if (shot <= 3 && length > 0 && now >= length * shot / 4) {

@@ -44,7 +44,8 @@ extern "C" {
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int kWidth = 320;
 const int kHeight = 240;
@@ -57,7 +58,8 @@ const int kFps = 10;
 const int kRate = 22050;
 
 // Writes the muxer's output through an AtomicFile, seeks included.
-struct Sink {
+struct Sink
+{
     osp::AtomicFile file;
     std::uint64_t pos = 0;
 
@@ -147,10 +149,11 @@ int fail(const char* what)
 
 // The pictures of the frames mode: PNG or PPM files decoded by libavcodec, cropped by
 // offsetting the source rows, scaled and converted by libswscale.
-struct Frames {
+struct Frames
+{
     std::vector<std::string> files;
-    int crop[4] = {0, 0, 0, 0};  // x, y, width, height; a width of 0 takes the whole picture
-    int width = 0, height = 0;   // of the first picture; every other must match
+    int crop[4] = {0, 0, 0, 0}; // x, y, width, height; a width of 0 takes the whole picture
+    int width = 0, height = 0;  // of the first picture; every other must match
     SwsContext* sws = nullptr;
     std::string error;
 
@@ -165,8 +168,8 @@ struct Frames {
         }
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".png") == 0 ||
-                                     name.compare(name.size() - 4, 4, ".ppm") == 0))
+            if (name.size() > 4 &&
+                (name.compare(name.size() - 4, 4, ".png") == 0 || name.compare(name.size() - 4, 4, ".ppm") == 0))
                 files.push_back(dir + "/" + name);
         }
         closedir(d);
@@ -311,7 +314,8 @@ void blend(AVFrame* out, const AVFrame* in, double k, int width, int height)
 
 // A jet's roar: white noise from a fixed seed through two one-pole low-passes,
 // swelling to its loudest halfway through the clip and fading by its end.
-struct Roar {
+struct Roar
+{
     std::uint32_t seed = 12345;
     double a = 0, b = 0;
     std::int16_t next(long long sample, long long total)
@@ -398,7 +402,8 @@ int main(int argc, char** argv)
             return fail("SECONDS must be 1 to 60");
     }
     // The clip's timeline: each shot's first frame on it, the title card's.
-    const std::vector<std::pair<int, int>> shots = fromFrames ? shotsOf(frames.files) : std::vector<std::pair<int, int>>();
+    const std::vector<std::pair<int, int>> shots =
+        fromFrames ? shotsOf(frames.files) : std::vector<std::pair<int, int>>();
     std::vector<int> starts;
     int at = 0;
     for (const std::pair<int, int>& shot : shots) {
@@ -534,7 +539,8 @@ int main(int argc, char** argv)
         av_frame_make_writable(af);
         auto* s = reinterpret_cast<std::int16_t*>(af->data[0]);
         for (int k = 0; k < audioChunk; ++k, ++sample)
-            s[k] = ownSound ? (sample < static_cast<long long>(sound.size()) ? sound[static_cast<std::size_t>(sample)] : 0)
+            s[k] = ownSound
+                       ? (sample < static_cast<long long>(sound.size()) ? sound[static_cast<std::size_t>(sample)] : 0)
                    : fromFrames ? roar.next(sample, samples)
                                 : static_cast<std::int16_t>(16384.0 * std::sin(2.0 * M_PI * 440.0 * sample / kRate));
         af->pts = sample - audioChunk;

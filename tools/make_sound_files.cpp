@@ -19,7 +19,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 bool RunSox(const std::vector<std::string>& args)
 {
@@ -42,13 +43,13 @@ std::vector<std::string> Synth(int kind, int index)
     const std::string pitch = std::to_string(180 + (index * 37) % 1400);
     const std::string pitch2 = std::to_string(300 + (index * 53) % 2000);
     switch (kind) {
-    case 0:   // an effect: a tone over noise
+    case 0: // an effect: a tone over noise
         return {"0.4", "sine", pitch, "brownnoise", "fade", "0", "0.4", "0.1"};
-    case 1:   // a voice clip: a wavering tone
+    case 1: // a voice clip: a wavering tone
         return {"0.8", "sine", pitch + "-" + pitch2, "tremolo", "6", "60", "fade", "0.05", "0.8", "0.1"};
-    case 2:   // a briefing
+    case 2: // a briefing
         return {"1.5", "triangle", pitch, "tremolo", "3", "50"};
-    default:  // music: two tones that loop
+    default: // music: two tones that loop
         return {"3.0", "sine", pitch, "sine", pitch2, "tremolo", "2", "40"};
     }
 }
@@ -60,8 +61,8 @@ bool Make(const std::filesystem::path& home, const char* name, int kind, int ind
     if (std::filesystem::exists(path, ec))
         return true;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::vector<std::string> args = {"-n", "-r", "22050", "-c", "1", "-e", "ima-adpcm", "-t", "wav",
-                                     path.string(), "synth"};
+    std::vector<std::string> args = {"-n",        "-r", "22050", "-c",          "1",    "-e",
+                                     "ima-adpcm", "-t", "wav",   path.string(), "synth"};
     for (const std::string& a : Synth(kind, index))
         args.push_back(a);
     if (!RunSox(args)) {

@@ -34,7 +34,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Entry
 {

@@ -11,7 +11,8 @@
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "game/VyreGame.h"
 
-namespace {
+namespace
+{
 
 bool IsMission(int mission)
 {

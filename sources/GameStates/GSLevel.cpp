@@ -13,7 +13,8 @@
 
 #include "Device.h"
 
-namespace {
+namespace
+{
 
 const engine::video::SColor kBlack(255, 0, 0, 0);
 

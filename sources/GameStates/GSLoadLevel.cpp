@@ -23,7 +23,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 void ShowLoadingIndicator(bool visible)
 {

@@ -13,7 +13,8 @@
 
 bool bFakeSplashDone = false;
 
-namespace {
+namespace
+{
 
 const char kSplashImage[] = "VYRE_splash.png";
 const engine::video::SColor kBlack(255, 0, 0, 0);

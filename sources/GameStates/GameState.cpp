@@ -11,7 +11,8 @@
 
 #include "EngineDevice.h"
 
-namespace {
+namespace
+{
 
 Minimap* LevelMinimap()
 {

@@ -8,8 +8,7 @@ template <class T>
 class IState
 {
 public:
-    explicit IState(const char* name)
-        : m_creationTime(GetCurrentTimeMiliseconds()), m_enterTime(0), m_timeInState(0)
+    explicit IState(const char* name) : m_creationTime(GetCurrentTimeMiliseconds()), m_enterTime(0), m_timeInState(0)
     {
         std::strncpy(m_name, name ? name : "", sizeof(m_name) - 1);
         m_name[sizeof(m_name) - 1] = '\0';

@@ -15,7 +15,8 @@
 
 const char* const CSettings::FILE_NAME = "Settings";
 
-namespace {
+namespace
+{
 
 // Field offsets in the file.
 enum
@@ -113,7 +114,7 @@ int CSettings::ReadFields(const unsigned char* bytes, int size)
             m_sensitivity = kDefaultSensitivity;
         }
     }
-    bool* const flags[] = {&m_voiceEnabled, &m_subtitlesEnabled, &m_invertX,   &m_invertY,
+    bool* const flags[] = {&m_voiceEnabled,  &m_subtitlesEnabled, &m_invertX, &m_invertY,
                            &m_reorientation, &m_autoTarget,       &m_bloom};
     for (int i = 0; i < 7; ++i)
         if (holds(kVoice + i, 1))
@@ -130,7 +131,8 @@ void CSettings::WriteFields(unsigned char (&bytes)[FILE_SIZE]) const
     uint32_t bits = 0;
     std::memcpy(&bits, &m_sensitivity, sizeof(bits));
     WriteU32(bytes + kSensitivity, bits);
-    const bool flags[] = {m_voiceEnabled, m_subtitlesEnabled, m_invertX, m_invertY, m_reorientation, m_autoTarget, m_bloom};
+    const bool flags[] = {m_voiceEnabled,  m_subtitlesEnabled, m_invertX, m_invertY,
+                          m_reorientation, m_autoTarget,       m_bloom};
     for (int i = 0; i < 7; ++i)
         bytes[kVoice + i] = flags[i] ? 1 : 0;
 }

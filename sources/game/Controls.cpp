@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const float kPi = 3.1415927f;
 
@@ -21,11 +22,12 @@ struct KeyAction
 };
 
 const KeyAction kPressedKeys[] = {
-    {0x2000, 4, 0}, {0x4000, 5, 0}, {0x200, 6, 0}, {0x400, 8, 0}, {0x1000, 9, 0}, {0x10000000, 10, 0}, {0x20000000, 11, 0},
+    {0x2000, 4, 0}, {0x4000, 5, 0},      {0x200, 6, 0},       {0x400, 8, 0},
+    {0x1000, 9, 0}, {0x10000000, 10, 0}, {0x20000000, 11, 0},
 };
 // The joystick comes between these two runs.
 const KeyAction kHeldKeys[] = {
-    {0x2000, 4, 0}, {0x4000, 5, 0}, {0x8, 2, 100},  {0x80, 1, -250},
+    {0x2000, 4, 0},  {0x4000, 5, 0}, {0x8, 2, 100}, {0x80, 1, -250},
     {0x100, 1, 250}, {0x4, 2, -100}, {0x1, 3, 150}, {0x2, 3, -150},
 };
 const KeyAction kHeldKeysAfterJoystick[] = {{0x400, 8, 0}, {0x200, 6, 0}};

@@ -5,7 +5,8 @@
 
 #include "Device.h"
 
-namespace {
+namespace
+{
 
 // The maker's redirect service; the path, query keys and placeholders are fixed.
 const char* const kTwitterLink =

@@ -181,9 +181,8 @@ int Scene3d::HiddenLightCount() const
 {
     int count = 0;
     if (CEngine::s_scene)
-        ForAll(CEngine::s_scene->getRootSceneNode(), [&count](engine::scene::ISceneNode* node) {
-            count += !node->isVisible() && IsLight(node);
-        });
+        ForAll(CEngine::s_scene->getRootSceneNode(),
+               [&count](engine::scene::ISceneNode* node) { count += !node->isVisible() && IsLight(node); });
     return count;
 }
 
@@ -487,8 +486,7 @@ void Scene3d::GetMaterialAll(engine::scene::ISceneNode* node, engine::core::arra
     });
 }
 
-engine::core::position2d<int> Scene3d::GetScreenPos(const engine::core::vector3df& p,
-                                                    const engine::core::matrix4& m,
+engine::core::position2d<int> Scene3d::GetScreenPos(const engine::core::vector3df& p, const engine::core::matrix4& m,
                                                     const engine::core::dimension2d<int>& viewport)
 {
     const float x = m[0] * p.X + m[4] * p.Y + m[8] * p.Z + m[12];

@@ -69,8 +69,7 @@ public:
     // of lights on a lit model is a look of its own. `extra`: models outside the scene
     // (units spawned later, a cinematic's actors), drawn with it, fogged as a spawn
     // makes them with fogExtra, then taken out with their own flags back.
-    void WarmUp(unsigned lights = 0, const std::vector<engine::scene::ISceneNode*>& extra = {},
-                bool fogExtra = false);
+    void WarmUp(unsigned lights = 0, const std::vector<engine::scene::ISceneNode*>& extra = {}, bool fogExtra = false);
     // The scene's hidden lights, which WarmUp can light.
     int HiddenLightCount() const;
     // Starts the hit flash at a strength (a missile on the player, a strike's

@@ -37,7 +37,8 @@
 
 int VyreGame::kScreenDimensions[2] = {0, 0};
 
-namespace {
+namespace
+{
 
 // Index of the upper-cased language in a list of six codes, or -1.
 int FindLanguage(const char* language, const char* const (&codes)[6])

@@ -23,7 +23,8 @@ stringc MenuStringManager::m_CurrentLanguage;
 stringc MenuStringManager::m_PrevLanguage;
 MenuStringManager* MenuStringManager::m_VfxStrings = nullptr;
 
-namespace {
+namespace
+{
 
 // Reads one record's strings from a file that came from the player's disk:
 // lengths are checked against what is left of the file before anything is
@@ -35,10 +36,7 @@ public:
 
     // Identifier, text and separator; false (nothing taken) when the file ends
     // or lies about a length.
-    bool Next(stringc& first, stringc& second)
-    {
-        return String(first) && String(second) && Skip();
-    }
+    bool Next(stringc& first, stringc& second) { return String(first) && String(second) && Skip(); }
 
     // Records the rest of the file could hold at most (9 bytes each at least).
     unsigned MaxRecords() const { return static_cast<unsigned>(Left() / 9 + 1); }
@@ -93,8 +91,7 @@ void ReadRecords(engine::io::IReadFile* file, int count, Reserve reserve, Take t
     for (; read < wanted && reader.Next(first, second); ++read)
         take(first, second);
     if (read < wanted)
-        __App_info("VYRE", __LINE__, "%s holds %u of %d records; the rest are empty", file->getFileName(), read,
-                   count);
+        __App_info("VYRE", __LINE__, "%s holds %u of %d records; the rest are empty", file->getFileName(), read, count);
 }
 
 // "sound/" + a clip name looked up in the sound table's file names.

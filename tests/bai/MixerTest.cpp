@@ -49,7 +49,10 @@ protected:
         return v;
     }
     // The mixer's value of sample a followed by b at step 1.0 and the gain.
-    static int16_t Unit(int a, int b, int gain = 16384) { return static_cast<int16_t>(((a + ((b - a) >> 14)) * gain) >> 14); }
+    static int16_t Unit(int a, int b, int gain = 16384)
+    {
+        return static_cast<int16_t>(((a + ((b - a) >> 14)) * gain) >> 14);
+    }
 
     // The samples a cut source takes to fade out (10 ms).
     static constexpr int kFade = 220;
@@ -72,7 +75,7 @@ TEST_F(MixerTest, A22050MonoBufferAtUnitGainReproducesItsSamples)
     vozezSoundPlay(s);
     const std::vector<int16_t> out = Mix(10);
     for (size_t i = 0; i < in.size(); ++i) {
-        const int next = i + 1 < in.size() ? in[i + 1] : 0;   // past the end reads silence
+        const int next = i + 1 < in.size() ? in[i + 1] : 0; // past the end reads silence
         EXPECT_EQ(out[i], Unit(in[i], next)) << i;
         EXPECT_LE(std::abs(out[i] - in[i]), 4) << "only the tiny interpolation term differs";
     }
@@ -119,7 +122,7 @@ TEST_F(MixerTest, GainScalesAndFullScaleSourcesClamp)
     EXPECT_EQ(Mix(2), (std::vector<int16_t>{4000, 4000}));
     // A negative gain is ignored.
     vozezSetSoundf(quiet, VOZEZ_GAIN, -1.0f);
-    EXPECT_EQ(Mix(2), (std::vector<int16_t>{4000, 3999}));   // the last sample meets the silence after it
+    EXPECT_EQ(Mix(2), (std::vector<int16_t>{4000, 3999})); // the last sample meets the silence after it
 }
 
 // A gain set while a source plays glides there over 2048 samples, the same whether
@@ -173,13 +176,13 @@ TEST_F(MixerTest, SourcesBeyondFourReferenceDistancesAreSilent)
         bool audible;
     } cases[] = {
         {3.9f, 0, 0, false, 0, 1.0f, true},
-        {4.0f, 0, 0, false, 0, 1.0f, false},   // the approximated distance is about 4.007
+        {4.0f, 0, 0, false, 0, 1.0f, false}, // the approximated distance is about 4.007
         {0, 2.2f, 2.2f, false, 0, 1.0f, true},
         {0, 3.0f, 3.0f, false, 0, 1.0f, false},
-        {9.0f, 0, 0, false, 6.0f, 1.0f, true},   // 3 from the listener
-        {9.0f, 0, 0, true, 6.0f, 1.0f, false},   // relative: 9 from it
+        {9.0f, 0, 0, false, 6.0f, 1.0f, true}, // 3 from the listener
+        {9.0f, 0, 0, true, 6.0f, 1.0f, false}, // relative: 9 from it
         {7.9f, 0, 0, false, 0, 2.0f, true},
-        {0.5f, 0, 0, false, 0, 0.1f, true},     // a reference below 1 counts as 1
+        {0.5f, 0, 0, false, 0, 0.1f, true}, // a reference below 1 counts as 1
         {5.0f, 0, 0, false, 0, 0.1f, false},
     };
     for (const Case& c : cases) {
@@ -307,7 +310,7 @@ TEST_F(MixerTest, ACutSourceFadesOutInsteadOfStepping)
         EXPECT_EQ(after[kFade], 0);
         EXPECT_EQ(after.back(), 0);
         if (c.state == VOZEZ_PAUSED)
-            vozezKillSounds(1, &s);   // killing a paused source cuts nothing sounding
+            vozezKillSounds(1, &s); // killing a paused source cuts nothing sounding
         EXPECT_EQ(Mix(4), (std::vector<int16_t>(4, 0)));
     }
 }
@@ -337,7 +340,7 @@ TEST_F(MixerTest, AStaticBufferLoopsAndRefusesQueueing)
     vozezCreateSounds(1, &s);
     vozezSetSoundi(s, VOZEZ_BUFFER, b);
     vozezSetSoundi(s, VOZEZ_LOOPING, 1);
-    vozezSetSoundi(s, VOZEZ_LOOPING, 2);   // refused: stays looping
+    vozezSetSoundi(s, VOZEZ_LOOPING, 2); // refused: stays looping
     EXPECT_EQ(Get(s, VOZEZ_SOURCE_TYPE), VOZEZ_STATIC);
     EXPECT_EQ(Get(s, VOZEZ_LOOPING), 1);
     vozezSoundQueue(s, 1, &b);
@@ -415,9 +418,9 @@ TEST_F(MixerTest, AResampledToneCrossesBufferEdgesWithoutATick)
         const char* name;
         int rate;
         float pitch;
-        std::vector<int> lengths;   // the buffers' frames, 50 frames to the tone's period
+        std::vector<int> lengths; // the buffers' frames, 50 frames to the tone's period
         bool looping;
-        bool emptyBetween;          // a buffer without samples after the first
+        bool emptyBetween; // a buffer without samples after the first
     } cases[] = {
         {"a stream at the engine's lowest pitch", 22050, 0.82f, {997, 1001, 4500, 613, 2203, 1777}, false, false},
         {"a stream at half the output's rate", 11025, 1.0f, {997, 1001, 4500, 613}, false, false},

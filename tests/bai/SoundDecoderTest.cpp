@@ -23,9 +23,8 @@ protected:
     int LogLinesContaining(const std::string& text) const
     {
         const auto& lines = run.logLines();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(text) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                              [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
 
     HeadlessRun run;
@@ -42,12 +41,9 @@ struct SoxCase
 TEST_F(SoundDecoderTest, SoxFilesDecodeSampleIdenticalToSoxOverEveryFullBlock)
 {
     const SoxCase cases[] = {
-        {22050, 1, "1.3", "sine 440"},
-        {22050, 1, "0.7", "whitenoise"},
-        {22050, 2, "0.9", "sine 300 sine 1250"},
-        {22050, 2, "0.5", "pinknoise"},
-        {8000, 1, "0.6", "square 200"},
-        {44100, 2, "0.4", "sawtooth 90 whitenoise"},
+        {22050, 1, "1.3", "sine 440"},           {22050, 1, "0.7", "whitenoise"},
+        {22050, 2, "0.9", "sine 300 sine 1250"}, {22050, 2, "0.5", "pinknoise"},
+        {8000, 1, "0.6", "square 200"},          {44100, 2, "0.4", "sawtooth 90 whitenoise"},
         {11025, 1, "2.0", "sine 100-3000"},
     };
     for (const SoxCase& c : cases) {
@@ -97,8 +93,8 @@ TEST_F(SoundDecoderTest, OtherBlockSizesFollowTheSamplesPerBlockRule)
         for (int k = 0; k < 5; ++k) {
             for (int ch = 0; ch < c.channels; ++ch) {
                 const size_t at = static_cast<size_t>(k) * c.blockAlign + 4 * ch;
-                const int16_t predictor = static_cast<int16_t>(static_cast<uint8_t>(blocks[at]) |
-                                                               static_cast<uint8_t>(blocks[at + 1]) << 8);
+                const int16_t predictor =
+                    static_cast<int16_t>(static_cast<uint8_t>(blocks[at]) | static_cast<uint8_t>(blocks[at + 1]) << 8);
                 EXPECT_EQ(ours[static_cast<size_t>(k * c.samplesPerBlock * c.channels + ch)], predictor);
             }
         }

@@ -35,9 +35,9 @@ public:
     const char* GetName() override { return "Vyre"; }
 };
 
-const unsigned kMenuBack = 6;     // "sound/sfx_menu_back.msadpcm"
-const unsigned kMenuBrowse = 7;   // "sound/sfx_menu_browse.msadpcm"
-const int kTitleMusic = 6;        // "sound/m_title.msadpcm"
+const unsigned kMenuBack = 6; // "sound/sfx_menu_back.msadpcm"
+const unsigned kMenuBrowse = 7; // "sound/sfx_menu_browse.msadpcm"
+const int kTitleMusic = 6; // "sound/m_title.msadpcm"
 
 // The log lines from index from on that hold text (the debug lines go to the log,
 // never to standard output).
@@ -50,10 +50,7 @@ size_t LinesWith(const std::vector<std::string>& lines, size_t from, const char*
 }
 
 // The gain the mixer uses for master x own x 0.1.
-int FixedGain(float master, float own)
-{
-    return static_cast<int>(master * own * 0.1f * 16384.0f);
-}
+int FixedGain(float master, float own) { return static_cast<int>(master * own * 0.1f * 16384.0f); }
 
 // What the mixer makes of a whole non-looping stream at unit pitch: each decoded
 // sample with the interpolation term towards the next one (across the stream's
@@ -69,10 +66,7 @@ std::vector<int> ExpectedStream(const std::vector<int16_t>& decoded, int gain)
     return out;
 }
 
-int16_t Clamp(int v)
-{
-    return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
-}
+int16_t Clamp(int v) { return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
 
 class SoundManagerTest : public ::testing::Test
 {
@@ -453,7 +447,7 @@ TEST_F(SoundManagerTest, PlayingAPlayingSoundGoesOnAndPlayingAPausedOneStartsOve
     manager->PlaySound(kMenuBack, false);
     for (int i = 0; i < 10; ++i)
         Frame();
-    manager->PlaySound(kMenuBack, false);   // playing: goes on
+    manager->PlaySound(kMenuBack, false); // playing: goes on
     for (int i = 0; i < 40; ++i)
         Frame();
     const long first = Find(head);
@@ -566,7 +560,9 @@ TEST_F(SoundManagerTest, AMissingSoundFilePlaysAsSilenceWithOneLogLine)
     ASSERT_TRUE(manager->IsSoundLoaded(kMenuBack));
     const auto& lines = run.logLines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("sfx_menu_back.msadpcm: cannot be opened") != std::string::npos; }),
+                            [](const std::string& l) {
+                                return l.find("sfx_menu_back.msadpcm: cannot be opened") != std::string::npos;
+                            }),
               1);
     manager->PlaySound(kMenuBack, false);
     Frame();
@@ -684,7 +680,7 @@ TEST_F(SoundManagerTest, ChangedSettingsAreWrittenOnceAtTheEndOfTheNextUpdate)
     std::filesystem::remove(Host("Vyre_sound.cfg"));
     Frame();
     EXPECT_FALSE(std::filesystem::exists(Host("Vyre_sound.cfg"))) << "once";
-    manager->SetSoundEnabled(false);   // no change
+    manager->SetSoundEnabled(false); // no change
     Frame();
     EXPECT_FALSE(std::filesystem::exists(Host("Vyre_sound.cfg")));
 
@@ -719,7 +715,7 @@ TEST_F(SoundManagerTest, ShortOrDamagedSettingsKeepTheDefaultsWhereTheyFailWithO
         std::string bytes;
         bool sound, music;
         float soundVolume, musicVolume;
-        const char* reason;   // in the one line; null: no line
+        const char* reason; // in the one line; null: no line
     } cases[] = {
         {"whole", Bytes({0x00, 0x01, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3E}), false, true, 0.25f, 0.25f,
          nullptr},
@@ -739,8 +735,8 @@ TEST_F(SoundManagerTest, ShortOrDamagedSettingsKeepTheDefaultsWhereTheyFailWithO
          "the sound flag is 156 where 0 or 1 is expected, read as on; the music flag is 49 where 0 or 1 is expected, "
          "read as on; the master sound volume is not a number from 0 to 1, so it keeps its default; the master "
          "music volume is not a number from 0 to 1, so it keeps its default"},
-        {"huge", Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3E}) + std::string(1 << 20, 'x'),
-         true, false, 0.25f, 0.25f, "it holds 1048586 bytes; those after the first 10 are ignored"},
+        {"huge", Bytes({0x01, 0x00, 0x00, 0x00, 0x80, 0x3E, 0x00, 0x00, 0x80, 0x3E}) + std::string(1 << 20, 'x'), true,
+         false, 0.25f, 0.25f, "it holds 1048586 bytes; those after the first 10 are ignored"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -802,7 +798,7 @@ TEST_F(SoundManagerTest, APlaylistIsReadUpToTheEndOfItsFileOrTheCapWithOneLineWh
         const char* what;
         std::string bytes;
         size_t songs;
-        const char* reason;   // null: no line
+        const char* reason; // null: no line
     } cases[] = {
         {"whole", count(2) + song + song, 2, nullptr},
         {"empty", "", 0, "it is empty, so every field keeps its default"},
@@ -847,8 +843,7 @@ TEST_F(SoundManagerTest, AHugeSparsePlaylistIsReadOnlyUpToTheCap)
     EXPECT_EQ(list.GetSongs().size(), static_cast<size_t>(CStorageItemVector<CSong>::kMaxSongs));
     const std::vector<std::string> lines = StoreLines(run.logLines(), 0, "playlist");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("it states 2147483647 songs; only the first 4096 are read"), std::string::npos)
-        << lines[0];
+    EXPECT_NE(lines[0].find("it states 2147483647 songs; only the first 4096 are read"), std::string::npos) << lines[0];
 }
 
 } // namespace

@@ -12,14 +12,10 @@
 #include <string>
 #include <vector>
 
-namespace soundtest
-{
+namespace soundtest {
 
 // Runs sox with the arguments (paths the test made itself); true on success.
-inline bool Sox(const std::string& args)
-{
-    return std::system(("sox " + args + " 2>/dev/null").c_str()) == 0;
-}
+inline bool Sox(const std::string& args) { return std::system(("sox " + args + " 2>/dev/null").c_str()) == 0; }
 
 // An IMA-ADPCM WAV file (whatever its extension) of the given signal made by sox;
 // synth is sox's synth effect arguments after the duration (for example "sine 440"

@@ -14,7 +14,8 @@
 #include "game/UI_SWF/SWFHudMenu.h"
 
 // Held by a test for its run of the road.
-struct DemoRoadShortcuts {
+struct DemoRoadShortcuts
+{
     bool stickBoxShown = false;
     bool routeSkipped = false;
 

@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         smgr = s_device->getSceneManager();
-        camera = smgr->addCameraSceneNode(nullptr, engine::core::vector3df(0, 0, 0),
-                                          engine::core::vector3df(0, -1000, 0));
+        camera =
+            smgr->addCameraSceneNode(nullptr, engine::core::vector3df(0, 0, 0), engine::core::vector3df(0, -1000, 0));
         smgr->setActiveCamera(camera);
     }
     void TearDown() override { smgr->clear(); }

@@ -35,8 +35,7 @@ void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, s
 std::vector<std::string> names(const fs::path& dir)
 {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -45,8 +44,7 @@ std::vector<std::string> names(const fs::path& dir)
 int inChild(const std::function<int()>& body)
 {
     const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(body());
+    if (pid == 0) ::_exit(body());
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -87,8 +85,7 @@ TEST_F(OspAtomicFile, AReplacedFileKeepsItsPermissions)
     std::string message;
     ASSERT_TRUE(osp::replaceFile(target, "new", 3, &message)) << message;
     EXPECT_EQ(slurp(target), "new");
-    EXPECT_EQ(fs::status(target).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(names(dir), std::vector<std::string>{"Settings"});
 }
 
@@ -98,11 +95,17 @@ TEST_F(OspAtomicFile, UntilCommitAndAfterAnyFailureTheTargetIsThePreviousFile)
     put(target, "previous");
     const struct {
         const char* name;
-        std::function<bool(AtomicFile&)> steps;   // after open; false ends the attempt
+        std::function<bool(AtomicFile&)> steps;  // after open; false ends the attempt
     } cases[] = {
-        {"abandoned", [](AtomicFile& f) { f.write("partial", 7); f.abandon(); return false; }},
+        {"abandoned",
+         [](AtomicFile& f) {
+             f.write("partial", 7);
+             f.abandon();
+             return false;
+         }},
         {"destroyed unfinished", [](AtomicFile& f) { return f.write("partial", 7) && false; }},
-        {"rewrite past the end", [](AtomicFile& f) {
+        {"rewrite past the end",
+         [](AtomicFile& f) {
              return f.write("abc", 3) && !f.writeAt(2, "xy", 2) && !f.write("more", 4) && !f.commit();
          }},
     };
@@ -135,8 +138,7 @@ TEST_F(OspAtomicFile, OnlyARegularFileOrANewNameIsEverWritten)
         {"folder/", "names a folder"},
         {"link", "a symbolic link"},
     };
-    if (device)
-        cases.push_back({"device", "a device node"});
+    if (device) cases.push_back({"device", "a device node"});
     for (const Case& c : cases) {
         AtomicFile f;
         EXPECT_FALSE(f.open((dir / c.name).string())) << c.name;
@@ -176,12 +178,10 @@ TEST_F(OspAtomicFile, AWriteRefusedByTheFileSizeLimitLeavesThePreviousFile)
     const int status = inChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16384, 16384};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return 3;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
         const std::string big(65536, 'n');
         std::string message;
-        if (osp::replaceFile(target, big.data(), big.size(), &message))
-            return 1;
+        if (osp::replaceFile(target, big.data(), big.size(), &message)) return 1;
         return message.find("File too large") != std::string::npos ? 0 : 2;
     });
     EXPECT_EQ(status, 0) << "1: the write passed the limit, 2: the message does not say why";
@@ -195,8 +195,7 @@ TEST_F(OspAtomicFile, AKillWhileWritingLeavesThePreviousFileAndTheNextWriteRemov
     put(target, "previous");
     inChild([&] {
         AtomicFile f;
-        if (f.open(target) && f.write("cut", 3))
-            std::raise(SIGKILL);
+        if (f.open(target) && f.write("cut", 3)) std::raise(SIGKILL);
         return 1;
     });
     EXPECT_EQ(slurp(target), "previous");
@@ -222,7 +221,7 @@ TEST_F(OspAtomicFile, ALiveWritersTemporaryIsNeverRemoved)
         const char ok = f.open(target) && f.write("child", 5) ? 'y' : 'n';
         (void)!::write(ready[1], &ok, 1);
         char c;
-        (void)!::read(hold[0], &c, 1);   // until killed
+        (void)!::read(hold[0], &c, 1);  // until killed
         ::_exit(0);
     }
     char ok = 0;
@@ -240,8 +239,7 @@ TEST_F(OspAtomicFile, ALiveWritersTemporaryIsNeverRemoved)
 
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    for (int fd : {ready[0], ready[1], hold[0], hold[1]})
-        ::close(fd);
+    for (int fd : {ready[0], ready[1], hold[0], hold[1]}) ::close(fd);
     EXPECT_EQ(names(dir).size(), 2u) << "a kill leaves the temporary";
     ASSERT_TRUE(osp::replaceFile(target, "last", 4));
     EXPECT_EQ(names(dir), std::vector<std::string>{"frame-000010.png"});

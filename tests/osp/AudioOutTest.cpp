@@ -16,7 +16,7 @@ using osp::control::HeadlessRun;
 
 namespace {
 
-constexpr int kBufferBytes = 3072;   // 1536 samples, about 69.66 ms at 22050 Hz
+constexpr int kBufferBytes = 3072;  // 1536 samples, about 69.66 ms at 22050 Hz
 
 // A buffer of 16-bit samples first, first + 1, ...
 std::unique_ptr<ByteBuffer> samples(int first, int bytes = kBufferBytes)
@@ -34,8 +34,7 @@ std::unique_ptr<ByteBuffer> samples(int first, int bytes = kBufferBytes)
 std::vector<std::int16_t> expected(int first, int count)
 {
     std::vector<std::int16_t> v;
-    for (int i = 0; i < count; ++i)
-        v.push_back(static_cast<std::int16_t>(first + i));
+    for (int i = 0; i < count; ++i) v.push_back(static_cast<std::int16_t>(first + i));
     return v;
 }
 
@@ -56,8 +55,7 @@ struct Listener : IAudioOutEventListener {
     void OnAudioOutInterrupted(AudioOut& src) override
     {
         ++interrupted;
-        if (src.GetState() == AUDIOOUT_STATE_PLAYING)
-            src.Stop();
+        if (src.GetState() == AUDIOOUT_STATE_PLAYING) src.Stop();
     }
     void OnAudioOutReleased(AudioOut&) override { ++released; }
     AudioOut* out = nullptr;
@@ -84,8 +82,7 @@ struct OspAudioOut : ::testing::Test {
 TEST_F(OspAudioOut, OneBufferEndPerPlayedBufferOnTheVirtualClock)
 {
     prepare();
-    for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(out.WriteBuffer(*samples(i * 1536)), E_SUCCESS);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(out.WriteBuffer(*samples(i * 1536)), E_SUCCESS);
     listener.refill = true;
     listener.next = 3 * 1536;
     run.AdvanceBy(100);
@@ -122,7 +119,7 @@ TEST_F(OspAudioOut, AWriteAfterTheQueueRanDryPlaysFromThen)
     prepare();
     ASSERT_EQ(out.Start(), E_SUCCESS);
     run.AdvanceBy(500);
-    ASSERT_EQ(out.WriteBuffer(*samples(7, 2 * 441)), E_SUCCESS);   // 20 ms
+    ASSERT_EQ(out.WriteBuffer(*samples(7, 2 * 441)), E_SUCCESS);  // 20 ms
     EXPECT_EQ(run.RunToNextEvent(), Event::AudioBufferEnd);
     EXPECT_EQ(listener.ends, std::vector<long long>{520});
     EXPECT_EQ(run.RunToNextEvent(), Event::None);
@@ -160,16 +157,11 @@ TEST_F(OspAudioOut, CallsInTheWrongStateAreRefused)
     };
     auto b = samples(0);
     auto apply = [&](const std::string& c) -> result {
-        if (c == "prepare")
-            return out.Prepare(AUDIO_TYPE_PCM_S16_LE, AUDIO_CHANNEL_TYPE_MONO, 22050);
-        if (c == "write")
-            return out.WriteBuffer(*b);
-        if (c == "start")
-            return out.Start();
-        if (c == "stop")
-            return out.Stop();
-        if (c == "reset")
-            return out.Reset();
+        if (c == "prepare") return out.Prepare(AUDIO_TYPE_PCM_S16_LE, AUDIO_CHANNEL_TYPE_MONO, 22050);
+        if (c == "write") return out.WriteBuffer(*b);
+        if (c == "start") return out.Start();
+        if (c == "stop") return out.Stop();
+        if (c == "reset") return out.Reset();
         return out.Unprepare();
     };
     const Step steps[] = {
@@ -218,15 +210,14 @@ TEST_F(OspAudioOut, FormatsAndBuffersOutsideWhatItPlaysAreRefused)
     EXPECT_EQ(out.WriteBuffer(*samples(0, 3)), E_INVALID_ARG) << "half a sample";
     EXPECT_EQ(out.WriteBuffer(*samples(0, out.GetMaxBufferSize() + 2)), E_OUT_OF_RANGE);
     auto b = samples(0);
-    for (int i = 0; i < 16; ++i)
-        ASSERT_EQ(out.WriteBuffer(*b), E_SUCCESS);
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(out.WriteBuffer(*b), E_SUCCESS);
     EXPECT_EQ(out.WriteBuffer(*b), E_OVERFLOW);
 }
 
 TEST_F(OspAudioOut, WriteTakesTheBytesBetweenPositionAndLimit)
 {
     prepare();
-    auto b = samples(100, 8);   // samples 100..103
+    auto b = samples(100, 8);  // samples 100..103
     ASSERT_EQ(b->SetPosition(2), E_SUCCESS);
     ASSERT_EQ(b->SetLimit(6), E_SUCCESS);
     ASSERT_EQ(out.WriteBuffer(*b), E_SUCCESS);

@@ -13,16 +13,21 @@ TEST(OspString, DecodesUtf8IntoUtf16AndBack)
     const struct {
         const char* utf8;
         std::u16string utf16;
-        const char* back;   // null: same as utf8
+        const char* back;  // null: same as utf8
     } cases[] = {
         {"RiviDeru11", u"RiviDeru11", nullptr},
         {"caf\xc3\xa9", u"caf\u00e9", nullptr},
         {"\xe2\x82\xac", u"\u20ac", nullptr},
-        {"\xf0\x9f\x98\x80", u"\U0001F600", nullptr},                // a surrogate pair
-        {"a\xff" "b", u"a\uFFFD" "b", "a\xef\xbf\xbd" "b"},          // not UTF-8
-        {"\xc0\xaf", u"\uFFFD", "\xef\xbf\xbd"},                     // overlong
-        {"\xed\xa0\x80", u"\uFFFD", "\xef\xbf\xbd"},                 // a surrogate's code
-        {"\xe2\x82", u"\uFFFD", "\xef\xbf\xbd"},                     // cut short
+        {"\xf0\x9f\x98\x80", u"\U0001F600", nullptr},  // a surrogate pair
+        {"a\xff"
+         "b",
+         u"a\uFFFD"
+         "b",
+         "a\xef\xbf\xbd"
+         "b"},                                        // not UTF-8
+        {"\xc0\xaf", u"\uFFFD", "\xef\xbf\xbd"},      // overlong
+        {"\xed\xa0\x80", u"\uFFFD", "\xef\xbf\xbd"},  // a surrogate's code
+        {"\xe2\x82", u"\uFFFD", "\xef\xbf\xbd"},      // cut short
     };
     for (const auto& c : cases) {
         const String s(c.utf8);
@@ -109,7 +114,7 @@ TEST(OspArrayList, NeedsConstructAndDeletesOnlyWhenAsked)
     EXPECT_EQ(at, 2);
     EXPECT_EQ(list.RemoveAt(1), E_SUCCESS) << "s is not ours to delete";
     EXPECT_EQ(list.RemoveAt(5), E_OUT_OF_RANGE);
-    list.RemoveAll(true);   // the leak checker sees the two strings go
+    list.RemoveAll(true);  // the leak checker sees the two strings go
     EXPECT_EQ(list.GetCount(), 0);
 }
 
@@ -155,11 +160,27 @@ TEST(OspDateTime, CalendarArithmeticAcrossMonthsYearsAndLeapDays)
 
 TEST(OspResult, ErrorsStayNonZeroWhenNarrowedTo16Bits)
 {
-    const result all[] = {E_FAILURE, E_INVALID_ARG, E_OUT_OF_MEMORY, E_OUT_OF_RANGE, E_OBJ_ALREADY_EXIST,
-                          E_UNSUPPORTED_OPERATION, E_UNSUPPORTED_FORMAT, E_UNSUPPORTED_TYPE, E_DEVICE_UNAVAILABLE,
-                          E_DEVICE_BUSY, E_OVERFLOW, E_UNDERFLOW, E_INIT_FAILED, E_FILE_NOT_FOUND,
-                          E_ILLEGAL_ACCESS, E_END_OF_FILE, E_IO, E_INVALID_STATE, E_OBJ_NOT_FOUND,
-                          E_PRIVILEGE_DENIED, E_SYSTEM};
+    const result all[] = {E_FAILURE,
+                          E_INVALID_ARG,
+                          E_OUT_OF_MEMORY,
+                          E_OUT_OF_RANGE,
+                          E_OBJ_ALREADY_EXIST,
+                          E_UNSUPPORTED_OPERATION,
+                          E_UNSUPPORTED_FORMAT,
+                          E_UNSUPPORTED_TYPE,
+                          E_DEVICE_UNAVAILABLE,
+                          E_DEVICE_BUSY,
+                          E_OVERFLOW,
+                          E_UNDERFLOW,
+                          E_INIT_FAILED,
+                          E_FILE_NOT_FOUND,
+                          E_ILLEGAL_ACCESS,
+                          E_END_OF_FILE,
+                          E_IO,
+                          E_INVALID_STATE,
+                          E_OBJ_NOT_FOUND,
+                          E_PRIVILEGE_DENIED,
+                          E_SYSTEM};
     for (result r : all) {
         EXPECT_NE(static_cast<std::uint16_t>(r), 0) << GetErrorMessage(r);
         EXPECT_TRUE(IsFailed(r));

@@ -14,7 +14,7 @@ namespace osptest {
 
 struct Call {
     std::string what;
-    long long at;   // SystemTime::GetTicks when it arrived
+    long long at;  // SystemTime::GetTicks when it arrived
     bool operator==(const Call& o) const { return what == o.what && at == o.at; }
 };
 
@@ -46,23 +46,20 @@ public:
     {
         auto* app = new FakeApp();
         current() = app;
-        if (setup())
-            setup()(*app);
+        if (setup()) setup()(*app);
         return app;
     }
 
     ~FakeApp() override
     {
         delete timer;
-        if (current() == this)
-            current() = nullptr;
+        if (current() == this) current() = nullptr;
     }
 
     bool OnAppInitializing(Osp::App::AppRegistry&) override
     {
         record("init");
-        if (onInit)
-            return onInit(*this);
+        if (onInit) return onInit(*this);
         return standardInit();
     }
 
@@ -70,8 +67,7 @@ public:
     bool standardInit()
     {
         Osp::App::IAppFrame* appFrame = GetAppFrame();
-        if (!appFrame)
-            return false;
+        if (!appFrame) return false;
         frame = appFrame->GetFrame();
         timer = new Osp::Base::Runtime::Timer();
         if (timer->Construct(*this) != E_SUCCESS) {
@@ -80,40 +76,33 @@ public:
             return false;
         }
         frame->AddTouchEventListener(*this);
-        if (Osp::Ui::Touch::SetMultipointEnabled(*frame, true) != E_SUCCESS)
-            return false;
+        if (Osp::Ui::Touch::SetMultipointEnabled(*frame, true) != E_SUCCESS) return false;
         return frame->AddKeyEventListener(*this) == E_SUCCESS;
     }
 
     bool OnAppTerminating(Osp::App::AppRegistry&, bool) override
     {
         record("terminate");
-        if (timer)
-            timer->Cancel();
+        if (timer) timer->Cancel();
         return true;
     }
     void OnForeground() override
     {
         record("foreground");
-        if (timer && frameInterval >= 0)
-            timer->Start(frameInterval);
+        if (timer && frameInterval >= 0) timer->Start(frameInterval);
     }
     void OnBackground() override
     {
         record("background");
-        if (timer)
-            timer->Cancel();
+        if (timer) timer->Cancel();
     }
     void OnTimerExpired(Osp::Base::Runtime::Timer& t) override
     {
         record("timer");
         ++framesRun;
-        if (presentFrames)
-            osp::host::onFramePresented();
-        if (onFrame)
-            onFrame(*this);
-        if (frameInterval >= 0 && &t == timer && !stopFrames)
-            timer->Start(frameInterval);
+        if (presentFrames) osp::host::onFramePresented();
+        if (onFrame) onFrame(*this);
+        if (frameInterval >= 0 && &t == timer && !stopFrames) timer->Start(frameInterval);
     }
 
     void touch(const char* kind, const Osp::Graphics::Point& p, const Osp::Ui::TouchEventInfo& info)
@@ -123,18 +112,21 @@ public:
                std::to_string(info.GetStartPosition().y));
     }
     void OnTouchDoublePressed(const Osp::Ui::Control&, const Osp::Graphics::Point&,
-                              const Osp::Ui::TouchEventInfo&) override {}
-    void OnTouchFocusIn(const Osp::Ui::Control&, const Osp::Graphics::Point&, const Osp::Ui::TouchEventInfo&) override {}
+                              const Osp::Ui::TouchEventInfo&) override
+    {}
+    void OnTouchFocusIn(const Osp::Ui::Control&, const Osp::Graphics::Point&, const Osp::Ui::TouchEventInfo&) override
+    {}
     void OnTouchFocusOut(const Osp::Ui::Control&, const Osp::Graphics::Point&, const Osp::Ui::TouchEventInfo&) override
-    {
-    }
+    {}
     void OnTouchLongPressed(const Osp::Ui::Control&, const Osp::Graphics::Point&,
-                            const Osp::Ui::TouchEventInfo&) override {}
+                            const Osp::Ui::TouchEventInfo&) override
+    {}
     void OnTouchMoved(const Osp::Ui::Control&, const Osp::Graphics::Point& p, const Osp::Ui::TouchEventInfo& i) override
     {
         touch("moved", p, i);
     }
-    void OnTouchPressed(const Osp::Ui::Control&, const Osp::Graphics::Point& p, const Osp::Ui::TouchEventInfo& i) override
+    void OnTouchPressed(const Osp::Ui::Control&, const Osp::Graphics::Point& p,
+                        const Osp::Ui::TouchEventInfo& i) override
     {
         touch("pressed", p, i);
     }
@@ -156,24 +148,22 @@ public:
     void record(const std::string& what)
     {
         calls.push_back({what, ticks()});
-        if (journal)
-            journal->push_back(what);
+        if (journal) journal->push_back(what);
     }
     // The calls whose name starts with prefix.
     std::vector<Call> only(const std::string& prefix) const
     {
         std::vector<Call> out;
         for (const Call& c : calls)
-            if (c.what.compare(0, prefix.size(), prefix) == 0)
-                out.push_back(c);
+            if (c.what.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
         return out;
     }
 
     std::vector<Call> calls;
-    std::vector<std::string>* journal = nullptr;   // outlives the application
+    std::vector<std::string>* journal = nullptr;  // outlives the application
     Osp::Base::Runtime::Timer* timer = nullptr;
     Osp::Ui::Controls::Frame* frame = nullptr;
-    int frameInterval = 10;   // -1: no frame timer
+    int frameInterval = 10;  // -1: no frame timer
     int framesRun = 0;
     bool presentFrames = false;
     bool stopFrames = false;

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-using Osp::Io::File;
 using osp::control::HeadlessRun;
+using Osp::Io::File;
 
 namespace {
 
@@ -22,10 +22,7 @@ std::string slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void put(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct OspFile : ::testing::Test {
     HeadlessRun run;
@@ -71,23 +68,17 @@ TEST_F(OspFile, OpenModesDecideWhatTheFileAllows)
     const struct {
         const char* mode;
         result open;
-        int reads;           // bytes a read of 2 at the start gets
+        int reads;  // bytes a read of 2 at the start gets
         result readResult;
         bool canWrite;
-        const char* after;   // content after writing "XY" at the start
+        const char* after;  // content after writing "XY" at the start
     } cases[] = {
-        {"rb", E_SUCCESS, 2, E_SUCCESS, false, "abcdef"},
-        {"r", E_SUCCESS, 2, E_SUCCESS, false, "abcdef"},
-        {"r+b", E_SUCCESS, 2, E_SUCCESS, true, "XYcdef"},
-        {"rb+", E_SUCCESS, 2, E_SUCCESS, true, "XYcdef"},
-        {"wb", E_SUCCESS, 0, E_ILLEGAL_ACCESS, true, "XY"},
-        {"w+", E_SUCCESS, 0, E_END_OF_FILE, true, "XY"},
-        {"ab", E_SUCCESS, 0, E_ILLEGAL_ACCESS, true, "abcdefXY"},
-        {"a+b", E_SUCCESS, 2, E_SUCCESS, true, "abcdefXY"},
-        {"x", E_INVALID_ARG, 0, E_SUCCESS, false, "abcdef"},
-        {"rr", E_INVALID_ARG, 0, E_SUCCESS, false, "abcdef"},
-        {"rbb", E_INVALID_ARG, 0, E_SUCCESS, false, "abcdef"},
-        {"", E_INVALID_ARG, 0, E_SUCCESS, false, "abcdef"},
+        {"rb", E_SUCCESS, 2, E_SUCCESS, false, "abcdef"},         {"r", E_SUCCESS, 2, E_SUCCESS, false, "abcdef"},
+        {"r+b", E_SUCCESS, 2, E_SUCCESS, true, "XYcdef"},         {"rb+", E_SUCCESS, 2, E_SUCCESS, true, "XYcdef"},
+        {"wb", E_SUCCESS, 0, E_ILLEGAL_ACCESS, true, "XY"},       {"w+", E_SUCCESS, 0, E_END_OF_FILE, true, "XY"},
+        {"ab", E_SUCCESS, 0, E_ILLEGAL_ACCESS, true, "abcdefXY"}, {"a+b", E_SUCCESS, 2, E_SUCCESS, true, "abcdefXY"},
+        {"x", E_INVALID_ARG, 0, E_SUCCESS, false, "abcdef"},      {"rr", E_INVALID_ARG, 0, E_SUCCESS, false, "abcdef"},
+        {"rbb", E_INVALID_ARG, 0, E_SUCCESS, false, "abcdef"},    {"", E_INVALID_ARG, 0, E_SUCCESS, false, "abcdef"},
     };
     for (const auto& c : cases) {
         put(run.home() + "/data", "abcdef");

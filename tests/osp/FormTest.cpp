@@ -11,9 +11,9 @@
 
 using namespace Osp::Ui;
 using namespace Osp::Ui::Controls;
+using osp::control::HeadlessRun;
 using Osp::Graphics::Point;
 using Osp::Graphics::Rectangle;
-using osp::control::HeadlessRun;
 using osptest::FakeApp;
 
 namespace {
@@ -37,10 +37,12 @@ struct Probe : ITouchEventListener, IKeyEventListener {
     void OnTouchReleased(const Control& c, const Point& p, const TouchEventInfo&) override
     {
         note("released", c, p);
-        if (onRelease)
-            onRelease(c);
+        if (onRelease) onRelease(c);
     }
-    void OnKeyPressed(const Control& c, KeyCode k) override { seen.push_back("key " + names[&c] + " " + std::to_string(k)); }
+    void OnKeyPressed(const Control& c, KeyCode k) override
+    {
+        seen.push_back("key " + names[&c] + " " + std::to_string(k));
+    }
     void OnKeyReleased(const Control&, KeyCode) override {}
     void OnKeyLongPressed(const Control&, KeyCode) override {}
 };
@@ -119,10 +121,10 @@ TEST_F(OspForm, TheCurrentFormTakesTouchesAndKeysFromTheFrame)
     play->SetShowState(true);
     slider->SetShowState(false);
     exit->SetShowState(false);
-    run.TouchPressed(730, 420);   // the exit button is hidden: the panel
+    run.TouchPressed(730, 420);  // the exit button is hidden: the panel
     run.KeyPressed(KEY_SIDE_UP);
     panel->SetShowState(false);
-    run.TouchPressed(300, 100);   // nothing shown there: the form itself
+    run.TouchPressed(300, 100);  // nothing shown there: the form itself
     run.TouchReleased(300, 100);
     EXPECT_EQ(probe.seen, (std::vector<std::string>{"pressed play 10,5", "released play 11,6", "pressed panel 730,420",
                                                     "key form 1", "pressed form 300,100", "released form 300,100"}));
@@ -137,7 +139,8 @@ TEST_F(OspForm, MovesAndTheReleaseFollowTheControlThatTookThePress)
     run.TouchPressed(730, 430);
     run.TouchMoved(400, 100);
     run.TouchReleased(10, 10);
-    EXPECT_EQ(probe.seen, (std::vector<std::string>{"pressed exit 10,15", "moved exit -320,-315", "released exit -710,-405"}));
+    EXPECT_EQ(probe.seen,
+              (std::vector<std::string>{"pressed exit 10,15", "moved exit -320,-315", "released exit -710,-405"}));
 }
 
 TEST_F(OspForm, TouchingASliderMovesItsValueToTheFinger)
@@ -187,7 +190,7 @@ TEST_F(OspForm, ContainersOwnTheirControlsAndTheFrameForgetsARemovedForm)
     // Deleted directly, a control leaves its container.
     delete play;
     EXPECT_EQ(panel->GetControlCount(), 3);
-    form->RemoveAllControls();   // the panel, its slider, exit and extra buttons
+    form->RemoveAllControls();  // the panel, its slider, exit and extra buttons
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(form->GetControlCount(), 0);
     EXPECT_EQ(form->RemoveControl(*form), E_OBJ_NOT_FOUND);
@@ -206,8 +209,7 @@ TEST_F(OspForm, AListenerMayDeleteTheFormThatItsTouchReached)
     Probe second;
     exit->AddTouchEventListener(second);
     probe.onRelease = [&](const Control& c) {
-        if (&c == exit)
-            frame->RemoveControl(*form);
+        if (&c == exit) frame->RemoveControl(*form);
     };
     run.TouchPressed(730, 430);
     run.TouchReleased(730, 430);
@@ -231,4 +233,4 @@ TEST_F(OspForm, TheOverlayPanelDescribesASixteenBitBuffer)
     EXPECT_NE(info.pPixels, nullptr);
 }
 
-} // namespace
+}  // namespace

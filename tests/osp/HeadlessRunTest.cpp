@@ -29,8 +29,7 @@ struct OspHeadlessRun : ::testing::Test {
 std::vector<long long> times(const std::vector<Call>& calls)
 {
     std::vector<long long> t;
-    for (const Call& c : calls)
-        t.push_back(c.at);
+    for (const Call& c : calls) t.push_back(c.at);
     return t;
 }
 
@@ -83,10 +82,9 @@ TEST_F(OspHeadlessRun, EventsDueDuringAnExpensiveFrameFollowItInTimeOrder)
     // Frames at 10 and 115 (each ends 95 ms later); the sample due at 100 comes when
     // the first frame has ended, the one at 200 after the second.
     std::vector<std::string> order;
-    for (const Call& c : app.calls)
-        order.push_back(c.what + "@" + std::to_string(c.at));
-    EXPECT_EQ(order, (std::vector<std::string>{"init@0", "foreground@0", "timer@10", "sample@105@105",
-                                               "timer@115", "sample@210@210"}));
+    for (const Call& c : app.calls) order.push_back(c.what + "@" + std::to_string(c.at));
+    EXPECT_EQ(order, (std::vector<std::string>{"init@0", "foreground@0", "timer@10", "sample@105@105", "timer@115",
+                                               "sample@210@210"}));
 }
 
 TEST_F(OspHeadlessRun, TimerRefusesCallsInTheWrongState)
@@ -142,11 +140,10 @@ TEST_F(OspHeadlessRun, TouchesReachTheFrameListenersWithPointIdentifiers)
     run.TouchReleased(120, 220, 0);
     run.TouchReleased(310, 50, 1);
     std::vector<std::string> got;
-    for (const Call& c : app.calls)
-        got.push_back(c.what);
-    EXPECT_EQ(got, (std::vector<std::string>{"init", "pressed 100,200 id0 from 100,200", "pressed 300,40 id1 from 300,40",
-                                             "moved 110,210 id0 from 100,200", "released 120,220 id0 from 100,200",
-                                             "released 310,50 id1 from 300,40"}));
+    for (const Call& c : app.calls) got.push_back(c.what);
+    EXPECT_EQ(got, (std::vector<std::string>{"init", "pressed 100,200 id0 from 100,200",
+                                             "pressed 300,40 id1 from 300,40", "moved 110,210 id0 from 100,200",
+                                             "released 120,220 id0 from 100,200", "released 310,50 id1 from 300,40"}));
 
     // With multi-point touch off only the first point gets through.
     ASSERT_EQ(Osp::Ui::Touch::SetMultipointEnabled(*app.frame, false), E_SUCCESS);
@@ -342,12 +339,11 @@ TEST(OspLocale, LanguageTextsToCodes)
         const char* text;
         LanguageCode code;
     } cases[] = {
-        {"fra", LANGUAGE_FRA}, {"fre", LANGUAGE_FRA}, {"deu", LANGUAGE_DEU}, {"GER", LANGUAGE_DEU},
-        {"ita", LANGUAGE_ITA}, {"spa", LANGUAGE_SPA}, {"eng", LANGUAGE_ENG}, {"jpn", LANGUAGE_JPN},
+        {"fra", LANGUAGE_FRA},  {"fre", LANGUAGE_FRA},    {"deu", LANGUAGE_DEU},         {"GER", LANGUAGE_DEU},
+        {"ita", LANGUAGE_ITA},  {"spa", LANGUAGE_SPA},    {"eng", LANGUAGE_ENG},         {"jpn", LANGUAGE_JPN},
         {"", LANGUAGE_INVALID}, {"en", LANGUAGE_INVALID}, {"english", LANGUAGE_INVALID},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Locale::StringToLanguageCode(c.text), c.code) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(Locale::StringToLanguageCode(c.text), c.code) << c.text;
     // The codes the game maps to its languages.
     EXPECT_EQ(LANGUAGE_FRA, 136);
     EXPECT_EQ(LANGUAGE_DEU, 149);
@@ -394,15 +390,16 @@ TEST_F(OspHeadlessRun, ExecuteRunsTheLifeCycleUntilTheFrameLimit)
         thread = std::this_thread::get_id();
         a.onFrame = [&](FakeApp& self) {
             EXPECT_EQ(std::this_thread::get_id(), thread);
-            seen.push_back("frame@" + std::to_string(osptest::ticks()) + " instance=" +
-                           (Osp::App::Application::GetInstance() == &self ? "yes" : "no"));
+            seen.push_back("frame@" + std::to_string(osptest::ticks()) +
+                           " instance=" + (Osp::App::Application::GetInstance() == &self ? "yes" : "no"));
         };
     };
     run.SetExecuteLimits(3, -1);
     Osp::Base::Collection::ArrayList args;
     ASSERT_EQ(args.Construct(), E_SUCCESS);
     EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, &args), E_SUCCESS);
-    EXPECT_EQ(seen, (std::vector<std::string>{"frame@10 instance=yes", "frame@20 instance=yes", "frame@30 instance=yes"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"frame@10 instance=yes", "frame@20 instance=yes", "frame@30 instance=yes"}));
     EXPECT_EQ(run.framesPresented(), 3);
     EXPECT_EQ(FakeApp::current(), nullptr) << "deleted after OnAppTerminating";
 }
@@ -411,8 +408,7 @@ TEST_F(OspHeadlessRun, ExecuteEndsWhenTheApplicationAsksForIt)
 {
     FakeApp::setup() = [&](FakeApp& a) {
         a.onFrame = [&](FakeApp& self) {
-            if (self.framesRun == 2)
-                self.Terminate();
+            if (self.framesRun == 2) self.Terminate();
         };
     };
     EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);

@@ -47,15 +47,12 @@ namespace {
 int shell(const std::string& command, std::string* output = nullptr)
 {
     std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p)
-        return -1;
+    if (!p) return -1;
     std::string text;
     char buf[512];
-    while (std::fgets(buf, sizeof buf, p))
-        text += buf;
+    while (std::fgets(buf, sizeof buf, p)) text += buf;
     const int status = pclose(p);
-    if (output)
-        *output = text;
+    if (output) *output = text;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -97,10 +94,12 @@ TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
     const struct {
         std::vector<const char*> args;
         int status;
-        const char* message;   // part of the message for status 2
+        const char* message;  // part of the message for status 2
     } cases[] = {
         {{}, 0, ""},
-        {{"--headless", "--frames", "300", "--home", "h", "--screenshot", "h/s.png", "--wav", "a.wav", "--verbose"}, 0, ""},
+        {{"--headless", "--frames", "300", "--home", "h", "--screenshot", "h/s.png", "--wav", "a.wav", "--verbose"},
+         0,
+         ""},
         {{"--screenshot-every", "10", "shots", "--script", "s.txt", "--shots", "d"}, 0, ""},
         {{"--shots", ""}, 2, "needs a folder"},
         {{"--help"}, 0, ""},
@@ -125,13 +124,14 @@ TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
         {{"--frame-hashes", "h.txt", "--wav", "h.txt"}, 2, "--wav and --frame-hashes name the same file"},
         {{"--frame-hashes"}, 2, "needs a value"},
         {{"--frame-hashes", "h.txt", "--frames", "5"}, 0, ""},
-        {{"--frame-times", "t.txt", "--frame-hashes", "t.txt"}, 2, "--frame-hashes and --frame-times name the same file"},
+        {{"--frame-times", "t.txt", "--frame-hashes", "t.txt"},
+         2,
+         "--frame-hashes and --frame-times name the same file"},
         {{"--frame-times"}, 2, "needs a value"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("vyre")};
-        for (const char* a : c.args)
-            argv.push_back(const_cast<char*>(a));
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
         osp::host::Options o;
         std::string message;
         EXPECT_EQ(osp::host::parseOptions(static_cast<int>(argv.size()), argv.data(), o, message), c.status)
@@ -140,8 +140,9 @@ TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
         }
     }
-    std::vector<char*> argv{const_cast<char*>("vyre"), const_cast<char*>("--frames"), const_cast<char*>("300"),
-                            const_cast<char*>("--screenshot-every"), const_cast<char*>("7"), const_cast<char*>("dir")};
+    std::vector<char*> argv{const_cast<char*>("vyre"), const_cast<char*>("--frames"),
+                            const_cast<char*>("300"),  const_cast<char*>("--screenshot-every"),
+                            const_cast<char*>("7"),    const_cast<char*>("dir")};
     osp::host::Options o;
     std::string message;
     ASSERT_EQ(osp::host::parseOptions(static_cast<int>(argv.size()), argv.data(), o, message), 0);
@@ -160,8 +161,7 @@ struct OspHostRun : ::testing::Test {
         o.headless = true;
         std::string m;
         const bool ok = osp::host::configure(o, m);
-        if (message)
-            *message = m;
+        if (message) *message = m;
         return ok;
     }
     HeadlessRun run;
@@ -243,7 +243,7 @@ TEST_F(OspHostRun, ConfigureRefusesWhatIsNotARegularFileOrTooLargeBeforeTheRun)
     } cases[] = {
         {"--script", "/dev/zero", "the script /dev/zero is not a regular file"},
         {"--script", dir / "folder", "is not a regular file"},
-        {"--script", dir / "pipe", "is not a regular file"},   // and no wait for a writer
+        {"--script", dir / "pipe", "is not a regular file"},  // and no wait for a writer
         {"--script", dir / "big.txt", "is larger than 1 MiB"},
         {"--screenshot", "/dev/null", "refusing to write /dev/null: it is a device node"},
         {"--screenshot", dir / "pipe", "it is a pipe, not a regular file"},
@@ -254,8 +254,9 @@ TEST_F(OspHostRun, ConfigureRefusesWhatIsNotARegularFileOrTooLargeBeforeTheRun)
     for (const auto& c : cases) {
         osp::host::Options o;
         o.home = dir / "home";
-        (std::string(c.option) == "--script" ? o.script : c.option == std::string("--wav") ? o.wav : o.screenshot) =
-            c.file;
+        (std::string(c.option) == "--script" ? o.script
+         : c.option == std::string("--wav")  ? o.wav
+                                             : o.screenshot) = c.file;
         std::string message;
         EXPECT_FALSE(configure(o, &message)) << c.option << " " << c.file;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
@@ -273,8 +274,7 @@ TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTempo
 {
     const pid_t gone = ::fork();
     ASSERT_GE(gone, 0);
-    if (gone == 0)
-        ::_exit(0);
+    if (gone == 0) ::_exit(0);
     ::waitpid(gone, nullptr, 0);
     const pid_t alive = ::fork();
     ASSERT_GE(alive, 0);
@@ -294,9 +294,12 @@ TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTempo
     const std::string dead = std::to_string(gone);
     const std::string live = std::to_string(alive);
     const std::vector<std::string> stale = {".frame-000089.png.tmp-" + dead + "-0", ".capture.wav.tmp-" + dead + "-12"};
-    const std::vector<std::string> kept = {".frame-000002.png.tmp-" + live + "-1", "frame-000089.png.tmp-" + dead + "-1",
-                                           ".frame-000089.png.tmp-" + dead, ".frame-000089.png.tmp-" + dead + "-1x",
-                                           ".notes", "below/.frame-000089.png.tmp-" + dead + "-0"};
+    const std::vector<std::string> kept = {".frame-000002.png.tmp-" + live + "-1",
+                                           "frame-000089.png.tmp-" + dead + "-1",
+                                           ".frame-000089.png.tmp-" + dead,
+                                           ".frame-000089.png.tmp-" + dead + "-1x",
+                                           ".notes",
+                                           "below/.frame-000089.png.tmp-" + dead + "-0"};
     std::ofstream(dir / "shoots.txt") << "10 screenshot a.png\n";
     std::ofstream(dir / "bad.txt") << "10 jump\n";
 
@@ -318,7 +321,8 @@ TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTempo
              o.screenshotDir = f;
          },
          true},
-        {"--screenshot", [](Options& o, const std::string& f, const TempDir&) { o.screenshot = f + "/last.png"; }, true},
+        {"--screenshot", [](Options& o, const std::string& f, const TempDir&) { o.screenshot = f + "/last.png"; },
+         true},
         {"--wav", [](Options& o, const std::string& f, const TempDir&) { o.wav = f + "/capture.wav"; }, true},
         // Named through "..": the line names the folder itself.
         {"--frame-hashes",
@@ -349,8 +353,7 @@ TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTempo
             std::ofstream(folder + "/" + name) << "cut";
             std::ofstream(dir / "elsewhere" + "/" + name) << "not written by this run";
         }
-        for (const std::string& name : kept)
-            std::ofstream(folder + "/" + name) << "not ours to remove";
+        for (const std::string& name : kept) std::ofstream(folder + "/" + name) << "not ours to remove";
 
         Options o;
         o.home = dir / "home";
@@ -365,10 +368,9 @@ TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTempo
             EXPECT_EQ(fs::exists(folder + "/" + name), !c.runs) << c.what << ": " << name;
             EXPECT_TRUE(fs::exists(dir / "elsewhere" + "/" + name)) << c.what << ": " << name;
         }
-        for (const std::string& name : kept)
-            EXPECT_TRUE(fs::exists(folder + "/" + name)) << c.what << ": " << name;
-        const std::string line = "vyre: 2 temporary files left by killed runs removed from " +
-                                 fs::canonical(folder).string() + "\n";
+        for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder + "/" + name)) << c.what << ": " << name;
+        const std::string line =
+            "vyre: 2 temporary files left by killed runs removed from " + fs::canonical(folder).string() + "\n";
         EXPECT_EQ(printed.find(line) != std::string::npos, c.runs) << c.what << ": " << printed;
         EXPECT_EQ(printed.find("removed from " + fs::canonical(dir / "elsewhere").string()), std::string::npos)
             << c.what;
@@ -418,31 +420,12 @@ TEST_F(OspHostRun, AScriptDrivesInputAndLifeCycleOnTheVirtualClock)
         };
     };
     EXPECT_EQ(Osp::App::Application::Execute(&FakeApp::Create, nullptr), E_SUCCESS);
-    std::vector<std::string> expected{"init",
-                                      "foreground",
-                                      "timer",
-                                      "pressed 10,20 id0 from 10,20",
-                                      "pressed 30,40 id1 from 30,40",
-                                      "released 10,20 id0 from 10,20",
-                                      "timer",
-                                      "frame at 20",
-                                      "key down 1",
-                                      "key up 1",
-                                      "timer",
-                                      "timer",
-                                      "frame at 40",
+    std::vector<std::string> expected{"init", "foreground", "timer", "pressed 10,20 id0 from 10,20",
+                                      "pressed 30,40 id1 from 30,40", "released 10,20 id0 from 10,20", "timer",
+                                      "frame at 20", "key down 1", "key up 1", "timer", "timer", "frame at 40",
                                       // the script's event at 50 was scheduled before the frame due then
-                                      "background",
-                                      "foreground",
-                                      "timer",
-                                      "frame at 90",
-                                      "tilt y=1 at 100",
-                                      "timer",
-                                      "timer",
-                                      "timer",
-                                      "timer",
-                                      "timer",
-                                      "terminate"};
+                                      "background", "foreground", "timer", "frame at 90", "tilt y=1 at 100", "timer",
+                                      "timer", "timer", "timer", "timer", "terminate"};
     EXPECT_EQ(journal, expected);
 }
 
@@ -500,17 +483,10 @@ TEST_F(OspHostRun, AScriptWaitsForStatesAndMenusAndTimesTheRestFromThere)
     EXPECT_FALSE(osp::host::failed());
     std::vector<std::string> seen;
     for (const std::string& line : journal)
-        if (line != "timer")
-            seen.push_back(line);
-    const std::vector<std::string> expected{"init",
-                                            "foreground",
-                                            "pressed 1,1 id0 from 1,1",
-                                            "Flying at 70",
-                                            "key down 1",
-                                            "pad down 12 at 77",
-                                            "pad up 4 at 79",
-                                            "Pause at 120",
-                                            "released 1,1 id0 from 1,1",
+        if (line != "timer") seen.push_back(line);
+    const std::vector<std::string> expected{"init",           "foreground",   "pressed 1,1 id0 from 1,1",
+                                            "Flying at 70",   "key down 1",   "pad down 12 at 77",
+                                            "pad up 4 at 79", "Pause at 120", "released 1,1 id0 from 1,1",
                                             "terminate"};
     EXPECT_EQ(seen, expected);
     // The touch up came at once after the wait, the quit a millisecond later.
@@ -556,8 +532,7 @@ TEST_F(OspHostRun, APilotHoldsTheKeysItChoosesUntilTheScriptTakesThePadBack)
     EXPECT_FALSE(osp::host::failed());
     std::vector<std::string> seen;
     for (const std::string& line : journal)
-        if (line.rfind("pad ", 0) == 0)
-            seen.push_back(line);
+        if (line.rfind("pad ", 0) == 0) seen.push_back(line);
     const std::vector<std::string> expected{"pad down 1", "pad down 2", "pad up 1", "pad down 4", "pad up 6"};
     EXPECT_EQ(seen, expected);
     // Asked after each frame presented while on (at 20, 30, 40 and 50 ms), never after.
@@ -586,8 +561,7 @@ TEST_F(OspHostRun, PilotOnFliesTheOfferedPilotOnlyWhenTheApplicationHasNone)
             a.presentFrames = true;
             a.onInit = [own](FakeApp& self) {
                 osp::host::setPadHandler([](bool, unsigned) {});
-                if (own)
-                    osp::host::setPilotHandler([]() -> unsigned { return ++ownAsked, 2u; });
+                if (own) osp::host::setPilotHandler([]() -> unsigned { return ++ownAsked, 2u; });
                 return self.standardInit();
             };
         };
@@ -625,12 +599,9 @@ TEST_F(OspHostRun, AStageWaitEndsAtThatStageOrALaterOne)
         FakeApp::setup() = [&](FakeApp& a) {
             a.presentFrames = true;
             a.onFrame = [&](FakeApp& self) {
-                if (self.framesRun == 1)
-                    osp::host::reportStage(-1);
-                if (self.framesRun == 2)
-                    osp::host::reportStage(0);
-                if (self.framesRun == 5)
-                    osp::host::reportStage(2);
+                if (self.framesRun == 1) osp::host::reportStage(-1);
+                if (self.framesRun == 2) osp::host::reportStage(0);
+                if (self.framesRun == 5) osp::host::reportStage(2);
             };
         };
         ::testing::internal::CaptureStderr();
@@ -684,17 +655,27 @@ public:
     {
         sglBindAPI(EGL_OPENGL_ES_API);
         display = sglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (!sglInitialize(display, nullptr, nullptr))
-            return false;
-        const EGLint attrs[] = {EGL_RED_SIZE, 5, EGL_GREEN_SIZE, 6, EGL_BLUE_SIZE, 5, EGL_ALPHA_SIZE, 0,
-                                EGL_DEPTH_SIZE, 16, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE,
-                                EGL_OPENGL_ES_BIT, EGL_NONE};
+        if (!sglInitialize(display, nullptr, nullptr)) return false;
+        const EGLint attrs[] = {EGL_RED_SIZE,
+                                5,
+                                EGL_GREEN_SIZE,
+                                6,
+                                EGL_BLUE_SIZE,
+                                5,
+                                EGL_ALPHA_SIZE,
+                                0,
+                                EGL_DEPTH_SIZE,
+                                16,
+                                EGL_SURFACE_TYPE,
+                                EGL_WINDOW_BIT,
+                                EGL_RENDERABLE_TYPE,
+                                EGL_OPENGL_ES_BIT,
+                                EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
-        if (!sglChooseConfig(display, attrs, &config, 1, &count) || count < 1)
-            return false;
-        surface = sglCreateWindowSurface(display, config,
-                                         static_cast<EGLNativeWindowType>(frame->GetNativeWindow()), nullptr);
+        if (!sglChooseConfig(display, attrs, &config, 1, &count) || count < 1) return false;
+        surface = sglCreateWindowSurface(display, config, static_cast<EGLNativeWindowType>(frame->GetNativeWindow()),
+                                         nullptr);
         const EGLint ctxAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
         context = sglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttrs);
         return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
@@ -812,8 +793,7 @@ TEST_F(OspHostRun, FrameTimesLeaveOutTheHostsScreenshotsAndHashes)
     while (times >> frame >> virtualMs >> cpuMs >> residentKiB >> state >> stage) {
         ++lines;
         // The first frame counts the process's time until then.
-        if (frame > 1)
-            framesMs += cpuMs;
+        if (frame > 1) framesMs += cpuMs;
     }
     EXPECT_EQ(lines, 12);
     EXPECT_TRUE(fs::exists(dir / "shots/frame-000011.png"));
@@ -839,8 +819,7 @@ TEST_F(OspHostRun, AFatalFailureEndsTheRunWithOneLineAndAFailure)
         FakeApp::setup() = [&](FakeApp& a) {
             a.journal = &journal;
             a.onFrame = [&](FakeApp& self) {
-                if (self.framesRun == 3)
-                    c.fail();
+                if (self.framesRun == 3) c.fail();
             };
         };
         ::testing::internal::CaptureStderr();
@@ -865,8 +844,7 @@ struct AudioApp : Osp::Media::IAudioOutEventListener {
             out.Prepare(AUDIO_TYPE_PCM_S16_LE, AUDIO_CHANNEL_TYPE_MONO, 22050) != E_SUCCESS ||
             buffer.Construct(3072) != E_SUCCESS)
             return false;
-        for (int i = 0; i < 3; ++i)
-            write();
+        for (int i = 0; i < 3; ++i) write();
         return out.Start() == E_SUCCESS;
     }
     void write()
@@ -880,8 +858,7 @@ struct AudioApp : Osp::Media::IAudioOutEventListener {
     }
     void OnAudioOutBufferEndReached(Osp::Media::AudioOut&) override
     {
-        if (++ends == target)
-            Osp::App::Application::GetInstance()->Terminate();
+        if (++ends == target) Osp::App::Application::GetInstance()->Terminate();
         write();
     }
     void OnAudioOutInterrupted(Osp::Media::AudioOut&) override {}
@@ -977,8 +954,7 @@ struct OspVyreHost : ::testing::Test {
     void SetUp() override
     {
         const fs::path built = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "vyre";
-        if (!fs::exists(built))
-            GTEST_SKIP() << "the vyre executable is not built";
+        if (!fs::exists(built)) GTEST_SKIP() << "the vyre executable is not built";
         exe = fs::canonical(built).string();
     }
     std::string exe;
@@ -1008,8 +984,8 @@ TEST_F(OspVyreHost, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
     TempDir dir;
     const std::string home = dir / "new/home";
     std::string out;
-    ASSERT_EQ(shell("env -u DISPLAY -u WAYLAND_DISPLAY " + exe + " --frames 300 --home '" + home +
-                        "' --screenshot '" + home + "/shot.png' --wav '" + (dir / "a.wav") + "'",
+    ASSERT_EQ(shell("env -u DISPLAY -u WAYLAND_DISPLAY " + exe + " --frames 300 --home '" + home + "' --screenshot '" +
+                        home + "/shot.png' --wav '" + (dir / "a.wav") + "'",
                     &out),
               0)
         << out;
@@ -1024,8 +1000,7 @@ TEST_F(OspVyreHost, WithoutADisplayItRunsHeadlessAndWritesTheFrame)
 pid_t startVyre(const std::vector<std::string>& args, rlim_t limit = RLIM_INFINITY)
 {
     const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
+    if (pid != 0) return pid;
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
@@ -1036,8 +1011,7 @@ pid_t startVyre(const std::vector<std::string>& args, rlim_t limit = RLIM_INFINI
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -1061,8 +1035,7 @@ bool completePng(const fs::path& path)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
     image.format = PNG_FORMAT_RGBA;
     std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
     const bool ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
@@ -1087,8 +1060,8 @@ TEST_F(OspVyreHost, KillsAtAnyMomentLeaveNoCutScreenshotOrCaptureUnderAFinalName
     TempDir dir;
     const fs::path shots = dir.path / "shots";
     const fs::path wav = dir.path / "capture.wav";
-    const std::vector<std::string> args = {exe, "--headless", "--home", dir / "home", "--screenshot-every", "1",
-                                           shots.string(), "--wav", wav.string()};
+    const std::vector<std::string> args = {exe, "--headless",   "--home", dir / "home", "--screenshot-every",
+                                           "1", shots.string(), "--wav",  wav.string()};
     // A finished run leaves the files that the killed runs then replace.
     std::vector<std::string> finished = args;
     finished.insert(finished.end(), {"--frames", "4"});
@@ -1096,7 +1069,7 @@ TEST_F(OspVyreHost, KillsAtAnyMomentLeaveNoCutScreenshotOrCaptureUnderAFinalName
     ASSERT_TRUE(completeWav(wav));
     const std::string previousWav = bytesOf(wav);
 
-    std::mt19937 random(20111);   // fixed: the same moments on every run
+    std::mt19937 random(20111);  // fixed: the same moments on every run
     std::uniform_int_distribution<int> moment(0, 600);
     for (int kill = 0; kill < 20; ++kill) {
         const pid_t pid = startVyre(args);
@@ -1119,8 +1092,8 @@ TEST_F(OspVyreHost, AScreenshotRefusedByTheFileSizeLimitLeavesThePreviousOne)
 {
     TempDir dir;
     const fs::path shot = dir.path / "shot.png";
-    const std::vector<std::string> args = {exe, "--headless", "--home", dir / "home", "--frames", "2", "--screenshot",
-                                           shot.string()};
+    const std::vector<std::string> args = {exe,        "--headless", "--home",       dir / "home",
+                                           "--frames", "2",          "--screenshot", shot.string()};
     ASSERT_EQ(waitExit(startVyre(args)), 0);
     const std::string previous = bytesOf(shot);
     ASSERT_TRUE(completePng(shot));
@@ -1135,8 +1108,7 @@ TEST_F(OspVyreHost, AScreenshotRefusedByTheFileSizeLimitLeavesThePreviousOne)
 
 TEST_F(OspVyreHost, TheWindowHostRunsUnderXvfbAndEndsCleanly)
 {
-    if (!osptest::haveXvfb())
-        GTEST_SKIP() << "no Xvfb";
+    if (!osptest::haveXvfb()) GTEST_SKIP() << "no Xvfb";
     osptest::Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     TempDir dir;

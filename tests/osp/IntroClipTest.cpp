@@ -41,18 +41,17 @@ const char* const kColours[] = {"#e01818", "#18c818", "#1818e0"};
 void drawFrame(const fs::path& file, int i, const char* size = "800x480")
 {
     ASSERT_EQ(quietShell(std::string("convert -size ") + size + " xc:magenta -fill '" + kColours[i % 3] +
-                    "' -draw 'rectangle 100,80 499,319' -fill white -draw 'rectangle 100,80 139,119' '" +
-                    file.string() + "'"),
+                         "' -draw 'rectangle 100,80 499,319' -fill white -draw 'rectangle 100,80 139,119' '" +
+                         file.string() + "'"),
               0);
 }
 
 int makeClip(const fs::path& out, const fs::path& frames, const std::string& crop = "100 80 400 240")
 {
     const char* tools = std::getenv("VYRE_TOOLS_DIR");
-    if (!tools)
-        return -1;
-    return quietShell("'" + std::string(tools) + "/make_intro_clip' '" + out.string() + "' --frames '" + frames.string() +
-                 "'" + (crop.empty() ? "" : " --crop " + crop));
+    if (!tools) return -1;
+    return quietShell("'" + std::string(tools) + "/make_intro_clip' '" + out.string() + "' --frames '" +
+                      frames.string() + "'" + (crop.empty() ? "" : " --crop " + crop));
 }
 
 struct Rgb {
@@ -74,14 +73,13 @@ void expectNear(Rgb got, int r, int g, int b, const std::string& where)
     EXPECT_NEAR(got.b, b, 40) << where;
 }
 
-} // namespace
+}  // namespace
 
 TEST(IntroClip, FramesAreCroppedScaledAndKeptInNameOrderWithSound)
 {
     Folder dir("frames");
     // Written out of order; a file that is no PNG stays out.
-    for (int i : {4, 0, 3, 1, 5, 2, 6})
-        drawFrame(dir.path / "frames" / ("shot-" + std::to_string(i) + ".png"), i);
+    for (int i : {4, 0, 3, 1, 5, 2, 6}) drawFrame(dir.path / "frames" / ("shot-" + std::to_string(i) + ".png"), i);
     std::ofstream(dir.path / "frames" / "notes.txt") << "not a frame";
     const fs::path clipFile = dir.path / "intro.avi";
     ASSERT_EQ(makeClip(clipFile, dir.path / "frames"), 0);
@@ -101,7 +99,8 @@ TEST(IntroClip, FramesAreCroppedScaledAndKeptInNameOrderWithSound)
         const int* c = expected[count % 3];
         // The 400x240 crop fills the screen: its 40-pixel white corner is 80 across.
         for (auto [x, y] : {std::pair{400, 240}, {790, 470}, {120, 10}, {10, 120}})
-            expectNear(at(picture, x, y), c[0], c[1], c[2], which + " at " + std::to_string(x) + "," + std::to_string(y));
+            expectNear(at(picture, x, y), c[0], c[1], c[2],
+                       which + " at " + std::to_string(x) + "," + std::to_string(y));
         expectNear(at(picture, 20, 20), 255, 255, 255, which + ": the white corner");
         expectNear(at(picture, 70, 70), 255, 255, 255, which + ": the white corner, scaled");
         ++count;
@@ -112,8 +111,7 @@ TEST(IntroClip, FramesAreCroppedScaledAndKeptInNameOrderWithSound)
     }
     EXPECT_EQ(sound.size(), 7u * 882u) << "the sound lasts as long as the pictures";
     int loudest = 0;
-    for (std::int16_t s : sound)
-        loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+    for (std::int16_t s : sound) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
     EXPECT_GT(loudest, 1000);
 }
 
@@ -127,21 +125,17 @@ TEST(IntroClip, ShotsCrossFadeIntoATitleCardWithTheirOwnSound)
     Folder dir("fades");
     for (int i = 0; i < 10; ++i) {
         for (const char* shot : {"a", "b"}) {
-            const fs::path file =
-                dir.path / "frames" / (std::string(shot) + "-" + std::to_string(i) + ".png");
-            ASSERT_EQ(quietShell("convert -size 800x480 xc:'" +
-                                 std::string(*shot == 'a' ? "#e01818" : "#1818e0") + "' '" + file.string() +
-                                 "'"),
+            const fs::path file = dir.path / "frames" / (std::string(shot) + "-" + std::to_string(i) + ".png");
+            ASSERT_EQ(quietShell("convert -size 800x480 xc:'" + std::string(*shot == 'a' ? "#e01818" : "#1818e0") +
+                                 "' '" + file.string() + "'"),
                       0);
         }
     }
     // The title card is another size: it is scaled whole.
-    ASSERT_EQ(quietShell("convert -size 400x240 xc:'#c0c0c0' '" + (dir.path / "title.png").string() + "'"),
-              0);
+    ASSERT_EQ(quietShell("convert -size 400x240 xc:'#c0c0c0' '" + (dir.path / "title.png").string() + "'"), 0);
     // 30 frames' worth of samples, a ramp: the clip is longer, the rest silent.
     std::vector<std::int16_t> ramp(30 * 882);
-    for (std::size_t k = 0; k < ramp.size(); ++k)
-        ramp[k] = static_cast<std::int16_t>(k % 20000);
+    for (std::size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<std::int16_t>(k % 20000);
     {
         std::ofstream raw(dir.path / "sound.raw", std::ios::binary);
         for (std::int16_t v : ramp) {
@@ -150,18 +144,16 @@ TEST(IntroClip, ShotsCrossFadeIntoATitleCardWithTheirOwnSound)
         }
     }
     const fs::path clipFile = dir.path / "intro.avi";
-    ASSERT_EQ(quietShell("'" + std::string(tools) + "/make_intro_clip' '" + clipFile.string() +
-                         "' --frames '" + (dir.path / "frames").string() + "' --fade 3 --title '" +
-                         (dir.path / "title.png").string() + "' 1 --sound '" +
-                         (dir.path / "sound.raw").string() + "'"),
+    ASSERT_EQ(quietShell("'" + std::string(tools) + "/make_intro_clip' '" + clipFile.string() + "' --frames '" +
+                         (dir.path / "frames").string() + "' --fade 3 --title '" + (dir.path / "title.png").string() +
+                         "' 1 --sound '" + (dir.path / "sound.raw").string() + "'"),
               0);
     osp::media::ClipReader clip;
     ASSERT_TRUE(clip.open(clipFile.string())) << clip.message();
     std::vector<std::vector<std::uint16_t>> frames;
     std::vector<std::uint16_t> picture(kW * kH);
     long long ms = 0;
-    while (frames.size() < 100 && clip.nextVideoFrame(picture.data(), kW, kH, 2 * kW, ms))
-        frames.push_back(picture);
+    while (frames.size() < 100 && clip.nextVideoFrame(picture.data(), kW, kH, 2 * kW, ms)) frames.push_back(picture);
     // Ten and ten frames overlapping by three, then 25 of the title card
     // overlapping the second shot's last three.
     ASSERT_EQ(frames.size(), 10u + 10u - 3u - 3u + 25u);
@@ -171,12 +163,9 @@ TEST(IntroClip, ShotsCrossFadeIntoATitleCardWithTheirOwnSound)
         const char* what;
     };
     const Expect expected[] = {
-        {0, 56, 6, 6, "fading in from black: a quarter of the way"},
-        {4, 224, 24, 24, "the first shot"},
-        {8, 124, 24, 124, "halfway from the first shot to the second"},
-        {11, 24, 24, 224, "the second shot"},
-        {15, 108, 108, 208, "halfway from the second shot to the title card"},
-        {25, 192, 192, 192, "the title card"},
+        {0, 56, 6, 6, "fading in from black: a quarter of the way"},           {4, 224, 24, 24, "the first shot"},
+        {8, 124, 24, 124, "halfway from the first shot to the second"},        {11, 24, 24, 224, "the second shot"},
+        {15, 108, 108, 208, "halfway from the second shot to the title card"}, {25, 192, 192, 192, "the title card"},
         {38, 48, 48, 48, "fading out to black: a quarter of the way from it"},
     };
     for (const Expect& e : expected)
@@ -187,13 +176,13 @@ TEST(IntroClip, ShotsCrossFadeIntoATitleCardWithTheirOwnSound)
     }
     ASSERT_EQ(sound.size(), frames.size() * 882u) << "the sound lasts as long as the pictures";
     EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), sound.begin())) << "the samples given, as given";
-    EXPECT_TRUE(std::all_of(sound.begin() + static_cast<std::ptrdiff_t>(ramp.size()), sound.end(),
-                            [](std::int16_t v) { return v == 0; }))
-        << "then silence";
+    EXPECT_TRUE(std::all_of(sound.begin() + static_cast<std::ptrdiff_t>(ramp.size()), sound.end(), [](std::int16_t v) {
+        return v == 0;
+    })) << "then silence";
 
     // A shot no longer than two fades has nothing left between them: refused.
-    EXPECT_NE(quietShell("'" + std::string(tools) + "/make_intro_clip' '" + clipFile.string() +
-                         "' --frames '" + (dir.path / "frames").string() + "' --fade 5"),
+    EXPECT_NE(quietShell("'" + std::string(tools) + "/make_intro_clip' '" + clipFile.string() + "' --frames '" +
+                         (dir.path / "frames").string() + "' --fade 5"),
               0);
 }
 
@@ -249,6 +238,7 @@ TEST(IntroClip, BadFoldersAndCropsAreRefusedAndTheOldClipKept)
         std::ifstream in(clipFile);
         std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(kept, "the older clip") << c.name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2) << c.name << ": a file left behind";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 2)
+            << c.name << ": a file left behind";
     }
 }

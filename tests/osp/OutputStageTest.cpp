@@ -117,8 +117,7 @@ TEST_F(OutputStageTest, ALoudSoundIsHeldUnderTheCeilingAndTheGainComesBackAfterI
     run.SetOutputStage(true);
     // A second of a full-scale square wave, then two seconds of the quiet tone.
     std::vector<std::int16_t> in;
-    for (int i = 0; i < kRate; ++i)
-        in.push_back((i / 50) % 2 ? 32767 : -32768);
+    for (int i = 0; i < kRate; ++i) in.push_back((i / 50) % 2 ? 32767 : -32768);
     const std::vector<std::int16_t> tone = Sine(1000, 441, 2 * kRate, kRate);
     in.insert(in.end(), tone.begin(), tone.end());
     const std::vector<std::int16_t> got = Play(in);

@@ -31,7 +31,10 @@ struct Listener : IPlayerEventListener {
     std::vector<std::string> calls;
     std::vector<long long> endTimes;
     HeadlessRun* run = nullptr;
-    void OnPlayerOpened(result r) override { calls.push_back(std::string("opened ") + (r == E_SUCCESS ? "ok" : "failed")); }
+    void OnPlayerOpened(result r) override
+    {
+        calls.push_back(std::string("opened ") + (r == E_SUCCESS ? "ok" : "failed"));
+    }
     void OnPlayerEndOfClip() override
     {
         calls.push_back("end");
@@ -52,8 +55,7 @@ struct Speaker : IAudioOutEventListener {
         silence.Construct(3072);
         out.Construct(*this);
         out.Prepare(AUDIO_TYPE_PCM_S16_LE, AUDIO_CHANNEL_TYPE_MONO, 22050);
-        for (int i = 0; i < 3; ++i)
-            out.WriteBuffer(silence);
+        for (int i = 0; i < 3; ++i) out.WriteBuffer(silence);
         out.Start();
     }
     void OnAudioOutBufferEndReached(AudioOut& src) override { src.WriteBuffer(silence); }
@@ -106,8 +108,7 @@ protected:
     {
         std::vector<uint8_t> rgba;
         int w = 0, h = 0;
-        if (!osp::gl::readFrame(rgba, w, h))
-            return {};
+        if (!osp::gl::readFrame(rgba, w, h)) return {};
         const size_t at = (static_cast<size_t>(h / 2) * w + w / 2) * 4;
         return {rgba[at], rgba[at + 1], rgba[at + 2]};
     }
@@ -171,8 +172,7 @@ TEST_F(OspPlayer, AClipPlaysToItsEndOnTheVirtualClockWithItsPicturesAndSound)
     run.AdvanceBy(500);
     const size_t after = run.capturedAudio().size();
     run.AdvanceBy(500);
-    for (size_t i = after; i < run.capturedAudio().size(); ++i)
-        ASSERT_EQ(run.capturedAudio()[i], 0);
+    for (size_t i = after; i < run.capturedAudio().size(); ++i) ASSERT_EQ(run.capturedAudio()[i], 0);
 }
 
 TEST_F(OspPlayer, PauseHoldsThePictureAndStopGoesBackToTheStart)
@@ -206,7 +206,7 @@ TEST_F(OspPlayer, PauseHoldsThePictureAndStopGoesBackToTheStart)
 // again from its resumption, wherever those fall within the output's buffers.
 TEST_F(OspPlayer, SoundStartsAndPausesWhenThePlayerDoesNotAtTheOutputsBufferEdges)
 {
-    Speaker speaker;   // plays from 0 ms, in buffers of 1536 samples (about 69.7 ms)
+    Speaker speaker;  // plays from 0 ms, in buffers of 1536 samples (about 69.7 ms)
     Player& p = OpenClip(1, false);
     const auto& c = run.capturedAudio();
     // Tone and silence around a moment: samples [at - 300, at - 3) hold the tone
@@ -214,17 +214,15 @@ TEST_F(OspPlayer, SoundStartsAndPausesWhenThePlayerDoesNotAtTheOutputsBufferEdge
     auto edge = [&](long long ms, bool toneBefore) {
         const size_t at = static_cast<size_t>(ms * 22050 / 1000);
         int before = 0, after = 0;
-        for (size_t i = at - 300; i < at - 3; ++i)
-            before = std::max(before, std::abs(static_cast<int>(c[i])));
-        for (size_t i = at + 3; i < at + 300; ++i)
-            after = std::max(after, std::abs(static_cast<int>(c[i])));
+        for (size_t i = at - 300; i < at - 3; ++i) before = std::max(before, std::abs(static_cast<int>(c[i])));
+        for (size_t i = at + 3; i < at + 300; ++i) after = std::max(after, std::abs(static_cast<int>(c[i])));
         EXPECT_EQ(toneBefore ? after : before, 0) << "at " << ms << " ms";
         EXPECT_GT(toneBefore ? before : after, 3000) << "at " << ms << " ms";
     };
     run.AdvanceBy(100);
     ASSERT_EQ(p.Play(), E_SUCCESS);
     run.AdvanceBy(450);
-    ASSERT_EQ(p.Pause(), E_SUCCESS);   // at 550 ms, within the output's eighth buffer
+    ASSERT_EQ(p.Pause(), E_SUCCESS);  // at 550 ms, within the output's eighth buffer
     run.AdvanceBy(1000);
     ASSERT_EQ(p.Play(), E_SUCCESS);
     run.AdvanceBy(1500);
@@ -235,8 +233,7 @@ TEST_F(OspPlayer, SoundStartsAndPausesWhenThePlayerDoesNotAtTheOutputsBufferEdge
     edge(1550, false);
     // The second of sound is heard whole: 450 ms, then the other 550.
     size_t heard = 0;
-    for (size_t i = 0; i < c.size(); ++i)
-        heard += c[i] != 0;
+    for (size_t i = 0; i < c.size(); ++i) heard += c[i] != 0;
     EXPECT_NEAR(static_cast<double>(heard), 22050.0, 100.0);
 }
 
@@ -280,7 +277,7 @@ TEST_F(OspPlayer, VolumeAndMuteScaleTheSound)
     EXPECT_NEAR(peak(0), 16384, 200);
     ASSERT_EQ(p.SetMute(true), E_SUCCESS);
     EXPECT_TRUE(p.IsMuteOn());
-    run.AdvanceBy(400);   // what was mixed before the change plays out
+    run.AdvanceBy(400);  // what was mixed before the change plays out
     const size_t muted = run.capturedAudio().size();
     run.AdvanceBy(500);
     EXPECT_EQ(peak(muted), 0);
@@ -428,8 +425,7 @@ TEST_F(OspPlayer, AClipWithALongTailOfZerosEndsAfterABoundedRead)
         EXPECT_TRUE(clip.open(path)) << clip.message();
         std::vector<uint16_t> picture(64 * 48);
         long long ms = 0;
-        while (r.pictures < 1000 && clip.nextVideoFrame(picture.data(), 64, 48, 128, ms))
-            ++r.pictures;
+        while (r.pictures < 1000 && clip.nextVideoFrame(picture.data(), 64, 48, 128, ms)) ++r.pictures;
         std::vector<int16_t> sound;
         while (sound.size() < 10000000 && clip.decodeAudio(sound, sound.size() + 4096)) {
         }
@@ -474,8 +470,7 @@ TEST_F(OspPlayer, ClosingAndDeletingStopEverything)
     run.AdvanceBy(400);
     const size_t closed = run.capturedAudio().size();
     run.AdvanceBy(1000);
-    for (size_t i = closed; i < run.capturedAudio().size(); ++i)
-        ASSERT_EQ(run.capturedAudio()[i], 0);
+    for (size_t i = closed; i < run.capturedAudio().size(); ++i) ASSERT_EQ(run.capturedAudio()[i], 0);
     // Opened again after closing, then deleted while playing.
     ASSERT_EQ(p.OpenFile("/Home/video/intro.avi"), E_SUCCESS);
     ASSERT_EQ(p.Play(), E_SUCCESS);
@@ -504,7 +499,7 @@ TEST_F(OspPlayer, TheFormsShownControlsAreDrawnOverThePicture)
     EXPECT_TRUE(Near(Centre(), 255, 255, 255));
     ASSERT_EQ(p.Pause(), E_SUCCESS);
     button->SetShowState(false);
-    button->Show();   // a paused picture is drawn again with the controls as they are
+    button->Show();  // a paused picture is drawn again with the controls as they are
     EXPECT_TRUE(Near(Centre(), 220, 20, 20));
     frame.RemoveControl(*form);
 }
@@ -512,8 +507,7 @@ TEST_F(OspPlayer, TheFormsShownControlsAreDrawnOverThePicture)
 // The window host's surface: pictures are presented on the SDL window too.
 TEST_F(OspPlayer, PicturesArePresentedOnAWindowSurface)
 {
-    if (!osptest::haveXvfb())
-        GTEST_SKIP() << "no Xvfb";
+    if (!osptest::haveXvfb()) GTEST_SKIP() << "no Xvfb";
     MakeClip("video/intro.avi", 1);
     osptest::Xvfb server;
     ASSERT_FALSE(server.display().empty());
@@ -552,4 +546,4 @@ TEST_F(OspPlayer, PicturesArePresentedOnAWindowSurface)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-} // namespace
+}  // namespace

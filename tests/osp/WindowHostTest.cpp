@@ -18,8 +18,6 @@ using osptest::FakeApp;
 
 namespace {
 
-
-
 void push(const SDL_Event& e)
 {
     SDL_Event copy = e;
@@ -29,8 +27,7 @@ void push(const SDL_Event& e)
 struct Audio : Osp::Media::IAudioOutEventListener {
     void OnAudioOutBufferEndReached(Osp::Media::AudioOut&) override
     {
-        if (std::this_thread::get_id() != appThread)
-            ++foreignThread;
+        if (std::this_thread::get_id() != appThread) ++foreignThread;
         ++ends;
         out.WriteBuffer(buffer);
     }
@@ -45,8 +42,7 @@ struct Audio : Osp::Media::IAudioOutEventListener {
 
 TEST(OspWindowHost, SdlInputAndQueuedAudioReachTheApplicationThread)
 {
-    if (!osptest::haveXvfb())
-        GTEST_SKIP() << "no Xvfb";
+    if (!osptest::haveXvfb()) GTEST_SKIP() << "no Xvfb";
     osptest::Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     const char* oldDisplay = std::getenv("DISPLAY");
@@ -112,8 +108,7 @@ TEST(OspWindowHost, SdlInputAndQueuedAudioReachTheApplicationThread)
     std::vector<std::string> input;
     for (const std::string& s : journal) {
         const bool foreignMove = s.compare(0, 6, "moved ") == 0 && s.compare(0, 14, "moved 110,210 ") != 0;
-        if (s.compare(0, 5, "timer") != 0 && !foreignMove)
-            input.push_back(s);
+        if (s.compare(0, 5, "timer") != 0 && !foreignMove) input.push_back(s);
     }
     EXPECT_EQ(input, (std::vector<std::string>{"init", "foreground", "pressed 100,200 id0 from 100,200", "key down 1",
                                                "moved 110,210 id0 from 100,200", "released 120,220 id0 from 100,200",

@@ -26,8 +26,7 @@ public:
         for (int n = 140; n < 200 && m_display.empty(); ++n) {
             const std::string lockPath = "/tmp/osp-test-xvfb-" + std::to_string(n) + ".lock";
             const int lock = open(lockPath.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-            if (lock < 0)
-                continue;
+            if (lock < 0) continue;
             struct stat st {};
             const std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(n);
             if (flock(lock, LOCK_EX | LOCK_NB) != 0 || stat(socketPath.c_str(), &st) == 0 ||
@@ -42,8 +41,7 @@ public:
     ~Xvfb()
     {
         stop();
-        if (m_lock >= 0)
-            close(m_lock);
+        if (m_lock >= 0) close(m_lock);
     }
     const std::string& display() const { return m_display; }
 
@@ -60,16 +58,15 @@ private:
     bool start(int n, const std::string& socketPath)
     {
         int fds[2];
-        if (pipe(fds) != 0)
-            return false;
+        if (pipe(fds) != 0) return false;
         m_pid = fork();
         if (m_pid == 0) {
             close(fds[0]);
             const std::string display = ":" + std::to_string(n);
             const std::string fd = std::to_string(fds[1]);
             std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset",
-                   "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen",
+                   "0", "1024x768x24", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -77,8 +74,7 @@ private:
         // second write finds the pipe closed: read the whole line.
         std::string line;
         char c = 0;
-        while (m_pid > 0 && line.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n')
-            line += c;
+        while (m_pid > 0 && line.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
         close(fds[0]);
         if (c != '\n') {
             stop();
@@ -99,8 +95,7 @@ private:
     static bool accepts(const std::string& path)
     {
         const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (s < 0)
-            return false;
+        if (s < 0) return false;
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());

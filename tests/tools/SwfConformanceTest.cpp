@@ -27,18 +27,17 @@ Bytes button(const std::vector<std::pair<uint16_t, Asm>>& actions)
 	b.push_back(0);
 	const size_t offset_at = b.size();
 	putU16(b, 0);
-	b.push_back(0x0F);   // hit, down, over, up
+	b.push_back(0x0F); // hit, down, over, up
 	putU16(b, 1);
 	putU16(b, 1);
 	const Bytes m = matrixRecord(0, 0);
 	b.insert(b.end(), m.begin(), m.end());
-	b.push_back(0);   // colour transform without fields
-	b.push_back(0);   // end of records
+	b.push_back(0); // colour transform without fields
+	b.push_back(0); // end of records
 	const uint32_t offset = uint32_t(b.size() - offset_at);
 	b[offset_at] = uint8_t(offset & 0xFF);
 	b[offset_at + 1] = uint8_t(offset >> 8);
-	for (size_t i = 0; i < actions.size(); ++i)
-	{
+	for (size_t i = 0; i < actions.size(); ++i) {
 		const Bytes code = actions[i].second.program();
 		putU16(b, i + 1 == actions.size() ? 0 : uint32_t(code.size() + 4));
 		putU16(b, actions[i].first);
@@ -53,12 +52,22 @@ Bytes keysMovie()
 {
 	const Asm on_key = Asm().push({I(0), S("Key")}).a(GetVariable).push({S("getCode")}).a(CallMethod).a(Trace);
 	const Asm script = Asm()
-	                       .push({S("listener"), I(0)}).a(InitObject).a(SetVariable)
+	                       .push({S("listener"), I(0)})
+	                       .a(InitObject)
+	                       .a(SetVariable)
 	                       .function("onKey", {}, on_key)
-	                       .push({S("listener")}).a(GetVariable).push({S("onKeyDown"), S("onKey")}).a(GetVariable)
+	                       .push({S("listener")})
+	                       .a(GetVariable)
+	                       .push({S("onKeyDown"), S("onKey")})
+	                       .a(GetVariable)
 	                       .a(SetMember)
-	                       .push({S("listener")}).a(GetVariable).push({I(1), S("Key")}).a(GetVariable)
-	                       .push({S("addListener")}).a(CallMethod).a(Pop);
+	                       .push({S("listener")})
+	                       .a(GetVariable)
+	                       .push({I(1), S("Key")})
+	                       .a(GetVariable)
+	                       .push({S("addListener")})
+	                       .a(CallMethod)
+	                       .a(Pop);
 	Timeline t;
 	t.shape(1, 10, 10)
 	    .tag(34, button({{uint16_t('a' << 9), Asm().push({S("char a")}).a(Trace)},
@@ -71,10 +80,7 @@ Bytes keysMovie()
 	return movie.bytes();
 }
 
-void write(const std::string& path, const std::string& text)
-{
-	std::ofstream(path, std::ios::binary) << text;
-}
+void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class SwfConformance : public ::testing::Test
 {
@@ -94,8 +100,7 @@ protected:
 	{
 		std::string path = m_root;
 		size_t at = 0;
-		while (at != std::string::npos)
-		{
+		while (at != std::string::npos) {
 			at = name.find('/', at + 1);
 			path = m_root + "/" + name.substr(0, at);
 			mkdir(path.c_str(), 0755);
@@ -157,7 +162,7 @@ TEST_F(SwfConformance, AFolderIsNamedAsTheListNamesItAndWhyShowsTheFirstDifferen
 	const std::string out = run("'" + dir + "' --why", &status);
 	EXPECT_EQ(status, 0) << out;
 	EXPECT_NE(out.find("avm1/add2: line 2\n  expected: char b\n  got:      char a\n  listed:   "), std::string::npos)
-		<< out;
+	    << out;
 	EXPECT_NE(out.find("0 passed, 1 failed as expected, 0 unexpected"), std::string::npos) << out;
 }
 

@@ -5,10 +5,8 @@
 #include "CStreamedSound.h"
 #include "msadpcm/CSoundDecoderMSADPCM.h"
 
-namespace engine
-{
-namespace io
-{
+namespace engine {
+namespace io {
 class IReadFile;
 }
 }

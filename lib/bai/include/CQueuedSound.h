@@ -11,8 +11,7 @@ public:
 
     CQueuedSound(unsigned index, int delayMs, bool loop, bool manageLoading)
         : m_index(index), m_delay(delayMs), m_loop(loop), m_manageLoading(manageLoading)
-    {
-    }
+    {}
     // With manage-loading: the sound is no longer needed and is released.
     virtual ~CQueuedSound();
     CQueuedSound(const CQueuedSound&) = delete;

@@ -88,7 +88,8 @@ public:
     bool IsSoundBed(unsigned index) const { return index < m_bed.size() && m_bed[index]; }
     static constexpr unsigned kDuckInMs = 200;
     static constexpr unsigned kDuckOutMs = 250;
-    virtual void SetListenerOrientation(const engine::core::vector3d<float>& at, const engine::core::vector3d<float>& up);
+    virtual void SetListenerOrientation(const engine::core::vector3d<float>& at,
+                                        const engine::core::vector3d<float>& up);
     virtual void SetSoundEnabled(bool enabled);
     virtual void SetMusicEnabled(bool enabled);
     // In silent mode both force their volume to 0 and do nothing else.

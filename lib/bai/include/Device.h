@@ -29,8 +29,7 @@ class CLoadingIndicator;
 class CMediaPlayer;
 class IDeviceGame;
 
-namespace engine
-{
+namespace engine {
 class EngineDevice;
 class ITimer;
 }

@@ -1,10 +1,8 @@
 #pragma once
 // Receiver of acceleration samples.
 
-namespace engine
-{
-namespace core
-{
+namespace engine {
+namespace core {
 template <class T>
 class vector3d;
 }

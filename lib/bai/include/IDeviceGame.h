@@ -8,8 +8,7 @@
 // OnGameResume come once per background and foreground. The runtime never deletes
 // the game.
 
-namespace engine
-{
+namespace engine {
 class EngineDevice;
 struct SEngineCreationParameters;
 }

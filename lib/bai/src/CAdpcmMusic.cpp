@@ -7,20 +7,11 @@ CAdpcmMusic::CAdpcmMusic(const char* fileName) : m_sound(new CMSWavStreamedSound
     m_sound->SetIsMusic(true);
 }
 
-CAdpcmMusic::~CAdpcmMusic()
-{
-    delete m_sound;
-}
+CAdpcmMusic::~CAdpcmMusic() { delete m_sound; }
 
-void CAdpcmMusic::Update()
-{
-    m_sound->Update();
-}
+void CAdpcmMusic::Update() { m_sound->Update(); }
 
-bool CAdpcmMusic::CanBeReleased()
-{
-    return m_sound->CanBeReleased();
-}
+bool CAdpcmMusic::CanBeReleased() { return m_sound->CanBeReleased(); }
 
 void CAdpcmMusic::Play(bool loop)
 {
@@ -30,32 +21,14 @@ void CAdpcmMusic::Play(bool loop)
         m_sound->Play(loop);
 }
 
-void CAdpcmMusic::Stop()
-{
-    m_sound->Stop();
-}
+void CAdpcmMusic::Stop() { m_sound->Stop(); }
 
-void CAdpcmMusic::Pause()
-{
-    m_sound->Pause();
-}
+void CAdpcmMusic::Pause() { m_sound->Pause(); }
 
-void CAdpcmMusic::Resume()
-{
-    m_sound->Resume();
-}
+void CAdpcmMusic::Resume() { m_sound->Resume(); }
 
-int CAdpcmMusic::GetState()
-{
-    return m_sound->GetState();
-}
+int CAdpcmMusic::GetState() { return m_sound->GetState(); }
 
-void CAdpcmMusic::SetVolume(float volume)
-{
-    m_sound->SetVolume(volume);
-}
+void CAdpcmMusic::SetVolume(float volume) { m_sound->SetVolume(volume); }
 
-void CAdpcmMusic::SetDuck(float duck)
-{
-    m_sound->SetDuck(duck);
-}
+void CAdpcmMusic::SetDuck(float duck) { m_sound->SetDuck(duck); }

@@ -8,7 +8,4 @@ void CIPhoneSoundEngine::Init()
     vozezSetEar3f(VOZEZ_POSITION, 0.0f, 0.0f, 0.0f);
 }
 
-void CIPhoneSoundEngine::DeInit()
-{
-    vozezDestroy();
-}
+void CIPhoneSoundEngine::DeInit() { vozezDestroy(); }

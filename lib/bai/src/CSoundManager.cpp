@@ -22,10 +22,7 @@ namespace {
 
 const float kDefaultVolume = 0.8f;
 
-bool ValidVolume(float v)
-{
-    return v >= 0.0f && v <= 1.0f;
-}
+bool ValidVolume(float v) { return v >= 0.0f && v <= 1.0f; }
 
 // True when value differs from field, which then takes it.
 template <class T>
@@ -146,10 +143,7 @@ void CSoundManager::CheckLoaded(std::vector<std::string>& problems)
             problems.push_back(std::string(v.name) + " is not a number from 0 to 1, so it keeps its default");
 }
 
-engine::core::stringc CSoundManager::GetFileName()
-{
-    return m_settingsFileName;
-}
+engine::core::stringc CSoundManager::GetFileName() { return m_settingsFileName; }
 
 void CSoundManager::LoadSettings()
 {
@@ -221,9 +215,7 @@ void CSoundManager::OnUpdate(unsigned elapsedMs)
 {
     const bool platformMusic = GetIPodMusicPlaying();
     switch (m_musicSource) {
-    case MUSICSOURCE_UNDECIDED:
-        m_musicSource = platformMusic ? MUSICSOURCE_PLATFORM : MUSICSOURCE_GAME;
-        break;
+    case MUSICSOURCE_UNDECIDED: m_musicSource = platformMusic ? MUSICSOURCE_PLATFORM : MUSICSOURCE_GAME; break;
     case MUSICSOURCE_GAME:
         if (platformMusic) {
             __App_info("VYRE", __LINE__, "iPod music started playing!");
@@ -379,55 +371,28 @@ void CSoundManager::PlaySound(unsigned index, bool loop)
         sound->Play(loop);
 }
 
-void CSoundManager::ResumeSound(unsigned index)
-{
-    ForSound(index, &ISound::Resume);
-}
+void CSoundManager::ResumeSound(unsigned index) { ForSound(index, &ISound::Resume); }
 
-void CSoundManager::StopSound(unsigned index)
-{
-    ForSound(index, &ISound::Stop);
-}
+void CSoundManager::StopSound(unsigned index) { ForSound(index, &ISound::Stop); }
 
-void CSoundManager::PauseSound(unsigned index)
-{
-    ForSound(index, &ISound::Pause);
-}
+void CSoundManager::PauseSound(unsigned index) { ForSound(index, &ISound::Pause); }
 
-void CSoundManager::StopAllSounds()
-{
-    ForEachSound(&ISound::Stop);
-}
+void CSoundManager::StopAllSounds() { ForEachSound(&ISound::Stop); }
 
-void CSoundManager::RewindAllSounds()
-{
-    ForEachSound(&ISound::Rewind);
-}
+void CSoundManager::RewindAllSounds() { ForEachSound(&ISound::Rewind); }
 
-void CSoundManager::PauseAllPlayingSounds()
-{
-    ForEachSound(&ISound::Pause);
-}
+void CSoundManager::PauseAllPlayingSounds() { ForEachSound(&ISound::Pause); }
 
-void CSoundManager::ResumeAllPausedSounds()
-{
-    ForEachSound(&ISound::Resume);
-}
+void CSoundManager::ResumeAllPausedSounds() { ForEachSound(&ISound::Resume); }
 
-void CSoundManager::SetSoundPitch(unsigned index, float pitch)
-{
-    ForSound(index, &ISound::SetPitch, pitch);
-}
+void CSoundManager::SetSoundPitch(unsigned index, float pitch) { ForSound(index, &ISound::SetPitch, pitch); }
 
 void CSoundManager::SetSoundPosition(unsigned index, const engine::core::vector3d<float>& position)
 {
     ForSound(index, &ISound::SetPosition, position);
 }
 
-void CSoundManager::SetSoundVolume(unsigned index, float volume)
-{
-    ForSound(index, &ISound::SetVolume, volume);
-}
+void CSoundManager::SetSoundVolume(unsigned index, float volume) { ForSound(index, &ISound::SetVolume, volume); }
 
 void CSoundManager::SetListenerOrientation(const engine::core::vector3d<float>& at,
                                            const engine::core::vector3d<float>& up)
@@ -450,10 +415,7 @@ void CSoundManager::DuckOtherSounds(unsigned index, float gain)
     // The glide itself starts with the next update.
 }
 
-float CSoundManager::GetDuckFactor() const
-{
-    return m_duckShare <= 0.0f ? 1.0f : std::pow(m_duckGain, m_duckShare);
-}
+float CSoundManager::GetDuckFactor() const { return m_duckShare <= 0.0f ? 1.0f : std::pow(m_duckGain, m_duckShare); }
 
 void CSoundManager::SetSoundIsBed(unsigned index, bool bed)
 {
@@ -482,10 +444,7 @@ float CSoundManager::GetAudioLength(unsigned index)
 
 // ---- music ----
 
-void CSoundManager::SetCurrentMusic(int index)
-{
-    m_currentMusic = index;
-}
+void CSoundManager::SetCurrentMusic(int index) { m_currentMusic = index; }
 
 void CSoundManager::LoadMusic()
 {
@@ -522,27 +481,12 @@ void CSoundManager::PlayMusic(int index, bool loop)
     PlayMusic(loop);
 }
 
-void CSoundManager::PlayMusic(bool loop)
-{
-    ForMusic(&IMusic::Play, loop);
-}
+void CSoundManager::PlayMusic(bool loop) { ForMusic(&IMusic::Play, loop); }
 
-void CSoundManager::PauseMusic()
-{
-    ForMusic(&IMusic::Pause);
-}
+void CSoundManager::PauseMusic() { ForMusic(&IMusic::Pause); }
 
-void CSoundManager::ResumeMusic()
-{
-    ForMusic(&IMusic::Resume);
-}
+void CSoundManager::ResumeMusic() { ForMusic(&IMusic::Resume); }
 
-void CSoundManager::StopMusic()
-{
-    ForMusic(&IMusic::Stop);
-}
+void CSoundManager::StopMusic() { ForMusic(&IMusic::Stop); }
 
-int CSoundManager::GetMusicStatus()
-{
-    return m_music ? m_music->GetState() : kNotLoaded;
-}
+int CSoundManager::GetMusicStatus() { return m_music ? m_music->GetState() : kNotLoaded; }

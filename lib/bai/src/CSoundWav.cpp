@@ -2,15 +2,9 @@
 
 #include "VozEZ_BADA/vozez.h"
 
-CSoundWav::CSoundWav(const char* name) : IStaticSound(name)
-{
-    Load();
-}
+CSoundWav::CSoundWav(const char* name) : IStaticSound(name) { Load(); }
 
-CSoundWav::~CSoundWav()
-{
-    Unload();
-}
+CSoundWav::~CSoundWav() { Unload(); }
 
 void CSoundWav::Load()
 {

@@ -3,10 +3,7 @@
 #include "VozEZ_BADA/vozez.h"
 #include "msadpcm/ISoundDecoder.h"
 
-CStreamedSound::CStreamedSound(const char* name) : ISound(name)
-{
-    vozezCreateSounds(1, &m_sourceId);
-}
+CStreamedSound::CStreamedSound(const char* name) : ISound(name) { vozezCreateSounds(1, &m_sourceId); }
 
 CStreamedSound::~CStreamedSound()
 {

@@ -15,15 +15,9 @@
 
 Device* Device::s_instance = nullptr;
 
-unsigned char BaiGetDeviceType()
-{
-    return 5;
-}
+unsigned char BaiGetDeviceType() { return 5; }
 
-int GGetOpenGLESVersion()
-{
-    return 2;
-}
+int GGetOpenGLESVersion() { return 2; }
 
 Device* Device::GetInstance()
 {
@@ -32,10 +26,7 @@ Device* Device::GetInstance()
     return s_instance;
 }
 
-Device::Device() : m_deviceType(BaiGetDeviceType())
-{
-    s_instance = this;
-}
+Device::Device() : m_deviceType(BaiGetDeviceType()) { s_instance = this; }
 
 Device::~Device()
 {
@@ -114,10 +105,7 @@ int Device::GetScreenWidth() const
     return (!m_game || m_game->GetOrientation() == 1) ? 800 : 480;
 }
 
-int Device::GetScreenHeight() const
-{
-    return (!m_game || m_game->GetOrientation() == 1) ? 480 : 800;
-}
+int Device::GetScreenHeight() const { return (!m_game || m_game->GetOrientation() == 1) ? 480 : 800; }
 
 float Device::GetOSVersionAsFloat()
 {
@@ -162,16 +150,14 @@ void Device::PlayVideo(const char* name)
     OnVideoFinished();
 }
 
-void Device::StopVideo()
-{
-    OnVideoFinished();
-}
+void Device::StopVideo() { OnVideoFinished(); }
 
 CLoadingIndicator* Device::GetLoadingIndicator()
 {
     if (!m_loadingIndicator) {
         const int size = 50;
-        m_loadingIndicator = new CLoadingIndicator((GetScreenWidth() - size) / 2, (GetScreenHeight() - size) / 2, size, size);
+        m_loadingIndicator =
+            new CLoadingIndicator((GetScreenWidth() - size) / 2, (GetScreenHeight() - size) / 2, size, size);
     }
     return m_loadingIndicator;
 }

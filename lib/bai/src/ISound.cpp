@@ -30,10 +30,7 @@ void ISound::SetVolume(float volume)
     vozezSetSoundf(m_sourceId, VOZEZ_GAIN, master * m_volume * m_duck * 0.1f);
 }
 
-void ISound::SetPitch(float pitch)
-{
-    vozezSetSoundf(m_sourceId, VOZEZ_PITCH, pitch);
-}
+void ISound::SetPitch(float pitch) { vozezSetSoundf(m_sourceId, VOZEZ_PITCH, pitch); }
 
 void ISound::SetPosition(const engine::core::vector3d<float>& position)
 {

@@ -14,11 +14,25 @@ class IEventReceiver;
 struct SEngineCreationParameters
 {
 	SEngineCreationParameters()
-		: DriverType(video::EDT_NULL), WindowSize(800, 480), Bits(32), ZBufferBits(16),
-		  Fullscreen(false), Stencilbuffer(false), Vsync(false), AntiAlias(false),
-		  Flag1(false), Flag2(false), Value(0), Flag3(false), Flag4(false), Flag5(false),
-		  EventReceiver(nullptr), WindowId(nullptr), Value1(-1), Value2(-1),
-		  EngineVersion(ENGINE_SDK_VERSION)
+	    : DriverType(video::EDT_NULL),
+	      WindowSize(800, 480),
+	      Bits(32),
+	      ZBufferBits(16),
+	      Fullscreen(false),
+	      Stencilbuffer(false),
+	      Vsync(false),
+	      AntiAlias(false),
+	      Flag1(false),
+	      Flag2(false),
+	      Value(0),
+	      Flag3(false),
+	      Flag4(false),
+	      Flag5(false),
+	      EventReceiver(nullptr),
+	      WindowId(nullptr),
+	      Value1(-1),
+	      Value2(-1),
+	      EngineVersion(ENGINE_SDK_VERSION)
 	{
 	}
 

@@ -53,16 +53,22 @@ void operator delete[](void* ptr, engine::MemHint hint) noexcept;
 //! Class-level operators: every new of the class (with or without a hint) goes
 //! through the game's allocation function and every delete through the matching
 //! release, so allocation and release always pair.
-#define ENGINE_ALLOCATION_OPERATORS \
-	static void* operator new(size_t size, ::engine::MemHint hint) noexcept { return ::engine::engineAlloc(size, hint); } \
-	static void* operator new[](size_t size, ::engine::MemHint hint) noexcept { return ::engine::engineAlloc(size, hint); } \
-	static void* operator new(size_t size) noexcept { return ::engine::engineAlloc(size, ::engine::EMH_DEFAULT); } \
-	static void* operator new[](size_t size) noexcept { return ::engine::engineAlloc(size, ::engine::EMH_DEFAULT); } \
-	static void* operator new(size_t, void* where) noexcept { return where; } \
-	static void operator delete(void* ptr) noexcept { ::engine::engineFree(ptr); } \
-	static void operator delete[](void* ptr) noexcept { ::engine::engineFree(ptr); } \
-	static void operator delete(void* ptr, ::engine::MemHint) noexcept { ::engine::engineFree(ptr); } \
-	static void operator delete[](void* ptr, ::engine::MemHint) noexcept { ::engine::engineFree(ptr); } \
+#define ENGINE_ALLOCATION_OPERATORS                                                                                    \
+	static void* operator new(size_t size, ::engine::MemHint hint) noexcept                                            \
+	{                                                                                                                  \
+		return ::engine::engineAlloc(size, hint);                                                                      \
+	}                                                                                                                  \
+	static void* operator new[](size_t size, ::engine::MemHint hint) noexcept                                          \
+	{                                                                                                                  \
+		return ::engine::engineAlloc(size, hint);                                                                      \
+	}                                                                                                                  \
+	static void* operator new(size_t size) noexcept { return ::engine::engineAlloc(size, ::engine::EMH_DEFAULT); }     \
+	static void* operator new[](size_t size) noexcept { return ::engine::engineAlloc(size, ::engine::EMH_DEFAULT); }   \
+	static void* operator new(size_t, void* where) noexcept { return where; }                                          \
+	static void operator delete(void* ptr) noexcept { ::engine::engineFree(ptr); }                                     \
+	static void operator delete[](void* ptr) noexcept { ::engine::engineFree(ptr); }                                   \
+	static void operator delete(void* ptr, ::engine::MemHint) noexcept { ::engine::engineFree(ptr); }                  \
+	static void operator delete[](void* ptr, ::engine::MemHint) noexcept { ::engine::engineFree(ptr); }                \
 	static void operator delete(void*, void*) noexcept {}
 
 #endif

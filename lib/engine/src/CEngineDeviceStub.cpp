@@ -19,9 +19,18 @@ namespace engine
 {
 
 CEngineDeviceStub::CEngineDeviceStub(const SEngineCreationParameters& parameters)
-	: ResFileManager(nullptr), VideoDriver(nullptr), GUIEnvironment(nullptr), SceneManager(nullptr),
-	  Timer(nullptr), CursorControl(nullptr), UserReceiver(parameters.EventReceiver), Logger(nullptr),
-	  Operator(nullptr), FileSystem(nullptr), InputReceivingSceneManager(nullptr), CreationParams(parameters)
+    : ResFileManager(nullptr),
+      VideoDriver(nullptr),
+      GUIEnvironment(nullptr),
+      SceneManager(nullptr),
+      Timer(nullptr),
+      CursorControl(nullptr),
+      UserReceiver(parameters.EventReceiver),
+      Logger(nullptr),
+      Operator(nullptr),
+      FileSystem(nullptr),
+      InputReceivingSceneManager(nullptr),
+      CreationParams(parameters)
 {
 	CreationParams.EngineVersion = ENGINE_SDK_VERSION;
 
@@ -78,8 +87,8 @@ bool CEngineDeviceStub::checkVersion(const char* version)
 
 void CEngineDeviceStub::createGUIAndScene()
 {
-	SceneManager = CEngineFactory::getInstance()->createSceneManager(VideoDriver, FileSystem, CursorControl,
-	                                                                  GUIEnvironment);
+	SceneManager =
+	    CEngineFactory::getInstance()->createSceneManager(VideoDriver, FileSystem, CursorControl, GUIEnvironment);
 	setEventReceiver(UserReceiver);
 }
 
@@ -89,65 +98,29 @@ bool CEngineDeviceStub::run()
 	return true;
 }
 
-video::IVideoDriver* CEngineDeviceStub::getVideoDriver()
-{
-	return VideoDriver;
-}
+video::IVideoDriver* CEngineDeviceStub::getVideoDriver() { return VideoDriver; }
 
-io::IFileSystem* CEngineDeviceStub::getFileSystem()
-{
-	return FileSystem;
-}
+io::IFileSystem* CEngineDeviceStub::getFileSystem() { return FileSystem; }
 
-gui::IGUIEnvironment* CEngineDeviceStub::getGUIEnvironment()
-{
-	return GUIEnvironment;
-}
+gui::IGUIEnvironment* CEngineDeviceStub::getGUIEnvironment() { return GUIEnvironment; }
 
-scene::ISceneManager* CEngineDeviceStub::getSceneManager()
-{
-	return SceneManager;
-}
+scene::ISceneManager* CEngineDeviceStub::getSceneManager() { return SceneManager; }
 
-gui::ICursorControl* CEngineDeviceStub::getCursorControl()
-{
-	return CursorControl;
-}
+gui::ICursorControl* CEngineDeviceStub::getCursorControl() { return CursorControl; }
 
-ILogger* CEngineDeviceStub::getLogger()
-{
-	return Logger;
-}
+ILogger* CEngineDeviceStub::getLogger() { return Logger; }
 
-video::IVideoModeList* CEngineDeviceStub::getVideoModeList()
-{
-	return &VideoModeList;
-}
+video::IVideoModeList* CEngineDeviceStub::getVideoModeList() { return &VideoModeList; }
 
-IOSOperator* CEngineDeviceStub::getOSOperator()
-{
-	return Operator;
-}
+IOSOperator* CEngineDeviceStub::getOSOperator() { return Operator; }
 
-ITimer* CEngineDeviceStub::getTimer()
-{
-	return Timer;
-}
+ITimer* CEngineDeviceStub::getTimer() { return Timer; }
 
-bool CEngineDeviceStub::isFullscreen() const
-{
-	return CreationParams.Fullscreen;
-}
+bool CEngineDeviceStub::isFullscreen() const { return CreationParams.Fullscreen; }
 
-video::ECOLOR_FORMAT CEngineDeviceStub::getColorFormat() const
-{
-	return video::ECF_R5G6B5;
-}
+video::ECOLOR_FORMAT CEngineDeviceStub::getColorFormat() const { return video::ECF_R5G6B5; }
 
-const char* CEngineDeviceStub::getVersion() const
-{
-	return ENGINE_SDK_VERSION;
-}
+const char* CEngineDeviceStub::getVersion() const { return ENGINE_SDK_VERSION; }
 
 void CEngineDeviceStub::setEventReceiver(IEventReceiver* receiver)
 {
@@ -156,10 +129,7 @@ void CEngineDeviceStub::setEventReceiver(IEventReceiver* receiver)
 	UserReceiver = receiver;
 }
 
-IEventReceiver* CEngineDeviceStub::getEventReceiver()
-{
-	return UserReceiver;
-}
+IEventReceiver* CEngineDeviceStub::getEventReceiver() { return UserReceiver; }
 
 void CEngineDeviceStub::postEventFromUser(const SEvent& event)
 {
@@ -180,9 +150,6 @@ void CEngineDeviceStub::setInputReceivingSceneManager(scene::ISceneManager* scen
 	InputReceivingSceneManager = sceneManager;
 }
 
-void CEngineDeviceStub::setScreenCapture(bool enable)
-{
-	(void)enable;
-}
+void CEngineDeviceStub::setScreenCapture(bool enable) { (void)enable; }
 
 } // namespace engine

@@ -8,7 +8,7 @@ namespace engine
 {
 
 CEngineDeviceWin32::CEngineDeviceWin32(const SEngineCreationParameters& parameters)
-	: CEngineDeviceStub(parameters), Win32CursorControl(nullptr)
+    : CEngineDeviceStub(parameters), Win32CursorControl(nullptr)
 {
 	// The phone reports no operating-system version.
 	const char16_t* osVersion = u"";
@@ -16,7 +16,8 @@ CEngineDeviceWin32::CEngineDeviceWin32(const SEngineCreationParameters& paramete
 	os::Printer::log(osVersion, ELL_INFORMATION);
 
 	// The platform owns the screen: there is no native window to hand on.
-	Win32CursorControl = new (EMH_DEFAULT) CCursorControl(CreationParams.WindowSize, nullptr, CreationParams.Fullscreen);
+	Win32CursorControl =
+	    new (EMH_DEFAULT) CCursorControl(CreationParams.WindowSize, nullptr, CreationParams.Fullscreen);
 	CursorControl = Win32CursorControl;
 
 	createDriver();
@@ -25,16 +26,12 @@ CEngineDeviceWin32::CEngineDeviceWin32(const SEngineCreationParameters& paramete
 		createGUIAndScene();
 }
 
-CEngineDeviceWin32::~CEngineDeviceWin32()
-{
-}
+CEngineDeviceWin32::~CEngineDeviceWin32() {}
 
 void CEngineDeviceWin32::createDriver()
 {
 	switch (CreationParams.DriverType) {
-	case video::EDT_NULL:
-		VideoDriver = video::createNullDriver(FileSystem, CreationParams.WindowSize);
-		break;
+	case video::EDT_NULL: VideoDriver = video::createNullDriver(FileSystem, CreationParams.WindowSize); break;
 	case video::EDT_OGLES1:
 		VideoDriver = video::createOpenGLES1Driver(CreationParams.WindowSize, nullptr, CreationParams.Bits,
 		                                           CreationParams.Stencilbuffer, FileSystem, CreationParams.Vsync,
@@ -48,15 +45,11 @@ void CEngineDeviceWin32::createDriver()
 	case video::EDT_DIRECT3D9:
 		os::Printer::log("DIRECT3D9 Driver was not compiled into this dll. Try another one.", ELL_ERROR);
 		break;
-	default:
-		os::Printer::log("Unable to create video driver of unknown type.", ELL_ERROR);
-		break;
+	default: os::Printer::log("Unable to create video driver of unknown type.", ELL_ERROR); break;
 	}
 }
 
-void CEngineDeviceWin32::yield()
-{
-}
+void CEngineDeviceWin32::yield() {}
 
 void CEngineDeviceWin32::sleep(unsigned timeMs, bool pauseTimer)
 {
@@ -64,39 +57,19 @@ void CEngineDeviceWin32::sleep(unsigned timeMs, bool pauseTimer)
 	(void)pauseTimer;
 }
 
-void CEngineDeviceWin32::setWindowCaption(const char16_t* text)
-{
-	(void)text;
-}
+void CEngineDeviceWin32::setWindowCaption(const char16_t* text) { (void)text; }
 
-bool CEngineDeviceWin32::isWindowActive() const
-{
-	return true;
-}
+bool CEngineDeviceWin32::isWindowActive() const { return true; }
 
-bool CEngineDeviceWin32::isWindowFocused() const
-{
-	return true;
-}
+bool CEngineDeviceWin32::isWindowFocused() const { return true; }
 
-bool CEngineDeviceWin32::isWindowMinimized() const
-{
-	return false;
-}
+bool CEngineDeviceWin32::isWindowMinimized() const { return false; }
 
-void CEngineDeviceWin32::closeDevice()
-{
-}
+void CEngineDeviceWin32::closeDevice() {}
 
-void CEngineDeviceWin32::setResizeAble(bool resize)
-{
-	(void)resize;
-}
+void CEngineDeviceWin32::setResizeAble(bool resize) { (void)resize; }
 
-video::IVideoModeList* CEngineDeviceWin32::getVideoModeList()
-{
-	return nullptr;
-}
+video::IVideoModeList* CEngineDeviceWin32::getVideoModeList() { return nullptr; }
 
 bool CEngineDeviceWin32::present(video::IImage* image, void* window, core::rect<int>* source)
 {
@@ -108,10 +81,13 @@ bool CEngineDeviceWin32::present(video::IImage* image, void* window, core::rect<
 
 CEngineDeviceWin32::CCursorControl::CCursorControl(const core::dimension2d<int>& windowSize, void* window,
                                                    bool fullscreen)
-	: CursorPos(0, 0), WindowSize(windowSize),
-	  InvWindowWidth(windowSize.Width != 0 ? 1.0f / windowSize.Width : 0.0f),
-	  InvWindowHeight(windowSize.Height != 0 ? 1.0f / windowSize.Height : 0.0f), IsVisible(true),
-	  UseReferenceRect(false), ReferenceRect(0, 0, 0, 0)
+    : CursorPos(0, 0),
+      WindowSize(windowSize),
+      InvWindowWidth(windowSize.Width != 0 ? 1.0f / windowSize.Width : 0.0f),
+      InvWindowHeight(windowSize.Height != 0 ? 1.0f / windowSize.Height : 0.0f),
+      IsVisible(true),
+      UseReferenceRect(false),
+      ReferenceRect(0, 0, 0, 0)
 {
 	(void)window;
 	(void)fullscreen;
@@ -123,10 +99,7 @@ void CEngineDeviceWin32::CCursorControl::setVisible(bool visible)
 	setPosition(CursorPos.X, CursorPos.Y);
 }
 
-bool CEngineDeviceWin32::CCursorControl::isVisible() const
-{
-	return IsVisible;
-}
+bool CEngineDeviceWin32::CCursorControl::isVisible() const { return IsVisible; }
 
 void CEngineDeviceWin32::CCursorControl::setPosition(const core::position2d<float>& position)
 {
@@ -160,10 +133,7 @@ void CEngineDeviceWin32::CCursorControl::setPosition(int x, int y)
 	(void)y;
 }
 
-core::position2d<int> CEngineDeviceWin32::CCursorControl::getPosition()
-{
-	return CursorPos;
-}
+core::position2d<int> CEngineDeviceWin32::CCursorControl::getPosition() { return CursorPos; }
 
 core::position2d<float> CEngineDeviceWin32::CCursorControl::getRelativePosition()
 {

@@ -9,10 +9,7 @@ namespace engine
 
 CEngineFactory* CEngineFactory::s_Instance = nullptr;
 
-CEngineFactory::CEngineFactory()
-{
-	s_Instance = this;
-}
+CEngineFactory::CEngineFactory() { s_Instance = this; }
 
 CEngineFactory::~CEngineFactory()
 {
@@ -20,10 +17,7 @@ CEngineFactory::~CEngineFactory()
 		s_Instance = nullptr;
 }
 
-io::IFileSystem* CEngineFactory::createFileSystem()
-{
-	return new (EMH_DEFAULT) io::CFileSystem();
-}
+io::IFileSystem* CEngineFactory::createFileSystem() { return new (EMH_DEFAULT) io::CFileSystem(); }
 
 scene::ISceneManager* CEngineFactory::createSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs,
                                                          gui::ICursorControl* cursorControl,

@@ -3,24 +3,13 @@
 namespace engine
 {
 
-COSOperator::COSOperator(const char16_t* osVersion) : OperatingSystem(osVersion)
-{
-}
+COSOperator::COSOperator(const char16_t* osVersion) : OperatingSystem(osVersion) {}
 
-const char16_t* COSOperator::getOperationSystemVersion() const
-{
-	return OperatingSystem.c_str();
-}
+const char16_t* COSOperator::getOperationSystemVersion() const { return OperatingSystem.c_str(); }
 
-void COSOperator::copyToClipboard(const char* text) const
-{
-	(void)text;
-}
+void COSOperator::copyToClipboard(const char* text) const { (void)text; }
 
-const char* COSOperator::getTextFromClipboard() const
-{
-	return nullptr;
-}
+const char* COSOperator::getTextFromClipboard() const { return nullptr; }
 
 bool COSOperator::getProcessorSpeedMHz(unsigned* mhz) const
 {

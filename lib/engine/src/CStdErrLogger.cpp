@@ -71,9 +71,6 @@ void CStdErrLogger::log(const char16_t* text, const char16_t* hint, ELOG_LEVEL l
 	log(narrow(text).c_str(), narrow(hint).c_str(), level);
 }
 
-void CStdErrLogger::log(const char16_t* text, ELOG_LEVEL level)
-{
-	log(narrow(text).c_str(), level);
-}
+void CStdErrLogger::log(const char16_t* text, ELOG_LEVEL level) { log(narrow(text).c_str(), level); }
 
 } // namespace engine

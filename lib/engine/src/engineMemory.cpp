@@ -9,15 +9,9 @@ namespace engine
 namespace
 {
 
-void* defaultAlloc(size_t size, MemHint)
-{
-	return std::malloc(size);
-}
+void* defaultAlloc(size_t size, MemHint) { return std::malloc(size); }
 
-void defaultFree(void* ptr)
-{
-	std::free(ptr);
-}
+void defaultFree(void* ptr) { std::free(ptr); }
 
 constexpr size_t kReallocInPlaceBytes = 1024;
 
@@ -37,27 +31,18 @@ union BlockHeader
 
 void setAllocationFunctions(AllocFunction alloc, FreeFunction release)
 {
-	if (alloc && release)
-	{
+	if (alloc && release) {
 		s_alloc = alloc;
 		s_free = release;
-	}
-	else
-	{
+	} else {
 		s_alloc = defaultAlloc;
 		s_free = defaultFree;
 	}
 }
 
-AllocFunction getAllocFunction()
-{
-	return s_alloc;
-}
+AllocFunction getAllocFunction() { return s_alloc; }
 
-FreeFunction getFreeFunction()
-{
-	return s_free;
-}
+FreeFunction getFreeFunction() { return s_free; }
 
 void* engineAlloc(size_t size, MemHint hint)
 {
@@ -89,8 +74,7 @@ void* engineRealloc(void* ptr, size_t oldSize, size_t size, MemHint hint)
 	// Large blocks can often grow in place; small ones are cheaper to move, since
 	// the C library serves small allocations and frees from per-thread caches
 	// that its realloc does not use.
-	if (size >= kReallocInPlaceBytes && header->release == defaultFree && s_alloc == defaultAlloc)
-	{
+	if (size >= kReallocInPlaceBytes && header->release == defaultFree && s_alloc == defaultAlloc) {
 		BlockHeader* moved = static_cast<BlockHeader*>(std::realloc(header, size + sizeof(BlockHeader)));
 		return moved ? moved + 1 : nullptr;
 	}
@@ -104,22 +88,10 @@ void* engineRealloc(void* ptr, size_t oldSize, size_t size, MemHint hint)
 
 } // end namespace engine
 
-void* operator new(size_t size, engine::MemHint hint) noexcept
-{
-	return engine::engineAlloc(size, hint);
-}
+void* operator new(size_t size, engine::MemHint hint) noexcept { return engine::engineAlloc(size, hint); }
 
-void* operator new[](size_t size, engine::MemHint hint) noexcept
-{
-	return engine::engineAlloc(size, hint);
-}
+void* operator new[](size_t size, engine::MemHint hint) noexcept { return engine::engineAlloc(size, hint); }
 
-void operator delete(void* ptr, engine::MemHint) noexcept
-{
-	engine::engineFree(ptr);
-}
+void operator delete(void* ptr, engine::MemHint) noexcept { engine::engineFree(ptr); }
 
-void operator delete[](void* ptr, engine::MemHint) noexcept
-{
-	engine::engineFree(ptr);
-}
+void operator delete[](void* ptr, engine::MemHint) noexcept { engine::engineFree(ptr); }

@@ -17,10 +17,7 @@ int truncate_to_int(double x)
 	return int(x);
 }
 
-float log2(float x)
-{
-	return float(std::log(x)) / 0.6931472f;
-}
+float log2(float x) { return float(std::log(x)) / 0.6931472f; }
 
 void* my_calloc(int count, int size)
 {

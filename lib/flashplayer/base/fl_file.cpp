@@ -15,8 +15,15 @@ namespace flash
 {
 
 fl_file::fl_file(const char* name, const char* mode)
-	: m_data(nullptr), m_read(nullptr), m_write(nullptr), m_seek(nullptr), m_seek_to_end(nullptr), m_tell(nullptr),
-	  m_get_eof(nullptr), m_close(nullptr), m_error(FL_OPEN_ERROR)
+    : m_data(nullptr),
+      m_read(nullptr),
+      m_write(nullptr),
+      m_seek(nullptr),
+      m_seek_to_end(nullptr),
+      m_tell(nullptr),
+      m_get_eof(nullptr),
+      m_close(nullptr),
+      m_error(FL_OPEN_ERROR)
 {
 	m_data = fs_open_func(name, mode);
 	if (!m_data)
@@ -33,15 +40,19 @@ fl_file::fl_file(const char* name, const char* mode)
 
 fl_file::fl_file(void* data, read_func read, write_func write, seek_func seek, seek_to_end_func seek_to_end,
                  tell_func tell, get_eof_func get_eof, close_func close)
-	: m_data(data), m_read(read), m_write(write), m_seek(seek), m_seek_to_end(seek_to_end), m_tell(tell),
-	  m_get_eof(get_eof), m_close(close), m_error(FL_NO_ERROR)
+    : m_data(data),
+      m_read(read),
+      m_write(write),
+      m_seek(seek),
+      m_seek_to_end(seek_to_end),
+      m_tell(tell),
+      m_get_eof(get_eof),
+      m_close(close),
+      m_error(FL_NO_ERROR)
 {
 }
 
-fl_file::~fl_file()
-{
-	close();
-}
+fl_file::~fl_file() { close(); }
 
 void fl_file::close()
 {
@@ -111,10 +122,7 @@ int fl_file::write_float32(float value)
 	return write_le32(bits);
 }
 
-int fl_file::write_string(const char* text)
-{
-	return text ? write_bytes(text, int(std::strlen(text)) + 1) : 0;
-}
+int fl_file::write_string(const char* text) { return text ? write_bytes(text, int(std::strlen(text)) + 1) : 0; }
 
 int fl_file::printf(const char* format, ...)
 {
@@ -126,25 +134,13 @@ int fl_file::printf(const char* format, ...)
 	return write_bytes(buffer, int(std::strlen(buffer)));
 }
 
-int fl_file::get_position() const
-{
-	return m_tell ? m_tell(m_data) : 0;
-}
+int fl_file::get_position() const { return m_tell ? m_tell(m_data) : 0; }
 
-int fl_file::set_position(int position)
-{
-	return m_seek ? m_seek(position, m_data) : 4;
-}
+int fl_file::set_position(int position) { return m_seek ? m_seek(position, m_data) : 4; }
 
-int fl_file::go_to_end()
-{
-	return m_seek_to_end ? m_seek_to_end(m_data) : 4;
-}
+int fl_file::go_to_end() { return m_seek_to_end ? m_seek_to_end(m_data) : 4; }
 
-bool fl_file::get_eof() const
-{
-	return m_get_eof ? m_get_eof(m_data) : true;
-}
+bool fl_file::get_eof() const { return m_get_eof ? m_get_eof(m_data) : true; }
 
 int fl_file::read_fully(membuf* buffer, int n)
 {
@@ -158,8 +154,7 @@ int fl_file::read_fully(membuf* buffer, int n)
 	if (!out)
 		return 0;
 	int total = 0;
-	while (total < n && !get_eof() && get_error() == FL_NO_ERROR)
-	{
+	while (total < n && !get_eof() && get_error() == FL_NO_ERROR) {
 		const int got = read_bytes(out + total, n - total);
 		if (got <= 0)
 			break;
@@ -173,16 +168,14 @@ int fl_file::copy_to(membuf* buffer, int limit)
 	if (!buffer)
 		return 0;
 	int total = 0;
-	while ((limit < 0 || total < limit) && !get_eof())
-	{
+	while ((limit < 0 || total < limit) && !get_eof()) {
 		// The buffer grows (doubling) as bytes arrive, so a limit the file does
 		// not reach is never allocated.
 		const int start = buffer->size();
 		int64_t step = start < 4096 ? 4096 : start;
 		if (limit >= 0 && step > limit - total)
 			step = limit - total;
-		if (!buffer->resize(int(std::min<int64_t>(start + step, INT_MAX))))
-		{
+		if (!buffer->resize(int(std::min<int64_t>(start + step, INT_MAX)))) {
 			log_warning("file copy: no memory for %lld bytes\n", (long long)(start + step));
 			break;
 		}
@@ -201,8 +194,7 @@ int fl_file::copy_from(fl_file* source)
 	if (!source)
 		return 0;
 	int total = 0;
-	while (!source->get_eof() && source->get_error() == FL_NO_ERROR)
-	{
+	while (!source->get_eof() && source->get_error() == FL_NO_ERROR) {
 		uint8_t b;
 		if (source->read_bytes(&b, 1) != 1)
 			break;
@@ -218,8 +210,7 @@ int fl_file::copy_bytes(fl_file* source, int n)
 		return 0;
 	uint8_t chunk[4096];
 	int copied = 0;
-	while (copied < n)
-	{
+	while (copied < n) {
 		const int want = n - copied < 4096 ? n - copied : 4096;
 		const int got = source->read_bytes(chunk, want);
 		if (got <= 0)
@@ -237,16 +228,13 @@ int fl_file::read_string(char* buffer, int max, char terminator)
 {
 	if (!buffer || max <= 0)
 		return -1;
-	for (int i = 0; i < max; ++i)
-	{
+	for (int i = 0; i < max; ++i) {
 		uint8_t b = 0;
-		if (read_bytes(&b, 1) != 1)
-		{
+		if (read_bytes(&b, 1) != 1) {
 			buffer[i] = 0;
 			return i;
 		}
-		if (char(b) == terminator)
-		{
+		if (char(b) == terminator) {
 			buffer[i] = 0;
 			return i;
 		}
@@ -266,8 +254,8 @@ struct buffered_source
 
 	fl_file* source;
 	unsigned char buffer[4096];
-	int buffer_position;   // source position of buffer[0]
-	int available;         // bytes of the buffer after offset
+	int buffer_position; // source position of buffer[0]
+	int available;       // bytes of the buffer after offset
 	int offset;
 };
 
@@ -276,10 +264,8 @@ int buffered_read(void* destination, int bytes, void* data)
 	buffered_source* b = static_cast<buffered_source*>(data);
 	unsigned char* out = static_cast<unsigned char*>(destination);
 	int total = 0;
-	while (bytes > 0)
-	{
-		if (b->available == 0)
-		{
+	while (bytes > 0) {
+		if (b->available == 0) {
 			b->buffer_position = b->source->get_position();
 			b->offset = 0;
 			const int got = b->source->read_bytes(b->buffer, int(sizeof(b->buffer)));
@@ -297,23 +283,17 @@ int buffered_read(void* destination, int bytes, void* data)
 	return total;
 }
 
-int buffered_write(const void*, int, void*)
-{
-	return 0;
-}
+int buffered_write(const void*, int, void*) { return 0; }
 
 int buffered_seek(int position, void* data)
 {
 	buffered_source* b = static_cast<buffered_source*>(data);
 	const int held_end = b->buffer_position + b->offset + b->available;
-	if (position >= b->buffer_position && position <= held_end)
-	{
+	if (position >= b->buffer_position && position <= held_end) {
 		const int total = b->offset + b->available;
 		b->offset = position - b->buffer_position;
 		b->available = total - b->offset;
-	}
-	else
-	{
+	} else {
 		b->source->set_position(position);
 		b->buffer_position = b->source->get_position();
 		b->available = 0;
@@ -363,9 +343,8 @@ fl_file* get_buffered_file(fl_file* source)
 	b->buffer_position = source->get_position();
 	b->available = 0;
 	b->offset = 0;
-	fl_file* file = new fl_file(b, buffered_read, buffered_write, buffered_seek,
-	                                                  buffered_seek_to_end, buffered_tell, buffered_get_eof,
-	                                                  buffered_close);
+	fl_file* file = new fl_file(b, buffered_read, buffered_write, buffered_seek, buffered_seek_to_end, buffered_tell,
+	                            buffered_get_eof, buffered_close);
 	if (!file)
 		delete b;
 	return file;

@@ -13,16 +13,12 @@ namespace flash
 
 namespace
 {
-uint32_t heap_capacity(int n)
-{
-	return uint32_t(n + 16) & ~uint32_t(15);
-}
+uint32_t heap_capacity(int n) { return uint32_t(n + 16) & ~uint32_t(15); }
 
 int hash_text_i(const char* text, int length)
 {
 	uint32_t h = 5381;
-	for (int i = length - 1; i >= 0; --i)
-	{
+	for (int i = length - 1; i >= 0; --i) {
 		uint32_t b = uint8_t(text[i]);
 		if (b >= 0x41 && b <= 0x5A)
 			b += 0x20;
@@ -52,21 +48,16 @@ void fl_string::copy_heap(const fl_string& other)
 	m_hash = other.m_hash;
 }
 
-void fl_string::free_heap()
-{
-	SwfFree(m_heap.buffer);
-}
+void fl_string::free_heap() { SwfFree(m_heap.buffer); }
 
 fl_string& fl_string::operator=(const char* text)
 {
-	if (text)
-	{
+	if (text) {
 		assign(text, int(std::strlen(text)));
 		m_hash = -1;
 	}
 	return *this;
 }
-
 
 void fl_string::assign(const char* text, int count)
 {
@@ -84,10 +75,8 @@ bool fl_string::resize(int n)
 	if (n == current)
 		return true;
 
-	if (!using_heap())
-	{
-		if (n < inline_bytes)
-		{
+	if (!using_heap()) {
+		if (n < inline_bytes) {
 			m_local.form = uint8_t(n + 1);
 			m_local.text[n] = 0;
 			return true;
@@ -104,8 +93,7 @@ bool fl_string::resize(int n)
 		return true;
 	}
 
-	if (n < inline_bytes)
-	{
+	if (n < inline_bytes) {
 		char* block = m_heap.buffer;
 		std::memcpy(m_local.text, block, inline_bytes);
 		m_local.form = uint8_t(n + 1);
@@ -115,8 +103,7 @@ bool fl_string::resize(int n)
 	}
 	const uint32_t capacity = heap_capacity(n);
 	const uint32_t old_capacity = heap_capacity(current);
-	if (capacity != old_capacity)
-	{
+	if (capacity != old_capacity) {
 		char* block = static_cast<char*>(SwfRealloc(m_heap.buffer, capacity, old_capacity, swf::MEMHINT_DEFAULT));
 		if (!block)
 			return false;
@@ -186,31 +173,16 @@ void fl_string::append_wide(wide c)
 	m_hash = -1;
 }
 
-void fl_string::append_wide_char(uint16_t c)
-{
-	append_wide(c);
-}
+void fl_string::append_wide_char(uint16_t c) { append_wide(c); }
 
-void fl_string::append_wide_char(uint32_t c)
-{
-	append_wide(c);
-}
+void fl_string::append_wide_char(uint32_t c) { append_wide(c); }
 
 // Texts hold no NUL, so equal lengths and bytes are strcmp's equality.
-bool fl_string::operator==(const char* text) const
-{
-	return text && std::strcmp(c_str(), text) == 0;
-}
+bool fl_string::operator==(const char* text) const { return text && std::strcmp(c_str(), text) == 0; }
 
-bool fl_string::operator<(const fl_string& other) const
-{
-	return std::strcmp(c_str(), other.c_str()) < 0;
-}
+bool fl_string::operator<(const fl_string& other) const { return std::strcmp(c_str(), other.c_str()) < 0; }
 
-bool fl_string::operator>(const fl_string& other) const
-{
-	return std::strcmp(c_str(), other.c_str()) > 0;
-}
+bool fl_string::operator>(const fl_string& other) const { return std::strcmp(c_str(), other.c_str()) > 0; }
 
 int fl_string::compute_hashi() const
 {
@@ -222,8 +194,7 @@ int fl_string::utf8_char_count(const char* text, int n)
 {
 	const char* cursor = text;
 	int count = 0;
-	while (cursor < text + n)
-	{
+	while (cursor < text + n) {
 		if (decode_next_unicode_character(&cursor) == 0)
 			break;
 		++count;
@@ -231,10 +202,7 @@ int fl_string::utf8_char_count(const char* text, int n)
 	return count;
 }
 
-int fl_string::utf8_length() const
-{
-	return utf8_char_count(c_str(), length());
-}
+int fl_string::utf8_length() const { return utf8_char_count(c_str(), length()); }
 
 uint32_t fl_string::utf8_char_at(int i) const
 {
@@ -255,23 +223,16 @@ fl_string fl_string::map_code_points(int (*map)(int)) const
 	return result;
 }
 
-fl_string fl_string::utf8_to_upper() const
-{
-	return map_code_points(std::toupper);
-}
+fl_string fl_string::utf8_to_upper() const { return map_code_points(std::toupper); }
 
-fl_string fl_string::utf8_to_lower() const
-{
-	return map_code_points(std::tolower);
-}
+fl_string fl_string::utf8_to_lower() const { return map_code_points(std::tolower); }
 
 fl_string fl_string::utf8_substring(int start, int end) const
 {
 	const char* cursor = c_str();
 	const char* first = nullptr;
 	int index = 0;
-	while (true)
-	{
+	while (true) {
 		if (index == start)
 			first = cursor;
 		if (index == end)
@@ -290,16 +251,14 @@ void fl_string::encode_wide(fl_string* result, const wide* text)
 {
 	if (!result)
 		return;
-	if (!text)
-	{
+	if (!text) {
 		result->resize(0);
 		result->m_hash = -1;
 		return;
 	}
 	char scratch[8];
 	int total = 0;
-	for (const wide* p = text;; ++p)
-	{
+	for (const wide* p = text;; ++p) {
 		int index = 0;
 		encode_unicode_character(scratch, &index, uint32_t(*p));
 		total += index;
@@ -313,23 +272,16 @@ void fl_string::encode_wide(fl_string* result, const wide* text)
 	// nothing (bit 31 set) leave the count as measured.
 	char* out = result->writable();
 	int index = 0;
-	for (const wide* p = text;; ++p)
-	{
+	for (const wide* p = text;; ++p) {
 		encode_unicode_character(out, &index, uint32_t(*p));
 		if (*p == 0)
 			break;
 	}
 }
 
-void fl_string::encode_utf8_from_wchar(fl_string* result, const char16_t* text)
-{
-	encode_wide(result, text);
-}
+void fl_string::encode_utf8_from_wchar(fl_string* result, const char16_t* text) { encode_wide(result, text); }
 
-void fl_string::encode_utf8_from_wchar(fl_string* result, const char32_t* text)
-{
-	encode_wide(result, text);
-}
+void fl_string::encode_utf8_from_wchar(fl_string* result, const char32_t* text) { encode_wide(result, text); }
 
 // Folds ASCII letters only: the C library's tolower in the "C" locale, and the
 // same folding as the hash, so texts equal without case always hash alike.
@@ -337,8 +289,7 @@ int fl_string::stricmp(const char* a, const char* b)
 {
 	const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
 	const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-	while (true)
-	{
+	while (true) {
 		const int x = *p >= 'A' && *p <= 'Z' ? *p + 0x20 : *p;
 		const int y = *q >= 'A' && *q <= 'Z' ? *q + 0x20 : *q;
 		if (x != y || x == 0)

@@ -25,20 +25,11 @@ void emit(bool is_error, const char* format, va_list args)
 }
 } // namespace
 
-void register_log_callback(log_callback callback)
-{
-	s_log_callback = callback;
-}
+void register_log_callback(log_callback callback) { s_log_callback = callback; }
 
-log_callback get_log_callback()
-{
-	return s_log_callback;
-}
+log_callback get_log_callback() { return s_log_callback; }
 
-void standard_logger(bool is_error, const char* text)
-{
-	std::fputs(text, is_error ? stderr : stdout);
-}
+void standard_logger(bool is_error, const char* text) { std::fputs(text, is_error ? stderr : stdout); }
 
 void log_msg(const char* format, ...)
 {
@@ -48,9 +39,7 @@ void log_msg(const char* format, ...)
 	va_end(args);
 }
 
-void log_error(const char*, ...)
-{
-}
+void log_error(const char*, ...) {}
 
 void log_warning(const char* format, ...)
 {

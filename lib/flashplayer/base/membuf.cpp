@@ -11,27 +11,16 @@
 namespace flash
 {
 
-membuf::membuf() : m_size(0), m_capacity(0), m_data(nullptr), m_read_only(false)
-{
-}
+membuf::membuf() : m_size(0), m_capacity(0), m_data(nullptr), m_read_only(false) {}
 
-membuf::membuf(const void* data, int size) : membuf()
-{
-	append(data, size);
-}
+membuf::membuf(const void* data, int size) : membuf() { append(data, size); }
 
-membuf::membuf(const membuf& other) : membuf()
-{
-	append(other.m_data, other.m_size);
-}
+membuf::membuf(const membuf& other) : membuf() { append(other.m_data, other.m_size); }
 
-membuf::membuf(const fl_string& text) : membuf()
-{
-	append(text);
-}
+membuf::membuf(const fl_string& text) : membuf() { append(text); }
 
 membuf::membuf(read_only_enum, const void* data, int size)
-	: m_size(data && size > 0 ? size : 0), m_capacity(0), m_data(const_cast<void*>(data)), m_read_only(true)
+    : m_size(data && size > 0 ? size : 0), m_capacity(0), m_data(const_cast<void*>(data)), m_read_only(true)
 {
 }
 
@@ -52,8 +41,7 @@ membuf& membuf::operator=(const membuf& other)
 
 bool membuf::resize(int n)
 {
-	if (m_read_only)
-	{
+	if (m_read_only) {
 		log_warning("membuf: resize of a read-only buffer refused\n");
 		return false;
 	}
@@ -64,15 +52,12 @@ bool membuf::resize(int n)
 	int capacity = n == 0 ? 256 : ((n + 255) / 256) * 256;
 	if (n > 0x7FFFFF00)
 		return false;
-	if (!m_data)
-	{
+	if (!m_data) {
 		m_data = SwfAlloc(size_t(capacity), swf::MEMHINT_DEFAULT);
 		if (!m_data)
 			return false;
 		m_capacity = capacity;
-	}
-	else if (capacity != m_capacity)
-	{
+	} else if (capacity != m_capacity) {
 		void* block = SwfRealloc(m_data, size_t(capacity), size_t(m_capacity), swf::MEMHINT_DEFAULT);
 		if (!block)
 			return false;
@@ -103,8 +88,7 @@ bool membuf::append(const void* data, int n)
 {
 	if (n <= 0 || !data)
 		return n == 0;
-	if (m_read_only)
-	{
+	if (m_read_only) {
 		log_warning("membuf: append to a read-only buffer refused\n");
 		return false;
 	}
@@ -118,8 +102,7 @@ bool membuf::append(const void* data, int n)
 	const ptrdiff_t offset = own ? source - mine : 0;
 	// Appending grows the capacity by half at least, so a buffer filled a byte
 	// at a time costs linear time, not a copy of everything per 256 bytes.
-	if (old + n > m_capacity)
-	{
+	if (old + n > m_capacity) {
 		const int64_t wanted = std::max<int64_t>(int64_t(old) + n, int64_t(m_capacity) + m_capacity / 2);
 		if (!reserve(int(std::min<int64_t>(wanted, 0x7FFFFF00))) && !reserve(old + n))
 			return false;
@@ -135,8 +118,7 @@ void membuf::shrink()
 {
 	if (m_read_only || !m_data || m_capacity == m_size)
 		return;
-	if (m_size == 0)
-	{
+	if (m_size == 0) {
 		SwfFree(m_data);
 		m_data = nullptr;
 		m_capacity = 0;

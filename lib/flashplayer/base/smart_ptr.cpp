@@ -5,8 +5,7 @@ namespace flash
 
 ref_counted::~ref_counted()
 {
-	if (m_weak_proxy)
-	{
+	if (m_weak_proxy) {
 		m_weak_proxy->notify_object_died();
 		m_weak_proxy->drop_ref();
 	}
@@ -14,8 +13,7 @@ ref_counted::~ref_counted()
 
 weak_proxy* ref_counted::get_weak_proxy() const
 {
-	if (!m_weak_proxy)
-	{
+	if (!m_weak_proxy) {
 		m_weak_proxy = new weak_proxy;
 		m_weak_proxy->add_ref();
 	}

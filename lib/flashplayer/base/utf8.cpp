@@ -26,15 +26,14 @@ uint32_t decode_next_unicode_character(const char** cursor)
 		uint32_t value_mask;
 		uint32_t minimum;
 	} leads[] = {
-		{0xE0, 0xC0, 0x1F, 0x80},      {0xF0, 0xE0, 0x0F, 0x800},      {0xF8, 0xF0, 0x07, 0x10000},
-		{0xFC, 0xF8, 0x03, 0x200000}, {0xFE, 0xFC, 0x01, 0x4000000},
+	    {0xE0, 0xC0, 0x1F, 0x80},     {0xF0, 0xE0, 0x0F, 0x800},     {0xF8, 0xF0, 0x07, 0x10000},
+	    {0xFC, 0xF8, 0x03, 0x200000}, {0xFE, 0xFC, 0x01, 0x4000000},
 	};
 	int more = 0;
 	uint32_t ucs = 0;
 	uint32_t minimum = 0;
 	for (int k = 0; k < 5 && more == 0; ++k)
-		if ((lead & leads[k].mark_mask) == leads[k].mark)
-		{
+		if ((lead & leads[k].mark_mask) == leads[k].mark) {
 			more = k + 1;
 			ucs = lead & leads[k].value_mask;
 			minimum = leads[k].minimum;
@@ -42,8 +41,7 @@ uint32_t decode_next_unicode_character(const char** cursor)
 	if (more == 0)
 		return 0xFFFD;
 
-	for (int i = 0; i < more; ++i)
-	{
+	for (int i = 0; i < more; ++i) {
 		const unsigned char c = reinterpret_cast<const unsigned char*>(*cursor)[0];
 		if (c == 0)
 			return 0;
@@ -64,8 +62,7 @@ void encode_unicode_character(char* buffer, int* index, uint32_t ucs)
 	int i = *index;
 	if (ucs <= 0x7F)
 		buffer[i++] = char(ucs);
-	else
-	{
+	else {
 		// The largest value of 2 to 6 byte sequences, and their lead bytes' marks.
 		static const uint32_t largest[] = {0x7FF, 0xFFFF, 0x1FFFFF, 0x3FFFFFF, 0x7FFFFFFF};
 		static const uint8_t marks[] = {0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
@@ -87,11 +84,9 @@ int format_utf_text(const char* source, char* destination, int destination_size,
 	// from a copy then.
 	char* copy = nullptr;
 	const size_t source_length = std::strlen(source);
-	if (destination < source + source_length + 1 && source < destination + destination_size)
-	{
+	if (destination < source + source_length + 1 && source < destination + destination_size) {
 		copy = static_cast<char*>(SwfAlloc(source_length + 1, swf::MEMHINT_DEFAULT));
-		if (!copy)
-		{
+		if (!copy) {
 			destination[0] = 0;
 			return 0;
 		}
@@ -101,18 +96,14 @@ int format_utf_text(const char* source, char* destination, int destination_size,
 
 	int out = 0;
 	const int last = destination_size - 1;
-	for (const char* p = source; *p; ++p)
-	{
+	for (const char* p = source; *p; ++p) {
 		const char next = p[1];
-		if (*p == ' ' && (next == '!' || next == ':' || next == ';' || next == '?'))
-		{
+		if (*p == ' ' && (next == '!' || next == ':' || next == ';' || next == '?')) {
 			if (out + 2 > last)
 				break;
 			destination[out++] = char(0xC2);
 			destination[out++] = char(0xA0);
-		}
-		else
-		{
+		} else {
 			if (out + 1 > last)
 				break;
 			destination[out++] = *p == marker ? char(0x11) : *p;

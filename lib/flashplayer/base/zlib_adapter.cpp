@@ -29,8 +29,8 @@ struct inflater
 	fl_file* source;
 	z_stream zstream;
 	int initial_source_position;
-	int logical_position;   // bytes inflated so far
-	int position;           // what the reader sees: at most logical_position
+	int logical_position; // bytes inflated so far
+	int position;         // what the reader sees: at most logical_position
 	bool at_eof;
 	bool error;
 	unsigned char input[4096];
@@ -54,8 +54,7 @@ void make_room(inflater* z, int n)
 // Bytes just inflated elsewhere join the window.
 void remember(inflater* z, const unsigned char* bytes, int n)
 {
-	if (n >= HISTORY)
-	{
+	if (n >= HISTORY) {
 		std::memcpy(z->window, bytes + n - HISTORY, HISTORY);
 		z->window_length = HISTORY;
 		return;
@@ -68,8 +67,7 @@ void remember(inflater* z, const unsigned char* bytes, int n)
 void reset(inflater* z)
 {
 	z->at_eof = false;
-	if (inflateReset(&z->zstream) != Z_OK)
-	{
+	if (inflateReset(&z->zstream) != Z_OK) {
 		z->error = true;
 		return;
 	}
@@ -91,10 +89,8 @@ int inflate_raw(inflater* z, unsigned char* destination, int bytes)
 		return 0;
 	z->zstream.next_out = destination;
 	z->zstream.avail_out = uInt(bytes);
-	while (z->zstream.avail_out > 0)
-	{
-		if (z->zstream.avail_in == 0)
-		{
+	while (z->zstream.avail_out > 0) {
+		if (z->zstream.avail_in == 0) {
 			const int got = z->source->read_bytes(z->input, int(sizeof(z->input)));
 			if (got <= 0)
 				break;
@@ -102,13 +98,11 @@ int inflate_raw(inflater* z, unsigned char* destination, int bytes)
 			z->zstream.avail_in = uInt(got);
 		}
 		const int result = inflate(&z->zstream, Z_SYNC_FLUSH);
-		if (result == Z_STREAM_END)
-		{
+		if (result == Z_STREAM_END) {
 			z->at_eof = true;
 			break;
 		}
-		if (result != Z_OK)
-		{
+		if (result != Z_OK) {
 			z->error = true;
 			break;
 		}
@@ -132,11 +126,9 @@ int inflater_read(void* destination, int bytes, void* data)
 	inflater* z = static_cast<inflater*>(data);
 	unsigned char* out = static_cast<unsigned char*>(destination);
 	int done = 0;
-	while (done < bytes)
-	{
+	while (done < bytes) {
 		// First what was inflated already (ahead, or sought back over).
-		if (z->position < z->logical_position)
-		{
+		if (z->position < z->logical_position) {
 			const int behind = z->logical_position - z->position;
 			const int n = bytes - done < behind ? bytes - done : behind;
 			std::memcpy(out + done, z->window + z->window_length - behind, size_t(n));
@@ -145,8 +137,7 @@ int inflater_read(void* destination, int bytes, void* data)
 			continue;
 		}
 		// A long read inflates straight into its destination.
-		if (bytes - done >= CHUNK)
-		{
+		if (bytes - done >= CHUNK) {
 			const int got = inflate_raw(z, out + done, bytes - done);
 			remember(z, out + done, got);
 			z->position = z->logical_position;
@@ -159,25 +150,20 @@ int inflater_read(void* destination, int bytes, void* data)
 	return done;
 }
 
-int inflater_write(const void*, int, void*)
-{
-	return 0;
-}
+int inflater_write(const void*, int, void*) { return 0; }
 
 int inflater_seek(int position, void* data)
 {
 	inflater* z = static_cast<inflater*>(data);
 	if (z->error)
 		return z->position;
-	if (position < z->logical_position && position >= z->logical_position - z->window_length)
-	{
+	if (position < z->logical_position && position >= z->logical_position - z->window_length) {
 		z->position = position;
 		return z->position;
 	}
 	if (position < z->logical_position)
 		reset(z);
-	while (!z->error && z->logical_position < position)
-	{
+	while (!z->error && z->logical_position < position) {
 		if (fill(z) == 0)
 			break;
 	}
@@ -188,17 +174,13 @@ int inflater_seek(int position, void* data)
 int inflater_seek_to_end(void* data)
 {
 	inflater* z = static_cast<inflater*>(data);
-	while (!z->error && fill(z) > 0)
-	{
+	while (!z->error && fill(z) > 0) {
 	}
 	z->position = z->logical_position;
 	return 0;
 }
 
-int inflater_tell(const void* data)
-{
-	return static_cast<const inflater*>(data)->position;
-}
+int inflater_tell(const void* data) { return static_cast<const inflater*>(data)->position; }
 
 bool inflater_get_eof(void* data)
 {
@@ -234,10 +216,9 @@ fl_file* make_inflater(fl_file* source)
 	z->window_length = 0;
 	z->at_eof = false;
 	z->error = inflateInit(&z->zstream) != Z_OK;
-	fl_file* file = new fl_file(z, inflater_read, inflater_write, inflater_seek, inflater_seek_to_end,
-	                            inflater_tell, inflater_get_eof, inflater_close);
-	if (!file)
-	{
+	fl_file* file = new fl_file(z, inflater_read, inflater_write, inflater_seek, inflater_seek_to_end, inflater_tell,
+	                            inflater_get_eof, inflater_close);
+	if (!file) {
 		inflateEnd(&z->zstream);
 		delete z;
 	}

@@ -46,8 +46,7 @@ bool count_action()
 {
 	if (s.stopped)
 		return false;
-	if (++s.actions > s.limit)
-	{
+	if (++s.actions > s.limit) {
 		stop("script stopped after %lld actions\n", s.limit);
 		return false;
 	}
@@ -57,8 +56,7 @@ bool count_action()
 // Work done outside any script is not counted.
 void charge(int units)
 {
-	if (s.nesting > 0 && units > 0)
-	{
+	if (s.nesting > 0 && units > 0) {
 		s.actions += units;
 		s.charged += units;
 	}
@@ -70,13 +68,11 @@ bool afford(long long units)
 		return true;
 	if (s.stopped)
 		return false;
-	if (units > 0)
-	{
+	if (units > 0) {
 		s.actions += units;
 		s.charged += units;
 	}
-	if (s.actions > s.limit)
-	{
+	if (s.actions > s.limit) {
 		stop("script stopped after %lld actions (work and text counted)\n", s.limit);
 		return false;
 	}
@@ -87,13 +83,11 @@ bool enter_call_checked()
 {
 	if (s.nesting++ == 0)
 		start();
-	if (s.stopped)
-	{
+	if (s.stopped) {
 		--s.nesting;
 		return false;
 	}
-	if (s.calls >= MAX_CALL_DEPTH)
-	{
+	if (s.calls >= MAX_CALL_DEPTH) {
 		stop("script stopped: %d levels of function calls\n", MAX_CALL_DEPTH);
 		--s.nesting;
 		return false;
@@ -117,10 +111,7 @@ void stop(const char* format, ...)
 
 } // namespace script_state
 
-long long get_script_actions()
-{
-	return script_state::s.actions - script_state::s.charged;
-}
+long long get_script_actions() { return script_state::s.actions - script_state::s.charged; }
 
 namespace
 {
@@ -130,8 +121,7 @@ namespace
 inline bool count_action_inline()
 {
 	script_state::state& st = script_state::s;
-	if (st.actions < st.limit)
-	{
+	if (st.actions < st.limit) {
 		++st.actions;
 		return true;
 	}
@@ -140,14 +130,9 @@ inline bool count_action_inline()
 } // namespace
 
 // --- action_buffer -----------------------------------------------------------
-action_buffer::action_buffer() : m_buffer(new counted_buffer), m_first_action_position(0)
-{
-}
+action_buffer::action_buffer() : m_buffer(new counted_buffer), m_first_action_position(0) {}
 
-void action_buffer::read(stream* in)
-{
-	read(in, in->get_open_tag_count() > 0 ? in->get_tag_end_position() : INT_MAX);
-}
+void action_buffer::read(stream* in) { read(in, in->get_open_tag_count() > 0 ? in->get_tag_end_position() : INT_MAX); }
 
 void action_buffer::read(stream* in, int end)
 {
@@ -155,19 +140,16 @@ void action_buffer::read(stream* in, int end)
 	bool recorded = false;
 	// The block ends at its End action or at end, whichever comes first; a block
 	// cut at end gets its End action, so nothing past end is ever copied.
-	while (in->get_position() < end)
-	{
+	while (in->get_position() < end) {
 		const int position = in->get_position();
 		const uint8_t code = in->read_u8();
-		if (!recorded && code != 0x88)
-		{
+		if (!recorded && code != 0x88) {
 			m_first_action_position = position;
 			recorded = true;
 		}
 		if (code == 0)
 			break;
-		if (code >= 0x80)
-		{
+		if (code >= 0x80) {
 			const uint16_t length = in->read_u16();
 			if (int64_t(in->get_position()) + length > end)
 				break;
@@ -175,8 +157,8 @@ void action_buffer::read(stream* in, int end)
 			// long block costs linear time); then the appends cannot fail.
 			const int64_t needed = int64_t(bytes.size()) + 3 + length;
 			if (needed > bytes.capacity() &&
-			    !bytes.reserve(int(std::min<int64_t>(std::max<int64_t>(needed, int64_t(bytes.capacity()) * 3 / 2),
-			                                         0x7FFFFF00))) &&
+			    !bytes.reserve(
+			        int(std::min<int64_t>(std::max<int64_t>(needed, int64_t(bytes.capacity()) * 3 / 2), 0x7FFFFF00))) &&
 			    !bytes.reserve(int(needed)))
 				break;
 			bytes.append(code);
@@ -184,8 +166,7 @@ void action_buffer::read(stream* in, int end)
 			bytes.append(uint8_t(length >> 8));
 			for (int i = 0; i < length; ++i)
 				bytes.append(in->read_u8());
-		}
-		else
+		} else
 			bytes.append(code);
 	}
 	bytes.append(uint8_t(0));
@@ -210,8 +191,7 @@ void action_buffer::process_decl_dict(int pc, int next_pc) const
 	counted_buffer* shared = m_buffer.get_ptr();
 	if (shared->m_dictionary_position == pc)
 		return;
-	if (shared->m_dictionary_position >= 0)
-	{
+	if (shared->m_dictionary_position >= 0) {
 		log_error("error: process_decl_dict(%d, %d): decl_dict was already processed at %d\n", pc, next_pc,
 		          shared->m_dictionary_position);
 		return;
@@ -222,17 +202,13 @@ void action_buffer::process_decl_dict(int pc, int next_pc) const
 	array<fl_string>& dictionary = shared->m_dictionary;
 	dictionary.resize(count);
 	bool exceeded = false;
-	for (int i = 0; i < count; ++i)
-	{
-		if (!exceeded)
-		{
+	for (int i = 0; i < count; ++i) {
+		if (!exceeded) {
 			const char* text = d.str();
-			if (d.bad())
-			{
+			if (d.bad()) {
 				log_error("error: action buffer dict length exceeded\n");
 				exceeded = true;
-			}
-			else
+			} else
 				dictionary[i] = text;
 		}
 		if (exceeded)
@@ -314,10 +290,8 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 	if (script_state::is_stopped())
 		s.pc = stop_pc;
 
-	while (s.pc < stop_pc)
-	{
-		if (s.with_open)
-		{
+	while (s.pc < stop_pc) {
+		if (s.with_open) {
 			while (r.with_stack.size() > 0 && r.with_stack.back().m_block_end_pc <= s.pc)
 				r.with_stack.pop_back();
 			s.with_open = r.with_stack.size() > 0;
@@ -328,23 +302,19 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 		const uint8_t action = s.code[s.pc];
 		s.operands = nullptr;
 		s.operand_length = 0;
-		if (action >= 0x80)
-		{
-			if (s.pc + 3 > buffer_size)
-			{
+		if (action >= 0x80) {
+			if (s.pc + 3 > buffer_size) {
 				script_state::stop("script stopped: action 0x%02X at %d is cut off\n", action, s.pc);
 				break;
 			}
 			s.operand_length = s.code[s.pc + 1] | (s.code[s.pc + 2] << 8);
-			if (s.pc + 3 + s.operand_length > buffer_size)
-			{
+			if (s.pc + 3 + s.operand_length > buffer_size) {
 				script_state::stop("script stopped: action 0x%02X at %d runs past the buffer\n", action, s.pc);
 				break;
 			}
 			s.operands = s.code + s.pc + 3;
 			s.next_pc = s.pc + 3 + s.operand_length;
-		}
-		else
+		} else
 			s.next_pc = s.pc + 1;
 
 #if VYRE_THREADED_DISPATCH
@@ -352,28 +322,26 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 #endif
 		// Each case runs its code's fast paths (made for that code alone), then its
 		// group if they hand the action on.
-		switch (action)
-		{
-#define ACTION_CASE(code, group) \
-	case 0x##code: \
-		ACTION_LABEL(code) \
-		outcome = group##_fast<0x##code>(r, s); \
-		if (outcome == then::to_group) \
-		{ \
-			const done d = group(r, 0x##code, s.operands, s.operand_length, s.pc, s.next_pc); \
-			outcome = d.outcome; \
-			s.next_pc = d.next_pc; \
-			s.with_open = r.with_stack.size() > 0; \
-		} \
-		if (outcome == then::next) \
-			goto next; \
-		if (outcome == then::check) \
-			goto check; \
+		switch (action) {
+#define ACTION_CASE(code, group)                                                                                       \
+	case 0x##code:                                                                                                     \
+		ACTION_LABEL(code)                                                                                             \
+		outcome = group##_fast<0x##code>(r, s);                                                                        \
+		if (outcome == then::to_group) {                                                                               \
+			const done d = group(r, 0x##code, s.operands, s.operand_length, s.pc, s.next_pc);                          \
+			outcome = d.outcome;                                                                                       \
+			s.next_pc = d.next_pc;                                                                                     \
+			s.with_open = r.with_stack.size() > 0;                                                                     \
+		}                                                                                                              \
+		if (outcome == then::next)                                                                                     \
+			goto next;                                                                                                 \
+		if (outcome == then::check)                                                                                    \
+			goto check;                                                                                                \
 		goto rare;
-		ACTION_CODES(ACTION_CASE)
+			ACTION_CODES(ACTION_CASE)
 #undef ACTION_CASE
 		default:
-		ACTION_LABEL(default)
+			ACTION_LABEL(default)
 			// Every other code is stepped over.
 			break;
 		}
@@ -385,15 +353,13 @@ void action_buffer::execute(as_environment* env, int start, int length, as_value
 			script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
 		if (script_state::is_stopped())
 			break;
-		if (s.next_pc < 0)
-		{
+		if (s.next_pc < 0) {
 			script_state::stop("script stopped: jump to %d, before the buffer\n", s.next_pc);
 			break;
 		}
 		goto next;
 	rare:
-		if (outcome == then::end)
-		{
+		if (outcome == then::end) {
 			end_action = true;
 			break;
 		}
@@ -416,12 +382,10 @@ int read_vu30(int* result, const uint8_t* bytes, int available)
 {
 	uint32_t value = 0;
 	int i = 0;
-	for (; i < 5 && i < available; ++i)
-	{
+	for (; i < 5 && i < available; ++i) {
 		const uint32_t b = bytes[i];
 		value |= (i < 4 ? (b & 0x7F) : (b & 0x0F)) << (7 * i);
-		if (!(b & 0x80))
-		{
+		if (!(b & 0x80)) {
 			++i;
 			break;
 		}

@@ -41,8 +41,7 @@ as_array::as_array(player* owner) : as_object(owner), m_converting(false)
 
 bool as_array::get_member(const fl_stringi& name, as_value* val)
 {
-	if (get_builtin(BUILTIN_ARRAY_METHOD, name, val))
-	{
+	if (get_builtin(BUILTIN_ARRAY_METHOD, name, val)) {
 		if (val->is_property())
 			val->set_property_target(this);
 		return true;
@@ -60,10 +59,7 @@ int as_array::size()
 	return n;
 }
 
-void as_array::push(const as_value& val)
-{
-	set_member(fl_stringi(index_name(size())), val);
-}
+void as_array::push(const as_value& val) { set_member(fl_stringi(index_name(size())), val); }
 
 bool as_array::pop(as_value* val)
 {
@@ -76,17 +72,13 @@ bool as_array::pop(as_value* val)
 	return true;
 }
 
-void as_array::erase(const fl_stringi& name)
-{
-	m_members.erase(name);
-}
+void as_array::erase(const fl_stringi& name) { m_members.erase(name); }
 
 const char* as_array::to_string()
 {
 	if (m_converting)
 		return "";
-	if (s_text_depth >= MAX_NESTED_TEXT)
-	{
+	if (s_text_depth >= MAX_NESTED_TEXT) {
 		if (!s_text_cut)
 			log_warning("array text: arrays nested more than %d deep are left out\n", MAX_NESTED_TEXT);
 		s_text_cut = true;
@@ -101,17 +93,14 @@ const char* as_array::to_string()
 			names.push_back(it->first.to_string());
 	// Ascending without regard to case. Member names never compare equal that
 	// way, so any sort gives the order an exchange sort would.
-	if (names.size() > 1)
-	{
+	if (names.size() > 1) {
 		script_state::charge(names.size() * 8);
-		std::sort(&names[0], &names[0] + names.size(), [](const fl_string& a, const fl_string& b) {
-			return fl_string::stricmp(a.c_str(), b.c_str()) < 0;
-		});
+		std::sort(&names[0], &names[0] + names.size(),
+		          [](const fl_string& a, const fl_string& b) { return fl_string::stricmp(a.c_str(), b.c_str()) < 0; });
 	}
 
 	fl_string text;
-	for (int i = 0; i < names.size(); ++i)
-	{
+	for (int i = 0; i < names.size(); ++i) {
 		as_value val;
 		get_member(fl_stringi(names[i]), &val);
 		if (i > 0)
@@ -132,15 +121,12 @@ void as_global_array_ctor(const fn_call& fn)
 {
 	as_array* a = new as_array(fn.get_player());
 	const as_value result(a);
-	if (fn.nargs == -1 && fn.first_arg_bottom_index == -1)
-	{
+	if (fn.nargs == -1 && fn.first_arg_bottom_index == -1) {
 		// The InitArray form: the caller checked that the values are there.
 		const int count = fn.env->pop().to_int();
 		for (int i = 0; i < count; ++i)
 			a->set_member(fl_stringi(index_name(i)), fn.env->pop());
-	}
-	else if (fn.nargs == 1)
-	{
+	} else if (fn.nargs == 1) {
 		int n = fn.arg(0).to_int();
 		// Every element is a member of its own: a huge count is charged to the
 		// script first, and stops it when the budget cannot cover it.
@@ -148,9 +134,7 @@ void as_global_array_ctor(const fn_call& fn)
 			n = 0;
 		for (int i = 0; i < n; ++i)
 			a->set_member(fl_stringi(index_name(i)), as_value());
-	}
-	else
-	{
+	} else {
 		for (int i = 0; i < fn.nargs; ++i)
 			a->set_member(fl_stringi(index_name(i)), fn.arg(i));
 	}

@@ -20,13 +20,9 @@ const array<with_stack_entry>& empty_with_stack()
 }
 } // namespace
 
-as_environment::as_environment(player* owner) : m_player(owner)
-{
-}
+as_environment::as_environment(player* owner) : m_player(owner) {}
 
-as_environment::~as_environment()
-{
-}
+as_environment::~as_environment() {}
 
 void as_environment::grow_stack(int n)
 {
@@ -44,10 +40,7 @@ void as_environment::grow_stack(int n)
 		new (static_cast<void*>(base + i)) as_value();
 }
 
-void as_environment::grow_locals(const fl_string& name, const as_value& val)
-{
-	m_local_frames.emplace_back(name, val);
-}
+void as_environment::grow_locals(const fl_string& name, const as_value& val) { m_local_frames.emplace_back(name, val); }
 
 bool as_environment::grow_frames(int n)
 {
@@ -56,25 +49,18 @@ bool as_environment::grow_frames(int n)
 	return m_local_frames.capacity() >= needed;
 }
 
-character* as_environment::get_target() const
-{
-	return cast_to<character>(m_target.get_ptr());
-}
+character* as_environment::get_target() const { return cast_to<character>(m_target.get_ptr()); }
 
 void as_environment::set_target(const as_value& target, as_object* entry_target)
 {
-	if (target.is_string())
-	{
-		if (target.to_tu_string().length() == 0)
-		{
+	if (target.is_string()) {
+		if (target.to_tu_string().length() == 0) {
 			m_target = entry_target;
 			return;
 		}
 		if (character* ch = cast_to<character>(find_target(target)))
 			m_target = ch;
-	}
-	else if (target.is_object())
-	{
+	} else if (target.is_object()) {
 		if (character* ch = cast_to<character>(find_target(target)))
 			m_target = ch;
 	}
@@ -102,10 +88,7 @@ as_object* as_environment::get_global() const
 	return p ? p->get_global() : nullptr;
 }
 
-as_object* as_environment::get_root_movie() const
-{
-	return m_target ? m_target->get_root_movie() : nullptr;
-}
+as_object* as_environment::get_root_movie() const { return m_target ? m_target->get_root_movie() : nullptr; }
 
 bool as_environment::parse_path(const fl_string& path, fl_string* target_path, fl_string* name)
 {
@@ -117,8 +100,7 @@ bool as_environment::parse_path(const fl_string& path, fl_string* target_path, f
 	if (!*p)
 		return false;
 	const char* colon = std::strrchr(text, ':');
-	if (colon)
-	{
+	if (colon) {
 		int end = int(colon - text);
 		if (end > 1 && text[end - 1] == '/')
 			--end;
@@ -127,8 +109,7 @@ bool as_environment::parse_path(const fl_string& path, fl_string* target_path, f
 		return true;
 	}
 	const char* dot = std::strrchr(text, '.');
-	if (dot)
-	{
+	if (dot) {
 		*target_path = fl_string(text, int(dot - text));
 		*name = fl_string(dot + 1);
 		return true;
@@ -136,10 +117,7 @@ bool as_environment::parse_path(const fl_string& path, fl_string* target_path, f
 	return false;
 }
 
-as_value as_environment::get_variable(const fl_string& path) const
-{
-	return get_variable(path, empty_with_stack());
-}
+as_value as_environment::get_variable(const fl_string& path) const { return get_variable(path, empty_with_stack()); }
 
 as_value as_environment::get_path_variable(const fl_string& path, const array<with_stack_entry>& with_stack) const
 {
@@ -153,8 +131,7 @@ as_value as_environment::get_path_variable(const fl_string& path, const array<wi
 		if (as_object* global = get_global())
 			target = global->find_target(target_value);
 	as_value val;
-	if (target)
-	{
+	if (target) {
 		as_value member;
 		target->get_member(fl_stringi(name), &member);
 		// Copying reads a property through its getter.
@@ -172,8 +149,7 @@ void as_environment::set_path_variable(const fl_string& path, const as_value& va
                                        const array<with_stack_entry>& with_stack)
 {
 	fl_string target_path, name;
-	if (!parse_path(path, &target_path, &name))
-	{
+	if (!parse_path(path, &target_path, &name)) {
 		set_variable_raw(path, val, with_stack);
 		return;
 	}
@@ -198,8 +174,7 @@ void read_property_in_place(as_value& v)
 // Reads name of object into val; false (val undefined) when it has none.
 inline bool read_member(as_object* object, const fl_stringi& name, as_value& val)
 {
-	if (object->get_member(name, &val))
-	{
+	if (object->get_member(name, &val)) {
 		if (val.is_property())
 			read_property_in_place(val);
 		return true;
@@ -220,8 +195,7 @@ as_value as_environment::get_variable_raw(const fl_string& name, const array<wit
 		return val;
 
 	const int local = find_local(name, true);
-	if (local >= 0)
-	{
+	if (local >= 0) {
 		val = m_local_frames[local].m_value;
 		return val;
 	}
@@ -231,10 +205,10 @@ as_value as_environment::get_variable_raw(const fl_string& name, const array<wit
 	return val;
 }
 
-bool as_environment::read_with_blocks(const fl_stringi& key, const array<with_stack_entry>& with_stack, as_value& val) const
+bool as_environment::read_with_blocks(const fl_stringi& key, const array<with_stack_entry>& with_stack,
+                                      as_value& val) const
 {
-	for (int i = with_stack.size() - 1; i >= 0; --i)
-	{
+	for (int i = with_stack.size() - 1; i >= 0; --i) {
 		as_object* object = with_stack[i].m_object.get_ptr();
 		if (object && read_member(object, key, val))
 			return true;
@@ -244,20 +218,12 @@ bool as_environment::read_with_blocks(const fl_stringi& key, const array<with_st
 
 void as_environment::read_standard_or_global(const fl_stringi& key, as_value& val) const
 {
-	switch (get_standard_member(key))
-	{
-	case MTHIS:
-		val.set_as_object(m_target.get_ptr());
-		return;
+	switch (get_standard_member(key)) {
+	case MTHIS: val.set_as_object(m_target.get_ptr()); return;
 	case M_ROOT:
-	case M_LEVEL0:
-		val.set_as_object(get_root_movie());
-		return;
-	case M_GLOBAL:
-		val.set_as_object(get_global());
-		return;
-	default:
-		break;
+	case M_LEVEL0: val.set_as_object(get_root_movie()); return;
+	case M_GLOBAL: val.set_as_object(get_global()); return;
+	default: break;
 	}
 	if (as_object* global = get_global())
 		read_member(global, key, val);
@@ -267,20 +233,17 @@ void as_environment::set_variable_raw(const fl_string& name, const as_value& val
                                       const array<with_stack_entry>& with_stack)
 {
 	const fl_stringi key(name);
-	for (int i = with_stack.size() - 1; i >= 0; --i)
-	{
+	for (int i = with_stack.size() - 1; i >= 0; --i) {
 		as_object* object = with_stack[i].m_object.get_ptr();
 		as_value member;
-		if (object && object->get_member(key, &member))
-		{
+		if (object && object->get_member(key, &member)) {
 			object->set_member(key, val);
 			return;
 		}
 	}
 
 	const int local = find_local(name, true);
-	if (local >= 0)
-	{
+	if (local >= 0) {
 		m_local_frames[local].m_value = val;
 		return;
 	}
@@ -295,13 +258,11 @@ int as_environment::walk_locals(const fl_string& name, bool ignore_barrier) cons
 {
 	const int name_length = name.length();
 	const char* const text = name.c_str();
-	for (int i = m_local_frames.size() - 1; i >= 0; --i)
-	{
+	for (int i = m_local_frames.size() - 1; i >= 0; --i) {
 		const fl_string& slot_name = m_local_frames[i].m_name;
 		const int length = slot_name.length();
 		// An empty name marks a call's start and matches nothing.
-		if (length == 0)
-		{
+		if (length == 0) {
 			if (!ignore_barrier)
 				return -1;
 			continue;
@@ -355,8 +316,7 @@ void as_environment::load_file(const char* url, const as_value& target_value)
 	character* target = cast_to<character>(find_target(target_value));
 	if (!target || !url)
 		return;
-	if (url[0] == 0)
-	{
+	if (url[0] == 0) {
 		character* parent = target->get_parent();
 		if (parent)
 			parent->remove_display_object(target);
@@ -366,8 +326,7 @@ void as_environment::load_file(const char* url, const as_value& target_value)
 	}
 	const size_t length = std::strlen(url);
 	int file_type = 0;
-	if (length >= 5)
-	{
+	if (length >= 5) {
 		const char* extension = url + length - 4;
 		if (fl_string::stricmp(extension, ".swf") == 0)
 			file_type = 1;
@@ -376,11 +335,9 @@ void as_environment::load_file(const char* url, const as_value& target_value)
 		else if (fl_string::stricmp(extension, ".3ds") == 0)
 			file_type = 3;
 	}
-	switch (file_type)
-	{
+	switch (file_type) {
 	case 1:
-		if (player* owner = get_player())
-		{
+		if (player* owner = get_player()) {
 			// An absolute name is refused by create_movie: movies stay inside the
 			// working directory.
 			const bool absolute = url[0] == '/' || url[1] == ':';
@@ -389,14 +346,9 @@ void as_environment::load_file(const char* url, const as_value& target_value)
 				target->replace_me(m);
 		}
 		break;
-	case 2:
-		log_error("flash is not linked to jpeglib -- can't load jpeg image data!\n");
-		break;
-	case 3:
-		log_error("flash is not linked to lib3ds -- can't load 3DS file\n");
-		break;
-	default:
-		break;
+	case 2: log_error("flash is not linked to jpeglib -- can't load jpeg image data!\n"); break;
+	case 3: log_error("flash is not linked to lib3ds -- can't load 3DS file\n"); break;
+	default: break;
 	}
 }
 
@@ -433,8 +385,7 @@ void as_environment::reachable_objects(array<as_object*>* work) const
 void as_environment::clear_own_refs(as_object* target, array<as_object*>* work)
 {
 	for_each_value(m_stack, m_global_register, m_local_register, m_local_frames, [target, work](as_value& v) {
-		if (as_object* o = v.to_object())
-		{
+		if (as_object* o = v.to_object()) {
 			if (o == target)
 				v.set_undefined();
 			else
@@ -458,8 +409,7 @@ void as_environment::clear_all()
 
 const char* next_slash_or_dot(const char* word)
 {
-	for (const char* p = word; *p; ++p)
-	{
+	for (const char* p = word; *p; ++p) {
 		if (*p == '.' && p[1] == '.')
 			++p;
 		else if (*p == '.' || *p == '/')

@@ -31,15 +31,9 @@ as_value fn_call::arg(int i) const
 	return env->bottom(index);
 }
 
-player* fn_call::get_player() const
-{
-	return env ? env->get_player() : nullptr;
-}
+player* fn_call::get_player() const { return env ? env->get_player() : nullptr; }
 
-as_object* fn_call::get_root() const
-{
-	return env ? env->get_root_movie() : nullptr;
-}
+as_object* fn_call::get_root() const { return env ? env->get_root_movie() : nullptr; }
 
 const char* as_function::to_string()
 {
@@ -66,9 +60,14 @@ void as_c_function::operator()(const fn_call& fn)
 
 as_s_function::as_s_function(player* owner, const action_buffer* buffer, int start,
                              const array<with_stack_entry>& with_stack)
-	: as_function(owner), m_with_stack(with_stack), m_start_pc(start), m_length(0), m_is_function2(false),
-	  m_local_register_count(0), m_function2_flags(0),
-	  m_frame_names(as_environment::name_bit(s_this) | as_environment::name_bit(s_super))
+    : as_function(owner),
+      m_with_stack(with_stack),
+      m_start_pc(start),
+      m_length(0),
+      m_is_function2(false),
+      m_local_register_count(0),
+      m_function2_flags(0),
+      m_frame_names(as_environment::name_bit(s_this) | as_environment::name_bit(s_super))
 {
 	if (buffer)
 		m_action_buffer = *buffer;
@@ -96,8 +95,7 @@ void as_s_function::reachable_objects(array<as_object*>* work)
 
 void as_s_function::clear_own_refs(as_object* target, array<as_object*>* work)
 {
-	for (int i = 0; i < m_with_stack.size(); ++i)
-	{
+	for (int i = 0; i < m_with_stack.size(); ++i) {
 		as_object* o = m_with_stack[i].m_object.get_ptr();
 		if (o == target)
 			m_with_stack[i].m_object = nullptr;
@@ -126,10 +124,7 @@ void as_s_function::add_arg(int arg_register, const char* name)
 		m_first_fixed_name_arg = m_args.size() - 1;
 }
 
-const fl_string& as_s_function::s_this_name()
-{
-	return s_this;
-}
+const fl_string& as_s_function::s_this_name() { return s_this; }
 
 void as_s_function::set_target(as_object* target)
 {
@@ -157,12 +152,10 @@ void as_s_function::call_held(const fn_call& fn)
 		if (as_environment* this_env = fn.this_ptr->get_environment())
 			env = this_env;
 	if (m_target_is_character)
-		if (as_object* target = m_target.get_ptr())
-		{
+		if (as_object* target = m_target.get_ptr()) {
 			character* ch = static_cast<character*>(target);
 			if (ch->get_depth() != 0)
-				if (as_environment* target_env = ch->get_environment())
-				{
+				if (as_environment* target_env = ch->get_environment()) {
 					defining_target = target;
 					env = target_env;
 				}
@@ -196,20 +189,17 @@ void as_s_function::call_held(const fn_call& fn)
 	// then the parameters on top, where the body looks first; no name is shared,
 	// so the order finds the same slots.
 	bool one_step = !m_is_function2 && m_first_fixed_name_arg >= bound && fn.env;
-	if (one_step && bound > 0)
-	{
+	if (one_step && bound > 0) {
 		const int first = fn.first_arg_bottom_index;
 		one_step = first < fn.env->get_stack_size() && first - bound + 1 >= 0;
 		for (int i = 0; i < bound && one_step; ++i)
 			one_step = !fn.env->bottom(first - i).is_property();
 	}
 	as_environment::frame_slot* slot = nullptr;
-	if (one_step)
-	{
+	if (one_step) {
 		as_object* const proto = fn.this_ptr ? fn.this_ptr->get_proto() : nullptr;
 		slot = env->open_frame(bound + (fn.this_ptr ? 2 : 1), m_frame_names);
-		if (slot)
-		{
+		if (slot) {
 			new (static_cast<void*>(slot++)) as_environment::frame_slot(s_this, this_target);
 			if (fn.this_ptr)
 				new (static_cast<void*>(slot++)) as_environment::frame_slot(s_super, proto);
@@ -219,11 +209,9 @@ void as_s_function::call_held(const fn_call& fn)
 		}
 	}
 	// Otherwise the frame slot by slot (a frame built above needs nothing more).
-	if (!slot && !m_is_function2)
-	{
+	if (!slot && !m_is_function2) {
 		env->add_frame_barrier();
-		for (int i = 0; i < bound; ++i)
-		{
+		for (int i = 0; i < bound; ++i) {
 			// Straight from the caller's stack, which adding locals never moves (a
 			// property's getter might: it is read through a copy).
 			const int index = fn.first_arg_bottom_index - i;
@@ -236,21 +224,17 @@ void as_s_function::call_held(const fn_call& fn)
 		// the object goes straight into it.
 		if (m_first_this_arg < bound)
 			env->set_local(s_this, as_value(this_target));
-		else
-		{
+		else {
 			env->add_local(s_this, as_value());
 			env->get_local_frame(env->get_local_frame_top() - 1).m_value.set_as_object(this_target);
 		}
 		if (fn.this_ptr)
 			env->add_local(s_super, as_value(fn.this_ptr->get_proto()));
-	}
-	else if (m_is_function2)
-	{
+	} else if (m_is_function2) {
 		env->add_frame_barrier();
 		env->set_local_register_count(register_top + window);
 		bool bad_register = env->get_local_register_count() != register_top + window;
-		for (int i = 0; i < bound && !bad_register; ++i)
-		{
+		for (int i = 0; i < bound && !bad_register; ++i) {
 			const arg_spec& param = m_args[i];
 			if (param.m_register == 0)
 				env->add_local(param.m_name, fn.arg(i));
@@ -267,8 +251,7 @@ void as_s_function::call_held(const fn_call& fn)
 			preload(as_value(this_target));
 		if (!(flags & SUPPRESS_THIS))
 			env->add_local(s_this, as_value(this_target));
-		if ((flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS))
-		{
+		if ((flags & PRELOAD_ARGUMENTS) || !(flags & SUPPRESS_ARGUMENTS)) {
 			player* owner = get_player() ? get_player() : env->get_player();
 			as_array* arguments = new as_array(owner);
 			const as_value arguments_value(arguments);
@@ -279,8 +262,7 @@ void as_s_function::call_held(const fn_call& fn)
 			if (!(flags & SUPPRESS_ARGUMENTS))
 				env->add_local(s_arguments, arguments_value);
 		}
-		if (fn.this_ptr)
-		{
+		if (fn.this_ptr) {
 			if (flags & PRELOAD_SUPER)
 				preload(as_value(fn.this_ptr->get_proto()));
 			if (!(flags & SUPPRESS_SUPER))
@@ -297,8 +279,7 @@ void as_s_function::call_held(const fn_call& fn)
 			                   int(m_local_register_count));
 	}
 
-	if (!script_state::is_stopped())
-	{
+	if (!script_state::is_stopped()) {
 		const int stack_size = env->get_stack_size();
 		m_action_buffer.execute(env, m_start_pc, m_length, fn.result, m_with_stack, m_is_function2);
 		env->set_stack_size(stack_size);
@@ -336,18 +317,15 @@ fl_string call_method(as_environment* env, as_object* this_ptr, const char* name
 const char* call_method_parsed(as_environment* env, as_object* this_ptr, const char* name, const char* format, ...)
 {
 	static fl_string s_result;
-	if (!env || !format)
-	{
+	if (!env || !format) {
 		s_result = "";
 		return s_result.c_str();
 	}
 	const int start = env->get_stack_size();
 	va_list args;
 	va_start(args, format);
-	for (const char* p = format; *p; ++p)
-	{
-		if (*p == '%')
-		{
+	for (const char* p = format; *p; ++p) {
+		if (*p == '%') {
 			++p;
 			if (*p == 'd')
 				env->push(as_value(va_arg(args, int)));
@@ -355,34 +333,28 @@ const char* call_method_parsed(as_environment* env, as_object* this_ptr, const c
 				env->push(as_value(va_arg(args, double)));
 			else if (*p == 's')
 				env->push(as_value(va_arg(args, const char*)));
-			else if (*p == 'l')
-			{
+			else if (*p == 'l') {
 				++p;
 				if (*p == 's')
 					env->push(as_value(va_arg(args, const char16_t*)));
-				else
-				{
+				else {
 					log_error("call_method_parsed('%s','%s') -- invalid fmt '%%l%c'\n", name, format, *p);
 					if (!*p)
 						break;
 				}
-			}
-			else
-			{
+			} else {
 				log_error("call_method_parsed('%s','%s') -- invalid fmt '%%%c'\n", name, format, *p);
 				if (!*p)
 					break;
 			}
-		}
-		else if (*p != ' ' && *p != '\t' && *p != ',')
+		} else if (*p != ' ' && *p != '\t' && *p != ',')
 			log_error("call_method_parsed('%s','%s') -- invalid char '%c'\n", name, format, *p);
 	}
 	va_end(args);
 
 	const int nargs = env->get_stack_size() - start;
 	// The first item becomes argument 0: reverse the pushed values.
-	for (int i = 0; i < nargs / 2; ++i)
-	{
+	for (int i = 0; i < nargs / 2; ++i) {
 		as_value& a = env->bottom(start + i);
 		as_value& b = env->bottom(start + nargs - 1 - i);
 		swap(a, b);
@@ -403,8 +375,7 @@ void as_s_function_call(const fn_call& fn)
 		return;
 	as_environment env(fn.get_player());
 	int nargs = 0;
-	if (fn.nargs >= 2)
-	{
+	if (fn.nargs >= 2) {
 		env.push(fn.arg(1));
 		nargs = 1;
 	}

@@ -44,10 +44,7 @@ as_object::as_object(player* owner) : m_watch(nullptr), m_player(owner), m_alive
 		owner->register_object(this);
 }
 
-as_object::~as_object()
-{
-	delete m_watch;
-}
+as_object::~as_object() { delete m_watch; }
 
 double as_object::to_number()
 {
@@ -80,15 +77,11 @@ bool as_object::get_member(const fl_stringi& name, as_value* val)
 bool as_object::get_inherited_member(const fl_stringi& name, as_value* val)
 {
 	bool found = false;
-	if (name == prototype_name())
-	{
+	if (name == prototype_name()) {
 		*val = m_prototype;
 		found = true;
-	}
-	else if (m_proto)
-	{
-		if (s_proto_depth >= MAX_PROTO_CHAIN)
-		{
+	} else if (m_proto) {
+		if (s_proto_depth >= MAX_PROTO_CHAIN) {
 			log_warning("prototype chain deeper than %d links: '%s' not found\n", MAX_PROTO_CHAIN, name.c_str());
 			return false;
 		}
@@ -112,24 +105,20 @@ bool as_object::set_member(const fl_stringi& name, const as_value& new_value)
 	    !get_builtin(BUILTIN_OBJECT_METHOD, name, nullptr))
 	{
 		const int index = m_members.find_index(name);
-		if (index >= 0)
-		{
+		if (index >= 0) {
 			as_value& member = m_members.E(index).second;
-			if (member.is_property())
-			{
+			if (member.is_property()) {
 				as_value old_value(member);
 				old_value.set_property_target(this);
 				old_value.set_property(new_value);
-			}
-			else if (!(member.get_flags() & as_value::READ_ONLY))
+			} else if (!(member.get_flags() & as_value::READ_ONLY))
 				member = new_value;
 			return true;
 		}
 	}
 
 	as_value old_value;
-	if (get_member(name, &old_value) && old_value.is_property())
-	{
+	if (get_member(name, &old_value) && old_value.is_property()) {
 		old_value.set_property(new_value);
 		return true;
 	}
@@ -138,16 +127,13 @@ bool as_object::set_member(const fl_stringi& name, const as_value& new_value)
 	// property (copying reads it) or a watch answers another value.
 	as_value copy;
 	const as_value* stored = &new_value;
-	if (new_value.is_property())
-	{
+	if (new_value.is_property()) {
 		copy = new_value;
 		stored = &copy;
 	}
-	if (m_watch)
-	{
+	if (m_watch) {
 		as_watch w;
-		if (m_watch->get(name, &w) && w.m_func)
-		{
+		if (m_watch->get(name, &w) && w.m_func) {
 			as_environment env(get_player());
 			env.push(w.m_user_data);
 			env.push(new_value);
@@ -164,17 +150,14 @@ bool as_object::set_member(const fl_stringi& name, const as_value& new_value)
 	notify_set_member(name, new_value);
 
 	const int index = m_members.find_index(name);
-	if (index < 0)
-	{
+	if (index < 0) {
 		// A copy: the new value may live in this table, which adding can move.
 		const as_value added(*stored);
 		if (name == prototype_name())
 			m_prototype = added;
 		else
 			m_members.add(name, added);
-	}
-	else
-	{
+	} else {
 		as_value& member = m_members.E(index).second;
 		if (!(member.get_flags() & as_value::READ_ONLY))
 			member = *stored;
@@ -192,8 +175,7 @@ bool as_object::on_event(const event_id& id)
 		return false;
 	as_environment env(get_player());
 	int nargs = 0;
-	if (id.m_args)
-	{
+	if (id.m_args) {
 		nargs = id.m_args->size();
 		for (int i = nargs - 1; i >= 0; --i)
 			env.push((*id.m_args)[i]);
@@ -239,8 +221,7 @@ void as_object::copy_to(as_object* target)
 	script_state::charge(m_members.size());
 	array<fl_stringi> names;
 	array<as_value> values;
-	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it)
-	{
+	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it) {
 		names.push_back(it->first);
 		values.push_back(as_value());
 		// Keep the member as it is stored (a property stays a property).
@@ -254,31 +235,25 @@ void as_object::dump(fl_string& indent)
 {
 	indent += "  ";
 	std::printf("%s*** object 0x%p ***\n", indent.c_str(), static_cast<void*>(this));
-	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it)
-	{
+	for (stringi_hash<as_value>::iterator it = m_members.begin(); !it.is_end(); ++it) {
 		const as_value& v = it->second;
 		const char* name = it->first.c_str();
-		if (v.is_property())
-		{
+		if (v.is_property()) {
 			as_property* p = v.to_property();
 			std::printf("%s%s: <as_property 0x%p, target 0x%p, getter 0x%p, setter 0x%p>\n", indent.c_str(), name,
 			            static_cast<void*>(p), static_cast<void*>(v.get_property_target()),
 			            static_cast<void*>(p ? p->get_getter() : nullptr),
 			            static_cast<void*>(p ? p->get_setter() : nullptr));
-		}
-		else if (as_object* o = v.to_object())
-		{
-			const char* kind = cast_to<as_s_function>(o) ? "as_s_function"
+		} else if (as_object* o = v.to_object()) {
+			const char* kind = cast_to<as_s_function>(o)   ? "as_s_function"
 			                   : cast_to<as_c_function>(o) ? "as_c_function"
-			                   : o->is(AS_3_FUNCTION) ? "as_3_function"
-			                                          : "as_object";
+			                   : o->is(AS_3_FUNCTION)      ? "as_3_function"
+			                                               : "as_object";
 			std::printf("%s%s: <%s 0x%p>\n", indent.c_str(), name, kind, static_cast<void*>(o));
-		}
-		else
+		} else
 			std::printf("%s%s: %s\n", indent.c_str(), name, v.to_string());
 	}
-	if (m_proto && s_proto_depth < MAX_PROTO_CHAIN)
-	{
+	if (m_proto && s_proto_depth < MAX_PROTO_CHAIN) {
 		proto_depth_guard guard;
 		m_proto->dump(indent);
 	}
@@ -312,13 +287,11 @@ as_object* as_object::create_proto(const as_value& constructor)
 	m_proto = proto;
 	proto->m_this_ptr = m_this_ptr;
 
-	if (as_object* ctor = constructor.to_object())
-	{
+	if (as_object* ctor = constructor.to_object()) {
 		as_value prototype;
 		smart_ptr<as_object> hold(ctor);
 		ctor->get_member(prototype_name(), &prototype);
-		if (as_object* prototype_object = prototype.to_object())
-		{
+		if (as_object* prototype_object = prototype.to_object()) {
 			smart_ptr<as_object> hold_prototype(prototype_object);
 			prototype_object->copy_to(this);
 			as_value prototype_ctor;
@@ -335,18 +308,15 @@ bool as_object::is_instance_of(const as_function* constructor) const
 	const as_c_function* wanted_native = cast_to<as_c_function>(constructor);
 	const bool wanted_script = cast_to<as_s_function>(constructor) != nullptr;
 	int links = 0;
-	for (const as_object* o = this; o && links <= MAX_PROTO_CHAIN; o = o->m_proto.get_ptr(), ++links)
-	{
+	for (const as_object* o = this; o && links <= MAX_PROTO_CHAIN; o = o->m_proto.get_ptr(), ++links) {
 		const as_function* ctor = o->m_ctor.to_function();
-		if (ctor)
-		{
+		if (ctor) {
 			if (wanted_script && ctor == constructor)
 				return true;
 			const as_c_function* native = cast_to<as_c_function>(ctor);
 			if (wanted_native && native && native->m_func == wanted_native->m_func)
 				return true;
-		}
-		else if (wanted_native && wanted_native->m_func == as_global_object_ctor)
+		} else if (wanted_native && wanted_native->m_func == as_global_object_ctor)
 			return true;
 	}
 	return false;
@@ -359,18 +329,15 @@ as_object* as_object::find_target(const as_value& target)
 	const fl_string path = target.to_tu_string();
 	const char* p = path.c_str();
 	smart_ptr<as_object> current(this);
-	if (*p == '/')
-	{
+	if (*p == '/') {
 		current = get_root_movie();
 		++p;
-		if (!current)
-		{
+		if (!current) {
 			log_error("can't find target %s\n", path.c_str());
 			return nullptr;
 		}
 	}
-	while (*p)
-	{
+	while (*p) {
 		const char* separator = std::strchr(p, '/');
 		if (!separator)
 			separator = next_slash_or_dot(p);
@@ -378,8 +345,7 @@ as_object* as_object::find_target(const as_value& target)
 		as_value member;
 		current->get_member(head, &member);
 		as_object* next = member.to_object();
-		if (!next)
-		{
+		if (!next) {
 			log_error("can't find target %s\n", path.c_str());
 			return nullptr;
 		}
@@ -397,8 +363,7 @@ void as_object::this_alive()
 {
 	array<as_object*> work;
 	work.push_back(this);
-	while (work.size() > 0)
-	{
+	while (work.size() > 0) {
 		as_object* o = work.back();
 		work.pop_back();
 		player* p = o->get_player();
@@ -415,8 +380,7 @@ void value_objects(const as_value& v, array<as_object*>* out)
 {
 	if (as_object* o = v.to_object())
 		out->push_back(o);
-	else if (as_property* p = v.to_property())
-	{
+	else if (as_property* p = v.to_property()) {
 		if (as_object* target = v.get_property_target())
 			out->push_back(target);
 		if (p->get_getter())
@@ -431,17 +395,13 @@ void value_objects(const as_value& v, array<as_object*>* out)
 // holds to the walk.
 void clear_value_ref(as_value& v, as_object* target, array<as_object*>* work)
 {
-	if (as_object* o = v.to_object())
-	{
+	if (as_object* o = v.to_object()) {
 		if (o == target)
 			v.set_undefined();
 		else
 			work->push_back(o);
-	}
-	else if (as_property* p = v.to_property())
-	{
-		if (p->get_getter() == target || p->get_setter() == target)
-		{
+	} else if (as_property* p = v.to_property()) {
+		if (p->get_getter() == target || p->get_setter() == target) {
 			v.set_undefined();
 			return;
 		}
@@ -463,8 +423,7 @@ void as_object::reachable_objects(array<as_object*>* work)
 	if (m_proto)
 		work->push_back(m_proto.get_ptr());
 	if (m_watch)
-		for (stringi_hash<as_watch>::iterator it = m_watch->begin(); !it.is_end(); ++it)
-		{
+		for (stringi_hash<as_watch>::iterator it = m_watch->begin(); !it.is_end(); ++it) {
 			if (it->second.m_func)
 				work->push_back(it->second.m_func.get_ptr());
 			value_objects(it->second.m_user_data, work);
@@ -478,8 +437,7 @@ int as_object::clear_refs(hash<as_object*, bool>* seen, as_object* target, int m
 	// references to target are dropped on the way.
 	array<as_object*> work;
 	work.push_back(this);
-	while (work.size() > 0 && visits < max_visits)
-	{
+	while (work.size() > 0 && visits < max_visits) {
 		as_object* o = work.back();
 		work.pop_back();
 		if (seen->find_index(o) >= 0)
@@ -511,11 +469,9 @@ void as_object::clear_own_refs(as_object* target, array<as_object*>* work)
 		m_proto = nullptr;
 	else if (m_proto)
 		work->push_back(m_proto.get_ptr());
-	if (m_watch)
-	{
+	if (m_watch) {
 		array<fl_stringi> ended;
-		for (stringi_hash<as_watch>::iterator it = m_watch->begin(); !it.is_end(); ++it)
-		{
+		for (stringi_hash<as_watch>::iterator it = m_watch->begin(); !it.is_end(); ++it) {
 			if (it->second.m_func.get_ptr() == target)
 				ended.push_back(it->first);
 			else if (it->second.m_func)
@@ -529,8 +485,7 @@ void as_object::clear_own_refs(as_object* target, array<as_object*>* work)
 
 void as_object_addproperty(const fn_call& fn)
 {
-	if (fn.nargs != 3 || !fn.this_ptr)
-	{
+	if (fn.nargs != 3 || !fn.this_ptr) {
 		if (fn.result)
 			fn.result->set_bool(false);
 		return;
@@ -551,8 +506,7 @@ void as_object_registerclass(const fn_call& fn)
 		return;
 	const fl_string symbol = fn.arg(0).to_tu_string();
 	character_def* def = target->find_exported_resource(symbol);
-	if (!def)
-	{
+	if (!def) {
 		log_error("can't find exported resource '%s'\n", symbol.c_str());
 		return;
 	}

@@ -26,11 +26,12 @@ stringi_hash<as_standard_member> s_standard_property_map;
 method_map* s_standard_method_map[BUILTIN_COUNT] = {nullptr};
 
 const char* const s_standard_member_names[AS_STANDARD_MEMBER_COUNT] = {
-	"_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible", "_width", "_height",
-	"_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url", "_highquality", "_focusrect",
-	"_soundbuftime", "_xmouse", "_ymouse", "_parent", "text", "htmlText", "textWidth", "textHeight", "textColor",
-	"border", "multiline", "wordWrap", "type", "backgroundColor", "_this", "this", "_root", ".", "..", "_level0",
-	"_global", "enabled",
+    "_x",          "_y",       "_xscale",      "_yscale",         "_currentframe", "_totalframes",  "_alpha",
+    "_visible",    "_width",   "_height",      "_rotation",       "_target",       "_framesloaded", "_name",
+    "_droptarget", "_url",     "_highquality", "_focusrect",      "_soundbuftime", "_xmouse",       "_ymouse",
+    "_parent",     "text",     "htmlText",     "textWidth",       "textHeight",    "textColor",     "border",
+    "multiline",   "wordWrap", "type",         "backgroundColor", "_this",         "this",          "_root",
+    ".",           "..",       "_level0",      "_global",         "enabled",
 };
 
 const int PROPERTY_COUNT = 22;
@@ -38,9 +39,10 @@ const int PROPERTY_COUNT = 22;
 const fl_stringi& property_name(int n)
 {
 	static const fl_stringi names[PROPERTY_COUNT] = {
-		"_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
-		"_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url",
-		"_highquality", "_focusrect", "_soundbuftime", "@@ mystery", "_xmouse", "_ymouse",
+	    "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+	    "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+	    "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "@@ mystery",    "_xmouse",
+	    "_ymouse",
 	};
 	return names[n];
 }
@@ -58,12 +60,10 @@ void add_getter(builtin_object index, const char* name, as_c_function_ptr getter
 
 as_standard_member find_standard_member(const fl_stringi& name)
 {
-	if (s_standard_property_map.size() == 0)
-	{
+	if (s_standard_property_map.size() == 0) {
 		s_standard_property_map.set_raw_capacity(AS_STANDARD_MEMBER_COUNT * 3 / 2);
 		uint64_t filter[16] = {};
-		for (int i = 0; i < AS_STANDARD_MEMBER_COUNT; ++i)
-		{
+		for (int i = 0; i < AS_STANDARD_MEMBER_COUNT; ++i) {
 			const fl_stringi key(s_standard_member_names[i]);
 			s_standard_property_map.add(key, as_standard_member(i));
 			const uint32_t slot = name_filter_slot(key, 10);
@@ -91,8 +91,7 @@ const fl_stringi& get_property_name(int n)
 as_value get_property(as_object* obj, int n)
 {
 	as_value val;
-	if (n < 0 || n >= PROPERTY_COUNT)
-	{
+	if (n < 0 || n >= PROPERTY_COUNT) {
 		log_error("error: invalid property query, property number %d\n", n);
 		return val;
 	}
@@ -103,8 +102,7 @@ as_value get_property(as_object* obj, int n)
 
 void set_property(as_object* obj, int n, const as_value& val)
 {
-	if (n < 0 || n >= PROPERTY_COUNT)
-	{
+	if (n < 0 || n >= PROPERTY_COUNT) {
 		log_error("error: invalid set_property, property number %d\n", n);
 		return;
 	}
@@ -155,13 +153,11 @@ void standard_method_map_init()
 	add_method(BUILTIN_TEXTFIELD_METHOD, "getTextFormat", get_textformat);
 
 	// The tables are complete: each filter takes exactly its table's names.
-	for (int i = 0; i < BUILTIN_COUNT; ++i)
-	{
+	for (int i = 0; i < BUILTIN_COUNT; ++i) {
 		uint64_t* filter = g_builtin_filter[i];
 		std::memset(filter, 0, sizeof g_builtin_filter[i]);
 		if (const method_map* map = s_standard_method_map[i])
-			for (method_map::iterator it = map->begin(); !it.is_end(); ++it)
-			{
+			for (method_map::iterator it = map->begin(); !it.is_end(); ++it) {
 				const uint32_t slot = name_filter_slot(it->first, 8);
 				filter[slot >> 6] |= uint64_t(1) << (slot & 63);
 			}
@@ -180,8 +176,7 @@ method_map* new_standard_method_map(builtin_object index)
 
 void clear_standard_method_map()
 {
-	for (int i = 0; i < BUILTIN_COUNT; ++i)
-	{
+	for (int i = 0; i < BUILTIN_COUNT; ++i) {
 		delete s_standard_method_map[i];
 		s_standard_method_map[i] = nullptr;
 	}

@@ -26,10 +26,7 @@ as_value::as_value(const char16_t* text) : as_value()
 	set_tu_string(utf8);
 }
 
-as_value::as_value(as_s_function* function) : as_value()
-{
-	set_as_object(function);
-}
+as_value::as_value(as_s_function* function) : as_value() { set_as_object(function); }
 
 as_value::as_value(const as_value& getter, const as_value& setter) : as_value()
 {
@@ -41,15 +38,12 @@ as_value::as_value(const as_value& getter, const as_value& setter) : as_value()
 
 void as_value::drop_object_refs()
 {
-	if (m_type == OBJECT)
-	{
+	if (m_type == OBJECT) {
 		as_object* object = m_object;
 		m_object = nullptr;
 		if (object)
 			object->drop_ref();
-	}
-	else if (m_type == PROPERTY)
-	{
+	} else if (m_type == PROPERTY) {
 		as_property* property = m_property;
 		as_object* target = m_object;
 		m_property = nullptr;
@@ -67,8 +61,7 @@ as_value& as_value::assign(const as_value& other)
 		return *this;
 	// Objects are the common case here (plain bits copy inline): the new
 	// reference is taken before the old ones go, which may hold the last one.
-	if (other.m_type == OBJECT)
-	{
+	if (other.m_type == OBJECT) {
 		as_object* object = other.m_object;
 		m_flags = other.m_flags;
 		if (m_type == OBJECT && m_object == object)
@@ -81,30 +74,18 @@ as_value& as_value::assign(const as_value& other)
 		return *this;
 	}
 	m_flags = other.m_flags;
-	switch (other.m_type)
-	{
+	switch (other.m_type) {
 	case UNDEFINED:
 		m_flags = 0;
 		set_undefined();
 		break;
-	case BOOLEAN:
-		set_bool(other.m_bool);
-		break;
-	case NUMBER:
-		set_double(other.m_number);
-		break;
-	case STRING:
-		set_tu_string(other.m_string);
-		break;
-	case CONST_STRING:
-		set_tu_string_ptr(other.m_const_string);
-		break;
-	case OBJECT:
-		set_as_object(other.m_object);
-		break;
+	case BOOLEAN: set_bool(other.m_bool); break;
+	case NUMBER: set_double(other.m_number); break;
+	case STRING: set_tu_string(other.m_string); break;
+	case CONST_STRING: set_tu_string_ptr(other.m_const_string); break;
+	case OBJECT: set_as_object(other.m_object); break;
 	case PROPERTY:
-		if (other.m_object)
-		{
+		if (other.m_object) {
 			// A bound property is read: its getter's result is the copy. The
 			// source may be this value's own target's member, so read first.
 			as_value current;
@@ -112,9 +93,7 @@ as_value& as_value::assign(const as_value& other)
 			const uint8_t flags = other.m_flags;
 			*this = current;
 			m_flags = flags;
-		}
-		else
-		{
+		} else {
 			as_property* property = other.m_property;
 			if (property)
 				property->add_ref();
@@ -127,7 +106,6 @@ as_value& as_value::assign(const as_value& other)
 	}
 	return *this;
 }
-
 
 void as_value::set_nan()
 {
@@ -165,36 +143,22 @@ void as_value::set_as_object(as_object* object)
 	m_object = object;
 }
 
-void as_value::set_as_c_function(as_c_function_ptr code)
-{
-	set_as_object(new as_c_function(nullptr, code));
-}
+void as_value::set_as_c_function(as_c_function_ptr code) { set_as_object(new as_c_function(nullptr, code)); }
 
-bool as_value::is_number() const
-{
-	return m_type == NUMBER && !std::isnan(m_number);
-}
+bool as_value::is_number() const { return m_type == NUMBER && !std::isnan(m_number); }
 
-as_function* as_value::object_to_function() const
-{
-	return cast_to<as_function>(m_object);
-}
+as_function* as_value::object_to_function() const { return cast_to<as_function>(m_object); }
 
 const fl_string& as_value::to_tu_string() const
 {
-	switch (m_type)
-	{
-	case UNDEFINED:
-		m_string = "undefined";
-		break;
-	case BOOLEAN:
-		m_string = m_bool ? "true" : "false";
-		break;
+	switch (m_type) {
+	case UNDEFINED: m_string = "undefined"; break;
+	case BOOLEAN: m_string = m_bool ? "true" : "false"; break;
 	case NUMBER:
 		if (std::isnan(m_number))
 			m_string = "NaN";
-		else if (m_number == std::trunc(m_number) && std::fabs(m_number) < 1e14 && !(m_number == 0 && std::signbit(m_number)))
-		{
+		else if (m_number == std::trunc(m_number) && std::fabs(m_number) < 1e14 &&
+		         !(m_number == 0 && std::signbit(m_number))) {
 			// Whole numbers print as "%.14g" would (no exponent below 1e14),
 			// without the general formatter.
 			char buffer[24];
@@ -203,40 +167,34 @@ const fl_string& as_value::to_tu_string() const
 			*--p = 0;
 			long long v = static_cast<long long>(m_number);
 			const bool negative = v < 0;
-			unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-			do
-			{
+			unsigned long long u =
+			    negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+			do {
 				*--p = char('0' + u % 10);
 				u /= 10;
 			} while (u);
 			if (negative)
 				*--p = '-';
 			m_string = p;
-		}
-		else
-		{
+		} else {
 			char buffer[50];
 			std::snprintf(buffer, sizeof(buffer), "%.14g", m_number);
 			m_string = buffer;
 		}
 		break;
-	case STRING:
-		break;
-	case CONST_STRING:
-		return *m_const_string;
+	case STRING: break;
+	case CONST_STRING: return *m_const_string;
 	case OBJECT:
 		if (!m_object)
 			m_string = "null";
-		else
-		{
+		else {
 			// Hold the object: its conversion may run script that drops this value's
 			// reference.
 			smart_ptr<as_object> hold(m_object);
 			m_string = hold->to_string();
 		}
 		break;
-	case PROPERTY:
-	{
+	case PROPERTY: {
 		as_value v;
 		get_property(&v);
 		m_string = v.to_tu_string();
@@ -248,99 +206,72 @@ const fl_string& as_value::to_tu_string() const
 
 double as_value::convert_to_number() const
 {
-	switch (m_type)
-	{
-	case UNDEFINED:
-		return std::numeric_limits<double>::quiet_NaN();
-	case BOOLEAN:
-		return m_bool ? 1.0 : 0.0;
-	case NUMBER:
-		return m_number;
+	switch (m_type) {
+	case UNDEFINED: return std::numeric_limits<double>::quiet_NaN();
+	case BOOLEAN: return m_bool ? 1.0 : 0.0;
+	case NUMBER: return m_number;
 	case STRING:
-	case CONST_STRING:
-	{
+	case CONST_STRING: {
 		double result = 0.0;
 		if (!string_to_number(&result, to_tu_string().c_str()))
 			return 0.0;
 		return result;
 	}
-	case OBJECT:
-	{
+	case OBJECT: {
 		if (!m_object)
 			return 0.0;
 		smart_ptr<as_object> hold(m_object);
 		return hold->to_number();
 	}
-	case PROPERTY:
-	{
+	case PROPERTY: {
 		as_value v;
 		get_property(&v);
 		return v.to_number();
 	}
-	default:
-		return 0.0;
+	default: return 0.0;
 	}
 }
 
-int as_value::to_int() const
-{
-	return truncate_to_int(to_number());
-}
+int as_value::to_int() const { return truncate_to_int(to_number()); }
 
 bool as_value::convert_to_bool() const
 {
-	switch (m_type)
-	{
-	case BOOLEAN:
-		return m_bool;
-	case NUMBER:
-		return !(m_number == 0.0);
-	case STRING:
-		return m_string.length() > 0;
-	case CONST_STRING:
-		return m_const_string->length() > 0;
-	case OBJECT:
-	{
+	switch (m_type) {
+	case BOOLEAN: return m_bool;
+	case NUMBER: return !(m_number == 0.0);
+	case STRING: return m_string.length() > 0;
+	case CONST_STRING: return m_const_string->length() > 0;
+	case OBJECT: {
 		if (!m_object)
 			return false;
 		smart_ptr<as_object> hold(m_object);
 		return hold->to_bool();
 	}
-	case PROPERTY:
-	{
+	case PROPERTY: {
 		as_value v;
 		get_property(&v);
 		return v.to_bool();
 	}
-	default:
-		return false;
+	default: return false;
 	}
 }
 
 const char* as_value::_typeof() const
 {
-	switch (m_type)
-	{
-	case UNDEFINED:
-		return "undefined";
-	case BOOLEAN:
-		return "boolean";
-	case NUMBER:
-		return "number";
+	switch (m_type) {
+	case UNDEFINED: return "undefined";
+	case BOOLEAN: return "boolean";
+	case NUMBER: return "number";
 	case STRING:
-	case CONST_STRING:
-		return "string";
-	case OBJECT:
-		return m_object ? m_object->_typeof() : "null";
-	case PROPERTY:
-	{
+	case CONST_STRING: return "string";
+	case OBJECT: return m_object ? m_object->_typeof() : "null";
+	case PROPERTY: {
 		as_value v;
 		get_property(&v);
 		// The result lives in a static table of names, not in v.
 		return v._typeof();
 	}
-	default:
-		return "undefined";
+	default: return "undefined";
 	}
 }
 
@@ -357,8 +288,7 @@ void as_value::set_property_target(as_object* target)
 
 void as_value::set_property(const as_value& v)
 {
-	if (m_type == PROPERTY && m_property)
-	{
+	if (m_type == PROPERTY && m_property) {
 		smart_ptr<as_property> hold(m_property);
 		hold->set(m_object, v);
 	}
@@ -366,8 +296,7 @@ void as_value::set_property(const as_value& v)
 
 void as_value::get_property(as_value* out) const
 {
-	if (m_type == PROPERTY && m_property)
-	{
+	if (m_type == PROPERTY && m_property) {
 		smart_ptr<as_property> hold(m_property);
 		hold->get(m_object, out);
 	}
@@ -375,8 +304,7 @@ void as_value::get_property(as_value* out) const
 
 void as_value::get_property(const as_value& v, as_value* out) const
 {
-	if (m_type == PROPERTY && m_property)
-	{
+	if (m_type == PROPERTY && m_property) {
 		smart_ptr<as_property> hold(m_property);
 		hold->get(v, out);
 	}
@@ -386,27 +314,19 @@ bool as_value::operator==(const as_value& v) const
 {
 	if (!is_string() && !v.is_string() && m_type != PROPERTY && v.m_type != PROPERTY && m_type != v.m_type)
 		return false;
-	switch (m_type)
-	{
-	case UNDEFINED:
-		return v.m_type == UNDEFINED;
-	case BOOLEAN:
-		return m_bool == v.to_bool();
-	case NUMBER:
-		return m_number == v.to_number();
+	switch (m_type) {
+	case UNDEFINED: return v.m_type == UNDEFINED;
+	case BOOLEAN: return m_bool == v.to_bool();
+	case NUMBER: return m_number == v.to_number();
 	case STRING:
-	case CONST_STRING:
-		return to_tu_string() == v.to_tu_string();
-	case OBJECT:
-		return m_object == v.to_object();
-	case PROPERTY:
-	{
+	case CONST_STRING: return to_tu_string() == v.to_tu_string();
+	case OBJECT: return m_object == v.to_object();
+	case PROPERTY: {
 		as_value current;
 		get_property(&current);
 		return current == v;
 	}
-	default:
-		return false;
+	default: return false;
 	}
 }
 
@@ -424,13 +344,11 @@ as_value& as_value::operator-=(double x)
 
 bool as_value::is_instance_of(const as_function* constructor) const
 {
-	switch (m_type)
-	{
+	switch (m_type) {
 	case BOOLEAN:
 	case NUMBER:
 	case STRING:
-	case CONST_STRING:
-	{
+	case CONST_STRING: {
 		const as_c_function* native = cast_to<as_c_function>(constructor);
 		if (!native)
 			return false;
@@ -442,28 +360,20 @@ bool as_value::is_instance_of(const as_function* constructor) const
 			return native->m_func == as_global_number_ctor;
 		return native->m_func == as_global_string_ctor;
 	}
-	case OBJECT:
-		return m_object && m_object->is_instance_of(constructor);
-	default:
-		return false;
+	case OBJECT: return m_object && m_object->is_instance_of(constructor);
+	default: return false;
 	}
 }
 
 bool as_value::get_member(const fl_stringi& name, as_value* out) const
 {
-	switch (m_type)
-	{
-	case BOOLEAN:
-		return get_builtin(BUILTIN_BOOLEAN_METHOD, name, out);
-	case NUMBER:
-		return get_builtin(BUILTIN_NUMBER_METHOD, name, out);
+	switch (m_type) {
+	case BOOLEAN: return get_builtin(BUILTIN_BOOLEAN_METHOD, name, out);
+	case NUMBER: return get_builtin(BUILTIN_NUMBER_METHOD, name, out);
 	case STRING:
-	case CONST_STRING:
-		return get_builtin(BUILTIN_STRING_METHOD, name, out);
-	case OBJECT:
-		return m_object && m_object->get_member(name, out);
-	default:
-		return false;
+	case CONST_STRING: return get_builtin(BUILTIN_STRING_METHOD, name, out);
+	case OBJECT: return m_object && m_object->get_member(name, out);
+	default: return false;
 	}
 }
 
@@ -500,13 +410,11 @@ bool string_to_number(int* result, const char* text)
 }
 
 as_property::as_property(const as_value& getter, const as_value& setter)
-	: m_getter(getter.to_function()), m_setter(setter.to_function())
+    : m_getter(getter.to_function()), m_setter(setter.to_function())
 {
 }
 
-as_property::~as_property()
-{
-}
+as_property::~as_property() {}
 
 void as_property::get(as_object* target, as_value* out) const
 {

@@ -27,10 +27,7 @@ void add_bitmap(movie_definition_sub* m, int id, bitmap_info* bitmap)
 	m->add_bitmap_character(id, ch.get_ptr());
 }
 
-int64_t tag_bytes_left(stream* in)
-{
-	return int64_t(in->get_tag_end_position()) - in->get_position();
-}
+int64_t tag_bytes_left(stream* in) { return int64_t(in->get_tag_end_position()) - in->get_position(); }
 
 // Whether a bitmap whose data inflates to bytes can come from what the tag
 // still holds; the warning names it otherwise.
@@ -57,12 +54,10 @@ void decode_colour_mapped(const uint8_t* data, int table_size, int channels, ima
 	const uint8_t* table = data;
 	const uint8_t* indices = data + table_size * channels;
 	const int pitch = (image->m_width + 3) & ~3;
-	for (int y = 0; y < image->m_height; ++y)
-	{
+	for (int y = 0; y < image->m_height; ++y) {
 		uint8_t* out = scanline(image, y);
 		const uint8_t* row = indices + y * pitch;
-		for (int x = 0; x < image->m_width; ++x)
-		{
+		for (int x = 0; x < image->m_width; ++x) {
 			const int index = row[x];
 			// An index past the table is transparent black.
 			const uint8_t* entry = index < table_size ? table + index * channels : nullptr;
@@ -78,12 +73,10 @@ void decode_colour_mapped(const uint8_t* data, int table_size, int channels, ima
 void decode_16bit(const uint8_t* data, int channels, image_base* image)
 {
 	const int pitch = (image->m_width * 2 + 3) & ~3;
-	for (int y = 0; y < image->m_height; ++y)
-	{
+	for (int y = 0; y < image->m_height; ++y) {
 		uint8_t* out = scanline(image, y);
 		const uint8_t* row = data + y * pitch;
-		for (int x = 0; x < image->m_width; ++x)
-		{
+		for (int x = 0; x < image->m_width; ++x) {
 			const int w = row[x * 2] | (row[x * 2 + 1] << 8);
 			out[x * channels] = uint8_t((w >> 8) & 0xF8);
 			out[x * channels + 1] = uint8_t((w >> 3) & 0xFC);
@@ -97,12 +90,10 @@ void decode_16bit(const uint8_t* data, int channels, image_base* image)
 // Format 5 without alpha: (reserved, R, G, B) pixels.
 void decode_32bit_rgb(const uint8_t* data, image_base* image)
 {
-	for (int y = 0; y < image->m_height; ++y)
-	{
+	for (int y = 0; y < image->m_height; ++y) {
 		uint8_t* out = scanline(image, y);
 		const uint8_t* row = data + int64_t(y) * image->m_width * 4;
-		for (int x = 0; x < image->m_width; ++x)
-		{
+		for (int x = 0; x < image->m_width; ++x) {
 			out[x * 3] = row[x * 4 + 1];
 			out[x * 3 + 1] = row[x * 4 + 2];
 			out[x * 3 + 2] = row[x * 4 + 3];
@@ -113,14 +104,11 @@ void decode_32bit_rgb(const uint8_t* data, image_base* image)
 // Format 5 with alpha, in place: premultiplied (A, R, G, B) to (R, G, B, A).
 void unpremultiply_argb(image_base* image)
 {
-	for (int y = 0; y < image->m_height; ++y)
-	{
+	for (int y = 0; y < image->m_height; ++y) {
 		uint8_t* p = scanline(image, y);
-		for (int x = 0; x < image->m_width; ++x, p += 4)
-		{
+		for (int x = 0; x < image->m_width; ++x, p += 4) {
 			const int a = p[0];
-			if (a == 0)
-			{
+			if (a == 0) {
 				p[0] = p[1] = p[2] = p[3] = 0;
 				continue;
 			}
@@ -144,8 +132,7 @@ int inflate_wrapper(fl_file* in, void* buffer, int size)
 		return 0;
 	z.next_out = static_cast<Bytef*>(buffer);
 	z.avail_out = uInt(size);
-	while (z.avail_out > 0)
-	{
+	while (z.avail_out > 0) {
 		// One byte at a time, so the file stands right after the compressed data.
 		unsigned char byte;
 		if (in->read_bytes(&byte, 1) != 1)
@@ -167,8 +154,7 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
 	const int format = in->read_u8();
 	const int width = in->read_u16();
 	const int height = in->read_u16();
-	if (m->get_create_bitmaps() != 0 || tag_bytes_left(in) <= 0)
-	{
+	if (m->get_create_bitmaps() != 0 || tag_bytes_left(in) <= 0) {
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
@@ -176,48 +162,35 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
 	const bool alpha = tag_type == 36;
 	const int channels = alpha ? 4 : 3;
 	int64_t bytes = 0;
-	switch (format)
-	{
-	case 3:
-		bytes = int64_t(table_size) * channels + int64_t((width + 3) & ~3) * height;
-		break;
-	case 4:
-		bytes = int64_t((width * 2 + 3) & ~3) * height;
-		break;
-	case 5:
-		bytes = int64_t(width) * height * 4;
-		break;
+	switch (format) {
+	case 3: bytes = int64_t(table_size) * channels + int64_t((width + 3) & ~3) * height; break;
+	case 4: bytes = int64_t((width * 2 + 3) & ~3) * height; break;
+	case 5: bytes = int64_t(width) * height * 4; break;
 	default:
 		// Nothing to decode it with: refused before its image is made.
 		log_warning("bitmap %d of format %d refused: only formats 3, 4 and 5 are read\n", id, format);
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
-	if (!plausible_size(id, width, height, bytes, tag_bytes_left(in)))
-	{
+	if (!plausible_size(id, width, height, bytes, tag_bytes_left(in))) {
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
 
 	image_base* image = alpha ? static_cast<image_base*>(create_rgba(width, height))
 	                          : static_cast<image_base*>(create_rgb(width, height));
-	if (!image)
-	{
+	if (!image) {
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
 	std::memset(image->m_data, 0, size_t(image->m_pitch) * size_t(height));
 	fl_file* file = in->get_underlying_stream();
-	if (format == 5 && alpha)
-	{
+	if (format == 5 && alpha) {
 		inflate_wrapper(file, image->m_data, int(bytes));
 		unpremultiply_argb(image);
-	}
-	else
-	{
+	} else {
 		uint8_t* data = allocate(bytes);
-		if (data)
-		{
+		if (data) {
 			inflate_wrapper(file, data, int(bytes));
 			if (format == 3)
 				decode_colour_mapped(data, table_size, channels, image);
@@ -245,22 +218,19 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* m)
 	// inflate to the length.
 	const int64_t left = tag_bytes_left(in);
 	const int64_t limit = compressed ? left * MAX_INFLATE_RATIO + 1024 : left;
-	if (int64_t(length) > limit || int64_t(length) > MAX_IMAGE_PIXELS * 4 ||
-	    int64_t(width) * height > MAX_IMAGE_PIXELS)
+	if (int64_t(length) > limit || int64_t(length) > MAX_IMAGE_PIXELS * 4 || int64_t(width) * height > MAX_IMAGE_PIXELS)
 	{
 		log_warning("native image %d of %u bytes refused: its data holds %lld bytes\n", id, length, (long long)left);
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
 	membuf* data = new membuf;
-	if (!data->resize(int(length)))
-	{
+	if (!data->resize(int(length))) {
 		delete data;
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
-	if (length > 0)
-	{
+	if (length > 0) {
 		std::memset(data->data(), 0, length);
 		fl_file* file = in->get_underlying_stream();
 		if (compressed)
@@ -286,7 +256,7 @@ void define_bits_jpeg2_loader(stream* in, int, movie_definition_sub* m)
 void define_bits_jpeg3_loader(stream* in, int, movie_definition_sub* m)
 {
 	const int id = in->read_u16();
-	in->read_u32();   // the JPEG data's length
+	in->read_u32(); // the JPEG data's length
 	add_bitmap(m, id, render::create_bitmap_info_empty());
 }
 

@@ -26,8 +26,7 @@ void as_global_number_ctor(const fn_call& fn)
 
 void as_global_string_ctor(const fn_call& fn)
 {
-	if (fn.result)
-	{
+	if (fn.result) {
 		if (fn.nargs == 1)
 			fn.result->set_tu_string(fn.arg(0).to_tu_string());
 		else

@@ -25,10 +25,7 @@ event_id key_event(int swf_key)
 	return event_id();
 }
 
-bool before(stream* in, int end)
-{
-	return in->get_position() < end;
-}
+bool before(stream* in, int end) { return in->get_position() < end; }
 } // namespace
 
 bool button_record::read(stream* in, int tag_type, movie_definition_sub*)
@@ -45,13 +42,11 @@ bool button_record::read(stream* in, int tag_type, movie_definition_sub*)
 	m_character_id = in->read_u16();
 	m_button_layer = in->read_u16();
 	m_button_matrix.read(in);
-	if (tag_type == 34)
-	{
+	if (tag_type == 34) {
 		m_button_cxform.read_rgba(in);
 		if (m_has_filter_list)
 			read_filter_list(in, &m_effect);
-		if (m_has_blend_mode)
-		{
+		if (m_has_blend_mode) {
 			m_blend_mode = in->read_u8();
 			m_effect.m_blend_mode = m_blend_mode;
 		}
@@ -61,16 +56,11 @@ bool button_record::read(stream* in, int tag_type, movie_definition_sub*)
 
 bool button_record::shown_in(int state) const
 {
-	switch (state)
-	{
-	case button_character_instance::UP:
-		return m_up;
-	case button_character_instance::DOWN:
-		return m_down;
-	case button_character_instance::OVER:
-		return m_over;
-	default:
-		return false;
+	switch (state) {
+	case button_character_instance::UP: return m_up;
+	case button_character_instance::DOWN: return m_down;
+	case button_character_instance::OVER: return m_over;
+	default: return false;
 	}
 }
 
@@ -90,7 +80,7 @@ void button_action::read(stream* in, int tag_type, int end)
 }
 
 button_character_definition::button_character_definition(player* owner)
-	: character_def(owner), m_menu(false), m_sounds(nullptr)
+    : character_def(owner), m_menu(false), m_sounds(nullptr)
 {
 }
 
@@ -104,16 +94,13 @@ button_character_definition::~button_character_definition()
 void button_character_definition::read(stream* in, int tag_type, movie_definition_sub* m)
 {
 	const int tag_end = in->get_tag_end_position();
-	if (tag_type == 17)
-	{
+	if (tag_type == 17) {
 		delete[] m_sounds;
 		m_sounds = new button_sound_info[4];
-		for (int i = 0; i < 4; ++i)
-		{
+		for (int i = 0; i < 4; ++i) {
 			button_sound_info& sound = m_sounds[i];
 			sound.m_sound_id = in->read_u16();
-			if (sound.m_sound_id)
-			{
+			if (sound.m_sound_id) {
 				sound.m_sam = m->get_sound_sample(sound.m_sound_id);
 				sound.m_sound_style.read(in);
 			}
@@ -121,10 +108,8 @@ void button_character_definition::read(stream* in, int tag_type, movie_definitio
 		return;
 	}
 	m_movie = m;
-	if (tag_type == 7)
-	{
-		while (before(in, tag_end))
-		{
+	if (tag_type == 7) {
+		while (before(in, tag_end)) {
 			button_record record;
 			if (!record.read(in, tag_type, m))
 				break;
@@ -140,8 +125,7 @@ void button_character_definition::read(stream* in, int tag_type, movie_definitio
 	m_menu = in->read_u8() != 0;
 	const int offset_position = in->get_position();
 	const int action_offset = in->read_u16();
-	while (before(in, tag_end))
-	{
+	while (before(in, tag_end)) {
 		button_record record;
 		if (!record.read(in, tag_type, m))
 			break;
@@ -150,8 +134,7 @@ void button_character_definition::read(stream* in, int tag_type, movie_definitio
 	if (action_offset < 1)
 		return;
 	in->set_position(offset_position + action_offset);
-	while (before(in, tag_end))
-	{
+	while (before(in, tag_end)) {
 		const int start = in->get_position();
 		const int next_size = in->read_u16();
 		const int block_end = next_size ? start + next_size : tag_end;
@@ -177,19 +160,17 @@ character_def* button_character_definition::find_record_def(int id, character* p
 	return movie ? movie->get_character_def(id) : nullptr;
 }
 
-button_character_instance::button_character_instance(player* owner, button_character_definition* def,
-                                                     character* parent, int id)
-	: character(owner, parent, id), m_def(def), m_mouse_state(UP)
+button_character_instance::button_character_instance(player* owner, button_character_definition* def, character* parent,
+                                                     int id)
+    : character(owner, parent, id), m_def(def), m_mouse_state(UP)
 {
 	const array<button_record>& records = def->m_button_records;
 	m_record_character.resize(records.size());
-	if (get_nesting_level() + 1 >= MAX_DISPLAY_NESTING)
-	{
+	if (get_nesting_level() + 1 >= MAX_DISPLAY_NESTING) {
 		log_warning("display tree deeper than %d characters: button records refused\n", MAX_DISPLAY_NESTING);
 		return;
 	}
-	for (int i = 0; i < records.size(); ++i)
-	{
+	for (int i = 0; i < records.size(); ++i) {
 		if (owner && !owner->may_add_character())
 			break;
 		const button_record& record = records[i];
@@ -203,9 +184,7 @@ button_character_instance::button_character_instance(player* owner, button_chara
 	}
 }
 
-button_character_instance::~button_character_instance()
-{
-}
+button_character_instance::~button_character_instance() {}
 
 void button_character_instance::drop_references()
 {
@@ -239,13 +218,10 @@ bool button_character_instance::on_event(const event_id& id)
 	const array<button_action*>& actions = m_def->m_button_actions;
 	bool ran = false;
 
-	if (id.m_id == event_id::KEY_PRESS)
-	{
-		for (int i = 0; i < actions.size(); ++i)
-		{
+	if (id.m_id == event_id::KEY_PRESS) {
+		for (int i = 0; i < actions.size(); ++i) {
 			const event_id key = key_event((actions[i]->m_conditions >> 9) & 0x7F);
-			if (key.m_id == id.m_id && key.m_key_code == id.m_key_code && key.m_args == id.m_args)
-			{
+			if (key.m_id == id.m_id && key.m_key_code == id.m_key_code && key.m_args == id.m_args) {
 				if (clip)
 					clip->do_actions(actions[i]->m_actions);
 				ran = true;
@@ -256,8 +232,7 @@ bool button_character_instance::on_event(const event_id& id)
 
 	int sound = -1;
 	uint32_t condition = 0;
-	switch (id.m_id)
-	{
+	switch (id.m_id) {
 	case event_id::PRESS:
 		m_mouse_state = DOWN;
 		sound = 2;
@@ -290,16 +265,13 @@ bool button_character_instance::on_event(const event_id& id)
 		m_mouse_state = OVER;
 		condition = button_action::OVER_DOWN_TO_OUT_DOWN;
 		break;
-	default:
-		break;
+	default: break;
 	}
 
 	sound_handler* handler = get_sound_handler();
-	if (sound >= 0 && m_def->m_sounds && handler)
-	{
+	if (sound >= 0 && m_def->m_sounds && handler) {
 		const button_character_definition::button_sound_info& info = m_def->m_sounds[sound];
-		if (info.m_sam)
-		{
+		if (info.m_sam) {
 			if (info.m_sound_style.m_stop_playback)
 				handler->stop_sound(info.m_sam->m_sound_handler_id);
 			else
@@ -308,8 +280,7 @@ bool button_character_instance::on_event(const event_id& id)
 	}
 
 	for (int i = 0; i < actions.size(); ++i)
-		if (actions[i]->m_conditions & condition)
-		{
+		if (actions[i]->m_conditions & condition) {
 			if (clip)
 				clip->do_actions(actions[i]->m_actions);
 			ran = true;
@@ -324,8 +295,7 @@ character* button_character_instance::get_topmost_mouse_entity(float x, float y)
 	point local;
 	get_matrix().transform_by_inverse(&local, point(x, y));
 	const array<button_record>& records = m_def->m_button_records;
-	for (int i = 0; i < records.size(); ++i)
-	{
+	for (int i = 0; i < records.size(); ++i) {
 		character* ch = m_record_character[i].get_ptr();
 		// The record's character is placed with the record's matrix.
 		if (records[i].m_hit_test && ch && ch->hit_test(local.m_x, local.m_y))
@@ -339,8 +309,7 @@ void button_character_instance::advance(float delta_time)
 	smart_ptr<button_character_instance> hold(this);
 	do_mouse_drag();
 	const array<button_record>& records = m_def->m_button_records;
-	for (int i = 0; i < records.size(); ++i)
-	{
+	for (int i = 0; i < records.size(); ++i) {
 		character* ch = m_record_character[i].get_ptr();
 		if (ch && records[i].shown_in(m_mouse_state))
 			ch->advance(delta_time);
@@ -350,8 +319,7 @@ void button_character_instance::advance(float delta_time)
 void button_character_instance::display()
 {
 	const array<button_record>& records = m_def->m_button_records;
-	for (int i = 0; i < records.size(); ++i)
-	{
+	for (int i = 0; i < records.size(); ++i) {
 		character* ch = m_record_character[i].get_ptr();
 		if (ch && records[i].shown_in(m_mouse_state))
 			ch->display();
@@ -365,8 +333,7 @@ void button_character_instance::get_bound(rect* bound)
 	if (records.size() == 0)
 		return;
 	*bound = rect::empty();
-	for (int i = 0; i < records.size(); ++i)
-	{
+	for (int i = 0; i < records.size(); ++i) {
 		character* ch = m_record_character[i].get_ptr();
 		if (!ch || !records[i].shown_in(m_mouse_state))
 			continue;

@@ -12,19 +12,14 @@
 namespace flash
 {
 
-character_def::character_def(player* owner) : m_id(-1), m_player(owner)
-{
-}
+character_def::character_def(player* owner) : m_id(-1), m_player(owner) {}
 
 character* character_def::create_character_instance(character* parent, int id)
 {
 	return new generic_character(get_player(), this, parent, id);
 }
 
-void character_def::set_registered_class_constructor(as_function* ctor)
-{
-	m_registered_class_constructor = ctor;
-}
+void character_def::set_registered_class_constructor(as_function* ctor) { m_registered_class_constructor = ctor; }
 
 as_function* character_def::get_registered_class_constructor() const
 {
@@ -47,10 +42,21 @@ void character_def::instanciate_registered_class(character* instance)
 }
 
 character::character(player* owner, character* parent, int id)
-	: as_object(owner), m_parent(parent), m_id(id), m_cxform(&cxform::identity), m_matrix(&matrix::identity),
-	  m_effect(&effect::identity), m_custom(nullptr), m_ratio(0.0f), m_depth(0), m_clip_depth(0),
-	  m_world_matrix_dirty(true), m_world_cxform_dirty(true), m_visible(true), m_has_mouse_handler(false),
-	  m_need_advance(true)
+    : as_object(owner),
+      m_parent(parent),
+      m_id(id),
+      m_cxform(&cxform::identity),
+      m_matrix(&matrix::identity),
+      m_effect(&effect::identity),
+      m_custom(nullptr),
+      m_ratio(0.0f),
+      m_depth(0),
+      m_clip_depth(0),
+      m_world_matrix_dirty(true),
+      m_world_cxform_dirty(true),
+      m_visible(true),
+      m_has_mouse_handler(false),
+      m_need_advance(true)
 {
 	if (owner)
 		owner->count_character(1);
@@ -63,10 +69,7 @@ character::~character()
 	delete m_custom;
 }
 
-void character::advance(float)
-{
-	m_need_advance = false;
-}
+void character::advance(float) { m_need_advance = false; }
 
 void character::notify_need_advance()
 {
@@ -101,8 +104,7 @@ character_def* character::find_exported_resource(const fl_string& symbol)
 
 void character::get_mouse_state(int* x, int* y, int* buttons)
 {
-	if (character* parent = get_parent())
-	{
+	if (character* parent = get_parent()) {
 		parent->get_mouse_state(x, y, buttons);
 		return;
 	}
@@ -127,8 +129,7 @@ fl_string character::get_target_path() const
 	if (count == 1)
 		return fl_string("/");
 	fl_string path;
-	for (int i = count - 2; i >= 0; --i)
-	{
+	for (int i = count - 2; i >= 0; --i) {
 		path += "/";
 		path += chain[i]->m_name.length() > 0 ? chain[i]->m_name : fl_string("noname");
 	}
@@ -177,8 +178,7 @@ void character::set_const_matrix(const matrix* m)
 {
 	if (!m)
 		m = &matrix::identity;
-	if (m != m_matrix)
-	{
+	if (m != m_matrix) {
 		m_matrix = m;
 		m_world_matrix_dirty = true;
 	}
@@ -188,17 +188,13 @@ void character::set_const_cxform(const cxform* cx)
 {
 	if (!cx)
 		cx = &cxform::identity;
-	if (cx != m_cxform)
-	{
+	if (cx != m_cxform) {
 		m_cxform = cx;
 		m_world_cxform_dirty = true;
 	}
 }
 
-void character::set_const_effect(const effect* e)
-{
-	m_effect = e ? e : &effect::identity;
-}
+void character::set_const_effect(const effect* e) { m_effect = e ? e : &effect::identity; }
 
 const matrix& character::get_world_matrix()
 {
@@ -319,59 +315,25 @@ bool character::get_member(const fl_stringi& name, as_value* val)
 
 bool character::read_standard_member(int member, as_value* val)
 {
-	switch (member)
-	{
-	case M_X:
-		val->set_double(m_matrix->m_[0][2] / 20.0);
-		return true;
-	case M_Y:
-		val->set_double(m_matrix->m_[1][2] / 20.0);
-		return true;
-	case M_XSCALE:
-		val->set_double(m_matrix->get_x_scale() * 100.0);
-		return true;
-	case M_YSCALE:
-		val->set_double(m_matrix->get_y_scale() * 100.0);
-		return true;
-	case M_ALPHA:
-		val->set_double(m_cxform->m_[3][0] * 100.0);
-		return true;
-	case M_VISIBLE:
-		val->set_bool(m_visible);
-		return true;
-	case M_WIDTH:
-		val->set_int(truncate_to_int(get_width() / 20.0f));
-		return true;
-	case M_HEIGHT:
-		val->set_int(truncate_to_int(get_height() / 20.0f));
-		return true;
-	case M_ROTATION:
-		val->set_double(m_matrix->get_rotation() * 57.295776f);
-		return true;
-	case M_TARGET:
-		val->set_tu_string(get_target_path());
-		return true;
-	case M_NAME:
-		val->set_tu_string(m_name);
-		return true;
-	case M_DROPTARGET:
-		val->set_string("/_root");
-		return true;
-	case M_URL:
-		val->set_string("flash");
-		return true;
-	case M_HIGHQUALITY:
-		val->set_bool(true);
-		return true;
-	case M_FOCUSRECT:
-		val->set_bool(false);
-		return true;
-	case M_SOUNDBUFTIME:
-		val->set_double(0.0);
-		return true;
+	switch (member) {
+	case M_X: val->set_double(m_matrix->m_[0][2] / 20.0); return true;
+	case M_Y: val->set_double(m_matrix->m_[1][2] / 20.0); return true;
+	case M_XSCALE: val->set_double(m_matrix->get_x_scale() * 100.0); return true;
+	case M_YSCALE: val->set_double(m_matrix->get_y_scale() * 100.0); return true;
+	case M_ALPHA: val->set_double(m_cxform->m_[3][0] * 100.0); return true;
+	case M_VISIBLE: val->set_bool(m_visible); return true;
+	case M_WIDTH: val->set_int(truncate_to_int(get_width() / 20.0f)); return true;
+	case M_HEIGHT: val->set_int(truncate_to_int(get_height() / 20.0f)); return true;
+	case M_ROTATION: val->set_double(m_matrix->get_rotation() * 57.295776f); return true;
+	case M_TARGET: val->set_tu_string(get_target_path()); return true;
+	case M_NAME: val->set_tu_string(m_name); return true;
+	case M_DROPTARGET: val->set_string("/_root"); return true;
+	case M_URL: val->set_string("flash"); return true;
+	case M_HIGHQUALITY: val->set_bool(true); return true;
+	case M_FOCUSRECT: val->set_bool(false); return true;
+	case M_SOUNDBUFTIME: val->set_double(0.0); return true;
 	case M_XMOUSE:
-	case M_YMOUSE:
-	{
+	case M_YMOUSE: {
 		int x = 0, y = 0, buttons = 0;
 		get_mouse_state(&x, &y, &buttons);
 		point local;
@@ -380,22 +342,13 @@ bool character::read_standard_member(int member, as_value* val)
 		return true;
 	}
 	case M_PARENT:
-	case MDOT2:
-		val->set_as_object(get_parent());
-		return true;
+	case MDOT2: val->set_as_object(get_parent()); return true;
 	case M_THIS:
-	case MDOT:
-		val->set_as_object(this);
-		return true;
+	case MDOT: val->set_as_object(this); return true;
 	case M_ROOT:
-	case M_LEVEL0:
-		val->set_as_object(get_root_movie());
-		return true;
-	case M_GLOBAL:
-		val->set_as_object(get_global());
-		return true;
-	default:
-		return false;
+	case M_LEVEL0: val->set_as_object(get_root_movie()); return true;
+	case M_GLOBAL: val->set_as_object(get_global()); return true;
+	default: return false;
 	}
 }
 
@@ -408,19 +361,16 @@ bool character::set_member(const fl_stringi& name, const as_value& val)
 
 bool character::write_standard_member(int member, const as_value& val)
 {
-	switch (member)
-	{
+	switch (member) {
 	case M_X:
-	case M_Y:
-	{
+	case M_Y: {
 		matrix m = *m_matrix;
 		m.m_[member == M_X ? 0 : 1][2] = float(val.to_number() * 20.0);
 		set_matrix(m);
 		return true;
 	}
 	case M_XSCALE:
-	case M_YSCALE:
-	{
+	case M_YSCALE: {
 		matrix m = *m_matrix;
 		const float scale = float(val.to_number() / 100.0);
 		const float x_scale = member == M_XSCALE ? scale : m.get_x_scale();
@@ -429,19 +379,15 @@ bool character::write_standard_member(int member, const as_value& val)
 		set_matrix(m);
 		return true;
 	}
-	case M_ALPHA:
-	{
+	case M_ALPHA: {
 		cxform cx = *m_cxform;
 		cx.m_[3][0] = float(val.to_number() / 100.0);
 		set_cxform(cx);
 		return true;
 	}
-	case M_VISIBLE:
-		m_visible = val.to_bool();
-		return true;
+	case M_VISIBLE: m_visible = val.to_bool(); return true;
 	case M_WIDTH:
-	case M_HEIGHT:
-	{
+	case M_HEIGHT: {
 		const float target = val.to_float();
 		if (!std::isnormal(target) || target <= 0.0f)
 			return true;
@@ -460,22 +406,17 @@ bool character::write_standard_member(int member, const as_value& val)
 		set_matrix(m);
 		return true;
 	}
-	case M_ROTATION:
-	{
+	case M_ROTATION: {
 		matrix m = *m_matrix;
 		m.set_scale_rotation(m.get_x_scale(), m.get_y_scale(), float(val.to_number() * 3.1415927 / 180.0));
 		set_matrix(m);
 		return true;
 	}
-	case M_NAME:
-		m_name = val.to_tu_string();
-		return true;
+	case M_NAME: m_name = val.to_tu_string(); return true;
 	case M_HIGHQUALITY:
 	case M_FOCUSRECT:
-	case M_SOUNDBUFTIME:
-		return true;
-	default:
-		return false;
+	case M_SOUNDBUFTIME: return true;
+	default: return false;
 	}
 }
 

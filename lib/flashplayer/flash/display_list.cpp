@@ -24,8 +24,7 @@ int display_list::find_display_index(int depth) const
 	// The first index whose depth is not below depth, by halving.
 	int low = 0;
 	int high = m_display_object_array.size();
-	while (low < high)
-	{
+	while (low < high) {
 		const int middle = low + (high - low) / 2;
 		if (int(m_display_object_array[middle].m_character->get_depth()) < depth)
 			low = middle + 1;
@@ -59,8 +58,7 @@ int display_list::get_character_by_ptr(const character* ch) const
 
 character* display_list::get_character_by_name(const fl_string& name) const
 {
-	for (int i = 0; i < m_display_object_array.size(); ++i)
-	{
+	for (int i = 0; i < m_display_object_array.size(); ++i) {
 		character* ch = get_character(i);
 		if (ch && ch->get_name() == name)
 			return ch;
@@ -108,11 +106,10 @@ void display_list::add_display_object(character* ch, uint16_t depth, bool replac
 	add_keypress_listener(ch);
 }
 
-void display_list::move_display_object(uint16_t depth, const cxform* color_transform, const matrix* m,
-                                       const effect* e, float ratio, uint16_t)
+void display_list::move_display_object(uint16_t depth, const cxform* color_transform, const matrix* m, const effect* e,
+                                       float ratio, uint16_t)
 {
-	if (m_display_object_array.size() == 0)
-	{
+	if (m_display_object_array.size() == 0) {
 		log_error("error: move_display_object() -- no objects on display list\n");
 		return;
 	}
@@ -120,8 +117,7 @@ void display_list::move_display_object(uint16_t depth, const cxform* color_trans
 	if (index >= m_display_object_array.size())
 		return;
 	character* ch = get_character(index);
-	if (ch->get_depth() != depth)
-	{
+	if (ch->get_depth() != depth) {
 		log_error("error: move_display_object() -- no object at depth %d\n", depth);
 		return;
 	}
@@ -136,35 +132,31 @@ void display_list::move_display_object(uint16_t depth, const cxform* color_trans
 	ch->set_ratio(ratio);
 }
 
-void display_list::replace_display_object(character* ch, uint16_t depth, const cxform* color_transform,
-                                          const matrix* m, const effect* e, float ratio, uint16_t clip_depth)
+void display_list::replace_display_object(character* ch, uint16_t depth, const cxform* color_transform, const matrix* m,
+                                          const effect* e, float ratio, uint16_t clip_depth)
 {
 	smart_ptr<character> hold(ch);
 	const int index = get_display_index(depth);
-	if (index < 0)
-	{
+	if (index < 0) {
 		add_display_object(ch, depth, true, color_transform, m, e, ratio, clip_depth);
 		return;
 	}
 	smart_ptr<character> old(get_character(index));
 	add_display_object(ch, depth, true, color_transform, m, e, ratio, clip_depth);
 	// What the record did not give, the new character takes from the old one.
-	if (!color_transform)
-	{
+	if (!color_transform) {
 		if (old->owns_cxform())
 			ch->set_cxform(old->get_cxform());
 		else
 			ch->set_const_cxform(&old->get_cxform());
 	}
-	if (!m)
-	{
+	if (!m) {
 		if (old->owns_matrix())
 			ch->set_matrix(old->get_matrix());
 		else
 			ch->set_const_matrix(&old->get_matrix());
 	}
-	if (!e)
-	{
+	if (!e) {
 		if (old->owns_effect())
 			ch->set_effect(old->get_effect());
 		else
@@ -192,14 +184,12 @@ void display_list::remove_display_object(int depth, int id)
 	const int first = get_display_index(depth);
 	if (first < 0)
 		return;
-	if (id == -1)
-	{
+	if (id == -1) {
 		remove(first);
 		return;
 	}
 	for (int i = first; i < m_display_object_array.size() && get_character(i)->get_depth() == depth; ++i)
-		if (get_character(i)->get_id() == id)
-		{
+		if (get_character(i)->get_id() == id) {
 			remove(i);
 			return;
 		}
@@ -227,8 +217,7 @@ void display_list::clear()
 void display_list::clear_unaffected(const array<int>& depths)
 {
 	array<smart_ptr<character>> doomed;
-	for (int i = 0; i < m_display_object_array.size(); ++i)
-	{
+	for (int i = 0; i < m_display_object_array.size(); ++i) {
 		character* ch = get_character(i);
 		bool kept = false;
 		for (int j = 0; j < depths.size() && !kept; ++j)
@@ -275,15 +264,13 @@ bool display_list::advance(float delta_time)
 {
 	// Children removed meanwhile stay alive until the next advance of this list
 	// (an empty list lets them go too).
-	if (m_display_object_array.size() == 0)
-	{
+	if (m_display_object_array.size() == 0) {
 		m_advance_snapshot.clear();
 		return false;
 	}
 	m_advance_snapshot = m_display_object_array;
 	bool need_advance = false;
-	for (int i = 0; i < m_advance_snapshot.size(); ++i)
-	{
+	for (int i = 0; i < m_advance_snapshot.size(); ++i) {
 		character* ch = m_advance_snapshot[i].m_character.get_ptr();
 		if (!ch || !ch->get_need_advance())
 			continue;
@@ -301,24 +288,20 @@ void display_list::display()
 	const int max_open = 32;
 	int open_clip_depths[max_open];
 	int open = 0;
-	for (int i = 0; i < m_display_object_array.size(); ++i)
-	{
+	for (int i = 0; i < m_display_object_array.size(); ++i) {
 		smart_ptr<character> ch(get_character(i));
 		if (!ch->get_visible())
 			continue;
 		const cxform& cx = ch->get_cxform();
 		if (!std::isnormal(cx.m_[3][0]) && !std::isnormal(cx.m_[3][1]))
 			continue;
-		while (open > 0 && ch->get_depth() > open_clip_depths[open - 1])
-		{
+		while (open > 0 && ch->get_depth() > open_clip_depths[open - 1]) {
 			render::disable_mask();
 			--open;
 		}
-		if (ch->get_clip_depth() > 0)
-		{
+		if (ch->get_clip_depth() > 0) {
 			// Beyond the deepest nesting kept, the innermost mask gives way.
-			if (open == max_open)
-			{
+			if (open == max_open) {
 				render::disable_mask();
 				--open;
 			}
@@ -328,15 +311,13 @@ void display_list::display()
 			if (s_render_handler)
 				s_render_handler->end_submit_mask();
 			open_clip_depths[open++] = ch->get_clip_depth();
-		}
-		else
+		} else
 			ch->display();
 		// Drawing may run script callbacks that change the list.
 		if (i >= m_display_object_array.size())
 			break;
 	}
-	while (open > 0)
-	{
+	while (open > 0) {
 		render::disable_mask();
 		--open;
 	}
@@ -374,8 +355,7 @@ void display_list::dump(const fl_string& indent) const
 	std::printf("%s*** displaylist ***\n", indent.c_str());
 	fl_string inner = indent;
 	inner += "  ";
-	for (int i = 0; i < m_display_object_array.size(); ++i)
-	{
+	for (int i = 0; i < m_display_object_array.size(); ++i) {
 		const fl_string& name = get_character(i)->get_name();
 		if (name.length() > 0)
 			std::printf("%s%s\n", inner.c_str(), name.c_str());

@@ -8,15 +8,9 @@
 namespace flash
 {
 
-void do_action::read(stream* in)
-{
-	m_buf.read(in);
-}
+void do_action::read(stream* in) { m_buf.read(in); }
 
-void do_action::execute(character* target)
-{
-	target->add_action_buffer(&m_buf);
-}
+void do_action::execute(character* target) { target->add_action_buffer(&m_buf); }
 
 void remove_object_2::read(stream* in, int tag_type)
 {
@@ -25,10 +19,7 @@ void remove_object_2::read(stream* in, int tag_type)
 	m_depth = in->read_u16();
 }
 
-void remove_object_2::execute(character* target)
-{
-	target->remove_display_object(uint16_t(m_depth), m_id);
-}
+void remove_object_2::execute(character* target) { target->remove_display_object(uint16_t(m_depth), m_id); }
 
 void remove_object_2::execute_state_reverse(character* target, int frame)
 {
@@ -36,10 +27,7 @@ void remove_object_2::execute_state_reverse(character* target, int frame)
 		previous->execute_state(target);
 }
 
-void set_background_color::read(stream* in)
-{
-	m_color.read_rgb(in);
-}
+void set_background_color::read(stream* in) { m_color.read_rgb(in); }
 
 void set_background_color::execute(character* target)
 {

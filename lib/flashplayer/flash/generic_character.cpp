@@ -4,7 +4,7 @@ namespace flash
 {
 
 generic_character::generic_character(player* owner, character_def* def, character* parent, int id)
-	: character(owner, parent, id), m_def(def)
+    : character(owner, parent, id), m_def(def)
 {
 	advance(0.0f);
 }
@@ -23,7 +23,7 @@ character* generic_character::get_topmost_mouse_entity(float x, float y)
 }
 
 bitmap_character::bitmap_character(player* owner, bitmap_info* bitmap)
-	: bitmap_character_def(owner), m_bitmap_info(bitmap)
+    : bitmap_character_def(owner), m_bitmap_info(bitmap)
 {
 }
 

@@ -9,8 +9,7 @@ namespace
 {
 uint8_t* allocate_pixels(int width, int height, int pitch)
 {
-	if (width < 0 || height < 0 || int64_t(width) * height > MAX_IMAGE_PIXELS)
-	{
+	if (width < 0 || height < 0 || int64_t(width) * height > MAX_IMAGE_PIXELS) {
 		log_warning("image of %d x %d pixels refused\n", width, height);
 		return nullptr;
 	}
@@ -18,10 +17,7 @@ uint8_t* allocate_pixels(int width, int height, int pitch)
 }
 } // namespace
 
-image_base::~image_base()
-{
-	SwfFree(m_data);
-}
+image_base::~image_base() { SwfFree(m_data); }
 
 void image_rgba::set_pixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
@@ -51,9 +47,6 @@ image_alpha* create_alpha(int width, int height)
 	return data ? new image_alpha(data, width, height, width) : nullptr;
 }
 
-uint8_t* scanline(image_base* image, int y)
-{
-	return image->m_data + y * image->m_pitch;
-}
+uint8_t* scanline(image_base* image, int y) { return image->m_data + y * image->m_pitch; }
 
 } // namespace flash

@@ -28,8 +28,7 @@ void listener::add(as_object* object)
 	if (!object)
 		return;
 	int dead = -1;
-	for (int i = 0; i < m_listeners.size(); ++i)
-	{
+	for (int i = 0; i < m_listeners.size(); ++i) {
 		as_object* o = m_listeners[i].get_ptr();
 		if (o == object)
 			return;
@@ -62,8 +61,7 @@ void listener::notify(const fl_stringi& event_name, const fn_call& fn)
 	if (!fn.env || !p || !p->get_root())
 		return;
 	array<smart_ptr<as_object>> objects = live_copy(m_listeners);
-	for (int i = 0; i < objects.size(); ++i)
-	{
+	for (int i = 0; i < objects.size(); ++i) {
 		as_value handler;
 		if (objects[i]->get_member(event_name, &handler))
 			call_method(handler, fn.env, as_value(objects[i].get_ptr()), fn.nargs, fn.env->get_top_index());
@@ -83,8 +81,7 @@ as_object* listener::operator[](int index) const
 		return nullptr;
 	int live = 0;
 	for (int i = 0; i < m_listeners.size(); ++i)
-		if (as_object* o = m_listeners[i].get_ptr())
-		{
+		if (as_object* o = m_listeners[i].get_ptr()) {
 			if (live == index)
 				return o;
 			++live;
@@ -92,10 +89,7 @@ as_object* listener::operator[](int index) const
 	return nullptr;
 }
 
-as_object* listener::operator[](const fl_stringi& name) const
-{
-	return (*this)[std::atoi(name.c_str())];
-}
+as_object* listener::operator[](const fl_stringi& name) const { return (*this)[std::atoi(name.c_str())]; }
 
 int listener::size() const
 {
@@ -113,10 +107,7 @@ void listener::enumerate(as_environment* env) const
 		env->push(as_value(i));
 }
 
-void fl_queue::push(const array<as_value>& args)
-{
-	m_items.push_back(args);
-}
+void fl_queue::push(const array<as_value>& args) { m_items.push_back(args); }
 
 bool fl_queue::pop(array<as_value>* args)
 {
@@ -126,8 +117,7 @@ bool fl_queue::pop(array<as_value>* args)
 		*args = m_items[m_first];
 	m_items[m_first].clear();
 	++m_first;
-	if (m_first == m_items.size())
-	{
+	if (m_first == m_items.size()) {
 		m_items.clear();
 		m_first = 0;
 	}

@@ -25,9 +25,15 @@ const uint32_t SIGNATURE_CWS = 'C' | ('W' << 8) | ('S' << 16);
 } // namespace
 
 movie_def_impl::movie_def_impl(player* owner, int create_bitmaps_flag, int create_font_shapes_flag)
-	: movie_definition_sub(owner), m_frame_rate(30.0f), m_file_length(0), m_loaded_length(0), m_version(0),
-	  m_create_bitmaps(create_bitmaps_flag), m_create_font_shapes(create_font_shapes_flag),
-	  m_has_init_actions(false), m_loaded(false)
+    : movie_definition_sub(owner),
+      m_frame_rate(30.0f),
+      m_file_length(0),
+      m_loaded_length(0),
+      m_version(0),
+      m_create_bitmaps(create_bitmaps_flag),
+      m_create_font_shapes(create_font_shapes_flag),
+      m_has_init_actions(false),
+      m_loaded(false)
 {
 }
 
@@ -47,20 +53,17 @@ void movie_def_impl::read(fl_file* file)
 	m_file_length = file->read_le32();
 	m_version = int(header >> 24);
 	const uint32_t signature = header & 0xFFFFFF;
-	if (file_size - start < 8)
-	{
+	if (file_size - start < 8) {
 		log_warning("not a SWF movie: %d bytes, too short for a header\n", file_size - start);
 		delete file;
 		return;
 	}
-	if (signature != SIGNATURE_FWS && signature != SIGNATURE_CWS)
-	{
+	if (signature != SIGNATURE_FWS && signature != SIGNATURE_CWS) {
 		log_warning("not a SWF movie: no FWS or CWS header\n");
 		delete file;
 		return;
 	}
-	if (m_file_length > MAX_MOVIE_BYTES)
-	{
+	if (m_file_length > MAX_MOVIE_BYTES) {
 		log_warning("movie of %u bytes refused (more than %u)\n", m_file_length, MAX_MOVIE_BYTES);
 		delete file;
 		return;
@@ -74,13 +77,10 @@ void movie_def_impl::read(fl_file* file)
 
 	fl_file* body;
 	int end;
-	if (signature == SIGNATURE_CWS)
-	{
+	if (signature == SIGNATURE_CWS) {
 		body = zlib_adapter::make_inflater(file);
 		end = int(m_file_length) - 8;
-	}
-	else
-	{
+	} else {
 		body = get_buffered_file(file);
 		end = start + int(m_file_length);
 	}
@@ -94,8 +94,7 @@ void movie_def_impl::read(fl_file* file)
 		m_loaded_length = in.get_position();
 		// Tags that stopped short: whether the data itself ends there (only
 		// inflating tells, and it stops where the data does).
-		if (signature == SIGNATURE_CWS && m_loaded_length < end)
-		{
+		if (signature == SIGNATURE_CWS && m_loaded_length < end) {
 			body->set_position(end);
 			m_cut = body->get_position() < end;
 			if (m_cut)
@@ -139,8 +138,7 @@ smart_ptr<root> movie_def_impl::create_instance()
 void movie_def_impl::visit_imported_movies(import_visitor* visitor)
 {
 	stringi_hash<bool> visited;
-	for (int i = 0; i < m_imports.size(); ++i)
-	{
+	for (int i = 0; i < m_imports.size(); ++i) {
 		const fl_stringi url(m_imports[i].m_source_url);
 		if (visited.find_index(url) >= 0)
 			continue;
@@ -167,8 +165,7 @@ const array<execute_tag*>* movie_def_impl::get_init_actions(int frame) const
 void movie_def_impl::add_init_action(int, execute_tag* tag)
 {
 	array<execute_tag*>* tags = frame_tags(&m_init_actions, m_loading_frame);
-	if (!tags)
-	{
+	if (!tags) {
 		delete tag;
 		return;
 	}
@@ -190,15 +187,9 @@ character_def* movie_def_impl::get_character_def(int id)
 	return def.get_ptr();
 }
 
-void movie_def_impl::add_symbol_class(int id, const fl_string& name)
-{
-	m_symbol_classes.set(id, name);
-}
+void movie_def_impl::add_symbol_class(int id, const fl_string& name) { m_symbol_classes.set(id, name); }
 
-bool movie_def_impl::get_symbol_class(int id, fl_string* name) const
-{
-	return m_symbol_classes.get(id, name);
-}
+bool movie_def_impl::get_symbol_class(int id, fl_string* name) const { return m_symbol_classes.get(id, name); }
 
 void movie_def_impl::add_abc(const fl_string& name, abc_def* abc)
 {
@@ -215,23 +206,16 @@ as_function* movie_def_impl::instanciate_class(character* instance)
 	if (!info)
 		return nullptr;
 	for (int i = 0; i < m_abc->m_instance.size(); ++i)
-		if (m_abc->m_instance[i].get_ptr() == info)
-		{
+		if (m_abc->m_instance[i].get_ptr() == info) {
 			m_abc->set_instance_members(i, instance);
 			break;
 		}
 	return m_abc->get_class_constructor(name);
 }
 
-void movie_def_impl::add_scene(int frame, const fl_string& name)
-{
-	m_scenes.set(frame, name);
-}
+void movie_def_impl::add_scene(int frame, const fl_string& name) { m_scenes.set(frame, name); }
 
-void movie_def_impl::add_frame_label(int frame, const fl_string& label)
-{
-	m_frame_labels.set(frame, label);
-}
+void movie_def_impl::add_frame_label(int frame, const fl_string& label) { m_frame_labels.set(frame, label); }
 
 void movie_def_impl::add_character(int id, character_def* def)
 {

@@ -9,15 +9,19 @@
 namespace flash
 {
 
-void movie_definition::add_init_action(int, execute_tag* tag)
-{
-	delete tag;
-}
+void movie_definition::add_init_action(int, execute_tag* tag) { delete tag; }
 
 movie_definition_sub::movie_definition_sub(player* owner)
-	: movie_definition(owner), m_stream_sound_id(-1), m_stream_sound_format(0), m_first_stream_sound_frame(-1),
-	  m_has_metadata(false), m_is_as3(false), m_use_network(false), m_frame_count(1), m_loading_frame(0),
-	  m_stop(false)
+    : movie_definition(owner),
+      m_stream_sound_id(-1),
+      m_stream_sound_format(0),
+      m_first_stream_sound_frame(-1),
+      m_has_metadata(false),
+      m_is_as3(false),
+      m_use_network(false),
+      m_frame_count(1),
+      m_loading_frame(0),
+      m_stop(false)
 {
 }
 
@@ -34,8 +38,7 @@ array<execute_tag*>* movie_definition_sub::frame_tags(array<array<execute_tag*>*
 {
 	if (frame < 0 || frame >= m_frame_count)
 		return nullptr;
-	if (frames->size() <= frame)
-	{
+	if (frames->size() <= frame) {
 		const int old = frames->size();
 		frames->resize(frame + 1);
 		if (frames->size() != frame + 1)
@@ -51,8 +54,7 @@ array<execute_tag*>* movie_definition_sub::frame_tags(array<array<execute_tag*>*
 
 void movie_definition_sub::delete_frames(array<array<execute_tag*>*>* frames)
 {
-	for (int i = 0; i < frames->size(); ++i)
-	{
+	for (int i = 0; i < frames->size(); ++i) {
 		array<execute_tag*>* tags = (*frames)[i];
 		if (!tags)
 			continue;
@@ -85,10 +87,7 @@ bool movie_definition_sub::get_labeled_frame(const char* label, int* frame) cons
 	return m_named_frames.get(fl_stringi(label), frame);
 }
 
-void movie_definition_sub::add_frame_name(const char* name)
-{
-	m_named_frames.set(fl_stringi(name), m_loading_frame);
-}
+void movie_definition_sub::add_frame_name(const char* name) { m_named_frames.set(fl_stringi(name), m_loading_frame); }
 
 const matrix* movie_definition_sub::get_depth_matrix(int depth) const
 {
@@ -116,15 +115,13 @@ void read_timeline_tags(stream* in, int end, movie_definition_sub* m, bool stop_
 {
 	// Nested timelines are listed indented (sprites open a tag of their own).
 	const int indent = 2 * (in->get_open_tag_count());
-	while (uint32_t(in->get_position()) < uint32_t(end) && !m->is_stopping())
-	{
+	while (uint32_t(in->get_position()) < uint32_t(end) && !m->is_stopping()) {
 		const int start = in->get_position();
 		const int tag_type = in->open_tag();
 		log_parse("%*s%d %d\n", indent, "", tag_type, in->get_tag_end_position() - in->get_position());
 		if (tag_type == 1)
 			m->inc_loading_frame();
-		else
-		{
+		else {
 			loader_function loader = nullptr;
 			if (get_tag_loader(tag_type, &loader))
 				loader(in, tag_type, m);
@@ -132,8 +129,7 @@ void read_timeline_tags(stream* in, int end, movie_definition_sub* m, bool stop_
 				log_parse("*** no tag loader for type %d\n", tag_type);
 		}
 		in->close_tag();
-		if (tag_type == 0 && stop_at_end_tag)
-		{
+		if (tag_type == 0 && stop_at_end_tag) {
 			if (in->get_position() != end)
 				log_parse("warning: hit stream-end tag, but not at the end of the file yet; stopping for safety\n");
 			break;

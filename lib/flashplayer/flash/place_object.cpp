@@ -12,11 +12,10 @@ namespace
 {
 // Clip-event mask bits 0 to 18, in order.
 const event_id::id_code s_clip_events[19] = {
-	event_id::LOAD,        event_id::ENTER_FRAME, event_id::UNLOAD,          event_id::MOUSE_MOVE,
-	event_id::MOUSE_DOWN,  event_id::MOUSE_UP,    event_id::KEY_DOWN,        event_id::KEY_UP,
-	event_id::DATA,        event_id::INITIALIZE,  event_id::PRESS,           event_id::RELEASE,
-	event_id::RELEASE_OUTSIDE, event_id::ROLL_OVER, event_id::ROLL_OUT,      event_id::DRAG_OVER,
-	event_id::DRAG_OUT,    event_id::KEY_PRESS,   event_id::CONSTRUCT,
+    event_id::LOAD,      event_id::ENTER_FRAME, event_id::UNLOAD,          event_id::MOUSE_MOVE, event_id::MOUSE_DOWN,
+    event_id::MOUSE_UP,  event_id::KEY_DOWN,    event_id::KEY_UP,          event_id::DATA,       event_id::INITIALIZE,
+    event_id::PRESS,     event_id::RELEASE,     event_id::RELEASE_OUTSIDE, event_id::ROLL_OVER,  event_id::ROLL_OUT,
+    event_id::DRAG_OVER, event_id::DRAG_OUT,    event_id::KEY_PRESS,       event_id::CONSTRUCT,
 };
 const uint32_t KEY_PRESS_BIT = 1u << 17;
 } // namespace
@@ -71,10 +70,9 @@ void place_object_2::read_place_object_2(player* owner, stream* in, int tag_type
 	bool has_cache_as_bitmap = false;
 	bool has_blend_mode = false;
 	bool has_filter_list = false;
-	if (tag_type == 70)
-	{
+	if (tag_type == 70) {
 		in->read_uint(3);
-		in->read_bool();   // has image
+		in->read_bool(); // has image
 		has_class_name = in->read_bool();
 		has_cache_as_bitmap = in->read_bool();
 		has_blend_mode = in->read_bool();
@@ -82,39 +80,33 @@ void place_object_2::read_place_object_2(player* owner, stream* in, int tag_type
 	}
 
 	m_depth = in->read_u16();
-	if (has_class_name)
-	{
+	if (has_class_name) {
 		fl_string class_name;
 		in->read_string(&class_name);
 	}
 	if (has_char)
 		m_character_id = in->read_u16();
-	if (has_matrix)
-	{
+	if (has_matrix) {
 		m_matrix.read(in);
 		m_has_matrix = true;
 	}
-	if (has_cxform)
-	{
+	if (has_cxform) {
 		m_cxform.read_rgba(in);
 		m_has_cxform = true;
 	}
 	if (has_ratio)
 		m_ratio = in->read_u16();
-	if (has_name)
-	{
+	if (has_name) {
 		in->read_string(&m_name);
 		m_has_name = true;
 	}
 	if (has_clip_depth)
 		m_clip_depth = in->read_u16();
-	if (has_filter_list)
-	{
+	if (has_filter_list) {
 		read_filter_list(in, &m_effect);
 		m_has_effect = true;
 	}
-	if (has_blend_mode)
-	{
+	if (has_blend_mode) {
 		m_effect.m_blend_mode = in->read_u8();
 		m_has_effect = true;
 	}
@@ -133,22 +125,20 @@ void place_object_2::read_place_object_2(player* owner, stream* in, int tag_type
 
 void place_object_2::read_clip_actions(player* owner, stream* in, int movie_version)
 {
-	in->read_u16();   // reserved
+	in->read_u16(); // reserved
 	if (movie_version >= 6)
-		in->read_u32();   // all events
+		in->read_u32(); // all events
 	else
 		in->read_u16();
 	const int tag_end = in->get_tag_end_position();
-	while (in->get_position() < tag_end)
-	{
+	while (in->get_position() < tag_end) {
 		in->align();
 		const uint32_t mask = movie_version >= 6 ? in->read_u32() : in->read_u16();
 		if (mask == 0)
 			break;
 		uint32_t length = in->read_u32();
 		uint8_t key_code = 0;
-		if (mask & KEY_PRESS_BIT)
-		{
+		if (mask & KEY_PRESS_BIT) {
 			key_code = in->read_u8();
 			if (length > 0)
 				--length;
@@ -160,8 +150,7 @@ void place_object_2::read_clip_actions(player* owner, stream* in, int movie_vers
 		if (int64_t(in->get_position()) - start != int64_t(length))
 			break;
 
-		for (int bit = 0; bit < 19; ++bit)
-		{
+		for (int bit = 0; bit < 19; ++bit) {
 			if (!(mask & (1u << bit)))
 				continue;
 			swf_event* ev = new swf_event;
@@ -178,11 +167,10 @@ void place_object_2::execute(character* target)
 {
 	static const fl_string no_name;
 	const fl_string& name = m_has_name ? m_name : no_name;
-	switch (m_place_type)
-	{
+	switch (m_place_type) {
 	case PLACE:
-		target->add_display_object(m_character_id, name, get_event_handlers(), m_depth, m_tag_type != 4,
-		                           get_cxform(), get_matrix(), get_effect(), get_ratio(), m_clip_depth);
+		target->add_display_object(m_character_id, name, get_event_handlers(), m_depth, m_tag_type != 4, get_cxform(),
+		                           get_matrix(), get_effect(), get_ratio(), m_clip_depth);
 		break;
 	case MOVE:
 		target->move_display_object(m_depth, get_cxform(), get_matrix(), get_effect(), get_ratio(), m_clip_depth);
@@ -196,11 +184,8 @@ void place_object_2::execute(character* target)
 
 void place_object_2::execute_state_reverse(character* target, int frame)
 {
-	switch (m_place_type)
-	{
-	case PLACE:
-		target->remove_display_object(m_depth, m_tag_type == 4 ? m_character_id : -1);
-		break;
+	switch (m_place_type) {
+	case PLACE: target->remove_display_object(m_depth, m_tag_type == 4 ? m_character_id : -1); break;
 	case MOVE:
 		target->move_display_object(m_depth, m_prev_cxform ? m_prev_cxform : &cxform::identity,
 		                            m_prev_matrix ? m_prev_matrix : &matrix::identity,

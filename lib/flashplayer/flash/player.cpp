@@ -47,8 +47,12 @@ player_context::~player_context()
 }
 
 player::player(player_context* context)
-	: m_user_ptr(nullptr), m_alive_generation(1), m_start_time(0), m_context(context), m_character_count(0),
-	  m_warned_full(false)
+    : m_user_ptr(nullptr),
+      m_alive_generation(1),
+      m_start_time(0),
+      m_context(context),
+      m_character_count(0),
+      m_warned_full(false)
 {
 	m_global = new as_object(this);
 	m_shared_prototype.set_as_object(new as_object(this));
@@ -70,12 +74,10 @@ player::~player()
 	m_current_root = nullptr;
 	m_adopted_root = nullptr;
 	m_global = nullptr;
-	if (m_context)
-	{
+	if (m_context) {
 		array<player*>& players = m_context->m_players;
 		for (int i = 0; i < players.size(); ++i)
-			if (players[i] == this)
-			{
+			if (players[i] == this) {
 				for (int j = i + 1; j < players.size(); ++j)
 					players[j - 1] = players[j];
 				players.pop_back();
@@ -99,8 +101,7 @@ bool player::is_confined_path(const char* path)
 			return false;
 	// No step is "..".
 	const char* step = path;
-	while (true)
-	{
+	while (true) {
 		const char* end = step;
 		while (*end && *end != '/' && *end != '\\')
 			++end;
@@ -114,8 +115,7 @@ bool player::is_confined_path(const char* path)
 
 movie_definition* player::create_movie(const char* name)
 {
-	if (!is_confined_path(name))
-	{
+	if (!is_confined_path(name)) {
 		log_warning("movie name '%s' refused: not inside the working directory\n", name ? name : "");
 		return nullptr;
 	}
@@ -124,8 +124,7 @@ movie_definition* player::create_movie(const char* name)
 
 movie_definition* player::create_movie_in_workdir(const char* url)
 {
-	if (!is_confined_path(url))
-	{
+	if (!is_confined_path(url)) {
 		log_warning("movie name '%s' refused: not inside the working directory\n", url ? url : "");
 		return nullptr;
 	}
@@ -143,21 +142,18 @@ movie_definition* player::read_movie(const char* name)
 	if (!s_opener_function)
 		return nullptr;
 	for (int i = 0; i < m_loading.size(); ++i)
-		if (m_loading[i] == key)
-		{
+		if (m_loading[i] == key) {
 			log_warning("movie '%s' refused: it is already being read (import cycle)\n", name);
 			return nullptr;
 		}
-	if (m_loading.size() >= MAX_IMPORT_NESTING)
-	{
+	if (m_loading.size() >= MAX_IMPORT_NESTING) {
 		log_warning("movie '%s' refused: imports nest deeper than %d\n", name, MAX_IMPORT_NESTING);
 		return nullptr;
 	}
 	fl_file* file = s_opener_function(name);
 	if (!file)
 		return nullptr;
-	if (file->get_error() != fl_file::FL_NO_ERROR)
-	{
+	if (file->get_error() != fl_file::FL_NO_ERROR) {
 		delete file;
 		return nullptr;
 	}
@@ -173,8 +169,7 @@ movie_definition* player::read_movie(const char* name)
 smart_ptr<root> player::load_file(const char* name)
 {
 	smart_ptr<movie_definition> m(create_movie(name));
-	if (!m)
-	{
+	if (!m) {
 		// A refused name has said why; imports try a second place quietly.
 		if (is_confined_path(name))
 			log_warning("movie '%s' cannot be opened\n", name);
@@ -192,8 +187,7 @@ void player::clear_library()
 
 bool player::may_add_character()
 {
-	if (m_character_count < MAX_CHARACTERS)
-	{
+	if (m_character_count < MAX_CHARACTERS) {
 		m_warned_full = false;
 		return true;
 	}
@@ -203,10 +197,7 @@ bool player::may_add_character()
 	return false;
 }
 
-void player::set_root(root* r)
-{
-	m_current_root = r;
-}
+void player::set_root(root* r) { m_current_root = r; }
 
 void player::adopt_root(root* r)
 {
@@ -225,8 +216,7 @@ void player::notify_key_object(int code, bool down)
 	as_value key;
 	if (!m_global || !m_global->get_member("Key", &key))
 		return;
-	if (as_key* k = cast_to<as_key>(key.to_object()))
-	{
+	if (as_key* k = cast_to<as_key>(key.to_object())) {
 		if (down)
 			k->set_key_down(code);
 		else
@@ -234,15 +224,9 @@ void player::notify_key_object(int code, bool down)
 	}
 }
 
-void player::verbose_action(bool on)
-{
-	set_verbose_action(on);
-}
+void player::verbose_action(bool on) { set_verbose_action(on); }
 
-void player::verbose_parse(bool on)
-{
-	set_verbose_parse(on);
-}
+void player::verbose_parse(bool on) { set_verbose_parse(on); }
 
 void player::set_workdir(const char* dir)
 {
@@ -287,10 +271,7 @@ void player::action_init()
 	g->builtin_member("$version", as_value("flash"));
 }
 
-void player::register_object(as_object* object)
-{
-	m_heap.push_back(object);
-}
+void player::register_object(as_object* object) { m_heap.push_back(object); }
 
 void player::set_alive(as_object* object)
 {
@@ -298,15 +279,9 @@ void player::set_alive(as_object* object)
 		object->set_alive_stamp(m_alive_generation);
 }
 
-bool player::is_garbage(as_object* object) const
-{
-	return object && object->get_alive_stamp() == m_alive_generation;
-}
+bool player::is_garbage(as_object* object) const { return object && object->get_alive_stamp() == m_alive_generation; }
 
-void player::set_as_garbage()
-{
-	++m_alive_generation;
-}
+void player::set_as_garbage() { ++m_alive_generation; }
 
 void player::clear_garbage()
 {
@@ -321,14 +296,12 @@ void player::clear_garbage()
 		if (character* movie = r ? r->get_root_movie() : nullptr)
 			movie->this_alive();
 	int visits_left = MAX_GARBAGE_VISITS;
-	for (int i = m_heap.size() - 1; i >= 0; --i)
-	{
+	for (int i = m_heap.size() - 1; i >= 0; --i) {
 		as_object* object = m_heap[i].get_ptr();
 		if (!object || object->get_alive_stamp() == m_alive_generation)
 			continue;
 		smart_ptr<as_object> hold(object);
-		if (object->get_ref_count() > 2 && visits_left > 0)
-		{
+		if (object->get_ref_count() > 2 && visits_left > 0) {
 			hash<as_object*, bool> seen;
 			visits_left -= object->clear_refs(&seen, object, visits_left);
 			if (visits_left <= 0)
@@ -344,8 +317,7 @@ void player::clear_heap()
 	// Walking every object's reachable graph for its own cycles costs the square of
 	// a long chain; the player is going, so every held object lets go of all its
 	// references instead. Nothing dies during this loop: the heap holds them all.
-	for (int i = 0; i < m_heap.size(); ++i)
-	{
+	for (int i = 0; i < m_heap.size(); ++i) {
 		as_object* object = m_heap[i].get_ptr();
 		if (object && object->get_ref_count() > 1)
 			object->drop_references();
@@ -357,29 +329,14 @@ void player::clear_heap()
 	m_heap.release_buffer();
 }
 
-void register_file_opener_callback(file_opener_callback opener)
-{
-	s_opener_function = opener;
-}
+void register_file_opener_callback(file_opener_callback opener) { s_opener_function = opener; }
 
-void register_fscommand_callback(fscommand_callback handler)
-{
-	s_fscommand_handler = handler;
-}
+void register_fscommand_callback(fscommand_callback handler) { s_fscommand_handler = handler; }
 
-fscommand_callback get_fscommand_callback()
-{
-	return s_fscommand_handler;
-}
+fscommand_callback get_fscommand_callback() { return s_fscommand_handler; }
 
-void set_action_limit(int actions)
-{
-	s_action_limit = actions > 0 ? actions : 1;
-}
+void set_action_limit(int actions) { s_action_limit = actions > 0 ? actions : 1; }
 
-int get_action_limit()
-{
-	return s_action_limit;
-}
+int get_action_limit() { return s_action_limit; }
 
 } // namespace flash

@@ -52,10 +52,7 @@ bitmap_info* create_bitmap_info_native(int width, int height, const membuf* data
 	return new bitmap_info;
 }
 
-video_handler* create_video_handler()
-{
-	return s_render_handler ? s_render_handler->create_video_handler() : nullptr;
-}
+video_handler* create_video_handler() { return s_render_handler ? s_render_handler->create_video_handler() : nullptr; }
 
 void set_cursor(render_handler::cursor_type cursor)
 {
@@ -123,15 +120,9 @@ void fill_style_bitmap(int fill_side, bitmap_info* bitmap, const matrix& m, rend
 		s_render_handler->fill_style_bitmap(fill_side, bitmap, m, wrap);
 }
 
-void set_mask_bound(const rect& bound)
-{
-	s_mask_bound = bound;
-}
+void set_mask_bound(const rect& bound) { s_mask_bound = bound; }
 
-const rect& get_mask_bound()
-{
-	return s_mask_bound;
-}
+const rect& get_mask_bound() { return s_mask_bound; }
 
 } // namespace render
 } // namespace flash

@@ -29,11 +29,28 @@ uint32_t float_bits(float value)
 } // namespace
 
 root::root(player* owner, movie_def_impl* def)
-	: m_viewport_x0(0), m_viewport_y0(0), m_viewport_width(1), m_viewport_height(1), m_display_x0(0),
-	  m_display_y0(0), m_display_width(1), m_display_height(1), m_def(def), m_pixel_scale(1.0f),
-	  m_background_color(0, 0, 0, 255), m_mouse_x(0), m_mouse_y(0), m_mouse_buttons(0), m_userdata(nullptr),
-	  m_on_event_load_called(false), m_text_buffering(false), m_flushing_text(false), m_time_remainder(1.0f),
-	  m_frame_time(1.0f / 30.0f), m_collection_timer(0.0f), m_player(owner)
+    : m_viewport_x0(0),
+      m_viewport_y0(0),
+      m_viewport_width(1),
+      m_viewport_height(1),
+      m_display_x0(0),
+      m_display_y0(0),
+      m_display_width(1),
+      m_display_height(1),
+      m_def(def),
+      m_pixel_scale(1.0f),
+      m_background_color(0, 0, 0, 255),
+      m_mouse_x(0),
+      m_mouse_y(0),
+      m_mouse_buttons(0),
+      m_userdata(nullptr),
+      m_on_event_load_called(false),
+      m_text_buffering(false),
+      m_flushing_text(false),
+      m_time_remainder(1.0f),
+      m_frame_time(1.0f / 30.0f),
+      m_collection_timer(0.0f),
+      m_player(owner)
 {
 	set_display_viewport(0, 0, def->get_width_pixels(), def->get_height_pixels());
 	const float rate = def->get_frame_rate();
@@ -43,10 +60,7 @@ root::root(player* owner, movie_def_impl* def)
 		owner->set_root(this);
 }
 
-root::~root()
-{
-	m_movie = nullptr;
-}
+root::~root() { m_movie = nullptr; }
 
 void root::advance(float delta_time, bool catch_up)
 {
@@ -65,16 +79,13 @@ void root::advance(float delta_time, bool catch_up)
 			set_flash_vars(owner->get_flash_vars());
 
 	smart_ptr<character> movie(m_movie);
-	for (int frames = 0; m_time_remainder >= m_frame_time; ++frames)
-	{
-		if (frames >= MAX_CATCH_UP_FRAMES)
-		{
+	for (int frames = 0; m_time_remainder >= m_frame_time; ++frames) {
+		if (frames >= MAX_CATCH_UP_FRAMES) {
 			m_time_remainder = 0.0f;
 			break;
 		}
 		movie->advance(catch_up ? m_frame_time : delta_time);
-		if (!m_on_event_load_called)
-		{
+		if (!m_on_event_load_called) {
 			m_on_event_load_called = true;
 			movie->on_event(event_id(event_id::LOAD));
 		}
@@ -83,10 +94,8 @@ void root::advance(float delta_time, bool catch_up)
 			break;
 	}
 
-	if (int32_t(float_bits(m_collection_timer)) < 0x800000)
-	{
-		if (player* owner = get_player())
-		{
+	if (int32_t(float_bits(m_collection_timer)) < 0x800000) {
+		if (player* owner = get_player()) {
 			owner->set_as_garbage();
 			movie->alive();
 			owner->clear_garbage();
@@ -163,18 +172,14 @@ void root::set_display_bounds(int x, int y, int width, int height)
 	const float movie_width = frame.width() / 20.0f;
 	const float movie_height = frame.height() / 20.0f;
 	// A movie without a frame size keeps the scale it has.
-	if (movie_width > 0.0f && movie_height > 0.0f)
-	{
+	if (movie_width > 0.0f && movie_height > 0.0f) {
 		const float scale_x = float(width) / movie_width;
 		const float scale_y = float(height) / movie_height;
 		m_pixel_scale = scale_x > scale_y ? scale_x : scale_y;
 	}
 }
 
-float root::get_frame_rate() const
-{
-	return m_def->get_frame_rate();
-}
+float root::get_frame_rate() const { return m_def->get_frame_rate(); }
 
 void root::set_frame_rate(float rate)
 {
@@ -205,10 +210,7 @@ void root::start_drag(character* ch)
 	m_drag_state.m_lock_center = true;
 }
 
-void root::stop_drag()
-{
-	m_drag_state.m_character = nullptr;
-}
+void root::stop_drag() { m_drag_state.m_character = nullptr; }
 
 void root::notify_key_event(player* p, int key, bool down)
 {
@@ -224,8 +226,7 @@ void root::set_flash_vars(const fl_string& vars)
 	if (!m_movie)
 		return;
 	const char* p = vars.c_str();
-	while (*p)
-	{
+	while (*p) {
 		const char* equals = std::strchr(p, '=');
 		if (!equals)
 			break;
@@ -251,10 +252,7 @@ void root::set_visible(bool visible)
 		m_movie->set_visible(visible);
 }
 
-bool root::get_visible() const
-{
-	return m_movie && m_movie->get_visible();
-}
+bool root::get_visible() const { return m_movie && m_movie->get_visible(); }
 
 void root::goto_frame(int target_frame)
 {
@@ -271,15 +269,9 @@ bool root::goto_labeled_frame(const char* label)
 	return true;
 }
 
-bool root::has_looped() const
-{
-	return m_movie && m_movie->has_looped();
-}
+bool root::has_looped() const { return m_movie && m_movie->has_looped(); }
 
-int root::get_current_frame() const
-{
-	return m_movie ? m_movie->get_current_frame() : -1;
-}
+int root::get_current_frame() const { return m_movie ? m_movie->get_current_frame() : -1; }
 
 void root::set_play_state(character::play_state state)
 {
@@ -287,17 +279,11 @@ void root::set_play_state(character::play_state state)
 		m_movie->set_play_state(state);
 }
 
-character::play_state root::get_play_state() const
-{
-	return m_movie ? m_movie->get_play_state() : character::STOP;
-}
+character::play_state root::get_play_state() const { return m_movie ? m_movie->get_play_state() : character::STOP; }
 
 namespace
 {
-sprite_instance* timeline_of(const smart_ptr<character>& movie)
-{
-	return cast_to<sprite_instance>(movie.get_ptr());
-}
+sprite_instance* timeline_of(const smart_ptr<character>& movie) { return cast_to<sprite_instance>(movie.get_ptr()); }
 } // namespace
 
 void root::set_variable(const char* path, const char* value)
@@ -330,24 +316,12 @@ void root::attach_display_callback(const char* path, display_callback callback, 
 		timeline->attach_display_callback(path, callback, user);
 }
 
-int root::get_movie_version() const
-{
-	return m_def->get_version();
-}
+int root::get_movie_version() const { return m_def->get_version(); }
 
-int root::get_movie_width() const
-{
-	return m_def->get_width_pixels();
-}
+int root::get_movie_width() const { return m_def->get_width_pixels(); }
 
-int root::get_movie_height() const
-{
-	return m_def->get_height_pixels();
-}
+int root::get_movie_height() const { return m_def->get_height_pixels(); }
 
-float root::get_movie_fps() const
-{
-	return m_def->get_frame_rate();
-}
+float root::get_movie_fps() const { return m_def->get_frame_rate(); }
 
 } // namespace flash

@@ -11,12 +11,12 @@ namespace script_state
 // The running script's counts (inline: every action and call reads them).
 struct state
 {
-	int nesting = 0;        // executes and script calls running
-	int calls = 0;          // script-function calls running
-	long long actions = 0;  // actions and charged work of this script
-	long long charged = 0;  // the work alone (actions less this: the actions run)
-	long long limit = 0;    // the budget, read when the script starts
-	int call_limit = 0;     // nested calls allowed, set when the script starts
+	int nesting = 0;       // executes and script calls running
+	int calls = 0;         // script-function calls running
+	long long actions = 0; // actions and charged work of this script
+	long long charged = 0; // the work alone (actions less this: the actions run)
+	long long limit = 0;   // the budget, read when the script starts
+	int call_limit = 0;    // nested calls allowed, set when the script starts
 	bool stopped = false;
 };
 extern state s;
@@ -34,10 +34,7 @@ inline bool enter_execute()
 	start();
 	return true;
 }
-inline void leave_execute()
-{
-	--s.nesting;
-}
+inline void leave_execute() { --s.nesting; }
 // Counts one action; false (the script stopped) past the budget.
 bool count_action();
 // Charges native work done for the running script (elements walked, copied or
@@ -62,10 +59,7 @@ inline void leave_call()
 }
 // Stops the running script with one warning line.
 void stop(const char* format, ...) __attribute__((format(printf, 1, 2)));
-inline bool is_stopped()
-{
-	return s.stopped;
-}
+inline bool is_stopped() { return s.stopped; }
 
 } // namespace script_state
 } // namespace flash

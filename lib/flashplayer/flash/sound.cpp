@@ -21,12 +21,12 @@ int tag_data_bytes(stream* in)
 const int s_sample_rate_table[4] = {5512, 11025, 22050, 44100};
 
 const int s_stepsize[89] = {
-	7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-	31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-	130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-	544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-	2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-	9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767,
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767,
 };
 
 // Index changes by code, for 2- to 5-bit codes (the sign bit excluded).
@@ -66,20 +66,11 @@ void adpcm_step(adpcm_channel* ch, int code, int bits)
 } // namespace
 
 // PENDING(sound): the game installs no handler, so movies' own sounds are read past.
-void set_sound_handler(sound_handler* handler)
-{
-	s_sound_handler = handler;
-}
+void set_sound_handler(sound_handler* handler) { s_sound_handler = handler; }
 
-sound_handler* get_sound_handler()
-{
-	return s_sound_handler && s_sound_handler->is_open() ? s_sound_handler : nullptr;
-}
+sound_handler* get_sound_handler() { return s_sound_handler && s_sound_handler->is_open() ? s_sound_handler : nullptr; }
 
-int get_sample_rate(int code)
-{
-	return s_sample_rate_table[code & 3];
-}
+int get_sample_rate(int code) { return s_sample_rate_table[code & 3]; }
 
 sound_sample::~sound_sample()
 {
@@ -102,11 +93,9 @@ void sound_info::read(stream* in)
 		m_out_point = in->read_u32();
 	if (m_has_loops)
 		m_loop_count = in->read_u16();
-	if (m_has_envelope)
-	{
+	if (m_has_envelope) {
 		const int count = in->read_u8();
-		for (int i = 0; i < count; ++i)
-		{
+		for (int i = 0; i < count; ++i) {
 			sound_envelope point;
 			point.m_mark44 = in->read_u32();
 			point.m_level0 = in->read_u16();
@@ -133,11 +122,9 @@ void adpcm_expand(int16_t* out, stream* in, int sample_count, bool stereo)
 	const int channels = stereo ? 2 : 1;
 	adpcm_channel ch[2] = {{0, 0}, {0, 0}};
 	int written = 0;
-	while (written < sample_count)
-	{
+	while (written < sample_count) {
 		// Each block of 4096 samples starts again from a raw sample and step index.
-		for (int c = 0; c < channels; ++c)
-		{
+		for (int c = 0; c < channels; ++c) {
 			ch[c].sample = in->read_sint(16);
 			ch[c].step_index = int(in->read_uint(6));
 			if (ch[c].step_index > 88)
@@ -146,8 +133,7 @@ void adpcm_expand(int16_t* out, stream* in, int sample_count, bool stereo)
 		}
 		++written;
 		for (int i = 1; i < 4096 && written < sample_count; ++i, ++written)
-			for (int c = 0; c < channels; ++c)
-			{
+			for (int c = 0; c < channels; ++c) {
 				adpcm_step(&ch[c], int(in->read_uint(bits)), bits);
 				out[written * channels + c] = int16_t(ch[c].sample);
 			}
@@ -170,26 +156,23 @@ void define_sound_loader(stream* in, int, movie_definition_sub* m)
 	if (data_bytes <= 0)
 		return;
 	int handler_id;
-	if (format == sound_handler::FORMAT_ADPCM)
-	{
+	if (format == sound_handler::FORMAT_ADPCM) {
 		// Each sample takes at least two bits of the tag's data.
 		const int64_t channels = stereo ? 2 : 1;
-		if (int64_t(sample_count) * channels > int64_t(data_bytes) * 4 + 64)
-		{
+		if (int64_t(sample_count) * channels > int64_t(data_bytes) * 4 + 64) {
 			log_warning("sound %d: %u samples cannot come from %d bytes\n", id, sample_count, data_bytes);
 			return;
 		}
 		const int count = int(sample_count);
-		int16_t* samples = static_cast<int16_t*>(SwfAlloc(size_t(count) * size_t(channels) * 2 + 2, swf::MEMHINT_DEFAULT));
+		int16_t* samples =
+		    static_cast<int16_t*>(SwfAlloc(size_t(count) * size_t(channels) * 2 + 2, swf::MEMHINT_DEFAULT));
 		if (!samples)
 			return;
 		adpcm_expand(samples, in, count, stereo);
 		handler_id = handler->create_sound(samples, int(count * channels * 2), count, sound_handler::FORMAT_NATIVE16,
 		                                   get_sample_rate(rate), stereo);
 		SwfFree(samples);
-	}
-	else
-	{
+	} else {
 		unsigned char* data = static_cast<unsigned char*>(SwfAlloc(size_t(data_bytes), swf::MEMHINT_DEFAULT));
 		if (!data)
 			return;
@@ -219,14 +202,14 @@ void start_sound_loader(stream* in, int, movie_definition_sub* m)
 
 void sound_stream_head_loader(stream* in, int, movie_definition_sub* m)
 {
-	in->read_u8();   // playback settings
+	in->read_u8(); // playback settings
 	const int format = int(in->read_uint(4));
 	const int rate = int(in->read_uint(2));
-	in->read_bool();   // 16-bit
+	in->read_bool(); // 16-bit
 	const bool stereo = in->read_bool();
 	const int sample_count = in->read_u16();
 	if (format == sound_handler::FORMAT_MP3)
-		in->read_s16();   // latency
+		in->read_s16(); // latency
 	sound_handler* handler = get_sound_handler();
 	if (!handler)
 		return;
@@ -242,8 +225,7 @@ void sound_stream_block_loader(stream* in, int, movie_definition_sub* m)
 		return;
 	if (m->m_first_stream_sound_frame < 0)
 		m->m_first_stream_sound_frame = m->get_loading_frame();
-	if (m->m_stream_sound_format == sound_handler::FORMAT_MP3)
-	{
+	if (m->m_stream_sound_format == sound_handler::FORMAT_MP3) {
 		in->read_u16();
 		in->read_s16();
 	}

@@ -14,11 +14,9 @@ namespace
 int s_sprite_nesting = 0;
 } // namespace
 
-sprite_definition::sprite_definition(player* owner, movie_definition_sub* m)
-	: movie_definition_sub(owner), m_movie(m)
+sprite_definition::sprite_definition(player* owner, movie_definition_sub* m) : movie_definition_sub(owner), m_movie(m)
 {
-	if (!m)
-	{
+	if (!m) {
 		// The empty clip of a script: one frame holding one empty tag.
 		add_execute_tag(new execute_tag);
 		inc_loading_frame();
@@ -30,8 +28,7 @@ void sprite_definition::read(stream* in)
 	const int end = in->get_tag_end_position();
 	const int frame_count = in->read_u16();
 	m_frame_count = frame_count < 1 ? 1 : frame_count;
-	if (s_sprite_nesting >= MAX_SPRITE_NESTING)
-	{
+	if (s_sprite_nesting >= MAX_SPRITE_NESTING) {
 		log_warning("sprite timeline nested deeper than %d: skipped\n", MAX_SPRITE_NESTING);
 		return;
 	}
@@ -40,20 +37,11 @@ void sprite_definition::read(stream* in)
 	--s_sprite_nesting;
 }
 
-int sprite_definition::get_version() const
-{
-	return get_movie() ? get_movie()->get_version() : 0;
-}
+int sprite_definition::get_version() const { return get_movie() ? get_movie()->get_version() : 0; }
 
-float sprite_definition::get_frame_rate() const
-{
-	return get_movie() ? get_movie()->get_frame_rate() : 0.0f;
-}
+float sprite_definition::get_frame_rate() const { return get_movie() ? get_movie()->get_frame_rate() : 0.0f; }
 
-smart_ptr<root> sprite_definition::create_instance()
-{
-	return nullptr;
-}
+smart_ptr<root> sprite_definition::create_instance() { return nullptr; }
 
 character* sprite_definition::create_character_instance(character* parent, int id)
 {
@@ -70,10 +58,7 @@ character_def* sprite_definition::get_character_def(int id)
 	return get_movie() ? get_movie()->get_character_def(id) : nullptr;
 }
 
-character_def* sprite_definition::get_font(int id)
-{
-	return get_movie() ? get_movie()->get_font(id) : nullptr;
-}
+character_def* sprite_definition::get_font(int id) { return get_movie() ? get_movie()->get_font(id) : nullptr; }
 
 bitmap_character_def* sprite_definition::get_bitmap_character(int id)
 {

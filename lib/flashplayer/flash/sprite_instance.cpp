@@ -65,19 +65,25 @@ private:
 
 // --- construction and references ---------------------------------------------
 sprite_instance::sprite_instance(player* owner, movie_definition_sub* def, root* r, character* parent, int id)
-	: character(owner, parent, id), m_def(def), m_root(r), m_init_actions_executed(nullptr),
-	  m_as_environment(nullptr), m_frame_scripts(nullptr), m_current_frame(0), m_play_state(PLAY),
-	  m_has_enter_frame_handler(false), m_enabled(true), m_first_advance_done(false)
+    : character(owner, parent, id),
+      m_def(def),
+      m_root(r),
+      m_init_actions_executed(nullptr),
+      m_as_environment(nullptr),
+      m_frame_scripts(nullptr),
+      m_current_frame(0),
+      m_play_state(PLAY),
+      m_has_enter_frame_handler(false),
+      m_enabled(true),
+      m_first_advance_done(false)
 {
-	if (def->has_init_actions())
-	{
+	if (def->has_init_actions()) {
 		m_init_actions_executed = new array<bool>;
 		m_init_actions_executed->resize(def->get_frame_count());
 		for (int i = 0; i < m_init_actions_executed->size(); ++i)
 			(*m_init_actions_executed)[i] = false;
 	}
-	if (owner)
-	{
+	if (owner) {
 		owner->set_alive(this);
 		set_ctor(owner->get_movieclip_ctor());
 	}
@@ -92,8 +98,7 @@ sprite_instance::~sprite_instance()
 
 as_environment* sprite_instance::get_environment()
 {
-	if (!m_as_environment)
-	{
+	if (!m_as_environment) {
 		m_as_environment = new as_environment(get_player());
 		m_as_environment->set_target(this);
 	}
@@ -145,8 +150,7 @@ void sprite_instance::clear_own_refs(as_object* target, array<as_object*>* work)
 
 bool sprite_instance::may_hold_children() const
 {
-	if (get_nesting_level() + 1 >= MAX_DISPLAY_NESTING)
-	{
+	if (get_nesting_level() + 1 >= MAX_DISPLAY_NESTING) {
 		log_warning("display tree deeper than %d characters: placement refused\n", MAX_DISPLAY_NESTING);
 		return false;
 	}
@@ -158,8 +162,7 @@ bool sprite_instance::may_hold_children() const
 
 bool sprite_instance::get_member(const fl_stringi& name, as_value* val)
 {
-	if (character* child = m_display_list.get_character_by_name_i(name))
-	{
+	if (character* child = m_display_list.get_character_by_name_i(name)) {
 		val->set_as_object(child);
 		return true;
 	}
@@ -168,22 +171,12 @@ bool sprite_instance::get_member(const fl_stringi& name, as_value* val)
 	if (get_builtin(BUILTIN_SPRITE_METHOD, name, val))
 		return true;
 	int frame_value;
-	switch (get_standard_member(name))
-	{
-	case M_CURRENTFRAME:
-		frame_value = m_current_frame + 1;
-		break;
-	case M_TOTALFRAMES:
-		frame_value = get_frame_count();
-		break;
-	case M_FRAMESLOADED:
-		frame_value = get_loading_frame();
-		break;
-	case M_ENABLED:
-		val->set_bool(m_enabled);
-		return true;
-	default:
-		return false;
+	switch (get_standard_member(name)) {
+	case M_CURRENTFRAME: frame_value = m_current_frame + 1; break;
+	case M_TOTALFRAMES: frame_value = get_frame_count(); break;
+	case M_FRAMESLOADED: frame_value = get_loading_frame(); break;
+	case M_ENABLED: val->set_bool(m_enabled); return true;
+	default: return false;
 	}
 	if (frame_value < 0)
 		val->set_undefined();
@@ -194,8 +187,7 @@ bool sprite_instance::get_member(const fl_stringi& name, as_value* val)
 
 bool sprite_instance::set_member(const fl_stringi& name, const as_value& val)
 {
-	if (get_standard_member(name) == M_ENABLED)
-	{
+	if (get_standard_member(name) == M_ENABLED) {
 		m_enabled = val.to_bool();
 		return true;
 	}
@@ -205,8 +197,7 @@ bool sprite_instance::set_member(const fl_stringi& name, const as_value& val)
 void sprite_instance::enumerate(as_environment* env)
 {
 	character::enumerate(env);
-	for (int i = 0; i < m_display_list.size(); ++i)
-	{
+	for (int i = 0; i < m_display_list.size(); ++i) {
 		const fl_string& name = m_display_list.get_character(i)->get_name();
 		if (name.length() > 0)
 			env->push(as_value(name));
@@ -216,8 +207,7 @@ void sprite_instance::enumerate(as_environment* env)
 void sprite_instance::notify_set_member(const fl_stringi& name, const as_value&)
 {
 	const char* text = name.c_str();
-	if (std::strcmp(text, "onEnterFrame") == 0)
-	{
+	if (std::strcmp(text, "onEnterFrame") == 0) {
 		m_has_enter_frame_handler = true;
 		// A clip that had gone quiet must run its new handler.
 		notify_need_advance();
@@ -228,8 +218,7 @@ void sprite_instance::notify_set_member(const fl_stringi& name, const as_value&)
 	static const char* const mouse_handlers[] = {"onKeyPress", "onRelease",        "onDragOver", "onDragOut",
 	                                             "onPress",    "onReleaseOutside", "onRollout",  "onRollover"};
 	for (const char* handler : mouse_handlers)
-		if (fl_string::stricmp(text, handler) == 0)
-		{
+		if (fl_string::stricmp(text, handler) == 0) {
 			set_has_mouse_handler(true);
 			return;
 		}
@@ -243,8 +232,7 @@ bool sprite_instance::on_event(const event_id& id)
 		return false;
 	as_environment* env = get_environment();
 	int nargs = 0;
-	if (id.m_args)
-	{
+	if (id.m_args) {
 		nargs = id.m_args->size();
 		for (int i = nargs - 1; i >= 0; --i)
 			env->push((*id.m_args)[i]);
@@ -265,10 +253,8 @@ void sprite_instance::run_action_list(as_environment* env, array<const action_bu
 
 void sprite_instance::run_goto_actions()
 {
-	for (int pass = 0; m_goto_action_list.size() > 0; ++pass)
-	{
-		if (pass >= MAX_GOTO_PASSES)
-		{
+	for (int pass = 0; m_goto_action_list.size() > 0; ++pass) {
+		if (pass >= MAX_GOTO_PASSES) {
 			log_warning("stop recursive loop gotoAndPlay/gotoAndStop (more than 10)\n");
 			break;
 		}
@@ -279,35 +265,29 @@ void sprite_instance::run_goto_actions()
 void sprite_instance::advance(float delta_time)
 {
 	smart_ptr<sprite_instance> hold(this);
-	if (!m_first_advance_done)
-	{
+	if (!m_first_advance_done) {
 		m_def->instanciate_registered_class(this);
 		on_event(event_id(event_id::LOAD));
-	}
-	else if (!get_visible())
+	} else if (!get_visible())
 		return;
 
 	bool need_advance = m_goto_action_list.size() > 0;
 	do_mouse_drag();
 	run_goto_actions();
 
-	if (m_play_state == PLAY)
-	{
+	if (m_play_state == PLAY) {
 		const int frame_count = get_frame_count();
 		if (frame_count > 1)
 			need_advance = true;
 		const int previous = m_current_frame;
 		if (m_first_advance_done && ++m_current_frame >= frame_count)
 			m_current_frame = 0;
-		if (m_current_frame != previous)
-		{
-			if (m_current_frame == 0 && frame_count > 1)
-			{
+		if (m_current_frame != previous) {
+			if (m_current_frame == 0 && frame_count > 1) {
 				// Back at the start: what frame 0 does not place goes.
 				array<int> depths;
 				const array<execute_tag*>& playlist = m_def->get_playlist(0);
-				for (int i = 0; i < playlist.size(); ++i)
-				{
+				for (int i = 0; i < playlist.size(); ++i) {
 					const int key = playlist[i]->get_depth_id_of_replace_or_add_tag();
 					if (key != -1)
 						depths.push_back(int(uint32_t(key) >> 16));
@@ -322,8 +302,7 @@ void sprite_instance::advance(float delta_time)
 		}
 	}
 
-	if (m_has_enter_frame_handler && m_first_advance_done)
-	{
+	if (m_has_enter_frame_handler && m_first_advance_done) {
 		on_event(event_id(event_id::ENTER_FRAME));
 		need_advance = true;
 	}
@@ -342,13 +321,11 @@ void sprite_instance::advance(float delta_time)
 
 void sprite_instance::do_actions()
 {
-	if (m_action_list.size() > 0)
-	{
+	if (m_action_list.size() > 0) {
 		smart_ptr<sprite_instance> hold(this);
 		run_action_list(get_environment(), &m_action_list);
 	}
-	if (m_frame_script)
-	{
+	if (m_frame_script) {
 		const as_value script(m_frame_script.get_ptr());
 		m_frame_script = nullptr;
 		as_environment* env = get_environment();
@@ -362,10 +339,7 @@ void sprite_instance::do_actions(const array<const action_buffer*>& buffers)
 	execute_actions(get_environment(), buffers);
 }
 
-void sprite_instance::add_action_buffer(const action_buffer* buffer)
-{
-	m_action_list.push_back(buffer);
-}
+void sprite_instance::add_action_buffer(const action_buffer* buffer) { m_action_list.push_back(buffer); }
 
 void sprite_instance::execute_frame_tags(int frame, bool state_only)
 {
@@ -374,16 +348,14 @@ void sprite_instance::execute_frame_tags(int frame, bool state_only)
 	    !(*m_init_actions_executed)[frame])
 	{
 		const array<execute_tag*>* init_actions = m_def->get_init_actions(frame);
-		if (init_actions && init_actions->size() > 0)
-		{
+		if (init_actions && init_actions->size() > 0) {
 			for (int i = 0; i < init_actions->size(); ++i)
 				(*init_actions)[i]->execute(this);
 			(*m_init_actions_executed)[frame] = true;
 		}
 	}
 	const array<execute_tag*>& playlist = m_def->get_playlist(frame);
-	for (int i = 0; i < playlist.size(); ++i)
-	{
+	for (int i = 0; i < playlist.size(); ++i) {
 		if (state_only)
 			playlist[i]->execute_state(this);
 		else
@@ -411,8 +383,7 @@ void sprite_instance::execute_remove_tags(int frame)
 execute_tag* sprite_instance::find_previous_replace_or_add_tag(int frame, int depth, int id)
 {
 	const int key = int((uint32_t(depth) << 16) | (uint32_t(id) & 0xFFFFu));
-	for (int f = frame - 1; f >= 0; --f)
-	{
+	for (int f = frame - 1; f >= 0; --f) {
 		const array<execute_tag*>& playlist = m_def->get_playlist(f);
 		for (int i = playlist.size() - 1; i >= 0; --i)
 			if (playlist[i]->is_place_tag() && playlist[i]->get_depth_id_of_replace_or_add_tag() == key)
@@ -423,21 +394,17 @@ execute_tag* sprite_instance::find_previous_replace_or_add_tag(int frame, int de
 
 void sprite_instance::goto_frame(int target_frame)
 {
-	if (target_frame < 0 || target_frame >= get_frame_count() || target_frame == m_current_frame)
-	{
+	if (target_frame < 0 || target_frame >= get_frame_count() || target_frame == m_current_frame) {
 		m_play_state = STOP;
 		return;
 	}
 	smart_ptr<sprite_instance> hold(this);
 	m_goto_action_list = m_action_list;
 	m_action_list.clear();
-	if (target_frame < m_current_frame)
-	{
+	if (target_frame < m_current_frame) {
 		for (int f = m_current_frame; f > target_frame; --f)
 			execute_frame_tags_reverse(f);
-	}
-	else
-	{
+	} else {
 		for (int f = m_current_frame + 1; f < target_frame; ++f)
 			execute_frame_tags(f, true);
 	}
@@ -497,8 +464,7 @@ void sprite_instance::call_frame_actions(const as_value& frame_spec)
 	int frame = -1;
 	if (!frame_spec.is_string() || !m_def->get_labeled_frame(frame_spec.to_string(), &frame))
 		frame = frame_index(frame_spec.to_number());
-	if (frame < 0 || frame >= get_frame_count())
-	{
+	if (frame < 0 || frame >= get_frame_count()) {
 		log_error("error: call_frame('%s') -- unknown frame\n", frame_spec.to_string());
 		return;
 	}
@@ -511,8 +477,7 @@ void sprite_instance::call_frame_actions(const as_value& frame_spec)
 	for (int i = 0; i < playlist.size(); ++i)
 		if (playlist[i]->is_action_tag())
 			playlist[i]->execute(this);
-	while (m_action_list.size() > first && !script_state::is_stopped())
-	{
+	while (m_action_list.size() > first && !script_state::is_stopped()) {
 		const action_buffer* buffer = m_action_list[first];
 		m_action_list.remove(first);
 		buffer->execute(get_environment());
@@ -547,14 +512,12 @@ character* sprite_instance::add_display_object(uint16_t character_id, const fl_s
                                                const matrix* m, const effect* e, float ratio, uint16_t clip_depth)
 {
 	character_def* def = m_def->get_character_def(character_id);
-	if (!def)
-	{
+	if (!def) {
 		log_error("sprite::add_display_object(): unknown cid = %d\n", character_id);
 		return nullptr;
 	}
 	character* existing = m_display_list.get_character_at_depth(depth);
-	if (existing && existing->get_id() == character_id && existing->get_name() == name)
-	{
+	if (existing && existing->get_id() == character_id && existing->get_name() == name) {
 		move_display_object(depth, color_transform, m, e, ratio, clip_depth);
 		return nullptr;
 	}
@@ -563,13 +526,12 @@ character* sprite_instance::add_display_object(uint16_t character_id, const fl_s
 	smart_ptr<character> ch(def->create_character_instance(this, character_id));
 	ch->set_name(name);
 	if (event_handlers)
-		for (int i = 0; i < event_handlers->size(); ++i)
-		{
+		for (int i = 0; i < event_handlers->size(); ++i) {
 			const swf_event* ev = (*event_handlers)[i];
 			ch->set_member(ev->m_event.get_function_name(), ev->m_method);
 		}
-	m_display_list.add_display_object(ch.get_ptr(), depth, replace_if_depth_is_occupied, color_transform, m, e,
-	                                  ratio, clip_depth);
+	m_display_list.add_display_object(ch.get_ptr(), depth, replace_if_depth_is_occupied, color_transform, m, e, ratio,
+	                                  clip_depth);
 	ch->on_event(event_id(event_id::CONSTRUCT));
 	return ch.get_ptr();
 }
@@ -585,8 +547,7 @@ void sprite_instance::replace_display_object(uint16_t character_id, const fl_str
                                              float ratio, uint16_t clip_depth)
 {
 	character_def* def = m_def->get_character_def(character_id);
-	if (!def)
-	{
+	if (!def) {
 		log_error("sprite::replace_display_object(): unknown cid = %d\n", character_id);
 		return;
 	}
@@ -606,15 +567,9 @@ void sprite_instance::replace_display_object(character* ch, const fl_string& nam
 	m_display_list.replace_display_object(ch, depth, color_transform, m, e, ratio, clip_depth);
 }
 
-void sprite_instance::remove_display_object(uint16_t depth, int id)
-{
-	m_display_list.remove_display_object(depth, id);
-}
+void sprite_instance::remove_display_object(uint16_t depth, int id) { m_display_list.remove_display_object(depth, id); }
 
-void sprite_instance::remove_display_object(character* ch)
-{
-	m_display_list.remove_display_object(ch);
-}
+void sprite_instance::remove_display_object(character* ch) { m_display_list.remove_display_object(ch); }
 
 void sprite_instance::remove_display_object(const fl_string& name)
 {
@@ -622,10 +577,7 @@ void sprite_instance::remove_display_object(const fl_string& name)
 		remove_display_object(ch->get_depth(), ch->get_id());
 }
 
-void sprite_instance::clear_display_objects()
-{
-	m_display_list.clear();
-}
+void sprite_instance::clear_display_objects() { m_display_list.clear(); }
 
 int sprite_instance::get_id_at_depth(int depth) const
 {
@@ -682,8 +634,7 @@ sprite_instance* sprite_instance::attach_movie(const char* symbol, const char* n
 character* sprite_instance::clone_display_object(const fl_string& newname, int depth)
 {
 	sprite_instance* parent = cast_to<sprite_instance>(get_parent());
-	if (!parent)
-	{
+	if (!parent) {
 		log_error("can't clone _root\n");
 		return nullptr;
 	}
@@ -707,14 +658,13 @@ character* sprite_instance::clone_display_object(const fl_string& newname, int d
 
 canvas* sprite_instance::get_canvas()
 {
-	if (!m_canvas)
-	{
+	if (!m_canvas) {
 		smart_ptr<canvas> def(new canvas(get_player()));
 		smart_ptr<character> ch(def->create_character_instance(this, -1));
 		// The drawing layer draws in this clip's own space: its transforms stay
 		// the identities (this clip's own would apply twice).
-		m_display_list.add_display_object(ch.get_ptr(), uint16_t(get_highest_depth()), true, nullptr, nullptr,
-		                                  nullptr, 0.0f, 0);
+		m_display_list.add_display_object(ch.get_ptr(), uint16_t(get_highest_depth()), true, nullptr, nullptr, nullptr,
+		                                  0.0f, 0);
 		m_canvas = ch;
 	}
 	return cast_to<canvas>(m_canvas->get_character_def());
@@ -730,15 +680,14 @@ void sprite_instance::clear_canvas()
 character* sprite_instance::replace_me(character_def* def)
 {
 	sprite_instance* parent = cast_to<sprite_instance>(get_parent());
-	if (!parent)
-	{
+	if (!parent) {
 		log_error("character can't replace _root\n");
 		return nullptr;
 	}
 	smart_ptr<character> ch(def->create_character_instance(parent, 0));
 	ch->set_name(get_name());
-	parent->m_display_list.replace_display_object(ch.get_ptr(), get_depth(), nullptr, nullptr, nullptr,
-	                                              get_ratio(), get_clip_depth());
+	parent->m_display_list.replace_display_object(ch.get_ptr(), get_depth(), nullptr, nullptr, nullptr, get_ratio(),
+	                                              get_clip_depth());
 	return ch.get_ptr();
 }
 
@@ -748,8 +697,7 @@ character* sprite_instance::replace_me(movie_definition* def)
 	if (!movie)
 		return nullptr;
 	sprite_instance* parent = cast_to<sprite_instance>(get_parent());
-	if (!parent)
-	{
+	if (!parent) {
 		smart_ptr<root> new_root = def->create_instance();
 		if (!new_root)
 			return nullptr;
@@ -759,8 +707,8 @@ character* sprite_instance::replace_me(movie_definition* def)
 	}
 	smart_ptr<sprite_instance> clip(new sprite_instance(get_player(), movie, get_root(), parent, -1));
 	clip->set_name(get_name());
-	parent->m_display_list.replace_display_object(clip.get_ptr(), get_depth(), nullptr, nullptr, nullptr,
-	                                              get_ratio(), get_clip_depth());
+	parent->m_display_list.replace_display_object(clip.get_ptr(), get_depth(), nullptr, nullptr, nullptr, get_ratio(),
+	                                              get_clip_depth());
 	return clip.get_ptr();
 }
 
@@ -775,18 +723,15 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
 	bool found = false;
 	character* latest = nullptr;
 	character* handling = nullptr;
-	for (int i = m_display_list.size() - 1; i >= 0; --i)
-	{
+	for (int i = m_display_list.size() - 1; i >= 0; --i) {
 		character* ch = m_display_list.get_character(i);
 		if (!ch || !ch->get_visible())
 			continue;
 		character* entity = ch->get_topmost_mouse_entity(local.m_x, local.m_y);
 		latest = entity;
-		if (entity)
-		{
+		if (entity) {
 			found = true;
-			if (entity->can_handle_mouse_event())
-			{
+			if (entity->can_handle_mouse_event()) {
 				handling = entity;
 				break;
 			}
@@ -803,10 +748,7 @@ character* sprite_instance::get_topmost_mouse_entity(float x, float y)
 
 namespace
 {
-bool is_empty_bound(const rect& r)
-{
-	return r.m_x_min > r.m_x_max || r.m_y_min > r.m_y_max;
-}
+bool is_empty_bound(const rect& r) { return r.m_x_min > r.m_x_max || r.m_y_min > r.m_y_max; }
 
 // The character's bound in world coordinates (through its parent's world
 // matrix); false when it has none.
@@ -824,8 +766,7 @@ bool world_bound(character* ch, rect* bound)
 
 bool sprite_instance::hit_test(float x, float y, bool shape_flag)
 {
-	if (!shape_flag)
-	{
+	if (!shape_flag) {
 		rect bound;
 		return world_bound(this, &bound) && x >= bound.m_x_min && x <= bound.m_x_max && y >= bound.m_y_min &&
 		       y <= bound.m_y_max;
@@ -834,8 +775,7 @@ bool sprite_instance::hit_test(float x, float y, bool shape_flag)
 		return false;
 	point local;
 	get_matrix().transform_by_inverse(&local, point(x, y));
-	for (int i = 0; i < m_display_list.size(); ++i)
-	{
+	for (int i = 0; i < m_display_list.size(); ++i) {
 		character* ch = m_display_list.get_character(i);
 		if (ch->get_visible() && ch->hit_test(local.m_x, local.m_y))
 			return true;
@@ -875,8 +815,7 @@ bool sprite_instance::is_enabled() const
 void sprite_instance::get_bound(rect* bound)
 {
 	*bound = rect::empty();
-	for (int i = 0; i < m_display_list.size(); ++i)
-	{
+	for (int i = 0; i < m_display_list.size(); ++i) {
 		rect child = rect::empty();
 		m_display_list.get_character(i)->get_bound(&child);
 		if (!(child.width() >= FLT_MIN && child.height() >= FLT_MIN))
@@ -908,18 +847,15 @@ void sprite_instance::display()
 	smart_ptr<sprite_instance> hold(this);
 	if (!m_first_advance_done)
 		advance(1.0f);
-	if (m_display_list.size() > 0)
-	{
+	if (m_display_list.size() > 0) {
 		const int mode = get_effect().m_blend_mode;
 		const bool blending = mode != 0 && s_blend_mode_depth == 0;
-		if (blending)
-		{
+		if (blending) {
 			++s_blend_mode_depth;
 			render::set_blend_mode(mode);
 		}
 		m_display_list.display();
-		if (blending)
-		{
+		if (blending) {
 			--s_blend_mode_depth;
 			render::set_blend_mode(0);
 		}
@@ -929,10 +865,7 @@ void sprite_instance::display()
 
 // --- through the root --------------------------------------------------------
 
-root* sprite_instance::get_root()
-{
-	return m_root.get_ptr();
-}
+root* sprite_instance::get_root() { return m_root.get_ptr(); }
 
 character* sprite_instance::get_root_movie()
 {
@@ -1051,13 +984,11 @@ namespace
 template <class text>
 void set_variable_text(as_environment* env, const char* path, const text* value)
 {
-	if (!path)
-	{
+	if (!path) {
 		log_error("error: NULL path_to_var passed to set_variable()\n");
 		return;
 	}
-	if (!value)
-	{
+	if (!value) {
 		log_error("error: NULL passed to set_variable('%s', NULL)\n", path);
 		return;
 	}

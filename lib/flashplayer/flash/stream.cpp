@@ -10,14 +10,9 @@
 namespace flash
 {
 
-stream::stream(fl_file* input) : m_input(input), m_current_byte(0), m_unused_bits(0)
-{
-}
+stream::stream(fl_file* input) : m_input(input), m_current_byte(0), m_unused_bits(0) {}
 
-stream::~stream()
-{
-	m_tag_stack.release_buffer();
-}
+stream::~stream() { m_tag_stack.release_buffer(); }
 
 uint32_t stream::read_uint(int bits)
 {
@@ -27,23 +22,18 @@ uint32_t stream::read_uint(int bits)
 		bits = 32;
 	uint32_t value = 0;
 	int wanted = bits;
-	while (wanted > 0)
-	{
-		if (m_unused_bits == 0)
-		{
+	while (wanted > 0) {
+		if (m_unused_bits == 0) {
 			m_current_byte = m_input->read8();
 			m_unused_bits = 8;
 		}
-		if (m_unused_bits > wanted)
-		{
+		if (m_unused_bits > wanted) {
 			const int shift = m_unused_bits - wanted;
 			value |= uint32_t(m_current_byte >> shift);
 			m_current_byte &= uint8_t((1 << shift) - 1);
 			m_unused_bits = uint8_t(shift);
 			wanted = 0;
-		}
-		else
-		{
+		} else {
 			wanted -= m_unused_bits;
 			value |= uint32_t(m_current_byte) << wanted;
 			m_current_byte = 0;
@@ -69,10 +59,7 @@ uint8_t stream::read_u8()
 	return m_input->read8();
 }
 
-int8_t stream::read_s8()
-{
-	return int8_t(read_u8());
-}
+int8_t stream::read_s8() { return int8_t(read_u8()); }
 
 uint16_t stream::read_u16()
 {
@@ -80,10 +67,7 @@ uint16_t stream::read_u16()
 	return m_input->read_le16();
 }
 
-int16_t stream::read_s16()
-{
-	return int16_t(read_u16());
-}
+int16_t stream::read_s16() { return int16_t(read_u16()); }
 
 uint32_t stream::read_u32()
 {
@@ -108,8 +92,7 @@ class string_gatherer
 public:
 	void add(char c)
 	{
-		if (m_used == int(sizeof(m_chunk)))
-		{
+		if (m_used == int(sizeof(m_chunk))) {
 			m_spill.append(m_chunk, m_used);
 			m_used = 0;
 		}
@@ -140,8 +123,7 @@ void stream::read_string(fl_string* str)
 	// without its terminator cannot read the rest of the movie.
 	int64_t left = m_tag_stack.size() > 0 ? int64_t(m_tag_stack.back()) - get_position() : INT64_MAX;
 	string_gatherer text;
-	while (left-- > 0)
-	{
+	while (left-- > 0) {
 		const char c = char(m_input->read8());
 		if (c == 0)
 			break;
@@ -237,10 +219,7 @@ double stream::read_double()
 	return value;
 }
 
-int stream::get_position() const
-{
-	return m_input->get_position();
-}
+int stream::get_position() const { return m_input->get_position(); }
 
 void stream::set_position(int position)
 {
@@ -254,8 +233,7 @@ int stream::open_tag()
 	const int header = m_input->read_le16();
 	const int code = header >> 6;
 	int64_t length = header & 0x3F;
-	if (length == 0x3F)
-	{
+	if (length == 0x3F) {
 		const uint32_t bits = m_input->read_le32();
 		int32_t signed_length;
 		std::memcpy(&signed_length, &bits, 4);
@@ -280,9 +258,6 @@ void stream::close_tag()
 	m_unused_bits = 0;
 }
 
-int stream::get_tag_end_position() const
-{
-	return m_tag_stack.size() > 0 ? m_tag_stack.back() : 0;
-}
+int stream::get_tag_end_position() const { return m_tag_stack.size() > 0 ? m_tag_stack.back() : 0; }
 
 } // namespace flash

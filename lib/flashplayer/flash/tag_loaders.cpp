@@ -62,15 +62,9 @@ void substitute_bitmap_character(const fl_string& name, bitmap_character_def* bi
 }
 } // namespace
 
-void register_tag_loader(int tag_type, loader_function loader)
-{
-	s_tag_loaders.add(tag_type, loader);
-}
+void register_tag_loader(int tag_type, loader_function loader) { s_tag_loaders.add(tag_type, loader); }
 
-bool get_tag_loader(int tag_type, loader_function* loader)
-{
-	return s_tag_loaders.get(tag_type, loader);
-}
+bool get_tag_loader(int tag_type, loader_function* loader) { return s_tag_loaders.get(tag_type, loader); }
 
 bool is_tag_loaders_initialized()
 {
@@ -79,10 +73,7 @@ bool is_tag_loaders_initialized()
 	return s_tag_loaders.size() > 0;
 }
 
-void clears_tag_loaders()
-{
-	s_tag_loaders.clear();
-}
+void clears_tag_loaders() { s_tag_loaders.clear(); }
 
 void ensure_loaders_registered()
 {
@@ -146,27 +137,15 @@ void ensure_loaders_registered()
 	register_tag_loader(200, define_native_image_loader);
 }
 
-void register_texture_loader_callback(texture_loader_callback callback)
-{
-	s_texture_loader = callback;
-}
+void register_texture_loader_callback(texture_loader_callback callback) { s_texture_loader = callback; }
 
-texture_loader_callback get_texture_loader()
-{
-	return s_texture_loader;
-}
+texture_loader_callback get_texture_loader() { return s_texture_loader; }
 
-void end_loader(stream*, int, movie_definition_sub*)
-{
-}
+void end_loader(stream*, int, movie_definition_sub*) {}
 
-void null_loader(stream*, int, movie_definition_sub*)
-{
-}
+void null_loader(stream*, int, movie_definition_sub*) {}
 
-void jpeg_tables_loader(stream*, int, movie_definition_sub*)
-{
-}
+void jpeg_tables_loader(stream*, int, movie_definition_sub*) {}
 
 void define_shape_loader(stream* in, int tag_type, movie_definition_sub* m)
 {
@@ -214,14 +193,12 @@ void define_font_name(stream* in, int, movie_definition_sub* m)
 	in->read_string(&name);
 	in->read_string(&notice);
 	character_def* def = m->get_font(id);
-	if (def && def->is(AS_FONT))
-	{
+	if (def && def->is(AS_FONT)) {
 		font* f = static_cast<font*>(def);
 		f->set_name(name);
 		f->set_bold(false);
 		f->set_italic(false);
-	}
-	else
+	} else
 		log_warning("font name for unknown font %d\n", id);
 }
 
@@ -255,7 +232,7 @@ void define_font_alignzones_loader(stream* in, int, movie_definition_sub* m)
 
 void define_abc_loader(stream* in, int, movie_definition_sub* m)
 {
-	in->read_u32();   // flags
+	in->read_u32(); // flags
 	fl_string name;
 	in->read_string(&name);
 	smart_ptr<abc_def> abc(new abc_def(m->get_player()));
@@ -283,8 +260,7 @@ void export_loader(stream* in, int, movie_definition_sub* m)
 {
 	const int count = in->read_u16();
 	tag_entries entries(in);
-	for (int i = 0; i < count && entries.next(); ++i)
-	{
+	for (int i = 0; i < count && entries.next(); ++i) {
 		const int id = in->read_u16();
 		fl_string symbol;
 		in->read_string(&symbol);
@@ -292,12 +268,10 @@ void export_loader(stream* in, int, movie_definition_sub* m)
 			m->export_resource(symbol, font);
 		else if (character_def* def = m->get_character_def(id))
 			m->export_resource(symbol, def);
-		else if (bitmap_character_def* bitmap = m->get_bitmap_character(id))
-		{
+		else if (bitmap_character_def* bitmap = m->get_bitmap_character(id)) {
 			m->export_resource(symbol, bitmap);
 			substitute_bitmap_character(symbol, bitmap);
-		}
-		else if (sound_sample* sample = m->get_sound_sample(id))
+		} else if (sound_sample* sample = m->get_sound_sample(id))
 			m->export_resource(symbol, sample);
 		else
 			log_error("export error: don't know how to export resource '%s'\n", symbol.c_str());
@@ -310,29 +284,24 @@ void import_loader(stream* in, int, movie_definition_sub* m)
 	in->read_string(&source_url);
 	const int count = in->read_u16();
 	smart_ptr<movie_definition> source;
-	if (!s_no_recurse_while_loading)
-	{
+	if (!s_no_recurse_while_loading) {
 		player* owner = m->get_player();
-		if (owner)
-		{
+		if (owner) {
 			source = owner->create_movie(source_url.c_str());
 			if (!source && owner->get_workdir()[0])
 				source = owner->create_movie_in_workdir(source_url.c_str());
 		}
-		if (!source)
-		{
+		if (!source) {
 			log_error("can't import movie from url %s\n", source_url.c_str());
 			return;
 		}
 	}
 	tag_entries entries(in);
-	for (int i = 0; i < count && entries.next(); ++i)
-	{
+	for (int i = 0; i < count && entries.next(); ++i) {
 		const int id = in->read_u16();
 		fl_string symbol;
 		in->read_string(&symbol);
-		if (s_no_recurse_while_loading)
-		{
+		if (s_no_recurse_while_loading) {
 			m->add_import(source_url, id, symbol);
 			continue;
 		}
@@ -358,8 +327,7 @@ void symbol_class_loader(stream* in, int, movie_definition_sub* m)
 {
 	const int count = in->read_u16();
 	tag_entries entries(in);
-	for (int i = 0; i < count && entries.next(); ++i)
-	{
+	for (int i = 0; i < count && entries.next(); ++i) {
 		const int id = in->read_u16();
 		fl_string name;
 		in->read_string(&name);
@@ -378,8 +346,7 @@ void define_scene_loader(stream* in, int, movie_definition_sub* m)
 	// The counts are bounded by the tag's end and by the data the file really holds.
 	const uint32_t scenes = in->read_vu32();
 	tag_entries scene_entries(in);
-	for (uint32_t i = 0; i < scenes && scene_entries.next(); ++i)
-	{
+	for (uint32_t i = 0; i < scenes && scene_entries.next(); ++i) {
 		const uint32_t offset = in->read_vu32();
 		fl_string name;
 		in->read_string(&name);
@@ -387,8 +354,7 @@ void define_scene_loader(stream* in, int, movie_definition_sub* m)
 	}
 	const uint32_t labels = in->read_vu32();
 	tag_entries label_entries(in);
-	for (uint32_t i = 0; i < labels && label_entries.next(); ++i)
-	{
+	for (uint32_t i = 0; i < labels && label_entries.next(); ++i) {
 		const uint32_t frame = in->read_vu32();
 		fl_string label;
 		in->read_string(&label);
@@ -410,14 +376,8 @@ void define_enable_debugger_loader(stream* in, int tag_type, movie_definition_su
 	in->read_string(&digest);
 }
 
-void define_video_loader(stream* in, int, movie_definition_sub*)
-{
-	in->read_u16();
-}
+void define_video_loader(stream* in, int, movie_definition_sub*) { in->read_u16(); }
 
-void video_loader(stream* in, int, movie_definition_sub* m)
-{
-	m->get_character_def(in->read_u16());
-}
+void video_loader(stream* in, int, movie_definition_sub* m) { m->get_character_def(in->read_u16()); }
 
 } // namespace flash

@@ -20,26 +20,14 @@ bool has_exponent(float value)
 	return (bits & 0x7F800000u) != 0;
 }
 
-float clampf(float v, float lo, float hi)
-{
-	return v < lo ? lo : (v > hi ? hi : v);
-}
+float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 } // namespace
 
-float fl_float::finite_or_zero(float value)
-{
-	return std::isfinite(value) ? value : 0.0f;
-}
+float fl_float::finite_or_zero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-float point::get_length() const
-{
-	return std::sqrt(m_x * m_x + m_y * m_y);
-}
+float point::get_length() const { return std::sqrt(m_x * m_x + m_y * m_y); }
 
-bool point::bitwise_equal(const point& other) const
-{
-	return std::memcmp(this, &other, sizeof(point)) == 0;
-}
+bool point::bitwise_equal(const point& other) const { return std::memcmp(this, &other, sizeof(point)) == 0; }
 
 void point::twips_to_pixels()
 {
@@ -71,16 +59,11 @@ void rect::print() const
 
 point rect::get_corner(int i) const
 {
-	switch (i)
-	{
-	case 0:
-		return point(m_x_min, m_y_min);
-	case 1:
-		return point(m_x_max, m_y_min);
-	case 2:
-		return point(m_x_max, m_y_max);
-	default:
-		return point(m_x_min, m_y_max);
+	switch (i) {
+	case 0: return point(m_x_min, m_y_min);
+	case 1: return point(m_x_max, m_y_min);
+	case 2: return point(m_x_max, m_y_max);
+	default: return point(m_x_min, m_y_max);
 	}
 }
 
@@ -98,8 +81,7 @@ void rect::enclose_transformed_rect(const matrix& m, const rect& r)
 	m.transform(&p, r.get_corner(0));
 	m_x_min = m_x_max = p.m_x;
 	m_y_min = m_y_max = p.m_y;
-	for (int i = 1; i < 4; ++i)
-	{
+	for (int i = 1; i < 4; ++i) {
 		m.transform(&p, r.get_corner(i));
 		expand_to_point(p);
 	}
@@ -131,10 +113,7 @@ void rect::pixels_to_twips()
 
 const matrix matrix::identity;
 
-matrix::matrix()
-{
-	set_identity();
-}
+matrix::matrix() { set_identity(); }
 
 void matrix::set_identity()
 {
@@ -156,21 +135,18 @@ void matrix::read(stream* in)
 {
 	in->align();
 	set_identity();
-	if (in->read_bool())
-	{
+	if (in->read_bool()) {
 		const int bits = int(in->read_uint(5));
 		m_[0][0] = float(in->read_sint(bits) / 65536.0);
 		m_[1][1] = float(in->read_sint(bits) / 65536.0);
 	}
-	if (in->read_bool())
-	{
+	if (in->read_bool()) {
 		const int bits = int(in->read_uint(5));
 		m_[1][0] = float(in->read_sint(bits) / 65536.0);
 		m_[0][1] = float(in->read_sint(bits) / 65536.0);
 	}
 	const int bits = int(in->read_uint(5));
-	if (bits > 0)
-	{
+	if (bits > 0) {
 		m_[0][2] = float(in->read_sint(bits));
 		m_[1][2] = float(in->read_sint(bits));
 	}
@@ -228,8 +204,7 @@ void matrix::set_scale_rotation(float x_scale, float y_scale, float angle)
 void matrix::set_inverse(const matrix& m)
 {
 	const float det = m.get_determinant();
-	if (has_exponent(det))
-	{
+	if (has_exponent(det)) {
 		const float k = 1.0f / det;
 		matrix r;
 		r.m_[0][0] = m.m_[1][1] * k;
@@ -239,9 +214,7 @@ void matrix::set_inverse(const matrix& m)
 		r.m_[0][2] = -(r.m_[0][0] * m.m_[0][2] + r.m_[0][1] * m.m_[1][2]);
 		r.m_[1][2] = -(r.m_[1][0] * m.m_[0][2] + r.m_[1][1] * m.m_[1][2]);
 		*this = r;
-	}
-	else
-	{
+	} else {
 		const float x = m.m_[0][2];
 		const float y = m.m_[1][2];
 		set_identity();
@@ -271,10 +244,7 @@ void matrix::transform(rect* r) const
 	r->enclose_transformed_rect(*this, source);
 }
 
-float matrix::get_determinant() const
-{
-	return m_[0][0] * m_[1][1] - m_[0][1] * m_[1][0];
-}
+float matrix::get_determinant() const { return m_[0][0] * m_[1][1] - m_[0][1] * m_[1][0]; }
 
 bool matrix::does_flip() const
 {
@@ -288,10 +258,7 @@ float matrix::get_x_scale() const
 	return does_flip() ? -scale : scale;
 }
 
-float matrix::get_y_scale() const
-{
-	return std::sqrt(m_[1][1] * m_[1][1] + m_[1][0] * m_[1][0]);
-}
+float matrix::get_y_scale() const { return std::sqrt(m_[1][1] * m_[1][1] + m_[1][0] * m_[1][0]); }
 
 float matrix::get_rotation() const
 {
@@ -304,22 +271,15 @@ const cxform cxform::identity;
 
 cxform::cxform()
 {
-	for (int i = 0; i < 4; ++i)
-	{
+	for (int i = 0; i < 4; ++i) {
 		m_[i][0] = 1.0f;
 		m_[i][1] = 0.0f;
 	}
 }
 
-void cxform::read_rgb(stream* in)
-{
-	read(in, 3);
-}
+void cxform::read_rgb(stream* in) { read(in, 3); }
 
-void cxform::read_rgba(stream* in)
-{
-	read(in, 4);
-}
+void cxform::read_rgba(stream* in) { read(in, 4); }
 
 // The record: has-add, has-multiply, a 4-bit field size, then the multiplies
 // (8.8 fixed point) and the adds of the first channels; the others stay identity.
@@ -347,8 +307,7 @@ void cxform::print() const
 
 void cxform::concatenate(const cxform& other)
 {
-	for (int i = 0; i < 4; ++i)
-	{
+	for (int i = 0; i < 4; ++i) {
 		m_[i][1] += m_[i][0] * other.m_[i][1];
 		m_[i][0] *= other.m_[i][0];
 	}
@@ -365,8 +324,7 @@ rgba cxform::transform(const rgba& color) const
 
 void cxform::clamp()
 {
-	for (int i = 0; i < 4; ++i)
-	{
+	for (int i = 0; i < 4; ++i) {
 		m_[i][0] = clampf(m_[i][0], 0.0f, 1.0f);
 		m_[i][1] = clampf(m_[i][1], -255.0f, 255.0f);
 	}
@@ -421,10 +379,7 @@ void rgba::set_lerp(const rgba& a, const rgba& b, float t)
 	m_a = uint8_t(std::lround(a.m_a + (b.m_a - a.m_a) * t));
 }
 
-void rgba::print() const
-{
-	log_msg("rgba: %d %d %d %d\n", m_r, m_g, m_b, m_a);
-}
+void rgba::print() const { log_msg("rgba: %d %d %d %d\n", m_r, m_g, m_b, m_a); }
 
 const effect effect::identity;
 
@@ -445,18 +400,14 @@ void read_flags(stream* in, filter& f, int pass_bits)
 	f.m_passes = uint8_t(flags & ((1 << pass_bits) - 1));
 }
 
-float read_fixed8(stream* in)
-{
-	return in->read_s16() / 256.0f;
-}
+float read_fixed8(stream* in) { return in->read_s16() / 256.0f; }
 
 } // namespace
 
 void read_filter_list(stream* in, effect* e)
 {
 	const int count = in->read_u8();
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		// A list that runs past its tag ends there.
 		const int end = in->get_tag_end_position();
 		if (end > 0 && in->get_position() >= end)
@@ -464,8 +415,7 @@ void read_filter_list(stream* in, effect* e)
 		filter f;
 		int skip = 0;
 		f.m_id = in->read_u8();
-		switch (f.m_id)
-		{
+		switch (f.m_id) {
 		case filter::DROP_SHADOW:
 			f.m_color.read_rgba(in);
 			f.m_blur_x = in->read_fixed();
@@ -490,24 +440,24 @@ void read_filter_list(stream* in, effect* e)
 			read_flags(in, f, 5);
 			e->m_filters.push_back(f);
 			break;
-		case 3:   // bevel: two colours, blur x and y, angle, distance, strength, flags
+		case 3: // bevel: two colours, blur x and y, angle, distance, strength, flags
 			skip = 8 + 16 + 2 + 1;
 			break;
-		case 4:   // gradient glow
-		case 7:   // gradient bevel: n colours and n ratios, then as the bevel
+		case 4: // gradient glow
+		case 7: // gradient bevel: n colours and n ratios, then as the bevel
 			skip = in->read_u8() * 5 + 16 + 2 + 1;
 			break;
-		case 5:   // convolution
+		case 5: // convolution
 		{
 			const int columns = in->read_u8();
 			const int rows = in->read_u8();
 			skip = 8 + columns * rows * 4 + 4 + 1;
 			break;
 		}
-		case 6:   // colour matrix
+		case 6: // colour matrix
 			skip = 20 * 4;
 			break;
-		default:   // no known length: the next byte is taken as the next id
+		default: // no known length: the next byte is taken as the next id
 			break;
 		}
 		if (skip)

@@ -13,8 +13,7 @@ const char FlashUtils::CACHE_CHARS_NUMBERS[] = "0123456789";
 flash::point FlashUtils::GetAbsolutePosition(flash::character* character)
 {
 	flash::point sum;
-	for (flash::character* ch = character; ch; ch = ch->get_parent())
-	{
+	for (flash::character* ch = character; ch; ch = ch->get_parent()) {
 		sum.m_x += ch->get_matrix().m_[0][2];
 		sum.m_y += ch->get_matrix().m_[1][2];
 	}
@@ -87,8 +86,7 @@ int FlashUtils::PreloadGlyph(const char* text, flash::character* character, Rend
 	if (!filters)
 		return menu->PreloadGlyphs(glyphs, name, size, bold, italic);
 	int count = 0;
-	for (int i = 0; i < filters->size(); ++i)
-	{
+	for (int i = 0; i < filters->size(); ++i) {
 		const flash::filter& f = (*filters)[i];
 		count += menu->PreloadGlyphs(glyphs, name, size, bold, italic, f.m_id, f.m_blur_x, f.m_blur_y);
 	}

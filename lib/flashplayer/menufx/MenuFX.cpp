@@ -32,40 +32,26 @@ void ReportTop(const MenuFX& menu)
 
 } // namespace
 
-MenuFX::State::State(const char* name)
-{
-	std::snprintf(m_name, sizeof(m_name), "%s", name ? name : "");
-}
+MenuFX::State::State(const char* name) { std::snprintf(m_name, sizeof(m_name), "%s", name ? name : ""); }
 
-MenuFX::MenuFX()
-{
-	SetEventListener(this);
-}
+MenuFX::MenuFX() { SetEventListener(this); }
 
-MenuFX::~MenuFX()
-{
-	MenuFX::Unload();
-}
+MenuFX::~MenuFX() { MenuFX::Unload(); }
 
 void MenuFX::RegisterStates(State** states, int count)
 {
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		states[i]->m_owner = this;
 		m_states.push_back(states[i]);
 	}
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		State* state = states[i];
 		flash::character* clip = Find(state->m_name);
 		state->m_character = clip;
-		if (clip)
-		{
+		if (clip) {
 			clip->set_visible(false);
 			state->Create();
-		}
-		else
-		{
+		} else {
 			char line[128];
 			std::snprintf(line, sizeof(line), "menu %s not found\n", state->m_name);
 			message_log(line);
@@ -86,8 +72,7 @@ void MenuFX::RegisterState(State* state, const char* name)
 	state->m_owner = this;
 	m_states.push_back(state);
 	state->m_character = Find(state->m_name);
-	if (flash::character* clip = state->m_character.get_ptr())
-	{
+	if (flash::character* clip = state->m_character.get_ptr()) {
 		clip->set_visible(false);
 		state->Create();
 	}
@@ -105,8 +90,7 @@ MenuFX::State* MenuFX::GetState(const char* name) const
 
 MenuFX::State* MenuFX::GetStateHandler(flash::character* character) const
 {
-	for (int i = m_stack.size() - 1; i >= 0; --i)
-	{
+	for (int i = m_stack.size() - 1; i >= 0; --i) {
 		flash::character* clip = m_stack[i]->GetCharacter();
 		if (!clip)
 			continue;
@@ -164,17 +148,14 @@ MenuFX::State* MenuFX::SetMenu(const char* name, bool push)
 		__App_info("VYRE", __LINE__, "menu %s: %s %s %s %s", MovieName(*this), push ? "push" : "switch",
 		           push ? state->m_name : covered->m_name, push ? "over" : "to",
 		           push ? covered->m_name : state->m_name);
-	if (State* top = covered)
-	{
+	if (State* top = covered) {
 		top->LostFocus();
 		flash::character* clip = top->GetCharacter();
-		if (!push)
-		{
+		if (!push) {
 			top->Hide();
 			if (PlayAnim(clip, "hide"))
 				top->m_status = STATUS_HIDING;
-		}
-		else if (PlayAnim(clip, "focus_out"))
+		} else if (PlayAnim(clip, "focus_out"))
 			top->m_status = STATUS_COVERED;
 		else if (PlayAnim(clip, "hide"))
 			top->m_status = STATUS_HIDING;
@@ -183,8 +164,7 @@ MenuFX::State* MenuFX::SetMenu(const char* name, bool push)
 			m_stack.pop_back();
 	}
 	m_stack.push_back(state);
-	if (flash::character* clip = state->GetCharacter())
-	{
+	if (flash::character* clip = state->GetCharacter()) {
 		clip->set_visible(true);
 		SetContext(clip);
 		PlayAnim(clip, "show");
@@ -218,15 +198,13 @@ void MenuFX::PopMenu()
 	State* below = GetCurrentState();
 	if (!below)
 		return;
-	if (flash::character* clip = below->GetCharacter())
-	{
+	if (flash::character* clip = below->GetCharacter()) {
 		clip->set_visible(true);
 		SetContext(clip);
 		if (!PlayAnim(clip, "focus_in"))
 			PlayAnim(clip, "show");
 	}
-	if ((m_inputBehaviour & 1) && below->m_focus.get_ptr())
-	{
+	if ((m_inputBehaviour & 1) && below->m_focus.get_ptr()) {
 		ResetFocus(0);
 		SetFocus(below->m_focus.get_ptr(), 0);
 	}
@@ -238,8 +216,7 @@ void MenuFX::PopAll()
 {
 	if (m_stack.size())
 		__App_info("VYRE", __LINE__, "menu %s: pop all %d states", MovieName(*this), m_stack.size());
-	while (State* top = GetCurrentState())
-	{
+	while (State* top = GetCurrentState()) {
 		top->Hide();
 		top->m_status = STATUS_HIDING;
 		m_stack.pop_back();
@@ -264,8 +241,7 @@ void MenuFX::Update(int ms, bool catchUp)
 	for (int i = 0; i < CONTROLLER_COUNT; ++i)
 		if (GetController(i).deferredClick)
 			return;
-	for (int i = 0; i < m_states.size(); ++i)
-	{
+	for (int i = 0; i < m_states.size(); ++i) {
 		State* state = m_states[i];
 		flash::character* clip = state->GetCharacter();
 		if (state->m_status == STATUS_HIDING && clip && clip->get_visible() &&

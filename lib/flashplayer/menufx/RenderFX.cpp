@@ -26,7 +26,7 @@ namespace
 // the last player that still uses it.
 flash::smart_ptr<flash::player_context> s_contextHolder;
 
-const char* const kScriptMethods[] = {"on_focus_in", "on_focus_out", "on_clicked", nullptr, "onPress",
+const char* const kScriptMethods[] = {"on_focus_in", "on_focus_out", "on_clicked",       nullptr,      "onPress",
                                       nullptr,       "onRelease",    "onReleaseOutside", "onRollOver", "onRollOut"};
 
 flash::sprite_instance* AsSprite(flash::character* character)
@@ -42,8 +42,7 @@ bool IsSpriteEnabled(flash::character* character)
 } // namespace
 
 RenderFX::Event::Event(EventType eventType, flash::character* eventTarget, int index)
-	: target(eventTarget), name(eventTarget ? eventTarget->get_name().c_str() : ""), type(eventType),
-	  controller(index)
+    : target(eventTarget), name(eventTarget ? eventTarget->get_name().c_str() : ""), type(eventType), controller(index)
 {
 }
 
@@ -57,8 +56,7 @@ const char* RenderFX::Event::GetCharacterPath()
 		if (ch->get_name().length() > 0)
 			names[count++] = ch->get_name().c_str();
 	size_t length = 0;
-	for (int i = count - 1; i >= 0; --i)
-	{
+	for (int i = count - 1; i >= 0; --i) {
 		const char* part = names[i];
 		if (i != count - 1 && length + 1 < sizeof(path) - 1)
 			path[length++] = '.';
@@ -80,10 +78,7 @@ void RenderFX::Controller::Reset()
 
 RenderFX::RenderFX() {}
 
-RenderFX::~RenderFX()
-{
-	RenderFX::Unload();
-}
+RenderFX::~RenderFX() { RenderFX::Unload(); }
 
 flash::player_context* RenderFX::Initialize(InitializationParameters& parameters)
 {
@@ -96,8 +91,7 @@ flash::player_context* RenderFX::Initialize(InitializationParameters& parameters
 		flash::register_log_callback(log_callback);
 	delete flash::s_render_handler;
 	flash::s_render_handler = flash::create_render_handler_engine(parameters.driver);
-	if (flash::s_render_handler)
-	{
+	if (flash::s_render_handler) {
 		flash::s_render_handler->open();
 		flash::s_render_handler->set_antialiased(true);
 	}
@@ -115,9 +109,8 @@ flash::player_context* RenderFX::CreateContext(InitializationParameters& paramet
 	context->m_glyph_provider =
 	    new flash::glyph_provider(parameters.glyphTextureWidth, parameters.glyphTextureHeight, parameters.flag);
 	const bool bitmapCache = parameters.bitmapGlyphWidth > 0 && parameters.bitmapGlyphHeight > 0;
-	context->m_bitmap_glyph_provider =
-	    new flash::default_bitmap_glyph_provider(bitmapCache ? parameters.bitmapGlyphWidth : 0,
-	                                     bitmapCache ? parameters.bitmapGlyphHeight : 0, parameters.flag);
+	context->m_bitmap_glyph_provider = new flash::default_bitmap_glyph_provider(
+	    bitmapCache ? parameters.bitmapGlyphWidth : 0, bitmapCache ? parameters.bitmapGlyphHeight : 0, parameters.flag);
 	return context;
 }
 
@@ -156,8 +149,7 @@ bool RenderFX::Load(const char* path, flash::player_context* context)
 	for (const char* p = m_path.c_str(); *p; ++p)
 		if (*p == '/' || *p == '\\')
 			slash = p;
-	if (slash)
-	{
+	if (slash) {
 		flash::fl_string dir(m_path.c_str(), int(slash - m_path.c_str()) + 1);
 		m_player->set_workdir(dir.c_str());
 	}
@@ -191,12 +183,10 @@ void RenderFX::Update(int ms, bool catchUp)
 	if (!m_root)
 		return;
 	m_root->advance(float(ms) / 1000.0f, catchUp);
-	for (int i = 0; i < CONTROLLER_COUNT; ++i)
-	{
+	for (int i = 0; i < CONTROLLER_COUNT; ++i) {
 		Controller& controller = m_controllers[i];
 		flash::smart_ptr<flash::character> clicked = controller.deferredClick;
-		if (clicked && clicked->get_play_state() == flash::character::STOP)
-		{
+		if (clicked && clicked->get_play_state() == flash::character::STOP) {
 			controller.deferredClick = nullptr;
 			Event event(EVENT_CLICKED, clicked.get_ptr(), i);
 			SendEvent(event);
@@ -216,10 +206,7 @@ void RenderFX::SetViewport(int x, int y, int width, int height)
 		m_root->set_display_viewport(x, y, width, height);
 }
 
-flash::character* RenderFX::GetFlashRoot() const
-{
-	return m_root ? m_root->get_root_movie() : nullptr;
-}
+flash::character* RenderFX::GetFlashRoot() const { return m_root ? m_root->get_root_movie() : nullptr; }
 
 RenderFX* RenderFX::FromPlayer(flash::player* player)
 {
@@ -241,8 +228,7 @@ void RenderFX::GetLocalPosition(flash::character* character, float x, float y, f
 	*localY = local.m_y / 20.0f;
 }
 
-RenderFX::Event RenderFX::MakeEvent(EventType type, flash::character* target, int index, float x, float y,
-                                    int pressed)
+RenderFX::Event RenderFX::MakeEvent(EventType type, flash::character* target, int index, float x, float y, int pressed)
 {
 	Event event(type, target, index);
 	GetLocalPosition(target, x, y, &event.cursor.x, &event.cursor.y);
@@ -257,20 +243,19 @@ void RenderFX::UpdateCursor(const Cursor& cursor, int index)
 	Controller& controller = m_controllers[index];
 	float frameWidth = float(m_root->get_movie_width());
 	float frameHeight = float(m_root->get_movie_height());
-	if (flash::s_render_handler)
-	{
+	if (flash::s_render_handler) {
 		const int orientation = static_cast<flash::render_handler_engine*>(flash::s_render_handler)->get_orientation();
 		if (orientation == 1 || orientation == 3)
 			std::swap(frameWidth, frameHeight);
 	}
 	const float viewportWidth = m_root->m_viewport_width > 0 ? float(m_root->m_viewport_width) : frameWidth;
 	const float viewportHeight = m_root->m_viewport_height > 0 ? float(m_root->m_viewport_height) : frameHeight;
-	const float x = viewportWidth > 0.0f ? (cursor.x - float(m_root->m_viewport_x0)) * frameWidth / viewportWidth : 0.0f;
+	const float x =
+	    viewportWidth > 0.0f ? (cursor.x - float(m_root->m_viewport_x0)) * frameWidth / viewportWidth : 0.0f;
 	const float y =
 	    viewportHeight > 0.0f ? (cursor.y - float(m_root->m_viewport_y0)) * frameHeight / viewportHeight : 0.0f;
 
-	if (controller.cursorSprite)
-	{
+	if (controller.cursorSprite) {
 		flash::matrix m;
 		m.set_scale_rotation(1.0f, 1.0f, cursor.rotation * 3.14159265f / 180.0f);
 		m.m_[0][2] = x * 20.0f;
@@ -299,17 +284,14 @@ void RenderFX::UpdateCursor(const Cursor& cursor, int index)
 	if (controller.dragged && !CanHandleMouseEvent(controller.dragged.get_ptr()))
 		controller.dragged = nullptr;
 
-	if (hit.get_ptr() != controller.underCursor.get_ptr())
-	{
+	if (hit.get_ptr() != controller.underCursor.get_ptr()) {
 		flash::smart_ptr<flash::character> old = controller.underCursor;
-		if (old && CanHandleMouseEvent(old.get_ptr()))
-		{
+		if (old && CanHandleMouseEvent(old.get_ptr())) {
 			Event event = MakeEvent(EVENT_ROLL_OUT, old.get_ptr(), index, x, y, cursor.pressed);
 			if (!m_listener || m_listener->CanHandleEvent(event))
 				SendEvent(event);
 		}
-		if (hit && CanHandleMouseEvent(hit.get_ptr()))
-		{
+		if (hit && CanHandleMouseEvent(hit.get_ptr())) {
 			Event event = MakeEvent(EVENT_ROLL_OVER, hit.get_ptr(), index, x, y, cursor.pressed);
 			if (!m_listener || m_listener->CanHandleEvent(event))
 				SendEvent(event);
@@ -318,45 +300,33 @@ void RenderFX::UpdateCursor(const Cursor& cursor, int index)
 	}
 
 	flash::smart_ptr<flash::character> focused(controller.focused.get_ptr());
-	if (focused && CanHandleMouseEvent(focused.get_ptr()))
-	{
-		if (pressEdge)
-		{
-			if (hit)
-			{
+	if (focused && CanHandleMouseEvent(focused.get_ptr())) {
+		if (pressEdge) {
+			if (hit) {
 				PlayAnim(focused.get_ptr(), "pressed");
 				Event event = MakeEvent(EVENT_PRESS, focused.get_ptr(), index, x, y, cursor.pressed);
 				SendEvent(event);
-			}
-			else
+			} else
 				ResetFocus(index);
-		}
-		else if (releaseEdge && hit.get_ptr() == focused.get_ptr())
-		{
+		} else if (releaseEdge && hit.get_ptr() == focused.get_ptr()) {
 			Event event = MakeEvent(EVENT_RELEASE, focused.get_ptr(), index, x, y, cursor.pressed);
-			if (!m_listener || m_listener->CanHandleEvent(event))
-			{
+			if (!m_listener || m_listener->CanHandleEvent(event)) {
 				const bool animated = PlayAnim(focused.get_ptr(), "released") || PlayAnim(focused.get_ptr(), "clicked");
 				SendEvent(event);
 				if (animated)
 					controller.deferredClick = focused;
-				else
-				{
+				else {
 					Event clicked(EVENT_CLICKED, focused.get_ptr(), index);
 					SendEvent(clicked);
 				}
 			}
 			controller.dragged = nullptr;
-		}
-		else if (releaseEdge)
-		{
+		} else if (releaseEdge) {
 			Event event = MakeEvent(EVENT_RELEASE_OUTSIDE, focused.get_ptr(), index, x, y, cursor.pressed);
 			SendEvent(event);
 			ResetFocus(index);
 			controller.dragged = nullptr;
-		}
-		else if (moved)
-		{
+		} else if (moved) {
 			Event event = MakeEvent(EVENT_DRAG, focused.get_ptr(), index, x, y, cursor.pressed);
 			SendEvent(event);
 			controller.dragged = focused;
@@ -375,15 +345,13 @@ void RenderFX::UpdateInput(int keys, int index)
 	// Key navigation: the game never passes key bits, so only the key event and
 	// the click key are kept.
 	flash::smart_ptr<flash::character> focused(controller.focused.get_ptr());
-	if (focused)
-	{
+	if (focused) {
 		Event event(EVENT_KEY, focused.get_ptr(), index);
 		event.keys = keys;
 		SendEvent(event);
 		if (event.handled)
 			return;
-		if (keys & 16)
-		{
+		if (keys & 16) {
 			PlayAnim(focused.get_ptr(), "clicked");
 			controller.deferredClick = focused;
 		}
@@ -398,8 +366,7 @@ void RenderFX::SetFocus(flash::character* character, int index)
 	if (controller.focused.get_ptr() == character)
 		return;
 	flash::smart_ptr<flash::character> old(controller.focused.get_ptr());
-	if (old && IsSpriteEnabled(old.get_ptr()))
-	{
+	if (old && IsSpriteEnabled(old.get_ptr())) {
 		PlayAnim(old.get_ptr(), "focus_out");
 		Event event(EVENT_FOCUS_OUT, old.get_ptr(), index);
 		SendEvent(event);
@@ -409,24 +376,18 @@ void RenderFX::SetFocus(flash::character* character, int index)
 		return;
 	flash::smart_ptr<flash::character> held(character);
 	Event event(EVENT_FOCUS_IN, character, index);
-	if (!m_listener || m_listener->CanHandleEvent(event))
-	{
+	if (!m_listener || m_listener->CanHandleEvent(event)) {
 		PlayAnim(character, "focus_in");
 		SendEvent(event);
-	}
-	else
+	} else
 		controller.focused = nullptr;
 }
 
-void RenderFX::SetFocus(const char* path, int index)
-{
-	SetFocus(Find(path), index);
-}
+void RenderFX::SetFocus(const char* path, int index) { SetFocus(Find(path), index); }
 
 void RenderFX::SendEvent(Event& event)
 {
-	if (m_listener)
-	{
+	if (m_listener) {
 		m_listener->OnEvent(event);
 		if (event.handled)
 			return;

@@ -54,22 +54,18 @@ flash::character* RenderFX::Find(const char* path, flash::character* start)
 	std::vector<SearchEntry> level;
 	std::vector<SearchEntry> next;
 	level.push_back(SearchEntry{start, path});
-	while (!level.empty())
-	{
+	while (!level.empty()) {
 		next.clear();
-		for (size_t i = 0; i < level.size(); ++i)
-		{
+		for (size_t i = 0; i < level.size(); ++i) {
 			const SearchEntry entry = level[i];
 			const char* dot = std::strchr(entry.rest, '.');
 			const size_t segment = dot ? size_t(dot - entry.rest) : std::strlen(entry.rest);
 			const flash::fl_string& name = entry.character->get_name();
-			const bool match =
-			    size_t(name.length()) == segment && std::strncmp(name.c_str(), entry.rest, segment) == 0;
+			const bool match = size_t(name.length()) == segment && std::strncmp(name.c_str(), entry.rest, segment) == 0;
 			if (match && !dot)
 				return entry.character;
 			const char* childRest = match ? dot + 1 : entry.rest;
-			if (flash::sprite_instance* sprite = AsSprite(entry.character))
-			{
+			if (flash::sprite_instance* sprite = AsSprite(entry.character)) {
 				flash::display_list& children = sprite->get_display_list();
 				for (int c = 0; c < children.size(); ++c)
 					if (flash::character* child = children.get_character(c))
@@ -81,8 +77,7 @@ flash::character* RenderFX::Find(const char* path, flash::character* start)
 	return nullptr;
 }
 
-const flash::array<flash::character*>& RenderFX::FindCharacters(flash::character* start, const char* pattern,
-                                                                 int flags)
+const flash::array<flash::character*>& RenderFX::FindCharacters(flash::character* start, const char* pattern, int flags)
 {
 	m_found.resize(0);
 	if (start)
@@ -95,8 +90,7 @@ void RenderFX::CollectCharacters(flash::character* start, const char* pattern, i
 	// An explicit stack, children pushed in reverse so they come out in order.
 	std::vector<flash::character*> stack;
 	stack.push_back(start);
-	while (!stack.empty())
-	{
+	while (!stack.empty()) {
 		flash::character* character = stack.back();
 		stack.pop_back();
 		if ((flags & 1) && !character->get_visible())
@@ -107,8 +101,7 @@ void RenderFX::CollectCharacters(flash::character* start, const char* pattern, i
 		const flash::fl_string& name = character->get_name();
 		if ((!pattern || std::strstr(name.c_str(), pattern)) && (!(flags & 4) || name.length() > 0))
 			m_found.push_back(character);
-		if (sprite)
-		{
+		if (sprite) {
 			flash::display_list& children = sprite->get_display_list();
 			for (int c = children.size() - 1; c >= 0; --c)
 				if (flash::character* child = children.get_character(c))
@@ -127,10 +120,7 @@ const char* RenderFX::GetText(flash::character* character)
 	return m_text.c_str();
 }
 
-const char* RenderFX::GetText(const char* path)
-{
-	return GetText(Find(path));
-}
+const char* RenderFX::GetText(const char* path) { return GetText(Find(path)); }
 
 void RenderFX::SetText(flash::character* character, const char* text, bool html)
 {
@@ -139,10 +129,7 @@ void RenderFX::SetText(flash::character* character, const char* text, bool html)
 	character->set_member(flash::fl_stringi(html ? "htmlText" : "text"), flash::as_value(text ? text : ""));
 }
 
-void RenderFX::SetText(const char* path, const char* text, bool html)
-{
-	SetText(Find(path), text, html);
-}
+void RenderFX::SetText(const char* path, const char* text, bool html) { SetText(Find(path), text, html); }
 
 void RenderFX::SetVisible(flash::character* character, bool visible)
 {
@@ -150,10 +137,7 @@ void RenderFX::SetVisible(flash::character* character, bool visible)
 		character->set_visible(visible);
 }
 
-void RenderFX::SetVisible(const char* path, bool visible)
-{
-	SetVisible(Find(path), visible);
-}
+void RenderFX::SetVisible(const char* path, bool visible) { SetVisible(Find(path), visible); }
 
 bool RenderFX::IsVisible(const char* path)
 {
@@ -166,14 +150,11 @@ void RenderFX::SetEnabled(flash::character* character, bool enabled)
 	flash::sprite_instance* sprite = AsSprite(character);
 	if (!sprite)
 		return;
-	if (enabled != sprite->is_enabled())
-	{
-		if (enabled)
-		{
+	if (enabled != sprite->is_enabled()) {
+		if (enabled) {
 			if (!PlayAnim(sprite, "activated"))
 				PlayAnim(sprite, "focus_out");
-		}
-		else
+		} else
 			PlayAnim(sprite, "disabled");
 	}
 	sprite->set_member(flash::fl_stringi("enabled"), flash::as_value(enabled));
@@ -197,20 +178,14 @@ void RenderFX::SetPosition(flash::character* character, float x, float y)
 	character->set_matrix(m);
 }
 
-void RenderFX::SetPosition(const char* path, float x, float y)
-{
-	SetPosition(Find(path), x, y);
-}
+void RenderFX::SetPosition(const char* path, float x, float y) { SetPosition(Find(path), x, y); }
 
 bool RenderFX::PlayAnim(flash::character* character, const char* label, bool)
 {
 	return GotoFrame(character, label, true);
 }
 
-bool RenderFX::PlayAnim(const char* path, const char* label, bool)
-{
-	return PlayAnim(Find(path), label);
-}
+bool RenderFX::PlayAnim(const char* path, const char* label, bool) { return PlayAnim(Find(path), label); }
 
 bool RenderFX::GotoFrame(flash::character* character, const char* label, bool play)
 {
@@ -257,10 +232,7 @@ void RenderFX::SetTextBufferingEnabled(bool enabled)
 namespace
 {
 // Filter sizes as the glyph passes take them: whole pixels, 0 to 255.
-uint8_t FilterByte(float v)
-{
-	return v > 0.0f ? (v < 255.0f ? uint8_t(int(v)) : 255) : 0;
-}
+uint8_t FilterByte(float v) { return v > 0.0f ? (v < 255.0f ? uint8_t(int(v)) : 255) : 0; }
 } // namespace
 
 int RenderFX::PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic, int filterKind,
@@ -277,8 +249,7 @@ int RenderFX::PreloadGlyphs(const char* text, const char* fontName, int size, bo
 	flash::glyph_texture_cache::filter_info filter;
 	if (filterKind == flash::filter::GLOW)
 		filter.m_outline = FilterByte(std::fmax(blurX, blurY));
-	else if (filterKind == flash::filter::DROP_SHADOW || filterKind == flash::filter::BLUR)
-	{
+	else if (filterKind == flash::filter::DROP_SHADOW || filterKind == flash::filter::BLUR) {
 		filter.m_blur_x = FilterByte(blurX);
 		filter.m_blur_y = FilterByte(blurY);
 	}
@@ -287,8 +258,7 @@ int RenderFX::PreloadGlyphs(const char* text, const char* fontName, int size, bo
 	flash::face_entity* face = atlas ? provider->get_face_entity(name, bold, italic) : nullptr;
 	int count = 0;
 	const char* cursor = text;
-	while (uint32_t code = flash::decode_next_unicode_character(&cursor))
-	{
+	while (uint32_t code = flash::decode_next_unicode_character(&cursor)) {
 		++count;
 		if (!face || code > 0xFFFF)
 			continue;

@@ -6,10 +6,7 @@
 
 #include <cstdio>
 
-flash::fl_file* file_opener(const char* path)
-{
-	return new flash::fl_file(path, "rb");
-}
+flash::fl_file* file_opener(const char* path) { return new flash::fl_file(path, "rb"); }
 
 void fs_callback(flash::character*, const char*, const char*) {}
 
@@ -26,8 +23,7 @@ void log_callback(bool isError, const char* message)
 	if (!message)
 		return;
 	message_log(message);
-	if (isError)
-	{
+	if (isError) {
 		std::fputs(message, stderr);
 		std::fflush(stderr);
 	}

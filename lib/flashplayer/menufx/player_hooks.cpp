@@ -15,10 +15,7 @@ namespace
 {
 engine::io::IFileSystem* s_fileSystem = nullptr;
 
-Osp::Io::File* asFile(void* file)
-{
-	return static_cast<Osp::Io::File*>(file);
-}
+Osp::Io::File* asFile(void* file) { return static_cast<Osp::Io::File*>(file); }
 } // namespace
 
 void SetPlayerFileSystem(engine::io::IFileSystem* fileSystem)
@@ -30,10 +27,7 @@ void SetPlayerFileSystem(engine::io::IFileSystem* fileSystem)
 	s_fileSystem = fileSystem;
 }
 
-engine::io::IFileSystem* GetPlayerFileSystem()
-{
-	return s_fileSystem;
-}
+engine::io::IFileSystem* GetPlayerFileSystem() { return s_fileSystem; }
 
 namespace
 {
@@ -58,15 +52,9 @@ void* SwfAlloc(size_t size, swf::MemHint)
 	return std::malloc(size ? size : 1);
 }
 
-void* SwfAlloc(size_t size, swf::MemHint hint, const char*, int)
-{
-	return SwfAlloc(size, hint);
-}
+void* SwfAlloc(size_t size, swf::MemHint hint, const char*, int) { return SwfAlloc(size, hint); }
 
-void SwfFree(void* block)
-{
-	std::free(block);
-}
+void SwfFree(void* block) { std::free(block); }
 
 void* fs_open_func(const char* name, const char* mode)
 {
@@ -78,23 +66,16 @@ void* fs_open_func(const char* name, const char* mode)
 	if (length < 0 || length >= int(sizeof(path)))
 		return nullptr;
 	Osp::Io::File* file = new Osp::Io::File;
-	if (file->Construct(path, mode, false) != E_SUCCESS)
-	{
+	if (file->Construct(path, mode, false) != E_SUCCESS) {
 		delete file;
 		return nullptr;
 	}
 	return file;
 }
 
-int fs_read_func(void* destination, int bytes, void* file)
-{
-	return asFile(file)->Read(destination, bytes);
-}
+int fs_read_func(void* destination, int bytes, void* file) { return asFile(file)->Read(destination, bytes); }
 
-int fs_write_func(const void* source, int bytes, void* file)
-{
-	return int(asFile(file)->Write(source, bytes));
-}
+int fs_write_func(const void* source, int bytes, void* file) { return int(asFile(file)->Write(source, bytes)); }
 
 int fs_seek_func(int position, void* file)
 {
@@ -106,10 +87,7 @@ int fs_seek_to_end_func(void* file)
 	return asFile(file)->Seek(Osp::Io::FILESEEKPOSITION_END, 0) == E_SUCCESS ? 0 : 4;
 }
 
-int fs_tell_func(const void* file)
-{
-	return static_cast<const Osp::Io::File*>(file)->Tell();
-}
+int fs_tell_func(const void* file) { return static_cast<const Osp::Io::File*>(file)->Tell(); }
 
 bool fs_get_eof_func(void* file)
 {
@@ -145,7 +123,4 @@ bool CanHandleMouseEvent(flash::character* ch)
 	return ch->has_mouse_handler();
 }
 
-bool sprite_can_handle_mouse_event_callback(flash::character* ch)
-{
-	return CanHandleMouseEvent(ch);
-}
+bool sprite_can_handle_mouse_event_callback(flash::character* ch) { return CanHandleMouseEvent(ch); }

@@ -30,16 +30,13 @@ void url_encode(fl_string* text)
 	const char* s = text->c_str();
 	const int length = text->size();
 	out.reserve(size_t(length));
-	for (int i = 0; i < length; ++i)
-	{
+	for (int i = 0; i < length; ++i) {
 		const unsigned char c = static_cast<unsigned char>(s[i]);
-		if (c >= 0x80 || (c && std::strchr(kSpecial, c)))
-		{
+		if (c >= 0x80 || (c && std::strchr(kSpecial, c))) {
 			out += '%';
 			out += kHex[c >> 4];
 			out += kHex[c & 15];
-		}
-		else
+		} else
 			out += char(c);
 	}
 	*text = fl_string(out.data(), int(out.size()));
@@ -53,19 +50,16 @@ void url_decode(fl_string* text)
 	const char* s = text->c_str();
 	const int length = text->size();
 	out.reserve(size_t(length));
-	for (int i = 0; i < length; ++i)
-	{
+	for (int i = 0; i < length; ++i) {
 		const char c = s[i];
 		if (c == '+')
 			out += ' ';
-		else if (c == '%' && i + 2 < length && hex_to_int(s[i + 1]) >= 0 && hex_to_int(s[i + 2]) >= 0)
-		{
+		else if (c == '%' && i + 2 < length && hex_to_int(s[i + 1]) >= 0 && hex_to_int(s[i + 2]) >= 0) {
 			const int value = hex_to_int(s[i + 1]) * 16 + hex_to_int(s[i + 2]);
 			if (value != 0 && value < 0x80)
 				out += char(value);
 			i += 2;
-		}
-		else
+		} else
 			out += c;
 	}
 	*text = fl_string(out.data(), int(out.size()));

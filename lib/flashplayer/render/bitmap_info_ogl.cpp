@@ -31,14 +31,20 @@ unsigned s_file_texture_number = 0;
 } // namespace
 
 bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver)
-	: m_owns_texture(false), m_texture(nullptr), m_image(nullptr), m_file(nullptr), m_width(0), m_height(0),
-	  m_driver(driver), m_min_filter(LINEAR), m_mag_filter(LINEAR)
+    : m_owns_texture(false),
+      m_texture(nullptr),
+      m_image(nullptr),
+      m_file(nullptr),
+      m_width(0),
+      m_height(0),
+      m_driver(driver),
+      m_min_filter(LINEAR),
+      m_mag_filter(LINEAR)
 {
 }
 
-bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver, int width, int height,
-                                 const unsigned char* data)
-	: bitmap_info_ogl(driver)
+bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver, int width, int height, const unsigned char* data)
+    : bitmap_info_ogl(driver)
 {
 	if (!usable_size(width, height))
 		return;
@@ -64,18 +70,16 @@ engine::video::IImage* argb_image(engine::video::IVideoDriver* driver, const ima
 	if (!image || !usable_size(image->m_width, image->m_height))
 		return nullptr;
 	engine::video::IImage* out =
-		driver->createImage(engine::video::ECF_A8R8G8B8, dimension2d<int>(image->m_width, image->m_height));
+	    driver->createImage(engine::video::ECF_A8R8G8B8, dimension2d<int>(image->m_width, image->m_height));
 	if (!out)
 		return nullptr;
 	unsigned char* pixels = static_cast<unsigned char*>(out->lock());
 	const unsigned pitch = out->getPitch();
 	if (pixels)
-		for (int y = 0; y < image->m_height; ++y)
-		{
+		for (int y = 0; y < image->m_height; ++y) {
 			const uint8_t* s = image->m_data + size_t(y) * image->m_pitch;
 			unsigned char* d = pixels + size_t(y) * pitch;
-			for (int x = 0; x < image->m_width; ++x, s += channels, d += 4)
-			{
+			for (int x = 0; x < image->m_width; ++x, s += channels, d += 4) {
 				d[0] = s[2];
 				d[1] = s[1];
 				d[2] = s[0];
@@ -88,36 +92,32 @@ engine::video::IImage* argb_image(engine::video::IVideoDriver* driver, const ima
 
 } // namespace
 
-bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver, const image_rgb* image)
-	: bitmap_info_ogl(driver)
+bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver, const image_rgb* image) : bitmap_info_ogl(driver)
 {
 	m_image = argb_image(driver, image, 3);
-	if (m_image)
-	{
+	if (m_image) {
 		m_width = image->m_width;
 		m_height = image->m_height;
 	}
 }
 
-bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver, const image_rgba* image)
-	: bitmap_info_ogl(driver)
+bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver, const image_rgba* image) : bitmap_info_ogl(driver)
 {
 	m_image = argb_image(driver, image, 4);
-	if (m_image)
-	{
+	if (m_image) {
 		m_width = image->m_width;
 		m_height = image->m_height;
 	}
 }
 
 bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver, engine::video::ITexture* texture)
-	: bitmap_info_ogl(driver)
+    : bitmap_info_ogl(driver)
 {
 	set_texture(texture);
 }
 
 bitmap_info_ogl::bitmap_info_ogl(engine::video::IVideoDriver* driver, int width, int height, const membuf* file)
-	: bitmap_info_ogl(driver)
+    : bitmap_info_ogl(driver)
 {
 	m_file = file;
 	m_width = width;
@@ -130,8 +130,7 @@ bitmap_info_ogl* bitmap_info_ogl::create_target(engine::video::IVideoDriver* dri
 	if (!usable_size(width, height))
 		return b;
 	b->m_texture = driver->createRenderTargetTexture(dimension2d<int>(width, height), "flash_target");
-	if (b->m_texture)
-	{
+	if (b->m_texture) {
 		b->m_owns_texture = true;
 		b->m_width = width;
 		b->m_height = height;
@@ -139,15 +138,11 @@ bitmap_info_ogl* bitmap_info_ogl::create_target(engine::video::IVideoDriver* dri
 	return b;
 }
 
-bitmap_info_ogl::~bitmap_info_ogl()
-{
-	release();
-}
+bitmap_info_ogl::~bitmap_info_ogl() { release(); }
 
 void bitmap_info_ogl::release()
 {
-	if (m_texture)
-	{
+	if (m_texture) {
 		if (m_owns_texture)
 			m_driver->removeTexture(m_texture);
 		else
@@ -174,8 +169,7 @@ void bitmap_info_ogl::layout()
 {
 	if (m_texture)
 		return;
-	if (m_image)
-	{
+	if (m_image) {
 		m_texture = m_driver->addTexture("image", m_image);
 		m_owns_texture = m_texture != nullptr;
 		apply_filters();
@@ -183,34 +177,27 @@ void bitmap_info_ogl::layout()
 		m_image = nullptr;
 		return;
 	}
-	if (m_file)
-	{
+	if (m_file) {
 		char name[64];
 		std::snprintf(name, sizeof(name), "bitmap_info_ogl_0x%x", ++s_file_texture_number);
-		engine::io::IReadFile* file = engine::io::createMemoryReadFile(
-			const_cast<void*>(m_file->data()), m_file->size(), name, false);
-		if (file)
-		{
+		engine::io::IReadFile* file =
+		    engine::io::createMemoryReadFile(const_cast<void*>(m_file->data()), m_file->size(), name, false);
+		if (file) {
 			m_texture = m_driver->getTexture(file, false);
 			file->drop();
 		}
-		if (m_texture)
-		{
+		if (m_texture) {
 			// The driver's texture list holds it; this bitmap removes it again.
 			m_owns_texture = true;
 			apply_filters();
-		}
-		else
+		} else
 			log_msg("bitmap: the image file %s could not be decoded\n", name);
 		delete m_file;
 		m_file = nullptr;
 	}
 }
 
-void bitmap_info_ogl::unlayout()
-{
-	release();
-}
+void bitmap_info_ogl::unlayout() { release(); }
 
 unsigned char* bitmap_info_ogl::lock()
 {
@@ -228,8 +215,7 @@ void bitmap_info_ogl::set_texture(engine::video::ITexture* texture)
 {
 	release();
 	m_texture = texture;
-	if (texture)
-	{
+	if (texture) {
 		texture->grab();
 		m_width = texture->getSize().Width;
 		m_height = texture->getSize().Height;

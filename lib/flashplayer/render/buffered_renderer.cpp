@@ -24,15 +24,18 @@ const int MAX_PIECE = BufferedRenderer::MAX_VERTICES_PER_DRAW - 4;
 } // namespace
 
 BufferedRenderer::BufferedRenderer(engine::video::IVideoDriver* driver)
-	: m_mode(0), m_wire_frame(false), m_base(0), m_count(0), m_capacity(0),
-	  m_type(engine::scene::EPT_TRIANGLE_STRIP), m_driver(driver), m_context(nullptr)
+    : m_mode(0),
+      m_wire_frame(false),
+      m_base(0),
+      m_count(0),
+      m_capacity(0),
+      m_type(engine::scene::EPT_TRIANGLE_STRIP),
+      m_driver(driver),
+      m_context(nullptr)
 {
 }
 
-BufferedRenderer::~BufferedRenderer()
-{
-	freeBuffers();
-}
+BufferedRenderer::~BufferedRenderer() { freeBuffers(); }
 
 void BufferedRenderer::freeBuffers()
 {
@@ -75,8 +78,8 @@ void BufferedRenderer::append(const vector3df* positions, const vector2df* tex_c
 	++m_count;
 }
 
-void BufferedRenderer::queueBuffer(const vector3df* positions, const vector2df* tex_coords, const SColor* colors,
-                                   int n, E_PRIMITIVE_TYPE type)
+void BufferedRenderer::queueBuffer(const vector3df* positions, const vector2df* tex_coords, const SColor* colors, int n,
+                                   E_PRIMITIVE_TYPE type)
 {
 	if (n <= 0)
 		return;
@@ -84,8 +87,7 @@ void BufferedRenderer::queueBuffer(const vector3df* positions, const vector2df* 
 	// two vertices so that no triangle is lost, list pieces end on a triangle.
 	const bool strip = type == engine::scene::EPT_TRIANGLE_STRIP;
 	int first = 0;
-	while (n - first > MAX_PIECE)
-	{
+	while (n - first > MAX_PIECE) {
 		queueOne(positions + first, tex_coords ? tex_coords + first : nullptr, colors + first, MAX_PIECE, type);
 		first += strip ? MAX_PIECE - 2 : MAX_PIECE;
 	}
@@ -110,23 +112,20 @@ void BufferedRenderer::queueOne(const vector3df* positions, const vector2df* tex
 
 void BufferedRenderer::flush()
 {
-	if (m_count > m_base)
-	{
+	if (m_count > m_base) {
 		// Glyphs written this frame reach their atlas textures before they are drawn.
 		texture_cache::unlock_all(m_context);
 		const int k = m_count - m_base;
 		const bool strip = m_type == engine::scene::EPT_TRIANGLE_STRIP;
 		const int primitives = strip ? k - 2 : k / 3;
-		if (m_wire_frame)
-		{
+		if (m_wire_frame) {
 			m_driver->setColorMask(true, true, true, true);
 			m_material.setMaterialType(engine::video::EMT_SOLID);
 			m_material.setFlag(engine::video::EMF_ZBUFFER, false);
 			m_material.setTexture(0, nullptr);
 			m_material.setFlag(engine::video::EMF_WIREFRAME, true);
 		}
-		if (primitives > 0)
-		{
+		if (primitives > 0) {
 			m_driver->setMaterial(m_material);
 			engine::video::S3DVertexComponentArrays arrays;
 			arrays.Position.Data = &m_positions[m_base];
@@ -136,8 +135,8 @@ void BufferedRenderer::flush()
 			arrays.Color[0].Data = &m_colors[m_base];
 			arrays.Color[0].Stride = sizeof(SColor);
 			m_driver->drawVertexPrimitiveList(&arrays, &m_indices[m_base], 0, unsigned(k), unsigned(primitives),
-			                                  engine::video::EVT_COMPONENT_ARRAYS, m_type,
-			                                  engine::video::EIT_16BIT, nullptr);
+			                                  engine::video::EVT_COMPONENT_ARRAYS, m_type, engine::video::EIT_16BIT,
+			                                  nullptr);
 		}
 	}
 	if (m_mode == 1)

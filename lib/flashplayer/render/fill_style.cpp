@@ -23,8 +23,7 @@ int bounded_count(stream* in, int count, int min_bytes, const char* what)
 		return count;
 	const int left = in->get_tag_end_position() - in->get_position();
 	const int most = left > 0 ? left / min_bytes : 0;
-	if (count > most)
-	{
+	if (count > most) {
 		log_warning("%s count %d is more than the tag holds; reading %d\n", what, count, most);
 		return most;
 	}
@@ -51,10 +50,7 @@ fill_style::fill_style() : m_type(SOLID) {}
 
 fill_style::~fill_style() = default;
 
-fill_style::fill_style(const fill_style& other) : base_fill_style()
-{
-	*this = other;
-}
+fill_style::fill_style(const fill_style& other) : base_fill_style() { *this = other; }
 
 fill_style& fill_style::operator=(const fill_style& other)
 {
@@ -73,13 +69,10 @@ fill_style& fill_style::operator=(const fill_style& other)
 void fill_style::gradient_matrix_from(int kind, const matrix& m, matrix* out)
 {
 	out->set_identity();
-	if (kind == LINEAR_GRADIENT)
-	{
+	if (kind == LINEAR_GRADIENT) {
 		out->concatenate_translation(128.0f, 0.0f);
 		out->concatenate_scale(1.0f / 128.0f);
-	}
-	else
-	{
+	} else {
 		out->concatenate_translation(32.0f, 32.0f);
 		out->concatenate_scale(1.0f / 512.0f);
 	}
@@ -98,12 +91,9 @@ void fill_style::set_gradient_matrix(int kind, const matrix& m)
 void fill_style::read(stream* in, int tag_type, movie_definition* m)
 {
 	m_type = in->read_u8();
-	if (m_type == SOLID)
-	{
+	if (m_type == SOLID) {
 		m_color.read(in, tag_type);
-	}
-	else if (m_type == LINEAR_GRADIENT || m_type == RADIAL_GRADIENT)
-	{
+	} else if (m_type == LINEAR_GRADIENT || m_type == RADIAL_GRADIENT) {
 		matrix format_matrix;
 		format_matrix.read(in);
 		gradient_matrix_from(m_type, format_matrix, &m_gradient_matrix);
@@ -122,21 +112,16 @@ void fill_style::read(stream* in, int tag_type, movie_definition* m)
 		m_gradient_bitmap_info = bitmap;
 		if (bitmap)
 			m->add_bitmap_info(bitmap);
-	}
-	else if (m_type == FOCAL_GRADIENT)
-	{
+	} else if (m_type == FOCAL_GRADIENT) {
 		matrix ignored;
 		ignored.read(in);
 		const int count = in->read_u8() & 0x0F;
-		for (int i = 0; i < count; ++i)
-		{
+		for (int i = 0; i < count; ++i) {
 			gradient_record stop;
 			stop.read(in, 32);
 		}
-		in->read_s16();   // focal point, 8.8
-	}
-	else if (m_type >= BITMAP_REPEAT && m_type <= BITMAP_CLIP_HARD)
-	{
+		in->read_s16(); // focal point, 8.8
+	} else if (m_type >= BITMAP_REPEAT && m_type <= BITMAP_CLIP_HARD) {
 		const int id = in->read_u16();
 		m_bitmap_character = m ? m->get_bitmap_character(id) : nullptr;
 		matrix format_matrix;
@@ -147,15 +132,11 @@ void fill_style::read(stream* in, int tag_type, movie_definition* m)
 
 bool fill_style::is_drawable() const
 {
-	switch (m_type)
-	{
-	case SOLID:
-		return true;
+	switch (m_type) {
+	case SOLID: return true;
 	case LINEAR_GRADIENT:
-	case RADIAL_GRADIENT:
-		return m_gradients.size() > 0;
-	default:
-		return m_bitmap_character && m_bitmap_character->get_bitmap_info();
+	case RADIAL_GRADIENT: return m_gradients.size() > 0;
+	default: return m_bitmap_character && m_bitmap_character->get_bitmap_info();
 	}
 }
 
@@ -163,20 +144,15 @@ void fill_style::apply(int fill_side, float) const
 {
 	if (!s_render_handler)
 		return;
-	if (m_type == SOLID)
-	{
+	if (m_type == SOLID) {
 		s_render_handler->fill_style_color(fill_side, m_color);
-	}
-	else if (m_type == LINEAR_GRADIENT || m_type == RADIAL_GRADIENT)
-	{
+	} else if (m_type == LINEAR_GRADIENT || m_type == RADIAL_GRADIENT) {
 		if (!m_gradient_bitmap_info)
 			m_gradient_bitmap_info = create_gradient_bitmap();
 		if (m_gradient_bitmap_info)
 			render::fill_style_bitmap(fill_side, m_gradient_bitmap_info.get_ptr(), m_gradient_matrix,
 			                          render_handler::WRAP_CLAMP);
-	}
-	else if (m_bitmap_character)
-	{
+	} else if (m_bitmap_character) {
 		if (bitmap_info* bitmap = m_bitmap_character->get_bitmap_info())
 			render::fill_style_bitmap(fill_side, bitmap, m_bitmap_matrix,
 			                          m_type == BITMAP_REPEAT_HARD ? render_handler::WRAP_REPEAT
@@ -190,13 +166,12 @@ rgba fill_style::sample_gradient(int ratio) const
 		return m_color;
 	if (ratio < m_gradients[0].m_ratio)
 		return m_gradients[0].m_color;
-	for (int i = 1; i < m_gradients.size(); ++i)
-	{
+	for (int i = 1; i < m_gradients.size(); ++i) {
 		const gradient_record& hi = m_gradients[i];
-		if (hi.m_ratio >= ratio)
-		{
+		if (hi.m_ratio >= ratio) {
 			const gradient_record& lo = m_gradients[i - 1];
-			const float t = hi.m_ratio == lo.m_ratio ? 0.0f : float(ratio - lo.m_ratio) / float(hi.m_ratio - lo.m_ratio);
+			const float t =
+			    hi.m_ratio == lo.m_ratio ? 0.0f : float(ratio - lo.m_ratio) / float(hi.m_ratio - lo.m_ratio);
 			rgba result;
 			result.set_lerp(lo.m_color, hi.m_color, t);
 			return result;
@@ -210,32 +185,26 @@ bitmap_info* fill_style::create_gradient_bitmap() const
 	if (m_gradients.size() == 0)
 		return nullptr;
 	image_rgba* image = nullptr;
-	if (m_type == LINEAR_GRADIENT)
-	{
+	if (m_type == LINEAR_GRADIENT) {
 		image = create_rgba(256, 1);
 		if (!image)
 			return nullptr;
 		uint8_t* row = scanline(image, 0);
-		for (int x = 0; x < 256; ++x)
-		{
+		for (int x = 0; x < 256; ++x) {
 			const rgba c = sample_gradient(x);
 			row[x * 4] = c.m_r;
 			row[x * 4 + 1] = c.m_g;
 			row[x * 4 + 2] = c.m_b;
 			row[x * 4 + 3] = c.m_a;
 		}
-	}
-	else if (m_type == RADIAL_GRADIENT)
-	{
+	} else if (m_type == RADIAL_GRADIENT) {
 		image = create_rgba(64, 64);
 		if (!image)
 			return nullptr;
 		const float c = (64 - 1) * 0.5f;
-		for (int y = 0; y < 64; ++y)
-		{
+		for (int y = 0; y < 64; ++y) {
 			uint8_t* row = scanline(image, y);
-			for (int x = 0; x < 64; ++x)
-			{
+			for (int x = 0; x < 64; ++x) {
 				const float u = (x - c) / c;
 				const float v = (y - c) / c;
 				float r = std::floor(std::sqrt(u * u + v * v) * 255.5f);
@@ -248,8 +217,7 @@ bitmap_info* fill_style::create_gradient_bitmap() const
 				row[x * 4 + 3] = col.m_a;
 			}
 		}
-	}
-	else
+	} else
 		return nullptr;
 	bitmap_info* bitmap = render::create_bitmap_info_rgba(image);
 	delete image;
@@ -261,8 +229,7 @@ void fill_style::set_lerp(const fill_style& a, const fill_style& b, float t)
 	m_type = a.m_type;
 	m_color.set_lerp(a.m_color, b.m_color, t);
 	m_gradient_matrix.set_lerp(a.m_gradient_matrix, b.m_gradient_matrix, t);
-	for (int i = 0; i < m_gradients.size(); ++i)
-	{
+	for (int i = 0; i < m_gradients.size(); ++i) {
 		const gradient_record& ga = i < a.m_gradients.size() ? a.m_gradients[i] : m_gradients[i];
 		const gradient_record& gb = i < b.m_gradients.size() ? b.m_gradients[i] : ga;
 		m_gradients[i].m_ratio = uint8_t(int(ga.m_ratio + (gb.m_ratio - ga.m_ratio) * t + 0.5f));
@@ -276,8 +243,7 @@ void fill_style::set_lerp(const fill_style& a, const fill_style& b, float t)
 void line_style::read(stream* in, int tag_type, movie_definition* m)
 {
 	m_width = in->read_u16();
-	if (tag_type == 83)
-	{
+	if (tag_type == 83) {
 		m_start_cap_style = uint8_t(in->read_uint(2));
 		m_join_style = uint8_t(in->read_uint(2));
 		m_has_fill = in->read_bool();
@@ -289,8 +255,7 @@ void line_style::read(stream* in, int tag_type, movie_definition* m)
 		m_end_cap_style = uint8_t(in->read_uint(2));
 		if (m_join_style == 2)
 			m_miter_limit_factor = in->read_u16();
-		if (m_has_fill)
-		{
+		if (m_has_fill) {
 			m_fill_style.read(in, tag_type, m);
 			return;
 		}
@@ -309,8 +274,7 @@ void line_style::apply(float) const
 void read_fill_styles(array<fill_style>* styles, stream* in, int tag_type, movie_definition* m)
 {
 	const int count = bounded_count(in, read_style_count(in, tag_type > 2), 1, "fill style");
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		fill_style style;
 		style.read(in, tag_type, m);
 		styles->push_back(style);
@@ -320,8 +284,7 @@ void read_fill_styles(array<fill_style>* styles, stream* in, int tag_type, movie
 void read_line_styles(array<line_style>* styles, stream* in, int tag_type, movie_definition* m)
 {
 	const int count = bounded_count(in, read_style_count(in, true), 2, "line style");
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		line_style style;
 		style.read(in, tag_type, m);
 		styles->push_back(style);

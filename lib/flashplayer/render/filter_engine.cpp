@@ -13,8 +13,7 @@ void gaussian_kernel(float* out, int r)
 		r = 0;
 	if (r > MAX_BLUR_RADIUS)
 		r = MAX_BLUR_RADIUS;
-	if (r == 0)
-	{
+	if (r == 0) {
 		// A zero sigma has no curve: the identity.
 		out[0] = 1.0f;
 		return;
@@ -22,8 +21,7 @@ void gaussian_kernel(float* out, int r)
 	const double sigma = r / 2.0;
 	const double scale = 1.0 / (sigma * std::sqrt(2.0 * M_PI));
 	double sum = 0.0;
-	for (int i = -r; i <= r; ++i)
-	{
+	for (int i = -r; i <= r; ++i) {
 		const double w = std::exp(-(double(i) * i) / (2.0 * sigma * sigma)) * scale;
 		out[i + r] = float(w);
 		sum += w;
@@ -60,16 +58,13 @@ void blur_pass(const raster& src, const raster& dst, int r, bool horizontal)
 	const int dst_step = horizontal ? bpp : dst.m_stride;
 	const int src_line = horizontal ? src.m_stride : bpp;
 	const int dst_line = horizontal ? dst.m_stride : bpp;
-	for (int line = 0; line < lines; ++line)
-	{
+	for (int line = 0; line < lines; ++line) {
 		const uint8_t* s = src.get_offset() + line * src_line;
 		uint8_t* d = dst.get_offset() + line * dst_line;
-		for (int j = 0; j < count; ++j)
-		{
+		for (int j = 0; j < count; ++j) {
 			const int k0 = -r > -j ? -r : -j;
 			const int k1 = r < count - 1 - j ? r : count - 1 - j;
-			if (bpp == 1)
-			{
+			if (bpp == 1) {
 				float sum = 0.0f;
 				for (int k = k0; k <= k1; ++k)
 					sum += s[(j + k) * src_step] * kernel[k + r];
@@ -78,8 +73,7 @@ void blur_pass(const raster& src, const raster& dst, int r, bool horizontal)
 			}
 			// Colours weighted by their alpha, alpha as it is.
 			float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-			for (int k = k0; k <= k1; ++k)
-			{
+			for (int k = k0; k <= k1; ++k) {
 				const uint8_t* p = s + (j + k) * src_step;
 				const float w = kernel[k + r];
 				const float wa = w * p[3] / 255.0f;
@@ -104,31 +98,22 @@ void copy(const raster& src, const raster& dst)
 		std::memcpy(dst.get_offset() + y * dst.m_stride, src.get_offset() + y * src.m_stride, row);
 }
 
-void clear(const raster& r)
-{
-	std::memset(r.m_data, 0, size_t(r.m_height) * size_t(r.m_stride));
-}
+void clear(const raster& r) { std::memset(r.m_data, 0, size_t(r.m_height) * size_t(r.m_stride)); }
 
 void apply(params& p)
 {
-	switch (p.m_filter.m_id)
-	{
-	case filter::DROP_SHADOW:
-		copy(p.m_src, p.m_dst);
-		break;
-	case filter::BLUR:
-	{
+	switch (p.m_filter.m_id) {
+	case filter::DROP_SHADOW: copy(p.m_src, p.m_dst); break;
+	case filter::BLUR: {
 		const float bx = p.m_filter.m_blur_x;
 		const float by = p.m_filter.m_blur_y;
 		// A blur below one pixel has radius 0, which copies: the destination is
 		// never left as it was.
-		if (bx > 0.0f)
-		{
+		if (bx > 0.0f) {
 			blur_pass(p.m_src, p.m_dst, radius_of(bx), true);
 			std::swap(p.m_src, p.m_dst);
 		}
-		if (by > 0.0f)
-		{
+		if (by > 0.0f) {
 			blur_pass(p.m_src, p.m_dst, radius_of(by), false);
 			std::swap(p.m_src, p.m_dst);
 		}
@@ -139,8 +124,7 @@ void apply(params& p)
 		std::swap(p.m_src, p.m_dst);
 		clear(p.m_dst);
 		break;
-	default:
-		break;
+	default: break;
 	}
 }
 

@@ -14,15 +14,12 @@ const char* const MATERIAL_RENDERER_FLASH_NAME = "MaterialRenderer_Flash";
 namespace
 {
 
-bool is_flash_blend(int mode)
-{
-	return mode == 3 || mode == 4 || mode == 13;
-}
+bool is_flash_blend(int mode) { return mode == 3 || mode == 4 || mode == 13; }
 
 } // namespace
 
 MaterialRenderer_Flash::MaterialRenderer_Flash(engine::video::CCommonGLDriver* driver)
-	: engine::video::CCommonGLMaterialRenderer(driver)
+    : engine::video::CCommonGLMaterialRenderer(driver)
 {
 }
 
@@ -37,12 +34,10 @@ void MaterialRenderer_Flash::onSetMaterial(const engine::video::SMaterial& mater
 	Driver->setBasicRenderStates(material, last_material, reset_all);
 	const float param = material.TypeParams[0];
 	const int mode = param >= 0.0f && param < 256.0f ? int(param) : 0;
-	if (is_flash_blend(mode))
-	{
+	if (is_flash_blend(mode)) {
 		Driver->setActiveTexture(0);
 		Driver->setTexEnvMode(GL_MODULATE);
-		if (Driver->queryFeature(engine::video::EVDF_MULTITEXTURE))
-		{
+		if (Driver->queryFeature(engine::video::EVDF_MULTITEXTURE)) {
 			// Unit 1: rgb = previous.rgb x previous.a, alpha = previous.a.
 			Driver->setActiveTexture(1);
 			Driver->setTexEnvMode(GL_COMBINE);
@@ -57,26 +52,23 @@ void MaterialRenderer_Flash::onSetMaterial(const engine::video::SMaterial& mater
 		}
 	}
 	Driver->setRGBScale(1.0f);
-	switch (mode)
-	{
-	case 3:   // multiply
+	switch (mode) {
+	case 3: // multiply
 		enableBlend(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA);
 		break;
-	case 4:   // screen
+	case 4: // screen
 		enableBlend(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
 		break;
-	case 13:   // overlay
+	case 13: // overlay
 		enableBlend(GL_DST_COLOR, GL_ONE);
 		break;
-	default:
-		break;
+	default: break;
 	}
 }
 
 void MaterialRenderer_Flash::onUnsetMaterial()
 {
-	if (Driver->queryFeature(engine::video::EVDF_MULTITEXTURE))
-	{
+	if (Driver->queryFeature(engine::video::EVDF_MULTITEXTURE)) {
 		Driver->setActiveTexture(1);
 		Driver->setTexEnvMode(GL_MODULATE);
 		Driver->setCombineAlpha(GL_MODULATE);

@@ -13,8 +13,7 @@ namespace flash
 void mesh::set_tri_strip(const point* points, int count)
 {
 	m_triangle_strip.resize(count * 2);
-	for (int i = 0; i < count && m_triangle_strip.size() == count * 2; ++i)
-	{
+	for (int i = 0; i < count && m_triangle_strip.size() == count * 2; ++i) {
 		m_triangle_strip[i * 2] = points[i].m_x;
 		m_triangle_strip[i * 2 + 1] = points[i].m_y;
 	}
@@ -31,8 +30,7 @@ void mesh::display(const fill_style& style, float ratio) const
 line_strip::line_strip(int style, const point* coords, int count) : m_style(style)
 {
 	m_coords.resize(count * 2);
-	for (int i = 0; i < count && m_coords.size() == count * 2; ++i)
-	{
+	for (int i = 0; i < count && m_coords.size() == count * 2; ++i) {
 		m_coords[i * 2] = coords[i].m_x;
 		m_coords[i * 2 + 1] = coords[i].m_y;
 	}
@@ -87,8 +85,7 @@ public:
 	void flush()
 	{
 		open_pending_layer();
-		for (int i = 0; i < m_strippers.size(); ++i)
-		{
+		for (int i = 0; i < m_strippers.size(); ++i) {
 			m_strippers[i].m_stripper->flush(m_set, m_strippers[i].m_style);
 			delete m_strippers[i].m_stripper;
 		}
@@ -113,8 +110,7 @@ private:
 	tri_stripper* find(int style)
 	{
 		int lo = 0, hi = m_strippers.size();
-		while (lo < hi)
-		{
+		while (lo < hi) {
 			const int mid = (lo + hi) / 2;
 			if (m_strippers[mid].m_style < style)
 				lo = mid + 1;
@@ -163,8 +159,7 @@ void mesh_set::expand_styles_to_include(int style)
 		return;
 	layer& l = *m_layers.back();
 	const int old = l.m_meshes.size();
-	if (style >= old)
-	{
+	if (style >= old) {
 		l.m_meshes.resize(style + 1);
 		for (int i = old; i < l.m_meshes.size(); ++i)
 			l.m_meshes[i] = nullptr;
@@ -195,14 +190,12 @@ void mesh_set::display(const matrix& m, const cxform& cx, const array<fill_style
 {
 	render::set_matrix(m);
 	render::set_cxform(cx);
-	for (int i = 0; i < m_layers.size(); ++i)
-	{
+	for (int i = 0; i < m_layers.size(); ++i) {
 		const layer& l = *m_layers[i];
 		for (int j = 0; j < l.m_meshes.size(); ++j)
 			if (l.m_meshes[j] && j < fills.size())
 				l.m_meshes[j]->display(fills[j], 1.0f);
-		for (int j = 0; j < l.m_line_strips.size(); ++j)
-		{
+		for (int j = 0; j < l.m_line_strips.size(); ++j) {
 			const int style = l.m_line_strips[j]->get_style();
 			if (style >= 0 && style < lines.size())
 				l.m_line_strips[j]->display(lines[style], 1.0f);
@@ -226,8 +219,7 @@ uint32_t edge_hash(const point& a, const point& b)
 	std::memcpy(&w[0], &a, sizeof(point));
 	std::memcpy(&w[2], &b, sizeof(point));
 	uint64_t h = 0x9E3779B97F4A7C15ull;
-	for (int i = 0; i < 4; ++i)
-	{
+	for (int i = 0; i < 4; ++i) {
 		h ^= w[i];
 		h *= 0xFF51AFD7ED558CCDull;
 		h ^= h >> 32;
@@ -270,14 +262,12 @@ void tri_stripper::grow_table()
 
 void tri_stripper::add_trapezoid(const point& l0, const point& r0, const point& l1, const point& r1)
 {
-	if (!l0.bitwise_equal(r0) && m_buckets.size() > 0)
-	{
+	if (!l0.bitwise_equal(r0) && m_buckets.size() > 0) {
 		const uint32_t h = edge_hash(l0, r0);
 		// After the strip extended last first, then from the start up to it.
 		int after = -1;
 		int first = -1;
-		for (int i = m_buckets[int(h & uint32_t(m_buckets.size() - 1))]; i >= 0; i = m_next[i])
-		{
+		for (int i = m_buckets[int(h & uint32_t(m_buckets.size() - 1))]; i >= 0; i = m_next[i]) {
 			++m_candidates_visited;
 			if (m_tail_hash[i] != h)
 				continue;
@@ -291,8 +281,7 @@ void tri_stripper::add_trapezoid(const point& l0, const point& r0, const point& 
 				first = i;
 		}
 		const int found = after >= 0 ? after : first;
-		if (found >= 0)
-		{
+		if (found >= 0) {
 			unlink(found);
 			m_strips[found]->push_back(l1);
 			m_strips[found]->push_back(r1);
@@ -322,20 +311,16 @@ void tri_stripper::flush(mesh_set* set, int style) const
 	if (m_strips.size() == 0)
 		return;
 	array<point> out(*m_strips[0]);
-	for (int i = 1; i < m_strips.size(); ++i)
-	{
+	for (int i = 1; i < m_strips.size(); ++i) {
 		const array<point>& s = *m_strips[i];
 		const point a = out[out.size() - 2];
 		const point b = out[out.size() - 1];
 		if (b == s[1] && a == s[0])
 			out.append(&s[2], s.size() - 2);
-		else if (b == s[0] && a == s[1])
-		{
+		else if (b == s[0] && a == s[1]) {
 			out.push_back(a);
 			out.append(&s[2], s.size() - 2);
-		}
-		else
-		{
+		} else {
 			out.push_back(b);
 			out.push_back(s[0]);
 			out.append(&s[0], s.size());

@@ -25,8 +25,7 @@ int read_count(stream* in, int min_bytes, const char* what)
 		return count;
 	const int left = in->get_tag_end_position() - in->get_position();
 	const int most = left > 0 ? left / min_bytes : 0;
-	if (count > most)
-	{
+	if (count > most) {
 		log_warning("morph %s count %d is more than the tag holds; reading %d\n", what, count, most);
 		return most;
 	}
@@ -44,27 +43,20 @@ int edge_count(const shape_character_def& shape)
 } // namespace
 
 morph2_character_def::morph2_character_def(player* owner)
-	: shape_character_def(owner), m_shape1(new shape_character_def(owner)), m_shape2(new shape_character_def(owner))
+    : shape_character_def(owner), m_shape1(new shape_character_def(owner)), m_shape2(new shape_character_def(owner))
 {
 }
 
-morph2_character_def::~morph2_character_def()
-{
-	delete m_mesh;
-}
+morph2_character_def::~morph2_character_def() { delete m_mesh; }
 
-void morph2_character_def::read_fill_style(stream* in, int tag_type, movie_definition* m, fill_style* a,
-                                           fill_style* b)
+void morph2_character_def::read_fill_style(stream* in, int tag_type, movie_definition* m, fill_style* a, fill_style* b)
 {
 	const int kind = in->read_u8();
 	a->m_type = b->m_type = kind;
-	if (kind == fill_style::SOLID)
-	{
+	if (kind == fill_style::SOLID) {
 		a->m_color.read_rgba(in);
 		b->m_color.read_rgba(in);
-	}
-	else if (kind == fill_style::LINEAR_GRADIENT || kind == fill_style::RADIAL_GRADIENT)
-	{
+	} else if (kind == fill_style::LINEAR_GRADIENT || kind == fill_style::RADIAL_GRADIENT) {
 		matrix ma, mb;
 		ma.read(in);
 		mb.read(in);
@@ -73,21 +65,16 @@ void morph2_character_def::read_fill_style(stream* in, int tag_type, movie_defin
 		const int count = in->read_u8();
 		a->m_gradients.resize(count);
 		b->m_gradients.resize(count);
-		for (int i = 0; i < count && i < a->m_gradients.size() && i < b->m_gradients.size(); ++i)
-		{
+		for (int i = 0; i < count && i < a->m_gradients.size() && i < b->m_gradients.size(); ++i) {
 			a->m_gradients[i].read(in, tag_type);
 			b->m_gradients[i].read(in, tag_type);
 		}
-		if (a->m_gradients.size() > 0 && b->m_gradients.size() > 0)
-		{
+		if (a->m_gradients.size() > 0 && b->m_gradients.size() > 0) {
 			a->m_color = a->m_gradients[0].m_color;
 			b->m_color = b->m_gradients[0].m_color;
-		}
-		else
+		} else
 			log_warning("morph gradient fill without stops draws nothing\n");
-	}
-	else if (kind >= fill_style::BITMAP_REPEAT && kind <= fill_style::BITMAP_CLIP_HARD)
-	{
+	} else if (kind >= fill_style::BITMAP_REPEAT && kind <= fill_style::BITMAP_CLIP_HARD) {
 		const int id = in->read_u16();
 		bitmap_character_def* bitmap = m ? m->get_bitmap_character(id) : nullptr;
 		a->m_bitmap_character = bitmap;
@@ -107,8 +94,7 @@ void morph2_character_def::read(stream* in, int tag_type, bool, movie_definition
 	bound2.read(in);
 	m_shape1->m_bound = bound1;
 	m_shape2->m_bound = bound2;
-	if (tag_type == 84)
-	{
+	if (tag_type == 84) {
 		rect ignored;
 		ignored.read(in);
 		ignored.read(in);
@@ -119,8 +105,7 @@ void morph2_character_def::read(stream* in, int tag_type, bool, movie_definition
 	m_offset = in->read_u32();
 
 	m_fill_style_count = read_count(in, 1, "fill style");
-	for (int i = 0; i < m_fill_style_count; ++i)
-	{
+	for (int i = 0; i < m_fill_style_count; ++i) {
 		fill_style a, b;
 		read_fill_style(in, tag_type, m, &a, &b);
 		m_shape1->m_fill_styles.push_back(a);
@@ -128,13 +113,11 @@ void morph2_character_def::read(stream* in, int tag_type, bool, movie_definition
 	}
 
 	m_line_style_count = read_count(in, 4, "line style");
-	for (int i = 0; i < m_line_style_count; ++i)
-	{
+	for (int i = 0; i < m_line_style_count; ++i) {
 		line_style a, b;
 		a.m_width = in->read_u16();
 		b.m_width = in->read_u16();
-		if (tag_type == 84)
-		{
+		if (tag_type == 84) {
 			a.m_start_cap_style = uint8_t(in->read_uint(2));
 			a.m_join_style = uint8_t(in->read_uint(2));
 			a.m_has_fill = in->read_bool();
@@ -146,19 +129,14 @@ void morph2_character_def::read(stream* in, int tag_type, bool, movie_definition
 			a.m_end_cap_style = uint8_t(in->read_uint(2));
 			if (a.m_join_style == 2)
 				a.m_miter_limit_factor = in->read_u16();
-			if (a.m_has_fill)
-			{
+			if (a.m_has_fill) {
 				fill_style fa, fb;
 				read_fill_style(in, tag_type, m, &fa, &fb);
-			}
-			else
-			{
+			} else {
 				a.m_color.read_rgba(in);
 				b.m_color.read_rgba(in);
 			}
-		}
-		else
-		{
+		} else {
 			a.m_color.read_rgba(in);
 			b.m_color.read_rgba(in);
 		}
@@ -177,8 +155,7 @@ void morph2_character_def::read(stream* in, int tag_type, bool, movie_definition
 		            start_edges);
 
 	m_fill_styles.resize(m_shape1->m_fill_styles.size());
-	for (int i = 0; i < m_fill_styles.size(); ++i)
-	{
+	for (int i = 0; i < m_fill_styles.size(); ++i) {
 		m_fill_styles[i] = m_shape1->m_fill_styles[i];
 		m_fill_styles[i].m_gradient_bitmap_info = nullptr;
 	}
@@ -194,14 +171,12 @@ void morph2_character_def::set_ratio(float t)
 	const shape_character_def& s2 = *m_shape2;
 	m_bound.set_lerp(s1.m_bound, s2.m_bound, t);
 
-	for (int i = 0; i < m_fill_styles.size(); ++i)
-	{
+	for (int i = 0; i < m_fill_styles.size(); ++i) {
 		const fill_style& a = s1.m_fill_styles[i];
 		const fill_style& b = i < s2.m_fill_styles.size() ? s2.m_fill_styles[i] : a;
 		m_fill_styles[i].set_lerp(a, b, t);
 	}
-	for (int i = 0; i < m_line_styles.size(); ++i)
-	{
+	for (int i = 0; i < m_line_styles.size(); ++i) {
 		const line_style& a = s1.m_line_styles[i];
 		const line_style& b = i < s2.m_line_styles.size() ? s2.m_line_styles[i] : a;
 		m_line_styles[i].m_width = uint16_t(int(flerp(float(a.m_width), float(b.m_width), t) + 0.5f));
@@ -211,8 +186,7 @@ void morph2_character_def::set_ratio(float t)
 	// Edges pair by their overall order, not by path.
 	int end_path = 0;
 	int end_edge = 0;
-	for (int i = 0; i < m_paths.size(); ++i)
-	{
+	for (int i = 0; i < m_paths.size(); ++i) {
 		const path& p1 = s1.m_paths[i];
 		path& p = m_paths[i];
 		p.m_fill0 = p1.m_fill1;
@@ -223,10 +197,8 @@ void morph2_character_def::set_ratio(float t)
 		const path* p2 = has_end ? &s2.m_paths[end_path] : nullptr;
 		p.m_ax = flerp(p1.m_ax, p2 ? p2->m_ax : p1.m_ax, t);
 		p.m_ay = flerp(p1.m_ay, p2 ? p2->m_ay : p1.m_ay, t);
-		for (int k = 0; k < p.m_edges.size(); ++k)
-		{
-			while (end_path < s2.m_paths.size() && end_edge >= s2.m_paths[end_path].m_edges.size())
-			{
+		for (int k = 0; k < p.m_edges.size(); ++k) {
+			while (end_path < s2.m_paths.size() && end_edge >= s2.m_paths[end_path].m_edges.size()) {
 				end_edge = 0;
 				++end_path;
 			}
@@ -235,8 +207,7 @@ void morph2_character_def::set_ratio(float t)
 			p.m_edges[k] = edge(flerp(e1.m_cx, e2.m_cx, t), flerp(e1.m_cy, e2.m_cy, t), flerp(e1.m_ax, e2.m_ax, t),
 			                    flerp(e1.m_ay, e2.m_ay, t));
 			++end_edge;
-			if (end_path < s2.m_paths.size() && end_edge >= s2.m_paths[end_path].m_edges.size())
-			{
+			if (end_path < s2.m_paths.size() && end_edge >= s2.m_paths[end_path].m_edges.size()) {
 				end_edge = 0;
 				++end_path;
 			}
@@ -256,8 +227,7 @@ void morph2_character_def::display(character* instance)
 	const float scale = std::sqrt(std::max(sx, sy));
 	if (!(scale >= 1e-6f) || !(pixel_scale != 0.0f))
 		return;
-	if (t != m_last_ratio || !m_mesh)
-	{
+	if (t != m_last_ratio || !m_mesh) {
 		delete m_mesh;
 		m_mesh = nullptr;
 		m_last_ratio = t;

@@ -25,8 +25,7 @@ int clip_convex(const vector2df* subject, int n, const vector2df* clip, int m, v
 		return 0;
 	// The clip polygon's winding decides which side of each edge is inside.
 	double area = 0.0;
-	for (int i = 0; i < m; ++i)
-	{
+	for (int i = 0; i < m; ++i) {
 		const vector2df& a = clip[i];
 		const vector2df& b = clip[(i + 1) % m];
 		area += double(a.X) * b.Y - double(b.X) * a.Y;
@@ -39,15 +38,13 @@ int clip_convex(const vector2df* subject, int n, const vector2df* clip, int m, v
 	std::memcpy(buffer[0], subject, sizeof(vector2df) * size_t(n));
 	int count = n;
 	int current = 0;
-	for (int e = 0; e < m && count > 0; ++e)
-	{
+	for (int e = 0; e < m && count > 0; ++e) {
 		const vector2df& a = clip[e];
 		const vector2df& b = clip[(e + 1) % m];
 		const vector2df* in = buffer[current];
 		vector2df* next = buffer[1 - current];
 		int out_count = 0;
-		for (int i = 0; i < count; ++i)
-		{
+		for (int i = 0; i < count; ++i) {
 			const vector2df& p = in[i];
 			const vector2df& q = in[(i + 1) % count];
 			const double dp = cross(a, b, p) * side;
@@ -55,8 +52,7 @@ int clip_convex(const vector2df* subject, int n, const vector2df* clip, int m, v
 			// Each edge adds at most one vertex to the count: the bound above holds.
 			if (dp >= 0.0 && out_count < MAX_CLIP_VERTICES)
 				next[out_count++] = p;
-			if (((dp >= 0.0) != (dq >= 0.0)) && out_count < MAX_CLIP_VERTICES)
-			{
+			if (((dp >= 0.0) != (dq >= 0.0)) && out_count < MAX_CLIP_VERTICES) {
 				const double t = dp / (dp - dq);
 				next[out_count++] = vector2df(float(p.X + (q.X - p.X) * t), float(p.Y + (q.Y - p.Y) * t));
 			}
@@ -93,32 +89,27 @@ float edge_x(float x0, float y0, float x1, float y1, float y)
 
 void triangle_set_intersector::add_triangles(const array<vector2df>& triangles, int set)
 {
-	for (int i = 0; i + 2 < triangles.size(); i += 3)
-	{
+	for (int i = 0; i + 2 < triangles.size(); i += 3) {
 		vector2df p = triangles[i];
 		vector2df q = triangles[i + 1];
 		vector2df r = triangles[i + 2];
 		const double area = (double(q.X) - p.X) * (double(r.Y) - p.Y) - (double(q.Y) - p.Y) * (double(r.X) - p.X);
 		if (!(area != 0.0) || !std::isfinite(area))
-			continue;   // degenerate (strip joins) or not finite
+			continue; // degenerate (strip joins) or not finite
 		if (area < 0.0)
-			std::swap(q, r);   // one winding for all: windings then count cover
+			std::swap(q, r); // one winding for all: windings then count cover
 		const vector2df corners[4] = {p, q, r, p};
-		for (int k = 0; k < 3; ++k)
-		{
+		for (int k = 0; k < 3; ++k) {
 			const vector2df& u = corners[k];
 			const vector2df& v = corners[k + 1];
 			if (u.Y == v.Y)
 				continue;
 			sweep_edge e;
 			e.set = set;
-			if (u.Y < v.Y)
-			{
+			if (u.Y < v.Y) {
 				e.x0 = u.X, e.y0 = u.Y, e.x1 = v.X, e.y1 = v.Y;
 				e.winding = 1;
-			}
-			else
-			{
+			} else {
 				e.x0 = v.X, e.y0 = v.Y, e.x1 = u.X, e.y1 = u.Y;
 				e.winding = -1;
 			}
@@ -130,8 +121,7 @@ void triangle_set_intersector::add_triangles(const array<vector2df>& triangles, 
 void triangle_set_intersector::fill_band(float top, float bottom)
 {
 	m_band.resize(m_active.size());
-	for (int k = 0; k < m_active.size(); ++k)
-	{
+	for (int k = 0; k < m_active.size(); ++k) {
 		const sweep_edge& e = m_edges[m_active[k]];
 		band_piece& p = m_band[k];
 		p.top_x = edge_x(e.x0, e.y0, e.x1, e.y1, top);
@@ -150,9 +140,7 @@ void triangle_set_intersector::fill_band(float top, float bottom)
 	});
 }
 
-
-bool triangle_set_intersector::intersect(const array<vector2df>& a, const array<vector2df>& b,
-                                         array<vector2df>* out)
+bool triangle_set_intersector::intersect(const array<vector2df>& a, const array<vector2df>& b, array<vector2df>* out)
 {
 	out->resize(0);
 	m_edges.resize(0);
@@ -174,12 +162,10 @@ bool triangle_set_intersector::intersect(const array<vector2df>& a, const array<
 	// An edge two triangles of one set share (a strip's inner edges, the
 	// diagonals of trapezoids) goes: it bounds nothing and would only cut bands.
 	int kept_edges = 0;
-	for (int i = 0; i < m_edges.size();)
-	{
+	for (int i = 0; i < m_edges.size();) {
 		sweep_edge e = m_edges[i];
 		int j = i + 1;
-		for (; j < m_edges.size(); ++j)
-		{
+		for (; j < m_edges.size(); ++j) {
 			const sweep_edge& f = m_edges[j];
 			if (f.y0 != e.y0 || f.x0 != e.x0 || f.y1 != e.y1 || f.x1 != e.x1 || f.set != e.set)
 				break;
@@ -193,8 +179,7 @@ bool triangle_set_intersector::intersect(const array<vector2df>& a, const array<
 	if (m_edges.size() == 0)
 		return true;
 	m_heights.resize(0);
-	for (int i = 0; i < m_edges.size(); ++i)
-	{
+	for (int i = 0; i < m_edges.size(); ++i) {
 		m_heights.push_back(m_edges[i].y0);
 		m_heights.push_back(m_edges[i].y1);
 	}
@@ -208,8 +193,7 @@ bool triangle_set_intersector::intersect(const array<vector2df>& a, const array<
 	m_active.resize(0);
 	const long long budget = m_pieces + MAX_PIECES;
 	int next_edge = 0;
-	for (int h = 0; h + 1 < m_heights.size(); ++h)
-	{
+	for (int h = 0; h + 1 < m_heights.size(); ++h) {
 		const float band_top = m_heights[h];
 		const float band_bottom = m_heights[h + 1];
 		int kept = 0;
@@ -217,8 +201,7 @@ bool triangle_set_intersector::intersect(const array<vector2df>& a, const array<
 			if (m_edges[m_active[k]].y1 > band_top)
 				m_active[kept++] = m_active[k];
 		m_active.resize(kept);
-		while (next_edge < m_edges.size() && m_edges[next_edge].y0 <= band_top)
-		{
+		while (next_edge < m_edges.size() && m_edges[next_edge].y0 <= band_top) {
 			if (m_edges[next_edge].y1 > band_top)
 				m_active.push_back(next_edge);
 			++next_edge;
@@ -226,16 +209,14 @@ bool triangle_set_intersector::intersect(const array<vector2df>& a, const array<
 		if (m_active.size() < 2)
 			continue;
 		float top = band_top;
-		while (top < band_bottom)
-		{
+		while (top < band_bottom) {
 			if (m_pieces > budget)
 				return false;
 			// The first crossing below the top is between neighbours at the top;
 			// the band ends there.
 			float bottom = band_bottom;
 			fill_band(top, bottom);
-			for (int k = 0; k + 1 < m_band.size(); ++k)
-			{
+			for (int k = 0; k + 1 < m_band.size(); ++k) {
 				const float d0 = m_band[k + 1].top_x - m_band[k].top_x;
 				const float d1 = m_band[k + 1].bottom_x - m_band[k].bottom_x;
 				if (!(d0 > 0.0f) || !(d1 < 0.0f))
@@ -250,25 +231,21 @@ bool triangle_set_intersector::intersect(const array<vector2df>& a, const array<
 
 			int cover[2] = {0, 0};
 			int run = -1;
-			for (int k = 0; k < m_band.size(); ++k)
-			{
+			for (int k = 0; k < m_band.size(); ++k) {
 				cover[m_band[k].set] += m_band[k].winding;
 				const bool inside = cover[0] != 0 && cover[1] != 0;
 				if (inside && run < 0)
 					run = k;
-				else if (!inside && run >= 0)
-				{
+				else if (!inside && run >= 0) {
 					const band_piece& l = m_band[run];
 					const band_piece& r = m_band[k];
 					const vector2df l0(l.top_x, top), r0(r.top_x, top), l1(l.bottom_x, bottom), r1(r.bottom_x, bottom);
-					if (r0.X > l0.X)
-					{
+					if (r0.X > l0.X) {
 						out->push_back(l0);
 						out->push_back(r0);
 						out->push_back(r1);
 					}
-					if (r1.X > l1.X)
-					{
+					if (r1.X > l1.X) {
 						out->push_back(l0);
 						out->push_back(r1);
 						out->push_back(l1);

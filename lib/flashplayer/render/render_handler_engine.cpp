@@ -59,15 +59,9 @@ vector3df apply(const matrix& m, float x, float y, float z)
 }
 
 // Whole movie pixels: the nearest multiple of 20 twips, rounding halves up.
-float snap(float v)
-{
-	return 20.0f * std::floor((std::floor(v) + 10.0f) / 20.0f);
-}
+float snap(float v) { return 20.0f * std::floor((std::floor(v) + 10.0f) / 20.0f); }
 
-bitmap_info_ogl* engine_bitmap(bitmap_info* b)
-{
-	return dynamic_cast<bitmap_info_ogl*>(b);
-}
+bitmap_info_ogl* engine_bitmap(bitmap_info* b) { return dynamic_cast<bitmap_info_ogl*>(b); }
 
 } // namespace
 
@@ -77,26 +71,32 @@ render_handler* create_render_handler_engine(void* driver)
 }
 
 render_handler_engine::render_handler_engine(engine::video::IVideoDriver* driver)
-	: m_context(nullptr), m_render_cache(nullptr), m_driver(driver), m_buffered(driver), m_flash_renderer(nullptr),
-	  m_flash_material_type(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA), m_saved_batching(false),
-	  m_frame_width(0.0f), m_frame_height(0.0f), m_mask_level(0), m_mask_depth(0.0f), m_scratch_capacity(0)
+    : m_context(nullptr),
+      m_render_cache(nullptr),
+      m_driver(driver),
+      m_buffered(driver),
+      m_flash_renderer(nullptr),
+      m_flash_material_type(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA),
+      m_saved_batching(false),
+      m_frame_width(0.0f),
+      m_frame_height(0.0f),
+      m_mask_level(0),
+      m_mask_depth(0.0f),
+      m_scratch_capacity(0)
 {
 	m_driver->grab();
 	m_buffered.ensureBufferCapacity(INITIAL_BUFFER);
 	grow_scratch(INITIAL_SCRATCH);
-	for (unsigned i = 0; i < m_driver->getMaterialRendererCount(); ++i)
-	{
+	for (unsigned i = 0; i < m_driver->getMaterialRendererCount(); ++i) {
 		const char* name = m_driver->getMaterialRendererName(i);
-		if (name && std::strcmp(name, MATERIAL_RENDERER_FLASH_NAME) == 0)
-		{
+		if (name && std::strcmp(name, MATERIAL_RENDERER_FLASH_NAME) == 0) {
 			m_flash_renderer = m_driver->getMaterialRenderer(i);
 			m_flash_renderer->grab();
 			m_flash_material_type = int(i);
 			break;
 		}
 	}
-	if (!m_flash_renderer)
-	{
+	if (!m_flash_renderer) {
 		engine::video::CCommonGLDriver* gl = dynamic_cast<engine::video::CCommonGLDriver*>(m_driver);
 		if (gl)
 			m_flash_renderer = new MaterialRenderer_Flash(gl);
@@ -121,10 +121,7 @@ render_handler_engine::~render_handler_engine()
 	m_driver->drop();
 }
 
-bitmap_info* render_handler_engine::create_bitmap_info_empty()
-{
-	return new bitmap_info_ogl(m_driver);
-}
+bitmap_info* render_handler_engine::create_bitmap_info_empty() { return new bitmap_info_ogl(m_driver); }
 
 bitmap_info* render_handler_engine::create_bitmap_info_alpha(int width, int height, unsigned char* data)
 {
@@ -182,8 +179,8 @@ void render_handler_engine::begin_display(rgba background, int viewport_x, int v
 	m_saved.world = m_driver->getTransform(engine::video::ETS_WORLD);
 	m_saved_batching = m_driver->getOption(engine::video::EVDO_BATCHING);
 
-	m_driver->setViewPort(engine::core::rect<int>(viewport_x, viewport_y, viewport_x + viewport_width,
-	                                              viewport_y + viewport_height));
+	m_driver->setViewPort(
+	    engine::core::rect<int>(viewport_x, viewport_y, viewport_x + viewport_width, viewport_y + viewport_height));
 	m_driver->setColorMask(true, true, true, true);
 	m_buffered.reset();
 	m_driver->setOption(engine::video::EVDO_BATCHING, false);
@@ -215,22 +212,13 @@ void render_handler_engine::begin_display(rgba background, int viewport_x, int v
 	projection[14] = 0.5f;
 	projection[15] = 1.0f;
 	float angle = 0.0f;
-	switch (m_driver->getOrthoOrientation())
-	{
-	case 1:
-		angle = -90.0f;
-		break;
-	case 2:
-		angle = 180.0f;
-		break;
-	case 3:
-		angle = 90.0f;
-		break;
-	default:
-		break;
+	switch (m_driver->getOrthoOrientation()) {
+	case 1: angle = -90.0f; break;
+	case 2: angle = 180.0f; break;
+	case 3: angle = 90.0f; break;
+	default: break;
 	}
-	if (angle != 0.0f)
-	{
+	if (angle != 0.0f) {
 		CMatrix4<float> rotation;
 		rotation.setRotationDegrees(vector3df(0.0f, 0.0f, angle));
 		projection = projection * rotation;
@@ -278,13 +266,11 @@ void render_handler_engine::end_display()
 void render_handler_engine::set_blend_mode(int mode)
 {
 	if (m_material.MaterialType == engine::video::EMT_SOLID)
-		return;   // a mask is being submitted
-	if (mode == 3 || mode == 4 || mode == 13)
-	{
+		return; // a mask is being submitted
+	if (mode == 3 || mode == 4 || mode == 13) {
 		m_material.setMaterialType(unsigned(m_flash_material_type));
 		m_material.setMaterialTypeParam(0, float(mode));
-	}
-	else
+	} else
 		m_material.setMaterialType(engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA);
 }
 
@@ -306,10 +292,7 @@ void render_handler_engine::read_frame_buffer(int x, int y, int width, int heigh
 		glReadPixels_1(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
 }
 
-void render_handler_engine::set_wire_frame(bool on)
-{
-	m_buffered.setWireFrame(on);
-}
+void render_handler_engine::set_wire_frame(bool on) { m_buffered.setWireFrame(on); }
 
 void render_handler_engine::set_buffer_capacity(buffer_mode mode, int capacity)
 {
@@ -330,15 +313,9 @@ void render_handler_engine::set_render_cache(render_cache* cache)
 		cache->clear();
 }
 
-void render_handler_engine::set_matrix(const matrix& m)
-{
-	m_matrix = m;
-}
+void render_handler_engine::set_matrix(const matrix& m) { m_matrix = m; }
 
-void render_handler_engine::set_cxform(const cxform& cx)
-{
-	m_cxform = cx;
-}
+void render_handler_engine::set_cxform(const cxform& cx) { m_cxform = cx; }
 
 void render_handler_engine::fill_style_disable(int fill_side)
 {
@@ -374,10 +351,7 @@ void render_handler_engine::fill_style_bitmap(int fill_side, bitmap_info* bitmap
 		s.m_color[i] = uint8_t(s.m_cxform.m_[i][0] * 255.0f);
 }
 
-void render_handler_engine::line_style_disable()
-{
-	m_styles[2].m_mode = 0;
-}
+void render_handler_engine::line_style_disable() { m_styles[2].m_mode = 0; }
 
 void render_handler_engine::line_style_color(rgba color)
 {
@@ -390,10 +364,7 @@ void render_handler_engine::line_style_color(rgba color)
 	s.m_color[3] = c.m_a;
 }
 
-void render_handler_engine::line_style_width(float width)
-{
-	m_styles[2].m_width = width;
-}
+void render_handler_engine::line_style_width(float width) { m_styles[2].m_width = width; }
 
 void render_handler_engine::set_wrap(engine::video::ITexture* texture, engine::video::E_TEXTURE_CLAMP wrap)
 {
@@ -409,8 +380,7 @@ void render_handler_engine::apply_fill_style(const fill_style& style, int n)
 {
 	if (style.m_mode == 1)
 		m_material.setTexture(0, nullptr);
-	else if (style.m_mode == 2 || style.m_mode == 3)
-	{
+	else if (style.m_mode == 2 || style.m_mode == 3) {
 		bitmap_info* bitmap = style.m_bitmap;
 		bitmap_info_ogl* b = engine_bitmap(bitmap);
 		if (b)
@@ -423,8 +393,7 @@ void render_handler_engine::apply_fill_style(const fill_style& style, int n)
 		const matrix& m = style.m_bitmap_matrix;
 		const float w = bitmap && bitmap->get_width() > 0 ? float(bitmap->get_width()) : 1.0f;
 		const float h = bitmap && bitmap->get_height() > 0 ? float(bitmap->get_height()) : 1.0f;
-		for (int i = 0; i < n; ++i)
-		{
+		for (int i = 0; i < n; ++i) {
 			const float x = m_positions[i].X;
 			const float y = m_positions[i].Y;
 			m_tex_coords[i] = vector2df((m.m_[0][0] * x + m.m_[0][1] * y + m.m_[0][2]) / w,
@@ -449,8 +418,7 @@ void render_handler_engine::draw_mesh(const void* coords, int n, E_PRIMITIVE_TYP
 		return;
 	grow_scratch(n + 2);
 	const float* xy = static_cast<const float*>(coords);
-	for (int i = 0; i < n; ++i)
-	{
+	for (int i = 0; i < n; ++i) {
 		m_positions[i] = vector3df(xy[2 * i], xy[2 * i + 1], m_mask_depth);
 		m_tex_coords[i] = vector2df(0.0f, 0.0f);
 	}
@@ -506,12 +474,10 @@ void render_handler_engine::draw_lines(const vector3df* points, int vertex_count
 	// Drawn in pieces that 16-bit indices reach, each piece starting on the
 	// last point of the one before.
 	const int max_piece = BufferedRenderer::MAX_VERTICES_PER_DRAW - 1;
-	for (int first = 0; first < vertex_count - 1; first += max_piece - 1)
-	{
+	for (int first = 0; first < vertex_count - 1; first += max_piece - 1) {
 		const int n = vertex_count - first < max_piece ? vertex_count - first : max_piece;
 		grow_scratch(n);
-		for (int i = 0; i < n; ++i)
-		{
+		for (int i = 0; i < n; ++i) {
 			m_positions[i] = points[first + i];
 			m_colors[i] = color;
 			m_indices[i] = uint16_t(i);
@@ -542,14 +508,12 @@ void render_handler_engine::record(bitmap_info* bitmap, const vector3df* positio
 	e.m_wrap_s = 0;
 	e.m_wrap_t = 0;
 	bitmap_info_ogl* b = engine_bitmap(bitmap);
-	if (engine::video::ITexture* texture = b ? b->get_texture() : nullptr)
-	{
+	if (engine::video::ITexture* texture = b ? b->get_texture() : nullptr) {
 		e.m_wrap_s = texture->getWrapS();
 		e.m_wrap_t = texture->getWrapT();
 	}
 	e.m_thickness = thickness;
-	for (int i = 0; i < n; ++i)
-	{
+	for (int i = 0; i < n; ++i) {
 		m_render_cache->m_positions.push_back(positions[i].X);
 		m_render_cache->m_positions.push_back(positions[i].Y);
 		m_render_cache->m_positions.push_back(positions[i].Z);
@@ -580,8 +544,7 @@ void render_handler_engine::draw_bitmap(const matrix& m, bitmap_info* bitmap, co
 	grow_scratch(4);
 	const vector3df corners[4] = {p0, p1, p2, p3};
 	const SColor c(color.m_a, color.m_r, color.m_g, color.m_b);
-	for (int i = 0; i < 4; ++i)
-	{
+	for (int i = 0; i < 4; ++i) {
 		m_positions[i] = vector3df(snap(corners[i].X), snap(corners[i].Y), m_mask_depth);
 		m_colors[i] = c;
 	}
@@ -599,18 +562,15 @@ void render_handler_engine::draw(render_cache* cache)
 	if (!cache)
 		return;
 	const int vertices = cache->m_positions.size() / 3;
-	for (int k = 0; k < cache->m_entries.size(); ++k)
-	{
+	for (int k = 0; k < cache->m_entries.size(); ++k) {
 		const render_cache::entry& e = cache->m_entries[k];
 		if (e.m_first_vertex < 0 || e.m_vertex_count <= 0 || e.m_first_vertex + e.m_vertex_count > vertices ||
 		    (e.m_first_vertex + e.m_vertex_count) * 2 > cache->m_tex_coords.size())
 			continue;
 		const int n = e.m_vertex_count;
-		if (e.m_type == engine::scene::EPT_LINE_STRIP)
-		{
+		if (e.m_type == engine::scene::EPT_LINE_STRIP) {
 			m_line_points.resize(n);
-			for (int i = 0; i < n; ++i)
-			{
+			for (int i = 0; i < n; ++i) {
 				float* p = &cache->m_positions[(e.m_first_vertex + i) * 3];
 				if (m_mask_level > 0)
 					p[2] = m_mask_depth;
@@ -623,15 +583,13 @@ void render_handler_engine::draw(render_cache* cache)
 		bitmap_info_ogl* b = engine_bitmap(e.m_bitmap);
 		engine::video::ITexture* texture = b ? b->get_texture() : nullptr;
 		m_material.setTexture(0, texture);
-		if (texture)
-		{
+		if (texture) {
 			texture->setWrapS(engine::video::E_TEXTURE_CLAMP(e.m_wrap_s));
 			texture->setWrapT(engine::video::E_TEXTURE_CLAMP(e.m_wrap_t));
 		}
 		m_buffered.setMaterial(m_material);
 		grow_scratch(n);
-		for (int i = 0; i < n; ++i)
-		{
+		for (int i = 0; i < n; ++i) {
 			float* p = &cache->m_positions[(e.m_first_vertex + i) * 3];
 			if (m_mask_level > 0)
 				p[2] = m_mask_depth;
@@ -661,8 +619,7 @@ void render_handler_engine::begin_submit_mask()
 {
 	m_buffered.flush();
 	++m_mask_level;
-	if (m_mask_level > MAX_MASK_LEVELS)
-	{
+	if (m_mask_level > MAX_MASK_LEVELS) {
 		// Drawn into nothing: neither colour nor depth.
 		if (!m_mask_warned)
 			log_warning("masks nested more than %d deep: the deeper ones clip nothing\n", MAX_MASK_LEVELS);
@@ -690,14 +647,12 @@ bool render_handler_engine::process_mask_intersection(const vector3df* positions
 	if (m_mask_excess > 0)
 		return true;
 	m_mask_scratch.resize(0);
-	for (int i = 2; i < n; ++i)
-	{
+	for (int i = 2; i < n; ++i) {
 		m_mask_scratch.push_back(vector2df(positions[i - 2].X, positions[i - 2].Y));
 		m_mask_scratch.push_back(vector2df(positions[i - 1].X, positions[i - 1].Y));
 		m_mask_scratch.push_back(vector2df(positions[i].X, positions[i].Y));
 	}
-	if (m_mask_level == 1)
-	{
+	if (m_mask_level == 1) {
 		mask_list(1).append(&m_mask_scratch[0], m_mask_scratch.size());
 		return false;
 	}
@@ -735,26 +690,22 @@ void render_handler_engine::intersect_mask_level()
 	const array<vector2df>& below = mask_list(m_mask_level - 1);
 	array<vector2df>& out = mask_list(m_mask_level);
 	const uint64_t key = hash_points(m_mask_shape, hash_points(below, 0xCBF29CE484222325ull));
-	for (int i = 0; i < m_mask_cache.size(); ++i)
-	{
+	for (int i = 0; i < m_mask_cache.size(); ++i) {
 		mask_cache_entry* e = m_mask_cache[i];
-		if (e->key == key && same_points(e->below, below) && same_points(e->shape, m_mask_shape))
-		{
+		if (e->key == key && same_points(e->below, below) && same_points(e->shape, m_mask_shape)) {
 			out = e->result;
 			e->frame = m_frame;
 			m_mask_shape.resize(0);
 			return;
 		}
 	}
-	if (!m_intersector.intersect(below, m_mask_shape, &out))
-	{
+	if (!m_intersector.intersect(below, m_mask_shape, &out)) {
 		if (!m_mask_cut_warned)
 			log_warning("nested mask too complex to intersect; the rest of it is left out\n");
 		m_mask_cut_warned = true;
 	}
 	const int vertices = below.size() + m_mask_shape.size() + out.size();
-	if (vertices <= MAX_MASK_CACHE_VERTICES)
-	{
+	if (vertices <= MAX_MASK_CACHE_VERTICES) {
 		int held = 0;
 		for (int i = 0; i < m_mask_cache.size(); ++i)
 			held += m_mask_cache[i]->vertices();
@@ -769,8 +720,7 @@ void render_handler_engine::intersect_mask_level()
 			delete m_mask_cache[oldest];
 			m_mask_cache.remove(oldest);
 		}
-		if (mask_cache_entry* e = new mask_cache_entry)
-		{
+		if (mask_cache_entry* e = new mask_cache_entry) {
 			e->key = key;
 			e->below = below;
 			e->shape = m_mask_shape;
@@ -786,12 +736,10 @@ void render_handler_engine::drop_stale_mask_cache()
 {
 	// Kept while used by the frame before.
 	for (int i = 0; i < m_mask_cache.size();)
-		if (m_mask_cache[i]->frame + 1 < m_frame)
-		{
+		if (m_mask_cache[i]->frame + 1 < m_frame) {
 			delete m_mask_cache[i];
 			m_mask_cache.remove(i);
-		}
-		else
+		} else
 			++i;
 }
 
@@ -803,11 +751,9 @@ void render_handler_engine::render_mask_intersection()
 	vector3df positions[MASK_BATCH];
 	vector2df tex_coords[MASK_BATCH];
 	SColor colors[MASK_BATCH];
-	for (int first = 0; first < list.size(); first += MASK_BATCH)
-	{
+	for (int first = 0; first < list.size(); first += MASK_BATCH) {
 		const int n = list.size() - first < MASK_BATCH ? list.size() - first : MASK_BATCH;
-		for (int i = 0; i < n; ++i)
-		{
+		for (int i = 0; i < n; ++i) {
 			positions[i] = vector3df(list[first + i].X, list[first + i].Y, m_mask_depth);
 			tex_coords[i] = vector2df(0.0f, 0.0f);
 			colors[i] = SColor(255, 255, 255, 255);
@@ -819,8 +765,7 @@ void render_handler_engine::render_mask_intersection()
 
 void render_handler_engine::end_submit_mask()
 {
-	if (m_mask_level >= 2 && m_mask_excess == 0)
-	{
+	if (m_mask_level >= 2 && m_mask_excess == 0) {
 		intersect_mask_level();
 		render_mask_intersection();
 	}
@@ -836,9 +781,8 @@ void render_handler_engine::disable_mask()
 {
 	m_buffered.flush();
 	if (m_mask_level <= 0)
-		return;   // no mask to end
-	if (m_mask_excess > 0)
-	{
+		return; // no mask to end
+	if (m_mask_excess > 0) {
 		// Back to the deepest level that clips, which is still in the depth buffer.
 		--m_mask_excess;
 		--m_mask_level;
@@ -854,8 +798,7 @@ void render_handler_engine::disable_mask()
 	m_material.setFlag(engine::video::EMF_ZBUFFER, false);
 	m_material.setFlag(engine::video::EMF_ZWRITE_ENABLE, false);
 	m_driver->setColorMask(true, true, true, true);
-	if (m_mask_level >= 1)
-	{
+	if (m_mask_level >= 1) {
 		m_material.setFlag(engine::video::EMF_ZBUFFER, true);
 		m_material.setZBufferFunc(engine::video::ECFN_LESSEQUAL);
 		m_material.setFlag(engine::video::EMF_ZWRITE_ENABLE, true);
@@ -869,10 +812,7 @@ void render_handler_engine::disable_mask()
 	}
 }
 
-void render_handler_engine::flush()
-{
-	m_buffered.flush();
-}
+void render_handler_engine::flush() { m_buffered.flush(); }
 
 bool render_handler_engine::is_visible(const rect& bound)
 {
@@ -880,24 +820,12 @@ bool render_handler_engine::is_visible(const rect& bound)
 	         m_frame_height < bound.m_y_min);
 }
 
-void render_handler_engine::reset()
-{
-	m_driver->setMaterial(SMaterial());
-}
+void render_handler_engine::reset() { m_driver->setMaterial(SMaterial()); }
 
-void render_handler_engine::begin_display_callback()
-{
-	m_buffered.flush();
-}
+void render_handler_engine::begin_display_callback() { m_buffered.flush(); }
 
-void render_handler_engine::end_display_callback()
-{
-	apply_flash_transforms();
-}
+void render_handler_engine::end_display_callback() { apply_flash_transforms(); }
 
-int render_handler_engine::get_orientation() const
-{
-	return int(m_driver->getOrthoOrientation());
-}
+int render_handler_engine::get_orientation() const { return int(m_driver->getOrthoOrientation()); }
 
 } // namespace flash

@@ -47,8 +47,7 @@ void toggle_style(int style)
 	if (style < 0)
 		return;
 	for (int o = 0; o < s_open_styles.size(); ++o)
-		if (s_open_styles[o] == style)
-		{
+		if (s_open_styles[o] == style) {
 			s_open_styles.remove(o);
 			return;
 		}
@@ -93,8 +92,7 @@ void peel_off_and_emit(int i, int j, float y0, float y1)
 		return;
 	s_sweep_pieces += j - i;
 	s_band.resize(0);
-	for (int k = i; k < j; ++k)
-	{
+	for (int k = i; k < j; ++k) {
 		fill_segment& seg = s_segments[k];
 		// At its end a segment's x is its end's exactly, so that the next band's
 		// trapezoid continues this one's strip.
@@ -108,28 +106,23 @@ void peel_off_and_emit(int i, int j, float y0, float y1)
 		std::sort(&s_band[0], &s_band[0] + s_band.size(), by_x);
 
 	// Crossings inside the band: the ends change places; cancelling pairs go.
-	for (int k = 0; k + 1 < s_band.size();)
-	{
+	for (int k = 0; k + 1 < s_band.size();) {
 		fill_segment& a = s_band[k];
 		fill_segment& b = s_band[k + 1];
-		if (a.m_end.m_x > b.m_end.m_x)
-		{
+		if (a.m_end.m_x > b.m_end.m_x) {
 			std::swap(a.m_end.m_x, b.m_end.m_x);
-			if (std::fabs(a.m_begin.m_x - b.m_begin.m_x) < std::fabs(a.m_end.m_x - b.m_end.m_x))
-			{
+			if (std::fabs(a.m_begin.m_x - b.m_begin.m_x) < std::fabs(a.m_end.m_x - b.m_end.m_x)) {
 				std::swap(a.m_left_style, b.m_left_style);
 				std::swap(a.m_right_style, b.m_right_style);
 				std::swap(a.m_line_style, b.m_line_style);
 			}
 			++k;
-		}
-		else if (a.m_begin.m_x == b.m_begin.m_x && a.m_end.m_x == b.m_end.m_x && a.m_left_style == b.m_right_style &&
-		         a.m_right_style == b.m_left_style)
+		} else if (a.m_begin.m_x == b.m_begin.m_x && a.m_end.m_x == b.m_end.m_x && a.m_left_style == b.m_right_style &&
+		           a.m_right_style == b.m_left_style)
 		{
 			s_band.remove(k + 1);
 			s_band.remove(k);
-		}
-		else
+		} else
 			++k;
 	}
 
@@ -139,11 +132,9 @@ void peel_off_and_emit(int i, int j, float y0, float y1)
 	// one style between two edges; a path crossing itself or contours
 	// overlapping fill even-odd.
 	s_open_styles.resize(0);
-	for (int k = 0; k + 1 < s_band.size(); ++k)
-	{
+	for (int k = 0; k + 1 < s_band.size(); ++k) {
 		const fill_segment& l = s_band[k];
-		if (l.m_left_style != l.m_right_style)
-		{
+		if (l.m_left_style != l.m_right_style) {
 			toggle_style(l.m_left_style);
 			toggle_style(l.m_right_style);
 		}
@@ -171,8 +162,7 @@ float first_crossing(int i, int j, float y0, float y1)
 	if (j - i < 2)
 		return y1;
 	s_band.resize(0);
-	for (int k = i; k < j; ++k)
-	{
+	for (int k = i; k < j; ++k) {
 		fill_segment piece = s_segments[k];
 		piece.m_begin = point(x_at(piece, y0), y0);
 		piece.m_end = point(x_at(piece, y1), y1);
@@ -180,8 +170,7 @@ float first_crossing(int i, int j, float y0, float y1)
 	}
 	std::sort(&s_band[0], &s_band[0] + s_band.size(), by_x);
 	float lowest = y1;
-	for (int k = 0; k + 1 < s_band.size(); ++k)
-	{
+	for (int k = 0; k + 1 < s_band.size(); ++k) {
 		const fill_segment& a = s_band[k];
 		const fill_segment& b = s_band[k + 1];
 		const float d0 = b.m_begin.m_x - a.m_begin.m_x;
@@ -200,10 +189,8 @@ void sweep()
 	const int n = s_segments.size();
 	sort_segments(0, n);
 	int i = 0;
-	while (i < n)
-	{
-		if (s_sweep_pieces > MAX_SWEEP_PIECES)
-		{
+	while (i < n) {
+		if (s_sweep_pieces > MAX_SWEEP_PIECES) {
 			if (!s_sweep_warned)
 				log_warning("shape too complex to fill; the rest of its fill is left out\n");
 			s_sweep_warned = true;
@@ -214,8 +201,7 @@ void sweep()
 		while (j < n && s_segments[j].m_begin.m_y <= y0)
 			++j;
 		sort_segments(i, j);
-		if (j < n && s_segments[i].m_end.m_y > s_segments[j].m_begin.m_y)
-		{
+		if (j < n && s_segments[i].m_end.m_y > s_segments[j].m_begin.m_y) {
 			peel_off_and_emit(i, j, y0, first_crossing(i, j, y0, s_segments[j].m_begin.m_y));
 			continue;
 		}
@@ -231,10 +217,8 @@ void flatten(const point& p0, const point& c, const point& p1, int depth)
 	const point m((p0.m_x + p1.m_x) * 0.5f, (p0.m_y + p1.m_y) * 0.5f);
 	const point q((m.m_x + c.m_x) * 0.5f, (m.m_y + c.m_y) * 0.5f);
 	const float deviation = std::fabs(m.m_x - q.m_x) + std::fabs(m.m_y - q.m_y);
-	if (!(deviation >= s_tolerance) || depth >= MAX_CURVE_DEPTH || s_curve_segments >= MAX_CURVE_SEGMENTS)
-	{
-		if (s_curve_segments >= MAX_CURVE_SEGMENTS && !s_budget_warned)
-		{
+	if (!(deviation >= s_tolerance) || depth >= MAX_CURVE_DEPTH || s_curve_segments >= MAX_CURVE_SEGMENTS) {
+		if (s_curve_segments >= MAX_CURVE_SEGMENTS && !s_budget_warned) {
 			log_warning("shape has too many curve segments; remaining curves are drawn as chords\n");
 			s_budget_warned = true;
 		}
@@ -291,8 +275,7 @@ void add_line_segment(float x, float y)
 {
 	const point p(sane(x), sane(y));
 	fill_segment seg(s_last_point, p, s_left_style, s_right_style, s_line_style);
-	if (seg.m_end.m_y < seg.m_begin.m_y)
-	{
+	if (seg.m_end.m_y < seg.m_begin.m_y) {
 		std::swap(seg.m_begin, seg.m_end);
 		std::swap(seg.m_left_style, seg.m_right_style);
 	}
@@ -305,8 +288,7 @@ void add_curve_segment(float cx, float cy, float ax, float ay)
 {
 	const point c(sane(cx), sane(cy));
 	const point a(sane(ax), sane(ay));
-	if (c.m_x == a.m_x && c.m_y == a.m_y)
-	{
+	if (c.m_x == a.m_x && c.m_y == a.m_y) {
 		add_line_segment(a.m_x, a.m_y);
 		return;
 	}
@@ -332,15 +314,9 @@ void end_shape()
 	s_accepter = nullptr;
 }
 
-int get_curve_segment_count()
-{
-	return s_curve_segments;
-}
+int get_curve_segment_count() { return s_curve_segments; }
 
-int get_sweep_piece_count()
-{
-	return s_sweep_pieces;
-}
+int get_sweep_piece_count() { return s_sweep_pieces; }
 
 } // namespace tesselate
 } // namespace flash

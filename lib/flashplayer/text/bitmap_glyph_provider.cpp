@@ -20,20 +20,15 @@ uint32_t be32(const unsigned char* p)
 	return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
-int be16(const unsigned char* p)
-{
-	return int(p[0]) << 8 | int(p[1]);
-}
+int be16(const unsigned char* p) { return int(p[0]) << 8 | int(p[1]); }
 } // namespace
 
 bitmap_font_entity::bitmap_font_entity(bitmap_glyph_provider* provider, const fl_string& file, uint32_t serial)
-	: m_filename(file), m_provider(provider), m_serial(serial)
+    : m_filename(file), m_provider(provider), m_serial(serial)
 {
 }
 
-bitmap_font_entity::~bitmap_font_entity()
-{
-}
+bitmap_font_entity::~bitmap_font_entity() {}
 
 bitmap_info* bitmap_font_entity::get_char_image(uint16_t code, int pixel_size, rect* bounds, float* advance)
 {
@@ -41,14 +36,12 @@ bitmap_info* bitmap_font_entity::get_char_image(uint16_t code, int pixel_size, r
 	bitmap_glyph_texture_cache* atlas = m_provider ? m_provider->get_texture_cache() : nullptr;
 	const int key = int(code) | (pixel_size << 16);
 	entry e;
-	if (!m_glyphs.get(key, &e))
-	{
+	if (!m_glyphs.get(key, &e)) {
 		bitmap_glyph_data data;
 		bitmap_glyph_metrics metrics;
 		if (!get_char_image(&data, code, pixel_size, &metrics))
 			return nullptr;
-		if (!atlas)
-		{
+		if (!atlas) {
 			log_warning("bitmap texture cache not initialized\n");
 			return nullptr;
 		}
@@ -65,9 +58,7 @@ bitmap_info* bitmap_font_entity::get_char_image(uint16_t code, int pixel_size, r
 		e.m_bounds.m_y_min = float(metrics.m_baseline) / float(metrics.m_cell_height) * e.m_bounds.m_y_max;
 		e.m_advance = float(metrics.m_advance) * 20.0f;
 		m_glyphs.add(key, e);
-	}
-	else if (atlas)
-	{
+	} else if (atlas) {
 		// The atlas may have dropped the glyph since: write it again.
 		rect region;
 		bitmap_glyph_data data;
@@ -86,11 +77,10 @@ bitmap_info* bitmap_font_entity::get_char_image(uint16_t code, int pixel_size, r
 
 default_bitmap_font_entity::default_bitmap_font_entity(bitmap_glyph_provider* provider, const fl_string& file,
                                                        uint32_t serial)
-	: bitmap_font_entity(provider, file, serial)
+    : bitmap_font_entity(provider, file, serial)
 {
 	fl_file* in = new fl_file(file.c_str(), "rb");
-	if (in->get_error() != fl_file::FL_NO_ERROR)
-	{
+	if (in->get_error() != fl_file::FL_NO_ERROR) {
 		delete in;
 		in = nullptr;
 	}
@@ -99,7 +89,7 @@ default_bitmap_font_entity::default_bitmap_font_entity(bitmap_glyph_provider* pr
 
 default_bitmap_font_entity::default_bitmap_font_entity(bitmap_glyph_provider* provider, const fl_string& name,
                                                        fl_file* in, bool keep_whole_file, uint32_t serial)
-	: bitmap_font_entity(provider, name, serial)
+    : bitmap_font_entity(provider, name, serial)
 {
 	open(in, keep_whole_file);
 }
@@ -119,49 +109,43 @@ void default_bitmap_font_entity::open(fl_file* in, bool keep_whole_file)
 	in->set_position(0);
 	bool ok = m_file_length >= HEADER_SIZE + 4 && m_header.resize(HEADER_SIZE) &&
 	          in->read_fully(&m_header, HEADER_SIZE) == HEADER_SIZE;
-	if (ok)
-	{
+	if (ok) {
 		const uint32_t pixel_size = read_uint32(28);
 		m_size_scale = pixel_size ? 1024.0f / 20.0f : 1.0f;
 		// The offset table must lie in the file.
 		const uint32_t n = read_uint32(12);
 		const int64_t table_end = int64_t(HEADER_SIZE) + 4 * (int64_t(n) + 1);
 		ok = n > 0 && table_end <= m_file_length;
-		if (ok)
-		{
+		if (ok) {
 			m_header.resize(int(table_end));
 			in->set_position(0);
 			ok = in->read_fully(&m_header, int(table_end)) == int(table_end);
 		}
 		const uint32_t cell_width = read_uint32(16);
 		const uint32_t cell_height = read_uint32(20);
-		if (ok && (cell_width == 0 || cell_height == 0 || cell_width > uint32_t(MAX_CELL_PIXELS) ||
-		           cell_height > uint32_t(MAX_CELL_PIXELS) ||
-		           uint64_t(cell_width) * cell_height > uint64_t(MAX_CELL_PIXELS)))
+		if (ok &&
+		    (cell_width == 0 || cell_height == 0 || cell_width > uint32_t(MAX_CELL_PIXELS) ||
+		     cell_height > uint32_t(MAX_CELL_PIXELS) || uint64_t(cell_width) * cell_height > uint64_t(MAX_CELL_PIXELS)))
 			ok = false;
 		if (ok)
 			m_count = int(n);
 	}
-	if (!ok)
-	{
+	if (!ok) {
 		log_warning("bitmap font '%s' is not a font file\n", m_filename.c_str());
 		m_header.resize(0);
 		m_count = 0;
 		delete in;
 		return;
 	}
-	if (keep_whole_file)
-	{
+	if (keep_whole_file) {
 		m_rest = new membuf;
 		const int rest = m_file_length - m_header.size();
-		if (!m_rest->resize(rest) || in->read_fully(m_rest, rest) != rest)
-		{
+		if (!m_rest->resize(rest) || in->read_fully(m_rest, rest) != rest) {
 			m_count = 0;
 			log_warning("bitmap font '%s' could not be read\n", m_filename.c_str());
 		}
 		delete in;
-	}
-	else
+	} else
 		m_file = in;
 }
 
@@ -188,46 +172,39 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, uint16_
 	const unsigned char* record;
 	if (m_rest)
 		record = &(*m_rest)[int(start) - header_size];
-	else if (m_file)
-	{
+	else if (m_file) {
 		if (m_record.size() < length && !m_record.resize(length))
 			return false;
 		if (m_file->set_position(int(start)) != 0 || m_file->read_bytes(m_record.data(), length) != length)
 			return false;
 		record = &m_record[0];
-	}
-	else
+	} else
 		return false;
 
 	const int cell_width = int(read_uint32(16));
 	const int cell_height = int(read_uint32(20));
 	const int left = be16(record);
 	const int right = be16(record + 2);
-	if (data)
-	{
+	if (data) {
 		const int count = cell_width * cell_height;
 		m_pixels.resize(count);
 		int at = 4;
 		int filled = 0;
-		while (filled < count)
-		{
+		while (filled < count) {
 			if (at >= length)
 				return false;
 			const int c = record[at++];
 			const int run = (c & 0x7F) + 1;
 			if (filled + run > count)
 				return false;
-			if (c & 0x80)
-			{
+			if (c & 0x80) {
 				if (at + 4 > length)
 					return false;
 				const uint32_t v = be32(record + at);
 				at += 4;
 				for (int k = 0; k < run; ++k)
 					m_pixels[filled++] = v;
-			}
-			else
-			{
+			} else {
 				if (at + 4 * run > length)
 					return false;
 				for (int k = 0; k < run; ++k, at += 4)
@@ -239,8 +216,7 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, uint16_
 		data->m_height = cell_height;
 		data->m_pixels = &m_pixels[0];
 	}
-	if (metrics)
-	{
+	if (metrics) {
 		// The advance is in em units of the size asked for: the glyph keeps its
 		// pixels at every size, so at twice its own size it steps half as many
 		// units. A size below one pixel is taken as 1, not divided by 0.
@@ -256,7 +232,7 @@ bool default_bitmap_font_entity::get_char_image(bitmap_glyph_data* data, uint16_
 }
 
 bitmap_glyph_provider::bitmap_glyph_provider(int atlas_width, int atlas_height, bool keep_whole_file)
-	: m_keep_whole_file(keep_whole_file)
+    : m_keep_whole_file(keep_whole_file)
 {
 	if (atlas_width > 0 && atlas_height > 0)
 		m_atlas = new bitmap_glyph_texture_cache(atlas_width, atlas_height);
@@ -288,14 +264,11 @@ bitmap_font_entity* bitmap_glyph_provider::get_font_entity(const fl_string& name
 		return found.get_ptr();
 	char buffer[256];
 	std::memset(buffer, 0, sizeof(buffer));
-	if (::get_fontfile(name.c_str(), bold, italic, buffer, int(sizeof(buffer))))
-	{
+	if (::get_fontfile(name.c_str(), bold, italic, buffer, int(sizeof(buffer)))) {
 		buffer[sizeof(buffer) - 1] = 0;
-		if (std::strstr(buffer, ".fnt") || std::strstr(buffer, ".FNT"))
-		{
+		if (std::strstr(buffer, ".fnt") || std::strstr(buffer, ".FNT")) {
 			for (auto it = m_fonts.begin(); !it.is_end(); ++it)
-				if (it->second && std::strcmp(it->second->m_filename.c_str(), buffer) == 0)
-				{
+				if (it->second && std::strcmp(it->second->m_filename.c_str(), buffer) == 0) {
 					found = it->second;
 					break;
 				}

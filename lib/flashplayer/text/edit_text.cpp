@@ -39,8 +39,7 @@ int byte_offset(const fl_string& text, int chars)
 {
 	const char* start = text.c_str();
 	const char* p = start;
-	for (int i = 0; i < chars && *p; ++i)
-	{
+	for (int i = 0; i < chars && *p; ++i) {
 		const char* before = p;
 		decode_next_unicode_character(&p);
 		if (p == before)
@@ -53,12 +52,12 @@ int byte_offset(const fl_string& text, int chars)
 // a line, opening brackets never end one.
 bool never_starts_line(uint32_t c)
 {
-	static const uint16_t marks[] = {
-	    0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x30FB, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0xFF09, 0x300D, 0x300F, 0x3011,
-	    0x3015, 0x3009, 0x300B, 0x3019, 0x3017, 0xFF5D, 0xFF3D, 0x30FC, 0x2026, 0x2025, 0x3005, 0x309D, 0x309E,
-	    0x30FD, 0x30FE, 0x301C, 0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E,
-	    0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5, 0x30F6,
-	    ',', '.', ':', ';', '!', '?', ')', ']', '}'};
+	static const uint16_t marks[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x30FB, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF01, 0xFF09,
+	                                 0x300D, 0x300F, 0x3011, 0x3015, 0x3009, 0x300B, 0x3019, 0x3017, 0xFF5D, 0xFF3D,
+	                                 0x30FC, 0x2026, 0x2025, 0x3005, 0x309D, 0x309E, 0x30FD, 0x30FE, 0x301C, 0x3041,
+	                                 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E, 0x30A1,
+	                                 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE, 0x30F5,
+	                                 0x30F6, ',',    '.',    ':',    ';',    '!',    '?',    ')',    ']',    '}'};
 	for (uint16_t m : marks)
 		if (c == m)
 			return true;
@@ -67,8 +66,8 @@ bool never_starts_line(uint32_t c)
 
 bool never_ends_line(uint32_t c)
 {
-	static const uint16_t marks[] = {0x300C, 0x300E, 0x3010, 0x3014, 0x3008, 0x300A, 0x3018, 0x3016,
-	                                 0xFF08, 0xFF5B, 0xFF3B, '(', '[', '{'};
+	static const uint16_t marks[] = {0x300C, 0x300E, 0x3010, 0x3014, 0x3008, 0x300A, 0x3018,
+	                                 0x3016, 0xFF08, 0xFF5B, 0xFF3B, '(',    '[',    '{'};
 	for (uint16_t m : marks)
 		if (c == m)
 			return true;
@@ -92,8 +91,7 @@ int char_count(const fl_string& text)
 {
 	int n = 0;
 	const char* p = text.c_str();
-	while (*p)
-	{
+	while (*p) {
 		const char* before = p;
 		decode_next_unicode_character(&p);
 		if (p == before)
@@ -103,18 +101,12 @@ int char_count(const fl_string& text)
 	return n;
 }
 
-fl_string cut_to_chars(const fl_string& text, int chars)
-{
-	return fl_string(text.c_str(), byte_offset(text, chars));
-}
+fl_string cut_to_chars(const fl_string& text, int chars) { return fl_string(text.c_str(), byte_offset(text, chars)); }
 
 int s_missing_glyph_messages = 0;
 
 // Filter values as the bytes the glyph passes take: 0 to 255.
-uint8_t byte_of(float v)
-{
-	return v > 0.0f ? (v < 255.0f ? uint8_t(int(v)) : 255) : 0;
-}
+uint8_t byte_of(float v) { return v > 0.0f ? (v < 255.0f ? uint8_t(int(v)) : 255) : 0; }
 } // namespace
 
 // Script sizes may be anything: held to what an int keeps (NaN gives 0).
@@ -128,19 +120,19 @@ int size_in_twips(float size)
 // --- definitions -------------------------------------------------------------
 
 edit_text_character_def::edit_text_character_def(player* owner, movie_definition* m)
-	: character_def(owner), m_root_def(m)
+    : character_def(owner), m_root_def(m)
 {
 }
 
 edit_text_character_def::edit_text_character_def(player* owner, int width, int height)
-	: character_def(owner), m_root_def(nullptr), m_rect(0.0f, float(width) * 20.0f, 0.0f, float(height) * 20.0f),
-	  m_font(new font(owner))
+    : character_def(owner),
+      m_root_def(nullptr),
+      m_rect(0.0f, float(width) * 20.0f, 0.0f, float(height) * 20.0f),
+      m_font(new font(owner))
 {
 }
 
-edit_text_character_def::~edit_text_character_def()
-{
-}
+edit_text_character_def::~edit_text_character_def() {}
 
 void edit_text_character_def::read(stream* in, int, movie_definition* m)
 {
@@ -155,16 +147,15 @@ void edit_text_character_def::read(stream* in, int, movie_definition* m)
 	const bool has_color = in->read_bool();
 	const bool has_max_length = in->read_bool();
 	const bool has_font = in->read_bool();
-	in->read_bool();   // has font class: no class name is read
+	in->read_bool(); // has font class: no class name is read
 	m_auto_size = in->read_bool();
 	const bool has_layout = in->read_bool();
 	m_no_select = in->read_bool();
 	m_border = in->read_bool();
-	in->read_bool();   // was static
+	in->read_bool(); // was static
 	m_html = in->read_bool();
 	m_use_outlines = in->read_bool();
-	if (has_font)
-	{
+	if (has_font) {
 		m_font_id = in->read_u16();
 		m_text_height = float(in->read_u16());
 	}
@@ -172,8 +163,7 @@ void edit_text_character_def::read(stream* in, int, movie_definition* m)
 		m_color.read_rgba(in);
 	if (has_max_length)
 		m_max_length = in->read_u16();
-	if (has_layout)
-	{
+	if (has_layout) {
 		m_alignment = in->read_u8();
 		m_left_margin = float(in->read_u16());
 		m_right_margin = float(in->read_u16());
@@ -181,8 +171,7 @@ void edit_text_character_def::read(stream* in, int, movie_definition* m)
 		m_leading = float(in->read_s16());
 	}
 	in->read_string(&m_default_name);
-	if (has_text)
-	{
+	if (has_text) {
 		in->read_string(&m_default_text);
 		removeHTML(m_default_text);
 	}
@@ -200,8 +189,7 @@ void edit_text_character_def::csm_textsetting(stream* in, int)
 
 character* edit_text_character_def::create_character_instance(character* parent, int id)
 {
-	if (!m_font && m_root_def)
-	{
+	if (!m_font && m_root_def) {
 		character_def* def = m_root_def->get_font(m_font_id);
 		if (def && def->is(AS_FONT))
 			m_font = static_cast<font*>(def);
@@ -214,9 +202,16 @@ character* edit_text_character_def::create_character_instance(character* parent,
 // --- instances ---------------------------------------------------------------
 
 edit_text_character::edit_text_character(player* owner, character* parent, edit_text_character_def* def, int id)
-	: character(owner, parent, id), m_color(def->m_color), m_text_height(def->m_text_height), m_font(def->m_font),
-	  m_alignment(def->m_alignment), m_left_margin(def->m_left_margin), m_right_margin(def->m_right_margin),
-	  m_indent(def->m_indent), m_leading(def->m_leading), m_def(def)
+    : character(owner, parent, id),
+      m_color(def->m_color),
+      m_text_height(def->m_text_height),
+      m_font(def->m_font),
+      m_alignment(def->m_alignment),
+      m_left_margin(def->m_left_margin),
+      m_right_margin(def->m_right_margin),
+      m_indent(def->m_indent),
+      m_leading(def->m_leading),
+      m_def(def)
 {
 	m_fill_styles.resize(1);
 	set_text(def->m_default_text, false);
@@ -226,9 +221,7 @@ edit_text_character::edit_text_character(player* owner, character* parent, edit_
 		notify_need_advance();
 }
 
-edit_text_character::~edit_text_character()
-{
-}
+edit_text_character::~edit_text_character() {}
 
 void edit_text_character::set_text(const fl_string& text, bool html)
 {
@@ -249,8 +242,7 @@ as_object* edit_text_character::variable_target(fl_string* name)
 	if (!parent)
 		return nullptr;
 	fl_string path;
-	if (!as_environment::parse_path(var, &path, name))
-	{
+	if (!as_environment::parse_path(var, &path, name)) {
 		*name = var;
 		return parent;
 	}
@@ -272,8 +264,7 @@ const char* edit_text_character::to_string()
 	fl_string name;
 	smart_ptr<as_object> target(variable_target(&name));
 	as_value val;
-	if (target && target->get_member(name, &val) && val.to_object() != this)
-	{
+	if (target && target->get_member(name, &val) && val.to_object() != this) {
 		const fl_string s = val.to_tu_string();
 		if (s != m_text)
 			set_text(s, false);
@@ -281,17 +272,11 @@ const char* edit_text_character::to_string()
 	return m_text.c_str();
 }
 
-void edit_text_character::advance(float)
-{
-	to_string();
-}
+void edit_text_character::advance(float) { to_string(); }
 
 // --- layout ------------------------------------------------------------------
 
-void edit_text_character::store_record(text_glyph_record& record)
-{
-	m_text_glyph_records.push_back(record);
-}
+void edit_text_character::store_record(text_glyph_record& record) { m_text_glyph_records.push_back(record); }
 
 void edit_text_character::align_line(int alignment, int first_record, float line_end)
 {
@@ -322,13 +307,10 @@ void edit_text_character::format_text(bool html)
 	m_text_bounds = rect(0.0f, 0.0f, 0.0f, 0.0f);
 	if (!m_font)
 		return;
-	if (html)
-	{
+	if (html) {
 		html_reader reader;
 		reader.parse(this);
-	}
-	else
-	{
+	} else {
 		text_attributes a;
 		a.m_font = m_font;
 		a.m_size = size_in_twips(m_text_height);
@@ -336,11 +318,9 @@ void edit_text_character::format_text(bool html)
 		append_text(m_text, a, false);
 	}
 	align_line(m_alignment, m_line_start_record, m_xpen);
-	if (!m_def->m_multiline && m_text_glyph_records.size() >= 2)
-	{
+	if (!m_def->m_multiline && m_text_glyph_records.size() >= 2) {
 		float top = 0.0f;
-		for (int i = 0; i < m_text_glyph_records.size(); ++i)
-		{
+		for (int i = 0; i < m_text_glyph_records.size(); ++i) {
 			const text_style& s = m_text_glyph_records[i].m_style;
 			if (s.m_has_y_offset && s.m_y_offset > top)
 				top = s.m_y_offset;
@@ -371,21 +351,17 @@ void edit_text_character::append_text(const fl_string& text, const text_attribut
 
 	text_glyph_record rec;
 	float y = baseline;
-	if (m_text_glyph_records.size() > 0)
-	{
+	if (m_text_glyph_records.size() > 0) {
 		rec.m_style = m_text_glyph_records.back().m_style;
 		const float last_y = m_text_glyph_records.back().m_style.m_y_offset;
-		if (last_y < baseline)
-		{
+		if (last_y < baseline) {
 			// The new run is taller: the current line moves down to fit it.
-			for (int i = m_text_glyph_records.size() - 1; i >= 0; --i)
-			{
+			for (int i = m_text_glyph_records.size() - 1; i >= 0; --i) {
 				if (m_text_glyph_records[i].m_style.m_y_offset != last_y)
 					break;
 				m_text_glyph_records[i].m_style.m_y_offset = baseline;
 			}
-		}
-		else
+		} else
 			y = last_y;
 	}
 	const auto start_record = [&](text_glyph_record& r, float rx, float ry) {
@@ -409,8 +385,7 @@ void edit_text_character::append_text(const fl_string& text, const text_attribut
 
 	const char* p = text.c_str();
 	uint32_t prev = 0;
-	for (;;)
-	{
+	for (;;) {
 		const char* before = p;
 		uint32_t c = decode_next_unicode_character(&p);
 		if (c == 0)
@@ -420,8 +395,7 @@ void edit_text_character::append_text(const fl_string& text, const text_attribut
 		if (prev)
 			x += f->get_kerning_adjustment(int(prev), int(c)) * scale;
 		prev = c;
-		if (c == 13 || c == 10)
-		{
+		if (c == 13 || c == 10) {
 			store_record(rec);
 			align_line(m_alignment, m_line_start_record, x);
 			x = line_x;
@@ -429,42 +403,32 @@ void edit_text_character::append_text(const fl_string& text, const text_attribut
 			start_record(rec, x, y);
 			m_last_space_glyph = -1;
 			m_last_space_record = m_line_start_record = m_text_glyph_records.size();
-		}
-		else if (c == 8)
-		{
-			if (rec.m_glyphs.size() > 0)
-			{
+		} else if (c == 8) {
+			if (rec.m_glyphs.size() > 0) {
 				x -= rec.m_glyphs.back().m_advance;
 				rec.m_glyphs.back().m_advance = 0.0f;
 			}
-		}
-		else
-		{
+		} else {
 			uint32_t code = c;
-			if (c == 32 || c == 17)
-			{
+			if (c == 32 || c == 17) {
 				m_last_space_glyph = rec.m_glyphs.size();
 				m_last_space_record = m_text_glyph_records.size();
 				code = 32;
-			}
-			else if (c == 160)
+			} else if (c == 160)
 				code = 32;
-			else if (html && c == '&' && std::strncmp(p, "nbsp;", 5) == 0)
-			{
+			else if (html && c == '&' && std::strncmp(p, "nbsp;", 5) == 0) {
 				code = 32;
 				p += 5;
 			}
 			if (code > 0xFFFF)
 				code = 0xFFFD;
 			glyph g;
-			if (!f->get_glyph(&g, uint16_t(code), pixel_size))
-			{
-				if (s_missing_glyph_messages < 10)
-				{
+			if (!f->get_glyph(&g, uint16_t(code), pixel_size)) {
+				if (s_missing_glyph_messages < 10) {
 					++s_missing_glyph_messages;
 					log_warning("edit_text_character::display() -- missing glyph for char %d -- make sure character "
-					        "shapes for font %s are being exported into your SWF file!\n",
-					        int(code), f->get_name().c_str());
+					            "shapes for font %s are being exported into your SWF file!\n",
+					            int(code), f->get_name().c_str());
 				}
 			}
 			g.m_advance = c == 17 ? 0.0f : g.m_advance * scale;
@@ -473,40 +437,33 @@ void edit_text_character::append_text(const fl_string& text, const text_attribut
 			rec.m_glyphs.push_back(g);
 			x += g.m_advance;
 
-			if (x >= width_limit)
-			{
+			if (x >= width_limit) {
 				store_record(rec);
 				text_glyph_record& stored = m_text_glyph_records.back();
 				y += h + gap;
 				float line_end = x;
 				x = m_left_margin;
 				start_record(rec, x, y);
-				if (m_last_space_glyph < 0)
-				{
+				if (m_last_space_glyph < 0) {
 					// No break point: the glyph that overflowed starts the next line,
 					// with those before it that a break may not part from it.
-					if (stored.m_glyphs.size() > 0)
-					{
+					if (stored.m_glyphs.size() > 0) {
 						const int n = stored.m_glyphs.size();
 						const int carried = glyphs_to_carry(stored.m_glyphs);
-						for (int i = n - carried; i < n; ++i)
-						{
+						for (int i = n - carried; i < n; ++i) {
 							rec.m_glyphs.push_back(stored.m_glyphs[i]);
 							x += stored.m_glyphs[i].m_advance;
 							line_end -= stored.m_glyphs[i].m_advance;
 						}
 						stored.m_glyphs.resize(n - carried);
 					}
-				}
-				else
-				{
+				} else {
 					const int stored_index = m_text_glyph_records.size() - 1;
 					const text_glyph_record& holder = m_text_glyph_records[m_last_space_record];
 					if (m_last_space_glyph < holder.m_glyphs.size())
 						line_end -= holder.m_glyphs[m_last_space_glyph].m_advance;
 					const int first_moved = m_last_space_record == stored_index ? m_last_space_glyph + 1 : 0;
-					for (int i = first_moved; i < stored.m_glyphs.size(); ++i)
-					{
+					for (int i = first_moved; i < stored.m_glyphs.size(); ++i) {
 						rec.m_glyphs.push_back(stored.m_glyphs[i]);
 						x += stored.m_glyphs[i].m_advance;
 						line_end -= stored.m_glyphs[i].m_advance;
@@ -520,8 +477,7 @@ void edit_text_character::append_text(const fl_string& text, const text_attribut
 				m_last_space_record = m_line_start_record = m_text_glyph_records.size();
 			}
 		}
-		if (m_appended_chars < m_cursor)
-		{
+		if (m_appended_chars < m_cursor) {
 			m_xcursor = x;
 			m_ycursor = y;
 		}
@@ -541,8 +497,7 @@ void edit_text_character::append_image(const fl_string& name, int width, int hei
 	character_def* res = find_exported_resource(name);
 	if (res && res->is(AS_BITMAP))
 		bitmap = static_cast<bitmap_character_def*>(res)->get_bitmap_info();
-	else if (texture_loader_callback loader = get_texture_loader())
-	{
+	else if (texture_loader_callback loader = get_texture_loader()) {
 		if (engine::video::ITexture* texture = loader(name.c_str(), width, height))
 			bitmap = render::create_bitmap_info_texture(texture);
 	}
@@ -568,18 +523,15 @@ void edit_text_character::append_image(const fl_string& name, int width, int hei
 	rec.m_style.m_x_offset = std::fmax(0.0f, m_left_margin + m_indent) + m_xpen;
 	const float bottom = m_ypen + float(height) * 20.0f;
 	float line_y = m_text_glyph_records.size() > 0 ? m_text_glyph_records.back().m_style.m_y_offset : 0.0f;
-	if (m_text_glyph_records.size() > 0 && bottom > line_y)
-	{
+	if (m_text_glyph_records.size() > 0 && bottom > line_y) {
 		// A taller image moves the line's records down to its bottom.
-		for (int i = m_text_glyph_records.size() - 1; i >= 0; --i)
-		{
+		for (int i = m_text_glyph_records.size() - 1; i >= 0; --i) {
 			if (m_text_glyph_records[i].m_style.m_y_offset != line_y)
 				break;
 			m_text_glyph_records[i].m_style.m_y_offset = bottom;
 		}
 		line_y = bottom;
-	}
-	else if (m_text_glyph_records.size() == 0)
+	} else if (m_text_glyph_records.size() == 0)
 		line_y = bottom;
 	rec.m_style.m_y_offset = line_y;
 	rec.m_glyphs.push_back(g);
@@ -597,8 +549,7 @@ void edit_text_character::display_records(const matrix* m, const rgba* color, in
 void edit_text_character::display()
 {
 	root* r = get_root();
-	if (r && r->get_text_buffering() && !r->is_flushing_text())
-	{
+	if (r && r->get_text_buffering() && !r->is_flushing_text()) {
 		r->add_buffered_text(this);
 		return;
 	}
@@ -608,8 +559,7 @@ void edit_text_character::display()
 	// Bringing a changed world transform up to date resets the render cache:
 	// that must happen before the cache is checked, not while it records.
 	get_world_cxform();
-	if (m_def->m_border)
-	{
+	if (m_def->m_border) {
 		const rect& b = m_def->m_rect;
 		const point c0 = b.get_corner(0), c1 = b.get_corner(1), c2 = b.get_corner(2), c3 = b.get_corner(3);
 		const float strip[8] = {c0.m_x, c0.m_y, c1.m_x, c1.m_y, c3.m_x, c3.m_y, c2.m_x, c2.m_y};
@@ -626,61 +576,48 @@ void edit_text_character::display()
 	player* owner = get_player();
 	const bool caching = owner && owner->get_render_caching();
 	bool replayed = false;
-	if (caching)
-	{
+	if (caching) {
 		player_context* context = owner->get_context();
 		glyph_texture_cache* ft =
 		    context && context->m_glyph_provider ? context->m_glyph_provider->get_texture_cache() : nullptr;
 		bitmap_glyph_texture_cache* bm = context && context->m_bitmap_glyph_provider
 		                                     ? context->m_bitmap_glyph_provider->get_texture_cache()
 		                                     : nullptr;
-		if (m_render_cache.is_valid(ft ? ft->get_generation() : 0, bm ? bm->get_generation() : 0))
-		{
+		if (m_render_cache.is_valid(ft ? ft->get_generation() : 0, bm ? bm->get_generation() : 0)) {
 			s_render_handler->draw(&m_render_cache);
 			replayed = true;
-		}
-		else
+		} else
 			render::set_render_cache(&m_render_cache);
 	}
-	if (!replayed)
-	{
+	if (!replayed) {
 		bool plain = true;
 		const effect* fx = nullptr;
 		for (character* ch = this; ch && !fx; ch = ch->get_parent())
 			if (ch->get_effect().m_filters.size() > 0)
 				fx = &ch->get_effect();
-		if (fx)
-		{
+		if (fx) {
 			const array<filter> filters = fx->m_filters;
-			for (int i = filters.size() - 1; i >= 0; --i)
-			{
+			for (int i = filters.size() - 1; i >= 0; --i) {
 				const filter& fl = filters[i];
 				matrix shift;
-				if (fl.m_id == filter::GLOW)
-				{
+				if (fl.m_id == filter::GLOW) {
 					rgba glow = fl.m_color;
 					glow.m_a = byte_of(float(glow.m_a) * (fl.m_strength / 10.0f));
-					if (glow.m_a != 0)
-					{
+					if (glow.m_a != 0) {
 						const int radius = byte_of(std::fmax(fl.m_blur_x, fl.m_blur_y));
 						shift.concatenate_translation(-fl.m_blur_x * 20.0f, -fl.m_blur_y * 20.0f);
 						display_records(&shift, &glow, radius, 0, 0);
 					}
-				}
-				else if (fl.m_id == filter::DROP_SHADOW)
-				{
+				} else if (fl.m_id == filter::DROP_SHADOW) {
 					const int bx = byte_of(fl.m_blur_x);
 					const int by = byte_of(fl.m_blur_y);
 					shift.concatenate_translation((-float(bx) + fl.m_distance * std::cos(fl.m_angle)) * 20.0f,
 					                              (-float(by) + fl.m_distance * std::sin(fl.m_angle)) * 20.0f);
 					display_records(&shift, &fl.m_color, 0, bx, by);
-				}
-				else if (fl.m_id == filter::BLUR)
-				{
+				} else if (fl.m_id == filter::BLUR) {
 					const int bx = byte_of(fl.m_blur_x);
 					const int by = byte_of(fl.m_blur_y);
-					if (bx || by)
-					{
+					if (bx || by) {
 						shift.concatenate_translation(-float(bx) * 20.0f, -float(by) * 20.0f);
 						display_records(&shift, nullptr, 0, bx, by);
 						plain = false;
@@ -744,8 +681,7 @@ bool edit_text_character::on_event(const event_id& id)
 		return false;
 	smart_ptr<edit_text_character> hold(this);
 	root* r = get_root();
-	switch (id.m_id)
-	{
+	switch (id.m_id) {
 	case event_id::SETFOCUS:
 		if (r)
 			r->set_active_entity(this);
@@ -767,8 +703,7 @@ bool edit_text_character::on_event(const event_id& id)
 			r->get_keypress_listeners().remove(this);
 		format_text(false);
 		return true;
-	case event_id::KEY_PRESS:
-	{
+	case event_id::KEY_PRESS: {
 		const int length = char_count(m_text);
 		if (m_cursor > length)
 			m_cursor = length;
@@ -776,11 +711,9 @@ bool edit_text_character::on_event(const event_id& id)
 			m_cursor = 0;
 		const int k = id.m_key_code;
 		fl_string text = m_text;
-		switch (k)
-		{
+		switch (k) {
 		case 8:
-			if (m_cursor > 0)
-			{
+			if (m_cursor > 0) {
 				const int from = byte_offset(text, m_cursor - 1);
 				text.erase(from, byte_offset(text, m_cursor) - from);
 				--m_cursor;
@@ -788,8 +721,7 @@ bool edit_text_character::on_event(const event_id& id)
 			}
 			break;
 		case 46:
-			if (m_cursor < length)
-			{
+			if (m_cursor < length) {
 				const int from = byte_offset(text, m_cursor);
 				text.erase(from, byte_offset(text, m_cursor + 1) - from);
 				set_text_value(text, false);
@@ -817,8 +749,7 @@ bool edit_text_character::on_event(const event_id& id)
 			m_cursor = length;
 			format_text(false);
 			break;
-		default:
-		{
+		default: {
 			// The key's character, whole: a code of 128 and above takes two bytes.
 			char bytes[8];
 			int n = 0;
@@ -835,8 +766,7 @@ bool edit_text_character::on_event(const event_id& id)
 		}
 		return true;
 	}
-	default:
-		return false;
+	default: return false;
 	}
 }
 
@@ -856,10 +786,7 @@ character* edit_text_character::get_topmost_mouse_entity(float x, float y)
 
 namespace
 {
-uint32_t rgb_of(const rgba& c)
-{
-	return uint32_t(c.m_r) << 16 | uint32_t(c.m_g) << 8 | uint32_t(c.m_b);
-}
+uint32_t rgb_of(const rgba& c) { return uint32_t(c.m_r) << 16 | uint32_t(c.m_g) << 8 | uint32_t(c.m_b); }
 
 // The number's low 32 bits; NaN and infinities give 0.
 uint32_t word_of(double d)
@@ -879,39 +806,21 @@ rgba color_of(const as_value& val)
 
 bool edit_text_character::get_member(const fl_stringi& name, as_value* val)
 {
-	switch (get_standard_member(name))
-	{
+	switch (get_standard_member(name)) {
 	case M_TEXT:
 	case M_HTMLTEXT:
 		to_string();
 		val->set_tu_string(m_text);
 		return true;
-	case M_TEXTWIDTH:
-		val->set_double(m_text_bounds.width() / 20.0);
-		return true;
-	case M_TEXTHEIGHT:
-		val->set_double(m_text_bounds.height() / 20.0);
-		return true;
-	case M_TEXTCOLOR:
-		val->set_double(double(rgb_of(m_color)));
-		return true;
-	case M_BORDER:
-		val->set_bool(m_def->m_border);
-		return true;
-	case M_MULTILINE:
-		val->set_bool(m_def->m_multiline);
-		return true;
-	case M_WORDWRAP:
-		val->set_bool(m_def->m_word_wrap);
-		return true;
-	case M_TYPE:
-		val->set_string(m_def->m_readonly ? "dynamic" : "input");
-		return true;
-	case M_BACKGROUNDCOLOR:
-		val->set_double(double(rgb_of(m_background_color)));
-		return true;
-	default:
-		break;
+	case M_TEXTWIDTH: val->set_double(m_text_bounds.width() / 20.0); return true;
+	case M_TEXTHEIGHT: val->set_double(m_text_bounds.height() / 20.0); return true;
+	case M_TEXTCOLOR: val->set_double(double(rgb_of(m_color))); return true;
+	case M_BORDER: val->set_bool(m_def->m_border); return true;
+	case M_MULTILINE: val->set_bool(m_def->m_multiline); return true;
+	case M_WORDWRAP: val->set_bool(m_def->m_word_wrap); return true;
+	case M_TYPE: val->set_string(m_def->m_readonly ? "dynamic" : "input"); return true;
+	case M_BACKGROUNDCOLOR: val->set_double(double(rgb_of(m_background_color))); return true;
+	default: break;
 	}
 	if (get_builtin(BUILTIN_TEXTFIELD_METHOD, name, val))
 		return true;
@@ -920,14 +829,9 @@ bool edit_text_character::get_member(const fl_stringi& name, as_value* val)
 
 bool edit_text_character::set_member(const fl_stringi& name, const as_value& val)
 {
-	switch (get_standard_member(name))
-	{
-	case M_TEXT:
-		set_text_value(val.to_tu_string(), false);
-		break;
-	case M_HTMLTEXT:
-		set_text_value(val.to_tu_string(), true);
-		break;
+	switch (get_standard_member(name)) {
+	case M_TEXT: set_text_value(val.to_tu_string(), false); break;
+	case M_HTMLTEXT: set_text_value(val.to_tu_string(), true); break;
 	case M_TEXTCOLOR:
 		m_color = color_of(val);
 		format_text(false);
@@ -944,8 +848,7 @@ bool edit_text_character::set_member(const fl_stringi& name, const as_value& val
 		m_def->m_word_wrap = val.to_bool();
 		format_text(false);
 		break;
-	case M_TYPE:
-	{
+	case M_TYPE: {
 		const fl_stringi type(val.to_tu_string());
 		if (type == "input")
 			m_def->m_readonly = false;
@@ -957,8 +860,7 @@ bool edit_text_character::set_member(const fl_stringi& name, const as_value& val
 		m_background_color = color_of(val);
 		format_text(false);
 		break;
-	default:
-		break;
+	default: break;
 	}
 	return character::set_member(name, val);
 }
@@ -982,8 +884,7 @@ void edit_text_character::reset_format(as_object* format)
 		m_text_height = v.to_float() * 20.0f;
 	if (format->get_member("color", &v))
 		m_color = color_of(v);
-	if (format->get_member("align", &v))
-	{
+	if (format->get_member("align", &v)) {
 		const fl_string a = v.to_tu_string();
 		if (a == "left")
 			m_alignment = edit_text_character_def::ALIGN_LEFT;
@@ -1003,8 +904,7 @@ void edit_text_character::reset_format(as_object* format)
 		bold = v.to_bool();
 	if (format->get_member("italic", &v))
 		italic = v.to_bool();
-	if (!m_font || name != m_font->get_name() || bold != m_font->is_bold() || italic != m_font->is_italic())
-	{
+	if (!m_font || name != m_font->get_name() || bold != m_font->is_bold() || italic != m_font->is_italic()) {
 		character_def* res = find_exported_resource(name);
 		if (res && res->is(AS_FONT))
 			m_font = static_cast<font*>(res);
@@ -1046,8 +946,7 @@ void get_textformat(const fn_call& fn)
 	static const char* const aligns[] = {"left", "right", "center", "justify"};
 	if (field->m_alignment >= 0 && field->m_alignment < 4)
 		format->set_member("align", as_value(aligns[field->m_alignment]));
-	if (font* f = field->m_font.get_ptr())
-	{
+	if (font* f = field->m_font.get_ptr()) {
 		format->set_member("font", as_value(f->get_name()));
 		format->set_member("bold", as_value(f->is_bold()));
 		format->set_member("italic", as_value(f->is_italic()));

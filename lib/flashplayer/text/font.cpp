@@ -14,13 +14,9 @@
 namespace flash
 {
 
-font::font(player* owner) : character_def(owner), m_name("Times New Roman")
-{
-}
+font::font(player* owner) : character_def(owner), m_name("Times New Roman") {}
 
-font::~font()
-{
-}
+font::~font() {}
 
 namespace
 {
@@ -57,8 +53,7 @@ void font::read(stream* in, int tag_type, movie_definition_sub* m)
 	m_owning_movie = m;
 	const bool create_shapes = m->get_create_font_shapes() == 0;
 	const int tag_end = in->get_tag_end_position();
-	if (tag_type == 10)
-	{
+	if (tag_type == 10) {
 		const int base = in->get_position();
 		if (base + 2 > tag_end)
 			return;
@@ -73,14 +68,12 @@ void font::read(stream* in, int tag_type, movie_definition_sub* m)
 		offsets.push_back(uint32_t(first));
 		for (int i = 0; i < rest.size(); ++i)
 			offsets.push_back(rest[i]);
-		if (!create_shapes)
-		{
+		if (!create_shapes) {
 			m_glyphs.resize(count);
 			return;
 		}
 		m_glyphs.resize(count);
-		for (int i = 0; i < count; ++i)
-		{
+		for (int i = 0; i < count; ++i) {
 			const int64_t at = int64_t(base) + offsets[i];
 			if (at >= tag_end)
 				continue;
@@ -102,7 +95,7 @@ void font::read(stream* in, int tag_type, movie_definition_sub* m)
 	m_wide_codes = in->read_bool();
 	m_is_italic = in->read_bool();
 	m_is_bold = in->read_bool();
-	in->read_u8();   // language
+	in->read_u8(); // language
 	in->read_string_with_length(&m_name);
 	const int count = in->read_u16();
 	const int base = in->get_position();
@@ -111,24 +104,19 @@ void font::read(stream* in, int tag_type, movie_definition_sub* m)
 		return;
 	const int64_t code_table = int64_t(base) + offsets[count];
 	m_glyphs.resize(count);
-	if (!create_shapes)
-	{
+	if (!create_shapes) {
 		if (code_table >= tag_end)
 			return;
 		in->set_position(int(code_table));
-	}
-	else
-	{
+	} else {
 		// Glyphs follow one another: an offset back into an earlier glyph would
 		// read the same bytes again for every glyph naming it.
 		int64_t end_of_last = 0;
-		for (int i = 0; i < count; ++i)
-		{
+		for (int i = 0; i < count; ++i) {
 			const int64_t at = int64_t(base) + offsets[i];
 			if (at >= tag_end)
 				return;
-			if (at < end_of_last)
-			{
+			if (at < end_of_last) {
 				log_warning("font '%s': glyph %d starts inside the glyph before it\n", m_name.c_str(), i);
 				return;
 			}
@@ -138,8 +126,7 @@ void font::read(stream* in, int tag_type, movie_definition_sub* m)
 			end_of_last = in->get_position();
 		}
 		// Shapes that do not end at the code table leave the font to the providers.
-		if (in->get_position() != code_table)
-		{
+		if (in->get_position() != code_table) {
 			log_warning("font '%s': glyph shapes do not end at the code table\n", m_name.c_str());
 			return;
 		}
@@ -155,16 +142,14 @@ void font::read(stream* in, int tag_type, movie_definition_sub* m)
 	m_advance_table.resize(count);
 	for (int i = 0; i < count; ++i)
 		m_advance_table[i] = float(in->read_s16());
-	for (int i = 0; i < count && in->get_position() < tag_end; ++i)
-	{
+	for (int i = 0; i < count && in->get_position() < tag_end; ++i) {
 		rect discarded;
 		discarded.read(in);
 	}
 	if (in->get_position() >= tag_end)
 		return;
 	const int kerning_count = in->read_u16();
-	for (int i = 0; i < kerning_count && in->get_position() < tag_end; ++i)
-	{
+	for (int i = 0; i < kerning_count && in->get_position() < tag_end; ++i) {
 		kerning_pair k;
 		k.m_left = m_wide_codes ? in->read_u16() : in->read_u8();
 		k.m_right = m_wide_codes ? in->read_u16() : in->read_u8();
@@ -178,12 +163,10 @@ void font::read_code_table(stream* in)
 	const int tag_end = in->get_tag_end_position();
 	if (int64_t(in->get_position()) + int64_t(count) * (m_wide_codes ? 2 : 1) > tag_end)
 		return;
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		if (m_wide_codes)
 			m_code_table.set(in->read_u16(), i);
-		else
-		{
+		else {
 			const uint16_t code = in->read_u8();
 			int existing;
 			if (!m_code_table.get(code, &existing))
@@ -203,7 +186,7 @@ void font::read_font_info(stream* in, int tag_type)
 	m_is_bold = (flags & 0x02) != 0;
 	m_wide_codes = (flags & 0x01) != 0;
 	if (tag_type == 62)
-		in->read_u8();   // language
+		in->read_u8(); // language
 	read_code_table(in);
 }
 
@@ -218,12 +201,10 @@ void font::read_font_alignzones(stream* in)
 	if (count > room)
 		count = room > 0 ? room : 0;
 	m_zone_records.resize(count);
-	for (int i = 0; i < count && in->get_position() < tag_end; ++i)
-	{
+	for (int i = 0; i < count && in->get_position() < tag_end; ++i) {
 		zone_record& z = m_zone_records[i];
 		const int zones = in->read_u8();
-		for (int j = 0; j < zones && in->get_position() + 4 <= tag_end; ++j)
-		{
+		for (int j = 0; j < zones && in->get_position() + 4 <= tag_end; ++j) {
 			zone_record::zone_data d;
 			d.m_alignment_coordinate = in->read_float16();
 			d.m_range = in->read_float16();
@@ -244,11 +225,9 @@ bool font::get_glyph(glyph* out, uint16_t code, int pixel_size) const
 	out->m_shape = nullptr;
 	float advance = 512.0f;
 	if (bitmap_glyph_provider* bitmaps = bitmap_provider_of(this))
-		if (bitmap_font_entity* entity = bitmaps->get_font_entity(m_name, m_is_bold, m_is_italic))
-		{
+		if (bitmap_font_entity* entity = bitmaps->get_font_entity(m_name, m_is_bold, m_is_italic)) {
 			rect bounds;
-			if (bitmap_info* bitmap = entity->get_char_image(code, pixel_size, &bounds, &advance))
-			{
+			if (bitmap_info* bitmap = entity->get_char_image(code, pixel_size, &bounds, &advance)) {
 				out->m_bitmap = bitmap;
 				out->m_bounds = bounds;
 				out->m_entity = entity;
@@ -256,13 +235,11 @@ bool font::get_glyph(glyph* out, uint16_t code, int pixel_size) const
 				return true;
 			}
 		}
-	if (glyph_provider* provider = provider_of(this))
-	{
+	if (glyph_provider* provider = provider_of(this)) {
 		rect bounds;
 		bitmap_info* bitmap =
 		    provider->get_char_image(code, m_name, m_is_bold, m_is_italic, pixel_size, &bounds, &advance);
-		if (bitmap)
-		{
+		if (bitmap) {
 			out->m_bitmap = bitmap;
 			out->m_bounds = bounds;
 			out->m_entity = provider->get_face_entity(m_name, m_is_bold, m_is_italic);

@@ -29,7 +29,7 @@ bool get_fontfile(const char* name, fl_string& out, bool bold, bool italic)
 }
 
 face_entity::face_entity(FT_Face face, const fl_string& file, membuf* data, uint32_t serial)
-	: m_face(face), m_filename(file), m_data(data), m_serial(serial)
+    : m_face(face), m_filename(file), m_data(data), m_serial(serial)
 {
 }
 
@@ -43,28 +43,24 @@ face_entity::~face_entity()
 }
 
 glyph_provider::glyph_provider(int atlas_width, int atlas_height, bool keep_whole_file)
-	: m_keep_whole_file(keep_whole_file)
+    : m_keep_whole_file(keep_whole_file)
 {
 	const FT_Error error = FT_Init_FreeType(&m_library);
-	if (error)
-	{
+	if (error) {
 		std::fprintf(stderr, "can't init FreeType!  error = %d\n", error);
 		m_library = nullptr;
-	}
-	else if (atlas_width > 0 && atlas_height > 0)
+	} else if (atlas_width > 0 && atlas_height > 0)
 		m_atlas = new glyph_texture_cache(atlas_width, atlas_height);
 }
 
 glyph_provider::~glyph_provider()
 {
 	m_faces.clear();
-	if (m_atlas)
-	{
+	if (m_atlas) {
 		m_atlas->reset();
 		delete m_atlas;
 	}
-	if (m_library)
-	{
+	if (m_library) {
 		const FT_Error error = FT_Done_FreeType(m_library);
 		if (error)
 			std::fprintf(stderr, "can't close FreeType!  error = %d\n", error);
@@ -90,17 +86,15 @@ face_entity* glyph_provider::get_face_entity(const fl_string& name, bool bold, b
 		return found.get_ptr();
 
 	fl_string file;
-	if (!get_fontfile(name.c_str(), file, bold, italic))
-	{
+	if (!get_fontfile(name.c_str(), file, bold, italic)) {
 		log_warning("can't find font file '%s'\n", name.c_str());
 		m_faces.set(key, smart_ptr<face_entity>());
 		return nullptr;
 	}
 	// One face per file, whatever name and style led to it.
-	for (hash<fl_string, smart_ptr<face_entity>, string_hash_functor>::iterator it = m_faces.begin();
-	     !it.is_end(); ++it)
-		if (it->second && it->second->m_filename == file)
-		{
+	for (hash<fl_string, smart_ptr<face_entity>, string_hash_functor>::iterator it = m_faces.begin(); !it.is_end();
+	     ++it)
+		if (it->second && it->second->m_filename == file) {
 			found = it->second;
 			m_faces.set(key, found);
 			return found.get_ptr();
@@ -109,32 +103,26 @@ face_entity* glyph_provider::get_face_entity(const fl_string& name, bool bold, b
 	if (!m_library)
 		return nullptr;
 	FT_Face face = nullptr;
-	if (m_keep_whole_file)
-	{
+	if (m_keep_whole_file) {
 		fl_file in(file.c_str(), "rb");
 		membuf* data = new membuf;
 		bool ok = in.get_error() == fl_file::FL_NO_ERROR;
-		if (ok)
-		{
+		if (ok) {
 			in.go_to_end();
 			const int length = in.get_position();
 			in.set_position(0);
 			ok = length > 0 && data->resize(length) && in.read_bytes(data->data(), length) == length &&
 			     FT_New_Memory_Face(m_library, static_cast<const FT_Byte*>(data->data()), length, 0, &face) == 0;
 		}
-		if (!ok)
-		{
+		if (!ok) {
 			log_warning("some error opening font '%s'\n", file.c_str());
 			delete data;
 			m_faces.set(key, smart_ptr<face_entity>());
 			return nullptr;
 		}
 		found = new face_entity(face, file, data, m_next_serial++);
-	}
-	else
-	{
-		if (FT_New_Face(m_library, file.c_str(), 0, &face))
-		{
+	} else {
+		if (FT_New_Face(m_library, file.c_str(), 0, &face)) {
 			log_warning("some error opening font '%s'\n", file.c_str());
 			m_faces.set(key, smart_ptr<face_entity>());
 			return nullptr;
@@ -172,8 +160,7 @@ bitmap_info* glyph_provider::get_char_image(uint16_t code, const fl_string& name
 	pixel_size = clamp_pixel_size(pixel_size);
 	const int glyph_key = int(code) | (pixel_size << 16);
 	glyph_entity* ge = nullptr;
-	if (!fe->m_glyphs.get(glyph_key, &ge))
-	{
+	if (!fe->m_glyphs.get(glyph_key, &ge)) {
 		FT_Face face = fe->m_face;
 		if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixel_size)) || FT_Load_Char(face, code, FT_LOAD_RENDER))
 			return nullptr;
@@ -184,19 +171,15 @@ bitmap_info* glyph_provider::get_char_image(uint16_t code, const fl_string& name
 		const float width = float(bm.width);
 		const float rows = float(bm.rows);
 		ge = new glyph_entity;
-		if (m_atlas)
-		{
+		if (m_atlas) {
 			int w = pitch + 1;
 			int h = int(bm.rows) + 1;
 			texture_cache::get_region_size_requirement(w, h);
 			ge->m_bounds.m_x_max = width / float(w);
 			ge->m_bounds.m_y_max = rows / float(h);
-		}
-		else
-		{
+		} else {
 			image_alpha* image = draw_bitmap(bm);
-			if (image)
-			{
+			if (image) {
 				ge->m_bitmap = render::create_bitmap_info_alpha(image->m_width, image->m_height, image->m_data);
 				ge->m_bounds.m_x_max = width / float(image->m_width);
 				ge->m_bounds.m_y_max = rows / float(image->m_height);

@@ -30,12 +30,10 @@ long parse_long(const char* text)
 rgba html_reader::parse_color(const char* text)
 {
 	uint32_t value = 0;
-	if (text[0] == '#')
-	{
+	if (text[0] == '#') {
 		const int len = int(std::strlen(text));
 		// Digits are read from the last backwards; only 8 of them fit 32 bits.
-		for (int i = len - 1, shift = 0; i >= 1 && shift < 32; --i, shift += 4)
-		{
+		for (int i = len - 1, shift = 0; i >= 1 && shift < 32; --i, shift += 4) {
 			const char c = text[i];
 			int d = -1;
 			if (c >= '0' && c <= '9')
@@ -47,8 +45,7 @@ rgba html_reader::parse_color(const char* text)
 			if (d >= 0)
 				value |= uint32_t(d) << shift;
 		}
-	}
-	else
+	} else
 		value = uint32_t(std::strtoull(text, nullptr, 10));
 	return rgba(uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value), 255);
 }
@@ -57,12 +54,10 @@ int html_reader::parse_size(const char* text, int current)
 {
 	const int len = int(std::strlen(text));
 	int64_t size = current;
-	if (len > 0 && text[len - 1] == '%')
-	{
+	if (len > 0 && text[len - 1] == '%') {
 		const fl_string digits(text, len - 1);
 		size = int64_t(current) * parse_long(digits.c_str()) / 100;
-	}
-	else if (text[0] == '+')
+	} else if (text[0] == '+')
 		size = int64_t(current) + int64_t(parse_long(text + 1)) * 20;
 	else if (text[0] == '-')
 		size = int64_t(current) - int64_t(parse_long(text + 1)) * 20;
@@ -82,8 +77,7 @@ bool html_reader::parse_tag(stringi_hash<fl_string>& table, const fl_string& bod
 	const char* name_end = space ? space : (slash ? slash : text + body.length());
 	table.set("name", fl_string(text, int(name_end - text)));
 	const char* p = text;
-	for (;;)
-	{
+	for (;;) {
 		const char* eq = std::strchr(p, '=');
 		if (!eq)
 			return true;
@@ -120,10 +114,8 @@ void html_reader::parse(edit_text_character* field)
 	int paragraphs = 0;
 	const char* s = text.c_str();
 	int i = 0;
-	while (i < len)
-	{
-		if (s[i] == '<')
-		{
+	while (i < len) {
+		if (s[i] == '<') {
 			const char* gt = std::strchr(s + i + 1, '>');
 			if (!gt || i == len - 1)
 				return;
@@ -131,8 +123,7 @@ void html_reader::parse(edit_text_character* field)
 			const fl_string whole(s + i + 1, end - i - 1);
 			const fl_string body = whole_prefix(whole.c_str(), MAX_TAG);
 			i = end + 1;
-			if (body.c_str()[0] == '/')
-			{
+			if (body.c_str()[0] == '/') {
 				if (m_stack.size() > 1)
 					m_stack.pop_back();
 				continue;
@@ -143,16 +134,12 @@ void html_reader::parse(edit_text_character* field)
 			table.get("name", &name);
 			edit_text_character::text_attributes top = m_stack.back();
 			fl_string value;
-			if (name == "p")
-			{
+			if (name == "p") {
 				if (paragraphs > 0)
 					field->append_text("\n", m_stack.back(), true);
 				++paragraphs;
-			}
-			else if (name == "font")
-			{
-				if (table.get("face", &value))
-				{
+			} else if (name == "font") {
+				if (table.get("face", &value)) {
 					smart_ptr<font> f(new font(field->get_player()));
 					f->copy_from(top.m_font.get_ptr());
 					f->set_name(value);
@@ -163,9 +150,7 @@ void html_reader::parse(edit_text_character* field)
 				if (table.get("size", &value))
 					top.m_size = parse_size(value.c_str(), top.m_size);
 				m_stack.push_back(top);
-			}
-			else if (name == "b" || name == "i")
-			{
+			} else if (name == "b" || name == "i") {
 				smart_ptr<font> f(new font(field->get_player()));
 				f->copy_from(top.m_font.get_ptr());
 				if (name == "b")
@@ -174,23 +159,17 @@ void html_reader::parse(edit_text_character* field)
 					f->set_italic(true);
 				top.m_font = f;
 				m_stack.push_back(top);
-			}
-			else if (name == "u")
-			{
+			} else if (name == "u") {
 				top.m_underline = true;
 				m_stack.push_back(top);
-			}
-			else if (name == "img")
-			{
+			} else if (name == "img") {
 				fl_string src, width, height;
 				table.get("src", &src);
 				table.get("width", &width);
 				table.get("height", &height);
 				field->append_image(src, int(parse_long(width.c_str())), int(parse_long(height.c_str())));
 			}
-		}
-		else
-		{
+		} else {
 			const char* lt = std::strchr(s + i, '<');
 			const int stop = lt ? int(lt - s) : len;
 			field->append_text(fl_string(s + i, stop - i), m_stack.back(), true);

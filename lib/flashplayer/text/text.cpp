@@ -16,13 +16,9 @@
 namespace flash
 {
 
-text_character_def::text_character_def(player* owner, movie_definition* m) : character_def(owner), m_root_def(m)
-{
-}
+text_character_def::text_character_def(player* owner, movie_definition* m) : character_def(owner), m_root_def(m) {}
 
-text_character_def::~text_character_def()
-{
-}
+text_character_def::~text_character_def() {}
 
 void text_character_def::read(stream* in, int tag_type, movie_definition* m)
 {
@@ -33,20 +29,17 @@ void text_character_def::read(stream* in, int tag_type, movie_definition* m)
 	const int advance_bits = in->read_u8();
 	const int tag_end = in->get_tag_end_position();
 	text_style style;
-	for (;;)
-	{
+	for (;;) {
 		if (in->get_position() >= tag_end)
 			break;
 		const int flags = in->read_u8();
 		if (flags == 0)
 			break;
-		if (flags & 0x08)
-		{
+		if (flags & 0x08) {
 			style.m_font_id = in->read_u16();
 			style.m_font = nullptr;
 		}
-		if (flags & 0x04)
-		{
+		if (flags & 0x04) {
 			if (tag_type == 11)
 				style.m_color.read_rgb(in);
 			else
@@ -65,8 +58,7 @@ void text_character_def::read(stream* in, int tag_type, movie_definition* m)
 		if (count == 0)
 			break;
 		// Each entry takes at least one bit: a count beyond the tag ends the text.
-		if (int64_t(in->get_position()) + (int64_t(count) * (glyph_bits + advance_bits) + 7) / 8 > tag_end)
-		{
+		if (int64_t(in->get_position()) + (int64_t(count) * (glyph_bits + advance_bits) + 7) / 8 > tag_end) {
 			log_warning("text %d: glyph records run past the tag\n", get_id());
 			break;
 		}
@@ -74,8 +66,7 @@ void text_character_def::read(stream* in, int tag_type, movie_definition* m)
 		text_glyph_record& record = m_text_glyph_records.back();
 		record.m_style = style;
 		record.m_glyphs.resize(count);
-		for (int i = 0; i < count; ++i)
-		{
+		for (int i = 0; i < count; ++i) {
 			record.m_glyphs[i].m_glyph_index = int(in->read_uint(glyph_bits));
 			record.m_glyphs[i].m_advance = float(in->read_sint(advance_bits));
 		}
@@ -102,23 +93,18 @@ const float s_empty_char_box[10] = {32, 32, 480, 32, 480, -656, 32, -656, 32, 32
 
 namespace
 {
-bool is_zero_or_denormal(float v)
-{
-	return std::fabs(v) < FLT_MIN;
-}
+bool is_zero_or_denormal(float v) { return std::fabs(v) < FLT_MIN; }
 
 // The glyph's atlas region in texels (x_min, x_max, y_min, y_max), with the
 // filter asked for; false when the glyph is in neither atlas.
 bool atlas_region(const glyph& g, glyph_texture_cache* ft, bitmap_glyph_texture_cache* bm,
                   const glyph_texture_cache::filter_info& fi, rect& out)
 {
-	if (ft && g.m_bitmap.get_ptr() == ft->get_bitmap())
-	{
+	if (ft && g.m_bitmap.get_ptr() == ft->get_bitmap()) {
 		const face_entity* fe = static_cast<const face_entity*>(g.m_entity);
 		return fe && ft->get_glyph_region(g.m_code, fe->m_face, fe->m_serial, g.m_pixel_size, fi, out);
 	}
-	if (bm && g.m_bitmap.get_ptr() == bm->get_bitmap())
-	{
+	if (bm && g.m_bitmap.get_ptr() == bm->get_bitmap()) {
 		const bitmap_font_entity* be = static_cast<const bitmap_font_entity*>(g.m_entity);
 		return be && bm->find(bitmap_glyph_texture_cache::make_key(g.m_code, be->m_serial, g.m_pixel_size), out);
 	}
@@ -131,8 +117,7 @@ bool glyph_quad(const glyph& g, bool font3, glyph_texture_cache* ft, bitmap_glyp
                 int blur_x, int blur_y, rect& quad, rect& uv)
 {
 	const rect& b = g.m_bounds;
-	if (g.m_kind == 2)
-	{
+	if (g.m_kind == 2) {
 		quad = rect(0.0f, b.m_x_max, -b.m_y_max, 0.0f);
 		uv = rect(0.0f, 1.0f, 0.0f, 1.0f);
 		return true;
@@ -143,8 +128,7 @@ bool glyph_quad(const glyph& g, bool font3, glyph_texture_cache* ft, bitmap_glyp
 	const float k = 1024.0f / float(clamp_pixel_size(g.m_pixel_size));
 	float w, h;
 	rect region;
-	if ((ft || bm) && atlas_region(g, ft, bm, glyph_texture_cache::filter_info(), region))
-	{
+	if ((ft || bm) && atlas_region(g, ft, bm, glyph_texture_cache::filter_info(), region)) {
 		const float tw = region.m_x_max - region.m_x_min;
 		const float th = region.m_y_max - region.m_y_min;
 		w = tw * k;
@@ -152,20 +136,16 @@ bool glyph_quad(const glyph& g, bool font3, glyph_texture_cache* ft, bitmap_glyp
 		const bool freetype = ft && g.m_bitmap.get_ptr() == ft->get_bitmap();
 		glyph_texture_cache::filter_info fi;
 		int grow_x = 0, grow_y = 0;
-		if ((blur_x || blur_y) && freetype)
-		{
+		if ((blur_x || blur_y) && freetype) {
 			fi.m_blur_x = uint8_t(blur_x);
 			fi.m_blur_y = uint8_t(blur_y);
 			grow_x = blur_x;
 			grow_y = blur_y;
-		}
-		else if (outline && freetype)
-		{
+		} else if (outline && freetype) {
 			fi.m_outline = uint8_t(outline);
 			grow_x = grow_y = outline;
 		}
-		if (grow_x || grow_y || fi.m_outline)
-		{
+		if (grow_x || grow_y || fi.m_outline) {
 			rect filtered;
 			if (!ft->get_glyph_region(g.m_code, static_cast<const face_entity*>(g.m_entity)->m_face,
 			                          static_cast<const face_entity*>(g.m_entity)->m_serial, g.m_pixel_size, fi,
@@ -175,8 +155,7 @@ bool glyph_quad(const glyph& g, bool font3, glyph_texture_cache* ft, bitmap_glyp
 			quad.m_y_max += 2.0f * float(grow_y) / th;
 			uv = rect(filtered.m_x_min, filtered.m_x_min + tw * b.m_x_max + 2.0f * float(grow_x), filtered.m_y_min,
 			          filtered.m_y_min + th * b.m_y_max + 2.0f * float(grow_y));
-		}
-		else
+		} else
 			uv = rect(region.m_x_min, region.m_x_max - (1.0f - b.m_x_max) * tw, region.m_y_min,
 			          region.m_y_max - (1.0f - b.m_y_max) * th);
 		const float bw = float(g.m_bitmap->get_width());
@@ -187,15 +166,12 @@ bool glyph_quad(const glyph& g, bool font3, glyph_texture_cache* ft, bitmap_glyp
 		uv.m_x_max /= bw;
 		uv.m_y_min /= bh;
 		uv.m_y_max /= bh;
-	}
-	else
-	{
+	} else {
 		uv = rect(0.0f, b.m_x_max, 0.0f, b.m_y_max);
 		w = float(g.m_bitmap->get_width()) * k;
 		h = float(g.m_bitmap->get_height()) * k;
 	}
-	if (font3)
-	{
+	if (font3) {
 		w *= 20.0f;
 		h *= 20.0f;
 	}
@@ -224,8 +200,8 @@ void display_glyph_records(const matrix* mat, character* inst, const array<text_
 		m.concatenate(*mat);
 	const cxform& cx = inst->get_world_cxform();
 	const float pixel_scale = inst->get_pixel_scale();
-	const bool plain = is_zero_or_denormal(m.m_[0][1]) && is_zero_or_denormal(m.m_[1][0]) && m.m_[0][0] == 1.0f &&
-	                   m.m_[1][1] == 1.0f;
+	const bool plain =
+	    is_zero_or_denormal(m.m_[0][1]) && is_zero_or_denormal(m.m_[1][0]) && m.m_[0][0] == 1.0f && m.m_[1][1] == 1.0f;
 
 	array<fill_style> fills;
 	fills.resize(1);
@@ -234,17 +210,14 @@ void display_glyph_records(const matrix* mat, character* inst, const array<text_
 
 	float x = 0.0f;
 	float y = 0.0f;
-	for (int r = 0; r < records.size(); ++r)
-	{
+	for (int r = 0; r < records.size(); ++r) {
 		const text_glyph_record& rec = records[r];
 		const text_style& style = rec.m_style;
 		font* fnt = style.m_font.get_ptr();
-		if (!fnt && style.m_font_by_id)
-		{
+		if (!fnt && style.m_font_by_id) {
 			character_def* def = root_def ? root_def->get_font(style.m_font_id) : nullptr;
 			fnt = def && def->is(AS_FONT) ? static_cast<font*>(def) : nullptr;
-			if (!fnt)
-			{
+			if (!fnt) {
 				log_error("error: text style with undefined font; font_id = %d\n", style.m_font_id);
 				continue;
 			}
@@ -257,58 +230,46 @@ void display_glyph_records(const matrix* mat, character* inst, const array<text_
 			y = style.m_y_offset;
 		fills[0].set_color(style.m_color);
 		rgba c = cx.transform(style.m_color);
-		if (color_override)
-		{
+		if (color_override) {
 			c.m_r = color_override->m_r;
 			c.m_g = color_override->m_g;
 			c.m_b = color_override->m_b;
 			c.m_a = uint8_t(int(c.m_a) * int(color_override->m_a) / 255);
 		}
-		for (int i = 0; i < rec.m_glyphs.size(); ++i)
-		{
+		for (int i = 0; i < rec.m_glyphs.size(); ++i) {
 			const glyph& g = rec.m_glyphs[i];
 			matrix gm;
-			if (plain)
-			{
+			if (plain) {
 				gm = m;
 				gm.m_[0][2] = m.m_[0][2] + x;
 				gm.m_[1][2] = m.m_[1][2] + y;
 				gm.m_[0][0] = m.m_[0][0] * scale;
 				gm.m_[1][1] = m.m_[1][1] * scale;
-			}
-			else
-			{
+			} else {
 				gm = m;
 				gm.concatenate_translation(x, y);
 				gm.concatenate_scale(scale);
 			}
 			// c has the colour transform already: the handler's own, which a shape
 			// drawn before may have left, must not apply it again.
-			if (g.m_glyph_index == -1 && !g.m_bitmap)
-			{
+			if (g.m_glyph_index == -1 && !g.m_bitmap) {
 				render::set_matrix(gm);
 				render::set_cxform(cxform::identity);
 				render::line_style_color(c);
 				render::draw_line_strip(s_empty_char_box, 5);
-			}
-			else
-			{
-				if (style.m_underline && scale != 0.0f)
-				{
+			} else {
+				if (style.m_underline && scale != 0.0f) {
 					const float line[4] = {0.0f, 60.0f, g.m_advance / scale, 60.0f};
 					render::set_matrix(gm);
 					render::set_cxform(cxform::identity);
 					render::line_style_color(c);
 					render::draw_line_strip(line, 2);
 				}
-				if (g.m_bitmap)
-				{
+				if (g.m_bitmap) {
 					rect quad, uv;
 					if (glyph_quad(g, font3, ft, bm, outline, blur_x, blur_y, quad, uv))
 						s_render_handler->draw_bitmap(gm, g.m_bitmap.get_ptr(), quad, uv, c);
-				}
-				else
-				{
+				} else {
 					shape_character_def* shape = g.m_shape.get_ptr();
 					if (!shape && fnt && g.m_glyph_index >= 0)
 						shape = fnt->get_glyph_by_index(g.m_glyph_index);

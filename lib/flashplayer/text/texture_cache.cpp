@@ -21,15 +21,9 @@ namespace
 // recorded against one atlas never matches a newer one.
 uint64_t s_generation_counter = 0;
 
-uint64_t next_generation()
-{
-	return ++s_generation_counter;
-}
+uint64_t next_generation() { return ++s_generation_counter; }
 
-bool fits(const texture_cache::region* r, int w, int h)
-{
-	return r->m_width >= w && r->m_height >= h;
-}
+bool fits(const texture_cache::region* r, int w, int h) { return r->m_width >= w && r->m_height >= h; }
 } // namespace
 
 uint32_t texture_cache::key_hash::operator()(const key& k) const
@@ -43,7 +37,7 @@ uint32_t texture_cache::key_hash::operator()(const key& k) const
 }
 
 texture_cache::texture_cache(int width, int height, int bytes_per_pixel, bool render_target)
-	: m_bpp(bytes_per_pixel), m_width(width), m_height(height)
+    : m_bpp(bytes_per_pixel), m_width(width), m_height(height)
 {
 	get_region_size_requirement(m_width, m_height);
 	// The position of a region is its index: the cells across must be a power of two.
@@ -55,8 +49,7 @@ texture_cache::texture_cache(int width, int height, int bytes_per_pixel, bool re
 		m_bitmap = render::create_bitmap_info_alpha(m_width, m_height, nullptr);
 	else if (render_target && s_render_handler)
 		m_bitmap = s_render_handler->create_bitmap_info_target(m_width, m_height);
-	else
-	{
+	else {
 		image_rgba* image = create_rgba(m_width, m_height);
 		if (image)
 			std::memset(image->m_data, 0, size_t(image->m_pitch) * size_t(m_height));
@@ -68,10 +61,7 @@ texture_cache::texture_cache(int width, int height, int bytes_per_pixel, bool re
 	reset();
 }
 
-texture_cache::~texture_cache()
-{
-	unlock();
-}
+texture_cache::~texture_cache() { unlock(); }
 
 void texture_cache::get_region_size_requirement(int& w, int& h)
 {
@@ -97,8 +87,7 @@ texture_cache::region* texture_cache::find_available_region(int w, int h)
 	w /= CELL;
 	h /= CELL;
 	int best = -1;
-	for (int i = 0; i < m_free.size(); ++i)
-	{
+	for (int i = 0; i < m_free.size(); ++i) {
 		region* r = m_free[i];
 		if (!fits(r, w, h))
 			continue;
@@ -119,8 +108,7 @@ texture_cache::region* texture_cache::find_used_region(int w, int h)
 	w /= CELL;
 	h /= CELL;
 	hash<key, region*, key_hash>::iterator best = m_used.end();
-	for (hash<key, region*, key_hash>::iterator it = m_used.begin(); !it.is_end(); ++it)
-	{
+	for (hash<key, region*, key_hash>::iterator it = m_used.begin(); !it.is_end(); ++it) {
 		region* r = it->second;
 		if (fits(r, w, h) && (best.is_end() || r->m_timestamp < best->second->m_timestamp))
 			best = it;
@@ -139,16 +127,14 @@ void texture_cache::subdivide_region(region* r, int w, int h)
 {
 	const int i = index_of(r);
 	const int across = cells_across();
-	if (r->m_width - w > 0)
-	{
+	if (r->m_width - w > 0) {
 		region& right = m_regions[i + w];
 		right.m_timestamp = 0;
 		right.m_width = r->m_width - w;
 		right.m_height = h;
 		m_free.push_back(&right);
 	}
-	if (r->m_height - h > 0)
-	{
+	if (r->m_height - h > 0) {
 		region& below = m_regions[i + h * across];
 		below.m_timestamp = 0;
 		below.m_width = r->m_width;
@@ -201,8 +187,7 @@ bool texture_cache::verify_integrity() const
 		if (x0 + r->m_width > across || (y0 + r->m_height) * across > m_regions.size())
 			return false;
 		for (int y = y0; y < y0 + r->m_height; ++y)
-			for (int x = x0; x < x0 + r->m_width; ++x)
-			{
+			for (int x = x0; x < x0 + r->m_width; ++x) {
 				if (covered[y * across + x])
 					return false;
 				covered[y * across + x] = 1;
@@ -280,13 +265,10 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 	const int bx = fi.m_blur_x;
 	const int by = fi.m_blur_y;
 	const bool blur = c == 0 && (bx > 0 || by > 0);
-	if (c > 0)
-	{
+	if (c > 0) {
 		w += 2 * c;
 		h += 2 * c;
-	}
-	else
-	{
+	} else {
 		// The blur spreads the glyph by its radius on every side.
 		w += 2 * bx;
 		h += 2 * by;
@@ -302,8 +284,7 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 	int src_rows = int(bm.rows);
 	int src_width = int(bm.width);
 	int src_stride = pitch;
-	if (c > 0)
-	{
+	if (c > 0) {
 		// Each offset stamps the glyph with a weight falling off with its distance.
 		m_scratch.resize(w * h);
 		std::memset(&m_scratch[0], 0, size_t(w * h));
@@ -311,14 +292,12 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 		for (int i = 0; i < 256; ++i)
 			root[i] = uint8_t(std::floor(std::sqrt(255.0 * i)));
 		for (int dy = -c; dy <= c + 1; ++dy)
-			for (int dx = -c; dx <= c + 1; ++dx)
-			{
+			for (int dx = -c; dx <= c + 1; ++dx) {
 				float v = float(2 * c - (dx < 0 ? -dx : dx) - (dy < 0 ? -dy : dy)) / float(2 * c) * 255.0f;
 				v = v < 0 ? 0 : (v > 255 ? 255 : v);
 				const int weight = root[root[int(v)]];
 				for (int y = 0; y < int(bm.rows); ++y)
-					for (int x = 0; x < int(bm.width); ++x)
-					{
+					for (int x = 0; x < int(bm.width); ++x) {
 						const int tx = c + dx + x;
 						const int ty = c + dy + y;
 						if (tx < 0 || ty < 0 || tx >= w || ty >= h)
@@ -335,16 +314,14 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 		src_rows = h - 1;
 		src_width = w - 1;
 		src_stride = w;
-	}
-	else if (blur)
-	{
+	} else if (blur) {
 		// The glyph goes into the first half at the blur's margin, and the blur of
 		// the whole w x h raster runs between the two halves.
 		const int half = (w + 2 * bx) * (h + 2 * by);
 		m_scratch.resize(2 * half);
 		std::memset(&m_scratch[0], 0, size_t(2 * half));
-		filter_engine::raster glyph_pixels{const_cast<uint8_t*>(bm.buffer), 0, 0, int(bm.width), int(bm.rows),
-		                                   pitch, 1};
+		filter_engine::raster glyph_pixels{
+		    const_cast<uint8_t*>(bm.buffer), 0, 0, int(bm.width), int(bm.rows), pitch, 1};
 		filter_engine::copy(glyph_pixels, filter_engine::raster{&m_scratch[0], bx, by, 0, 0, w, 1});
 		filter_engine::params p;
 		p.m_filter.m_id = filter::BLUR;
@@ -364,8 +341,7 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 	rect b;
 	get_region_bounds(r, b);
 	const int stride = m_width * m_bpp;
-	for (int y = 0; y < src_rows; ++y)
-	{
+	for (int y = 0; y < src_rows; ++y) {
 		uint8_t* row = pixels + (int(b.m_y_min) + y) * stride + int(b.m_x_min) * m_bpp;
 		std::memcpy(row, src + y * src_stride, size_t(src_width));
 	}
@@ -378,13 +354,11 @@ bool glyph_texture_cache::get_glyph_region(int code, FT_Face face, uint32_t face
 	const key k = make_key(code, face_serial, size, fi);
 	if (find(k, out))
 		return true;
-	if (!add_glyph_region(code, face, face_serial, size, fi, false))
-	{
+	if (!add_glyph_region(code, face, face_serial, size, fi, false)) {
 		// Queued text may still sample the regions about to be reused.
 		if (s_render_handler)
 			s_render_handler->flush();
-		if (!add_glyph_region(code, face, face_serial, size, fi, true))
-		{
+		if (!add_glyph_region(code, face, face_serial, size, fi, true)) {
 			reset();
 			add_glyph_region(code, face, face_serial, size, fi, false);
 		}
@@ -400,8 +374,8 @@ texture_cache::key bitmap_glyph_texture_cache::make_key(int code, uint32_t entit
 	return k;
 }
 
-bool bitmap_glyph_texture_cache::add_glyph_region(int code, uint32_t entity_serial, int size,
-                                                  const uint32_t* src, int width, int height, int pitch)
+bool bitmap_glyph_texture_cache::add_glyph_region(int code, uint32_t entity_serial, int size, const uint32_t* src,
+                                                  int width, int height, int pitch)
 {
 	uint8_t* pixels = lock_pixels();
 	if (!pixels || !src || width < 1 || height < 1)
@@ -423,15 +397,13 @@ bool bitmap_glyph_texture_cache::add_glyph_region(int code, uint32_t entity_seri
 	return true;
 }
 
-bool bitmap_glyph_texture_cache::get_glyph_region(int code, uint32_t entity_serial, int size,
-                                                  const uint32_t* src, int width, int height, int pitch,
-                                                  rect& out)
+bool bitmap_glyph_texture_cache::get_glyph_region(int code, uint32_t entity_serial, int size, const uint32_t* src,
+                                                  int width, int height, int pitch, rect& out)
 {
 	const key k = make_key(code, entity_serial, size);
 	if (find(k, out))
 		return true;
-	if (!add_glyph_region(code, entity_serial, size, src, width, height, pitch))
-	{
+	if (!add_glyph_region(code, entity_serial, size, src, width, height, pitch)) {
 		if (s_render_handler)
 			s_render_handler->flush();
 		reset();

@@ -24,8 +24,7 @@ void Application::OnBatteryLevelChanged(BatteryLevel) {}
 IAppFrame* Application::GetAppFrame() const
 {
     osp::detail::AppRun& run = osp::detail::appRun();
-    if (osp::detail::services().faults().noAppFrame || run.app() != this)
-        return nullptr;
+    if (osp::detail::services().faults().noAppFrame || run.app() != this) return nullptr;
     return &run.appFrame();
 }
 
@@ -38,8 +37,7 @@ AppRegistry* Application::GetAppRegistry() const
 result Application::Terminate()
 {
     osp::detail::AppRun& run = osp::detail::appRun();
-    if (run.app() != this)
-        return E_INVALID_STATE;
+    if (run.app() != this) return E_INVALID_STATE;
     run.requestTerminate();
     return E_SUCCESS;
 }

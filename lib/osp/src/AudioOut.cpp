@@ -54,7 +54,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     int channels = 1;
     int rate = 22050;
     std::deque<std::vector<std::int16_t>> queue;
-    std::size_t headOffset = 0;   // samples of the head already played
+    std::size_t headOffset = 0;  // samples of the head already played
     osp::detail::OutputStage stage;
 
     // Clocked playback: the head ends `acc + head frames` after `base`.
@@ -80,8 +80,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
 
     void scheduleHead()
     {
-        if (dev || state != AUDIOOUT_STATE_PLAYING || queue.empty() || event)
-            return;
+        if (dev || state != AUDIOOUT_STATE_PLAYING || queue.empty() || event) return;
         const long long frames = acc + headFrames();
         const long long due = base + (frames * 1000 + rate - 1) / rate;
         std::weak_ptr<Impl> weak = weak_from_this();
@@ -95,8 +94,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     bool carriesMedia() const
     {
         for (const auto& w : outputs())
-            if (auto o = w.lock(); o && o->state == AUDIOOUT_STATE_PLAYING)
-                return o.get() == this;
+            if (auto o = w.lock(); o && o->state == AUDIOOUT_STATE_PLAYING) return o.get() == this;
         return false;
     }
 
@@ -104,18 +102,15 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     // the speaker.
     void finish(std::int16_t* samples, std::size_t frames)
     {
-        if (carriesMedia())
-            osp::detail::mediaAudio().mixInto(samples, frames, channels, rate);
-        if (osp::detail::hostSetup().outputStage())
-            stage.process(samples, frames, channels, rate);
+        if (carriesMedia()) osp::detail::mediaAudio().mixInto(samples, frames, channels, rate);
+        if (osp::detail::hostSetup().outputStage()) stage.process(samples, frames, channels, rate);
     }
 
     void captureHead(std::size_t samples)
     {
         auto& head = queue.front();
         // The window host finished the buffer when it queued it to SDL.
-        if (!dev)
-            finish(head.data() + headOffset, samples / channels);
+        if (!dev) finish(head.data() + headOffset, samples / channels);
         osp::detail::audioCapture().capture(head.data() + headOffset, samples, channels, rate);
         headOffset += samples;
     }
@@ -124,8 +119,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     bool headEnded()
     {
         event = 0;
-        if (queue.empty())
-            return false;
+        if (queue.empty()) return false;
         acc += headFrames();
         captureHead(queue.front().size() - headOffset);
         queue.pop_front();
@@ -146,8 +140,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     // Clocked playback: account for what played of the head until now.
     void captureUntilNow()
     {
-        if (dev || state != AUDIOOUT_STATE_PLAYING || queue.empty())
-            return;
+        if (dev || state != AUDIOOUT_STATE_PLAYING || queue.empty()) return;
         const long long now = osp::detail::clock().effectiveNow();
         long long played = (now - base) * rate / 1000 - acc;
         played = std::max(0LL, std::min(played, headFrames() - 1));
@@ -164,8 +157,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
         queue.clear();
         headOffset = 0;
         stage.reset();
-        if (dev)
-            SDL_ClearQueuedAudio(dev);
+        if (dev) SDL_ClearQueuedAudio(dev);
         sdlQueued = 0;
         sdlAccounted = 0;
     }
@@ -180,8 +172,7 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
 
     void openDevice()
     {
-        if (osp::detail::hostSetup().kind() != osp::host::Kind::Window)
-            return;
+        if (osp::detail::hostSetup().kind() != osp::host::Kind::Window) return;
         if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             if (osp::host::verbose())
                 std::fprintf(stderr, "vyre: no audio device (%s); audio plays silently\n", SDL_GetError());
@@ -201,15 +192,13 @@ struct AudioOut::Impl : std::enable_shared_from_this<AudioOut::Impl> {
     // SDL playback: report the buffers SDL has taken from its queue.
     void poll()
     {
-        if (!dev)
-            return;
+        if (!dev) return;
         std::shared_ptr<Impl> keep = shared_from_this();
         const std::uint64_t remaining = SDL_GetQueuedAudioSize(dev);
         const std::uint64_t consumed = sdlQueued > remaining ? sdlQueued - remaining : 0;
         while (!queue.empty() && dev) {
             const std::uint64_t headBytes = (queue.front().size() - headOffset) * 2;
-            if (consumed < sdlAccounted + headBytes)
-                break;
+            if (consumed < sdlAccounted + headBytes) break;
             sdlAccounted += headBytes;
             captureHead(queue.front().size() - headOffset);
             queue.pop_front();
@@ -223,8 +212,7 @@ AudioOut::AudioOut() = default;
 
 AudioOut::~AudioOut()
 {
-    if (!m_impl)
-        return;
+    if (!m_impl) return;
     m_impl->dropAll();
     m_impl->closeDevice();
     m_impl->owner = nullptr;
@@ -239,8 +227,7 @@ AudioOut::~AudioOut()
 
 result AudioOut::Construct(IAudioOutEventListener& listener)
 {
-    if (m_impl)
-        return E_INVALID_STATE;
+    if (m_impl) return E_INVALID_STATE;
     m_impl = std::make_shared<Impl>();
     m_impl->owner = this;
     m_impl->listener = &listener;
@@ -250,14 +237,11 @@ result AudioOut::Construct(IAudioOutEventListener& listener)
 
 result AudioOut::Prepare(AudioSampleType audioSampleType, AudioChannelType audioChannelType, int audioSampleRate)
 {
-    if (!m_impl || m_impl->state != AUDIOOUT_STATE_UNPREPARED)
-        return E_INVALID_STATE;
-    if (audioSampleType != AUDIO_TYPE_PCM_S16_LE)
-        return E_UNSUPPORTED_TYPE;
+    if (!m_impl || m_impl->state != AUDIOOUT_STATE_UNPREPARED) return E_INVALID_STATE;
+    if (audioSampleType != AUDIO_TYPE_PCM_S16_LE) return E_UNSUPPORTED_TYPE;
     if (audioChannelType != AUDIO_CHANNEL_TYPE_MONO && audioChannelType != AUDIO_CHANNEL_TYPE_STEREO)
         return E_INVALID_ARG;
-    if (audioSampleRate < 8000 || audioSampleRate > 48000)
-        return E_OUT_OF_RANGE;
+    if (audioSampleRate < 8000 || audioSampleRate > 48000) return E_OUT_OF_RANGE;
     m_impl->channels = audioChannelType == AUDIO_CHANNEL_TYPE_STEREO ? 2 : 1;
     m_impl->rate = audioSampleRate;
     m_impl->openDevice();
@@ -277,25 +261,20 @@ result AudioOut::Unprepare()
 
 result AudioOut::WriteBuffer(const Base::ByteBuffer& userData)
 {
-    if (!m_impl || m_impl->state == AUDIOOUT_STATE_UNPREPARED)
-        return E_INVALID_STATE;
+    if (!m_impl || m_impl->state == AUDIOOUT_STATE_UNPREPARED) return E_INVALID_STATE;
     Impl& a = *m_impl;
     const int bytes = userData.GetRemaining();
     const Base::byte* data = userData.GetPointer();
-    if (!data || bytes <= 0 || bytes % (2 * a.channels) != 0)
-        return E_INVALID_ARG;
-    if (bytes > kMaxBufferBytes)
-        return E_OUT_OF_RANGE;
-    if (static_cast<int>(a.queue.size()) >= kMaxQueued)
-        return E_OVERFLOW;
+    if (!data || bytes <= 0 || bytes % (2 * a.channels) != 0) return E_INVALID_ARG;
+    if (bytes > kMaxBufferBytes) return E_OUT_OF_RANGE;
+    if (static_cast<int>(a.queue.size()) >= kMaxQueued) return E_OVERFLOW;
     data += userData.GetPosition();
     std::vector<std::int16_t> samples(static_cast<std::size_t>(bytes / 2));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
     if (a.dev) {
         a.finish(samples.data(), samples.size() / a.channels);
-        if (SDL_QueueAudio(a.dev, samples.data(), static_cast<Uint32>(bytes)) != 0)
-            return E_SYSTEM;
+        if (SDL_QueueAudio(a.dev, samples.data(), static_cast<Uint32>(bytes)) != 0) return E_SYSTEM;
         a.sdlQueued += static_cast<std::uint64_t>(bytes);
     }
     const bool idle = a.state == AUDIOOUT_STATE_PLAYING && a.queue.empty();
@@ -323,8 +302,7 @@ result AudioOut::Start()
 
 result AudioOut::Stop()
 {
-    if (!m_impl || m_impl->state != AUDIOOUT_STATE_PLAYING)
-        return E_INVALID_STATE;
+    if (!m_impl || m_impl->state != AUDIOOUT_STATE_PLAYING) return E_INVALID_STATE;
     if (m_impl->dev) {
         m_impl->poll();
         SDL_PauseAudioDevice(m_impl->dev, 1);
@@ -341,20 +319,15 @@ result AudioOut::Stop()
 
 result AudioOut::Reset()
 {
-    if (!m_impl || m_impl->state == AUDIOOUT_STATE_UNPREPARED)
-        return E_INVALID_STATE;
-    if (m_impl->dev)
-        SDL_PauseAudioDevice(m_impl->dev, 1);
+    if (!m_impl || m_impl->state == AUDIOOUT_STATE_UNPREPARED) return E_INVALID_STATE;
+    if (m_impl->dev) SDL_PauseAudioDevice(m_impl->dev, 1);
     m_impl->captureUntilNow();
     m_impl->dropAll();
     m_impl->state = AUDIOOUT_STATE_PREPARED;
     return E_SUCCESS;
 }
 
-AudioOutState AudioOut::GetState() const
-{
-    return m_impl ? m_impl->state : AUDIOOUT_STATE_UNPREPARED;
-}
+AudioOutState AudioOut::GetState() const { return m_impl ? m_impl->state : AUDIOOUT_STATE_UNPREPARED; }
 
 int AudioOut::GetMinBufferSize() const
 {
@@ -376,16 +349,14 @@ void pollAudioOutputs()
 {
     const auto outs = Osp::Media::outputs();
     for (const auto& w : outs)
-        if (auto a = w.lock())
-            a->poll();
+        if (auto a = w.lock()) a->poll();
 }
 
 void captureAudioOutputsUntilNow()
 {
     const auto outs = Osp::Media::outputs();
     for (const auto& w : outs)
-        if (auto a = w.lock())
-            a->captureUntilNow();
+        if (auto a = w.lock()) a->captureUntilNow();
 }
 
 void interruptAudioOutputs(bool interrupted)
@@ -393,8 +364,7 @@ void interruptAudioOutputs(bool interrupted)
     const auto outs = Osp::Media::outputs();
     for (const auto& w : outs) {
         auto a = w.lock();
-        if (!a || !a->owner)
-            continue;
+        if (!a || !a->owner) continue;
         Osp::Media::AudioOut* src = a->owner;
         Osp::Media::IAudioOutEventListener* l = a->listener;
         appRun().deliver([&] {

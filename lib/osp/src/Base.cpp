@@ -104,7 +104,7 @@ std::string utf16ToUtf8(const std::u16string& text)
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;   // lone surrogate
+            cp = 0xFFFD;  // lone surrogate
         }
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
@@ -144,14 +144,12 @@ int Object::GetHashCode() const
 
 String::String(const char16_t* text)
 {
-    if (text)
-        m_text = text;
+    if (text) m_text = text;
 }
 
 String::String(const char* utf8)
 {
-    if (utf8)
-        m_text = utf8ToUtf16(utf8, std::strlen(utf8));
+    if (utf8) m_text = utf8ToUtf16(utf8, std::strlen(utf8));
 }
 
 String::String(const std::u16string& text) : m_text(text) {}
@@ -172,8 +170,7 @@ String& String::operator=(const char* utf8)
 
 result String::GetCharAt(int index, char16_t& ch) const
 {
-    if (index < 0 || index >= GetLength())
-        return E_OUT_OF_RANGE;
+    if (index < 0 || index >= GetLength()) return E_OUT_OF_RANGE;
     ch = m_text[static_cast<std::size_t>(index)];
     return E_SUCCESS;
 }
@@ -193,8 +190,7 @@ result String::Append(const String& text)
 
 result String::Append(const char16_t* text)
 {
-    if (!text)
-        return E_INVALID_ARG;
+    if (!text) return E_INVALID_ARG;
     m_text += text;
     return E_SUCCESS;
 }
@@ -208,8 +204,7 @@ result String::Append(char16_t ch)
 result String::Append(int value)
 {
     const std::string digits = std::to_string(value);
-    for (char c : digits)
-        m_text.push_back(static_cast<char16_t>(c));
+    for (char c : digits) m_text.push_back(static_cast<char16_t>(c));
     return E_SUCCESS;
 }
 
@@ -235,11 +230,9 @@ result String::SubString(int startIndex, int length, String& out) const
 result String::IndexOf(const String& text, int startIndex, int& index) const
 {
     index = -1;
-    if (startIndex < 0 || startIndex > GetLength())
-        return E_OUT_OF_RANGE;
+    if (startIndex < 0 || startIndex > GetLength()) return E_OUT_OF_RANGE;
     const auto p = m_text.find(text.m_text, static_cast<std::size_t>(startIndex));
-    if (p == std::u16string::npos)
-        return E_OBJ_NOT_FOUND;
+    if (p == std::u16string::npos) return E_OBJ_NOT_FOUND;
     index = static_cast<int>(p);
     return E_SUCCESS;
 }
@@ -253,8 +246,7 @@ bool String::Contains(const String& text) const { return m_text.find(text.m_text
 
 bool String::StartsWith(const String& text, int startIndex) const
 {
-    if (startIndex < 0 || startIndex > GetLength())
-        return false;
+    if (startIndex < 0 || startIndex > GetLength()) return false;
     return m_text.compare(static_cast<std::size_t>(startIndex), text.m_text.size(), text.m_text) == 0;
 }
 
@@ -274,8 +266,7 @@ result String::Remove(int startIndex, int count)
 
 result String::Insert(const String& text, int index)
 {
-    if (index < 0 || index > GetLength())
-        return E_OUT_OF_RANGE;
+    if (index < 0 || index > GetLength()) return E_OUT_OF_RANGE;
     m_text.insert(static_cast<std::size_t>(index), text.m_text);
     return E_SUCCESS;
 }
@@ -285,8 +276,7 @@ namespace {
 std::u16string shiftAsciiLetters(std::u16string t, char16_t from, int delta)
 {
     for (auto& c : t)
-        if (c >= from && c <= from + 25)
-            c = static_cast<char16_t>(c + delta);
+        if (c >= from && c <= from + 25) c = static_cast<char16_t>(c + delta);
     return t;
 }
 }  // namespace
@@ -305,8 +295,7 @@ result String::ToUpperCase(String& out) const
 
 bool String::Equals(const String& other, bool caseSensitive) const
 {
-    if (caseSensitive)
-        return m_text == other.m_text;
+    if (caseSensitive) return m_text == other.m_text;
     String a, b;
     ToLowerCase(a);
     other.ToLowerCase(b);
@@ -322,8 +311,7 @@ bool String::Equals(const Object& obj) const
 int String::GetHashCode() const
 {
     std::uint32_t h = 0;
-    for (char16_t c : m_text)
-        h = h * 31u + c;
+    for (char16_t c : m_text) h = h * 31u + c;
     return static_cast<int>(h);
 }
 
@@ -342,10 +330,8 @@ ByteBuffer::~ByteBuffer() { delete[] m_data; }
 
 result ByteBuffer::Construct(int capacity)
 {
-    if (m_data || m_capacity > 0)
-        return E_INVALID_STATE;
-    if (capacity < 0)
-        return E_INVALID_ARG;
+    if (m_data || m_capacity > 0) return E_INVALID_STATE;
+    if (capacity < 0) return E_INVALID_ARG;
     m_data = new byte[static_cast<std::size_t>(capacity) + 1]();
     m_capacity = capacity;
     m_limit = capacity;
@@ -355,18 +341,15 @@ result ByteBuffer::Construct(int capacity)
 
 result ByteBuffer::SetLimit(int limit)
 {
-    if (limit < 0 || limit > m_capacity)
-        return E_OUT_OF_RANGE;
+    if (limit < 0 || limit > m_capacity) return E_OUT_OF_RANGE;
     m_limit = limit;
-    if (m_position > limit)
-        m_position = limit;
+    if (m_position > limit) m_position = limit;
     return E_SUCCESS;
 }
 
 result ByteBuffer::SetPosition(int position)
 {
-    if (position < 0 || position > m_limit)
-        return E_OUT_OF_RANGE;
+    if (position < 0 || position > m_limit) return E_OUT_OF_RANGE;
     m_position = position;
     return E_SUCCESS;
 }
@@ -390,12 +373,9 @@ namespace {
 // shortfall is the error when fewer than length bytes remain.
 result checkBulkCopy(const byte* data, const byte* array, int index, int length, int remaining, result shortfall)
 {
-    if (!data)
-        return E_INVALID_STATE;
-    if (!array || index < 0 || length < 0)
-        return E_INVALID_ARG;
-    if (length > remaining)
-        return shortfall;
+    if (!data) return E_INVALID_STATE;
+    if (!array || index < 0 || length < 0) return E_INVALID_ARG;
+    if (length > remaining) return shortfall;
     return E_SUCCESS;
 }
 }  // namespace
@@ -403,8 +383,7 @@ result checkBulkCopy(const byte* data, const byte* array, int index, int length,
 result ByteBuffer::SetArray(const byte* array, int index, int length)
 {
     const result r = checkBulkCopy(m_data, array, index, length, GetRemaining(), E_OVERFLOW);
-    if (r != E_SUCCESS)
-        return r;
+    if (r != E_SUCCESS) return r;
     std::memcpy(m_data + m_position, array + index, static_cast<std::size_t>(length));
     m_position += length;
     return E_SUCCESS;
@@ -413,8 +392,7 @@ result ByteBuffer::SetArray(const byte* array, int index, int length)
 result ByteBuffer::GetArray(byte* array, int index, int length)
 {
     const result r = checkBulkCopy(m_data, array, index, length, GetRemaining(), E_UNDERFLOW);
-    if (r != E_SUCCESS)
-        return r;
+    if (r != E_SUCCESS) return r;
     std::memcpy(array + index, m_data + m_position, static_cast<std::size_t>(length));
     m_position += length;
     return E_SUCCESS;
@@ -422,40 +400,32 @@ result ByteBuffer::GetArray(byte* array, int index, int length)
 
 result ByteBuffer::SetByte(byte value)
 {
-    if (!m_data)
-        return E_INVALID_STATE;
-    if (GetRemaining() < 1)
-        return E_OVERFLOW;
+    if (!m_data) return E_INVALID_STATE;
+    if (GetRemaining() < 1) return E_OVERFLOW;
     m_data[m_position++] = value;
     return E_SUCCESS;
 }
 
 result ByteBuffer::GetByte(byte& value)
 {
-    if (!m_data)
-        return E_INVALID_STATE;
-    if (GetRemaining() < 1)
-        return E_UNDERFLOW;
+    if (!m_data) return E_INVALID_STATE;
+    if (GetRemaining() < 1) return E_UNDERFLOW;
     value = m_data[m_position++];
     return E_SUCCESS;
 }
 
 result ByteBuffer::SetByte(int index, byte value)
 {
-    if (!m_data)
-        return E_INVALID_STATE;
-    if (index < 0 || index >= m_limit)
-        return E_OUT_OF_RANGE;
+    if (!m_data) return E_INVALID_STATE;
+    if (index < 0 || index >= m_limit) return E_OUT_OF_RANGE;
     m_data[index] = value;
     return E_SUCCESS;
 }
 
 result ByteBuffer::GetByte(int index, byte& value) const
 {
-    if (!m_data)
-        return E_INVALID_STATE;
-    if (index < 0 || index >= m_limit)
-        return E_OUT_OF_RANGE;
+    if (!m_data) return E_INVALID_STATE;
+    if (index < 0 || index >= m_limit) return E_OUT_OF_RANGE;
     value = m_data[index];
     return E_SUCCESS;
 }
@@ -482,7 +452,7 @@ long long toDays(int y, int m, int d)
     const long long mp = (m + 9) % 12;
     const long long doy = (153 * mp + 2) / 5 + d - 1;
     const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 306;   // day 0 = 1 January 1
+    return era * 146097 + doe - 306;  // day 0 = 1 January 1
 }
 
 void fromDays(long long z, int& y, int& m, int& d)
@@ -501,8 +471,7 @@ void fromDays(long long z, int& y, int& m, int& d)
 
 TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds)
     : m_ticks(((static_cast<long long>(days) * 24 + hours) * 60 + minutes) * 60000LL + seconds * 1000LL + milliseconds)
-{
-}
+{}
 
 int TimeSpan::GetDays() const { return static_cast<int>(m_ticks / kMsPerDay); }
 int TimeSpan::GetHours() const { return static_cast<int>((m_ticks / 3600000LL) % 24); }
@@ -514,8 +483,8 @@ DateTime::DateTime() = default;
 
 result DateTime::SetValue(int year, int month, int day, int hour, int minute, int second)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return E_INVALID_ARG;
     m_year = year;
     m_month = month;
@@ -531,12 +500,10 @@ int DateTime::GetSecond() const { return static_cast<int>((m_timeOfDayMs / 1000L
 result DateTime::AddMilliseconds(long long ms)
 {
     long long total = toDays(m_year, m_month, m_day) * kMsPerDay + m_timeOfDayMs + ms;
-    if (total < 0)
-        return E_OUT_OF_RANGE;
+    if (total < 0) return E_OUT_OF_RANGE;
     int y, m, d;
     fromDays(total / kMsPerDay, y, m, d);
-    if (y > 9999)
-        return E_OUT_OF_RANGE;
+    if (y > 9999) return E_OUT_OF_RANGE;
     m_year = y;
     m_month = m;
     m_day = d;

@@ -11,10 +11,8 @@ ArrayList::~ArrayList() = default;
 
 result ArrayList::Construct(int capacity)
 {
-    if (m_constructed)
-        return E_INVALID_STATE;
-    if (capacity < 0)
-        return E_INVALID_ARG;
+    if (m_constructed) return E_INVALID_STATE;
+    if (capacity < 0) return E_INVALID_ARG;
     m_items.reserve(static_cast<std::size_t>(capacity));
     m_constructed = true;
     return E_SUCCESS;
@@ -34,39 +32,30 @@ const Object* ArrayList::GetAt(int index) const
     return m_items[static_cast<std::size_t>(index)];
 }
 
-Object* ArrayList::GetAt(int index)
-{
-    return const_cast<Object*>(static_cast<const ArrayList*>(this)->GetAt(index));
-}
+Object* ArrayList::GetAt(int index) { return const_cast<Object*>(static_cast<const ArrayList*>(this)->GetAt(index)); }
 
 result ArrayList::Add(const Object& obj)
 {
-    if (!m_constructed)
-        return E_INVALID_STATE;
+    if (!m_constructed) return E_INVALID_STATE;
     m_items.push_back(const_cast<Object*>(&obj));
     return E_SUCCESS;
 }
 
 result ArrayList::InsertAt(const Object& obj, int index)
 {
-    if (!m_constructed)
-        return E_INVALID_STATE;
-    if (index < 0 || index > GetCount())
-        return E_OUT_OF_RANGE;
+    if (!m_constructed) return E_INVALID_STATE;
+    if (index < 0 || index > GetCount()) return E_OUT_OF_RANGE;
     m_items.insert(m_items.begin() + index, const_cast<Object*>(&obj));
     return E_SUCCESS;
 }
 
 result ArrayList::RemoveAt(int index, bool deallocate)
 {
-    if (!m_constructed)
-        return E_INVALID_STATE;
-    if (index < 0 || index >= GetCount())
-        return E_OUT_OF_RANGE;
+    if (!m_constructed) return E_INVALID_STATE;
+    if (index < 0 || index >= GetCount()) return E_OUT_OF_RANGE;
     Object* o = m_items[static_cast<std::size_t>(index)];
     m_items.erase(m_items.begin() + index);
-    if (deallocate)
-        delete o;
+    if (deallocate) delete o;
     return E_SUCCESS;
 }
 
@@ -75,15 +64,13 @@ void ArrayList::RemoveAll(bool deallocate)
     std::vector<Object*> items;
     items.swap(m_items);
     if (deallocate)
-        for (Object* o : items)
-            delete o;
+        for (Object* o : items) delete o;
 }
 
 result ArrayList::IndexOf(const Object& obj, int& index) const
 {
     index = -1;
-    if (!m_constructed)
-        return E_INVALID_STATE;
+    if (!m_constructed) return E_INVALID_STATE;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i]->Equals(obj)) {
             index = static_cast<int>(i);

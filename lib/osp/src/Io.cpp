@@ -20,7 +20,8 @@ bool mapPlatformPath(const std::string& platformPath, std::string& hostPath, res
         err = E_INVALID_ARG;
         return false;
     }
-    const bool inHome = platformPath.compare(0, 5, "/Home") == 0 && (platformPath.size() == 5 || platformPath[5] == '/');
+    const bool inHome =
+        platformPath.compare(0, 5, "/Home") == 0 && (platformPath.size() == 5 || platformPath[5] == '/');
     if (!inHome) {
         hostPath = platformPath;
         err = E_SUCCESS;
@@ -33,8 +34,7 @@ bool mapPlatformPath(const std::string& platformPath, std::string& hostPath, res
         const std::size_t j = platformPath.find('/', i + 1);
         const std::string part = platformPath.substr(i + 1, (j == std::string::npos ? platformPath.size() : j) - i - 1);
         i = j == std::string::npos ? platformPath.size() : j;
-        if (part.empty() || part == ".")
-            continue;
+        if (part.empty() || part == ".") continue;
         if (part == "..") {
             if (parts.empty()) {
                 err = E_ILLEGAL_ACCESS;
@@ -46,10 +46,8 @@ bool mapPlatformPath(const std::string& platformPath, std::string& hostPath, res
         parts.push_back(part);
     }
     hostPath = host::homeFolder();
-    for (const std::string& part : parts)
-        hostPath += "/" + part;
-    if (platformPath.back() == '/' && !parts.empty())
-        hostPath += "/";
+    for (const std::string& part : parts) hostPath += "/" + part;
+    if (platformPath.back() == '/' && !parts.empty()) hostPath += "/";
     err = E_SUCCESS;
     return true;
 }
@@ -62,22 +60,15 @@ std::string whyNotReadable(const std::string& platformPath)
         return r == E_ILLEGAL_ACCESS ? "its path leaves the home folder" : "it is not an absolute path";
     struct stat st {};
     if (::stat(hostPath.c_str(), &st) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return "there is no such file";
-        if (errno == ELOOP)
-            return "its symbolic links loop";
+        if (errno == ENOENT || errno == ENOTDIR) return "there is no such file";
+        if (errno == ELOOP) return "its symbolic links loop";
         return std::strerror(errno);
     }
-    if (S_ISDIR(st.st_mode))
-        return "it is a folder";
-    if (S_ISFIFO(st.st_mode))
-        return "it is a pipe";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return "it is a device";
-    if (!S_ISREG(st.st_mode))
-        return "it is not a regular file";
-    if (::access(hostPath.c_str(), R_OK) != 0)
-        return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISFIFO(st.st_mode)) return "it is a pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (::access(hostPath.c_str(), R_OK) != 0) return std::strerror(errno);
     return {};
 }
 
@@ -91,8 +82,7 @@ namespace {
 // An fopen mode: r, w or a, then at most one '+' and one 'b' in any order.
 bool parseMode(const std::string& mode, bool& read, bool& write)
 {
-    if (mode.empty() || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a'))
-        return false;
+    if (mode.empty() || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return false;
     bool plus = false, binary = false;
     for (std::size_t i = 1; i < mode.size(); ++i) {
         if (mode[i] == '+' && !plus)
@@ -124,8 +114,7 @@ result errnoResult(int e)
 
 File::~File()
 {
-    if (m_file)
-        std::fclose(m_file);
+    if (m_file) std::fclose(m_file);
 }
 
 result File::Construct(const Base::String& filePath, const Base::String& openMode, bool createParentDirectories)
@@ -137,26 +126,20 @@ result File::Construct(const Base::String& filePath, const Base::String& openMod
 
 result File::Construct(const char* filePath, const char* openMode, bool createParentDirectories)
 {
-    if (m_file)
-        return E_INVALID_STATE;
-    if (!filePath || !openMode)
-        return E_INVALID_ARG;
+    if (m_file) return E_INVALID_STATE;
+    if (!filePath || !openMode) return E_INVALID_ARG;
     bool canRead = false, canWrite = false;
-    if (!parseMode(openMode, canRead, canWrite))
-        return E_INVALID_ARG;
+    if (!parseMode(openMode, canRead, canWrite)) return E_INVALID_ARG;
     std::string hostPath;
     result r = E_SUCCESS;
-    if (!osp::mapPlatformPath(filePath, hostPath, r))
-        return r;
+    if (!osp::mapPlatformPath(filePath, hostPath, r)) return r;
     if (createParentDirectories && openMode[0] != 'r') {
         std::error_code ec;
         const auto parent = std::filesystem::path(hostPath).parent_path();
-        if (!parent.empty())
-            std::filesystem::create_directories(parent, ec);
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
     std::string mode = openMode;
-    if (mode.find('b') == std::string::npos)
-        mode += 'b';   // no text translation anywhere
+    if (mode.find('b') == std::string::npos) mode += 'b';  // no text translation anywhere
     // Opened without waiting and taken only when it is a regular file: a pipe
     // where a file belongs would hold the opening until a writer (or reader) came.
     int flags = O_CLOEXEC | O_NONBLOCK | (canRead && canWrite ? O_RDWR : canWrite ? O_WRONLY : O_RDONLY);
@@ -165,8 +148,7 @@ result File::Construct(const char* filePath, const char* openMode, bool createPa
     else if (openMode[0] == 'a')
         flags |= O_CREAT | O_APPEND;
     const int fd = ::open(hostPath.c_str(), flags, 0666);
-    if (fd < 0)
-        return errnoResult(errno);
+    if (fd < 0) return errnoResult(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -225,14 +207,10 @@ int File::Read(void* buffer, int length)
 
 result File::Write(const void* buffer, int length)
 {
-    if (!m_file)
-        return E_INVALID_STATE;
-    if (length < 0 || (!buffer && length > 0))
-        return E_INVALID_ARG;
-    if (!m_canWrite)
-        return E_ILLEGAL_ACCESS;
-    if (length == 0)
-        return E_SUCCESS;
+    if (!m_file) return E_INVALID_STATE;
+    if (length < 0 || (!buffer && length > 0)) return E_INVALID_ARG;
+    if (!m_canWrite) return E_ILLEGAL_ACCESS;
+    if (length == 0) return E_SUCCESS;
     switchTo(true);
     if (std::fwrite(buffer, 1, static_cast<std::size_t>(length), m_file) != static_cast<std::size_t>(length)) {
         std::clearerr(m_file);
@@ -243,8 +221,7 @@ result File::Write(const void* buffer, int length)
 
 result File::Seek(FileSeekPosition position, long offset)
 {
-    if (!m_file)
-        return E_INVALID_STATE;
+    if (!m_file) return E_INVALID_STATE;
     int whence;
     switch (position) {
     case FILESEEKPOSITION_BEGIN: whence = SEEK_SET; break;
@@ -252,24 +229,21 @@ result File::Seek(FileSeekPosition position, long offset)
     case FILESEEKPOSITION_END: whence = SEEK_END; break;
     default: return E_INVALID_ARG;
     }
-    if (std::fseek(m_file, offset, whence) != 0)
-        return errno == EINVAL ? E_OUT_OF_RANGE : E_IO;
+    if (std::fseek(m_file, offset, whence) != 0) return errno == EINVAL ? E_OUT_OF_RANGE : E_IO;
     m_lastWrite = false;
     return E_SUCCESS;
 }
 
 int File::Tell() const
 {
-    if (!m_file)
-        return -1;
+    if (!m_file) return -1;
     const long p = std::ftell(m_file);
     return p < 0 ? -1 : static_cast<int>(p);
 }
 
 result File::Flush()
 {
-    if (!m_file)
-        return E_INVALID_STATE;
+    if (!m_file) return E_INVALID_STATE;
     return std::fflush(m_file) == 0 ? E_SUCCESS : E_IO;
 }
 
@@ -277,8 +251,7 @@ bool File::IsFileExist(const Base::String& filePath)
 {
     std::string hostPath;
     result r = E_SUCCESS;
-    if (!osp::mapPlatformPath(filePath.ToUtf8(), hostPath, r))
-        return false;
+    if (!osp::mapPlatformPath(filePath.ToUtf8(), hostPath, r)) return false;
     struct stat st {};
     return stat(hostPath.c_str(), &st) == 0;
 }
@@ -287,13 +260,10 @@ result File::Remove(const Base::String& filePath)
 {
     std::string hostPath;
     result r = E_SUCCESS;
-    if (!osp::mapPlatformPath(filePath.ToUtf8(), hostPath, r))
-        return r;
+    if (!osp::mapPlatformPath(filePath.ToUtf8(), hostPath, r)) return r;
     struct stat st {};
-    if (stat(hostPath.c_str(), &st) != 0)
-        return errnoResult(errno);
-    if (S_ISDIR(st.st_mode))
-        return E_INVALID_ARG;
+    if (stat(hostPath.c_str(), &st) != 0) return errnoResult(errno);
+    if (S_ISDIR(st.st_mode)) return E_INVALID_ARG;
     return std::remove(hostPath.c_str()) == 0 ? E_SUCCESS : errnoResult(errno);
 }
 

@@ -17,7 +17,6 @@ extern "C" void __App_info(const char* pTag, int line, const char* pFormat, ...)
         va_end(args);
     }
     std::string text = std::string(pTag ? pTag : "") + " " + std::to_string(line) + ": " + message;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     osp::detail::hostLog().line(text);
 }

@@ -32,8 +32,7 @@ bool opened(PlayerState s)
 bool isReadableFile(const std::string& name)
 {
     const std::string why = osp::whyNotReadable(name);
-    if (why.empty())
-        return true;
+    if (why.empty()) return true;
     osp::detail::hostLog().line("media player: cannot play " + name + ": " + why);
     return false;
 }
@@ -57,7 +56,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
     bool mute = false;
 
     std::string hostPath;
-    std::string name;   // as the application gave it, for the log
+    std::string name;  // as the application gave it, for the log
     std::unique_ptr<osp::media::ClipReader> reader;
     bool stallLogged = false;
     osp::detail::VideoPresenter presenter;
@@ -69,13 +68,13 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
     int width = 0;
     int height = 0;
     int pitch = 0;
-    std::vector<std::uint16_t> pending;   // the next picture, decoded ahead
+    std::vector<std::uint16_t> pending;  // the next picture, decoded ahead
     long long pendingMs = 0;
     bool hasPending = false;
     long long lastMs = 0;
     bool videoEnded = false;
     bool audioEnded = false;
-    bool shown = false;   // a picture is in the buffer
+    bool shown = false;  // a picture is in the buffer
     std::uint64_t event = 0;
 
     ~Impl()
@@ -84,10 +83,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         releaseSound();
     }
 
-    std::uint16_t* target()
-    {
-        return static_cast<std::uint16_t*>(buffer.pPixels);
-    }
+    std::uint16_t* target() { return static_cast<std::uint16_t*>(buffer.pPixels); }
 
     void cancel()
     {
@@ -103,10 +99,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         osp::detail::mediaAudio().setActive(false);
     }
 
-    void applyGain()
-    {
-        osp::detail::mediaAudio().setGain(mute ? 0 : volume * 16384 / 100);
-    }
+    void applyGain() { osp::detail::mediaAudio().setGain(mute ? 0 : volume * 16384 / 100); }
 
     // Refused clips are logged under the name the application gave.
     bool open(const std::string& name)
@@ -136,8 +129,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
 
     void rewind()
     {
-        if (position != 0 || videoEnded || audioEnded)
-            reader->seek(0);
+        if (position != 0 || videoEnded || audioEnded) reader->seek(0);
         position = 0;
         lastMs = 0;
         restartStreams();
@@ -167,8 +159,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
 
     void noteStall()
     {
-        if (stallLogged || !reader->stalled())
-            return;
+        if (stallLogged || !reader->stalled()) return;
         stallLogged = true;
         osp::detail::hostLog().line("media player: " + name +
                                     " ends early: its file holds megabytes without a packet from there on");
@@ -177,8 +168,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
     void feedAudio()
     {
         auto& sound = osp::detail::mediaAudio();
-        if (audioEnded || sound.queued() >= kAudioAhead)
-            return;
+        if (audioEnded || sound.queued() >= kAudioAhead) return;
         std::vector<std::int16_t> samples;
         if (!reader->decodeAudio(samples, kAudioAhead - sound.queued())) {
             audioEnded = true;
@@ -189,8 +179,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
 
     void show()
     {
-        if (!hasBuffer)
-            return;
+        if (!hasBuffer) return;
         std::copy(pending.begin(), pending.end(), target());
         shown = true;
         redraw();
@@ -198,8 +187,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
 
     void redraw()
     {
-        if (!hasBuffer || !shown)
-            return;
+        if (!hasBuffer || !shown) return;
         presenter.present(target(), width, height, pitch, osp::detail::appRun().frame().GetCurrentForm());
     }
 
@@ -225,8 +213,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
     bool tick()
     {
         event = 0;
-        if (state != PLAYER_STATE_PLAYING)
-            return false;
+        if (state != PLAYER_STATE_PLAYING) return false;
         if (hasPending) {
             position = pendingMs;
             lastMs = pendingMs;
@@ -262,14 +249,12 @@ Player::Player() = default;
 
 Player::~Player()
 {
-    if (m_impl && showing().lock() == m_impl)
-        showing().reset();
+    if (m_impl && showing().lock() == m_impl) showing().reset();
 }
 
 result Player::Construct(IPlayerEventListener& listener, const Graphics::BufferInfo* pBufferInfo)
 {
-    if (m_impl)
-        return E_INVALID_STATE;
+    if (m_impl) return E_INVALID_STATE;
     m_impl = std::make_shared<Impl>();
     m_impl->listener = &listener;
     if (pBufferInfo && pBufferInfo->pPixels && pBufferInfo->bitsPerPixel == 16 && pBufferInfo->width > 0 &&
@@ -284,18 +269,14 @@ result Player::OpenFile(const Base::String& filePath, bool isAsync)
 {
     if (!m_impl || (m_impl->state != PLAYER_STATE_INITIALIZED && m_impl->state != PLAYER_STATE_CLOSED))
         return E_INVALID_STATE;
-    if (filePath.IsEmpty())
-        return E_INVALID_ARG;
+    if (filePath.IsEmpty()) return E_INVALID_ARG;
     Impl& p = *m_impl;
     const std::string name = filePath.ToUtf8();
     result r = E_SUCCESS;
-    if (!osp::mapPlatformPath(name, p.hostPath, r))
-        return r;
-    if (!isReadableFile(name))
-        return E_FILE_NOT_FOUND;
+    if (!osp::mapPlatformPath(name, p.hostPath, r)) return r;
+    if (!isReadableFile(name)) return E_FILE_NOT_FOUND;
     if (!isAsync) {
-        if (!p.open(name))
-            return E_UNSUPPORTED_FORMAT;
+        if (!p.open(name)) return E_UNSUPPORTED_FORMAT;
         p.state = PLAYER_STATE_OPENED;
         return E_SUCCESS;
     }
@@ -304,8 +285,7 @@ result Player::OpenFile(const Base::String& filePath, bool isAsync)
     auto& clock = osp::detail::clock();
     p.event = clock.schedule(clock.effectiveNow(), osp::control::Event::Media, [weak, name]() {
         std::shared_ptr<Impl> self = weak.lock();
-        if (!self || self->state != PLAYER_STATE_OPENING)
-            return false;
+        if (!self || self->state != PLAYER_STATE_OPENING) return false;
         self->event = 0;
         if (self->open(name)) {
             self->state = PLAYER_STATE_OPENED;
@@ -321,8 +301,7 @@ result Player::OpenFile(const Base::String& filePath, bool isAsync)
 
 result Player::Close()
 {
-    if (!m_impl || (!opened(m_impl->state) && m_impl->state != PLAYER_STATE_ERROR))
-        return E_INVALID_STATE;
+    if (!m_impl || (!opened(m_impl->state) && m_impl->state != PLAYER_STATE_ERROR)) return E_INVALID_STATE;
     Impl& p = *m_impl;
     p.cancel();
     p.releaseSound();
@@ -337,15 +316,11 @@ result Player::Close()
 
 result Player::Play()
 {
-    if (!m_impl)
-        return E_INVALID_STATE;
+    if (!m_impl) return E_INVALID_STATE;
     Impl& p = *m_impl;
-    if (!opened(p.state) || p.state == PLAYER_STATE_PLAYING)
-        return E_INVALID_STATE;
-    if (p.state == PLAYER_STATE_STOPPED || p.state == PLAYER_STATE_ENDOFCLIP)
-        p.rewind();
-    if (!p.hasPending && !p.videoEnded)
-        p.decodeNext();
+    if (!opened(p.state) || p.state == PLAYER_STATE_PLAYING) return E_INVALID_STATE;
+    if (p.state == PLAYER_STATE_STOPPED || p.state == PLAYER_STATE_ENDOFCLIP) p.rewind();
+    if (!p.hasPending && !p.videoEnded) p.decodeNext();
     p.playStart = osp::detail::clock().effectiveNow() - p.position;
     p.state = PLAYER_STATE_PLAYING;
     showing() = m_impl;
@@ -358,8 +333,7 @@ result Player::Play()
 
 result Player::Pause()
 {
-    if (!m_impl || m_impl->state != PLAYER_STATE_PLAYING)
-        return E_INVALID_STATE;
+    if (!m_impl || m_impl->state != PLAYER_STATE_PLAYING) return E_INVALID_STATE;
     Impl& p = *m_impl;
     p.cancel();
     p.position = std::max(p.lastMs, std::min(osp::detail::clock().effectiveNow() - p.playStart, p.duration));
@@ -381,22 +355,17 @@ result Player::Stop()
 
 result Player::SeekTo(long msTime)
 {
-    if (!m_impl || !opened(m_impl->state))
-        return E_INVALID_STATE;
+    if (!m_impl || !opened(m_impl->state)) return E_INVALID_STATE;
     Impl& p = *m_impl;
-    if (msTime < 0 || msTime > p.duration)
-        return E_OUT_OF_RANGE;
-    if (!p.reader->seek(msTime))
-        return E_SYSTEM;
+    if (msTime < 0 || msTime > p.duration) return E_OUT_OF_RANGE;
+    if (!p.reader->seek(msTime)) return E_SYSTEM;
     p.restartStreams();
     // From the key picture at or before the target to the first one at or after it.
-    do
-        p.decodeNext();
+    do p.decodeNext();
     while (p.hasPending && p.pendingMs < msTime);
     p.position = msTime;
     p.lastMs = msTime;
-    if (p.state == PLAYER_STATE_ENDOFCLIP || p.state == PLAYER_STATE_STOPPED)
-        p.state = PLAYER_STATE_PAUSED;
+    if (p.state == PLAYER_STATE_ENDOFCLIP || p.state == PLAYER_STATE_STOPPED) p.state = PLAYER_STATE_PAUSED;
     if (p.state == PLAYER_STATE_PLAYING) {
         p.playStart = osp::detail::clock().effectiveNow() - msTime;
         p.feedAudio();
@@ -405,58 +374,39 @@ result Player::SeekTo(long msTime)
     return E_SUCCESS;
 }
 
-PlayerState Player::GetState() const
-{
-    return m_impl ? m_impl->state : PLAYER_STATE_INITIALIZED;
-}
+PlayerState Player::GetState() const { return m_impl ? m_impl->state : PLAYER_STATE_INITIALIZED; }
 
-long Player::GetDuration() const
-{
-    return m_impl && m_impl->reader ? static_cast<long>(m_impl->duration) : 0;
-}
+long Player::GetDuration() const { return m_impl && m_impl->reader ? static_cast<long>(m_impl->duration) : 0; }
 
 long Player::GetPosition() const
 {
-    if (!m_impl || !m_impl->reader)
-        return 0;
+    if (!m_impl || !m_impl->reader) return 0;
     const Impl& p = *m_impl;
     long long at = p.position;
-    if (p.state == PLAYER_STATE_PLAYING)
-        at = osp::detail::clock().now() - p.playStart;
+    if (p.state == PLAYER_STATE_PLAYING) at = osp::detail::clock().now() - p.playStart;
     return static_cast<long>(std::max(0LL, std::min(at, std::max(p.duration, p.lastMs))));
 }
 
 result Player::SetVolume(int volume)
 {
-    if (!m_impl)
-        return E_INVALID_STATE;
-    if (volume < 0 || volume > 100)
-        return E_OUT_OF_RANGE;
+    if (!m_impl) return E_INVALID_STATE;
+    if (volume < 0 || volume > 100) return E_OUT_OF_RANGE;
     m_impl->volume = volume;
-    if (m_impl->state == PLAYER_STATE_PLAYING)
-        m_impl->applyGain();
+    if (m_impl->state == PLAYER_STATE_PLAYING) m_impl->applyGain();
     return E_SUCCESS;
 }
 
-int Player::GetVolume() const
-{
-    return m_impl ? m_impl->volume : 50;
-}
+int Player::GetVolume() const { return m_impl ? m_impl->volume : 50; }
 
 result Player::SetMute(bool mute)
 {
-    if (!m_impl)
-        return E_INVALID_STATE;
+    if (!m_impl) return E_INVALID_STATE;
     m_impl->mute = mute;
-    if (m_impl->state == PLAYER_STATE_PLAYING)
-        m_impl->applyGain();
+    if (m_impl->state == PLAYER_STATE_PLAYING) m_impl->applyGain();
     return E_SUCCESS;
 }
 
-bool Player::IsMuteOn() const
-{
-    return m_impl && m_impl->mute;
-}
+bool Player::IsMuteOn() const { return m_impl && m_impl->mute; }
 
 }  // namespace Media
 }  // namespace Osp
@@ -467,8 +417,7 @@ namespace detail {
 void redrawMedia()
 {
     // A playing clip shows its next picture soon enough; a paused one is shown again.
-    if (auto p = Osp::Media::showing().lock(); p && p->state == Osp::Media::PLAYER_STATE_PAUSED)
-        p->redraw();
+    if (auto p = Osp::Media::showing().lock(); p && p->state == Osp::Media::PLAYER_STATE_PAUSED) p->redraw();
 }
 
 }  // namespace detail

@@ -20,8 +20,7 @@ result SystemTime::GetTicks(long long& ticks)
 
 result SystemTime::GetCurrentTime(TimeMode timeMode, Base::DateTime& currentTime)
 {
-    if (timeMode < UTC_TIME || timeMode > STANDARD_TIME)
-        return E_INVALID_ARG;
+    if (timeMode < UTC_TIME || timeMode > STANDARD_TIME) return E_INVALID_ARG;
     const osp::detail::Clock& clock = osp::detail::clock();
     Base::DateTime t;
     if (clock.isVirtual()) {
@@ -38,8 +37,7 @@ result SystemTime::GetCurrentTime(TimeMode timeMode, Base::DateTime& currentTime
         if (t.SetValue(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
                        tm.tm_sec > 59 ? 59 : tm.tm_sec) != E_SUCCESS)
             return E_SYSTEM;
-        if (timeMode == STANDARD_TIME && tm.tm_isdst > 0)
-            t.AddMilliseconds(-3600000LL);
+        if (timeMode == STANDARD_TIME && tm.tm_isdst > 0) t.AddMilliseconds(-3600000LL);
     }
     currentTime = t;
     return E_SUCCESS;
@@ -66,10 +64,8 @@ template <class T, class Read>
 result readSetting(const Base::String& key, osp::detail::Setting::Kind kind, T& value, Read read)
 {
     const osp::detail::Setting* s = osp::detail::services().setting(key.ToUtf8());
-    if (!s)
-        return E_OBJ_NOT_FOUND;
-    if (s->kind != kind)
-        return E_INVALID_ARG;
+    if (!s) return E_OBJ_NOT_FOUND;
+    if (s->kind != kind) return E_INVALID_ARG;
     value = read(*s);
     return E_SUCCESS;
 }

@@ -31,8 +31,7 @@ ISensorEventListener::~ISensorEventListener() = default;
 
 result SensorData::GetValue(SensorDataKey key, float& value) const
 {
-    if (m_type != SENSOR_TYPE_ACCELERATION)
-        return E_INVALID_ARG;
+    if (m_type != SENSOR_TYPE_ACCELERATION) return E_INVALID_ARG;
     switch (key) {
     case ACCELERATION_DATA_KEY_X: value = m_x; return E_SUCCESS;
     case ACCELERATION_DATA_KEY_Y: value = m_y; return E_SUCCESS;
@@ -43,8 +42,7 @@ result SensorData::GetValue(SensorDataKey key, float& value) const
 
 result SensorData::GetValue(SensorDataKey key, long long& value) const
 {
-    if (key != ACCELERATION_DATA_KEY_TIMESTAMP)
-        return E_INVALID_ARG;
+    if (key != ACCELERATION_DATA_KEY_TIMESTAMP) return E_INVALID_ARG;
     value = m_timestamp;
     return E_SUCCESS;
 }
@@ -61,8 +59,7 @@ SensorManager::~SensorManager()
 
 result SensorManager::Construct()
 {
-    if (m_constructed)
-        return E_INVALID_STATE;
+    if (m_constructed) return E_INVALID_STATE;
     m_constructed = true;
     return E_SUCCESS;
 }
@@ -74,16 +71,14 @@ bool SensorManager::IsAvailable(SensorType sensorType) const
 
 result SensorManager::GetMinInterval(SensorType sensorType, long& interval) const
 {
-    if (!IsAvailable(sensorType))
-        return E_DEVICE_UNAVAILABLE;
+    if (!IsAvailable(sensorType)) return E_DEVICE_UNAVAILABLE;
     interval = kMinInterval;
     return E_SUCCESS;
 }
 
 result SensorManager::GetMaxInterval(SensorType sensorType, long& interval) const
 {
-    if (!IsAvailable(sensorType))
-        return E_DEVICE_UNAVAILABLE;
+    if (!IsAvailable(sensorType)) return E_DEVICE_UNAVAILABLE;
     interval = kMaxInterval;
     return E_SUCCESS;
 }
@@ -98,14 +93,12 @@ bool sample(SensorManager::Registration* r)
     const long long taken = osp::detail::clock().now();
     // The next sample keeps the interval's phase; samples missed while a long callback
     // ran are not made up.
-    do
-        r->due += r->interval;
+    do r->due += r->interval;
     while (r->due <= taken);
     scheduleSample(r);
     const float* tilt = osp::detail::input().tilt();
     const float v[3] = {tilt[0], tilt[1], tilt[2]};
-    if (r->dataChanged && r->hasLast && v[0] == r->last[0] && v[1] == r->last[1] && v[2] == r->last[2])
-        return false;
+    if (r->dataChanged && r->hasLast && v[0] == r->last[0] && v[1] == r->last[1] && v[2] == r->last[2]) return false;
     r->hasLast = true;
     std::copy(v, v + 3, r->last);
     SensorData data(r->type, taken, v[0], v[1], v[2]);
@@ -125,15 +118,11 @@ void scheduleSample(SensorManager::Registration* r)
 result SensorManager::AddSensorListener(ISensorEventListener& listener, SensorType sensorType, long interval,
                                         bool dataChanged)
 {
-    if (!m_constructed)
-        return E_INVALID_STATE;
-    if (!IsAvailable(sensorType))
-        return E_DEVICE_UNAVAILABLE;
-    if (interval < kMinInterval || interval > kMaxInterval)
-        return E_OUT_OF_RANGE;
+    if (!m_constructed) return E_INVALID_STATE;
+    if (!IsAvailable(sensorType)) return E_DEVICE_UNAVAILABLE;
+    if (interval < kMinInterval || interval > kMaxInterval) return E_OUT_OF_RANGE;
     for (Registration* r : m_registrations)
-        if (r->listener == &listener && r->type == sensorType)
-            return E_OBJ_ALREADY_EXIST;
+        if (r->listener == &listener && r->type == sensorType) return E_OBJ_ALREADY_EXIST;
     auto* r = new Registration;
     r->listener = &listener;
     r->type = sensorType;
@@ -147,8 +136,7 @@ result SensorManager::AddSensorListener(ISensorEventListener& listener, SensorTy
 
 result SensorManager::RemoveSensorListener(ISensorEventListener& listener, SensorType sensorType)
 {
-    if (!m_constructed)
-        return E_INVALID_STATE;
+    if (!m_constructed) return E_INVALID_STATE;
     for (auto it = m_registrations.begin(); it != m_registrations.end(); ++it) {
         if ((*it)->listener == &listener && (*it)->type == sensorType) {
             osp::detail::clock().cancel((*it)->event);
@@ -162,8 +150,7 @@ result SensorManager::RemoveSensorListener(ISensorEventListener& listener, Senso
 
 result SensorManager::RemoveSensorListener(ISensorEventListener& listener)
 {
-    if (!m_constructed)
-        return E_INVALID_STATE;
+    if (!m_constructed) return E_INVALID_STATE;
     bool found = false;
     for (auto it = m_registrations.begin(); it != m_registrations.end();) {
         if ((*it)->listener == &listener) {

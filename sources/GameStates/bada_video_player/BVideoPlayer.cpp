@@ -11,7 +11,8 @@
 using namespace Osp;
 using namespace Osp::Ui::Controls;
 
-namespace {
+namespace
+{
 
 // Makes a control, constructs it and adds it hidden to the panel with the player
 // as its touch listener; null (nothing left behind) when the platform refuses.

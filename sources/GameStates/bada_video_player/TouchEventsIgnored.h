@@ -7,17 +7,24 @@ class TouchEventsIgnored : public virtual Osp::Ui::ITouchEventListener
 {
 public:
     void OnTouchDoublePressed(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                              const Osp::Ui::TouchEventInfo& touchInfo) override {}
+                              const Osp::Ui::TouchEventInfo& touchInfo) override
+    {}
     void OnTouchFocusIn(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                        const Osp::Ui::TouchEventInfo& touchInfo) override {}
+                        const Osp::Ui::TouchEventInfo& touchInfo) override
+    {}
     void OnTouchFocusOut(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                         const Osp::Ui::TouchEventInfo& touchInfo) override {}
+                         const Osp::Ui::TouchEventInfo& touchInfo) override
+    {}
     void OnTouchLongPressed(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                            const Osp::Ui::TouchEventInfo& touchInfo) override {}
+                            const Osp::Ui::TouchEventInfo& touchInfo) override
+    {}
     void OnTouchMoved(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                      const Osp::Ui::TouchEventInfo& touchInfo) override {}
+                      const Osp::Ui::TouchEventInfo& touchInfo) override
+    {}
     void OnTouchPressed(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                        const Osp::Ui::TouchEventInfo& touchInfo) override {}
+                        const Osp::Ui::TouchEventInfo& touchInfo) override
+    {}
     void OnTouchReleased(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
-                         const Osp::Ui::TouchEventInfo& touchInfo) override {}
+                         const Osp::Ui::TouchEventInfo& touchInfo) override
+    {}
 };

@@ -88,7 +88,8 @@ void PlayerController::UpdateSpeedFX()
     if (!animations || !m_object)
         return;
     if (!m_speedEffect) {
-        m_speedEffect = animations->SetNewAnimation(4, false, 1.f, 0, m_object, AnimationNode::NoDirection(), engine::core::vector3df());
+        m_speedEffect = animations->SetNewAnimation(4, false, 1.f, 0, m_object, AnimationNode::NoDirection(),
+                                                    engine::core::vector3df());
         if (!m_speedEffect)
             return;
         m_speedEffect->StartAnim("anim1", true);
@@ -201,8 +202,8 @@ void PlayerController::SetCondensationAnim()
     CLevel* level = CLevel::PeekInstance();
     if (!level || !level->m_animationManager || !m_object)
         return;
-    m_condensationAnim =
-        level->m_animationManager->SetNewAnimation(5, false, 1.f, 0, m_object, AnimationNode::NoDirection(), engine::core::vector3df());
+    m_condensationAnim = level->m_animationManager->SetNewAnimation(
+        5, false, 1.f, 0, m_object, AnimationNode::NoDirection(), engine::core::vector3df());
     if (!m_condensationAnim)
         return;
     m_condensationAnim->StartAnim("anim1", false);
@@ -323,8 +324,7 @@ void PlayerController::UpdateStatistics(unsigned long ms)
     stats->UpdateFlyTime(ms, level ? level->m_playerPlaneId : 0);
     AchievementsManager* achievements = AchievementsManager::GetInstance();
     achievements->CheckFrequentTraveler();
-    achievements->CheckDangerousDave(m_object->m_position.Z,
-                                     level && level->m_cameraControl.GetControlType() == 8);
+    achievements->CheckDangerousDave(m_object->m_position.Z, level && level->m_cameraControl.GetControlType() == 8);
     achievements->CheckTopDown();
     achievements->CheckTester();
 }

@@ -165,8 +165,8 @@ void PlayerController::UpdateLife(unsigned long ms)
                 effects->SetWaterSplash(m_crashPoint, 5.f);
                 effects->SetGroundExplosion(m_crashPoint, normal, 5.f);
             } else if (AnimationManager* animations = level->m_animationManager) {
-                AnimationNode* blast = animations->SetNewAnimation(1, false, 3.f, 0, nullptr,
-                                                                   AnimationNode::NoDirection(), m_crashPoint);
+                AnimationNode* blast =
+                    animations->SetNewAnimation(1, false, 3.f, 0, nullptr, AnimationNode::NoDirection(), m_crashPoint);
                 if (blast) {
                     blast->StartAnim("anim1", false);
                     blast->SetFadeOut(50);

@@ -392,8 +392,8 @@ void PlayerController::UpdateMultiMissileLock(unsigned long ms)
             continue;
         const int kind = c->m_unitKind;
         const bool allowed = type == WeaponType::MultiAir ? (kind == 0 || kind == 4) : IsGroundKind(kind);
-        if (!allowed || std::find(m_extraTargetId, m_extraTargetId + kExtraTargets, c->m_index) !=
-                            m_extraTargetId + kExtraTargets)
+        if (!allowed ||
+            std::find(m_extraTargetId, m_extraTargetId + kExtraTargets, c->m_index) != m_extraTargetId + kExtraTargets)
             continue;
         const float distance = (o->m_position - target->m_position).getLength();
         if (distance > 50000.f)
@@ -425,8 +425,8 @@ bool PlayerController::IsLockedByMultiMissile(ObjectController* unit) const
     const int kind = unit->m_unitKind;
     const bool allowed = (type == WeaponType::MultiAir && (kind == 0 || kind == 4 || kind == 6 || kind == 7)) ||
                          (type == WeaponType::MultiGround && IsGroundKind(kind));
-    return allowed &&
-           std::find(m_extraTargetId, m_extraTargetId + kExtraTargets, unit->m_index) != m_extraTargetId + kExtraTargets;
+    return allowed && std::find(m_extraTargetId, m_extraTargetId + kExtraTargets, unit->m_index) !=
+                          m_extraTargetId + kExtraTargets;
 }
 
 void PlayerController::UpdateBombLock(unsigned long ms)
@@ -701,9 +701,8 @@ void PlayerController::MissileHit()
     if (level && level->m_animationManager) {
         // The hit's flash rides with the aircraft: left to slow down behind it,
         // it drifted back onto the chase camera and filled the screen orange.
-        AnimationNode* blast = level->m_animationManager->SetNewAnimation(1, true, 0.05f, 0, m_object,
-                                                                          AnimationNode::NoDirection(),
-                                                                          -m_object->m_forward * 10.f);
+        AnimationNode* blast = level->m_animationManager->SetNewAnimation(
+            1, true, 0.05f, 0, m_object, AnimationNode::NoDirection(), -m_object->m_forward * 10.f);
         if (blast)
             blast->StartAnim("anim1", false);
         AnimationNode* damage = level->m_animationManager->SetNewAnimation(2, false, 20.f, 0, m_object,

@@ -54,7 +54,8 @@ struct TypeRow
 // kills, aircraft taking off (14) and missile units (17, 20) as air kills.
 TypeRow TypeOf(int unitType)
 {
-    enum {
+    enum
+    {
         kAir = UnitController::kAirKill,
         kGround = UnitController::kGroundKill,
         kNaval = UnitController::kNavalKill
@@ -195,7 +196,7 @@ UnitController::UnitController(const UnitTemplate& unit, CDynamicObject* object)
         break;
     }
     m_nameStringId = unit.m_unitType == 0 || unit.m_unitType == 1 ? CLevel::GetUnitStringID(unit.m_enemyModelId) + 169
-                                                                   : 280 + unit.m_unitType;
+                                                                  : 280 + unit.m_unitType;
     if (m_unitKind == 5)
         m_takeOffStage = unit.m_takeOffStage;
     if (m_unitKind == 7)
@@ -331,8 +332,8 @@ void UnitController::OutEnergy()
         static const struct
         {
             float x, y, z, size;
-        } kCluster[] = {{0.f, 0.f, 0.f, 6.f},         {-7000.f, 0.f, 600.f, 5.f}, {6000.f, 400.f, 0.f, 5.f},
-                        {-700.f, 7000.f, 0.f, 4.f},   {200.f, -8000.f, 0.f, 4.f}, {0.f, 500.f, -7000.f, 5.f},
+        } kCluster[] = {{0.f, 0.f, 0.f, 6.f},        {-7000.f, 0.f, 600.f, 5.f}, {6000.f, 400.f, 0.f, 5.f},
+                        {-700.f, 7000.f, 0.f, 4.f},  {200.f, -8000.f, 0.f, 4.f}, {0.f, 500.f, -7000.f, 5.f},
                         {200.f, -700.f, 7000.f, 4.f}};
         for (const auto& blast : kCluster)
             fx->CreateNewBigExplo(at + vec3(blast.x, blast.y, blast.z), blast.size);
@@ -345,10 +346,12 @@ void UnitController::OutEnergy()
         // up; what falls into the sea throws up a splash too.
         if (m_crashed)
             fx->SetWaterSplash(at, readable);
-        fx->SetGroundExplosion(at, kUp, (m_unitKind == 3 && level && level->m_missionIndex == 9 ? 5.f : 1.f) * readable);
+        fx->SetGroundExplosion(at, kUp,
+                               (m_unitKind == 3 && level && level->m_missionIndex == 9 ? 5.f : 1.f) * readable);
     }
-    const float scale = m_unitKind == 4 && !m_crashed ? 23333.f : m_unitKind >= 5 && m_unitKind <= 7 ? 210000.f
-                                                                                                    : 70000.f;
+    const float scale = m_unitKind == 4 && !m_crashed        ? 23333.f
+                        : m_unitKind >= 5 && m_unitKind <= 7 ? 210000.f
+                                                             : 70000.f;
     weapons::PlayPositionedSound(14, at, scale);
     setVisible(false);
     m_object->m_destroyed = true;
@@ -441,11 +444,11 @@ void UnitController::FireCannon()
     Bullets* shell = level->m_bulletPool ? level->m_bulletPool->GetBullet(false, 4000) : nullptr;
     if (!shell)
         return;
-    const vec3 aim = target->m_position +
-                     target->m_forward * (target->m_effectiveSpeed * target->m_frameTime * 35.f) +
+    const vec3 aim = target->m_position + target->m_forward * (target->m_effectiveSpeed * target->m_frameTime * 35.f) +
                      vec3(static_cast<float>(getRand(-50, 50)), static_cast<float>(getRand(-50, 50)),
                           static_cast<float>(getRand(-50, 50)));
-    const vec3 muzzle = m_object->m_position + m_object->m_forward * (m_object->m_effectiveSpeed * m_object->m_frameTime * 3.f);
+    const vec3 muzzle =
+        m_object->m_position + m_object->m_forward * (m_object->m_effectiveSpeed * m_object->m_frameTime * 3.f);
     vec3 direction = aim - m_object->m_position;
     direction.normalize();
     shell->Init(this, muzzle, direction, 11000.f, true, 1600);
@@ -483,9 +486,8 @@ void UnitController::FireTankGun()
         offset *= static_cast<float>(getRand(1000, std::max(1000, std::min(10000, half))));
     }
     if (level->m_animationManager) {
-        AnimationNode* blast = level->m_animationManager->SetNewAnimation(1, false, 0.5f, 0, nullptr,
-                                                                          AnimationNode::NoDirection(),
-                                                                          target->m_position + offset);
+        AnimationNode* blast = level->m_animationManager->SetNewAnimation(
+            1, false, 0.5f, 0, nullptr, AnimationNode::NoDirection(), target->m_position + offset);
         if (blast) {
             blast->StartAnim("anim1", false);
             blast->SetFadeOut(50);
@@ -624,7 +626,8 @@ void UnitController::UpdateGlobalCooldown(unsigned long ms)
     bool climb = false;
     for (int i = 0; i < 3 && !climb; ++i) {
         float h = 0.f;
-        const bool found = level->TerrainHeight(o->m_position + o->m_forward * (o->m_effectiveSpeed * static_cast<float>(i)), h);
+        const bool found =
+            level->TerrainHeight(o->m_position + o->m_forward * (o->m_effectiveSpeed * static_cast<float>(i)), h);
         if (!found)
             h = 0.f;
         climb = o->m_position.Z - h > 5000.f || (i == 2 && found);
@@ -680,8 +683,8 @@ void UnitController::ReachTarget(ObjectController* target)
     } else {
         target->m_energy = 0.f;
         m_energy = 0.f;
-        __App_info("Unit", __LINE__, "mission failed (unit %d struck its target) at %.1f s of the mission",
-                   m_index, level->m_currentTime / 1000.0);
+        __App_info("Unit", __LINE__, "mission failed (unit %d struck its target) at %.1f s of the mission", m_index,
+                   level->m_currentTime / 1000.0);
         level->ForceMissionFail();
         m_missileRunDone = true;
     }
@@ -725,8 +728,8 @@ void UnitController::FireFromRoute(unsigned long ms)
             break;
         const bool ground = IsGroundKind(m_unitKind);
         const bool miss = m_missShotChance >= getRand(0, 100);
-        MISSILE_TYPE kind = ground ? (miss ? MISSILE_VERTICAL_MISS : MISSILE_VERTICAL)
-                                   : (miss ? MISSILE_UNIT_MISS : MISSILE_UNIT);
+        MISSILE_TYPE kind =
+            ground ? (miss ? MISSILE_VERTICAL_MISS : MISSILE_VERTICAL) : (miss ? MISSILE_UNIT_MISS : MISSILE_UNIT);
         int lifetime = 15000;
         if (m_unitType == 15) {
             kind = MISSILE_UNIT;

@@ -30,7 +30,8 @@ public:
     };
 
     // The debriefing's rows of the player's kills.
-    enum KillRow {
+    enum KillRow
+    {
         kAirKill = 0,
         kGroundKill = 1,
         kNavalKill = 2,

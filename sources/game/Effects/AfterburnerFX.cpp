@@ -47,10 +47,17 @@ float ViewScale()
 void SpoolFlame(float& size, int state, float dt)
 {
     switch (state) {
-    case 0: size = std::max(8.f, size - 1.8f * dt); break;
-    case 1: size = size > 11.f ? std::max(11.f, size - 1.8f * dt) : std::min(11.f, size + 1.8f * dt); break;
-    case 2: size = std::min(14.f, size + 9.f * dt); break;
-    default: break;
+    case 0:
+        size = std::max(8.f, size - 1.8f * dt);
+        break;
+    case 1:
+        size = size > 11.f ? std::max(11.f, size - 1.8f * dt) : std::min(11.f, size + 1.8f * dt);
+        break;
+    case 2:
+        size = std::min(14.f, size + 9.f * dt);
+        break;
+    default:
+        break;
     }
 }
 } // namespace

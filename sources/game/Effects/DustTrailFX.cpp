@@ -114,8 +114,11 @@ DustTrailFX::DustTrailFX(CDynamicObject* owner, bool missile, bool notEnemy, boo
     m_arrays = effects->m_stripLayout;
     for (int q = 0; q < 100; ++q) {
         const unsigned short b = static_cast<unsigned short>(4 * q);
-        const unsigned short quad[6] = {b, static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 2),
-                                        static_cast<unsigned short>(b + 3), static_cast<unsigned short>(b + 2),
+        const unsigned short quad[6] = {b,
+                                        static_cast<unsigned short>(b + 1),
+                                        static_cast<unsigned short>(b + 2),
+                                        static_cast<unsigned short>(b + 3),
+                                        static_cast<unsigned short>(b + 2),
                                         static_cast<unsigned short>(b + 1)};
         for (int i = 0; i < 6; ++i)
             m_indices[6 * q + i] = quad[i];
@@ -335,8 +338,8 @@ void DustTrailFX::UpdateStaticStrip()
         s->quad2[2] = e + o - u * 2.f;
         s->tcoords[3].set(c, 0.f);
         s->tcoords[2].set(c, 1.f);
-        s->colors[2] = s->colors[3] = m_missile ? Colour(240, 245, 205, 45)
-                                                : (m_dark ? Colour(0, 200, 200, 200) : Colour(0, 245, 245, 245));
+        s->colors[2] = s->colors[3] =
+            m_missile ? Colour(240, 245, 205, 45) : (m_dark ? Colour(0, 200, 200, 200) : Colour(0, 245, 245, 245));
         const vec3 tail = e - f * (20.f * w);
         s->quad1[1] = tail + r * (2.f * w);
         s->quad1[0] = tail - r * (2.f * w);

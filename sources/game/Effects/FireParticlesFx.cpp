@@ -47,8 +47,8 @@ void Emit(IParticleSystemSceneNode* node, const vec3& direction, unsigned rate, 
 {
     if (!node)
         return;
-    engine::scene::IParticleEmitter* e = node->createPointEmitter(direction, rate, rateHigh ? rateHigh : rate, low,
-                                                                   high, lifeLow, lifeHigh, angle);
+    engine::scene::IParticleEmitter* e =
+        node->createPointEmitter(direction, rate, rateHigh ? rateHigh : rate, low, high, lifeLow, lifeHigh, angle);
     node->setEmitter(e);
     e->drop();
 }
@@ -93,8 +93,8 @@ vec3 Normalised(vec3 v)
 FireParticlesFx::FireParticlesFx(bool smokeOnly) : m_smokeOnly(smokeOnly)
 {
     if (smokeOnly) {
-        m_fire = MakeNode(70.f, engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA, "smoke2.tga",
-                          engine::scene::EAC_BOX);
+        m_fire =
+            MakeNode(70.f, engine::video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA, "smoke2.tga", engine::scene::EAC_BOX);
         if (m_fire)
             Scene3d::SetFogToAll(m_fire, true);
         return;
@@ -219,8 +219,8 @@ void FireParticlesFx::Update(float dt)
         }
         if (m_elapsed == 0 && m_smoke) {
             const vec3 camera = fx::CameraPosition();
-            const bool fireNearer = m_fire->getPosition().getDistanceFromSQ(camera) <=
-                                    m_smoke->getPosition().getDistanceFromSQ(camera);
+            const bool fireNearer =
+                m_fire->getPosition().getDistanceFromSQ(camera) <= m_smoke->getPosition().getDistanceFromSQ(camera);
             m_fire->setRenderingLayer(fireNearer ? 0 : 1);
             m_smoke->setRenderingLayer(fireNearer ? 1 : 0);
         }

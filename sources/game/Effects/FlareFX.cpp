@@ -43,8 +43,11 @@ unsigned char Byte(float v)
 void AddQuad(unsigned first, unsigned short*& index)
 {
     const unsigned short a = static_cast<unsigned short>(first);
-    const unsigned short quad[6] = {a, static_cast<unsigned short>(a + 1), static_cast<unsigned short>(a + 2),
-                                    static_cast<unsigned short>(a + 3), static_cast<unsigned short>(a + 2),
+    const unsigned short quad[6] = {a,
+                                    static_cast<unsigned short>(a + 1),
+                                    static_cast<unsigned short>(a + 2),
+                                    static_cast<unsigned short>(a + 3),
+                                    static_cast<unsigned short>(a + 2),
                                     static_cast<unsigned short>(a + 1)};
     std::copy(quad, quad + 6, index);
     index += 6;

@@ -103,7 +103,7 @@ private:
               const unsigned short* indices, unsigned triangles);
 
     static constexpr int kSmokeVertices = kFlares * (kTrailPoints + 1) * 2;
-    static constexpr int kHeadVertices = kFlares * 8;  // a glow and a core each
+    static constexpr int kHeadVertices = kFlares * 8; // a glow and a core each
     engine::core::aabbox3df m_box{0.f, 0.f, 0.f, 0.f, 0.f, 0.f};
     engine::video::SMaterial m_smokeMaterial, m_glowMaterial, m_headMaterial;
     int m_next = 0;

@@ -43,7 +43,7 @@ typedef GameFx::vec3 vec3;
 
 const int flareSizes[GameFx::kFlares] = {30, 10, 20, 20, 30, 60};
 const char flareTex[GameFx::kFlares][20] = {"Flare_3.tga", "Flare_1.tga", "Flare_3.tga",
-                                             "Flare_1.tga", "Flare_3.tga", "shineFlare.tga"};
+                                            "Flare_1.tga", "Flare_3.tga", "shineFlare.tga"};
 // Nothing writes them: the six flares draw black with alpha 0.
 const engine::video::SColor flareColor[GameFx::kFlares] = {};
 
@@ -263,8 +263,8 @@ void GameFx::CreateFlares()
         flare->setColor(m_flareBase[k]);
     }
     const engine::video::SColor white(255, 255, 255, 255);
-    m_shine = new engine::scene::CBillboardCustomSceneNode(-1, nullptr, vec3(0.f, 0.f, 0.f), {10.f, 10.f}, white,
-                                                           white, 0);
+    m_shine =
+        new engine::scene::CBillboardCustomSceneNode(-1, nullptr, vec3(0.f, 0.f, 0.f), {10.f, 10.f}, white, white, 0);
     fx::SetEffectMaterial(*m_shine->getMaterial(0), engine::video::EMT_TRANSPARENT_ADD_COLOR,
                           fx::Texture("shineFlare.tga"));
     scene->getRootSceneNode()->addChild(m_shine);
@@ -328,11 +328,9 @@ void GameFx::SetGroundExplosion(const vec3& position, const vec3& normal, float 
     const float x1 = static_cast<float>(getRand(-40, 40)), y1 = static_cast<float>(getRand(-40, 40));
     Explosion(1, true, size * 0.5f, 800, AnimationNode::NoDirection(), position + n * 800.f + vec3(x1, y1, 0.f), 50);
     const float x2 = static_cast<float>(getRand(-150, 0)), y2 = static_cast<float>(getRand(-100, 100));
-    Explosion(1, true, size * 0.6f, 1000, AnimationNode::NoDirection(), position + n * 1500.f + vec3(x2, y2, 0.f),
-              50);
+    Explosion(1, true, size * 0.6f, 1000, AnimationNode::NoDirection(), position + n * 1500.f + vec3(x2, y2, 0.f), 50);
     const float x3 = static_cast<float>(getRand(-10, 190)), y3 = static_cast<float>(getRand(-140, 140));
-    Explosion(1, true, size * 0.4f, 1100, AnimationNode::NoDirection(), position + n * 2000.f + vec3(x3, y3, 0.f),
-              50);
+    Explosion(1, true, size * 0.4f, 1100, AnimationNode::NoDirection(), position + n * 2000.f + vec3(x3, y3, 0.f), 50);
 }
 
 bool GameFx::IsWater(const vec3& point) const
@@ -601,8 +599,8 @@ void GameFx::UpdateClouds(unsigned dt)
         group.m_billboards[0]->getColor(top, bottom);
         const unsigned char topGrey =
             Byte(LinealInter(e.Z, 80000.f, static_cast<float>(m_cloudLowTop), static_cast<float>(m_cloudHighTop.R)));
-        const unsigned char bottomGrey = Byte(LinealInter(e.Z, 160000.f, static_cast<float>(m_cloudLowBottom),
-                                                          static_cast<float>(m_cloudHighBottom.R)));
+        const unsigned char bottomGrey = Byte(
+            LinealInter(e.Z, 160000.f, static_cast<float>(m_cloudLowBottom), static_cast<float>(m_cloudHighBottom.R)));
         top.R = top.G = top.B = topGrey;
         bottom.R = bottom.G = bottom.B = bottomGrey;
         if (m_setCloudInitPosition || (d > 50000.f && d < 250000.f && k.Z < 240000.f)) {

@@ -17,13 +17,30 @@ namespace
 {
 const MissionSkyRow kRows[GameDesign::kMissionCount] = {
     {{1.0f, 0.9f, 0.1f, 0.8f, 0.4f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 4, -1, false, false, {}, 'A'},
-    {{1.0f, 0.8f, 0.3f, 0.9f, 0.4f}, {50, 10, 180}, {100, 255, 240, 90, 40}, 2, 2, false, true, {1.0f, 0.7f, 0.0f, 1.0f}, 'B', true},
+    {{1.0f, 0.8f, 0.3f, 0.9f, 0.4f},
+     {50, 10, 180},
+     {100, 255, 240, 90, 40},
+     2,
+     2,
+     false,
+     true,
+     {1.0f, 0.7f, 0.0f, 1.0f},
+     'B',
+     true},
     {{1.0f, 0.8f, 0.1f, 0.8f, 0.3f}, {190, 120, 90}, {180, 255, 255, 230, 190}, 9, -1, false, false, {}, 'B', true},
     {{1.0f, 0.9f, 0.1f, 0.8f, 0.2f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 3, -1, false, false, {}, 'A'},
     {{0.9f, 1.0f, 0.4f, 0.9f, 0.4f}, {80, 70, 180}, {120, 120, 70, 100, 50}, 11, -1, true, false, {}, 'B'},
     {{1.0f, 0.7f, 0.1f, 0.7f, 0.2f}, {250, 210, 130}, {180, 255, 255, 220, 170}, 0, 1, false, false, {}, 'B'},
     {{1.0f, 0.8f, 0.1f, 0.7f, 0.4f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 5, -1, false, false, {}, 'A'},
-    {{1.0f, 0.8f, 0.1f, 1.0f, 0.4f}, {60, 20, 150}, {100, 255, 255, 210, 170}, 6, 6, false, true, {0.65f, 0.65f, 0.7f, 1.0f}, 'A'},
+    {{1.0f, 0.8f, 0.1f, 1.0f, 0.4f},
+     {60, 20, 150},
+     {100, 255, 255, 210, 170},
+     6,
+     6,
+     false,
+     true,
+     {0.65f, 0.65f, 0.7f, 1.0f},
+     'A'},
     {{0.9f, 1.0f, 0.4f, 1.0f, 0.3f}, {80, 70, 180}, {120, 120, 70, 100, 50}, -1, -1, true, false, {}, 'B'},
     {{1.0f, 0.7f, 0.1f, 0.7f, 0.2f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 8, -1, false, false, {}, 'A'},
     {{1.0f, 0.7f, 0.1f, 0.9f, 0.3f}, {60, 20, 150}, {210, 255, 255, 230, 190}, 0, -1, false, false, {}, 'A'},
@@ -93,8 +110,8 @@ MissionSkyNodes BuildMissionSky(int mission, float farValue, engine::video::SCol
     }
 
     const float* c = row.hasLightColor ? row.lightColor : nullptr;
-    const engine::video::SColorf colour = c ? engine::video::SColorf(c[0], c[1], c[2], c[3])
-                                            : engine::video::SColorf(0.7f, 0.7f, 0.9f, 1.0f);
+    const engine::video::SColorf colour =
+        c ? engine::video::SColorf(c[0], c[1], c[2], c[3]) : engine::video::SColorf(0.7f, 0.7f, 0.9f, 1.0f);
     nodes.sun = CEngine::s_scene->addLightSceneNode(nullptr, engine::core::vector3df(0.f, 0.f, 0.f),
                                                     engine::video::SColorf(1.f, 1.f, 1.f, 1.f), 100.f, -1);
     if (nodes.sun) {

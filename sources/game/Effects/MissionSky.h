@@ -27,7 +27,7 @@ struct MissionSkyRow
     bool night;
     bool hasLightColor;
     float lightColor[4];
-    char fogLayers; // 'A' or 'B'
+    char fogLayers;   // 'A' or 'B'
     bool dry = false; // a land without sea (the deserts): no sun glint, no splash
 };
 

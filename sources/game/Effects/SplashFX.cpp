@@ -37,8 +37,11 @@ SplashFX::SplashFX() : engine::scene::ISceneNode(-1)
     }
     for (int q = 0; q <= kDrops; ++q) {
         const unsigned short b = static_cast<unsigned short>(4 * q);
-        const unsigned short quad[6] = {b, static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 2),
-                                        static_cast<unsigned short>(b + 3), static_cast<unsigned short>(b + 2),
+        const unsigned short quad[6] = {b,
+                                        static_cast<unsigned short>(b + 1),
+                                        static_cast<unsigned short>(b + 2),
+                                        static_cast<unsigned short>(b + 3),
+                                        static_cast<unsigned short>(b + 2),
                                         static_cast<unsigned short>(b + 1)};
         std::copy(quad, quad + 6, m_indices + 6 * q);
         m_tcoords[4 * q + 0].set(0.f, 1.f);

@@ -14,8 +14,8 @@ public:
         if (!isVisible())
             return;
         if (SceneManager)
-            SceneManager->registerNodeForRendering(this, &m_material, nullptr, engine::scene::ESNRP_TRANSPARENT, nullptr,
-                                                   engine::scene::ESNRP_NODE_LAYER);
+            SceneManager->registerNodeForRendering(this, &m_material, nullptr, engine::scene::ESNRP_TRANSPARENT,
+                                                   nullptr, engine::scene::ESNRP_NODE_LAYER);
         ISceneNode::OnRegisterSceneNode();
     }
     engine::video::SMaterial* getMaterial(unsigned) override { return &m_material; }

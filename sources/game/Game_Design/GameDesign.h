@@ -58,6 +58,8 @@ inline Weapon W(int ammo, unsigned char type)
 }
 } // namespace GameDesign
 
+// The tables below keep one row a line: the content tools read them.
+// clang-format off
 // Row i holds aircraft id i; the last row (no weapons) also serves enemy models.
 inline const PlayerPlanesDef PlayerPlanes[GameDesign::kPlayerPlaneCount] = {
     {0, "Dassault_Rafale_M", 1.2f, 1.2f, 0.95f, 1.0f, -1, 44, {WeaponPack(GameDesign::W(160, 1), GameDesign::W(7, 6), GameDesign::W(40, 2), GameDesign::W(20, 4)), WeaponPack(GameDesign::W(160, 1), GameDesign::W(7, 6), GameDesign::W(60, 4), Weapon()), WeaponPack(GameDesign::W(160, 1), GameDesign::W(7, 6), GameDesign::W(60, 2), Weapon())}},
@@ -192,9 +194,11 @@ inline const engine::core::dimension2d<int> ICON_DIMENSION(33, 33);
 // The largest distance scale of far aircraft.
 const int MAX_SCALE = 10;
 inline const int k_LODDistances[GameDesign::kLODDistanceCount] = {0, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000, 100000, 110000, 120000, 130000, 140000, 150000, 160000, 170000, 180000, 190000, 200000, 210000, 220000, 230000, 240000, 250000, 999999};
+// clang-format on
 
 // The angle of a 2D vector in radians, in [0, 2 pi).
-template <typename T> T GetAngleTrig(const engine::core::vector2d<T>& v)
+template <typename T>
+T GetAngleTrig(const engine::core::vector2d<T>& v)
 {
     const T pi = T(3.14159265358979323846);
     if (std::fpclassify(v.X) == FP_ZERO || std::fpclassify(v.X) == FP_SUBNORMAL)

@@ -5,7 +5,8 @@
 #include "core/string.h"
 #include "io/IAttributes.h"
 
-namespace sceneattr {
+namespace sceneattr
+{
 
 inline bool Has(engine::io::IAttributes* attributes, const char* name)
 {

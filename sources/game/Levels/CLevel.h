@@ -82,8 +82,8 @@ public:
     // The sounds a mission needs (indexes of the sound table), marked needed by
     // the loading and released by the unloading in this order.
     static constexpr int kLevelSoundCount = 18;
-    static constexpr unsigned kLevelSounds[kLevelSoundCount] = {12, 21, 10, 2, 3, 4, 20, 13, 14,
-                                                               11, 1, 16, 17, 18, 15, 5, 22, 19};
+    static constexpr unsigned kLevelSounds[kLevelSoundCount] = {12, 21, 10, 2,  3,  4,  20, 13, 14,
+                                                                11, 1,  16, 17, 18, 15, 5,  22, 19};
 
     ~CLevel() override;
 
@@ -164,7 +164,15 @@ public:
     // game does).
     struct HudMark
     {
-        enum Kind { kEnemy, kAlly, kMissile, kBomb, kDefended, kRoute };
+        enum Kind
+        {
+            kEnemy,
+            kAlly,
+            kMissile,
+            kBomb,
+            kDefended,
+            kRoute
+        };
         Kind kind = kEnemy;
         int object = -1;            // the object drawn (for the allied waves and routes: -1)
         int unitKind = 0;           // the unit's kind, as its model on screen shows it

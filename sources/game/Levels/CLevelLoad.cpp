@@ -178,11 +178,9 @@ bool CLevel::Load()
         break;
     case 7:
         delete m_minimap;
-        m_minimap = new Minimap(m_playerController,
-                                Missions[m_missionIndex >= 0 && m_missionIndex < GameDesign::kMissionCount
-                                             ? m_missionIndex
-                                             : 0]
-                                    .minimap);
+        m_minimap = new Minimap(
+            m_playerController,
+            Missions[m_missionIndex >= 0 && m_missionIndex < GameDesign::kMissionCount ? m_missionIndex : 0].minimap);
         m_minimap->m_worldScale = 2700.f;
         SetMinimapDimensions(3);
         Restart();
@@ -259,10 +257,10 @@ void CLevel::CreateTerrain(engine::scene::ISceneNode* node, engine::io::IAttribu
         return;
     }
     const engine::core::stringc heightMap = userData->getAttributeAsString("HeightMap");
-    const float vertical = userData->findAttribute("VerticalScale") >= 0
-                               ? userData->getAttributeAsFloat("VerticalScale") : 1.f;
-    const float scale = userData->findAttribute("TerrainScale") >= 0
-                            ? userData->getAttributeAsFloat("TerrainScale") : 1.f;
+    const float vertical =
+        userData->findAttribute("VerticalScale") >= 0 ? userData->getAttributeAsFloat("VerticalScale") : 1.f;
+    const float scale =
+        userData->findAttribute("TerrainScale") >= 0 ? userData->getAttributeAsFloat("TerrainScale") : 1.f;
     if (!Reasonable(vertical, 0.f, 100000.f) || !Reasonable(scale, 0.001f, 100000.f)) {
         __App_info("CLevel", __LINE__, "warning: the terrain's scales (%g, %g) are out of range", vertical, scale);
         return;
@@ -319,7 +317,8 @@ void CLevel::AddLODGroups(CDynamicObject* object, engine::scene::ISceneNode* mod
     // Every Collada node named "DynamicLODGroup..." is a group; its user property
     // is the index of its distance.
     engine::core::array<engine::scene::ISceneNode*> nodes;
-    model->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_NODE), nodes);
+    model->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_NODE),
+                                 nodes);
     for (unsigned i = 0; i < nodes.size(); ++i) {
         engine::scene::ISceneNode* group = nodes[i];
         const char* name = group->getName();
@@ -392,7 +391,8 @@ void CLevel::CreateWorld()
     m_farValue = 180000.f;
     Scene3d* scene = Scene3d::GetInstance();
     scene->SetCameraFarValue(m_farValue);
-    const int* fog = Missions[m_missionIndex >= 0 && m_missionIndex < GameDesign::kMissionCount ? m_missionIndex : 0].fogColor;
+    const int* fog =
+        Missions[m_missionIndex >= 0 && m_missionIndex < GameDesign::kMissionCount ? m_missionIndex : 0].fogColor;
     m_fogColor = engine::video::SColor(0, fog[0], fog[1], fog[2]);
     const MissionSkyRow& sky = GetMissionSkyRow(m_missionIndex);
     for (int i = 0; i < 5; ++i)
@@ -465,7 +465,8 @@ void CLevel::CreatePlayer()
 
     {
         engine::core::array<engine::scene::ISceneNode*> meshes;
-        node->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH), meshes);
+        node->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH),
+                                    meshes);
         for (unsigned i = 0; i < meshes.size(); ++i)
             box.addInternalPoint(meshes[i]->getTransformedBoundingBox().MaxCorner);
     }
@@ -473,7 +474,12 @@ void CLevel::CreatePlayer()
     m_cameraControl.m_modelExtentY = box.MaxCorner.Y;
     // Long-nosed aircraft sit further from the camera.
     switch (plane->id) {
-    case 3: case 6: case 10: case 17: case 24: case 25:
+    case 3:
+    case 6:
+    case 10:
+    case 17:
+    case 24:
+    case 25:
         m_cameraControl.m_modelExtentY += 30.f;
         break;
     default:

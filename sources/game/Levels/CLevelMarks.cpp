@@ -325,8 +325,8 @@ void CLevel::DrawTargetingReticule()
     for (size_t i = 0; i < m_objects.size(); ++i) {
         CDynamicObject* object = m_objects[i];
         ObjectController* controller = object->m_controller;
-        if (!controller || !controller->m_active || object == P || object->m_destroyed ||
-            !controller->GetObject() || !controller->GetObject()->GetVisible())
+        if (!controller || !controller->m_active || object == P || object->m_destroyed || !controller->GetObject() ||
+            !controller->GetObject()->GetVisible())
             continue;
         const point s = Scene3d::GetScreenPos(object->m_position);
         const float d = (object->m_position - P->m_position).getLength();
@@ -339,8 +339,8 @@ void CLevel::DrawTargetingReticule()
                 m.marked = true;
                 m.locked = player->m_locked;
                 m_hudMarks.push_back(m);
-                DrawTargetArrow(m_lockArrow, object->m_position, player->m_locked ? COLOR_RED : COLOR_YELLOW, 100,
-                                true, false);
+                DrawTargetArrow(m_lockArrow, object->m_position, player->m_locked ? COLOR_RED : COLOR_YELLOW, 100, true,
+                                false);
             } else if (type == 4 && controller->GetTargetObject() == P) {
                 HudMark m = Mark(HudMark::kMissile, object->m_index, object->m_position, true,
                                  ArrowDirection(m_cameraControl, object->m_position));
@@ -365,7 +365,7 @@ void CLevel::DrawTargetingReticule()
         engine::video::SColor colour = COLOR_GREEN;
         if (type == 2) {
             colour = player->IsLockedByBomb(controller) || player->IsLockedByMultiMissile(controller) ? COLOR_RED
-                                                                                                       : COLOR_YELLOW;
+                                                                                                      : COLOR_YELLOW;
         } else if (type == 4) {
             column = 0;
             row = 3;
@@ -376,7 +376,9 @@ void CLevel::DrawTargetingReticule()
         if (locked && player->m_locked)
             colour = COLOR_RED;
         DrawTargetIcon(m_unitIcons, column, row, s, colour, scale, locked);
-        HudMark m = Mark(type == 2 ? HudMark::kEnemy : type == 3 ? HudMark::kAlly : HudMark::kMissile,
+        HudMark m = Mark(type == 2   ? HudMark::kEnemy
+                         : type == 3 ? HudMark::kAlly
+                                     : HudMark::kMissile,
                          object->m_index, object->m_position, false, s);
         m.unitKind = controller->m_unitKind;
         m.marked = locked;

@@ -130,7 +130,8 @@ void CLevel::InitWaveTriggers()
         CTrigger* wave = m_triggerManager->FindTriggerByNameType(unit->m_spawnTriggerName, TRIGGER_UNIT_WAVE);
         if (!wave) {
             if (unit->m_spawnTriggerName.size() > 0)
-                __App_info("CLevel", __LINE__, "warning: unit \"%s\" is spawned by \"%s\", which is no wave of the mission",
+                __App_info("CLevel", __LINE__,
+                           "warning: unit \"%s\" is spawned by \"%s\", which is no wave of the mission",
                            unit->m_name.c_str(), unit->m_spawnTriggerName.c_str());
             continue;
         }

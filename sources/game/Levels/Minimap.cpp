@@ -187,11 +187,11 @@ void Minimap::SetZoom(float zoom, position2d<float> p)
     const int w1 = static_cast<int>(m_zoom * textureWidth), h1 = static_cast<int>(m_zoom * textureHeight);
     // The map point under p stays under p (no shift from a map of no pixels).
     if (w0 > 0)
-        m_visible.TopLeft.X += std::trunc(
-            (p.X - static_cast<int>(m_window.TopLeft.X - m_visible.TopLeft.X)) * (w1 - w0) / static_cast<float>(w0));
+        m_visible.TopLeft.X += std::trunc((p.X - static_cast<int>(m_window.TopLeft.X - m_visible.TopLeft.X)) *
+                                          (w1 - w0) / static_cast<float>(w0));
     if (h0 > 0)
-        m_visible.TopLeft.Y += std::trunc(
-            (p.Y - static_cast<int>(m_window.TopLeft.Y - m_visible.TopLeft.Y)) * (h1 - h0) / static_cast<float>(h0));
+        m_visible.TopLeft.Y += std::trunc((p.Y - static_cast<int>(m_window.TopLeft.Y - m_visible.TopLeft.Y)) *
+                                          (h1 - h0) / static_cast<float>(h0));
     m_zoomedWidth = w1;
     m_zoomedHeight = h1;
     ClampVisible();
@@ -218,8 +218,8 @@ rect<int> Minimap::ClipRect() const
 
 float Minimap::Heading(const CDynamicObject* object)
 {
-    const float a = static_cast<float>(
-        engine::core::vector2d<float>(object->m_forward.Y, object->m_forward.X).getAngleTrig());
+    const float a =
+        static_cast<float>(engine::core::vector2d<float>(object->m_forward.Y, object->m_forward.X).getAngleTrig());
     const float turned = a >= 0.f && a <= 180.f ? -a : 360.f - a;
     return turned - 90.f;
 }
@@ -291,12 +291,12 @@ void Minimap::DrawPlainMap(float x, float y, float size, const rect<int>& clip)
     const SColor line(255, 92, 122, 96);
     for (int k = 0; k <= 8; ++k) {
         const int at = Round(size * static_cast<float>(k) / 8.f);
-        driver->draw2DRectangle(line, RoundRect(rect<float>(x + static_cast<float>(at), y,
-                                                            x + static_cast<float>(at) + 1.f, y + size)),
-                                &clip);
-        driver->draw2DRectangle(line, RoundRect(rect<float>(x, y + static_cast<float>(at), x + size,
-                                                            y + static_cast<float>(at) + 1.f)),
-                                &clip);
+        driver->draw2DRectangle(
+            line, RoundRect(rect<float>(x + static_cast<float>(at), y, x + static_cast<float>(at) + 1.f, y + size)),
+            &clip);
+        driver->draw2DRectangle(
+            line, RoundRect(rect<float>(x, y + static_cast<float>(at), x + size, y + static_cast<float>(at) + 1.f)),
+            &clip);
     }
 }
 
@@ -401,7 +401,7 @@ std::vector<Minimap::Actor> Minimap::Actors()
         else if (unit == 17)
             a.icon = Actor::kMissileUnit;
         else
-            continue;  // no icon for it
+            continue; // no icon for it
         a.enemy = type == 2;
         actors.push_back(a);
     }
@@ -416,8 +416,9 @@ void Minimap::DrawActors()
             DrawIcon(m_radarIcons[5], at, a.heading, SColor(200, 0, 255, 0));
             continue;
         }
-        engine::video::ITexture* icon =
-            a.icon == Actor::kAircraft ? m_radarIcons[0] : a.icon == Actor::kGround ? m_radarIcons[3] : m_radarIcons[5];
+        engine::video::ITexture* icon = a.icon == Actor::kAircraft ? m_radarIcons[0]
+                                        : a.icon == Actor::kGround ? m_radarIcons[3]
+                                                                   : m_radarIcons[5];
         DrawIcon(icon, at, a.heading, a.enemy ? SColor(255, 215, 66, 66) : SColor(255, 83, 215, 66));
     }
 }
@@ -427,8 +428,8 @@ void Minimap::DrawCell(int column, int row, const position2d<float>& at)
     if (!m_unitIcons)
         return;
     engine::video::IVideoDriver* driver = CEngine::s_driver;
-    const position2d<int> c = RoundPosition(
-        MarkInWindow(at, static_cast<float>(std::max(ICON_DIMENSION.Width, ICON_DIMENSION.Height) / 2)));
+    const position2d<int> c =
+        RoundPosition(MarkInWindow(at, static_cast<float>(std::max(ICON_DIMENSION.Width, ICON_DIMENSION.Height) / 2)));
     const rect<int> destination(c.X - ICON_DIMENSION.Width / 2, c.Y - ICON_DIMENSION.Height / 2,
                                 c.X - ICON_DIMENSION.Width / 2 + ICON_DIMENSION.Width,
                                 c.Y - ICON_DIMENSION.Height / 2 + ICON_DIMENSION.Height);

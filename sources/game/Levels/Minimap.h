@@ -82,12 +82,18 @@ public:
     // reads the pause screen.
     struct Actor
     {
-        enum Icon { kAircraft, kGround, kMissileUnit, kMissile };
+        enum Icon
+        {
+            kAircraft,
+            kGround,
+            kMissileUnit,
+            kMissile
+        };
         Icon icon = kAircraft;
         bool enemy = true;
-        int object = -1;  // the object drawn (the pilot follows an icon)
+        int object = -1; // the object drawn (the pilot follows an icon)
         engine::core::vector2d<float> at;
-        float heading = 0.f;  // degrees, as the icon is turned
+        float heading = 0.f; // degrees, as the icon is turned
     };
     // What the map shows of the running level's units and missiles.
     static std::vector<Actor> Actors();

@@ -46,8 +46,7 @@ void IMessageListener::SendDelayedMsg(MsgType type, uint32_t delayMs, int receiv
     Send(type, GetCurrentTimeMiliseconds() + delayMs, receiver, extra);
 }
 
-void IMessageListener::SendDelayedMsg(MsgType type, uint32_t delayMs, IMessageListener* receiver,
-                                      const ExtraMsg* extra)
+void IMessageListener::SendDelayedMsg(MsgType type, uint32_t delayMs, IMessageListener* receiver, const ExtraMsg* extra)
 {
     SendDelayedMsg(type, delayMs, receiver ? receiver->m_id : -1, extra);
 }

@@ -123,8 +123,7 @@ void CDynamicObject::Update(long ms)
     } else {
         ProcessMessages();
         const float distance = (m_position - CameraPosition()).getLength();
-        if (m_node && m_controller && m_controller->m_unitKind == 0 &&
-            m_controller->GetControllerType() != 1) {
+        if (m_node && m_controller && m_controller->m_unitKind == 0 && m_controller->GetControllerType() != 1) {
             const float d = std::min(1.f, std::max(0.f, distance / 50000.f));
             const float scale = static_cast<float>(static_cast<int>(1.f + d * (kMaxScale - 1)));
             m_node->setScale(vec3(scale, scale, scale));
@@ -173,8 +172,7 @@ void CDynamicObject::UpdatePhysics()
 
 void CDynamicObject::UpdateFlaps()
 {
-    vec3 d(m_controlInput.X * kFlapRotScale.X, m_controlInput.Y * kFlapRotScale.Y,
-           m_controlInput.Z * kFlapRotScale.Z);
+    vec3 d(m_controlInput.X * kFlapRotScale.X, m_controlInput.Y * kFlapRotScale.Y, m_controlInput.Z * kFlapRotScale.Z);
     d.X = std::min(kFlapRotMax.X, std::max(-kFlapRotMax.X, d.X));
     d.Y = std::min(kFlapRotMax.Y, std::max(-kFlapRotMax.Y, d.Y));
     d.Z = std::min(kFlapRotMax.Z, std::max(-kFlapRotMax.Z, d.Z));
@@ -327,8 +325,7 @@ void CDynamicObject::PlaceEffects(CLevel* level)
     const unsigned dt = level ? level->m_dt : 0;
     for (int k = 0; k < 2; ++k) {
         const int index = m_damageIndex[k];
-        if (m_damage[k] && m_damageDummies.size() > 1 && index >= 0 &&
-            index < static_cast<int>(m_damageDummies.size()))
+        if (m_damage[k] && m_damageDummies.size() > 1 && index >= 0 && index < static_cast<int>(m_damageDummies.size()))
             m_damage[k]->Update(dt, DummyWorldPoint(m_damageDummies[static_cast<unsigned>(index)]));
     }
     if (m_trail) {
@@ -410,8 +407,7 @@ void CDynamicObject::InitParams()
             } else if (Contains(property, "FIRE1")) {
                 if (m_trail)
                     m_trail->m_dummies.push_back(node);
-            }
-            else if (Contains(property, "MISSILE"))
+            } else if (Contains(property, "MISSILE"))
                 m_missilePoints.push_back(node->getPosition());
             else if (Contains(property, "UNIT_TURRET"))
                 m_turrets.push_back(flap);

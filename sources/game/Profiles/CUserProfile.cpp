@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Offsets in the profile file.
 enum

@@ -57,7 +57,9 @@ bool Exists(const std::string& path)
 {
     std::string host;
     result r = E_SUCCESS;
-    struct stat st {};
+    struct stat st
+    {
+    };
     return osp::mapPlatformPath(path, host, r) && ::lstat(host.c_str(), &st) == 0;
 }
 
@@ -71,7 +73,9 @@ std::string SetAside(const std::string& path)
     }
     for (int n = 1; n < 1000; ++n) {
         const std::string suffix = ".damaged-" + std::to_string(n);
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::lstat((host + suffix).c_str(), &st) == 0 || errno != ENOENT)
             continue;
         if (std::rename(host.c_str(), (host + suffix).c_str()) != 0) {

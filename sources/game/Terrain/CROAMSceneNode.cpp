@@ -137,7 +137,8 @@ bool CROAMSceneNode::addLandscape(int index, const char* heightFileName, engine:
                                   engine::io::IFileSystem* fileSystem, const vector3df& gridOffset, signed char mirrorX,
                                   signed char mirrorY)
 {
-    engine::io::IReadFile* file = fileSystem && heightFileName ? fileSystem->createAndOpenFile(heightFileName) : nullptr;
+    engine::io::IReadFile* file =
+        fileSystem && heightFileName ? fileSystem->createAndOpenFile(heightFileName) : nullptr;
     const bool added = addLandscape(index, file, heightFileName, driver, gridOffset, mirrorX, mirrorY);
     if (file)
         file->drop();

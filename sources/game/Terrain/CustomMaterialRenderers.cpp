@@ -13,8 +13,7 @@ using engine::video::CCommonGLDriver;
 using engine::video::SMaterial;
 
 void CustomMaterialRenderer_Detail::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
-                                                  bool resetAllRenderstates,
-                                                  engine::video::IMaterialRendererServices*)
+                                                  bool resetAllRenderstates, engine::video::IMaterialRendererServices*)
 {
     m_driver->disableTextures(2);
     // Crossed: unit 0 reads set 0 (the detail coordinates), unit 1 set 1 (the colour map).

@@ -349,8 +349,8 @@ void Patch::ComputeVariance()
 
 unsigned char Patch::RecursComputeVariance(VCorner left, VCorner right, VCorner apex, int node)
 {
-    const VCorner c{(left.x + right.x) >> 1, (left.y + right.y) >> 1, m_HeightMap((left.x + right.x) >> 1,
-                                                                                   (left.y + right.y) >> 1)};
+    const VCorner c{(left.x + right.x) >> 1, (left.y + right.y) >> 1,
+                    m_HeightMap((left.x + right.x) >> 1, (left.y + right.y) >> 1)};
     int v = std::abs(int(c.h) - ((int(left.h) + int(right.h)) >> 1));
     if (std::abs(left.x - right.x) > 3 || std::abs(left.y - right.y) > 3) {
         v = std::max<int>(v, RecursComputeVariance(apex, left, c, 2 * node));

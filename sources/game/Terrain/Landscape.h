@@ -70,7 +70,7 @@ struct TerrainBuffers
     engine::core::vector3d<float>* positions = nullptr;
     engine::core::vector2d<float>* texCoords0 = nullptr; // detail
     engine::core::vector2d<float>* texCoords1 = nullptr; // colour map
-    unsigned char (*colors)[4] = nullptr;                 // red, green, blue, alpha
+    unsigned char (*colors)[4] = nullptr;                // red, green, blue, alpha
     uint16_t* indices = nullptr;
 };
 
@@ -122,8 +122,8 @@ private:
         unsigned char h;
     };
     void RecursTessellate(TriTreeNode* tri, const engine::core::vector3d<float>& left,
-                          const engine::core::vector3d<float>& right, const engine::core::vector3d<float>& apex, int node,
-                          int level);
+                          const engine::core::vector3d<float>& right, const engine::core::vector3d<float>& apex,
+                          int node, int level);
     int RecursRender(TriTreeNode* tri, Corner left, Corner right, Corner apex, float parentMorph);
     unsigned char RecursComputeVariance(VCorner left, VCorner right, VCorner apex, int node);
     int writeVertex(const Corner& c);

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // One character of the text: its code point and its bytes.
 struct Char
@@ -185,8 +186,7 @@ std::vector<std::string> CSWFDialog::Pages(const std::string& text, int limit)
 
 CSWFDialog::CSWFDialog(flash::character* field, int pageLimit, int timePerPage)
     : m_field(field), m_pageLimit(pageLimit > 0 ? pageLimit : 1), m_timePerPage(timePerPage)
-{
-}
+{}
 
 void CSWFDialog::SetCurrentText(const char* text)
 {

@@ -7,7 +7,8 @@
 #include "flash/character.h"
 #include "menufx/FlashUtils.h"
 
-namespace CharacterPlacement {
+namespace CharacterPlacement
+{
 
 // Puts the character's origin at screen pixel (x, y) relative to its parent's
 // own translation, keeping its scale and rotation, through its private matrix.

@@ -23,7 +23,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 GamePad* Pad()
 {
@@ -219,7 +220,8 @@ void HUDBase::OnTouch(int x, int y, int rectId)
         TutorialTracking::GetInstance()->OnSpeed();
         break;
     case RECT_CAMERA:
-        if (level && std::abs(x - 400) <= 80 && std::abs(y - 240) <= 80 && level->m_cameraControl.GetControlType() == 1) {
+        if (level && std::abs(x - 400) <= 80 && std::abs(y - 240) <= 80 &&
+            level->m_cameraControl.GetControlType() == 1) {
             level->m_cameraControl.SetControlType(5);
             m_originX = x;
             m_originY = y;
@@ -415,8 +417,7 @@ void HUDBase::UpdateCooldownMask()
     if (drag && drag->get_play_state() != flash::character::STOP)
         return;
     const WeaponPack& pack = player->m_weaponPack;
-    static const char* const kIcons[4] = {"btn_fire1.mcWIcon", "b_fire2.mcWIcon", "b_fire3.mcWIcon",
-                                          "b_fire4.mcWIcon"};
+    static const char* const kIcons[4] = {"btn_fire1.mcWIcon", "b_fire2.mcWIcon", "b_fire3.mcWIcon", "b_fire4.mcWIcon"};
     for (int i = 0; i < 4; ++i) {
         const int slot = Clamp(m_weaponSlots[i], 0, WeaponPack::kSlots - 1);
         const int icon = GetWeaponIconIndex(pack.m_weapons[slot].m_type);

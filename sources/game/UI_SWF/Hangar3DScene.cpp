@@ -23,7 +23,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // The largest distance of the aircraft's meshes from the vertical axis it turns
 // about (the nose, the tail or a wing tip), in world units.

@@ -21,8 +21,7 @@ public:
 
     HangarCarouselMenu(const char* name, const char* carouselState, MenuCarouselScreen::Strip strip, States states)
         : AbstractMenu(name), m_carousel(carouselState, strip), m_states(states), m_state(states.idle)
-    {
-    }
+    {}
 
     void Update(int ms) override;
     void OnTouch(int x, int y, int rectId) override;

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace HudLayout {
+namespace HudLayout
+{
 
 float Box::Covered(const Box& o) const
 {
@@ -67,7 +68,8 @@ Box ClearOf(const Box& box, const std::vector<Box>& obstacles, float width, floa
     return best;
 }
 
-namespace {
+namespace
+{
 
 float CoveredOf(const Box& box, const std::vector<Box>& boxes)
 {
@@ -90,8 +92,7 @@ public:
     LeastCovering(const Box& first, const std::vector<Box>& keepOut, const std::vector<Box>& fixed)
         : m_keepOut(keepOut), m_fixed(fixed), m_best(first), m_keep(CoveredOf(first, keepOut)),
           m_fix(CoveredOf(first, fixed))
-    {
-    }
+    {}
     void Offer(const Box& b)
     {
         const float keep = CoveredOf(b, m_keepOut), fix = CoveredOf(b, m_fixed);
@@ -130,7 +131,7 @@ const std::vector<std::pair<int, int>>& BannerMoves()
     return moves;
 }
 
-}  // namespace
+} // namespace
 
 Box PlaceLabel(const Box& label, const Box& icon, const std::vector<Box>& keepOut, const std::vector<Box>& fixed,
                float width, float height)
@@ -182,4 +183,4 @@ Box PlaceBanner(const Box& home, const std::vector<Box>& keepOut, const std::vec
     return least.Best();
 }
 
-}  // namespace HudLayout
+} // namespace HudLayout

@@ -7,7 +7,8 @@
 // without a movie.
 #include <vector>
 
-namespace HudLayout {
+namespace HudLayout
+{
 
 // A screen box (pixels, right and bottom edges excluded).
 struct Box
@@ -49,4 +50,4 @@ Box PlaceLabel(const Box& label, const Box& icon, const std::vector<Box>& keepOu
 Box PlaceBanner(const Box& home, const std::vector<Box>& keepOut, const std::vector<Box>& fixed, float width,
                 float height);
 
-}  // namespace HudLayout
+} // namespace HudLayout

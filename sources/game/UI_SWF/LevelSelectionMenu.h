@@ -8,7 +8,6 @@
 #include "game/UI_SWF/AbstractMenu.h"
 #include "game/UI_SWF/MenuCarousel.h"
 
-
 class LevelSelectionMenu : public AbstractMenu
 {
 public:
@@ -36,7 +35,10 @@ public:
 
     // The mission whose option's centre lies under the selector bar, -1 when none.
     int getSelectedLevel();
-    void setCharacterTouchRect(flash::character* character, int id) { m_carousel.SetTouchRect(m_holder, character, id); }
+    void setCharacterTouchRect(flash::character* character, int id)
+    {
+        m_carousel.SetTouchRect(m_holder, character, id);
+    }
     void setCharacterPosition(flash::character* character, float x, float y, int id)
     {
         m_carousel.Place(m_holder, character, x, y, id);

@@ -30,8 +30,9 @@ bool MenuCarousel::Measure(RenderFX* menu, const char* sliderPath, const char* o
         const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(option0);
         optionWidth = r.m_x_max - r.m_x_min;
         if (option1)
-            spacing = std::fabs(FlashUtils::GetAbsolutePosition(option0).m_x -
-                                FlashUtils::GetAbsolutePosition(option1).m_x) / 20.f;
+            spacing =
+                std::fabs(FlashUtils::GetAbsolutePosition(option0).m_x - FlashUtils::GetAbsolutePosition(option1).m_x) /
+                20.f;
     }
     SetGeometry(at.m_x / 20.f, bounds.m_x_max - bounds.m_x_min, optionWidth, spacing);
     return true;

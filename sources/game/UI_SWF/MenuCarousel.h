@@ -128,6 +128,9 @@ template <class F>
 void MenuCarouselScreen::ForEachOption(RenderFX* menu, const F& f) const
 {
     ForEachOptionClip(
-        menu, [](flash::character* option, int number, const void* context) { (*static_cast<const F*>(context))(option, number); },
+        menu,
+        [](flash::character* option, int number, const void* context) {
+            (*static_cast<const F*>(context))(option, number);
+        },
         &f);
 }

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void ShowCheat(MenuFX* menu, const char* path, const char* format, bool on)
 {
@@ -34,7 +35,8 @@ void SWFCheatsMenu::Update(int ms)
     if (!m_owner)
         return;
     VyreGame* vyre = VyreGame::GetInstance();
-    ShowCheat(m_owner, "CheatsMenu.CheatsBoard.btnCheatGodMode.text", "Toggle GodMode(%s)", vyre->IsThisCheatEnabled(0));
+    ShowCheat(m_owner, "CheatsMenu.CheatsBoard.btnCheatGodMode.text", "Toggle GodMode(%s)",
+              vyre->IsThisCheatEnabled(0));
     ShowCheat(m_owner, "CheatsMenu.CheatsBoard.btnCheatCooldown.text", "Toggle Cooldown(%s)",
               vyre->IsThisCheatEnabled(1));
 }

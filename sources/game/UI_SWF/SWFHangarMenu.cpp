@@ -19,7 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 int RecommendedPlane()
 {

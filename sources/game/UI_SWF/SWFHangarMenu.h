@@ -24,8 +24,7 @@ public:
     explicit HangarMenu(const char* name = "HangarMenu")
         : HangarCarouselMenu(name, "HangarMenu", {kStripX, kStripY, kStripWidth, kStripHeight, false},
                              {kIdle, kDragging, kSnapping, kSettled})
-    {
-    }
+    {}
 
     void Create() override;
     void GotFocus() override;
@@ -39,7 +38,10 @@ public:
     {
         m_carousel.Place(m_holder, character, x, y, id);
     }
-    void SetCharacterTouchRect(flash::character* character, int id) { m_carousel.SetTouchRect(m_holder, character, id); }
+    void SetCharacterTouchRect(flash::character* character, int id)
+    {
+        m_carousel.SetTouchRect(m_holder, character, id);
+    }
     void SelectRecommendedPlane(int planeId);
     void LockPlanes();
     // The option under the selector bar, -1 when none.

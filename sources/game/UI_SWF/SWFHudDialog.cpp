@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const unsigned kRadioSound = 19;
 // The beds' gain while a voice plays (-9 dB).

@@ -28,7 +28,8 @@ bool SWFHudMenu::m_bIsShowingPopUp = false;
 bool SWFHudMenu::m_bShowingTutorial = false;
 int SWFHudMenu::m_iPopUpMessage = 0;
 
-namespace {
+namespace
+{
 
 // Which banners (by their rank among the holder's banner homes) are shown
 // where they were placed as they appeared. The game has one HUD holder.
@@ -36,9 +37,14 @@ std::vector<bool> g_bannerPlaced;
 
 const char* const kSpeedHighlights[] = {"HUD_ACCEL.speedHighlightUp", "HUD_ACCEL.speedHighlightDown",
                                         "HUD_MIX_1.speedHighlightUp", "HUD_MIX_1.speedHighlightDown"};
-const char* const kHidden[] = {"HUD_ACCEL.lock_alert_message", "HUD_ACCEL.target_hit_message",
-                               "HUD_MIX_1.lock_alert_message", "HUD_MIX_1.target_hit_message",
-                               kSpeedHighlights[0], kSpeedHighlights[1], kSpeedHighlights[2], kSpeedHighlights[3]};
+const char* const kHidden[] = {"HUD_ACCEL.lock_alert_message",
+                               "HUD_ACCEL.target_hit_message",
+                               "HUD_MIX_1.lock_alert_message",
+                               "HUD_MIX_1.target_hit_message",
+                               kSpeedHighlights[0],
+                               kSpeedHighlights[1],
+                               kSpeedHighlights[2],
+                               kSpeedHighlights[3]};
 
 bool JoystickControl()
 {
@@ -209,7 +215,8 @@ void SWFHudMenu::Reinit(bool)
             m_pMenuFX->SetVisible(path, false);
 }
 
-namespace {
+namespace
+{
 
 // Whether the banner at that path is the pop-up or a line of the scheme's clip.
 bool OfScheme(const std::string& path, const HUDBase* scheme)
@@ -759,8 +766,8 @@ std::string SWFHudMenu::ObjectiveWithProgress(const std::string& text, CTrigger*
     if (trigger->GetType() == TRIGGER_UNIT_WAVE) {
         CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(trigger);
         if (wave->IsDefend())
-            percent = wave->m_initialEnergy > 0 ? int((long long)wave->m_currentEnergy * 100 / wave->m_initialEnergy)
-                                                : 100;
+            percent =
+                wave->m_initialEnergy > 0 ? int((long long)wave->m_currentEnergy * 100 / wave->m_initialEnergy) : 100;
     } else if (trigger->GetType() == TRIGGER_MULTI_WAVE) {
         CTriggerMultiWave* waves = static_cast<CTriggerMultiWave*>(trigger);
         if (waves->m_currentEnergy > 0)

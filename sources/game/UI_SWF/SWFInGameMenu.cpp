@@ -22,7 +22,8 @@
 
 #include <osp/Log.h>
 
-namespace {
+namespace
+{
 
 void DrawMinimap(const flash::render_state&, void*)
 {
@@ -59,8 +60,7 @@ void EndMission()
 
 // Nine taps in a slow-quick rhythm; the first tap starts the count.
 const uint32_t InGameMenu::kTapWindows[kTapCount][2] = {
-    {0, 0xFFFFFFFFu}, {100, 600}, {100, 600}, {700, 1500}, {100, 600},
-    {100, 600},       {700, 1500}, {100, 600}, {100, 600},
+    {0, 0xFFFFFFFFu}, {100, 600}, {100, 600}, {700, 1500}, {100, 600}, {100, 600}, {700, 1500}, {100, 600}, {100, 600},
 };
 
 void SWFInGameMenu::Init()
@@ -69,10 +69,10 @@ void SWFInGameMenu::Init()
         m_pMenuFX = new MenuFX();
         LoadMovie("VYREigm.swf");
         m_stringTable = VyreGame::GetInstance()->m_menuStrings;
-        AddStates({new InGameMenu(), new AbstractMenu("Question"), new InGameOptionsMenu(),
-                   new AbstractMenu("Options"), new InGameFPSMenu(),
-                   new AbstractMenu("scoreBoard"), new AbstractMenu("mc_master_playlist"), new IGPlayList(),
-                   new SWFCheatsMenu(), new IGAlertMenu(), new IGQuestionMenu(), new LoadCheckpointMenu()});
+        AddStates({new InGameMenu(), new AbstractMenu("Question"), new InGameOptionsMenu(), new AbstractMenu("Options"),
+                   new InGameFPSMenu(), new AbstractMenu("scoreBoard"), new AbstractMenu("mc_master_playlist"),
+                   new IGPlayList(), new SWFCheatsMenu(), new IGAlertMenu(), new IGQuestionMenu(),
+                   new LoadCheckpointMenu()});
     }
     m_stringTable = VyreGame::GetInstance()->m_menuStrings;
     m_pMenuFX->SetText("IGMenu.IGMButtons.btnCockpit.text", "Cockpit: OFF");

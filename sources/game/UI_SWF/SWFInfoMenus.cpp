@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 int MenuStrings()
 {
@@ -118,8 +119,7 @@ void HelpMenu::HideArrows()
 
 FingerScrollMenu::FingerScrollMenu(const char* name, const char* textPath, int stringId, const char* clipPath)
     : AbstractMenu(name), m_textPath(textPath), m_stringId(stringId), m_clipPath(clipPath)
-{
-}
+{}
 
 void FingerScrollMenu::Show()
 {

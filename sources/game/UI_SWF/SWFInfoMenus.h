@@ -80,8 +80,7 @@ class GeoEye1Menu : public FingerScrollMenu
 public:
     explicit GeoEye1Menu(const char* name = "geoeye")
         : FingerScrollMenu(name, "geoeye.ikonosScroll.mcGeoeyeInfo.text", 160, "geoeye.ikonosScroll")
-    {
-    }
+    {}
 };
 
 class IkonosMenu : public FingerScrollMenu
@@ -89,8 +88,7 @@ class IkonosMenu : public FingerScrollMenu
 public:
     explicit IkonosMenu(const char* name = "ikonos")
         : FingerScrollMenu(name, "ikonos.ikonosScroll.mcIkonosInfo.text", 154, "ikonos.ikonosScroll")
-    {
-    }
+    {}
     void OnUnTouch(int x, int y, int rectId) override {}
 };
 
@@ -99,8 +97,7 @@ class GeoEyeAboutMenu : public FingerScrollMenu
 public:
     explicit GeoEyeAboutMenu(const char* name = "geoeyeAbout")
         : FingerScrollMenu(name, nullptr, 0, "geoeyeAbout.geoeyeAboutScroll")
-    {
-    }
+    {}
 };
 
 class GeoEyeMenu : public AbstractMenu

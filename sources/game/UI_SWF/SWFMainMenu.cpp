@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // UTF-8 to UTF-16 for the platform's texts; a broken sequence gives U+FFFD.
 std::u16string Utf16(const char* text)
@@ -61,14 +62,48 @@ std::u16string Utf16(const char* text)
 } // namespace
 
 const char* const SWFMainMenu::kStateNames[kStateCount] = {
-    "btnSplashMenu", "MainMenu", "QuestionMenu", "AlertMenu", "ProfileMenu", "waitingMenu", "QuestionMenu2", "Info",
-    "helpMenu", "HangarMenu", "levelSelection", "back_next", "WeaponsPacksMenu", "levelObjectives", "Arrows",
-    "Option", "achievMenu", "MultiplayerMenu", "MultiplayerSelectCommLocal", "MultiplayerSelectCreateJoin",
-    "MultiplayerCreate1", "MultiplayerCreate2", "MultiplayerJoin", "MultiplayerJoinWaitingRoom",
-    "MultiplayerServerWaitingRoom", "MultiScoreboard", "MultiDeathMatchScoreboard", "MultiplayerOnLinelogin",
-    "MultiplayerOnLineLobby", "MultiOnLineLeaderboard", "MultiplayerOnLineServerWaitingRoom",
-    "MultiplayerOnLineJoinWaitingRoom", "MultiInviteFriend", "geoeye", "ikonos", "geoeyeMenu", "geoeyeAbout",
-    "aboutVyre", "SCROLL_UPDOWN", "levelBriefing", "initialSettings", "IGPMenu",
+    "btnSplashMenu",
+    "MainMenu",
+    "QuestionMenu",
+    "AlertMenu",
+    "ProfileMenu",
+    "waitingMenu",
+    "QuestionMenu2",
+    "Info",
+    "helpMenu",
+    "HangarMenu",
+    "levelSelection",
+    "back_next",
+    "WeaponsPacksMenu",
+    "levelObjectives",
+    "Arrows",
+    "Option",
+    "achievMenu",
+    "MultiplayerMenu",
+    "MultiplayerSelectCommLocal",
+    "MultiplayerSelectCreateJoin",
+    "MultiplayerCreate1",
+    "MultiplayerCreate2",
+    "MultiplayerJoin",
+    "MultiplayerJoinWaitingRoom",
+    "MultiplayerServerWaitingRoom",
+    "MultiScoreboard",
+    "MultiDeathMatchScoreboard",
+    "MultiplayerOnLinelogin",
+    "MultiplayerOnLineLobby",
+    "MultiOnLineLeaderboard",
+    "MultiplayerOnLineServerWaitingRoom",
+    "MultiplayerOnLineJoinWaitingRoom",
+    "MultiInviteFriend",
+    "geoeye",
+    "ikonos",
+    "geoeyeMenu",
+    "geoeyeAbout",
+    "aboutVyre",
+    "SCROLL_UPDOWN",
+    "levelBriefing",
+    "initialSettings",
+    "IGPMenu",
 };
 
 void SWFMainMenu::Init()

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <string>
 
-namespace {
+namespace
+{
 
 // The last warning since the movie load began: a load stops at the warning that
 // says why it failed.

@@ -26,8 +26,7 @@ struct ScreenRect
 
     bool Contains(int x, int y) const
     {
-        return x >= rect.TopLeft.X && x <= rect.BottomRight.X && y >= rect.TopLeft.Y &&
-               y <= rect.BottomRight.Y;
+        return x >= rect.TopLeft.X && x <= rect.BottomRight.X && y >= rect.TopLeft.Y && y <= rect.BottomRight.Y;
     }
 };
 

@@ -22,7 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 VyreGame* Game()
 {

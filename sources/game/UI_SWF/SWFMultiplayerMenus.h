@@ -22,9 +22,7 @@ public:
 class MultiplayerSelectCommLocal : public AbstractMenu
 {
 public:
-    explicit MultiplayerSelectCommLocal(const char* name = "MultiplayerSelectCommLocal") : AbstractMenu(name)
-    {
-    }
+    explicit MultiplayerSelectCommLocal(const char* name = "MultiplayerSelectCommLocal") : AbstractMenu(name) {}
     void Create() override;
     void Show() override;
     void GotFocus() override;
@@ -39,9 +37,7 @@ private:
 class MultiplayerSelectCreateJoin : public AbstractMenu
 {
 public:
-    explicit MultiplayerSelectCreateJoin(const char* name = "MultiplayerSelectCreateJoin") : AbstractMenu(name)
-    {
-    }
+    explicit MultiplayerSelectCreateJoin(const char* name = "MultiplayerSelectCreateJoin") : AbstractMenu(name) {}
     void GotFocus() override;
 };
 
@@ -135,8 +131,7 @@ class MultiplayerJoinWaitingRoom : public MultiplayerWaitingRoom
 public:
     explicit MultiplayerJoinWaitingRoom(const char* name = "MultiplayerJoinWaitingRoom")
         : MultiplayerWaitingRoom(name, "MultiplayerJoinWaitingRoom.multiBoard5")
-    {
-    }
+    {}
     void GotFocus() override;
 
 private:
@@ -148,8 +143,7 @@ class MultiplayerServerWaitingRoom : public MultiplayerWaitingRoom
 public:
     explicit MultiplayerServerWaitingRoom(const char* name = "MultiplayerServerWaitingRoom")
         : MultiplayerWaitingRoom(name, "MultiplayerServerWaitingRoom.multiBoard4")
-    {
-    }
+    {}
     void GotFocus() override;
     void UpdatePlayerBoard();
     void SetSelectedPlayer(int player);

@@ -23,7 +23,8 @@
 
 #include <osp/Log.h>
 
-namespace {
+namespace
+{
 
 const char* MenuString(int index)
 {
@@ -155,7 +156,8 @@ bool OptionsMenu::ShowTabs(bool inFlight)
         if (inFlight)
             engine::os::Printer::log("Can't Fin the menu");
         else
-            __App_info("VYRE", __LINE__, "%s", std::strstr(tab.board, "advanced") ? "Can't Find advanced menu" : "Can't Fin the menu");
+            __App_info("VYRE", __LINE__, "%s",
+                       std::strstr(tab.board, "advanced") ? "Can't Find advanced menu" : "Can't Fin the menu");
     }
     return true;
 }
@@ -281,8 +283,7 @@ void OptionsMenu::CommonAddRect(int id, flash::character* character)
     if (!m_holder || !character)
         return;
     const engine::core::rect<int> box = BoxOf(character);
-    m_holder->AddRectangle(id, box.TopLeft.X, box.TopLeft.Y, box.getWidth(), box.getHeight(), true,
-                           true);
+    m_holder->AddRectangle(id, box.TopLeft.X, box.TopLeft.Y, box.getWidth(), box.getHeight(), true, true);
 }
 
 void OptionsMenu::GenerateRectTouches()
@@ -316,10 +317,8 @@ void OptionsMenu::SetCharacterTouchRect(flash::character* character, int id, con
 {
     if (!m_holder || !character)
         return;
-    if (!m_holder->AdjustRectangle(id, rect.TopLeft.X, rect.TopLeft.Y, rect.getWidth(),
-                                   rect.getHeight()))
-        m_holder->AddRectangle(id, rect.TopLeft.X, rect.TopLeft.Y, rect.getWidth(), rect.getHeight(),
-                               true);
+    if (!m_holder->AdjustRectangle(id, rect.TopLeft.X, rect.TopLeft.Y, rect.getWidth(), rect.getHeight()))
+        m_holder->AddRectangle(id, rect.TopLeft.X, rect.TopLeft.Y, rect.getWidth(), rect.getHeight(), true);
 }
 
 void OptionsMenu::SetSensibilityBarPosiion()

@@ -15,7 +15,12 @@ class OptionsMenu : public AbstractMenu
 {
 public:
     // Touch rectangle ids of the three bars' pointers.
-    enum { kRectSfx = 0, kRectMusic = 1, kRectSensitivity = 2 };
+    enum
+    {
+        kRectSfx = 0,
+        kRectMusic = 1,
+        kRectSensitivity = 2
+    };
 
     struct Tab
     {

@@ -15,7 +15,8 @@
 
 #include <osp/Log.h>
 
-namespace {
+namespace
+{
 
 const char kKeyboard[] = "ProfileMenu.Keyboard_Editname";
 const char kEnterKey[] = "ProfileMenu.Keyboard_Editname.keyboard_movie.btnEditName_Enter";
@@ -170,8 +171,8 @@ void ProfileMenu::UpdateBars()
     {
         const char* path;
         int value;
-    } texts[] = {{"mcPercentGame.text", p.game}, {"mcPercentUnlocks.text", p.unlocks},
-                 {"mcPercentAchiev.text", p.achievements}};
+    } texts[] = {
+        {"mcPercentGame.text", p.game}, {"mcPercentUnlocks.text", p.unlocks}, {"mcPercentAchiev.text", p.achievements}};
     for (const auto& t : texts) {
         char text[16] = "";
         if (!m_editing)
@@ -202,8 +203,8 @@ void ProfileMenu::OnFSCommand(const char* command, const char* argument)
         SetVisible(m_back, false);
         SetVisible(m_next, false);
         SetText("btnEditName.text", String(281));
-        for (const char* path : {"mcPercentUnlocks.text", "mcPercentAchiev.text", "mcAchievements.text",
-                                 "mcUnlocks.text"})
+        for (const char* path :
+             {"mcPercentUnlocks.text", "mcPercentAchiev.text", "mcAchievements.text", "mcUnlocks.text"})
             SetText(path, "");
     } else if (std::strcmp(command, "ResetProfile") == 0) {
         if (m_owner)

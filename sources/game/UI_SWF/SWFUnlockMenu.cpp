@@ -15,7 +15,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char* String(int id, int table)
 {
@@ -165,7 +166,8 @@ void SWFUnlockMenu::GotFocus()
 }
 
 // Sub-states of the two lists.
-namespace {
+namespace
+{
 enum
 {
     kPlace = 0,

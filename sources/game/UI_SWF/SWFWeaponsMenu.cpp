@@ -21,7 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char* const kWeaponFields[4] = {"WeaponsPacksMenu.mcWeaponJoint", "WeaponsPacksMenu.mcWeaponFlares",
                                       "WeaponsPacksMenu.mcWeaponSpecialLeft", "WeaponsPacksMenu.mcWeaponSpecialRight"};

@@ -26,8 +26,7 @@ public:
     explicit WeaponsMenu(const char* name = "WeaponsPacksMenu")
         : HangarCarouselMenu(name, "WeaponsPacksMenu", {kStripX, kStripY, kStripWidth, kStripHeight, true},
                              {kIdle, -1, kSnapping, kSettled})
-    {
-    }
+    {}
 
     void Create() override;
     void GotFocus() override;
@@ -40,7 +39,10 @@ public:
     // The option card's weapon icon of that index ("mcPackWeapon<index>") to
     // the slot icon's frame.
     void GotoCardIcon(flash::character* option, int index, int icon);
-    void SetCharacterTouchRect(flash::character* character, int id) { m_carousel.SetTouchRect(m_holder, character, id); }
+    void SetCharacterTouchRect(flash::character* character, int id)
+    {
+        m_carousel.SetTouchRect(m_holder, character, id);
+    }
     void SetCharacterPosition(flash::character* character, float x, float y, int id)
     {
         m_carousel.Place(m_holder, character, x, y, id);

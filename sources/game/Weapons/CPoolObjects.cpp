@@ -89,8 +89,8 @@ CPoolObjects::CPoolObjects() : ISceneNode(-1)
         for (int k = 0; k < 8; ++k)
             m_texCoords[q * 8 + k] = kCorners[k];
         const uint16_t v = static_cast<uint16_t>(q * 4);
-        const uint16_t pattern[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 3), uint16_t(v + 2),
-                                     uint16_t(v + 1)};
+        const uint16_t pattern[6] = {
+            v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 3), uint16_t(v + 2), uint16_t(v + 1)};
         for (int k = 0; k < 6; ++k)
             m_indices[q * 6 + k] = pattern[k];
     }

@@ -113,8 +113,7 @@ MissileController::MissileController(ObjectController* owner, CDynamicObject* ta
                    "mission %d: missile %d (kind %d) of %s launched locked on object %d%s (unit type %d, kind %d) "
                    "%.0f away, hit radius %d",
                    MissionNumber(), m_index, m_kind, m_shooter.c_str(), target->m_index,
-                   m_lockedOnPlayer ? ", the player" : "",
-                   targetController ? targetController->GetUnitType() : -1,
+                   m_lockedOnPlayer ? ", the player" : "", targetController ? targetController->GetUnitType() : -1,
                    targetController ? targetController->m_unitKind : -1, (target->m_position - start).getLength(),
                    m_missileHitRadius);
     } else if (ownerIsPlayer) {
@@ -185,9 +184,8 @@ void MissileController::LogEnd(const char* how)
         return;
     m_endLogged = true;
     __App_info("Fight", __LINE__, "mission %d: missile %d (kind %d) of %s locked on object %d%s: %s after %d ms",
-               MissionNumber(), m_index, m_kind, m_shooter.c_str(), m_lockedOn,
-               m_lockedOnPlayer ? ", the player" : "", how,
-               m_launchLifetime - m_lifetime);
+               MissionNumber(), m_index, m_kind, m_shooter.c_str(), m_lockedOn, m_lockedOnPlayer ? ", the player" : "",
+               how, m_launchLifetime - m_lifetime);
 }
 
 void MissileController::TrailOff()
@@ -245,8 +243,8 @@ void MissileController::Finish(bool collided, const vec3& normal, bool terrain)
         if (!terrain)
             fx->SetFireParticlesColl(2, at, normal);
     } else if (level && level->m_animationManager) {
-        AnimationNode* blast = level->m_animationManager->SetNewAnimation(
-            1, false, 0.16f, 0, nullptr, AnimationNode::NoDirection(), at);
+        AnimationNode* blast =
+            level->m_animationManager->SetNewAnimation(1, false, 0.16f, 0, nullptr, AnimationNode::NoDirection(), at);
         if (blast)
             blast->StartAnim("test1", false);
     }
@@ -338,9 +336,9 @@ void MissileController::Update(unsigned long ms)
                 finished = true;
             } else {
                 const bool overshot = aim.dotProduct(m_object->m_forward) < -0.1f;
-                const bool keepsTurning = m_kind == MISSILE_LONG_RANGE ||
-                                          ((m_kind == MISSILE_VERTICAL || m_kind == MISSILE_VERTICAL_MISS) &&
-                                           m_lifetime >= 10000);
+                const bool keepsTurning =
+                    m_kind == MISSILE_LONG_RANGE ||
+                    ((m_kind == MISSILE_VERTICAL || m_kind == MISSILE_VERTICAL_MISS) && m_lifetime >= 10000);
                 if (overshot && !keepsTurning) {
                     // A missile that flew past is no evasion of the target and
                     // no loss the owner hears of.
@@ -350,17 +348,18 @@ void MissileController::Update(unsigned long ms)
                     m_owner = nullptr;
                     finished = true;
                 } else {
-                    const bool blind = (m_kind == MISSILE_UNIT_MISS || m_kind == MISSILE_VERTICAL_MISS) &&
-                                       closest < 5000.f;
+                    const bool blind =
+                        (m_kind == MISSILE_UNIT_MISS || m_kind == MISSILE_VERTICAL_MISS) && closest < 5000.f;
                     if (!blind) {
                         vec3 to = aim;
                         const float turnLimit = TurnLimit(ms);
-                        const float angle = to.getLengthSQ() > 0.f
-                                                ? std::acos(std::max(-1.f, std::min(1.f, to.normalize().dotProduct(
-                                                                                            m_object->m_forward))))
-                                                : 0.f;
-                        m_lastTurn = weapons::TurnToward(
-                            m_object, aim, std::min(angle * ShareOfAnglePerFrame(ms), turnLimit), 0.01f);
+                        const float angle =
+                            to.getLengthSQ() > 0.f
+                                ? std::acos(
+                                      std::max(-1.f, std::min(1.f, to.normalize().dotProduct(m_object->m_forward))))
+                                : 0.f;
+                        m_lastTurn = weapons::TurnToward(m_object, aim,
+                                                         std::min(angle * ShareOfAnglePerFrame(ms), turnLimit), 0.01f);
                     }
                 }
             }
@@ -368,8 +367,7 @@ void MissileController::Update(unsigned long ms)
     }
 
     if (!finished) {
-        if (level && level->CheckCollision(m_object->m_prevPosition, m_object->m_position, hitPoint, normal,
-                                           terrain)) {
+        if (level && level->CheckCollision(m_object->m_prevPosition, m_object->m_position, hitPoint, normal, terrain)) {
             collided = true;
             // A defended objective counts the impact as a hit.
             CDynamicObject* t = GetTargetObject();
@@ -382,10 +380,10 @@ void MissileController::Update(unsigned long ms)
         if (collided || m_lifetime <= 0) {
             if (m_lockedOn >= 0 && !m_endLogged) {
                 CDynamicObject* t = GetTargetObject();
-                LogEnd(collided                ? (terrain ? "missed (hit the ground)" : "missed (hit an object)")
-                       : !t                    ? "missed (the target was gone)"
-                       : !t->GetVisible()      ? "missed (the target was hidden)"
-                                               : "missed (its lifetime ran out)");
+                LogEnd(collided           ? (terrain ? "missed (hit the ground)" : "missed (hit an object)")
+                       : !t               ? "missed (the target was gone)"
+                       : !t->GetVisible() ? "missed (the target was hidden)"
+                                          : "missed (its lifetime ran out)");
             }
             m_phase = PHASE_FINISHED;
             m_target = -1;

@@ -36,7 +36,8 @@ protected:
 	void SetUp() override
 	{
 		ColladaTest::SetUp();
-		iotest::writeHostFile(Home + "/box_anim.bdae", colladatest::readFile(colladatest::filesDir() + "/box_anim.bdae"));
+		iotest::writeHostFile(Home + "/box_anim.bdae",
+		                      colladatest::readFile(colladatest::filesDir() + "/box_anim.bdae"));
 	}
 };
 
@@ -45,7 +46,7 @@ protected:
 TEST(AnimatedFileWriter, RecordsAndEventsAreRelocatedAndIndicesAreNot)
 {
 	const std::string command =
-		std::string("/usr/bin/python3 ") + VYRE_BDAE_CHECK + " " + colladatest::filesDir() + "/box_anim.bdae 2>&1";
+	    std::string("/usr/bin/python3 ") + VYRE_BDAE_CHECK + " " + colladatest::filesDir() + "/box_anim.bdae 2>&1";
 	FILE* p = popen(command.c_str(), "r");
 	ASSERT_NE(nullptr, p);
 	char buf[4096];
@@ -117,8 +118,8 @@ TEST_F(AnimatedFile, TheCrateIsWhereItsTrackSaysThroughTheSceneManager)
 	ASSERT_NE(nullptr, tint);
 	EXPECT_EQ(video::SColor(255, 0, 0, 255), tint->DiffuseColor);
 	// A step landing on a key reports it, and the next step from there again.
-	const std::vector<std::pair<int, std::string>> expected = {{0, "launch"}, {250, "launch"}, {0, "land"},
-	                                                           {0, "touchdown"}, {250, "land"}, {250, "touchdown"}};
+	const std::vector<std::pair<int, std::string>> expected = {{0, "launch"},    {250, "launch"}, {0, "land"},
+	                                                           {0, "touchdown"}, {250, "land"},   {250, "touchdown"}};
 	EXPECT_EQ(expected, log.seen);
 
 	Smgr->getRootSceneNode()->removeAll();

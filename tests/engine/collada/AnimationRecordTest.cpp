@@ -80,15 +80,20 @@ TEST(AnimationRecord, RefusesRecordsThatWouldReadOutsideTheImage)
 		const char* what;
 		void (*spoil)(PositionImage&);
 	} cases[] = {
-		{"no keys", [](PositionImage& p) { p.b.put(p.sources + 4, 0); }},
-		{"input index", [](PositionImage& p) { p.b.put(p.sampler + 4, 2); }},
-		{"output index", [](PositionImage& p) { p.b.put(p.sampler + 8, 0xFFFFFFFFu); }},
-		{"fewer values than keys", [](PositionImage& p) { p.b.put(p.sources + 16, 1); }},
-		{"key count past the end", [](PositionImage& p) { p.b.put(p.sources + 4, 0x40000000u), p.b.put(p.sources + 16, 0x40000000u); }},
-		{"values past the end", [](PositionImage& p) { p.b.put(p.sources + 20, uint32_t(p.b.Bytes.size()) - 8); }},
-		{"sampler table past the end", [](PositionImage& p) { p.b.put(p.record + 12, 0x10000000u); }},
-		{"no sampler", [](PositionImage& p) { p.b.put(p.record + 12, 0); }},
-		{"unterminated target", [](PositionImage& p) { p.b.put(p.channel + 4, uint32_t(p.b.Bytes.size()) - 1); p.b.Bytes.back() = 'x'; }},
+	    {"no keys", [](PositionImage& p) { p.b.put(p.sources + 4, 0); }},
+	    {"input index", [](PositionImage& p) { p.b.put(p.sampler + 4, 2); }},
+	    {"output index", [](PositionImage& p) { p.b.put(p.sampler + 8, 0xFFFFFFFFu); }},
+	    {"fewer values than keys", [](PositionImage& p) { p.b.put(p.sources + 16, 1); }},
+	    {"key count past the end",
+	     [](PositionImage& p) { p.b.put(p.sources + 4, 0x40000000u), p.b.put(p.sources + 16, 0x40000000u); }},
+	    {"values past the end", [](PositionImage& p) { p.b.put(p.sources + 20, uint32_t(p.b.Bytes.size()) - 8); }},
+	    {"sampler table past the end", [](PositionImage& p) { p.b.put(p.record + 12, 0x10000000u); }},
+	    {"no sampler", [](PositionImage& p) { p.b.put(p.record + 12, 0); }},
+	    {"unterminated target",
+	     [](PositionImage& p) {
+		     p.b.put(p.channel + 4, uint32_t(p.b.Bytes.size()) - 1);
+		     p.b.Bytes.back() = 'x';
+	     }},
 	};
 	for (const Case& c : cases) {
 		PositionImage image;

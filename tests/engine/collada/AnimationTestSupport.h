@@ -23,7 +23,7 @@ struct NativeTrack
 	template <class T>
 	NativeTrack(uint16_t type, std::vector<int32_t> times, const std::vector<T>& values, uint32_t interpolation = 1,
 	            std::vector<unsigned char> defaultValue = {})
-		: Times(std::move(times)), Default(std::move(defaultValue))
+	    : Times(std::move(times)), Default(std::move(defaultValue))
 	{
 		Values.resize(values.size() * sizeof(T));
 		if (!values.empty())

@@ -74,11 +74,11 @@ TEST(AnimationKeySearch, FindsTheKeyAtOrBeforeTheTime)
 		int key;
 		bool between;
 	} cases[] = {
-		{&track.Record, -20, 0, true},   // before the first key: key 0, factor clamps to 0
-		{&track.Record, 0, 0, false},    {&track.Record, 50, 0, true}, {&track.Record, 100, 1, false},
-		{&track.Record, 199, 1, true},   {&track.Record, 200, 2, false}, {&track.Record, 250, 2, false},
-		{&equal.Record, 100, 2, false},  // equal times: the last of them
-		{&equal.Record, 99, 0, true},    {&equal.Record, 150, 2, true},
+	    {&track.Record, -20, 0, true}, // before the first key: key 0, factor clamps to 0
+	    {&track.Record, 0, 0, false},   {&track.Record, 50, 0, true},   {&track.Record, 100, 1, false},
+	    {&track.Record, 199, 1, true},  {&track.Record, 200, 2, false}, {&track.Record, 250, 2, false},
+	    {&equal.Record, 100, 2, false}, // equal times: the last of them
+	    {&equal.Record, 99, 0, true},   {&equal.Record, 150, 2, true},
 	};
 	for (const Case& c : cases) {
 		int key = -1;
@@ -99,11 +99,11 @@ TEST(AnimationKeySearch, ValueAtATimeClampsAndSteps)
 		bool interpolate;
 		core::vector3df expected;
 	} cases[] = {
-		{&linear.Record, -20, true, {0, 0, 0}},    {&linear.Record, 50, true, {5, 10, 15}},
-		{&linear.Record, 100, true, {10, 20, 30}}, {&linear.Record, 175, true, {25, 50, 75}},
-		{&linear.Record, 250, true, {30, 60, 90}}, {&linear.Record, 50, false, {0, 0, 0}},
-		{&step.Record, 150, true, {10, 20, 30}},   {&single.Record, -1000, true, {7, 8, 9}},
-		{&single.Record, 500, true, {7, 8, 9}},    {&single.Record, 99999, true, {7, 8, 9}},
+	    {&linear.Record, -20, true, {0, 0, 0}},    {&linear.Record, 50, true, {5, 10, 15}},
+	    {&linear.Record, 100, true, {10, 20, 30}}, {&linear.Record, 175, true, {25, 50, 75}},
+	    {&linear.Record, 250, true, {30, 60, 90}}, {&linear.Record, 50, false, {0, 0, 0}},
+	    {&step.Record, 150, true, {10, 20, 30}},   {&single.Record, -1000, true, {7, 8, 9}},
+	    {&single.Record, 500, true, {7, 8, 9}},    {&single.Record, 99999, true, {7, 8, 9}},
 	};
 	for (const Case& c : cases) {
 		TrackPtr t(constructAnimation(c.record));
@@ -328,12 +328,10 @@ TEST(AnimationBlending, VectorsMoveTowardsEachByRelativeWeight)
 		float w[3];
 		core::vector3df expected;
 	} cases[] = {
-		{1, {0.5f, 0, 0}, {0, 0, 0}},
-		{2, {1, 3, 0}, {6, 0, 0}},
-		{2, {0, 3, 0}, {8, 0, 0}},    // a weight of 0 does not count
-		{2, {1e-40f, 1, 0}, {8, 0, 0}}, // nor does a denormal
-		{2, {2, 0, 0}, {0, 0, 0}},
-		{3, {1, 1, 2}, {2, 4, 0}},    // (0 -> 8 by 1/2) = 4, then towards (0, 8) by 2/4
+	    {1, {0.5f, 0, 0}, {0, 0, 0}},   {2, {1, 3, 0}, {6, 0, 0}},
+	    {2, {0, 3, 0}, {8, 0, 0}},                                 // a weight of 0 does not count
+	    {2, {1e-40f, 1, 0}, {8, 0, 0}},                            // nor does a denormal
+	    {2, {2, 0, 0}, {0, 0, 0}},      {3, {1, 1, 2}, {2, 4, 0}}, // (0 -> 8 by 1/2) = 4, then towards (0, 8) by 2/4
 	};
 	for (const Case& c : cases) {
 		core::vector3df out(-1, -1, -1);

@@ -90,8 +90,7 @@ const BadCase Cases[] = {
      }},
     {"IndexOutsideTheStatedRange", "box.bdae",
      [](Patchable& p) { std::memcpy(&p.Bytes[p.buffer(1).Indices.Offset], "\x00\x00", 2); }},
-    {"SourceNumberPastTheSources", "box.bdae",
-     [](Patchable& p) { p.Bytes[p.at(&p.buffer(0).NormalSource)] = 9; }},
+    {"SourceNumberPastTheSources", "box.bdae", [](Patchable& p) { p.Bytes[p.at(&p.buffer(0).NormalSource)] = 9; }},
     {"NegativeSourceNumber", "box_interleaved.bdae",
      [](Patchable& p) { p.Bytes[p.at(&p.buffer(0).TexCoord0Source)] = char(-5); }},
     {"InterleavedStreamWiderThanTheVertex", "box_interleaved.bdae",
@@ -159,9 +158,9 @@ TEST_F(ColladaControllerLinks, LoopsAndOverlongChainsAreRefused)
 		const char* file;
 		const char* why;
 	} cases[] = {
-		{"morph_self.bdae", "leads back"},      {"morph_loop.bdae", "leads back"},
-		{"skin_self.bdae", "leads back"},       {"skin_morph_loop.bdae", "leads back"},
-		{"modular_cycle.bdae", "leads back"},   {"morph_chain.bdae", "chain too long"},
+	    {"morph_self.bdae", "leads back"},    {"morph_loop.bdae", "leads back"},
+	    {"skin_self.bdae", "leads back"},     {"skin_morph_loop.bdae", "leads back"},
+	    {"modular_cycle.bdae", "leads back"}, {"morph_chain.bdae", "chain too long"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.file);

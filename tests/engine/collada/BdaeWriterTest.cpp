@@ -106,10 +106,10 @@ TEST_P(BdaeWriterAssimp, VertexAndFaceCountsMatch)
 const std::string Source = VYRE_SOURCE_DIR;
 const std::string Content = VYRE_CONTENT_DIR;
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, BdaeWriterAssimp,
-    ::testing::Values(std::make_pair(Source + "/tests/engine/collada/data/box.obj", Files + "/box_plain.bdae"),
-                      std::make_pair(Content + "/aircraft_sources/Dassault_Rafale_M.obj",
-                                     Content + "/models/Dassault_Rafale_M_mid.bdae")));
+INSTANTIATE_TEST_SUITE_P(Models, BdaeWriterAssimp,
+                         ::testing::Values(std::make_pair(Source + "/tests/engine/collada/data/box.obj",
+                                                          Files + "/box_plain.bdae"),
+                                           std::make_pair(Content + "/aircraft_sources/Dassault_Rafale_M.obj",
+                                                          Content + "/models/Dassault_Rafale_M_mid.bdae")));
 
 } // namespace

@@ -13,10 +13,7 @@
 namespace colladatest
 {
 
-inline std::string filesDir()
-{
-	return VYRE_COLLADA_FILES;
-}
+inline std::string filesDir() { return VYRE_COLLADA_FILES; }
 
 inline std::string readFile(const std::string& path)
 {

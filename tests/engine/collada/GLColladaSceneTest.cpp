@@ -51,8 +51,8 @@ TEST_F(GLColladaScene, BoxDrawsWhereItsObjVerticesProject)
 	Smgr = new scene::CSceneManager(driver, Files, nullptr);
 
 	EXPECT_EQ(nullptr, Smgr->getMesh("/Home/box.bdae")) << "the scene is built, no mesh answered";
-	scene::ISceneNode* root = Smgr->getRootSceneNode()->getSceneNodeFromType(
-	    scene::ESCENE_NODE_TYPE(collada::ESNT_COLLADA_ROOT));
+	scene::ISceneNode* root =
+	    Smgr->getRootSceneNode()->getSceneNodeFromType(scene::ESCENE_NODE_TYPE(collada::ESNT_COLLADA_ROOT));
 	ASSERT_NE(nullptr, root);
 	auto* mesh = static_cast<collada::CColladaMeshSceneNode*>(
 	    root->getSceneNodeFromType(scene::ESCENE_NODE_TYPE(collada::ESNT_COLLADA_MESH)));

@@ -30,11 +30,10 @@ void expectLayersReadTheirStreams(const scene::IMeshBuffer* buffer)
 		unsigned vertex;
 		core::vector2df coords;
 	} cases[] = {
-		{1, 0, {0.25f, 0.5f}}, {1, 1, {0.75f, 1.f}}, {2, 0, {2.f, 3.f}},
-		{2, 1, {4.f, 5.f}},    {0, 1, {0.f, 0.f}},   {3, 1, {0.f, 0.f}},
+	    {1, 0, {0.25f, 0.5f}}, {1, 1, {0.75f, 1.f}}, {2, 0, {2.f, 3.f}},
+	    {2, 1, {4.f, 5.f}},    {0, 1, {0.f, 0.f}},   {3, 1, {0.f, 0.f}},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		SCOPED_TRACE(testing::Message() << "layer " << c.layer << ", vertex " << c.vertex);
 		EXPECT_EQ(c.coords, buffer->getTCoords(c.vertex, c.layer));
 	}

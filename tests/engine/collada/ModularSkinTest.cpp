@@ -80,7 +80,7 @@ TEST(ModularSkinWriter, ModularRecordsAreRelocated)
 {
 	for (const char* name : {"modular.bdae", "modular_bad.bdae"}) {
 		const std::string command =
-			std::string("/usr/bin/python3 ") + VYRE_BDAE_CHECK + " " + colladatest::filesDir() + "/" + name + " 2>&1";
+		    std::string("/usr/bin/python3 ") + VYRE_BDAE_CHECK + " " + colladatest::filesDir() + "/" + name + " 2>&1";
 		FILE* p = popen(command.c_str(), "r");
 		ASSERT_NE(nullptr, p);
 		std::string out;

@@ -24,8 +24,7 @@ protected:
 	void SetUp() override
 	{
 		ColladaTest::SetUp();
-		iotest::writeHostFile(Home + "/sparks.bdae",
-		                      colladatest::readFile(colladatest::filesDir() + "/sparks.bdae"));
+		iotest::writeHostFile(Home + "/sparks.bdae", colladatest::readFile(colladatest::filesDir() + "/sparks.bdae"));
 		scene::ISceneNode* root = Smgr->loadColladaScene("/Home/sparks.bdae");
 		ASSERT_NE(nullptr, root);
 		Smgr->getRootSceneNode()->addChild(root);
@@ -105,10 +104,12 @@ TEST_F(ParticleNodes, ForcesAreBuiltByKind)
 		bool (*kind)(scene::ISceneNode*);
 	};
 	const Case cases[] = {
-		{"Fall", [](scene::ISceneNode* n) { return dynamic_cast<particle_system::CGravityForceSceneNode*>(n) != nullptr; }},
-		{"Gust", [](scene::ISceneNode* n) { return dynamic_cast<particle_system::CWindForceSceneNode*>(n) != nullptr; }},
-		{"Wall",
-		 [](scene::ISceneNode* n) { return dynamic_cast<particle_system::CDeflectorForceSceneNode*>(n) != nullptr; }},
+	    {"Fall",
+	     [](scene::ISceneNode* n) { return dynamic_cast<particle_system::CGravityForceSceneNode*>(n) != nullptr; }},
+	    {"Gust",
+	     [](scene::ISceneNode* n) { return dynamic_cast<particle_system::CWindForceSceneNode*>(n) != nullptr; }},
+	    {"Wall",
+	     [](scene::ISceneNode* n) { return dynamic_cast<particle_system::CDeflectorForceSceneNode*>(n) != nullptr; }},
 	};
 	for (const Case& c : cases) {
 		scene::ISceneNode* force = instanceOf(c.node);
@@ -136,7 +137,8 @@ TEST_F(ParticleNodes, AMaterialFirstBuiltForAnEmitterTurnsItsBlendedKindsToTextu
 		auto* sparks = dynamic_cast<CParticleSystemSceneNode*>(*holder->getChildren().begin());
 		ASSERT_NE(nullptr, sparks);
 		ASSERT_EQ(2u, sparks->getMaterialCount());
-		const bool blended = type == video::EMT_TRANSPARENT_ALPHA_CHANNEL || type == video::EMT_TRANSPARENT_VERTEX_ALPHA ||
+		const bool blended = type == video::EMT_TRANSPARENT_ALPHA_CHANNEL ||
+		                     type == video::EMT_TRANSPARENT_VERTEX_ALPHA ||
 		                     type == video::EMT_TRANSPARENT_REFLECTION_2_LAYER || type == video::EMT_2D_ALPHA;
 		EXPECT_EQ(blended ? unsigned(video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA) : type,
 		          sparks->getMaterial(0)->MaterialType);

@@ -230,10 +230,14 @@ TEST(ColladaNodeTypes, CodesAreTheirNamesReadFromTheHighestByte)
 		unsigned code;
 		const char* name;
 	} cases[] = {
-		{ESNT_COLLADA_NODE, "daen"},          {ESNT_COLLADA_MESH, "daem"},
-		{ESNT_COLLADA_ROOT, "daer"},          {ESNT_COLLADA_CAMERA, "daec"},
-		{ESNT_COLLADA_SKIN, "daes"},          {ESNT_COLLADA_MODULAR_SKIN, "daeM"},
-		{ESNT_COLLADA_PARTICLE_SYSTEM, "daep"}, {ESNT_COLLADA_FORCE, "daef"},
+	    {ESNT_COLLADA_NODE, "daen"},
+	    {ESNT_COLLADA_MESH, "daem"},
+	    {ESNT_COLLADA_ROOT, "daer"},
+	    {ESNT_COLLADA_CAMERA, "daec"},
+	    {ESNT_COLLADA_SKIN, "daes"},
+	    {ESNT_COLLADA_MODULAR_SKIN, "daeM"},
+	    {ESNT_COLLADA_PARTICLE_SYSTEM, "daep"},
+	    {ESNT_COLLADA_FORCE, "daef"},
 	};
 	for (const auto& c : cases) {
 		const unsigned expected = unsigned(uint8_t(c.name[0])) << 24 | unsigned(uint8_t(c.name[1])) << 16 |

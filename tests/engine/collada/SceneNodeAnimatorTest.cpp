@@ -118,7 +118,7 @@ struct SceneImage
 		const uint32_t table = b.here();
 		for (size_t i = 0; i < records.size(); i += 4)
 			b.u32(records[i + 3]), b.u32(2), b.u32(records[i]), b.u32(1), b.u32(records[i + 1]), b.u32(1),
-				b.u32(records[i + 2]), b.u32(0), b.u32(0);
+			    b.u32(records[i + 2]), b.u32(0), b.u32(0);
 		b.put(animations, uint32_t(records.size() / 4));
 		b.put(animations + 4, records.empty() ? 0 : table);
 		b.root(animations);
@@ -168,7 +168,7 @@ TEST(SceneNodeAnimator, BoundTracksMoveTheirNodesAndMissingTargetsStayNull)
 	image.track(SChannel::POSITION, "Box01", {0, 1000}, std::vector<float>{0, 0, 0, 10, 20, 30});
 	image.track(SChannel::POSITION, "Ghost", {0, 1000}, std::vector<float>{5, 5, 5, 5, 5, 5});
 	image.track(SChannel::VISIBILITY, "Box01", {0, 500}, std::vector<float>{1, 0});
-	image.track(22, "fx2", {0}, std::vector<unsigned char>{99});      // a material the scene lacks
+	image.track(22, "fx2", {0}, std::vector<unsigned char>{99}); // a material the scene lacks
 	image.track(SChannel::DIFFUSE, "fx1", {0}, std::vector<uint32_t>{0x80604020u});
 	image.finish();
 	Root* root = new Root();

@@ -41,8 +41,8 @@ std::string run(const std::string& command)
 std::vector<std::vector<float>> reference(unsigned timeMs)
 {
 	const std::string dir = VYRE_COLLADA_DATA;
-	std::istringstream in(run("/usr/bin/python3 " + dir + "/skin_reference.py " + dir + "/skin.obj " + dir + "/skin.desc " +
-	                          std::to_string(timeMs)));
+	std::istringstream in(run("/usr/bin/python3 " + dir + "/skin_reference.py " + dir + "/skin.obj " + dir +
+	                          "/skin.desc " + std::to_string(timeMs)));
 	std::vector<std::vector<float>> rows;
 	std::string line;
 	while (std::getline(in, line)) {
@@ -121,7 +121,7 @@ protected:
 TEST(SkinnedFileWriter, SkinRecordsAreRelocatedAndIndicesAreNot)
 {
 	const std::string out =
-		run(std::string("/usr/bin/python3 ") + VYRE_BDAE_CHECK + " " + colladatest::filesDir() + "/skin.bdae 2>&1");
+	    run(std::string("/usr/bin/python3 ") + VYRE_BDAE_CHECK + " " + colladatest::filesDir() + "/skin.bdae 2>&1");
 	EXPECT_EQ("", out);
 }
 

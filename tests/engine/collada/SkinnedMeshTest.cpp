@@ -22,8 +22,8 @@ namespace
 // Matrices in the engine's element order (translation in 12..14).
 const float Joint0[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
 const float Joint1[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, -1, 0.5f, 1};
-const float InvBinds[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.5f, 0, 0, 1,
-                            1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1, 1};
+const float InvBinds[32] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0,  1, 0, -0.5f, 0, 0,  1,
+                            1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0,     0, -1, 1};
 const float BindShape[16] = {1.5f, 0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 1.5f, 0, 0.25f, 0, 0, 1};
 const float Weights[6] = {0.5f, 0.3f, 0.8f, 1e-6f, 1.0f, 0.7f};
 const uint8_t Counts[5] = {2, 2, 2, 2, 2};

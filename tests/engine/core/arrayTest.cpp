@@ -48,13 +48,12 @@ TEST_F(ArrayTest, CapacityGrowsToTwiceCountPlusOne)
 {
 	array<Tracked> a;
 	std::vector<unsigned> capacities;
-	for (int i = 0; i < 16; ++i)
-	{
+	for (int i = 0; i < 16; ++i) {
 		a.push_back(Tracked(i));
 		if (capacities.empty() || capacities.back() != a.allocated_size())
 			capacities.push_back(a.allocated_size());
 	}
-	EXPECT_EQ((std::vector<unsigned>{ 1, 3, 7, 15, 31 }), capacities);
+	EXPECT_EQ((std::vector<unsigned>{1, 3, 7, 15, 31}), capacities);
 	for (int i = 0; i < 16; ++i)
 		EXPECT_EQ(i, a[i].value);
 	EXPECT_EQ(16, Tracked::alive);
@@ -132,8 +131,7 @@ TEST_F(ArrayTest, SetUsedMakesNewSlotsLiveAndDestroysCutOnes)
 	// and are released with the array (the sanitizer build's leak check).
 	array<engine::core::stringc> texts;
 	texts.set_used(3);
-	for (unsigned int i = 0; i < 3; ++i)
-	{
+	for (unsigned int i = 0; i < 3; ++i) {
 		EXPECT_EQ(0u, texts[i].size());
 		texts[i] = "a text well past the inline buffer";
 	}
@@ -147,8 +145,7 @@ TEST_F(ArrayTest, PlainElementsGrowThroughEitherAllocatorAndSurviveAFailure)
 	// default pair, copied into new blocks under the game's pair. Either way
 	// the elements stay, growth allocates a logarithmic number of times, and
 	// an allocation that fails leaves the array as it was.
-	for (bool gamePair : {false, true})
-	{
+	for (bool gamePair : {false, true}) {
 		SCOPED_TRACE(gamePair ? "game's allocation pair" : "default pair");
 		array<int> a;
 		{
@@ -157,8 +154,7 @@ TEST_F(ArrayTest, PlainElementsGrowThroughEitherAllocatorAndSurviveAFailure)
 				engine::setAllocationFunctions(nullptr, nullptr);
 			for (int i = 0; i < 70000; ++i)
 				a.push_back(i * 3);
-			if (gamePair)
-			{
+			if (gamePair) {
 				EXPECT_EQ(17, CountingHeap::allocs); // capacities 1, 3, 7 ... 131071
 			}
 
@@ -254,7 +250,7 @@ TEST_F(ArrayTest, ClearFreesAndMarksSorted)
 TEST_F(ArrayTest, SortAndSearch)
 {
 	array<int> a;
-	const int values[] = { 9, 3, 7, 1, 8, 2, 2, 6 };
+	const int values[] = {9, 3, 7, 1, 8, 2, 2, 6};
 	for (int v : values)
 		a.push_back(v);
 	EXPECT_EQ(2, a.linear_search(7));
@@ -288,7 +284,7 @@ TEST_F(ArrayTest, BinarySearchOfPointersSortsByAddress)
 {
 	int storage[6];
 	array<int*> a;
-	const int order[] = { 4, 0, 5, 2, 1, 3 };
+	const int order[] = {4, 0, 5, 2, 1, 3};
 	for (int i : order)
 		a.push_back(&storage[i]);
 	const int index = a.binary_search(&storage[2]);
@@ -300,13 +296,11 @@ TEST_F(ArrayTest, BinarySearchOfPointersSortsByAddress)
 TEST_F(ArrayTest, HeapSortMatchesStdSortOnManyInputs)
 {
 	unsigned seed = 12345;
-	for (int round = 0; round < 50; ++round)
-	{
+	for (int round = 0; round < 50; ++round) {
 		array<int> a;
 		std::vector<int> expected;
 		const int n = round % 17;
-		for (int i = 0; i < n; ++i)
-		{
+		for (int i = 0; i < n; ++i) {
 			seed = seed * 1103515245u + 12345u;
 			const int v = static_cast<int>((seed >> 16) % 10);
 			a.push_back(v);

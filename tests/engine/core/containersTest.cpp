@@ -34,13 +34,13 @@ TEST(List, PushBackIterateAndCopy)
 		l.push_back(i);
 	EXPECT_EQ(4u, l.size());
 	EXPECT_EQ(1, l.getFirstElem());
-	EXPECT_EQ((std::vector<int>{ 1, 2, 3, 4 }), elements(l));
+	EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), elements(l));
 
 	list<int> copy(l);
 	l.clear();
 	EXPECT_TRUE(l.empty());
 	EXPECT_EQ(0u, l.size());
-	EXPECT_EQ((std::vector<int>{ 1, 2, 3, 4 }), elements(copy));
+	EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), elements(copy));
 	l = copy;
 	EXPECT_EQ(4u, l.size());
 }
@@ -62,9 +62,9 @@ TEST(List, EraseFixesBothEnds)
 	EXPECT_EQ(4, *next);
 	next = l.erase(next); // the last node
 	EXPECT_TRUE(next == l.end());
-	EXPECT_EQ((std::vector<int>{ 2 }), elements(l));
+	EXPECT_EQ((std::vector<int>{2}), elements(l));
 	l.push_back(5); // Last was fixed
-	EXPECT_EQ((std::vector<int>{ 2, 5 }), elements(l));
+	EXPECT_EQ((std::vector<int>{2, 5}), elements(l));
 
 	// backwards from the last
 	list<int>::Iterator back = l.begin();
@@ -94,23 +94,18 @@ int checkRedBlack(typename map<K, V>::Node* n, typename map<K, V>::Node* parent)
 	if (!n)
 		return 1;
 	EXPECT_EQ(parent, n->getParent());
-	if (n->isRed())
-	{
-		if (n->getLeftChild())
-		{
+	if (n->isRed()) {
+		if (n->getLeftChild()) {
 			EXPECT_TRUE(n->getLeftChild()->isBlack());
 		}
-		if (n->getRightChild())
-		{
+		if (n->getRightChild()) {
 			EXPECT_TRUE(n->getRightChild()->isBlack());
 		}
 	}
-	if (n->getLeftChild())
-	{
+	if (n->getLeftChild()) {
 		EXPECT_TRUE(n->getLeftChild()->getKey() < n->getKey());
 	}
-	if (n->getRightChild())
-	{
+	if (n->getRightChild()) {
 		EXPECT_TRUE(n->getKey() < n->getRightChild()->getKey());
 	}
 	const int left = checkRedBlack<K, V>(n->getLeftChild(), n);
@@ -154,8 +149,7 @@ TEST(Map, StaysRedBlackOverManyInsertions)
 	map<int, int> m;
 	std::map<int, int> reference;
 	unsigned seed = 7;
-	for (int i = 0; i < 500; ++i)
-	{
+	for (int i = 0; i < 500; ++i) {
 		seed = seed * 1103515245u + 12345u;
 		const int key = static_cast<int>((seed >> 8) % 1000);
 		EXPECT_EQ(reference.insert(std::make_pair(key, i)).second, m.insert(key, i));
@@ -163,8 +157,7 @@ TEST(Map, StaysRedBlackOverManyInsertions)
 	EXPECT_EQ(reference.size(), m.size());
 	EXPECT_TRUE(m.getRoot()->isBlack());
 	checkRedBlack<int, int>(m.getRoot(), nullptr);
-	for (const auto& kv : reference)
-	{
+	for (const auto& kv : reference) {
 		ASSERT_NE(nullptr, m.find(kv.first));
 		EXPECT_EQ(kv.second, m.find(kv.first)->getValue());
 	}
@@ -179,12 +172,12 @@ TEST(Map, StaysRedBlackOverManyInsertions)
 TEST(Map, ParentLastIterationVisitsChildrenFirst)
 {
 	map<int, int> m;
-	for (int k : { 4, 2, 6, 1, 3, 5, 7 })
+	for (int k : {4, 2, 6, 1, 3, 5, 7})
 		m.insert(k, k * 10);
 	std::vector<int> order;
 	for (map<int, int>::ParentLastIterator it = m.getParentLastIterator(); !it.atEnd(); ++it)
 		order.push_back(it->getKey());
-	EXPECT_EQ((std::vector<int>{ 1, 3, 2, 5, 7, 6, 4 }), order);
+	EXPECT_EQ((std::vector<int>{1, 3, 2, 5, 7, 6, 4}), order);
 
 	map<int, int> empty;
 	EXPECT_TRUE(empty.getParentLastIterator().atEnd());
@@ -194,26 +187,21 @@ TEST(Map, RemoveKeepsLookupsCorrect)
 {
 	map<int, int> m;
 	std::map<int, int> reference;
-	for (int k = 0; k < 64; ++k)
-	{
+	for (int k = 0; k < 64; ++k) {
 		m.insert((k * 37) % 64, k);
 		reference[(k * 37) % 64] = k;
 	}
 	EXPECT_FALSE(m.remove(nullptr));
-	for (int k = 0; k < 64; k += 3)
-	{
+	for (int k = 0; k < 64; k += 3) {
 		ASSERT_TRUE(m.remove(m.find(k)));
 		reference.erase(k);
 		EXPECT_EQ(reference.size(), m.size());
-		for (int probe = 0; probe < 64; ++probe)
-		{
+		for (int probe = 0; probe < 64; ++probe) {
 			typename map<int, int>::Node* n = m.find(probe);
-			if (reference.count(probe))
-			{
+			if (reference.count(probe)) {
 				ASSERT_NE(nullptr, n) << probe;
 				EXPECT_EQ(reference[probe], n->getValue());
-			}
-			else
+			} else
 				EXPECT_EQ(nullptr, n) << probe;
 		}
 	}
@@ -229,9 +217,9 @@ TEST(Map, PointerKeysOrderByAddress)
 {
 	int storage[8];
 	map<int*, int> m;
-	for (int i : { 5, 1, 7, 0, 3 })
+	for (int i : {5, 1, 7, 0, 3})
 		m.insert(&storage[i], i);
-	for (int i : { 5, 1, 7, 0, 3 })
+	for (int i : {5, 1, 7, 0, 3})
 		EXPECT_EQ(i, m.find(&storage[i])->getValue());
 	EXPECT_EQ(nullptr, m.find(&storage[2]));
 }
@@ -264,8 +252,8 @@ TEST(SortedArray, EqualEntriesPushedLaterComeFirst)
 {
 	sortedarray<Entry> a;
 	a.initialize(8);
-	pushAll(a, { { 5, 1 }, { 3, 2 }, { 5, 3 }, { 1, 4 } });
-	EXPECT_EQ((std::vector<int>{ 4, 2, 3, 1 }), tagsInOrder(a));
+	pushAll(a, {{5, 1}, {3, 2}, {5, 3}, {1, 4}});
+	EXPECT_EQ((std::vector<int>{4, 2, 3, 1}), tagsInOrder(a));
 	// random access through the cursor, forwards and backwards
 	EXPECT_EQ(1, a[3].tag);
 	EXPECT_EQ(2, a[1].tag);
@@ -278,45 +266,45 @@ TEST(SortedArray, FullListDropsFurtherEntries)
 {
 	sortedarray<Entry> a;
 	a.initialize(2);
-	pushAll(a, { { 2, 1 }, { 1, 2 }, { 0, 3 } }); // the third is dropped
+	pushAll(a, {{2, 1}, {1, 2}, {0, 3}}); // the third is dropped
 	EXPECT_EQ(2, a.size());
-	EXPECT_EQ((std::vector<int>{ 2, 1 }), tagsInOrder(a));
+	EXPECT_EQ((std::vector<int>{2, 1}), tagsInOrder(a));
 }
 
 TEST(SortedArray, EndMarkerAppendsWithoutOrdering)
 {
 	sortedarray<Entry> a;
 	a.initialize(4);
-	a.push_back_unsorted({ 9, 1 }); // into an empty list
+	a.push_back_unsorted({9, 1}); // into an empty list
 	EXPECT_EQ(0, a.getHead());
 	EXPECT_EQ(0, a.getTail());
 	a.reset();
-	a.push_back({ 5, 1 });
-	a.push_back({ 2, 2 });
+	a.push_back({5, 1});
+	a.push_back({2, 2});
 	EXPECT_EQ(-1, a.getTail());
-	a.push_back_unsorted({ 0, 99 });
+	a.push_back_unsorted({0, 99});
 	EXPECT_EQ(2, a.getTail());
-	EXPECT_EQ((std::vector<int>{ 2, 1, 99 }), tagsInOrder(a));
-	a.push_back_unsorted({ 0, 100 });
-	a.push_back_unsorted({ 0, 101 }); // full
-	EXPECT_EQ((std::vector<int>{ 2, 1, 99, 100 }), tagsInOrder(a));
+	EXPECT_EQ((std::vector<int>{2, 1, 99}), tagsInOrder(a));
+	a.push_back_unsorted({0, 100});
+	a.push_back_unsorted({0, 101}); // full
+	EXPECT_EQ((std::vector<int>{2, 1, 99, 100}), tagsInOrder(a));
 }
 
 TEST(SortedArray, SetUsedTruncatesTheChain)
 {
 	sortedarray<Entry> a;
 	a.initialize(8);
-	for (int k : { 4, 3, 2, 1 })
-		a.push_back({ k, k });
+	for (int k : {4, 3, 2, 1})
+		a.push_back({k, k});
 	EXPECT_EQ(-1, a.getTail());
 	a.set_used(4); // n equal to Count: unchanged, Tail names the last entry's slot
-	EXPECT_EQ((std::vector<int>{ 1, 2, 3, 4 }), tagsInOrder(a));
+	EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), tagsInOrder(a));
 	EXPECT_EQ(0, a.getTail()); // the 4 went into slot 0
-	a.set_used(6); // more than Count: nothing to keep beyond the entries
+	a.set_used(6);             // more than Count: nothing to keep beyond the entries
 	EXPECT_EQ(4, a.size());
 	a.set_used(2);
 	EXPECT_EQ(2, a.size());
-	EXPECT_EQ((std::vector<int>{ 1, 2 }), tagsInOrder(a));
+	EXPECT_EQ((std::vector<int>{1, 2}), tagsInOrder(a));
 	EXPECT_EQ(2, a[1].key);
 	EXPECT_EQ(2, a[5].key); // the kept second entry ends the chain
 
@@ -330,28 +318,26 @@ TEST(SortedArray, InsertionAfterTruncationKeepsKeptEntries)
 	// The kept entries sat in slots 3 and 2; the next insertion writes slot 2.
 	sortedarray<Entry> a;
 	a.initialize(8);
-	for (int k : { 4, 3, 2, 1 })
-		a.push_back({ k, k });
+	for (int k : {4, 3, 2, 1})
+		a.push_back({k, k});
 	a.set_used(2);
-	a.push_back_unsorted({ 100, 100 });
-	EXPECT_EQ((std::vector<int>{ 1, 2, 100 }), tagsInOrder(a));
-	a.push_back({ 0, 50 });
-	EXPECT_EQ((std::vector<int>{ 50, 1, 2, 100 }), tagsInOrder(a));
+	a.push_back_unsorted({100, 100});
+	EXPECT_EQ((std::vector<int>{1, 2, 100}), tagsInOrder(a));
+	a.push_back({0, 50});
+	EXPECT_EQ((std::vector<int>{50, 1, 2, 100}), tagsInOrder(a));
 }
 
 TEST(SortedArray, TruncationMatchesReferenceOverManyOrders)
 {
 	unsigned seed = 99;
-	for (int round = 0; round < 200; ++round)
-	{
+	for (int round = 0; round < 200; ++round) {
 		sortedarray<Entry> a;
 		a.initialize(13);
 		std::vector<Entry> pushed;
 		const int count = 1 + round % 12;
-		for (int i = 0; i < count; ++i)
-		{
+		for (int i = 0; i < count; ++i) {
 			seed = seed * 1103515245u + 12345u;
-			Entry e = { static_cast<int>((seed >> 16) % 6), i };
+			Entry e = {static_cast<int>((seed >> 16) % 6), i};
 			a.push_back(e);
 			pushed.push_back(e);
 		}
@@ -360,7 +346,7 @@ TEST(SortedArray, TruncationMatchesReferenceOverManyOrders)
 		a.set_used(keep);
 		expected.resize(static_cast<size_t>(keep));
 		ASSERT_EQ(expected, tagsInOrder(a)) << "round " << round;
-		a.push_back({ 3, 1000 });
+		a.push_back({3, 1000});
 		std::vector<int> after = tagsInOrder(a);
 		ASSERT_EQ(static_cast<size_t>(keep + 1), after.size());
 		// every kept entry survives the insertion
@@ -381,44 +367,34 @@ TEST(SortedArray, DeferredOrderMatchesInsertionOneAtATime)
 		seed = seed * 1103515245u + 12345u;
 		return (seed >> 16) % n;
 	};
-	for (int round = 0; round < 60; ++round)
-	{
+	for (int round = 0; round < 60; ++round) {
 		const int capacity = 1 + round % 40;
 		sortedarray<Entry> a;
 		a.initialize(capacity);
 		std::vector<Entry> model;
-		for (int op = 0; op < 120; ++op)
-		{
+		for (int op = 0; op < 120; ++op) {
 			const unsigned what = next(20);
-			const Entry e = { static_cast<int>(next(5)), op };
-			if (what < 14)
-			{
+			const Entry e = {static_cast<int>(next(5)), op};
+			if (what < 14) {
 				a.push_back(e);
-				if (static_cast<int>(model.size()) < capacity)
-				{
+				if (static_cast<int>(model.size()) < capacity) {
 					auto at = model.begin();
 					while (at != model.end() && *at < e)
 						++at;
 					model.insert(at, e);
 				}
-			}
-			else if (what < 16)
-			{
+			} else if (what < 16) {
 				a.push_back_unsorted(e);
 				if (static_cast<int>(model.size()) < capacity)
 					model.push_back(e);
-			}
-			else if (what < 18)
-			{
+			} else if (what < 18) {
 				const int keep = static_cast<int>(next(static_cast<unsigned>(model.size()) + 1));
 				a.set_used(keep);
 				if (keep <= 0)
 					model.clear();
 				else if (keep < static_cast<int>(model.size()))
 					model.resize(static_cast<size_t>(keep));
-			}
-			else if (!model.empty())
-			{
+			} else if (!model.empty()) {
 				const int at = static_cast<int>(next(static_cast<unsigned>(model.size())));
 				ASSERT_EQ(model[static_cast<size_t>(at)].tag, a[at].tag) << "round " << round << " op " << op;
 			}
@@ -438,10 +414,10 @@ TEST(UnsortedArray, AppendDropAndClampedAccess)
 	a.push_back(20);
 	EXPECT_EQ(2, a.size());
 	EXPECT_EQ(20, a[1]);
-	EXPECT_EQ(0, a[2]);  // a default-constructed slot
-	EXPECT_EQ(0, a[7]);  // clamped to the last slot, not the last entry
+	EXPECT_EQ(0, a[2]); // a default-constructed slot
+	EXPECT_EQ(0, a[7]); // clamped to the last slot, not the last entry
 	a.push_back(30);
-	a.push_back(40);     // dropped
+	a.push_back(40); // dropped
 	EXPECT_EQ(3, a.size());
 	EXPECT_EQ(30, a[3]);
 	a.reset();

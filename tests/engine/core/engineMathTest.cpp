@@ -18,10 +18,7 @@ uint32_t bitsOf(float f)
 	return b;
 }
 
-TEST(EngineMath, ToleranceConstantHasItsBitPattern)
-{
-	EXPECT_EQ(0x358637BDu, bitsOf(ROUNDING_TOLERANCE));
-}
+TEST(EngineMath, ToleranceConstantHasItsBitPattern) { EXPECT_EQ(0x358637BDu, bitsOf(ROUNDING_TOLERANCE)); }
 
 TEST(EngineMath, EqualsAndIszeroBoundsAreInclusive)
 {
@@ -49,17 +46,15 @@ TEST(EngineMath, ExponentTestCountsDenormalsAsZero)
 
 TEST(EngineMath, Rounding)
 {
-	struct Case { float in; int floor, ceil, round; };
-	const Case cases[] = {
-		{ -1.5f, -2, -1, -1 },
-		{ -0.5f, -1, 0, 0 },
-		{ 2.5f, 2, 3, 3 },
-		{ 2.49f, 2, 3, 2 },
-		{ 0.0f, 0, 0, 0 },
-		{ -2.0f, -2, -2, -2 },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		float in;
+		int floor, ceil, round;
+	};
+	const Case cases[] = {
+	    {-1.5f, -2, -1, -1}, {-0.5f, -1, 0, 0}, {2.5f, 2, 3, 3}, {2.49f, 2, 3, 2}, {0.0f, 0, 0, 0}, {-2.0f, -2, -2, -2},
+	};
+	for (const Case& c : cases) {
 		EXPECT_EQ(c.floor, floor32(c.in)) << c.in;
 		EXPECT_EQ(c.ceil, ceil32(c.in)) << c.in;
 		EXPECT_EQ(c.round, round32(c.in)) << c.in;
@@ -72,17 +67,19 @@ TEST(EngineMath, Rounding)
 
 TEST(EngineMath, BranchFreeIntegerMinMax)
 {
-	struct Case { int a, b, min, max; };
-	const Case cases[] = {
-		{ 1, 2, 1, 2 },
-		{ 2, 1, 1, 2 },
-		{ -5, 3, -5, 3 },
-		{ 4, 4, 4, 4 },
-		// the wrapped difference INT_MIN - 1 is positive: the selection flips
-		{ INT_MIN, 1, 1, INT_MIN },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		int a, b, min, max;
+	};
+	const Case cases[] = {
+	    {1, 2, 1, 2},
+	    {2, 1, 1, 2},
+	    {-5, 3, -5, 3},
+	    {4, 4, 4, 4},
+	    // the wrapped difference INT_MIN - 1 is positive: the selection flips
+	    {INT_MIN, 1, 1, INT_MIN},
+	};
+	for (const Case& c : cases) {
 		EXPECT_EQ(c.min, s32_min(c.a, c.b)) << c.a << "," << c.b;
 		EXPECT_EQ(c.max, s32_max(c.a, c.b)) << c.a << "," << c.b;
 	}
@@ -99,7 +96,7 @@ TEST(EngineMath, MinMaxOnTiesReturnTheDocumentedOperand)
 		int tag;
 		bool operator<(const Keyed& o) const { return key < o.key; }
 	};
-	const Keyed a = { 1, 10 }, b = { 1, 20 };
+	const Keyed a = {1, 10}, b = {1, 20};
 	EXPECT_EQ(20, min_(a, b).tag);
 	EXPECT_EQ(10, max_(a, b).tag);
 	EXPECT_EQ(4, clamp(7, 1, 4));
@@ -132,7 +129,7 @@ TEST(EngineMath, HashBytesReadsBytesUnsigned)
 {
 	EXPECT_EQ(17766u, hashBytes("abc", 0, 3));
 	EXPECT_EQ(0x4566u, hashBytes("abc", 0, 3));
-	const unsigned char high[] = { 0xFF, 0x80 };
+	const unsigned char high[] = {0xFF, 0x80};
 	EXPECT_EQ((7u * 13u + 255u) * 13u + 128u, hashBytes(high, 7, 2));
 	EXPECT_EQ(99u, hashBytes("", 99, 0));
 	// wraps modulo 2^32

@@ -78,8 +78,7 @@ TEST_F(EngineMemoryTest, ExhaustedMemoryGivesNullAndConstructsNothing)
 
 TEST_F(EngineMemoryTest, BlocksKeepMallocAlignment)
 {
-	for (size_t size : {1u, 3u, 16u, 100u})
-	{
+	for (size_t size : {1u, 3u, 16u, 100u}) {
 		void* p = engine::engineAlloc(size, engine::EMH_DEFAULT);
 		EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t));
 		engine::engineFree(p);

@@ -39,8 +39,7 @@ glm::mat4 sampleMatrix(int seed)
 	glm::mat4 g;
 	float* p = glm::value_ptr(g);
 	unsigned s = 2654435761u * static_cast<unsigned>(seed + 1);
-	for (int i = 0; i < 16; ++i)
-	{
+	for (int i = 0; i < 16; ++i) {
 		s = s * 1103515245u + 12345u;
 		p[i] = static_cast<float>((s >> 9) % 2001) / 250.0f - 4.0f;
 	}
@@ -57,8 +56,7 @@ glm::mat4 sampleAffine(int seed)
 
 TEST(Matrix4, ProductAppliesRightOperandFirstLikeGlm)
 {
-	for (int i = 0; i < 12; ++i)
-	{
+	for (int i = 0; i < 12; ++i) {
 		const glm::mat4 a = sampleMatrix(i), b = sampleMatrix(i + 100);
 		const matrix4 ea = fromGlm(a), eb = fromGlm(b);
 		expectSameElements(a * b, ea * eb);
@@ -112,8 +110,7 @@ TEST(Matrix4, HintedIdentityGivesExactCopies)
 
 TEST(Matrix4, AffineProductMatchesFullProductOnAffineMatrices)
 {
-	for (int i = 1; i < 8; ++i)
-	{
+	for (int i = 1; i < 8; ++i) {
 		const glm::mat4 a = sampleAffine(i), b = sampleAffine(i + 7);
 		matrix4 out(matrix4::EM4CONST_NOTHING);
 		fromGlm(a).mult34(fromGlm(b), out);
@@ -136,8 +133,7 @@ TEST(Matrix4, AffineProductMatchesFullProductOnAffineMatrices)
 
 TEST(Matrix4, InverseMatchesGlm)
 {
-	for (int i = 0; i < 12; ++i)
-	{
+	for (int i = 0; i < 12; ++i) {
 		const glm::mat4 g = i % 2 ? sampleMatrix(i) : sampleAffine(i);
 		matrix4 inv;
 		ASSERT_TRUE(fromGlm(g).getInverse(inv));
@@ -172,8 +168,7 @@ TEST(Matrix4, SingularMatricesAreReported)
 
 	const matrix4 zeroInverse(tiny, matrix4::EM4CONST_INVERSE);
 	const matrix4 zeroInverseT(tiny, matrix4::EM4CONST_INVERSE_TRANSPOSED);
-	for (int i = 0; i < 16; ++i)
-	{
+	for (int i = 0; i < 16; ++i) {
 		EXPECT_EQ(0.0f, zeroInverse[i]);
 		EXPECT_EQ(0.0f, zeroInverseT[i]);
 	}
@@ -245,7 +240,8 @@ TEST(Matrix4, TextureHelpersKeepHintOnlyWhenNothingChanges)
 	EXPECT_NEAR(1.0f, turned.Y, 1e-6f);
 
 	matrix4 tex;
-	tex.buildTextureTransform(static_cast<float>(M_PI / 2), vector2df(0.5f, 0.5f), vector2df(0.25f, 0), vector2df(2, 2));
+	tex.buildTextureTransform(static_cast<float>(M_PI / 2), vector2df(0.5f, 0.5f), vector2df(0.25f, 0),
+	                          vector2df(2, 2));
 	EXPECT_FALSE(tex.getIdentityHint());
 	EXPECT_EQ(1.0f, tex[10]);
 	EXPECT_EQ(1.0f, tex[15]);
@@ -261,13 +257,17 @@ TEST(Matrix4, TextureHelpersKeepHintOnlyWhenNothingChanges)
 
 TEST(Matrix4, PerspectiveMatchesLeftHandedZeroToOne)
 {
-	struct Case { float fov, aspect, zn, zf; };
-	const Case cases[] = {
-		{ 1.5707964f, 1.0f, 1.0f, 100.0f }, { 1.0f, 800.0f / 480.0f, 0.5f, 5000.0f },
-		{ 0.3f, 0.75f, 10.0f, 20.0f }, { 2.5f, 2.0f, 0.01f, 1.0f },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		float fov, aspect, zn, zf;
+	};
+	const Case cases[] = {
+	    {1.5707964f, 1.0f, 1.0f, 100.0f},
+	    {1.0f, 800.0f / 480.0f, 0.5f, 5000.0f},
+	    {0.3f, 0.75f, 10.0f, 20.0f},
+	    {2.5f, 2.0f, 0.01f, 1.0f},
+	};
+	for (const Case& c : cases) {
 		matrix4 m;
 		m.buildProjectionMatrixPerspectiveFov(c.fov, c.aspect, c.zn, c.zf);
 		EXPECT_FALSE(m.getIdentityHint());
@@ -287,12 +287,17 @@ TEST(Matrix4, PerspectiveMatchesLeftHandedZeroToOne)
 
 TEST(Matrix4, OrthoMatchesLeftHandedZeroToOne)
 {
-	struct Case { float l, r, b, t, n, f; };
-	const Case cases[] = {
-		{ 0, 800, 480, 0, 0, 1 }, { -1, 1, -1, 1, 0.1f, 100 }, { -400, 400, -240, 240, -1, 1 }, { 3, 7, 2, 9, 5, 6 },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		float l, r, b, t, n, f;
+	};
+	const Case cases[] = {
+	    {0, 800, 480, 0, 0, 1},
+	    {-1, 1, -1, 1, 0.1f, 100},
+	    {-400, 400, -240, 240, -1, 1},
+	    {3, 7, 2, 9, 5, 6},
+	};
+	for (const Case& c : cases) {
 		matrix4 m;
 		m.buildProjectionMatrixOrtho(c.l, c.r, c.b, c.t, c.n, c.f);
 		expectSameElements(glm::orthoLH_ZO(c.l, c.r, c.b, c.t, c.n, c.f), m);
@@ -310,16 +315,16 @@ TEST(Matrix4, LookAtIsLeftHandedLookAtWithTheEngineCrossOrder)
 {
 	// The engine builds x = up.crossProduct(z), which is the textbook z x up:
 	// its x axis is the negation of a left-handed look-at's, y and z agree.
-	struct Case { glm::vec3 eye, target, up; };
-	const Case cases[] = {
-		{ { 0, 0, 0 }, { 0, 0, 1 }, { 0, 1, 0 } },
-		{ { 1, 2, 3 }, { 4, -5, 6 }, { 0, 1, 0 } },
-		{ { -10, 5, 2 }, { 0, 0, 0 }, { 0, 0, 1 } },
-		{ { 100, 200, 50 }, { 90, 210, 40 }, { 0, 0, 1 } },
-		{ { 0, 5, 0 }, { 3, 0, 4 }, { 0.2f, 1, 0.1f } },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		glm::vec3 eye, target, up;
+	};
+	const Case cases[] = {
+	    {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},       {{1, 2, 3}, {4, -5, 6}, {0, 1, 0}},
+	    {{-10, 5, 2}, {0, 0, 0}, {0, 0, 1}},     {{100, 200, 50}, {90, 210, 40}, {0, 0, 1}},
+	    {{0, 5, 0}, {3, 0, 4}, {0.2f, 1, 0.1f}},
+	};
+	for (const Case& c : cases) {
 		matrix4 m;
 		m.buildCameraLookAtMatrix(vector3df(c.eye.x, c.eye.y, c.eye.z), vector3df(c.target.x, c.target.y, c.target.z),
 		                          vector3df(c.up.x, c.up.y, c.up.z));
@@ -340,9 +345,8 @@ TEST(Matrix4, LookAtIsLeftHandedLookAtWithTheEngineCrossOrder)
 
 TEST(Matrix4, EulerRotationMatchesZThenYThenX)
 {
-	const vector3df angles[] = { { 0.1f, 0.2f, 0.3f }, { -1.0f, 0.5f, 2.0f }, { 3.0f, -1.2f, 0.0f }, { 0, 0, 1.5f } };
-	for (const vector3df& a : angles)
-	{
+	const vector3df angles[] = {{0.1f, 0.2f, 0.3f}, {-1.0f, 0.5f, 2.0f}, {3.0f, -1.2f, 0.0f}, {0, 0, 1.5f}};
+	for (const vector3df& a : angles) {
 		matrix4 m;
 		m.setTranslation(vector3df(7, 8, 9));
 		m.setRotationRadians(a);
@@ -378,9 +382,8 @@ TEST(Matrix4, RotationDegreesRoundTrip)
 	EXPECT_NEAR(0.0f, back.Y, 1e-3f);
 	EXPECT_NEAR(330.0f, back.Z, 1e-3f);
 
-	const vector3df cases[] = { { 10, 20, 30 }, { 350, 80, 5 }, { 45, 300, 200 } };
-	for (const vector3df& d : cases)
-	{
+	const vector3df cases[] = {{10, 20, 30}, {350, 80, 5}, {45, 300, 200}};
+	for (const vector3df& d : cases) {
 		m.setRotationDegrees(d);
 		matrix4 again;
 		again.setRotationDegrees(m.getRotationDegrees());
@@ -399,14 +402,14 @@ TEST(Matrix4, TransformPlaneKeepsPointsOnThePlane)
 	normal.normalize();
 	const plane3df plane(vector3df(1, 2, 3), normal);
 	const vector3df tangent = normal.crossProduct(vector3df(0, 1, 0));
-	const vector3df onPlane[] = { { 1, 2, 3 }, vector3df(1, 2, 3) + tangent * 4.0f, vector3df(1, 7, 3) - tangent };
+	const vector3df onPlane[] = {{1, 2, 3}, vector3df(1, 2, 3) + tangent * 4.0f, vector3df(1, 7, 3) - tangent};
 
 	// a rigid motion moves the plane with its points
-	const matrix4 rigid = fromGlm(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(5, -1, 2)), 0.7f, glm::vec3(0, 0, 1)));
+	const matrix4 rigid =
+	    fromGlm(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(5, -1, 2)), 0.7f, glm::vec3(0, 0, 1)));
 	plane3df moved = plane;
 	rigid.transformPlane(moved);
-	for (vector3df p : onPlane)
-	{
+	for (vector3df p : onPlane) {
 		EXPECT_NEAR(0.0f, plane.getDistanceTo(p), 1e-5f);
 		rigid.transformVect(p);
 		EXPECT_NEAR(0.0f, moved.getDistanceTo(p), 1e-4f);
@@ -422,16 +425,14 @@ TEST(Matrix4, TransformPlaneKeepsPointsOnThePlane)
 TEST(Matrix4, BoxTransforms)
 {
 	const aabbox3df box(-1, -2, -3, 1, 2, 3);
-	for (int i = 1; i < 6; ++i)
-	{
+	for (int i = 1; i < 6; ++i) {
 		const matrix4 m = fromGlm(sampleAffine(i));
 		aabbox3df exact = box;
 		m.transformBoxEx(exact);
 		vector3df corners[8];
 		box.getEdges(corners);
 		aabbox3df brute;
-		for (int c = 0; c < 8; ++c)
-		{
+		for (int c = 0; c < 8; ++c) {
 			m.transformVect(corners[c]);
 			if (c == 0)
 				brute.reset(corners[c]);
@@ -446,8 +447,7 @@ TEST(Matrix4, BoxTransforms)
 		const glm::vec4 b = sampleAffine(i) * glm::vec4(1, 2, 3, 1);
 		aabbox3df fast = box;
 		m.transformBox(fast);
-		for (int axis = 0; axis < 3; ++axis)
-		{
+		for (int axis = 0; axis < 3; ++axis) {
 			EXPECT_NEAR(std::min(a[axis], b[axis]), (&fast.MinCorner.X)[axis], 1e-5f) << i << " " << axis;
 			EXPECT_NEAR(std::max(a[axis], b[axis]), (&fast.MaxCorner.X)[axis], 1e-5f) << i << " " << axis;
 		}
@@ -485,10 +485,9 @@ TEST(Matrix4, PostScale)
 	const glm::mat4 g = sampleMatrix(9);
 	matrix4 m = fromGlm(g);
 	m.postScale(vector3df(2, 3, 4));
-	const float factor[3] = { 2, 3, 4 };
+	const float factor[3] = {2, 3, 4};
 	for (int col = 0; col < 4; ++col)
-		for (int row = 0; row < 4; ++row)
-		{
+		for (int row = 0; row < 4; ++row) {
 			// the first three elements of each of the first three columns scale;
 			// M[3], M[7], M[11] and the translation column do not
 			const float expected = (col < 3 && row < 3) ? g[col][row] * factor[col] : g[col][row];

@@ -15,10 +15,7 @@ using namespace engine::core;
 namespace
 {
 
-glm::quat toGlm(const quaternion& q)
-{
-	return glm::quat(q.W, q.X, q.Y, q.Z);
-}
+glm::quat toGlm(const quaternion& q) { return glm::quat(q.W, q.X, q.Y, q.Z); }
 
 void expectQuat(const glm::quat& expected, const quaternion& q, float tol = 1e-5f)
 {
@@ -43,7 +40,7 @@ void expectGlmVec(const glm::vec3& expected, const vector3df& v, float tol = 1e-
 }
 
 const glm::vec3 kEulers[] = {
-	{ 0.1f, 0.2f, 0.3f }, { -1.0f, 0.5f, 2.0f }, { 3.0f, -1.2f, 0.0f }, { 0, 0, 1.5f }, { 1.5f, 1.5f, -1.5f },
+    {0.1f, 0.2f, 0.3f}, {-1.0f, 0.5f, 2.0f}, {3.0f, -1.2f, 0.0f}, {0, 0, 1.5f}, {1.5f, 1.5f, -1.5f},
 };
 
 TEST(Quaternion, DefaultIsIdentity)
@@ -57,8 +54,7 @@ TEST(Quaternion, DefaultIsIdentity)
 
 TEST(Quaternion, EulerConstructionMatchesGlm)
 {
-	for (const glm::vec3& e : kEulers)
-	{
+	for (const glm::vec3& e : kEulers) {
 		const quaternion q(e.x, e.y, e.z);
 		expectQuat(glm::quat(e), q);
 		const quaternion v(vector3df(e.x, e.y, e.z));
@@ -68,8 +64,7 @@ TEST(Quaternion, EulerConstructionMatchesGlm)
 
 TEST(Quaternion, RotationMatrixMatchesGlm)
 {
-	for (const glm::vec3& e : kEulers)
-	{
+	for (const glm::vec3& e : kEulers) {
 		const quaternion q(e.x, e.y, e.z);
 		matrix4 m;
 		q.getMatrix(m);
@@ -83,8 +78,7 @@ TEST(Quaternion, RotationMatrixMatchesGlm)
 		q.getMatrix_transposed(t);
 		const matrix4 noArg = q.getMatrix();
 		const glm::mat4 gt = glm::transpose(g);
-		for (int i = 0; i < 16; ++i)
-		{
+		for (int i = 0; i < 16; ++i) {
 			EXPECT_NEAR(glm::value_ptr(gt)[i], t[i], 1e-5f) << i;
 			EXPECT_EQ(t[i], noArg[i]) << i;
 		}
@@ -98,8 +92,7 @@ TEST(Quaternion, RotationMatrixMatchesGlm)
 
 TEST(Quaternion, ProductIsHamiltonProductWithOtherOnTheLeft)
 {
-	for (int i = 0; i + 1 < 5; ++i)
-	{
+	for (int i = 0; i + 1 < 5; ++i) {
 		const quaternion a(kEulers[i].x, kEulers[i].y, kEulers[i].z);
 		const quaternion b(kEulers[i + 1].x, kEulers[i + 1].y, kEulers[i + 1].z);
 		expectQuat(toGlm(b) * toGlm(a), a * b);
@@ -115,9 +108,8 @@ TEST(Quaternion, ProductIsHamiltonProductWithOtherOnTheLeft)
 TEST(Quaternion, VectorRotationUsesTheEngineCrossOrder)
 {
 	// with the engine's crossProduct, q * v turns v by the conjugate of q
-	const glm::vec3 vectors[] = { { 1, 0, 0 }, { 0.5f, -2, 3 } };
-	for (const glm::vec3& e : kEulers)
-	{
+	const glm::vec3 vectors[] = {{1, 0, 0}, {0.5f, -2, 3}};
+	for (const glm::vec3& e : kEulers) {
 		const quaternion q(e.x, e.y, e.z);
 		for (const glm::vec3& v : vectors)
 			expectGlmVec(glm::conjugate(glm::quat(e)) * v, q * vector3df(v.x, v.y, v.z), 1e-4f);
@@ -128,14 +120,13 @@ TEST(Quaternion, FromMatrixIsTheConjugateOfTheMatrixRotation)
 {
 	// every branch: large trace, then X, Y and Z dominant diagonals
 	const glm::quat rotations[] = {
-		glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 2, 3))),
-		glm::angleAxis(3.0f, glm::vec3(1, 0, 0)),
-		glm::angleAxis(3.0f, glm::vec3(0, 1, 0)),
-		glm::angleAxis(3.0f, glm::vec3(0, 0, 1)),
-		glm::angleAxis(2.8f, glm::normalize(glm::vec3(1, 1, 0.2f))),
+	    glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 2, 3))),
+	    glm::angleAxis(3.0f, glm::vec3(1, 0, 0)),
+	    glm::angleAxis(3.0f, glm::vec3(0, 1, 0)),
+	    glm::angleAxis(3.0f, glm::vec3(0, 0, 1)),
+	    glm::angleAxis(2.8f, glm::normalize(glm::vec3(1, 1, 0.2f))),
 	};
-	for (const glm::quat& r : rotations)
-	{
+	for (const glm::quat& r : rotations) {
 		matrix4 m(matrix4::EM4CONST_NOTHING);
 		const glm::mat4 g = glm::mat4_cast(r);
 		std::memcpy(m.M, glm::value_ptr(g), sizeof(m.M));
@@ -158,7 +149,7 @@ TEST(Quaternion, AngleAxis)
 	vector3df axis;
 	q.toAngleAxis(angle, axis);
 	EXPECT_NEAR(1.2f, angle, 1e-5f);
-	expectGlmVec({ 0, 0.6f, 0.8f }, axis);
+	expectGlmVec({0, 0.6f, 0.8f}, axis);
 
 	// the axis is used as given
 	q.fromAngleAxis(1.0f, vector3df(0, 0, 2));
@@ -197,12 +188,11 @@ TEST(Quaternion, Normalize)
 TEST(Quaternion, RotationFromToMatchesGlm)
 {
 	const glm::vec3 pairs[][2] = {
-		{ { 1, 0, 0 }, { 0, 1, 0 } },
-		{ { 1, 2, 3 }, { -3, 0.5f, 2 } },
-		{ { 0, 0, 5 }, { 0, 3, 3 } },
+	    {{1, 0, 0}, {0, 1, 0}},
+	    {{1, 2, 3}, {-3, 0.5f, 2}},
+	    {{0, 0, 5}, {0, 3, 3}},
 	};
-	for (const auto& p : pairs)
-	{
+	for (const auto& p : pairs) {
 		quaternion q;
 		q.rotationFromTo(vector3df(p[0].x, p[0].y, p[0].z), vector3df(p[1].x, p[1].y, p[1].z));
 		expectQuat(glm::rotation(glm::normalize(p[0]), glm::normalize(p[1])), q);
@@ -233,8 +223,7 @@ TEST(Quaternion, Slerp)
 	const glm::quat a = glm::angleAxis(0.3f, glm::vec3(0, 0, 1));
 	const glm::quat b = glm::angleAxis(2.0f, glm::normalize(glm::vec3(1, 1, 0)));
 	const quaternion qa(a.x, a.y, a.z, a.w), qb(b.x, b.y, b.z, b.w);
-	for (float t : { 0.0f, 0.25f, 0.5f, 0.9f, 1.0f })
-	{
+	for (float t : {0.0f, 0.25f, 0.5f, 0.9f, 1.0f}) {
 		quaternion r;
 		r.slerp(qa, qb, t);
 		expectSameRotation(glm::slerp(a, b, t), r, 1e-5f);
@@ -246,8 +235,7 @@ TEST(Quaternion, Slerp)
 
 	// slerp(q, -q, t) is -q for every t
 	const quaternion q(0.1f, 0.2f, 0.3f);
-	for (float t : { 0.0f, 0.3f, 1.0f })
-	{
+	for (float t : {0.0f, 0.3f, 1.0f}) {
 		r.slerp(q, q * -1.0f, t);
 		expectQuat(-toGlm(q), r, 1e-6f);
 	}

@@ -66,7 +66,7 @@ TEST(Aabbox3d, EdgeNumbering)
 	vector3df e[8];
 	box.getEdges(e);
 	const vector3df expected[8] = {
-		{ 0, 0, 0 }, { 0, 2, 0 }, { 0, 0, 3 }, { 0, 2, 3 }, { 1, 0, 0 }, { 1, 2, 0 }, { 1, 0, 3 }, { 1, 2, 3 },
+	    {0, 0, 0}, {0, 2, 0}, {0, 0, 3}, {0, 2, 3}, {1, 0, 0}, {1, 2, 0}, {1, 0, 3}, {1, 2, 3},
 	};
 	for (int i = 0; i < 8; ++i)
 		expectVec(expected[i], e[i]);
@@ -75,16 +75,21 @@ TEST(Aabbox3d, EdgeNumbering)
 TEST(Aabbox3d, SegmentTest)
 {
 	const aabbox3df box(-1, -1, -1, 1, 1, 1);
-	struct Case { vector3df middle, dir; float half; bool hit; };
+	struct Case
+	{
+		vector3df middle, dir;
+		float half;
+		bool hit;
+	};
 	const float r = 1.0f / std::sqrt(2.0f);
 	const Case cases[] = {
-		{ { 0, 0, -5 }, { 0, 0, 1 }, 10, true },   // straight through
-		{ { 0, 0, -5 }, { 0, 0, 1 }, 3, false },   // stops short
-		{ { 0, 0, -5 }, { 0, 0, 1 }, 4, true },    // touches the face
-		{ { 2, 0, -5 }, { 0, 0, 1 }, 10, false },  // passes beside
-		{ { 0, 2.5f, 0 }, { r, r, 0 }, 10, false }, // diagonal missing the corner
-		{ { 0, 1.2f, 0 }, { r, r, 0 }, 10, true },  // diagonal clipping the corner
-		{ { 0.5f, 0.5f, 0.5f }, { 0, 0, 0 }, 0, true }, // a point inside
+	    {{0, 0, -5}, {0, 0, 1}, 10, true},        // straight through
+	    {{0, 0, -5}, {0, 0, 1}, 3, false},        // stops short
+	    {{0, 0, -5}, {0, 0, 1}, 4, true},         // touches the face
+	    {{2, 0, -5}, {0, 0, 1}, 10, false},       // passes beside
+	    {{0, 2.5f, 0}, {r, r, 0}, 10, false},     // diagonal missing the corner
+	    {{0, 1.2f, 0}, {r, r, 0}, 10, true},      // diagonal clipping the corner
+	    {{0.5f, 0.5f, 0.5f}, {0, 0, 0}, 0, true}, // a point inside
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(c.hit, box.intersectsWithLine(c.middle, c.dir, c.half)) << c.middle.X << "," << c.middle.Y;
@@ -97,13 +102,17 @@ TEST(Aabbox3d, BoundingBoxOfStridedPoints)
 	EXPECT_EQ(vector3df(0, 0, 0), box.MinCorner);
 	EXPECT_EQ(vector3df(0, 0, 0), box.MaxCorner);
 
-	struct Vertex { vector3df pos; float u, v; };
-	const Vertex verts[] = { { { 1, 2, 3 }, 0, 0 }, { { -4, 5, 0 }, 0, 0 }, { { 2, -1, 9 }, 0, 0 } };
+	struct Vertex
+	{
+		vector3df pos;
+		float u, v;
+	};
+	const Vertex verts[] = {{{1, 2, 3}, 0, 0}, {{-4, 5, 0}, 0, 0}, {{2, -1, 9}, 0, 0}};
 	computeBoundingBox(&verts[0].pos, sizeof(Vertex), 3, box);
 	EXPECT_EQ(vector3df(-4, -1, 0), box.MinCorner);
 	EXPECT_EQ(vector3df(2, 5, 9), box.MaxCorner);
 
-	const vector3ds packed[] = { { 10, -20, 5 }, { -3, 7, 100 } };
+	const vector3ds packed[] = {{10, -20, 5}, {-3, 7, 100}};
 	aabbox3ds sbox;
 	computeBoundingBox(packed, sizeof(vector3ds), 2, sbox);
 	EXPECT_EQ(-3, sbox.MinCorner.X);
@@ -154,7 +163,7 @@ TEST(Plane3d, IntersectionsOfPlanes)
 
 	vector3df corner;
 	ASSERT_TRUE(xPlane.getIntersectionWithPlanes(yPlane, zPlane, corner));
-	expectVec({ 3, -2, 5 }, corner);
+	expectVec({3, -2, 5}, corner);
 
 	// parallel planes: false, outputs untouched
 	const plane3df other(7, 0, 0, 1, 0, 0);
@@ -170,9 +179,9 @@ TEST(Plane3d, IntersectionsOfPlanes)
 TEST(Line3d, ClosestPoint)
 {
 	const line3df line(0, 0, 0, 10, 0, 0);
-	expectVec({ 0, 0, 0 }, line.getClosestPoint(vector3df(-5, 1, 0)));
-	expectVec({ 10, 0, 0 }, line.getClosestPoint(vector3df(15, 1, 0)));
-	expectVec({ 3, 0, 0 }, line.getClosestPoint(vector3df(3, 4, 0)));
+	expectVec({0, 0, 0}, line.getClosestPoint(vector3df(-5, 1, 0)));
+	expectVec({10, 0, 0}, line.getClosestPoint(vector3df(15, 1, 0)));
+	expectVec({3, 0, 0}, line.getClosestPoint(vector3df(3, 4, 0)));
 	// a zero-length segment answers its start instead of dividing by zero
 	const line3df point(1, 2, 3, 1, 2, 3);
 	const vector3df c = point.getClosestPoint(vector3df(5, 5, 5));
@@ -200,10 +209,14 @@ TEST(Triangle3d, SameSideAndInside)
 	EXPECT_FALSE(tri.isOnSameSide(vector3df(1, -1, 0), vector3df(0, 4, 0), vector3df(0, 0, 0), vector3df(4, 0, 0)));
 	EXPECT_TRUE(tri.isOnSameSide(vector3df(1, 0, 0), vector3df(0, 4, 0), vector3df(0, 0, 0), vector3df(4, 0, 0)));
 
-	struct Case { vector3df p; bool inside; };
+	struct Case
+	{
+		vector3df p;
+		bool inside;
+	};
 	const Case cases[] = {
-		{ { 1, 1, 0 }, true }, { { 0.1f, 0.1f, 0 }, true }, { { 3, 3, 0 }, false },
-		{ { -1, 1, 0 }, false }, { { 1, -0.5f, 0 }, false }, { { 1.9f, 1.9f, 0 }, true },
+	    {{1, 1, 0}, true},   {{0.1f, 0.1f, 0}, true}, {{3, 3, 0}, false},
+	    {{-1, 1, 0}, false}, {{1, -0.5f, 0}, false},  {{1.9f, 1.9f, 0}, true},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(c.inside, tri.isPointInsideFast(c.p)) << c.p.X << "," << c.p.Y;
@@ -214,9 +227,9 @@ TEST(Triangle3d, PlaneLineIntersection)
 	const triangle3df tri(vector3df(0, 0, 2), vector3df(1, 0, 2), vector3df(0, 1, 2));
 	vector3df out;
 	ASSERT_TRUE(tri.getIntersectionOfPlaneWithLine(vector3df(5, 6, -3), vector3df(0, 0, 1), out));
-	expectVec({ 5, 6, 2 }, out);
+	expectVec({5, 6, 2}, out);
 	ASSERT_TRUE(tri.getIntersectionOfPlaneWithLine(vector3df(0, 0, 0), vector3df(1, 1, 1), out));
-	expectVec({ 2, 2, 2 }, out);
+	expectVec({2, 2, 2}, out);
 	vector3df untouched(9, 9, 9);
 	EXPECT_FALSE(tri.getIntersectionOfPlaneWithLine(vector3df(0, 0, 0), vector3df(1, 0, 0), untouched));
 	EXPECT_EQ(vector3df(9, 9, 9), untouched);

@@ -12,10 +12,7 @@ using engine::core::stringw;
 namespace
 {
 
-std::string str(const stringc& s)
-{
-	return std::string(s.c_str(), s.size());
-}
+std::string str(const stringc& s) { return std::string(s.c_str(), s.size()); }
 
 TEST(String, InlineBufferServesUpToFifteenElements)
 {
@@ -48,12 +45,12 @@ TEST(String, DefaultIsEmpty)
 
 TEST(String, ConversionBetweenElementTypes)
 {
-	const char high[] = { static_cast<char>(0xE9), 0 };
+	const char high[] = {static_cast<char>(0xE9), 0};
 	const stringw w(high);
 	ASSERT_EQ(1u, w.size());
 	EXPECT_EQ(0xFFE9, w[0]);
 
-	const char16_t wideText[] = { 0x0141, 0x00E9, 0 };
+	const char16_t wideText[] = {0x0141, 0x00E9, 0};
 	const stringc c(wideText);
 	ASSERT_EQ(2u, c.size());
 	EXPECT_EQ(0x41, static_cast<unsigned char>(c[0]));
@@ -65,12 +62,15 @@ TEST(String, ConversionBetweenElementTypes)
 
 TEST(String, Numbers)
 {
-	struct Case { int n; const char* text; };
-	const Case cases[] = {
-		{ -45, "-45" }, { 0, "0" }, { 2147483647, "2147483647" }, { INT_MIN, "-2147483648" }, { 7, "7" },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		int n;
+		const char* text;
+	};
+	const Case cases[] = {
+	    {-45, "-45"}, {0, "0"}, {2147483647, "2147483647"}, {INT_MIN, "-2147483648"}, {7, "7"},
+	};
+	for (const Case& c : cases) {
 		EXPECT_EQ(c.text, str(stringc(c.n)));
 		const stringw w(c.n);
 		EXPECT_EQ(std::string(c.text).size(), w.size());
@@ -163,16 +163,12 @@ TEST(String, AppendsGrowTheStorageGeometrically)
 	ScopedCountingHeap heap;
 	stringw s;
 	std::u16string expected;
-	for (int i = 0; i < 100000; ++i)
-	{
+	for (int i = 0; i < 100000; ++i) {
 		const char16_t c = static_cast<char16_t>(u'a' + i % 26);
-		if (i % 3)
-		{
+		if (i % 3) {
 			s.append(c);
 			expected += c;
-		}
-		else
-		{
+		} else {
 			const char16_t two[3] = {c, u'-', 0};
 			s.append(two);
 			expected += two;
@@ -208,12 +204,15 @@ TEST(String, CaseChangesTouchAsciiLettersOnly)
 
 TEST(String, Trim)
 {
-	struct Case { const char* in; const char* out; };
-	const Case cases[] = {
-		{ " \t\r\n", "" }, { "  a b  ", "a b" }, { "x", "x" }, { "", "" }, { "\tlead", "lead" }, { "trail\n", "trail" },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		const char* in;
+		const char* out;
+	};
+	const Case cases[] = {
+	    {" \t\r\n", ""}, {"  a b  ", "a b"}, {"x", "x"}, {"", ""}, {"\tlead", "lead"}, {"trail\n", "trail"},
+	};
+	for (const Case& c : cases) {
 		stringc s(c.in);
 		s.trim();
 		EXPECT_EQ(c.out, str(s)) << "'" << c.in << "'";

@@ -19,16 +19,16 @@ namespace
 
 TEST(Vector3d, CrossProductIsTheNegatedTextbookProduct)
 {
-	struct Case { vector3df a, b, expected; };
-	const Case cases[] = {
-		{ { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, -1 } },
-		{ { 0, 1, 0 }, { 0, 0, 1 }, { -1, 0, 0 } },
-		{ { 0, 0, 1 }, { 1, 0, 0 }, { 0, -1, 0 } },
-		{ { 1, 2, 3 }, { 4, 5, 6 }, { 3, -6, 3 } }, // textbook (-3, 6, -3)
-		{ { 2, 0, 0 }, { 4, 0, 0 }, { 0, 0, 0 } },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		vector3df a, b, expected;
+	};
+	const Case cases[] = {
+	    {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{0, 1, 0}, {0, 0, 1}, {-1, 0, 0}},
+	    {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}}, {{1, 2, 3}, {4, 5, 6}, {3, -6, 3}}, // textbook (-3, 6, -3)
+	    {{2, 0, 0}, {4, 0, 0}, {0, 0, 0}},
+	};
+	for (const Case& c : cases) {
 		const vector3df r = c.a.crossProduct(c.b);
 		EXPECT_EQ(c.expected.X, r.X);
 		EXPECT_EQ(c.expected.Y, r.Y);
@@ -39,14 +39,14 @@ TEST(Vector3d, CrossProductIsTheNegatedTextbookProduct)
 TEST(Vector3d, Arithmetic)
 {
 	const vector3df a(1, 2, 3), b(4, 5, 6);
-	expectVec({ 5, 7, 9 }, a + b);
-	expectVec({ -3, -3, -3 }, a - b);
-	expectVec({ 4, 10, 18 }, a * b);
-	expectVec({ 2, 4, 6 }, a * 2.0f);
-	expectVec({ 2, 4, 6 }, 2.0f * a);
-	expectVec({ 0.25f, 0.4f, 0.5f }, a / b);
-	expectVec({ 0.5f, 1, 1.5f }, a / 2.0f);
-	expectVec({ -1, -2, -3 }, -a);
+	expectVec({5, 7, 9}, a + b);
+	expectVec({-3, -3, -3}, a - b);
+	expectVec({4, 10, 18}, a * b);
+	expectVec({2, 4, 6}, a * 2.0f);
+	expectVec({2, 4, 6}, 2.0f * a);
+	expectVec({0.25f, 0.4f, 0.5f}, a / b);
+	expectVec({0.5f, 1, 1.5f}, a / 2.0f);
+	expectVec({-1, -2, -3}, -a);
 	EXPECT_EQ(32.0f, a.dotProduct(b));
 	EXPECT_EQ(14.0f, a.getLengthSQ());
 	EXPECT_FLOAT_EQ(std::sqrt(14.0f), a.getLength());
@@ -57,7 +57,7 @@ TEST(Vector3d, Arithmetic)
 	c -= a;
 	c *= 2.0f;
 	c *= vector3df(1, 0.5f, 2);
-	expectVec({ 8, 5, 24 }, c);
+	expectVec({8, 5, 24}, c);
 	EXPECT_EQ(vector3df(7, 7, 7), vector3df(7));
 	// division multiplies by one reciprocal
 	const vector3df d = vector3df(1, 1, 1) / 3.0f;
@@ -82,7 +82,7 @@ TEST(Vector3d, Normalize)
 	EXPECT_EQ(1e-20f, tiny.X);
 	vector3df v(3, 0, 4);
 	EXPECT_EQ(&v, &v.normalize());
-	expectVec({ 0.6f, 0, 0.8f }, v, 1e-6f);
+	expectVec({0.6f, 0, 0.8f}, v, 1e-6f);
 }
 
 TEST(Vector3d, PackedConversions)
@@ -103,33 +103,30 @@ TEST(Vector3d, Rotations)
 {
 	vector3df v(1, 0, 5);
 	v.rotateXYBy(90);
-	expectVec({ 0, 1, 5 }, v);
+	expectVec({0, 1, 5}, v);
 	v.set(1, 7, 0);
 	v.rotateXZBy(90);
-	expectVec({ 0, 7, 1 }, v);
+	expectVec({0, 7, 1}, v);
 	v.set(9, 1, 0);
 	v.rotateYZBy(90);
-	expectVec({ 9, 0, 1 }, v);
+	expectVec({9, 0, 1}, v);
 	// about a centre
 	v.set(2, 1, 0);
 	v.rotateXYBy(180, vector3df(1, 1, 0));
-	expectVec({ 0, 1, 0 }, v);
+	expectVec({0, 1, 0}, v);
 }
 
 TEST(Vector3d, HorizontalAngle)
 {
-	struct Case { vector3df v, expected; };
-	const Case cases[] = {
-		{ { 0, 0, 1 }, { 0, 0, 0 } },
-		{ { 1, 0, 0 }, { 0, 90, 0 } },
-		{ { 0, 1, 0 }, { 270, 0, 0 } },
-		{ { 0, -1, 0 }, { 90, 0, 0 } },
-		{ { -1, 0, 0 }, { 0, 270, 0 } },
-		{ { 0, 0, -1 }, { 0, 180, 0 } },
-		{ { 1, 0, 1 }, { 0, 45, 0 } },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		vector3df v, expected;
+	};
+	const Case cases[] = {
+	    {{0, 0, 1}, {0, 0, 0}},    {{1, 0, 0}, {0, 90, 0}},   {{0, 1, 0}, {270, 0, 0}}, {{0, -1, 0}, {90, 0, 0}},
+	    {{-1, 0, 0}, {0, 270, 0}}, {{0, 0, -1}, {0, 180, 0}}, {{1, 0, 1}, {0, 45, 0}},
+	};
+	for (const Case& c : cases) {
 		const vector3df a = c.v.getHorizontalAngle();
 		expectVec(c.expected, a, 1e-4f);
 		EXPECT_GE(a.X, 0.0f);
@@ -139,27 +136,20 @@ TEST(Vector3d, HorizontalAngle)
 	}
 }
 
-TEST(Vector3d, Lerp)
-{
-	expectVec({ 2, 3, 4 }, lerp(vector3df(0, 2, 4), vector3df(4, 4, 4), 0.5f));
-}
+TEST(Vector3d, Lerp) { expectVec({2, 3, 4}, lerp(vector3df(0, 2, 4), vector3df(4, 4, 4), 0.5f)); }
 
 TEST(Vector2d, AnglesInBothConventions)
 {
-	struct Case { vector2df v; double trig, screen; };
-	const Case cases[] = {
-		{ { 0, 1 }, 90, 270 },
-		{ { -1, 0 }, 180, 180 },
-		{ { 1, -1 }, 315, 45 },
-		{ { 0, -1 }, 270, 90 },
-		{ { 1, 0 }, 0, 0 },
-		{ { 1, 1 }, 45, 315 },
-		{ { -1, -1 }, 225, 135 },
-		{ { -1, 1 }, 135, 225 },
-		{ { 0, 0 }, 90, 0 },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		vector2df v;
+		double trig, screen;
+	};
+	const Case cases[] = {
+	    {{0, 1}, 90, 270}, {{-1, 0}, 180, 180},  {{1, -1}, 315, 45},  {{0, -1}, 270, 90}, {{1, 0}, 0, 0},
+	    {{1, 1}, 45, 315}, {{-1, -1}, 225, 135}, {{-1, 1}, 135, 225}, {{0, 0}, 90, 0},
+	};
+	for (const Case& c : cases) {
 		EXPECT_NEAR(c.trig, c.v.getAngleTrig(), 1e-4) << c.v.X << "," << c.v.Y;
 		EXPECT_NEAR(c.screen, c.v.getAngle(), 1e-4) << c.v.X << "," << c.v.Y;
 	}
@@ -216,15 +206,17 @@ TEST(Rect, ConstructionAndSize)
 
 TEST(Rect, ClipAgainst)
 {
-	struct Case { recti r, clip, expected; };
-	const Case cases[] = {
-		{ { 0, 0, 10, 10 }, { 20, 20, 30, 30 }, { 10, 10, 10, 10 } },
-		{ { 0, 0, 10, 10 }, { 5, 5, 30, 30 }, { 5, 5, 10, 10 } },
-		{ { 0, 0, 10, 10 }, { 2, 3, 4, 5 }, { 2, 3, 4, 5 } },
-		{ { 20, 20, 30, 30 }, { 0, 0, 10, 10 }, { 10, 10, 10, 10 } },
-	};
-	for (const Case& c : cases)
+	struct Case
 	{
+		recti r, clip, expected;
+	};
+	const Case cases[] = {
+	    {{0, 0, 10, 10}, {20, 20, 30, 30}, {10, 10, 10, 10}},
+	    {{0, 0, 10, 10}, {5, 5, 30, 30}, {5, 5, 10, 10}},
+	    {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},
+	    {{20, 20, 30, 30}, {0, 0, 10, 10}, {10, 10, 10, 10}},
+	};
+	for (const Case& c : cases) {
 		recti r = c.r;
 		r.clipAgainst(c.clip);
 		EXPECT_EQ(c.expected, r);
@@ -245,23 +237,32 @@ TEST(Rect, PointInsideAndCollision)
 TEST(Rect, BoundingRectOfStridedPoints)
 {
 	EXPECT_EQ(rectf(0, 0, 0, 0), computeBoundingRect(nullptr, 8, 0));
-	struct Vertex { position2df p; float pad; };
-	const Vertex points[] = { { { 3, 4 }, 0 }, { { -1, 9 }, 0 }, { { 5, -2 }, 0 } };
+	struct Vertex
+	{
+		position2df p;
+		float pad;
+	};
+	const Vertex points[] = {{{3, 4}, 0}, {{-1, 9}, 0}, {{5, -2}, 0}};
 	EXPECT_EQ(rectf(-1, -2, 5, 9), computeBoundingRect(&points[0].p, sizeof(Vertex), 3));
 	EXPECT_EQ(rectf(3, 4, 3, 4), computeBoundingRect(&points[0].p, sizeof(Vertex), 1));
 }
 
 TEST(CopyArray, StridedStreams)
 {
-	struct Interleaved { vector3df pos; vector2df uv; };
+	struct Interleaved
+	{
+		vector3df pos;
+		vector2df uv;
+	};
 	Interleaved verts[3];
-	const vector3df packed[3] = { { 1, 2, 3 }, { 4, 5, 6 }, { 7, 8, 9 } };
+	const vector3df packed[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
 	vector3df* end = copyArray(&verts[0].pos, sizeof(Interleaved), packed, sizeof(vector3df), 3);
-	EXPECT_EQ(reinterpret_cast<unsigned char*>(&verts[0].pos) + 3 * sizeof(Interleaved), reinterpret_cast<unsigned char*>(end));
+	EXPECT_EQ(reinterpret_cast<unsigned char*>(&verts[0].pos) + 3 * sizeof(Interleaved),
+	          reinterpret_cast<unsigned char*>(end));
 	EXPECT_EQ(vector3df(4, 5, 6), verts[1].pos);
 	EXPECT_EQ(vector3df(7, 8, 9), verts[2].pos);
 
-	const vector2df uvs[2] = { { 0.5f, 1 }, { 0.25f, 0 } };
+	const vector2df uvs[2] = {{0.5f, 1}, {0.25f, 0}};
 	copyArray(&verts[0].uv, sizeof(Interleaved), uvs, sizeof(vector2df), 2);
 	EXPECT_EQ(vector2df(0.25f, 0), verts[1].uv);
 }

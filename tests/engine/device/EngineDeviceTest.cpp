@@ -102,10 +102,10 @@ TEST_F(EngineDeviceTest, DriverTypesNotBuiltGiveNoDeviceAfterTheirMessage)
 		int type;
 		const char* message;
 	} cases[] = {
-		{16, "DIRECT3D8 Driver was not compiled into this dll. Try another one."},
-		{24, "DIRECT3D9 Driver was not compiled into this dll. Try another one."},
-		{5, "Unable to create video driver of unknown type."},
-		{-3, "Unable to create video driver of unknown type."},
+	    {16, "DIRECT3D8 Driver was not compiled into this dll. Try another one."},
+	    {24, "DIRECT3D9 Driver was not compiled into this dll. Try another one."},
+	    {5, "Unable to create video driver of unknown type."},
+	    {-3, "Unable to create video driver of unknown type."},
 	};
 	for (const auto& c : cases) {
 		Logger->Lines.clear();
@@ -223,7 +223,7 @@ TEST_F(EngineDeviceTest, InputReceivingSceneManagerSetTwiceStaysAlive)
 	EngineDevice* device = engine::createDeviceEx(params(0));
 	ASSERT_NE(nullptr, device);
 	engine::scene::ISceneManager* manager = engine::CEngineFactory::getInstance()->createSceneManager(
-		device->getVideoDriver(), device->getFileSystem(), device->getCursorControl(), nullptr);
+	    device->getVideoDriver(), device->getFileSystem(), device->getCursorControl(), nullptr);
 	ASSERT_NE(nullptr, manager);
 	device->setInputReceivingSceneManager(manager);
 	manager->drop(); // the device holds the only reference now
@@ -266,11 +266,11 @@ TEST(CursorControl, ReferenceRectangleGetsEvenNonZeroSides)
 		int x1, y1, x2, y2;
 		int width, height;
 	} cases[] = {
-		{0, 0, 3, 4, 4, 4},     // only the odd width grows
-		{0, 0, 0, 5, 1, 6},     // zero width and odd height both grow
-		{5, 5, 9, 11, 4, 6},    // even sides stay
-		{2, 3, 2, 3, 1, 1},     // a point grows on both axes
-		{0, 0, -3, -2, -2, -2}, // an odd negative width grows toward zero
+	    {0, 0, 3, 4, 4, 4},     // only the odd width grows
+	    {0, 0, 0, 5, 1, 6},     // zero width and odd height both grow
+	    {5, 5, 9, 11, 4, 6},    // even sides stay
+	    {2, 3, 2, 3, 1, 1},     // a point grows on both axes
+	    {0, 0, -3, -2, -2, -2}, // an odd negative width grows toward zero
 	};
 	for (const auto& c : cases) {
 		engine::CEngineDeviceWin32::CCursorControl cursor(engine::core::dimension2d<int>(800, 480), nullptr, false);
@@ -278,8 +278,10 @@ TEST(CursorControl, ReferenceRectangleGetsEvenNonZeroSides)
 		cursor.setReferenceRect(&reference);
 		EXPECT_EQ(c.x1, cursor.getReferenceRect().TopLeft.X);
 		EXPECT_EQ(c.y1, cursor.getReferenceRect().TopLeft.Y);
-		EXPECT_EQ(c.width, cursor.getReferenceRect().getSize().Width) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
-		EXPECT_EQ(c.height, cursor.getReferenceRect().getSize().Height) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+		EXPECT_EQ(c.width, cursor.getReferenceRect().getSize().Width)
+		    << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+		EXPECT_EQ(c.height, cursor.getReferenceRect().getSize().Height)
+		    << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
 		EXPECT_TRUE(cursor.isUsingReferenceRect());
 		cursor.setReferenceRect(nullptr);
 		EXPECT_FALSE(cursor.isUsingReferenceRect());

@@ -20,10 +20,7 @@ namespace
 using engine::video::COpenGLESDriver;
 
 // What the application does at exit: the driver leaves EGL to it.
-void destroyGL()
-{
-	testsupport::destroyEgl();
-}
+void destroyGL() { testsupport::destroyEgl(); }
 
 // The colour at the centre of the frame, as red, green, blue bytes.
 std::vector<int> centre()
@@ -33,7 +30,8 @@ std::vector<int> centre()
 	int height = 0;
 	if (!osp::gl::readFrame(rgba, width, height) || width <= 0 || height <= 0)
 		return {};
-	const size_t at = (static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2)) * 4;
+	const size_t at =
+	    (static_cast<size_t>(height / 2) * static_cast<size_t>(width) + static_cast<size_t>(width / 2)) * 4;
 	return {rgba[at], rgba[at + 1], rgba[at + 2]};
 }
 
@@ -66,9 +64,9 @@ TEST(OpenGLESDriver, DeviceSetsUpEGLClearsAndPresents)
 		engine::video::SColor colour;
 		std::vector<int> expected;
 	} frames[] = {
-		{engine::video::SColor(255, 255, 0, 0), {255, 0, 0}},
-		{engine::video::SColor(255, 0, 255, 255), {0, 255, 255}},
-		{engine::video::SColor(255, 255, 255, 255), {255, 255, 255}},
+	    {engine::video::SColor(255, 255, 0, 0), {255, 0, 0}},
+	    {engine::video::SColor(255, 0, 255, 255), {0, 255, 255}},
+	    {engine::video::SColor(255, 255, 255, 255), {255, 255, 255}},
 	};
 	int presented = 0;
 	for (const auto& frame : frames) {

@@ -25,8 +25,7 @@ Reader* readerOver(const std::string& bytes, const char* name, bool foldCase, bo
 	char* copy = new char[bytes.size() + 1];
 	if (!bytes.empty())
 		std::memcpy(copy, bytes.data(), bytes.size());
-	engine::io::IReadFile* file =
-		engine::io::createMemoryReadFile(copy, static_cast<long>(bytes.size()), name, true);
+	engine::io::IReadFile* file = engine::io::createMemoryReadFile(copy, static_cast<long>(bytes.size()), name, true);
 	Reader* reader = new Reader(file, foldCase, flattenPaths);
 	file->drop();
 	return reader;
@@ -51,7 +50,7 @@ std::string readMember(Reader* reader, const char* name, bool* opened = nullptr)
 //! member a second time after a few turns; every file must give exactly its
 //! own member's bytes.
 template <class Open>
-void expectInterleavedReads(Open open, const std::vector<std::pair<std::string, std::string> >& members)
+void expectInterleavedReads(Open open, const std::vector<std::pair<std::string, std::string>>& members)
 {
 	struct Reading
 	{
@@ -60,37 +59,31 @@ void expectInterleavedReads(Open open, const std::vector<std::pair<std::string, 
 		std::string got;
 	};
 	std::vector<Reading> readings;
-	for (const auto& m : members)
-	{
+	for (const auto& m : members) {
 		engine::io::IReadFile* f = open(m.first.c_str());
 		ASSERT_NE(f, nullptr) << m.first;
 		readings.push_back({f, &m, std::string()});
 	}
 	bool progress = true;
-	for (unsigned turn = 0; progress; ++turn)
-	{
+	for (unsigned turn = 0; progress; ++turn) {
 		progress = false;
-		if (turn == 3 && !members.empty())
-		{
+		if (turn == 3 && !members.empty()) {
 			engine::io::IReadFile* again = open(members[0].first.c_str());
 			ASSERT_NE(again, nullptr);
 			readings.push_back({again, &members[0], std::string()});
 			progress = true;
 		}
-		for (size_t i = 0; i < readings.size(); ++i)
-		{
+		for (size_t i = 0; i < readings.size(); ++i) {
 			char buffer[613];
 			const unsigned n = 1u + (turn * 7u + static_cast<unsigned>(i) * 131u) % sizeof(buffer);
 			const int got = readings[i].file->read(buffer, n);
-			if (got > 0)
-			{
+			if (got > 0) {
 				readings[i].got.append(buffer, static_cast<size_t>(got));
 				progress = true;
 			}
 		}
 	}
-	for (Reading& r : readings)
-	{
+	for (Reading& r : readings) {
 		EXPECT_EQ(r.got.size(), r.member->second.size()) << r.member->first;
 		EXPECT_TRUE(r.got == r.member->second) << r.member->first << " read other bytes";
 		r.file->drop();

@@ -71,35 +71,34 @@ TEST_F(FileSystemTest, DiskPathRuleJoinsBareNamesToTheWorkingDirectory)
 	{
 		const char* workingDirectory; // null: the default
 		const char* name;
-		const char* path;             // null: refused
+		const char* path; // null: refused
 	} cases[] = {
-		{nullptr, "data.bar", "/Home/data.bar"},
-		{nullptr, "/Home/x/y.png", "/Home/x/y.png"},
-		{nullptr, "x/y.png", "x/y.png"},
-		{"/Home/data", "a.png", "/Home/dataa.png"},
-		{"/Home/data/", "a.png", "/Home/data/a.png"},
-		{"/Home/data/", "/Home/b.png", "/Home/b.png"},
-		// ".." segments are resolved; only a path that would leave the home
-		// folder (or climb above the start of a relative one) is refused.
-		{nullptr, "..", nullptr},
-		{nullptr, "/Home/../etc/passwd", nullptr},
-		{nullptr, "/Home/a/../../b", nullptr},
-		{nullptr, "..\\secret", nullptr},
-		{"/Home/../", "a.png", nullptr},
-		{nullptr, "/Home/../Home/a.png", nullptr},
-		{nullptr, "x/../../y.png", nullptr},
-		{nullptr, "/Home/levels/../textures/sky.png", "/Home/textures/sky.png"},
-		{nullptr, "/Home/a/./b/../c.png", "/Home/a/c.png"},
-		{nullptr, "/Home/a/..", "/Home/"},
-		{"/Home/levels/../", "a.png", "/Home/a.png"},
-		{"/Home/levels/", "..\\a.png", "/Home/a.png"},
-		{nullptr, "x/../y.png", "y.png"},
-		// Dots that are not a whole ".." component are names like any other.
-		{nullptr, "..a", "/Home/..a"},
-		{nullptr, "/Home/a../b..c", "/Home/a../b..c"},
+	    {nullptr, "data.bar", "/Home/data.bar"},
+	    {nullptr, "/Home/x/y.png", "/Home/x/y.png"},
+	    {nullptr, "x/y.png", "x/y.png"},
+	    {"/Home/data", "a.png", "/Home/dataa.png"},
+	    {"/Home/data/", "a.png", "/Home/data/a.png"},
+	    {"/Home/data/", "/Home/b.png", "/Home/b.png"},
+	    // ".." segments are resolved; only a path that would leave the home
+	    // folder (or climb above the start of a relative one) is refused.
+	    {nullptr, "..", nullptr},
+	    {nullptr, "/Home/../etc/passwd", nullptr},
+	    {nullptr, "/Home/a/../../b", nullptr},
+	    {nullptr, "..\\secret", nullptr},
+	    {"/Home/../", "a.png", nullptr},
+	    {nullptr, "/Home/../Home/a.png", nullptr},
+	    {nullptr, "x/../../y.png", nullptr},
+	    {nullptr, "/Home/levels/../textures/sky.png", "/Home/textures/sky.png"},
+	    {nullptr, "/Home/a/./b/../c.png", "/Home/a/c.png"},
+	    {nullptr, "/Home/a/..", "/Home/"},
+	    {"/Home/levels/../", "a.png", "/Home/a.png"},
+	    {"/Home/levels/", "..\\a.png", "/Home/a.png"},
+	    {nullptr, "x/../y.png", "y.png"},
+	    // Dots that are not a whole ".." component are names like any other.
+	    {nullptr, "..a", "/Home/..a"},
+	    {nullptr, "/Home/a../b..c", "/Home/a../b..c"},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
 		// Each case on a file system of its own, which starts at the default.
 		CFileSystem* fs = new CFileSystem();
@@ -108,8 +107,7 @@ TEST_F(FileSystemTest, DiskPathRuleJoinsBareNamesToTheWorkingDirectory)
 		char path[512];
 		const bool ok = CFileSystem::makeDiskPath(c.name, path, sizeof(path));
 		EXPECT_EQ(ok, c.path != nullptr);
-		if (ok && c.path)
-		{
+		if (ok && c.path) {
 			EXPECT_STREQ(path, c.path);
 		}
 		fs->drop();
@@ -189,16 +187,15 @@ TEST_F(FileSystemTest, WorkingDirectoryAndPathQuestions)
 		const char* base;
 		const char* baseNoExt;
 	} cases[] = {
-		{"/Home/data/a.png", "/Home/data", "a.png", "a"},
-		{"textures/", ".", "", ""},
-		{"a.png", ".", "a.png", "a"},
-		{"", ".", "", ""},
-		{"dir\\sub\\file.tar.gz", "dir\\sub", "file.tar.gz", "file.tar"},
-		{"/a/file.txt", "/a", "file.txt", "file"},
-		{"readme", ".", "readme", "readme"},
+	    {"/Home/data/a.png", "/Home/data", "a.png", "a"},
+	    {"textures/", ".", "", ""},
+	    {"a.png", ".", "a.png", "a"},
+	    {"", ".", "", ""},
+	    {"dir\\sub\\file.tar.gz", "dir\\sub", "file.tar.gz", "file.tar"},
+	    {"/a/file.txt", "/a", "file.txt", "file"},
+	    {"readme", ".", "readme", "readme"},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		SCOPED_TRACE(c.name);
 		EXPECT_STREQ(Fs->getFileDir(c.name).c_str(), c.dir);
 		EXPECT_STREQ(Fs->getFileBasename(c.name, true).c_str(), c.base);
@@ -268,8 +265,7 @@ TEST_F(FileSystemTest, ReplaceFileSwapsTheWholeContentOrLeavesTheOldFile)
 	// Refused targets: a folder, a path that climbs out, a missing folder;
 	// each with one warning, and nothing on the disk changes.
 	hostFile("folder/keep.txt", "kept");
-	for (const char* name : {"/Home/folder", "../outside.bin", "/Home/no/such/folder/x.bin"})
-	{
+	for (const char* name : {"/Home/folder", "../outside.bin", "/Home/no/such/folder/x.bin"}) {
 		SCOPED_TRACE(name);
 		iotest::ScopedLogCapture log;
 		EXPECT_FALSE(replaceFile(name, "x", 1));
@@ -321,7 +317,9 @@ TEST_F(FileSystemTest, ArchivesAreSearchedZipThenPakThenFolderOldestFirst)
 	hostFile("z2/second.txt", "only in zip two");
 	ASSERT_TRUE(iotest::run("cd '" + Home + "/z1' && zip -q ../one.zip shared.txt"));
 	ASSERT_TRUE(iotest::run("cd '" + Home + "/z2' && zip -q ../two.zip shared.txt second.txt"));
-	iotest::writeHostFile(Home + "/a.pak", iotest::makePak({{"shared.txt", "pak"}, {"pak_only.txt", "pak only"}, {"Dir/Both.txt", "both from pak"}}));
+	iotest::writeHostFile(
+	    Home + "/a.pak",
+	    iotest::makePak({{"shared.txt", "pak"}, {"pak_only.txt", "pak only"}, {"Dir/Both.txt", "both from pak"}}));
 	hostFile("folder/shared.txt", "folder");
 	hostFile("folder/folder_only.txt", "folder only");
 	hostFile("folder/both.txt", "both from folder");
@@ -375,17 +373,20 @@ TEST_F(FileSystemTest, ArchivesAreSearchedZipThenPakThenFolderOldestFirst)
 
 TEST_F(FileSystemTest, MembersOfZipPakAndFolderArchivesOpenAtOnceReadTheirOwnBytes)
 {
-	const std::vector<std::pair<std::string, std::string> > zipped = {
-		{"stored_a.bin", iotest::noiseBytes(3000, 31)}, {"stored_empty.bin", ""}, {"stored_b.bin", "b"},
-		{"deflated_a.txt", iotest::textBytes(300)}, {"deflated_empty.txt", ""}, {"deflated_b.txt", iotest::textBytes(7)}};
+	const std::vector<std::pair<std::string, std::string>> zipped = {{"stored_a.bin", iotest::noiseBytes(3000, 31)},
+	                                                                 {"stored_empty.bin", ""},
+	                                                                 {"stored_b.bin", "b"},
+	                                                                 {"deflated_a.txt", iotest::textBytes(300)},
+	                                                                 {"deflated_empty.txt", ""},
+	                                                                 {"deflated_b.txt", iotest::textBytes(7)}};
 	for (const auto& m : zipped)
 		hostFile("z/" + m.first, m.second);
 	ASSERT_TRUE(iotest::run("cd '" + Home + "/z' && zip -q -n .bin ../data.bar *"));
-	const std::vector<std::pair<std::string, std::string> > packed = {
-		{"pak_a.dat", iotest::noiseBytes(1500, 32)}, {"pak_empty.dat", ""}, {"pak_b.dat", "pak b"}};
+	const std::vector<std::pair<std::string, std::string>> packed = {
+	    {"pak_a.dat", iotest::noiseBytes(1500, 32)}, {"pak_empty.dat", ""}, {"pak_b.dat", "pak b"}};
 	iotest::writeHostFile(Home + "/a.pak", iotest::makePak(packed));
-	const std::vector<std::pair<std::string, std::string> > loose = {
-		{"loose_a.dat", iotest::noiseBytes(2500, 33)}, {"loose_empty.dat", ""}};
+	const std::vector<std::pair<std::string, std::string>> loose = {{"loose_a.dat", iotest::noiseBytes(2500, 33)},
+	                                                                {"loose_empty.dat", ""}};
 	for (const auto& m : loose)
 		hostFile("folder/" + m.first, m.second);
 
@@ -393,7 +394,7 @@ TEST_F(FileSystemTest, MembersOfZipPakAndFolderArchivesOpenAtOnceReadTheirOwnByt
 	ASSERT_TRUE(Fs->addPakFileArchive("a.pak", true, true));
 	ASSERT_TRUE(Fs->addFolderFileArchive("/Home/folder", true, true));
 
-	std::vector<std::pair<std::string, std::string> > all = zipped;
+	std::vector<std::pair<std::string, std::string>> all = zipped;
 	all.insert(all.end(), packed.begin(), packed.end());
 	all.insert(all.end(), loose.begin(), loose.end());
 	iotest::expectInterleavedReads([this](const char* name) { return Fs->createAndOpenFile(name); }, all);
@@ -404,10 +405,11 @@ TEST_F(FileSystemTest, AnArchiveInsideAnArchiveMounts)
 	hostFile("inner/Inner.TXT", "inside the inner archive");
 	hostFile("inner/packed.txt", iotest::textBytes(100));
 	ASSERT_TRUE(iotest::run("cd '" + Home + "/inner' && zip -q ../inner.zip Inner.TXT packed.txt"));
-	ASSERT_TRUE(iotest::run("cd '" + Home + "' && zip -q -0 outer_stored.zip inner.zip && zip -q -9 outer_deflated.zip inner.zip && rm inner.zip"));
+	ASSERT_TRUE(iotest::run(
+	    "cd '" + Home +
+	    "' && zip -q -0 outer_stored.zip inner.zip && zip -q -9 outer_deflated.zip inner.zip && rm inner.zip"));
 
-	for (const char* outer : {"outer_stored.zip", "outer_deflated.zip"})
-	{
+	for (const char* outer : {"outer_stored.zip", "outer_deflated.zip"}) {
 		SCOPED_TRACE(outer);
 		EXPECT_TRUE(Fs->addZipFileArchive(outer));
 		EXPECT_TRUE(Fs->addZipFileArchive("inner.zip"));

@@ -134,8 +134,7 @@ TEST_F(HostileInputs, EntityRunsAreReplacedInOnePass)
 
 TEST_F(HostileInputs, DeflatedMembersStatingAGibibyteInflateOnlyWhatIsRead)
 {
-	for (const char* name : {"bomb_1.zip", "bomb_4.zip", "bomb_10.zip"})
-	{
+	for (const char* name : {"bomb_1.zip", "bomb_4.zip", "bomb_10.zip"}) {
 		SCOPED_TRACE(name);
 		iotest::ScopedLogCapture log;
 		IReadFile* file = open(name);
@@ -144,17 +143,16 @@ TEST_F(HostileInputs, DeflatedMembersStatingAGibibyteInflateOnlyWhatIsRead)
 		ASSERT_GE(zip->getFileCount(), 1u);
 		// Every member open at once, each read a little.
 		std::vector<IReadFile*> members;
-		for (unsigned int i = 0; i < zip->getFileCount(); ++i)
-		{
+		for (unsigned int i = 0; i < zip->getFileCount(); ++i) {
 			IReadFile* m = zip->openFile(static_cast<int>(i));
 			ASSERT_NE(m, nullptr);
 			EXPECT_EQ(1L << 30, m->getSize());
 			members.push_back(m);
 		}
 		std::vector<char> buffer(64 * 1024, 1);
-		for (IReadFile* m : members)
-		{
-			ASSERT_EQ(static_cast<int>(buffer.size()), m->read(buffer.data(), static_cast<unsigned int>(buffer.size())));
+		for (IReadFile* m : members) {
+			ASSERT_EQ(static_cast<int>(buffer.size()),
+			          m->read(buffer.data(), static_cast<unsigned int>(buffer.size())));
 			EXPECT_EQ(buffer.end(), std::find_if(buffer.begin(), buffer.end(), [](char c) { return c != 0; }));
 			m->drop();
 		}
@@ -170,20 +168,16 @@ TEST_F(HostileInputs, XmlReadersRefuseAMemberStatingAGibibyte)
 	CZipReader* zip = new CZipReader(file, true, true);
 	file->drop();
 	ASSERT_EQ(1u, zip->getFileCount());
-	for (bool wide : {false, true})
-	{
+	for (bool wide : {false, true}) {
 		SCOPED_TRACE(wide);
 		IReadFile* member = zip->openFile(0);
 		ASSERT_NE(member, nullptr);
 		const size_t before = log.warnings().size();
-		if (wide)
-		{
+		if (wide) {
 			IXMLReader* reader = createIXMLReader(member);
 			EXPECT_FALSE(reader->read());
 			reader->drop();
-		}
-		else
-		{
+		} else {
 			IXMLReaderUTF8* reader = createIXMLReaderUTF8(member);
 			EXPECT_FALSE(reader->read());
 			reader->drop();

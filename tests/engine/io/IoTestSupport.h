@@ -46,10 +46,7 @@ private:
 class ScopedLogCapture
 {
 public:
-	ScopedLogCapture() : Logger(new CaptureLogger())
-	{
-		engine::os::Printer::setLogger(Logger);
-	}
+	ScopedLogCapture() : Logger(new CaptureLogger()) { engine::os::Printer::setLogger(Logger); }
 	~ScopedLogCapture()
 	{
 		engine::os::Printer::setLogger(nullptr);
@@ -61,15 +58,9 @@ private:
 	CaptureLogger* Logger;
 };
 
-inline std::string buildDir()
-{
-	return VYRE_TEST_BUILD_DIR;
-}
+inline std::string buildDir() { return VYRE_TEST_BUILD_DIR; }
 
-inline bool run(const std::string& command)
-{
-	return std::system(command.c_str()) == 0;
-}
+inline bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
 //! A fresh, empty scratch folder under the build tree, private to this
 //! process (tests run in parallel processes).
@@ -80,10 +71,7 @@ inline std::string freshDir(const std::string& name)
 	return dir;
 }
 
-inline void removeDir(const std::string& dir)
-{
-	run("rm -rf '" + dir + "'");
-}
+inline void removeDir(const std::string& dir) { run("rm -rf '" + dir + "'"); }
 
 //! A scratch folder removed again at the end of the scope.
 class ScratchDir
@@ -114,8 +102,7 @@ inline std::string noiseBytes(size_t n, unsigned seed)
 {
 	std::string s(n, '\0');
 	unsigned x = seed * 2654435761u + 1u;
-	for (size_t i = 0; i < n; ++i)
-	{
+	for (size_t i = 0; i < n; ++i) {
 		x = x * 1103515245u + 12345u;
 		s[i] = static_cast<char>(x >> 24);
 	}
@@ -136,8 +123,7 @@ inline std::string readRest(engine::io::IReadFile* file)
 {
 	std::string out;
 	char buffer[777];
-	for (;;)
-	{
+	for (;;) {
 		const int n = file->read(buffer, sizeof(buffer));
 		if (n <= 0)
 			break;

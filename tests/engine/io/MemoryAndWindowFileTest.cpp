@@ -106,8 +106,7 @@ TEST(LimitReadFile, WindowsOverOneParentKeepTheirOwnPositions)
 	std::string a;
 	std::string b;
 	char buffer[7];
-	for (int i = 0; i < 10; ++i)
-	{
+	for (int i = 0; i < 10; ++i) {
 		ASSERT_TRUE(parent->seek(i * 29 % 300));
 		const int gotA = first->read(buffer, 7);
 		a.append(buffer, static_cast<size_t>(gotA));

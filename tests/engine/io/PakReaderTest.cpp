@@ -23,14 +23,14 @@ CPakReader* pakOver(const std::string& bytes, bool foldCase = true, bool flatten
 
 const std::string name56 = "maps/" + std::string(47, 'q') + ".BSP"; // exactly 56 characters
 
-std::vector<std::pair<std::string, std::string> > members()
+std::vector<std::pair<std::string, std::string>> members()
 {
 	return {
-		{"Textures/Wall.TGA", iotest::noiseBytes(4000, 11)},
-		{"sounds/deep/Boom.WAV", iotest::noiseBytes(123, 12)},
-		{"Readme.txt", "pak readme\n"},
-		{"empty.bin", ""},
-		{name56, "fifty-six"},
+	    {"Textures/Wall.TGA", iotest::noiseBytes(4000, 11)},
+	    {"sounds/deep/Boom.WAV", iotest::noiseBytes(123, 12)},
+	    {"Readme.txt", "pak readme\n"},
+	    {"empty.bin", ""},
+	    {name56, "fifty-six"},
 	};
 }
 
@@ -42,14 +42,12 @@ TEST(PakReader, MembersAreFoundByBareNameInAnyCaseAndReadBackIdentical)
 	iotest::ScopedLogCapture log;
 	CPakReader* reader = pakOver(iotest::makePak(members()));
 	ASSERT_EQ(reader->getFileCount(), members().size());
-	for (const auto& m : members())
-	{
+	for (const auto& m : members()) {
 		const std::string bare = m.first.substr(m.first.rfind('/') == std::string::npos ? 0 : m.first.rfind('/') + 1);
 		std::string upper = bare;
 		for (char& c : upper)
 			c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-		for (const std::string& query : {bare, upper, "elsewhere\\" + bare})
-		{
+		for (const std::string& query : {bare, upper, "elsewhere\\" + bare}) {
 			SCOPED_TRACE(query);
 			bool opened = false;
 			EXPECT_TRUE(readMember(reader, query.c_str(), &opened) == m.second);
@@ -98,8 +96,13 @@ TEST(PakReader, MembersOpenAtOnceEachReadTheirOwnBytes)
 TEST(PakReader, UnsafeMemberNamesAreSkippedAtMountAndEmptyNamesOpenNothing)
 {
 	iotest::ScopedLogCapture log;
-	CPakReader* reader = pakOver(iotest::makePak({{"/abs.txt", "a"}, {"../up.txt", "u"}, {"x/../../y.txt", "y"},
-												  {"c:\\win.txt", "w"}, {"", "empty"}, {"ok.txt", "ok"}}), true, false);
+	CPakReader* reader = pakOver(iotest::makePak({{"/abs.txt", "a"},
+	                                              {"../up.txt", "u"},
+	                                              {"x/../../y.txt", "y"},
+	                                              {"c:\\win.txt", "w"},
+	                                              {"", "empty"},
+	                                              {"ok.txt", "ok"}}),
+	                             true, false);
 	EXPECT_EQ(reader->getFileCount(), 1u);
 	EXPECT_EQ(log.warnings().size(), 5u);
 	for (const char* name : {"/abs.txt", "../up.txt", "x/../../y.txt", "c:\\win.txt", ""})
@@ -116,7 +119,7 @@ TEST(PakReader, BadArchivesAndRecordsFailWithAWarning)
 	{
 		const char* what;
 		std::string bytes;
-		unsigned int count;   // members left in the table
+		unsigned int count; // members left in the table
 		bool aOpens;
 	};
 	std::vector<Case> cases;
@@ -132,22 +135,17 @@ TEST(PakReader, BadArchivesAndRecordsFailWithAWarning)
 		unsigned int count;
 	};
 	const Patch patches[] = {
-		{"directory past the end", 4, 0x7FFFFF00u, 0},
-		{"negative directory offset", 4, 0xFFFFFFF0u, 0},
-		{"negative directory length", 8, 0x80000000u, 0},
-		{"member offset past the end", dir + 56, 0x7FFFFFF0u, 2},
-		{"negative member offset", dir + 56, 0xFFFFFF00u, 2},
-		{"member length past the end", dir + 60, 0x10000u, 2},
-		{"negative member length", dir + 60, 0xFFFFFFFFu, 2},
+	    {"directory past the end", 4, 0x7FFFFF00u, 0},        {"negative directory offset", 4, 0xFFFFFFF0u, 0},
+	    {"negative directory length", 8, 0x80000000u, 0},     {"member offset past the end", dir + 56, 0x7FFFFFF0u, 2},
+	    {"negative member offset", dir + 56, 0xFFFFFF00u, 2}, {"member length past the end", dir + 60, 0x10000u, 2},
+	    {"negative member length", dir + 60, 0xFFFFFFFFu, 2},
 	};
-	for (const Patch& p : patches)
-	{
+	for (const Patch& p : patches) {
 		std::string b = good;
 		put32(b, p.at, p.value);
 		cases.push_back({p.what, b, p.count, false});
 	}
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		iotest::ScopedLogCapture log;
 		CPakReader* reader = pakOver(c.bytes);
@@ -156,8 +154,7 @@ TEST(PakReader, BadArchivesAndRecordsFailWithAWarning)
 		readMember(reader, "a.txt", &opened);
 		EXPECT_EQ(opened, c.aOpens);
 		EXPECT_FALSE(log.warnings().empty());
-		if (c.count == 2)
-		{
+		if (c.count == 2) {
 			EXPECT_EQ(readMember(reader, "b.txt"), "bravo");
 		}
 		reader->drop();

@@ -17,12 +17,12 @@ inline void appendLe32(std::string& out, uint32_t v)
 		out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-inline std::string makePak(const std::vector<std::pair<std::string, std::string> >& members, const std::string& tag = "PACK")
+inline std::string makePak(const std::vector<std::pair<std::string, std::string>>& members,
+                           const std::string& tag = "PACK")
 {
 	std::string data;
 	std::string directory;
-	for (const auto& m : members)
-	{
+	for (const auto& m : members) {
 		std::string name = m.first.substr(0, 56);
 		name.resize(56, '\0');
 		directory += name;

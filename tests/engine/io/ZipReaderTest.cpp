@@ -24,13 +24,13 @@ namespace
 const std::map<std::string, std::string>& sourceFiles()
 {
 	static const std::map<std::string, std::string> files = {
-		{"Textures/Sky.PNG", iotest::noiseBytes(3000, 1)},
-		{"Textures/Deep/Nested/Terrain.Bin", iotest::noiseBytes(70000, 2)},
-		{"Scripts/Mission_01.XML", iotest::textBytes(400)},
-		{"readme.TXT", "Short text.\n"},
-		{"Empty.dat", ""},
-		{"Stored/Raw.DATA", iotest::noiseBytes(5000, 3)},
-		{"Stored/Notes.txt", iotest::textBytes(30)},
+	    {"Textures/Sky.PNG", iotest::noiseBytes(3000, 1)},
+	    {"Textures/Deep/Nested/Terrain.Bin", iotest::noiseBytes(70000, 2)},
+	    {"Scripts/Mission_01.XML", iotest::textBytes(400)},
+	    {"readme.TXT", "Short text.\n"},
+	    {"Empty.dat", ""},
+	    {"Stored/Raw.DATA", iotest::noiseBytes(5000, 3)},
+	    {"Stored/Notes.txt", iotest::textBytes(30)},
 	};
 	return files;
 }
@@ -57,7 +57,8 @@ std::string upper(std::string s)
 	return s;
 }
 
-CZipReader* readerOver(const std::string& bytes, bool foldCase = true, bool flattenPaths = true, const char* name = "test.zip")
+CZipReader* readerOver(const std::string& bytes, bool foldCase = true, bool flattenPaths = true,
+                       const char* name = "test.zip")
 {
 	return iotest::readerOver<CZipReader>(bytes, name, foldCase, flattenPaths);
 }
@@ -69,8 +70,7 @@ protected:
 	{
 		Dir = iotest::freshDir("zip");
 		const std::string src = Dir + "/src";
-		for (const auto& f : sourceFiles())
-		{
+		for (const auto& f : sourceFiles()) {
 			const std::string path = src + "/" + f.first;
 			iotest::run("mkdir -p \"$(dirname '" + path + "')\"");
 			iotest::writeHostFile(path, f.second);
@@ -79,39 +79,38 @@ protected:
 		// Deflated members with their folders as directory entries, then the
 		// Stored folder appended without compression.
 		Ok = iotest::run(cd + "zip -q -r ../infozip.zip Textures Scripts readme.TXT Empty.dat") &&
-			iotest::run(cd + "zip -q -0 -r ../infozip.zip Stored") &&
-			// The same with data descriptors after every member, in one run
-			// (a later run would rewrite the headers of the members it copies);
-			// the .DATA member is stored.
-			iotest::run(cd + "zip -q -fd -n .DATA -r ../descriptors.zip Textures Scripts readme.TXT Empty.dat Stored") &&
-			// Python: seekable (sizes in the local headers), and to a pipe, which
-			// it cannot seek, so every member gets a data descriptor.
-			iotest::run(cd + "/usr/bin/python3 -c \"" + pythonWriter("open('../python.zip','wb')") + "\"") &&
-			iotest::run(cd + "/usr/bin/python3 -c \"" + pythonWriter("sys.stdout.buffer") + "\" | cat > ../python_stream.zip");
+		     iotest::run(cd + "zip -q -0 -r ../infozip.zip Stored") &&
+		     // The same with data descriptors after every member, in one run
+		     // (a later run would rewrite the headers of the members it copies);
+		     // the .DATA member is stored.
+		     iotest::run(cd +
+		                 "zip -q -fd -n .DATA -r ../descriptors.zip Textures Scripts readme.TXT Empty.dat Stored") &&
+		     // Python: seekable (sizes in the local headers), and to a pipe, which
+		     // it cannot seek, so every member gets a data descriptor.
+		     iotest::run(cd + "/usr/bin/python3 -c \"" + pythonWriter("open('../python.zip','wb')") + "\"") &&
+		     iotest::run(cd + "/usr/bin/python3 -c \"" + pythonWriter("sys.stdout.buffer") +
+		                 "\" | cat > ../python_stream.zip");
 	}
 
-	static void TearDownTestSuite()
-	{
-		iotest::removeDir(Dir);
-	}
+	static void TearDownTestSuite() { iotest::removeDir(Dir); }
 
 	static std::string pythonWriter(const std::string& target)
 	{
 		return "import sys, os, zipfile\n"
-			"z = zipfile.ZipFile(" + target + ", 'w')\n"
-			"for root, dirs, files in sorted(os.walk('.')):\n"
-			"    for d in sorted(dirs):\n"
-			"        z.write(os.path.join(root, d)[2:])\n"
-			"    for f in sorted(files):\n"
-			"        p = os.path.join(root, f)[2:]\n"
-			"        z.write(p, compress_type=zipfile.ZIP_STORED if p.startswith('Stored') else zipfile.ZIP_DEFLATED)\n"
-			"z.close()\n";
+		       "z = zipfile.ZipFile(" +
+		       target +
+		       ", 'w')\n"
+		       "for root, dirs, files in sorted(os.walk('.')):\n"
+		       "    for d in sorted(dirs):\n"
+		       "        z.write(os.path.join(root, d)[2:])\n"
+		       "    for f in sorted(files):\n"
+		       "        p = os.path.join(root, f)[2:]\n"
+		       "        z.write(p, compress_type=zipfile.ZIP_STORED if p.startswith('Stored') else "
+		       "zipfile.ZIP_DEFLATED)\n"
+		       "z.close()\n";
 	}
 
-	static std::string archive(const char* name)
-	{
-		return iotest::readHostFile(Dir + "/" + name);
-	}
+	static std::string archive(const char* name) { return iotest::readHostFile(Dir + "/" + name); }
 
 	static std::string Dir;
 	static bool Ok;
@@ -125,15 +124,13 @@ bool ZipArchives::Ok = false;
 TEST_F(ZipArchives, EveryMemberIsFoundByItsBareNameInAnyCaseAndReadsBackIdentical)
 {
 	ASSERT_TRUE(Ok) << "making the test archives failed";
-	for (const char* archiveName : {"infozip.zip", "descriptors.zip", "python.zip", "python_stream.zip"})
-	{
+	for (const char* archiveName : {"infozip.zip", "descriptors.zip", "python.zip", "python_stream.zip"}) {
 		SCOPED_TRACE(archiveName);
 		iotest::ScopedLogCapture log;
 		CZipReader* reader = readerOver(archive(archiveName));
 		bool sawStored = false;
 		bool sawDeflated = false;
-		for (const auto& f : sourceFiles())
-		{
+		for (const auto& f : sourceFiles()) {
 			const std::string bare = baseName(f.first);
 			for (const std::string& query : {bare, lower(bare), upper(bare), "some/other/" + bare, "x\\" + upper(bare)})
 			{
@@ -146,8 +143,7 @@ TEST_F(ZipArchives, EveryMemberIsFoundByItsBareNameInAnyCaseAndReadsBackIdentica
 			const int index = reader->findFile(bare.c_str());
 			ASSERT_GE(index, 0);
 			const SZipFileEntry* e = reader->getEntry(static_cast<unsigned int>(index));
-			if (!f.second.empty())
-			{
+			if (!f.second.empty()) {
 				sawStored |= e->localHeader.CompressionMethod == 0;
 				sawDeflated |= e->localHeader.CompressionMethod == 8;
 			}
@@ -166,18 +162,17 @@ TEST_F(ZipArchives, DataDescriptorArchivesReallyCarryDescriptors)
 	ASSERT_TRUE(Ok);
 	// Guards the test above: the descriptor archives must exercise that path,
 	// with local headers that do not hold the compressed size.
-	for (const char* archiveName : {"descriptors.zip", "python_stream.zip"})
-	{
+	for (const char* archiveName : {"descriptors.zip", "python_stream.zip"}) {
 		SCOPED_TRACE(archiveName);
 		const std::string bytes = archive(archiveName);
 		ASSERT_GT(bytes.size(), 30u);
 		const unsigned char* raw = reinterpret_cast<const unsigned char*>(bytes.data());
 		int flagged = 0;
 		size_t pos = bytes.find(std::string("PK\3\4", 4));
-		while (pos != std::string::npos && pos + 30 <= bytes.size())
-		{
+		while (pos != std::string::npos && pos + 30 <= bytes.size()) {
 			const unsigned flags = raw[pos + 6] | (raw[pos + 7] << 8);
-			const unsigned packed = raw[pos + 18] | (raw[pos + 19] << 8) | (raw[pos + 20] << 16) | (static_cast<unsigned>(raw[pos + 21]) << 24);
+			const unsigned packed = raw[pos + 18] | (raw[pos + 19] << 8) | (raw[pos + 20] << 16) |
+			                        (static_cast<unsigned>(raw[pos + 21]) << 24);
 			if ((flags & 8) && packed == 0)
 				++flagged;
 			pos = bytes.find(std::string("PK\3\4", 4), pos + 4);
@@ -224,9 +219,8 @@ TEST_F(ZipArchives, NamesAndFileNamesFollowTheFoldingFlags)
 TEST_F(ZipArchives, MembersOpenAtOnceEachReadTheirOwnBytes)
 {
 	ASSERT_TRUE(Ok);
-	const std::vector<std::pair<std::string, std::string> > members(sourceFiles().begin(), sourceFiles().end());
-	for (const char* archiveName : {"infozip.zip", "descriptors.zip"})
-	{
+	const std::vector<std::pair<std::string, std::string>> members(sourceFiles().begin(), sourceFiles().end());
+	for (const char* archiveName : {"infozip.zip", "descriptors.zip"}) {
 		SCOPED_TRACE(archiveName);
 		CZipReader* reader = readerOver(archive(archiveName));
 		iotest::expectInterleavedReads([reader](const char* name) { return reader->openFile(name); }, members);
@@ -257,16 +251,15 @@ TEST_F(ZipArchives, DeflatedMembersSeekBothWays)
 		long after;
 	};
 	const Step steps[] = {
-		{middle, false, true, middle},
-		{10, false, true, 10},                  // back: inflated again from the start
-		{100, true, true, 110},
-		{-50, true, true, 60},
-		{-61, true, false, 60},                 // before the start
-		{static_cast<long>(text.size()) + 1, false, false, 60},
-		{static_cast<long>(text.size()), false, true, static_cast<long>(text.size())},
+	    {middle, false, true, middle},
+	    {10, false, true, 10}, // back: inflated again from the start
+	    {100, true, true, 110},
+	    {-50, true, true, 60},
+	    {-61, true, false, 60}, // before the start
+	    {static_cast<long>(text.size()) + 1, false, false, 60},
+	    {static_cast<long>(text.size()), false, true, static_cast<long>(text.size())},
 	};
-	for (const Step& step : steps)
-	{
+	for (const Step& step : steps) {
 		SCOPED_TRACE(step.position);
 		EXPECT_EQ(step.accepted, f->seek(step.position, step.relative));
 		EXPECT_EQ(step.after, f->getPos());
@@ -280,13 +273,10 @@ TEST_F(ZipArchives, DeflatedMembersSeekBothWays)
 TEST(ZipReader, NonArchivesGiveEmptyReadersWithAWarning)
 {
 	const std::vector<std::string> inputs = {
-		std::string(),
-		std::string("PK"),
-		std::string("not a zip archive at all"),
-		std::string("PK\3\4", 4), // a signature and nothing more
+	    std::string(), std::string("PK"), std::string("not a zip archive at all"),
+	    std::string("PK\3\4", 4), // a signature and nothing more
 	};
-	for (const std::string& input : inputs)
-	{
+	for (const std::string& input : inputs) {
 		iotest::ScopedLogCapture log;
 		CZipReader* reader = readerOver(input);
 		EXPECT_EQ(reader->getFileCount(), 0u);
@@ -314,10 +304,7 @@ std::vector<size_t> localHeaders(const std::string& bytes)
 	return at;
 }
 
-size_t centralStart(const std::string& bytes)
-{
-	return bytes.find(std::string("PK\1\2", 4));
-}
+size_t centralStart(const std::string& bytes) { return bytes.find(std::string("PK\1\2", 4)); }
 
 void put16(std::string& bytes, size_t at, uint16_t v)
 {
@@ -355,8 +342,9 @@ TEST(ZipReader, DamagedDeflatedMembersFailInsteadOfReadingGarbage)
 	const size_t text = headers[0];
 	const uint32_t packed = get32(good, text + 18);
 	const uint32_t unpacked = get32(good, text + 22);
-	const size_t data = text + 30 + (static_cast<unsigned char>(good[text + 26]) | (static_cast<unsigned char>(good[text + 27]) << 8)) +
-		(static_cast<unsigned char>(good[text + 28]) | (static_cast<unsigned char>(good[text + 29]) << 8));
+	const size_t data =
+	    text + 30 + (static_cast<unsigned char>(good[text + 26]) | (static_cast<unsigned char>(good[text + 27]) << 8)) +
+	    (static_cast<unsigned char>(good[text + 28]) | (static_cast<unsigned char>(good[text + 29]) << 8));
 
 	struct Case
 	{
@@ -396,8 +384,7 @@ TEST(ZipReader, DamagedDeflatedMembersFailInsteadOfReadingGarbage)
 		cases.push_back({"unknown method", b, false});
 	}
 
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
 		iotest::ScopedLogCapture log;
 		CZipReader* reader = readerOver(c.bytes);
@@ -406,8 +393,7 @@ TEST(ZipReader, DamagedDeflatedMembersFailInsteadOfReadingGarbage)
 		// rather than bytes that fail the member's checks.
 		IReadFile* f = reader->openFile("text.txt");
 		EXPECT_EQ(c.opens, f != nullptr);
-		if (f)
-		{
+		if (f) {
 			std::string whole(static_cast<size_t>(f->getSize()), '\0');
 			EXPECT_EQ(0, f->read(&whole[0], static_cast<unsigned int>(whole.size())));
 			EXPECT_EQ(0, f->read(&whole[0], 1)); // and nothing after that
@@ -424,8 +410,7 @@ TEST(ZipReader, TruncatedAndInconsistentArchivesKeepOnlyTheSoundMembers)
 {
 	const iotest::ScratchDir scratch("zip_truncate");
 	const std::string dir = scratch.path();
-	for (bool descriptors : {false, true})
-	{
+	for (bool descriptors : {false, true}) {
 		SCOPED_TRACE(descriptors ? "with data descriptors" : "plain");
 		const std::string good = smallArchive(dir, descriptors);
 		const std::vector<size_t> headers = localHeaders(good);
@@ -434,18 +419,15 @@ TEST(ZipReader, TruncatedAndInconsistentArchivesKeepOnlyTheSoundMembers)
 		const std::string raw = iotest::noiseBytes(600, 9);
 
 		// Every cut of the archive: no member may read other than its own bytes.
-		for (size_t cut = 0; cut < good.size(); cut += 7)
-		{
+		for (size_t cut = 0; cut < good.size(); cut += 7) {
 			CZipReader* reader = readerOver(good.substr(0, cut));
 			bool opened = false;
 			const std::string t = readMember(reader, "text.txt", &opened);
-			if (opened)
-			{
+			if (opened) {
 				EXPECT_EQ(t, text) << "cut at " << cut;
 			}
 			const std::string r = readMember(reader, "raw.bin", &opened);
-			if (opened)
-			{
+			if (opened) {
 				EXPECT_EQ(r, raw) << "cut at " << cut;
 			}
 			reader->drop();
@@ -457,12 +439,9 @@ TEST(ZipReader, TruncatedAndInconsistentArchivesKeepOnlyTheSoundMembers)
 		{
 			iotest::ScopedLogCapture log;
 			CZipReader* reader = readerOver(good.substr(0, headers[1] + 100));
-			if (descriptors)
-			{
+			if (descriptors) {
 				EXPECT_EQ(reader->getFileCount(), 0u);
-			}
-			else
-			{
+			} else {
 				EXPECT_EQ(readMember(reader, "text.txt"), text);
 			}
 			EXPECT_EQ(reader->findFile("raw.bin"), -1);
@@ -515,12 +494,15 @@ TEST(ZipReader, OverlongNamesAreSkippedWithoutOverrunningTheNameBuffer)
 	const std::string dir = scratch.path();
 	iotest::writeHostFile(dir + "/after.txt", "after");
 	// Python writes the long name into the archive directly.
-	ASSERT_TRUE(iotest::run("cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile\n"
-		"z = zipfile.ZipFile('long.zip', 'w')\n"
-		"z.writestr('d/' + 'n' * 1500, b'long')\n"
-		"z.writestr('" + std::string(1020, 'm') + "', b'fits')\n"
-		"z.write('after.txt')\n"
-		"z.close()\""));
+	ASSERT_TRUE(iotest::run("cd '" + dir +
+	                        "' && /usr/bin/python3 -c \"import zipfile\n"
+	                        "z = zipfile.ZipFile('long.zip', 'w')\n"
+	                        "z.writestr('d/' + 'n' * 1500, b'long')\n"
+	                        "z.writestr('" +
+	                        std::string(1020, 'm') +
+	                        "', b'fits')\n"
+	                        "z.write('after.txt')\n"
+	                        "z.close()\""));
 	iotest::ScopedLogCapture log;
 	CZipReader* reader = readerOver(iotest::readHostFile(dir + "/long.zip"));
 	EXPECT_EQ(reader->getFileCount(), 2u);
@@ -536,15 +518,16 @@ TEST(ZipReader, UnsafeMemberNamesAreSkippedAtMountAndEmptyNamesOpenNothing)
 	const std::string dir = scratch.path();
 	// Python writes the names as given; "nulXname" gets its X turned into a
 	// NUL afterwards, in the local and the central header alike.
-	ASSERT_TRUE(iotest::run("cd '" + dir + "' && /usr/bin/python3 -c \"import zipfile\n"
-		"z = zipfile.ZipFile('unsafe.zip', 'w')\n"
-		"for n in ['/etc/abs.txt', '\\\\\\\\server.txt', 'C:/win.txt', '../up.txt', 'a/../../deep.txt', 'a/..', 'nulXname.txt', '', 'dir/', 'ok.txt', 'sub/..ok.txt']:\n"
-		"    z.writestr(zipfile.ZipInfo(n), 'bytes of ' + n)\n"
-		"z.close()\n"
-		"b = open('unsafe.zip', 'rb').read().replace(b'nulXname', b'nul\\\\0name')\n"
-		"open('unsafe.zip', 'wb').write(b)\""));
-	for (bool flatten : {true, false})
-	{
+	ASSERT_TRUE(iotest::run("cd '" + dir +
+	                        "' && /usr/bin/python3 -c \"import zipfile\n"
+	                        "z = zipfile.ZipFile('unsafe.zip', 'w')\n"
+	                        "for n in ['/etc/abs.txt', '\\\\\\\\server.txt', 'C:/win.txt', '../up.txt', "
+	                        "'a/../../deep.txt', 'a/..', 'nulXname.txt', '', 'dir/', 'ok.txt', 'sub/..ok.txt']:\n"
+	                        "    z.writestr(zipfile.ZipInfo(n), 'bytes of ' + n)\n"
+	                        "z.close()\n"
+	                        "b = open('unsafe.zip', 'rb').read().replace(b'nulXname', b'nul\\\\0name')\n"
+	                        "open('unsafe.zip', 'wb').write(b)\""));
+	for (bool flatten : {true, false}) {
 		SCOPED_TRACE(flatten ? "paths flattened" : "paths kept");
 		iotest::ScopedLogCapture log;
 		CZipReader* reader = readerOver(iotest::readHostFile(dir + "/unsafe.zip"), true, flatten);
@@ -553,15 +536,14 @@ TEST(ZipReader, UnsafeMemberNamesAreSkippedAtMountAndEmptyNamesOpenNothing)
 		ASSERT_EQ(log.warnings().size(), 8u);
 		EXPECT_NE(log.warnings()[0].find("/etc/abs.txt"), std::string::npos) << log.warnings()[0];
 		EXPECT_NE(log.warnings()[6].find("NUL"), std::string::npos) << log.warnings()[6];
-		for (const char* name : {"/etc/abs.txt", "abs.txt", "C:/win.txt", "win.txt", "../up.txt", "up.txt",
-								 "deep.txt", "nul", "", "a/.."})
+		for (const char* name :
+		     {"/etc/abs.txt", "abs.txt", "C:/win.txt", "win.txt", "../up.txt", "up.txt", "deep.txt", "nul", "", "a/.."})
 		{
 			EXPECT_EQ(reader->openFile(name), nullptr) << name;
 			EXPECT_EQ(reader->findFile(name), -1) << name;
 		}
 		// A folder's name, flattened, is empty: it opens nothing either.
-		if (flatten)
-		{
+		if (flatten) {
 			EXPECT_EQ(reader->openFile("dir/"), nullptr);
 		}
 		EXPECT_EQ(readMember(reader, "ok.txt"), "bytes of ok.txt");
@@ -577,11 +559,14 @@ TEST(ZipReader, DeletePathFromFilenameCutsAtEitherSeparator)
 		const char* in;
 		const char* out;
 	} cases[] = {
-		{"a/b/c.txt", "c.txt"}, {"a\\b\\c.txt", "c.txt"}, {"a/b\\c.txt", "c.txt"},
-		{"c.txt", "c.txt"}, {"dir/", ""}, {"", ""},
+	    {"a/b/c.txt", "c.txt"},
+	    {"a\\b\\c.txt", "c.txt"},
+	    {"a/b\\c.txt", "c.txt"},
+	    {"c.txt", "c.txt"},
+	    {"dir/", ""},
+	    {"", ""},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		core::stringc s(c.in);
 		CZipReader::deletePathFromFilename(s);
 		EXPECT_STREQ(s.c_str(), c.out) << c.in;

@@ -16,10 +16,7 @@ using engine::CProcessBufferHeap;
 namespace
 {
 
-char* bytes(void* p)
-{
-	return static_cast<char*>(p);
-}
+char* bytes(void* p) { return static_cast<char*>(p); }
 
 // Bytes a block of the heap spans for a request: a header of one alignment
 // unit, the payload in whole words and a footer word, rounded up to units.
@@ -118,8 +115,7 @@ TEST_F(ProcessBufferHeapTest, EveryBlockIsAlignedForAnyType)
 	// Blocks of every small size one after the other, each holding a double
 	// and a pointer at its start; the sanitizer build checks the accesses.
 	std::vector<void*> blocks;
-	for (size_t size = 0; size <= 40; ++size)
-	{
+	for (size_t size = 0; size <= 40; ++size) {
 		void* p = Heap.alloc(size < 16 ? 16 : size);
 		EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t)) << size;
 		*static_cast<double*>(p) = 1.5;
@@ -127,8 +123,7 @@ TEST_F(ProcessBufferHeapTest, EveryBlockIsAlignedForAnyType)
 		blocks.push_back(p);
 	}
 	EXPECT_EQ(41, inUse());
-	for (void* p : blocks)
-	{
+	for (void* p : blocks) {
 		EXPECT_EQ(1.5, *static_cast<double*>(p));
 		EXPECT_EQ(p, *reinterpret_cast<void**>(bytes(p) + 8));
 	}
@@ -223,10 +218,10 @@ TEST_F(ProcessBufferHeapTest, DumpWritesOneLinePerBlockInUse)
 	ASSERT_EQ(2u, logger.Lines.size());
 	char expected[64];
 	std::snprintf(expected, sizeof(expected), "0x%08llx:      100",
-				  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a)));
+	              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a)));
 	EXPECT_EQ(expected, logger.Lines[0].first);
 	std::snprintf(expected, sizeof(expected), "0x%08llx:        3",
-				  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(c)));
+	              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(c)));
 	EXPECT_EQ(expected, logger.Lines[1].first);
 	EXPECT_EQ(engine::ELL_ERROR, logger.Lines[1].second);
 	Heap.release(c);

@@ -32,11 +32,7 @@ TEST(Stricmp, ComparesLoweredBytesAsUnsigned)
 		int expected;
 	};
 	const Case cases[] = {
-		{"Node", "nODE", 0},
-		{"a", "b", -1},
-		{"ab", "a", 98},
-		{"\xE9", "a", 136},
-		{"", "", 0},
+	    {"Node", "nODE", 0}, {"a", "b", -1}, {"ab", "a", 98}, {"\xE9", "a", 136}, {"", "", 0},
 	};
 	for (const Case& c : cases)
 		EXPECT_EQ(c.expected, engine::stricmp(c.a, c.b)) << c.a << " / " << c.b;

@@ -45,14 +45,12 @@ protected:
 TEST_F(AnimatorTest, FlyCircleRunsInThePlaneAcrossItsDirection)
 {
 	const core::vector3df directions[] = {core::vector3df(0, 1, 0), core::vector3df(1, 0, 0), core::vector3df(0, 0, 3)};
-	for (const core::vector3df& direction : directions)
-	{
+	for (const core::vector3df& direction : directions) {
 		CSceneNodeAnimatorFlyCircle* circle =
-			new CSceneNodeAnimatorFlyCircle(100, core::vector3df(1, 2, 3), 10.0f, core::PI / 1000.0f, direction);
+		    new CSceneNodeAnimatorFlyCircle(100, core::vector3df(1, 2, 3), 10.0f, core::PI / 1000.0f, direction);
 		core::vector3df axis = direction;
 		axis.normalize();
-		for (unsigned t : {100u, 350u, 600u, 1100u})
-		{
+		for (unsigned t : {100u, 350u, 600u, 1100u}) {
 			const core::vector3df offset = at(circle, t) - core::vector3df(1, 2, 3);
 			EXPECT_NEAR(offset.getLength(), 10.0f, 1e-4f);
 			EXPECT_NEAR(offset.dotProduct(axis), 0.0f, 1e-4f);
@@ -68,7 +66,7 @@ TEST_F(AnimatorTest, FlyCircleRunsInThePlaneAcrossItsDirection)
 TEST_F(AnimatorTest, FlyStraightStopsAtTheEndOrLoops)
 {
 	CSceneNodeAnimatorFlyStraight* once =
-		new CSceneNodeAnimatorFlyStraight(core::vector3df(0, 0, 0), core::vector3df(100, 0, 0), 1000, false, 500);
+	    new CSceneNodeAnimatorFlyStraight(core::vector3df(0, 0, 0), core::vector3df(100, 0, 0), 1000, false, 500);
 	EXPECT_EQ(at(once, 500), core::vector3df(0, 0, 0));
 	EXPECT_EQ(at(once, 750), core::vector3df(25, 0, 0));
 	EXPECT_EQ(at(once, 1500), core::vector3df(100, 0, 0));
@@ -76,7 +74,7 @@ TEST_F(AnimatorTest, FlyStraightStopsAtTheEndOrLoops)
 	once->drop();
 
 	CSceneNodeAnimatorFlyStraight* looping =
-		new CSceneNodeAnimatorFlyStraight(core::vector3df(0, 10, 0), core::vector3df(0, 30, 0), 200, true, 0);
+	    new CSceneNodeAnimatorFlyStraight(core::vector3df(0, 10, 0), core::vector3df(0, 30, 0), 200, true, 0);
 	EXPECT_EQ(at(looping, 100), core::vector3df(0, 20, 0));
 	EXPECT_EQ(at(looping, 250), core::vector3df(0, 15, 0));
 	EXPECT_EQ(looping->getType(), ESNAT_FLY_STRAIGHT);
@@ -118,15 +116,14 @@ TEST_F(AnimatorTest, SplinePointsWrittenForAnEditorReadBack)
 		std::vector<core::vector3df> points;
 		size_t readBack;
 	} cases[] = {
-		{{core::vector3df(1, 0, 0), core::vector3df(2, 0, 0)}, 2},
-		{{core::vector3df(1, 0, 0), core::vector3df(2, 0, 0), core::vector3df(3, 0, 0)}, 3},
-		// A real last point (0, 0, 0) is taken for the editor's spare one.
-		{{core::vector3df(1, 0, 0), core::vector3df(2, 0, 0), core::vector3df(0, 0, 0)}, 2},
+	    {{core::vector3df(1, 0, 0), core::vector3df(2, 0, 0)}, 2},
+	    {{core::vector3df(1, 0, 0), core::vector3df(2, 0, 0), core::vector3df(3, 0, 0)}, 3},
+	    // A real last point (0, 0, 0) is taken for the editor's spare one.
+	    {{core::vector3df(1, 0, 0), core::vector3df(2, 0, 0), core::vector3df(0, 0, 0)}, 2},
 	};
 	io::SAttributeReadWriteOptions editor;
 	editor.Flags = 2;
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		core::array<core::vector3df> points;
 		for (const core::vector3df& p : c.points)
 			points.push_back(p);
@@ -173,8 +170,7 @@ TEST_F(AnimatorTest, TextureAnimatorWithoutLoopStaysOnTheLast)
 		unsigned time;
 		unsigned texture;
 	} cases[] = {{1000, 0}, {1099, 0}, {1100, 1}, {1250, 2}, {1300, 2}, {5000, 2}};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		animator->animateNode(node, c.time);
 		EXPECT_EQ(node->getMaterial(0)->getTexture(0), textures[c.texture]) << c.time;
 	}
@@ -228,8 +224,7 @@ TEST_F(AnimatorTest, TheDefaultFactoryMakesAnimatorsByNameAndAddsThem)
 	EXPECT_STREQ(Smgr->getAnimatorTypeName(ESNAT_DELETION), "deletion");
 
 	const char* made[] = {"flyCircle", "flyStraight", "followSpline", "rotation", "texture", "deletion"};
-	for (unsigned i = 0; i < 6; ++i)
-	{
+	for (unsigned i = 0; i < 6; ++i) {
 		ISceneNodeAnimator* animator = factory->createSceneNodeAnimator(made[i], Node);
 		ASSERT_NE(animator, nullptr) << made[i];
 		EXPECT_EQ(animator->getType(), ESCENE_NODE_ANIMATOR_TYPE(i));

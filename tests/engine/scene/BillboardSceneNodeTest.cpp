@@ -21,7 +21,7 @@ protected:
 	CBillboardSceneNode* add(const core::vector3df& position, float width, float height)
 	{
 		return static_cast<CBillboardSceneNode*>(
-			Smgr->addBillboardSceneNode(nullptr, core::dimension2d<float>(width, height), position));
+		    Smgr->addBillboardSceneNode(nullptr, core::dimension2d<float>(width, height), position));
 	}
 };
 
@@ -47,8 +47,7 @@ TEST_F(BillboardSceneNodeTest, TheQuadFacesTheCameraAndRollsWithTheNode)
 	Smgr->drawAll();
 	EXPECT_EQ(std::count(Driver->Events.begin(), Driver->Events.end(), "primitives 2"), 1);
 	const video::S3DVertex* v = node->getVertices();
-	for (int i = 0; i < 4; ++i)
-	{
+	for (int i = 0; i < 4; ++i) {
 		EXPECT_FLOAT_EQ(v[i].Pos.Z, 50.0f);
 		EXPECT_EQ(v[i].Normal, core::vector3df(0, 0, -1));
 	}
@@ -96,9 +95,9 @@ TEST_F(BillboardSceneNodeTest, ATransparentMaterialSortsTheBillboardByDistance)
 
 TEST_F(BillboardSceneNodeTest, ShadeAttributesSetOnlyCornersOneAndZero)
 {
-	CBillboardSceneNode* node = static_cast<CBillboardSceneNode*>(Smgr->addBillboardSceneNode(
-		nullptr, core::dimension2d<float>(3, 5), core::vector3df(), -1, video::SColor(255, 0, 255, 0),
-		video::SColor(255, 255, 255, 0)));
+	CBillboardSceneNode* node = static_cast<CBillboardSceneNode*>(
+	    Smgr->addBillboardSceneNode(nullptr, core::dimension2d<float>(3, 5), core::vector3df(), -1,
+	                                video::SColor(255, 0, 255, 0), video::SColor(255, 255, 255, 0)));
 	io::CAttributes list;
 	node->serializeAttributes(&list);
 	EXPECT_FLOAT_EQ(list.getAttributeAsFloat("Width"), 3.0f);

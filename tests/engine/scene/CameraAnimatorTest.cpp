@@ -46,8 +46,7 @@ class CameraAnimators : public scenetest::SceneTest
 protected:
 	ICameraSceneNode* camera()
 	{
-		ICameraSceneNode* cam =
-			Smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
+		ICameraSceneNode* cam = Smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100));
 		cam->updateAbsolutePosition();
 		return cam;
 	}

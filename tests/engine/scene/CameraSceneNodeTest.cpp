@@ -36,7 +36,7 @@ public:
 struct CameraScene
 {
 	explicit CameraScene(core::dimension2d<int> size = core::dimension2d<int>(800, 480))
-		: Driver(new scenetest::RecordingDriver(size)), Smgr(new CSceneManager(Driver, nullptr, nullptr))
+	    : Driver(new scenetest::RecordingDriver(size)), Smgr(new CSceneManager(Driver, nullptr, nullptr))
 	{
 	}
 	~CameraScene()
@@ -93,7 +93,7 @@ TEST(CameraSceneNodeTest, LookingAlongTheUpVectorTiltsTheUpVector)
 {
 	CameraScene scene;
 	ICameraSceneNode* camera =
-		scene.Smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 50, 0));
+	    scene.Smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 50, 0));
 	scene.Smgr->drawAll();
 	core::matrix4 expected;
 	expected.buildCameraLookAtMatrix(core::vector3df(0, 0, 0), core::vector3df(0, 50, 0), core::vector3df(0.5f, 1, 0));
@@ -144,8 +144,7 @@ TEST(CameraSceneNodeTest, EventsGoToTheFirstAnimatorThatTakesThem)
 	EventAnimator* deaf = new EventAnimator(false, true);
 	EventAnimator* taker = new EventAnimator(true, true);
 	EventAnimator* last = new EventAnimator(true, true);
-	for (EventAnimator* a : {deaf, taker, last})
-	{
+	for (EventAnimator* a : {deaf, taker, last}) {
 		camera->addAnimator(a);
 		a->drop();
 	}

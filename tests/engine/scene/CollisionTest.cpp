@@ -32,11 +32,10 @@ SMesh* makeTriangleMesh(const std::vector<triangle3df>& triangles)
 {
 	SMeshBuffer* buffer = new SMeshBuffer();
 	for (const triangle3df& t : triangles)
-		for (const vector3df* p : {&t.CornerA, &t.CornerB, &t.CornerC})
-		{
+		for (const vector3df* p : {&t.CornerA, &t.CornerB, &t.CornerC}) {
 			buffer->Indices.push_back(static_cast<unsigned short>(buffer->Vertices.size()));
 			buffer->Vertices.push_back(
-				video::S3DVertex(*p, vector3df(0, 1, 0), video::SColor(255, 255, 255, 255), core::vector2df(0, 0)));
+			    video::S3DVertex(*p, vector3df(0, 1, 0), video::SColor(255, 255, 255, 255), core::vector2df(0, 0)));
 		}
 	buffer->recalculateBoundingBox();
 	SMesh* mesh = new SMesh();
@@ -147,13 +146,12 @@ TEST_F(CollisionTest, SegmentHitsAgreeWithIndependentReference)
 	std::vector<triangle3df> triangles(static_cast<size_t>(triangleCount));
 	for (triangle3df& t : triangles)
 		in >> t.CornerA.X >> t.CornerA.Y >> t.CornerA.Z >> t.CornerB.X >> t.CornerB.Y >> t.CornerB.Z >> t.CornerC.X >>
-			t.CornerC.Y >> t.CornerC.Z;
+		    t.CornerC.Y >> t.CornerC.Z;
 	ITriangleSelector* selector = selectorOf(triangles);
 	int segmentCount = 0;
 	in >> word >> segmentCount;
 	int hits = 0, misses = 0, passedOver = 0;
-	for (int s = 0; s < segmentCount; ++s)
-	{
+	for (int s = 0; s < segmentCount; ++s) {
 		core::line3df ray;
 		std::string result;
 		in >> ray.Start.X >> ray.Start.Y >> ray.Start.Z >> ray.End.X >> ray.End.Y >> ray.End.Z >> result;
@@ -164,8 +162,7 @@ TEST_F(CollisionTest, SegmentHitsAgreeWithIndependentReference)
 		SCOPED_TRACE("segment " + std::to_string(s));
 		if (result == "skip")
 			continue;
-		if (result == "miss")
-		{
+		if (result == "miss") {
 			EXPECT_FALSE(found);
 			++misses;
 			continue;
@@ -175,8 +172,7 @@ TEST_F(CollisionTest, SegmentHitsAgreeWithIndependentReference)
 		in >> index >> expected.X >> expected.Y >> expected.Z;
 		ASSERT_TRUE(found);
 		++hits;
-		if (hit.CornerA != triangles[static_cast<size_t>(index)].CornerC)
-		{
+		if (hit.CornerA != triangles[static_cast<size_t>(index)].CornerC) {
 			// A triangle whose corners all lie beyond the hit found so far is
 			// not tested, so a nearer hit on it can be passed over.
 			EXPECT_GT(point.getDistanceFromSQ(ray.Start), expected.getDistanceFromSQ(ray.Start));
@@ -217,14 +213,13 @@ TEST_F(CollisionTest, SegmentIgnoresHitsAtItsEndsAndKeepsTheNearer)
 TEST_F(CollisionTest, MoveThatHitsNothingEndsAtPositionPlusVelocity)
 {
 	ITriangleSelector* selector =
-		selectorOf({triangle3df(vector3df(-1, 0, -1), vector3df(-1, 0, 1), vector3df(1, 0, -1))});
+	    selectorOf({triangle3df(vector3df(-1, 0, -1), vector3df(-1, 0, 1), vector3df(1, 0, -1))});
 	const vector3df start(0.25f, 5.0f, 0.75f);
 	const vector3df velocity(3.5f, 1.25f, -0.375f);
 	triangle3df hit(vector3df(9, 9, 9), vector3df(9, 9, 9), vector3df(9, 9, 9));
 	bool falling = true;
-	const vector3df end =
-		Collision->getCollisionResultPosition(selector, start, vector3df(1, 1, 1), velocity, hit, falling, 0.0005f,
-		                                      vector3df(0, 0, 0));
+	const vector3df end = Collision->getCollisionResultPosition(selector, start, vector3df(1, 1, 1), velocity, hit,
+	                                                            falling, 0.0005f, vector3df(0, 0, 0));
 	EXPECT_EQ(end, start + velocity);
 	EXPECT_FALSE(falling);
 	EXPECT_EQ(hit.CornerA, vector3df(9, 9, 9));
@@ -235,8 +230,8 @@ TEST_F(CollisionTest, MoveThatHitsNothingEndsAtPositionPlusVelocity)
 	                                                0.0005f, vector3df(0, -1, 0)),
 	          start);
 	EXPECT_TRUE(falling);
-	EXPECT_EQ(Collision->getCollisionResultPosition(nullptr, start, vector3df(1, 1, 1), velocity, hit, falling,
-	                                                0.0005f, vector3df(0, -1, 0)),
+	EXPECT_EQ(Collision->getCollisionResultPosition(nullptr, start, vector3df(1, 1, 1), velocity, hit, falling, 0.0005f,
+	                                                vector3df(0, -1, 0)),
 	          start);
 	selector->drop();
 }
@@ -244,12 +239,12 @@ TEST_F(CollisionTest, MoveThatHitsNothingEndsAtPositionPlusVelocity)
 TEST_F(CollisionTest, GravityOnAFloorStopsOnItAndFindsGround)
 {
 	ITriangleSelector* selector =
-		selectorOf({triangle3df(vector3df(-10, 0, -10), vector3df(-10, 0, 10), vector3df(10, 0, -10))});
+	    selectorOf({triangle3df(vector3df(-10, 0, -10), vector3df(-10, 0, 10), vector3df(10, 0, -10))});
 	triangle3df hit;
 	bool falling = true;
-	const vector3df end = Collision->getCollisionResultPosition(
-		selector, vector3df(-2, 1.5f, -2), vector3df(1, 1, 1), vector3df(0, 0, 0), hit, falling, 0.0005f,
-		vector3df(0, -3, 0));
+	const vector3df end =
+	    Collision->getCollisionResultPosition(selector, vector3df(-2, 1.5f, -2), vector3df(1, 1, 1), vector3df(0, 0, 0),
+	                                          hit, falling, 0.0005f, vector3df(0, -3, 0));
 	EXPECT_FALSE(falling);
 	EXPECT_NEAR(end.Y, 1.0f, 2e-3f);
 	EXPECT_GE(end.Y, 1.0f);
@@ -260,14 +255,13 @@ TEST_F(CollisionTest, GravityOnAFloorStopsOnItAndFindsGround)
 TEST_F(CollisionTest, AnimatorSlidesANodeDownASlopeUnderGravity)
 {
 	// A slope falling towards +x by 1 in 2.
-	ITriangleSelector* slope = selectorOf({triangle3df(vector3df(-50, 25, -50), vector3df(-50, 25, 50),
-	                                                   vector3df(50, -25, -50)),
-	                                       triangle3df(vector3df(50, -25, -50), vector3df(-50, 25, 50),
-	                                                   vector3df(50, -25, 50))});
+	ITriangleSelector* slope =
+	    selectorOf({triangle3df(vector3df(-50, 25, -50), vector3df(-50, 25, 50), vector3df(50, -25, -50)),
+	                triangle3df(vector3df(50, -25, -50), vector3df(-50, 25, 50), vector3df(50, -25, 50))});
 	ISceneNode* node = Smgr->addEmptySceneNode();
 	node->setPosition(vector3df(0, 3, 0));
 	ISceneNodeAnimator* animator = Smgr->createCollisionResponseAnimator(
-		slope, node, vector3df(1, 1, 1), vector3df(0, -10, 0), vector3df(0, 0, 0), 0.0005f);
+	    slope, node, vector3df(1, 1, 1), vector3df(0, -10, 0), vector3df(0, 0, 0), 0.0005f);
 	ASSERT_NE(animator, nullptr);
 	auto* response = static_cast<CSceneNodeAnimatorCollisionResponse*>(animator);
 	EXPECT_EQ(response->getGravity(), vector3df(0, -0.01f, 0));
@@ -276,8 +270,7 @@ TEST_F(CollisionTest, AnimatorSlidesANodeDownASlopeUnderGravity)
 	float lastX = 0.0f;
 	bool everFell = false;
 	bool landed = false;
-	for (unsigned t = 10; t <= 3000; t += 10)
-	{
+	for (unsigned t = 10; t <= 3000; t += 10) {
 		animator->animateNode(node, t);
 		const vector3df p = node->getPosition();
 		const float heightAbove = (p.Y - (-0.5f * p.X)) / std::sqrt(1.25f);
@@ -314,7 +307,7 @@ TEST_F(CollisionTest, ScreenPointOfTheCameraTargetIsTheViewportCentre)
 	EXPECT_EQ(behind.Y, -10000);
 	// Far to the side, almost in the camera's plane: clamped, not overflowed.
 	const core::position2d<int> edge =
-		Collision->getScreenCoordinatesFrom3DPosition(vector3df(1e6f, -1e6f, 0.001f), camera);
+	    Collision->getScreenCoordinatesFrom3DPosition(vector3df(1e6f, -1e6f, 0.001f), camera);
 	EXPECT_GT(std::abs(edge.X), 1000000);
 	EXPECT_GT(std::abs(edge.Y), 1000000);
 
@@ -356,8 +349,7 @@ double pointTriangleDistance(const vector3df& pf, const triangle3df& t)
 		q = add(a, mul(ac, d2 / (d2 - d6)));
 	else if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
 		q = add(b, mul(sub(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
-	else
-	{
+	else {
 		const double k = 1.0 / (va + vb + vc);
 		q = add(a, add(mul(ab, vb * k), mul(ac, vc * k)));
 	}
@@ -371,9 +363,9 @@ double clearance(const vector3df& centre, const vector3df& radius, const std::ve
 {
 	double nearest = 1e30;
 	for (const triangle3df& t : world)
-		nearest = std::min(nearest, pointTriangleDistance(centre / radius, triangle3df(t.CornerA / radius,
-		                                                                              t.CornerB / radius,
-		                                                                              t.CornerC / radius)));
+		nearest =
+		    std::min(nearest, pointTriangleDistance(centre / radius, triangle3df(t.CornerA / radius, t.CornerB / radius,
+		                                                                         t.CornerC / radius)));
 	return nearest;
 }
 
@@ -381,8 +373,7 @@ double clearance(const vector3df& centre, const vector3df& radius, const std::ve
 // given point: the side from which it blocks.
 std::vector<triangle3df> facing(std::vector<triangle3df> triangles, const vector3df& towards)
 {
-	for (triangle3df& t : triangles)
-	{
+	for (triangle3df& t : triangles) {
 		const core::plane3df plane(t.CornerC, t.CornerB, t.CornerA);
 		if (plane.getDistanceTo(towards) < 0.0f)
 			t = triangle3df(t.CornerC, t.CornerB, t.CornerA);
@@ -405,19 +396,18 @@ TEST_F(CollisionTest, SidewaysMovesStopAtAWallAndSlideAlongIt)
 		vector3df expected;
 	};
 	const Case cases[] = {
-		{vector3df(8, 0, 0), vector3df(1, 1, 1), vector3df(4, 0, 0)},
-		{vector3df(8, 3, 0), vector3df(1, 1, 1), vector3df(4, 3, 0)},
-		{vector3df(8, 0, -2), vector3df(2, 1, 1), vector3df(3, 0, -2)},
-		{vector3df(30, 6, 6), vector3df(0.5f, 3, 3), vector3df(4.5f, 6, 6)},
+	    {vector3df(8, 0, 0), vector3df(1, 1, 1), vector3df(4, 0, 0)},
+	    {vector3df(8, 3, 0), vector3df(1, 1, 1), vector3df(4, 3, 0)},
+	    {vector3df(8, 0, -2), vector3df(2, 1, 1), vector3df(3, 0, -2)},
+	    {vector3df(30, 6, 6), vector3df(0.5f, 3, 3), vector3df(4.5f, 6, 6)},
 	};
 	ITriangleSelector* wall = selectorOf(facing(wallAtX5(), vector3df(0, 0, 0)));
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		SCOPED_TRACE(c.velocity.X);
 		triangle3df hit;
 		bool falling = true;
-		const vector3df end = Collision->getCollisionResultPosition(wall, vector3df(0, 0, 0), c.radius, c.velocity,
-		                                                            hit, falling, 0.0005f, vector3df(0, 0, 0));
+		const vector3df end = Collision->getCollisionResultPosition(wall, vector3df(0, 0, 0), c.radius, c.velocity, hit,
+		                                                            falling, 0.0005f, vector3df(0, 0, 0));
 		expectNear(end, c.expected, 2e-3f);
 		EXPECT_LE(end.X, c.expected.X);
 		EXPECT_FALSE(falling);
@@ -442,8 +432,8 @@ TEST_F(CollisionTest, SidewaysMovesStopAtAWallAndSlideAlongIt)
 	for (const vector3df& d : {vector3df(1, 0, 0), vector3df(-1, 0, 0), vector3df(0, 1, 0), vector3df(0, -1, 0),
 	                           vector3df(0, 0, 1), vector3df(0, 0, -1)})
 	{
-		const vector3df end = Collision->getCollisionResultPosition(box, d * -20.0f, vector3df(1, 1, 1), d * 30.0f,
-		                                                            hit, falling, 0.0005f, vector3df(0, 0, 0));
+		const vector3df end = Collision->getCollisionResultPosition(box, d * -20.0f, vector3df(1, 1, 1), d * 30.0f, hit,
+		                                                            falling, 0.0005f, vector3df(0, 0, 0));
 		expectNear(end, d * -6.0f, 2e-3f);
 	}
 	box->drop();
@@ -457,8 +447,7 @@ TEST_F(CollisionTest, SlidingKeepsTheEllipsoidClearOfEveryTriangle)
 	std::uniform_real_distribution<float> u(-1.0f, 1.0f);
 	auto positive = [&](float low, float spread) { return low + spread * std::fabs(u(rng)); };
 	int hits = 0;
-	for (int room = 0; room < 60; ++room)
-	{
+	for (int room = 0; room < 60; ++room) {
 		const vector3df half(positive(4, 10), positive(4, 10), positive(4, 10));
 		const vector3df radius(positive(0.5f, 2), positive(0.5f, 2), positive(0.5f, 2));
 		vector3df e[8];
@@ -469,16 +458,14 @@ TEST_F(CollisionTest, SlidingKeepsTheEllipsoidClearOfEveryTriangle)
 			tilt.transformVect(v);
 		const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
 		std::vector<triangle3df> walls;
-		for (const auto& q : quads)
-		{
+		for (const auto& q : quads) {
 			walls.push_back(triangle3df(e[q[0]], e[q[1]], e[q[2]]));
 			walls.push_back(triangle3df(e[q[0]], e[q[2]], e[q[3]]));
 		}
 		walls = facing(walls, vector3df(0, 0, 0));
 		ITriangleSelector* selector = selectorOf(walls);
 		vector3df position(0, 0, 0);
-		for (int step = 0; step < 40; ++step)
-		{
+		for (int step = 0; step < 40; ++step) {
 			const vector3df velocity = vector3df(u(rng), u(rng), u(rng)) * 25.0f;
 			const vector3df gravity = step % 3 == 0 ? vector3df(u(rng), u(rng), u(rng)) * 5.0f : vector3df(0, 0, 0);
 			triangle3df hit(vector3df(1e9f, 0, 0), vector3df(), vector3df());
@@ -486,8 +473,8 @@ TEST_F(CollisionTest, SlidingKeepsTheEllipsoidClearOfEveryTriangle)
 			const vector3df end = Collision->getCollisionResultPosition(selector, position, radius, velocity, hit,
 			                                                            falling, 0.0005f, gravity);
 			ASSERT_GE(clearance(end, radius, walls), 1.0 - 1e-3)
-				<< "room " << room << " step " << step << " from " << position.X << " " << position.Y << " "
-				<< position.Z << " by " << velocity.X << " " << velocity.Y << " " << velocity.Z;
+			    << "room " << room << " step " << step << " from " << position.X << " " << position.Y << " "
+			    << position.Z << " by " << velocity.X << " " << velocity.Y << " " << velocity.Z;
 			hits += hit.CornerA.X != 1e9f;
 			position = end;
 		}
@@ -505,11 +492,10 @@ TEST_F(CollisionTest, CameraPulledBehindAWallStaysInFrontAndKeepsItsView)
 	std::vector<triangle3df> walls = allTriangles(box);
 	ICameraSceneNode* camera = Smgr->addCameraSceneNode(nullptr, vector3df(3, 1, -40), vector3df(3, 1, 100));
 	const vector3df radius(2, 2, 2);
-	ISceneNodeAnimator* animator = Smgr->createCollisionResponseAnimator(box, camera, radius, vector3df(0, 0, 0),
-	                                                                     vector3df(0, 0, 0), 0.0005f);
+	ISceneNodeAnimator* animator =
+	    Smgr->createCollisionResponseAnimator(box, camera, radius, vector3df(0, 0, 0), vector3df(0, 0, 0), 0.0005f);
 	animator->animateNode(camera, 0);
-	for (unsigned frame = 1; frame <= 60; ++frame)
-	{
+	for (unsigned frame = 1; frame <= 60; ++frame) {
 		// The chase pulls the camera and its target 1.5 units a frame towards the far side.
 		const vector3df pull(0.1f, 0, 1.5f);
 		camera->setPosition(camera->getPosition() + pull);

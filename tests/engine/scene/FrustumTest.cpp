@@ -18,15 +18,14 @@ TEST(FrustumTest, AnIdentityMatrixGivesTheUnitVolumeWithOutwardNormals)
 		core::vector3df normal;
 		float d;
 	} expected[] = {
-		{SViewFrustum::VF_FAR_PLANE, core::vector3df(0, 0, 1), -1},
-		{SViewFrustum::VF_NEAR_PLANE, core::vector3df(0, 0, -1), 0},
-		{SViewFrustum::VF_LEFT_PLANE, core::vector3df(-1, 0, 0), -1},
-		{SViewFrustum::VF_RIGHT_PLANE, core::vector3df(1, 0, 0), -1},
-		{SViewFrustum::VF_BOTTOM_PLANE, core::vector3df(0, -1, 0), -1},
-		{SViewFrustum::VF_TOP_PLANE, core::vector3df(0, 1, 0), -1},
+	    {SViewFrustum::VF_FAR_PLANE, core::vector3df(0, 0, 1), -1},
+	    {SViewFrustum::VF_NEAR_PLANE, core::vector3df(0, 0, -1), 0},
+	    {SViewFrustum::VF_LEFT_PLANE, core::vector3df(-1, 0, 0), -1},
+	    {SViewFrustum::VF_RIGHT_PLANE, core::vector3df(1, 0, 0), -1},
+	    {SViewFrustum::VF_BOTTOM_PLANE, core::vector3df(0, -1, 0), -1},
+	    {SViewFrustum::VF_TOP_PLANE, core::vector3df(0, 1, 0), -1},
 	};
-	for (const auto& e : expected)
-	{
+	for (const auto& e : expected) {
 		SCOPED_TRACE(e.plane);
 		EXPECT_EQ(f.planes[e.plane].Normal, e.normal);
 		EXPECT_FLOAT_EQ(f.planes[e.plane].D, e.d);
@@ -46,15 +45,14 @@ TEST(FrustumTest, BoxesAgainstPlanesAndTheVolume)
 		bool nearPlane;
 		bool intersects;
 	} cases[] = {
-		{"inside", core::aabbox3df(-0.5f, -0.5f, 0.2f, 0.5f, 0.5f, 0.8f), true, true},
-		{"behind the near plane", core::aabbox3df(-0.5f, -0.5f, -2, 0.5f, 0.5f, -1), false, false},
-		{"straddling the near plane", core::aabbox3df(-0.5f, -0.5f, -1, 0.5f, 0.5f, 1), true, true},
-		{"touching the near plane", core::aabbox3df(-0.5f, -0.5f, -1, 0.5f, 0.5f, 0), true, true},
-		{"beyond the far plane", core::aabbox3df(-0.5f, -0.5f, 1.5f, 0.5f, 0.5f, 2), true, false},
-		{"beside the volume", core::aabbox3df(3, 3, 0.2f, 4, 4, 0.8f), true, false},
+	    {"inside", core::aabbox3df(-0.5f, -0.5f, 0.2f, 0.5f, 0.5f, 0.8f), true, true},
+	    {"behind the near plane", core::aabbox3df(-0.5f, -0.5f, -2, 0.5f, 0.5f, -1), false, false},
+	    {"straddling the near plane", core::aabbox3df(-0.5f, -0.5f, -1, 0.5f, 0.5f, 1), true, true},
+	    {"touching the near plane", core::aabbox3df(-0.5f, -0.5f, -1, 0.5f, 0.5f, 0), true, true},
+	    {"beyond the far plane", core::aabbox3df(-0.5f, -0.5f, 1.5f, 0.5f, 0.5f, 2), true, false},
+	    {"beside the volume", core::aabbox3df(3, 3, 0.2f, 4, 4, 0.8f), true, false},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
 		EXPECT_EQ(f.testPlane(SViewFrustum::VF_NEAR_PLANE, c.box), c.nearPlane);
 		EXPECT_EQ(f.intersects(c.box), c.intersects);

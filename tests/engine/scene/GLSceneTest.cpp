@@ -41,8 +41,8 @@ protected:
 		       video::EMT_SOLID);
 	}
 
-	void addBox(const core::vector3df& min, const core::vector3df& max, SColor colour,
-	            const core::vector3df& position, unsigned materialType)
+	void addBox(const core::vector3df& min, const core::vector3df& max, SColor colour, const core::vector3df& position,
+	            unsigned materialType)
 	{
 		scene::SMeshBuffer* buffer = scenetest::makeBoxBuffer(min, max, colour, materialType);
 		// Either winding shows: only the depth test decides what is in front.

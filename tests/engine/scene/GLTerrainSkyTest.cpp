@@ -18,10 +18,7 @@ namespace
 using namespace engine;
 using video::SColor;
 
-std::string contentPath(const std::string& name)
-{
-	return std::string(VYRE_TERRAIN_CONTENT) + "/" + name;
-}
+std::string contentPath(const std::string& name) { return std::string(VYRE_TERRAIN_CONTENT) + "/" + name; }
 
 class GLTerrainSky : public videotest::GLDriverTest
 {
@@ -58,8 +55,8 @@ protected:
 	scene::ITerrainSceneNode* addTerrain()
 	{
 		scene::ITerrainSceneNode* terrain = Smgr->addTerrainSceneNode(
-			"heightmap.png", nullptr, -1, core::vector3df(-512, -20, -512), core::vector3df(0, 0, 0),
-			core::vector3df(4, 0.5f, 4), SColor(255, 255, 255, 255), 5, 17, 0, false);
+		    "heightmap.png", nullptr, -1, core::vector3df(-512, -20, -512), core::vector3df(0, 0, 0),
+		    core::vector3df(4, 0.5f, 4), SColor(255, 255, 255, 255), 5, 17, 0, false);
 		if (terrain)
 			terrain->setMaterialFlag(video::EMF_LIGHTING, false);
 		return terrain;
@@ -83,7 +80,7 @@ TEST_F(GLTerrainSky, SkyBoxShowsTheFaceInFrontOfTheCamera)
 	build();
 	addSky();
 	scene::ICameraSceneNode* camera =
-		Smgr->addCameraSceneNode(nullptr, core::vector3df(100, 5, 100), core::vector3df(100, 5, 200));
+	    Smgr->addCameraSceneNode(nullptr, core::vector3df(100, 5, 100), core::vector3df(100, 5, 200));
 	frame();
 	// Looking along +Z: the back face, magenta, fills the screen however far the camera went.
 	Frame f = readFrame();
@@ -129,8 +126,7 @@ TEST_F(GLTerrainSky, HeightQueryAgreesWithAnIndependentReading)
 	std::ifstream in(contentPath("heights.txt"));
 	std::string line;
 	int checked = 0;
-	while (std::getline(in, line))
-	{
+	while (std::getline(in, line)) {
 		std::istringstream fields(line);
 		float x = 0, z = 0, expected = 0;
 		fields >> x >> z >> expected;

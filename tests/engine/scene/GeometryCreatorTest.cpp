@@ -39,34 +39,32 @@ const video::SColor Blue(255, 0, 0, 255);
 TEST(GeometryCreator, CountsOfEachShape)
 {
 	const MeshCounts cases[] = {
-		{"sphere 1x1 becomes 2x2", [] { return CGeometryCreator::createSphereMesh(1.0f, 1, 1); }, 1, 8, 24},
-		{"sphere 16x8", [] { return CGeometryCreator::createSphereMesh(5.0f, 16, 8); }, 1, 17 * 8 + 2, 16 * 8 * 6},
-		{"sphere 200x200 cut to 200x163", [] { return CGeometryCreator::createSphereMesh(1.0f, 200, 200); }, 1,
-		 201 * 163 + 2, 200 * 163 * 6},
-		{"sphere 3000x20 cut in x", [] { return CGeometryCreator::createSphereMesh(1.0f, 3000, 20); }, 1,
-		 (32767 / 20 - 1 + 1) * 20 + 2, (32767 / 20 - 1) * 20 * 6},
-		{"cone 4", [] { return CGeometryCreator::createConeMesh(1.0f, 2.0f, 4, Red, Blue); }, 1, 10, 48},
-		{"cylinder 8 open", [] { return CGeometryCreator::createCylinderMesh(1.0f, 2.0f, 8, Red, false); }, 1, 33,
-		 144},
-		{"cylinder 8 closed", [] { return CGeometryCreator::createCylinderMesh(1.0f, 2.0f, 8, Red, true); }, 1, 34,
-		 192},
-		{"arrow", [] { return CGeometryCreator::createArrowMesh(4, 8, 1.0f, 0.6f, 0.05f, 0.3f, Red, Blue); }, 2,
-		 4 * 4 + 1, (16 + 8) * 3},
-		{"hill plane 3x2", [] {
-			 return CGeometryCreator::createHillPlaneMesh(core::dimension2d<float>(1, 1),
-			                                              core::dimension2d<unsigned>(3, 2), nullptr, 0.0f,
-			                                              core::dimension2d<float>(0, 0),
-			                                              core::dimension2d<float>(1, 1));
-		 }, 1, 4 * 3, 3 * 2 * 6},
+	    {"sphere 1x1 becomes 2x2", [] { return CGeometryCreator::createSphereMesh(1.0f, 1, 1); }, 1, 8, 24},
+	    {"sphere 16x8", [] { return CGeometryCreator::createSphereMesh(5.0f, 16, 8); }, 1, 17 * 8 + 2, 16 * 8 * 6},
+	    {"sphere 200x200 cut to 200x163", [] { return CGeometryCreator::createSphereMesh(1.0f, 200, 200); }, 1,
+	     201 * 163 + 2, 200 * 163 * 6},
+	    {"sphere 3000x20 cut in x", [] { return CGeometryCreator::createSphereMesh(1.0f, 3000, 20); }, 1,
+	     (32767 / 20 - 1 + 1) * 20 + 2, (32767 / 20 - 1) * 20 * 6},
+	    {"cone 4", [] { return CGeometryCreator::createConeMesh(1.0f, 2.0f, 4, Red, Blue); }, 1, 10, 48},
+	    {"cylinder 8 open", [] { return CGeometryCreator::createCylinderMesh(1.0f, 2.0f, 8, Red, false); }, 1, 33, 144},
+	    {"cylinder 8 closed", [] { return CGeometryCreator::createCylinderMesh(1.0f, 2.0f, 8, Red, true); }, 1, 34,
+	     192},
+	    {"arrow", [] { return CGeometryCreator::createArrowMesh(4, 8, 1.0f, 0.6f, 0.05f, 0.3f, Red, Blue); }, 2,
+	     4 * 4 + 1, (16 + 8) * 3},
+	    {"hill plane 3x2",
+	     [] {
+		     return CGeometryCreator::createHillPlaneMesh(
+		         core::dimension2d<float>(1, 1), core::dimension2d<unsigned>(3, 2), nullptr, 0.0f,
+		         core::dimension2d<float>(0, 0), core::dimension2d<float>(1, 1));
+	     },
+	     1, 4 * 3, 3 * 2 * 6},
 	};
-	for (const MeshCounts& c : cases)
-	{
+	for (const MeshCounts& c : cases) {
 		SCOPED_TRACE(c.what);
 		IMesh* mesh = c.make();
 		ASSERT_NE(mesh, nullptr);
 		ASSERT_EQ(mesh->getMeshBufferCount(), c.buffers);
-		for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-		{
+		for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 			const IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 			EXPECT_EQ(buffer->getIndexCount() % 3, 0u);
 			EXPECT_LT(maxIndex(buffer), buffer->getVertexCount());
@@ -82,30 +80,31 @@ TEST(GeometryCreator, CountsOfEachShape)
 TEST(GeometryCreator, OversizedRequestsAreCutToWhat16BitIndicesReach)
 {
 	const MeshCounts cases[] = {
-		{"sphere 65536x65536 cut to 16382x2", [] { return CGeometryCreator::createSphereMesh(1.0f, 65536, 65536); }, 1,
-		 16383 * 2 + 2, 16382 * 2 * 6},
-		{"sphere 40000x30000 cut to 2x10922", [] { return CGeometryCreator::createSphereMesh(1.0f, 40000, 30000); }, 1,
-		 3 * 10922 + 2, 2 * 10922 * 6},
-		{"hill plane 300x300 cut to 255x255", [] {
-			 return CGeometryCreator::createHillPlaneMesh(core::dimension2d<float>(1, 1),
-			                                              core::dimension2d<unsigned>(300, 300), nullptr, 2.0f,
-			                                              core::dimension2d<float>(3, 3),
-			                                              core::dimension2d<float>(1, 1));
-		 }, 1, 256 * 256, 255 * 255 * 6},
-		{"hill plane 100000x3 cut to 16383x3", [] {
-			 return CGeometryCreator::createHillPlaneMesh(core::dimension2d<float>(1, 1),
-			                                              core::dimension2d<unsigned>(100000, 3), nullptr, 0.0f,
-			                                              core::dimension2d<float>(1, 1),
-			                                              core::dimension2d<float>(1, 1));
-		 }, 1, 16384 * 4, 16383 * 3 * 6},
-		{"cylinder 20000 cut to 16383",
-		 [] { return CGeometryCreator::createCylinderMesh(1.0f, 2.0f, 20000, Red, true); }, 1, 4 * 16383 + 2,
-		 2 * 4 * 16383 * 3},
-		{"cone 40000 cut to 32767", [] { return CGeometryCreator::createConeMesh(1.0f, 2.0f, 40000, Red, Blue); }, 1,
-		 2 * 32767 + 2, 2 * 2 * 32767 * 3},
+	    {"sphere 65536x65536 cut to 16382x2", [] { return CGeometryCreator::createSphereMesh(1.0f, 65536, 65536); }, 1,
+	     16383 * 2 + 2, 16382 * 2 * 6},
+	    {"sphere 40000x30000 cut to 2x10922", [] { return CGeometryCreator::createSphereMesh(1.0f, 40000, 30000); }, 1,
+	     3 * 10922 + 2, 2 * 10922 * 6},
+	    {"hill plane 300x300 cut to 255x255",
+	     [] {
+		     return CGeometryCreator::createHillPlaneMesh(
+		         core::dimension2d<float>(1, 1), core::dimension2d<unsigned>(300, 300), nullptr, 2.0f,
+		         core::dimension2d<float>(3, 3), core::dimension2d<float>(1, 1));
+	     },
+	     1, 256 * 256, 255 * 255 * 6},
+	    {"hill plane 100000x3 cut to 16383x3",
+	     [] {
+		     return CGeometryCreator::createHillPlaneMesh(
+		         core::dimension2d<float>(1, 1), core::dimension2d<unsigned>(100000, 3), nullptr, 0.0f,
+		         core::dimension2d<float>(1, 1), core::dimension2d<float>(1, 1));
+	     },
+	     1, 16384 * 4, 16383 * 3 * 6},
+	    {"cylinder 20000 cut to 16383",
+	     [] { return CGeometryCreator::createCylinderMesh(1.0f, 2.0f, 20000, Red, true); }, 1, 4 * 16383 + 2,
+	     2 * 4 * 16383 * 3},
+	    {"cone 40000 cut to 32767", [] { return CGeometryCreator::createConeMesh(1.0f, 2.0f, 40000, Red, Blue); }, 1,
+	     2 * 32767 + 2, 2 * 2 * 32767 * 3},
 	};
-	for (const MeshCounts& c : cases)
-	{
+	for (const MeshCounts& c : cases) {
 		SCOPED_TRACE(c.what);
 		scenetest::ScopedLog log;
 		IMesh* mesh = c.make();
@@ -120,9 +119,9 @@ TEST(GeometryCreator, OversizedRequestsAreCutToWhat16BitIndicesReach)
 	}
 
 	// The cut plane keeps its extent in fewer, larger tiles.
-	IMesh* plane = CGeometryCreator::createHillPlaneMesh(core::dimension2d<float>(2, 1),
-	                                                     core::dimension2d<unsigned>(300, 600), nullptr, 0.0f,
-	                                                     core::dimension2d<float>(1, 1), core::dimension2d<float>(1, 1));
+	IMesh* plane = CGeometryCreator::createHillPlaneMesh(
+	    core::dimension2d<float>(2, 1), core::dimension2d<unsigned>(300, 600), nullptr, 0.0f,
+	    core::dimension2d<float>(1, 1), core::dimension2d<float>(1, 1));
 	EXPECT_FLOAT_EQ(plane->getBoundingBox().MinCorner.X, -300.0f);
 	EXPECT_FLOAT_EQ(plane->getBoundingBox().MaxCorner.X, 300.0f);
 	EXPECT_FLOAT_EQ(plane->getBoundingBox().MinCorner.Z, -300.0f);
@@ -146,8 +145,7 @@ TEST(GeometryCreator, ZeroTessellationStillMakesValidIndices)
 {
 	IMesh* cone = CGeometryCreator::createConeMesh(1.0f, 1.0f, 0, Red, Blue);
 	IMesh* cylinder = CGeometryCreator::createCylinderMesh(1.0f, 1.0f, 0, Red, true);
-	for (IMesh* mesh : {cone, cylinder})
-	{
+	for (IMesh* mesh : {cone, cylinder}) {
 		const IMeshBuffer* buffer = mesh->getMeshBuffer(0);
 		EXPECT_GT(buffer->getIndexCount(), 0u);
 		EXPECT_LT(maxIndex(buffer), buffer->getVertexCount());
@@ -161,8 +159,7 @@ TEST(GeometryCreator, FlatHillPlaneNormalsPointDown)
 	                                                    core::dimension2d<unsigned>(4, 4), nullptr, 0.0f,
 	                                                    core::dimension2d<float>(1, 1), core::dimension2d<float>(2, 2));
 	const IMeshBuffer* buffer = mesh->getMeshBuffer(0);
-	for (unsigned i = 0; i < buffer->getVertexCount(); ++i)
-	{
+	for (unsigned i = 0; i < buffer->getVertexCount(); ++i) {
 		EXPECT_FLOAT_EQ(buffer->getPosition(i).Y, 0.0f);
 		EXPECT_TRUE(buffer->getNormal(i).equals(core::vector3df(0, -1, 0))) << i;
 	}
@@ -220,8 +217,8 @@ TEST_F(GeometryTerrain, BlocksShareABorderUnlessDebugBordersAreOn)
 	EXPECT_FLOAT_EQ(shared->getMeshBuffer(0)->getPosition(5).Y, float((10 + 10) / 3));
 	shared->drop();
 
-	IMesh* debug = CGeometryCreator::createTerrainMesh(texture, heights, core::dimension2d<float>(1, 1), 255.0f,
-	                                                   Driver, core::dimension2d<int>(4, 4), true);
+	IMesh* debug = CGeometryCreator::createTerrainMesh(texture, heights, core::dimension2d<float>(1, 1), 255.0f, Driver,
+	                                                   core::dimension2d<int>(4, 4), true);
 	EXPECT_EQ(debug->getMeshBufferCount(), 9u);
 	debug->drop();
 
@@ -261,9 +258,9 @@ TEST_F(GeometryTerrain, GeneratedMeshesAreCachedByName)
 	IAnimatedMesh* arrow = Smgr->addArrowMesh("arrow", Red, Blue, 4, 8, 1.0f, 0.6f, 0.05f, 0.3f);
 	ASSERT_NE(arrow, nullptr);
 	EXPECT_EQ(arrow->getMesh(0)->getMeshBufferCount(), 2u);
-	IAnimatedMesh* plane = Smgr->addHillPlaneMesh("plane", core::dimension2d<float>(1, 1),
-	                                              core::dimension2d<int>(2, 2), nullptr, 0.0f,
-	                                              core::dimension2d<float>(1, 1), core::dimension2d<float>(1, 1));
+	IAnimatedMesh* plane =
+	    Smgr->addHillPlaneMesh("plane", core::dimension2d<float>(1, 1), core::dimension2d<int>(2, 2), nullptr, 0.0f,
+	                           core::dimension2d<float>(1, 1), core::dimension2d<float>(1, 1));
 	ASSERT_NE(plane, nullptr);
 	EXPECT_EQ(plane->getMesh(0)->getMeshBuffer(0)->getVertexCount(), 9u);
 }

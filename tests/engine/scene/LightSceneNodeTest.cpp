@@ -38,8 +38,7 @@ TEST_F(LightSceneNodeTest, PointLightsReachHalfTheirSquaredRadius)
 		float radius;
 		float half;
 	} cases[] = {{10, 50}, {1, 0.5f}};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		ILightSceneNode* light = Smgr->addLightSceneNode(nullptr, core::vector3df(3, 0, 0), video::SColorf(), c.radius);
 		EXPECT_EQ(light->getBoundingBox(), core::aabbox3df(-c.half, -c.half, -c.half, c.half, c.half, c.half));
 		EXPECT_EQ(light->getAutomaticCulling(), EAC_BOX);
@@ -51,7 +50,7 @@ TEST_F(LightSceneNodeTest, DirectionalLightsShineAlongTheTurnedZAxisAndAreNeverC
 	ISceneNode* pivot = Smgr->addEmptySceneNode();
 	pivot->setRotation(core::quaternion(core::PI / 2, 0.0f, 0.0f));
 	CLightSceneNode* light =
-		static_cast<CLightSceneNode*>(Smgr->addLightSceneNode(pivot, core::vector3df(0, 0, 0), video::SColorf(), 10));
+	    static_cast<CLightSceneNode*>(Smgr->addLightSceneNode(pivot, core::vector3df(0, 0, 0), video::SColorf(), 10));
 	video::SLight data = light->getLightData();
 	data.Type = video::ELT_DIRECTIONAL;
 	light->setLightData(data);
@@ -135,7 +134,7 @@ TEST_F(LightSceneNodeTest, CloneJoinsTheParentThatHoldsIt)
 {
 	ISceneNode* parent = Smgr->addEmptySceneNode();
 	CLightSceneNode* light =
-		static_cast<CLightSceneNode*>(Smgr->addLightSceneNode(parent, core::vector3df(1, 2, 3), video::SColorf(), 40));
+	    static_cast<CLightSceneNode*>(Smgr->addLightSceneNode(parent, core::vector3df(1, 2, 3), video::SColorf(), 40));
 	light->setName("lamp");
 	ISceneNode* copy = light->clone(nullptr, nullptr);
 	ASSERT_NE(copy, nullptr);

@@ -115,15 +115,14 @@ TEST(MeshBufferTest, TextureLayersReadAndWriteTheirOwnCoordinates)
 		IMeshBuffer* buffer;
 		bool second;
 	} kinds[] = {
-		{"standard", plain(new SMeshBuffer()), false},
-		{"two coordinates", plain(new SMeshBufferLightMap()), true},
-		{"tangents", plain(new SMeshBufferTangents()), false},
-		{"dynamic standard", dynamic(video::EVT_STANDARD), false},
-		{"dynamic two coordinates", dynamic(video::EVT_2TCOORDS), true},
-		{"dynamic tangents", dynamic(video::EVT_TANGENTS), false},
+	    {"standard", plain(new SMeshBuffer()), false},
+	    {"two coordinates", plain(new SMeshBufferLightMap()), true},
+	    {"tangents", plain(new SMeshBufferTangents()), false},
+	    {"dynamic standard", dynamic(video::EVT_STANDARD), false},
+	    {"dynamic two coordinates", dynamic(video::EVT_2TCOORDS), true},
+	    {"dynamic tangents", dynamic(video::EVT_TANGENTS), false},
 	};
-	for (const auto& k : kinds)
-	{
+	for (const auto& k : kinds) {
 		SCOPED_TRACE(k.kind);
 		const IMeshBuffer* reader = k.buffer;
 		const struct
@@ -131,9 +130,8 @@ TEST(MeshBufferTest, TextureLayersReadAndWriteTheirOwnCoordinates)
 			unsigned layer;
 			core::vector2df coords;
 		} cases[] = {
-			{1, {1, 2}}, {2, k.second ? core::vector2df(3, 4) : core::vector2df(0, 0)}, {0, {0, 0}}, {3, {0, 0}}};
-		for (const auto& c : cases)
-		{
+		    {1, {1, 2}}, {2, k.second ? core::vector2df(3, 4) : core::vector2df(0, 0)}, {0, {0, 0}}, {3, {0, 0}}};
+		for (const auto& c : cases) {
 			SCOPED_TRACE(testing::Message() << "layer " << c.layer);
 			EXPECT_EQ(reader->getTCoords(1, c.layer), c.coords);
 			EXPECT_EQ(k.buffer->getTCoords(1, c.layer), c.coords);
@@ -249,8 +247,7 @@ TEST(MeshBufferTest, TheMeshCacheFindsNamesInAnyCaseInSignedCharacterOrder)
 	CMeshCache* cache = new CMeshCache();
 	SAnimatedMesh* meshes[5];
 	const char* names[5] = {"abd", "B", "abcd", "a", "Models/Jet.BDAE"};
-	for (int i = 0; i < 5; ++i)
-	{
+	for (int i = 0; i < 5; ++i) {
 		meshes[i] = new SAnimatedMesh();
 		cache->addMesh(names[i], meshes[i]);
 	}

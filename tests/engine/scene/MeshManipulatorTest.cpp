@@ -80,9 +80,9 @@ TEST_F(MeshManipulatorTest, WeldingHonoursToleranceAndEveryAttribute)
 	SMeshBuffer* buffer = new SMeshBuffer();
 	const video::SColor white(255, 255, 255, 255);
 	buffer->Vertices.push_back(video::S3DVertex(0, 0, 0, 0, 1, 0, white, 0, 0));
-	buffer->Vertices.push_back(video::S3DVertex(0.01f, 0, 0, 0, 1, 0, white, 0, 0));           // near position
+	buffer->Vertices.push_back(video::S3DVertex(0.01f, 0, 0, 0, 1, 0, white, 0, 0));                   // near position
 	buffer->Vertices.push_back(video::S3DVertex(0, 0, 0, 0, 1, 0, video::SColor(255, 0, 0, 0), 0, 0)); // colour
-	buffer->Vertices.push_back(video::S3DVertex(0, 0, 0, 0, 1, 0, white, 0.5f, 0));            // texture
+	buffer->Vertices.push_back(video::S3DVertex(0, 0, 0, 0, 1, 0, white, 0.5f, 0));                    // texture
 	for (unsigned short i : {0, 1, 2, 1, 2, 3})
 		buffer->Indices.push_back(i);
 	SMesh* mesh = meshOf(buffer);
@@ -99,15 +99,13 @@ TEST_F(MeshManipulatorTest, WeldingHonoursToleranceAndEveryAttribute)
 
 TEST_F(MeshManipulatorTest, SmoothNormalsOfAFlatQuadAreTheQuadNormal)
 {
-	for (bool angleWeighted : {false, true})
-	{
+	for (bool angleWeighted : {false, true}) {
 		SMesh* mesh = meshOf(makeQuad());
 		Manipulator.recalculateNormals(mesh, true, angleWeighted);
 		const IMeshBuffer* buffer = mesh->getMeshBuffer(0);
 		// The engine's cross product gives this winding a downward normal.
-		const core::vector3df expected = core::plane3df(buffer->getPosition(0), buffer->getPosition(1),
-		                                                buffer->getPosition(2))
-		                                     .Normal;
+		const core::vector3df expected =
+		    core::plane3df(buffer->getPosition(0), buffer->getPosition(1), buffer->getPosition(2)).Normal;
 		EXPECT_NEAR(std::fabs(expected.Y), 1.0f, 1e-6f);
 		for (unsigned i = 0; i < 4; ++i)
 			EXPECT_TRUE(buffer->getNormal(i).equals(expected, 1e-5f)) << i;
@@ -183,14 +181,12 @@ TEST_F(MeshManipulatorTest, TangentsOfAQuadAndADegenerateTriangle)
 	IMesh* tangents = Manipulator.createMeshWithTangents(mesh, true, true, false);
 	const SMeshBufferTangents* t = static_cast<const SMeshBufferTangents*>(tangents->getMeshBuffer(0));
 	ASSERT_EQ(t->Vertices.size(), 9u);
-	for (unsigned i = 0; i < 6; ++i)
-	{
+	for (unsigned i = 0; i < 6; ++i) {
 		EXPECT_NEAR(t->Vertices[i].Tangent.getLength(), 1.0f, 1e-5f) << i;
 		EXPECT_NEAR(std::fabs(t->Vertices[i].Normal.Y), 1.0f, 1e-5f) << i;
 		EXPECT_NEAR(t->Vertices[i].Tangent.dotProduct(t->Vertices[i].Binormal), 0.0f, 1e-5f) << i;
 	}
-	for (unsigned i = 6; i < 9; ++i)
-	{
+	for (unsigned i = 6; i < 9; ++i) {
 		EXPECT_TRUE(t->Vertices[i].Tangent.equals(core::vector3df(0, 0, 0))) << i;
 		EXPECT_TRUE(t->Vertices[i].Binormal.equals(core::vector3df(0, 0, 0))) << i;
 	}

@@ -21,10 +21,7 @@ namespace
 class MeshSceneNodeTest : public scenetest::SceneTest
 {
 protected:
-	MeshSceneNodeTest()
-	{
-		os::Timer::setTime(1000);
-	}
+	MeshSceneNodeTest() { os::Timer::setTime(1000); }
 
 	int draws() const { return int(Driver->Drawn.size()); }
 };
@@ -129,8 +126,7 @@ TEST_F(MeshSceneNodeTest, FrameLoopsAreClampedToTheMesh)
 	{
 		int begin, end, start, stop;
 	} cases[] = {{10, 5, 5, 10}, {0, 100, 0, 19}, {-4, 3, 0, 3}, {30, 40, 19, 19}};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		node->setFrameLoop(c.begin, c.end);
 		EXPECT_EQ(node->getStartFrame(), c.start);
 		EXPECT_EQ(node->getEndFrame(), c.stop);

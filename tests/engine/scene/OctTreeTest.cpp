@@ -33,8 +33,7 @@ Tree::SMeshChunk gridChunk(unsigned side, float x0, int material)
 	const SMeshBuffer* buffer = static_cast<const SMeshBuffer*>(mesh->getMeshBuffer(0));
 	Tree::SMeshChunk chunk;
 	chunk.MaterialId = material;
-	for (unsigned i = 0; i < buffer->Vertices.size(); ++i)
-	{
+	for (unsigned i = 0; i < buffer->Vertices.size(); ++i) {
 		video::S3DVertex v = buffer->Vertices[i];
 		v.Pos.X += x0;
 		chunk.Vertices.push_back(v);
@@ -48,9 +47,8 @@ Tree::SMeshChunk gridChunk(unsigned side, float x0, int material)
 SViewFrustum everything()
 {
 	SViewFrustum f;
-	const core::vector3df normals[6] = {core::vector3df(0, 0, 1),  core::vector3df(0, 0, -1),
-	                                    core::vector3df(-1, 0, 0), core::vector3df(1, 0, 0),
-	                                    core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)};
+	const core::vector3df normals[6] = {core::vector3df(0, 0, 1), core::vector3df(0, 0, -1), core::vector3df(-1, 0, 0),
+	                                    core::vector3df(1, 0, 0), core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)};
 	for (unsigned i = 0; i < 6; ++i)
 		f.planes[i] = core::plane3df(normals[i] * 1e6f, normals[i]);
 	return f;
@@ -74,14 +72,14 @@ TEST(OctTree, AFullQueryReturnsEveryTriangleExactlyOnce)
 	Tree tree(chunks, 64);
 	EXPECT_GT(tree.getNodeCount(), 9u);
 	tree.calculatePolys(everything());
-	for (unsigned c = 0; c < chunks.size(); ++c)
-	{
+	for (unsigned c = 0; c < chunks.size(); ++c) {
 		SCOPED_TRACE(c);
 		const Tree::SIndexData& data = tree.getIndexData()[c];
 		EXPECT_EQ(data.CurrentSize, int(chunks[c].Indices.size()));
 		EXPECT_EQ(data.MaxSize, int(chunks[c].Indices.size()));
 		const std::map<Triangle, int> got = trianglesOf(data.Indices, data.CurrentSize);
-		const std::map<Triangle, int> want = trianglesOf(chunks[c].Indices.const_pointer(), int(chunks[c].Indices.size()));
+		const std::map<Triangle, int> want =
+		    trianglesOf(chunks[c].Indices.const_pointer(), int(chunks[c].Indices.size()));
 		EXPECT_EQ(got, want);
 		for (const auto& entry : got)
 			EXPECT_EQ(entry.second, 1);
@@ -178,12 +176,10 @@ TEST_F(OctTreeNodeTest, SolidAndTransparentChunksDrawOnceEachInTheirPass)
 	int primitives = 0;
 	int boxes = 0;
 	bool boxesAfterFirstDraw = false;
-	for (const std::string& e : Driver->Events)
-	{
+	for (const std::string& e : Driver->Events) {
 		if (e == "primitives 12")
 			++primitives;
-		if (e == "box")
-		{
+		if (e == "box") {
 			++boxes;
 			boxesAfterFirstDraw = primitives == 1;
 		}

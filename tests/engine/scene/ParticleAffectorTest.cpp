@@ -47,11 +47,10 @@ TEST_F(ParticleAffectorTest, SpinTurnsOncePerPeriod)
 	};
 	const float pi = 3.1415927f;
 	const Case cases[] = {
-		{2000, 0, 0.0f},     {2000, 500, pi / 2}, {2000, 1000, pi},  {2000, 2000, 0.0f},
-		{2000, 2500, pi / 2}, {0, 250, pi / 2},   {1000, 999, 2 * pi * 0.999f},
+	    {2000, 0, 0.0f},  {2000, 500, pi / 2},          {2000, 1000, pi}, {2000, 2000, 0.0f}, {2000, 2500, pi / 2},
+	    {0, 250, pi / 2}, {1000, 999, 2 * pi * 0.999f},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		IParticleSpinAffector* spin = Maker->createSpinAffector(c.spinTime, 0.0f);
 		SParticle p = born();
 		spin->affect(1000, &p, 1);
@@ -78,13 +77,17 @@ TEST_F(ParticleAffectorTest, SizeGrowsAndFades)
 	};
 	// Particles live from 1000 to 5000.
 	const Case cases[] = {
-		{1000, 0, 1000, 0.0f}, {1000, 0, 1500, 0.5f},  {1000, 0, 2000, 1.0f},   {1000, 0, 4000, 1.0f},
-		{0, 1000, 4500, 0.5f}, {0, 1000, 3000, 1.0f},  {0, 0, 1200, 1.0f},
-		// Both running: the fade value is kept.
-		{4000, 3000, 3000, 2.0f / 3.0f},
+	    {1000, 0, 1000, 0.0f},
+	    {1000, 0, 1500, 0.5f},
+	    {1000, 0, 2000, 1.0f},
+	    {1000, 0, 4000, 1.0f},
+	    {0, 1000, 4500, 0.5f},
+	    {0, 1000, 3000, 1.0f},
+	    {0, 0, 1200, 1.0f},
+	    // Both running: the fade value is kept.
+	    {4000, 3000, 3000, 2.0f / 3.0f},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		IParticleSizeAffector* size = Maker->createSizeAffector(1.0f, 0.0f, c.grow, c.fade);
 		SParticle p = born();
 		size->affect(c.now, &p, 1);
@@ -103,8 +106,7 @@ TEST_F(ParticleAffectorTest, VariationsAreDrawnAtBirthAndTinyOnesMeanNone)
 	size->affect(1000, particles, 64);
 	spin->affect(1000, particles, 64);
 	float drawn = 0.0f;
-	for (const SParticle& p : particles)
-	{
+	for (const SParticle& p : particles) {
 		ASSERT_GE(p.sizeVariation, 0.0f);
 		ASSERT_LT(p.sizeVariation, 50.0f);
 		EXPECT_FLOAT_EQ(p.size, 10.0f - 10.0f * p.sizeVariation / 100.0f);
@@ -130,12 +132,11 @@ TEST_F(ParticleAffectorTest, GravityTakesOverTheVector)
 		core::vector3df vector;
 	};
 	const Case cases[] = {
-		{1000, 0, core::vector3df(0, 1, 0)},       {1000, 500, core::vector3df(1, 0, 0)},
-		{1000, 1000, core::vector3df(2, -1, 0)},   {1000, 3000, core::vector3df(2, -1, 0)},
-		{0, 10, core::vector3df(2, -1, 0)},
+	    {1000, 0, core::vector3df(0, 1, 0)},     {1000, 500, core::vector3df(1, 0, 0)},
+	    {1000, 1000, core::vector3df(2, -1, 0)}, {1000, 3000, core::vector3df(2, -1, 0)},
+	    {0, 10, core::vector3df(2, -1, 0)},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		IParticleGravityAffector* gravity = Maker->createGravityAffector(core::vector3df(2, -1, 0), c.timeForceLost);
 		SParticle p = born();
 		gravity->affect(1000 + c.age, &p, 1);
@@ -154,14 +155,13 @@ TEST_F(ParticleAffectorTest, FadeOutBlendsTowardTheTargetNearTheEnd)
 	};
 	// Start colour (255, 200, 100, 40), target (0, 0, 0, 0) ARGB; the particle ends at 5000.
 	const Case cases[] = {
-		{3000, video::SColor(255, 200, 100, 40)},
-		{4750, video::SColor(63, 50, 25, 10)},
-		{5000, video::SColor(0, 0, 0, 0)},
-		// After its end the remaining time wraps: left alone.
-		{5001, video::SColor(255, 200, 100, 40)},
+	    {3000, video::SColor(255, 200, 100, 40)},
+	    {4750, video::SColor(63, 50, 25, 10)},
+	    {5000, video::SColor(0, 0, 0, 0)},
+	    // After its end the remaining time wraps: left alone.
+	    {5001, video::SColor(255, 200, 100, 40)},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		IParticleFadeOutAffector* fade = Maker->createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1000);
 		SParticle p = born();
 		fade->affect(c.now, &p, 1);
@@ -173,7 +173,7 @@ TEST_F(ParticleAffectorTest, FadeOutBlendsTowardTheTargetNearTheEnd)
 TEST_F(ParticleAffectorTest, AttractionAndRotationStartTheirClockFirstAndKeepItWhenDisabled)
 {
 	IParticleAttractionAffector* attract =
-		Maker->createAttractionAffector(core::vector3df(10, 0, 0), 2.0f, true, true, true, false);
+	    Maker->createAttractionAffector(core::vector3df(10, 0, 0), 2.0f, true, true, true, false);
 	IParticleRotationAffector* rotate = Maker->createRotationAffector(core::vector3df(0, 90, 0), core::vector3df());
 	SParticle p = born();
 	p.pos.set(0, 0, 0);

@@ -113,21 +113,18 @@ TEST_F(ParticleSystemTest, EmittedCountFollowsTheIntervalRule)
 		unsigned pointCount;
 	};
 	const Case cases[] = {
-		{{100}, 0, 0},     {{101}, 1, 1},       {{140}, 1, 1}, {{160}, 2, 1},
-		{{250}, 3, 1},     {{60, 60}, 1, 1},    {{100000}, 20, 1},
-		{{150, 150, 150}, 6, 3},
+	    {{100}, 0, 0}, {{101}, 1, 1},    {{140}, 1, 1},     {{160}, 2, 1},
+	    {{250}, 3, 1}, {{60, 60}, 1, 1}, {{100000}, 20, 1}, {{150, 150, 150}, 6, 3},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		CParticleSystemSceneNode* box = addWith(add()->createBoxEmitter(core::aabbox3df(-1, -1, -1, 1, 1, 1), Up, 10,
 		                                                                10, White, White, 1000000, 1000000, 0));
 		CParticleSystemSceneNode* point =
-			addWith(add()->createPointEmitter(Up, 10, 10, White, White, 1000000, 1000000, 0));
+		    addWith(add()->createPointEmitter(Up, 10, 10, White, White, 1000000, 1000000, 0));
 		unsigned now = 1;
 		box->doParticleSystem(now);
 		point->doParticleSystem(now);
-		for (unsigned dt : c.steps)
-		{
+		for (unsigned dt : c.steps) {
 			now += dt;
 			box->doParticleSystem(now);
 			point->doParticleSystem(now);
@@ -141,14 +138,12 @@ TEST_F(ParticleSystemTest, DrawnRatesStayBelowTheMaximum)
 {
 	// Rates 5 to 10: intervals of 200 down to 112 ms, so 150 ms is due only
 	// at rates above 6.67, and 250 ms always gives 2 or 3 particles.
-	CParticleSystemSceneNode* node =
-		addWith(add()->createBoxEmitter(core::aabbox3df(-1, -1, -1, 1, 1, 1), Up, 5, 10, White, White, 1000000,
-		                                1000000, 0));
+	CParticleSystemSceneNode* node = addWith(
+	    add()->createBoxEmitter(core::aabbox3df(-1, -1, -1, 1, 1, 1), Up, 5, 10, White, White, 1000000, 1000000, 0));
 	unsigned now = 1;
 	node->doParticleSystem(now);
 	unsigned before = 0;
-	for (int i = 0; i < 200; ++i)
-	{
+	for (int i = 0; i < 200; ++i) {
 		now += 1000;
 		node->doParticleSystem(now);
 		const unsigned added = node->getNumberOfParticles() - before;
@@ -161,8 +156,7 @@ TEST_F(ParticleSystemTest, DrawnRatesStayBelowTheMaximum)
 
 TEST_F(ParticleSystemTest, AZeroMaximumRateEmitsNothing)
 {
-	CParticleSystemSceneNode* node =
-		addWith(add()->createPointEmitter(Up, 0, 0, White, White, 1000, 1000, 0));
+	CParticleSystemSceneNode* node = addWith(add()->createPointEmitter(Up, 0, 0, White, White, 1000, 1000, 0));
 	node->doParticleSystem(1);
 	node->doParticleSystem(100000);
 	EXPECT_EQ(node->getNumberOfParticles(), 0u);
@@ -184,12 +178,11 @@ TEST_F(ParticleSystemTest, TheCountNeverPassesTheLimit)
 	EXPECT_EQ(node->getNumberOfParticles(), CParticleSystemSceneNode::MaxParticles);
 
 	// A box emitter at its highest rate keeps to the limit too.
-	CParticleSystemSceneNode* busy = addWith(add()->createBoxEmitter(core::aabbox3df(-1, -1, -1, 1, 1, 1), Up, 200,
-	                                                                 200, White, White, 1000000, 1000000, 0));
+	CParticleSystemSceneNode* busy = addWith(
+	    add()->createBoxEmitter(core::aabbox3df(-1, -1, -1, 1, 1, 1), Up, 200, 200, White, White, 1000000, 1000000, 0));
 	unsigned now = 1;
 	busy->doParticleSystem(now);
-	for (int i = 0; i < 45; ++i)
-	{
+	for (int i = 0; i < 45; ++i) {
 		now += 2000;
 		busy->doParticleSystem(now);
 		ASSERT_LE(busy->getNumberOfParticles(), CParticleSystemSceneNode::MaxParticles);
@@ -219,14 +212,12 @@ TEST_F(ParticleSystemTest, AParticleEndingNowSurvivesThatStepAndGoesInTheNext)
 
 TEST_F(ParticleSystemTest, TheBoundingBoxHoldsEveryParticle)
 {
-	for (bool global : {true, false})
-	{
-		CParticleSystemSceneNode* node = static_cast<CParticleSystemSceneNode*>(Smgr->addParticleSystemSceneNode(
-			false, nullptr, -1, core::vector3df(40, -5, 12), core::vector3df(0.3f, 1.1f, -0.4f),
-			core::vector3df(2, 1, 0.5f)));
-		IParticleEmitter* emitter = node->createSphereEmitter(core::vector3df(3, 0, 0), 6.0f,
-		                                                      core::vector3df(0.01f, 0.02f, 0.0f), 100, 150, White,
-		                                                      White, 300, 3000, 40);
+	for (bool global : {true, false}) {
+		CParticleSystemSceneNode* node = static_cast<CParticleSystemSceneNode*>(
+		    Smgr->addParticleSystemSceneNode(false, nullptr, -1, core::vector3df(40, -5, 12),
+		                                     core::vector3df(0.3f, 1.1f, -0.4f), core::vector3df(2, 1, 0.5f)));
+		IParticleEmitter* emitter = node->createSphereEmitter(
+		    core::vector3df(3, 0, 0), 6.0f, core::vector3df(0.01f, 0.02f, 0.0f), 100, 150, White, White, 300, 3000, 40);
 		node->setEmitter(emitter);
 		emitter->drop();
 		node->setParticlesAreGlobal(global);
@@ -235,14 +226,12 @@ TEST_F(ParticleSystemTest, TheBoundingBoxHoldsEveryParticle)
 		core::matrix4 toNode;
 		ASSERT_TRUE(node->getAbsoluteTransformation().getInverse(toNode));
 		unsigned now = 1;
-		for (int step = 0; step < 40; ++step)
-		{
+		for (int step = 0; step < 40; ++step) {
 			now += 33;
 			node->doParticleSystem(now);
 			const core::aabbox3df box = node->getBoundingBox();
 			const SParticle* p = node->getParticles();
-			for (unsigned i = 0; i < node->getNumberOfParticles(); ++i)
-			{
+			for (unsigned i = 0; i < node->getNumberOfParticles(); ++i) {
 				core::vector3df pos = p[i].pos;
 				if (global)
 					toNode.transformVect(pos);
@@ -250,7 +239,7 @@ TEST_F(ParticleSystemTest, TheBoundingBoxHoldsEveryParticle)
 				ASSERT_TRUE(pos.X >= box.MinCorner.X - e && pos.X <= box.MaxCorner.X + e &&
 				            pos.Y >= box.MinCorner.Y - e && pos.Y <= box.MaxCorner.Y + e &&
 				            pos.Z >= box.MinCorner.Z - e && pos.Z <= box.MaxCorner.Z + e)
-					<< "step " << step << " particle " << i;
+				    << "step " << step << " particle " << i;
 			}
 		}
 		EXPECT_GT(node->getNumberOfParticles(), 50u);
@@ -278,19 +267,17 @@ TEST_F(ParticleSystemTest, EmittersOfZeroExtentWarnAndStartOnTheirEdge)
 	};
 	scenetest::ScopedLog log;
 	const Case cases[] = {
-		{"flat box", maker->createBoxEmitter(core::aabbox3df(0, 0, 0, 4, 0, 4), Up, 50, 50, White, White, 9000, 9000,
-		                                     0)},
-		{"cylinder of no radius", maker->createCylinderEmitter(core::vector3df(1, 2, 3), 0.0f,
-		                                                       core::vector3df(0, 1, 0), 0.0f, false, Up, 50, 50, White,
-		                                                       White, 9000, 9000, 0)},
-		{"ring of no thickness", maker->createRingEmitter(core::vector3df(1, 2, 3), 2.0f, 0.0f, Up, 50, 50, White,
-		                                                  White, 9000, 9000, 0)},
-		{"sphere of no radius", maker->createSphereEmitter(core::vector3df(1, 2, 3), 0.0f, Up, 50, 50, White, White,
-		                                                   9000, 9000, 0)},
+	    {"flat box",
+	     maker->createBoxEmitter(core::aabbox3df(0, 0, 0, 4, 0, 4), Up, 50, 50, White, White, 9000, 9000, 0)},
+	    {"cylinder of no radius", maker->createCylinderEmitter(core::vector3df(1, 2, 3), 0.0f, core::vector3df(0, 1, 0),
+	                                                           0.0f, false, Up, 50, 50, White, White, 9000, 9000, 0)},
+	    {"ring of no thickness",
+	     maker->createRingEmitter(core::vector3df(1, 2, 3), 2.0f, 0.0f, Up, 50, 50, White, White, 9000, 9000, 0)},
+	    {"sphere of no radius",
+	     maker->createSphereEmitter(core::vector3df(1, 2, 3), 0.0f, Up, 50, 50, White, White, 9000, 9000, 0)},
 	};
 	EXPECT_GE(log.count(ELL_WARNING), 4);
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		CParticleSystemSceneNode* node = addWith(c.emitter);
 		node->setParticlesAreGlobal(false);
 		node->doParticleSystem(1);
@@ -298,8 +285,7 @@ TEST_F(ParticleSystemTest, EmittersOfZeroExtentWarnAndStartOnTheirEdge)
 		ASSERT_GT(node->getNumberOfParticles(), 0u) << c.name;
 		const SParticle* p = node->getParticles();
 		for (unsigned i = 0; i < node->getNumberOfParticles(); ++i)
-			ASSERT_TRUE(std::isfinite(p[i].pos.X) && std::isfinite(p[i].pos.Y) && std::isfinite(p[i].pos.Z))
-				<< c.name;
+			ASSERT_TRUE(std::isfinite(p[i].pos.X) && std::isfinite(p[i].pos.Y) && std::isfinite(p[i].pos.Z)) << c.name;
 	}
 }
 
@@ -310,8 +296,8 @@ TEST_F(ParticleSystemTest, MeshEmittersGuardEmptyMeshesAndEmitAtEveryVertex)
 	SMesh* boxes = scenetest::makeBoxMesh({video::EMT_SOLID, video::EMT_SOLID});
 	{
 		scenetest::ScopedLog log;
-		CParticleSystemSceneNode* none = addWith(
-			maker->createMeshEmitter(empty, true, Up, 100.0f, -1, false, 10, 10, White, White, 9000, 9000, 0));
+		CParticleSystemSceneNode* none =
+		    addWith(maker->createMeshEmitter(empty, true, Up, 100.0f, -1, false, 10, 10, White, White, 9000, 9000, 0));
 		EXPECT_TRUE(log.contains("no buffers"));
 		none->doParticleSystem(1);
 		none->doParticleSystem(1001);
@@ -319,19 +305,18 @@ TEST_F(ParticleSystemTest, MeshEmittersGuardEmptyMeshesAndEmitAtEveryVertex)
 	}
 	// 3 due (250 ms at 10 per second) on two boxes of 8 vertices.
 	CParticleSystemSceneNode* every =
-		addWith(maker->createMeshEmitter(boxes, false, Up, 100.0f, -1, true, 10, 10, White, White, 9000, 9000, 0));
+	    addWith(maker->createMeshEmitter(boxes, false, Up, 100.0f, -1, true, 10, 10, White, White, 9000, 9000, 0));
 	every->doParticleSystem(1);
 	every->doParticleSystem(251);
 	EXPECT_EQ(every->getNumberOfParticles(), 3u * 16u);
 
 	CParticleSystemSceneNode* random =
-		addWith(maker->createMeshEmitter(boxes, true, Up, 100.0f, 1, false, 10, 10, White, White, 9000, 9000, 0));
+	    addWith(maker->createMeshEmitter(boxes, true, Up, 100.0f, 1, false, 10, 10, White, White, 9000, 9000, 0));
 	random->setParticlesAreGlobal(false);
 	random->doParticleSystem(1);
 	random->doParticleSystem(251);
 	ASSERT_EQ(random->getNumberOfParticles(), 3u);
-	for (unsigned i = 0; i < 3; ++i)
-	{
+	for (unsigned i = 0; i < 3; ++i) {
 		// Buffer 1 is the box from (2, -1, -1) to (4, 1, 1); normals (0, 0, -1) / 100.
 		EXPECT_GE(random->getParticles()[i].pos.X, 2.0f);
 		EXPECT_EQ(random->getParticles()[i].vector, core::vector3df(0, 0, -0.01f));
@@ -350,17 +335,15 @@ TEST_F(ParticleSystemTest, AnAnimatedMeshNodeEmitsFromItsCurrentFrame)
 	source->setCurrentFrame(2.0f);
 	CParticleSystemSceneNode* maker = add();
 
-	IParticleAnimatedMeshSceneNodeEmitter* one =
-		maker->createAnimatedMeshSceneNodeEmitter(source, false, Up, 100.0f, -1, false, 10, 10, White, White, 9000,
-		                                          9000, 0);
+	IParticleAnimatedMeshSceneNodeEmitter* one = maker->createAnimatedMeshSceneNodeEmitter(
+	    source, false, Up, 100.0f, -1, false, 10, 10, White, White, 9000, 9000, 0);
 	EXPECT_EQ(one->getType(), EPET_ANIMATED_MESH);
 	EXPECT_EQ(one->getAnimatedMeshSceneNode(), source);
 	SParticle* out = nullptr;
 	EXPECT_EQ(one->emitt(1000, 100, out), 0);
 	EXPECT_EQ(out, nullptr);
 	ASSERT_EQ(one->emitt(1250, 150, out), 3);
-	for (int i = 0; i < 3; ++i)
-	{
+	for (int i = 0; i < 3; ++i) {
 		// Frame 2 is the box of 3 units each way.
 		EXPECT_FLOAT_EQ(std::fabs(out[i].pos.X), 3.0f);
 		EXPECT_EQ(out[i].vector, Up);
@@ -371,9 +354,8 @@ TEST_F(ParticleSystemTest, AnAnimatedMeshNodeEmitsFromItsCurrentFrame)
 	EXPECT_EQ(one->emitt(90000, 90000, out), 20);
 	one->drop();
 
-	IParticleAnimatedMeshSceneNodeEmitter* every =
-		maker->createAnimatedMeshSceneNodeEmitter(source, true, Up, 10.0f, -1, true, 10, 10, White, White, 9000,
-		                                          9000, 0);
+	IParticleAnimatedMeshSceneNodeEmitter* every = maker->createAnimatedMeshSceneNodeEmitter(
+	    source, true, Up, 10.0f, -1, true, 10, 10, White, White, 9000, 9000, 0);
 	// 150 ms at 10 per second: 2 repetitions over the 8 vertices.
 	ASSERT_EQ(every->emitt(1000, 150, out), 16);
 	EXPECT_EQ(out[0].vector, core::vector3df(0, 0, -0.1f));
@@ -381,9 +363,8 @@ TEST_F(ParticleSystemTest, AnAnimatedMeshNodeEmitsFromItsCurrentFrame)
 
 	// A buffer number the mesh does not have warns and emits nothing.
 	scenetest::ScopedLog log;
-	IParticleAnimatedMeshSceneNodeEmitter* missing =
-		maker->createAnimatedMeshSceneNodeEmitter(source, true, Up, 10.0f, 4, false, 10, 10, White, White, 9000,
-		                                          9000, 0);
+	IParticleAnimatedMeshSceneNodeEmitter* missing = maker->createAnimatedMeshSceneNodeEmitter(
+	    source, true, Up, 10.0f, 4, false, 10, 10, White, White, 9000, 9000, 0);
 	EXPECT_EQ(log.count(ELL_WARNING), 1);
 	EXPECT_EQ(missing->emitt(1000, 500, out), 0);
 	missing->drop();
@@ -510,11 +491,11 @@ TEST_F(ParticleSystemTest, ParticlesNearTheCameraFadeAndTheNearestAreLeftOut)
 		unsigned alpha;
 	};
 	const Case cases[] = {
-		{5.0f, false, 0},    // the camera within the sprite
-		{10.0f, false, 0},   // at its size
-		{15.0f, true, 100},  // halfway through the fade
-		{20.0f, true, 200},  // twice its size: as emitted
-		{400.0f, true, 200}, // far
+	    {5.0f, false, 0},    // the camera within the sprite
+	    {10.0f, false, 0},   // at its size
+	    {15.0f, true, 100},  // halfway through the fade
+	    {20.0f, true, 200},  // twice its size: as emitted
+	    {400.0f, true, 200}, // far
 	};
 	emitter->offer(5, 100000);
 	for (size_t k = 0; k < 5; ++k) {
@@ -558,8 +539,8 @@ TEST_F(ParticleSystemTest, ParticlesNearTheCameraFadeAndTheNearestAreLeftOut)
 
 TEST_F(ParticleSystemTest, ACloneSharesAffectorsAndCopiesTheEmitter)
 {
-	CParticleSystemSceneNode* node = addWith(add()->createRingEmitter(core::vector3df(1, 2, 3), 5.0f, 1.0f, Up, 3, 7,
-	                                                                  White, White, 100, 200, 10));
+	CParticleSystemSceneNode* node =
+	    addWith(add()->createRingEmitter(core::vector3df(1, 2, 3), 5.0f, 1.0f, Up, 3, 7, White, White, 100, 200, 10));
 	IParticleAffector* gravity = node->createGravityAffector(core::vector3df(0, -0.03f, 0), 1000);
 	node->addAffector(gravity);
 	gravity->drop();
@@ -581,14 +562,13 @@ TEST_F(ParticleSystemTest, ACloneOfAnAnimatedMeshEmitterHoldsTheOnlyReferenceToI
 	IAnimatedMeshSceneNode* source = Smgr->addAnimatedMeshSceneNode(mesh);
 	mesh->drop();
 	CParticleSystemSceneNode* node = add();
-	IParticleAnimatedMeshSceneNodeEmitter* emitter =
-		node->createAnimatedMeshSceneNodeEmitter(source, false, Up, 100.0f, -1, false, 10, 10, White, White, 9000,
-		                                         9000, 0);
+	IParticleAnimatedMeshSceneNodeEmitter* emitter = node->createAnimatedMeshSceneNodeEmitter(
+	    source, false, Up, 100.0f, -1, false, 10, 10, White, White, 9000, 9000, 0);
 	node->setEmitter(emitter);
 	emitter->drop();
 	ISceneNode* copy = node->clone();
-	auto* copied = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(
-		static_cast<CParticleSystemSceneNode*>(copy)->getEmitter());
+	auto* copied =
+	    static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(static_cast<CParticleSystemSceneNode*>(copy)->getEmitter());
 	ASSERT_NE(copied->getAnimatedMeshSceneNode(), nullptr);
 	EXPECT_NE(copied->getAnimatedMeshSceneNode(), source);
 	// Dropping the copy frees the node copy with it (the leak checker sees the rest).
@@ -604,9 +584,8 @@ TEST_F(ParticleSystemTest, AnAnimatedMeshEmitterUnderItsNodeGoesWithIt)
 	IAnimatedMeshSceneNode* source = Smgr->addAnimatedMeshSceneNode(mesh);
 	mesh->drop();
 	IParticleSystemSceneNode* system = Smgr->addParticleSystemSceneNode(false, source);
-	IParticleAnimatedMeshSceneNodeEmitter* emitter =
-		system->createAnimatedMeshSceneNodeEmitter(source, false, Up, 100.0f, -1, false, 10, 10, White, White, 9000,
-		                                           9000, 0);
+	IParticleAnimatedMeshSceneNodeEmitter* emitter = system->createAnimatedMeshSceneNodeEmitter(
+	    source, false, Up, 100.0f, -1, false, 10, 10, White, White, 9000, 9000, 0);
 	system->setEmitter(emitter);
 	emitter->drop();
 	EXPECT_EQ(source->getReferenceCount(), 1) << "the scene's only";

@@ -110,14 +110,13 @@ TEST_F(RenderPassTest, OnlyTheNearestLightsUpToTheDriversLimitAreRendered)
 		float z;
 		float halfBox;
 	} lights[] = {
-		{"far", 40, 1},
-		{"near", 10, 1},
-		{"middle", 20, 1},
-		// Squared distance 900 less half of 3 * 20^2 = 600: nearer than "middle" (400 - 6).
-		{"large", 30, 10},
+	    {"far", 40, 1},
+	    {"near", 10, 1},
+	    {"middle", 20, 1},
+	    // Squared distance 900 less half of 3 * 20^2 = 600: nearer than "middle" (400 - 6).
+	    {"large", 30, 10},
 	};
-	for (const auto& l : lights)
-	{
+	for (const auto& l : lights) {
 		TestNode* node = add(l.name, ESNRP_LIGHT);
 		node->setPosition(core::vector3df(0, 0, l.z));
 		node->Box = core::aabbox3df(-l.halfBox, -l.halfBox, -l.halfBox, l.halfBox, l.halfBox, l.halfBox);
@@ -267,16 +266,16 @@ TEST_F(RenderPassTest, CullingModesAgainstTheActiveCamerasFrustum)
 		core::vector3df position;
 		bool culled[6]; // modes off, box, frustum box, frustum sphere, three planes, unknown
 	} cases[] = {
-		{"in front", core::vector3df(0, 0, 100), {false, false, false, false, false, false}},
-		{"behind", core::vector3df(0, 0, -100), {false, true, true, false, true, false}},
-		// Inside the frustum's box, outside its right plane.
-		{"beside", core::vector3df(2000, 0, 100), {false, false, true, false, true, false}},
-		// Outside the top plane only, which the three-plane test does not look at.
-		{"above", core::vector3df(0, 2000, 100), {false, false, true, false, false, false}},
+	    {"in front", core::vector3df(0, 0, 100), {false, false, false, false, false, false}},
+	    {"behind", core::vector3df(0, 0, -100), {false, true, true, false, true, false}},
+	    // Inside the frustum's box, outside its right plane.
+	    {"beside", core::vector3df(2000, 0, 100), {false, false, true, false, true, false}},
+	    // Outside the top plane only, which the three-plane test does not look at.
+	    {"above", core::vector3df(0, 2000, 100), {false, false, true, false, false, false}},
 	};
 	// 255 is what a literal outside the name list reads as.
-	const E_CULLING_TYPE modes[] = {EAC_OFF,           EAC_BOX,           EAC_FRUSTUM_BOX,
-	                                EAC_FRUSTUM_SPHERE, EAC_FRUSTUM_BOX_3, E_CULLING_TYPE(255)};
+	const E_CULLING_TYPE modes[] = {
+	    EAC_OFF, EAC_BOX, EAC_FRUSTUM_BOX, EAC_FRUSTUM_SPHERE, EAC_FRUSTUM_BOX_3, E_CULLING_TYPE(255)};
 
 	// Without an active camera nothing is culled.
 	TestNode* probe = add("probe", ESNRP_SOLID);
@@ -287,10 +286,8 @@ TEST_F(RenderPassTest, CullingModesAgainstTheActiveCamerasFrustum)
 
 	addCamera();
 	Smgr->drawAll();
-	for (const auto& c : cases)
-	{
-		for (int m = 0; m < 6; ++m)
-		{
+	for (const auto& c : cases) {
+		for (int m = 0; m < 6; ++m) {
 			SCOPED_TRACE(std::string(c.where) + " mode " + std::to_string(int(modes[m])));
 			probe->setPosition(c.position);
 			probe->setAutomaticCulling(modes[m]);

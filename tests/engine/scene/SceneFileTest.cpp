@@ -75,14 +75,12 @@ std::string describe(CSceneManager* smgr, ISceneNode* node, int depth = 0)
 	io::CAttributes attributes(smgr->getVideoDriver());
 	node->serializeAttributes(&attributes);
 	out += describeList(&attributes);
-	for (unsigned i = 0; i < node->getMaterialCount(); ++i)
-	{
+	for (unsigned i = 0; i < node->getMaterialCount(); ++i) {
 		io::IAttributes* material = smgr->getVideoDriver()->createAttributesFromMaterial(*node->getMaterial(i));
 		out += " material{" + describeList(material) + "}";
 		material->drop();
 	}
-	for (ISceneNodeAnimator* animator : node->getAnimators())
-	{
+	for (ISceneNodeAnimator* animator : node->getAnimators()) {
 		io::CAttributes list;
 		animator->serializeAttributes(&list);
 		out += std::string(" animator ") + smgr->getAnimatorTypeName(animator->getType()) + "{" + describeList(&list) +
@@ -217,8 +215,9 @@ TEST_F(SceneFileTest, AWrittenSceneReadsBackToAnEqualTree)
 
 	ASSERT_TRUE(Smgr->saveScene("/Home/written.scn"));
 	// Python's XML parser reads the file too.
-	EXPECT_TRUE(iotest::run("/usr/bin/python3 -c \"import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])\" '" +
-	                        Home + "/written.scn'"));
+	EXPECT_TRUE(
+	    iotest::run("/usr/bin/python3 -c \"import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])\" '" + Home +
+	                "/written.scn'"));
 
 	ISceneManager* second = Smgr->createNewSceneManager(false);
 	ASSERT_TRUE(second->loadScene("/Home/written.scn"));
@@ -307,8 +306,7 @@ TEST_F(SceneFileTest, ReaderRulesForRootsMaterialsAndFactories)
 	// nodes, so each load after a clear starts from nothing.
 	const std::string rootAnimator = "<scene><animators><attributes><string name=\"Type\" value=\"rotation\"/>"
 	                                 "</attributes></animators></scene>";
-	for (int load = 0; load < 2; ++load)
-	{
+	for (int load = 0; load < 2; ++load) {
 		Smgr->clear();
 		ASSERT_TRUE(loadText(rootAnimator));
 		EXPECT_EQ(Smgr->getRootSceneNode()->getAnimators().size(), 1u);
@@ -370,8 +368,7 @@ TEST_F(SceneFileTest, BadFilesBuildWhatTheyCanAndReportEachProblem)
 
 	// Every cut of the sample file reads without harm.
 	std::string sample = iotest::readHostFile(SAMPLE);
-	for (size_t cut = 0; cut < sample.size(); cut += 37)
-	{
+	for (size_t cut = 0; cut < sample.size(); cut += 37) {
 		Smgr->clear();
 		EXPECT_TRUE(loadText(sample.substr(0, cut)));
 	}

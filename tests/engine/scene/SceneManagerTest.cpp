@@ -30,8 +30,8 @@ public:
 	{
 		const std::string name(fileName);
 		Asked.push_back(name);
-		return name.size() >= Extension.size() && name.compare(name.size() - Extension.size(), Extension.size(),
-		                                                       Extension) == 0;
+		return name.size() >= Extension.size() &&
+		       name.compare(name.size() - Extension.size(), Extension.size(), Extension) == 0;
 	}
 	IAnimatedMesh* createMesh(io::IReadFile* file) override
 	{
@@ -161,12 +161,14 @@ TEST_F(SceneManagerTest, TheDefaultFactoryKnowsTheBuiltInTypeNames)
 	{
 		const char* name;
 		ESCENE_NODE_TYPE type;
-	} made[] = {{"mesh", ESNT_MESH},           {"animatedMesh", ESNT_ANIMATED_MESH},
-	            {"light", ESNT_LIGHT},         {"empty", ESNT_EMPTY},
-	            {"camera", ESNT_CAMERA},       {"billBoard", ESNT_BILLBOARD},
+	} made[] = {{"mesh", ESNT_MESH},
+	            {"animatedMesh", ESNT_ANIMATED_MESH},
+	            {"light", ESNT_LIGHT},
+	            {"empty", ESNT_EMPTY},
+	            {"camera", ESNT_CAMERA},
+	            {"billBoard", ESNT_BILLBOARD},
 	            {"dummyTransformation", ESNT_DUMMY_TRANSFORMATION}};
-	for (const auto& m : made)
-	{
+	for (const auto& m : made) {
 		ISceneNode* node = Smgr->addSceneNode(m.name);
 		ASSERT_NE(node, nullptr) << m.name;
 		EXPECT_EQ(node->getType(), m.type);

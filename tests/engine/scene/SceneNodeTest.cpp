@@ -55,8 +55,7 @@ class Selector : public ITriangleSelector
 public:
 	int getTriangleCount() const override { return 0; }
 	void getTriangles(core::triangle3df*, int, int& count, const core::matrix4*) const override { count = 0; }
-	void getTriangles(core::triangle3df*, int, int& count, const core::aabbox3df&,
-	                  const core::matrix4*) const override
+	void getTriangles(core::triangle3df*, int, int& count, const core::aabbox3df&, const core::matrix4*) const override
 	{
 		count = 0;
 	}

@@ -56,8 +56,7 @@ public:
 inline bool isTransparentType(unsigned type)
 {
 	using namespace engine::video;
-	switch (type)
-	{
+	switch (type) {
 	case EMT_TRANSPARENT_ADD_COLOR:
 	case EMT_TRANSPARENT_ALPHA_CHANNEL:
 	case EMT_TRANSPARENT_ALPHA_CHANNEL_REF:
@@ -67,10 +66,8 @@ inline bool isTransparentType(unsigned type)
 	case EMT_NORMAL_MAP_TRANSPARENT_VERTEX_ALPHA:
 	case EMT_PARALLAX_MAP_TRANSPARENT_ADD_COLOR:
 	case EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA:
-	case EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA:
-		return true;
-	default:
-		return false;
+	case EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA: return true;
+	default: return false;
 	}
 }
 
@@ -79,7 +76,7 @@ class RecordingDriver : public engine::video::CNullDriver
 {
 public:
 	explicit RecordingDriver(engine::core::dimension2d<int> size = engine::core::dimension2d<int>(800, 480))
-		: CNullDriver(nullptr, size)
+	    : CNullDriver(nullptr, size)
 	{
 		for (unsigned i = 0; i < engine::video::EMT_BUILT_IN_COUNT; ++i)
 			addAndDropMaterialRenderer(new TestRenderer(isTransparentType(i)));
@@ -126,8 +123,7 @@ public:
 	// With ProvideProcessBuffers, vertex memory for software-computed
 	// vertices: positions (and normals) packed as the GL driver packs them,
 	// each request a block of its own kept until the driver goes.
-	unsigned getProcessBuffer(unsigned start, unsigned end, unsigned mask,
-	                          engine::video::E_PROCESS_BUFFER_TYPE type,
+	unsigned getProcessBuffer(unsigned start, unsigned end, unsigned mask, engine::video::E_PROCESS_BUFFER_TYPE type,
 	                          engine::video::S3DVertexComponentArrays& arrays, engine::video::IDriverBinding** binding,
 	                          bool allocate) override
 	{
@@ -200,7 +196,7 @@ class TestNode : public engine::scene::ISceneNode
 public:
 	TestNode(std::vector<std::string>* log, const char* name, engine::scene::E_SCENE_NODE_RENDER_PASS pass,
 	         const engine::video::SMaterial* material = nullptr, int layer = engine::scene::ESNRP_NODE_LAYER)
-		: Log(log), Pass(pass), Material(material), Layer(layer)
+	    : Log(log), Pass(pass), Material(material), Layer(layer)
 	{
 		setName(name);
 		Box = engine::core::aabbox3df(-1, -1, -1, 1, 1, 1);
@@ -218,8 +214,7 @@ public:
 	{
 		++Renders;
 		std::string entry = getName();
-		if (SceneManager)
-		{
+		if (SceneManager) {
 			engine::scene::ISceneNode* next = SceneManager->getNextRenderedNode();
 			NextSeen = next;
 			int layer = 0;
@@ -273,18 +268,17 @@ inline TestNode* addTestNode(engine::scene::ISceneManager* smgr, std::vector<std
 }
 
 // A mesh buffer holding an axis-aligned box of twelve triangles.
-inline engine::scene::SMeshBuffer* makeBoxBuffer(const engine::core::vector3df& min,
-                                                  const engine::core::vector3df& max,
-                                                  engine::video::SColor color = engine::video::SColor(255, 255, 255, 255),
-                                                  unsigned materialType = engine::video::EMT_SOLID)
+inline engine::scene::SMeshBuffer* makeBoxBuffer(const engine::core::vector3df& min, const engine::core::vector3df& max,
+                                                 engine::video::SColor color = engine::video::SColor(255, 255, 255,
+                                                                                                     255),
+                                                 unsigned materialType = engine::video::EMT_SOLID)
 {
 	using engine::core::vector3df;
 	engine::scene::SMeshBuffer* buffer = new engine::scene::SMeshBuffer();
-	for (int i = 0; i < 8; ++i)
-	{
+	for (int i = 0; i < 8; ++i) {
 		const vector3df p((i & 1) ? max.X : min.X, (i & 2) ? max.Y : min.Y, (i & 4) ? max.Z : min.Z);
-		buffer->Vertices.push_back(engine::video::S3DVertex(p, vector3df(0, 0, -1), color,
-		                                                    engine::core::vector2df(0, 0)));
+		buffer->Vertices.push_back(
+		    engine::video::S3DVertex(p, vector3df(0, 0, -1), color, engine::core::vector2df(0, 0)));
 	}
 	const unsigned short faces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
 	                                  2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
@@ -302,10 +296,9 @@ inline engine::scene::SMesh* makeBoxMesh(const std::vector<unsigned>& materialTy
 {
 	engine::scene::SMesh* mesh = new engine::scene::SMesh();
 	float x = 0.0f;
-	for (unsigned type : materialTypes)
-	{
+	for (unsigned type : materialTypes) {
 		engine::scene::SMeshBuffer* buffer =
-			makeBoxBuffer(engine::core::vector3df(x - 1, -1, -1), engine::core::vector3df(x + 1, 1, 1), color, type);
+		    makeBoxBuffer(engine::core::vector3df(x - 1, -1, -1), engine::core::vector3df(x + 1, 1, 1), color, type);
 		mesh->addMeshBuffer(buffer);
 		buffer->drop();
 		x += 3.0f;
@@ -319,12 +312,11 @@ inline engine::scene::SMesh* makeBoxMesh(const std::vector<unsigned>& materialTy
 inline engine::scene::SAnimatedMesh* makeFramedMesh(unsigned frameCount)
 {
 	engine::scene::SAnimatedMesh* animated = new engine::scene::SAnimatedMesh();
-	for (unsigned i = 0; i < frameCount; ++i)
-	{
+	for (unsigned i = 0; i < frameCount; ++i) {
 		engine::scene::SMesh* mesh = new engine::scene::SMesh();
 		const float s = float(i + 1);
 		engine::scene::SMeshBuffer* buffer =
-			makeBoxBuffer(engine::core::vector3df(-s, -s, -s), engine::core::vector3df(s, s, s));
+		    makeBoxBuffer(engine::core::vector3df(-s, -s, -s), engine::core::vector3df(s, s, s));
 		mesh->addMeshBuffer(buffer);
 		buffer->drop();
 		mesh->recalculateBoundingBox();

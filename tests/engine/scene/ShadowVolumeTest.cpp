@@ -89,9 +89,9 @@ TEST_F(ShadowVolume, ABoxLitFromOneSideExtrudesTheEdgesOfItsLitFaces)
 
 TEST_F(ShadowVolume, OnlyNearShadowCastingLightsMakeVolumes)
 {
-	Driver->addDynamicLight(lightAt(core::vector3df(0, 0, 25), 10.0f));            // beyond twice the radius
-	Driver->addDynamicLight(lightAt(core::vector3df(0, 0, 5), 10.0f, false));      // casts no shadow
-	Driver->addDynamicLight(lightAt(core::vector3df(0, 0, 0), 10.0f));             // at the parent
+	Driver->addDynamicLight(lightAt(core::vector3df(0, 0, 25), 10.0f));       // beyond twice the radius
+	Driver->addDynamicLight(lightAt(core::vector3df(0, 0, 5), 10.0f, false)); // casts no shadow
+	Driver->addDynamicLight(lightAt(core::vector3df(0, 0, 0), 10.0f));        // at the parent
 	CShadowVolumeSceneNode* node = shadow(Box, true);
 	node->updateShadowVolumes();
 	ASSERT_EQ(node->getShadowVolumesUsed(), 1);

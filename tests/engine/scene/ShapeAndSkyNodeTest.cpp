@@ -107,10 +107,9 @@ class SkyNodes : public ShapeNodes
 protected:
 	SkyNodes()
 	{
-		for (int i = 0; i < 6; ++i)
-		{
-			Textures[i] = new scenetest::TestTexture(("face" + std::to_string(i)).c_str(),
-			                                         core::dimension2d<int>(64, 32));
+		for (int i = 0; i < 6; ++i) {
+			Textures[i] =
+			    new scenetest::TestTexture(("face" + std::to_string(i)).c_str(), core::dimension2d<int>(64, 32));
 		}
 	}
 	~SkyNodes() override
@@ -124,8 +123,8 @@ protected:
 TEST_F(SkyNodes, SkyBoxDrawsItsFacesAtTheCameraAndSkipsMissingOnes)
 {
 	// top, bottom, left, right, front, back; the top is missing.
-	ISceneNode* sky = Smgr->addSkyBoxSceneNode(nullptr, Textures[1], Textures[2], Textures[3], Textures[4],
-	                                           Textures[5]);
+	ISceneNode* sky =
+	    Smgr->addSkyBoxSceneNode(nullptr, Textures[1], Textures[2], Textures[3], Textures[4], Textures[5]);
 	ASSERT_NE(sky, nullptr);
 	EXPECT_EQ(sky->getType(), ESNT_SKY_BOX);
 	EXPECT_EQ(sky->getMaterialCount(), 6u);
@@ -148,8 +147,8 @@ TEST_F(SkyNodes, SkyBoxDrawsItsFacesAtTheCameraAndSkipsMissingOnes)
 
 TEST_F(SkyNodes, OrthogonalCameraDrawsTheFacedSideAsAnImage)
 {
-	ISceneNode* sky = Smgr->addSkyBoxSceneNode(Textures[0], Textures[1], Textures[2], Textures[3], Textures[4],
-	                                           Textures[5]);
+	ISceneNode* sky =
+	    Smgr->addSkyBoxSceneNode(Textures[0], Textures[1], Textures[2], Textures[3], Textures[4], Textures[5]);
 	ICameraSceneNode* camera = Smgr->addCameraSceneNode(nullptr, core::vector3df(0, 0, 0), core::vector3df(0, 0, -10));
 	core::matrix4 ortho;
 	camera->setProjectionMatrix(ortho, true);
@@ -178,8 +177,7 @@ TEST_F(SkyNodes, DomeCountsAndReach)
 	CSkyDomeSceneNode* negative = new CSkyDomeSceneNode(Textures[0], 16, 8, 1.0, -1.0);
 	CSkyDomeSceneNode* positive = new CSkyDomeSceneNode(Textures[0], 16, 8, 1.0, 1.0);
 	CSkyDomeSceneNode* over = new CSkyDomeSceneNode(Textures[0], 16, 8, 0.9, 3.0);
-	for (unsigned i = 0; i < 153; ++i)
-	{
+	for (unsigned i = 0; i < 153; ++i) {
 		EXPECT_TRUE(negative->getMeshBuffer()->Vertices[i].Pos.equals(positive->getMeshBuffer()->Vertices[i].Pos));
 		EXPECT_TRUE(over->getMeshBuffer()->Vertices[i].Pos.equals(buffer->Vertices[i].Pos));
 	}

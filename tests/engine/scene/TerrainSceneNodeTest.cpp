@@ -43,8 +43,8 @@ protected:
 	CTerrainSceneNode* terrain(io::IReadFile* file, int maxLOD = 5, E_TERRAIN_PATCH_SIZE patch = ETPS_17,
 	                           const core::vector3df& scale = core::vector3df(1, 1, 1))
 	{
-		CTerrainSceneNode* node = new CTerrainSceneNode(nullptr, -1, maxLOD, patch, core::vector3df(0, 0, 0),
-		                                                core::quaternion(), scale);
+		CTerrainSceneNode* node =
+		    new CTerrainSceneNode(nullptr, -1, maxLOD, patch, core::vector3df(0, 0, 0), core::quaternion(), scale);
 		Smgr->getRootSceneNode()->addChild(node);
 		node->drop();
 		EXPECT_TRUE(node->loadHeightMapRAW(file, 8));
@@ -70,14 +70,11 @@ TEST_F(TerrainNode, GridAndPatchCounts)
 		video::E_INDEX_TYPE indexType;
 	};
 	const Case cases[] = {
-		{129, ETPS_17, 8, 4, video::EIT_16BIT},
-		{130, ETPS_17, 8, 4, video::EIT_16BIT},
-		{257, ETPS_17, 16, 4, video::EIT_32BIT},
-		{65, ETPS_9, 8, 3, video::EIT_16BIT},
-		{129, ETPS_129, 1, 5, video::EIT_16BIT},
+	    {129, ETPS_17, 8, 4, video::EIT_16BIT},  {130, ETPS_17, 8, 4, video::EIT_16BIT},
+	    {257, ETPS_17, 16, 4, video::EIT_32BIT}, {65, ETPS_9, 8, 3, video::EIT_16BIT},
+	    {129, ETPS_129, 1, 5, video::EIT_16BIT},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		SCOPED_TRACE(c.side);
 		CTerrainSceneNode* node = terrain(flatFile(c.side), 5, c.patch);
 		const CTerrainSceneNode::STerrainData& data = node->getTerrainData();
@@ -111,8 +108,7 @@ TEST_F(TerrainNode, IndexCountsPerLevelOfDetail)
 {
 	CTerrainSceneNode* node = terrain(flatFile(129));
 	core::array<unsigned> indices;
-	for (int lod = 0; lod < 4; ++lod)
-	{
+	for (int lod = 0; lod < 4; ++lod) {
 		const int quadsPerSide = 16 >> lod;
 		EXPECT_EQ(node->getIndicesForPatch(indices, 2, 3, lod), quadsPerSide * quadsPerSide * 6) << lod;
 	}
@@ -142,14 +138,12 @@ TEST_F(TerrainNode, FinerPatchSnapsItsBorderToACoarserNeighbour)
 	const int count = node->getIndicesForPatch(indices, 0, 0, -1);
 	ASSERT_EQ(count, 16 * 16 * 6);
 	bool sawEdge = false;
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		const unsigned row = indices[unsigned(i)] / 129;
 		const unsigned column = indices[unsigned(i)] % 129;
 		ASSERT_LE(column, 16u);
 		ASSERT_LE(row, 16u);
-		if (column == 16)
-		{
+		if (column == 16) {
 			sawEdge = true;
 			EXPECT_EQ(row % 4, 0u) << "vertex " << row << " of the shared edge is not on the coarse step";
 		}
@@ -173,8 +167,8 @@ TEST_F(TerrainNode, FlatMapNormalsPointDownAndTwoCornersCancel)
 TEST_F(TerrainNode, HeightQueryFollowsTheDrawnTriangles)
 {
 	// Height 2x + 3z is linear, so both triangles of a cell agree with it.
-	CTerrainSceneNode* node = terrain(rawFile(33, [](int x, int z) { return 2 * x + 3 * z; }), 5, ETPS_17,
-	                                  core::vector3df(2, 0.5f, 2));
+	CTerrainSceneNode* node =
+	    terrain(rawFile(33, [](int x, int z) { return 2 * x + 3 * z; }), 5, ETPS_17, core::vector3df(2, 0.5f, 2));
 	EXPECT_NEAR(node->getHeight(10.0f, 20.0f), 0.5f * (2 * 5 + 3 * 10), 1e-4f);
 	EXPECT_NEAR(node->getHeight(11.0f, 21.5f), 0.5f * (2 * 5.5f + 3 * 10.75f), 1e-4f);
 	EXPECT_FLOAT_EQ(node->getHeight(64.0f, 10.0f), -999999.9f);
@@ -191,7 +185,8 @@ TEST_F(TerrainNode, HeightQueryFollowsTheDrawnTriangles)
 TEST_F(TerrainNode, LevelsChangeOnlyWhenTheCameraMovesFarEnough)
 {
 	CTerrainSceneNode* node = terrain(flatFile(129));
-	ICameraSceneNode* camera = Smgr->addCameraSceneNode(nullptr, core::vector3df(64, 50, -60), core::vector3df(64, 0, 64));
+	ICameraSceneNode* camera =
+	    Smgr->addCameraSceneNode(nullptr, core::vector3df(64, 50, -60), core::vector3df(64, 0, 64));
 	camera->setFarValue(10000.0f);
 	frame();
 	frame();

@@ -43,8 +43,8 @@ class WaterSurface : public scenetest::SceneTest
 TEST_F(WaterSurface, WavesMoveACopyFromTheSourceHeights)
 {
 	SMesh* mesh = makeSheet();
-	CWaterSurfaceSceneNode* water = static_cast<CWaterSurfaceSceneNode*>(
-		Smgr->addWaterSurfaceSceneNode(mesh, 3.0f, 100.0f, 10.0f));
+	CWaterSurfaceSceneNode* water =
+	    static_cast<CWaterSurfaceSceneNode*>(Smgr->addWaterSurfaceSceneNode(mesh, 3.0f, 100.0f, 10.0f));
 	ASSERT_NE(water, nullptr);
 	EXPECT_EQ(water->getType(), ESNT_WATER_SURFACE);
 	EXPECT_EQ(water->getSourceMesh(), mesh);
@@ -83,8 +83,8 @@ TEST_F(WaterSurface, ZeroWaveValuesAreRefusedAndAttributesNameTheSource)
 	SAnimatedMesh* animated = new SAnimatedMesh(mesh);
 	Smgr->getMeshCache()->addMesh("sheet.obj", animated);
 	animated->drop();
-	CWaterSurfaceSceneNode* water = static_cast<CWaterSurfaceSceneNode*>(
-		Smgr->addWaterSurfaceSceneNode(mesh, 2.0f, 0.0f, 0.0f));
+	CWaterSurfaceSceneNode* water =
+	    static_cast<CWaterSurfaceSceneNode*>(Smgr->addWaterSurfaceSceneNode(mesh, 2.0f, 0.0f, 0.0f));
 	EXPECT_EQ(log.count(ELL_WARNING), 2);
 	water->animateSurface(1234);
 	EXPECT_TRUE(std::isfinite(water->getMesh()->getMeshBuffer(0)->getPosition(1).Y));

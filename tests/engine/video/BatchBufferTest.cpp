@@ -134,13 +134,13 @@ TEST_F(BatchBuffer, StripsFansAndQuadsBecomeTriangles)
 		unsigned Count;
 		std::vector<unsigned short> Expected;
 	} cases[] = {
-		{scene::EPT_TRIANGLE_FAN, 2, {0, 1, 2, 0, 2, 3}},
-		{scene::EPT_TRIANGLES, 2, {0, 1, 2, 3, 4, 5}},
-		{scene::EPT_QUADS, 1, {0, 1, 2, 0, 2, 3}},
-		{scene::EPT_QUAD_STRIP, 1, {0, 1, 2, 2, 1, 3}},
-		{scene::EPT_POLYGON, 4, {0, 1, 2, 0, 2, 3}},
-		{scene::EPT_LINES, 2, {}},
-		{scene::EPT_POINTS, 2, {}},
+	    {scene::EPT_TRIANGLE_FAN, 2, {0, 1, 2, 0, 2, 3}},
+	    {scene::EPT_TRIANGLES, 2, {0, 1, 2, 3, 4, 5}},
+	    {scene::EPT_QUADS, 1, {0, 1, 2, 0, 2, 3}},
+	    {scene::EPT_QUAD_STRIP, 1, {0, 1, 2, 2, 1, 3}},
+	    {scene::EPT_POLYGON, 4, {0, 1, 2, 0, 2, 3}},
+	    {scene::EPT_LINES, 2, {}},
+	    {scene::EPT_POINTS, 2, {}},
 	};
 	const unsigned short seq[] = {0, 1, 2, 3, 4, 5};
 	for (const auto& c : cases) {
@@ -148,7 +148,7 @@ TEST_F(BatchBuffer, StripsFansAndQuadsBecomeTriangles)
 		const unsigned before = Batch->getIndexCount();
 		Batch->append(seq, 0, c.Count, c.Type);
 		EXPECT_EQ(c.Expected, std::vector<unsigned short>(IndexStore + before, IndexStore + Batch->getIndexCount()))
-			<< c.Type;
+		    << c.Type;
 		EXPECT_EQ(unsigned(c.Expected.size()), scene::CBatchBuffer::getTriangleIndexCount(c.Type, c.Count));
 	}
 	// Indices that do not fit are not written.
@@ -166,12 +166,12 @@ TEST_F(BatchBuffer, LayoutFollowsTheMaterial)
 		bool Lighting, Batchable, Texture;
 		unsigned Mask, Stride;
 	} cases[] = {
-		{false, true, true, 1 | 4 | 16, 24},
-		{false, true, false, 1 | 4, 16},
-		// Lit with the diffuse colour per vertex: normals and colours.
-		{true, true, true, 1 | 2 | 4 | 16, 36},
-		// Lit with a diffuse colour of its own: normals and no colours.
-		{true, false, true, 1 | 2 | 16, 32},
+	    {false, true, true, 1 | 4 | 16, 24},
+	    {false, true, false, 1 | 4, 16},
+	    // Lit with the diffuse colour per vertex: normals and colours.
+	    {true, true, true, 1 | 2 | 4 | 16, 36},
+	    // Lit with a diffuse colour of its own: normals and no colours.
+	    {true, false, true, 1 | 2 | 16, 32},
 	};
 	for (const auto& c : cases) {
 		video::SMaterial material;
@@ -185,7 +185,7 @@ TEST_F(BatchBuffer, LayoutFollowsTheMaterial)
 		EXPECT_EQ(c.Mask, Batch->getAttributeMask());
 		EXPECT_EQ(c.Stride, Batch->getVertexStride());
 		const video::S3DVertexComponentArrays* layout =
-			static_cast<const video::S3DVertexComponentArrays*>(Batch->getVertices());
+		    static_cast<const video::S3DVertexComponentArrays*>(Batch->getVertices());
 		EXPECT_EQ(VertexStore, layout->Position.Data);
 		EXPECT_EQ((c.Mask & 4) != 0, layout->Color[0].Data != nullptr);
 	}

@@ -106,17 +106,17 @@ TEST_F(GLDrawPath, EveryPrimitiveTypeIsDrawn)
 		unsigned Count;
 		Draws Expected;
 	} cases[] = {
-		{scene::EPT_POINTS, 5, {{GL_POINTS, 5}}},
-		{scene::EPT_LINE_STRIP, 5, {{GL_LINE_STRIP, 6}}},
-		{scene::EPT_LINE_LOOP, 5, {{GL_LINE_LOOP, 5}}},
-		{scene::EPT_LINES, 5, {{GL_LINES, 10}}},
-		{scene::EPT_TRIANGLE_STRIP, 5, {{GL_TRIANGLE_STRIP, 7}}},
-		{scene::EPT_TRIANGLE_FAN, 5, {{GL_TRIANGLE_FAN, 7}}},
-		{scene::EPT_TRIANGLES, 5, {{GL_TRIANGLES, 15}}},
-		{scene::EPT_QUAD_STRIP, 5, {{GL_TRIANGLE_STRIP, 12}}},
-		// One fan per quad.
-		{scene::EPT_QUADS, 3, {{GL_TRIANGLE_FAN, 4}, {GL_TRIANGLE_FAN, 4}, {GL_TRIANGLE_FAN, 4}}},
-		{scene::EPT_POLYGON, 6, {{GL_TRIANGLE_FAN, 6}}},
+	    {scene::EPT_POINTS, 5, {{GL_POINTS, 5}}},
+	    {scene::EPT_LINE_STRIP, 5, {{GL_LINE_STRIP, 6}}},
+	    {scene::EPT_LINE_LOOP, 5, {{GL_LINE_LOOP, 5}}},
+	    {scene::EPT_LINES, 5, {{GL_LINES, 10}}},
+	    {scene::EPT_TRIANGLE_STRIP, 5, {{GL_TRIANGLE_STRIP, 7}}},
+	    {scene::EPT_TRIANGLE_FAN, 5, {{GL_TRIANGLE_FAN, 7}}},
+	    {scene::EPT_TRIANGLES, 5, {{GL_TRIANGLES, 15}}},
+	    {scene::EPT_QUAD_STRIP, 5, {{GL_TRIANGLE_STRIP, 12}}},
+	    // One fan per quad.
+	    {scene::EPT_QUADS, 3, {{GL_TRIANGLE_FAN, 4}, {GL_TRIANGLE_FAN, 4}, {GL_TRIANGLE_FAN, 4}}},
+	    {scene::EPT_POLYGON, 6, {{GL_TRIANGLE_FAN, 6}}},
 	};
 	for (const auto& c : cases) {
 		rec.clearCalls();
@@ -171,8 +171,8 @@ TEST_F(GLDrawPath, QuadsPolygonsAndLineLoopsBelowTheBatchLimitAreStillDrawn)
 	          draws());
 	// Quads as fans, the polygon as a fan, the quad strip as a strip.
 	const std::vector<float> x = drawnX();
-	const std::vector<float> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7,           // two quads
-	                                     0, 1, 2, 0, 2, 3, 0, 3, 4,                    // pentagon
+	const std::vector<float> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7,                   // two quads
+	                                     0, 1, 2, 0, 2, 3, 0, 3, 4,                            // pentagon
 	                                     0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 4, 5, 6, 6, 5, 7, // quad strip
 	                                     0, 1, 2, 3};
 	EXPECT_EQ(expected, x);
@@ -230,7 +230,8 @@ TEST_F(GLDrawPath, HardwareBuffersAreUploadedOnceAndAgainWhenTheyChange)
 	const std::vector<video::S3DVertex> v = vertexRow(20);
 	mb->Vertices = v;
 	for (unsigned short i = 0; i + 2 < 20; ++i)
-		mb->Indices.insert(mb->Indices.end(), {i, static_cast<unsigned short>(i + 1), static_cast<unsigned short>(i + 2)});
+		mb->Indices.insert(mb->Indices.end(),
+		                   {i, static_cast<unsigned short>(i + 1), static_cast<unsigned short>(i + 2)});
 	mb->setHardwareMappingHint(scene::EHM_STATIC, scene::EBT_VERTEX_AND_INDEX);
 
 	driver->drawMeshBuffer(mb);
@@ -297,8 +298,11 @@ TEST_F(GLDrawPath, AMeshBufferDrawsAllOfItsIndicesWhateverItsPrimitiveType)
 		scene::E_PRIMITIVE_TYPE Type;
 		int64_t Mode;
 	} cases[] = {
-		{scene::EPT_TRIANGLE_STRIP, GL_TRIANGLE_STRIP}, {scene::EPT_TRIANGLE_FAN, GL_TRIANGLE_FAN},
-		{scene::EPT_LINES, GL_LINES}, {scene::EPT_LINE_STRIP, GL_LINE_STRIP}, {scene::EPT_POINTS, GL_POINTS},
+	    {scene::EPT_TRIANGLE_STRIP, GL_TRIANGLE_STRIP},
+	    {scene::EPT_TRIANGLE_FAN, GL_TRIANGLE_FAN},
+	    {scene::EPT_LINES, GL_LINES},
+	    {scene::EPT_LINE_STRIP, GL_LINE_STRIP},
+	    {scene::EPT_POINTS, GL_POINTS},
 	};
 	// 24 vertices: drawn directly, from client memory and from buffer objects alike.
 	for (const scene::E_HARDWARE_MAPPING hint : {scene::EHM_NEVER, scene::EHM_STATIC})
@@ -370,7 +374,9 @@ TEST_F(GLDrawPath, SphereMapsFollowTheNormals)
 	{
 		video::E_ORTHO_ORIENTATION Orientation;
 		float U, V;
-	} turns[] = {{video::EOO_0, 1.0f, 0.5f}, {video::EOO_90, 0.5f, 0.0f}, {video::EOO_180, 1.0f, 0.5f},
+	} turns[] = {{video::EOO_0, 1.0f, 0.5f},
+	             {video::EOO_90, 0.5f, 0.0f},
+	             {video::EOO_180, 1.0f, 0.5f},
 	             {video::EOO_270, 0.5f, 1.0f}};
 	for (const auto& t : turns) {
 		video::computeSimpleSphereMapTexCoords(core::IdentityMatrix, 0, 1, right, 12, uv, 8, false, t.Orientation);

@@ -45,7 +45,7 @@ protected:
 			osp::gl::useRecorder(&rec);
 		Files = new MemoryFileSystem();
 		engine::video::IVideoDriver* made = engine::video::createOpenGLES1Driver(
-			engine::core::dimension2d<int>(800, 480), nullptr, 16, stencil, Files, false, false);
+		    engine::core::dimension2d<int>(800, 480), nullptr, 16, stencil, Files, false, false);
 		ASSERT_NE(nullptr, made) << engine::video::COpenGLESDriver::getCreationFailure();
 		driver = static_cast<engine::video::COpenGLESDriver*>(made);
 	}

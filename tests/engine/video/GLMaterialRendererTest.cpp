@@ -78,41 +78,74 @@ TEST_F(GLMaterialRenderers, EachTypeSetsItsStateAndTakesItBack)
 {
 	using Env = std::vector<std::tuple<unsigned, GLenum, float>>;
 	const RendererCase cases[] = {
-		{0, "solid", 21, false, false, 0, 0, false, GL_MODULATE, 0, 0, 0, {}},
-		{1, "solid_2layer", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_INTERPOLATE, 1,
-		 Env{{1, GL_SRC0_RGB, GL_PREVIOUS}, {1, GL_SRC1_RGB, GL_TEXTURE}, {1, GL_SRC2_RGB, GL_PRIMARY_COLOR},
-		     {1, GL_OPERAND2_RGB, GL_SRC_ALPHA}, {1, GL_COMBINE_ALPHA, GL_REPLACE},
-		     {1, GL_SRC0_ALPHA, GL_PRIMARY_COLOR}}},
-		{2, "solid_2layer_decal", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_INTERPOLATE, 1,
-		 Env{{1, GL_SRC0_RGB, GL_TEXTURE}, {1, GL_SRC1_RGB, GL_PREVIOUS}, {1, GL_SRC2_RGB, GL_TEXTURE}}},
-		{3, "lightmap", 53, false, false, 0, 0, false, GL_REPLACE, GL_COMBINE, GL_MODULATE, 1,
-		 Env{{1, GL_SRC0_RGB, GL_PREVIOUS}, {1, GL_SRC1_RGB, GL_TEXTURE}}},
-		{4, "lightmap_add", 53, false, false, 0, 0, false, GL_REPLACE, GL_COMBINE, GL_ADD_SIGNED, 1, {}},
-		{5, "lightmap_m2", 53, false, false, 0, 0, false, GL_REPLACE, GL_COMBINE, GL_MODULATE, 2, {}},
-		{6, "lightmap_m4", 53, false, false, 0, 0, false, GL_REPLACE, GL_COMBINE, GL_MODULATE, 4, {}},
-		{7, "lightmap_light", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_MODULATE, 1, {}},
-		{8, "lightmap_light_m2", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_MODULATE, 2, {}},
-		{9, "lightmap_light_m4", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_MODULATE, 4, {}},
-		{10, "detail_map", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_ADD_SIGNED, 1, {}},
-		{11, "sphere_map", 23, false, false, 0, 0, false, GL_MODULATE, 0, 0, 0, {}},
-		{12, "reflection_2layer", 55, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_ADD, 1, {}},
-		{13, "trans_add", 21, true, true, GL_SRC_ALPHA, GL_ONE, false, GL_MODULATE, 0, 0, 0, {}},
-		{14, "trans_alphach", 21, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, GL_COMBINE, 0, 0, 0,
-		 Env{{0, GL_COMBINE_RGB, GL_MODULATE}, {0, GL_SRC0_RGB, GL_TEXTURE}, {0, GL_SRC1_RGB, GL_PREVIOUS},
-		     {0, GL_COMBINE_ALPHA, GL_REPLACE}, {0, GL_SRC0_ALPHA, GL_TEXTURE}}},
-		{15, "trans_alphach_ref", 21, false, false, 0, 0, true, GL_COMBINE, 0, 0, 0,
-		 Env{{0, GL_COMBINE_ALPHA, GL_REPLACE}, {0, GL_SRC0_ALPHA, GL_TEXTURE}}},
-		{16, "trans_vertex_alpha", 21, true, true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, false, GL_COMBINE, 0, 0, 0,
-		 Env{{0, GL_COMBINE_ALPHA, GL_REPLACE}, {0, GL_SRC0_ALPHA, GL_PRIMARY_COLOR},
-		     {0, GL_COMBINE_RGB, GL_MODULATE}, {0, GL_SRC0_RGB, GL_PRIMARY_COLOR}, {0, GL_SRC1_RGB, GL_TEXTURE}}},
-		{17, "trans_reflection_2layer", 55, true, true, GL_ONE, GL_ONE_MINUS_SRC_COLOR, false, GL_MODULATE,
-		 GL_COMBINE, GL_ADD, 1, {}},
-		{24, "onetexture_blend", 21, false, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, GL_COMBINE, 0, 0, 0,
-		 Env{{0, GL_RGB_SCALE, 1}, {0, GL_COMBINE_ALPHA, GL_REPLACE}, {0, GL_SRC0_ALPHA, GL_TEXTURE},
-		     {0, GL_SRC1_RGB, GL_PRIMARY_COLOR}}},
-		{25, "trans_texture_vertex_alpha", 21, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, GL_MODULATE,
-		 0, 0, 0, {}},
-		{26, "2d_alpha", 21, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, GL_MODULATE, 0, 0, 0, {}},
+	    {0, "solid", 21, false, false, 0, 0, false, GL_MODULATE, 0, 0, 0, {}},
+	    {1, "solid_2layer", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_INTERPOLATE, 1,
+	     Env{{1, GL_SRC0_RGB, GL_PREVIOUS},
+	         {1, GL_SRC1_RGB, GL_TEXTURE},
+	         {1, GL_SRC2_RGB, GL_PRIMARY_COLOR},
+	         {1, GL_OPERAND2_RGB, GL_SRC_ALPHA},
+	         {1, GL_COMBINE_ALPHA, GL_REPLACE},
+	         {1, GL_SRC0_ALPHA, GL_PRIMARY_COLOR}}},
+	    {2, "solid_2layer_decal", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_INTERPOLATE, 1,
+	     Env{{1, GL_SRC0_RGB, GL_TEXTURE}, {1, GL_SRC1_RGB, GL_PREVIOUS}, {1, GL_SRC2_RGB, GL_TEXTURE}}},
+	    {3, "lightmap", 53, false, false, 0, 0, false, GL_REPLACE, GL_COMBINE, GL_MODULATE, 1,
+	     Env{{1, GL_SRC0_RGB, GL_PREVIOUS}, {1, GL_SRC1_RGB, GL_TEXTURE}}},
+	    {4, "lightmap_add", 53, false, false, 0, 0, false, GL_REPLACE, GL_COMBINE, GL_ADD_SIGNED, 1, {}},
+	    {5, "lightmap_m2", 53, false, false, 0, 0, false, GL_REPLACE, GL_COMBINE, GL_MODULATE, 2, {}},
+	    {6, "lightmap_m4", 53, false, false, 0, 0, false, GL_REPLACE, GL_COMBINE, GL_MODULATE, 4, {}},
+	    {7, "lightmap_light", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_MODULATE, 1, {}},
+	    {8, "lightmap_light_m2", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_MODULATE, 2, {}},
+	    {9, "lightmap_light_m4", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_MODULATE, 4, {}},
+	    {10, "detail_map", 53, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_ADD_SIGNED, 1, {}},
+	    {11, "sphere_map", 23, false, false, 0, 0, false, GL_MODULATE, 0, 0, 0, {}},
+	    {12, "reflection_2layer", 55, false, false, 0, 0, false, GL_MODULATE, GL_COMBINE, GL_ADD, 1, {}},
+	    {13, "trans_add", 21, true, true, GL_SRC_ALPHA, GL_ONE, false, GL_MODULATE, 0, 0, 0, {}},
+	    {14, "trans_alphach", 21, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, GL_COMBINE, 0, 0, 0,
+	     Env{{0, GL_COMBINE_RGB, GL_MODULATE},
+	         {0, GL_SRC0_RGB, GL_TEXTURE},
+	         {0, GL_SRC1_RGB, GL_PREVIOUS},
+	         {0, GL_COMBINE_ALPHA, GL_REPLACE},
+	         {0, GL_SRC0_ALPHA, GL_TEXTURE}}},
+	    {15, "trans_alphach_ref", 21, false, false, 0, 0, true, GL_COMBINE, 0, 0, 0,
+	     Env{{0, GL_COMBINE_ALPHA, GL_REPLACE}, {0, GL_SRC0_ALPHA, GL_TEXTURE}}},
+	    {16, "trans_vertex_alpha", 21, true, true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, false, GL_COMBINE, 0, 0, 0,
+	     Env{{0, GL_COMBINE_ALPHA, GL_REPLACE},
+	         {0, GL_SRC0_ALPHA, GL_PRIMARY_COLOR},
+	         {0, GL_COMBINE_RGB, GL_MODULATE},
+	         {0, GL_SRC0_RGB, GL_PRIMARY_COLOR},
+	         {0, GL_SRC1_RGB, GL_TEXTURE}}},
+	    {17,
+	     "trans_reflection_2layer",
+	     55,
+	     true,
+	     true,
+	     GL_ONE,
+	     GL_ONE_MINUS_SRC_COLOR,
+	     false,
+	     GL_MODULATE,
+	     GL_COMBINE,
+	     GL_ADD,
+	     1,
+	     {}},
+	    {24, "onetexture_blend", 21, false, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, GL_COMBINE, 0, 0, 0,
+	     Env{{0, GL_RGB_SCALE, 1},
+	         {0, GL_COMBINE_ALPHA, GL_REPLACE},
+	         {0, GL_SRC0_ALPHA, GL_TEXTURE},
+	         {0, GL_SRC1_RGB, GL_PRIMARY_COLOR}}},
+	    {25,
+	     "trans_texture_vertex_alpha",
+	     21,
+	     true,
+	     true,
+	     GL_SRC_ALPHA,
+	     GL_ONE_MINUS_SRC_ALPHA,
+	     false,
+	     GL_MODULATE,
+	     0,
+	     0,
+	     0,
+	     {}},
+	    {26, "2d_alpha", 21, true, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, GL_MODULATE, 0, 0, 0, {}},
 	};
 	ASSERT_EQ(27u, driver->getMaterialRendererCount());
 	for (const RendererCase& c : cases) {
@@ -146,7 +179,7 @@ TEST_F(GLMaterialRenderers, EachTypeSetsItsStateAndTakesItBack)
 		}
 		for (const auto& e : c.Env)
 			EXPECT_EQ(std::get<2>(e), env(std::get<0>(e), std::get<1>(e)))
-				<< c.Name << " unit " << std::get<0>(e) << " 0x" << std::hex << std::get<1>(e);
+			    << c.Name << " unit " << std::get<0>(e) << " 0x" << std::hex << std::get<1>(e);
 
 		// Back to solid: blending, alpha testing and unit 1's combiner are taken back.
 		drawWith(video::EMT_SOLID);
@@ -161,7 +194,8 @@ TEST_F(GLMaterialRenderers, EachTypeSetsItsStateAndTakesItBack)
 
 TEST_F(GLMaterialRenderers, UnsupportedTypesOnlySaySo)
 {
-	for (unsigned type = video::EMT_NORMAL_MAP_SOLID; type <= video::EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA; ++type) {
+	for (unsigned type = video::EMT_NORMAL_MAP_SOLID; type <= video::EMT_PARALLAX_MAP_TRANSPARENT_VERTEX_ALPHA; ++type)
+	{
 		video::IMaterialRenderer* renderer = driver->getMaterialRenderer(type);
 		EXPECT_EQ(driver->getMaterialRenderer(video::EMT_NORMAL_MAP_SOLID), renderer);
 		EXPECT_EQ(1, renderer->getRenderCapability());

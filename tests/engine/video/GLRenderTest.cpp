@@ -228,47 +228,47 @@ TEST_F(GLRender, TransparentMaterialTypesCompositeOverTheBackground)
 	const SColor texel(64, 200, 100, 50);
 	const SColor opaqueTexel(200, 200, 100, 50);
 	const BlendCase cases[] = {
-		{"trans_add", video::EMT_TRANSPARENT_ADD_COLOR, 0.0f, texel, half,
-		 [](const float* t, const float* v, const float* b, float* o) {
-			 for (int k = 0; k < 3; ++k)
-				 o[k] = t[k] * v[k] * (t[3] * v[3]) + b[k];
-		 }},
-		{"trans_alphach", video::EMT_TRANSPARENT_ALPHA_CHANNEL, 0.0f, texel, half,
-		 [](const float* t, const float* v, const float* b, float* o) {
-			 for (int k = 0; k < 3; ++k)
-				 o[k] = t[k] * v[k] * t[3] + b[k] * (1.0f - t[3]);
-		 }},
-		{"trans_alphach_ref below", video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, 0.0f, texel, half,
-		 [](const float*, const float*, const float* b, float* o) {
-			 for (int k = 0; k < 3; ++k)
-				 o[k] = b[k];
-		 }},
-		{"trans_alphach_ref above", video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, 0.0f, opaqueTexel, half,
-		 [](const float* t, const float* v, const float*, float* o) {
-			 for (int k = 0; k < 3; ++k)
-				 o[k] = t[k] * v[k];
-		 }},
-		{"trans_vertex_alpha", video::EMT_TRANSPARENT_VERTEX_ALPHA, 0.0f, texel, half,
-		 [](const float* t, const float* v, const float* b, float* o) {
-			 for (int k = 0; k < 3; ++k)
-				 o[k] = t[k] * v[k] + b[k] * (1.0f - v[3]);
-		 }},
-		{"onetexture_blend multiply", video::EMT_ONETEXTURE_BLEND, 66048.0f, texel, half,
-		 [](const float* t, const float* v, const float* b, float* o) {
-			 for (int k = 0; k < 3; ++k)
-				 o[k] = t[k] * v[k] * b[k];
-		 }},
-		{"onetexture_blend alpha", video::EMT_ONETEXTURE_BLEND, 67079.0f, texel, half,
-		 [](const float* t, const float* v, const float* b, float* o) {
-			 for (int k = 0; k < 3; ++k)
-				 o[k] = t[k] * v[k] * t[3] + b[k] * (1.0f - t[3]);
-		 }},
-		{"trans_texture_vertex_alpha", video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA, 0.0f, texel, half,
-		 [](const float* t, const float* v, const float* b, float* o) {
-			 const float a = t[3] * v[3];
-			 for (int k = 0; k < 3; ++k)
-				 o[k] = t[k] * v[k] * a + b[k] * (1.0f - a);
-		 }},
+	    {"trans_add", video::EMT_TRANSPARENT_ADD_COLOR, 0.0f, texel, half,
+	     [](const float* t, const float* v, const float* b, float* o) {
+		     for (int k = 0; k < 3; ++k)
+			     o[k] = t[k] * v[k] * (t[3] * v[3]) + b[k];
+	     }},
+	    {"trans_alphach", video::EMT_TRANSPARENT_ALPHA_CHANNEL, 0.0f, texel, half,
+	     [](const float* t, const float* v, const float* b, float* o) {
+		     for (int k = 0; k < 3; ++k)
+			     o[k] = t[k] * v[k] * t[3] + b[k] * (1.0f - t[3]);
+	     }},
+	    {"trans_alphach_ref below", video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, 0.0f, texel, half,
+	     [](const float*, const float*, const float* b, float* o) {
+		     for (int k = 0; k < 3; ++k)
+			     o[k] = b[k];
+	     }},
+	    {"trans_alphach_ref above", video::EMT_TRANSPARENT_ALPHA_CHANNEL_REF, 0.0f, opaqueTexel, half,
+	     [](const float* t, const float* v, const float*, float* o) {
+		     for (int k = 0; k < 3; ++k)
+			     o[k] = t[k] * v[k];
+	     }},
+	    {"trans_vertex_alpha", video::EMT_TRANSPARENT_VERTEX_ALPHA, 0.0f, texel, half,
+	     [](const float* t, const float* v, const float* b, float* o) {
+		     for (int k = 0; k < 3; ++k)
+			     o[k] = t[k] * v[k] + b[k] * (1.0f - v[3]);
+	     }},
+	    {"onetexture_blend multiply", video::EMT_ONETEXTURE_BLEND, 66048.0f, texel, half,
+	     [](const float* t, const float* v, const float* b, float* o) {
+		     for (int k = 0; k < 3; ++k)
+			     o[k] = t[k] * v[k] * b[k];
+	     }},
+	    {"onetexture_blend alpha", video::EMT_ONETEXTURE_BLEND, 67079.0f, texel, half,
+	     [](const float* t, const float* v, const float* b, float* o) {
+		     for (int k = 0; k < 3; ++k)
+			     o[k] = t[k] * v[k] * t[3] + b[k] * (1.0f - t[3]);
+	     }},
+	    {"trans_texture_vertex_alpha", video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA, 0.0f, texel, half,
+	     [](const float* t, const float* v, const float* b, float* o) {
+		     const float a = t[3] * v[3];
+		     for (int k = 0; k < 3; ++k)
+			     o[k] = t[k] * v[k] * a + b[k] * (1.0f - a);
+	     }},
 	};
 	int made = 0;
 	for (const BlendCase& c : cases) {
@@ -319,11 +319,11 @@ TEST_F(GLRender, TransparentMaterialTypesCompositeOverTheBackground)
 		driver->clearBuffers(video::ECBF_COLOR);
 		driver->beginScene2D();
 		driver->set2DUseVertexAlpha(vertexAlpha);
-		driver->draw2DImage(texture2D, core::rect<int>(0, 0, 800, 480), core::rect<int>(0, 0, 4, 4), nullptr,
-		                    nullptr, true);
+		driver->draw2DImage(texture2D, core::rect<int>(0, 0, 800, 480), core::rect<int>(0, 0, 4, 4), nullptr, nullptr,
+		                    true);
 		const SColor corners[4] = {half, half, half, half};
-		driver->draw2DImage(texture2D, core::rect<int>(0, 0, 400, 480), core::rect<int>(0, 0, 4, 4), nullptr,
-		                    corners, true);
+		driver->draw2DImage(texture2D, core::rect<int>(0, 0, 400, 480), core::rect<int>(0, 0, 4, 4), nullptr, corners,
+		                    true);
 		driver->set2DUseVertexAlpha(false);
 		driver->endScene2D();
 		driver->endScene();
@@ -339,9 +339,9 @@ TEST_F(GLRender, TransparentMaterialTypesCompositeOverTheBackground)
 		for (int k = 0; k < 3; ++k)
 			left[k] = t[k] * a + white[k] * (1.0f - a);
 		EXPECT_TRUE(colourNear(frame.at(600, 240), quantise565(fromFloats(white[0], white[1], white[2])), 9))
-			<< vertexAlpha;
+		    << vertexAlpha;
 		EXPECT_TRUE(colourNear(frame.at(200, 240), quantise565(fromFloats(left[0], left[1], left[2])), 9))
-			<< vertexAlpha;
+		    << vertexAlpha;
 	}
 }
 
@@ -373,9 +373,9 @@ TEST_F(GLRender, CornerColoursOfARectangleGoToTheirCorners)
 	driver->endScene2D();
 	driver->endScene();
 	const Frame frame = readFrame();
-	EXPECT_TRUE(colourNear(frame.at(1, 1), SColor(255, 255, 0, 0), 12));     // upper left: red
-	EXPECT_TRUE(colourNear(frame.at(1, 478), SColor(255, 0, 255, 0), 12));   // lower left: green
-	EXPECT_TRUE(colourNear(frame.at(798, 1), SColor(255, 0, 0, 255), 12));   // upper right: blue
+	EXPECT_TRUE(colourNear(frame.at(1, 1), SColor(255, 255, 0, 0), 12));         // upper left: red
+	EXPECT_TRUE(colourNear(frame.at(1, 478), SColor(255, 0, 255, 0), 12));       // lower left: green
+	EXPECT_TRUE(colourNear(frame.at(798, 1), SColor(255, 0, 0, 255), 12));       // upper right: blue
 	EXPECT_TRUE(colourNear(frame.at(798, 478), SColor(255, 255, 255, 255), 12)); // lower right: white
 }
 
@@ -464,7 +464,7 @@ void expectLevels(GLRender* test, video::IVideoDriver* driver, const std::string
 		driver->endScene();
 		const GLRender::Frame frame = test->readFrame();
 		EXPECT_TRUE(colourNear(frame.at(size / 2, size / 2), quantise565(levels[level]), tolerance))
-			<< name << " level " << level;
+		    << name << " level " << level;
 	}
 }
 
@@ -502,8 +502,7 @@ TEST_F(GLRender, ImageTexturesMadeWithMipmapsShowTheirMeansFromAfar)
 					++off;
 			}
 		EXPECT_EQ(0, off) << s.Side << " x " << s.Side << ": pixels off ImageMagick's box means; the first "
-		                  << colourNear(frame.at(0, 0), quantise565(SColor(255, ref[0], ref[1], ref[2])), 10)
-		                         .message();
+		                  << colourNear(frame.at(0, 0), quantise565(SColor(255, ref[0], ref[1], ref[2])), 10).message();
 	}
 }
 
@@ -514,8 +513,8 @@ TEST_F(GLRender, NativeTexturesShowEachOfTheirLevels)
 		const char* Type;
 		int Side;
 		int Levels;
-	} files[] = {{"pvrtc4", 64, 7}, {"pvrtc2", 64, 7}, {"rgba8888", 16, 5}, {"rgb565", 16, 5},
-	             {"argb1555", 16, 5}, {"rgba4444", 8, 4}};
+	} files[] = {{"pvrtc4", 64, 7}, {"pvrtc2", 64, 7},   {"rgba8888", 16, 5},
+	             {"rgb565", 16, 5}, {"argb1555", 16, 5}, {"rgba4444", 8, 4}};
 	const std::vector<SColor> colours = videotest::nativeLevelColours();
 	for (const auto& f : files) {
 		const std::string name = std::string(f.Type) + ".btex";

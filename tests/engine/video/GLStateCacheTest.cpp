@@ -31,8 +31,8 @@ protected:
 		for (int j = 0; j + 1 < side; ++j)
 			for (int i = 0; i + 1 < side; ++i) {
 				const unsigned short a = static_cast<unsigned short>(j * side + i);
-				mb->Indices.insert(mb->Indices.end(), {a, static_cast<unsigned short>(a + side),
-				                                       static_cast<unsigned short>(a + 1)});
+				mb->Indices.insert(mb->Indices.end(),
+				                   {a, static_cast<unsigned short>(a + side), static_cast<unsigned short>(a + 1)});
 			}
 		return mb;
 	}
@@ -54,23 +54,22 @@ TEST_F(GLStateCache, CachedSettersCallGLOnlyWhenTheValueChanges)
 		std::function<void()> Changed;
 		const char* Call;
 	} setters[] = {
-		{"texture environment", [&] { driver->setTexEnvMode(GL_MODULATE); },
-		 [&] { driver->setTexEnvMode(GL_REPLACE); }, "glTexEnvi"},
-		{"combine RGB", [&] { driver->setCombineRGB(GL_MODULATE); }, [&] { driver->setCombineRGB(GL_ADD); },
-		 "glTexEnvi"},
-		{"source 1 RGB", [&] { driver->setSourceRGB(1, GL_PREVIOUS); },
-		 [&] { driver->setSourceRGB(1, GL_TEXTURE); }, "glTexEnvi"},
-		{"operand 2 alpha", [&] { driver->setOperandAlpha(2, GL_SRC_ALPHA); },
-		 [&] { driver->setOperandAlpha(2, GL_ONE_MINUS_SRC_ALPHA); }, "glTexEnvi"},
-		{"RGB scale", [&] { driver->setRGBScale(1.0f); }, [&] { driver->setRGBScale(4.0f); }, "glTexEnvf"},
-		{"depth mask", [&] { driver->setDepthMask(true); }, [&] { driver->setDepthMask(false); }, "glDepthMask"},
-		// The start-up material (white ambient) is set at creation.
-		{"ambient", [&] { driver->setMaterialColor(video::CCommonGLDriver::EMCP_AMBIENT, SColor(255, 255, 255, 255)); },
-		 [&] { driver->setMaterialColor(video::CCommonGLDriver::EMCP_AMBIENT, SColor(255, 1, 2, 3)); },
-		 "glMaterialfv"},
-		{"array buffer", [&] { driver->bindArrayBuffer(0); }, [&] { driver->bindArrayBuffer(7); }, "glBindBuffer"},
-		{"client unit", [&] { driver->setClientActiveTexture(0); }, [&] { driver->setClientActiveTexture(1); },
-		 "glClientActiveTexture"},
+	    {"texture environment", [&] { driver->setTexEnvMode(GL_MODULATE); }, [&] { driver->setTexEnvMode(GL_REPLACE); },
+	     "glTexEnvi"},
+	    {"combine RGB", [&] { driver->setCombineRGB(GL_MODULATE); }, [&] { driver->setCombineRGB(GL_ADD); },
+	     "glTexEnvi"},
+	    {"source 1 RGB", [&] { driver->setSourceRGB(1, GL_PREVIOUS); }, [&] { driver->setSourceRGB(1, GL_TEXTURE); },
+	     "glTexEnvi"},
+	    {"operand 2 alpha", [&] { driver->setOperandAlpha(2, GL_SRC_ALPHA); },
+	     [&] { driver->setOperandAlpha(2, GL_ONE_MINUS_SRC_ALPHA); }, "glTexEnvi"},
+	    {"RGB scale", [&] { driver->setRGBScale(1.0f); }, [&] { driver->setRGBScale(4.0f); }, "glTexEnvf"},
+	    {"depth mask", [&] { driver->setDepthMask(true); }, [&] { driver->setDepthMask(false); }, "glDepthMask"},
+	    // The start-up material (white ambient) is set at creation.
+	    {"ambient", [&] { driver->setMaterialColor(video::CCommonGLDriver::EMCP_AMBIENT, SColor(255, 255, 255, 255)); },
+	     [&] { driver->setMaterialColor(video::CCommonGLDriver::EMCP_AMBIENT, SColor(255, 1, 2, 3)); }, "glMaterialfv"},
+	    {"array buffer", [&] { driver->bindArrayBuffer(0); }, [&] { driver->bindArrayBuffer(7); }, "glBindBuffer"},
+	    {"client unit", [&] { driver->setClientActiveTexture(0); }, [&] { driver->setClientActiveTexture(1); },
+	     "glClientActiveTexture"},
 	};
 	for (const auto& s : setters) {
 		rec.clearCalls();
@@ -184,11 +183,11 @@ TEST_F(GLStateCache, VersionAndExtensionsAreReadFromGL)
 		bool PointSprite, Npot, FrameBuffers;
 		unsigned ExpectedUnits;
 	} cases[] = {
-		// The last name, with no space after it, is not looked at.
-		{"OpenGL ES-CM 1.1 test", 101, "GL_OES_point_sprite GL_OES_texture_npot", 8, true, false, false, 4},
-		{"OpenGL ES-CM 1.0 test", 100, "GL_OES_texture_npot GL_EXT_framebuffer_object ", 2, false, true, true, 2},
-		{"OpenGL ES 1.1", 101, "GL_OES_framebuffer_object GL_ARB_texture_non_power_of_two ", 1, false, true, true, 1},
-		{"no version here", 0, "", 4, false, false, false, 4},
+	    // The last name, with no space after it, is not looked at.
+	    {"OpenGL ES-CM 1.1 test", 101, "GL_OES_point_sprite GL_OES_texture_npot", 8, true, false, false, 4},
+	    {"OpenGL ES-CM 1.0 test", 100, "GL_OES_texture_npot GL_EXT_framebuffer_object ", 2, false, true, true, 2},
+	    {"OpenGL ES 1.1", 101, "GL_OES_framebuffer_object GL_ARB_texture_non_power_of_two ", 1, false, true, true, 1},
+	    {"no version here", 0, "", 4, false, false, false, 4},
 	};
 	for (const auto& c : cases) {
 		rec.setString(GL_VERSION, c.Version);
@@ -198,7 +197,7 @@ TEST_F(GLStateCache, VersionAndExtensionsAreReadFromGL)
 		start(Recorded);
 		EXPECT_EQ(c.Number, driver->getVersion()) << c.Version;
 		EXPECT_EQ(c.Number < 101, log.contains("OpenGL|ES driver version is not 1.1 or better.", ELL_WARNING))
-			<< c.Version;
+		    << c.Version;
 		EXPECT_EQ(c.PointSprite, driver->queryOpenGLFeature(video::CCommonGLExtensionHandler::EGLF_OES_POINT_SPRITE));
 		EXPECT_EQ(c.Npot, driver->queryFeature(video::EVDF_TEXTURE_NPOT)) << c.Extensions;
 		EXPECT_EQ(c.FrameBuffers, driver->queryFeature(video::EVDF_FRAMEBUFFER_OBJECT)) << c.Extensions;
@@ -392,8 +391,8 @@ TEST_F(GLStateCache, IdentityLinesPostEffectsAndShaders)
 	std::vector<video::S3DVertex> two(3);
 	std::vector<unsigned short> indices(3 * 65536, 0);
 	rec.clearCalls();
-	driver->drawVertexPrimitiveList(two.data(), indices.data(), 0, 3, 65536, video::EVT_STANDARD,
-	                                scene::EPT_TRIANGLES, video::EIT_16BIT, nullptr);
+	driver->drawVertexPrimitiveList(two.data(), indices.data(), 0, 3, 65536, video::EVT_STANDARD, scene::EPT_TRIANGLES,
+	                                video::EIT_16BIT, nullptr);
 	EXPECT_EQ(0u, calls("glDrawElements"));
 	EXPECT_TRUE(log.contains("Could not draw triangles, too many primitives(65536), maxium is 65535.", ELL_ERROR));
 
@@ -482,8 +481,8 @@ TEST_F(GLStateCache, ANewDriverTurnsOffArraysLeftOnInItsContext)
 	driver = nullptr;
 	Files->drop();
 	Files = new videotest::MemoryFileSystem();
-	driver = static_cast<video::COpenGLESDriver*>(video::createOpenGLES1Driver(
-		core::dimension2d<int>(800, 480), nullptr, 16, false, Files, false, false));
+	driver = static_cast<video::COpenGLESDriver*>(
+	    video::createOpenGLES1Driver(core::dimension2d<int>(800, 480), nullptr, 16, false, Files, false, false));
 	ASSERT_NE(driver, nullptr);
 	EXPECT_TRUE(rec.isClientStateEnabled(GL_VERTEX_ARRAY));
 	EXPECT_FALSE(rec.isClientStateEnabled(GL_NORMAL_ARRAY));

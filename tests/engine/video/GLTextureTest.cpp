@@ -50,19 +50,47 @@ TEST_F(GLTexture, NativeFilesUploadEveryLevelAsStored)
 		video::ECOLOR_FORMAT ColourFormat;
 		std::vector<int64_t> LevelBytes; // compressed levels only
 	} cases[] = {
-		{"rgba8888", 256, 128, 9, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, false, video::ECF_A8R8G8B8, {}},
-		{"rgb565", 16, 16, 5, false, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false, video::ECF_R5G6B5, {}},
-		{"argb1555", 8, 8, 1, false, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, false, video::ECF_A1R5G5B5, {}},
-		{"rgba4444", 4, 8, 4, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, false, video::ECF_UNKNOWN, {}},
-		{"rgb888", 4, 4, 3, false, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, false, video::ECF_R8G8B8, {}},
-		{"l8", 4, 4, 1, false, GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, false, video::ECF_UNKNOWN, {}},
-		{"la88", 4, 4, 1, false, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, false, video::ECF_UNKNOWN, {}},
-		{"pvrtc4", 64, 64, 7, false, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, true, video::ECF_UNKNOWN,
-		 {2048, 512, 128, 32, 32, 32, 32}},
-		{"pvrtc4", 256, 256, 1, true, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, true, video::ECF_UNKNOWN, {32768}},
-		{"pvrtc2", 8, 8, 4, false, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, true, video::ECF_UNKNOWN,
-		 {32, 32, 32, 32}},
-		{"pvrtc2", 32, 16, 2, true, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, true, video::ECF_UNKNOWN, {128, 32}},
+	    {"rgba8888", 256, 128, 9, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, false, video::ECF_A8R8G8B8, {}},
+	    {"rgb565", 16, 16, 5, false, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false, video::ECF_R5G6B5, {}},
+	    {"argb1555", 8, 8, 1, false, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, false, video::ECF_A1R5G5B5, {}},
+	    {"rgba4444", 4, 8, 4, false, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, false, video::ECF_UNKNOWN, {}},
+	    {"rgb888", 4, 4, 3, false, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, false, video::ECF_R8G8B8, {}},
+	    {"l8", 4, 4, 1, false, GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, false, video::ECF_UNKNOWN, {}},
+	    {"la88",
+	     4,
+	     4,
+	     1,
+	     false,
+	     GL_LUMINANCE_ALPHA,
+	     GL_LUMINANCE_ALPHA,
+	     GL_UNSIGNED_BYTE,
+	     false,
+	     video::ECF_UNKNOWN,
+	     {}},
+	    {"pvrtc4",
+	     64,
+	     64,
+	     7,
+	     false,
+	     GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG,
+	     0,
+	     0,
+	     true,
+	     video::ECF_UNKNOWN,
+	     {2048, 512, 128, 32, 32, 32, 32}},
+	    {"pvrtc4", 256, 256, 1, true, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, true, video::ECF_UNKNOWN, {32768}},
+	    {"pvrtc2",
+	     8,
+	     8,
+	     4,
+	     false,
+	     GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG,
+	     0,
+	     0,
+	     true,
+	     video::ECF_UNKNOWN,
+	     {32, 32, 32, 32}},
+	    {"pvrtc2", 32, 16, 2, true, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, true, video::ECF_UNKNOWN, {128, 32}},
 	};
 	int made = 0;
 	for (const auto& c : cases) {
@@ -94,7 +122,7 @@ TEST_F(GLTexture, NativeFilesUploadEveryLevelAsStored)
 		}
 		// Several levels are sampled when mipmaps are on (the default).
 		EXPECT_EQ(c.Levels > 1 ? video::ETFT_LINEAR_MIPMAP_NEAREST : video::ETFT_LINEAR, texture->getMinFilter())
-			<< label;
+		    << label;
 		EXPECT_EQ(c.Levels > 1, (texture->getFlags() & video::ETF_HAS_MIPMAPS) != 0) << label;
 	}
 	// With mipmaps off, a file of several levels samples only the first.
@@ -119,25 +147,25 @@ TEST_F(GLTexture, LyingNativeFilesGiveNoTextureAndOneWarning)
 		const char* Name;
 		std::function<void(std::vector<unsigned char>&)> Lie;
 	} lies[] = {
-		{"only the head", [](std::vector<unsigned char>& b) { b.resize(8); }},
-		{"not a pvr kind", [](std::vector<unsigned char>& b) { b[6] = 'x'; }},
-		{"header cut short", [](std::vector<unsigned char>& b) { b.resize(40); }},
-		{"header length 51", [&](std::vector<unsigned char>& b) { setWord(b, 8, 51); }},
-		{"tag not PVR!", [](std::vector<unsigned char>& b) { b[55] = 'X'; }},
-		{"data length one less", [&](std::vector<unsigned char>& b) { setWord(b, 28, uint32_t(b.size() - 61)); }},
-		{"data length one more", [&](std::vector<unsigned char>& b) { setWord(b, 28, uint32_t(b.size() - 59)); }},
-		{"unknown pixel type", [&](std::vector<unsigned char>& b) { setWord(b, 24, 0x14); }},
-		{"bits per pixel below the type's", [&](std::vector<unsigned char>& b) { setWord(b, 32, 8); }},
-		{"more levels than the size has", [&](std::vector<unsigned char>& b) { setWord(b, 20, 4); }},
-		{"huge mipmap count", [&](std::vector<unsigned char>& b) { setWord(b, 20, 0xFFFFFFFFu); }},
-		{"zero width", [&](std::vector<unsigned char>& b) { setWord(b, 16, 0); }},
-		{"huge height", [&](std::vector<unsigned char>& b) { setWord(b, 12, 0x10000000u); }},
-		{"wider than its data", [&](std::vector<unsigned char>& b) { setWord(b, 16, 16); }},
-		{"last level one byte short",
-		 [&](std::vector<unsigned char>& b) {
-			 b.pop_back();
-			 setWord(b, 28, uint32_t(b.size() - 60));
-		 }},
+	    {"only the head", [](std::vector<unsigned char>& b) { b.resize(8); }},
+	    {"not a pvr kind", [](std::vector<unsigned char>& b) { b[6] = 'x'; }},
+	    {"header cut short", [](std::vector<unsigned char>& b) { b.resize(40); }},
+	    {"header length 51", [&](std::vector<unsigned char>& b) { setWord(b, 8, 51); }},
+	    {"tag not PVR!", [](std::vector<unsigned char>& b) { b[55] = 'X'; }},
+	    {"data length one less", [&](std::vector<unsigned char>& b) { setWord(b, 28, uint32_t(b.size() - 61)); }},
+	    {"data length one more", [&](std::vector<unsigned char>& b) { setWord(b, 28, uint32_t(b.size() - 59)); }},
+	    {"unknown pixel type", [&](std::vector<unsigned char>& b) { setWord(b, 24, 0x14); }},
+	    {"bits per pixel below the type's", [&](std::vector<unsigned char>& b) { setWord(b, 32, 8); }},
+	    {"more levels than the size has", [&](std::vector<unsigned char>& b) { setWord(b, 20, 4); }},
+	    {"huge mipmap count", [&](std::vector<unsigned char>& b) { setWord(b, 20, 0xFFFFFFFFu); }},
+	    {"zero width", [&](std::vector<unsigned char>& b) { setWord(b, 16, 0); }},
+	    {"huge height", [&](std::vector<unsigned char>& b) { setWord(b, 12, 0x10000000u); }},
+	    {"wider than its data", [&](std::vector<unsigned char>& b) { setWord(b, 16, 16); }},
+	    {"last level one byte short",
+	     [&](std::vector<unsigned char>& b) {
+		     b.pop_back();
+		     setWord(b, 28, uint32_t(b.size() - 60));
+	     }},
 	};
 	int made = 0;
 	for (const auto& lie : lies) {
@@ -183,11 +211,11 @@ TEST_F(GLTexture, ImageTexturesAreScaledOnlyWhereTheDeviceNeedsIt)
 		GLenum Internal;
 		video::ECOLOR_FORMAT Answer;
 	} cases[] = {
-		{100, 60, 128, 64, video::ECF_A8R8G8B8, GL_BGRA_EXT, video::ECF_UNKNOWN},
-		{1, 1, 1, 1, video::ECF_R5G6B5, GL_RGB, video::ECF_R5G6B5},
-		{3, 5, 4, 8, video::ECF_R8G8B8, GL_RGB, video::ECF_R8G8B8},
-		{16, 16, 16, 16, video::ECF_A1R5G5B5, GL_RGBA, video::ECF_A1R5G5B5},
-		{8, 2, 8, 2, video::ECF_A8, GL_ALPHA, video::ECF_A8},
+	    {100, 60, 128, 64, video::ECF_A8R8G8B8, GL_BGRA_EXT, video::ECF_UNKNOWN},
+	    {1, 1, 1, 1, video::ECF_R5G6B5, GL_RGB, video::ECF_R5G6B5},
+	    {3, 5, 4, 8, video::ECF_R8G8B8, GL_RGB, video::ECF_R8G8B8},
+	    {16, 16, 16, 16, video::ECF_A1R5G5B5, GL_RGBA, video::ECF_A1R5G5B5},
+	    {8, 2, 8, 2, video::ECF_A8, GL_ALPHA, video::ECF_A8},
 	};
 	for (const auto& c : cases) {
 		video::IImage* image = driver->createImage(c.Format, core::dimension2d<int>(c.W, c.H));

@@ -28,7 +28,7 @@ TEST(GLWindow, TheDriverDrawsIntoTheSdlWindow)
 
 	videotest::MemoryFileSystem* files = new videotest::MemoryFileSystem();
 	video::IVideoDriver* driver =
-		video::createOpenGLES1Driver(core::dimension2d<int>(800, 480), nullptr, 16, false, files, false, false);
+	    video::createOpenGLES1Driver(core::dimension2d<int>(800, 480), nullptr, 16, false, files, false, false);
 	ASSERT_NE(nullptr, driver) << video::COpenGLESDriver::getCreationFailure();
 	video::CImage* image = new video::CImage(video::ECF_A8R8G8B8, core::dimension2d<int>(8, 8));
 	image->fill(SColor(255, 255, 0, 0));

@@ -114,33 +114,33 @@ TEST(ImageLoaders, ImageMagickFilesDecodeToThePixelsItReads)
 		int tolerance; // 16-bit channels: cut to the high byte here, rounded there
 	};
 	const Case cases[] = {
-		{"png_rgba.png", 13, 7, ECF_A8R8G8B8, 0},
-		{"png_rgb.png", 17, 9, ECF_R8G8B8, 0},
-		{"png_palette.png", 17, 9, ECF_R8G8B8, 0},
-		{"png_grey.png", 17, 9, ECF_R8G8B8, 0},
-		{"png_grey_trns.png", 17, 9, ECF_A8R8G8B8, 0},
-		{"png_16bit.png", 13, 7, ECF_A8R8G8B8, 1},
-		{"png_interlaced.png", 13, 7, ECF_A8R8G8B8, 0},
-		{"tga_32.tga", 13, 7, ECF_A8R8G8B8, 0},
-		{"tga_32_rle.tga", 13, 7, ECF_A8R8G8B8, 0},
-		{"tga_32_top.tga", 13, 7, ECF_A8R8G8B8, 0},
-		{"tga_24.tga", 17, 9, ECF_R8G8B8, 0},
-		{"tga_24_rle.tga", 17, 9, ECF_R8G8B8, 0},
-		{"tga_24_top_rle.tga", 17, 9, ECF_R8G8B8, 0},
-		{"tga_16.tga", 13, 7, ECF_A1R5G5B5, 0},
-		{"tga_16_rle.tga", 13, 7, ECF_A1R5G5B5, 0},
-		{"tga_16_opaque.tga", 17, 9, ECF_A1R5G5B5, 0}, // no alpha bits: opaque
-		{"bmp_1.bmp", 17, 9, ECF_A1R5G5B5, 0},         // through its palette
-		{"bmp_4.bmp", 17, 9, ECF_A1R5G5B5, 0},
-		{"bmp_8.bmp", 17, 9, ECF_A1R5G5B5, 0},
-		{"bmp_8_rle.bmp", 17, 9, ECF_A1R5G5B5, 0},
-		{"bmp_16.bmp", 17, 9, ECF_A1R5G5B5, 0}, // no alpha channel: opaque
-		{"bmp_24.bmp", 17, 9, ECF_R8G8B8, 0},
-		{"bmp_24_top.bmp", 17, 9, ECF_R8G8B8, 0},  // negative height: top-down rows
-		{"bmp_8_v5.bmp", 17, 9, ECF_A1R5G5B5, 0},  // palette after a 124-byte header
-		{"bmp_8_v5_rle.bmp", 17, 9, ECF_A1R5G5B5, 0},
-		{"bmp_8_rle_rows.bmp", 6, 3, ECF_A1R5G5B5, 0},
-		{"tga_24_rle_rows.tga", 6, 3, ECF_R8G8B8, 0},
+	    {"png_rgba.png", 13, 7, ECF_A8R8G8B8, 0},
+	    {"png_rgb.png", 17, 9, ECF_R8G8B8, 0},
+	    {"png_palette.png", 17, 9, ECF_R8G8B8, 0},
+	    {"png_grey.png", 17, 9, ECF_R8G8B8, 0},
+	    {"png_grey_trns.png", 17, 9, ECF_A8R8G8B8, 0},
+	    {"png_16bit.png", 13, 7, ECF_A8R8G8B8, 1},
+	    {"png_interlaced.png", 13, 7, ECF_A8R8G8B8, 0},
+	    {"tga_32.tga", 13, 7, ECF_A8R8G8B8, 0},
+	    {"tga_32_rle.tga", 13, 7, ECF_A8R8G8B8, 0},
+	    {"tga_32_top.tga", 13, 7, ECF_A8R8G8B8, 0},
+	    {"tga_24.tga", 17, 9, ECF_R8G8B8, 0},
+	    {"tga_24_rle.tga", 17, 9, ECF_R8G8B8, 0},
+	    {"tga_24_top_rle.tga", 17, 9, ECF_R8G8B8, 0},
+	    {"tga_16.tga", 13, 7, ECF_A1R5G5B5, 0},
+	    {"tga_16_rle.tga", 13, 7, ECF_A1R5G5B5, 0},
+	    {"tga_16_opaque.tga", 17, 9, ECF_A1R5G5B5, 0}, // no alpha bits: opaque
+	    {"bmp_1.bmp", 17, 9, ECF_A1R5G5B5, 0},         // through its palette
+	    {"bmp_4.bmp", 17, 9, ECF_A1R5G5B5, 0},
+	    {"bmp_8.bmp", 17, 9, ECF_A1R5G5B5, 0},
+	    {"bmp_8_rle.bmp", 17, 9, ECF_A1R5G5B5, 0},
+	    {"bmp_16.bmp", 17, 9, ECF_A1R5G5B5, 0}, // no alpha channel: opaque
+	    {"bmp_24.bmp", 17, 9, ECF_R8G8B8, 0},
+	    {"bmp_24_top.bmp", 17, 9, ECF_R8G8B8, 0}, // negative height: top-down rows
+	    {"bmp_8_v5.bmp", 17, 9, ECF_A1R5G5B5, 0}, // palette after a 124-byte header
+	    {"bmp_8_v5_rle.bmp", 17, 9, ECF_A1R5G5B5, 0},
+	    {"bmp_8_rle_rows.bmp", 6, 3, ECF_A1R5G5B5, 0},
+	    {"tga_24_rle_rows.tga", 6, 3, ECF_R8G8B8, 0},
 	};
 	for (const Case& c : cases) {
 		const std::string path = imagesDir() + "/" + c.file;
@@ -165,15 +165,11 @@ TEST(ImageLoaders, NameAndContentTests)
 		bool bmp, tga, png;
 	};
 	const NameCase names[] = {
-		{"sky.bmp", true, false, false},
-		{"SKY.BMP", true, false, false},
-		{"a.bmp.tga", true, true, false}, // ".bmp" anywhere
-		{"x.tga", false, true, false},
-		{"x.png", false, false, true},
-		{"x.PNG", false, false, true},
-		{"x.Png", false, false, false},   // only the exact two spellings
-		{"x.png.old", false, false, false},
-		{"png", false, false, false},
+	    {"sky.bmp", true, false, false},    {"SKY.BMP", true, false, false},
+	    {"a.bmp.tga", true, true, false}, // ".bmp" anywhere
+	    {"x.tga", false, true, false},      {"x.png", false, false, true},
+	    {"x.PNG", false, false, true},      {"x.Png", false, false, false}, // only the exact two spellings
+	    {"x.png.old", false, false, false}, {"png", false, false, false},
 	};
 	for (const NameCase& n : names) {
 		EXPECT_EQ(n.bmp, bmpLoader.isALoadableFileExtension(n.name)) << n.name;
@@ -189,15 +185,16 @@ TEST(ImageLoaders, NameAndContentTests)
 	};
 	std::vector<unsigned char> tgaNoFooter = makeTga(1, 1, 2, 24, 0, {1, 2, 3});
 	const ContentCase contents[] = {
-		{"bmp_24.bmp", true, false, false},
-		{"tga_24.tga", false, true, false},
-		{"png_rgb.png", false, false, true},
+	    {"bmp_24.bmp", true, false, false},
+	    {"tga_24.tga", false, true, false},
+	    {"png_rgb.png", false, false, true},
 	};
 	for (const ContentCase& c : contents) {
 		std::vector<unsigned char> bytes = readHostFile(imagesDir() + "/" + c.file);
 		for (int k = 0; k < 3; ++k) {
-			const IImageLoader& loader = k == 0 ? static_cast<const IImageLoader&>(bmpLoader)
-			                                    : k == 1 ? static_cast<const IImageLoader&>(tgaLoader) : pngLoader;
+			const IImageLoader& loader = k == 0   ? static_cast<const IImageLoader&>(bmpLoader)
+			                             : k == 1 ? static_cast<const IImageLoader&>(tgaLoader)
+			                                      : pngLoader;
 			io::IReadFile* file = memoryFile(bytes, c.file);
 			EXPECT_EQ(k == 0 ? c.bmp : k == 1 ? c.tga : c.png, loader.isALoadableFileFormat(file)) << c.file << k;
 			file->drop();
@@ -232,8 +229,7 @@ TEST(ImageLoaders, BmpRunLengthDeltaAndEndOfLine)
 	// 4 x 3, eight bits: row 0 (the bottom) "AA AA" then end of line; delta
 	// (1, 1) to row 2 column 1; two pixels 0xBB; end of bitmap. Untouched
 	// pixels take palette entry 0.
-	const std::vector<unsigned char> coded = {0x02, 0xAA, 0x00, 0x00, 0x00, 0x02, 0x01, 0x01,
-	                                          0x02, 0xBB, 0x00, 0x01};
+	const std::vector<unsigned char> coded = {0x02, 0xAA, 0x00, 0x00, 0x00, 0x02, 0x01, 0x01, 0x02, 0xBB, 0x00, 0x01};
 	std::vector<uint32_t> palette(256, 0);
 	palette[0xAA] = 0xFF0000;
 	palette[0xBB] = 0x0000FF;
@@ -261,9 +257,9 @@ TEST(ImageLoaders, RunsPastTheImageAreCutAndDataEndingEarlyStopsTheDecoding)
 		ECOLOR_FORMAT format;
 		int decodedInTopRow; // pixels of the top row that the data reaches
 	} cases[] = {
-		{"cut_bmp_rle8_run_past_the_end.bmp", "bmp_8_rle_rows.bmp", ECF_A1R5G5B5, 6},
-		{"cut_tga_rle_packet_past_the_end.tga", "tga_24_rle_rows.tga", ECF_R8G8B8, 6},
-		{"cut_bmp_rle8_data_ends_early.bmp", "bmp_8_rle_rows.bmp", ECF_A1R5G5B5, 3},
+	    {"cut_bmp_rle8_run_past_the_end.bmp", "bmp_8_rle_rows.bmp", ECF_A1R5G5B5, 6},
+	    {"cut_tga_rle_packet_past_the_end.tga", "tga_24_rle_rows.tga", ECF_R8G8B8, 6},
+	    {"cut_bmp_rle8_data_ends_early.bmp", "bmp_8_rle_rows.bmp", ECF_A1R5G5B5, 3},
 	};
 	for (const auto& c : cases) {
 		std::vector<unsigned char> bytes = readHostFile(imagesDir() + "/" + c.file);
@@ -303,15 +299,20 @@ TEST(ImageLoaders, RunLengthEdgesDecodeWhatTheDataReaches)
 		std::vector<unsigned char> coded;
 		const char* rows; // palette indices, top row first
 	} bmpCases[] = {
-		{"rle8 run past the image", 4, 1, 8, {0x09, 0x01, 0x00, 0x01}, "1111"},
-		{"rle8 run past the image on the last of two rows", 4, 2, 8, {0x04, 0x02, 0x00, 0x00, 0x06, 0x03}, "3333/2222"},
-		{"rle8 absolute run past the data", 4, 1, 8, {0x00, 0x04, 0x05}, "5000"},
-		{"rle8 absolute run past the image", 4, 1, 8, {0x02, 0x01, 0x00, 0x04, 7, 8, 9, 10, 0x02, 0x03}, "1178"},
-		{"rle8 delta off the image", 4, 2, 8, {0x02, 0x03, 0x00, 0x02, 0x00, 0x05, 0x01, 0x01, 0x00, 0x01}, "0000/3300"},
-		{"rle8 delta cut short", 4, 2, 8, {0x01, 0x06, 0x00, 0x02, 0x01}, "0000/6000"},
-		{"rle8 data ends early", 4, 2, 8, {0x02, 0x01}, "0000/1100"},
-		{"rle4 run past the image", 4, 1, 4, {0x09, 0x12, 0x00, 0x01}, "1212"}, // 8 nibbles a row with padding
-		{"rle4 absolute run past the data", 4, 1, 4, {0x00, 0x04, 0x34}, "3400"},
+	    {"rle8 run past the image", 4, 1, 8, {0x09, 0x01, 0x00, 0x01}, "1111"},
+	    {"rle8 run past the image on the last of two rows", 4, 2, 8, {0x04, 0x02, 0x00, 0x00, 0x06, 0x03}, "3333/2222"},
+	    {"rle8 absolute run past the data", 4, 1, 8, {0x00, 0x04, 0x05}, "5000"},
+	    {"rle8 absolute run past the image", 4, 1, 8, {0x02, 0x01, 0x00, 0x04, 7, 8, 9, 10, 0x02, 0x03}, "1178"},
+	    {"rle8 delta off the image",
+	     4,
+	     2,
+	     8,
+	     {0x02, 0x03, 0x00, 0x02, 0x00, 0x05, 0x01, 0x01, 0x00, 0x01},
+	     "0000/3300"},
+	    {"rle8 delta cut short", 4, 2, 8, {0x01, 0x06, 0x00, 0x02, 0x01}, "0000/6000"},
+	    {"rle8 data ends early", 4, 2, 8, {0x02, 0x01}, "0000/1100"},
+	    {"rle4 run past the image", 4, 1, 4, {0x09, 0x12, 0x00, 0x01}, "1212"}, // 8 nibbles a row with padding
+	    {"rle4 absolute run past the data", 4, 1, 4, {0x00, 0x04, 0x34}, "3400"},
 	};
 	for (const auto& c : bmpCases) {
 		std::vector<unsigned char> bytes = makeBmp(c.width, c.height, c.bits, c.bits == 8 ? 1 : 2, palette, c.coded);
@@ -336,10 +337,10 @@ TEST(ImageLoaders, RunLengthEdgesDecodeWhatTheDataReaches)
 		std::vector<unsigned char> coded;
 		std::vector<SColor> pixels;
 	} tgaCases[] = {
-		{"run packet past the image", {0x82, 1, 2, 3}, {SColor(255, 3, 2, 1), SColor(255, 3, 2, 1)}},
-		{"raw packet past the image", {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {SColor(255, 3, 2, 1), SColor(255, 6, 5, 4)}},
-		{"raw packet past the data", {0x01, 1, 2, 3}, {SColor(255, 3, 2, 1), SColor(255, 0, 0, 0)}},
-		{"run packet without its pixel", {0x80, 1, 2, 3, 0x80, 4, 5}, {SColor(255, 3, 2, 1), SColor(255, 0, 0, 0)}},
+	    {"run packet past the image", {0x82, 1, 2, 3}, {SColor(255, 3, 2, 1), SColor(255, 3, 2, 1)}},
+	    {"raw packet past the image", {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {SColor(255, 3, 2, 1), SColor(255, 6, 5, 4)}},
+	    {"raw packet past the data", {0x01, 1, 2, 3}, {SColor(255, 3, 2, 1), SColor(255, 0, 0, 0)}},
+	    {"run packet without its pixel", {0x80, 1, 2, 3, 0x80, 4, 5}, {SColor(255, 3, 2, 1), SColor(255, 0, 0, 0)}},
 	};
 	for (const auto& c : tgaCases) {
 		std::vector<unsigned char> bytes = makeTga(2, 1, 10, 24, 0, c.coded);
@@ -356,7 +357,7 @@ TEST(ImageLoaders, RunLengthEdgesDecodeWhatTheDataReaches)
 TEST(ImageLoaders, BmpWidthThreeHasThreePadBytesAndPlain32BitIsOpaque)
 {
 	// 24 bits, width 3: 9 bytes of pixels and 3 of padding per row.
-	std::vector<unsigned char> rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,
+	std::vector<unsigned char> rows = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0xEE, 0xEE, 0xEE,
 	                                   10, 11, 12, 13, 14, 15, 16, 17, 18, 0xEE, 0xEE, 0xEE};
 	std::vector<unsigned char> bytes = makeBmp(3, 2, 24, 0, {}, rows);
 	IImage* image = loadBytes(bmpLoader, bytes, "w3.bmp");
@@ -392,26 +393,100 @@ TEST(ImageLoaders, LyingHeadersGiveNullAndOneWarning)
 		std::function<std::vector<unsigned char>()> make;
 	};
 	const Case cases[] = {
-		{"bmp huge", [&] { auto b = oneBit; put32(b, 18, 100000); put32(b, 22, 100000); return b; }},
-		{"bmp zero width", [&] { auto b = oneBit; put32(b, 18, 0); return b; }},
-		{"bmp negative width", [&] { auto b = oneBit; put32(b, 18, 0xFFFFFFF0u); return b; }},
-		{"bmp most negative height", [&] { auto b = oneBit; put32(b, 22, 0x80000000u); return b; }},
-		{"bmp rows beyond the file", [&] { auto b = oneBit; put32(b, 22, 3); return b; }},
-		{"bmp offset beyond the file", [&] { auto b = oneBit; put32(b, 10, 5000); return b; }},
-		{"bmp offset inside the header", [&] { auto b = oneBit; put32(b, 10, 20); return b; }},
-		{"bmp huge header", [&] { auto b = oneBit; put32(b, 14, 0x7FFFFFF0u); return b; }},
-		{"bmp core header", [&] { auto b = oneBit; put32(b, 14, 12); return b; }},
-		{"bmp bit depth 7", [&] { auto b = oneBit; put16(b, 28, 7); return b; }},
-		{"bmp compression 3", [&] { auto b = oneBit; put32(b, 30, 3); return b; }},
-		{"bmp rle8 on 24 bits", [&] { return makeBmp(2, 1, 24, 1, {}, {0x02, 0x00, 0x00, 0x01}); }},
-		{"tga huge", [] { return makeTga(65535, 65535, 2, 32, 8, {}); }},
-		{"tga zero height", [] { return makeTga(4, 0, 2, 32, 8, {}); }},
-		{"tga pixels beyond the file", [] { return makeTga(4, 4, 2, 24, 0, std::vector<unsigned char>(47)); }},
-		{"tga palette type", [] { return makeTga(1, 1, 1, 8, 0, {0}); }},
-		{"tga depth 8", [] { return makeTga(1, 1, 2, 8, 0, {0}); }},
-		{"tga colour map beyond the file", [] { auto b = makeTga(1, 1, 2, 24, 0, {1, 2, 3}); b[1] = 1; put16(b, 5, 1000); b[7] = 24; return b; }},
-		{"tga id beyond the file", [] { auto b = makeTga(1, 1, 2, 24, 0, {1, 2, 3}); b[0] = 200; return b; }},
-		{"tga rle far too short for its size", [] { return makeTga(4096, 4096, 10, 32, 8, {0xFF, 1, 2, 3, 4}); }},
+	    {"bmp huge",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 18, 100000);
+		     put32(b, 22, 100000);
+		     return b;
+	     }},
+	    {"bmp zero width",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 18, 0);
+		     return b;
+	     }},
+	    {"bmp negative width",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 18, 0xFFFFFFF0u);
+		     return b;
+	     }},
+	    {"bmp most negative height",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 22, 0x80000000u);
+		     return b;
+	     }},
+	    {"bmp rows beyond the file",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 22, 3);
+		     return b;
+	     }},
+	    {"bmp offset beyond the file",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 10, 5000);
+		     return b;
+	     }},
+	    {"bmp offset inside the header",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 10, 20);
+		     return b;
+	     }},
+	    {"bmp huge header",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 14, 0x7FFFFFF0u);
+		     return b;
+	     }},
+	    {"bmp core header",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 14, 12);
+		     return b;
+	     }},
+	    {"bmp bit depth 7",
+	     [&] {
+		     auto b = oneBit;
+		     put16(b, 28, 7);
+		     return b;
+	     }},
+	    {"bmp compression 3",
+	     [&] {
+		     auto b = oneBit;
+		     put32(b, 30, 3);
+		     return b;
+	     }},
+	    {"bmp rle8 on 24 bits",
+	     [&] {
+		     return makeBmp(2, 1, 24, 1, {}, {0x02, 0x00, 0x00, 0x01});
+	     }},
+	    {"tga huge", [] { return makeTga(65535, 65535, 2, 32, 8, {}); }},
+	    {"tga zero height", [] { return makeTga(4, 0, 2, 32, 8, {}); }},
+	    {"tga pixels beyond the file", [] { return makeTga(4, 4, 2, 24, 0, std::vector<unsigned char>(47)); }},
+	    {"tga palette type", [] { return makeTga(1, 1, 1, 8, 0, {0}); }},
+	    {"tga depth 8", [] { return makeTga(1, 1, 2, 8, 0, {0}); }},
+	    {"tga colour map beyond the file",
+	     [] {
+		     auto b = makeTga(1, 1, 2, 24, 0, {1, 2, 3});
+		     b[1] = 1;
+		     put16(b, 5, 1000);
+		     b[7] = 24;
+		     return b;
+	     }},
+	    {"tga id beyond the file",
+	     [] {
+		     auto b = makeTga(1, 1, 2, 24, 0, {1, 2, 3});
+		     b[0] = 200;
+		     return b;
+	     }},
+	    {"tga rle far too short for its size",
+	     [] {
+		     return makeTga(4096, 4096, 10, 32, 8, {0xFF, 1, 2, 3, 4});
+	     }},
 	};
 	for (const Case& c : cases) {
 		std::vector<unsigned char> bytes = c.make();
@@ -454,9 +529,9 @@ TEST(ImageLoaders, UncodedPixelsMissingFromTheFileAreRefusedBeforeTheirMemory)
 		std::vector<unsigned char> bytes;
 	};
 	const Case cases[] = {
-		{"bad.bmp", makeBmp(8000, 2000, 24, 0, {}, std::vector<unsigned char>(64))},
-		{"bad.bmp", makeBmp(8000, -2000, 32, 0, {}, std::vector<unsigned char>(64))},
-		{"bad.tga", makeTga(4000, 4000, 2, 24, 0, std::vector<unsigned char>(64))},
+	    {"bad.bmp", makeBmp(8000, 2000, 24, 0, {}, std::vector<unsigned char>(64))},
+	    {"bad.bmp", makeBmp(8000, -2000, 32, 0, {}, std::vector<unsigned char>(64))},
+	    {"bad.tga", makeTga(4000, 4000, 2, 24, 0, std::vector<unsigned char>(64))},
 	};
 	for (const Case& c : cases) {
 		std::vector<unsigned char> bytes = c.bytes;
@@ -470,7 +545,7 @@ TEST(ImageLoaders, UncodedPixelsMissingFromTheFileAreRefusedBeforeTheirMemory)
 
 TEST(ImageLoaders, EveryTruncationIsRefusedOrDecodedWithoutHarm)
 {
-	const char* files[] = {"bmp_8_rle.bmp", "bmp_4.bmp", "bmp_8_v5.bmp", "tga_32_rle.tga",
+	const char* files[] = {"bmp_8_rle.bmp", "bmp_4.bmp",       "bmp_8_v5.bmp",      "tga_32_rle.tga",
 	                       "tga_16.tga",    "png_palette.png", "png_interlaced.png"};
 	for (const char* name : files) {
 		const std::vector<unsigned char> whole = readHostFile(imagesDir() + "/" + name);

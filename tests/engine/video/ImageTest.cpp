@@ -68,13 +68,13 @@ TEST(Image, FormatTableAndEmptyImages)
 		unsigned bits, red, green, blue, alpha;
 	};
 	const Row rows[] = {
-		{ECF_A1R5G5B5, 16, 0x7C00, 0x3E0, 0x1F, 0x8000},
-		{ECF_R5G6B5, 16, 0xF800, 0x7E0, 0x1F, 0},
-		{ECF_R8G8B8, 24, 0xFF0000, 0xFF00, 0xFF, 0},
-		{ECF_A8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u},
-		{ECF_R8G8B8A8, 32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF},
-		{ECF_A8, 8, 0, 0, 0, 0xFF},
-		{ECF_UNKNOWN, 0, 0, 0, 0, 0},
+	    {ECF_A1R5G5B5, 16, 0x7C00, 0x3E0, 0x1F, 0x8000},
+	    {ECF_R5G6B5, 16, 0xF800, 0x7E0, 0x1F, 0},
+	    {ECF_R8G8B8, 24, 0xFF0000, 0xFF00, 0xFF, 0},
+	    {ECF_A8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u},
+	    {ECF_R8G8B8A8, 32, 0xFF000000u, 0xFF0000, 0xFF00, 0xFF},
+	    {ECF_A8, 8, 0, 0, 0, 0xFF},
+	    {ECF_UNKNOWN, 0, 0, 0, 0, 0},
 	};
 	for (const Row& r : rows) {
 		Image image(r.format, 5, 3);
@@ -212,16 +212,17 @@ TEST(Image, CopyBlitConvertsTheFormatsOfItsTable)
 		uint32_t in, out;
 	};
 	const Case cases[] = {
-		{"A1R5G5B5 <- A8R8G8B8 premultiplied", ECF_A1R5G5B5, ECF_A8R8G8B8, 0x80FF8000u, 0x8000u | (16u << 10) | (8u << 5)},
-		{"A1R5G5B5 <- A8R8G8B8 low alpha", ECF_A1R5G5B5, ECF_A8R8G8B8, 0x7FFFFFFFu, (15u << 10) | (15u << 5) | 15u},
-		{"A1R5G5B5 <- R8G8B8", ECF_A1R5G5B5, ECF_R8G8B8, 0x0008F0FFu, 0x8000u | (31u << 10) | (30u << 5) | 1u},
-		{"A8R8G8B8 <- A1R5G5B5", ECF_A8R8G8B8, ECF_A1R5G5B5, 0x7C1Fu, 0x00FF00FFu},
-		{"A8R8G8B8 <- R8G8B8", ECF_A8R8G8B8, ECF_R8G8B8, 0x00332211u, 0xFF112233u},
-		{"R8G8B8A8 <- A1R5G5B5", ECF_R8G8B8A8, ECF_A1R5G5B5, 0xFC00u, 0xFF0000FFu},
-		{"R8G8B8A8 <- A8R8G8B8", ECF_R8G8B8A8, ECF_A8R8G8B8, 0x80102030u, 0x10203080u},
-		{"same format", ECF_R5G6B5, ECF_R5G6B5, 0x1234u, 0x1234u},
-		{"not in the table", ECF_R8G8B8, ECF_A8R8G8B8, 0xFFFFFFFFu, 0u},
-		{"not in the table either", ECF_R5G6B5, ECF_A1R5G5B5, 0xFFFFu, 0u},
+	    {"A1R5G5B5 <- A8R8G8B8 premultiplied", ECF_A1R5G5B5, ECF_A8R8G8B8, 0x80FF8000u,
+	     0x8000u | (16u << 10) | (8u << 5)},
+	    {"A1R5G5B5 <- A8R8G8B8 low alpha", ECF_A1R5G5B5, ECF_A8R8G8B8, 0x7FFFFFFFu, (15u << 10) | (15u << 5) | 15u},
+	    {"A1R5G5B5 <- R8G8B8", ECF_A1R5G5B5, ECF_R8G8B8, 0x0008F0FFu, 0x8000u | (31u << 10) | (30u << 5) | 1u},
+	    {"A8R8G8B8 <- A1R5G5B5", ECF_A8R8G8B8, ECF_A1R5G5B5, 0x7C1Fu, 0x00FF00FFu},
+	    {"A8R8G8B8 <- R8G8B8", ECF_A8R8G8B8, ECF_R8G8B8, 0x00332211u, 0xFF112233u},
+	    {"R8G8B8A8 <- A1R5G5B5", ECF_R8G8B8A8, ECF_A1R5G5B5, 0xFC00u, 0xFF0000FFu},
+	    {"R8G8B8A8 <- A8R8G8B8", ECF_R8G8B8A8, ECF_A8R8G8B8, 0x80102030u, 0x10203080u},
+	    {"same format", ECF_R5G6B5, ECF_R5G6B5, 0x1234u, 0x1234u},
+	    {"not in the table", ECF_R8G8B8, ECF_A8R8G8B8, 0xFFFFFFFFu, 0u},
+	    {"not in the table either", ECF_R5G6B5, ECF_A1R5G5B5, 0xFFFFu, 0u},
 	};
 	for (const Case& c : cases) {
 		Image source(c.source, 1, 1), target(c.target, 1, 1);
@@ -263,10 +264,10 @@ TEST(Image, AlphaBlits)
 		return out;
 	};
 	const Case cases[] = {
-		{0x00FFFFFFu, SColor(255, 255, 255, 255), background},
-		{0xFF102030u, SColor(255, 255, 255, 255), 0xFF102030u},
-		{0x80F0F000u, SColor(255, 255, 255, 255), mix(0x80F0F000u, background, 0x80)},
-		{0xFF804020u, SColor(128, 255, 128, 0), mix(0x7F7F2000u, background, 0x7F)}, // channels * colour >> 8 first
+	    {0x00FFFFFFu, SColor(255, 255, 255, 255), background},
+	    {0xFF102030u, SColor(255, 255, 255, 255), 0xFF102030u},
+	    {0x80F0F000u, SColor(255, 255, 255, 255), mix(0x80F0F000u, background, 0x80)},
+	    {0xFF804020u, SColor(128, 255, 128, 0), mix(0x7F7F2000u, background, 0x7F)}, // channels * colour >> 8 first
 	};
 	for (const Case& c : cases) {
 		Image source(ECF_A8R8G8B8, 1, 1), target(ECF_A8R8G8B8, 1, 1);
@@ -283,7 +284,7 @@ TEST(Image, AlphaBlits)
 	setWord16(t16.get(), 1, 0, 0x8000 | (1 << 5));
 	s16->copyToWithAlpha(t16.get(), core::position2d<int>(0, 0), core::rect<int>(0, 0, 2, 1), SColor(0xFFFFFFFFu));
 	EXPECT_EQ(0x8000 | (31 << 10), word16(t16.get(), 0, 0)); // opaque source wins
-	EXPECT_EQ((1 << 5) | 1, word16(t16.get(), 1, 0));         // target colour bits or'ed in
+	EXPECT_EQ((1 << 5) | 1, word16(t16.get(), 1, 0));        // target colour bits or'ed in
 
 	// Colour blend on 16 bits: each channel s * c >> 5, alpha bit s & c.
 	setWord16(t16.get(), 0, 0, 0);
@@ -340,21 +341,21 @@ TEST(Image, ConvertViaFormatTable)
 		uint32_t in, out;
 	};
 	const Case cases[] = {
-		{"1555 to 565", ECF_A1R5G5B5, ECF_R5G6B5, 0xFFFFu, 0xFFDFu},
-		{"1555 to 888", ECF_A1R5G5B5, ECF_R8G8B8, 0x7C1Fu, 0xF800F8u},
-		{"1555 to 8888", ECF_A1R5G5B5, ECF_A8R8G8B8, 0x83E0u, 0xFF00FF00u},
-		{"565 to 1555", ECF_R5G6B5, ECF_A1R5G5B5, 0xFFFFu, 0xFFFFu},
-		{"565 to 888", ECF_R5G6B5, ECF_R8G8B8, 0x07E0u, 0x00FC00u},
-		{"565 to 8888", ECF_R5G6B5, ECF_A8R8G8B8, 0xF81Fu, 0xFFF800F8u},
-		{"888 to 1555", ECF_R8G8B8, ECF_A1R5G5B5, 0x0000FFu, 0xFC00u},
-		{"888 to 565", ECF_R8G8B8, ECF_R5G6B5, 0xFF0000u, 0x001Fu},
-		{"888 to 8888", ECF_R8G8B8, ECF_A8R8G8B8, 0x030201u, 0xFF010203u},
-		{"8888 to 1555", ECF_A8R8G8B8, ECF_A1R5G5B5, 0x80FF0000u, 0xFC00u},
-		{"8888 to 565", ECF_A8R8G8B8, ECF_R5G6B5, 0x0000FF00u, 0x07E0u},
-		{"8888 to 888", ECF_A8R8G8B8, ECF_R8G8B8, 0x00010203u, 0x030201u},
-		{"8888 to 8888 rgba", ECF_A8R8G8B8, ECF_R8G8B8A8, 0x11223344u, 0x22334411u},
-		{"a8 copied", ECF_A8, ECF_A8, 0x7Fu, 0x7Fu},
-		{"not in the table", ECF_A8, ECF_A8R8G8B8, 0x7Fu, 0x55555555u},
+	    {"1555 to 565", ECF_A1R5G5B5, ECF_R5G6B5, 0xFFFFu, 0xFFDFu},
+	    {"1555 to 888", ECF_A1R5G5B5, ECF_R8G8B8, 0x7C1Fu, 0xF800F8u},
+	    {"1555 to 8888", ECF_A1R5G5B5, ECF_A8R8G8B8, 0x83E0u, 0xFF00FF00u},
+	    {"565 to 1555", ECF_R5G6B5, ECF_A1R5G5B5, 0xFFFFu, 0xFFFFu},
+	    {"565 to 888", ECF_R5G6B5, ECF_R8G8B8, 0x07E0u, 0x00FC00u},
+	    {"565 to 8888", ECF_R5G6B5, ECF_A8R8G8B8, 0xF81Fu, 0xFFF800F8u},
+	    {"888 to 1555", ECF_R8G8B8, ECF_A1R5G5B5, 0x0000FFu, 0xFC00u},
+	    {"888 to 565", ECF_R8G8B8, ECF_R5G6B5, 0xFF0000u, 0x001Fu},
+	    {"888 to 8888", ECF_R8G8B8, ECF_A8R8G8B8, 0x030201u, 0xFF010203u},
+	    {"8888 to 1555", ECF_A8R8G8B8, ECF_A1R5G5B5, 0x80FF0000u, 0xFC00u},
+	    {"8888 to 565", ECF_A8R8G8B8, ECF_R5G6B5, 0x0000FF00u, 0x07E0u},
+	    {"8888 to 888", ECF_A8R8G8B8, ECF_R8G8B8, 0x00010203u, 0x030201u},
+	    {"8888 to 8888 rgba", ECF_A8R8G8B8, ECF_R8G8B8A8, 0x11223344u, 0x22334411u},
+	    {"a8 copied", ECF_A8, ECF_A8, 0x7Fu, 0x7Fu},
+	    {"not in the table", ECF_A8, ECF_A8R8G8B8, 0x7Fu, 0x55555555u},
 	};
 	for (const Case& c : cases) {
 		// The pair outside the table must leave its target as it was.

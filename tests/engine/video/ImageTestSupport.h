@@ -25,10 +25,7 @@ inline std::vector<unsigned char> readHostFile(const std::string& path)
 	return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline std::string imagesDir()
-{
-	return VYRE_VIDEO_IMAGES;
-}
+inline std::string imagesDir() { return VYRE_VIDEO_IMAGES; }
 
 //! The bytes as an engine file named name (the bytes must outlive the file).
 inline engine::io::IReadFile* memoryFile(std::vector<unsigned char>& bytes, const std::string& name)

@@ -37,10 +37,7 @@ void putFloat(std::vector<unsigned char>& out, float f)
 	putWord(out, w);
 }
 
-void putColor(std::vector<unsigned char>& out, SColor c)
-{
-	out.insert(out.end(), {c.R, c.G, c.B, c.A});
-}
+void putColor(std::vector<unsigned char>& out, SColor c) { out.insert(out.end(), {c.R, c.G, c.B, c.A}); }
 
 // Textures that release themselves at the end of a test.
 struct Textures
@@ -73,10 +70,26 @@ TEST(Material, EqualFieldsGiveEqualHashesWhateverTheHistory)
 	// Each group changed and changed back, on its own: the hash is the
 	// default material's.
 	const std::vector<std::function<void(SMaterial&)>> roundTrips = {
-		[](SMaterial& x) { x.setMaterialType(3); x.getHashValue(); x.setMaterialType(0); },
-		[](SMaterial& x) { x.setFlag(EMF_FOG_ENABLE, true); x.getHashValue(); x.setFlag(EMF_FOG_ENABLE, false); },
-		[](SMaterial& x) { x.setShininess(4.0f); x.getHashValue(); x.setShininess(0.0f); },
-		[](SMaterial& x) { x.setZBufferFunc(ECFN_ALWAYS); x.getHashValue(); x.setZBufferFunc(ECFN_LESSEQUAL); },
+	    [](SMaterial& x) {
+		    x.setMaterialType(3);
+		    x.getHashValue();
+		    x.setMaterialType(0);
+	    },
+	    [](SMaterial& x) {
+		    x.setFlag(EMF_FOG_ENABLE, true);
+		    x.getHashValue();
+		    x.setFlag(EMF_FOG_ENABLE, false);
+	    },
+	    [](SMaterial& x) {
+		    x.setShininess(4.0f);
+		    x.getHashValue();
+		    x.setShininess(0.0f);
+	    },
+	    [](SMaterial& x) {
+		    x.setZBufferFunc(ECFN_ALWAYS);
+		    x.getHashValue();
+		    x.setZBufferFunc(ECFN_LESSEQUAL);
+	    },
 	};
 	for (size_t i = 0; i < roundTrips.size(); ++i) {
 		SMaterial other;
@@ -95,17 +108,17 @@ TEST(Material, EqualFieldsGiveEqualHashesWhateverTheHistory)
 TEST(Material, SettingAFieldToItsValueChangesNothing)
 {
 	const std::vector<std::pair<const char*, std::function<void(SMaterial&)>>> sameValue = {
-		{"type", [](SMaterial& m) { m.setMaterialType(EMT_SOLID); }},
-		{"texture", [](SMaterial& m) { m.setTexture(2, nullptr); }},
-		{"flag on", [](SMaterial& m) { m.setFlag(EMF_LIGHTING, true); }},
-		{"flag off", [](SMaterial& m) { m.setFlag(EMF_WIREFRAME, false); }},
-		{"depth", [](SMaterial& m) { m.setZBufferFunc(ECFN_LESSEQUAL); }},
-		{"depth high bits", [](SMaterial& m) { m.setZBufferFunc(8 + ECFN_LESSEQUAL); }},
-		{"shininess", [](SMaterial& m) { m.setShininess(0.0f); }},
-		{"thickness", [](SMaterial& m) { m.setThickness(1.0f); }},
-		{"parameter", [](SMaterial& m) { m.setMaterialTypeParam(3, 0.0f); }},
-		{"diffuse", [](SMaterial& m) { m.setDiffuseColor(SColor(255, 255, 255, 255)); }},
-		{"diffuse alpha", [](SMaterial& m) { m.setDiffuseAlpha(0x1FF); }},
+	    {"type", [](SMaterial& m) { m.setMaterialType(EMT_SOLID); }},
+	    {"texture", [](SMaterial& m) { m.setTexture(2, nullptr); }},
+	    {"flag on", [](SMaterial& m) { m.setFlag(EMF_LIGHTING, true); }},
+	    {"flag off", [](SMaterial& m) { m.setFlag(EMF_WIREFRAME, false); }},
+	    {"depth", [](SMaterial& m) { m.setZBufferFunc(ECFN_LESSEQUAL); }},
+	    {"depth high bits", [](SMaterial& m) { m.setZBufferFunc(8 + ECFN_LESSEQUAL); }},
+	    {"shininess", [](SMaterial& m) { m.setShininess(0.0f); }},
+	    {"thickness", [](SMaterial& m) { m.setThickness(1.0f); }},
+	    {"parameter", [](SMaterial& m) { m.setMaterialTypeParam(3, 0.0f); }},
+	    {"diffuse", [](SMaterial& m) { m.setDiffuseColor(SColor(255, 255, 255, 255)); }},
+	    {"diffuse alpha", [](SMaterial& m) { m.setDiffuseAlpha(0x1FF); }},
 	};
 	for (const auto& c : sameValue) {
 		SMaterial m;
@@ -117,14 +130,14 @@ TEST(Material, SettingAFieldToItsValueChangesNothing)
 	}
 
 	const std::vector<std::tuple<const char*, std::function<void(SMaterial&)>, uint32_t>> newValue = {
-		{"type", [](SMaterial& m) { m.setMaterialType(EMT_2D_ALPHA); }, 1},
-		{"low flag", [](SMaterial& m) { m.setFlag(EMF_FOG_ENABLE, true); }, 1},
-		{"high flag", [](SMaterial& m) { m.setFlag(EMF_WIREFRAME, true); }, 4},
-		{"depth", [](SMaterial& m) { m.setZBufferFunc(ECFN_EQUAL); }, 4},
-		{"thickness", [](SMaterial& m) { m.setThickness(2.0f); }, 4},
-		{"parameter", [](SMaterial& m) { m.setMaterialTypeParam(1, 0.5f); }, 4},
-		{"diffuse alpha", [](SMaterial& m) { m.setDiffuseAlpha(0x80); }, 8},
-		{"matrix 2", [](SMaterial& m) { m.setTextureMatrix(2, core::IdentityMatrix); }, 64},
+	    {"type", [](SMaterial& m) { m.setMaterialType(EMT_2D_ALPHA); }, 1},
+	    {"low flag", [](SMaterial& m) { m.setFlag(EMF_FOG_ENABLE, true); }, 1},
+	    {"high flag", [](SMaterial& m) { m.setFlag(EMF_WIREFRAME, true); }, 4},
+	    {"depth", [](SMaterial& m) { m.setZBufferFunc(ECFN_EQUAL); }, 4},
+	    {"thickness", [](SMaterial& m) { m.setThickness(2.0f); }, 4},
+	    {"parameter", [](SMaterial& m) { m.setMaterialTypeParam(1, 0.5f); }, 4},
+	    {"diffuse alpha", [](SMaterial& m) { m.setDiffuseAlpha(0x80); }, 8},
+	    {"matrix 2", [](SMaterial& m) { m.setTextureMatrix(2, core::IdentityMatrix); }, 64},
 	};
 	for (const auto& c : newValue) {
 		SMaterial m;

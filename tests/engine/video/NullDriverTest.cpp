@@ -166,8 +166,8 @@ TEST(NullDriver, AnswersEveryQueryWithItsDefaults)
 
 	WarningCount log;
 	EXPECT_EQ(nullptr, d->createRenderTargetTexture(core::dimension2d<int>(8, 8), "rt"));
-	EXPECT_TRUE(log.contains("createRenderTargetTexture is deprecated, use addRenderTargetTexture istead",
-	                         ELL_INFORMATION));
+	EXPECT_TRUE(
+	    log.contains("createRenderTargetTexture is deprecated, use addRenderTargetTexture istead", ELL_INFORMATION));
 }
 
 TEST(NullDriver, FramesPerSecondAreMeasuredOverWindowsOfOneAndAHalfSeconds)
@@ -224,12 +224,10 @@ TEST(NullDriver, OptionsOfTheTextureGroupExcludeEachOther)
 		unsigned expected;
 	};
 	const Case cases[] = {
-		{4, true, 20},      // the 2 of the group goes
-		{1 | 8, true, 25},  // both land
-		{128, true, 146},   // outside the group: added
-		{2, false, 16},
-		{16 | 2, false, 0},
-		{64, false, 18},
+	    {4, true, 20},     // the 2 of the group goes
+	    {1 | 8, true, 25}, // both land
+	    {128, true, 146},  // outside the group: added
+	    {2, false, 16},    {16 | 2, false, 0}, {64, false, 18},
 	};
 	for (const Case& c : cases) {
 		RecordingDriver* d = new RecordingDriver();
@@ -269,7 +267,6 @@ TEST(NullDriver, MaterialRendererRegistry)
 	EXPECT_STREQ("terrain", d->getMaterialRendererName(27));
 	d->setMaterialRendererName(28, "nothing there");
 	d->setMaterialRendererName(-1, "nothing there");
-
 }
 
 TEST(NullDriver, MaterialsToAttributesAndBack)
@@ -295,10 +292,11 @@ TEST(NullDriver, MaterialsToAttributesAndBack)
 	m.DiffuseColor = SColor(5, 6, 7, 8);
 
 	io::IAttributes* a = d->createAttributesFromMaterial(m);
-	const char* const order[] = {"Type",     "Ambient",      "Diffuse",        "Emissive",  "Specular",
-	                             "Shininess", "Param1",      "Param2",         "Texture1",  "Texture2",
-	                             "Texture3", "Texture4",     "Wireframe",      "GouraudShading", "Lighting",
-	                             "ZWriteEnable", "ZBuffer",  "ZBufferFunc",    "BackfaceCulling", "FrontfaceCulling",
+	const char* const order[] = {"Type",      "Ambient",         "Diffuse",         "Emissive",
+	                             "Specular",  "Shininess",       "Param1",          "Param2",
+	                             "Texture1",  "Texture2",        "Texture3",        "Texture4",
+	                             "Wireframe", "GouraudShading",  "Lighting",        "ZWriteEnable",
+	                             "ZBuffer",   "ZBufferFunc",     "BackfaceCulling", "FrontfaceCulling",
 	                             "FogEnable", "NormalizeNormals"};
 	ASSERT_EQ(22, a->getAttributeCount());
 	for (int i = 0; i < 22; ++i)
@@ -450,10 +448,10 @@ TEST(NullDriver, OrientationTransforms)
 		float row0[4];
 	};
 	const ViewCase views[] = {
-		{EOO_0, {1, 2, 3, 4}},
-		{EOO_90, {-2, 1, 3, 4}},
-		{EOO_180, {-1, -2, 3, 4}},
-		{EOO_270, {2, -1, 3, 4}},
+	    {EOO_0, {1, 2, 3, 4}},
+	    {EOO_90, {-2, 1, 3, 4}},
+	    {EOO_180, {-1, -2, 3, 4}},
+	    {EOO_270, {2, -1, 3, 4}},
 	};
 	for (const ViewCase& v : views) {
 		float m[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -536,13 +534,11 @@ TEST(NullDriver, ImagesFromFilesTryNamesFirstThenContents)
 		int warnings;
 	};
 	const Case cases[] = {
-		{"/Home/picture.bmp", true, 0}, // a PNG named BMP: the second pass finds it
-		{"/Home/picture.Png", true, 0}, // not by its name, by its content
-		{"/Home/a.bmp.tga", true, 0},   // both names fit: BMP first, then TGA
-		{"/Home/plain.tga", true, 0},   // no footer: by its name only
-		{"/Home/plain.dat", false, 1},
-		{"/Home/noise.dat", false, 1},
-		{"/Home/absent.png", false, 1},
+	    {"/Home/picture.bmp", true, 0}, // a PNG named BMP: the second pass finds it
+	    {"/Home/picture.Png", true, 0}, // not by its name, by its content
+	    {"/Home/a.bmp.tga", true, 0},   // both names fit: BMP first, then TGA
+	    {"/Home/plain.tga", true, 0},   // no footer: by its name only
+	    {"/Home/plain.dat", false, 1},  {"/Home/noise.dat", false, 1}, {"/Home/absent.png", false, 1},
 	};
 	for (const Case& c : cases) {
 		WarningCount warnings;
@@ -698,8 +694,7 @@ TEST(NullDriver, ShaderMaterialsAreRefused)
 	EXPECT_EQ(-1, gpu->addShaderMaterial("v", "p"));
 	EXPECT_TRUE(log.contains("Shader materials not implemented yet in this driver, sorry.", ELL_INFORMATION));
 	EXPECT_EQ(-1, gpu->addHighLevelShaderMaterial("v", "p"));
-	EXPECT_TRUE(log.contains("High level shader materials not available (yet) in this driver, sorry",
-	                         ELL_INFORMATION));
+	EXPECT_TRUE(log.contains("High level shader materials not available (yet) in this driver, sorry", ELL_INFORMATION));
 	EXPECT_EQ(0, log.count());
 	EXPECT_EQ(-1, gpu->addShaderMaterialFromFiles("/Home/v.glsl", "/Home/missing.glsl"));
 	EXPECT_TRUE(log.contains("Could not open pixel shader program file: /Home/missing.glsl", ELL_WARNING));

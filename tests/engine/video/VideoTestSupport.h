@@ -23,10 +23,7 @@ namespace videotest
 class ImageTexture : public engine::video::ITexture
 {
 public:
-	ImageTexture(engine::video::IImage* image, const char* name) : ITexture(name), Image(image)
-	{
-		Image->grab();
-	}
+	ImageTexture(engine::video::IImage* image, const char* name) : ITexture(name), Image(image) { Image->grab(); }
 	~ImageTexture() override { Image->drop(); }
 
 	void* lock(bool readOnly = false) override
@@ -55,7 +52,7 @@ class TextureDriver : public engine::video::CNullDriver
 {
 public:
 	explicit TextureDriver(engine::io::IFileSystem* fs = nullptr)
-		: CNullDriver(fs, engine::core::dimension2d<int>(800, 480))
+	    : CNullDriver(fs, engine::core::dimension2d<int>(800, 480))
 	{
 		for (unsigned i = 0; i < engine::video::EMT_BUILT_IN_COUNT; ++i)
 			addAndDropMaterialRenderer(new engine::video::CNullMaterialRenderer());
@@ -66,8 +63,8 @@ public:
 		++DeviceTextures;
 		return image ? new ImageTexture(image, name) : nullptr;
 	}
-	engine::video::ITexture* createDeviceDependentNativeTextureFromFile(engine::io::IReadFile* file,
-	                                                                    const char* name, bool flag) override
+	engine::video::ITexture* createDeviceDependentNativeTextureFromFile(engine::io::IReadFile* file, const char* name,
+	                                                                    bool flag) override
 	{
 		++NativeTextures;
 		return CNullDriver::createDeviceDependentNativeTextureFromFile(file, name, flag);

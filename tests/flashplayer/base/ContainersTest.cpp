@@ -21,8 +21,7 @@ TEST(FlArray, GrowsByHalfAgainAndKeepsCapacity)
 {
 	flash::array<int> a;
 	const int capacity_after[] = {1, 3, 3, 6, 6};
-	for (int i = 0; i < 5; ++i)
-	{
+	for (int i = 0; i < 5; ++i) {
 		a.push_back(i);
 		EXPECT_EQ(capacity_after[i], a.capacity()) << "after " << i + 1 << " pushes";
 	}
@@ -37,7 +36,7 @@ TEST(FlArray, InsertAndRemoveShiftElements)
 	flash::array<flash::fl_string> a;
 	a.push_back("b");
 	a.insert(0, "a");
-	a.insert(2, "c");   // at size: appends
+	a.insert(2, "c"); // at size: appends
 	a.insert(1, "a long string on the heap");
 	ASSERT_EQ(4, a.size());
 	EXPECT_STREQ("a", a[0].c_str());
@@ -76,7 +75,7 @@ TEST(SmartPtr, CountsFromZeroAndDestroysAtTheLastRelease)
 		flash::smart_ptr<Tracked> a(t);
 		flash::smart_ptr<Tracked> b(a);
 		EXPECT_EQ(2, t->get_ref_count());
-		b = t;   // already held: no change
+		b = t; // already held: no change
 		EXPECT_EQ(2, t->get_ref_count());
 		b = nullptr;
 		EXPECT_EQ(1, t->get_ref_count());
@@ -90,16 +89,16 @@ TEST(WeakPtr, ReadsNullOnceTheObjectIsGoneAndLetsTheProxyGo)
 	flash::smart_ptr<Tracked> strong(new Tracked(&deaths));
 	flash::weak_ptr<Tracked> weak(strong.get_ptr());
 	flash::weak_proxy* proxy = strong->get_weak_proxy();
-	EXPECT_EQ(2, proxy->get_ref_count());   // the object's and the weak pointer's
+	EXPECT_EQ(2, proxy->get_ref_count()); // the object's and the weak pointer's
 	EXPECT_EQ(strong.get_ptr(), weak.get_ptr());
 
 	flash::weak_ptr<Tracked> second(weak);
 	EXPECT_EQ(3, proxy->get_ref_count());
 	strong = nullptr;
 	EXPECT_EQ(1, deaths);
-	EXPECT_EQ(2, proxy->get_ref_count());   // the object let go of it
+	EXPECT_EQ(2, proxy->get_ref_count()); // the object let go of it
 	EXPECT_EQ(nullptr, weak.get_ptr());
-	EXPECT_EQ(1, proxy->get_ref_count());   // the first reader let go too
+	EXPECT_EQ(1, proxy->get_ref_count()); // the first reader let go too
 	flash::smart_ptr<Tracked> revived = second;
 	EXPECT_EQ(nullptr, revived.get_ptr());
 }
@@ -112,7 +111,7 @@ TEST(NumericHelpers, ClampsRoundsAndChops)
 	EXPECT_FLOAT_EQ(0.0f, flash::fclamp(-5.0f, 0.0f, 1.0f));
 	EXPECT_EQ(3, flash::iclamp(7, 0, 3));
 	EXPECT_EQ(2, flash::frnd(1.5f));
-	EXPECT_EQ(0, flash::frnd(-0.9f));   // -0.4 truncates toward zero
+	EXPECT_EQ(0, flash::frnd(-0.9f)); // -0.4 truncates toward zero
 	EXPECT_EQ(-1, flash::fchop(-1.9f));
 	EXPECT_EQ(0, flash::fchop(std::numeric_limits<float>::quiet_NaN()));
 	EXPECT_EQ(INT_MAX, flash::fchop(1e20f));

@@ -37,7 +37,7 @@ TEST(FlFile, NumberReadersAreLittleEndianAndZeroFillShortReads)
 	std::unique_ptr<flash::fl_file> file(flashtest::openMemoryFile(&source));
 	EXPECT_EQ(0x1234, file->read_le16());
 	EXPECT_EQ(0x12345678u, file->read_le32());
-	EXPECT_EQ(0xABu, file->read_le32());   // three bytes missing
+	EXPECT_EQ(0xABu, file->read_le32()); // three bytes missing
 	EXPECT_TRUE(file->get_eof());
 	file.reset();
 	EXPECT_TRUE(source.closed);
@@ -89,7 +89,7 @@ TEST(BufferedFile, SeeksWithinTheHeldBytesCostNoSourceSeek)
 	EXPECT_EQ(100, file->get_position());
 	EXPECT_EQ(source.bytes[100], file->read8());
 
-	file->set_position(5000);   // outside: the source seeks, the next read refills
+	file->set_position(5000); // outside: the source seeks, the next read refills
 	EXPECT_EQ(1, source.seeks);
 	EXPECT_EQ(source.bytes[5000], file->read8());
 	EXPECT_EQ(2, source.reads);
@@ -99,17 +99,17 @@ TEST(BufferedFile, SeeksWithinTheHeldBytesCostNoSourceSeek)
 	EXPECT_TRUE(file->get_eof());
 	EXPECT_EQ(0, file->write_byte(1));
 	file.reset();
-	EXPECT_FALSE(source.closed);   // the buffer does not own its source
+	EXPECT_FALSE(source.closed); // the buffer does not own its source
 }
 
 TEST(Inflater, DeliversTheContentAndSeeksBackByReinflating)
 {
 	const std::vector<unsigned char> plain = counting_bytes(20000);
 	MemorySource source;
-	source.bytes = {0xEE, 0xEE};   // the stream starts after a header
+	source.bytes = {0xEE, 0xEE}; // the stream starts after a header
 	const std::vector<unsigned char> packed = deflate_bytes(plain);
 	source.bytes.insert(source.bytes.end(), packed.begin(), packed.end());
-	source.bytes.push_back(0x77);   // bytes after the stream
+	source.bytes.push_back(0x77); // bytes after the stream
 	std::unique_ptr<flash::fl_file> base(flashtest::openMemoryFile(&source));
 	base->set_position(2);
 	std::unique_ptr<flash::fl_file> file(flash::zlib_adapter::make_inflater(base.get()));
@@ -119,7 +119,7 @@ TEST(Inflater, DeliversTheContentAndSeeksBackByReinflating)
 	EXPECT_TRUE(std::equal(got.begin(), got.end(), plain.begin()));
 	EXPECT_EQ(5000, file->get_position());
 
-	EXPECT_EQ(10, file->set_position(10));   // back: from the start again
+	EXPECT_EQ(10, file->set_position(10)); // back: from the start again
 	EXPECT_EQ(plain[10], file->read8());
 	EXPECT_EQ(15000, file->set_position(15000));
 	EXPECT_EQ(plain[15000], file->read8());
@@ -146,7 +146,7 @@ TEST(Inflater, ShortSeeksBackAreServedFromTheLastBytes)
 	// A tag loader that read 12 bytes past its tag's end moves back by 12.
 	EXPECT_EQ(29988, file->set_position(29988));
 	EXPECT_EQ(seeks, source.seeks);
-	ASSERT_EQ(20, file->read_bytes(got.data(), 20));   // 12 replayed, 8 new
+	ASSERT_EQ(20, file->read_bytes(got.data(), 20)); // 12 replayed, 8 new
 	EXPECT_TRUE(std::equal(got.begin(), got.begin() + 20, plain.begin() + 29988));
 	EXPECT_EQ(30008, file->get_position());
 	EXPECT_EQ(seeks, source.seeks);
@@ -181,7 +181,7 @@ TEST(Membuf, CapacityInStepsOf256)
 	EXPECT_EQ(256, m.capacity());
 
 	flash::membuf text(flash::fl_string("abc"));
-	text.append(text);   // from its own bytes
+	text.append(text); // from its own bytes
 	text.append(static_cast<unsigned char>('!'));
 	EXPECT_EQ(7, text.size());
 	EXPECT_TRUE(text == flash::membuf("abcabc!", 7));
@@ -202,11 +202,9 @@ TEST(Membuf, AppendingGrowsByHalfSoFillingByteByByteIsLinear)
 	flash::membuf m;
 	int grown = 0;
 	int capacity = m.capacity();
-	for (int i = 0; i < (1 << 20); ++i)
-	{
+	for (int i = 0; i < (1 << 20); ++i) {
 		ASSERT_TRUE(m.append(static_cast<unsigned char>(i * 7)));
-		if (m.capacity() != capacity)
-		{
+		if (m.capacity() != capacity) {
 			++grown;
 			capacity = m.capacity();
 			EXPECT_EQ(0, capacity % 256);

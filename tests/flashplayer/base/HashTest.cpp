@@ -27,15 +27,13 @@ TEST(FlHash, StartsWithEightSlotsAndGrowsBeforeTwoThirdsFull)
 {
 	table t;
 	EXPECT_EQ(0, t.slot_count());
-	for (int i = 0; i < 6; ++i)
-	{
+	for (int i = 0; i < 6; ++i) {
 		t.add(i, i);
 		EXPECT_EQ(8, t.slot_count()) << "add " << i + 1;
 	}
-	t.add(6, 6);   // 6 entries before it: 18 > 16
+	t.add(6, 6); // 6 entries before it: 18 > 16
 	EXPECT_EQ(16, t.slot_count());
-	for (int i = 0; i < 7; ++i)
-	{
+	for (int i = 0; i < 7; ++i) {
 		int v = -1;
 		EXPECT_TRUE(t.get(i, &v));
 		EXPECT_EQ(i, v);
@@ -49,8 +47,7 @@ TEST(FlHash, RawCapacityIsTheNextPowerOfTwoOfAtLeastEight)
 		int asked;
 		int slots;
 	} cases[] = {{1, 8}, {8, 8}, {9, 16}, {16, 16}, {60, 64}, {32, 32}};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		table t;
 		t.set_raw_capacity(c.asked);
 		EXPECT_EQ(c.slots, t.slot_count()) << c.asked;
@@ -114,16 +111,16 @@ TEST(FlHash, KeyOfAnotherChainIsMovedOutOfANewHomeSlot)
 	table t;
 	t.set_raw_capacity(8);
 	t.add(1, 10);
-	t.add(9, 90);   // home 1 taken: lands in slot 2
+	t.add(9, 90); // home 1 taken: lands in slot 2
 	EXPECT_EQ(2, t.find_index(1));
-	t.add(2, 20);   // home 2 holds a key of chain 1: it moves on
+	t.add(2, 20); // home 2 holds a key of chain 1: it moves on
 	EXPECT_EQ(2, t.find_index(2));
 	int v = 0;
 	EXPECT_TRUE(t.get(1, &v));
 	EXPECT_EQ(10, v);
 	EXPECT_TRUE(t.get(9, &v));
 	EXPECT_EQ(90, v);
-	t.erase(1);   // not at the head of its chain: its slot empties
+	t.erase(1); // not at the head of its chain: its slot empties
 	EXPECT_TRUE(t.get(9, &v));
 	EXPECT_FALSE(t.get(1, &v));
 }
@@ -144,8 +141,7 @@ TEST(FlHash, TableFullOfTombstonesStillTakesNewKeys)
 	t.set_raw_capacity(8);
 	// Fill every slot with chains of two, then erase the heads: tombstones
 	// everywhere live entries are not.
-	for (int round = 0; round < 200; ++round)
-	{
+	for (int round = 0; round < 200; ++round) {
 		const int key = round * 8 + (round % 8);
 		t.add(key, round);
 		t.add(key + 8 * 1000, round);

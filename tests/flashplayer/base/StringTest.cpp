@@ -19,8 +19,7 @@ TEST(FlString, InlineUpToFourteenBytesThenHeapInStepsOfSixteen)
 		bool heap;
 	};
 	const Case cases[] = {{0, false}, {14, false}, {15, true}, {16, true}, {40, true}};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		const std::string text(size_t(c.length), 'x');
 		fl_string s(text.c_str());
 		EXPECT_EQ(c.heap, s.using_heap()) << c.length;
@@ -31,7 +30,7 @@ TEST(FlString, InlineUpToFourteenBytesThenHeapInStepsOfSixteen)
 
 TEST(FlString, GrowsAndShrinksBetweenForms)
 {
-	fl_string s("abcdefghijklmn");   // 14 bytes
+	fl_string s("abcdefghijklmn"); // 14 bytes
 	s += 'o';
 	ASSERT_TRUE(s.using_heap());
 	EXPECT_STREQ("abcdefghijklmno", s.c_str());
@@ -101,15 +100,22 @@ TEST(FlString, AppendsWideCharactersAsUtf8)
 
 TEST(FlString, Utf8Operations)
 {
-	const fl_string s("a\xC3\xA9" "b\xE2\x82\xAC");   // a, é, b, €
+	const fl_string s("a\xC3\xA9"
+	                  "b\xE2\x82\xAC"); // a, é, b, €
 	EXPECT_EQ(4, s.utf8_length());
 	EXPECT_EQ(0xE9u, s.utf8_char_at(1));
 	EXPECT_EQ(0x20ACu, s.utf8_char_at(3));
 	EXPECT_EQ(0u, s.utf8_char_at(4));
 	EXPECT_STREQ("", s.utf8_substring(3, 3).c_str());
-	EXPECT_STREQ("\xC3\xA9" "b\xE2\x82\xAC", s.utf8_substring(1, 99).c_str());
-	EXPECT_STREQ("\xC3\xA9" "b", s.utf8_substring(1, 3).c_str());
-	EXPECT_STREQ("A\xC3\xA9" "B\xE2\x82\xAC", s.utf8_to_upper().c_str());
+	EXPECT_STREQ("\xC3\xA9"
+	             "b\xE2\x82\xAC",
+	             s.utf8_substring(1, 99).c_str());
+	EXPECT_STREQ("\xC3\xA9"
+	             "b",
+	             s.utf8_substring(1, 3).c_str());
+	EXPECT_STREQ("A\xC3\xA9"
+	             "B\xE2\x82\xAC",
+	             s.utf8_to_upper().c_str());
 	EXPECT_STREQ("abc", fl_string("ABC").utf8_to_lower().c_str());
 	// Code points that start within the first 2 bytes: a and é.
 	EXPECT_EQ(2, fl_string::utf8_char_count(s.c_str(), 2));
@@ -120,8 +126,7 @@ TEST(FlString, Utf8Operations)
 // shorter text written over a longer one, a heap text shrunk inline).
 TEST(FlString, EqualityLooksAtEveryByteOfTheTextAndNothingPastIt)
 {
-	for (int length = 0; length <= 20; ++length)
-	{
+	for (int length = 0; length <= 20; ++length) {
 		const std::string text = std::string("0123456789abcdefghijklmnop").substr(0, size_t(length));
 		fl_string fresh(text.c_str());
 		fl_string reused("ZYXWVUTSRQPONMLKJIHGFEDCBA");
@@ -133,8 +138,7 @@ TEST(FlString, EqualityLooksAtEveryByteOfTheTextAndNothingPastIt)
 		EXPECT_TRUE(fresh == reused) << length;
 		EXPECT_TRUE(fresh == overwritten) << length;
 		EXPECT_TRUE(fl_stringi(reused) == fl_stringi(fresh)) << length;
-		for (int i = 0; i < length; ++i)
-		{
+		for (int i = 0; i < length; ++i) {
 			std::string changed = text;
 			changed[size_t(i)] = '#';
 			EXPECT_FALSE(fresh == fl_string(changed.c_str())) << length << " at " << i;

@@ -19,20 +19,19 @@ TEST(Utf8, DecodesAndReplacesMalformedSequences)
 		int advance;
 	};
 	const Case cases[] = {
-		{"A", 0x41, 1},
-		{"\xC3\xA9", 0xE9, 2},
-		{"\xC3\x41", 0xFFFD, 1},          // bad continuation: not consumed
-		{"\xC0\x80", 0xFFFD, 2},          // overlong 0
-		{"\xE2\x82\xAC", 0x20AC, 3},
-		{"\xED\xA0\x80", 0xFFFD, 3},      // surrogate
-		{"\xEF\xBF\xBE", 0xFFFD, 3},      // U+FFFE
-		{"\xF8\x88\x80\x80\x80", 0x200000, 5},
-		{"\x80", 0xFFFD, 1},              // continuation as lead
-		{"\xC3", 0, 1},                   // 0 interrupts: the cursor stays on it
-		{"", 0, 0},
+	    {"A", 0x41, 1},
+	    {"\xC3\xA9", 0xE9, 2},
+	    {"\xC3\x41", 0xFFFD, 1}, // bad continuation: not consumed
+	    {"\xC0\x80", 0xFFFD, 2}, // overlong 0
+	    {"\xE2\x82\xAC", 0x20AC, 3},
+	    {"\xED\xA0\x80", 0xFFFD, 3}, // surrogate
+	    {"\xEF\xBF\xBE", 0xFFFD, 3}, // U+FFFE
+	    {"\xF8\x88\x80\x80\x80", 0x200000, 5},
+	    {"\x80", 0xFFFD, 1}, // continuation as lead
+	    {"\xC3", 0, 1},      // 0 interrupts: the cursor stays on it
+	    {"", 0, 0},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		const char* cursor = c.bytes;
 		EXPECT_EQ(c.code, flash::decode_next_unicode_character(&cursor)) << c.bytes;
 		EXPECT_EQ(c.advance, int(cursor - c.bytes)) << c.bytes;
@@ -46,15 +45,14 @@ TEST(Utf8, EncodesOneToSixBytes)
 		uint32_t code;
 		const char* bytes;
 	} cases[] = {
-		{0x41, "A"},
-		{0xE9, "\xC3\xA9"},
-		{0x20AC, "\xE2\x82\xAC"},
-		{0x10348, "\xF0\x90\x8D\x88"},
-		{0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"},
-		{0x80000000u, ""},
+	    {0x41, "A"},
+	    {0xE9, "\xC3\xA9"},
+	    {0x20AC, "\xE2\x82\xAC"},
+	    {0x10348, "\xF0\x90\x8D\x88"},
+	    {0x7FFFFFFF, "\xFD\xBF\xBF\xBF\xBF\xBF"},
+	    {0x80000000u, ""},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		char buffer[8] = {0};
 		int index = 0;
 		flash::encode_unicode_character(buffer, &index, c.code);
@@ -69,7 +67,9 @@ TEST(Utf8, FormatUtfTextMarksSpacesBeforePunctuationAndTheMarker)
 	EXPECT_EQ(6, flash::format_utf_text("Oui !", out, sizeof(out), '|'));
 	EXPECT_STREQ("Oui\xC2\xA0!", out);
 	flash::format_utf_text("a|b", out, sizeof(out), '|');
-	EXPECT_STREQ("a\x11" "b", out);
+	EXPECT_STREQ("a\x11"
+	             "b",
+	             out);
 
 	// In place, growing.
 	char text[32] = "Quoi ? Non ; oui : fin";
@@ -91,8 +91,7 @@ TEST(FlRandom, SeedsAndUnitFloats)
 	// The first value from the seed 987654321, computed by hand from the
 	// xorshift seeding and one multiply-with-carry step.
 	uint32_t s = 987654321, q[8];
-	for (int k = 0; k < 8; ++k)
-	{
+	for (int k = 0; k < 8; ++k) {
 		s ^= s << 13;
 		s ^= s >> 17;
 		s ^= s << 5;
@@ -108,8 +107,7 @@ TEST(FlRandom, SeedsAndUnitFloats)
 
 	// (0xFFFFFFFF >> 8) / 16777215 is exactly 1.
 	EXPECT_FLOAT_EQ(1.0f, float(0xFFFFFFFFu >> 8) / 16777215.0f);
-	for (int i = 0; i < 10000; ++i)
-	{
+	for (int i = 0; i < 10000; ++i) {
 		const float f = g.get_unit_float();
 		ASSERT_GE(f, 0.0f);
 		ASSERT_LE(f, 1.0f);

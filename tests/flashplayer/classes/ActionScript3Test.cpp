@@ -1,3 +1,5 @@
+// The byte-code chains keep one instruction group a line, as laid out by hand.
+// clang-format off
 #include "../support/AbcWriter.h"
 #include "../support/ClassFixture.h"
 #include "../support/MemoryFile.h"

@@ -1,3 +1,5 @@
+// The byte-code chains keep one instruction group a line, as laid out by hand.
+// clang-format off
 #include "../support/ClassFixture.h"
 #include "base/fl_random.h"
 #include "flash/as_array.h"

@@ -24,8 +24,7 @@ template <const char* Name>
 void hear(const flash::fn_call& fn)
 {
 	std::string line = std::string(Name) + "(";
-	for (int i = 0; i < fn.nargs; ++i)
-	{
+	for (int i = 0; i < fn.nargs; ++i) {
 		const flash::as_value v = fn.arg(i);
 		line += (i ? ", " : "") + std::string(v.is_undefined() ? "undefined" : v.is_null() ? "null" : v.to_string());
 	}
@@ -45,7 +44,10 @@ class RecordingSoundHandler : public flash::sound_handler
 public:
 	int create_sound(const void*, int, int, format_type, int, bool) override { return 42; }
 	void append_sound(int, const void*, int) override {}
-	void play_sound(int id, int loops) override { calls.push_back("play " + std::to_string(id) + " " + std::to_string(loops)); }
+	void play_sound(int id, int loops) override
+	{
+		calls.push_back("play " + std::to_string(id) + " " + std::to_string(loops));
+	}
 	void stop_sound(int id) override { calls.push_back("stop " + std::to_string(id)); }
 	void delete_sound(int id) override { calls.push_back("delete " + std::to_string(id)); }
 	bool is_open() override { return true; }
@@ -96,8 +98,7 @@ protected:
 	{
 		flash::as_value v;
 		object.to_object()->get_member(name, &v);
-		if (v.is_property())
-		{
+		if (v.is_property()) {
 			flash::as_value read;
 			v.get_property(object, &read);
 			return read;
@@ -122,7 +123,13 @@ protected:
 	{
 		// Definitions live in the movie's dictionary, not inside sprites.
 		Timeline t;
-		t.shape(3, 10, 10).sprite(2, 1, Timeline().place(1, 3)).exportAs(2, "Symbol").place(1, 2, "clip").showFrame().showFrame().showFrame();
+		t.shape(3, 10, 10)
+		    .sprite(2, 1, Timeline().place(1, 3))
+		    .exportAs(2, "Symbol")
+		    .place(1, 2, "clip")
+		    .showFrame()
+		    .showFrame()
+		    .showFrame();
 		Movie movie(t);
 		movie.frames = 3;
 		movie.version = version;
@@ -161,15 +168,15 @@ TEST_F(MovieClasses, ScriptDepthsAreDisplayListDepthsLess16384)
 TEST_F(MovieClasses, ScriptDepthsAtTheEndOfTheIntegerRangeWrap)
 {
 	loadClipMovie();
-	const flash::as_value huge(1e10);   // the integer conversion saturates
+	const flash::as_value huge(1e10); // the integer conversion saturates
 	flash::as_value made = call(clip(), "createEmptyMovieClip", {flash::as_value("far"), huge});
 	ASSERT_NE(made.to_object(), nullptr);
-	EXPECT_EQ(call(made, "getDepth").to_number(), -1);   // 2147483647 + 16384 in 16 bits
+	EXPECT_EQ(call(made, "getDepth").to_number(), -1); // 2147483647 + 16384 in 16 bits
 	EXPECT_TRUE(call(clip(), "getInstanceAtDepth", {huge}).is_null());
 	EXPECT_NE(call(clip(), "duplicateMovieClip", {flash::as_value("copy"), huge}).to_object(), nullptr);
 	EXPECT_NE(call(made, "attachMovie", {flash::as_value("Symbol"), flash::as_value("a"), huge}).to_object(), nullptr);
 	call(made, "swapDepths", {flash::as_value(-1e10)});
-	EXPECT_EQ(call(made, "getDepth").to_number(), 0);   // -2147483648 + 16384 in 16 bits
+	EXPECT_EQ(call(made, "getDepth").to_number(), 0); // -2147483648 + 16384 in 16 bits
 }
 
 // Sizes read in whole pixels from a clip scaled past the integer range.
@@ -211,8 +218,7 @@ TEST_F(MovieClasses, GotosCountFramesFrom1)
 	EXPECT_EQ(main->get_play_state(), flash::character::STOP);
 
 	// Frame numbers beyond the integer range, as numbers or text, go nowhere.
-	for (const flash::as_value& far : {flash::as_value(-1e10), flash::as_value("-1e10"), flash::as_value(1e10)})
-	{
+	for (const flash::as_value& far : {flash::as_value(-1e10), flash::as_value("-1e10"), flash::as_value(1e10)}) {
 		call(self, "gotoAndPlay", {far});
 		EXPECT_EQ(main->get_current_frame(), 0);
 	}
@@ -271,7 +277,8 @@ TEST_F(MovieClasses, DuplicateAttachAndRemoveClips)
 	ASSERT_TRUE(attached.to_object());
 	EXPECT_EQ(member(attached, "speed").to_number(), 7);
 	EXPECT_EQ(call(attached, "getDepth").to_number(), 12);
-	EXPECT_TRUE(call(self, "attachMovie", {flash::as_value("Nothing"), flash::as_value("n"), flash::as_value(13)}).is_null());
+	EXPECT_TRUE(
+	    call(self, "attachMovie", {flash::as_value("Nothing"), flash::as_value("n"), flash::as_value(13)}).is_null());
 
 	call(copy, "removeMovieClip");
 	EXPECT_TRUE(member(self, "copy").is_undefined());
@@ -292,7 +299,7 @@ TEST_F(MovieClasses, HitTestsInPixelsDragsAndFrameRate)
 
 	call(clip(), "startDrag");
 	EXPECT_EQ(m_root->get_drag_state().m_character.get_ptr(), clip().to_object());
-	call(root(), "stopDrag");   // not the dragged clip
+	call(root(), "stopDrag"); // not the dragged clip
 	EXPECT_EQ(m_root->get_drag_state().m_character.get_ptr(), clip().to_object());
 	call(clip(), "stopDrag");
 	EXPECT_EQ(m_root->get_drag_state().m_character.get_ptr(), nullptr);
@@ -390,9 +397,9 @@ TEST_F(MovieClasses, TransformWritesAColorTransformIntoTheClip)
 	ASSERT_TRUE(transform.to_object());
 	EXPECT_TRUE(member(transform, "colorTransform").is_null());
 
-	flash::as_value ct = invoke(member(geom, "ColorTransform"), flash::as_value(false),
-	                            {flash::as_value(0.5), flash::as_value(1), flash::as_value(1), flash::as_value(1),
-	                             flash::as_value(20)});
+	flash::as_value ct =
+	    invoke(member(geom, "ColorTransform"), flash::as_value(false),
+	           {flash::as_value(0.5), flash::as_value(1), flash::as_value(1), flash::as_value(1), flash::as_value(20)});
 	transform.to_object()->set_member("colorTransform", ct);
 	flash::character* target = flash::cast_to<flash::character>(clip().to_object());
 	EXPECT_FLOAT_EQ(target->get_cxform().m_[0][0], 0.5f);
@@ -453,8 +460,8 @@ TEST_F(MovieClasses, LoaderRefusalsAndAnUnheardLoader)
 	addFile("../out.swf", Movie().bytes());
 	EXPECT_FALSE(call(loader, "loadClip", {flash::as_value("../out.swf"), clip()}).to_bool());
 	EXPECT_EQ(m_opens["../out.swf"], 0);
-	EXPECT_EQ(heard(), std::vector<std::string>({"onLoadError(undefined, URLNotFound)",
-	                                             "onLoadError(undefined, URLNotFound)"}));
+	EXPECT_EQ(heard(),
+	          std::vector<std::string>({"onLoadError(undefined, URLNotFound)", "onLoadError(undefined, URLNotFound)"}));
 	s_heard.clear();
 	EXPECT_FALSE(call(loader, "loadClip", {flash::as_value("child.swf")}).to_bool());
 	EXPECT_FALSE(call(loader, "loadClip", {flash::as_value("a"), clip(), flash::as_value(1)}).to_bool());
@@ -480,7 +487,7 @@ TEST_F(MovieClasses, SoundsPlayNothingWithoutAHandler)
 	ASSERT_TRUE(sound.to_object());
 	for (const char* name : {"start", "stop", "setVolume", "loadSound"})
 		EXPECT_TRUE(call(sound, name, {flash::as_value(50), flash::as_value(1)}).is_undefined()) << name;
-	call(sound, "attachSound", {flash::as_value("Symbol")});   // not a sound
+	call(sound, "attachSound", {flash::as_value("Symbol")}); // not a sound
 	call(sound, "attachSound", {flash::as_value("missing")});
 	EXPECT_EQ(flash::cast_to<flash::as_sound>(sound.to_object())->m_id, -1);
 	EXPECT_TRUE(member(sound, "position").is_undefined());
@@ -515,20 +522,19 @@ TEST_F(MovieClasses, IntervalTimersJoinTheRootsAdvanceListeners)
 {
 	loadClipMovie();
 	const flash::as_value target = listenerObject({{"tick", hear<TICK>}});
-	flash::as_value timer = invoke(global("setInterval"), flash::as_value(false),
-	                               {target, flash::as_value("tick"), flash::as_value(10)});
+	flash::as_value timer =
+	    invoke(global("setInterval"), flash::as_value(false), {target, flash::as_value("tick"), flash::as_value(10)});
 	ASSERT_TRUE(timer.to_object());
 	EXPECT_EQ(m_root->get_advance_listeners().size(), 1);
 	play(3);
-	EXPECT_TRUE(heard().empty());   // a timer never calls its function
+	EXPECT_TRUE(heard().empty()); // a timer never calls its function
 	invoke(global("clearInterval"), flash::as_value(false), {timer});
 	EXPECT_EQ(m_root->get_advance_listeners().size(), 0);
 }
 
 TEST_F(MovieClasses, SetPropFlagsWithThreeArgumentsClearsAllBitsInVersion5Only)
 {
-	for (int version : {5, 6})
-	{
+	for (int version : {5, 6}) {
 		loadClipMovie(version);
 		flash::as_object* o = new flash::as_object(m_player.get_ptr());
 		const flash::as_value object(o);

@@ -69,7 +69,7 @@ TEST_F(SmallClasses, MatricesMapPointsAndCompose)
 {
 	const as_value m = geom("Matrix", {as_value(1), as_value(2), as_value(3), as_value(4), as_value(5), as_value(6)});
 	EXPECT_EQ("8,13", point(call(m, "transformPoint", {geom("Point", {as_value(1), as_value(1)})})));
-	EXPECT_TRUE(member(m, "a").is_undefined());   // entries are not members
+	EXPECT_TRUE(member(m, "a").is_undefined()); // entries are not members
 
 	// translate applies after the matrix; scale and rotate too.
 	const as_value t = geom("Matrix");
@@ -82,7 +82,8 @@ TEST_F(SmallClasses, MatricesMapPointsAndCompose)
 	EXPECT_EQ("12,23", point(call(t, "transformPoint", {geom("Point", {as_value(1), as_value(1)})})));
 
 	// concat(n): this matrix first, then n.
-	const as_value shift = geom("Matrix", {as_value(1), as_value(0), as_value(0), as_value(1), as_value(5), as_value(0)});
+	const as_value shift =
+	    geom("Matrix", {as_value(1), as_value(0), as_value(0), as_value(1), as_value(5), as_value(0)});
 	const as_value twice = geom("Matrix", {as_value(2), as_value(0), as_value(0), as_value(2)});
 	call(shift, "concat", {twice});
 	EXPECT_EQ("12,2", point(call(shift, "transformPoint", {geom("Point", {as_value(1), as_value(1)})})));
@@ -130,7 +131,7 @@ TEST_F(SmallClasses, KeyStateListenersAndConstants)
 	ASSERT_NE(nullptr, key);
 	EXPECT_EQ("33", str(member(key_value, "PGDN")));
 	EXPECT_EQ("34", str(member(key_value, "pgup")));
-	EXPECT_EQ(18u, enumerated(key_value).size());   // constants are enumerable, methods are not
+	EXPECT_EQ(18u, enumerated(key_value).size()); // constants are enumerable, methods are not
 
 	EXPECT_EQ("0", str(call(key_value, "getCode")));
 	EXPECT_TRUE(call(key_value, "getAscii").is_undefined());
@@ -140,10 +141,10 @@ TEST_F(SmallClasses, KeyStateListenersAndConstants)
 	call(key_value, "addListener", {as_value(down.get_ptr())});
 	call(key_value, "addListener", {as_value(down.get_ptr())});
 	call(key_value, "addListener", {as_value(up.get_ptr())});
-	call(key_value, "addListener", {as_value(3)});   // not an object: ignored
+	call(key_value, "addListener", {as_value(3)}); // not an object: ignored
 	m_traces.clear();
 	key->set_key_down(65);
-	EXPECT_EQ("down\n", m_traces);   // one entry per object
+	EXPECT_EQ("down\n", m_traces); // one entry per object
 	EXPECT_EQ("true", str(call(key_value, "isDown", {as_value(65)})));
 	key->set_key_up(65);
 	EXPECT_EQ("down\nup\n", m_traces);
@@ -152,7 +153,7 @@ TEST_F(SmallClasses, KeyStateListenersAndConstants)
 	EXPECT_EQ("false", str(call(key_value, "isDown", {as_value(65)})));
 
 	key->set_key_down(40);
-	key->set_key_down(300);   // ignored
+	key->set_key_down(300); // ignored
 	key->set_key_down(-1);
 	EXPECT_EQ(40, key->get_last_key_pressed());
 	EXPECT_EQ("false", str(call(key_value, "isDown", {as_value(300)})));
@@ -186,14 +187,14 @@ TEST_F(SmallClasses, FlashPackageHoldsGeomAndMouseEvents)
 	const as_value flash_object = global("flash");
 	EXPECT_EQ("click", str(member(member(member(flash_object, "Events"), "MouseEvent"), "CLICK")));
 	EXPECT_TRUE(enumerated(flash_object).empty());
-	EXPECT_TRUE(global("Point").is_undefined());   // only through the package
+	EXPECT_TRUE(global("Point").is_undefined()); // only through the package
 	EXPECT_TRUE(member(member(flash_object, "Events"), "MouseEvent").to_object()->is(flash::AS_MOUSE_EVENT));
 	EXPECT_FALSE(member(member(flash_object, "Events"), "MouseEvent").to_object()->is(flash::AS_EVENT));
 }
 
 TEST_F(SmallClasses, DateReadsThePlatformClockAtEachCall)
 {
-	osp::control::HeadlessRun host;   // the virtual clock: 2011-06-01 12:00:00 at 0
+	osp::control::HeadlessRun host; // the virtual clock: 2011-06-01 12:00:00 at 0
 	host.AdvanceBy(((3 * 60 + 25) * 60 + 7) * 1000LL + 480);
 	const as_value date = make("Date");
 	ASSERT_NE(nullptr, cast_to<flash::as_date>(date.to_object()));
@@ -202,14 +203,14 @@ TEST_F(SmallClasses, DateReadsThePlatformClockAtEachCall)
 		const char* getter;
 		const char* value;
 	} fields[] = {
-		{"getFullYear", "2011"}, {"getYear", "111"},   {"getMonth", "6"},        {"getDate", "1"},
-		{"getDay", "0"},        {"getHours", "15"},   {"getMinutes", "25"},     {"getSeconds", "7"},
-		{"getTime", "480"},     {"getMilliseconds", "0"},
+	    {"getFullYear", "2011"}, {"getYear", "111"},       {"getMonth", "6"},    {"getDate", "1"},
+	    {"getDay", "0"},         {"getHours", "15"},       {"getMinutes", "25"}, {"getSeconds", "7"},
+	    {"getTime", "480"},      {"getMilliseconds", "0"},
 	};
 	for (const auto& f : fields)
 		EXPECT_EQ(f.value, str(call(date, f.getter))) << f.getter;
 	host.AdvanceBy(2000);
-	EXPECT_EQ("9", str(call(date, "getSeconds")));   // now, not when made
+	EXPECT_EQ("9", str(call(date, "getSeconds"))); // now, not when made
 	// Arguments change nothing.
 	EXPECT_EQ("9", str(call(make("Date", {as_value(1999), as_value(1)}), "getSeconds")));
 	EXPECT_TRUE(enumerated(date).empty());
@@ -220,7 +221,7 @@ TEST_F(SmallClasses, BroadcasterListsListenersAndCallsNobody)
 	smart_ptr<as_object> o(new as_object(m_player.get_ptr()));
 	const as_value ov(o.get_ptr());
 	call(global("AsBroadcaster"), "initialize", {ov});
-	EXPECT_EQ(4u, enumerated(ov).size());   // "_listeners" and the three functions
+	EXPECT_EQ(4u, enumerated(ov).size()); // "_listeners" and the three functions
 	const as_value list = member(ov, "_listeners");
 	EXPECT_EQ("0", str(member(list, "length")));
 	smart_ptr<as_object> heard = listener("x", "heard");

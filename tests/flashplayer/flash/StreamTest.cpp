@@ -36,11 +36,11 @@ TEST(SwfStream, BitFieldsAreMostSignificantFirstAndCrossBytes)
 
 TEST(SwfStream, SignedFieldsAndBooleans)
 {
-	StreamOver s({0x83, 0xC0});   // 10000 011 11 000000
+	StreamOver s({0x83, 0xC0}); // 10000 011 11 000000
 	EXPECT_EQ(-16, s.in->read_sint(5));
 	EXPECT_EQ(3, s.in->read_sint(3) & 0x7);
 	EXPECT_TRUE(s.in->read_bool());
-	StreamOver t({0x78});         // 01111 ...
+	StreamOver t({0x78}); // 01111 ...
 	EXPECT_EQ(15, t.in->read_sint(5));
 	StreamOver full({0xFF, 0xFF, 0xFF, 0xFF});
 	EXPECT_EQ(-1, full.in->read_sint(32));
@@ -75,7 +75,7 @@ TEST(SwfStream, FixedHalfAndFullFloats)
 	for (const Case& c : fixed)
 		EXPECT_FLOAT_EQ(c.value, StreamOver(c.bytes).in->read_fixed());
 	const Case half[] = {
-		{{0x00, 0x40}, 1.0f}, {{0x00, 0x3C}, 0.5f}, {{0x00, 0xC0}, -1.0f}, {{0x00, 0x42}, 1.5f}, {{0x00, 0x00}, 0.0f}};
+	    {{0x00, 0x40}, 1.0f}, {{0x00, 0x3C}, 0.5f}, {{0x00, 0xC0}, -1.0f}, {{0x00, 0x42}, 1.5f}, {{0x00, 0x00}, 0.0f}};
 	for (const Case& c : half)
 		EXPECT_FLOAT_EQ(c.value, StreamOver(c.bytes).in->read_float16());
 
@@ -116,7 +116,7 @@ TEST(SwfStream, Strings)
 	l.in->read_string(&str);
 	EXPECT_EQ(300, str.length());
 
-	StreamOver truncated({'u', 'n'});   // no terminator before the end
+	StreamOver truncated({'u', 'n'}); // no terminator before the end
 	truncated.in->read_string(&str);
 	EXPECT_STREQ("un", str.c_str());
 }
@@ -126,9 +126,9 @@ TEST(SwfStream, TagHeadersShortAndLong)
 	StreamOver s({0x06, 0x03, 1, 2, 3, 4, 5, 6, 0x3F, 0x03, 0x02, 0x00, 0x00, 0x00, 9, 9, 0x00, 0x00});
 	EXPECT_EQ(12, s.in->open_tag());
 	EXPECT_EQ(8, s.in->get_tag_end_position());
-	s.in->close_tag();   // nothing read: still lands on the next tag
+	s.in->close_tag(); // nothing read: still lands on the next tag
 	EXPECT_EQ(8, s.in->get_position());
-	EXPECT_EQ(12, s.in->open_tag());   // long form for a short length
+	EXPECT_EQ(12, s.in->open_tag()); // long form for a short length
 	EXPECT_EQ(16, s.in->get_tag_end_position());
 	s.in->close_tag();
 	EXPECT_EQ(0, s.in->open_tag());
@@ -136,7 +136,7 @@ TEST(SwfStream, TagHeadersShortAndLong)
 
 TEST(SwfStream, CloseTagMovesBackAfterOverreadingAndNests)
 {
-	std::vector<unsigned char> bytes = {0x0A, 0x00};   // code 0, length 10
+	std::vector<unsigned char> bytes = {0x0A, 0x00}; // code 0, length 10
 	for (int i = 0; i < 10; ++i)
 		bytes.push_back(0x05);
 	bytes.push_back(0x42);
@@ -146,7 +146,7 @@ TEST(SwfStream, CloseTagMovesBackAfterOverreadingAndNests)
 	s.in->open_tag();
 	s.in->read_u32();
 	s.in->read_u32();
-	s.in->read_u32();   // 12 bytes: 2 past the end
+	s.in->read_u32(); // 12 bytes: 2 past the end
 	EXPECT_EQ(14, s.in->get_position());
 	s.in->close_tag();
 	EXPECT_EQ(12, s.in->get_position());
@@ -154,8 +154,8 @@ TEST(SwfStream, CloseTagMovesBackAfterOverreadingAndNests)
 
 	// A tag inside a tag: each close returns to its own end.
 	StreamOver n({0xC6, 0x09, 0x02, 0x00, 0x77, 0x77, 0x01, 0x00, 0xAA, 0x55});
-	EXPECT_EQ(39, n.in->open_tag());   // outer, 6 bytes
-	EXPECT_EQ(0, n.in->open_tag());    // inner, 2 bytes
+	EXPECT_EQ(39, n.in->open_tag()); // outer, 6 bytes
+	EXPECT_EQ(0, n.in->open_tag());  // inner, 2 bytes
 	n.in->close_tag();
 	EXPECT_EQ(6, n.in->get_position());
 	n.in->close_tag();

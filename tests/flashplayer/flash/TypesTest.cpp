@@ -18,10 +18,9 @@ using flashtest::BitWriter;
 namespace
 {
 
-
-
 template <class Record>
-Record readRecord(const std::vector<unsigned char>& bytes, void (Record::*reader)(flash::stream*), int* consumed = nullptr)
+Record readRecord(const std::vector<unsigned char>& bytes, void (Record::*reader)(flash::stream*),
+                  int* consumed = nullptr)
 {
 	flashtest::MemorySource source;
 	source.bytes = bytes;
@@ -80,7 +79,7 @@ TEST(Matrix, ConcatenationInverseScaleAndRotation)
 	a.m_[0][2] = 10.0f;
 	b.m_[0][2] = 5.0f;
 	b.m_[1][2] = 1.0f;
-	a.concatenate(b);   // b first: (x + 5) * 2 + 10
+	a.concatenate(b); // b first: (x + 5) * 2 + 10
 	flash::point p;
 	a.transform(&p, flash::point(1.0f, 1.0f));
 	EXPECT_FLOAT_EQ(22.0f, p.m_x);
@@ -132,9 +131,9 @@ TEST(Rect, ReadsCornersAndSizes)
 TEST(Cxform, ReadsWithAndWithoutAlpha)
 {
 	BitWriter multiply;
-	multiply.put(0, 1);   // no add
-	multiply.put(1, 1);   // multiply
-	multiply.fields(4, 10, {256, 128, 0});   // 256 needs ten signed bits
+	multiply.put(0, 1);                    // no add
+	multiply.put(1, 1);                    // multiply
+	multiply.fields(4, 10, {256, 128, 0}); // 256 needs ten signed bits
 	flash::cxform c = readRecord<flash::cxform>(multiply.bytes(), &flash::cxform::read_rgb);
 	EXPECT_FLOAT_EQ(1.0f, c.m_[0][0]);
 	EXPECT_FLOAT_EQ(0.5f, c.m_[1][0]);
@@ -170,7 +169,7 @@ TEST(Cxform, TransformsClampsAndConcatenates)
 	a.m_[0][1] = 10.0f;
 	b.m_[0][0] = 2.0f;
 	b.m_[0][1] = 4.0f;
-	a.concatenate(b);   // b first: (c * 2 + 4) * 0.5 + 10
+	a.concatenate(b); // b first: (c * 2 + 4) * 0.5 + 10
 	EXPECT_FLOAT_EQ(1.0f, a.m_[0][0]);
 	EXPECT_FLOAT_EQ(12.0f, a.m_[0][1]);
 
@@ -192,9 +191,9 @@ TEST(Rgba, NumbersRecordsAndLerp)
 	std::unique_ptr<flash::fl_file> file(flashtest::openMemoryFile(&source));
 	flash::stream in(file.get());
 	flash::rgba r;
-	r.read(&in, 22);   // DefineShape2: no alpha
+	r.read(&in, 22); // DefineShape2: no alpha
 	EXPECT_EQ(flash::rgba(1, 2, 3, 255), r);
-	r.read(&in, 32);   // DefineShape3: alpha
+	r.read(&in, 32); // DefineShape3: alpha
 	EXPECT_EQ(flash::rgba(4, 5, 6, 7), r);
 
 	flash::rgba mid;

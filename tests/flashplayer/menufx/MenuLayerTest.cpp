@@ -47,8 +47,7 @@ Timeline StateClip(int childId, const std::string& childName, int x, int y, bool
 	t.label("show").action(Asm().a(Stop)).showFrame();
 	t.label("hide").showFrame();
 	t.action(Asm().a(Stop)).showFrame();
-	if (focusLabels)
-	{
+	if (focusLabels) {
 		t.label("focus_out").action(Asm().a(Stop)).showFrame();
 		t.label("focus_in").action(Asm().a(Stop)).showFrame();
 	}
@@ -56,8 +55,7 @@ Timeline StateClip(int childId, const std::string& childName, int x, int y, bool
 }
 
 // The script sets an onRelease handler that sends an fscommand.
-Asm HandlerOn(const std::string& clip, const std::string& child, const std::string& event,
-              const std::string& command)
+Asm HandlerOn(const std::string& clip, const std::string& child, const std::string& event, const std::string& command)
 {
 	return Asm()
 	    .push({S(clip)})
@@ -241,16 +239,15 @@ TEST_F(MenuLayerTest, BadMovieFilesFailOrLoadWithAWarningThatSaysWhy)
 		const char* warning;
 	};
 	const Case cases[] = {
-		{"empty", {}, false, "0 bytes, too short for a header"},
-		{"five bytes", Bytes(whole.begin(), whole.begin() + 5), false, "5 bytes, too short for a header"},
-		{"header length 0xFFFFFFFF", hugeLength, false, "movie of 4294967295 bytes refused"},
-		{"cut in half", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)), true,
-		 "movie cut: the file holds"},
-		{"compressed, cut in half", Bytes(compressed.begin(), compressed.begin() + long(compressed.size() / 2)),
-		 true, "movie cut: its compressed data holds"},
+	    {"empty", {}, false, "0 bytes, too short for a header"},
+	    {"five bytes", Bytes(whole.begin(), whole.begin() + 5), false, "5 bytes, too short for a header"},
+	    {"header length 0xFFFFFFFF", hugeLength, false, "movie of 4294967295 bytes refused"},
+	    {"cut in half", Bytes(whole.begin(), whole.begin() + long(whole.size() / 2)), true,
+	     "movie cut: the file holds"},
+	    {"compressed, cut in half", Bytes(compressed.begin(), compressed.begin() + long(compressed.size() / 2)), true,
+	     "movie cut: its compressed data holds"},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		SCOPED_TRACE(c.name);
 		m_warnings.clear();
 		addFile(c.name, c.bytes);
@@ -303,8 +300,7 @@ TEST_F(MenuLayerTest, CharacterOperationsKeepTransformsAndIgnoreWhatTheyDoNotFit
 	flash::character* clip = fx.Find("MenuB");
 	// A rotated, scaled clip and a mirrored, stretched one keep their 2 x 2 part.
 	const float forms[2][3] = {{2.0f, 2.0f, 0.5f}, {-2.0f, 3.0f, 0.0f}};
-	for (const float* form : forms)
-	{
+	for (const float* form : forms) {
 		flash::matrix m;
 		m.set_scale_rotation(form[0], form[1], form[2]);
 		clip->set_matrix(m);
@@ -331,7 +327,7 @@ TEST_F(MenuLayerTest, CharacterOperationsKeepTransformsAndIgnoreWhatTheyDoNotFit
 TEST_F(MenuLayerTest, ATapOnALabelledButtonClicksOnceItsAnimationStops)
 {
 	ASSERT_TRUE(fx.Load("menus/menu.swf"));
-	fx.Update(1);   // the handlers are set by frame 0's actions
+	fx.Update(1); // the handlers are set by frame 0's actions
 	fx.SetEventListener(&listener);
 	fx.SetVisible("MenuA", true);
 	Touch(fx, 120, 110, true);
@@ -352,7 +348,7 @@ TEST_F(MenuLayerTest, ATapOnALabelledButtonClicksOnceItsAnimationStops)
 TEST_F(MenuLayerTest, PointerEdgesOnAPlainButton)
 {
 	ASSERT_TRUE(fx.Load("menus/menu.swf"));
-	fx.Update(1);   // the handlers are set by frame 0's actions
+	fx.Update(1); // the handlers are set by frame 0's actions
 	fx.SetEventListener(&listener);
 	fx.SetVisible("MenuB", true);
 
@@ -390,7 +386,7 @@ TEST_F(MenuLayerTest, PointerEdgesOnAPlainButton)
 TEST_F(MenuLayerTest, FsCommandsWithoutAListenerAreDropped)
 {
 	ASSERT_TRUE(fx.Load("menus/menu.swf"));
-	fx.Update(1);   // the handlers are set by frame 0's actions
+	fx.Update(1); // the handlers are set by frame 0's actions
 	fx.SetVisible("MenuB", true);
 	Touch(fx, 310, 110, true);
 	Touch(fx, 310, 110, false);

@@ -131,9 +131,9 @@ TEST_F(BitmapTags, LosslessFormatsDecodeToTheirPixels)
 	const Bytes xrgb = {7, 1, 2, 3};
 	Timeline t;
 	t.tag(20, lossless(1, 3, 3, 2, mapped, 1))
-		.tag(20, lossless(2, 4, 3, 1, words))
-		.tag(36, lossless(3, 5, 2, 1, argb))
-		.tag(20, lossless(4, 5, 1, 1, xrgb));
+	    .tag(20, lossless(2, 4, 3, 1, words))
+	    .tag(36, lossless(3, 5, 2, 1, argb))
+	    .tag(20, lossless(4, 5, 1, 1, xrgb));
 	flash::movie_def_impl* m = read(t);
 	ASSERT_NE(m, nullptr);
 	ASSERT_EQ(m_handler.images.size(), 4u);
@@ -193,8 +193,7 @@ TEST_F(BitmapTags, WithoutAHandlerBitmapsAreDummies)
 TEST_F(BitmapTags, UnknownLosslessFormatIsRefusedBeforeItsImage)
 {
 	for (int tag : {20, 36})
-		for (int format : {0, 2, 6, 255})
-		{
+		for (int format : {0, 2, 6, 255}) {
 			SCOPED_TRACE(testing::Message() << "tag " << tag << " format " << format);
 			m_handler.images.clear();
 			m_warnings.clear();

@@ -35,7 +35,7 @@ class Probe : public flash::character
 {
 public:
 	Probe(flash::player* owner, const char* name, std::vector<std::string>* log)
-		: flash::character(owner, nullptr, 1), m_log(log)
+	    : flash::character(owner, nullptr, 1), m_log(log)
 	{
 		set_name(name);
 	}
@@ -215,9 +215,9 @@ TEST_F(DisplayList, NestedMasksEndInnermostFirstEachAboveItsOwnClipDepth)
 	m_log.clear();
 	m_list.display();
 	flash::s_render_handler = nullptr;
-	const std::vector<std::string> expected = {"mask",       "draw outer",      "end mask",   "mask",
-	                                           "draw inner", "end mask",        "draw both",  "disable mask",
-	                                           "draw outer only", "disable mask", "draw none"};
+	const std::vector<std::string> expected = {
+	    "mask",      "draw outer",   "end mask",        "mask",         "draw inner", "end mask",
+	    "draw both", "disable mask", "draw outer only", "disable mask", "draw none"};
 	EXPECT_EQ(m_log, expected);
 }
 
@@ -240,7 +240,8 @@ TEST_F(DisplayList, AClipsBoundsAndHitTests)
 	// A 10 px square at the origin of a clip placed at (100, 100) px.
 	// Definitions live in the movie's dictionary, not inside sprites.
 	load(Movie(Timeline().shape(3, 10, 10).sprite(2, 1, Timeline().place(1, 3)).place(1, 2, "clip", 100, 100)));
-	flash::sprite_instance* clip = flash::cast_to<flash::sprite_instance>(timeline()->get_display_list().get_character_at_depth(1));
+	flash::sprite_instance* clip =
+	    flash::cast_to<flash::sprite_instance>(timeline()->get_display_list().get_character_at_depth(1));
 	ASSERT_NE(clip, nullptr);
 	EXPECT_FLOAT_EQ(clip->get_width(), 200.0f);
 	EXPECT_TRUE(clip->hit_test(2000.0f, 2000.0f, false));

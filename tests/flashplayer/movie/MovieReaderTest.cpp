@@ -21,10 +21,7 @@ using namespace flashtest;
 namespace
 {
 
-flash::movie_def_impl* movieOf(flash::movie_definition* m)
-{
-	return flash::cast_to<flash::movie_def_impl>(m);
-}
+flash::movie_def_impl* movieOf(flash::movie_definition* m) { return flash::cast_to<flash::movie_def_impl>(m); }
 
 } // namespace
 
@@ -50,12 +47,11 @@ TEST_F(MovieReader, HeaderFieldsAsTheMovieStatesThem)
 		int expected_width;
 	};
 	const Case cases[] = {
-		{0, 0x0C00, 800 * 20, 1, 12.0f, 800},
-		{3, 0x0C80, 16010, 3, 12.5f, 801},
-		{65535, 0x1E00, 20, 65535, 30.0f, 1},
+	    {0, 0x0C00, 800 * 20, 1, 12.0f, 800},
+	    {3, 0x0C80, 16010, 3, 12.5f, 801},
+	    {65535, 0x1E00, 20, 65535, 30.0f, 1},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		Movie movie;
 		movie.frames = c.frames;
 		movie.rate = c.rate;
@@ -77,8 +73,7 @@ TEST_F(MovieReader, HeaderFieldsAsTheMovieStatesThem)
 
 TEST_F(MovieReader, OnlyUpperCaseSignaturesAreMovies)
 {
-	for (const char* signature : {"fws", "cws", "FWT", "XYZ"})
-	{
+	for (const char* signature : {"fws", "cws", "FWT", "XYZ"}) {
 		Movie movie(Timeline().trace("never"));
 		Bytes bytes = movie.bytes();
 		std::copy(signature, signature + 3, bytes.begin());
@@ -147,8 +142,7 @@ TEST_F(MovieReader, FrameLabelsNameTheLoadingFrameInAnyCaseLatestWins)
 	flash::movie_def_impl* m = read(movie);
 	ASSERT_NE(m, nullptr);
 	int frame = -1;
-	for (const char* spelling : {"here", "HERE", "Here"})
-	{
+	for (const char* spelling : {"here", "HERE", "Here"}) {
 		EXPECT_TRUE(m->get_labeled_frame(spelling, &frame)) << spelling;
 		EXPECT_EQ(frame, 2);
 	}
@@ -228,8 +222,7 @@ TEST_F(MovieReader, AbsurdSizesAreRefusedBeforeAnythingIsAllocated)
 TEST_F(MovieReader, SpritesNestedTooDeepAreSkippedWithAWarning)
 {
 	Timeline t;
-	for (int level = 0; level < 40; ++level)
-	{
+	for (int level = 0; level < 40; ++level) {
 		Timeline outer;
 		outer.sprite(level + 1, 1, t).showFrame();
 		t = outer;
@@ -251,7 +244,7 @@ TEST_F(MovieReader, ActionBlocksAndStringsEndWithTheirTag)
 	ASSERT_NE(m, nullptr);
 	ASSERT_EQ(m->get_playlist(0).size(), 2);
 	const flash::do_action* first = static_cast<const flash::do_action*>(m->get_playlist(0)[0]);
-	EXPECT_EQ(first->get_buffer().size(), 1);   // just the End the reader added
+	EXPECT_EQ(first->get_buffer().size(), 1); // just the End the reader added
 	// A frame label without its terminator ends at the tag's end.
 	m_player->get_chardef_library().clear();
 	m = read(Movie(Timeline().tag(43, Bytes{'a', 'b'}).trace("x")));
@@ -299,12 +292,12 @@ TEST_F(MovieReader, SoundTagsAreDroppedWithoutASoundHandler)
 {
 	Bytes define;
 	putU16(define, 4);
-	define.push_back(0x3E);   // uncompressed, 44 kHz, 16-bit, mono
+	define.push_back(0x3E); // uncompressed, 44 kHz, 16-bit, mono
 	putU32(define, 100);
 	define.insert(define.end(), 40, 0);
 	Bytes start;
 	putU16(start, 4);
-	start.push_back(0x04);   // has loops
+	start.push_back(0x04); // has loops
 	putU16(start, 2);
 	flash::movie_def_impl* m = read(Movie(Timeline().tag(14, define).tag(15, start).trace("on")));
 	ASSERT_NE(m, nullptr);
@@ -320,7 +313,7 @@ TEST(MovieCorpus, TagStreamsEqualAnIndependentReading)
 	// Beside the checkout, as the test command finds it (VYRE_CORPUS_DIR overrides).
 	const char* override_dir = std::getenv("VYRE_CORPUS_DIR");
 	const std::string corpus =
-		override_dir ? std::string(override_dir) : std::string(VYRE_SOURCE_DIR) + "/../shared/corpus/avm1-peer";
+	    override_dir ? std::string(override_dir) : std::string(VYRE_SOURCE_DIR) + "/../shared/corpus/avm1-peer";
 	struct stat st;
 	if (stat(corpus.c_str(), &st) != 0)
 		GTEST_SKIP() << "no corpus at " << corpus;
@@ -342,8 +335,7 @@ TEST(MovieCorpus, TagStreamsEqualAnIndependentReading)
 	{
 		std::ifstream in(listing);
 		std::string current;
-		for (std::string line; std::getline(in, line);)
-		{
+		for (std::string line; std::getline(in, line);) {
 			if (line.rfind("# ", 0) == 0)
 				current = line.substr(2);
 			else
@@ -374,8 +366,7 @@ TEST(MovieCorpus, TagStreamsEqualAnIndependentReading)
 		return openMemoryFile(sources.back().get());
 	});
 	int compared = 0;
-	for (const std::string& m : movies)
-	{
+	for (const std::string& m : movies) {
 		s_dir = m.substr(0, m.size() - std::string("/test.swf").size());
 		s_listing.clear();
 		flash::smart_ptr<flash::player> p(new flash::player());
@@ -384,8 +375,7 @@ TEST(MovieCorpus, TagStreamsEqualAnIndependentReading)
 		ASSERT_TRUE(def->is_loaded()) << m;
 		const std::string& want = expected[m];
 		// A header length shorter than the file ends the reading early.
-		if (m.find("length_too_short") != std::string::npos)
-		{
+		if (m.find("length_too_short") != std::string::npos) {
 			EXPECT_EQ(want.rfind(s_listing, 0), 0u) << m;
 			continue;
 		}

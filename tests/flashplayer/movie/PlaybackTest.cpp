@@ -15,10 +15,7 @@ namespace
 {
 
 // Traces the clip's current frame (1-based) and a word.
-Asm traceFrame(const std::string& word)
-{
-	return Asm().push({S(word)}).a(Trace);
-}
+Asm traceFrame(const std::string& word) { return Asm().push({S(word)}).a(Trace); }
 
 } // namespace
 
@@ -61,8 +58,7 @@ TEST_F(Playback, GoingBackUndoesFramesThenRunsTheTarget)
 	// Frames 0..4 of the main timeline place a shape at depths 10..14 one by one.
 	Timeline t;
 	t.shape(1, 5, 5);
-	for (int f = 0; f < 5; ++f)
-	{
+	for (int f = 0; f < 5; ++f) {
 		t.place(10 + f, 1).trace("frame " + std::to_string(f));
 		if (f < 4)
 			t.showFrame();
@@ -220,8 +216,7 @@ TEST_F(Playback, StandardMembersReadAndWriteTheTransforms)
 		const char* name;
 		double value;
 	} fresh[] = {{"_x", 0}, {"_xscale", 100}, {"_alpha", 100}, {"_rotation", 0}};
-	for (const auto& f : fresh)
-	{
+	for (const auto& f : fresh) {
 		ASSERT_TRUE(c->get_member(f.name, &v)) << f.name;
 		EXPECT_DOUBLE_EQ(v.to_number(), f.value) << f.name;
 	}
@@ -269,8 +264,7 @@ TEST_F(Playback, DeepDisplayTreesAreRefused)
 	load(Movie());
 	flash::sprite_instance* clip = timeline();
 	int depth = 0;
-	while (clip && depth < 1000)
-	{
+	while (clip && depth < 1000) {
 		clip = clip->add_empty_movieclip("deeper", 16384);
 		++depth;
 	}
@@ -287,7 +281,7 @@ Bytes button2(int id, int shape, const std::vector<std::pair<uint16_t, Asm>>& ac
 {
 	Bytes b;
 	putU16(b, uint32_t(id));
-	b.push_back(0);   // not a menu
+	b.push_back(0); // not a menu
 	const size_t offset_at = b.size();
 	putU16(b, 0);
 	b.push_back(0x0F);
@@ -295,15 +289,14 @@ Bytes button2(int id, int shape, const std::vector<std::pair<uint16_t, Asm>>& ac
 	putU16(b, 1);
 	const Bytes m = matrixRecord(0, 0);
 	b.insert(b.end(), m.begin(), m.end());
-	b.insert(b.end(), {0x00});   // colour transform: no fields
-	b.push_back(0);               // end of records
+	b.insert(b.end(), {0x00}); // colour transform: no fields
+	b.push_back(0);            // end of records
 	if (actions.empty())
 		return b;
 	const uint32_t offset = uint32_t(b.size() - offset_at);
 	b[offset_at] = uint8_t(offset & 0xFF);
 	b[offset_at + 1] = uint8_t(offset >> 8);
-	for (size_t i = 0; i < actions.size(); ++i)
-	{
+	for (size_t i = 0; i < actions.size(); ++i) {
 		const Bytes code = actions[i].second.program();
 		const bool last = i + 1 == actions.size();
 		putU16(b, last && last_size_zero ? 0 : uint32_t(code.size() + 4));
@@ -320,7 +313,8 @@ class Buttons : public Playback
 protected:
 	flash::button_character_instance* button()
 	{
-		return dynamic_cast<flash::button_character_instance*>(timeline()->get_display_list().get_character_at_depth(1));
+		return dynamic_cast<flash::button_character_instance*>(
+		    timeline()->get_display_list().get_character_at_depth(1));
 	}
 	void loadButton(const std::vector<std::pair<uint16_t, Asm>>& actions)
 	{
@@ -354,7 +348,8 @@ TEST_F(Buttons, PressAndReleaseChangeStateAndRunActionsAtOnce)
 
 TEST_F(Buttons, KeyConditionsMatchTheirKeys)
 {
-	loadButton({{uint16_t(13 << 9), traceFrame("enter")}, {uint16_t(65 << 9), traceFrame("A")},
+	loadButton({{uint16_t(13 << 9), traceFrame("enter")},
+	            {uint16_t(65 << 9), traceFrame("A")},
 	            {uint16_t(19 << 9), traceFrame("never")}});
 	flash::button_character_instance* b = button();
 	ASSERT_NE(b, nullptr);

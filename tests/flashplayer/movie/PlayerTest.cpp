@@ -48,14 +48,12 @@ TEST_F(PlayerMovies, NamesStayInsideTheWorkingDirectory)
 		bool confined;
 	};
 	const Case cases[] = {
-		{"menu.swf", true},          {"menus/hud.swf", true},   {"a..b.swf", true},
-		{"./x.swf", true},           {"/etc/passwd", false},    {"\\x.swf", false},
-		{"../x.swf", false},         {"a/../../x.swf", false},  {"a\\..\\x.swf", false},
-		{"c:x.swf", false},          {"file:///x.swf", false},  {"", false},
-		{"dir/..", false},
+	    {"menu.swf", true},      {"menus/hud.swf", true}, {"a..b.swf", true},       {"./x.swf", true},
+	    {"/etc/passwd", false},  {"\\x.swf", false},      {"../x.swf", false},      {"a/../../x.swf", false},
+	    {"a\\..\\x.swf", false}, {"c:x.swf", false},      {"file:///x.swf", false}, {"", false},
+	    {"dir/..", false},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		EXPECT_EQ(flash::player::is_confined_path(c.path), c.confined) << c.path;
 		addFile(c.path, Movie().bytes());
 		m_opens.clear();
@@ -111,7 +109,8 @@ TEST_F(PlayerMovies, ARemovedClipWithItsEnvironmentIsCollected)
 	inner.trace("clip");
 	load(Movie(Timeline().sprite(2, 1, inner).place(1, 2, "c")));
 	play();
-	flash::sprite_instance* clip = flash::cast_to<flash::sprite_instance>(timeline()->get_display_list().get_character_at_depth(1));
+	flash::sprite_instance* clip =
+	    flash::cast_to<flash::sprite_instance>(timeline()->get_display_list().get_character_at_depth(1));
 	ASSERT_NE(clip, nullptr);
 	// The clip's environment targets the clip: a cycle that counting alone never ends.
 	clip->get_environment();
@@ -131,8 +130,7 @@ TEST_F(PlayerMovies, AClipOnTheStageSurvivesCollection)
 	load(Movie(Timeline().sprite(2, 1, Timeline()).place(1, 2, "c")));
 	flash::weak_ptr<flash::character> child(timeline()->get_display_list().get_character_at_depth(1));
 	timeline()->get_environment();
-	for (int i = 0; i < 3; ++i)
-	{
+	for (int i = 0; i < 3; ++i) {
 		m_player->set_as_garbage();
 		timeline()->alive();
 		m_player->clear_garbage();
@@ -179,7 +177,7 @@ protected:
 TEST_F(RootClock, TheFirstCallPlaysAFrameThenTimeAccumulates)
 {
 	m_root->advance(0.03125f);
-	EXPECT_EQ(frame(), 0);   // first advance: frame 0 was run at load
+	EXPECT_EQ(frame(), 0); // first advance: frame 0 was run at load
 	EXPECT_FLOAT_EQ(m_root->get_time_remainder(), 0.03125f);
 	m_root->advance(0.03125f);
 	EXPECT_EQ(frame(), 1);
@@ -191,7 +189,7 @@ TEST_F(RootClock, TheFirstCallPlaysAFrameThenTimeAccumulates)
 
 TEST_F(RootClock, WithoutCatchUpALongCallPlaysOneFrameWithItEight)
 {
-	m_root->advance(0.0625f);   // the first frame, accumulator back to 0
+	m_root->advance(0.0625f); // the first frame, accumulator back to 0
 	m_root->advance(0.5f);
 	EXPECT_EQ(frame(), 1);
 	EXPECT_FLOAT_EQ(m_root->get_time_remainder(), 0.0f);

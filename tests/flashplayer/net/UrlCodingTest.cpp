@@ -31,8 +31,7 @@ std::string Hex(const std::string& bytes)
 {
 	static const char digits[] = "0123456789abcdef";
 	std::string out;
-	for (unsigned char c : bytes)
-	{
+	for (unsigned char c : bytes) {
 		out += digits[c >> 4];
 		out += digits[c & 15];
 	}
@@ -67,24 +66,20 @@ TEST(UrlCodingTest, AgreesWithPythonOnRandomStrings)
 	}();
 	std::vector<std::string> inputs;
 	std::ostringstream request;
-	for (int i = 0; i < 300; ++i)
-	{
+	for (int i = 0; i < 300; ++i) {
 		std::string text;
 		const int length = int(random() % 24);
 		const bool decode = i % 2 == 1;
-		for (int k = 0; k < length; ++k)
-		{
+		for (int k = 0; k < length; ++k) {
 			const unsigned pick = random() % 10;
 			if (!decode && pick == 0)
 				text += char(0x80 + random() % 0x80);
-			else if (decode && pick < 3)
-			{
+			else if (decode && pick < 3) {
 				static const char hex[] = "0123456789abcdefABCDEFxz%";
 				text += '%';
 				text += hex[random() % 25];
 				text += hex[random() % 25];
-			}
-			else
+			} else
 				text += printable[random() % printable.size()];
 		}
 		inputs.push_back(text);
@@ -94,12 +89,11 @@ TEST(UrlCodingTest, AgreesWithPythonOnRandomStrings)
 	const std::string in = dir + "/url_coding_in.txt";
 	const std::string out = dir + "/url_coding_out.txt";
 	std::ofstream(in) << request.str();
-	const std::string command =
-	    std::string("/usr/bin/python3 ") + VYRE_SOURCE_DIR + "/tests/flashplayer/net/url_reference.py < " + in + " > " + out;
+	const std::string command = std::string("/usr/bin/python3 ") + VYRE_SOURCE_DIR +
+	                            "/tests/flashplayer/net/url_reference.py < " + in + " > " + out;
 	ASSERT_EQ(std::system(command.c_str()), 0);
 	std::ifstream answers(out);
-	for (size_t i = 0; i < inputs.size(); ++i)
-	{
+	for (size_t i = 0; i < inputs.size(); ++i) {
 		std::string expected;
 		ASSERT_TRUE(std::getline(answers, expected)) << i;
 		const std::string ours = i % 2 == 1 ? Decoded(inputs[i]) : Encoded(inputs[i]);

@@ -78,11 +78,11 @@ TEST_F(BufferedRendererTest, ChangeOfPrimitiveTypeFlushesEvenInOneMaterial)
 TEST_F(BufferedRendererTest, FlushesBeforeTheDrawThatWouldFillTheCapacity)
 {
 	queue(1000, EPT_TRIANGLES);
-	queue(21, EPT_TRIANGLES);   // 1021 + 2 < 1024
+	queue(21, EPT_TRIANGLES); // 1021 + 2 < 1024
 	EXPECT_EQ(driver->Draws.size(), 0u);
 	buffered.flush();
 	queue(1000, EPT_TRIANGLES);
-	queue(22, EPT_TRIANGLES);   // 1000 + 22 + 2 = 1024
+	queue(22, EPT_TRIANGLES); // 1000 + 22 + 2 = 1024
 	ASSERT_EQ(driver->Draws.size(), 2u);
 	EXPECT_EQ(driver->Draws[1].vertices, 1000u);
 	EXPECT_EQ(buffered.getCapacity(), 1024);
@@ -94,7 +94,7 @@ TEST_F(BufferedRendererTest, OneLargeDrawGrowsTheArraysAndIsDrawnInOneCall)
 	EXPECT_EQ(buffered.getCapacity(), 2002);
 	buffered.flush();
 	ASSERT_EQ(driver->Draws.size(), 1u);
-	EXPECT_EQ(driver->Draws[0].vertices, 2001u);   // the strip and the repeat of its last vertex
+	EXPECT_EQ(driver->Draws[0].vertices, 2001u); // the strip and the repeat of its last vertex
 }
 
 // Triangles of a drawn strip with three distinct corners.
@@ -113,8 +113,7 @@ TEST_F(BufferedRendererTest, DrawsBeyondSixteenBitIndicesAreSplitWithoutLosingTr
 	buffered.flush();
 	ASSERT_EQ(driver->Draws.size(), 2u);
 	unsigned triangles = 0;
-	for (const auto& d : driver->Draws)
-	{
+	for (const auto& d : driver->Draws) {
 		EXPECT_LE(d.vertices, unsigned(BufferedRenderer::MAX_VERTICES_PER_DRAW));
 		for (unsigned index : d.indices)
 			EXPECT_LT(index, d.vertices);
@@ -128,8 +127,7 @@ TEST_F(BufferedRendererTest, DrawsBeyondSixteenBitIndicesAreSplitWithoutLosingTr
 	queue(70002, EPT_TRIANGLES);
 	buffered.flush();
 	triangles = 0;
-	for (const auto& d : driver->Draws)
-	{
+	for (const auto& d : driver->Draws) {
 		EXPECT_EQ(d.vertices % 3, 0u) << "a triangle split between calls";
 		triangles += d.primitives;
 	}

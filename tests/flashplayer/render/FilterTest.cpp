@@ -38,26 +38,26 @@ void fixed(std::vector<unsigned char>& out, float v)
 TEST(FilterList, KeepsBlursGlowsAndShadowsInOrderAndReadsPastTheOthers)
 {
 	std::vector<unsigned char> b = {5};
-	b.push_back(1);   // blur 4 x 0, 1 pass
+	b.push_back(1); // blur 4 x 0, 1 pass
 	fixed(b, 4.0f);
 	fixed(b, 0.0f);
 	b.push_back(1 << 3);
-	b.push_back(4);   // gradient glow with 2 colours: 30 bytes after its id
+	b.push_back(4); // gradient glow with 2 colours: 30 bytes after its id
 	b.push_back(2);
 	for (int i = 0; i < 8 + 2 + 16 + 2 + 1; ++i)
 		b.push_back(0xEE);
-	b.push_back(2);   // glow, strength bytes 0x80 0x02
+	b.push_back(2); // glow, strength bytes 0x80 0x02
 	for (unsigned char c : {0x10, 0x20, 0x30, 0x40})
 		b.push_back(c);
 	fixed(b, 2.0f);
 	fixed(b, 3.0f);
 	b.push_back(0x80);
 	b.push_back(0x02);
-	b.push_back(0xA3);   // inner, composite, 3 passes
-	b.push_back(6);   // colour matrix: 20 floats
+	b.push_back(0xA3); // inner, composite, 3 passes
+	b.push_back(6);    // colour matrix: 20 floats
 	for (int i = 0; i < 80; ++i)
 		b.push_back(0x77);
-	b.push_back(0);   // drop shadow, flags 0x21
+	b.push_back(0); // drop shadow, flags 0x21
 	for (unsigned char c : {0, 0, 0, 255})
 		b.push_back(c);
 	for (float v : {1.0f, 1.0f, 0.785f, 4.0f})
@@ -149,8 +149,7 @@ protected:
 	{
 		std::string hex;
 		char two[3];
-		for (uint8_t v : src)
-		{
+		for (uint8_t v : src) {
 			std::snprintf(two, sizeof(two), "%02x", v);
 			hex += two;
 		}
@@ -158,8 +157,9 @@ protected:
 		FILE* f = std::fopen(input.c_str(), "w");
 		std::fputs(hex.c_str(), f);
 		std::fclose(f);
-		std::string command = std::string("/usr/bin/python3 ") + VYRE_SOURCE_DIR + "/tests/flashplayer/render/gaussian_blur.py " +
-		                      std::to_string(W) + " " + std::to_string(H);
+		std::string command = std::string("/usr/bin/python3 ") + VYRE_SOURCE_DIR +
+		                      "/tests/flashplayer/render/gaussian_blur.py " + std::to_string(W) + " " +
+		                      std::to_string(H);
 		for (const Sizes& s : sizes)
 			command += " " + std::to_string(s.x) + " " + std::to_string(s.y);
 		command += " < " + input;
@@ -173,10 +173,8 @@ protected:
 			pclose(out);
 		std::remove(input.c_str());
 		std::vector<std::vector<uint8_t>> results(1);
-		for (size_t i = 0; i < text.size();)
-		{
-			if (text[i] == '\n')
-			{
+		for (size_t i = 0; i < text.size();) {
+			if (text[i] == '\n') {
 				results.emplace_back();
 				++i;
 				continue;
@@ -186,7 +184,7 @@ protected:
 			results.back().push_back(uint8_t(std::stoi(text.substr(i, 2), nullptr, 16)));
 			i += 2;
 		}
-		results.pop_back();   // after the last line
+		results.pop_back(); // after the last line
 		return results;
 	}
 
@@ -199,8 +197,7 @@ TEST_F(BlurTest, AgreesWithAnIndependentGaussianWithinOneLevel)
 	const std::vector<Sizes> cases = {{4.0f, 4.0f}, {2.0f, 0.0f}, {0.0f, 6.5f}, {9.0f, 3.0f}};
 	const std::vector<std::vector<uint8_t>> reference = python(cases);
 	ASSERT_EQ(reference.size(), cases.size()) << "python3 did not answer";
-	for (size_t k = 0; k < cases.size(); ++k)
-	{
+	for (size_t k = 0; k < cases.size(); ++k) {
 		const Sizes& c = cases[k];
 		const std::vector<uint8_t> ours = blur(c.x, c.y);
 		const std::vector<uint8_t>& theirs = reference[k];

@@ -67,8 +67,7 @@ bool insideStrip(const std::vector<float>& xy, float x, float y)
 
 TEST_F(MaskPictures, ConcentricMasksShowTheirWholeIntersection)
 {
-	for (int levels : {3, 4, 20})
-	{
+	for (int levels : {3, 4, 20}) {
 		SCOPED_TRACE(levels);
 		// 20 twips a pixel; discs of decreasing radius, centres a little apart
 		// and different band counts, so that no two levels share corners.
@@ -80,8 +79,7 @@ TEST_F(MaskPictures, ConcentricMasksShowTheirWholeIntersection)
 		m_driver->beginScene();
 		m_driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
 		m_handler->begin_display(flash::rgba(), 0, 0, WIDTH, HEIGHT, 0.0f, 20.0f * WIDTH, 0.0f, 20.0f * HEIGHT);
-		for (const auto& disc : discs)
-		{
+		for (const auto& disc : discs) {
 			m_handler->begin_submit_mask();
 			m_handler->draw_mesh_strip(disc.data(), int(disc.size() / 2));
 			m_handler->end_submit_mask();
@@ -104,18 +102,17 @@ TEST_F(MaskPictures, ConcentricMasksShowTheirWholeIntersection)
 		// the innermost is black.
 		int missing = 0, extra = 0;
 		for (int py = 0; py < HEIGHT; ++py)
-			for (int px = 0; px < WIDTH; ++px)
-			{
+			for (int px = 0; px < WIDTH; ++px) {
 				const float x = (float(px) + 0.5f) * 20.0f, y = (float(py) + 0.5f) * 20.0f;
 				bool all_in = true, all_out = true;
 				for (const auto& disc : discs)
-					for (const auto& d : {std::make_pair(0.0f, 0.0f), std::make_pair(20.0f, 0.0f),
-					                      std::make_pair(-20.0f, 0.0f), std::make_pair(0.0f, 20.0f),
-					                      std::make_pair(0.0f, -20.0f)})
+					for (const auto& d :
+					     {std::make_pair(0.0f, 0.0f), std::make_pair(20.0f, 0.0f), std::make_pair(-20.0f, 0.0f),
+					      std::make_pair(0.0f, 20.0f), std::make_pair(0.0f, -20.0f)})
 						all_in = all_in && insideStrip(disc, x + d.first, y + d.second);
-				for (const auto& d : {std::make_pair(0.0f, 0.0f), std::make_pair(20.0f, 0.0f),
-				                      std::make_pair(-20.0f, 0.0f), std::make_pair(0.0f, 20.0f),
-				                      std::make_pair(0.0f, -20.0f)})
+				for (const auto& d :
+				     {std::make_pair(0.0f, 0.0f), std::make_pair(20.0f, 0.0f), std::make_pair(-20.0f, 0.0f),
+				      std::make_pair(0.0f, 20.0f), std::make_pair(0.0f, -20.0f)})
 					all_out = all_out && !insideStrip(discs.back(), x + d.first, y + d.second);
 				const uint8_t red = rgba[size_t(py * WIDTH + px) * 4];
 				if (all_in && red < 128)

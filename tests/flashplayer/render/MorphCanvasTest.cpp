@@ -21,10 +21,7 @@ Bytes rectBytes(int x0, int x1, int y0, int y1)
 	return w.bytes();
 }
 
-void append(Bytes& to, const Bytes& b)
-{
-	to.insert(to.end(), b.begin(), b.end());
-}
+void append(Bytes& to, const Bytes& b) { to.insert(to.end(), b.begin(), b.end()); }
 
 // A DefineMorphShape body (after the id): one solid fill red -> blue, one line
 // 20 -> 60 twips; the start a 1000-twip square, the end edges as given.
@@ -35,7 +32,13 @@ Bytes morphBody(const Bytes& end_records, const Bytes& fills = {1, 0x00, 255, 0,
 	putU32(b, 0);
 	append(b, fills);
 	append(b, {1, 20, 0, 60, 0, 0, 0, 0, 255, 255, 255, 255, 255});
-	append(b, ShapeRecords(1, 1).change(true, 0, 0, 1, -1, 1).lineTo(1000, 0).lineTo(1000, 1000).lineTo(0, 1000).lineTo(0, 0).end());
+	append(b, ShapeRecords(1, 1)
+	              .change(true, 0, 0, 1, -1, 1)
+	              .lineTo(1000, 0)
+	              .lineTo(1000, 1000)
+	              .lineTo(0, 1000)
+	              .lineTo(0, 0)
+	              .end());
 	append(b, end_records);
 	return b;
 }
@@ -80,9 +83,9 @@ TEST_F(Morphs, RatioInterpolatesGeometryStylesAndBounds)
 	EXPECT_EQ(1, p.m_fill1);
 	EXPECT_EQ(1000.0f, p.m_edges[1].m_ax);
 	EXPECT_EQ(1000.0f, p.m_edges[1].m_ay);
-	EXPECT_EQ(std::vector<std::string>({"color 255,0,0,255", "mesh 4", "line color 0,0,0,255", "line width 20",
-	                                    "line 5"}),
-	          recorder.calls);
+	EXPECT_EQ(
+	    std::vector<std::string>({"color 255,0,0,255", "mesh 4", "line color 0,0,0,255", "line width 20", "line 5"}),
+	    recorder.calls);
 
 	recorder.calls.clear();
 	draw(def.get_ptr(), 0.5f);
@@ -90,8 +93,8 @@ TEST_F(Morphs, RatioInterpolatesGeometryStylesAndBounds)
 	flash::rect bound;
 	def->get_bound(&bound);
 	EXPECT_EQ(1500.0f, bound.m_x_max);
-	EXPECT_EQ(std::vector<std::string>({"color 128,0,128,255", "mesh 4", "line color 128,128,128,255",
-	                                    "line width 40", "line 5"}),
+	EXPECT_EQ(std::vector<std::string>(
+	              {"color 128,0,128,255", "mesh 4", "line color 128,128,128,255", "line width 40", "line 5"}),
 	          recorder.calls);
 	EXPECT_TRUE(def->point_test_local(1400, 1400));
 
@@ -167,9 +170,9 @@ TEST_F(Morphs, Shape2LineWithAFillKeepsTheDefaultColour)
 	append(b, rectBytes(0, 2000, 0, 2000));
 	b.push_back(0x01);
 	putU32(b, 0);
-	b.push_back(0);   // no fills
+	b.push_back(0); // no fills
 	append(b, {1, 20, 0, 60, 0});
-	append(b, {0x08, 0x00});   // has fill
+	append(b, {0x08, 0x00}); // has fill
 	append(b, {0x00, 1, 2, 3, 4, 5, 6, 7, 8});
 	append(b, ShapeRecords(0, 1).change(true, 0, 0, -1, -1, 1).lineTo(1000, 0).end());
 	append(b, ShapeRecords(0, 0).moveTo(0, 0).lineTo(2000, 0).end());
@@ -255,12 +258,12 @@ TEST_F(Canvases, EdgesRightAfterBeginFillStartAtThePenAndAreDrawn)
 TEST_F(Canvases, MovesCurvesAndEndFillWithoutAFill)
 {
 	call("moveTo", {flash::as_value(0), flash::as_value(0)});
-	EXPECT_EQ(0, canvas()->get_paths().size());   // the pen is already there
+	EXPECT_EQ(0, canvas()->get_paths().size()); // the pen is already there
 	call("lineStyle", {flash::as_value(2)});
 	call("moveTo", {flash::as_value(5), flash::as_value(5)});
 	call("curveTo", {flash::as_value(10), flash::as_value(0), flash::as_value(15), flash::as_value(5)});
 	call("curveTo", {flash::as_value(20), flash::as_value(10), flash::as_value(25), flash::as_value(5)});
-	call("curveTo", {flash::as_value(1), flash::as_value(2), flash::as_value(3)});   // too few: nothing
+	call("curveTo", {flash::as_value(1), flash::as_value(2), flash::as_value(3)}); // too few: nothing
 	const int paths = canvas()->get_paths().size();
 	EXPECT_EQ(2, canvas()->get_paths()[paths - 1].m_edges.size());
 	call("endFill");

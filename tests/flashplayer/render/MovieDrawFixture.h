@@ -41,7 +41,7 @@ protected:
 		m_host.reset(new osp::control::HeadlessRun());
 		m_files = new videotest::MemoryFileSystem();
 		engine::video::IVideoDriver* made = engine::video::createOpenGLES1Driver(
-			engine::core::dimension2d<int>(WIDTH, HEIGHT), nullptr, 16, false, m_files, false, false);
+		    engine::core::dimension2d<int>(WIDTH, HEIGHT), nullptr, 16, false, m_files, false, false);
 		ASSERT_NE(nullptr, made) << engine::video::COpenGLESDriver::getCreationFailure();
 		m_driver = made;
 		m_handler.reset(new flash::render_handler_engine(m_driver));
@@ -99,8 +99,7 @@ protected:
 		size_t count = 0;
 		for (size_t i = 0; i + 3 < a.size(); i += 4)
 			for (int c = 0; c < 3; ++c)
-				if (std::abs(int(a[i + size_t(c)]) - int(b[i + size_t(c)])) > tolerance)
-				{
+				if (std::abs(int(a[i + size_t(c)]) - int(b[i + size_t(c)])) > tolerance) {
 					++count;
 					break;
 				}

@@ -30,7 +30,7 @@ TEST_P(MovieDrawing, MatchesTheSvgTwinDrawnByRsvg)
 	                       << moviePath(name + ".drawn.rgba");
 	if (share > 0.02)
 		std::ofstream(moviePath(name + ".drawn.rgba"), std::ios::binary)
-			.write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
+		    .write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
 	std::printf("%s: %.3f %% of pixels differ by more than 24\n", name.c_str(), share * 100.0);
 }
 
@@ -58,8 +58,8 @@ TEST_F(BlendState, TheFlashBlendModesLeaveNoBlendingToTheNextMaterial)
 	v[1].Pos.X = 1.0f;
 	v[2].Pos.Y = 1.0f;
 	const uint16_t indices[3] = {0, 1, 2};
-	m_driver->drawVertexPrimitiveList(v, indices, 0, 3, 1, engine::video::EVT_STANDARD,
-	                                  engine::scene::EPT_TRIANGLES, engine::video::EIT_16BIT, nullptr);
+	m_driver->drawVertexPrimitiveList(v, indices, 0, 3, 1, engine::video::EVT_STANDARD, engine::scene::EPT_TRIANGLES,
+	                                  engine::video::EIT_16BIT, nullptr);
 	EXPECT_FALSE(glIsEnabled_1(GL_BLEND));
 	m_driver->endScene();
 }

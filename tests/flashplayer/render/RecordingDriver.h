@@ -23,10 +23,10 @@ public:
 		unsigned primitives = 0;
 		engine::scene::E_PRIMITIVE_TYPE type = engine::scene::EPT_POINTS;
 		engine::video::SMaterial material;
-		std::vector<engine::core::vector3df> positions;   // in index order
+		std::vector<engine::core::vector3df> positions; // in index order
 		std::vector<engine::video::SColor> colors;
 		std::vector<unsigned> indices;
-		int wrap = -1;   // layer 0's texture wrap when drawn, -1 without a texture
+		int wrap = -1; // layer 0's texture wrap when drawn, -1 without a texture
 	};
 
 	void setMaterial(const engine::video::SMaterial& m) override { Material = m; }
@@ -43,8 +43,8 @@ public:
 	void setColorMask(bool r, bool g, bool b, bool a) override { ColorMasks.push_back(r && g && b && a); }
 	void clearBuffers(int flags) override { Clears.push_back(flags); }
 
-	void drawVertexPrimitiveList(const void* vertices, const void* indices, unsigned vertexStart,
-	                             unsigned vertexEnd, unsigned primitiveCount, engine::video::E_VERTEX_TYPE vertexType,
+	void drawVertexPrimitiveList(const void* vertices, const void* indices, unsigned vertexStart, unsigned vertexEnd,
+	                             unsigned primitiveCount, engine::video::E_VERTEX_TYPE vertexType,
 	                             engine::scene::E_PRIMITIVE_TYPE primitiveType, engine::video::E_INDEX_TYPE indexType,
 	                             engine::video::IDriverBinding** binding) override
 	{
@@ -57,14 +57,12 @@ public:
 		d.material = Material;
 		if (Material.getTexture(0))
 			d.wrap = Material.getTexture(0)->getWrapS();
-		if (vertexType == engine::video::EVT_COMPONENT_ARRAYS && indexType == engine::video::EIT_16BIT)
-		{
+		if (vertexType == engine::video::EVT_COMPONENT_ARRAYS && indexType == engine::video::EIT_16BIT) {
 			const auto* arrays = static_cast<const engine::video::S3DVertexComponentArrays*>(vertices);
 			const auto* index = static_cast<const uint16_t*>(indices);
 			const auto* pos = static_cast<const engine::core::vector3df*>(arrays->Position.Data);
 			const auto* col = static_cast<const engine::video::SColor*>(arrays->Color[0].Data);
-			for (unsigned i = 0; i < vertexEnd; ++i)
-			{
+			for (unsigned i = 0; i < vertexEnd; ++i) {
 				d.indices.push_back(index[i]);
 				d.positions.push_back(pos[index[i]]);
 				if (col)
@@ -76,8 +74,7 @@ public:
 
 	engine::video::ITexture* addTexture(const char* name, engine::video::IImage* image) override
 	{
-		if (image)
-		{
+		if (image) {
 			const auto* bytes = static_cast<const unsigned char*>(image->lock());
 			ImageBytes.assign(bytes, bytes + image->getImageDataSizeInBytes());
 			image->unlock();

@@ -49,8 +49,7 @@ protected:
 	static float area(const flash::array<vector2df>& triangles)
 	{
 		float sum = 0.0f;
-		for (int i = 0; i + 2 < triangles.size(); i += 3)
-		{
+		for (int i = 0; i + 2 < triangles.size(); i += 3) {
 			const vector2df& a = triangles[i];
 			const vector2df& b = triangles[i + 1];
 			const vector2df& c = triangles[i + 2];
@@ -111,8 +110,8 @@ TEST_F(RenderHandlerTest, LineWidthsInPixelsFollowTheTransformsScale)
 		float scale;
 		float pixels;
 	};
-	for (const Case& c : {Case{20.0f, 1.0f, 1.0f}, Case{100.0f, 2.0f, 10.0f}, Case{5.0f, 1.0f, 1.0f},
-	                      Case{0.0f, 3.0f, 1.0f}})
+	for (const Case& c :
+	     {Case{20.0f, 1.0f, 1.0f}, Case{100.0f, 2.0f, 10.0f}, Case{5.0f, 1.0f, 1.0f}, Case{0.0f, 3.0f, 1.0f}})
 	{
 		begin();
 		flash::matrix m;
@@ -145,8 +144,8 @@ TEST_F(RenderHandlerTest, FillColoursPassThroughTheColourTransform)
 {
 	begin();
 	flash::cxform cx;
-	cx.m_[0][0] = 0.5f;    // red halved
-	cx.m_[2][1] = 100.0f;  // blue raised
+	cx.m_[0][0] = 0.5f;   // red halved
+	cx.m_[2][1] = 100.0f; // blue raised
 	handler->set_cxform(cx);
 	handler->fill_style_color(0, flash::rgba(200, 10, 20, 255));
 	rect_strip(0, 0, 100, 100);
@@ -181,8 +180,8 @@ TEST_F(RenderHandlerTest, BitmapQuadsSnapToWholePixelsAndSkipZeroAlpha)
 	handler->end_display();
 	ASSERT_EQ(cache.m_entries.size(), 2);
 	const float* p = &cache.m_positions[0];
-	EXPECT_EQ(p[0], 20.0f);   // (10 + 10) / 20 = 1
-	EXPECT_EQ(p[1], 20.0f);   // (29 + 10) / 20 = 1
+	EXPECT_EQ(p[0], 20.0f); // (10 + 10) / 20 = 1
+	EXPECT_EQ(p[1], 20.0f); // (29 + 10) / 20 = 1
 	EXPECT_EQ(p[9], 60.0f);
 	EXPECT_EQ(p[10], 60.0f);
 	// Negative coordinates go to the nearest pixel too, not toward zero.
@@ -259,13 +258,12 @@ TEST_F(RenderHandlerTest, NestedMasksKeepOnlyTheOverlapAndTheOuterMaskComesBack)
 	rect_strip(0, 0, 100, 100);
 	handler->end_submit_mask();
 	handler->begin_submit_mask();
-	rect_strip(50, 0, 150, 100);   // overlaps the outer mask by half
+	rect_strip(50, 0, 150, 100); // overlaps the outer mask by half
 	const size_t before = driver->Draws.size();
 	handler->end_submit_mask();
 	EXPECT_NEAR(area(*handler->get_mask_triangles(2)), 50.0f * 100.0f, 0.01f);
 	ASSERT_EQ(driver->Draws.size(), before + 1) << "the intersection is drawn, not the shape";
-	for (const auto& p : driver->Draws.back().positions)
-	{
+	for (const auto& p : driver->Draws.back().positions) {
 		EXPECT_GE(p.X, 50.0f);
 		EXPECT_LE(p.X, 100.0f);
 		EXPECT_FLOAT_EQ(p.Z, 0.002f);
@@ -276,7 +274,7 @@ TEST_F(RenderHandlerTest, NestedMasksKeepOnlyTheOverlapAndTheOuterMaskComesBack)
 	EXPECT_NEAR(area(*handler->get_mask_triangles(1)), 100.0f * 100.0f, 0.01f);
 	EXPECT_FLOAT_EQ(driver->Draws.back().positions[0].Z, 0.002f);
 	handler->disable_mask();
-	handler->disable_mask();   // one too many ends nothing
+	handler->disable_mask(); // one too many ends nothing
 	EXPECT_EQ(handler->get_mask_level(), 0);
 	handler->end_display();
 }
@@ -284,8 +282,7 @@ TEST_F(RenderHandlerTest, NestedMasksKeepOnlyTheOverlapAndTheOuterMaskComesBack)
 TEST_F(RenderHandlerTest, MaskDepthRisesThroughTheFrameAndStartsAgainWithTheNext)
 {
 	begin();
-	for (int i = 0; i < 3; ++i)
-	{
+	for (int i = 0; i < 3; ++i) {
 		handler->begin_submit_mask();
 		handler->end_submit_mask();
 		handler->disable_mask();
@@ -314,8 +311,7 @@ TEST_F(RenderHandlerTest, ComplexNestedMasksAreClippedCompletelyInWholeTriangles
 	EXPECT_GE(level2->size(), 300 * 3);
 	EXPECT_NEAR(area(*level2), 300.0f * 2.0f * 400.0f, 30.0f);
 	unsigned drawn = 0;
-	for (size_t i = before; i < driver->Draws.size(); ++i)
-	{
+	for (size_t i = before; i < driver->Draws.size(); ++i) {
 		EXPECT_EQ(driver->Draws[i].vertices % 3, 0u) << "a triangle split between calls";
 		drawn += driver->Draws[i].vertices;
 	}
@@ -332,8 +328,7 @@ TEST(MaskIntersection, CoversWhatBothSetsCover)
 	using V = vector2df;
 	auto square = [](float x0, float y0, float x1, float y1, bool clockwise) {
 		std::vector<V> t = {V(x0, y0), V(x1, y0), V(x1, y1), V(x0, y0), V(x1, y1), V(x0, y1)};
-		if (clockwise)
-		{
+		if (clockwise) {
 			std::swap(t[1], t[2]);
 			std::swap(t[4], t[5]);
 		}
@@ -351,16 +346,15 @@ TEST(MaskIntersection, CoversWhatBothSetsCover)
 	};
 	const std::vector<V> degenerate = {V(0, 0), V(0, 0), V(50, 50), V(50, 50), V(50, 50), V(90, 10)};
 	const Case cases[] = {
-		{"half overlap", square(0, 0, 100, 100, false), square(50, 0, 150, 100, true), 5000.0f},
-		{"overlapping squares in one set count once", join(square(0, 0, 60, 100, false), square(40, 0, 100, 100, true)),
-		 square(0, 0, 100, 50, false), 5000.0f},
-		{"crossing triangles", {V(0, 0), V(100, 0), V(50, 100)}, {V(0, 100), V(100, 100), V(50, 0)}, 2500.0f},
-		{"no overlap", square(0, 0, 10, 10, false), square(20, 0, 30, 10, false), 0.0f},
-		{"joins of no area", join(square(0, 0, 100, 100, false), degenerate), square(0, 0, 100, 100, true), 10000.0f},
-		{"one set empty", square(0, 0, 10, 10, false), {}, 0.0f},
+	    {"half overlap", square(0, 0, 100, 100, false), square(50, 0, 150, 100, true), 5000.0f},
+	    {"overlapping squares in one set count once", join(square(0, 0, 60, 100, false), square(40, 0, 100, 100, true)),
+	     square(0, 0, 100, 50, false), 5000.0f},
+	    {"crossing triangles", {V(0, 0), V(100, 0), V(50, 100)}, {V(0, 100), V(100, 100), V(50, 0)}, 2500.0f},
+	    {"no overlap", square(0, 0, 10, 10, false), square(20, 0, 30, 10, false), 0.0f},
+	    {"joins of no area", join(square(0, 0, 100, 100, false), degenerate), square(0, 0, 100, 100, true), 10000.0f},
+	    {"one set empty", square(0, 0, 10, 10, false), {}, 0.0f},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		flash::array<V> a, b, out;
 		for (const V& v : c.a)
 			a.push_back(v);
@@ -382,8 +376,7 @@ TEST_F(RenderHandlerTest, NestedMaskIntersectionsAreKeptWhileTheMasksStay)
 	const int levels = 20;
 	auto frame = [&](float inner_x) {
 		begin();
-		for (int level = 0; level < levels; ++level)
-		{
+		for (int level = 0; level < levels; ++level) {
 			handler->begin_submit_mask();
 			const bool inner = level == levels - 1;
 			const auto xy = discStrip(inner ? inner_x : 4000.0f, 4000.0f, 3000.0f - 100.0f * level, 40 + level);
@@ -427,8 +420,7 @@ TEST_F(RenderHandlerTest, MasksNestedPastTheCapClipNothingMoreWithOneWarning)
 	const int levels = 100;
 	const int cap = render_handler_engine::MAX_MASK_LEVELS;
 	begin();
-	for (int level = 0; level < levels; ++level)
-	{
+	for (int level = 0; level < levels; ++level) {
 		handler->begin_submit_mask();
 		const auto xy = discStrip(4000.0f, 4000.0f, 3000.0f - 20.0f * level, 30);
 		handler->draw_mesh_strip(xy.data(), int(xy.size() / 2));
@@ -521,7 +513,7 @@ TEST_F(RenderHandlerTest, BitmapFillsTakeTheirColourFromTheClampedTransformsMult
 	begin();
 	flash::cxform cx;
 	cx.m_[3][0] = 0.5f;
-	cx.m_[0][0] = 2.0f;   // clamped to 1
+	cx.m_[0][0] = 2.0f; // clamped to 1
 	handler->set_cxform(cx);
 	flash::matrix m;
 	m.m_[0][0] = 0.5f;
@@ -546,7 +538,7 @@ TEST_F(RenderHandlerTest, OneBitmapDrawnWithTwoWrapsSplitsTheBatchWhereTheWrapCh
 	rect_strip(0, 0, 40, 40);
 	handler->fill_style_bitmap(0, b.get_ptr(), identity, flash::render_handler::WRAP_REPEAT);
 	rect_strip(100, 0, 140, 40);
-	rect_strip(200, 0, 240, 40);   // the same wrap joins the batch
+	rect_strip(200, 0, 240, 40); // the same wrap joins the batch
 	handler->draw_bitmap(identity, b.get_ptr(), flash::rect(0, 40, 100, 140), flash::rect(0, 1, 0, 1),
 	                     flash::rgba(255, 255, 255, 255));
 	handler->end_display();
@@ -598,7 +590,7 @@ TEST_F(RenderHandlerTest, ImageFilesInMemoryBecomeTexturesOnFirstUseOrNothing)
 {
 	const std::vector<unsigned char> bmp = tinyBmp();
 	flash::smart_ptr<flash::bitmap_info> good(
-		handler->create_bitmap_info_native(2, 1, new flash::membuf(bmp.data(), int(bmp.size()))));
+	    handler->create_bitmap_info_native(2, 1, new flash::membuf(bmp.data(), int(bmp.size()))));
 	auto* engine_bitmap = dynamic_cast<flash::bitmap_info_ogl*>(good.get_ptr());
 	ASSERT_NE(engine_bitmap, nullptr);
 	EXPECT_EQ(engine_bitmap->get_texture(), nullptr) << "decoded on first use only";
@@ -631,7 +623,7 @@ TEST_F(RenderHandlerTest, VisibilityIsTheOverlapOfABoundWithTheFrame)
 	                      Case{flash::rect(1001, 1100, 0, 10), false}, Case{flash::rect(0, 10, 501, 600), false},
 	                      Case{flash::rect(-50, 0, -50, 0), true}})
 		EXPECT_EQ(handler->is_visible(c.bound), c.visible)
-			<< c.bound.m_x_min << " " << c.bound.m_x_max << " " << c.bound.m_y_min << " " << c.bound.m_y_max;
+		    << c.bound.m_x_min << " " << c.bound.m_x_max << " " << c.bound.m_y_min << " " << c.bound.m_y_max;
 	handler->end_display();
 }
 

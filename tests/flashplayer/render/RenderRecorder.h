@@ -54,8 +54,7 @@ public:
 		rgba_width = image->m_width;
 		rgba_height = image->m_height;
 		rgba.clear();
-		for (int y = 0; y < image->m_height; ++y)
-		{
+		for (int y = 0; y < image->m_height; ++y) {
 			const uint8_t* row = flash::scanline(image, y);
 			rgba.insert(rgba.end(), row, row + image->m_width * 4);
 		}
@@ -77,8 +76,7 @@ struct StreamOver
 {
 	explicit StreamOver(std::vector<unsigned char> bytes, int tag_code = -1)
 	{
-		if (tag_code >= 0)
-		{
+		if (tag_code >= 0) {
 			std::vector<unsigned char> tagged;
 			flashtest::putLongTagHeader(tagged, uint32_t(tag_code), uint32_t(bytes.size()));
 			tagged.insert(tagged.end(), bytes.begin(), bytes.end());

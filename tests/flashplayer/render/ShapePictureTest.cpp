@@ -97,9 +97,9 @@ protected:
 	{
 		const std::string dir = s_movie_dir;
 		const std::string svg_dir = dir + "/" + name;
-		const std::string write = "mkdir -p '" + svg_dir + "' && /usr/bin/python3 '" + VYRE_SOURCE_DIR + "/tools/swf_writer' '" +
-		                          VYRE_TEST_DATA_DIR + "/shapes/" + name + ".json' '" + dir + "/" + name +
-		                          ".swf' --svg '" + svg_dir + "' && rsvg-convert '" + svg_dir +
+		const std::string write = "mkdir -p '" + svg_dir + "' && /usr/bin/python3 '" + VYRE_SOURCE_DIR +
+		                          "/tools/swf_writer' '" + VYRE_TEST_DATA_DIR + "/shapes/" + name + ".json' '" + dir +
+		                          "/" + name + ".swf' --svg '" + svg_dir + "' && rsvg-convert '" + svg_dir +
 		                          "/frame_0.svg' | convert png:- -depth 8 rgba:'" + svg_dir + "/expected.rgba'";
 		EXPECT_EQ(0, std::system(write.c_str())) << write;
 
@@ -130,13 +130,11 @@ protected:
 			return 1.0;
 		int differing = 0;
 		for (int y = 0; y < h; ++y)
-			for (int x = 0; x < w; ++x)
-			{
+			for (int x = 0; x < w; ++x) {
 				const uint8_t* a = &frame[(size_t(y) * size_t(fw) + size_t(x)) * 4];
 				const uint8_t* b = &expected[(size_t(y) * size_t(w) + size_t(x)) * 4];
 				for (int c = 0; c < 3; ++c)
-					if (std::abs(int(a[c]) - int(b[c])) > 24)
-					{
+					if (std::abs(int(a[c]) - int(b[c])) > 24) {
 						++differing;
 						break;
 					}
@@ -165,10 +163,7 @@ std::unique_ptr<osp::control::HeadlessRun> ShapePictures::s_host;
 engine::video::IVideoDriver* ShapePictures::s_driver = nullptr;
 std::unique_ptr<flash::render_handler_engine> ShapePictures::s_handler;
 
-TEST_F(ShapePictures, CurvesGradientsAndLines)
-{
-	EXPECT_LE(compare("curves"), 0.02);
-}
+TEST_F(ShapePictures, CurvesGradientsAndLines) { EXPECT_LE(compare("curves"), 0.02); }
 
 TEST_F(ShapePictures, SelfIntersectingAndNestedFills)
 {
@@ -180,8 +175,7 @@ TEST_F(ShapePictures, SelfIntersectingAndNestedFills)
 	std::mt19937 random(29);
 	std::uniform_int_distribution<int> coordinate(1, 198);
 	int compared = 0, wrong = 0;
-	for (int i = 0; i < 1000; ++i)
-	{
+	for (int i = 0; i < 1000; ++i) {
 		const int x = coordinate(random), y = coordinate(random);
 		bool uniform = true;
 		for (int dy = -1; dy <= 1; ++dy)
@@ -197,12 +191,6 @@ TEST_F(ShapePictures, SelfIntersectingAndNestedFills)
 	EXPECT_EQ(0, wrong);
 }
 
-TEST_F(ShapePictures, MorphAtRatiosZeroHalfAndOne)
-{
-	EXPECT_LE(compare("morph"), 0.02);
-}
+TEST_F(ShapePictures, MorphAtRatiosZeroHalfAndOne) { EXPECT_LE(compare("morph"), 0.02); }
 
-TEST_F(ShapePictures, DrawingApiShapes)
-{
-	EXPECT_LE(compare("drawing"), 0.02);
-}
+TEST_F(ShapePictures, DrawingApiShapes) { EXPECT_LE(compare("drawing"), 0.02); }

@@ -53,10 +53,7 @@ protected:
 class Collect : public flash::tesselate::trapezoid_accepter
 {
 public:
-	void accept_trapezoid(int style, const flash::tesselate::trapezoid& tr) override
-	{
-		traps.push_back({style, tr});
-	}
+	void accept_trapezoid(int style, const flash::tesselate::trapezoid& tr) override { traps.push_back({style, tr}); }
 	void accept_line_strip(int style, const flash::point* coords, int count) override
 	{
 		lines.push_back({style, std::vector<flash::point>(coords, coords + count)});
@@ -104,15 +101,15 @@ TEST_F(Shapes, RecordsBecomePathsWithAbsoluteStylesAndPen)
 	rec.change(true, 100, 200, 1, -1, 1).lineTo(300, 200).lineTo(300, 400).lineTo(100, 400);
 	rec.change(false, 0, 0, 2).curveTo(0, 400, 100, 200);
 	rec.raw().put(0, 1);
-	rec.raw().put(0x10, 5);   // new styles
+	rec.raw().put(0x10, 5); // new styles
 	rec.raw().align();
-	rec.raw().put(1, 8);      // one fill
+	rec.raw().put(1, 8); // one fill
 	rec.raw().put(0x00, 8);
 	rec.raw().put(0x112233, 24);
-	rec.raw().put(0, 8);   // no lines
+	rec.raw().put(0, 8); // no lines
 	rec.raw().put(1, 4);
 	rec.raw().put(0, 4);
-	rec.raw().put(0, 1);   // fill 0 = 1 of the new array
+	rec.raw().put(0, 1); // fill 0 = 1 of the new array
 	rec.raw().put(0x02, 5);
 	rec.raw().put(1, 1);
 	rec.lineTo(500, 500);
@@ -146,7 +143,7 @@ TEST_F(Shapes, RecordsBecomePathsWithAbsoluteStylesAndPen)
 	EXPECT_TRUE(paths[2].m_new_shape);
 	EXPECT_TRUE(paths[2].is_empty());
 	EXPECT_EQ(3, paths[3].m_fill0);
-	EXPECT_EQ(-1, paths[3].m_line);   // reset by the new styles
+	EXPECT_EQ(-1, paths[3].m_line); // reset by the new styles
 	EXPECT_EQ(100.0f, paths[3].m_ax);
 	EXPECT_EQ(200.0f, paths[3].m_ay);
 }
@@ -170,7 +167,7 @@ TEST_F(Shapes, DefineShape4ReadsEdgeBoundsAndFlagsOnlyForItsTag)
 	Bytes b = r.bytes();
 	Bytes edges = r.bytes();
 	b.insert(b.end(), edges.begin(), edges.end());
-	b.push_back(0x03);   // both stroke flags
+	b.push_back(0x03); // both stroke flags
 	Bytes fills{1, 0x00, 1, 2, 3, 4};
 	b.insert(b.end(), fills.begin(), fills.end());
 	b.push_back(0);
@@ -250,8 +247,8 @@ TEST_F(Shapes, PointTestIsEvenOddAndHalfOpen)
 	// Starting halfway down the left side: a point at the start height is
 	// counted once.
 	flash::path square(0, 50, 1, 0, 0);
-	for (auto p : {flash::point(0, 0), flash::point(100, 0), flash::point(100, 100), flash::point(0, 100),
-	               flash::point(0, 50)})
+	for (auto p :
+	     {flash::point(0, 0), flash::point(100, 0), flash::point(100, 100), flash::point(0, 100), flash::point(0, 50)})
 		square.m_edges.push_back(flash::edge(p.m_x, p.m_y, p.m_x, p.m_y));
 	EXPECT_TRUE(square.point_test(50, 50));
 	EXPECT_FALSE(square.point_test(-10, 50));
@@ -295,8 +292,7 @@ TEST_F(Shapes, TesselatorFlattensCurvesWithinTheTolerance)
 	const auto& pts = c.lines[0].second;
 	ASSERT_GT(pts.size(), 6u);
 	EXPECT_EQ(100.0f, pts[1].m_x);
-	for (size_t i = 2; i < pts.size(); ++i)
-	{
+	for (size_t i = 2; i < pts.size(); ++i) {
 		// Points lie on y = 800 t (1 - t) with x = 100 + 100 t.
 		const float t = (pts[i].m_x - 100.0f) / 100.0f;
 		EXPECT_NEAR(800.0f * t * (1 - t), pts[i].m_y, 0.01f);
@@ -309,7 +305,7 @@ TEST_F(Shapes, TesselatorFlattensCurvesWithinTheTolerance)
 	flash::tesselate::add_curve_segment(50, 1.5f, 100, 0);
 	flash::tesselate::end_path();
 	flash::tesselate::end_shape();
-	EXPECT_EQ(2u, c.lines[0].second.size());   // deviation 0.75 < 1
+	EXPECT_EQ(2u, c.lines[0].second.size()); // deviation 0.75 < 1
 }
 
 TEST_F(Shapes, CurveSubdivisionIsBounded)
@@ -358,8 +354,7 @@ TEST_F(Shapes, SweepFillsBetweenEdgesOfTheirStyle)
 	    {"triangle", {{100, 100}, {0, 100}, {0, 0}}, 0, -1, 5000},
 	    {"no fill", {{100, 0}, {100, 100}, {0, 100}, {0, 0}}, -1, -1, 0},
 	};
-	for (const Case& k : cases)
-	{
+	for (const Case& k : cases) {
 		Collect c;
 		flash::tesselate::begin_shape(&c, 1.0f);
 		flash::tesselate::begin_path(k.left, k.right, -1, 0, 0);
@@ -413,8 +408,8 @@ TEST(TriStripper, JoinsStripsBySharedEdgesOrRepeatedPoints)
 	using flash::point;
 	flash::tri_stripper s;
 	s.add_trapezoid(point(0, 0), point(10, 0), point(0, 10), point(10, 10));
-	s.add_trapezoid(point(0, 10), point(10, 10), point(0, 20), point(10, 20));   // continues
-	s.add_trapezoid(point(5, 30), point(5, 30), point(0, 40), point(10, 40));    // point top: new strip
+	s.add_trapezoid(point(0, 10), point(10, 10), point(0, 20), point(10, 20)); // continues
+	s.add_trapezoid(point(5, 30), point(5, 30), point(0, 40), point(10, 40));  // point top: new strip
 	s.add_trapezoid(point(50, 0), point(60, 0), point(50, 10), point(60, 10));
 	EXPECT_EQ(3, s.get_strip_count());
 
@@ -511,7 +506,10 @@ TEST_F(Shapes, PointTestAgreesWithARasterisedPicture)
 	     {{3800, 200, 3800, 2000}, {3800, 3800, 2000, 3800}, {200, 3800, 200, 2000}, {200, 200, 2000, 200}}},
 	    {"pentagram",
 	     {2000, 200},
-	     {{3176, 3618, 3176, 3618}, {200, 1382, 200, 1382}, {3800, 1382, 3800, 1382}, {824, 3618, 824, 3618},
+	     {{3176, 3618, 3176, 3618},
+	      {200, 1382, 200, 1382},
+	      {3800, 1382, 3800, 1382},
+	      {824, 3618, 824, 3618},
 	      {2000, 200, 2000, 200}}},
 	    {"curved figure eight",
 	     {2000, 2000},
@@ -519,8 +517,7 @@ TEST_F(Shapes, PointTestAgreesWithARasterisedPicture)
 	};
 	const std::string dir = VYRE_TEST_BUILD_DIR;
 	int compared = 0;
-	for (const Outline& o : outlines)
-	{
+	for (const Outline& o : outlines) {
 		flash::path p(o.start.m_x, o.start.m_y, 1, 0, 0);
 		for (const auto& e : o.edges)
 			p.m_edges.push_back(e);
@@ -537,8 +534,8 @@ TEST_F(Shapes, PointTestAgreesWithARasterisedPicture)
 		const std::string svg_path = dir + "/point_test.svg";
 		const std::string raw_path = dir + "/point_test.gray";
 		std::ofstream(svg_path) << svg.str();
-		const std::string command = "rsvg-convert '" + svg_path + "' | convert png:- -alpha extract -depth 8 gray:'" +
-		                            raw_path + "'";
+		const std::string command =
+		    "rsvg-convert '" + svg_path + "' | convert png:- -alpha extract -depth 8 gray:'" + raw_path + "'";
 		ASSERT_EQ(0, std::system(command.c_str())) << command;
 		std::ifstream raw(raw_path, std::ios::binary);
 		std::vector<unsigned char> alpha((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
@@ -548,8 +545,7 @@ TEST_F(Shapes, PointTestAgreesWithARasterisedPicture)
 		std::mt19937 random(7);
 		std::uniform_real_distribution<float> coordinate(0.0f, 4000.0f);
 		int disagreements = 0;
-		for (int i = 0; i < 1000; ++i)
-		{
+		for (int i = 0; i < 1000; ++i) {
 			const float x = coordinate(random), y = coordinate(random);
 			const int px = int(x / 20), py = int(y / 20);
 			if (px < 1 || py < 1 || px > 198 || py > 198)
@@ -576,18 +572,25 @@ TEST_F(Shapes, SweepFillsCrossingPathsEvenOddLikeThePointTest)
 	const std::vector<std::vector<flash::point>> outlines = {
 	    {{2000, 200}, {3176, 3618}, {200, 1382}, {3800, 1382}, {824, 3618}, {2000, 200}},
 	    {{200, 2000}, {3800, 200}, {3800, 3800}, {200, 200}, {200, 2000}},
-	    {{0, 0}, {3000, 0}, {3000, 3000}, {0, 3000}, {0, 0}, {1000, 1000}, {4000, 1000}, {4000, 4000}, {1000, 4000},
-	     {1000, 1000}, {0, 0}},
+	    {{0, 0},
+	     {3000, 0},
+	     {3000, 3000},
+	     {0, 3000},
+	     {0, 0},
+	     {1000, 1000},
+	     {4000, 1000},
+	     {4000, 4000},
+	     {1000, 4000},
+	     {1000, 1000},
+	     {0, 0}},
 	};
-	for (size_t n = 0; n < outlines.size(); ++n)
-	{
+	for (size_t n = 0; n < outlines.size(); ++n) {
 		const auto& o = outlines[n];
 		Collect c;
 		flash::tesselate::begin_shape(&c, 1.0f);
 		flash::tesselate::begin_path(0, -1, -1, o[0].m_x, o[0].m_y);
 		flash::path p(o[0].m_x, o[0].m_y, 1, 0, 0);
-		for (size_t i = 1; i < o.size(); ++i)
-		{
+		for (size_t i = 1; i < o.size(); ++i) {
 			flash::tesselate::add_line_segment(o[i].m_x, o[i].m_y);
 			p.m_edges.push_back(flash::edge(o[i].m_x, o[i].m_y, o[i].m_x, o[i].m_y));
 		}
@@ -595,11 +598,9 @@ TEST_F(Shapes, SweepFillsCrossingPathsEvenOddLikeThePointTest)
 		flash::tesselate::end_shape();
 		int wrong = 0;
 		for (float y = 55.5f; y < 4000; y += 110)
-			for (float x = 45.5f; x < 4000; x += 90)
-			{
+			for (float x = 45.5f; x < 4000; x += 90) {
 				int covered = 0;
-				for (const auto& t : c.traps)
-				{
+				for (const auto& t : c.traps) {
 					const auto& r = t.second;
 					if (y < r.m_y0 || y >= r.m_y1)
 						continue;
@@ -623,8 +624,7 @@ namespace
 std::vector<flash::point> star(int edges)
 {
 	std::vector<flash::point> p;
-	for (int i = 0; i < edges; ++i)
-	{
+	for (int i = 0; i < edges; ++i) {
 		const double a = 2.0 * M_PI * i / edges;
 		const double r = i % 2 ? 2000.0 : 6000.0;
 		p.push_back(flash::point(float(8000 + r * std::cos(a)), float(8000 + r * std::sin(a))));
@@ -638,8 +638,7 @@ std::vector<flash::point> selfCrossing(int edges)
 	// edges odd, one closed path whose every edge crosses nearly every other.
 	std::vector<flash::point> p;
 	const int k = (edges - 1) / 2;
-	for (int i = 0; i < edges; ++i)
-	{
+	for (int i = 0; i < edges; ++i) {
 		const double a = 2.0 * M_PI * double((i * k) % edges) / edges;
 		p.push_back(flash::point(float(8000 + 6000 * std::cos(a)), float(8000 + 6000 * std::sin(a))));
 	}
@@ -665,12 +664,10 @@ struct ScanningStripper
 	void add(const flash::point& l0, const flash::point& r0, const flash::point& l1, const flash::point& r1)
 	{
 		if (!l0.bitwise_equal(r0))
-			for (size_t step = 0; step < strips.size(); ++step)
-			{
+			for (size_t step = 0; step < strips.size(); ++step) {
 				const size_t i = (size_t(last + 1) + step) % strips.size();
 				auto& s = strips[i];
-				if (s[s.size() - 2].bitwise_equal(l0) && s.back().bitwise_equal(r0))
-				{
+				if (s[s.size() - 2].bitwise_equal(l0) && s.back().bitwise_equal(r0)) {
 					s.push_back(l1);
 					s.push_back(r1);
 					last = int(i);
@@ -682,27 +679,22 @@ struct ScanningStripper
 	std::vector<float> joined() const
 	{
 		std::vector<flash::point> out(strips[0]);
-		for (size_t i = 1; i < strips.size(); ++i)
-		{
+		for (size_t i = 1; i < strips.size(); ++i) {
 			const auto& s = strips[i];
 			const flash::point a = out[out.size() - 2], b = out.back();
 			if (b == s[1] && a == s[0])
 				out.insert(out.end(), s.begin() + 2, s.end());
-			else if (b == s[0] && a == s[1])
-			{
+			else if (b == s[0] && a == s[1]) {
 				out.push_back(a);
 				out.insert(out.end(), s.begin() + 2, s.end());
-			}
-			else
-			{
+			} else {
 				out.push_back(b);
 				out.push_back(s[0]);
 				out.insert(out.end(), s.begin(), s.end());
 			}
 		}
 		std::vector<float> xy;
-		for (const auto& q : out)
-		{
+		for (const auto& q : out) {
 			xy.push_back(q.m_x);
 			xy.push_back(q.m_y);
 		}
@@ -718,8 +710,7 @@ struct BothStrippers : flash::tesselate::trapezoid_accepter
 		if (style != 0)
 			return;
 		++trapezoids;
-		const flash::point l0(tr.m_lx0, tr.m_y0), r0(tr.m_rx0, tr.m_y0), l1(tr.m_lx1, tr.m_y1),
-			r1(tr.m_rx1, tr.m_y1);
+		const flash::point l0(tr.m_lx0, tr.m_y0), r0(tr.m_rx0, tr.m_y0), l1(tr.m_lx1, tr.m_y1), r1(tr.m_rx1, tr.m_y1);
 		fast.add_trapezoid(l0, r0, l1, r1);
 		if (with_reference)
 			reference.add(l0, r0, l1, r1);
@@ -749,13 +740,12 @@ TEST_F(Shapes, StripsOfHostileOutlinesAreFoundWithoutScanningThemAll)
 		bool with_reference;
 	};
 	const Case cases[] = {
-		{"star of 400 edges", star(400), true},
-		{"self-crossing polygon of 151 edges", selfCrossing(151), true},
-		{"star of 2500 edges", star(2500), false},
-		{"self-crossing polygon of 301 edges, cut at the budget", selfCrossing(301), false},
+	    {"star of 400 edges", star(400), true},
+	    {"self-crossing polygon of 151 edges", selfCrossing(151), true},
+	    {"star of 2500 edges", star(2500), false},
+	    {"self-crossing polygon of 301 edges, cut at the budget", selfCrossing(301), false},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		BothStrippers both;
 		both.with_reference = c.with_reference;
 		tesselatePolygon(c.outline, &both);
@@ -787,8 +777,7 @@ TEST_F(Shapes, AHostileShapeIsCutAtItsBudgetWithOneWarning)
 	} count;
 	const std::vector<flash::point> outline = selfCrossing(2001);
 	flash::tesselate::begin_shape(&count, 1.0f);
-	for (int group = 0; group < 3; ++group)
-	{
+	for (int group = 0; group < 3; ++group) {
 		if (group > 0)
 			flash::tesselate::new_group();
 		flash::tesselate::begin_path(0, -1, -1, outline[0].m_x, outline[0].m_y);
@@ -826,15 +815,13 @@ TEST_F(Shapes, TheMeshSetCacheIsBoundedAtAnyScale)
 	for (float s : {1e20f, 1e25f, 1e30f, 1e35f, 3e38f})
 		huge.push_back(s);
 	const Case cases[] = {
-		{"one huge scale drawn 100 times", same_huge, 1},
-		{"huge scales share the finest set", huge, 1},
-		{"a zoom over 100 scales", zoom, flash::shape_character_def::MAX_CACHED_MESH_SETS},
+	    {"one huge scale drawn 100 times", same_huge, 1},
+	    {"huge scales share the finest set", huge, 1},
+	    {"a zoom over 100 scales", zoom, flash::shape_character_def::MAX_CACHED_MESH_SETS},
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		auto shape = read(body);
-		for (float s : c.scales)
-		{
+		for (float s : c.scales) {
 			recorder.calls.clear();
 			shape->display(scaled(s), flash::cxform::identity, 1.0f, shape->get_fill_styles(),
 			               shape->get_line_styles());
@@ -843,7 +830,7 @@ TEST_F(Shapes, TheMeshSetCacheIsBoundedAtAnyScale)
 		EXPECT_LE(shape->get_cached_mesh_count(), c.most_sets) << c.name;
 		EXPECT_GE(shape->get_cached_mesh(shape->get_cached_mesh_count() - 1)->get_error(),
 		          0.75f * flash::shape_character_def::MIN_CURVE_TOLERANCE)
-			<< c.name;
+		    << c.name;
 	}
 	// Evicted first: the set drawn longest ago; the one drawn last stays.
 	auto shape = read(body);

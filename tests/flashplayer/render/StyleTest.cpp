@@ -106,8 +106,7 @@ TEST_F(Styles, BitmapFillsClampExceptKind0x42)
 {
 	RenderRecorder recorder;
 	flash::smart_ptr<flash::bitmap_character> bitmap(new flash::bitmap_character(nullptr, new flash::bitmap_info));
-	for (int kind : {0x40, 0x41, 0x42, 0x43})
-	{
+	for (int kind : {0x40, 0x41, 0x42, 0x43}) {
 		flash::fill_style style;
 		style.m_type = kind;
 		style.m_bitmap_character = bitmap.get_ptr();

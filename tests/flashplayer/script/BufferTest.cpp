@@ -18,7 +18,7 @@ TEST(ActionBufferRead, CopiesActionsUpToTheEndAction)
 	MemorySource source;
 	const Bytes code = Asm().pool({"a"}).push({C(0)}).a(Trace).program();
 	source.bytes = code;
-	source.bytes.push_back(0x42);   // the next tag
+	source.bytes.push_back(0x42); // the next tag
 	std::unique_ptr<flash::fl_file> file(openMemoryFile(&source));
 	flash::stream in(file.get());
 	flash::action_buffer b;
@@ -48,13 +48,12 @@ TEST(ReadVu30, SevenBitsPerByteAndAtMostFive)
 		int value;
 		int used;
 	} cases[] = {
-		{{0x7F}, 127, 1},
-		{{0x80, 0x01}, 128, 2},
-		{{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -1, 5},   // the fifth byte gives 4 bits
-		{{0x80, 0x80}, 0, 2},                           // cut short: what is there
+	    {{0x7F}, 127, 1},
+	    {{0x80, 0x01}, 128, 2},
+	    {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -1, 5}, // the fifth byte gives 4 bits
+	    {{0x80, 0x80}, 0, 2},                          // cut short: what is there
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		int value = 7;
 		EXPECT_EQ(c.used, flash::read_vu30(&value, c.bytes.data(), int(c.bytes.size())));
 		EXPECT_EQ(c.value, value);
@@ -99,7 +98,7 @@ TEST_F(PointerTargets, ButtonsByNameOthersByTheirMouseHandler)
 	flash::smart_ptr<TestClip> button(new TestClip(m_player.get_ptr(), nullptr, "play_btn"));
 	flash::smart_ptr<TestClip> off(new disabled_clip(m_player.get_ptr(), "btnOff"));
 	flash::smart_ptr<flash::character> text(new plain_character(m_player.get_ptr(), "btnLabel"));
-	flash::smart_ptr<TestClip> clip(new TestClip(m_player.get_ptr(), nullptr, "Button"));   // "btn" is case-sensitive
+	flash::smart_ptr<TestClip> clip(new TestClip(m_player.get_ptr(), nullptr, "Button")); // "btn" is case-sensitive
 	EXPECT_TRUE(CanHandleMouseEvent(button.get_ptr()));
 	EXPECT_FALSE(CanHandleMouseEvent(off.get_ptr()));
 	EXPECT_TRUE(CanHandleMouseEvent(text.get_ptr()));

@@ -21,13 +21,28 @@ TEST(AsValueText, NumbersFormatWithFourteenSignificantDigits)
 		double number;
 		const char* text;
 	} cases[] = {
-		{1.0 / 3.0, "0.33333333333333"}, {1e21, "1e+21"}, {100, "100"}, {-0.0, "-0"}, {0.1 + 0.2, "0.3"},
-		{123456789012345678.0, "1.2345678901235e+17"}, {-2.5, "-2.5"}, {nan, "NaN"}, {inf, "inf"},
-		{-inf, "-inf"}, {1e-7, "1e-07"},
-		// Whole numbers around the switch to exponents (values as Python's "%.14g" prints them).
-		{0, "0"}, {7, "7"}, {-10, "-10"}, {99999999999999.0, "99999999999999"},
-		{-99999999999999.0, "-99999999999999"}, {1e14, "1e+14"}, {-1e14, "-1e+14"},
-		{123456789012345.0, "1.2345678901234e+14"}, {4294967296.0, "4294967296"}, {-2147483648.0, "-2147483648"},
+	    {1.0 / 3.0, "0.33333333333333"},
+	    {1e21, "1e+21"},
+	    {100, "100"},
+	    {-0.0, "-0"},
+	    {0.1 + 0.2, "0.3"},
+	    {123456789012345678.0, "1.2345678901235e+17"},
+	    {-2.5, "-2.5"},
+	    {nan, "NaN"},
+	    {inf, "inf"},
+	    {-inf, "-inf"},
+	    {1e-7, "1e-07"},
+	    // Whole numbers around the switch to exponents (values as Python's "%.14g" prints them).
+	    {0, "0"},
+	    {7, "7"},
+	    {-10, "-10"},
+	    {99999999999999.0, "99999999999999"},
+	    {-99999999999999.0, "-99999999999999"},
+	    {1e14, "1e+14"},
+	    {-1e14, "-1e+14"},
+	    {123456789012345.0, "1.2345678901234e+14"},
+	    {4294967296.0, "4294967296"},
+	    {-2147483648.0, "-2147483648"},
 	};
 	for (const auto& c : cases)
 		EXPECT_STREQ(c.text, as_value(c.number).to_string()) << c.number;
@@ -53,7 +68,7 @@ TEST(AsValueNumber, TextThatIsNotAWholeNumberIsZero)
 		const char* text;
 		double number;
 	} cases[] = {
-		{"abc", 0}, {"12px", 0}, {"", 0}, {"12 ", 0}, {"  12", 12}, {"-3.5e2", -350}, {"0x1A", 26}, {"1e400", inf},
+	    {"abc", 0}, {"12px", 0}, {"", 0}, {"12 ", 0}, {"  12", 12}, {"-3.5e2", -350}, {"0x1A", 26}, {"1e400", inf},
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(c.number, as_value(c.text).to_number()) << '"' << c.text << '"';
@@ -92,22 +107,22 @@ TEST(AsValueEquality, TheLeftOperandDecides)
 		as_value right;
 		bool equal;
 	} cases[] = {
-		{as_value(), null_value, false},
-		{null_value, as_value(), false},
-		{as_value(), as_value(), true},
-		{null_value, as_value(""), true},
-		{null_value, as_value("anything"), true},
-		{as_value("1"), as_value(1), true},
-		{as_value(1), as_value("1"), true},
-		{as_value("1.0"), as_value(1), false},   // the right operand's text is "1"
-		{as_value(1), as_value("1.0"), true},
-		{as_value(true), as_value("x"), true},
-		{as_value(true), as_value(1), false},    // different kinds, neither a string
-		{as_value(0), as_value("abc"), true},
-		{as_value(nan), as_value(nan), false},
-		{as_value("abc"), as_value("ABC"), false},
-		{as_value(o.get_ptr()), as_value(o.get_ptr()), true},
-		{as_value(o.get_ptr()), as_value("[object Object]"), false},
+	    {as_value(), null_value, false},
+	    {null_value, as_value(), false},
+	    {as_value(), as_value(), true},
+	    {null_value, as_value(""), true},
+	    {null_value, as_value("anything"), true},
+	    {as_value("1"), as_value(1), true},
+	    {as_value(1), as_value("1"), true},
+	    {as_value("1.0"), as_value(1), false}, // the right operand's text is "1"
+	    {as_value(1), as_value("1.0"), true},
+	    {as_value(true), as_value("x"), true},
+	    {as_value(true), as_value(1), false}, // different kinds, neither a string
+	    {as_value(0), as_value("abc"), true},
+	    {as_value(nan), as_value(nan), false},
+	    {as_value("abc"), as_value("ABC"), false},
+	    {as_value(o.get_ptr()), as_value(o.get_ptr()), true},
+	    {as_value(o.get_ptr()), as_value("[object Object]"), false},
 	};
 	for (const auto& c : cases)
 		EXPECT_EQ(c.equal, c.left == c.right) << c.left.to_string() << " == " << c.right.to_string();
@@ -136,7 +151,7 @@ TEST(AsValueOwnership, ObjectValuesCountReferences)
 		EXPECT_EQ(1, o->get_ref_count());
 		as_value b(a);
 		EXPECT_EQ(2, o->get_ref_count());
-		b = as_value(o);   // the same object: no change
+		b = as_value(o); // the same object: no change
 		EXPECT_EQ(2, o->get_ref_count());
 		a.set_bool(true);
 		EXPECT_EQ(1, o->get_ref_count());
@@ -165,7 +180,7 @@ TEST_F(AsValueProperties, CopyingABoundPropertyReadsItsGetter)
 	const as_value property{as_value(counting_getter), as_value()};
 	EXPECT_TRUE(property.is_property());
 	as_value shared;
-	shared = property;   // no target: shared, not read
+	shared = property; // no target: shared, not read
 	EXPECT_TRUE(shared.is_property());
 	EXPECT_EQ(0, g_getter_calls);
 
@@ -195,8 +210,7 @@ TEST_F(AsValueProperties, NamesReadThroughTheScopeRunTheGetterOnce)
 	flash::array<flash::with_stack_entry> with;
 	with.push_back(flash::with_stack_entry(scope.get_ptr(), 100));
 	int calls = 0;
-	for (const char* name : {"inWith", "onTarget", "onGlobal"})
-	{
+	for (const char* name : {"inWith", "onTarget", "onGlobal"}) {
 		const as_value v = env().get_variable(name, with);
 		EXPECT_TRUE(v.is_number()) << name;
 		EXPECT_EQ(42, v.to_int()) << name;

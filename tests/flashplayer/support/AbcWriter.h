@@ -17,7 +17,7 @@ public:
 	struct Trait
 	{
 		std::string name;
-		uint8_t kind;   // 0 slot, 1 method
+		uint8_t kind; // 0 slot, 1 method
 		uint32_t method;
 	};
 	struct Class
@@ -71,8 +71,7 @@ public:
 			u30(out, uint32_t(v));
 		count(out, 0);
 		count(out, m_doubles.size());
-		for (double d : m_doubles)
-		{
+		for (double d : m_doubles) {
 			uint64_t bits;
 			std::memcpy(&bits, &d, 8);
 			for (int i = 0; i < 8; ++i)
@@ -82,8 +81,7 @@ public:
 		std::vector<uint32_t> class_names;
 		std::vector<uint32_t> super_names;
 		std::vector<std::vector<uint32_t>> trait_names;
-		for (const Class& c : m_classes)
-		{
+		for (const Class& c : m_classes) {
 			class_names.push_back(name(c.name));
 			super_names.push_back(c.super_name.empty() ? 0 : name(c.super_name));
 			trait_names.emplace_back();
@@ -91,62 +89,53 @@ public:
 				trait_names.back().push_back(name(t.name));
 		}
 		count(out, m_strings.size());
-		for (const std::string& s : m_strings)
-		{
+		for (const std::string& s : m_strings) {
 			u30(out, uint32_t(s.size()));
 			out.insert(out.end(), s.begin(), s.end());
 		}
-		count(out, 0);   // namespaces
-		count(out, 0);   // namespace sets
+		count(out, 0); // namespaces
+		count(out, 0); // namespace sets
 		count(out, m_names.size());
-		for (uint32_t n : m_names)
-		{
+		for (uint32_t n : m_names) {
 			out.push_back(0x07);
 			u30(out, 0);
 			u30(out, n);
 		}
 		u30(out, uint32_t(m_bodies.size()));
-		for (size_t i = 0; i < m_bodies.size(); ++i)
-		{
-			u30(out, 0);   // parameters
-			u30(out, 0);   // return type
-			u30(out, 0);   // name
+		for (size_t i = 0; i < m_bodies.size(); ++i) {
+			u30(out, 0); // parameters
+			u30(out, 0); // return type
+			u30(out, 0); // name
 			out.push_back(0);
 		}
-		u30(out, 0);   // metadata
+		u30(out, 0); // metadata
 		u30(out, uint32_t(m_classes.size()));
-		for (size_t i = 0; i < m_classes.size(); ++i)
-		{
+		for (size_t i = 0; i < m_classes.size(); ++i) {
 			u30(out, class_names[i]);
 			u30(out, super_names[i]);
 			out.push_back(0);
-			u30(out, 0);   // interfaces
+			u30(out, 0); // interfaces
 			u30(out, m_classes[i].iinit);
 			u30(out, uint32_t(m_classes[i].traits.size()));
-			for (size_t k = 0; k < m_classes[i].traits.size(); ++k)
-			{
+			for (size_t k = 0; k < m_classes[i].traits.size(); ++k) {
 				const Trait& t = m_classes[i].traits[k];
 				u30(out, trait_names[i][k]);
 				out.push_back(t.kind);
 				u30(out, 0);
-				if (t.kind == 0)
-				{
-					u30(out, 0);   // type
-					u30(out, 0);   // no value
-				}
-				else
+				if (t.kind == 0) {
+					u30(out, 0); // type
+					u30(out, 0); // no value
+				} else
 					u30(out, t.method);
 			}
 		}
-		for (size_t i = 0; i < m_classes.size(); ++i)
-		{
-			u30(out, m_classes[i].iinit);   // class initialiser
+		for (size_t i = 0; i < m_classes.size(); ++i) {
+			u30(out, m_classes[i].iinit); // class initialiser
 			u30(out, 0);
 		}
-		u30(out, 0);   // scripts
+		u30(out, 0); // scripts
 		u30(out, uint32_t(m_bodies.size()));
-		for (size_t i = 0; i < m_bodies.size(); ++i)
-		{
+		for (size_t i = 0; i < m_bodies.size(); ++i) {
 			u30(out, uint32_t(i));
 			u30(out, 8);
 			u30(out, m_bodies[i].locals);
@@ -154,8 +143,8 @@ public:
 			u30(out, 8);
 			u30(out, uint32_t(m_bodies[i].code.size()));
 			out.insert(out.end(), m_bodies[i].code.begin(), m_bodies[i].code.end());
-			u30(out, 0);   // exceptions
-			u30(out, 0);   // traits
+			u30(out, 0); // exceptions
+			u30(out, 0); // traits
 		}
 		return out;
 	}
@@ -167,8 +156,7 @@ public:
 	}
 	static void u30(std::vector<uint8_t>& out, uint32_t v)
 	{
-		do
-		{
+		do {
 			uint8_t b = v & 0x7F;
 			v >>= 7;
 			if (v)

@@ -218,8 +218,7 @@ public:
 	Asm& push(std::initializer_list<Item> items)
 	{
 		Bytes data;
-		for (const Item& i : items)
-		{
+		for (const Item& i : items) {
 			data.push_back(i.type);
 			data.insert(data.end(), i.data.begin(), i.data.end());
 		}
@@ -307,8 +306,7 @@ public:
 		putU16(d, uint32_t(params.size()));
 		d.push_back(registers);
 		putU16(d, flags);
-		for (const auto& p : params)
-		{
+		for (const auto& p : params) {
 			d.push_back(p.first);
 			putString(d, p.second);
 		}
@@ -328,8 +326,7 @@ public:
 	Bytes bytes() const
 	{
 		Bytes out = m_code;
-		for (const Fixup& f : m_fixups)
-		{
+		for (const Fixup& f : m_fixups) {
 			const auto it = m_labels.find(f.label);
 			const int offset = it == m_labels.end() ? 0 : it->second - f.next;
 			out[size_t(f.at)] = uint8_t(offset & 0xFF);
@@ -348,8 +345,8 @@ public:
 private:
 	struct Fixup
 	{
-		int at;     // the offset field
-		int next;   // the position of the next action
+		int at;   // the offset field
+		int next; // the position of the next action
 		std::string label;
 	};
 

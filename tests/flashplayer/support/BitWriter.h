@@ -13,8 +13,7 @@ class BitWriter
 public:
 	void put(uint32_t value, int bits)
 	{
-		for (int i = bits - 1; i >= 0; --i)
-		{
+		for (int i = bits - 1; i >= 0; --i) {
 			if (m_used == 0)
 				m_bytes.push_back(0);
 			if ((value >> i) & 1)

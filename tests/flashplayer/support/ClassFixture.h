@@ -37,8 +37,7 @@ protected:
 			o->get_member(name, &member);
 		else
 			self.get_member(name, &member);
-		if (member.is_property())
-		{
+		if (member.is_property()) {
 			flash::as_value read;
 			if (self.to_object())
 				read = member;

@@ -33,8 +33,7 @@ inline flash::fl_file* openMemoryFile(MemorySource* source)
 	auto write = [](const void* from, int count, void* data) -> int {
 		MemorySource* s = static_cast<MemorySource*>(data);
 		const unsigned char* p = static_cast<const unsigned char*>(from);
-		for (int i = 0; i < count; ++i)
-		{
+		for (int i = 0; i < count; ++i) {
 			if (s->position < int(s->bytes.size()))
 				s->bytes[size_t(s->position)] = p[i];
 			else

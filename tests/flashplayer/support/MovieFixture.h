@@ -26,8 +26,6 @@
 namespace flashtest
 {
 
-
-
 inline Bytes rectRecord(int xmin, int xmax, int ymin, int ymax)
 {
 	BitWriter w;
@@ -102,8 +100,7 @@ public:
 		putU16(b, uint32_t(depth));
 		if (id)
 			putU16(b, uint32_t(id));
-		if (has_matrix)
-		{
+		if (has_matrix) {
 			const Bytes m = matrixRecord(x * 20, y * 20);
 			b.insert(b.end(), m.begin(), m.end());
 		}
@@ -170,15 +167,13 @@ struct Movie
 		putU16(body, rate);
 		putU16(body, uint32_t(frames));
 		body.insert(body.end(), timeline.m_tags.begin(), timeline.m_tags.end());
-		if (end_tag)
-		{
+		if (end_tag) {
 			const Bytes end = tagBytes(0, {});
 			body.insert(body.end(), end.begin(), end.end());
 		}
 		Bytes out = {uint8_t(compressed ? 'C' : 'F'), 'W', 'S', uint8_t(version)};
 		putU32(out, length ? length : uint32_t(body.size() + 8));
-		if (!compressed)
-		{
+		if (!compressed) {
 			out.insert(out.end(), body.begin(), body.end());
 			return out;
 		}
@@ -197,7 +192,7 @@ struct Movie
 	int height = 400;
 	bool compressed = false;
 	bool end_tag = true;
-	uint32_t length = 0;   // 0: the real length
+	uint32_t length = 0; // 0: the real length
 };
 
 class MovieTest : public ::testing::Test

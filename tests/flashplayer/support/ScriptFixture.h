@@ -27,7 +27,7 @@ class TestClip : public flash::character
 {
 public:
 	TestClip(flash::player* owner, flash::character* parent, const char* name)
-		: flash::character(owner, parent, 0), m_env(owner)
+	    : flash::character(owner, parent, 0), m_env(owner)
 	{
 		set_name(name);
 		m_env.set_target(this);
@@ -35,10 +35,7 @@ public:
 
 	bool is(int n) const override { return n == flash::AS_SPRITE || flash::character::is(n); }
 	flash::as_environment* get_environment() override { return &m_env; }
-	flash::character* get_root_movie() override
-	{
-		return get_parent() ? get_parent()->get_root_movie() : this;
-	}
+	flash::character* get_root_movie() override { return get_parent() ? get_parent()->get_root_movie() : this; }
 	flash::character_def* find_exported_resource(const flash::fl_string& symbol) override
 	{
 		auto it = m_exports.find(symbol.c_str());
@@ -58,10 +55,7 @@ public:
 		goto_frame(it->second);
 		return true;
 	}
-	void set_play_state(play_state state) override
-	{
-		m_log.push_back(state == PLAY ? "play" : "stop");
-	}
+	void set_play_state(play_state state) override { m_log.push_back(state == PLAY ? "play" : "stop"); }
 	void call_frame_actions(const flash::as_value& frame) override
 	{
 		m_log.push_back(std::string("call ") + frame.to_string());
@@ -80,8 +74,8 @@ public:
 	{
 		char text[200];
 		std::snprintf(text, sizeof(text), "drag %s %d %d %g %g %g %g", state.m_character->get_name().c_str(),
-		              int(state.m_lock_center), int(state.m_bound), double(state.m_bound_x0),
-		              double(state.m_bound_y0), double(state.m_bound_x1), double(state.m_bound_y1));
+		              int(state.m_lock_center), int(state.m_bound), double(state.m_bound_x0), double(state.m_bound_y0),
+		              double(state.m_bound_x1), double(state.m_bound_y1));
 		m_log.push_back(text);
 	}
 	void stop_drag() override { m_log.push_back("stop drag"); }

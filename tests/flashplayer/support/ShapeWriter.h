@@ -33,8 +33,7 @@ public:
 		m_w.put(0, 1);
 		uint32_t flags = (move ? 1u : 0u) | (fill0 >= 0 ? 2u : 0u) | (fill1 >= 0 ? 4u : 0u) | (line >= 0 ? 8u : 0u);
 		m_w.put(flags, 5);
-		if (move)
-		{
+		if (move) {
 			const int bits = bitsFor({x, y});
 			m_w.fields(5, bits, {x, y});
 			m_x = x;
@@ -56,14 +55,11 @@ public:
 		m_w.put(1, 1);
 		m_w.put(1, 1);
 		m_w.put(uint32_t(bits - 2), 4);
-		if (dx != 0 && dy != 0)
-		{
+		if (dx != 0 && dy != 0) {
 			m_w.put(1, 1);
 			m_w.puts(dx, bits);
 			m_w.puts(dy, bits);
-		}
-		else
-		{
+		} else {
 			m_w.put(0, 1);
 			m_w.put(dx == 0 ? 1 : 0, 1);
 			m_w.puts(dx == 0 ? dy : dx, bits);
@@ -104,8 +100,7 @@ private:
 inline Bytes solidFills(std::initializer_list<uint32_t> rgb)
 {
 	Bytes b{uint8_t(rgb.size())};
-	for (uint32_t c : rgb)
-	{
+	for (uint32_t c : rgb) {
 		b.push_back(0x00);
 		b.push_back(uint8_t(c >> 16));
 		b.push_back(uint8_t(c >> 8));
@@ -123,8 +118,9 @@ inline Bytes filledRectShape(int w, int h, uint32_t rgb = 0xFF0000)
 	Bytes b = r.bytes();
 	const Bytes fills = solidFills({rgb});
 	b.insert(b.end(), fills.begin(), fills.end());
-	b.push_back(0);   // no line styles
-	const Bytes records = ShapeRecords(1, 0).change(true, 0, 0, 1).lineTo(w, 0).lineTo(w, h).lineTo(0, h).lineTo(0, 0).end();
+	b.push_back(0); // no line styles
+	const Bytes records =
+	    ShapeRecords(1, 0).change(true, 0, 0, 1).lineTo(w, 0).lineTo(w, h).lineTo(0, h).lineTo(0, 0).end();
 	b.insert(b.end(), records.begin(), records.end());
 	return b;
 }

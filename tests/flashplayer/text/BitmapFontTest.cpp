@@ -32,8 +32,7 @@ Bytes fntFile(const std::vector<Bytes>& glyphs, uint32_t pixel_size = 16, uint32
 	for (uint32_t v : {4u, 2u, 1u, pixel_size, 1u, uint32_t('A')})
 		be32(b, v);
 	uint32_t at = uint32_t(40 + 4 * (glyphs.size() + 1));
-	for (const Bytes& g : glyphs)
-	{
+	for (const Bytes& g : glyphs) {
 		be32(b, at);
 		at += uint32_t(g.size());
 	}
@@ -60,12 +59,12 @@ class FontFiles
 {
 public:
 	flash::smart_ptr<flash::default_bitmap_font_entity> open(const Bytes& bytes, bool whole,
-	                                                       flash::bitmap_glyph_provider* provider = nullptr)
+	                                                         flash::bitmap_glyph_provider* provider = nullptr)
 	{
 		m_sources.push_back(std::make_unique<flashtest::MemorySource>());
 		m_sources.back()->bytes = bytes;
-		return new flash::default_bitmap_font_entity(provider, "test.fnt", flashtest::openMemoryFile(m_sources.back().get()),
-		                                             whole, 77);
+		return new flash::default_bitmap_font_entity(provider, "test.fnt",
+		                                             flashtest::openMemoryFile(m_sources.back().get()), whole, 77);
 	}
 
 private:
@@ -76,7 +75,7 @@ class BitmapFont : public ::testing::Test
 {
 protected:
 	flash::smart_ptr<flash::default_bitmap_font_entity> open(const Bytes& bytes, bool whole,
-	                                                       flash::bitmap_glyph_provider* provider = nullptr)
+	                                                         flash::bitmap_glyph_provider* provider = nullptr)
 	{
 		return m_files.open(bytes, whole, provider);
 	}
@@ -85,8 +84,7 @@ protected:
 
 TEST_F(BitmapFont, DecodesRunsAndMetricsKeptWholeOrReadOnDemand)
 {
-	for (bool whole : {true, false})
-	{
+	for (bool whole : {true, false}) {
 		auto font = open(fntFile({glyphRecord(), {}}), whole);
 		EXPECT_EQ(2, font->get_glyph_count());
 		EXPECT_FLOAT_EQ(1024.0f / 20.0f, font->m_size_scale);
@@ -207,10 +205,9 @@ TEST_F(BitmapFontText, AtOtherSizesAGlyphKeepsItsPixelsAndItsStep)
 	struct Case
 	{
 		int size;
-		int advance;   // truncate(9 x 1024 / (size x 20))
+		int advance; // truncate(9 x 1024 / (size x 20))
 	};
-	for (const Case c : {Case{16, 28}, Case{32, 14}, Case{8, 57}, Case{5, 92}})
-	{
+	for (const Case c : {Case{16, 28}, Case{32, 14}, Case{8, 57}, Case{5, 92}}) {
 		SCOPED_TRACE(c.size);
 		flash::bitmap_glyph_metrics metrics;
 		ASSERT_TRUE(font->get_char_image(nullptr, 'A', c.size, &metrics));

@@ -19,10 +19,7 @@ namespace flashtest
 class FontFolder
 {
 public:
-	static std::string liberationSans()
-	{
-		return "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-	}
+	static std::string liberationSans() { return "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"; }
 
 	static std::string ipaGothic() { return "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"; }
 

@@ -14,7 +14,7 @@ inline Bytes fontBody(int id, bool layout, int code_table_shift = 0)
 	Bytes b;
 	flashtest::putU16(b, uint32_t(id));
 	b.push_back(uint8_t(layout ? 0x80 : 0x00));
-	b.push_back(0);   // language
+	b.push_back(0); // language
 	b.push_back(4);
 	for (char c : std::string("Test"))
 		b.push_back(uint8_t(c));
@@ -33,12 +33,10 @@ inline Bytes fontBody(int id, bool layout, int code_table_shift = 0)
 	b.insert(b.end(), shape.begin(), shape.end());
 	b.push_back('A');
 	b.push_back('B');
-	if (layout)
-	{
+	if (layout) {
 		for (int v : {800, 200, 10, 600, 700})
 			flashtest::putU16(b, uint32_t(v) & 0xFFFF);
-		for (int i = 0; i < 2; ++i)
-		{
+		for (int i = 0; i < 2; ++i) {
 			const Bytes r = flashtest::rectRecord(0, 1024, 0, 1024);
 			b.insert(b.end(), r.begin(), r.end());
 		}

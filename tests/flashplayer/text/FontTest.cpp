@@ -78,16 +78,14 @@ TEST_F(GlyphProvider, AdvancesAscentAndDescentMatchFontToolsWithinAPixel)
 	flash::smart_ptr<flash::player> owner(new flash::player(context.get_ptr()));
 	flash::smart_ptr<flash::font> f(new flash::font(owner.get_ptr()));
 	EXPECT_EQ(ref.units_per_em, f->get_units_per_em());
-	for (int size : {12, 20, 47})
-	{
+	for (int size : {12, 20, 47}) {
 		const double scale = double(size) / ref.units_per_em;
 		EXPECT_NEAR((ref.ascent - ref.descent) * scale, f->get_height() * scale, 1.0);
 		flash::face_entity* face = context->m_glyph_provider->get_face_entity("Times New Roman", false, false);
 		ASSERT_NE(nullptr, face);
 		EXPECT_NEAR(ref.ascent * scale, face->m_face->ascender * scale, 1.0);
 		EXPECT_NEAR(ref.descent * scale, face->m_face->descender * scale, 1.0);
-		for (char16_t c : text)
-		{
+		for (char16_t c : text) {
 			flash::smart_ptr<flash::glyph> g(new flash::glyph);
 			ASSERT_TRUE(f->get_glyph(g.get_ptr(), uint16_t(c), size)) << int(c);
 			EXPECT_EQ(-1, g->m_glyph_index);
@@ -108,14 +106,13 @@ TEST_F(GlyphProvider, StylesShareTheFaceOfOneFileAndBoundsMatchTheAtlasRegion)
 
 	flash::rect bounds;
 	float advance = 0;
-	flash::bitmap_info* atlas_bitmap =
-	    provider.get_char_image('M', "Menu", false, false, 40, &bounds, &advance);
+	flash::bitmap_info* atlas_bitmap = provider.get_char_image('M', "Menu", false, false, 40, &bounds, &advance);
 	ASSERT_NE(nullptr, atlas_bitmap);
 	// The glyph covers the part of its atlas region that the rendered image fills.
 	flash::rect region;
 	flash::glyph_texture_cache::filter_info plain_filter;
-	ASSERT_TRUE(provider.get_texture_cache()->get_glyph_region('M', plain->m_face, plain->m_serial, 40,
-	                                                           plain_filter, region));
+	ASSERT_TRUE(
+	    provider.get_texture_cache()->get_glyph_region('M', plain->m_face, plain->m_serial, 40, plain_filter, region));
 	FT_Set_Pixel_Sizes(plain->m_face, 0, 40);
 	FT_Load_Char(plain->m_face, 'M', FT_LOAD_RENDER);
 	const float drawn_width = bounds.m_x_max * (region.m_x_max - region.m_x_min);
@@ -167,13 +164,12 @@ TEST_F(FontTags, DefineFont2ReadsShapesCodesLayoutAndKerning)
 {
 	Bytes zones;
 	flashtest::putU16(zones, 2);
-	zones.push_back(0x40);   // hint 1
-	for (int i = 0; i < 2; ++i)
-	{
+	zones.push_back(0x40); // hint 1
+	for (int i = 0; i < 2; ++i) {
 		zones.push_back(1);
 		// Half floats as the stream reads them (exponent bias 16).
-		flashtest::putU16(zones, 0x4000);   // 1.0
-		flashtest::putU16(zones, 0x4400);   // 2.0
+		flashtest::putU16(zones, 0x4000); // 1.0
+		flashtest::putU16(zones, 0x4400); // 2.0
 		zones.push_back(0xC0);
 	}
 	flashtest::Timeline t;
@@ -247,8 +243,7 @@ TEST_F(FontTags, ProviderGlyphsComeFirstAndDefineFont3ScalesTheirAdvance)
 	Bytes zones;
 	flashtest::putU16(zones, 2);
 	zones.push_back(0);
-	for (int i = 0; i < 2; ++i)
-	{
+	for (int i = 0; i < 2; ++i) {
 		zones.push_back(0);
 		zones.push_back(0);
 	}
@@ -273,7 +268,7 @@ TEST_F(FontTags, FontInfoRenamesAndRestylesAFont)
 	info.push_back(5);
 	for (char c : std::string("Arial"))
 		info.push_back(uint8_t(c));
-	info.push_back(0x06 | 0x01);   // italic, bold, wide codes
+	info.push_back(0x06 | 0x01); // italic, bold, wide codes
 	flashtest::putU16(info, 0x3042);
 	flashtest::putU16(info, 0x3044);
 	flashtest::Timeline t;
@@ -310,9 +305,9 @@ TEST_F(FontTags, DefineTextReadsRecordsWhoseStyleCarriesOver)
 	flashtest::putU16(text, 5);
 	const Bytes bounds = flashtest::rectRecord(0, 2000, 0, 400);
 	text.insert(text.end(), bounds.begin(), bounds.end());
-	text.push_back(0x00);   // identity matrix
-	text.push_back(8);      // glyph-index bits
-	text.push_back(10);     // advance bits
+	text.push_back(0x00); // identity matrix
+	text.push_back(8);    // glyph-index bits
+	text.push_back(10);   // advance bits
 	// Font 1, red, x offset 40, height 240; two glyphs.
 	text.push_back(0x8D);
 	flashtest::putU16(text, 1);

@@ -30,16 +30,14 @@ TEST(HtmlTag, AttributesNeedSpacesAndQuotes)
 	    {"font face='x' size=\"1", false, "font", {{"face", "x"}}},
 	    {"font=\"x\"", false, "font=\"x\"", {}},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		flash::stringi_hash<fl_string> table;
 		EXPECT_EQ(html_reader::parse_tag(table, c.body), c.complete) << c.body;
 		fl_string name;
 		ASSERT_TRUE(table.get("name", &name)) << c.body;
 		EXPECT_STREQ(name.c_str(), c.name);
 		EXPECT_EQ(table.size(), int(c.attributes.size()) + 1) << c.body;
-		for (const auto& a : c.attributes)
-		{
+		for (const auto& a : c.attributes) {
 			fl_string v;
 			EXPECT_TRUE(table.get(a.first, &v)) << c.body << " " << a.first;
 			EXPECT_STREQ(v.c_str(), a.second) << c.body;
@@ -56,14 +54,13 @@ TEST(HtmlTag, ColoursAreOpaqueAndKeepTheirLastEightDigits)
 	} cases[] = {
 	    {"#FF0000", 255, 0, 0},
 	    {"255", 0, 0, 255},
-	    {"#0x12z4", 0, 0x12, 0x04},   // other characters count as places
+	    {"#0x12z4", 0, 0x12, 0x04}, // other characters count as places
 	    {"#12345678", 0x34, 0x56, 0x78},
 	    // More than 8 digits: the earlier ones no longer shift past 32 bits.
 	    {"#FFFFFFFFFF123456", 0x12, 0x34, 0x56},
 	    {"4294967295", 255, 255, 255},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		const flash::rgba got = html_reader::parse_color(c.text);
 		EXPECT_EQ(int(got.m_r), c.r) << c.text;
 		EXPECT_EQ(int(got.m_g), c.g) << c.text;
@@ -78,9 +75,15 @@ TEST(HtmlTag, SizesAreRelativeOrAbsolute)
 	{
 		const char* text;
 		int expect;
-	} cases[] = {{"+2", 280}, {"150%", 360}, {"-2", 200}, {"0", 240}, {"12", 240}, {"30", 600},
+	} cases[] = {{"+2", 280},
+	             {"150%", 360},
+	             {"-2", 200},
+	             {"0", 240},
+	             {"12", 240},
+	             {"30", 600},
 	             // Sizes are held to 2^24 twips: nested relative sizes cannot overflow.
-	             {"99999999999", 16777216}, {"-99999999999", -16777216}};
+	             {"99999999999", 16777216},
+	             {"-99999999999", -16777216}};
 	for (const auto& c : cases)
 		EXPECT_EQ(html_reader::parse_size(c.text, 240), c.expect) << c.text;
 }
@@ -92,14 +95,10 @@ TEST(RemoveHtml, KeepsTheInnermostElementsText)
 		const char* in;
 		const char* out;
 	} cases[] = {
-	    {"<p><font face=\"Arial\">word</font></p>", "word"},
-	    {"word", "word"},
-	    {"<p></p>", ""},
-	    {"no closing <b>tag", "no closing <b>tag"},
-	    {"</p>", "</p>"},
+	    {"<p><font face=\"Arial\">word</font></p>", "word"}, {"word", "word"}, {"<p></p>", ""},
+	    {"no closing <b>tag", "no closing <b>tag"},          {"</p>", "</p>"},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		fl_string s(c.in);
 		flash::removeHTML(s);
 		EXPECT_STREQ(s.c_str(), c.out) << c.in;

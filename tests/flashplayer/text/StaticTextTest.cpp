@@ -36,7 +36,8 @@ protected:
 	flash::smart_ptr<flash::character> instance(const flash::matrix& m)
 	{
 		flash::smart_ptr<flash::text_character_def> def(new flash::text_character_def(m_player.get_ptr(), nullptr));
-		flash::smart_ptr<flash::character> ch(new flash::generic_character(m_player.get_ptr(), def.get_ptr(), nullptr, 0));
+		flash::smart_ptr<flash::character> ch(
+		    new flash::generic_character(m_player.get_ptr(), def.get_ptr(), nullptr, 0));
 		ch->set_matrix(m);
 		return ch;
 	}
@@ -80,14 +81,12 @@ TEST_F(GlyphRecords, PlainAndScaledMatricesPlaceGlyphsAlike)
 	flash::matrix scaled = plain;
 	scaled.m_[0][0] = 2;
 	scaled.m_[1][1] = 2;
-	for (const flash::matrix& m : {plain, scaled})
-	{
+	for (const flash::matrix& m : {plain, scaled}) {
 		recorder.matrices.clear();
 		const auto ch = instance(m);
 		flash::display_glyph_records(nullptr, ch.get_ptr(), records, nullptr);
 		ASSERT_EQ(recorder.matrices.size(), 2u);
-		for (int i = 0; i < 2; ++i)
-		{
+		for (int i = 0; i < 2; ++i) {
 			flash::point got, want;
 			recorder.matrices[size_t(i)].transform(&got, flash::point(0, 0));
 			m.transform(&want, flash::point(40.0f + 300.0f * float(i), 200.0f));

@@ -90,24 +90,21 @@ protected:
 	struct line
 	{
 		std::string text;
-		std::vector<float> xs;   // pixels
+		std::vector<float> xs; // pixels
 		float y = 0.0f;
 	};
 	// The laid-out lines: records grouped by their y, glyph pen positions in pixels.
 	static std::vector<line> lines(const edit_text_character& f)
 	{
 		std::vector<line> out;
-		for (int r = 0; r < f.get_records().size(); ++r)
-		{
+		for (int r = 0; r < f.get_records().size(); ++r) {
 			const flash::text_glyph_record& rec = f.get_records()[r];
-			if (out.empty() || out.back().y != rec.m_style.m_y_offset)
-			{
+			if (out.empty() || out.back().y != rec.m_style.m_y_offset) {
 				out.push_back(line());
 				out.back().y = rec.m_style.m_y_offset;
 			}
 			float x = rec.m_style.m_x_offset;
-			for (int i = 0; i < rec.m_glyphs.size(); ++i)
-			{
+			for (int i = 0; i < rec.m_glyphs.size(); ++i) {
 				flash::fl_string s;
 				s.append_wide_char(uint32_t(rec.m_glyphs[i].m_code));
 				out.back().text += s.c_str();
@@ -147,8 +144,7 @@ std::vector<std::pair<std::string, std::vector<float>>> pillowLines(const std::s
 	    "for l in lines:\n"
 	    "    print(l.replace(' ', '_') + ' ' + ' '.join('%.2f' % f.getlength(l[:i]) for i in range(len(l))))\n";
 	const std::string path = std::string(VYRE_TEST_BUILD_DIR) + "/pillow_lines.py";
-	if (FILE* out = std::fopen(path.c_str(), "w"))
-	{
+	if (FILE* out = std::fopen(path.c_str(), "w")) {
 		std::fputs(script.c_str(), out);
 		std::fclose(out);
 	}
@@ -159,8 +155,7 @@ std::vector<std::pair<std::string, std::vector<float>>> pillowLines(const std::s
 	if (!pipe)
 		return result;
 	char buffer[4096];
-	while (std::fgets(buffer, sizeof(buffer), pipe))
-	{
+	while (std::fgets(buffer, sizeof(buffer), pipe)) {
 		std::istringstream in(buffer);
 		std::string words;
 		in >> words;
@@ -189,8 +184,7 @@ TEST_F(TextField, WrappedLinesMatchPillowsLayoutOfTheSameFont)
 	ASSERT_GT(ref.size(), 2u) << "python3-pil lays the text out";
 	const auto got = lines(*f);
 	ASSERT_EQ(got.size(), ref.size());
-	for (size_t i = 0; i < ref.size(); ++i)
-	{
+	for (size_t i = 0; i < ref.size(); ++i) {
 		std::string mine = got[i].text;
 		while (!mine.empty() && mine.back() == ' ')
 			mine.pop_back();
@@ -199,8 +193,7 @@ TEST_F(TextField, WrappedLinesMatchPillowsLayoutOfTheSameFont)
 		// pixels and Pillow's fractional ones, which drift apart by up to 2.3
 		// pixels over a line of 25 glyphs.
 		const std::vector<float>& xs = ref[i].second;
-		for (size_t k = 1; k < xs.size() && k < got[i].xs.size(); ++k)
-		{
+		for (size_t k = 1; k < xs.size() && k < got[i].xs.size(); ++k) {
 			EXPECT_NEAR(got[i].xs[k] - got[i].xs[k - 1], xs[k] - xs[k - 1], 1.0f) << "line " << i << " glyph " << k;
 			EXPECT_NEAR(got[i].xs[k], xs[k], 3.0f) << "line " << i << " glyph " << k;
 		}
@@ -226,12 +219,10 @@ TEST_F(TextField, WrappingBreaksWordsSpacesAndNewLines)
 	    // Narrower than the gutter: every glyph takes a line of its own.
 	    {"abc", 0, {"a", "b", "c"}},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		const auto f = field(c.width, 100, c.text);
 		std::vector<std::string> got;
-		for (const auto& l : lines(*f))
-		{
+		for (const auto& l : lines(*f)) {
 			std::string s = l.text;
 			while (!s.empty() && s.back() == ' ')
 				s.pop_back();
@@ -262,8 +253,7 @@ TEST_F(TextField, JapaneseLinesNeverStartWithAClosingMark)
 	    // Nothing but closing marks: the line breaks where it overflowed.
 	    {"。。。。。。。", {"。。。。。", "。。"}},
 	};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		const auto f = field(110, 200, c.text);
 		std::vector<std::string> got;
 		for (const auto& l : lines(*f))
@@ -283,8 +273,7 @@ TEST_F(TextField, AlignmentMovesEachLineByWhatIsLeftOfTheWidth)
 	} cases[] = {{edit_text_character_def::ALIGN_RIGHT, 4000 - end - 80},
 	             {edit_text_character_def::ALIGN_CENTER, (4000 - end - 80) / 2},
 	             {edit_text_character_def::ALIGN_JUSTIFY, 0}};
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		const auto f = field(200, 40);
 		f->m_alignment = c.alignment;
 		f->set_text("Wave", false);
@@ -295,7 +284,7 @@ TEST_F(TextField, AlignmentMovesEachLineByWhatIsLeftOfTheWidth)
 TEST_F(TextField, SettingTheSameTextLaysNothingOutAgain)
 {
 	const auto f = field(200, 40, "same");
-	EXPECT_FALSE(f->get_render_cache().is_valid(0, 0));   // reset by the layout
+	EXPECT_FALSE(f->get_render_cache().is_valid(0, 0)); // reset by the layout
 	EXPECT_TRUE(f->get_render_cache().is_valid(0, 0));
 	f->set_text("same", false);
 	EXPECT_TRUE(f->get_render_cache().is_valid(0, 0));
@@ -306,23 +295,27 @@ TEST_F(TextField, SettingTheSameTextLaysNothingOutAgain)
 TEST_F(TextField, KeysEditWholeCharactersOfUtf8Text)
 {
 	const auto f = field(400, 40);
-	const std::string text = "\xe6\x97\xa5\xe6\x9c\xac" "caf\xc3\xa9";   // Japanese, then an accented word
+	const std::string text = "\xe6\x97\xa5\xe6\x9c\xac"
+	                         "caf\xc3\xa9"; // Japanese, then an accented word
 	f->set_text(text.c_str(), false);
 	f->on_event(flash::event_id(flash::event_id::SETFOCUS));
 	EXPECT_TRUE(f->has_focus());
 	EXPECT_EQ(f->get_cursor(), 6);
 	const auto key = [&](int code) { f->on_event(flash::event_id(flash::event_id::KEY_PRESS, uint8_t(code))); };
-	key(8);   // backspace removes the two bytes of the accented letter
-	EXPECT_EQ(std::string(f->get_text().c_str()), "\xe6\x97\xa5\xe6\x9c\xac" "caf");
-	key(34);   // to the start
+	key(8); // backspace removes the two bytes of the accented letter
+	EXPECT_EQ(std::string(f->get_text().c_str()), "\xe6\x97\xa5\xe6\x9c\xac"
+	                                              "caf");
+	key(34); // to the start
 	EXPECT_EQ(f->get_cursor(), 0);
-	key(46);   // delete removes the three bytes of the first character
-	EXPECT_EQ(std::string(f->get_text().c_str()), "\xe6\x9c\xac" "caf");
+	key(46); // delete removes the three bytes of the first character
+	EXPECT_EQ(std::string(f->get_text().c_str()), "\xe6\x9c\xac"
+	                                              "caf");
 	key(39);
-	key(0xE9);   // a key of 128 and above is inserted as its character
-	EXPECT_EQ(std::string(f->get_text().c_str()), "\xe6\x9c\xac\xc3\xa9" "caf");
+	key(0xE9); // a key of 128 and above is inserted as its character
+	EXPECT_EQ(std::string(f->get_text().c_str()), "\xe6\x9c\xac\xc3\xa9"
+	                                              "caf");
 	EXPECT_EQ(f->get_cursor(), 2);
-	key(33);   // to the end
+	key(33); // to the end
 	EXPECT_EQ(f->get_cursor(), 5);
 	key(37);
 	EXPECT_EQ(f->get_cursor(), 4);
@@ -552,11 +545,11 @@ TEST_F(TextField, FiltersDrawExtraGlyphPasses)
 	struct
 	{
 		uint8_t kind;
-		size_t quads;   // for the two glyphs of "Hi"
+		size_t quads; // for the two glyphs of "Hi"
 		bool plain_pass;
-	} cases[] = {{flash::filter::GLOW, 4, true}, {flash::filter::DROP_SHADOW, 4, true}, {flash::filter::BLUR, 2, false}};
-	for (const auto& c : cases)
-	{
+	} cases[] = {
+	    {flash::filter::GLOW, 4, true}, {flash::filter::DROP_SHADOW, 4, true}, {flash::filter::BLUR, 2, false}};
+	for (const auto& c : cases) {
 		const auto f = field(300, 40, "Hi");
 		flash::effect e;
 		flash::filter fl;
@@ -588,8 +581,7 @@ TEST_F(TextField, FiltersDrawExtraGlyphPasses)
 // own region of the atlas, never the sharp glyph nor a neighbouring cell.
 TEST_F(TextField, BlurredPassesSampleOnlyTheirBlurredGlyphs)
 {
-	for (uint8_t kind : {flash::filter::BLUR, flash::filter::DROP_SHADOW})
-	{
+	for (uint8_t kind : {flash::filter::BLUR, flash::filter::DROP_SHADOW}) {
 		SCOPED_TRACE(int(kind));
 		const auto f = field(300, 40, "Hi");
 		flash::effect e;
@@ -611,8 +603,7 @@ TEST_F(TextField, BlurredPassesSampleOnlyTheirBlurredGlyphs)
 		flash::glyph_texture_cache::filter_info plain, blurred;
 		blurred.m_blur_x = 2;
 		blurred.m_blur_y = 3;
-		for (int i = 0; i < 2; ++i)
-		{
+		for (int i = 0; i < 2; ++i) {
 			const int code = "Hi"[i];
 			flash::rect region, sharp;
 			ASSERT_TRUE(atlas->find(flash::glyph_texture_cache::make_key(code, face->m_serial, 20, blurred), region));
@@ -654,7 +645,7 @@ TEST_F(TextField, PreloadingReservesWhatTheFieldDraws)
 	struct
 	{
 		const char* what;
-		int kind;   // -1: no filter
+		int kind; // -1: no filter
 		uint8_t outline, blur_x, blur_y;
 	} cases[] = {{"plain", -1, 0, 0, 0},
 	             {"glow", flash::filter::GLOW, 3, 0, 0},
@@ -664,14 +655,12 @@ TEST_F(TextField, PreloadingReservesWhatTheFieldDraws)
 	flash::glyph_provider* provider = m_context->m_glyph_provider;
 	flash::glyph_texture_cache* atlas = provider->get_texture_cache();
 	ASSERT_NE(atlas, nullptr);
-	for (const auto& c : cases)
-	{
+	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
 		const auto f = field(300, 60, "Hi", 30);
 		ASSERT_NE(f->m_font.get_ptr(), nullptr);
 		flash::effect e;
-		if (c.kind >= 0)
-		{
+		if (c.kind >= 0) {
 			flash::filter fl;
 			fl.m_id = uint8_t(c.kind);
 			fl.m_blur_x = 2.5f;
@@ -726,8 +715,7 @@ TEST_F(TextField, TinyTextIsLaidOutAtOnePixel)
 	for (int i = 0; i < f->get_records()[0].m_glyphs.size(); ++i)
 		EXPECT_EQ(f->get_records()[0].m_glyphs[i].m_pixel_size, 1);
 	f->display();
-	for (const auto& q : recorder.quads)
-	{
+	for (const auto& q : recorder.quads) {
 		EXPECT_TRUE(std::isfinite(q.coords.m_x_max));
 		EXPECT_TRUE(std::isfinite(q.uv.m_x_max));
 	}
@@ -758,14 +746,14 @@ std::vector<std::vector<float>> pillowInk(const std::string& text, int size)
 	const std::string command = "/usr/bin/python3 -c \"import sys; from PIL import ImageFont; "
 	                            "f = ImageFont.truetype(sys.argv[1], int(sys.argv[2])); "
 	                            "[print(*f.getbbox(c, anchor='ls')) for c in sys.argv[3]]\" " +
-	                            flashtest::FontFolder::liberationSans() + " " + std::to_string(size) + " '" + text + "'";
+	                            flashtest::FontFolder::liberationSans() + " " + std::to_string(size) + " '" + text +
+	                            "'";
 	std::vector<std::vector<float>> out;
 	FILE* pipe = popen(command.c_str(), "r");
 	if (!pipe)
 		return out;
 	char buffer[256];
-	while (std::fgets(buffer, sizeof(buffer), pipe))
-	{
+	while (std::fgets(buffer, sizeof(buffer), pipe)) {
 		std::istringstream in(buffer);
 		std::vector<float> box(4);
 		if (in >> box[0] >> box[1] >> box[2] >> box[3])
@@ -785,12 +773,10 @@ TEST_F(TextField, DrawnGlyphsCoverPillowsInkBoxes)
 	const flash::text_glyph_record& rec = f->get_records()[0];
 	float pen = rec.m_style.m_x_offset;
 	size_t q = 0;
-	for (int i = 0; i < rec.m_glyphs.size(); ++i)
-	{
+	for (int i = 0; i < rec.m_glyphs.size(); ++i) {
 		const std::vector<float>& box = ref[size_t(i)];
 		const bool inked = box[2] > box[0] && box[3] > box[1];
-		if (inked)
-		{
+		if (inked) {
 			ASSERT_LT(q, recorder.quads.size());
 			const auto& quad = recorder.quads[q++];
 			flash::point a, b;

@@ -85,12 +85,10 @@ TEST_F(TextRenderCache, ReplayedFramesDrawUnderlinesEmptyBoxesAndGlyphShapes)
 	EXPECT_EQ(lines, 3) << "two underlines and one empty box";
 	EXPECT_GT(shapes, 0) << "the letters' shapes";
 
-	for (int replay = 0; replay < 2; ++replay)
-	{
+	for (int replay = 0; replay < 2; ++replay) {
 		const std::vector<RecordingDriver::Draw> again = frame(field.get_ptr());
 		ASSERT_EQ(again.size(), recorded.size()) << "replay " << replay;
-		for (size_t i = 0; i < recorded.size(); ++i)
-		{
+		for (size_t i = 0; i < recorded.size(); ++i) {
 			const auto& a = recorded[i];
 			const auto& b = again[i];
 			EXPECT_EQ(a.type, b.type) << i;
@@ -108,8 +106,7 @@ TEST_F(TextRenderCache, ReplayedFramesDrawUnderlinesEmptyBoxesAndGlyphShapes)
 	field->set_cxform(halve);
 	const std::vector<RecordingDriver::Draw> recoloured = frame(field.get_ptr());
 	ASSERT_EQ(recoloured.size(), recorded.size());
-	for (size_t i = 0; i < recorded.size(); ++i)
-	{
+	for (size_t i = 0; i < recorded.size(); ++i) {
 		ASSERT_FALSE(recoloured[i].colors.empty());
 		EXPECT_EQ(recoloured[i].colors[0].getRed(), recorded[i].colors[0].getRed() / 2) << i;
 	}

@@ -35,8 +35,7 @@ public:
 	void setFree(std::initializer_list<std::array<int, 4>> regions)
 	{
 		m_free.clear();
-		for (const auto& r : regions)
-		{
+		for (const auto& r : regions) {
 			region* g = region_at(r[0] * CELL, r[1] * CELL);
 			g->m_width = r[2];
 			g->m_height = r[3];
@@ -45,10 +44,7 @@ public:
 	}
 };
 
-std::array<float, 4> box(const rect& r)
-{
-	return {r.m_x_min, r.m_x_max, r.m_y_min, r.m_y_max};
-}
+std::array<float, 4> box(const rect& r) { return {r.m_x_min, r.m_x_max, r.m_y_min, r.m_y_max}; }
 
 rect boundsOf(const texture_cache& atlas, const texture_cache::region* r)
 {
@@ -89,14 +85,13 @@ TEST(TextureCache, BestFitPrefersNarrowerOrShorterAndKeepsTheFirstOfEquals)
 		float expect_x, expect_y;
 	};
 	const Case cases[] = {
-	    {{{0, 0, 2, 1}, {4, 0, 1, 2}}, 16, 16, 64, 0},   // narrower though taller wins
-	    {{{0, 0, 2, 2}, {4, 0, 2, 1}}, 16, 16, 64, 0},   // shorter wins
-	    {{{0, 0, 2, 1}, {4, 0, 2, 2}}, 16, 16, 0, 0},    // a larger later one does not
-	    {{{0, 0, 2, 2}, {4, 0, 2, 2}}, 16, 16, 0, 0},    // an equal one does not
-	    {{{0, 0, 1, 1}, {4, 0, 2, 2}}, 32, 16, 64, 0},   // the one that fits
+	    {{{0, 0, 2, 1}, {4, 0, 1, 2}}, 16, 16, 64, 0}, // narrower though taller wins
+	    {{{0, 0, 2, 2}, {4, 0, 2, 1}}, 16, 16, 64, 0}, // shorter wins
+	    {{{0, 0, 2, 1}, {4, 0, 2, 2}}, 16, 16, 0, 0},  // a larger later one does not
+	    {{{0, 0, 2, 2}, {4, 0, 2, 2}}, 16, 16, 0, 0},  // an equal one does not
+	    {{{0, 0, 1, 1}, {4, 0, 2, 2}}, 32, 16, 64, 0}, // the one that fits
 	};
-	for (const Case& c : cases)
-	{
+	for (const Case& c : cases) {
 		OpenAtlas atlas(256, 256);
 		atlas.setFree(c.free);
 		texture_cache::region* r = atlas.find_available_region(c.w, c.h);
@@ -168,8 +163,7 @@ std::vector<uint8_t> magickBlur(const std::vector<uint8_t>& pixels, int w, int h
 {
 	const std::string base = std::string(VYRE_TEST_BUILD_DIR) + "/glyph_blur_" + std::to_string(getpid());
 	const std::string in = base + "_in.pgm", out = base + "_out.pgm";
-	if (FILE* f = std::fopen(in.c_str(), "wb"))
-	{
+	if (FILE* f = std::fopen(in.c_str(), "wb")) {
 		std::fprintf(f, "P5\n%d %d\n255\n", w, h);
 		std::fwrite(pixels.data(), 1, pixels.size(), f);
 		std::fclose(f);
@@ -182,11 +176,9 @@ std::vector<uint8_t> magickBlur(const std::vector<uint8_t>& pixels, int w, int h
 	command += " -depth 8 " + out;
 	std::vector<uint8_t> result;
 	if (std::system(command.c_str()) == 0)
-		if (FILE* f = std::fopen(out.c_str(), "rb"))
-		{
+		if (FILE* f = std::fopen(out.c_str(), "rb")) {
 			int rw = 0, rh = 0, max = 0;
-			if (std::fscanf(f, "P5 %d %d %d", &rw, &rh, &max) == 3 && rw == w && rh == h && max == 255)
-			{
+			if (std::fscanf(f, "P5 %d %d %d", &rw, &rh, &max) == 3 && rw == w && rh == h && max == 255) {
 				std::fgetc(f);
 				result.resize(size_t(w) * size_t(h));
 				if (std::fread(result.data(), 1, result.size(), f) != result.size())
@@ -205,8 +197,7 @@ TEST_F(GlyphAtlas, BlurredGlyphsAreImageMagicksGaussianOfThePlainGlyph)
 	{
 		int bx, by;
 	};
-	for (const Case c : {Case{3, 2}, Case{4, 0}, Case{0, 3}})
-	{
+	for (const Case c : {Case{3, 2}, Case{4, 0}, Case{0, 3}}) {
 		SCOPED_TRACE("blur " + std::to_string(c.bx) + " x " + std::to_string(c.by));
 		flash::glyph_texture_cache atlas(256, 256);
 		auto* bitmap = static_cast<flashtest::MemoryBitmap*>(atlas.get_bitmap());
@@ -237,9 +228,9 @@ TEST_F(GlyphAtlas, BlurredGlyphsAreImageMagicksGaussianOfThePlainGlyph)
 
 		int worst = 0, spread = 0;
 		for (int y = 0; y < h - 1; ++y)
-			for (int x = 0; x < w - 1; ++x)
-			{
-				const int ours = bitmap->m_pixels[(size_t(where.m_y_min) + size_t(y)) * 256 + size_t(where.m_x_min) + size_t(x)];
+			for (int x = 0; x < w - 1; ++x) {
+				const int ours =
+				    bitmap->m_pixels[(size_t(where.m_y_min) + size_t(y)) * 256 + size_t(where.m_x_min) + size_t(x)];
 				const int theirs = reference[size_t(y * w + x)];
 				worst = std::max(worst, std::abs(ours - theirs));
 				spread = std::max(spread, std::abs(theirs - int(glyph[size_t(y * w + x)])));

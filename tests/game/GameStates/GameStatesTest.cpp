@@ -38,7 +38,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -50,8 +51,7 @@ public:
     // The log is shared: the engine may hold the driver past the test that made it.
     RecordingDriver(engine::io::IFileSystem* fs, std::shared_ptr<EventLog> log)
         : CNullDriver(fs, engine::core::dimension2d<int>(800, 480)), m_logHolder(std::move(log)), m_log(*m_logHolder)
-    {
-    }
+    {}
 
     engine::video::ITexture* createDeviceDependentTexture(engine::video::IImage* image, const char* name) override
     {
@@ -71,8 +71,7 @@ public:
     }
     void draw2DImage(const engine::video::ITexture* texture, const engine::core::position2d<int>& at) override
     {
-        m_log.Add("draw " + Name(texture) + " at " + std::to_string(at.X) + "," +
-                  std::to_string(at.Y));
+        m_log.Add("draw " + Name(texture) + " at " + std::to_string(at.X) + "," + std::to_string(at.Y));
     }
     // The null driver keeps no clear colour.
     void setClearColor(const engine::video::SColor& color) override { m_clearColor = color; }
@@ -210,14 +209,14 @@ TEST_F(GameStatesTest, SplashImagesComeInOrderForFourHundredFiftyOneUpdates)
     RunFrames(460);
     const std::vector<std::string> draws = Runs(Lines("draw "));
     ASSERT_EQ(draws.size(), 6u) << "five splashes, then the front end's";
-    EXPECT_EQ(std::vector<std::string>(draws.begin(), draws.begin() + 5), (std::vector<std::string>{"draw logo.png at 0,0 x91", "draw quenmar.png at 0,0 x90",
-                                                  "draw zazovozid.png at 0,0 x90", "draw geoeye.png at 0,0 x90",
-                                                  "draw logos.png at 0,0 x90"}));
+    EXPECT_EQ(std::vector<std::string>(draws.begin(), draws.begin() + 5),
+              (std::vector<std::string>{"draw logo.png at 0,0 x91", "draw quenmar.png at 0,0 x90",
+                                        "draw zazovozid.png at 0,0 x90", "draw geoeye.png at 0,0 x90",
+                                        "draw logos.png at 0,0 x90"}));
     // Each image is loaded when its turn comes and removed when it ends.
     const std::vector<std::string> first = {
-        "load logo.png",      "remove logo.png",    "load quenmar.png", "remove quenmar.png",
-        "load zazovozid.png", "remove zazovozid.png", "load geoeye.png", "remove geoeye.png",
-        "load logos.png",     "remove logos.png",
+        "load logo.png",        "remove logo.png", "load quenmar.png",  "remove quenmar.png", "load zazovozid.png",
+        "remove zazovozid.png", "load geoeye.png", "remove geoeye.png", "load logos.png",     "remove logos.png",
     };
     std::vector<std::string> loads;
     for (const std::string& line : log.lines)
@@ -336,7 +335,8 @@ TEST_F(GameStatesTest, VideoHoldsInTheBackgroundAndGoesOnFromThereInTheForegroun
     EXPECT_EQ(player->GetState(), Osp::Media::PLAYER_STATE_PLAYING);
     const long long resumed = run->Now();
     ASSERT_TRUE(RunUntil("GSMenuSWF", 1000));
-    EXPECT_NEAR(static_cast<double>(run->Now() - resumed), 2000.0 - held, 100.0) << "the rest of the clip, then the front end";
+    EXPECT_NEAR(static_cast<double>(run->Now() - resumed), 2000.0 - held, 100.0)
+        << "the rest of the clip, then the front end";
 }
 
 TEST_F(GameStatesTest, FrontEndShowsItsSplashAndIgnoresInputsForItsFirst210Updates)
@@ -636,7 +636,6 @@ protected:
         const char* text = Menu()->GetText(path);
         return text ? text : "(none)";
     }
-
 };
 
 TEST_F(PauseMenuTest, ResumeThenQuitToTheFrontEndAfterDecliningOnce)
@@ -682,7 +681,7 @@ TEST_F(PauseMenuTest, OptionsInFlightHaveNoLanguageTabAndSaveEachChange)
     VyreGame* game = Game();
     Pause();
     ASSERT_EQ(Top(), "IGMenu");
-    Tap(170, 162);  // Options
+    Tap(170, 162); // Options
     ASSERT_EQ(Top(), "Option");
     EXPECT_EQ(Text("IGMenu.IGMButtons.btnCheats.text"), "Cheats");
     auto* options = dynamic_cast<InGameOptionsMenu*>(Menu()->GetState("Option"));
@@ -732,7 +731,7 @@ TEST_F(PauseMenuTest, OptionsInFlightHaveNoLanguageTabAndSaveEachChange)
     EXPECT_EQ(saved.GetControlType(), 3);
 
     EXPECT_NE(game->GetCurrentMusic(), 6) << "no menu music while the mission is paused";
-    Tap(130, 414);  // Back
+    Tap(130, 414); // Back
     EXPECT_EQ(Top(), "IGMenu");
     EXPECT_TRUE(game->IsPaused());
 }
@@ -819,7 +818,7 @@ TEST_F(PauseMenuTest, CheatsToggleFollowTheGameAndSurviveAMissingProfile)
 
     Menu()->OnFSCommand("ToggleGodMode", "");
     EXPECT_TRUE(game->IsThisCheatEnabled(0));
-    game->ActivateCheat(1, true);  // changed elsewhere
+    game->ActivateCheat(1, true); // changed elsewhere
     game->m_inGameMenu->Update(33);
     EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatGodMode.text"), "Toggle GodMode(ON)");
     EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatCooldown.text"), "Toggle Cooldown(ON)");

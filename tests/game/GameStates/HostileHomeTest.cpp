@@ -26,7 +26,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -144,9 +145,12 @@ TEST_F(HostileHomeTest, TemporariesOfKilledSavesGoAtStartUpAndNothingElse)
     fs::create_directory(Home("saves"));
     const std::vector<std::string> stale = {".Profile_0.tmp-" + dead + "-3", ".Settings.tmp-" + dead + "-0",
                                             ".Profiles.tmp-" + dead + "-12"};
-    const std::vector<std::string> kept = {".Profile_1.tmp-" + live + "-1", "Profile_0.tmp-" + dead + "-1",
-                                           ".Profile_0.tmp-" + dead, ".Profile_0.tmp-" + dead + "-1x",
-                                           ".notes", "saves/.Profile_0.tmp-" + dead + "-5"};
+    const std::vector<std::string> kept = {".Profile_1.tmp-" + live + "-1",
+                                           "Profile_0.tmp-" + dead + "-1",
+                                           ".Profile_0.tmp-" + dead,
+                                           ".Profile_0.tmp-" + dead + "-1x",
+                                           ".notes",
+                                           "saves/.Profile_0.tmp-" + dead + "-5"};
     for (const std::string& name : stale)
         WriteHostFile(Home(name.c_str()), "half a save");
     for (const std::string& name : kept)

@@ -26,7 +26,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // What picks a program in a software rasteriser of fixed-function GL: the blend, alpha,
 // depth, stencil and fog state, the lighting (only when on: which lights), the shading,
@@ -54,7 +55,8 @@ private:
     {
         switch (c.fn) {
         case Fn::glTexImage2D:
-            m_formats[Bound()] = "i" + std::to_string(c.i(2)) + "f" + std::to_string(c.i(6)) + "t" + std::to_string(c.i(7));
+            m_formats[Bound()] =
+                "i" + std::to_string(c.i(2)) + "f" + std::to_string(c.i(6)) + "t" + std::to_string(c.i(7));
             break;
         case Fn::glCompressedTexImage2D:
             m_formats[Bound()] = "c" + std::to_string(c.i(2));
@@ -267,8 +269,8 @@ TEST_F(WarmUpTest, TheFlightDrawsOnlyLooksTheLoadingDrew)
     ASSERT_TRUE(Game()->IsPaused());
 
     EXPECT_GT(loaded, 10u) << "the loading drew the mission";
-    EXPECT_TRUE(looks.Fresh().empty()) << looks.Fresh().size() << " looks first drawn in flight:"
-                                       << Listed(looks.Fresh());
+    EXPECT_TRUE(looks.Fresh().empty()) << looks.Fresh().size()
+                                       << " looks first drawn in flight:" << Listed(looks.Fresh());
 }
 
 } // namespace

@@ -15,7 +15,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 class GameObjectTest : public ::testing::Test
 {
@@ -46,8 +47,8 @@ TEST_F(GameObjectTest, PushSuspendsTheCurrentStateAndSetExitsEveryStackedState)
     game->SetState(new ProbeState("C", log));
     EXPECT_STREQ(game->GetCurrentState()->GetName(), "C");
     const std::vector<std::string> expected = {
-        "A created", "A enter", "B created", "A suspend", "B enter", "C created",
-        "B exit",    "B deleted", "A exit",  "A deleted", "C enter",
+        "A created", "A enter",   "B created", "A suspend", "B enter", "C created",
+        "B exit",    "B deleted", "A exit",    "A deleted", "C enter",
     };
     EXPECT_EQ(log.lines, expected);
 }
@@ -165,8 +166,7 @@ TEST_F(GameObjectTest, LanguageIndicesFollowTheirTwoLists)
         int orbnet;
     };
     const Case cases[] = {
-        {"en", 0, 0}, {"es", 1, 5}, {"de", 2, 2}, {"fr", 3, 3},
-        {"it", 4, 4}, {"ja", 5, 1}, {"pt", 1, 0},
+        {"en", 0, 0}, {"es", 1, 5}, {"de", 2, 2}, {"fr", 3, 3}, {"it", 4, 4}, {"ja", 5, 1}, {"pt", 1, 0},
     };
     for (const Case& c : cases) {
         char code[4] = {c.language[0], c.language[1], 0, 0};

@@ -44,7 +44,8 @@ protected:
 TEST_F(SceneWrapperTest, ALoadedModelTakesItsMaterialsAndCullingFromItsNodes)
 {
     engine::scene::ISceneNode* model = nullptr;
-    ASSERT_TRUE(Scene3d::GetInstance()->LoadMeshSceneNode((std::string(VYRE_COLLISION_MODELS) + "/lamps").c_str(), model));
+    ASSERT_TRUE(
+        Scene3d::GetInstance()->LoadMeshSceneNode((std::string(VYRE_COLLISION_MODELS) + "/lamps").c_str(), model));
     ASSERT_NE(model, nullptr);
     engine::core::array<engine::scene::ISceneNode*> all;
     model->getSceneNodesFromType(engine::scene::ESNT_ANY, all);
@@ -61,10 +62,9 @@ TEST_F(SceneWrapperTest, ALoadedModelTakesItsMaterialsAndCullingFromItsNodes)
                 types[node->getUID()] = node->getMaterial(m)->MaterialType;
         }
     }
-    const std::map<std::string, unsigned> expected = {
-        {"Lamp_Light", engine::video::EMT_TRANSPARENT_ADD_COLOR},
-        {"Pane_ALPHA", engine::video::EMT_TRANSPARENT_ALPHA_CHANNEL},
-        {"Wall", engine::video::EMT_SOLID}};
+    const std::map<std::string, unsigned> expected = {{"Lamp_Light", engine::video::EMT_TRANSPARENT_ADD_COLOR},
+                                                      {"Pane_ALPHA", engine::video::EMT_TRANSPARENT_ALPHA_CHANNEL},
+                                                      {"Wall", engine::video::EMT_SOLID}};
     EXPECT_EQ(types, expected);
     model->drop();
 }
@@ -80,8 +80,8 @@ TEST_F(SceneWrapperTest, ANodeIsFoundByItsWholeNameWhateverTheCase)
         const char* name;
         engine::scene::ISceneNode* found;
     };
-    const Case cases[] = {{"aircraft", root}, {"WING", wing}, {"flap_left", flap}, {"Flap_Lef", nullptr},
-                          {"flap_left_", nullptr}, {"", nullptr}};
+    const Case cases[] = {{"aircraft", root},    {"WING", wing},          {"flap_left", flap},
+                          {"Flap_Lef", nullptr}, {"flap_left_", nullptr}, {"", nullptr}};
     for (const Case& c : cases)
         EXPECT_EQ(Scene3d::findChildByName(root, c.name), c.found) << c.name;
     EXPECT_EQ(Scene3d::findChildByName(tail, "FLAP_LEFT"), tail);

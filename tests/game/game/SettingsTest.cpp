@@ -16,7 +16,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
@@ -325,8 +326,8 @@ TEST_F(SettingsTest, KillDuringASaveLeavesTheOldOrTheNewFileWhole)
         int status = 0;
         waitpid(child, &status, 0);
         const Bytes bytes = ReadFile();
-        EXPECT_TRUE(bytes == kDefaultsInEnglish || bytes == kOther) << "round " << round << ": " << bytes.size()
-                                                                    << " bytes";
+        EXPECT_TRUE(bytes == kDefaultsInEnglish || bytes == kOther)
+            << "round " << round << ": " << bytes.size() << " bytes";
     }
 }
 

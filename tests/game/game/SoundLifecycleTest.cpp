@@ -13,7 +13,8 @@
 #include <iterator>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using osp::control::HeadlessRun;
 using namespace Osp::Media;

@@ -4,7 +4,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 TEST(GetRand, FirstValuesOfARunAreFixed)
 {
@@ -38,12 +39,13 @@ TEST(GetRand, FloatRangeStaysInsideAndReachesTheTop)
     }
     uint32_t seed = 0;
     while (((seed * 1664525u + 1013904223u) >> 16) != 65535u)
-        seed += 65536u;  // an odd multiplier makes these steps visit every top half
+        seed += 65536u; // an odd multiplier makes these steps visit every top half
     g_nRandomSeed = seed;
     EXPECT_FLOAT_EQ(getRand(-2.0f, 3.0f), 3.0f);
 }
 
-struct LerpCase {
+struct LerpCase
+{
     float t, duration, from, to, expected;
 };
 
@@ -51,13 +53,12 @@ TEST(LinealInter, ClampsAndInterpolates)
 {
     const float denormal = std::numeric_limits<float>::denorm_min();
     const LerpCase cases[] = {
-        {0.0f, 10.0f, 2.0f, 4.0f, 2.0f},   {5.0f, 10.0f, 2.0f, 4.0f, 3.0f},
-        {10.0f, 10.0f, 2.0f, 4.0f, 4.0f},  {20.0f, 10.0f, 2.0f, 4.0f, 4.0f},
-        {-1.0f, 10.0f, 2.0f, 4.0f, 2.0f},  {-0.0f, 10.0f, 2.0f, 4.0f, 2.0f},
+        {0.0f, 10.0f, 2.0f, 4.0f, 2.0f},     {5.0f, 10.0f, 2.0f, 4.0f, 3.0f},  {10.0f, 10.0f, 2.0f, 4.0f, 4.0f},
+        {20.0f, 10.0f, 2.0f, 4.0f, 4.0f},    {-1.0f, 10.0f, 2.0f, 4.0f, 2.0f}, {-0.0f, 10.0f, 2.0f, 4.0f, 2.0f},
         {denormal, 10.0f, 2.0f, 4.0f, 2.0f}, {2.5f, 10.0f, 4.0f, 0.0f, 3.0f},
     };
     for (const LerpCase& c : cases)
         EXPECT_FLOAT_EQ(LinealInter(c.t, c.duration, c.from, c.to), c.expected) << "t=" << c.t;
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using ScriptPilot::Contact;
 using ScriptPilot::Screen;
@@ -99,9 +100,9 @@ TEST(PilotParts, TargetChoiceWantsTheNearestBanditAndMarksItOnlyInFront)
     struct Case
     {
         const char* name;
-        float first, second;  // distances ahead (negative: behind)
+        float first, second; // distances ahead (negative: behind)
         bool firstFriendly;
-        bool secondNearAlly;  // an ally the player defends shows beside the second
+        bool secondNearAlly; // an ally the player defends shows beside the second
         int wanted;
         bool pressed;
     };
@@ -139,7 +140,7 @@ TEST(PilotParts, TargetChoiceKeepsTheOneShotAtUntilTheMissileMeetsIt)
     struct Case
     {
         const char* name;
-        int after;          // ms after the shot (the missile meets it at 3000)
+        int after; // ms after the shot (the missile meets it at 3000)
         bool missileOnHim;
         int wanted;
     };
@@ -462,11 +463,11 @@ TEST(PilotParts, FlightKeepsClearOfTheGround)
     struct Case
     {
         const char* name;
-        float height;       // over the flat ground
-        float climb;        // the nose's slope
-        float clearance;    // least height along the path ahead
-        vec3 target;        // from the player (north is ahead)
-        bool climbs;        // pulls up, wings level, before the chase
+        float height;    // over the flat ground
+        float climb;     // the nose's slope
+        float clearance; // least height along the path ahead
+        vec3 target;     // from the player (north is ahead)
+        bool climbs;     // pulls up, wings level, before the chase
         // Else the aim's angle over the nose (radians) lies between these.
         float aimFrom, aimTo;
     };
@@ -484,7 +485,7 @@ TEST(PilotParts, FlightKeepsClearOfTheGround)
         s.position.Z = k.height;
         s.forward = vec3(0.f, 1.f, k.climb);
         s.forward.normalize();
-        s.up = s.forward.crossProduct(s.right);  // the engine's order: right x forward
+        s.up = s.forward.crossProduct(s.right); // the engine's order: right x forward
         s.ahead = s.position + s.forward * 20000.f;
         s.clearanceAhead = k.clearance;
         s.contacts = {Bandit(1, 0.f)};
@@ -512,13 +513,13 @@ TEST(PilotParts, FlightUnderTheAreasCeiling)
     struct Case
     {
         const char* name;
-        vec3 bandit;          // from the player, in the air
-        float height;         // the player's
-        float groundAround;   // along every level heading (0: flat ground)
-        float groundRight;    // along the rightmost heading only
+        vec3 bandit;        // from the player, in the air
+        float height;       // the player's
+        float groundAround; // along every level heading (0: flat ground)
+        float groundRight;  // along the rightmost heading only
         bool chasing;
-        float pitchFrom, pitchTo;  // the aim's angle over the nose
-        float yawFrom, yawTo;      // and to its right
+        float pitchFrom, pitchTo; // the aim's angle over the nose
+        float yawFrom, yawTo;     // and to its right
     };
     const Case cases[] = {
         {"above, in reach", vec3(0.f, 60000.f, 40000.f), 15000.f, 0.f, 0.f, true, 0.4f, 0.7f, -0.1f, 0.1f},
@@ -535,7 +536,7 @@ TEST(PilotParts, FlightUnderTheAreasCeiling)
         s.ahead = s.position + s.forward * 20000.f;
         for (float& clearance : s.clearanceLevel)
             clearance = s.position.Z - k.groundAround;
-        s.clearanceLevel[0] = s.position.Z - k.groundRight;  // the first heading lies right of the nose
+        s.clearanceLevel[0] = s.position.Z - k.groundRight; // the first heading lies right of the nose
         s.contacts = {Bandit(1, 0.f)};
         s.contacts[0].position = s.position + k.bandit;
         s.defended = {vec3(200000.f, 0.f, 0.f)};
@@ -589,7 +590,7 @@ TEST(PilotParts, GroundRunsTurnAwayOnceBothLaunchersHaveFiredAndTheKillIsSeen)
 {
     ScriptPilot::State st;
     Screen s = Level();
-    s.position.Z = 10000.f;  // the target near the nose
+    s.position.Z = 10000.f; // the target near the nose
     s.ahead = s.position + s.forward * 20000.f;
     s.locked = true;
     s.contacts = {Bandit(1, 90000.f)};
@@ -803,7 +804,7 @@ TEST_F(PilotScreenTest, LookReadsTheHudsMarksAndNothingElse)
     Mark missile;
     missile.kind = Mark::kMissile;
     missile.arrow = true;
-    missile.length = 1.1f;  // 20000, to a pixel of 6250
+    missile.length = 1.1f; // 20000, to a pixel of 6250
     Mark defended;
     defended.kind = Mark::kDefended;
     level->m_hudMarks = {enemy, ally, marked, missile, defended};
@@ -852,7 +853,7 @@ TEST_F(PilotScreenTest, LookReadsTheHudsMarksAndNothingElse)
     st.eyes.nextMap = s.time + 100000;
     ASSERT_TRUE(ScriptPilot::Look(s, st));
     const int unseenId = unseen->m_index;
-    level->RemoveObjController(controller);  // and its object
+    level->RemoveObjController(controller); // and its object
     ASSERT_EQ(s.contacts.size(), 4u) << "the drawn marks only";
     struct Expected
     {
@@ -935,7 +936,7 @@ TEST_F(PilotScreenTest, TheMapShowsUnitsOutOfViewEveryFewSeconds)
 
     ASSERT_TRUE(ScriptPilot::Look(s, st));
     EXPECT_EQ(contactOf(s), nullptr) << "the next glance is seconds away";
-    level->RemoveObjController(controller);  // and its object
+    level->RemoveObjController(controller); // and its object
 }
 
 // A zone that hits the player is known once it is drawn (where it stands, as
@@ -972,10 +973,10 @@ TEST_F(PilotScreenTest, AHiddenZoneIsKnownOnlyByWhereItHit)
     struct Hit
     {
         const char* name;
-        vec3 at;               // where the player is hit
-        vec3 centre;           // the plan's centre the pilot makes of the hits
-        float spread;          // how far the hits lie from it
-        float floor;           // under the lowest hit
+        vec3 at;      // where the player is hit
+        vec3 centre;  // the plan's centre the pilot makes of the hits
+        float spread; // how far the hits lie from it
+        float floor;  // under the lowest hit
     };
     const vec3 second = first + vec3(0.f, 20000.f, 4000.f);
     const Hit hits[] = {
@@ -1022,7 +1023,7 @@ TEST_F(PilotScreenTest, ADrawnSquareOverThePlayerGivesTheAreasCeiling)
     {
         const char* name;
         bool drawn;
-        float beside;  // the square's centre from the player, across
+        float beside; // the square's centre from the player, across
         float top;
         bool lid;
     };
@@ -1095,4 +1096,4 @@ TEST_F(PilotScreenTest, SteeringTurnsTheNoseTowardAPointOnEachSide)
     }
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A tap is a press and a release between two key updates.
 TEST(GamePad, TapGetsBothEdgesAtTheNextUpdateAndLeavesTheHeldKeysAtTheOneAfter)
@@ -134,10 +135,8 @@ TEST_F(InputTest, TiltAnglesComeFromTheLatestSample)
         float leftRight, fwdBack;
     };
     const Case cases[] = {
-        {1.0f, 0.3f, 0.0f, -0.3f, 0.0f},
-        {0.0f, -0.7f, 1.0f, 0.7f, 1.0f},
-        {0.0f, 5.0f, -1.0f, -5.0f, -1.0f},
-        {-1.0f, 0.0f, 0.0f, 0.0f, 2.0f},  // atan2(-0, -1) is -pi
+        {1.0f, 0.3f, 0.0f, -0.3f, 0.0f},   {0.0f, -0.7f, 1.0f, 0.7f, 1.0f},
+        {0.0f, 5.0f, -1.0f, -5.0f, -1.0f}, {-1.0f, 0.0f, 0.0f, 0.0f, 2.0f}, // atan2(-0, -1) is -pi
         {0.5f, 0.0f, 0.5f, 0.0f, 0.5f},
     };
     for (const Case& c : cases) {
@@ -205,28 +204,27 @@ protected:
 
 TEST_F(ControlsTest, KeysGiveTheirActionsInBlockOrder)
 {
-    const uint32_t all = 0x2000 | 0x4000 | 0x200 | 0x400 | 0x1000 | 0x10000000 | 0x20000000 | 0x8 | 0x80 | 0x100 |
-                         0x4 | 0x1 | 0x2 | 0x800;
+    const uint32_t all = 0x2000 | 0x4000 | 0x200 | 0x400 | 0x1000 | 0x10000000 | 0x20000000 | 0x8 | 0x80 | 0x100 | 0x4 |
+                         0x1 | 0x2 | 0x800;
     pad->KeyboardKeyPressed(all);
     EXPECT_EQ(Rows(Step()), (std::vector<std::vector<int>>{
                                 {0, 4, 0}, {0, 5, 0}, {0, 6, 0}, {0, 8, 0}, {0, 9, 0}, {0, 10, 0}, {0, 11, 0}}))
         << "a first press: press edges only";
 
     EXPECT_EQ(Rows(Step()), (std::vector<std::vector<int>>{{1, 4, 0},
-                                                          {1, 5, 0},
-                                                          {1, 2, 100},
-                                                          {1, 1, -250},
-                                                          {1, 1, 250},
-                                                          {1, 2, -100},
-                                                          {1, 3, 150},
-                                                          {1, 3, -150},
-                                                          {1, 8, 0},
-                                                          {1, 6, 0}}))
+                                                           {1, 5, 0},
+                                                           {1, 2, 100},
+                                                           {1, 1, -250},
+                                                           {1, 1, 250},
+                                                           {1, 2, -100},
+                                                           {1, 3, 150},
+                                                           {1, 3, -150},
+                                                           {1, 8, 0},
+                                                           {1, 6, 0}}))
         << "held for more than one update";
 
     pad->KeyboardKeyReleased(all);
-    EXPECT_EQ(Rows(Step()),
-              (std::vector<std::vector<int>>{{2, 5, 0}, {2, 4, 0}, {2, 6, 0}, {2, 8, 0}, {2, 7, 0}}));
+    EXPECT_EQ(Rows(Step()), (std::vector<std::vector<int>>{{2, 5, 0}, {2, 4, 0}, {2, 6, 0}, {2, 8, 0}, {2, 7, 0}}));
     EXPECT_TRUE(Rows(Step()).empty()) << "the list holds one update's inputs";
 }
 
@@ -245,12 +243,12 @@ TEST_F(ControlsTest, JoystickPastItsDeadZoneGivesQuadraticPitchAndRoll)
         std::vector<std::vector<int>> inputs;
     };
     const Case cases[] = {
-        {0, 20, {{1, 2, 0}}},  // 12 x 0.072 = 0.864
-        {0, 40, {{1, 2, 6}}},  // 32 x 0.192 = 6.144
+        {0, 20, {{1, 2, 0}}}, // 12 x 0.072 = 0.864
+        {0, 40, {{1, 2, 6}}}, // 32 x 0.192 = 6.144
         {0, -40, {{1, 2, -6}}},
         {0, 8, {}},
         {-8, 9, {{1, 2, 0}}},
-        {40, 0, {{1, 3, 9}}},  // 32 x 0.288 = 9.216
+        {40, 0, {{1, 3, 9}}}, // 32 x 0.288 = 9.216
         {-108, -58, {{1, 2, -15}, {1, 3, -90}}},
     };
     for (const Case& c : cases) {
@@ -290,11 +288,11 @@ TEST_F(ControlsTest, TiltCurveFollowsTheSensitivity)
     };
     const Case cases[] = {
         // Sensitivity 2.0: the factors 70 (roll), 180 and 240 (pitch).
-        {2.0f, up, down, {{1, 3, 15}, {1, 2, 39}}},  // 15.19, 39.06
-        {2.0f, down, up, {{1, 3, -15}, {1, 2, -52}}},  // -52.08
+        {2.0f, up, down, {{1, 3, 15}, {1, 2, 39}}},   // 15.19, 39.06
+        {2.0f, down, up, {{1, 3, -15}, {1, 2, -52}}}, // -52.08
         // Sensitivity 0: 50, 140 and 200.
-        {0.0f, up, down, {{1, 3, 10}, {1, 2, 30}}},  // 10.85, 30.38
-        {0.0f, down, up, {{1, 3, -10}, {1, 2, -43}}},  // -43.4
+        {0.0f, up, down, {{1, 3, 10}, {1, 2, 30}}},   // 10.85, 30.38
+        {0.0f, down, up, {{1, 3, -10}, {1, 2, -43}}}, // -43.4
         // A quarter turn past the dead zone: the pitch limits.
         {2.0f, 0.0f, 0.25f - 31.4f, {{1, 2, 50}}},
         {2.0f, 0.0f, 0.25f + 31.4f, {{1, 2, -80}}},

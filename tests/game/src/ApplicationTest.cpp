@@ -12,7 +12,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 using osp::control::HeadlessRun;
 
@@ -182,8 +183,8 @@ TEST_F(ApplicationTest, OnlyTheFirstOfTwoStateRequestsInOneUpdateIsEntered)
     RunFrames(2);
 
     const std::vector<std::string> expected = {
-        "A update",    "B created", "C created", "C deleted", "A exit",   "A deleted",
-        "B enter",     "updateables", "B render",  "B update",  "updateables", "B render",
+        "A update", "B created",   "C created", "C deleted", "A exit",      "A deleted",
+        "B enter",  "updateables", "B render",  "B update",  "updateables", "B render",
     };
     EXPECT_EQ(log.lines, expected);
 }
@@ -201,8 +202,8 @@ TEST_F(ApplicationTest, StateRequestedByATouchIsEnteredAtTheEndOfTheNextUpdate)
     RunFrames(2);
 
     const std::vector<std::string> expected = {
-        "A update", "A touch", "B created", "updateables", "A render",
-        "A update", "A exit",  "A deleted", "B enter",     "updateables", "B render",
+        "A update", "A touch",   "B created", "updateables", "A render", "A update",
+        "A exit",   "A deleted", "B enter",   "updateables", "B render",
     };
     EXPECT_EQ(log.lines, expected);
 }

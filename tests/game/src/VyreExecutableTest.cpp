@@ -28,7 +28,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -70,8 +71,8 @@ protected:
     {
         const fs::path errors = home / "stderr.txt";
         const fs::path output = home / "stdout.txt";
-        const std::string command = environment + " '" + vyre.string() + "' " + arguments + " 2>'" +
-                                    errors.string() + "' >'" + output.string() + "'";
+        const std::string command = environment + " '" + vyre.string() + "' " + arguments + " 2>'" + errors.string() +
+                                    "' >'" + output.string() + "'";
         const int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.exited = raw != -1 && WIFEXITED(raw);
@@ -152,8 +153,8 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
     const fs::path shots = home / "shots";
     fs::create_directories(shots);
     auto argv = [&](const char* frames) {
-        return std::vector<std::string>{vyre.string(), "--headless", "--frames", frames, "--home", home.string(),
-                                        "--screenshot-every", "1", shots.string()};
+        return std::vector<std::string>{vyre.string(), "--headless",         "--frames", frames,        "--home",
+                                        home.string(), "--screenshot-every", "1",        shots.string()};
     };
     auto temporaries = [&]() {
         std::vector<std::string> found;
@@ -225,8 +226,8 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
     ASSERT_EQ(second.status, 0) << second.stderrText;
     EXPECT_EQ(temporaries(), std::vector<std::string>{});
     EXPECT_TRUE(fs::exists(shots / "frame-000002.png"));
-    const std::string swept = std::to_string(killed.size() + 1) +
-                              " temporary files left by killed runs removed from " + fs::canonical(shots).string();
+    const std::string swept = std::to_string(killed.size() + 1) + " temporary files left by killed runs removed from " +
+                              fs::canonical(shots).string();
     EXPECT_NE(second.stderrText.find(swept + "\n"), std::string::npos) << second.stderrText;
 }
 
@@ -346,30 +347,46 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
     const std::string menu = "menu VYREmenu.swf: ";
-    EXPECT_EQ(MissingInOrder(outcome.stderrText,
-                             {"state GSSplash", "state GSVideo", "state GSMenuSWF", menu + "push btnSplashMenu\n",
-                              menu + "push ProfileMenu over btnSplashMenu", menu + "push MainMenu over ProfileMenu",
-                              menu + "push Option over MainMenu", menu + "pop Option, back to MainMenu",
-                              menu + "push levelSelection over MainMenu",
-                              menu + "push levelBriefing over levelSelection",
-                              menu + "push HangarMenu over levelBriefing",
-                              menu + "push WeaponsPacksMenu over HangarMenu", menu + "pop all 7 states",
-                              menu + "push initialSettings\n", "state GSLoadLevel",
-                              "menu VYREhud.swf: push HUD_CALIBRATE over HUD_ACCEL", "state GSLevel",
-                              "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
-                              "cinematic \"opening\" starts (2 actors)",
-                              "dialogue 26: {^1:Viper, escort the bomber to Juarez. Their air defences sit on the edge of town.}",
-                              "cinematic \"opening\" ends", "objective 27: Destroy the air defences",
-                              "cinematic \"trucks_leave\" starts (3 actors)", "cinematic \"scramble\" starts (2 actors)",
-                              "cinematic \"ending\" starts (2 actors)", "mission complete (trigger \"home\")",
-                              "state GSDebriefing", "menu VYREDebriefingMenu.swf: push XPMenu", "state GSUnloadLevel",
-                              "state GSMenuSWF", menu + "push MainMenu\n", menu + "push levelSelection over MainMenu"}),
+    EXPECT_EQ(MissingInOrder(
+                  outcome.stderrText,
+                  {"state GSSplash",
+                   "state GSVideo",
+                   "state GSMenuSWF",
+                   menu + "push btnSplashMenu\n",
+                   menu + "push ProfileMenu over btnSplashMenu",
+                   menu + "push MainMenu over ProfileMenu",
+                   menu + "push Option over MainMenu",
+                   menu + "pop Option, back to MainMenu",
+                   menu + "push levelSelection over MainMenu",
+                   menu + "push levelBriefing over levelSelection",
+                   menu + "push HangarMenu over levelBriefing",
+                   menu + "push WeaponsPacksMenu over HangarMenu",
+                   menu + "pop all 7 states",
+                   menu + "push initialSettings\n",
+                   "state GSLoadLevel",
+                   "menu VYREhud.swf: push HUD_CALIBRATE over HUD_ACCEL",
+                   "state GSLevel",
+                   "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
+                   "cinematic \"opening\" starts (2 actors)",
+                   "dialogue 26: {^1:Viper, escort the bomber to Juarez. Their air defences sit on the edge of town.}",
+                   "cinematic \"opening\" ends",
+                   "objective 27: Destroy the air defences",
+                   "cinematic \"trucks_leave\" starts (3 actors)",
+                   "cinematic \"scramble\" starts (2 actors)",
+                   "cinematic \"ending\" starts (2 actors)",
+                   "mission complete (trigger \"home\")",
+                   "state GSDebriefing",
+                   "menu VYREDebriefingMenu.swf: push XPMenu",
+                   "state GSUnloadLevel",
+                   "state GSMenuSWF",
+                   menu + "push MainMenu\n",
+                   menu + "push levelSelection over MainMenu"}),
               "");
 
     // The profile, read by an independent reader: its typed name, the second
     // mission done (the third is next and open), the second aircraft flown.
-    const std::string reader = std::string("/usr/bin/python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' profile '" +
-                               (home / "Profile_0").string() + "'";
+    const std::string reader = std::string("/usr/bin/python3 '") + VYRE_SOURCE_DIR +
+                               "/tests/game/read_profile.py' profile '" + (home / "Profile_0").string() + "'";
     const std::string profile = CommandOutput(reader);
     for (const char* field : {"name: \"ROADIE\"\n", "next_mission: 2\n", "initial_settings: 0\n",
                               "missions: [0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]\n"})
@@ -408,13 +425,12 @@ TEST_F(VyreExecutableTest, APausedMissionIsLeftThroughTheExitQuestionForTheFront
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
     const std::string& log = outcome.stderrText;
-    EXPECT_EQ(MissingInOrder(log, {"state GSLoadLevel", "state GSLevel",
-                                   "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
-                                   "cinematic \"opening\" ends", "menu VYREhud.swf: pop HUD_CINEMATIC, back to HUD_ACCEL",
-                                   "game paused",
-                                   "menu VYREigm.swf: push QuestionMenu over IGMenu",
-                                   "menu VYREigm.swf: pop QuestionMenu, back to IGMenu", "game resumed",
-                                   "state GSUnloadLevel", "state GSMenuSWF", "menu VYREmenu.swf: push MainMenu\n"}),
+    EXPECT_EQ(MissingInOrder(
+                  log, {"state GSLoadLevel", "state GSLevel", "menu VYREhud.swf: pop HUD_CALIBRATE, back to HUD_ACCEL",
+                        "cinematic \"opening\" ends", "menu VYREhud.swf: pop HUD_CINEMATIC, back to HUD_ACCEL",
+                        "game paused", "menu VYREigm.swf: push QuestionMenu over IGMenu",
+                        "menu VYREigm.swf: pop QuestionMenu, back to IGMenu", "game resumed", "state GSUnloadLevel",
+                        "state GSMenuSWF", "menu VYREmenu.swf: push MainMenu\n"}),
               "");
     EXPECT_EQ(log.find("mission complete"), std::string::npos) << "left before its end";
     EXPECT_EQ(log.find("state GSDebriefing"), std::string::npos) << "no debriefing for a mission left";
@@ -439,9 +455,9 @@ TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
         WriteDemoProfile(runHome, 0);
         const fs::path shot = runHome / "shot.png";
         const fs::path hashList = runHome / "hashes.txt";
-        const Outcome outcome =
-            Run("", "--headless --frames 1700 --verbose --home '" + runHome.string() + "' --script '" +
-                        script.string() + "' --screenshot '" + shot.string() + "' --frame-hashes '" + hashList.string() + "'");
+        const Outcome outcome = Run("", "--headless --frames 1700 --verbose --home '" + runHome.string() +
+                                            "' --script '" + script.string() + "' --screenshot '" + shot.string() +
+                                            "' --frame-hashes '" + hashList.string() + "'");
         ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
         for (auto [path, into] : {std::pair{shot, &shots}, std::pair{hashList, &hashes}}) {
             std::ifstream in(path, std::ios::binary);
@@ -467,12 +483,11 @@ TEST_F(VyreExecutableTest, TheSameScriptFliesTheSameMissionTwice)
     EXPECT_EQ(a.front().rfind("1 ", 0), 0u) << a.front();
     EXPECT_EQ(a.back().rfind("1700 ", 0), 0u) << a.back();
     const auto firstDifference = std::mismatch(a.begin(), a.end(), b.begin());
-    EXPECT_TRUE(firstDifference.first == a.end()) << "first differing frame: " << *firstDifference.first << " / "
-                                                  << *firstDifference.second;
+    EXPECT_TRUE(firstDifference.first == a.end())
+        << "first differing frame: " << *firstDifference.first << " / " << *firstDifference.second;
     std::vector<std::string> distinct = a;
-    std::sort(distinct.begin(), distinct.end(), [](const std::string& x, const std::string& y) {
-        return x.substr(x.find(' ')) < y.substr(y.find(' '));
-    });
+    std::sort(distinct.begin(), distinct.end(),
+              [](const std::string& x, const std::string& y) { return x.substr(x.find(' ')) < y.substr(y.find(' ')); });
     distinct.erase(std::unique(distinct.begin(), distinct.end(),
                                [](const std::string& x, const std::string& y) {
                                    return x.substr(x.find(' ')) == y.substr(y.find(' '));
@@ -541,9 +556,9 @@ TEST_F(VyreExecutableTest, TheMissionShowsSkyCloudsFogAndItsAdditiveEffects)
             ASSERT_TRUE(fs::exists(plain / "data.bar")) << plain;
             fs::copy_file(plain / "data.bar", runHome / "data.bar", fs::copy_options::overwrite_existing);
         }
-        const Outcome outcome = Run("", "--headless --frames 1800 --home '" + runHome.string() + "' --script '" +
-                                            script.string() + "' --screenshot-every 50 '" +
-                                            (runHome / "shots").string() + "'");
+        const Outcome outcome =
+            Run("", "--headless --frames 1800 --home '" + runHome.string() + "' --script '" + script.string() +
+                        "' --screenshot-every 50 '" + (runHome / "shots").string() + "'");
         ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
     }
     // Frames of the flight.
@@ -713,8 +728,7 @@ std::vector<double> Ticks(const std::vector<int16_t>& x, size_t from, size_t to)
             power += d[i + w / 2] * d[i + w / 2] - (i > w / 2 ? d[i - w / 2 - 1] * d[i - w / 2 - 1] : 0.0);
         const double rms = std::sqrt(std::max(power, 0.0) / double(w));
         const double a = std::abs(d[i]);
-        if (a > 8.0 * rms && a > 32.0 && a >= std::abs(d[i - 1]) && a >= std::abs(d[i + 1]) &&
-            (d[i] > 0) != (x[i] > 0))
+        if (a > 8.0 * rms && a > 32.0 && a >= std::abs(d[i - 1]) && a >= std::abs(d[i + 1]) && (d[i] > 0) != (x[i] > 0))
             ticks.push_back(a / 32768.0);
     }
     return ticks;
@@ -747,8 +761,8 @@ TEST_F(VyreExecutableTest, NothingSoundsWhileAMissionLoadsAndTheEngineCruisesWit
                              "wait state GSLoadLevel\n3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
                              "wait state GSLevel\n1000 touch down 400 240 0\n1050 touch up 400 240 0\n"
                              "wait menu HUD_ACCEL\n20000 quit\n";
-    const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" +
-                                        script.string() + "' --wav '" + (home / "out.wav").string() + "'");
+    const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() +
+                                        "' --wav '" + (home / "out.wav").string() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
     const long loading = WaitMetAt(outcome.stderrText, "state GSLoadLevel");
     const long flight = WaitMetAt(outcome.stderrText, "menu HUD_ACCEL");
@@ -818,7 +832,8 @@ TEST_F(VyreExecutableTest, TheHudShowsOverTheMissionAndATapOnTheWeaponButtonFire
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
     const std::string& log = outcome.stderrText;
     size_t at = 0;
-    for (const char* line : {"state GSLevel", "dialogue 0: {^1:Tower to all flights", "missile fired (", "missile fired ("}) {
+    for (const char* line :
+         {"state GSLevel", "dialogue 0: {^1:Tower to all flights", "missile fired (", "missile fired ("}) {
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
         ++at;

@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<char>;
@@ -57,8 +58,7 @@ protected:
         const char* tools = std::getenv("VYRE_TOOLS_DIR");
         ASSERT_NE(tools, nullptr);
         const std::string command = std::string("'") + tools + "/string_table_writer' '" + VYRE_TEST_DATA_DIR +
-                                                               "/strings/" +
-                                    source + ".txt' '" + home.string() + "'";
+                                    "/strings/" + source + ".txt' '" + home.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
@@ -182,8 +182,10 @@ TEST_F(StringTableTest, JapaneseTextsGetNoBreakSpacesAndMarkers)
     const int key = MenuStringManager::Load("TESTMENU", 5);
     EXPECT_EQ(Text(0, key), "Hello\xC2\xA0!");
     EXPECT_EQ(Text(0, key), "Hello\xC2\xA0!") << "asking again answers the same text";
-    EXPECT_EQ(Text(1, key), "a\x11" "b\xC2\xA0;c\xC2\xA0:d?e x\xC2\xA0?");
-    EXPECT_EQ(Text(1, key), "a\x11" "b\xC2\xA0;c\xC2\xA0:d?e x\xC2\xA0?");
+    EXPECT_EQ(Text(1, key), "a\x11"
+                            "b\xC2\xA0;c\xC2\xA0:d?e x\xC2\xA0?");
+    EXPECT_EQ(Text(1, key), "a\x11"
+                            "b\xC2\xA0;c\xC2\xA0:d?e x\xC2\xA0?");
     EXPECT_STREQ(MenuStringManager::getIndexString(0, key), "GREETING");
 }
 
@@ -197,11 +199,11 @@ TEST_F(StringTableTest, NumbersGetTheLanguagesThousandsSeparator)
         const char* text;
     };
     const Case cases[] = {
-        {"EN", "", 1234, "1,234"},        {"FR", "", 1234, "1234"},     {"FR", "", 12345, "12 345"},
-        {"EN", "", 1234567, "1234,567"},  {"DE", "", 1234, "1.234"},    {"IT", "", 1234, "1 234"},
-        {"ES", "", 9999, "9999"},         {"ES", "", 10000, "10 000"},  {"JA", "", 1000, "1,000"},
-        {"PT", "", 5000, "5000"},         {"EN", "", 999, "999"},       {"EN", "", -5000, "-5000"},
-        {"EN", "XP ", 1234, "XP 1,234"},  {"FR", "+", 250000, "+250 000"},
+        {"EN", "", 1234, "1,234"},       {"FR", "", 1234, "1234"},        {"FR", "", 12345, "12 345"},
+        {"EN", "", 1234567, "1234,567"}, {"DE", "", 1234, "1.234"},       {"IT", "", 1234, "1 234"},
+        {"ES", "", 9999, "9999"},        {"ES", "", 10000, "10 000"},     {"JA", "", 1000, "1,000"},
+        {"PT", "", 5000, "5000"},        {"EN", "", 999, "999"},          {"EN", "", -5000, "-5000"},
+        {"EN", "XP ", 1234, "XP 1,234"}, {"FR", "+", 250000, "+250 000"},
     };
     for (const Case& c : cases) {
         MenuStringManager::SetLanguage(c.language);

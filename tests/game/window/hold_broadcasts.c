@@ -79,8 +79,8 @@ int pthread_mutex_destroy(pthread_mutex_t* mutex)
     const int r = realDestroy()(mutex);
     if (r == EBUSY && atomic_fetch_add(&lockedDestroyed, 1) < 5) {
         char line[96];
-        const int n = snprintf(line, sizeof line, "hold_broadcasts: a mutex destroyed while locked (%p)\n",
-                               (void*)mutex);
+        const int n =
+            snprintf(line, sizeof line, "hold_broadcasts: a mutex destroyed while locked (%p)\n", (void*)mutex);
         if (n > 0)
             (void)!write(2, line, (size_t)n);
     }
@@ -98,8 +98,8 @@ unsigned eglSwapBuffers(void* display, void* surface)
     const long n = atomic_fetch_add(&frames, 1) + 1;
     if (n % 2000 == 0) {
         char line[128];
-        const int k = snprintf(line, sizeof line, "hold_broadcasts: frame %ld, %ld broadcasts held\n", n,
-                               atomic_load(&held));
+        const int k =
+            snprintf(line, sizeof line, "hold_broadcasts: frame %ld, %ld broadcasts held\n", n, atomic_load(&held));
         if (k > 0)
             (void)!write(2, line, (size_t)k);
     }

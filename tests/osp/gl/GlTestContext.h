@@ -21,22 +21,29 @@ public:
     // depth-16 window configuration, a window surface and a version-1 context, current.
     bool create()
     {
-        if (headless)
-            osp::gl::useSurfacelessEgl(800, 480);
+        if (headless) osp::gl::useSurfacelessEgl(800, 480);
         osp::gl::useMesa();
         osp::gl::clearFailure();
-        if (!sglBindAPI(EGL_OPENGL_ES_API))
-            return false;
+        if (!sglBindAPI(EGL_OPENGL_ES_API)) return false;
         display = sglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display == EGL_NO_DISPLAY || !sglInitialize(display, nullptr, nullptr))
-            return false;
-        const EGLint attrs[] = {EGL_RED_SIZE,     5, EGL_GREEN_SIZE, 6, EGL_BLUE_SIZE, 5,
-                                EGL_ALPHA_SIZE,   0, EGL_DEPTH_SIZE, 16,
-                                EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
-                                EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT, EGL_NONE};
+        if (display == EGL_NO_DISPLAY || !sglInitialize(display, nullptr, nullptr)) return false;
+        const EGLint attrs[] = {EGL_RED_SIZE,
+                                5,
+                                EGL_GREEN_SIZE,
+                                6,
+                                EGL_BLUE_SIZE,
+                                5,
+                                EGL_ALPHA_SIZE,
+                                0,
+                                EGL_DEPTH_SIZE,
+                                16,
+                                EGL_SURFACE_TYPE,
+                                EGL_WINDOW_BIT,
+                                EGL_RENDERABLE_TYPE,
+                                EGL_OPENGL_ES_BIT,
+                                EGL_NONE};
         EGLint n = 0;
-        if (!sglChooseConfig(display, attrs, &config, 1, &n) || n != 1)
-            return false;
+        if (!sglChooseConfig(display, attrs, &config, 1, &n) || n != 1) return false;
         surface = sglCreateWindowSurface(display, config, 0, nullptr);
         const EGLint ctxAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
         context = sglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttrs);
@@ -47,13 +54,10 @@ public:
     // The application's tear-down at exit.
     void destroy()
     {
-        if (display == EGL_NO_DISPLAY)
-            return;
+        if (display == EGL_NO_DISPLAY) return;
         sglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context != EGL_NO_CONTEXT)
-            sglDestroyContext(display, context);
-        if (surface != EGL_NO_SURFACE)
-            sglDestroySurface(display, surface);
+        if (context != EGL_NO_CONTEXT) sglDestroyContext(display, context);
+        if (surface != EGL_NO_SURFACE) sglDestroySurface(display, surface);
         sglTerminate(display);
         display = EGL_NO_DISPLAY;
         context = EGL_NO_CONTEXT;
@@ -74,22 +78,19 @@ inline std::string runCommand(const std::string& command)
 {
     std::string out;
     FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
+    if (!p) return out;
     char buf[256];
-    while (fgets(buf, sizeof buf, p))
-        out += buf;
+    while (fgets(buf, sizeof buf, p)) out += buf;
     pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
 
 // A pixel of a PNG as ImageMagick reads it: "srgb(255,0,0)" or "srgba(...)".
 inline std::string pngPixel(const std::string& path, int x, int y)
 {
-    return runCommand("identify -format '%[pixel:p{" + std::to_string(x) + "," +
-                      std::to_string(y) + "}]' '" + path + "' 2>&1");
+    return runCommand("identify -format '%[pixel:p{" + std::to_string(x) + "," + std::to_string(y) + "}]' '" + path +
+                      "' 2>&1");
 }
 
 struct Rgba {

@@ -6,8 +6,8 @@
 
 #include <array>
 
-using osp_gl_test::Rgba;
 using osp_gl_test::pixelAt;
+using osp_gl_test::Rgba;
 
 namespace {
 
@@ -19,8 +19,7 @@ constexpr uint32_t kRedBlue = 0x801FFC00;  // colour word: A opaque red, B opaqu
 
 void putBlock(std::vector<uint8_t>& data, size_t index, uint32_t modulation, uint32_t colour)
 {
-    if (data.size() < (index + 1) * 8)
-        data.resize((index + 1) * 8);
+    if (data.size() < (index + 1) * 8) data.resize((index + 1) * 8);
     for (int k = 0; k < 4; ++k) {
         data[index * 8 + k] = static_cast<uint8_t>(modulation >> (8 * k));
         data[index * 8 + 4 + k] = static_cast<uint8_t>(colour >> (8 * k));
@@ -30,8 +29,7 @@ void putBlock(std::vector<uint8_t>& data, size_t index, uint32_t modulation, uin
 std::vector<uint8_t> uniform(size_t blocks, uint32_t modulation, uint32_t colour)
 {
     std::vector<uint8_t> data;
-    for (size_t k = 0; k < blocks; ++k)
-        putBlock(data, k, modulation, colour);
+    for (size_t k = 0; k < blocks; ++k) putBlock(data, k, modulation, colour);
     return data;
 }
 
@@ -39,8 +37,7 @@ Rgba decodeOne(GLenum format, int w, int h, const std::vector<uint8_t>& data, in
 {
     std::vector<uint8_t> rgba;
     EXPECT_TRUE(osp::gl::decodePvrtc(format, w, h, data.data(), data.size(), rgba));
-    if (rgba.size() != size_t(w) * size_t(h) * 4)
-        return {-1, -1, -1, -1};
+    if (rgba.size() != size_t(w) * size_t(h) * 4) return {-1, -1, -1, -1};
     return pixelAt(rgba, w, x, y);
 }
 
@@ -105,8 +102,7 @@ TEST(Pvrtc, BlocksSitInMortonOrderAndAreExactAtTheirCentres)
     for (int by = 0; by < 4; ++by)
         for (int bx = 0; bx < 4; ++bx) {
             const int r = 8 * bx + 1, g = 8 * by + 2;
-            EXPECT_EQ(pixelAt(rgba, 16, bx * 4 + 2, by * 4 + 2),
-                      (Rgba{r * 33 / 4, g * 33 / 4, 0, 255}))
+            EXPECT_EQ(pixelAt(rgba, 16, bx * 4 + 2, by * 4 + 2), (Rgba{r * 33 / 4, g * 33 / 4, 0, 255}))
                 << bx << "," << by;
         }
 }
@@ -117,14 +113,12 @@ TEST(Pvrtc, RectangularBlockGridsKeepTheLongSideAboveTheInterleave)
     const int morton[2][4] = {{0, 2, 4, 6}, {1, 3, 5, 7}};
     std::vector<uint8_t> data;
     for (int by = 0; by < 2; ++by)
-        for (int bx = 0; bx < 4; ++bx)
-            putBlock(data, size_t(morton[by][bx]), 0, 0x8000 | uint32_t(4 * bx + by) << 10);
+        for (int bx = 0; bx < 4; ++bx) putBlock(data, size_t(morton[by][bx]), 0, 0x8000 | uint32_t(4 * bx + by) << 10);
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(osp::gl::decodePvrtc(k4Rgba, 16, 8, data.data(), data.size(), rgba));
     for (int by = 0; by < 2; ++by)
         for (int bx = 0; bx < 4; ++bx)
-            EXPECT_EQ(pixelAt(rgba, 16, bx * 4 + 2, by * 4 + 2).r, (4 * bx + by) * 33 / 4)
-                << bx << "," << by;
+            EXPECT_EQ(pixelAt(rgba, 16, bx * 4 + 2, by * 4 + 2).r, (4 * bx + by) * 33 / 4) << bx << "," << by;
 }
 
 TEST(Pvrtc, ColoursBlendBilinearlyBetweenBlockCentresAndWrap)

@@ -23,8 +23,8 @@ TEST_F(Recording, CallsArriveInOrderWithTheirArguments)
     glBindTexture_1(GL_TEXTURE_2D, 3);
     glFlush_1();
     ASSERT_EQ(rec.calls().size(), 5u);
-    EXPECT_EQ(rec.names(), (std::vector<std::string>{"glEnable", "glBlendFunc", "glClearColor",
-                                                     "glBindTexture", "glFlush"}));
+    EXPECT_EQ(rec.names(),
+              (std::vector<std::string>{"glEnable", "glBlendFunc", "glClearColor", "glBindTexture", "glFlush"}));
     EXPECT_EQ(rec.calls()[1].i(0), GL_SRC_ALPHA);
     EXPECT_EQ(rec.calls()[1].i(1), GL_ONE_MINUS_SRC_ALPHA);
     EXPECT_DOUBLE_EQ(rec.calls()[2].f(1), 0.5);
@@ -102,8 +102,7 @@ TEST_F(Recording, TextureNamesAndBindingsPerUnit)
     glGetTexParameteriv_1(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &p);
     EXPECT_EQ(p, GL_REPEAT);
     EXPECT_EQ(rec.texParameter(3, GL_TEXTURE_MIN_FILTER), (std::vector<float>{float(GL_LINEAR)}));
-    EXPECT_EQ(rec.texParameter(2, GL_TEXTURE_MIN_FILTER),
-              (std::vector<float>{float(GL_NEAREST_MIPMAP_LINEAR)}));
+    EXPECT_EQ(rec.texParameter(2, GL_TEXTURE_MIN_FILTER), (std::vector<float>{float(GL_NEAREST_MIPMAP_LINEAR)}));
 
     const GLuint gone[] = {3};
     glDeleteTextures_1(1, gone);
@@ -120,8 +119,7 @@ TEST_F(Recording, StringsErrorsAndOverrides)
 {
     const std::string ext = reinterpret_cast<const char*>(glGetString_1(GL_EXTENSIONS));
     EXPECT_NE(ext.find("GL_IMG_texture_compression_pvrtc "), std::string::npos);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(glGetString_1(GL_VERSION))).substr(0, 16),
-              "OpenGL ES-CM 1.1");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(glGetString_1(GL_VERSION))).substr(0, 16), "OpenGL ES-CM 1.1");
     rec.setString(GL_VERSION, "OpenGL ES-CM 1.0");
     EXPECT_STREQ(reinterpret_cast<const char*>(glGetString_1(GL_VERSION)), "OpenGL ES-CM 1.0");
     EXPECT_EQ(glGetString_1(0x1234), nullptr);
@@ -149,11 +147,9 @@ TEST_F(Recording, MatrixStacksFollowLoadsAndTransforms)
     glScalef_1(2, 2, 2);
     GLfloat m[16];
     glGetFloatv_1(GL_MODELVIEW_MATRIX, m);
-    EXPECT_EQ(std::vector<float>(m, m + 16),
-              (std::vector<float>{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}));
+    EXPECT_EQ(std::vector<float>(m, m + 16), (std::vector<float>{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}));
     glPopMatrix_1();
-    EXPECT_EQ(rec.matrix(GL_MODELVIEW),
-              (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
+    EXPECT_EQ(rec.matrix(GL_MODELVIEW), (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
     const GLfloat load[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
     glMatrixMode_1(GL_PROJECTION);
     glLoadMatrixf_1(load);
@@ -183,8 +179,7 @@ TEST_F(Recording, ArrayParametersAreCopied)
     EXPECT_EQ(rec.texEnv(0, GL_TEXTURE_ENV_MODE), (std::vector<float>{float(GL_COMBINE)}));
     // Pixel data is copied as GL would read it: rows of 3 RGB texels (9 bytes) padded to 12.
     std::vector<uint8_t> pixels(21);
-    for (size_t k = 0; k < pixels.size(); ++k)
-        pixels[k] = uint8_t(k);
+    for (size_t k = 0; k < pixels.size(); ++k) pixels[k] = uint8_t(k);
     glTexImage2D_1(GL_TEXTURE_2D, 0, GL_RGB, 3, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     EXPECT_EQ(rec.last("glTexImage2D")->bytes, pixels);
     glPixelStorei_1(GL_UNPACK_ALIGNMENT, 1);
@@ -216,15 +211,12 @@ TEST_F(Recording, DrawsKeepWhatTheyDrewFromClientArrays)
     ASSERT_EQ(d.positions.size(), 18u);
     EXPECT_EQ(std::vector<float>(d.positions.begin(), d.positions.begin() + 6),
               (std::vector<float>{0, 0, 0, 10, 0, 0}));
-    EXPECT_EQ(std::vector<float>(d.positions.begin() + 15, d.positions.end()),
-              (std::vector<float>{0, 10, 0}));
+    EXPECT_EQ(std::vector<float>(d.positions.begin() + 15, d.positions.end()), (std::vector<float>{0, 10, 0}));
     EXPECT_EQ(d.colorSize, 4);
-    EXPECT_EQ(std::vector<float>(d.colors.begin() + 4, d.colors.begin() + 8),
-              (std::vector<float>{0, 255, 0, 255}));
+    EXPECT_EQ(std::vector<float>(d.colors.begin() + 4, d.colors.begin() + 8), (std::vector<float>{0, 255, 0, 255}));
     EXPECT_TRUE(d.texCoords[0].empty());
     EXPECT_EQ(d.texCoordSize[1], 2);
-    EXPECT_EQ(std::vector<float>(d.texCoords[1].begin() + 4, d.texCoords[1].begin() + 6),
-              (std::vector<float>{1, 1}));
+    EXPECT_EQ(std::vector<float>(d.texCoords[1].begin() + 4, d.texCoords[1].begin() + 6), (std::vector<float>{1, 1}));
     EXPECT_TRUE(d.normals.empty());
 }
 
@@ -238,7 +230,7 @@ TEST_F(Recording, DrawsFetchFromBufferObjects)
     glBufferData_1(GL_ARRAY_BUFFER, sizeof positions, positions, GL_STATIC_DRAW);
     glEnableClientState_1(GL_VERTEX_ARRAY);
     glVertexPointer_1(2, GL_FIXED, 8, reinterpret_cast<const void*>(8));  // from vertex 1
-    glBindBuffer_1(GL_ARRAY_BUFFER, 0);  // the pointer keeps its buffer
+    glBindBuffer_1(GL_ARRAY_BUFFER, 0);                                   // the pointer keeps its buffer
     glBindBuffer_1(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
     glBufferData_1(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
     glDrawElements_1(GL_LINES, 2, GL_UNSIGNED_BYTE, nullptr);

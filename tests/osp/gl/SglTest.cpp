@@ -55,8 +55,9 @@ TEST(Sgl, ChooseConfigRanksByDistanceAndCountsWithoutAnArray)
 {
     GlContext gl;
     ASSERT_TRUE(gl.create()) << osp::gl::failure();
-    const EGLint deep[] = {EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                           EGL_DEPTH_SIZE, 24, EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_NONE};
+    const EGLint deep[] = {EGL_RED_SIZE,   8, EGL_GREEN_SIZE, 8,  EGL_BLUE_SIZE,    8,
+                           EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
+                           EGL_NONE};
     EGLConfig c = nullptr;
     EGLint n = 0;
     ASSERT_TRUE(sglChooseConfig(gl.display, deep, &c, 1, &n));
@@ -161,8 +162,7 @@ int processThreads()
 {
     int n = 0;
     if (DIR* d = opendir("/proc/self/task")) {
-        while (const dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
+        while (const dirent* e = readdir(d)) n += e->d_name[0] != '.';
         closedir(d);
     }
     return n;
@@ -180,8 +180,7 @@ TEST(Sgl, HeadlessStartsNoRasteriserThreadWhateverTheEnvironmentAsks)
             setenv("LP_NUM_THREADS", "2", 1);
             const int before = processThreads();
             GlContext gl;
-            if (!gl.create())
-                std::_Exit(2);
+            if (!gl.create()) std::_Exit(2);
             for (int frame = 0; frame < 3; ++frame) {
                 glClearColor_1(0, 0, 1, 1);
                 glClear_1(GL_COLOR_BUFFER_BIT);
@@ -222,16 +221,32 @@ TEST(Sgl, FailuresAnswerFalseWithTheirErrorAndNeverCrash)
         EGLint error;
     };
     const Case cases[] = {
-        {"initialize no display", [](GlContext&) { return sglInitialize(EGL_NO_DISPLAY, nullptr, nullptr) == EGL_FALSE; }, EGL_BAD_DISPLAY},
-        {"context of an unknown version", [](GlContext& g) { return sglCreateContext(g.display, g.config, EGL_NO_CONTEXT, kBadVersion) == EGL_NO_CONTEXT; }, EGL_BAD_MATCH},
-        {"surface without config", [](GlContext& g) { return sglCreateWindowSurface(g.display, nullptr, 0, nullptr) == EGL_NO_SURFACE; }, EGL_BAD_CONFIG},
-        {"choose without count", [](GlContext& g) { return sglChooseConfig(g.display, kGameAttrs, nullptr, 0, nullptr) == EGL_FALSE; }, EGL_BAD_PARAMETER},
-        {"choose on no display", [](GlContext&) { return sglChooseConfig(EGL_NO_DISPLAY, kGameAttrs, nullptr, 0, &g_count) == EGL_FALSE; }, EGL_BAD_DISPLAY},
+        {"initialize no display",
+         [](GlContext&) { return sglInitialize(EGL_NO_DISPLAY, nullptr, nullptr) == EGL_FALSE; }, EGL_BAD_DISPLAY},
+        {"context of an unknown version",
+         [](GlContext& g) {
+             return sglCreateContext(g.display, g.config, EGL_NO_CONTEXT, kBadVersion) == EGL_NO_CONTEXT;
+         },
+         EGL_BAD_MATCH},
+        {"surface without config",
+         [](GlContext& g) { return sglCreateWindowSurface(g.display, nullptr, 0, nullptr) == EGL_NO_SURFACE; },
+         EGL_BAD_CONFIG},
+        {"choose without count",
+         [](GlContext& g) { return sglChooseConfig(g.display, kGameAttrs, nullptr, 0, nullptr) == EGL_FALSE; },
+         EGL_BAD_PARAMETER},
+        {"choose on no display",
+         [](GlContext&) { return sglChooseConfig(EGL_NO_DISPLAY, kGameAttrs, nullptr, 0, &g_count) == EGL_FALSE; },
+         EGL_BAD_DISPLAY},
         {"bind unknown api", [](GlContext&) { return sglBindAPI(0x1234) == EGL_FALSE; }, EGL_BAD_PARAMETER},
-        {"swap no surface", [](GlContext& g) { return sglSwapBuffers(g.display, EGL_NO_SURFACE) == EGL_FALSE; }, EGL_BAD_SURFACE},
-        {"make current no display", [](GlContext& g) { return sglMakeCurrent(EGL_NO_DISPLAY, g.surface, g.surface, g.context) == EGL_FALSE; }, EGL_BAD_DISPLAY},
-        {"destroy no context", [](GlContext& g) { return sglDestroyContext(g.display, EGL_NO_CONTEXT) == EGL_FALSE; }, EGL_BAD_CONTEXT},
-        {"destroy no surface", [](GlContext& g) { return sglDestroySurface(g.display, EGL_NO_SURFACE) == EGL_FALSE; }, EGL_BAD_SURFACE},
+        {"swap no surface", [](GlContext& g) { return sglSwapBuffers(g.display, EGL_NO_SURFACE) == EGL_FALSE; },
+         EGL_BAD_SURFACE},
+        {"make current no display",
+         [](GlContext& g) { return sglMakeCurrent(EGL_NO_DISPLAY, g.surface, g.surface, g.context) == EGL_FALSE; },
+         EGL_BAD_DISPLAY},
+        {"destroy no context", [](GlContext& g) { return sglDestroyContext(g.display, EGL_NO_CONTEXT) == EGL_FALSE; },
+         EGL_BAD_CONTEXT},
+        {"destroy no surface", [](GlContext& g) { return sglDestroySurface(g.display, EGL_NO_SURFACE) == EGL_FALSE; },
+         EGL_BAD_SURFACE},
         {"terminate no display", [](GlContext&) { return sglTerminate(EGL_NO_DISPLAY) == EGL_FALSE; }, EGL_BAD_DISPLAY},
     };
     for (const Case& c : cases) {

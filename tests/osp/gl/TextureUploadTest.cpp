@@ -4,8 +4,8 @@
 #include "GlTestContext.h"
 
 using osp_gl_test::GlContext;
-using osp_gl_test::Rgba;
 using osp_gl_test::pixelAt;
+using osp_gl_test::Rgba;
 
 namespace {
 
@@ -55,8 +55,7 @@ protected:
         ASSERT_EQ(expected.size(), size_t(w) * size_t(h));
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i)
-                EXPECT_EQ(texel(i, j, w, h), expected[size_t(j) * size_t(w) + size_t(i)])
-                    << "texel " << i << ", " << j;
+                EXPECT_EQ(texel(i, j, w, h), expected[size_t(j) * size_t(w) + size_t(i)]) << "texel " << i << ", " << j;
     }
 
     GlContext gl;
@@ -65,8 +64,8 @@ protected:
     int width = 0, height = 0;
 };
 
-const Rgba kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255},
-    kBlue{0, 0, 255, 255}, kBlack{0, 0, 0, 255}, kMagenta{255, 0, 255, 255};
+const Rgba kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kBlack{0, 0, 0, 255}, kMagenta{255, 0, 255, 255};
 
 TEST(TextureConversion, A1R5G5B5WordsBecomeRgba5551)
 {
@@ -74,14 +73,12 @@ TEST(TextureConversion, A1R5G5B5WordsBecomeRgba5551)
         uint16_t in, out;
     };
     const Case cases[] = {
-        {0xFFFF, 0xFFFF}, {0x7FFF, 0xFFFE}, {0x8000, 0x0001}, {0x0000, 0x0000},
-        {0xFC00, 0xF801},  // red
-        {0x83E0, 0x07C1},  // green
-        {0x801F, 0x003F},  // blue
+        {0xFFFF, 0xFFFF}, {0x7FFF, 0xFFFE}, {0x8000, 0x0001}, {0x0000, 0x0000}, {0xFC00, 0xF801},  // red
+        {0x83E0, 0x07C1},                                                                          // green
+        {0x801F, 0x003F},                                                                          // blue
         {0x4210, 0x8420},  // red 16, green 16, blue 16, transparent
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(osp::gl::a1r5g5b5ToRgba5551(c.in), c.out) << std::hex << c.in;
+    for (const Case& c : cases) EXPECT_EQ(osp::gl::a1r5g5b5ToRgba5551(c.in), c.out) << std::hex << c.in;
 }
 
 // A 3 x 2 A1R5G5B5 image under every unpack alignment: rows of 6 bytes are padded to the
@@ -93,26 +90,22 @@ TEST_F(TextureUpload, Bgra5551UploadsUnderEveryAlignment)
         SCOPED_TRACE(alignment);
         const size_t stride = (6 + size_t(alignment) - 1) / size_t(alignment) * size_t(alignment);
         std::vector<uint8_t> data(stride * 2, 0xAB);
-        for (int y = 0; y < 2; ++y)
-            std::memcpy(&data[size_t(y) * stride], rows[y], 6);
+        for (int y = 0; y < 2; ++y) std::memcpy(&data[size_t(y) * stride], rows[y], 6);
         glPixelStorei_1(GL_UNPACK_ALIGNMENT, alignment);
-        glTexImage2D_1(GL_TEXTURE_2D, 0, GL_RGBA, 3, 2, 0, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1,
-                       data.data());
+        glTexImage2D_1(GL_TEXTURE_2D, 0, GL_RGBA, 3, 2, 0, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, data.data());
         EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
         GLint after = 0;
         glGetIntegerv_1(GL_UNPACK_ALIGNMENT, &after);
         EXPECT_EQ(after, alignment);
         draw();
         // the magenta texel had its alpha bit clear: the alpha test drops it
-        expectTexels(3, 2, {kWhite, kRed, kGreen,
-                            kBlue, kMagenta, kBlack});
+        expectTexels(3, 2, {kWhite, kRed, kGreen, kBlue, kMagenta, kBlack});
     }
 }
 
 TEST_F(TextureUpload, Bgra5551EmptyImageThenSubImages)
 {
-    glTexImage2D_1(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1,
-                   nullptr);
+    glTexImage2D_1(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, nullptr);
     EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
     const uint16_t all[4] = {0x801F, 0x801F, 0x801F, 0x801F};
     glTexSubImage2D_1(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, all);
@@ -120,8 +113,7 @@ TEST_F(TextureUpload, Bgra5551EmptyImageThenSubImages)
     glTexSubImage2D_1(GL_TEXTURE_2D, 0, 1, 1, 1, 1, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, &one);
     EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
     draw();
-    expectTexels(2, 2, {kBlue, kBlue,
-                        kBlue, kRed});
+    expectTexels(2, 2, {kBlue, kBlue, kBlue, kRed});
 }
 
 TEST_F(TextureUpload, Bgra8888AsTheLockImagesUploadIt)
@@ -131,15 +123,13 @@ TEST_F(TextureUpload, Bgra8888AsTheLockImagesUploadIt)
     glTexImage2D_1(GL_TEXTURE_2D, 0, GL_BGRA_EXT, 2, 2, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, data);
     EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
     draw();
-    expectTexels(2, 2, {kRed, kBlue,
-                        kMagenta, kWhite});
+    expectTexels(2, 2, {kRed, kBlue, kMagenta, kWhite});
 }
 
 TEST_F(TextureUpload, OversizedBgra5551GoesToMesaForItsError)
 {
     const uint16_t word = 0xFFFF;
-    glTexImage2D_1(GL_TEXTURE_2D, 0, GL_RGBA, 1 << 20, 1, 0, GL_BGRA_EXT,
-                   GL_UNSIGNED_SHORT_5_5_5_1, &word);
+    glTexImage2D_1(GL_TEXTURE_2D, 0, GL_RGBA, 1 << 20, 1, 0, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, &word);
     EXPECT_NE(glGetError_1(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
 }
@@ -158,8 +148,7 @@ TEST_F(TextureUpload, PvrtcLevelsAreDecodedAndDrawn)
             data[size_t(k) * 8 + 4 + size_t(b)] = uint8_t(colour >> (8 * b));
         }
     }
-    glCompressedTexImage2D_1(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 8, 8, 0, 32,
-                             data.data());
+    glCompressedTexImage2D_1(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 8, 8, 0, 32, data.data());
     EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
     draw();
     EXPECT_EQ(texel(1, 1, 8, 8), kRed);
@@ -190,8 +179,8 @@ TEST_F(TextureUpload, BadPvrtcLevelsAreGlErrorsNotCrashes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        glCompressedTexImage2D_1(c.target, c.level, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, c.w, c.h,
-                                 c.border, c.size, c.p);
+        glCompressedTexImage2D_1(c.target, c.level, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, c.w, c.h, c.border, c.size,
+                                 c.p);
         EXPECT_EQ(glGetError_1(), c.error);
         EXPECT_EQ(glGetError_1(), GLenum(GL_NO_ERROR));
     }

@@ -15,8 +15,7 @@ namespace {
 
 TEST(WindowSurface, SdlWindowGetsAWindowSurfaceOfItsSize)
 {
-    if (!osptest::haveXvfb())
-        GTEST_SKIP() << "no Xvfb";
+    if (!osptest::haveXvfb()) GTEST_SKIP() << "no Xvfb";
     osptest::Xvfb server;
     ASSERT_FALSE(server.display().empty());
     setenv("DISPLAY", server.display().c_str(), 1);
@@ -57,8 +56,7 @@ int rasteriserThreads()
     int n = 0;
     if (DIR* d = opendir("/proc/self/task")) {
         while (const dirent* e = readdir(d)) {
-            if (e->d_name[0] == '.')
-                continue;
+            if (e->d_name[0] == '.') continue;
             char name[32] = {};
             const std::string path = std::string("/proc/self/task/") + e->d_name + "/comm";
             if (FILE* f = std::fopen(path.c_str(), "r")) {
@@ -78,11 +76,9 @@ int rasteriserThreads()
 // variable when the display is initialised.
 TEST(WindowSurface, SoftwareRasteriserStartsThreadsOnlyWhenTheUserAsks)
 {
-    if (!osptest::haveXvfb())
-        GTEST_SKIP() << "no Xvfb";
+    if (!osptest::haveXvfb()) GTEST_SKIP() << "no Xvfb";
     osptest::Xvfb server;
-    if (server.display().empty())
-        GTEST_SKIP() << "Xvfb did not start";
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
     // Forked children: this process has no thread yet, and a re-executed child would
     // start a server of its own.
     GTEST_FLAG_SET(death_test_style, "fast");
@@ -100,15 +96,12 @@ TEST(WindowSurface, SoftwareRasteriserStartsThreadsOnlyWhenTheUserAsks)
                     setenv("LP_NUM_THREADS", c.asked, 1);
                 else
                     unsetenv("LP_NUM_THREADS");
-                if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-                    std::_Exit(3);
+                if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::_Exit(3);
                 SDL_Window* window = SDL_CreateWindow("gl test", 0, 0, 800, 480, SDL_WINDOW_SHOWN);
-                if (!window || !osp::gl::useSdlWindow(window))
-                    std::_Exit(3);
+                if (!window || !osp::gl::useSdlWindow(window)) std::_Exit(3);
                 osp_gl_test::GlContext gl;
                 gl.headless = false;
-                if (!gl.create())
-                    std::_Exit(3);
+                if (!gl.create()) std::_Exit(3);
                 for (int frame = 0; frame < 3; ++frame) {
                     glClearColor_1(0, 0, 1, 1);
                     glClear_1(GL_COLOR_BUFFER_BIT);

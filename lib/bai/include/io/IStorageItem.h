@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-namespace Osp
-{
-namespace Io
-{
+namespace Osp {
+namespace Io {
 class File;
 }
 }

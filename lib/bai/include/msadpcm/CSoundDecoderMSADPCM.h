@@ -9,10 +9,8 @@
 #include "msadpcm/AdpcmDecoder.h"
 #include "msadpcm/ISoundDecoder.h"
 
-namespace engine
-{
-namespace io
-{
+namespace engine {
+namespace io {
 class IReadFile;
 }
 }

@@ -42,10 +42,7 @@ void Release()
 
 } // namespace
 
-Osp::Media::AudioOut* BadaSoundGetAudioOut()
-{
-    return g_audioOut;
-}
+Osp::Media::AudioOut* BadaSoundGetAudioOut() { return g_audioOut; }
 
 result BadaSoundPrimeOutput()
 {

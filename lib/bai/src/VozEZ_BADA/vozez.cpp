@@ -11,11 +11,11 @@
 
 namespace {
 
-const int kOne = 16384;   // 1.0 in the mixer's fixed point (14 fraction bits)
+const int kOne = 16384; // 1.0 in the mixer's fixed point (14 fraction bits)
 const int kMemorySlots = 16384;
 const int kQueueItems = 16384;
 const int kAccumulatorSize = 44100;
-const int kSpareBytes = 32;   // room past the data, kept silent
+const int kSpareBytes = 32; // room past the data, kept silent
 const long long kPoolPurgeTotal = 25165824;
 const int kLargeData = 131072;
 // A source cut while it sounds (stopped, paused, rewound, killed or played again
@@ -35,8 +35,8 @@ struct Buffer
     int id = -1;
     int16_t* data = nullptr;
     int slot = -1;
-    int length = 0;     // bytes of 16-bit samples
-    int capacity = 0;   // bytes
+    int length = 0; // bytes of 16-bit samples
+    int capacity = 0; // bytes
     int channels = 0;
     int frequency = 0;
 };
@@ -69,8 +69,8 @@ struct Source
     int offsetValue = 0;
     int offsetKind = 0;
     int type = VOZEZ_UNDETERMINED;
-    int current = -1;   // queue item
-    int head = -1;      // queue item
+    int current = -1; // queue item
+    int head = -1; // queue item
     int queued = 0;
     int processed = 0;
     // Some of its samples reached the output since it was last played: a cut of a
@@ -175,10 +175,7 @@ int vozezAllocBufferItem(int buffer)
     return -1;
 }
 
-void vozezFreeBufferItem(int item)
-{
-    g_mixer->items[item].inUse = false;
-}
+void vozezFreeBufferItem(int item) { g_mixer->items[item].inUse = false; }
 
 int FreeItemCount(int atLeast)
 {
@@ -211,10 +208,7 @@ int ItemAt(const Source& s, int skip)
     return item;
 }
 
-Buffer* BufferOf(int id)
-{
-    return vozezValidBuffer(id) ? &g_mixer->buffers[id] : nullptr;
-}
+Buffer* BufferOf(int id) { return vozezValidBuffer(id) ? &g_mixer->buffers[id] : nullptr; }
 
 bool HasData(int bufferId)
 {
@@ -222,10 +216,7 @@ bool HasData(int bufferId)
     return b && b->data && b->length > 0;
 }
 
-Source* SourceOf(int id)
-{
-    return vozezValidSound(id) ? &g_mixer->sources[id] : nullptr;
-}
+Source* SourceOf(int id) { return vozezValidSound(id) ? &g_mixer->sources[id] : nullptr; }
 
 void MakeSource(Source& s, int id)
 {
@@ -282,10 +273,7 @@ int SaturatingInt(float f)
     return static_cast<int>(f);
 }
 
-int ToFixed(float v)
-{
-    return SaturatingInt(v * kOne);
-}
+int ToFixed(float v) { return SaturatingInt(v * kOne); }
 
 // 1 / sqrt(x) by one Newton step from the bit-pattern estimate.
 float invSqrt(float x)
@@ -553,11 +541,23 @@ void vozezSetBufferData(int id, int format, const void* data, int bytes, int fre
     int bytesPerSample;
     int channels;
     switch (format) {
-    case VOZEZ_FORMAT_MONO8: bytesPerSample = 1; channels = 1; break;
-    case VOZEZ_FORMAT_MONO16: bytesPerSample = 2; channels = 1; break;
-    case VOZEZ_FORMAT_STEREO8: bytesPerSample = 1; channels = 2; break;
-    case VOZEZ_FORMAT_STEREO16: bytesPerSample = 2; channels = 2; break;
-    default: return;   // unknown formats store nothing
+    case VOZEZ_FORMAT_MONO8:
+        bytesPerSample = 1;
+        channels = 1;
+        break;
+    case VOZEZ_FORMAT_MONO16:
+        bytesPerSample = 2;
+        channels = 1;
+        break;
+    case VOZEZ_FORMAT_STEREO8:
+        bytesPerSample = 1;
+        channels = 2;
+        break;
+    case VOZEZ_FORMAT_STEREO16:
+        bytesPerSample = 2;
+        channels = 2;
+        break;
+    default: return; // unknown formats store nothing
     }
     Buffer& b = g_mixer->buffers[id];
     if (b.data && b.capacity >= 4) {
@@ -576,13 +576,13 @@ void vozezSetBufferData(int id, int format, const void* data, int bytes, int fre
         ForgetData(b);
         const int slot = vozezAllocData(count * 2 + kSpareBytes);
         if (slot < 0)
-            return;   // the buffer stays without data and plays nothing
+            return; // the buffer stays without data and plays nothing
         b.slot = slot;
         b.data = reinterpret_cast<int16_t*>(g_mixer->slots[slot].data);
         b.capacity = count * 2;
     }
     if (!b.data) {
-        b.length = 0;   // nothing uploaded to a buffer that never had memory
+        b.length = 0; // nothing uploaded to a buffer that never had memory
         return;
     }
     if (bytesPerSample == 1) {
@@ -647,8 +647,7 @@ void vozezSetSoundf(int id, int code, float value)
         s->offsetValue = SaturatingInt(value * 1000.0f);
         s->offsetKind = code;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -710,8 +709,7 @@ void vozezSetSoundi(int id, int code, int value)
         s->offsetValue = value;
         s->offsetKind = code;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -2,17 +2,8 @@
 
 #include "io/CStorageItemVector.h"
 
-CMediaPlayerList::CMediaPlayerList()
-{
-    Load();
-}
+CMediaPlayerList::CMediaPlayerList() { Load(); }
 
-CMediaPlayerList::~CMediaPlayerList()
-{
-    Save();
-}
+CMediaPlayerList::~CMediaPlayerList() { Save(); }
 
-void CMediaPlayerList::InitializeStoreable()
-{
-    AddStorageItem(new CStorageItemVector<CSong>(&m_songs));
-}
+void CMediaPlayerList::InitializeStoreable() { AddStorageItem(new CStorageItemVector<CSong>(&m_songs)); }

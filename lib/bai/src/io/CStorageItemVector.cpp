@@ -55,8 +55,8 @@ bool CStorageItemVector<CSong>::Load(Osp::Io::File* file, std::string& problem)
         return false;
     }
     if (n > kMaxSongs) {
-        problem = "it states " + std::to_string(n) + " songs; only the first " + std::to_string(kMaxSongs) +
-                  " are read";
+        problem =
+            "it states " + std::to_string(n) + " songs; only the first " + std::to_string(kMaxSongs) + " are read";
         return false;
     }
     return true;

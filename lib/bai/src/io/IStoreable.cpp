@@ -24,7 +24,8 @@ long long FileSize(const engine::core::stringc& path)
 {
     std::string host;
     result r = E_SUCCESS;
-    struct stat st {};
+    struct stat st
+    {};
     if (!osp::mapPlatformPath(path.c_str(), host, r) || ::stat(host.c_str(), &st) != 0)
         return -1;
     return static_cast<long long>(st.st_size);
@@ -38,10 +39,7 @@ IStoreable::~IStoreable()
         delete item;
 }
 
-void IStoreable::AddMemToStorage(void* address, int length)
-{
-    AddStorageItem(new CStorageItem(address, length));
-}
+void IStoreable::AddMemToStorage(void* address, int length) { AddStorageItem(new CStorageItem(address, length)); }
 
 void IStoreable::AddStorageItem(IStorageItem* item)
 {

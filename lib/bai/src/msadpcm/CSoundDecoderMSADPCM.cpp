@@ -14,10 +14,7 @@ uint32_t Get32(const uint8_t* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint16_t Get16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 constexpr uint32_t FourCC(const char (&s)[5])
 {
@@ -32,10 +29,7 @@ const uint16_t kImaAdpcmTag = 0x0011;
 const uint32_t kMinRate = 1000;
 const uint32_t kMaxRate = 192000;
 
-int ClampToInt(long long v)
-{
-    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
-}
+int ClampToInt(long long v) { return v > INT_MAX ? INT_MAX : static_cast<int>(v); }
 
 } // namespace
 

@@ -151,9 +151,15 @@ class CTransparencyEx : public TAnimationTrackEx<CTransparencyEx, video::SMateri
 {
 public:
 	static float key(const CAnimationRecord* a, int k) { return readKeyFloat(a->getOutput(0, uint32_t(k))); }
-	static void setAlpha(video::SMaterial& out, float alpha) { out.setDiffuseAlpha(core::toU32(alpha * 255.0f) & 0xFFu); }
+	static void setAlpha(video::SMaterial& out, float alpha)
+	{
+		out.setDiffuseAlpha(core::toU32(alpha * 255.0f) & 0xFFu);
+	}
 	static void getIdentityValueEx(video::SMaterial& out) { out = video::SMaterial(); }
-	static void getKeyBasedValueEx(const CAnimationRecord* a, int k, video::SMaterial& out) { setAlpha(out, key(a, k)); }
+	static void getKeyBasedValueEx(const CAnimationRecord* a, int k, video::SMaterial& out)
+	{
+		setAlpha(out, key(a, k));
+	}
 	static void getKeyBasedValueEx(const CAnimationRecord* a, int k0, int k1, float t, video::SMaterial& out)
 	{
 		const float f0 = key(a, k0);

@@ -25,10 +25,7 @@ struct SVectorOps : SKindDefaults<core::vector3df>
 		const unsigned char* p = a->getOutput(0, uint32_t(k));
 		return core::vector3df(readKeyFloat(p), readKeyFloat(p + 4), readKeyFloat(p + 8));
 	}
-	static core::vector3df lerp(const core::vector3df& a, const core::vector3df& b, float t)
-	{
-		return a + (b - a) * t;
-	}
+	static core::vector3df lerp(const core::vector3df& a, const core::vector3df& b, float t) { return a + (b - a) * t; }
 	static void getIdentityValueEx(core::vector3df& out) { out = core::vector3df(0.0f, 0.0f, 0.0f); }
 	static void getKeyBasedValueEx(const CAnimationRecord* a, int k, core::vector3df& out) { out = key(a, k); }
 	static void getKeyBasedValueEx(const CAnimationRecord* a, int k0, int k1, float t, core::vector3df& out)
@@ -107,8 +104,7 @@ struct SComponentOps : SVectorOps
 };
 
 template <int C>
-class CPositionComponentEx : public TAnimationTrackEx<CPositionComponentEx<C>, core::vector3df>,
-                             public SComponentOps<C>
+class CPositionComponentEx : public TAnimationTrackEx<CPositionComponentEx<C>, core::vector3df>, public SComponentOps<C>
 {
 public:
 	using SComponentOps<C>::Weighted;
@@ -178,7 +174,10 @@ public:
 		out.toAngleAxis(old, axis);
 		out.fromAngleAxis(value, axis);
 	}
-	static void getKeyBasedValueEx(const CAnimationRecord* a, int k, core::quaternion& out) { setAngle(out, angle(a, k)); }
+	static void getKeyBasedValueEx(const CAnimationRecord* a, int k, core::quaternion& out)
+	{
+		setAngle(out, angle(a, k));
+	}
 	static void getKeyBasedValueEx(const CAnimationRecord* a, int k0, int k1, float t, core::quaternion& out)
 	{
 		const float a0 = angle(a, k0);
@@ -209,7 +208,10 @@ struct SFloatOps : SKindDefaults<float>
 		const float f0 = key(a, k0);
 		out = f0 + t * (key(a, k1) - f0);
 	}
-	static void getKeyBasedValueEx(const CAnimationRecord* a, int kb, int k, float& out) { out = key(a, k) - key(a, kb); }
+	static void getKeyBasedValueEx(const CAnimationRecord* a, int kb, int k, float& out)
+	{
+		out = key(a, k) - key(a, kb);
+	}
 	static void getKeyBasedValueEx(const CAnimationRecord* a, int kb, int k0, int k1, float t, float& out)
 	{
 		const float base = key(a, kb);

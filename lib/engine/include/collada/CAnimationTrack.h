@@ -141,7 +141,7 @@ class CColorCommonVirtual : public CAnimationTrack
 {
 public:
 	CColorCommonVirtual(const CAnimationRecord* animation, const IAnimationTrackEx* kind)
-		: CAnimationTrack(animation, kind)
+	    : CAnimationTrack(animation, kind)
 	{
 	}
 };

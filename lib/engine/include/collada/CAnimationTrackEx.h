@@ -196,8 +196,8 @@ public:
 		Kind::getKeyBasedValueEx(anim, kb, k, v);
 		Kind::applyValueEx(v, target);
 	}
-	using CAnimationTrackEx::applyKeyBasedValue;
 	using CAnimationTrackEx::applyBlendedValue;
+	using CAnimationTrackEx::applyKeyBasedValue;
 
 	void applyValue(const void* value, void* target) const override
 	{

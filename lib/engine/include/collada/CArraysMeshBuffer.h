@@ -16,7 +16,7 @@ class CArraysMeshBuffer : public scene::IMeshBuffer
 {
 public:
 	CArraysMeshBuffer(const video::S3DVertexComponentArrays& arrays, const core::aabbox3df* box)
-		: Arrays(arrays), Box(box)
+	    : Arrays(arrays), Box(box)
 	{
 	}
 

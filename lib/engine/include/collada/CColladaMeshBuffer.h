@@ -56,7 +56,9 @@ public:
 	//! file keep theirs.
 	video::SColor* getWritableColors();
 
-	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices, unsigned indexCount) override {}
+	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices, unsigned indexCount) override
+	{
+	}
 	void append(const scene::IMeshBuffer* other) override {}
 
 	const SMeshBuffer* getRecord() const { return Buffer; }

@@ -59,7 +59,6 @@ protected:
 	const video::SMaterial* materialOf(unsigned i);
 
 private:
-
 	const SNode* Record;
 	IColladaMesh* Mesh;
 	IRootSceneNode* Root;

@@ -53,15 +53,14 @@ bool checkSkin(const res::File& f, const SSkinData* data, const char* id, SSkinV
 //! holds one skin matrix per joint. The view must have passed checkSkin and
 //! cover the range.
 void skinVertices(const SSkinView& skin, const core::matrix4* matrices, unsigned start, unsigned end,
-                  unsigned pairStart, const video::S3DVertexComponentArrays& src,
-                  video::S3DVertexComponentArrays& dst);
+                  unsigned pairStart, const video::S3DVertexComponentArrays& src, video::S3DVertexComponentArrays& dst);
 
 //! The interface shared by plain and modular skinned meshes.
 class IColladaSkinnedMesh : public IColladaMesh
 {
 public:
 	IColladaSkinnedMesh(const CColladaDatabase& db, const char* uid)
-		: IColladaMesh(db, uid), SkinningEnabled(true), VerticesHeld(false)
+	    : IColladaMesh(db, uid), SkinningEnabled(true), VerticesHeld(false)
 	{
 	}
 
@@ -89,7 +88,10 @@ public:
 
 	int getType() const override { return ECMT_SKINNED; }
 	unsigned getMeshBufferCount() const override { return Buffers.size(); }
-	scene::IMeshBuffer* getMeshBuffer(unsigned i) const override { return i < Buffers.size() ? Buffers[i].Buffer : nullptr; }
+	scene::IMeshBuffer* getMeshBuffer(unsigned i) const override
+	{
+		return i < Buffers.size() ? Buffers[i].Buffer : nullptr;
+	}
 	using IColladaSkinnedMesh::getMeshBuffer;
 	const core::aabbox3df& getBoundingBox() const override;
 

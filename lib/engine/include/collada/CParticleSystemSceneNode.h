@@ -71,17 +71,14 @@ class CParticleSystemSceneNode : public scene::ISceneNode, public IObject
 {
 public:
 	//! Appends itself to the root's particle-system list.
-	CParticleSystemSceneNode(const CColladaDatabase& db, const SEmitter* emitter,
-	                         const res::vector<res::String>* names, IRootSceneNode* root);
+	CParticleSystemSceneNode(const CColladaDatabase& db, const SEmitter* emitter, const res::vector<res::String>* names,
+	                         IRootSceneNode* root);
 	~CParticleSystemSceneNode() override;
 
 	void initParticleSystem() {}
 	unsigned getParticleCount() const { return 0; }
 
-	scene::ESCENE_NODE_TYPE getType() const override
-	{
-		return scene::ESCENE_NODE_TYPE(ESNT_COLLADA_PARTICLE_SYSTEM);
-	}
+	scene::ESCENE_NODE_TYPE getType() const override { return scene::ESCENE_NODE_TYPE(ESNT_COLLADA_PARTICLE_SYSTEM); }
 	const char* getUID() const override { return UID; }
 	//! Registers nothing: the node is never drawn.
 	void OnRegisterSceneNode() override {}

@@ -42,12 +42,15 @@ public:
 	virtual void getKeyBasedValue(const CAnimationRecord* anim, int k, void* out, float w) const = 0;
 
 	virtual void applyKeyBasedValue(const CAnimationRecord* anim, int k0, int k1, float t, void* target) const = 0;
-	virtual void applyKeyBasedValue(const CAnimationRecord* anim, int kb, int k0, int k1, float t, void* target) const = 0;
+	virtual void applyKeyBasedValue(const CAnimationRecord* anim, int kb, int k0, int k1, float t,
+	                                void* target) const = 0;
 	virtual void applyKeyBasedValue(const CAnimationRecord* anim, int k, void* target) const = 0;
 	virtual void applyKeyBasedValue(const CAnimationRecord* anim, int kb, int k, void* target) const = 0;
 
-	virtual void applyBlendedValue(const void* values, const float* weights, int count, void* target, float w) const = 0;
-	virtual void applyKeyBasedValue(const CAnimationRecord* anim, int k0, int k1, float t, void* target, float w) const = 0;
+	virtual void applyBlendedValue(const void* values, const float* weights, int count, void* target,
+	                               float w) const = 0;
+	virtual void applyKeyBasedValue(const CAnimationRecord* anim, int k0, int k1, float t, void* target,
+	                                float w) const = 0;
 	virtual void applyKeyBasedValue(const CAnimationRecord* anim, int k, void* target, float w) const = 0;
 
 	// The value at a time (the key search and interpolation of the record).

@@ -64,11 +64,11 @@ struct SChannel
 		IMAGE_FILE_LIST = 15,
 		LIGHT_COLOR = 16,
 		VISIBILITY = 20,
-		DIFFUSE = 21,      // 22 .. 25: red, green, blue, alpha
+		DIFFUSE = 21, // 22 .. 25: red, green, blue, alpha
 		TRANSPARENCY = 26,
-		AMBIENT = 47,      // 48 .. 51
-		SPECULAR = 52,     // 53 .. 56
-		EMISSIVE = 57,     // 58 .. 61
+		AMBIENT = 47,           // 48 .. 51
+		SPECULAR = 52,          // 53 .. 56
+		EMISSIVE = 57,          // 58 .. 61
 		TEXTURE_TRANSFORM = 256 // 257 .. 261: translation u, v, rotation, scale u, v
 	};
 

@@ -118,10 +118,7 @@ struct SColorOrTexture
 
 	bool isTexture() const { return Kind == 1; }
 	//! The colour bytes (red, green, blue, alpha) of a colour channel, or null.
-	const uint8_t* color(const res::File& f) const
-	{
-		return Kind == 0 && Data ? f.at<uint8_t>(Data) : nullptr;
-	}
+	const uint8_t* color(const res::File& f) const { return Kind == 0 && Data ? f.at<uint8_t>(Data) : nullptr; }
 	//! The texture entries of a texture channel, or null.
 	const res::vector<STextureEntry>* textures(const res::File& f) const
 	{
@@ -185,13 +182,13 @@ struct SDequantization
 struct SInterleavedSources
 {
 	uint32_t Stride;
-	uint32_t SourceCount;   //!< not read by the engine; the writer puts the count here
-	uint32_t Offsets;       //!< link to one byte offset per source
+	uint32_t SourceCount; //!< not read by the engine; the writer puts the count here
+	uint32_t Offsets;     //!< link to one byte offset per source
 	uint32_t Unused0;
-	uint32_t Kinds;         //!< link to one component kind byte per source
+	uint32_t Kinds; //!< link to one component kind byte per source
 	uint32_t Unused1;
-	uint32_t Dequantization;//!< link to one SDequantization link (or 0) per source
-	uint32_t Vertices;      //!< link to the vertex data
+	uint32_t Dequantization; //!< link to one SDequantization link (or 0) per source
+	uint32_t Vertices;       //!< link to the vertex data
 };
 
 struct SMeshBuffer
@@ -237,25 +234,25 @@ struct SMorphData
 	uint32_t Method;  //!< 0 normalised (base weight 1 - sum of targets), else relative
 	uint32_t Unused[2];
 	uint32_t TargetCount;
-	uint32_t Targets;  //!< link to TargetCount geometry indices
+	uint32_t Targets; //!< link to TargetCount geometry indices
 	uint32_t Unused1;
-	uint32_t Weights;  //!< link to TargetCount floats
+	uint32_t Weights; //!< link to TargetCount floats
 };
 
 //! The data of a skin controller (type 0). Joint and weight indices of the
 //! influences are checked when a mesh is made from it (checkSkin), not at load.
 struct SSkinData
 {
-	res::String Source;                //!< "#id" of the skinned geometry or controller
+	res::String Source; //!< "#id" of the skinned geometry or controller
 	float BindShape[16];
 	uint32_t JointCount;
-	res::vector<res::String> Joints;   //!< scope ids
-	res::vector<float> InverseBinds;   //!< 16 floats per joint
+	res::vector<res::String> Joints; //!< scope ids
+	res::vector<float> InverseBinds; //!< 16 floats per joint
 	res::vector<float> Weights;
 	res::vector<uint8_t> InfluenceCounts; //!< one per source vertex
-	uint32_t Influences;               //!< link: {joint, weight} 16-bit pairs, vertex by vertex
+	uint32_t Influences;                  //!< link: {joint, weight} 16-bit pairs, vertex by vertex
 	uint32_t HasJointBoxes;
-	uint32_t JointBoxes;               //!< link: six floats per joint, in the joint's space
+	uint32_t JointBoxes; //!< link: six floats per joint, in the joint's space
 };
 
 struct SController
@@ -299,7 +296,7 @@ struct SMaterialBinding
 {
 	res::String File; //!< another scene file, or 0
 	res::String Url;
-	uint32_t Index;   //!< material index in this file
+	uint32_t Index; //!< material index in this file
 	uint32_t Unused[2];
 };
 
@@ -430,11 +427,13 @@ inline unsigned sourceKindSize(uint32_t kind)
 static_assert(sizeof(SCamera) == 28 && sizeof(SLight) == 24 && sizeof(SImage) == 20, "object layout");
 static_assert(sizeof(STextureEntry) == 28 && sizeof(SEffect) == 92 && sizeof(SMaterial) == 64, "material layout");
 static_assert(offsetof(SEffect, Transparent) == 0x38 && offsetof(SEffect, DoubleSided) == 0x48 &&
-                  offsetof(SEffect, ImageRefs) == 0x54, "effect layout");
+                  offsetof(SEffect, ImageRefs) == 0x54,
+              "effect layout");
 static_assert(offsetof(SMaterial, Effect) == 0x18 && offsetof(SMaterial, Image1) == 0x24 &&
-                  offsetof(SMaterial, FrontFace) == 0x3c, "material layout");
-static_assert(sizeof(SGeometry) == 16 && sizeof(SController) == 12 && sizeof(SEmitter) == 144 &&
-                  sizeof(SForce) == 16, "library layout");
+                  offsetof(SMaterial, FrontFace) == 0x3c,
+              "material layout");
+static_assert(sizeof(SGeometry) == 16 && sizeof(SController) == 12 && sizeof(SEmitter) == 144 && sizeof(SForce) == 16,
+              "library layout");
 static_assert(offsetof(SMesh, Buffers) == 0x0c && offsetof(SMesh, Box) == 0x14, "mesh layout");
 static_assert(offsetof(SMeshBuffer, PositionSource) == 0x0c && offsetof(SMeshBuffer, TexCoord0Source) == 0x10 &&
                   offsetof(SMeshBuffer, TexCoord1Source) == 0x13 && offsetof(SMeshBuffer, ColorSource) == 0x16 &&
@@ -447,7 +446,8 @@ static_assert(offsetof(SSkinData, JointCount) == 0x44 && offsetof(SSkinData, Joi
                   offsetof(SSkinData, JointBoxes) == 0x70 && sizeof(SSkinData) == 0x74,
               "skin layout");
 static_assert(sizeof(SInterleavedSources) == 32 && offsetof(SMorphData, Targets) == 0x14 &&
-                  offsetof(SMorphData, Weights) == 0x1c, "source layout");
+                  offsetof(SMorphData, Weights) == 0x1c,
+              "source layout");
 static_assert(sizeof(SNode) == 80 && offsetof(SNode, Children) == 0x38 && offsetof(SNode, UserProperty) == 0x48,
               "node layout");
 static_assert(sizeof(SModularCategory) == 16 && sizeof(SModularModule) == 8 && sizeof(SInstanceModularSkin) == 24 &&
@@ -455,7 +455,8 @@ static_assert(sizeof(SModularCategory) == 16 && sizeof(SModularModule) == 8 && s
               "modular skin layout");
 static_assert(sizeof(SVisualScene) == 16 && sizeof(SInstance) == 8 && sizeof(SMaterialBinding) == 20, "scene layout");
 static_assert(offsetof(SInstanceGeometry, Bindings) == 0x0c && offsetof(SInstanceGeometry, RenderingLayer) == 0x14 &&
-                  offsetof(SInstanceEmitter, Names) == 0x18, "instance layout");
+                  offsetof(SInstanceEmitter, Names) == 0x18,
+              "instance layout");
 static_assert(offsetof(SCollada, Animations) == 0x10 && offsetof(SCollada, Events) == 0x18 &&
                   offsetof(SCollada, Cameras) == 0x24 && offsetof(SCollada, VisualScenes) == 0x6c &&
                   sizeof(SCollada) == 0x7c,

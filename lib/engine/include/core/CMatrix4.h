@@ -36,27 +36,18 @@ public:
 	};
 
 	//! Kinds NOTHING and COPY leave the elements unset; all others give the identity.
-	explicit CMatrix4(eConstructor constructor = EM4CONST_IDENTITY)
-		: IdentityHint(false)
+	explicit CMatrix4(eConstructor constructor = EM4CONST_IDENTITY) : IdentityHint(false)
 	{
 		if (constructor != EM4CONST_NOTHING && constructor != EM4CONST_COPY)
 			makeIdentity();
 	}
 
-	CMatrix4(const CMatrix4<T>& other, eConstructor constructor)
-		: IdentityHint(false)
+	CMatrix4(const CMatrix4<T>& other, eConstructor constructor) : IdentityHint(false)
 	{
-		switch (constructor)
-		{
-		case EM4CONST_COPY:
-			*this = other;
-			break;
-		case EM4CONST_IDENTITY:
-			makeIdentity();
-			break;
-		case EM4CONST_TRANSPOSED:
-			other.getTransposed(*this);
-			break;
+		switch (constructor) {
+		case EM4CONST_COPY: *this = other; break;
+		case EM4CONST_IDENTITY: makeIdentity(); break;
+		case EM4CONST_TRANSPOSED: other.getTransposed(*this); break;
 		case EM4CONST_INVERSE:
 			if (!other.getInverse(*this))
 				makeZero();
@@ -67,8 +58,7 @@ public:
 			else
 				*this = getTransposed();
 			break;
-		default:
-			break;
+		default: break;
 		}
 	}
 
@@ -111,8 +101,7 @@ public:
 			return true;
 		if (!equals(M[0], T(1)) || !equals(M[5], T(1)) || !equals(M[10], T(1)) || !equals(M[15], T(1)))
 			return false;
-		for (int i = 0; i < 16; ++i)
-		{
+		for (int i = 0; i < 16; ++i) {
 			if (i == 0 || i == 5 || i == 10 || i == 15)
 				continue;
 			if (!iszero(M[i]))
@@ -161,10 +150,7 @@ public:
 		return *this;
 	}
 
-	CMatrix4<T>& setRotationDegrees(const vector3d<T>& rotation)
-	{
-		return setRotationRadians(rotation * DEG_TO_RAD);
-	}
+	CMatrix4<T>& setRotationDegrees(const vector3d<T>& rotation) { return setRotationRadians(rotation * DEG_TO_RAD); }
 
 	//! Euler angles in degrees, each in [0, 360).
 	vector3d<T> getRotationDegrees() const
@@ -173,14 +159,11 @@ public:
 		const double c = std::cos(y);
 		double x, z;
 
-		if (std::fabs(c) > ROUNDING_TOLERANCE_64)
-		{
+		if (std::fabs(c) > ROUNDING_TOLERANCE_64) {
 			const T invC = static_cast<T>(1.0 / c);
 			x = std::atan2(static_cast<double>(M[6] * invC), static_cast<double>(M[10] * invC)) * RAD_TO_DEG64;
 			z = std::atan2(static_cast<double>(M[1] * invC), static_cast<double>(M[0] * invC)) * RAD_TO_DEG64;
-		}
-		else
-		{
+		} else {
 			x = 0.0;
 			z = std::atan2(static_cast<double>(-M[4]), static_cast<double>(M[5])) * RAD_TO_DEG64;
 		}
@@ -196,10 +179,7 @@ public:
 	}
 
 	//! Upper 3x3 part only.
-	void rotateVect(vector3d<T>& vect) const
-	{
-		rotateVect(vect, vect);
-	}
+	void rotateVect(vector3d<T>& vect) const { rotateVect(vect, vect); }
 
 	//! in may be out.
 	void rotateVect(vector3d<T>& out, const vector3d<T>& in) const
@@ -210,10 +190,7 @@ public:
 		out.Z = tmp.X * M[2] + tmp.Y * M[6] + tmp.Z * M[10];
 	}
 
-	void transformVect(vector3d<T>& vect) const
-	{
-		transformVect(vect, vect);
-	}
+	void transformVect(vector3d<T>& vect) const { transformVect(vect, vect); }
 
 	void transformVect(vector3d<T>& out, const vector3d<T>& in) const
 	{
@@ -256,24 +233,19 @@ public:
 	//! Exact box of the transformed box; always computed.
 	void transformBoxEx(aabbox3d<T>& box) const
 	{
-		const T oldMin[3] = { box.MinCorner.X, box.MinCorner.Y, box.MinCorner.Z };
-		const T oldMax[3] = { box.MaxCorner.X, box.MaxCorner.Y, box.MaxCorner.Z };
-		T newMin[3] = { M[12], M[13], M[14] };
-		T newMax[3] = { M[12], M[13], M[14] };
+		const T oldMin[3] = {box.MinCorner.X, box.MinCorner.Y, box.MinCorner.Z};
+		const T oldMax[3] = {box.MaxCorner.X, box.MaxCorner.Y, box.MaxCorner.Z};
+		T newMin[3] = {M[12], M[13], M[14]};
+		T newMax[3] = {M[12], M[13], M[14]};
 
-		for (int i = 0; i < 3; ++i)
-		{
-			for (int j = 0; j < 3; ++j)
-			{
+		for (int i = 0; i < 3; ++i) {
+			for (int j = 0; j < 3; ++j) {
 				const T a = M[j * 4 + i] * oldMin[j];
 				const T b = M[j * 4 + i] * oldMax[j];
-				if (a < b)
-				{
+				if (a < b) {
 					newMin[i] += a;
 					newMax[i] += b;
-				}
-				else
-				{
+				} else {
 					newMin[i] += b;
 					newMax[i] += a;
 				}
@@ -304,8 +276,7 @@ public:
 	//! Cofactor inverse; false (out untouched) when |det| <= 1e-6.
 	bool getInverse(CMatrix4<T>& out) const
 	{
-		if (IdentityHint)
-		{
+		if (IdentityHint) {
 			out = *this;
 			return true;
 		}
@@ -383,13 +354,11 @@ public:
 	//! Affine product (both treated as affine) with the hint shortcuts.
 	void mult34(const CMatrix4<T>& other, CMatrix4<T>& out) const
 	{
-		if (IdentityHint)
-		{
+		if (IdentityHint) {
 			out = other;
 			return;
 		}
-		if (other.IdentityHint)
-		{
+		if (other.IdentityHint) {
 			out = *this;
 			return;
 		}
@@ -410,18 +379,14 @@ public:
 	}
 
 	//! out = a * b on element arrays, full 4x4. out must not alias a or b.
-	static void rowMatrixProduct(T* out, const T* a, const T* b)
-	{
-		product(out, a, b);
-	}
+	static void rowMatrixProduct(T* out, const T* a, const T* b) { product(out, a, b); }
 
 private:
 	//! The product kernel; the restrict qualifiers let it write straight into
 	//! the result instead of going through a temporary.
 	static void product(T* __restrict out, const T* __restrict a, const T* __restrict b)
 	{
-		for (int j = 0; j < 4; ++j)
-		{
+		for (int j = 0; j < 4; ++j) {
 			const T b0 = b[4 * j + 0];
 			const T b1 = b[4 * j + 1];
 			const T b2 = b[4 * j + 2];
@@ -434,14 +399,12 @@ private:
 	}
 
 public:
-
 	//! Affine product: 3x3 parts multiplied, translation = a's 3x3 part applied
 	//! to b's translation plus a's translation, last row (0, 0, 0, 1).
 	//! out must not alias a or b.
 	static void rowMatrixProduct34(T* out, const T* a, const T* b)
 	{
-		for (int j = 0; j < 3; ++j)
-		{
+		for (int j = 0; j < 3; ++j) {
 			const T b0 = b[4 * j + 0];
 			const T b1 = b[4 * j + 1];
 			const T b2 = b[4 * j + 2];
@@ -458,14 +421,11 @@ public:
 
 	CMatrix4<T>& postScale(const vector3d<T>& scale)
 	{
-		if (IdentityHint)
-		{
+		if (IdentityHint) {
 			M[0] = scale.X;
 			M[5] = scale.Y;
 			M[10] = scale.Z;
-		}
-		else
-		{
+		} else {
 			M[0] *= scale.X;
 			M[1] *= scale.X;
 			M[2] *= scale.X;
@@ -511,7 +471,8 @@ public:
 
 	//! View matrix looking from position at target along +z of view space. The
 	//! basis uses the engine's crossProduct order.
-	CMatrix4<T>& buildCameraLookAtMatrix(const vector3d<T>& position, const vector3d<T>& target, const vector3d<T>& upVector)
+	CMatrix4<T>& buildCameraLookAtMatrix(const vector3d<T>& position, const vector3d<T>& target,
+	                                     const vector3d<T>& upVector)
 	{
 		vector3d<T> zaxis = target - position;
 		zaxis.normalize();
@@ -545,7 +506,8 @@ public:
 	}
 
 	//! Texture matrix: (u, v) maps to (u*M[0] + v*M[4] + M[8], u*M[1] + v*M[5] + M[9]).
-	CMatrix4<T>& buildTextureTransform(T rotateRad, const vector2d<T>& rotatecenter, const vector2d<T>& translate, const vector2d<T>& scale)
+	CMatrix4<T>& buildTextureTransform(T rotateRad, const vector2d<T>& rotatecenter, const vector2d<T>& translate,
+	                                   const vector2d<T>& scale)
 	{
 		const T c = std::cos(rotateRad);
 		const T s = std::sin(rotateRad);
@@ -599,10 +561,7 @@ private:
 
 public:
 	//! Constant-initialised identity (for the global IdentityMatrix).
-	constexpr explicit CMatrix4(IdentityTag)
-		: M{ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }, IdentityHint(true)
-	{
-	}
+	constexpr explicit CMatrix4(IdentityTag) : M{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, IdentityHint(true) {}
 	static constexpr IdentityTag identityTag() { return IdentityTag(); }
 
 private:

@@ -21,7 +21,9 @@ public:
 	aabbox3d() : MinCorner(-1, -1, -1), MaxCorner(1, 1, 1) {}
 	aabbox3d(const vector3d<T>& min, const vector3d<T>& max) : MinCorner(min), MaxCorner(max) {}
 	explicit aabbox3d(const vector3d<T>& init) : MinCorner(init), MaxCorner(init) {}
-	aabbox3d(T minx, T miny, T minz, T maxx, T maxy, T maxz) : MinCorner(minx, miny, minz), MaxCorner(maxx, maxy, maxz) {}
+	aabbox3d(T minx, T miny, T minz, T maxx, T maxy, T maxz) : MinCorner(minx, miny, minz), MaxCorner(maxx, maxy, maxz)
+	{
+	}
 
 	bool operator==(const aabbox3d<T>& o) const { return MinCorner == o.MinCorner && MaxCorner == o.MaxCorner; }
 	bool operator!=(const aabbox3d<T>& o) const { return !(*this == o); }
@@ -73,8 +75,9 @@ public:
 	//! Touching boxes intersect.
 	bool intersectsWithBox(const aabbox3d<T>& other) const
 	{
-		return MinCorner.X <= other.MaxCorner.X && MinCorner.Y <= other.MaxCorner.Y && MinCorner.Z <= other.MaxCorner.Z &&
-		       MaxCorner.X >= other.MinCorner.X && MaxCorner.Y >= other.MinCorner.Y && MaxCorner.Z >= other.MinCorner.Z;
+		return MinCorner.X <= other.MaxCorner.X && MinCorner.Y <= other.MaxCorner.Y &&
+		       MinCorner.Z <= other.MaxCorner.Z && MaxCorner.X >= other.MinCorner.X &&
+		       MaxCorner.Y >= other.MinCorner.Y && MaxCorner.Z >= other.MinCorner.Z;
 	}
 
 	//! Separating-axis test of the segment middle +- direction * halfLength
@@ -135,8 +138,7 @@ public:
 template <class T>
 inline void computeBoundingBox(const vector3d<T>* points, int stride, int count, aabbox3d<T>& box)
 {
-	if (count <= 0)
-	{
+	if (count <= 0) {
 		box.reset(0, 0, 0);
 		return;
 	}
@@ -144,8 +146,7 @@ inline void computeBoundingBox(const vector3d<T>* points, int stride, int count,
 	vector3d<T> p;
 	std::memcpy(&p, bytes, sizeof(p));
 	box.reset(p);
-	for (int i = 1; i < count; ++i)
-	{
+	for (int i = 1; i < count; ++i) {
 		std::memcpy(&p, bytes + static_cast<ptrdiff_t>(i) * stride, sizeof(p));
 		box.addInternalPoint(p);
 	}

@@ -20,34 +20,25 @@ namespace engine
 namespace core
 {
 
-
 //! Growable array. A full array grows to twice its count plus one, rounded up
 //! to the granularity; sort and binary_search keep a sorted flag.
-template <class T, typename TAlloc = engineAllocator<T> >
+template <class T, typename TAlloc = engineAllocator<T>>
 class array
 {
 public:
-	array()
-		: Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1)
-	{
-	}
+	array() : Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1) {}
 
-	explicit array(unsigned int startCount)
-		: Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1)
+	explicit array(unsigned int startCount) : Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1)
 	{
 		reallocate(startCount);
 	}
 
-	array(const array<T, TAlloc>& other)
-		: Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1)
+	array(const array<T, TAlloc>& other) : Data(0), Capacity(0), Count(0), IsSorted(true), Granularity(1)
 	{
 		*this = other;
 	}
 
-	~array()
-	{
-		freeAll();
-	}
+	~array() { freeAll(); }
 
 	//! Copies elements, capacity, granularity and the sorted flag.
 	//! Self-assignment is a no-op.
@@ -81,10 +72,8 @@ public:
 		if (n == Capacity)
 			return;
 
-		if constexpr (bitwiseCopyable())
-		{
-			if (n)
-			{
+		if constexpr (bitwiseCopyable()) {
+			if (n) {
 				// Plain elements move as bytes; the C library can often grow
 				// the block in place, which keeps long growth near
 				// std::vector's speed.
@@ -122,16 +111,13 @@ public:
 	//! Appends a copy of e; e may be an element of this array.
 	void push_back(const T& e)
 	{
-		if (Count + 1 > Capacity)
-		{
+		if (Count + 1 > Capacity) {
 			const T copy(e);
 			reallocate(Count * 2 + 1);
 			if (Count + 1 > Capacity)
 				return; // out of memory: the element is dropped
 			Alloc.construct(&Data[Count], copy);
-		}
-		else
-		{
+		} else {
 			Alloc.construct(&Data[Count], e);
 		}
 		++Count;
@@ -143,8 +129,7 @@ public:
 	//! live element. Capacity only grows.
 	void set_used(unsigned int usedNow)
 	{
-		if (Capacity < usedNow)
-		{
+		if (Capacity < usedNow) {
 			reallocate(usedNow);
 			if (Capacity < usedNow)
 				return; // out of memory: the array stays as it was
@@ -168,8 +153,7 @@ public:
 	//! Removes the element at index; later elements move down by one.
 	void erase(unsigned int index)
 	{
-		for (unsigned int i = index + 1; i < Count; ++i)
-		{
+		for (unsigned int i = index + 1; i < Count; ++i) {
 			Alloc.destruct(&Data[i - 1]);
 			Alloc.construct(&Data[i - 1], Data[i]);
 		}
@@ -207,8 +191,7 @@ public:
 	//! more elements.
 	void sort()
 	{
-		if (!IsSorted && Count > 1)
-		{
+		if (!IsSorted && Count > 1) {
 			heapsort(Data, static_cast<int>(Count));
 			IsSorted = true;
 		}
@@ -224,8 +207,7 @@ public:
 		int left = 0;
 		int right = static_cast<int>(Count) - 1;
 		int m;
-		do
-		{
+		do {
 			m = (left + right) >> 1;
 			if (orderLess<T>::less(e, Data[m]))
 				right = m - 1;
@@ -244,7 +226,7 @@ private:
 	//! Such types have trivial destructors, so nothing is left to destroy.
 	static constexpr bool bitwiseCopyable()
 	{
-		return std::is_trivially_copyable<T>::value && std::is_same<TAlloc, engineAllocator<T> >::value;
+		return std::is_trivially_copyable<T>::value && std::is_same<TAlloc, engineAllocator<T>>::value;
 	}
 
 	void freeAll()

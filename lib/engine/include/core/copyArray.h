@@ -16,8 +16,7 @@ inline T* copyArray(T* dst, int dstStride, const T* src, int srcStride, int coun
 {
 	unsigned char* d = reinterpret_cast<unsigned char*>(dst);
 	const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		std::memcpy(d, s, sizeof(T));
 		d += dstStride;
 		s += srcStride;

@@ -21,17 +21,14 @@ public:
 		return static_cast<T*>(::engine::engineAlloc(static_cast<size_t>(count) * sizeof(T), ::engine::EMH_DEFAULT));
 	}
 
-	void deallocate(T* ptr)
-	{
-		::engine::engineFree(ptr);
-	}
+	void deallocate(T* ptr) { ::engine::engineFree(ptr); }
 
 	//! Storage for count elements keeping the first keep elements as bytes
 	//! (only for trivially copyable T); null on failure, ptr then untouched.
 	T* reallocateBytes(T* ptr, unsigned int keep, unsigned int count)
 	{
 		return static_cast<T*>(::engine::engineRealloc(ptr, static_cast<size_t>(keep) * sizeof(T),
-			static_cast<size_t>(count) * sizeof(T), ::engine::EMH_DEFAULT));
+		                                               static_cast<size_t>(count) * sizeof(T), ::engine::EMH_DEFAULT));
 	}
 
 	void construct(T* ptr, const T& e)
@@ -40,10 +37,7 @@ public:
 			new (static_cast<void*>(ptr)) T(e);
 	}
 
-	void destruct(T* ptr)
-	{
-		ptr->~T();
-	}
+	void destruct(T* ptr) { ptr->~T(); }
 };
 
 //! n default-constructed slots from the game's allocation function; null when
@@ -52,8 +46,7 @@ template <typename T>
 T* allocateSlots(int n)
 {
 	T* data = static_cast<T*>(::engine::engineAlloc(sizeof(T) * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
-	if (data)
-	{
+	if (data) {
 		for (int i = 0; i < n; ++i)
 			new (static_cast<void*>(&data[i])) T();
 	}

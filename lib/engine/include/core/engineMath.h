@@ -29,10 +29,7 @@ inline uint32_t floatBits(float f)
 }
 
 //! Exponent test: zero, negative zero and denormals all count as zero.
-inline bool isZeroExp(float f)
-{
-	return (floatBits(f) & 0x7F800000u) == 0;
-}
+inline bool isZeroExp(float f) { return (floatBits(f) & 0x7F800000u) == 0; }
 
 //! Sign bit set and a non-zero exponent.
 inline bool isNegativeExp(float f)
@@ -55,15 +52,9 @@ inline bool equals(float a, float b, float tolerance = ROUNDING_TOLERANCE)
 	return hi >= b && lo <= b;
 }
 
-inline bool iszero(float a, float tolerance = ROUNDING_TOLERANCE)
-{
-	return std::fabs(a) <= tolerance;
-}
+inline bool iszero(float a, float tolerance = ROUNDING_TOLERANCE) { return std::fabs(a) <= tolerance; }
 
-inline float reciprocal_squareroot(float x)
-{
-	return 1.0f / std::sqrt(x);
-}
+inline float reciprocal_squareroot(float x) { return 1.0f / std::sqrt(x); }
 
 //! Float to signed 32-bit: truncates toward zero, saturates out-of-range values
 //! and gives 0 for NaN (the conversion the target hardware performs), instead of
@@ -89,20 +80,11 @@ inline uint32_t toU32(float x)
 	return static_cast<uint32_t>(x);
 }
 
-inline int32_t floor32(float x)
-{
-	return toS32(std::floor(x));
-}
+inline int32_t floor32(float x) { return toS32(std::floor(x)); }
 
-inline int32_t ceil32(float x)
-{
-	return toS32(std::ceil(x));
-}
+inline int32_t ceil32(float x) { return toS32(std::ceil(x)); }
 
-inline int32_t round32(float x)
-{
-	return toS32(std::floor(x + 0.5f));
-}
+inline int32_t round32(float x) { return toS32(std::floor(x + 0.5f)); }
 
 namespace detail
 {
@@ -126,10 +108,7 @@ inline int32_t s32_max(int32_t a, int32_t b)
 	return static_cast<int32_t>((static_cast<uint32_t>(b) & mask) | (static_cast<uint32_t>(a) & ~mask));
 }
 
-inline int32_t s32_clamp(int32_t value, int32_t low, int32_t high)
-{
-	return s32_min(s32_max(value, low), high);
-}
+inline int32_t s32_clamp(int32_t value, int32_t low, int32_t high) { return s32_min(s32_max(value, low), high); }
 
 template <class T>
 inline const T& min_(const T& a, const T& b)
@@ -150,10 +129,7 @@ inline const T& clamp(const T& value, const T& low, const T& high)
 }
 
 //! Negative zero and negative denormals come back unchanged (exponent test).
-inline float abs_(float x)
-{
-	return isNegativeExp(x) ? -x : x;
-}
+inline float abs_(float x) { return isNegativeExp(x) ? -x : x; }
 
 template <class T>
 inline T abs_(const T& x)
@@ -169,10 +145,7 @@ inline void swap(T& a, T& b)
 	b = c;
 }
 
-inline float lerp(float a, float b, float t)
-{
-	return a + t * (b - a);
-}
+inline float lerp(float a, float b, float t) { return a + t * (b - a); }
 
 inline int32_t lerp(int32_t a, int32_t b, float t)
 {

@@ -19,8 +19,7 @@ namespace core
 inline uint32_t strtol10(const char* in, const char** out = 0)
 {
 	uint32_t value = 0;
-	while (*in >= '0' && *in <= '9')
-	{
+	while (*in >= '0' && *in <= '9') {
 		value = value * 10u + static_cast<uint32_t>(*in - '0');
 		++in;
 	}
@@ -45,18 +44,14 @@ inline float scaleDecimal(uint64_t mantissa, int significantDigits, int exponent
 	if (exponent + significantDigits < -46)
 		return 0.0f;
 
-	static const double powers[23] = {
-		1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
-		1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22
-	};
+	static const double powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+	                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 	double value = static_cast<double>(mantissa);
-	while (exponent > 22)
-	{
+	while (exponent > 22) {
 		value *= powers[22];
 		exponent -= 22;
 	}
-	while (exponent < -22)
-	{
+	while (exponent < -22) {
 		value /= powers[22];
 		exponent += 22;
 	}
@@ -79,8 +74,7 @@ inline float scaleDecimal(uint64_t mantissa, int significantDigits, int exponent
 inline const char* fast_atof_move(const char* c, float& out)
 {
 	bool negative = false;
-	if (*c == '-')
-	{
+	if (*c == '-') {
 		negative = true;
 		++c;
 	}
@@ -93,27 +87,20 @@ inline const char* fast_atof_move(const char* c, float& out)
 	int digits = 0;
 	int exponent = 0;
 
-	for (; *c >= '0' && *c <= '9'; ++c)
-	{
-		if (digits < maxDigits)
-		{
+	for (; *c >= '0' && *c <= '9'; ++c) {
+		if (digits < maxDigits) {
 			mantissa = mantissa * 10u + static_cast<uint64_t>(*c - '0');
 			if (mantissa)
 				++digits;
-		}
-		else
-		{
+		} else {
 			++exponent;
 		}
 	}
 
-	if (*c == '.')
-	{
+	if (*c == '.') {
 		++c;
-		for (; *c >= '0' && *c <= '9'; ++c)
-		{
-			if (digits < maxDigits)
-			{
+		for (; *c >= '0' && *c <= '9'; ++c) {
+			if (digits < maxDigits) {
 				mantissa = mantissa * 10u + static_cast<uint64_t>(*c - '0');
 				if (mantissa)
 					++digits;
@@ -121,12 +108,10 @@ inline const char* fast_atof_move(const char* c, float& out)
 			}
 		}
 
-		if (*c == 'e')
-		{
+		if (*c == 'e') {
 			++c;
 			bool negativeExponent = false;
-			if (*c == '-')
-			{
+			if (*c == '-') {
 				negativeExponent = true;
 				++c;
 			}

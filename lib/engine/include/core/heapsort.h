@@ -21,10 +21,7 @@ struct orderLess
 template <class T>
 struct orderLess<T*>
 {
-	static bool less(T* a, T* b)
-	{
-		return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
-	}
+	static bool less(T* a, T* b) { return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b); }
 };
 
 //! Sinks element down the heap held one-based in base[0 .. max-2]
@@ -32,17 +29,14 @@ struct orderLess<T*>
 template <class T>
 inline void heapsink(T* base, int element, int max)
 {
-	while ((element << 1) < max)
-	{
+	while ((element << 1) < max) {
 		int j = element << 1;
 		if (j + 1 < max && orderLess<T>::less(base[j - 1], base[j]))
 			j = j + 1;
-		if (orderLess<T>::less(base[element - 1], base[j - 1]))
-		{
+		if (orderLess<T>::less(base[element - 1], base[j - 1])) {
 			swap(base[j - 1], base[element - 1]);
 			element = j;
-		}
-		else
+		} else
 			return;
 	}
 }
@@ -54,8 +48,7 @@ inline void heapsort(T* arrayToSort, int size)
 	for (int i = (size - 1) / 2; i >= 0; --i)
 		heapsink(arrayToSort, i + 1, size + 1);
 
-	for (int i = size - 1; i >= 0; --i)
-	{
+	for (int i = size - 1; i >= 0; --i) {
 		swap(arrayToSort[0], arrayToSort[i]);
 		heapsink(arrayToSort, 1, i + 1);
 	}

@@ -98,15 +98,9 @@ public:
 
 	list() : First(0), Last(0), Size(0) {}
 
-	list(const list<T>& other) : First(0), Last(0), Size(0)
-	{
-		*this = other;
-	}
+	list(const list<T>& other) : First(0), Last(0), Size(0) { *this = other; }
 
-	~list()
-	{
-		clear();
-	}
+	~list() { clear(); }
 
 	list<T>& operator=(const list<T>& other)
 	{
@@ -123,8 +117,7 @@ public:
 
 	void clear()
 	{
-		while (First)
-		{
+		while (First) {
 			SKListNode* next = First->Next;
 			delete First;
 			First = next;

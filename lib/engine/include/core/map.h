@@ -25,7 +25,7 @@ public:
 		ENGINE_ALLOCATION_OPERATORS
 
 		Node(const KeyType& k, const ValueType& v)
-			: LeftChild(0), RightChild(0), ParentNode(0), Key(k), Value(v), IsRed(true)
+		    : LeftChild(0), RightChild(0), ParentNode(0), Key(k), Value(v), IsRed(true)
 		{
 		}
 
@@ -119,10 +119,7 @@ public:
 		friend class map<KeyType, ValueType>;
 
 	public:
-		void operator=(const ValueType& value)
-		{
-			Tree.set(Key, value);
-		}
+		void operator=(const ValueType& value) { Tree.set(Key, value); }
 
 		//! An absent key reads as a default value instead of a null node.
 		operator ValueType()
@@ -151,30 +148,24 @@ public:
 		Node* newNode = new (::engine::EMH_DEFAULT) Node(keyNew, v);
 		if (!newNode)
 			return false;
-		if (!insertNode(newNode))
-		{
+		if (!insertNode(newNode)) {
 			delete newNode;
 			return false;
 		}
 
-		while (!newNode->isRoot() && newNode->getParent()->isRed())
-		{
+		while (!newNode->isRoot() && newNode->getParent()->isRed()) {
 			// the two cases mirror each other on the side the parent hangs on
 			const bool parentIsLeft = newNode->getParent()->isLeftChild();
 			Node* grandparent = newNode->getParent()->getParent();
 			Node* newNodesUncle = parentIsLeft ? grandparent->getRightChild() : grandparent->getLeftChild();
-			if (newNodesUncle != 0 && newNodesUncle->isRed())
-			{
+			if (newNodesUncle != 0 && newNodesUncle->isRed()) {
 				newNode->getParent()->setBlack();
 				newNodesUncle->setBlack();
 				grandparent->setRed();
 				newNode = grandparent;
-			}
-			else
-			{
+			} else {
 				// an inner grandchild is first turned outward
-				if (parentIsLeft ? newNode->isRightChild() : newNode->isLeftChild())
-				{
+				if (parentIsLeft ? newNode->isRightChild() : newNode->isLeftChild()) {
 					newNode = newNode->getParent();
 					rotate(newNode, parentIsLeft);
 				}
@@ -223,8 +214,7 @@ public:
 	void clear()
 	{
 		ParentLastIterator i(getParentLastIterator());
-		while (!i.atEnd())
-		{
+		while (!i.atEnd()) {
 			Node* p = i.getNode();
 			++i; // step past before freeing
 			delete p;
@@ -236,8 +226,7 @@ public:
 	Node* find(const KeyType& keyToFind) const
 	{
 		Node* pNode = Root;
-		while (pNode != 0)
-		{
+		while (pNode != 0) {
 			const KeyType& key = pNode->getKey();
 			if (keyToFind == key)
 				return pNode;
@@ -261,8 +250,7 @@ public:
 	void setRoot(Node* newRoot)
 	{
 		Root = newRoot;
-		if (Root != 0)
-		{
+		if (Root != 0) {
 			Root->setParent(0);
 			Root->setBlack();
 		}
@@ -309,8 +297,7 @@ private:
 
 	bool insertNode(Node* newNode)
 	{
-		if (Root == 0)
-		{
+		if (Root == 0) {
 			setRoot(newNode);
 			Size = 1;
 			return true;
@@ -318,29 +305,21 @@ private:
 
 		Node* pNode = Root;
 		const KeyType& keyNew = newNode->getKey();
-		while (pNode)
-		{
+		while (pNode) {
 			const KeyType& key = pNode->getKey();
 			if (keyNew == key)
 				return false;
-			else if (orderLess<KeyType>::less(keyNew, key))
-			{
-				if (pNode->getLeftChild() == 0)
-				{
+			else if (orderLess<KeyType>::less(keyNew, key)) {
+				if (pNode->getLeftChild() == 0) {
 					pNode->setLeftChild(newNode);
 					pNode = 0;
-				}
-				else
+				} else
 					pNode = pNode->getLeftChild();
-			}
-			else
-			{
-				if (pNode->getRightChild() == 0)
-				{
+			} else {
+				if (pNode->getRightChild() == 0) {
 					pNode->setRightChild(newNode);
 					pNode = 0;
-				}
-				else
+				} else
 					pNode = pNode->getRightChild();
 			}
 		}

@@ -46,10 +46,7 @@ public:
 		recalculateD(point);
 	}
 
-	void recalculateD(const vector3d<T>& p)
-	{
-		D = -(p.X * Normal.X + p.Y * Normal.Y) - p.Z * Normal.Z;
-	}
+	void recalculateD(const vector3d<T>& p) { D = -(p.X * Normal.X + p.Y * Normal.Y) - p.Z * Normal.Z; }
 
 	//! Signed; a true distance only for a unit normal.
 	T getDistanceTo(const vector3d<T>& point) const { return point.dotProduct(Normal) + D; }

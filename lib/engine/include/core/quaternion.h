@@ -30,35 +30,28 @@ public:
 		const float d2 = m[10];
 		const float diag = d0 + d1 + d2;
 
-		if (isPositiveExp(diag))
-		{
+		if (isPositiveExp(diag)) {
 			const float s = std::sqrt(diag + 1.0f);
 			W = s * 0.5f;
 			const float k = 0.5f / s;
 			X = (m[9] - m[6]) * k;
 			Y = (m[2] - m[8]) * k;
 			Z = (m[4] - m[1]) * k;
-		}
-		else if (d0 > d1 && d0 > d2)
-		{
+		} else if (d0 > d1 && d0 > d2) {
 			const float s = std::sqrt(d0 + 1.0f - d1 - d2);
 			X = s * 0.5f;
 			const float k = 0.5f / s;
 			Y = (m[1] + m[4]) * k;
 			Z = (m[8] + m[2]) * k;
 			W = (m[9] - m[6]) * k;
-		}
-		else if (d1 > d2)
-		{
+		} else if (d1 > d2) {
 			const float s = std::sqrt(d1 + 1.0f - d0 - d2);
 			Y = s * 0.5f;
 			const float k = 0.5f / s;
 			X = (m[1] + m[4]) * k;
 			Z = (m[6] + m[9]) * k;
 			W = (m[2] - m[8]) * k;
-		}
-		else
-		{
+		} else {
 			const float s = std::sqrt(d2 + 1.0f - d0 - d1);
 			Z = s * 0.5f;
 			const float k = 0.5f / s;
@@ -165,15 +158,12 @@ public:
 	void toAngleAxis(float& angle, vector3d<float>& axis) const
 	{
 		const float scale = std::sqrt(X * X + Y * Y + Z * Z);
-		if (iszero(scale) || W > 1.0f || W < -1.0f)
-		{
+		if (iszero(scale) || W > 1.0f || W < -1.0f) {
 			angle = 0.0f;
 			axis.X = 0.0f;
 			axis.Y = 1.0f;
 			axis.Z = 0.0f;
-		}
-		else
-		{
+		} else {
 			const float invscale = 1.0f / scale;
 			angle = 2.0f * std::acos(W);
 			axis.X = X * invscale;
@@ -205,14 +195,12 @@ public:
 		v1.normalize();
 
 		const float d = v0.dotProduct(v1);
-		if (d >= 1.0f)
-		{
+		if (d >= 1.0f) {
 			X = Y = Z = 0.0f;
 			W = 1.0f;
 			return *this;
 		}
-		if (d <= -1.0f)
-		{
+		if (d <= -1.0f) {
 			vector3d<float> axis(1.0f, 0.0f, 0.0f);
 			axis = axis.crossProduct(from);
 			if (isZeroExp(axis.getLengthSQ()))
@@ -236,8 +224,7 @@ public:
 	{
 		float angle = q1.dotProduct(q2);
 
-		if (isNegativeExp(angle))
-		{
+		if (isNegativeExp(angle)) {
 			q1 *= -1.0f;
 			angle *= -1.0f;
 		}
@@ -245,8 +232,7 @@ public:
 		float scale;
 		float invscale;
 
-		if (1.0f - angle >= 0.05f)
-		{
+		if (1.0f - angle >= 0.05f) {
 			const float theta = std::acos(angle);
 			const float invsintheta = 1.0f / std::sin(theta);
 			scale = std::sin(theta * (1.0f - time)) * invsintheta;
@@ -272,13 +258,11 @@ private:
 	void writeMatrix(CMatrix4<float>& dest, bool transposed) const
 	{
 		const float r[3][3] = {
-			{ 1.0f - 2.0f * Y * Y - 2.0f * Z * Z, 2.0f * X * Y + 2.0f * Z * W, 2.0f * X * Z - 2.0f * Y * W },
-			{ 2.0f * X * Y - 2.0f * Z * W, 1.0f - 2.0f * X * X - 2.0f * Z * Z, 2.0f * Z * Y + 2.0f * X * W },
-			{ 2.0f * X * Z + 2.0f * Y * W, 2.0f * Z * Y - 2.0f * X * W, 1.0f - 2.0f * X * X - 2.0f * Y * Y }
-		};
+		    {1.0f - 2.0f * Y * Y - 2.0f * Z * Z, 2.0f * X * Y + 2.0f * Z * W, 2.0f * X * Z - 2.0f * Y * W},
+		    {2.0f * X * Y - 2.0f * Z * W, 1.0f - 2.0f * X * X - 2.0f * Z * Z, 2.0f * Z * Y + 2.0f * X * W},
+		    {2.0f * X * Z + 2.0f * Y * W, 2.0f * Z * Y - 2.0f * X * W, 1.0f - 2.0f * X * X - 2.0f * Y * Y}};
 		float* m = dest.M;
-		for (int i = 0; i < 3; ++i)
-		{
+		for (int i = 0; i < 3; ++i) {
 			for (int j = 0; j < 3; ++j)
 				m[transposed ? 4 * j + i : 4 * i + j] = r[i][j];
 			m[4 * i + 3] = 0.0f;

@@ -20,9 +20,11 @@ class rect
 public:
 	rect() : TopLeft(0, 0), BottomRight(0, 0) {}
 	rect(T x1, T y1, T x2, T y2) : TopLeft(x1, y1), BottomRight(x2, y2) {}
-	rect(const position2d<T>& upperLeft, const position2d<T>& lowerRight) : TopLeft(upperLeft), BottomRight(lowerRight) {}
+	rect(const position2d<T>& upperLeft, const position2d<T>& lowerRight) : TopLeft(upperLeft), BottomRight(lowerRight)
+	{
+	}
 	rect(const position2d<T>& pos, const dimension2d<T>& size)
-		: TopLeft(pos), BottomRight(pos.X + size.Width, pos.Y + size.Height)
+	    : TopLeft(pos), BottomRight(pos.X + size.Width, pos.Y + size.Height)
 	{
 	}
 
@@ -42,8 +44,8 @@ public:
 	//! Strict overlap: rectangles that only share an edge do not collide.
 	bool isRectCollided(const rect<T>& other) const
 	{
-		return BottomRight.Y > other.TopLeft.Y && TopLeft.Y < other.BottomRight.Y &&
-		       BottomRight.X > other.TopLeft.X && TopLeft.X < other.BottomRight.X;
+		return BottomRight.Y > other.TopLeft.Y && TopLeft.Y < other.BottomRight.Y && BottomRight.X > other.TopLeft.X &&
+		       TopLeft.X < other.BottomRight.X;
 	}
 
 	//! Clips to other. A rectangle wholly outside collapses to zero width or
@@ -79,8 +81,7 @@ inline rect<float> computeBoundingRect(const position2d<float>* points, int stri
 	std::memcpy(&p, bytes, sizeof(p));
 	r.TopLeft = p;
 	r.BottomRight = p;
-	for (int i = 1; i < count; ++i)
-	{
+	for (int i = 1; i < count; ++i) {
 		std::memcpy(&p, bytes + static_cast<std::ptrdiff_t>(i) * stride, sizeof(p));
 		if (p.X < r.TopLeft.X)
 			r.TopLeft.X = p.X;

@@ -26,15 +26,21 @@ class sortedarray
 {
 public:
 	sortedarray()
-		: Data(0), Count(0), Capacity(0), Head(-1), Tail(-1), Links(0), CursorPos(-1), CursorSlot(-1), Scratch(0),
-		  Pending(0), Ordered(true)
+	    : Data(0),
+	      Count(0),
+	      Capacity(0),
+	      Head(-1),
+	      Tail(-1),
+	      Links(0),
+	      CursorPos(-1),
+	      CursorSlot(-1),
+	      Scratch(0),
+	      Pending(0),
+	      Ordered(true)
 	{
 	}
 
-	~sortedarray()
-	{
-		destroy();
-	}
+	~sortedarray() { destroy(); }
 
 	sortedarray(const sortedarray&) = delete;
 	sortedarray& operator=(const sortedarray&) = delete;
@@ -47,10 +53,10 @@ public:
 			return;
 		Links = static_cast<int*>(::engine::engineAlloc(sizeof(int) * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
 		// two index arrays for the deferred sort and merge
-		Scratch = static_cast<int*>(::engine::engineAlloc(sizeof(int) * 2 * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
+		Scratch =
+		    static_cast<int*>(::engine::engineAlloc(sizeof(int) * 2 * static_cast<size_t>(n), ::engine::EMH_DEFAULT));
 		Data = Links && Scratch ? allocateSlots<T>(n) : 0;
-		if (!Data)
-		{
+		if (!Data) {
 			::engine::engineFree(Links);
 			::engine::engineFree(Scratch);
 			Links = 0;
@@ -73,8 +79,7 @@ public:
 		const int s = Count;
 		Data[s] = e;
 		++Count;
-		if (Ordered)
-		{
+		if (Ordered) {
 			// placed by the next read
 			++Pending;
 			return;
@@ -83,8 +88,7 @@ public:
 		// insertion at a time would.
 		int prev = -1;
 		int c = Head;
-		while (c != -1 && Data[c] < e)
-		{
+		while (c != -1 && Data[c] < e) {
 			prev = c;
 			c = Links[c];
 		}
@@ -104,13 +108,10 @@ public:
 		const int s = Count;
 		Data[s] = e;
 		Links[s] = -1;
-		if (Head == -1)
-		{
+		if (Head == -1) {
 			Head = s;
 			Tail = s;
-		}
-		else
-		{
+		} else {
 			int last = Head;
 			while (Links[last] != -1)
 				last = Links[last];
@@ -135,13 +136,10 @@ public:
 			n = Count - 1;
 		if (n == CursorPos)
 			return Data[CursorSlot];
-		if (static_cast<unsigned int>(CursorPos) < static_cast<unsigned int>(n))
-		{
+		if (static_cast<unsigned int>(CursorPos) < static_cast<unsigned int>(n)) {
 			for (int i = CursorPos; i < n; ++i)
 				CursorSlot = Links[CursorSlot];
-		}
-		else
-		{
+		} else {
 			CursorSlot = Head;
 			for (int i = 0; i < n; ++i)
 				CursorSlot = Links[CursorSlot];
@@ -156,16 +154,14 @@ public:
 	void set_used(int n)
 	{
 		CursorPos = -1;
-		if (n <= 0)
-		{
+		if (n <= 0) {
 			reset();
 			return;
 		}
 		place();
 		if (n > Capacity || n > Count)
 			return;
-		if (n == Count)
-		{
+		if (n == Count) {
 			// nothing is cut: the chain stays, Tail names its last slot
 			int last = Head;
 			while (Links[last] != -1)
@@ -248,11 +244,9 @@ private:
 	{
 		int prevSlot = -1;
 		int cur = Head;
-		for (int k = 0; k < n; ++k)
-		{
+		for (int k = 0; k < n; ++k) {
 			// slots 0 .. k-1 hold positions 0 .. k-1; cur holds position k (cur >= k)
-			if (cur != k)
-			{
+			if (cur != k) {
 				// predecessor of slot k in the chain after position k, if slot k is in it
 				int pred = cur;
 				while (Links[pred] != -1 && Links[pred] != k)
@@ -262,13 +256,10 @@ private:
 				const int nextOfK = Links[k];
 
 				swap(Data[k], Data[cur]);
-				if (kInChain && pred == cur)
-				{
+				if (kInChain && pred == cur) {
 					Links[k] = cur;
 					Links[cur] = nextOfK;
-				}
-				else
-				{
+				} else {
 					Links[k] = nextOfCur;
 					Links[cur] = nextOfK;
 					if (kInChain)

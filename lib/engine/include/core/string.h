@@ -46,10 +46,7 @@ struct charConvert<char16_t, char>
 template <>
 struct charConvert<char, char16_t>
 {
-	static char convert(char16_t c)
-	{
-		return static_cast<char>(static_cast<unsigned char>(c & 0xFF));
-	}
+	static char convert(char16_t c) { return static_cast<char>(static_cast<unsigned char>(c & 0xFF)); }
 };
 } // end namespace detail
 
@@ -59,34 +56,26 @@ template <typename T>
 class string
 {
 public:
-	string()
-		: Chars(InlineChars), Capacity(1), Count(1)
-	{
-		InlineChars[0] = 0;
-	}
+	string() : Chars(InlineChars), Capacity(1), Count(1) { InlineChars[0] = 0; }
 
-	string(const string<T>& other)
-		: Chars(InlineChars), Capacity(1), Count(1)
+	string(const string<T>& other) : Chars(InlineChars), Capacity(1), Count(1)
 	{
 		InlineChars[0] = 0;
 		*this = other;
 	}
 
 	template <class B>
-	string(const B* text)
-		: Chars(InlineChars), Capacity(1), Count(1)
+	string(const B* text) : Chars(InlineChars), Capacity(1), Count(1)
 	{
 		InlineChars[0] = 0;
 		*this = text;
 	}
 
 	template <class B>
-	string(const B* text, unsigned int length)
-		: Chars(InlineChars), Capacity(1), Count(1)
+	string(const B* text, unsigned int length) : Chars(InlineChars), Capacity(1), Count(1)
 	{
 		InlineChars[0] = 0;
-		if (!text)
-		{
+		if (!text) {
 			*this = static_cast<const T*>(0);
 			return;
 		}
@@ -97,8 +86,7 @@ public:
 		Chars[length] = 0;
 	}
 
-	explicit string(int number)
-		: Chars(InlineChars), Capacity(1), Count(1)
+	explicit string(int number) : Chars(InlineChars), Capacity(1), Count(1)
 	{
 		InlineChars[0] = 0;
 		const bool negative = number < 0;
@@ -108,15 +96,13 @@ public:
 		assignDecimal(magnitude, negative);
 	}
 
-	explicit string(unsigned int number)
-		: Chars(InlineChars), Capacity(1), Count(1)
+	explicit string(unsigned int number) : Chars(InlineChars), Capacity(1), Count(1)
 	{
 		InlineChars[0] = 0;
 		assignDecimal(number, false);
 	}
 
-	explicit string(double number)
-		: Chars(InlineChars), Capacity(1), Count(1)
+	explicit string(double number) : Chars(InlineChars), Capacity(1), Count(1)
 	{
 		InlineChars[0] = 0;
 		char buffer[256];
@@ -124,10 +110,7 @@ public:
 		*this = buffer;
 	}
 
-	~string()
-	{
-		release(Chars);
-	}
+	~string() { release(Chars); }
 
 	string<T>& operator=(const string<T>& other)
 	{
@@ -146,10 +129,8 @@ public:
 	template <class B>
 	string<T>& operator=(const B* text)
 	{
-		if (!text)
-		{
-			if (!Chars)
-			{
+		if (!text) {
+			if (!Chars) {
 				Chars = request(1);
 				Capacity = 1;
 			}
@@ -168,14 +149,11 @@ public:
 		T* old = Chars;
 		Count = Capacity = length + 1;
 		Chars = request(Capacity);
-		if (Chars == old)
-		{
+		if (Chars == old) {
 			// both in the inline buffer: the text is a tail of it, copy forward
 			for (unsigned int i = 0; i <= length; ++i)
 				Chars[i] = detail::charConvert<T, B>::convert(text[i]);
-		}
-		else
-		{
+		} else {
 			for (unsigned int i = 0; i < length; ++i)
 				Chars[i] = detail::charConvert<T, B>::convert(text[i]);
 			Chars[length] = 0;
@@ -197,8 +175,7 @@ public:
 			std::memcpy(fresh, old, keep * sizeof(T));
 		Chars = fresh;
 		Capacity = n;
-		if (Count > Capacity)
-		{
+		if (Count > Capacity) {
 			Count = Capacity;
 			Chars[Count - 1] = 0;
 		}
@@ -267,10 +244,7 @@ public:
 		return result;
 	}
 
-	static T ansi_lower(T c)
-	{
-		return (c >= 'A' && c <= 'Z') ? static_cast<T>(c + 32) : c;
-	}
+	static T ansi_lower(T c) { return (c >= 'A' && c <= 'Z') ? static_cast<T>(c + 32) : c; }
 
 	void make_lower()
 	{
@@ -293,8 +267,7 @@ public:
 		unsigned int first = 0;
 		while (first < length && isBlank(Chars[first]))
 			++first;
-		if (first == length)
-		{
+		if (first == length) {
 			*this = static_cast<const T*>(0);
 			return;
 		}
@@ -327,8 +300,7 @@ public:
 		const unsigned int textLength = Count - 1;
 		if (length > textLength)
 			return -1;
-		for (unsigned int i = 0; i + length <= textLength; ++i)
-		{
+		for (unsigned int i = 0; i + length <= textLength; ++i) {
 			unsigned int j = 0;
 			while (j < length && Chars[i + j] == text[j])
 				++j;
@@ -383,8 +355,7 @@ public:
 
 	bool operator<(const string<T>& other) const
 	{
-		for (unsigned int i = 0; Chars[i] && other.Chars[i]; ++i)
-		{
+		for (unsigned int i = 0; Chars[i] && other.Chars[i]; ++i) {
 			const int diff = detail::charOrder(Chars[i]) - detail::charOrder(other.Chars[i]);
 			if (diff)
 				return diff < 0;
@@ -413,12 +384,12 @@ public:
 private:
 	bool isOwnText(const T* text) const { return text == Chars; }
 	template <class B>
-	bool isOwnText(const B*) const { return false; }
-
-	static bool isBlank(T c)
+	bool isOwnText(const B*) const
 	{
-		return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+		return false;
 	}
+
+	static bool isBlank(T c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 	T* request(unsigned int n)
 	{
@@ -440,8 +411,7 @@ private:
 		buffer[pos] = 0;
 		if (magnitude == 0)
 			buffer[--pos] = '0';
-		while (magnitude)
-		{
+		while (magnitude) {
 			buffer[--pos] = static_cast<char>('0' + magnitude % 10);
 			magnitude /= 10;
 		}
@@ -460,8 +430,7 @@ private:
 		if (length > 0xFFFFFFFFu - Count)
 			return;
 		const unsigned int needed = Count + length;
-		if (Capacity < needed)
-		{
+		if (Capacity < needed) {
 			// Requests that fit the inline buffer stay there.
 			const unsigned int doubled = Capacity > 0x7FFFFFFFu ? 0xFFFFFFFFu : Capacity * 2;
 			const unsigned int grown = (needed <= 15 || doubled < needed) ? needed : doubled;

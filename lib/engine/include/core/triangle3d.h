@@ -15,7 +15,10 @@ class triangle3d
 {
 public:
 	triangle3d() {}
-	triangle3d(const vector3d<T>& v1, const vector3d<T>& v2, const vector3d<T>& v3) : CornerA(v1), CornerB(v2), CornerC(v3) {}
+	triangle3d(const vector3d<T>& v1, const vector3d<T>& v2, const vector3d<T>& v3)
+	    : CornerA(v1), CornerB(v2), CornerC(v3)
+	{
+	}
 
 	void set(const vector3d<T>& a, const vector3d<T>& b, const vector3d<T>& c)
 	{
@@ -67,7 +70,8 @@ public:
 
 	//! Where the infinite line meets the triangle's plane; false when the line
 	//! is parallel to it (|n . lineVect| <= 1e-6).
-	bool getIntersectionOfPlaneWithLine(const vector3d<T>& linePoint, const vector3d<T>& lineVect, vector3d<T>& outIntersection) const
+	bool getIntersectionOfPlaneWithLine(const vector3d<T>& linePoint, const vector3d<T>& lineVect,
+	                                    vector3d<T>& outIntersection) const
 	{
 		vector3d<T> normal = (CornerB - CornerA).crossProduct(CornerC - CornerA);
 		normal.normalize();

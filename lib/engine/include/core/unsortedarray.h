@@ -35,8 +35,7 @@ public:
 
 	void push_back(const T& e)
 	{
-		if (Count < Capacity)
-		{
+		if (Count < Capacity) {
 			Data[Count] = e;
 			++Count;
 		}

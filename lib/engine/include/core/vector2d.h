@@ -82,10 +82,7 @@ public:
 	}
 
 	T getLength() const { return detail::lengthFromSquare(detail::squareSum(X, Y)); }
-	T getDistanceFromSQ(const vector2d<T>& o) const
-	{
-		return static_cast<T>(detail::squareSum(X - o.X, Y - o.Y));
-	}
+	T getDistanceFromSQ(const vector2d<T>& o) const { return static_cast<T>(detail::squareSum(X - o.X, Y - o.Y)); }
 
 	//! Leaves a vector of zero or denormal squared length unchanged.
 	vector2d<T>& normalize()
@@ -120,8 +117,7 @@ public:
 			return isNegativeExp(y) ? 270.0 : 90.0;
 		if (isZeroExp(y))
 			return isNegativeExp(x) ? 180.0 : 0.0;
-		if (isPositiveExp(y))
-		{
+		if (isPositiveExp(y)) {
 			if (isPositiveExp(x))
 				return std::atan(y / x) * RAD_TO_DEG64;
 			return 180.0 - std::atan(y / -x) * RAD_TO_DEG64;

@@ -19,14 +19,20 @@ template <class To>
 struct componentFrom
 {
 	template <class From>
-	static To convert(From v) { return static_cast<To>(v); }
+	static To convert(From v)
+	{
+		return static_cast<To>(v);
+	}
 };
 
 template <>
 struct componentFrom<short>
 {
 	template <class From>
-	static short convert(From v) { return static_cast<short>(static_cast<uint16_t>(static_cast<uint32_t>(toS32(static_cast<float>(v))))); }
+	static short convert(From v)
+	{
+		return static_cast<short>(static_cast<uint16_t>(static_cast<uint32_t>(toS32(static_cast<float>(v)))));
+	}
 	static short convert(short v) { return v; }
 };
 
@@ -34,7 +40,10 @@ template <>
 struct componentFrom<char>
 {
 	template <class From>
-	static char convert(From v) { return static_cast<char>(static_cast<uint8_t>(static_cast<uint32_t>(toS32(static_cast<float>(v))))); }
+	static char convert(From v)
+	{
+		return static_cast<char>(static_cast<uint8_t>(static_cast<uint32_t>(toS32(static_cast<float>(v)))));
+	}
 	static char convert(char v) { return v; }
 };
 
@@ -61,9 +70,9 @@ public:
 
 	template <class U>
 	explicit vector3d(const vector3d<U>& other)
-		: X(detail::componentFrom<T>::convert(other.X)),
-		  Y(detail::componentFrom<T>::convert(other.Y)),
-		  Z(detail::componentFrom<T>::convert(other.Z))
+	    : X(detail::componentFrom<T>::convert(other.X)),
+	      Y(detail::componentFrom<T>::convert(other.Y)),
+	      Z(detail::componentFrom<T>::convert(other.Z))
 	{
 	}
 
@@ -119,7 +128,8 @@ public:
 
 	bool equals(const vector3d<T>& other, const T tolerance = ROUNDING_TOLERANCE) const
 	{
-		return core::equals(X, other.X, tolerance) && core::equals(Y, other.Y, tolerance) && core::equals(Z, other.Z, tolerance);
+		return core::equals(X, other.X, tolerance) && core::equals(Y, other.Y, tolerance) &&
+		       core::equals(Z, other.Z, tolerance);
 	}
 
 	vector3d<T>& set(const T nx, const T ny, const T nz)
@@ -221,10 +231,7 @@ vector3d<T> operator*(const S scalar, const vector3d<T>& vector)
 }
 
 //! a + (b - a) * t, component by component.
-inline vector3d<float> lerp(const vector3d<float>& a, const vector3d<float>& b, float t)
-{
-	return a + (b - a) * t;
-}
+inline vector3d<float> lerp(const vector3d<float>& a, const vector3d<float>& b, float t) { return a + (b - a) * t; }
 
 typedef vector3d<float> vector3df;
 typedef vector3d<short> vector3ds;

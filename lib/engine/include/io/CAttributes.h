@@ -88,7 +88,8 @@ public:
 	             bool flag = false) override;
 	void addEnum(const char* attributeName, int enumValue, const char* const* enumerationLiterals,
 	             bool flag = false) override;
-	void setAttribute(const char* attributeName, const char* enumValue, const char* const* enumerationLiterals) override;
+	void setAttribute(const char* attributeName, const char* enumValue,
+	                  const char* const* enumerationLiterals) override;
 	const char* getAttributeAsEnumeration(const char* attributeName) override;
 	int getAttributeAsEnumeration(const char* attributeName, const char* const* enumerationLiteralsToUse) override;
 	int getAttributeAsEnumeration(int index, const char* const* enumerationLiteralsToUse) override;

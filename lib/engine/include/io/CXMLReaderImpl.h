@@ -69,15 +69,12 @@ private:
 	const SAttribute* findAttribute(const char_type* name) const;
 	static float toFloat(const string_type& value);
 
-	static bool isWhiteSpace(char_type c)
-	{
-		return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-	}
+	static bool isWhiteSpace(char_type c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-	char_type* Text;            // the whole converted text, zero-terminated
+	char_type* Text; // the whole converted text, zero-terminated
 	const char_type* ReadPos;
 	const char_type* TextStart;
-	unsigned int TextLength;    // characters from TextStart, terminator included
+	unsigned int TextLength; // characters from TextStart, terminator included
 	E_XML_NODE_TYPE NodeKind;
 	ETEXT_FORMAT FileFormat;
 	ETEXT_FORMAT OwnFormat;

@@ -52,10 +52,7 @@ public:
 	}
 
 	//! True when getBuffer answers the whole file.
-	virtual bool isAllInMemory() const
-	{
-		return false;
-	}
+	virtual bool isAllInMemory() const { return false; }
 
 	virtual ~IReadFile() {}
 };

@@ -31,7 +31,7 @@ enum E_XML_NODE_TYPE
 	XML_NODE_TEXT = 3,
 	XML_NODE_COMMENT = 4,
 	XML_NODE_CDATA = 5,
-	XML_NODE_UNKNOWN = 6      //!< a "<?" tag: processing instruction or declaration
+	XML_NODE_UNKNOWN = 6 //!< a "<?" tag: processing instruction or declaration
 };
 
 //! Reader of XML text in characters of char_type (char or char16_t).

@@ -37,7 +37,7 @@ private:
 	bool owns(const void* p) const;
 	void freeStorage();
 
-	void* Storage;  // the allocation that holds the sentinel word and Begin..End
+	void* Storage; // the allocation that holds the sentinel word and Begin..End
 	int32_t* Begin;
 	int32_t* End;
 	int32_t* Top;

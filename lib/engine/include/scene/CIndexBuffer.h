@@ -57,10 +57,7 @@ public:
 		void reallocate(unsigned newSize) override { Indices.reallocate(newSize); }
 		unsigned allocated_size() const override { return Indices.allocated_size(); }
 		void* pointer() override { return Indices.pointer(); }
-		video::E_INDEX_TYPE getType() const override
-		{
-			return sizeof(T) == 2 ? video::EIT_16BIT : video::EIT_32BIT;
-		}
+		video::E_INDEX_TYPE getType() const override { return sizeof(T) == 2 ? video::EIT_16BIT : video::EIT_32BIT; }
 
 		core::array<T> Indices;
 	};

@@ -19,8 +19,7 @@ template <class T>
 class CMeshBuffer : public IMeshBuffer
 {
 public:
-	CMeshBuffer()
-		: ChangedID_Vertex(1), ChangedID_Index(1), MappingHint_Vertex(EHM_NEVER), MappingHint_Index(EHM_NEVER)
+	CMeshBuffer() : ChangedID_Vertex(1), ChangedID_Index(1), MappingHint_Vertex(EHM_NEVER), MappingHint_Index(EHM_NEVER)
 	{
 	}
 
@@ -50,8 +49,7 @@ public:
 	//! The box of every vertex position; the point (0, 0, 0) without vertices.
 	void recalculateBoundingBox() override
 	{
-		if (Vertices.empty())
-		{
+		if (Vertices.empty()) {
 			BoundingBox.reset(0.0f, 0.0f, 0.0f);
 			return;
 		}
@@ -79,16 +77,14 @@ public:
 	//! Appends vertices of this buffer's layout (growing the box, which is not
 	//! reset) and indices offset by the former vertex count, kept to 16 bits.
 	//! The buffer's own vertex array is not appended to itself.
-	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices,
-	            unsigned indexCount) override
+	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices, unsigned indexCount) override
 	{
 		if (vertices == getVertices())
 			return;
 		const unsigned first = Vertices.size();
 		Vertices.reallocate(first + vertexCount);
 		const T* source = static_cast<const T*>(vertices);
-		for (unsigned i = 0; i < vertexCount; ++i)
-		{
+		for (unsigned i = 0; i < vertexCount; ++i) {
 			Vertices.push_back(source[i]);
 			BoundingBox.addInternalPoint(source[i].Pos);
 		}

@@ -36,10 +36,10 @@ public:
 	void removeAllAffectors() override;
 
 	IParticleAnimatedMeshSceneNodeEmitter* createAnimatedMeshSceneNodeEmitter(
-		IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
-		float normalDirectionModifier, int mbNumber, bool everyMeshVertex, unsigned minParticlesPerSecond,
-		unsigned maxParticlesPerSecond, const video::SColor& minStartColor, const video::SColor& maxStartColor,
-		unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees) override;
+	    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
+	    float normalDirectionModifier, int mbNumber, bool everyMeshVertex, unsigned minParticlesPerSecond,
+	    unsigned maxParticlesPerSecond, const video::SColor& minStartColor, const video::SColor& maxStartColor,
+	    unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees) override;
 	IParticleBoxEmitter* createBoxEmitter(const core::aabbox3df& box, const core::vector3df& direction,
 	                                      unsigned minParticlesPerSecond, unsigned maxParticlesPerSecond,
 	                                      const video::SColor& minStartColor, const video::SColor& maxStartColor,
@@ -47,8 +47,7 @@ public:
 	IParticleCylinderEmitter* createCylinderEmitter(const core::vector3df& center, float radius,
 	                                                const core::vector3df& normal, float length, bool outlineOnly,
 	                                                const core::vector3df& direction, unsigned minParticlesPerSecond,
-	                                                unsigned maxParticlesPerSecond,
-	                                                const video::SColor& minStartColor,
+	                                                unsigned maxParticlesPerSecond, const video::SColor& minStartColor,
 	                                                const video::SColor& maxStartColor, unsigned lifeTimeMin,
 	                                                unsigned lifeTimeMax, int maxAngleDegrees) override;
 	IParticleMeshEmitter* createMeshEmitter(IMesh* mesh, bool useNormalDirection, const core::vector3df& direction,
@@ -58,8 +57,8 @@ public:
 	                                        unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees) override;
 	IParticleEmitter* createPointEmitter(const core::vector3df& direction, unsigned minParticlesPerSecond,
 	                                     unsigned maxParticlesPerSecond, const video::SColor& minStartColor,
-	                                     const video::SColor& maxStartColor, unsigned lifeTimeMin,
-	                                     unsigned lifeTimeMax, int maxAngleDegrees) override;
+	                                     const video::SColor& maxStartColor, unsigned lifeTimeMin, unsigned lifeTimeMax,
+	                                     int maxAngleDegrees) override;
 	IParticleRingEmitter* createRingEmitter(const core::vector3df& center, float radius, float ringThickness,
 	                                        const core::vector3df& direction, unsigned minParticlesPerSecond,
 	                                        unsigned maxParticlesPerSecond, const video::SColor& minStartColor,

@@ -113,11 +113,11 @@ public:
 	ISceneNode* addSkyDomeSceneNode(video::ITexture* texture, unsigned horiRes = 16, unsigned vertRes = 8,
 	                                float texturePercentage = 0.9f, float spherePercentage = 2.0f,
 	                                ISceneNode* parent = nullptr, int id = -1) override;
-	IParticleSystemSceneNode* addParticleSystemSceneNode(
-		bool withDefaultEmitter = true, ISceneNode* parent = nullptr, int id = -1,
-		const core::vector3df& position = core::vector3df(0, 0, 0),
-		const core::vector3df& rotation = core::vector3df(0, 0, 0),
-		const core::vector3df& scale = core::vector3df(1, 1, 1)) override;
+	IParticleSystemSceneNode*
+	addParticleSystemSceneNode(bool withDefaultEmitter = true, ISceneNode* parent = nullptr, int id = -1,
+	                           const core::vector3df& position = core::vector3df(0, 0, 0),
+	                           const core::vector3df& rotation = core::vector3df(0, 0, 0),
+	                           const core::vector3df& scale = core::vector3df(1, 1, 1)) override;
 	ITerrainSceneNode* addTerrainSceneNode(const char* heightMapFileName, ISceneNode* parent = nullptr, int id = -1,
 	                                       const core::vector3df& position = core::vector3df(0, 0, 0),
 	                                       const core::vector3df& rotation = core::vector3df(0, 0, 0),
@@ -138,27 +138,25 @@ public:
 	ITextSceneNode* addTextSceneNode(gui::IGUIFont* font, const char16_t* text,
 	                                 video::SColor color = video::SColor(100, 255, 255, 255),
 	                                 ISceneNode* parent = nullptr,
-	                                 const core::vector3df& position = core::vector3df(0, 0, 0),
-	                                 int id = -1) override;
-	IBillboardSceneNode* addBillboardTextSceneNode(gui::IGUIFont* font, const char16_t* text,
-	                                               ISceneNode* parent = nullptr,
-	                                               const core::dimension2d<float>& size = core::dimension2d<float>(10, 10),
-	                                               const core::vector3df& position = core::vector3df(0, 0, 0),
-	                                               int id = -1,
-	                                               video::SColor colorTop = video::SColor(255, 255, 255, 255),
-	                                               video::SColor colorBottom = video::SColor(255, 255, 255, 255)) override;
+	                                 const core::vector3df& position = core::vector3df(0, 0, 0), int id = -1) override;
+	IBillboardSceneNode*
+	addBillboardTextSceneNode(gui::IGUIFont* font, const char16_t* text, ISceneNode* parent = nullptr,
+	                          const core::dimension2d<float>& size = core::dimension2d<float>(10, 10),
+	                          const core::vector3df& position = core::vector3df(0, 0, 0), int id = -1,
+	                          video::SColor colorTop = video::SColor(255, 255, 255, 255),
+	                          video::SColor colorBottom = video::SColor(255, 255, 255, 255)) override;
 
-	IAnimatedMesh* addHillPlaneMesh(const char* name, const core::dimension2d<float>& tileSize,
-	                                const core::dimension2d<int>& tileCount, video::SMaterial* material = nullptr,
-	                                float hillHeight = 0.0f,
-	                                const core::dimension2d<float>& countHills = core::dimension2d<float>(0, 0),
-	                                const core::dimension2d<float>& textureRepeatCount =
-	                                    core::dimension2d<float>(1, 1)) override;
-	IAnimatedMesh* addTerrainMesh(const char* meshname, video::IImage* texture, video::IImage* heightmap,
-	                              const core::dimension2d<float>& stretchSize = core::dimension2d<float>(10, 10),
-	                              float maxHeight = 200.0f,
-	                              const core::dimension2d<int>& defaultVertexBlockSize =
-	                                  core::dimension2d<int>(64, 64)) override;
+	IAnimatedMesh*
+	addHillPlaneMesh(const char* name, const core::dimension2d<float>& tileSize,
+	                 const core::dimension2d<int>& tileCount, video::SMaterial* material = nullptr,
+	                 float hillHeight = 0.0f,
+	                 const core::dimension2d<float>& countHills = core::dimension2d<float>(0, 0),
+	                 const core::dimension2d<float>& textureRepeatCount = core::dimension2d<float>(1, 1)) override;
+	IAnimatedMesh*
+	addTerrainMesh(const char* meshname, video::IImage* texture, video::IImage* heightmap,
+	               const core::dimension2d<float>& stretchSize = core::dimension2d<float>(10, 10),
+	               float maxHeight = 200.0f,
+	               const core::dimension2d<int>& defaultVertexBlockSize = core::dimension2d<int>(64, 64)) override;
 	IAnimatedMesh* addArrowMesh(const char* name, video::SColor vtxColor0 = video::SColor(255, 255, 255, 255),
 	                            video::SColor vtxColor1 = video::SColor(255, 255, 255, 255),
 	                            unsigned tesselationCylinder = 4, unsigned tesselationCone = 8, float height = 1.0f,
@@ -180,8 +178,7 @@ public:
 
 	bool registerNodeForRendering(ISceneNode* node, const video::SMaterial* material = nullptr, void* data = nullptr,
 	                              E_SCENE_NODE_RENDER_PASS pass = ESNRP_AUTOMATIC,
-	                              const core::vector3df* sortPosition = nullptr,
-	                              int layer = ESNRP_NODE_LAYER) override;
+	                              const core::vector3df* sortPosition = nullptr, int layer = ESNRP_NODE_LAYER) override;
 	void drawAll(ISceneNode* root = nullptr) override;
 	void update(float time = -123456.0f, bool timeOnly = false) override;
 	void enableCulling() override { CullingEnabled = true; }
@@ -197,12 +194,12 @@ public:
 	ISceneNodeAnimator* createTextureAnimator(const core::array<video::ITexture*>& textures, int timePerFrame,
 	                                          bool loop = true) override;
 	ISceneNodeAnimator* createDeleteAnimator(unsigned timeMs) override;
-	ISceneNodeAnimator* createCollisionResponseAnimator(
-		ITriangleSelector* world, ISceneNode* sceneNode,
-		const core::vector3df& ellipsoidRadius = core::vector3df(30, 60, 30),
-		const core::vector3df& gravityPerSecond = core::vector3df(0, -100.0f, 0),
-		const core::vector3df& ellipsoidTranslation = core::vector3df(0, 0, 0),
-		float slidingValue = 0.0005f) override;
+	ISceneNodeAnimator*
+	createCollisionResponseAnimator(ITriangleSelector* world, ISceneNode* sceneNode,
+	                                const core::vector3df& ellipsoidRadius = core::vector3df(30, 60, 30),
+	                                const core::vector3df& gravityPerSecond = core::vector3df(0, -100.0f, 0),
+	                                const core::vector3df& ellipsoidTranslation = core::vector3df(0, 0, 0),
+	                                float slidingValue = 0.0005f) override;
 	ISceneNodeAnimator* createFollowSplineAnimator(int startTime, const core::array<core::vector3df>& points,
 	                                               float speed = 1.0f, float tightness = 0.5f) override;
 	ITriangleSelector* createTriangleSelector(IMesh* mesh, ISceneNode* node) override;
@@ -222,10 +219,7 @@ public:
 	ISceneNodeFactory* getSceneNodeFactory(unsigned index) override;
 	ISceneNodeAnimatorFactory* getDefaultSceneNodeAnimatorFactory() override { return getSceneNodeAnimatorFactory(0); }
 	void registerSceneNodeAnimatorFactory(ISceneNodeAnimatorFactory* factoryToAdd) override;
-	unsigned getRegisteredSceneNodeAnimatorFactoryCount() const override
-	{
-		return SceneNodeAnimatorFactoryList.size();
-	}
+	unsigned getRegisteredSceneNodeAnimatorFactoryCount() const override { return SceneNodeAnimatorFactoryList.size(); }
 	ISceneNodeAnimatorFactory* getSceneNodeAnimatorFactory(unsigned index) override;
 	const char* getSceneNodeTypeName(ESCENE_NODE_TYPE type) override;
 	ISceneNode* addSceneNode(const char* sceneNodeTypeName, ISceneNode* parent = nullptr) override;
@@ -272,7 +266,7 @@ public:
 	struct SDistanceNodeEntry
 	{
 		SDistanceNodeEntry(ISceneNode* node = nullptr, void* data = nullptr, double distance = 0.0)
-			: Node(node), RenderData(data), Distance(distance)
+		    : Node(node), RenderData(data), Distance(distance)
 		{
 		}
 		bool operator<(const SDistanceNodeEntry& other) const { return Distance < other.Distance; }
@@ -303,9 +297,8 @@ public:
 		STransparentNodeEntry() : Distance(0.0f) {}
 		//! The distance is the squared one from the camera to the sort position
 		//! (the node's world translation without one) plus the node's camera offset.
-		STransparentNodeEntry(ISceneNode* node, const core::vector3df& cameraPosition,
-		                      const video::SMaterial* material, void* data, const core::vector3df* sortPosition,
-		                      int layer);
+		STransparentNodeEntry(ISceneNode* node, const core::vector3df& cameraPosition, const video::SMaterial* material,
+		                      void* data, const core::vector3df* sortPosition, int layer);
 		bool operator<(const STransparentNodeEntry& other) const;
 		float Distance;
 	};
@@ -314,8 +307,12 @@ public:
 	struct SRenderedNodeInfo
 	{
 		SRenderedNodeInfo()
-			: CurrentNode(nullptr), CurrentData(nullptr), CurrentLayer(0), NextNode(nullptr), NextData(nullptr),
-			  NextLayer(0)
+		    : CurrentNode(nullptr),
+		      CurrentData(nullptr),
+		      CurrentLayer(0),
+		      NextNode(nullptr),
+		      NextData(nullptr),
+		      NextLayer(0)
 		{
 		}
 		void setNext(ISceneNode* node, void* data, int layer)

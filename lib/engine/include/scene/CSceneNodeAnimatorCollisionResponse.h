@@ -18,8 +18,7 @@ class CSceneNodeAnimatorCollisionResponse : public ISceneNodeAnimator
 {
 public:
 	CSceneNodeAnimatorCollisionResponse(ISceneManager* scenemanager, ITriangleSelector* world, ISceneNode* object,
-	                                    const core::vector3df& ellipsoidRadius,
-	                                    const core::vector3df& gravityPerSecond,
+	                                    const core::vector3df& ellipsoidRadius, const core::vector3df& gravityPerSecond,
 	                                    const core::vector3df& ellipsoidTranslation, float slidingSpeed);
 	~CSceneNodeAnimatorCollisionResponse() override;
 

@@ -18,8 +18,7 @@ namespace scene
 class CSceneNodeAnimatorTexture : public ISceneNodeAnimator
 {
 public:
-	CSceneNodeAnimatorTexture(const core::array<video::ITexture*>& textures, int timePerFrame, bool loop,
-	                          unsigned now);
+	CSceneNodeAnimatorTexture(const core::array<video::ITexture*>& textures, int timePerFrame, bool loop, unsigned now);
 	~CSceneNodeAnimatorTexture() override;
 
 	void animateNode(ISceneNode* node, unsigned timeMs) override;

@@ -25,8 +25,8 @@ enum E_CULLING_TYPE : unsigned char
 //! The attribute literals, closed by a null entry. A literal is read as its
 //! position in this list, so "frustum_sphere" reads 3 and "frustum_box_3"
 //! reads 4 (neither culls); a literal not in the list reads 255.
-inline const char* const AutomaticCullingNames[] = {"false", "box", "frustum_box", "frustum_sphere", "frustum_box_3",
-                                                    nullptr};
+inline const char* const AutomaticCullingNames[] = {"false",          "box",           "frustum_box",
+                                                    "frustum_sphere", "frustum_box_3", nullptr};
 
 } // namespace scene
 } // namespace engine

@@ -22,9 +22,9 @@ enum ESCENE_NODE_ANIMATOR_TYPE
 };
 
 //! Names by type number, closed by a null entry.
-inline const char* const SceneNodeAnimatorTypeNames[] = {
-	"flyCircle", "flyStraight", "followSpline", "rotation", "texture", "deletion", "collisionResponse",
-	"cameraFPS", "cameraMaya", nullptr};
+inline const char* const SceneNodeAnimatorTypeNames[] = {"flyCircle",  "flyStraight", "followSpline",      "rotation",
+                                                         "texture",    "deletion",    "collisionResponse", "cameraFPS",
+                                                         "cameraMaya", nullptr};
 
 } // namespace scene
 } // namespace engine

@@ -41,7 +41,7 @@ class IAnimatedMeshSceneNode : public ISceneNode
 public:
 	IAnimatedMeshSceneNode(int id, const core::vector3df& position, const core::quaternion& rotation,
 	                       const core::vector3df& scale)
-		: ISceneNode(id, position, rotation, scale)
+	    : ISceneNode(id, position, rotation, scale)
 	{
 	}
 
@@ -52,8 +52,7 @@ public:
 	//! Frames per second.
 	virtual void setAnimationSpeed(float framesPerSecond) = 0;
 	virtual IShadowVolumeSceneNode* addShadowVolumeSceneNode(IMesh* shadowMesh = nullptr, int id = -1,
-	                                                         bool zfailmethod = true,
-	                                                         float infinity = 10000.0f) = 0;
+	                                                         bool zfailmethod = true, float infinity = 10000.0f) = 0;
 	virtual ISceneNode* getJointNode(const char* jointName) = 0;
 	virtual ISceneNode* getJointNode(unsigned jointID) = 0;
 	virtual unsigned getJointCount() const = 0;

@@ -18,7 +18,7 @@ class ICameraSceneNode : public ISceneNode, public IEventReceiver
 public:
 	ICameraSceneNode(int id, const core::vector3df& position, const core::quaternion& rotation,
 	                 const core::vector3df& scale)
-		: ISceneNode(id, position, rotation, scale), IsOrthogonal(false)
+	    : ISceneNode(id, position, rotation, scale), IsOrthogonal(false)
 	{
 	}
 

@@ -45,8 +45,7 @@ public:
 		return coords ? *coords : noTCoords();
 	}
 	//! Both append operations do nothing.
-	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices,
-	            unsigned indexCount) override
+	void append(const void* vertices, unsigned vertexCount, const unsigned short* indices, unsigned indexCount) override
 	{
 	}
 	void append(const IMeshBuffer* other) override {}

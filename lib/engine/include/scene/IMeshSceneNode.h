@@ -15,7 +15,7 @@ class IMeshSceneNode : public ISceneNode
 public:
 	IMeshSceneNode(int id, const core::vector3df& position, const core::quaternion& rotation,
 	               const core::vector3df& scale)
-		: ISceneNode(id, position, rotation, scale)
+	    : ISceneNode(id, position, rotation, scale)
 	{
 	}
 

@@ -26,14 +26,12 @@ public:
 	virtual bool getCollisionPoint(const core::line3df& ray, ITriangleSelector* selector,
 	                               core::vector3df& outCollisionPoint, core::triangle3df& outTriangle) = 0;
 	//! Where the ellipsoid ends after its move and then gravity.
-	virtual core::vector3df getCollisionResultPosition(ITriangleSelector* selector,
-	                                                   const core::vector3df& ellipsoidPosition,
-	                                                   const core::vector3df& ellipsoidRadius,
-	                                                   const core::vector3df& ellipsoidDirectionAndSpeed,
-	                                                   core::triangle3df& triout, bool& outFalling,
-	                                                   float slidingSpeed = 0.0005f,
-	                                                   const core::vector3df& gravityDirectionAndSpeed =
-	                                                       core::vector3df(0.0f, 0.0f, 0.0f)) = 0;
+	virtual core::vector3df
+	getCollisionResultPosition(ITriangleSelector* selector, const core::vector3df& ellipsoidPosition,
+	                           const core::vector3df& ellipsoidRadius,
+	                           const core::vector3df& ellipsoidDirectionAndSpeed, core::triangle3df& triout,
+	                           bool& outFalling, float slidingSpeed = 0.0005f,
+	                           const core::vector3df& gravityDirectionAndSpeed = core::vector3df(0.0f, 0.0f, 0.0f)) = 0;
 	//! camera null: the active camera.
 	virtual core::line3df getRayFromScreenCoordinates(core::position2d<int> pos,
 	                                                  ICameraSceneNode* camera = nullptr) = 0;

@@ -103,27 +103,28 @@ public:
 	virtual gui::IGUIEnvironment* getGUIEnvironment() = 0;
 
 	// Node kinds.
-	virtual IVolumeLightSceneNode* addVolumeLightSceneNode(
-		ISceneNode* parent = nullptr, int id = -1, unsigned subdivideU = 32, unsigned subdivideV = 32,
-		video::SColor foot = video::SColor(51, 0, 230, 180), video::SColor tail = video::SColor(0, 0, 0, 0),
-		const core::vector3df& position = core::vector3df(0, 0, 0),
-		const core::vector3df& rotation = core::vector3df(0, 0, 0),
-		const core::vector3df& scale = core::vector3df(1, 1, 1)) = 0;
+	virtual IVolumeLightSceneNode* addVolumeLightSceneNode(ISceneNode* parent = nullptr, int id = -1,
+	                                                       unsigned subdivideU = 32, unsigned subdivideV = 32,
+	                                                       video::SColor foot = video::SColor(51, 0, 230, 180),
+	                                                       video::SColor tail = video::SColor(0, 0, 0, 0),
+	                                                       const core::vector3df& position = core::vector3df(0, 0, 0),
+	                                                       const core::vector3df& rotation = core::vector3df(0, 0, 0),
+	                                                       const core::vector3df& scale = core::vector3df(1, 1, 1)) = 0;
 	virtual IMeshSceneNode* addCubeSceneNode(float size = 10.0f, ISceneNode* parent = nullptr, int id = -1,
 	                                         const core::vector3df& position = core::vector3df(0, 0, 0),
 	                                         const core::vector3df& rotation = core::vector3df(0, 0, 0),
 	                                         const core::vector3df& scale = core::vector3df(1, 1, 1)) = 0;
 	virtual IMeshSceneNode* addSphereSceneNode(float radius = 5.0f, int polyCount = 16, ISceneNode* parent = nullptr,
-	                                           int id = -1,
-	                                           const core::vector3df& position = core::vector3df(0, 0, 0),
+	                                           int id = -1, const core::vector3df& position = core::vector3df(0, 0, 0),
 	                                           const core::vector3df& rotation = core::vector3df(0, 0, 0),
 	                                           const core::vector3df& scale = core::vector3df(1, 1, 1)) = 0;
 	//! Null when the mesh is null unless alsoAddIfMeshPointerZero.
-	virtual IAnimatedMeshSceneNode* addAnimatedMeshSceneNode(
-		IAnimatedMesh* mesh, ISceneNode* parent = nullptr, int id = -1,
-		const core::vector3df& position = core::vector3df(0, 0, 0),
-		const core::vector3df& rotation = core::vector3df(0, 0, 0),
-		const core::vector3df& scale = core::vector3df(1, 1, 1), bool alsoAddIfMeshPointerZero = false) = 0;
+	virtual IAnimatedMeshSceneNode* addAnimatedMeshSceneNode(IAnimatedMesh* mesh, ISceneNode* parent = nullptr,
+	                                                         int id = -1,
+	                                                         const core::vector3df& position = core::vector3df(0, 0, 0),
+	                                                         const core::vector3df& rotation = core::vector3df(0, 0, 0),
+	                                                         const core::vector3df& scale = core::vector3df(1, 1, 1),
+	                                                         bool alsoAddIfMeshPointerZero = false) = 0;
 	virtual IMeshSceneNode* addMeshSceneNode(IMesh* mesh, ISceneNode* parent = nullptr, int id = -1,
 	                                         const core::vector3df& position = core::vector3df(0, 0, 0),
 	                                         const core::vector3df& rotation = core::vector3df(0, 0, 0),
@@ -151,74 +152,76 @@ public:
 	                                                 float zoomSpeed = 200.0f, float translationSpeed = 1500.0f,
 	                                                 int id = -1) = 0;
 	virtual ICameraSceneNode* addCameraSceneNodeFPS(ISceneNode* parent = nullptr, float rotateSpeed = 100.0f,
-	                                                float moveSpeed = 500.0f, int id = -1, SKeyMap* keyMapArray = nullptr,
-	                                                int keyMapSize = 0, bool noVerticalMovement = false,
-	                                                float jumpSpeed = 0.0f) = 0;
+	                                                float moveSpeed = 500.0f, int id = -1,
+	                                                SKeyMap* keyMapArray = nullptr, int keyMapSize = 0,
+	                                                bool noVerticalMovement = false, float jumpSpeed = 0.0f) = 0;
 	virtual ILightSceneNode* addLightSceneNode(ISceneNode* parent = nullptr,
 	                                           const core::vector3df& position = core::vector3df(0, 0, 0),
 	                                           video::SColorf color = video::SColorf(1.0f, 1.0f, 1.0f, 1.0f),
 	                                           float radius = 100.0f, int id = -1) = 0;
-	virtual IBillboardSceneNode* addBillboardSceneNode(
-		ISceneNode* parent = nullptr, const core::dimension2d<float>& size = core::dimension2d<float>(10.0f, 10.0f),
-		const core::vector3df& position = core::vector3df(0, 0, 0), int id = -1,
-		video::SColor colorTop = video::SColor(255, 255, 255, 255),
-		video::SColor colorBottom = video::SColor(255, 255, 255, 255)) = 0;
+	virtual IBillboardSceneNode*
+	addBillboardSceneNode(ISceneNode* parent = nullptr,
+	                      const core::dimension2d<float>& size = core::dimension2d<float>(10.0f, 10.0f),
+	                      const core::vector3df& position = core::vector3df(0, 0, 0), int id = -1,
+	                      video::SColor colorTop = video::SColor(255, 255, 255, 255),
+	                      video::SColor colorBottom = video::SColor(255, 255, 255, 255)) = 0;
 	virtual ISceneNode* addSkyBoxSceneNode(video::ITexture* top, video::ITexture* bottom, video::ITexture* left,
 	                                       video::ITexture* right, video::ITexture* front, video::ITexture* back,
 	                                       ISceneNode* parent = nullptr, int id = -1) = 0;
 	virtual ISceneNode* addSkyDomeSceneNode(video::ITexture* texture, unsigned horiRes = 16, unsigned vertRes = 8,
 	                                        float texturePercentage = 0.9f, float spherePercentage = 2.0f,
 	                                        ISceneNode* parent = nullptr, int id = -1) = 0;
-	virtual IParticleSystemSceneNode* addParticleSystemSceneNode(
-		bool withDefaultEmitter = true, ISceneNode* parent = nullptr, int id = -1,
-		const core::vector3df& position = core::vector3df(0, 0, 0),
-		const core::vector3df& rotation = core::vector3df(0, 0, 0),
-		const core::vector3df& scale = core::vector3df(1, 1, 1)) = 0;
-	virtual ITerrainSceneNode* addTerrainSceneNode(
-		const char* heightMapFileName, ISceneNode* parent = nullptr, int id = -1,
-		const core::vector3df& position = core::vector3df(0, 0, 0),
-		const core::vector3df& rotation = core::vector3df(0, 0, 0),
-		const core::vector3df& scale = core::vector3df(1, 1, 1),
-		video::SColor vertexColor = video::SColor(255, 255, 255, 255), int maxLOD = 5, int patchSize = 17,
-		int smoothFactor = 0, bool addAlsoIfHeightmapEmpty = false) = 0;
-	virtual ITerrainSceneNode* addTerrainSceneNode(
-		io::IReadFile* heightMapFile, ISceneNode* parent = nullptr, int id = -1,
-		const core::vector3df& position = core::vector3df(0, 0, 0),
-		const core::vector3df& rotation = core::vector3df(0, 0, 0),
-		const core::vector3df& scale = core::vector3df(1, 1, 1),
-		video::SColor vertexColor = video::SColor(255, 255, 255, 255), int maxLOD = 5, int patchSize = 17,
-		int smoothFactor = 0, bool addAlsoIfHeightmapEmpty = false) = 0;
+	virtual IParticleSystemSceneNode*
+	addParticleSystemSceneNode(bool withDefaultEmitter = true, ISceneNode* parent = nullptr, int id = -1,
+	                           const core::vector3df& position = core::vector3df(0, 0, 0),
+	                           const core::vector3df& rotation = core::vector3df(0, 0, 0),
+	                           const core::vector3df& scale = core::vector3df(1, 1, 1)) = 0;
+	virtual ITerrainSceneNode* addTerrainSceneNode(const char* heightMapFileName, ISceneNode* parent = nullptr,
+	                                               int id = -1,
+	                                               const core::vector3df& position = core::vector3df(0, 0, 0),
+	                                               const core::vector3df& rotation = core::vector3df(0, 0, 0),
+	                                               const core::vector3df& scale = core::vector3df(1, 1, 1),
+	                                               video::SColor vertexColor = video::SColor(255, 255, 255, 255),
+	                                               int maxLOD = 5, int patchSize = 17, int smoothFactor = 0,
+	                                               bool addAlsoIfHeightmapEmpty = false) = 0;
+	virtual ITerrainSceneNode* addTerrainSceneNode(io::IReadFile* heightMapFile, ISceneNode* parent = nullptr,
+	                                               int id = -1,
+	                                               const core::vector3df& position = core::vector3df(0, 0, 0),
+	                                               const core::vector3df& rotation = core::vector3df(0, 0, 0),
+	                                               const core::vector3df& scale = core::vector3df(1, 1, 1),
+	                                               video::SColor vertexColor = video::SColor(255, 255, 255, 255),
+	                                               int maxLOD = 5, int patchSize = 17, int smoothFactor = 0,
+	                                               bool addAlsoIfHeightmapEmpty = false) = 0;
 	//! Not supported: null.
 	virtual ISceneNode* addQuake3SceneNode(IMesh* mesh, ISceneNode* parent = nullptr, int id = -1) = 0;
 	virtual ISceneNode* addEmptySceneNode(ISceneNode* parent = nullptr, int id = -1) = 0;
 	virtual IDummyTransformationSceneNode* addDummyTransformationSceneNode(ISceneNode* parent = nullptr,
-	                                                                      int id = -1) = 0;
+	                                                                       int id = -1) = 0;
 	//! Null without a font (the engine has no font of its own).
 	virtual ITextSceneNode* addTextSceneNode(gui::IGUIFont* font, const char16_t* text,
 	                                         video::SColor color = video::SColor(100, 255, 255, 255),
 	                                         ISceneNode* parent = nullptr,
 	                                         const core::vector3df& position = core::vector3df(0, 0, 0),
 	                                         int id = -1) = 0;
-	virtual IBillboardSceneNode* addBillboardTextSceneNode(
-		gui::IGUIFont* font, const char16_t* text, ISceneNode* parent = nullptr,
-		const core::dimension2d<float>& size = core::dimension2d<float>(10.0f, 10.0f),
-		const core::vector3df& position = core::vector3df(0, 0, 0), int id = -1,
-		video::SColor colorTop = video::SColor(255, 255, 255, 255),
-		video::SColor colorBottom = video::SColor(255, 255, 255, 255)) = 0;
+	virtual IBillboardSceneNode*
+	addBillboardTextSceneNode(gui::IGUIFont* font, const char16_t* text, ISceneNode* parent = nullptr,
+	                          const core::dimension2d<float>& size = core::dimension2d<float>(10.0f, 10.0f),
+	                          const core::vector3df& position = core::vector3df(0, 0, 0), int id = -1,
+	                          video::SColor colorTop = video::SColor(255, 255, 255, 255),
+	                          video::SColor colorBottom = video::SColor(255, 255, 255, 255)) = 0;
 
 	// Generated meshes, cached under their names.
-	virtual IAnimatedMesh* addHillPlaneMesh(const char* name, const core::dimension2d<float>& tileSize,
-	                                        const core::dimension2d<int>& tileCount,
-	                                        video::SMaterial* material = nullptr, float hillHeight = 0.0f,
-	                                        const core::dimension2d<float>& countHills = core::dimension2d<float>(0, 0),
-	                                        const core::dimension2d<float>& textureRepeatCount =
-	                                            core::dimension2d<float>(1, 1)) = 0;
-	virtual IAnimatedMesh* addTerrainMesh(const char* meshname, video::IImage* texture, video::IImage* heightmap,
-	                                      const core::dimension2d<float>& stretchSize =
-	                                          core::dimension2d<float>(10.0f, 10.0f),
-	                                      float maxHeight = 200.0f,
-	                                      const core::dimension2d<int>& defaultVertexBlockSize =
-	                                          core::dimension2d<int>(64, 64)) = 0;
+	virtual IAnimatedMesh*
+	addHillPlaneMesh(const char* name, const core::dimension2d<float>& tileSize,
+	                 const core::dimension2d<int>& tileCount, video::SMaterial* material = nullptr,
+	                 float hillHeight = 0.0f,
+	                 const core::dimension2d<float>& countHills = core::dimension2d<float>(0, 0),
+	                 const core::dimension2d<float>& textureRepeatCount = core::dimension2d<float>(1, 1)) = 0;
+	virtual IAnimatedMesh*
+	addTerrainMesh(const char* meshname, video::IImage* texture, video::IImage* heightmap,
+	               const core::dimension2d<float>& stretchSize = core::dimension2d<float>(10.0f, 10.0f),
+	               float maxHeight = 200.0f,
+	               const core::dimension2d<int>& defaultVertexBlockSize = core::dimension2d<int>(64, 64)) = 0;
 	virtual IAnimatedMesh* addArrowMesh(const char* name, video::SColor vtxColor0 = video::SColor(255, 255, 255, 255),
 	                                    video::SColor vtxColor1 = video::SColor(255, 255, 255, 255),
 	                                    unsigned tesselationCylinder = 4, unsigned tesselationCone = 8,
@@ -249,8 +252,7 @@ public:
 	//! called later with data. layer ESNRP_NODE_LAYER takes the node's own
 	//! layer. False when culled, a listed camera, or an unknown pass.
 	virtual bool registerNodeForRendering(ISceneNode* node, const video::SMaterial* material = nullptr,
-	                                      void* data = nullptr,
-	                                      E_SCENE_NODE_RENDER_PASS pass = ESNRP_AUTOMATIC,
+	                                      void* data = nullptr, E_SCENE_NODE_RENDER_PASS pass = ESNRP_AUTOMATIC,
 	                                      const core::vector3df* sortPosition = nullptr,
 	                                      int layer = ESNRP_NODE_LAYER) = 0;
 	//! Registers and draws the tree from root (null: the whole scene).
@@ -265,21 +267,22 @@ public:
 	// Animators, with one reference for the caller.
 	//! The Euler vector (radians) becomes the quaternion step; starts now.
 	virtual ISceneNodeAnimator* createRotationAnimator(const core::vector3df& rotationPerSecond) = 0;
-	virtual ISceneNodeAnimator* createFlyCircleAnimator(const core::vector3df& center = core::vector3df(0, 0, 0),
-	                                                    float radius = 100.0f, float speed = 0.001f,
-	                                                    const core::vector3df& direction = core::vector3df(0, 1, 0)) = 0;
+	virtual ISceneNodeAnimator*
+	createFlyCircleAnimator(const core::vector3df& center = core::vector3df(0, 0, 0), float radius = 100.0f,
+	                        float speed = 0.001f, const core::vector3df& direction = core::vector3df(0, 1, 0)) = 0;
 	virtual ISceneNodeAnimator* createFlyStraightAnimator(const core::vector3df& startPoint,
 	                                                      const core::vector3df& endPoint, unsigned timeForWay,
 	                                                      bool loop = false) = 0;
-	virtual ISceneNodeAnimator* createTextureAnimator(const core::array<video::ITexture*>& textures,
-	                                                  int timePerFrame, bool loop = true) = 0;
+	virtual ISceneNodeAnimator* createTextureAnimator(const core::array<video::ITexture*>& textures, int timePerFrame,
+	                                                  bool loop = true) = 0;
 	//! Deletes the node timeMs after now.
 	virtual ISceneNodeAnimator* createDeleteAnimator(unsigned timeMs) = 0;
-	virtual ISceneNodeAnimator* createCollisionResponseAnimator(
-		ITriangleSelector* world, ISceneNode* sceneNode,
-		const core::vector3df& ellipsoidRadius = core::vector3df(30, 60, 30),
-		const core::vector3df& gravityPerSecond = core::vector3df(0, -100.0f, 0),
-		const core::vector3df& ellipsoidTranslation = core::vector3df(0, 0, 0), float slidingValue = 0.0005f) = 0;
+	virtual ISceneNodeAnimator*
+	createCollisionResponseAnimator(ITriangleSelector* world, ISceneNode* sceneNode,
+	                                const core::vector3df& ellipsoidRadius = core::vector3df(30, 60, 30),
+	                                const core::vector3df& gravityPerSecond = core::vector3df(0, -100.0f, 0),
+	                                const core::vector3df& ellipsoidTranslation = core::vector3df(0, 0, 0),
+	                                float slidingValue = 0.0005f) = 0;
 	virtual ISceneNodeAnimator* createFollowSplineAnimator(int startTime, const core::array<core::vector3df>& points,
 	                                                       float speed = 1.0f, float tightness = 0.5f) = 0;
 	//! Null unless both are given.

@@ -37,8 +37,7 @@ public:
 	//! True when this call deleted the animator.
 	bool drop() const
 	{
-		if (ReferenceCounter == 1)
-		{
+		if (ReferenceCounter == 1) {
 			ISceneNodeAnimator* self = const_cast<ISceneNodeAnimator*>(this);
 			self->onDelete();
 			delete self;

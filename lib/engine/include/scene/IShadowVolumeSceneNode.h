@@ -13,10 +13,7 @@ class IMesh;
 class IShadowVolumeSceneNode : public ISceneNode
 {
 public:
-	IShadowVolumeSceneNode(ISceneNode* parent, ISceneManager* manager, int id)
-		: ISceneNode(parent, manager, id)
-	{
-	}
+	IShadowVolumeSceneNode(ISceneNode* parent, ISceneManager* manager, int id) : ISceneNode(parent, manager, id) {}
 
 	virtual void setShadowMesh(const IMesh* mesh) = 0;
 	//! Rebuilds the volumes for the lights of this frame.

@@ -14,7 +14,7 @@ class IVolumeLightSceneNode : public ISceneNode
 public:
 	IVolumeLightSceneNode(int id, const core::vector3df& position, const core::quaternion& rotation,
 	                      const core::vector3df& scale)
-		: ISceneNode(id, position, rotation, scale)
+	    : ISceneNode(id, position, rotation, scale)
 	{
 	}
 	//! Slices across X and across Z; each setter rebuilds the geometry.

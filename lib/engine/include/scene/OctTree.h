@@ -49,7 +49,7 @@ public:
 
 		OctTreeNode(unsigned& nodeCount, unsigned parentDepth, const core::array<SMeshChunk>& allChunks,
 		            core::array<SIndexChunk>* indices, int minimalPolysPerNode)
-			: IndexData(nullptr), Depth(parentDepth + 1)
+		    : IndexData(nullptr), Depth(parentDepth + 1)
 		{
 			++nodeCount;
 			for (OctTreeNode*& child : Children)
@@ -57,13 +57,11 @@ public:
 
 			unsigned total = 0;
 			bool found = false;
-			for (unsigned i = 0; i < indices->size(); ++i)
-			{
+			for (unsigned i = 0; i < indices->size(); ++i) {
 				const core::array<unsigned short>& list = (*indices)[i].Indices;
 				if (list.empty())
 					continue;
-				if (!found)
-				{
+				if (!found) {
 					Box.reset(allChunks[i].Vertices[list[0]].Pos);
 					found = true;
 				}
@@ -71,8 +69,7 @@ public:
 					Box.addInternalPoint(allChunks[i].Vertices[list[j]].Pos);
 				total += list.size();
 			}
-			if (!found)
-			{
+			if (!found) {
 				delete indices;
 				return;
 			}
@@ -80,26 +77,22 @@ public:
 			const core::vector3df middle = Box.getCenter();
 			core::vector3df edges[8];
 			Box.getEdges(edges);
-			if (static_cast<int>(total) > minimalPolysPerNode && !isEmptyBox(Box))
-			{
-				for (unsigned k = 0; k < 8; ++k)
-				{
+			if (static_cast<int>(total) > minimalPolysPerNode && !isEmptyBox(Box)) {
+				for (unsigned k = 0; k < 8; ++k) {
 					core::aabbox3df childBox(middle);
 					childBox.addInternalPoint(edges[k]);
 
 					core::array<SIndexChunk>* childIndices = new core::array<SIndexChunk>();
 					childIndices->reallocate(allChunks.size());
 					bool moved = false;
-					for (unsigned i = 0; i < allChunks.size(); ++i)
-					{
+					for (unsigned i = 0; i < allChunks.size(); ++i) {
 						childIndices->push_back(SIndexChunk());
 						SIndexChunk& target = childIndices->getLast();
 						target.MaterialId = (*indices)[i].MaterialId;
 						core::array<unsigned short>& source = (*indices)[i].Indices;
 						core::array<unsigned short> kept;
 						kept.reallocate(source.size());
-						for (unsigned t = 0; t + 2 < source.size(); t += 3)
-						{
+						for (unsigned t = 0; t + 2 < source.size(); t += 3) {
 							const core::array<T>& v = allChunks[i].Vertices;
 							if (childBox.isPointInside(v[source[t]].Pos) &&
 							    childBox.isPointInside(v[source[t + 1]].Pos) &&
@@ -109,9 +102,7 @@ public:
 								target.Indices.push_back(source[t + 1]);
 								target.Indices.push_back(source[t + 2]);
 								moved = true;
-							}
-							else
-							{
+							} else {
 								kept.push_back(source[t]);
 								kept.push_back(source[t + 1]);
 								kept.push_back(source[t + 2]);
@@ -140,13 +131,10 @@ public:
 		{
 			core::vector3df edges[8];
 			Box.getEdges(edges);
-			for (unsigned p = 0; p < scene::SViewFrustum::VF_PLANE_COUNT; ++p)
-			{
+			for (unsigned p = 0; p < scene::SViewFrustum::VF_PLANE_COUNT; ++p) {
 				bool allOutside = true;
-				for (const core::vector3df& edge : edges)
-				{
-					if (frustum.planes[p].getDistanceTo(edge) <= 1e-6f)
-					{
+				for (const core::vector3df& edge : edges) {
+					if (frustum.planes[p].getDistanceTo(edge) <= 1e-6f) {
 						allOutside = false;
 						break;
 					}
@@ -154,10 +142,8 @@ public:
 				if (allOutside)
 					return;
 			}
-			if (IndexData)
-			{
-				for (unsigned i = 0; i < IndexData->size(); ++i)
-				{
+			if (IndexData) {
+				for (unsigned i = 0; i < IndexData->size(); ++i) {
 					const core::array<unsigned short>& list = (*IndexData)[i].Indices;
 					if (list.empty())
 						continue;
@@ -189,10 +175,7 @@ public:
 		OctTreeNode& operator=(const OctTreeNode&) = delete;
 
 	private:
-		static bool isEmptyBox(const core::aabbox3df& box)
-		{
-			return box.MinCorner.equals(box.MaxCorner, 1e-6f);
-		}
+		static bool isEmptyBox(const core::aabbox3df& box) { return box.MinCorner.equals(box.MaxCorner, 1e-6f); }
 
 		core::aabbox3df Box;
 		core::array<SIndexChunk>* IndexData;
@@ -203,13 +186,12 @@ public:
 	ENGINE_ALLOCATION_OPERATORS
 
 	OctTree(const core::array<SMeshChunk>& meshes, int minimalPolysPerNode = 128)
-		: Root(nullptr), IndexData(nullptr), IndexDataCount(meshes.size()), NodeCount(0)
+	    : Root(nullptr), IndexData(nullptr), IndexDataCount(meshes.size()), NodeCount(0)
 	{
 		IndexData = new SIndexData[IndexDataCount];
 		core::array<SIndexChunk>* indexChunks = new core::array<SIndexChunk>();
 		indexChunks->reallocate(meshes.size());
-		for (unsigned i = 0; i < IndexDataCount; ++i)
-		{
+		for (unsigned i = 0; i < IndexDataCount; ++i) {
 			const SMeshChunk& mesh = meshes[i];
 			indexChunks->push_back(SIndexChunk());
 			SIndexChunk& chunk = indexChunks->getLast();
@@ -217,8 +199,7 @@ public:
 			// Whole triangles whose corners all name vertices of the chunk.
 			const unsigned vertexCount = mesh.Vertices.size();
 			chunk.Indices.reallocate(mesh.Indices.size() / 3 * 3);
-			for (unsigned t = 0; t + 2 < mesh.Indices.size(); t += 3)
-			{
+			for (unsigned t = 0; t + 2 < mesh.Indices.size(); t += 3) {
 				if (mesh.Indices[t] >= vertexCount || mesh.Indices[t + 1] >= vertexCount ||
 				    mesh.Indices[t + 2] >= vertexCount)
 					continue;

@@ -49,8 +49,7 @@ To convertVertex(const From& from)
 {
 	if constexpr (std::is_same<To, From>::value)
 		return from;
-	else
-	{
+	else {
 		To to;
 		static_cast<video::S3DVertex&>(to) = static_cast<const video::S3DVertex&>(from);
 		return to;

@@ -78,7 +78,7 @@ public:
 	struct SHWBufferLink_opengl : public SHWBufferLink
 	{
 		explicit SHWBufferLink_opengl(const scene::IMeshBuffer* meshBuffer)
-			: SHWBufferLink(meshBuffer), vbo_verticesID(0), vbo_indicesID(0), vbo_verticesSize(0), vbo_indicesSize(0)
+		    : SHWBufferLink(meshBuffer), vbo_verticesID(0), vbo_indicesID(0), vbo_verticesSize(0), vbo_indicesSize(0)
 		{
 		}
 
@@ -162,8 +162,8 @@ public:
 	void drawStencilShadow(bool clearStencilBuffer = false, SColor leftUpEdge = SColor(0, 0, 0, 0),
 	                       SColor rightUpEdge = SColor(0, 0, 0, 0), SColor leftDownEdge = SColor(0, 0, 0, 0),
 	                       SColor rightDownEdge = SColor(0, 0, 0, 0)) override;
-	void setFog(SColor color = SColor(0, 255, 255, 255), bool linearFog = true, float start = 50.0f,
-	            float end = 100.0f, float density = 0.01f, bool pixelFog = false, bool rangeFog = false) override;
+	void setFog(SColor color = SColor(0, 255, 255, 255), bool linearFog = true, float start = 50.0f, float end = 100.0f,
+	            float density = 0.01f, bool pixelFog = false, bool rangeFog = false) override;
 	//! The screen, upright, as an R8G8B8 image for the caller.
 	IImage* createScreenShot() override;
 
@@ -186,8 +186,8 @@ public:
 	                      E_MATERIAL_TYPE baseMaterial = EMT_SOLID, int userData = 0) override;
 	int addHighLevelShaderMaterial(const char* vertexShaderProgram, const char* pixelShaderProgram,
 	                               E_MATERIAL_TYPE baseMaterial = EMT_SOLID, int userData = 0) override;
-	using CNullDriver::addShaderMaterialFromFiles;
 	using CNullDriver::addHighLevelShaderMaterialFromFiles;
+	using CNullDriver::addShaderMaterialFromFiles;
 
 	// Orientation.
 	void setOrthoOrientation(E_ORTHO_ORIENTATION orientation) override;
@@ -273,8 +273,8 @@ public:
 	bool testGLError();
 
 	//! Device textures, made by the derived driver.
-	virtual ITexture* createDeviceDependentRTTexture(const core::dimension2d<int>& size, const char* name,
-	                                                 bool flagA, bool flagB) = 0;
+	virtual ITexture* createDeviceDependentRTTexture(const core::dimension2d<int>& size, const char* name, bool flagA,
+	                                                 bool flagB) = 0;
 
 protected:
 	//! What the last draws were: nothing yet, 2D or 3D.

@@ -110,8 +110,8 @@ public:
 	                       SColor rightUpEdge = SColor(0, 0, 0, 0), SColor leftDownEdge = SColor(0, 0, 0, 0),
 	                       SColor rightDownEdge = SColor(0, 0, 0, 0)) override;
 	void drawMeshBuffer(const scene::IMeshBuffer* meshBuffer) override;
-	void setFog(SColor color = SColor(0, 255, 255, 255), bool linearFog = true, float start = 50.0f,
-	            float end = 100.0f, float density = 0.01f, bool pixelFog = false, bool rangeFog = false) override;
+	void setFog(SColor color = SColor(0, 255, 255, 255), bool linearFog = true, float start = 50.0f, float end = 100.0f,
+	            float density = 0.01f, bool pixelFog = false, bool rangeFog = false) override;
 
 	ECOLOR_FORMAT getColorFormat() const override;
 	const core::dimension2d<int>& getScreenSize() const override;

@@ -18,8 +18,8 @@ namespace video
 class COpenGLESDriver : public CCommonGLDriver
 {
 public:
-	COpenGLESDriver(const core::dimension2d<int>& screenSize, void* window, bool stencilBuffer,
-	                io::IFileSystem* io, bool lastFlag);
+	COpenGLESDriver(const core::dimension2d<int>& screenSize, void* window, bool stencilBuffer, io::IFileSystem* io,
+	                bool lastFlag);
 	~COpenGLESDriver() override;
 
 	//! glFlush, glFinish and the EGL swap; the argument is ignored.

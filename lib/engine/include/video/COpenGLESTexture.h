@@ -11,16 +11,15 @@ namespace video
 class COpenGLESTexture final : public CCommonGLTexture
 {
 public:
-	COpenGLESTexture(IImage* image, const char* name, CCommonGLDriver* driver)
-		: CCommonGLTexture(image, name, driver)
+	COpenGLESTexture(IImage* image, const char* name, CCommonGLDriver* driver) : CCommonGLTexture(image, name, driver)
 	{
 	}
 	COpenGLESTexture(io::IReadFile* file, const char* name, CCommonGLDriver* driver)
-		: CCommonGLTexture(file, name, driver)
+	    : CCommonGLTexture(file, name, driver)
 	{
 	}
 	COpenGLESTexture(const core::dimension2d<int>& size, const char* name, CCommonGLDriver* driver, bool useDepth)
-		: CCommonGLTexture(size, name, driver, useDepth)
+	    : CCommonGLTexture(size, name, driver, useDepth)
 	{
 	}
 

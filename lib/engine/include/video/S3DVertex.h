@@ -31,11 +31,11 @@ struct S3DVertex
 	//! Vectors zero; the colour is transparent black.
 	S3DVertex() {}
 	S3DVertex(const core::vector3df& pos, const core::vector3df& normal, SColor color, const core::vector2df& tcoords)
-		: Pos(pos), Normal(normal), Color(color), TCoords(tcoords)
+	    : Pos(pos), Normal(normal), Color(color), TCoords(tcoords)
 	{
 	}
 	S3DVertex(float x, float y, float z, float nx, float ny, float nz, SColor color, float tu, float tv)
-		: Pos(x, y, z), Normal(nx, ny, nz), Color(color), TCoords(tu, tv)
+	    : Pos(x, y, z), Normal(nx, ny, nz), Color(color), TCoords(tu, tv)
 	{
 	}
 
@@ -52,7 +52,7 @@ struct S3DVertex2TCoords : public S3DVertex
 	//! The normal is zero.
 	S3DVertex2TCoords(const core::vector3df& pos, SColor color, const core::vector2df& tcoords,
 	                  const core::vector2df& tcoords2)
-		: S3DVertex(pos, core::vector3df(0.0f, 0.0f, 0.0f), color, tcoords), TCoords2(tcoords2)
+	    : S3DVertex(pos, core::vector3df(0.0f, 0.0f, 0.0f), color, tcoords), TCoords2(tcoords2)
 	{
 	}
 
@@ -65,7 +65,7 @@ struct S3DVertexTangents : public S3DVertex
 	S3DVertexTangents() {}
 	S3DVertexTangents(const core::vector3df& pos, const core::vector3df& normal, SColor color,
 	                  const core::vector2df& tcoords, const core::vector3df& tangent, const core::vector3df& binormal)
-		: S3DVertex(pos, normal, color, tcoords), Tangent(tangent), Binormal(binormal)
+	    : S3DVertex(pos, normal, color, tcoords), Tangent(tangent), Binormal(binormal)
 	{
 	}
 
@@ -103,19 +103,13 @@ enum E_PRIMITIVE_TYPE
 inline unsigned getPrimitiveCount(E_PRIMITIVE_TYPE type, unsigned indexCount)
 {
 	switch (type) {
-	case EPT_LINE_STRIP:
-		return indexCount >= 2 ? indexCount - 1 : 0;
-	case EPT_LINES:
-		return indexCount / 2;
+	case EPT_LINE_STRIP: return indexCount >= 2 ? indexCount - 1 : 0;
+	case EPT_LINES: return indexCount / 2;
 	case EPT_TRIANGLE_STRIP:
-	case EPT_TRIANGLE_FAN:
-		return indexCount >= 3 ? indexCount - 2 : 0;
-	case EPT_TRIANGLES:
-		return indexCount / 3;
-	case EPT_QUAD_STRIP:
-		return indexCount >= 4 ? (indexCount - 2) / 2 : 0;
-	case EPT_QUADS:
-		return indexCount / 4;
+	case EPT_TRIANGLE_FAN: return indexCount >= 3 ? indexCount - 2 : 0;
+	case EPT_TRIANGLES: return indexCount / 3;
+	case EPT_QUAD_STRIP: return indexCount >= 4 ? (indexCount - 2) / 2 : 0;
+	case EPT_QUADS: return indexCount / 4;
 	default: // points, line loops, polygons, point sprites
 		return indexCount;
 	}

@@ -47,7 +47,10 @@ struct SAccessorBase
 	core::vector3df Scale = core::vector3df(1.0f, 1.0f, 1.0f);
 	core::vector3df Offset = core::vector3df(0.0f, 0.0f, 0.0f);
 
-	const unsigned char* element(unsigned i) const { return static_cast<const unsigned char*>(Data) + size_t(i) * Stride; }
+	const unsigned char* element(unsigned i) const
+	{
+		return static_cast<const unsigned char*>(Data) + size_t(i) * Stride;
+	}
 };
 
 //! Three-component elements of TElement, read as offset + value x scale.
@@ -93,10 +96,12 @@ struct S3DVertexComponentArrays
 	};
 
 	S3DVertexComponentArrays()
-		: Position{ECT_FLOAT, nullptr, 12}, Normal{ECT_FLOAT, nullptr, 12},
-		  TexCoord{texCoordStream(nullptr, 8), texCoordStream(nullptr, 8)},
-		  Color{{ECT_UNSIGNED_BYTE, nullptr, 4}, {ECT_UNSIGNED_BYTE, nullptr, 4}},
-		  PositionScale(0.0f, 0.0f, 0.0f), PositionOffset(0.0f, 0.0f, 0.0f)
+	    : Position{ECT_FLOAT, nullptr, 12},
+	      Normal{ECT_FLOAT, nullptr, 12},
+	      TexCoord{texCoordStream(nullptr, 8), texCoordStream(nullptr, 8)},
+	      Color{{ECT_UNSIGNED_BYTE, nullptr, 4}, {ECT_UNSIGNED_BYTE, nullptr, 4}},
+	      PositionScale(0.0f, 0.0f, 0.0f),
+	      PositionOffset(0.0f, 0.0f, 0.0f)
 	{
 	}
 
@@ -123,30 +128,20 @@ struct S3DVertexComponentArrays
 	void assign(const void* vertices, E_VERTEX_TYPE type)
 	{
 		switch (type) {
-		case EVT_STANDARD:
-			*this = static_cast<const S3DVertex*>(vertices);
-			break;
-		case EVT_2TCOORDS:
-			*this = static_cast<const S3DVertex2TCoords*>(vertices);
-			break;
-		case EVT_TANGENTS:
-			*this = static_cast<const S3DVertexTangents*>(vertices);
-			break;
+		case EVT_STANDARD: *this = static_cast<const S3DVertex*>(vertices); break;
+		case EVT_2TCOORDS: *this = static_cast<const S3DVertex2TCoords*>(vertices); break;
+		case EVT_TANGENTS: *this = static_cast<const S3DVertexTangents*>(vertices); break;
 		case EVT_COMPONENT_ARRAYS:
 			if (vertices)
 				*this = *static_cast<const S3DVertexComponentArrays*>(vertices);
 			break;
-		default:
-			break;
+		default: break;
 		}
 	}
 
 	//! Null when positions are float.
 	const core::vector3df* getPositionScale() const { return Position.Type == ECT_FLOAT ? nullptr : &PositionScale; }
-	const core::vector3df* getPositionOffset() const
-	{
-		return Position.Type == ECT_FLOAT ? nullptr : &PositionOffset;
-	}
+	const core::vector3df* getPositionOffset() const { return Position.Type == ECT_FLOAT ? nullptr : &PositionOffset; }
 	const core::vector3df* getTexCoordScale(unsigned i) const
 	{
 		return i < 2 && TexCoord[i].Type != ECT_FLOAT ? &TexCoord[i].Scale : nullptr;

@@ -28,14 +28,18 @@ struct SColor
 	SColor() : R(0), G(0), B(0), A(0) {}
 	//! Alpha first in the argument list.
 	SColor(unsigned a, unsigned r, unsigned g, unsigned b)
-		: R(static_cast<unsigned char>(r)), G(static_cast<unsigned char>(g)),
-		  B(static_cast<unsigned char>(b)), A(static_cast<unsigned char>(a))
+	    : R(static_cast<unsigned char>(r)),
+	      G(static_cast<unsigned char>(g)),
+	      B(static_cast<unsigned char>(b)),
+	      A(static_cast<unsigned char>(a))
 	{
 	}
 	//! From 0xAARRGGBB.
 	explicit SColor(unsigned argb)
-		: R(static_cast<unsigned char>(argb >> 16)), G(static_cast<unsigned char>(argb >> 8)),
-		  B(static_cast<unsigned char>(argb)), A(static_cast<unsigned char>(argb >> 24))
+	    : R(static_cast<unsigned char>(argb >> 16)),
+	      G(static_cast<unsigned char>(argb >> 8)),
+	      B(static_cast<unsigned char>(argb)),
+	      A(static_cast<unsigned char>(argb >> 24))
 	{
 	}
 
@@ -44,10 +48,7 @@ struct SColor
 	unsigned getGreen() const { return G; }
 	unsigned getBlue() const { return B; }
 
-	unsigned toARGB8() const
-	{
-		return (unsigned(A) << 24) | (unsigned(R) << 16) | (unsigned(G) << 8) | unsigned(B);
-	}
+	unsigned toARGB8() const { return (unsigned(A) << 24) | (unsigned(R) << 16) | (unsigned(G) << 8) | unsigned(B); }
 
 	//! Copies the four bytes red, green, blue, alpha to dst.
 	void toOpenGLColor(unsigned char* dst) const
@@ -58,10 +59,7 @@ struct SColor
 		dst[3] = A;
 	}
 
-	bool operator==(const SColor& other) const
-	{
-		return R == other.R && G == other.G && B == other.B && A == other.A;
-	}
+	bool operator==(const SColor& other) const { return R == other.R && G == other.G && B == other.B && A == other.A; }
 	bool operator!=(const SColor& other) const { return !(*this == other); }
 
 	//! this at t = 1, other at t = 0; t is clamped to [0, 1].
@@ -87,20 +85,14 @@ private:
 };
 
 //! Free form of SColor(word).
-inline SColor A8R8G8B8ToSColor(unsigned argb)
-{
-	return SColor(argb);
-}
+inline SColor A8R8G8B8ToSColor(unsigned argb) { return SColor(argb); }
 
 struct SColorf
 {
 	SColorf() : r(0.0f), g(0.0f), b(0.0f), a(1.0f) {}
 	SColorf(float red, float green, float blue, float alpha = 1.0f) : r(red), g(green), b(blue), a(alpha) {}
 	//! Each byte times 1/255.
-	SColorf(SColor c)
-		: r(c.R * kInv255), g(c.G * kInv255), b(c.B * kInv255), a(c.A * kInv255)
-	{
-	}
+	SColorf(SColor c) : r(c.R * kInv255), g(c.G * kInv255), b(c.B * kInv255), a(c.A * kInv255) {}
 
 	//! 0 red, 1 green, 2 blue, 3 alpha; other indices do nothing.
 	void setColorComponentValue(int index, float value)
@@ -123,15 +115,9 @@ struct SColorf
 	}
 
 	//! Each channel times 255 toward zero, negatives as 0, low 8 bits kept.
-	SColor toSColor() const
-	{
-		return SColor(toByte(a), toByte(r), toByte(g), toByte(b));
-	}
+	SColor toSColor() const { return SColor(toByte(a), toByte(r), toByte(g), toByte(b)); }
 
-	bool operator==(const SColorf& other) const
-	{
-		return r == other.r && g == other.g && b == other.b && a == other.a;
-	}
+	bool operator==(const SColorf& other) const { return r == other.r && g == other.g && b == other.b && a == other.a; }
 	bool operator!=(const SColorf& other) const { return !(*this == other); }
 
 	float r;
@@ -160,7 +146,8 @@ inline unsigned A1R5G5B5toA8R8G8B8(uint16_t c)
 //! Bit 15 from alpha bit 31; the top five bits of red, green, blue.
 inline uint16_t A8R8G8B8toA1R5G5B5(unsigned c)
 {
-	return static_cast<uint16_t>(((c >> 16) & 0x8000) | ((c >> 9) & 0x7C00) | ((c >> 6) & 0x03E0) | ((c >> 3) & 0x001F));
+	return static_cast<uint16_t>(((c >> 16) & 0x8000) | ((c >> 9) & 0x7C00) | ((c >> 6) & 0x03E0) |
+	                             ((c >> 3) & 0x001F));
 }
 
 //! As A8R8G8B8toA1R5G5B5 with bit 15 always set.

@@ -11,7 +11,7 @@ namespace video
 struct SDummyTexture : public ITexture
 {
 	explicit SDummyTexture(const char* name, const core::dimension2d<int>& size = core::dimension2d<int>(0, 0))
-		: ITexture(name), Size(size)
+	    : ITexture(name), Size(size)
 	{
 	}
 

@@ -23,10 +23,18 @@ inline const char* const LightTypeNames[] = {"Point", "Spot", "Directional", "Am
 struct SLight
 {
 	SLight()
-		: AmbientColor(0.0f, 0.0f, 0.0f, 1.0f), DiffuseColor(1.0f, 1.0f, 1.0f, 1.0f),
-		  SpecularColor(1.0f, 1.0f, 1.0f, 1.0f), Attenuation(1.0f, 0.0f, 0.0f), Radius(100.0f), OuterCone(45.0f),
-		  InnerCone(0.0f), Falloff(2.0f), Position(0.0f, 0.0f, 0.0f), Direction(0.0f, 0.0f, 1.0f), Type(ELT_POINT),
-		  CastShadows(1)
+	    : AmbientColor(0.0f, 0.0f, 0.0f, 1.0f),
+	      DiffuseColor(1.0f, 1.0f, 1.0f, 1.0f),
+	      SpecularColor(1.0f, 1.0f, 1.0f, 1.0f),
+	      Attenuation(1.0f, 0.0f, 0.0f),
+	      Radius(100.0f),
+	      OuterCone(45.0f),
+	      InnerCone(0.0f),
+	      Falloff(2.0f),
+	      Position(0.0f, 0.0f, 0.0f),
+	      Direction(0.0f, 0.0f, 1.0f),
+	      Type(ELT_POINT),
+	      CastShadows(1)
 	{
 	}
 

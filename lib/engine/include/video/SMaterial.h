@@ -35,10 +35,18 @@ class SMaterial
 {
 public:
 	SMaterial()
-		: HashWord(1), MaterialType(EMT_SOLID), FlagWord(0x387), DepthWord(ECFN_LESSEQUAL),
-		  AmbientColor(255, 255, 255, 255), EmissiveColor(0, 0, 0, 0), SpecularColor(255, 255, 255, 255),
-		  Shininess(0.0f), Thickness(1.0f), TypeParams{0.0f, 0.0f, 0.0f, 0.0f}, DiffuseColor(255, 255, 255, 255),
-		  ChangedMask(0xFF)
+	    : HashWord(1),
+	      MaterialType(EMT_SOLID),
+	      FlagWord(0x387),
+	      DepthWord(ECFN_LESSEQUAL),
+	      AmbientColor(255, 255, 255, 255),
+	      EmissiveColor(0, 0, 0, 0),
+	      SpecularColor(255, 255, 255, 255),
+	      Shininess(0.0f),
+	      Thickness(1.0f),
+	      TypeParams{0.0f, 0.0f, 0.0f, 0.0f},
+	      DiffuseColor(255, 255, 255, 255),
+	      ChangedMask(0xFF)
 	{
 	}
 
@@ -159,7 +167,8 @@ public:
 		if (!(ChangedMask & (EMC_TYPE_OR_FLAGS | EMC_TEXTURES | EMC_PARAMETERS)))
 			return;
 		if (ChangedMask & EMC_TYPE_OR_FLAGS)
-			HashWord = (HashWord & 0x00FFFFFFu) | ((FlagWord & 0x1Eu) << 23) | (((8u - (MaterialType & 7u)) & 7u) << 29);
+			HashWord =
+			    (HashWord & 0x00FFFFFFu) | ((FlagWord & 0x1Eu) << 23) | (((8u - (MaterialType & 7u)) & 7u) << 29);
 		if (ChangedMask & EMC_TEXTURES) {
 			uint32_t h = 1973;
 			for (unsigned i = 0; i < MATERIAL_MAX_TEXTURES; ++i)

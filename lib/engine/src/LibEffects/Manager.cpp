@@ -4,25 +4,17 @@ namespace LibEffects
 {
 
 Manager::Manager()
-	: EffectAmount(0.0f), GradientTexture(nullptr), NoiseTexture(nullptr), VignetteTexture(nullptr), EffectFlags(0)
+    : EffectAmount(0.0f), GradientTexture(nullptr), NoiseTexture(nullptr), VignetteTexture(nullptr), EffectFlags(0)
 {
 	Init();
 }
 
-Manager::~Manager()
-{
-}
+Manager::~Manager() {}
 
-void Manager::Init()
-{
-}
+void Manager::Init() {}
 
-void Manager::Begin()
-{
-}
+void Manager::Begin() {}
 
-void Manager::Render()
-{
-}
+void Manager::Render() {}
 
 } // namespace LibEffects

@@ -98,30 +98,16 @@ namespace
 void setField(SData& data, uint16_t type, float value)
 {
 	switch (type & 0xFFu) {
-	case 1:
-		data.TranslationU = value;
-		break;
-	case 2:
-		data.TranslationV = value;
-		break;
-	case 3:
-		data.Rotation = value;
-		break;
-	case 4:
-		data.ScaleU = value;
-		break;
-	case 5:
-		data.ScaleV = value;
-		break;
-	default:
-		break;
+	case 1: data.TranslationU = value; break;
+	case 2: data.TranslationV = value; break;
+	case 3: data.Rotation = value; break;
+	case 4: data.ScaleU = value; break;
+	case 5: data.ScaleV = value; break;
+	default: break;
 	}
 }
 
-float channelKey(const CAnimationRecord* a, uint32_t i, int k)
-{
-	return readKeyFloat(a->getOutput(i, uint32_t(k)));
-}
+float channelKey(const CAnimationRecord* a, uint32_t i, int k) { return readKeyFloat(a->getOutput(i, uint32_t(k))); }
 
 void start(const CAnimationRecord* a, SData& data)
 {
@@ -161,7 +147,8 @@ void CTextureTransformEx::getKeyBasedValueEx(const CAnimationRecord* a, int kb, 
 	for (uint32_t i = 0; i < a->getSamplerCount(); ++i)
 		if (uint32_t(k1) < a->getKeyCount(i) && uint32_t(kb) < a->getKeyCount(i)) {
 			const float base = channelKey(a, i, kb);
-			setField(out, a->getChannel(i).Type, core::lerp(channelKey(a, i, k0) - base, channelKey(a, i, k1) - base, t));
+			setField(out, a->getChannel(i).Type,
+			         core::lerp(channelKey(a, i, k0) - base, channelKey(a, i, k1) - base, t));
 		}
 }
 
@@ -192,8 +179,7 @@ void CTextureTransformEx::getValueEx(const CAnimationRecord* a, int time, SData&
 	}
 }
 
-void CTextureTransformEx::getValueEx(const CAnimationRecord* a, int baseTime, int time, SData& data,
-                                     bool interpolate)
+void CTextureTransformEx::getValueEx(const CAnimationRecord* a, int baseTime, int time, SData& data, bool interpolate)
 {
 	start(a, data);
 	for (uint32_t i = 0; i < a->getSamplerCount(); ++i) {

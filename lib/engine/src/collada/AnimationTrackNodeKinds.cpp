@@ -127,8 +127,7 @@ void CLightColorEx::getKeyBasedValueEx(const CAnimationRecord* a, int kb, int k,
 	out.b = channel(a, k, 2) - channel(a, kb, 2);
 }
 
-void CLightColorEx::getKeyBasedValueEx(const CAnimationRecord* a, int kb, int k0, int k1, float t,
-                                       video::SColorf& out)
+void CLightColorEx::getKeyBasedValueEx(const CAnimationRecord* a, int kb, int k0, int k1, float t, video::SColorf& out)
 {
 	out.r = core::lerp(channel(a, k0, 0), channel(a, k1, 0), t) - channel(a, kb, 0);
 	out.g = core::lerp(channel(a, k0, 1), channel(a, k1, 1), t) - channel(a, kb, 1);

@@ -21,16 +21,11 @@ template <class A>
 const IAnimationTrackEx* colourKind(int component)
 {
 	switch (component) {
-	case 0:
-		return &CColorCommonVirtualEx<A, CColorSetComponent>::getInstance();
-	case 1:
-		return &CColorCommonVirtualEx<A, CColorRedSetComponent>::getInstance();
-	case 2:
-		return &CColorCommonVirtualEx<A, CColorGreenSetComponent>::getInstance();
-	case 3:
-		return &CColorCommonVirtualEx<A, CColorBlueSetComponent>::getInstance();
-	default:
-		return &CColorCommonVirtualEx<A, CColorAlphaSetComponent>::getInstance();
+	case 0: return &CColorCommonVirtualEx<A, CColorSetComponent>::getInstance();
+	case 1: return &CColorCommonVirtualEx<A, CColorRedSetComponent>::getInstance();
+	case 2: return &CColorCommonVirtualEx<A, CColorGreenSetComponent>::getInstance();
+	case 3: return &CColorCommonVirtualEx<A, CColorBlueSetComponent>::getInstance();
+	default: return &CColorCommonVirtualEx<A, CColorAlphaSetComponent>::getInstance();
 	}
 }
 
@@ -47,42 +42,27 @@ const IAnimationTrackEx* materialColourKind(uint16_t type)
 	return nullptr;
 }
 
-bool isFloatProperty(uint16_t type)
-{
-	return type >= 28 && type <= 46 && type != 33 && type != 39;
-}
+bool isFloatProperty(uint16_t type) { return type >= 28 && type <= 46 && type != 33 && type != 39; }
 
 } // namespace
 
 const IAnimationTrackEx* getAnimationTrackEx(uint16_t type)
 {
 	switch (type) {
-	case 1:
-		return &CPositionEx::s_Instance;
-	case 2:
-		return &CPositionXEx::s_Instance;
-	case 3:
-		return &CPositionYEx::s_Instance;
-	case 4:
-		return &CPositionZEx::s_Instance;
-	case 5:
-		return &CQuaternionEx::s_Instance;
-	case 9:
-		return &CQuaternionAngleEx::s_Instance;
+	case 1: return &CPositionEx::s_Instance;
+	case 2: return &CPositionXEx::s_Instance;
+	case 3: return &CPositionYEx::s_Instance;
+	case 4: return &CPositionZEx::s_Instance;
+	case 5: return &CQuaternionEx::s_Instance;
+	case 9: return &CQuaternionAngleEx::s_Instance;
 	case 10:
 	case 33:
-	case 39:
-		return &CVector3dEx::s_Instance;
-	case 14:
-		return &CWeightEx::s_Instance;
-	case 16:
-		return &CLightColorEx::s_Instance;
-	case 20:
-		return &CVisibilityEx::s_Instance;
-	case 26:
-		return &CTransparencyEx::Instance;
-	default:
-		break;
+	case 39: return &CVector3dEx::s_Instance;
+	case 14: return &CWeightEx::s_Instance;
+	case 16: return &CLightColorEx::s_Instance;
+	case 20: return &CVisibilityEx::s_Instance;
+	case 26: return &CTransparencyEx::Instance;
+	default: break;
 	}
 	if (isFloatProperty(type))
 		return &CFloatEx::s_Instance;
@@ -101,36 +81,23 @@ CAnimationTrack* constructAnimation(const CAnimationRecord* record)
 		return nullptr;
 	switch (type) {
 	case 1:
-	case 10:
-		return new CPosition(record);
+	case 10: return new CPosition(record);
 	case 2:
-	case 11:
-		return new CPositionX(record);
+	case 11: return new CPositionX(record);
 	case 3:
-	case 12:
-		return new CPositionY(record);
+	case 12: return new CPositionY(record);
 	case 4:
-	case 13:
-		return new CPositionZ(record);
-	case 5:
-		return new CQuaternion(record);
-	case 9:
-		return new CQuaternionAngle(record);
-	case 14:
-		return new CWeight(record);
-	case 15:
-		return new CImageFileList(record);
-	case 16:
-		return new CLightColor(record);
-	case 20:
-		return new CVisibility(record);
-	case 26:
-		return new CTransparency(record);
+	case 13: return new CPositionZ(record);
+	case 5: return new CQuaternion(record);
+	case 9: return new CQuaternionAngle(record);
+	case 14: return new CWeight(record);
+	case 15: return new CImageFileList(record);
+	case 16: return new CLightColor(record);
+	case 20: return new CVisibility(record);
+	case 26: return new CTransparency(record);
 	case 33:
-	case 39:
-		return new CVector3d(record);
-	default:
-		break;
+	case 39: return new CVector3d(record);
+	default: break;
 	}
 	if (isFloatProperty(type))
 		return new CFloat(record);

@@ -12,15 +12,12 @@ namespace collada
 namespace
 {
 
-bool isTextureTransform(uint16_t type)
-{
-	return type >= 257 && type <= 261;
-}
+bool isTextureTransform(uint16_t type) { return type >= 257 && type <= 261; }
 
 } // namespace
 
 CAnimationRecord::CAnimationRecord()
-	: Record(nullptr), Id(nullptr), DefaultValue(nullptr), TrackKind(nullptr), KeyStride(0)
+    : Record(nullptr), Id(nullptr), DefaultValue(nullptr), TrackKind(nullptr), KeyStride(0)
 {
 }
 
@@ -41,20 +38,41 @@ uint32_t CAnimationRecord::getKeyValueStride(uint16_t type)
 	case 1:
 	case 10:
 	case 33:
-	case 39:
-		return 12;
-	case 5:
-		return 16;
-	case 16:
-		return 3;
-	case 2: case 3: case 4: case 9: case 11: case 12: case 13: case 14: case 15: case 20: case 26:
-	case 21: case 47: case 52: case 57:
-		return 4;
-	case 22: case 23: case 24: case 25: case 48: case 49: case 50: case 51:
-	case 53: case 54: case 55: case 56: case 58: case 59: case 60: case 61:
-		return 1;
-	default:
-		break;
+	case 39: return 12;
+	case 5: return 16;
+	case 16: return 3;
+	case 2:
+	case 3:
+	case 4:
+	case 9:
+	case 11:
+	case 12:
+	case 13:
+	case 14:
+	case 15:
+	case 20:
+	case 26:
+	case 21:
+	case 47:
+	case 52:
+	case 57: return 4;
+	case 22:
+	case 23:
+	case 24:
+	case 25:
+	case 48:
+	case 49:
+	case 50:
+	case 51:
+	case 53:
+	case 54:
+	case 55:
+	case 56:
+	case 58:
+	case 59:
+	case 60:
+	case 61: return 1;
+	default: break;
 	}
 	if ((type >= 28 && type <= 46) || isTextureTransform(type))
 		return 4;
@@ -188,7 +206,8 @@ const char* CAnimationRecord::init(const res::File& file, const SAnimation* reco
 		const uint64_t valueBytes = uint64_t(keys) * stride;
 		if (input->Data.isNull() || output->Data.isNull() || timeBytes > 0xFFFFFFFFu || valueBytes > 0xFFFFFFFFu ||
 		    !file.contains(input->Data.Offset, uint32_t(timeBytes)) ||
-		    !file.contains(output->Data.Offset, uint32_t(valueBytes))) {
+		    !file.contains(output->Data.Offset, uint32_t(valueBytes)))
+		{
 			why = "an animation's keys leave the file";
 			break;
 		}

@@ -12,14 +12,11 @@ namespace collada
 // kind writes a value into a target the same way whoever asks.
 
 CAnimationTrack::CAnimationTrack(const CAnimationRecord* animation, const IAnimationTrackEx* kind)
-	: Animation(animation), Kind(kind)
+    : Animation(animation), Kind(kind)
 {
 }
 
-int CAnimationTrack::getValueSize() const
-{
-	return Kind->getValueSize();
-}
+int CAnimationTrack::getValueSize() const { return Kind->getValueSize(); }
 
 void CAnimationTrack::getBlendedValue(const void* values, const float* weights, int count, void* out) const
 {
@@ -41,15 +38,9 @@ void CAnimationTrack::applyKeyBasedValue(int k0, int k1, float t, void* target) 
 	Kind->applyKeyBasedValue(Animation, k0, k1, t, target);
 }
 
-void CAnimationTrack::getKeyBasedValue(int k, void* out) const
-{
-	Kind->getKeyBasedValue(Animation, k, out);
-}
+void CAnimationTrack::getKeyBasedValue(int k, void* out) const { Kind->getKeyBasedValue(Animation, k, out); }
 
-void CAnimationTrack::applyKeyBasedValue(int k, void* target) const
-{
-	Kind->applyKeyBasedValue(Animation, k, target);
-}
+void CAnimationTrack::applyKeyBasedValue(int k, void* target) const { Kind->applyKeyBasedValue(Animation, k, target); }
 
 void CAnimationTrack::getBlendedValue(const void* values, const float* weights, int count, void* out, float w) const
 {
@@ -125,15 +116,9 @@ void CAnimationTrack::applyValue(int time, void* target, int& key, float w, bool
 	key = k;
 }
 
-float CAnimationTrack::getStart() const
-{
-	return Animation->getSamplerCount() ? float(Animation->getStart(0)) : 0.0f;
-}
+float CAnimationTrack::getStart() const { return Animation->getSamplerCount() ? float(Animation->getStart(0)) : 0.0f; }
 
-float CAnimationTrack::getEnd() const
-{
-	return Animation->getSamplerCount() ? float(Animation->getEnd(0)) : 0.0f;
-}
+float CAnimationTrack::getEnd() const { return Animation->getSamplerCount() ? float(Animation->getEnd(0)) : 0.0f; }
 
 namespace animation_track
 {
@@ -144,7 +129,7 @@ CPositionY::CPositionY(const CAnimationRecord* animation) : CPosition(animation,
 CPositionZ::CPositionZ(const CAnimationRecord* animation) : CPosition(animation, &CPositionZEx::s_Instance) {}
 CQuaternion::CQuaternion(const CAnimationRecord* animation) : CAnimationTrack(animation, &CQuaternionEx::s_Instance) {}
 CQuaternionAngle::CQuaternionAngle(const CAnimationRecord* animation)
-	: CAnimationTrack(animation, &CQuaternionAngleEx::s_Instance)
+    : CAnimationTrack(animation, &CQuaternionAngleEx::s_Instance)
 {
 }
 CWeight::CWeight(const CAnimationRecord* animation) : CAnimationTrack(animation, &CWeightEx::s_Instance) {}
@@ -152,18 +137,17 @@ CLightColor::CLightColor(const CAnimationRecord* animation) : CAnimationTrack(an
 CVisibility::CVisibility(const CAnimationRecord* animation) : CAnimationTrack(animation, &CVisibilityEx::s_Instance) {}
 CFloat::CFloat(const CAnimationRecord* animation) : CAnimationTrack(animation, &CFloatEx::s_Instance) {}
 CVector3d::CVector3d(const CAnimationRecord* animation) : CAnimationTrack(animation, &CVector3dEx::s_Instance) {}
-CTransparency::CTransparency(const CAnimationRecord* animation)
-	: CAnimationTrack(animation, &CTransparencyEx::Instance)
+CTransparency::CTransparency(const CAnimationRecord* animation) : CAnimationTrack(animation, &CTransparencyEx::Instance)
 {
 }
 CTextureTransform::CTextureTransform(const CAnimationRecord* animation)
-	: CAnimationTrack(animation, &CTextureTransformEx::s_Instance)
+    : CAnimationTrack(animation, &CTextureTransformEx::s_Instance)
 {
 }
 
 CImageFileList::CImageFileList(const CAnimationRecord* animation)
-	: CAnimationTrack(animation, &CImageFileListEx::s_Instance),
-	  Period(animation->getSamplerCount() ? animation->getEnd(0) : 0)
+    : CAnimationTrack(animation, &CImageFileListEx::s_Instance),
+      Period(animation->getSamplerCount() ? animation->getEnd(0) : 0)
 {
 }
 

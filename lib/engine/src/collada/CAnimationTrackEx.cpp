@@ -44,18 +44,16 @@ void CAnimationTrackEx::applyValue(const CAnimationRecord* anim, int time, void*
 void CAnimationTrackEx::getValue(const CAnimationRecord* anim, int time, void* out, int& key, bool interpolate) const
 {
 	atKeys(
-		anim, time, interpolate, key,
-		[&](int k, float t) { getKeyBasedValue(anim, k, k + 1, t, out); },
-		[&](int k) { getKeyBasedValue(anim, k, out); });
+	    anim, time, interpolate, key, [&](int k, float t) { getKeyBasedValue(anim, k, k + 1, t, out); },
+	    [&](int k) { getKeyBasedValue(anim, k, out); });
 }
 
 void CAnimationTrackEx::applyValue(const CAnimationRecord* anim, int time, void* target, int& key,
                                    bool interpolate) const
 {
 	atKeys(
-		anim, time, interpolate, key,
-		[&](int k, float t) { applyKeyBasedValue(anim, k, k + 1, t, target); },
-		[&](int k) { applyKeyBasedValue(anim, k, target); });
+	    anim, time, interpolate, key, [&](int k, float t) { applyKeyBasedValue(anim, k, k + 1, t, target); },
+	    [&](int k) { applyKeyBasedValue(anim, k, target); });
 }
 
 void CAnimationTrackEx::getValue(const CAnimationRecord* anim, int baseTime, int time, void* out, int& key,
@@ -65,9 +63,8 @@ void CAnimationTrackEx::getValue(const CAnimationRecord* anim, int baseTime, int
 	if (anim->getSamplerCount() != 0)
 		anim->findKeyFrameNo(0, baseTime, kb);
 	atKeys(
-		anim, time, interpolate, key,
-		[&](int k, float t) { getKeyBasedValue(anim, kb, k, k + 1, t, out); },
-		[&](int k) { getKeyBasedValue(anim, kb, k, out); });
+	    anim, time, interpolate, key, [&](int k, float t) { getKeyBasedValue(anim, kb, k, k + 1, t, out); },
+	    [&](int k) { getKeyBasedValue(anim, kb, k, out); });
 }
 
 void CAnimationTrackEx::getValue(const CAnimationRecord* anim, int time, void* out, float w, bool interpolate) const
@@ -80,9 +77,8 @@ void CAnimationTrackEx::getValue(const CAnimationRecord* anim, int time, void* o
                                  bool interpolate) const
 {
 	atKeys(
-		anim, time, interpolate, key,
-		[&](int k, float t) { getKeyBasedValue(anim, k, k + 1, t, out, w); },
-		[&](int k) { getKeyBasedValue(anim, k, out, w); });
+	    anim, time, interpolate, key, [&](int k, float t) { getKeyBasedValue(anim, k, k + 1, t, out, w); },
+	    [&](int k) { getKeyBasedValue(anim, k, out, w); });
 }
 
 void CAnimationTrackEx::applyValue(const CAnimationRecord* anim, int baseTime, int time, void* target, int& key,
@@ -92,9 +88,8 @@ void CAnimationTrackEx::applyValue(const CAnimationRecord* anim, int baseTime, i
 	if (anim->getSamplerCount() != 0)
 		anim->findKeyFrameNo(0, baseTime, kb);
 	atKeys(
-		anim, time, interpolate, key,
-		[&](int k, float t) { applyKeyBasedValue(anim, kb, k, k + 1, t, target); },
-		[&](int k) { applyKeyBasedValue(anim, kb, k, target); });
+	    anim, time, interpolate, key, [&](int k, float t) { applyKeyBasedValue(anim, kb, k, k + 1, t, target); },
+	    [&](int k) { applyKeyBasedValue(anim, kb, k, target); });
 }
 
 void CAnimationTrackEx::applyValue(const CAnimationRecord* anim, int time, void* target, float w,
@@ -108,9 +103,8 @@ void CAnimationTrackEx::applyValue(const CAnimationRecord* anim, int time, void*
                                    bool interpolate) const
 {
 	atKeys(
-		anim, time, interpolate, key,
-		[&](int k, float t) { applyKeyBasedValue(anim, k, k + 1, t, target, w); },
-		[&](int k) { applyKeyBasedValue(anim, k, target, w); });
+	    anim, time, interpolate, key, [&](int k, float t) { applyKeyBasedValue(anim, k, k + 1, t, target, w); },
+	    [&](int k) { applyKeyBasedValue(anim, k, target, w); });
 }
 
 } // namespace collada

@@ -24,20 +24,11 @@ const core::vector3df& CArraysMeshBuffer::getPosition(unsigned i) const
 	return *element(Arrays.Position, i, NoVector3);
 }
 
-core::vector3df& CArraysMeshBuffer::getPosition(unsigned i)
-{
-	return *element(Arrays.Position, i, NoVector3);
-}
+core::vector3df& CArraysMeshBuffer::getPosition(unsigned i) { return *element(Arrays.Position, i, NoVector3); }
 
-const core::vector3df& CArraysMeshBuffer::getNormal(unsigned i) const
-{
-	return *element(Arrays.Normal, i, NoVector3);
-}
+const core::vector3df& CArraysMeshBuffer::getNormal(unsigned i) const { return *element(Arrays.Normal, i, NoVector3); }
 
-core::vector3df& CArraysMeshBuffer::getNormal(unsigned i)
-{
-	return *element(Arrays.Normal, i, NoVector3);
-}
+core::vector3df& CArraysMeshBuffer::getNormal(unsigned i) { return *element(Arrays.Normal, i, NoVector3); }
 
 const core::vector2df& CArraysMeshBuffer::getTCoords(unsigned i, unsigned layer) const
 {

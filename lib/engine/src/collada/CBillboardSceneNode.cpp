@@ -11,17 +11,14 @@ namespace collada
 {
 
 CBillboardSceneNode::CBillboardSceneNode(const CColladaDatabase& db, const SNode* record)
-	: CSceneNode(db, record), Billboard(record ? record->Billboard.get(db.image()) : nullptr)
+    : CSceneNode(db, record), Billboard(record ? record->Billboard.get(db.image()) : nullptr)
 {
 }
 
 namespace
 {
 
-core::vector3df unit(core::vector3df v)
-{
-	return v.normalize();
-}
+core::vector3df unit(core::vector3df v) { return v.normalize(); }
 
 // The matrix whose columns (as vectors it maps the axes to) are x, y and z.
 core::matrix4 columns(const core::vector3df& x, const core::vector3df& y, const core::vector3df& z)

@@ -10,8 +10,10 @@ namespace collada
 {
 
 CCameraSceneNode::CCameraSceneNode(const CColladaDatabase& db, const SCamera* camera)
-	: scene::CCameraSceneNode(-1, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100)),
-	  IObject(db, camera ? db.str(camera->Id) : ""), Record(camera), TargetNode(nullptr)
+    : scene::CCameraSceneNode(-1, core::vector3df(0, 0, 0), core::vector3df(0, 0, 100)),
+      IObject(db, camera ? db.str(camera->Id) : ""),
+      Record(camera),
+      TargetNode(nullptr)
 {
 	if (const SCollada* root = db.getCollada()) {
 		switch (root->UpAxis) {
@@ -33,10 +35,7 @@ CCameraSceneNode::CCameraSceneNode(const CColladaDatabase& db, const SCamera* ca
 	}
 }
 
-scene::ESCENE_NODE_TYPE CCameraSceneNode::getType() const
-{
-	return scene::ESCENE_NODE_TYPE(ESNT_COLLADA_CAMERA);
-}
+scene::ESCENE_NODE_TYPE CCameraSceneNode::getType() const { return scene::ESCENE_NODE_TYPE(ESNT_COLLADA_CAMERA); }
 
 void CCameraSceneNode::OnRegisterSceneNode()
 {

@@ -12,7 +12,7 @@ namespace collada
 {
 
 CColladaBinaryFileLoader::CColladaBinaryFileLoader(scene::ISceneManager* manager, io::IFileSystem* fileSystem)
-	: Manager(manager), FileSystem(fileSystem)
+    : Manager(manager), FileSystem(fileSystem)
 {
 }
 

@@ -9,15 +9,9 @@ namespace engine
 namespace collada
 {
 
-int CColladaConverter::ConvertMAX2BDAE(const char*, const char*)
-{
-	return -1;
-}
+int CColladaConverter::ConvertMAX2BDAE(const char*, const char*) { return -1; }
 
-int CColladaConverter::ConvertDAE2BDAE(const char*, const char*)
-{
-	return -1;
-}
+int CColladaConverter::ConvertDAE2BDAE(const char*, const char*) { return -1; }
 
 int CColladaConverter::WriteBatchExporter(const char* source, const char* optionsFileName)
 {

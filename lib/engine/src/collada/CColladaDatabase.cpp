@@ -40,7 +40,8 @@ const T* findById(const res::File& f, const res::vector<T>& table, const char* i
 		return nullptr;
 	for (uint32_t i = 0; i < table.size(); ++i) {
 		const T* r = table.get(f, i);
-		const res::String* s = reinterpret_cast<const res::String*>(reinterpret_cast<const unsigned char*>(r) + idOffset);
+		const res::String* s =
+		    reinterpret_cast<const res::String*>(reinterpret_cast<const unsigned char*>(r) + idOffset);
 		if (s->equals(f, id))
 			return r;
 	}
@@ -56,20 +57,20 @@ const T* byIndex(const res::File& f, const res::vector<T>& table, unsigned i)
 } // namespace
 
 CColladaDatabase::CColladaDatabase(const char* name, CColladaFactory* factory)
-	: File(CResFileManager::s_Inst ? CResFileManager::s_Inst->load(name, false) : nullptr), Factory(factory)
+    : File(CResFileManager::s_Inst ? CResFileManager::s_Inst->load(name, false) : nullptr), Factory(factory)
 {
 	grabFile();
 }
 
 CColladaDatabase::CColladaDatabase(io::IReadFile* file, CColladaFactory* factory, bool inPlace)
-	: File(CResFileManager::s_Inst ? CResFileManager::s_Inst->load(file, false, nullptr, inPlace) : nullptr),
-	  Factory(factory)
+    : File(CResFileManager::s_Inst ? CResFileManager::s_Inst->load(file, false, nullptr, inPlace) : nullptr),
+      Factory(factory)
 {
 	grabFile();
 }
 
 CColladaDatabase::CColladaDatabase(const CColladaDatabase& from, const char* name, CColladaFactory* factory)
-	: File(CResFileManager::s_Inst ? CResFileManager::s_Inst->get(from.File, name, true) : nullptr), Factory(factory)
+    : File(CResFileManager::s_Inst ? CResFileManager::s_Inst->get(from.File, name, true) : nullptr), Factory(factory)
 {
 	grabFile();
 }
@@ -96,10 +97,7 @@ CColladaDatabase& CColladaDatabase::operator=(const CColladaDatabase& other)
 	return *this;
 }
 
-CColladaDatabase::~CColladaDatabase()
-{
-	releaseFile();
-}
+CColladaDatabase::~CColladaDatabase() { releaseFile(); }
 
 void CColladaDatabase::grabFile()
 {
@@ -121,20 +119,11 @@ void CColladaDatabase::releaseFile()
 		m->unload(name.c_str(), false);
 }
 
-CColladaFactory* CColladaDatabase::getFactory() const
-{
-	return Factory ? Factory : &DefaultFactory;
-}
+CColladaFactory* CColladaDatabase::getFactory() const { return Factory ? Factory : &DefaultFactory; }
 
-const res::File& CColladaDatabase::image() const
-{
-	return File ? File->getImage() : EmptyImage;
-}
+const res::File& CColladaDatabase::image() const { return File ? File->getImage() : EmptyImage; }
 
-const SCollada* CColladaDatabase::getCollada() const
-{
-	return File ? File->getDataPtr() : nullptr;
-}
+const SCollada* CColladaDatabase::getCollada() const { return File ? File->getDataPtr() : nullptr; }
 
 const char* CColladaDatabase::getVersion() const
 {
@@ -154,10 +143,7 @@ unsigned CColladaDatabase::getAnimationCount() const
 	return c ? c->Animations.size() : 0;
 }
 
-const char* CColladaDatabase::getAbsoluteFilename() const
-{
-	return File ? File->getName() : nullptr;
-}
+const char* CColladaDatabase::getAbsoluteFilename() const { return File ? File->getName() : nullptr; }
 
 const res::vector<SInstance>* CColladaDatabase::getScene() const
 {
@@ -170,7 +156,6 @@ const res::vector<SAnimationClip>* CColladaDatabase::getAnimationClipLibrary() c
 	const SCollada* c = getCollada();
 	return c ? &c->AnimationClips : nullptr;
 }
-
 
 const SAnimation* CColladaDatabase::getAnimation(unsigned i) const
 {
@@ -232,7 +217,6 @@ const SVisualScene* CColladaDatabase::getVisualScene(unsigned i) const
 	const SCollada* c = getCollada();
 	return c ? byIndex(image(), c->VisualScenes, i) : nullptr;
 }
-
 
 const SAnimation* CColladaDatabase::getAnimation(const char* id) const
 {
@@ -337,7 +321,8 @@ const void* CColladaDatabase::find(const char* id, unsigned& mask) const
 	};
 	static const Kind kinds[] = {
 	    {EFK_ANIMATION, [](const CColladaDatabase& d, const char* i) -> const void* { return d.getAnimation(i); }},
-	    {EFK_ANIMATION_CLIP, [](const CColladaDatabase& d, const char* i) -> const void* { return d.getAnimationClip(i); }},
+	    {EFK_ANIMATION_CLIP,
+	     [](const CColladaDatabase& d, const char* i) -> const void* { return d.getAnimationClip(i); }},
 	    {EFK_IMAGE, [](const CColladaDatabase& d, const char* i) -> const void* { return d.getImage(i); }},
 	    {EFK_EFFECT, [](const CColladaDatabase& d, const char* i) -> const void* { return d.getEffect(i); }},
 	    {EFK_MATERIAL, [](const CColladaDatabase& d, const char* i) -> const void* { return d.getMaterial(i); }},
@@ -474,20 +459,14 @@ unsigned CColladaDatabase::indexOf(const SImage* im) const
 	return d >= 0 && uint64_t(d) < c->Images.size() ? unsigned(d) : ~0u;
 }
 
-const char* CColladaDatabase::str(const res::String& s) const
-{
-	return s.c_str(image());
-}
+const char* CColladaDatabase::str(const res::String& s) const { return s.c_str(image()); }
 
 // --- building -------------------------------------------------------------------
 
 namespace
 {
 
-core::vector3df vec3(const float v[3])
-{
-	return core::vector3df(v[0], v[1], v[2]);
-}
+core::vector3df vec3(const float v[3]) { return core::vector3df(v[0], v[1], v[2]); }
 
 // Builds under a guard with a temporary database over the loaded file.
 template <class Build>
@@ -520,8 +499,7 @@ scene::ISceneNode* CColladaDatabase::constructScene(const char* name, CColladaFa
 scene::ISceneNode* CColladaDatabase::constructScene(const char* name, bool withAnimator, CColladaFactory* factory)
 {
 	SAutoUnloadOff guard;
-	return withFile(loadByName(name), factory,
-	                [&](CColladaDatabase& db) { return db.constructScene(withAnimator); });
+	return withFile(loadByName(name), factory, [&](CColladaDatabase& db) { return db.constructScene(withAnimator); });
 }
 
 scene::ISceneNode* CColladaDatabase::constructScene(io::IReadFile* file, bool withAnimator, CColladaFactory* factory)
@@ -617,7 +595,8 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record, CRootSce
 	const bool single = OptimizeSceneNodes && record->Instances.size() == 1;
 	scene::ISceneNode* node = nullptr;
 	if (!single)
-		node = record->Billboard.isNull() ? factory->createNode(*this, record) : factory->createBillboard(*this, record);
+		node =
+		    record->Billboard.isNull() ? factory->createNode(*this, record) : factory->createBillboard(*this, record);
 
 	const char* user = str(record->UserProperty);
 	for (uint32_t i = 0; i < record->Instances.size(); ++i) {
@@ -654,8 +633,9 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record, CRootSce
 			if (!mesh)
 				break;
 			const int type = mesh->getType();
-			built = type == ECMT_SKINNED || type == ECMT_MODULAR_SKINNED ? factory->createSkinNode(*this, mesh, root, user)
-			                                                             : factory->createMeshNode(*this, mesh, root, user);
+			built = type == ECMT_SKINNED || type == ECMT_MODULAR_SKINNED
+			            ? factory->createSkinNode(*this, mesh, root, user)
+			            : factory->createMeshNode(*this, mesh, root, user);
 			mesh->drop();
 			if (built) {
 				built->setRenderingLayer(r->RenderingLayer);
@@ -695,8 +675,7 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record, CRootSce
 			}
 			break;
 		}
-		default:
-			break;
+		default: break;
 		}
 		if (!built)
 			continue;
@@ -712,7 +691,8 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record, CRootSce
 	if (const char* name = str(record->Name))
 		node->setName(name);
 	node->setPosition(vec3(record->Position));
-	node->setRotation(core::quaternion(record->Rotation[0], record->Rotation[1], record->Rotation[2], record->Rotation[3]));
+	node->setRotation(
+	    core::quaternion(record->Rotation[0], record->Rotation[1], record->Rotation[2], record->Rotation[3]));
 	node->setScale(vec3(record->Scale));
 	for (uint32_t i = 0; i < record->Children.size(); ++i) {
 		if (scene::ISceneNode* child = constructNode(record->Children.get(f, i), root)) {
@@ -739,10 +719,7 @@ scene::ISceneNode* CColladaDatabase::constructNode(const SNode* record)
 	return root;
 }
 
-scene::ISceneNode* CColladaDatabase::constructNode(const char* id)
-{
-	return constructNode(getNode(id));
-}
+scene::ISceneNode* CColladaDatabase::constructNode(const char* id) { return constructNode(getNode(id)); }
 
 scene::ICameraSceneNode* CColladaDatabase::constructCamera(const SCamera* record, IRootSceneNode* root)
 {
@@ -814,7 +791,8 @@ IColladaMesh* CColladaDatabase::constructGeometry(const SInstanceGeometry* insta
 	for (uint32_t i = 0; i < instance->Bindings.size(); ++i) {
 		const SMaterialBinding* b = instance->Bindings.get(image(), i);
 		const char* bindingFile = str(b->File);
-		mesh->setMaterialRecord(i, bindingFile ? getMaterial(bindingFile, urlId(image(), b->Url)) : getMaterial(b->Index));
+		mesh->setMaterialRecord(i,
+		                        bindingFile ? getMaterial(bindingFile, urlId(image(), b->Url)) : getMaterial(b->Index));
 	}
 	return mesh;
 }
@@ -849,13 +827,13 @@ IColladaMesh* CColladaDatabase::constructController(const SInstanceController* i
 }
 
 scene::ISceneNode* CColladaDatabase::constructEmitter(const SEmitter* record, const res::vector<res::String>* names,
-                                                     IRootSceneNode* root)
+                                                      IRootSceneNode* root)
 {
 	return record ? getFactory()->createParticleSystem(*this, record, names, root) : nullptr;
 }
 
 scene::ISceneNode* CColladaDatabase::constructEmitter(const char* id, const res::vector<res::String>* names,
-                                                     IRootSceneNode* root)
+                                                      IRootSceneNode* root)
 {
 	return constructEmitter(getEmitter(id), names, root);
 }

@@ -23,7 +23,7 @@ namespace collada
 {
 
 scene::ISceneNodeAnimator* CColladaFactory::createAnimator(const CColladaDatabase& db,
-                                                          const res::vector<SAnimationClip>* clips)
+                                                           const res::vector<SAnimationClip>* clips)
 {
 	// The animator holds a database on the file, so the file leaves the cache
 	// with its last holder whichever that is.
@@ -68,18 +68,18 @@ scene::ICameraSceneNode* CColladaFactory::createCameraNode(const CColladaDatabas
 	return new (EMH_DEFAULT) CCameraSceneNode(db, camera);
 }
 
-scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase& db, IColladaMesh* mesh,
-                                                   IRootSceneNode* root, const char* userData)
+scene::ISceneNode* CColladaFactory::createMeshNode(const CColladaDatabase& db, IColladaMesh* mesh, IRootSceneNode* root,
+                                                   const char* userData)
 {
 	return new (EMH_DEFAULT) CColladaMeshSceneNode(mesh, root, nullptr, -1, core::vector3df(0, 0, 0),
 	                                               core::quaternion(), core::vector3df(1, 1, 1));
 }
 
-scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase& db, IColladaMesh* mesh,
-                                                   IRootSceneNode* root, const char* userData)
+scene::ISceneNode* CColladaFactory::createSkinNode(const CColladaDatabase& db, IColladaMesh* mesh, IRootSceneNode* root,
+                                                   const char* userData)
 {
 	return new (EMH_DEFAULT) CSkinnedMeshSceneNode(mesh, root, nullptr, -1, core::vector3df(0, 0, 0),
-	                                              core::quaternion(), core::vector3df(1, 1, 1));
+	                                               core::quaternion(), core::vector3df(1, 1, 1));
 }
 
 scene::ISceneNode* CColladaFactory::createModularSkinNode(const CColladaDatabase& db, IColladaMesh* mesh,
@@ -103,8 +103,8 @@ IColladaMesh* CColladaFactory::createSkin(const CColladaDatabase& db, const SCon
 
 IColladaMesh* CColladaFactory::createModularSkin(const CColladaDatabase& db, const void* instance, IRootSceneNode* root)
 {
-	return new (EMH_DEFAULT) CColladaModularSkinnedMesh(db, static_cast<const SInstanceModularSkin*>(instance), root,
-	                                                    -1, true, nullptr);
+	return new (EMH_DEFAULT)
+	    CColladaModularSkinnedMesh(db, static_cast<const SInstanceModularSkin*>(instance), root, -1, true, nullptr);
 }
 
 scene::ISceneNode* CColladaFactory::createParticleSystem(const CColladaDatabase& db, const SEmitter* emitter,

@@ -14,7 +14,7 @@ unsigned IColladaMesh::getVertexCount() const
 }
 
 CColladaMesh::CColladaMesh(const CColladaDatabase& db, const SGeometry* geometry)
-	: IColladaMesh(db, geometry ? db.str(geometry->Id) : ""), Geometry(geometry)
+    : IColladaMesh(db, geometry ? db.str(geometry->Id) : ""), Geometry(geometry)
 {
 	const res::File& f = Database.image();
 	const SMesh* mesh = geometry ? geometry->Mesh.get(f) : nullptr;

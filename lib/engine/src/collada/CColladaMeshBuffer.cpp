@@ -10,10 +10,7 @@ namespace collada
 namespace
 {
 
-core::aabbox3df boxOf(const float b[6])
-{
-	return core::aabbox3df(b[0], b[1], b[2], b[3], b[4], b[5]);
-}
+core::aabbox3df boxOf(const float b[6]) { return core::aabbox3df(b[0], b[1], b[2], b[3], b[4], b[5]); }
 
 // The driver only reads the streams; the description's pointers are non-const.
 void* data(const res::File& f, uint32_t offset)
@@ -24,7 +21,7 @@ void* data(const res::File& f, uint32_t offset)
 } // namespace
 
 CColladaMeshBuffer::CColladaMeshBuffer(const res::File& image, const SMeshBuffer* buffer, const SMesh* mesh)
-	: Buffer(buffer), Mesh(mesh), Indices(nullptr), VertexCount(0), Box(boxOf(buffer->Box))
+    : Buffer(buffer), Mesh(mesh), Indices(nullptr), VertexCount(0), Box(boxOf(buffer->Box))
 {
 	Indices = buffer->Indices.size() ? buffer->Indices.get(image, 0) : nullptr;
 
@@ -119,7 +116,7 @@ const core::vector3df& CColladaMeshBuffer::getPosition(unsigned i) const
 	if (!Arrays.Position.Data || Arrays.Position.Type != ESK_FLOAT || i >= VertexCount)
 		return dummy<core::vector3df>();
 	return *reinterpret_cast<const core::vector3df*>(static_cast<const unsigned char*>(Arrays.Position.Data) +
-	                                                  size_t(i) * Arrays.Position.Stride);
+	                                                 size_t(i) * Arrays.Position.Stride);
 }
 
 core::vector3df& CColladaMeshBuffer::getPosition(unsigned i)
@@ -134,7 +131,7 @@ const core::vector3df& CColladaMeshBuffer::getNormal(unsigned i) const
 	if (!Arrays.Normal.Data || Arrays.Normal.Type != ESK_FLOAT || i >= VertexCount)
 		return dummy<core::vector3df>();
 	return *reinterpret_cast<const core::vector3df*>(static_cast<const unsigned char*>(Arrays.Normal.Data) +
-	                                                  size_t(i) * Arrays.Normal.Stride);
+	                                                 size_t(i) * Arrays.Normal.Stride);
 }
 
 core::vector3df& CColladaMeshBuffer::getNormal(unsigned i)
@@ -171,8 +168,8 @@ bool CColladaMeshBuffer::ownStream(video::S3DVertexComponentArrays::SComponent& 
 		return false;
 	own.resize(size_t(VertexCount) * components);
 	for (unsigned v = 0; v < VertexCount; ++v)
-		std::memcpy(&own[size_t(v) * components], static_cast<const unsigned char*>(stream.Data) + size_t(v) * stream.Stride,
-		            4 * components);
+		std::memcpy(&own[size_t(v) * components],
+		            static_cast<const unsigned char*>(stream.Data) + size_t(v) * stream.Stride, 4 * components);
 	stream.Data = own.data();
 	stream.Stride = 4 * components;
 	setDirty(scene::EBT_VERTEX);

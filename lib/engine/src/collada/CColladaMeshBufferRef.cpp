@@ -8,8 +8,12 @@ namespace collada
 CColladaMeshBufferRef::CColladaMeshBufferRef(video::SMaterial* material, const video::S3DVertexComponentArrays& arrays,
                                              unsigned start, unsigned end, uint16_t* indices, unsigned indexCount,
                                              const core::aabbox3df* box)
-	: CBufferChanges(arrays, box), Material(material), Start(start), End(end < start ? start : end),
-	  Indices(indices), IndexCount(indexCount)
+    : CBufferChanges(arrays, box),
+      Material(material),
+      Start(start),
+      End(end < start ? start : end),
+      Indices(indices),
+      IndexCount(indexCount)
 {
 }
 

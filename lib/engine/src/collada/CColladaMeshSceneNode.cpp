@@ -16,8 +16,14 @@ namespace collada
 CColladaMeshSceneNode::CColladaMeshSceneNode(IColladaMesh* mesh, IRootSceneNode* root, const SNode* record, int id,
                                              const core::vector3df& position, const core::quaternion& rotation,
                                              const core::vector3df& scale)
-	: IMeshSceneNode(id, position, rotation, scale), Record(record), Mesh(mesh), Root(root), ReadOnlyMaterials(false),
-	  MaterialsChanged(true), TransparentCount(0), SolidCount(0)
+    : IMeshSceneNode(id, position, rotation, scale),
+      Record(record),
+      Mesh(mesh),
+      Root(root),
+      ReadOnlyMaterials(false),
+      MaterialsChanged(true),
+      TransparentCount(0),
+      SolidCount(0)
 {
 	if (Mesh)
 		Mesh->grab();
@@ -40,10 +46,7 @@ const char* CColladaMeshSceneNode::getUID() const
 	return Mesh ? Mesh->getObjectUID() : "";
 }
 
-scene::ESCENE_NODE_TYPE CColladaMeshSceneNode::getType() const
-{
-	return scene::ESCENE_NODE_TYPE(ESNT_COLLADA_MESH);
-}
+scene::ESCENE_NODE_TYPE CColladaMeshSceneNode::getType() const { return scene::ESCENE_NODE_TYPE(ESNT_COLLADA_MESH); }
 
 const core::aabbox3df& CColladaMeshSceneNode::getBoundingBox() const
 {
@@ -158,8 +161,8 @@ void CColladaMeshSceneNode::render(void* data)
 	scene::IMeshBuffer* b = Mesh->getMeshBuffer(i);
 	if (!b)
 		return;
-	const int result = Mesh->NoBufferPreparation ? int(EPR_DRAW_AND_RELEASE)
-	                                             : Mesh->onPrepareBufferForRendering(1, driver, i);
+	const int result =
+	    Mesh->NoBufferPreparation ? int(EPR_DRAW_AND_RELEASE) : Mesh->onPrepareBufferForRendering(1, driver, i);
 	if (const video::SMaterial* m = materialOf(i))
 		driver->setMaterial(*m);
 	driver->drawMeshBuffer(b);

@@ -18,10 +18,7 @@ namespace collada
 namespace
 {
 
-bool sameName(const char* a, const char* b)
-{
-	return a && b && std::strcmp(a, b) == 0;
-}
+bool sameName(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 // Bytes of one element of an optional stream, by component type and count.
 unsigned elementSize(unsigned type, unsigned count)
@@ -42,10 +39,10 @@ scene::IMeshBuffer* firstBuffer(IColladaSkinnedMesh* m)
 
 } // namespace
 
-CColladaModularSkinnedMesh::CColladaModularSkinnedMesh(const CColladaDatabase& db,
-                                                       const SInstanceModularSkin* instance, IRootSceneNode* root,
-                                                       int policy, bool skinningEnabled, video::IVideoDriver* driver)
-	: IColladaSkinnedMesh(db, ""), Instance(instance), Root(root), ExactAllocation(policy == 0), BoxDirty(true)
+CColladaModularSkinnedMesh::CColladaModularSkinnedMesh(const CColladaDatabase& db, const SInstanceModularSkin* instance,
+                                                       IRootSceneNode* root, int policy, bool skinningEnabled,
+                                                       video::IVideoDriver* driver)
+    : IColladaSkinnedMesh(db, ""), Instance(instance), Root(root), ExactAllocation(policy == 0), BoxDirty(true)
 {
 	SkinningEnabled = skinningEnabled;
 	setModuleCount(getCategoryCount() + (Instance ? Instance->ExtraSlots : 0u), false);
@@ -85,10 +82,7 @@ const SInstanceController* CColladaModularSkinnedMesh::moduleInstance(unsigned c
 	return module ? Database.image().at<SInstanceController>(module->Instance) : nullptr;
 }
 
-unsigned CColladaModularSkinnedMesh::getCategoryCount() const
-{
-	return Instance ? Instance->Categories.size() : 0u;
-}
+unsigned CColladaModularSkinnedMesh::getCategoryCount() const { return Instance ? Instance->Categories.size() : 0u; }
 
 const char* CColladaModularSkinnedMesh::getCategoryName(unsigned i) const
 {
@@ -313,7 +307,7 @@ int CColladaModularSkinnedMesh::updateBuffer(bool positionsFromDriver)
 		layout.Normal.Data = !positionsFromDriver && normals ? base + 12 : nullptr;
 		layout.Normal.Stride = stride;
 		video::S3DVertexComponentArrays::SComponent* dst[4] = {&layout.TexCoord[0], &layout.TexCoord[1],
-		                                                        &layout.Color[0], &layout.Color[1]};
+		                                                       &layout.Color[0], &layout.Color[1]};
 		for (unsigned j = 0; j < 4; ++j) {
 			dst[j]->Data = streams[j] ? base + offsets[j] : nullptr;
 			dst[j]->Stride = stride;

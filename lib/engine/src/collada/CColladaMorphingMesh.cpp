@@ -27,10 +27,7 @@ float* at(const video::S3DVertexComponentArrays::SComponent& c, unsigned i)
 	return reinterpret_cast<float*>(static_cast<unsigned char*>(c.Data) + size_t(i) * c.Stride);
 }
 
-bool floats(const video::S3DVertexComponentArrays::SComponent& c)
-{
-	return c.Data && c.Type == video::ECT_FLOAT;
-}
+bool floats(const video::S3DVertexComponentArrays::SComponent& c) { return c.Data && c.Type == video::ECT_FLOAT; }
 } // namespace
 
 void morphVertices(const SMorphElement* elements, unsigned count, unsigned start, unsigned end,
@@ -88,8 +85,10 @@ CColladaMorphingMesh* CColladaMorphingMesh::create(const CColladaDatabase& db, c
 }
 
 CColladaMorphingMesh::CColladaMorphingMesh(const CColladaDatabase& db, const SController* controller)
-	: IColladaMesh(db, controller->Id.c_str(db.image())), Data(db.image().at<SMorphData>(controller->Data)),
-	  Method(Data->Method), VerticesHeld(false)
+    : IColladaMesh(db, controller->Id.c_str(db.image())),
+      Data(db.image().at<SMorphData>(controller->Data)),
+      Method(Data->Method),
+      VerticesHeld(false)
 {
 }
 
@@ -173,8 +172,8 @@ int CColladaMorphingMesh::onPrepareBufferForRendering(int step, video::IVideoDri
 	CMeshBufferProxy* proxy = Buffers[i];
 	const unsigned mask =
 	    video::EVA_POSITION | (proxy->getMaterial().getFlag(video::EMF_LIGHTING) ? unsigned(video::EVA_NORMAL) : 0u);
-	const unsigned r = driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY,
-	                                            proxy, true);
+	const unsigned r =
+	    driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY, proxy, true);
 	return answerProcessBuffer(step, r, VerticesHeld, [this, i] { morph(i); });
 }
 

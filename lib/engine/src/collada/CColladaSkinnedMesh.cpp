@@ -69,8 +69,8 @@ bool checkSkin(const res::File& f, const SSkinData* d, const char* id, SSkinView
 		pairs += counts[v];
 	const uint16_t* inf = nullptr;
 	if (pairs) {
-		if (!f.contains(d->Influences, uint32_t(std::min<uint64_t>(pairs * 4, 0xFFFFFFFFu))) || pairs * 4 > 0xFFFFFFFFu ||
-		    d->Influences % 2)
+		if (!f.contains(d->Influences, uint32_t(std::min<uint64_t>(pairs * 4, 0xFFFFFFFFu))) ||
+		    pairs * 4 > 0xFFFFFFFFu || d->Influences % 2)
 			return refuse(id, "influences leave the file");
 		inf = f.at<uint16_t>(d->Influences);
 	}
@@ -101,8 +101,7 @@ bool checkSkin(const res::File& f, const SSkinData* d, const char* id, SSkinView
 }
 
 void skinVertices(const SSkinView& skin, const core::matrix4* matrices, unsigned start, unsigned end,
-                  unsigned pairStart, const video::S3DVertexComponentArrays& src,
-                  video::S3DVertexComponentArrays& dst)
+                  unsigned pairStart, const video::S3DVertexComponentArrays& src, video::S3DVertexComponentArrays& dst)
 {
 	if (!src.Position.Data || !dst.Position.Data)
 		return;
@@ -159,7 +158,8 @@ CColladaSkinnedMesh* CColladaSkinnedMesh::create(const CColladaDatabase& db, con
 	// vertex, and the counts before a buffer's first vertex place its influences.
 	for (unsigned i = 0; mesh->Source && i < mesh->Source->getMeshBufferCount(); ++i) {
 		const scene::IMeshBuffer* buffer = mesh->Source->getMeshBuffer(i);
-		if (buffer->getVertexIndexEnd() > view.VertexCount || buffer->getVertexIndexStart() > buffer->getVertexIndexEnd()) {
+		if (buffer->getVertexIndexEnd() > view.VertexCount ||
+		    buffer->getVertexIndexStart() > buffer->getVertexIndexEnd()) {
 			refuse(id, "the geometry has vertices without influences");
 			mesh->drop();
 			return nullptr;
@@ -173,9 +173,16 @@ CColladaSkinnedMesh* CColladaSkinnedMesh::create(const CColladaDatabase& db, con
 
 CColladaSkinnedMesh::CColladaSkinnedMesh(const CColladaDatabase& db, const SController* controller,
                                          const SSkinView& skin)
-	: IColladaSkinnedMesh(db, controller->Id.c_str(db.image())), Source(nullptr), Skin(skin), Root(nullptr),
-	  BindShape(toMatrix(skin.BindShape)), Dirty(true), BoxDirty(true), JointsStale(true), BindShapeIdentity(false),
-	  SourceTookDriverMemory(false)
+    : IColladaSkinnedMesh(db, controller->Id.c_str(db.image())),
+      Source(nullptr),
+      Skin(skin),
+      Root(nullptr),
+      BindShape(toMatrix(skin.BindShape)),
+      Dirty(true),
+      BoxDirty(true),
+      JointsStale(true),
+      BindShapeIdentity(false),
+      SourceTookDriverMemory(false)
 {
 	BindShapeIdentity = BindShape.isIdentity();
 	Cache.resize(Skin.JointCount);
@@ -307,8 +314,8 @@ int CColladaSkinnedMesh::onPrepareBufferForRendering(int step, video::IVideoDriv
 	CMeshBufferProxy* proxy = Buffers[i].Buffer;
 	const unsigned mask =
 	    video::EVA_POSITION | (proxy->getMaterial().getFlag(video::EMF_LIGHTING) ? unsigned(video::EVA_NORMAL) : 0u);
-	const unsigned r = driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY,
-	                                            proxy, true);
+	const unsigned r =
+	    driver->getProcessBuffer(mask, step == 0 ? video::EPBT_PERSISTENT : video::EPBT_TEMPORARY, proxy, true);
 	return answerProcessBuffer(step, r, VerticesHeld, [this, i] { skin(i); });
 }
 

@@ -39,8 +39,9 @@ CEventsManager* CEventsManager::create(const res::File& file, const SAnimationEv
 		SAnimationEventEntry entry;
 		std::memcpy(&entry, base + events->Entries.Offset + sizeof(SAnimationEventEntry) * i, sizeof(entry));
 		const uint64_t nameBytes = uint64_t(entry.Count) * 4;
-		if (entry.Count && (nameBytes > 0xFFFFFFFFu || !entry.Names.Offset ||
-		                    !file.contains(entry.Names.Offset, uint32_t(nameBytes)))) {
+		if (entry.Count &&
+		    (nameBytes > 0xFFFFFFFFu || !entry.Names.Offset || !file.contains(entry.Names.Offset, uint32_t(nameBytes))))
+		{
 			reason = "an animation event's names leave the file";
 			break;
 		}

@@ -9,7 +9,7 @@ namespace collada
 {
 
 CImage::CImage(const CColladaDatabase& db, const SImage* record)
-	: IObject(db, record ? db.str(record->Id) : ""), Record(record), Texture(nullptr), Frame(0)
+    : IObject(db, record ? db.str(record->Id) : ""), Record(record), Texture(nullptr), Frame(0)
 {
 	if (record && record->Kind == 0 && db.getResFile())
 		Texture = db.getResFile()->getImageTexture(db.indexOf(record));

@@ -6,8 +6,9 @@ namespace collada
 {
 
 CLightSceneNode::CLightSceneNode(const CColladaDatabase& db, const SLight* light)
-	: scene::CLightSceneNode(-1, core::vector3df(0, 0, 0), video::SColorf(1, 1, 1, 1), 1.0f),
-	  IObject(db, light ? db.str(light->Id) : ""), Record(light)
+    : scene::CLightSceneNode(-1, core::vector3df(0, 0, 0), video::SColorf(1, 1, 1, 1), 1.0f),
+      IObject(db, light ? db.str(light->Id) : ""),
+      Record(light)
 {
 	if (!light)
 		return;
@@ -42,9 +43,7 @@ CLightSceneNode::CLightSceneNode(const CColladaDatabase& db, const SLight* light
 		data.DiffuseColor = c;
 		data.SpecularColor = c;
 		break;
-	default:
-		data.SpecularColor = c;
-		break;
+	default: data.SpecularColor = c; break;
 	}
 	doLightRecalc();
 }

@@ -13,14 +13,11 @@ namespace collada
 {
 
 CMaterial::CMaterial(const CColladaDatabase& db, const SMaterial* record)
-	: IObject(db, record ? db.str(record->Id) : ""), LibraryImage(nullptr), Record(record)
+    : IObject(db, record ? db.str(record->Id) : ""), LibraryImage(nullptr), Record(record)
 {
 }
 
-CMaterial::~CMaterial()
-{
-	setLibraryImage(nullptr);
-}
+CMaterial::~CMaterial() { setLibraryImage(nullptr); }
 
 void CMaterial::setLibraryImage(CImage* image)
 {
@@ -45,10 +42,7 @@ void setColour(video::SMaterial& m, video::SColor& field, video::SColor value)
 	m.ChangedMask |= video::EMC_PARAMETERS;
 }
 
-video::SColor fromBytes(const uint8_t* c)
-{
-	return video::SColor(c[3], c[0], c[1], c[2]);
-}
+video::SColor fromBytes(const uint8_t* c) { return video::SColor(c[3], c[0], c[1], c[2]); }
 
 } // namespace
 

@@ -16,11 +16,10 @@ const char* const NotUsed = "not used (-1)";
 } // namespace
 
 CModularSkinnedMeshSceneNode::CModularSkinnedMeshSceneNode(IColladaMesh* mesh, IRootSceneNode* root,
-                                                           const SNode* record, int id,
-                                                           const core::vector3df& position,
+                                                           const SNode* record, int id, const core::vector3df& position,
                                                            const core::quaternion& rotation,
                                                            const core::vector3df& scale)
-	: CSkinnedMeshSceneNode(mesh, root, record, id, position, rotation, scale)
+    : CSkinnedMeshSceneNode(mesh, root, record, id, position, rotation, scale)
 {
 }
 

@@ -23,22 +23,23 @@ namespace particle_system
 {
 
 CForceSceneNode::CForceSceneNode(const CColladaDatabase& db, const SForce* force)
-	: ISceneNode(-1, core::vector3df(0, 0, 0), core::quaternion(), core::vector3df(1, 1, 1)),
-	  IObject(db, force ? db.str(force->Id) : nullptr), Record(force)
+    : ISceneNode(-1, core::vector3df(0, 0, 0), core::quaternion(), core::vector3df(1, 1, 1)),
+      IObject(db, force ? db.str(force->Id) : nullptr),
+      Record(force)
 {
 }
 
-const core::aabbox3df& CForceSceneNode::getBoundingBox() const
-{
-	return defaultBox();
-}
+const core::aabbox3df& CForceSceneNode::getBoundingBox() const { return defaultBox(); }
 
 } // namespace particle_system
 
 CParticleSystemSceneNode::CParticleSystemSceneNode(const CColladaDatabase& db, const SEmitter* emitter,
                                                    const res::vector<res::String>* names, IRootSceneNode* root)
-	: ISceneNode(-1, core::vector3df(0, 0, 0), core::quaternion(), core::vector3df(1, 1, 1)),
-	  IObject(db, emitter ? db.str(emitter->Id) : nullptr), Record(emitter), Names(names), Root(root)
+    : ISceneNode(-1, core::vector3df(0, 0, 0), core::quaternion(), core::vector3df(1, 1, 1)),
+      IObject(db, emitter ? db.str(emitter->Id) : nullptr),
+      Record(emitter),
+      Names(names),
+      Root(root)
 {
 	if (Root)
 		Root->ParticleSystems.push_back(this);
@@ -52,10 +53,7 @@ CParticleSystemSceneNode::~CParticleSystemSceneNode()
 		Forces[i]->drop();
 }
 
-const core::aabbox3df& CParticleSystemSceneNode::getBoundingBox() const
-{
-	return defaultBox();
-}
+const core::aabbox3df& CParticleSystemSceneNode::getBoundingBox() const { return defaultBox(); }
 
 video::SMaterial* CParticleSystemSceneNode::getMaterial(unsigned i)
 {
@@ -84,11 +82,8 @@ void CParticleSystemSceneNode::prepareMaterial()
 			case video::EMT_TRANSPARENT_ALPHA_CHANNEL:
 			case video::EMT_TRANSPARENT_VERTEX_ALPHA:
 			case video::EMT_TRANSPARENT_REFLECTION_2_LAYER:
-			case video::EMT_2D_ALPHA:
-				r.setMaterialType(video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA);
-				break;
-			default:
-				break;
+			case video::EMT_2D_ALPHA: r.setMaterialType(video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA); break;
+			default: break;
 			}
 		}
 		m->grab();

@@ -15,7 +15,7 @@ namespace collada
 {
 
 CResFile::CResFile(const char* absoluteName, io::IReadFile* file, bool inPlace)
-	: Name(absoluteName ? absoluteName : ""), SourceFile(nullptr), OwnImage(nullptr)
+    : Name(absoluteName ? absoluteName : ""), SourceFile(nullptr), OwnImage(nullptr)
 {
 	if (!file)
 		return;

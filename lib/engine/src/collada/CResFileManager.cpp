@@ -24,15 +24,14 @@ namespace collada
 
 CResFileManager* CResFileManager::s_Inst = nullptr;
 
-
 CResFileManager::CResFileManager(EngineDevice* device)
-	: Device(device), FileSystem(nullptr), Driver(nullptr), AutoUnload(true)
+    : Device(device), FileSystem(nullptr), Driver(nullptr), AutoUnload(true)
 {
 	s_Inst = this;
 }
 
 CResFileManager::CResFileManager(io::IFileSystem* fileSystem, video::IVideoDriver* driver)
-	: Device(nullptr), FileSystem(fileSystem), Driver(driver), AutoUnload(true)
+    : Device(nullptr), FileSystem(fileSystem), Driver(driver), AutoUnload(true)
 {
 	s_Inst = this;
 }
@@ -47,15 +46,9 @@ CResFileManager::~CResFileManager()
 		s_Inst = nullptr;
 }
 
-io::IFileSystem* CResFileManager::getFileSystem() const
-{
-	return Device ? Device->getFileSystem() : FileSystem;
-}
+io::IFileSystem* CResFileManager::getFileSystem() const { return Device ? Device->getFileSystem() : FileSystem; }
 
-video::IVideoDriver* CResFileManager::getVideoDriver() const
-{
-	return Device ? Device->getVideoDriver() : Driver;
-}
+video::IVideoDriver* CResFileManager::getVideoDriver() const { return Device ? Device->getVideoDriver() : Driver; }
 
 namespace
 {
@@ -299,7 +292,7 @@ int CResFileManager::postLoadProcess(CResFile* file, io::IReadFile* sourceFile)
 		os::Printer::log(version ? version : "", ELL_WARNING);
 		const ELOG_LEVEL level = CColladaDatabase::VersionCheckBehavior == 1 ? ELL_ERROR : ELL_WARNING;
 		os::Printer::log(CColladaDatabase::VersionCheckBehavior == 1 ? "- The file won't be loaded\t\t\t\t\t\t\t -"
-		                                           : "- The file will be loaded\t\t\t\t\t\t\t -",
+		                                                             : "- The file will be loaded\t\t\t\t\t\t\t -",
 		                 level);
 		os::Printer::log("- see CColladaDatabase::setVersionCheckBehavior(...) -", level);
 		os::Printer::log("------------------------------------------------------", level);

@@ -17,8 +17,7 @@ namespace collada
 {
 
 CRootSceneNode::CRootSceneNode(const CColladaDatabase& db)
-	: IRootSceneNode(db, db.getAbsoluteFilename()), CSceneNode(db, nullptr), Built(false), AnimationMode(1),
-	  LastTime(0)
+    : IRootSceneNode(db, db.getAbsoluteFilename()), CSceneNode(db, nullptr), Built(false), AnimationMode(1), LastTime(0)
 {
 	setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
 }

@@ -8,16 +8,13 @@ namespace collada
 {
 
 CSceneNode::CSceneNode(const CColladaDatabase& db, const SNode* record)
-	: scene::CEmptySceneNode(-1), IObject(db, record ? db.str(record->Id) : ""), Record(record)
+    : scene::CEmptySceneNode(-1), IObject(db, record ? db.str(record->Id) : ""), Record(record)
 {
 	if (!UID)
 		UID = "";
 }
 
-const char* CSceneNode::getUID() const
-{
-	return UID ? UID : "";
-}
+const char* CSceneNode::getUID() const { return UID ? UID : ""; }
 
 const char* CSceneNode::getScopeID() const
 {
@@ -25,21 +22,16 @@ const char* CSceneNode::getScopeID() const
 	return s ? s : "";
 }
 
-const char* CSceneNode::getUserProperty() const
-{
-	return Record ? Database.str(Record->UserProperty) : nullptr;
-}
+const char* CSceneNode::getUserProperty() const { return Record ? Database.str(Record->UserProperty) : nullptr; }
 
-const char* CSceneNode::getUserPropertyStr() const
-{
-	return getUserProperty();
-}
+const char* CSceneNode::getUserPropertyStr() const { return getUserProperty(); }
 
 void CSceneNode::resetTransform(bool recursive)
 {
 	if (Record) {
 		setPosition(core::vector3df(Record->Position[0], Record->Position[1], Record->Position[2]));
-		setRotation(core::quaternion(Record->Rotation[0], Record->Rotation[1], Record->Rotation[2], Record->Rotation[3]));
+		setRotation(
+		    core::quaternion(Record->Rotation[0], Record->Rotation[1], Record->Rotation[2], Record->Rotation[3]));
 		setScale(core::vector3df(Record->Scale[0], Record->Scale[1], Record->Scale[2]));
 	}
 	if (recursive)

@@ -23,12 +23,12 @@ CSceneNodeAnimator* CSceneNodeAnimator::construct(const SAnimationSet& set, cons
 	if (!reason && set.Events)
 		events = CEventsManager::create(*set.Image, set.Events, &reason);
 	CSceneNodeAnimator* animator =
-		reason ? nullptr : new CSceneNodeAnimator(set.Image, set.KeepAlive, set.Clips, set.Sampled);
+	    reason ? nullptr : new CSceneNodeAnimator(set.Image, set.KeepAlive, set.Clips, set.Sampled);
 	// Records in table order, then the image lists' records.
 	const uint32_t total = animationCount + set.ImageListCount;
 	for (uint32_t i = 0; animator && i < total; ++i) {
 		const SAnimation* record =
-			i < animationCount ? set.Animations->get(*set.Image, i) : set.ImageLists[i - animationCount];
+		    i < animationCount ? set.Animations->get(*set.Image, i) : set.ImageLists[i - animationCount];
 		CAnimationRecord* view = new CAnimationRecord();
 		reason = view->init(*set.Image, record);
 		if (reason) {
@@ -52,8 +52,8 @@ CSceneNodeAnimator* CSceneNodeAnimator::construct(const SAnimationSet& set, cons
 	return animator;
 }
 
-CSceneNodeAnimator* CSceneNodeAnimator::construct(const CColladaDatabase& database,
-                                                  const SLibraryAnimationClips* clips, const char** why)
+CSceneNodeAnimator* CSceneNodeAnimator::construct(const CColladaDatabase& database, const SLibraryAnimationClips* clips,
+                                                  const char** why)
 {
 	const SCollada* root = database.isValid() ? database.getCollada() : nullptr;
 	if (!root)
@@ -84,7 +84,7 @@ CSceneNodeAnimator* CSceneNodeAnimator::construct(const CColladaDatabase& databa
 
 CSceneNodeAnimator::CSceneNodeAnimator(const res::File* image, IReferenceCounted* keepAlive,
                                        const SLibraryAnimationClips* clips, bool sampled)
-	: Image(image), KeepAlive(keepAlive), Weight(1.0f), SharedKey(sampled), Start(0), End(0), Clips(clips)
+    : Image(image), KeepAlive(keepAlive), Weight(1.0f), SharedKey(sampled), Start(0), End(0), Clips(clips)
 {
 	if (KeepAlive)
 		KeepAlive->grab();
@@ -106,10 +106,7 @@ CSceneNodeAnimator::~CSceneNodeAnimator()
 		KeepAlive->drop();
 }
 
-CTimelineController* CSceneNodeAnimator::getTimeline()
-{
-	return dynamic_cast<CTimelineController*>(getTimelineCtrl());
-}
+CTimelineController* CSceneNodeAnimator::getTimeline() { return dynamic_cast<CTimelineController*>(getTimelineCtrl()); }
 
 void CSceneNodeAnimator::addAnimationTrack(CAnimationTrack* track)
 {

@@ -15,15 +15,12 @@ namespace collada
 CSkinnedMeshSceneNode::CSkinnedMeshSceneNode(IColladaMesh* mesh, IRootSceneNode* root, const SNode* record, int id,
                                              const core::vector3df& position, const core::quaternion& rotation,
                                              const core::vector3df& scale)
-	: CColladaMeshSceneNode(mesh, root, record, id, position, rotation, scale)
+    : CColladaMeshSceneNode(mesh, root, record, id, position, rotation, scale)
 {
 	setAutomaticCulling(scene::EAC_FRUSTUM_BOX);
 }
 
-scene::ESCENE_NODE_TYPE CSkinnedMeshSceneNode::getType() const
-{
-	return scene::ESCENE_NODE_TYPE(ESNT_COLLADA_SKIN);
-}
+scene::ESCENE_NODE_TYPE CSkinnedMeshSceneNode::getType() const { return scene::ESCENE_NODE_TYPE(ESNT_COLLADA_SKIN); }
 
 IColladaSkinnedMesh* CSkinnedMeshSceneNode::getSkinnedMesh() const
 {

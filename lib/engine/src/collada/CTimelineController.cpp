@@ -13,9 +13,19 @@ namespace collada
 {
 
 CTimelineController::CTimelineController()
-	: RangeStart(0), RangeEnd(0), Loop(false), ClipStart(0.0), ClipLength(0.0), LastAbsolute(0.0),
-	  Current(0.0), Scale(1.0f), File(nullptr), Clips(nullptr), CurrentClip(0), EndReported(false),
-	  Started(false)
+    : RangeStart(0),
+      RangeEnd(0),
+      Loop(false),
+      ClipStart(0.0),
+      ClipLength(0.0),
+      LastAbsolute(0.0),
+      Current(0.0),
+      Scale(1.0f),
+      File(nullptr),
+      Clips(nullptr),
+      CurrentClip(0),
+      EndReported(false),
+      Started(false)
 {
 }
 
@@ -26,10 +36,7 @@ const SAnimationClip* CTimelineController::clip(int i) const
 	return Clips->get(*File, uint32_t(i));
 }
 
-int CTimelineController::getClipCount() const
-{
-	return Clips ? int(Clips->size()) : 0;
-}
+int CTimelineController::getClipCount() const { return Clips ? int(Clips->size()) : 0; }
 
 int CTimelineController::getClipStart(int i) const
 {

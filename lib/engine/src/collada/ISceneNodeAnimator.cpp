@@ -13,8 +13,12 @@ namespace collada
 {
 
 ISceneNodeAnimator::ISceneNodeAnimator()
-	: InterpolationMode(0), BoundNode(nullptr), Length(0), EventsManager(nullptr), Callback(&FxEchoNotHandledEvents),
-	  UserData(nullptr)
+    : InterpolationMode(0),
+      BoundNode(nullptr),
+      Length(0),
+      EventsManager(nullptr),
+      Callback(&FxEchoNotHandledEvents),
+      UserData(nullptr)
 {
 }
 
@@ -63,8 +67,7 @@ void ISceneNodeAnimator::updateTime(unsigned timeMs)
 		return;
 	}
 	// The timeline wrapped: the end of the clip, then its start.
-	e.dispatchEvents(e.findEntry(int64_t(oldTime) - 1) + 1, e.findEntry(end),
-	                 int(int64_t(newTime) - start + end));
+	e.dispatchEvents(e.findEntry(int64_t(oldTime) - 1) + 1, e.findEntry(end), int(int64_t(newTime) - start + end));
 	e.dispatchEvents(e.findEntry(int64_t(start) - 1) + 1, e.findEntry(newTime), newTime);
 }
 
@@ -104,10 +107,7 @@ int ISceneNodeAnimator::getTargetsSize() const
 namespace
 {
 
-bool sameText(const char* a, const char* b)
-{
-	return a && b && std::strcmp(a, b) == 0;
-}
+bool sameText(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
 bool compatible(const SAnimationChannel& mine, const SAnimationChannel& other)
 {

@@ -14,15 +14,9 @@ namespace
 
 // Components are read and written through memcpy: vertex streams need not be
 // aligned for floats.
-void load(const unsigned char* p, float v[3])
-{
-	std::memcpy(v, p, 12);
-}
+void load(const unsigned char* p, float v[3]) { std::memcpy(v, p, 12); }
 
-void store(unsigned char* p, const float v[3])
-{
-	std::memcpy(p, v, 12);
-}
+void store(unsigned char* p, const float v[3]) { std::memcpy(p, v, 12); }
 
 } // namespace
 

@@ -331,21 +331,19 @@ struct Checker
 			return r && text(r->File, true, "geometry file") && url(r->Url, "geometry instance") &&
 			       bindings(r->Bindings, true);
 		}
-		case EIT_CONTROLLER:
-			return controllerInstance(in.Record);
+		case EIT_CONTROLLER: return controllerInstance(in.Record);
 		case EIT_EMITTER: {
 			const SInstanceEmitter* r = rec<SInstanceEmitter>(in.Record, "emitter instance");
-			if (!r || !url(r->Url, "emitter instance") || !bindings(r->Bindings, false) || !vec(r->Names, "emitter name"))
+			if (!r || !url(r->Url, "emitter instance") || !bindings(r->Bindings, false) ||
+			    !vec(r->Names, "emitter name"))
 				return false;
 			for (uint32_t i = 0; i < r->Names.size(); ++i)
 				if (!text(*r->Names.get(F, i), false, "emitter name"))
 					return false;
 			return true;
 		}
-		case EIT_MODULAR_SKIN:
-			return modularSkin(in.Record);
-		default:
-			return true; // skipped by the construction
+		case EIT_MODULAR_SKIN: return modularSkin(in.Record);
+		default: return true; // skipped by the construction
 		}
 	}
 
@@ -414,7 +412,12 @@ struct Checker
 		}
 
 		// Links followed from each controller before the chain ends; each path is walked once.
-		enum : uint8_t { Unseen, OnPath, Done };
+		enum : uint8_t
+		{
+			Unseen,
+			OnPath,
+			Done
+		};
 		std::vector<uint8_t> state(n, Unseen);
 		std::vector<uint32_t> depth(n, 0);
 		std::vector<uint32_t> path;
@@ -518,7 +521,8 @@ struct Checker
 			const SMorphData* d = rec<SMorphData>(c->Data, "morph");
 			if (!d)
 				return false;
-			if (!bytes(d->Targets, uint64_t(d->TargetCount) * 4, 4) || !bytes(d->Weights, uint64_t(d->TargetCount) * 4, 4))
+			if (!bytes(d->Targets, uint64_t(d->TargetCount) * 4, 4) ||
+			    !bytes(d->Weights, uint64_t(d->TargetCount) * 4, 4))
 				return fail("morph targets leave the image");
 			for (uint32_t t = 0; t < d->TargetCount; ++t)
 				if (!index(F.readU32(d->Targets + 4 * t), r.Geometries.size(), "morph target"))

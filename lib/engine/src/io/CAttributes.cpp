@@ -54,8 +54,7 @@ int stringArrayIndex(const char16_t* name)
 	if (!digits[0] || (digits[0] == u'0' && digits[1]))
 		return -1;
 	long index = 0;
-	for (const char16_t* d = digits; *d; ++d)
-	{
+	for (const char16_t* d = digits; *d; ++d) {
 		if (*d < u'0' || *d > u'9' || index > 100000000)
 			return -1;
 		index = index * 10 + (*d - u'0');
@@ -71,8 +70,7 @@ core::array<core::stringw> readStringArray(IXMLReader* reader, const core::strin
 	const int attributes = reader->getAttributeCount();
 	unsigned int count = stated > 0 ? static_cast<unsigned int>(stated) : 0;
 	const unsigned int limit = static_cast<unsigned int>(attributes) + kSpareEmptyStrings;
-	if (count > limit)
-	{
+	if (count > limit) {
 		core::stringc text("stringwarray count larger than its values, cut: ");
 		text += name;
 		os::Printer::log(text.c_str(), ELL_WARNING);
@@ -81,8 +79,7 @@ core::array<core::stringw> readStringArray(IXMLReader* reader, const core::strin
 	core::array<core::stringw> strings;
 	strings.set_used(count);
 	// From the last attribute to the first, so the first of a name wins.
-	for (int a = attributes - 1; a >= 0; --a)
-	{
+	for (int a = attributes - 1; a >= 0; --a) {
 		const int index = stringArrayIndex(reader->getAttributeName(a));
 		if (index >= 0 && static_cast<unsigned int>(index) < strings.size())
 			strings[static_cast<unsigned int>(index)] = reader->getAttributeValue(a);
@@ -92,8 +89,7 @@ core::array<core::stringw> readStringArray(IXMLReader* reader, const core::strin
 
 } // namespace
 
-CAttributes::CAttributes(video::IVideoDriver* driver)
-	: VideoDriver(driver)
+CAttributes::CAttributes(video::IVideoDriver* driver) : VideoDriver(driver)
 {
 	if (VideoDriver)
 		VideoDriver->grab();
@@ -140,10 +136,7 @@ void CAttributes::remove(const char* attributeName)
 	Items.erase(static_cast<unsigned int>(index));
 }
 
-int CAttributes::getAttributeCount() const
-{
-	return static_cast<int>(Items.size());
-}
+int CAttributes::getAttributeCount() const { return static_cast<int>(Items.size()); }
 
 const char* CAttributes::getAttributeName(int index)
 {
@@ -175,10 +168,7 @@ const char16_t* CAttributes::getAttributeTypeString(int index)
 	return att ? att->getTypeString() : u"unknown";
 }
 
-bool CAttributes::existsAttribute(const char* attributeName)
-{
-	return getAttributeP(attributeName) != 0;
-}
+bool CAttributes::existsAttribute(const char* attributeName) { return getAttributeP(attributeName) != 0; }
 
 int CAttributes::findAttribute(const char* attributeName)
 {
@@ -211,15 +201,12 @@ bool CAttributes::read(IXMLReader* reader, bool readCurrentElementOnly, const ch
 
 	while (reader->read()) {
 		switch (reader->getNodeType()) {
-		case XML_NODE_ELEMENT:
-			readAttributeFromXML(reader);
-			break;
+		case XML_NODE_ELEMENT: readAttributeFromXML(reader); break;
 		case XML_NODE_ELEMENT_END:
 			if (elementName == reader->getNodeName())
 				return true;
 			break;
-		default:
-			break;
+		default: break;
 		}
 	}
 	return true;
@@ -324,41 +311,41 @@ bool CAttributes::write(IXMLWriter* writer, bool writeXMLHeader, const char16_t*
 // set by index that does nothing where the index is out of range, and a get
 // by name or index that gives ABSENT where there is no such attribute.
 
-#define ENGINE_ATTRIBUTE_ADD(ADD, PARAM, CLASS)                                                            \
-	void CAttributes::ADD(const char* attributeName, PARAM value, bool flag)                              \
-	{                                                                                                     \
-		append(new CLASS(attributeName, value), flag);                                                    \
+#define ENGINE_ATTRIBUTE_ADD(ADD, PARAM, CLASS)                                                                        \
+	void CAttributes::ADD(const char* attributeName, PARAM value, bool flag)                                           \
+	{                                                                                                                  \
+		append(new CLASS(attributeName, value), flag);                                                                 \
 	}
 
-#define ENGINE_ATTRIBUTE_SETTERS(ADD, PARAM, SETTER)                                                       \
-	void CAttributes::setAttribute(const char* attributeName, PARAM value)                                \
-	{                                                                                                     \
-		if (IAttribute* att = getAttributeP(attributeName))                                               \
-			att->SETTER(value);                                                                           \
-		else                                                                                              \
-			ADD(attributeName, value, false);                                                             \
-	}                                                                                                     \
-	void CAttributes::setAttribute(int index, PARAM value)                                                \
-	{                                                                                                     \
-		if (IAttribute* att = getAttributeP(index))                                                       \
-			att->SETTER(value);                                                                           \
+#define ENGINE_ATTRIBUTE_SETTERS(ADD, PARAM, SETTER)                                                                   \
+	void CAttributes::setAttribute(const char* attributeName, PARAM value)                                             \
+	{                                                                                                                  \
+		if (IAttribute* att = getAttributeP(attributeName))                                                            \
+			att->SETTER(value);                                                                                        \
+		else                                                                                                           \
+			ADD(attributeName, value, false);                                                                          \
+	}                                                                                                                  \
+	void CAttributes::setAttribute(int index, PARAM value)                                                             \
+	{                                                                                                                  \
+		if (IAttribute* att = getAttributeP(index))                                                                    \
+			att->SETTER(value);                                                                                        \
 	}
 
-#define ENGINE_ATTRIBUTE_GETTERS(GET, TYPE, GETTER, ABSENT)                                                \
-	TYPE CAttributes::GET(const char* attributeName)                                                      \
-	{                                                                                                     \
-		IAttribute* att = getAttributeP(attributeName);                                                   \
-		return att ? att->GETTER() : ABSENT;                                                              \
-	}                                                                                                     \
-	TYPE CAttributes::GET(int index)                                                                      \
-	{                                                                                                     \
-		IAttribute* att = getAttributeP(index);                                                           \
-		return att ? att->GETTER() : ABSENT;                                                              \
+#define ENGINE_ATTRIBUTE_GETTERS(GET, TYPE, GETTER, ABSENT)                                                            \
+	TYPE CAttributes::GET(const char* attributeName)                                                                   \
+	{                                                                                                                  \
+		IAttribute* att = getAttributeP(attributeName);                                                                \
+		return att ? att->GETTER() : ABSENT;                                                                           \
+	}                                                                                                                  \
+	TYPE CAttributes::GET(int index)                                                                                   \
+	{                                                                                                                  \
+		IAttribute* att = getAttributeP(index);                                                                        \
+		return att ? att->GETTER() : ABSENT;                                                                           \
 	}
 
-#define ENGINE_ATTRIBUTE_GROUP(ADD, GET, TYPE, PARAM, CLASS, SETTER, GETTER, ABSENT)                    \
-	ENGINE_ATTRIBUTE_ADD(ADD, PARAM, CLASS)                                                               \
-	ENGINE_ATTRIBUTE_SETTERS(ADD, PARAM, SETTER)                                                          \
+#define ENGINE_ATTRIBUTE_GROUP(ADD, GET, TYPE, PARAM, CLASS, SETTER, GETTER, ABSENT)                                   \
+	ENGINE_ATTRIBUTE_ADD(ADD, PARAM, CLASS)                                                                            \
+	ENGINE_ATTRIBUTE_SETTERS(ADD, PARAM, SETTER)                                                                       \
 	ENGINE_ATTRIBUTE_GETTERS(GET, TYPE, GETTER, ABSENT)
 
 // --- the value kinds with one setter and one getter each ----------------------
@@ -368,8 +355,8 @@ ENGINE_ATTRIBUTE_GROUP(addFloat, getAttributeAsFloat, float, float, CFloatAttrib
 ENGINE_ATTRIBUTE_GROUP(addArray, getAttributeAsArray, core::array<core::stringw>, const core::array<core::stringw>&,
                        CStringWArrayAttribute, setArray, getArray, core::array<core::stringw>())
 ENGINE_ATTRIBUTE_GROUP(addBool, getAttributeAsBool, bool, bool, CBoolAttribute, setBool, getBool, false)
-ENGINE_ATTRIBUTE_GROUP(addColor, getAttributeAsColor, video::SColor, video::SColor, CColorAttribute, setColor,
-                       getColor, video::SColor(0, 0, 0, 0))
+ENGINE_ATTRIBUTE_GROUP(addColor, getAttributeAsColor, video::SColor, video::SColor, CColorAttribute, setColor, getColor,
+                       video::SColor(0, 0, 0, 0))
 ENGINE_ATTRIBUTE_GROUP(addColorf, getAttributeAsColorf, video::SColorf, video::SColorf, CColorfAttribute, setColor,
                        getColorf, video::SColorf(0.0f, 0.0f, 0.0f, 1.0f))
 ENGINE_ATTRIBUTE_GROUP(addVector3d, getAttributeAsVector3d, core::vector3df, core::vector3df, CVector3DAttribute,
@@ -392,8 +379,8 @@ ENGINE_ATTRIBUTE_GROUP(addLine2d, getAttributeAsLine2d, core::line2df, core::lin
                        getLine2d, core::line2df(0.0f, 0.0f, 0.0f, 0.0f))
 ENGINE_ATTRIBUTE_GROUP(addLine3d, getAttributeAsLine3d, core::line3df, core::line3df, CLine3dAttribute, setLine3d,
                        getLine3d, core::line3df(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f))
-ENGINE_ATTRIBUTE_GROUP(addUserPointer, getAttributeAsUserPointer, void*, void*, CUserPointerAttribute,
-                       setUserPointer, getUserPointer, 0)
+ENGINE_ATTRIBUTE_GROUP(addUserPointer, getAttributeAsUserPointer, void*, void*, CUserPointerAttribute, setUserPointer,
+                       getUserPointer, 0)
 
 // --- texture ----------------------------------------------------------------
 
@@ -434,10 +421,7 @@ void CAttributes::setText(const char* attributeName, const Char* value)
 ENGINE_ATTRIBUTE_ADD(addString, const char*, CStringAttribute)
 ENGINE_ATTRIBUTE_GETTERS(getAttributeAsString, core::stringc, getString, core::stringc())
 
-void CAttributes::setAttribute(const char* attributeName, const char* value)
-{
-	setText(attributeName, value);
-}
+void CAttributes::setAttribute(const char* attributeName, const char* value) { setText(attributeName, value); }
 
 void CAttributes::getAttributeAsString(const char* attributeName, char* target)
 {
@@ -454,10 +438,7 @@ void CAttributes::setAttribute(int index, const char* value)
 ENGINE_ATTRIBUTE_ADD(addString, const char16_t*, CStringAttribute)
 ENGINE_ATTRIBUTE_GETTERS(getAttributeAsStringW, core::stringw, getStringW, core::stringw())
 
-void CAttributes::setAttribute(const char* attributeName, const char16_t* value)
-{
-	setText(attributeName, value);
-}
+void CAttributes::setAttribute(const char* attributeName, const char16_t* value) { setText(attributeName, value); }
 
 void CAttributes::getAttributeAsStringW(const char* attributeName, char16_t* target)
 {
@@ -518,8 +499,7 @@ void CAttributes::addEnum(const char* attributeName, int enumValue, const char* 
 	Items.getLast()->setInt(enumValue);
 }
 
-void CAttributes::setAttribute(const char* attributeName, const char* enumValue,
-                               const char* const* enumerationLiterals)
+void CAttributes::setAttribute(const char* attributeName, const char* enumValue, const char* const* enumerationLiterals)
 {
 	if (IAttribute* att = getAttributeP(attributeName))
 		att->setEnum(enumValue, enumerationLiterals);

@@ -5,8 +5,7 @@ namespace engine
 namespace io
 {
 
-CBBoxAttribute::CBBoxAttribute(const char* name, const core::aabbox3df& value)
-	: CNumbersAttribute(name, 6, true)
+CBBoxAttribute::CBBoxAttribute(const char* name, const core::aabbox3df& value) : CNumbersAttribute(name, 6, true)
 {
 	setBBox(value);
 }

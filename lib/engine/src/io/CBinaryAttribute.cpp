@@ -6,7 +6,7 @@ namespace io
 {
 
 CBinaryAttribute::CBinaryAttribute(const char* name, const void* data, int size)
-	: CStringAttribute(name, static_cast<const char*>(0))
+    : CStringAttribute(name, static_cast<const char*>(0))
 {
 	setBinary(data, size);
 }

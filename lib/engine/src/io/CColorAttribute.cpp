@@ -7,8 +7,7 @@ namespace engine
 namespace io
 {
 
-CColorAttribute::CColorAttribute(const char* name, video::SColor value)
-	: CNumbersAttribute(name, 4, true)
+CColorAttribute::CColorAttribute(const char* name, video::SColor value) : CNumbersAttribute(name, 4, true)
 {
 	setColor(value);
 }
@@ -20,10 +19,7 @@ core::stringw CColorAttribute::getStringW() const
 	return core::stringw(text);
 }
 
-core::stringc CColorAttribute::getString() const
-{
-	return core::stringc(getStringW().c_str());
-}
+core::stringc CColorAttribute::getString() const { return core::stringc(getStringW().c_str()); }
 
 void CColorAttribute::setString(const char* text)
 {
@@ -50,25 +46,13 @@ void CColorAttribute::setString(const char* text)
 	setColor(video::SColor(word));
 }
 
-int CColorAttribute::getInt() const
-{
-	return static_cast<int>(getColor().toARGB8());
-}
+int CColorAttribute::getInt() const { return static_cast<int>(getColor().toARGB8()); }
 
-float CColorAttribute::getFloat() const
-{
-	return static_cast<float>(getColor().toARGB8());
-}
+float CColorAttribute::getFloat() const { return static_cast<float>(getColor().toARGB8()); }
 
-void CColorAttribute::setInt(int value)
-{
-	setColor(video::SColor(static_cast<unsigned>(value)));
-}
+void CColorAttribute::setInt(int value) { setColor(video::SColor(static_cast<unsigned>(value))); }
 
-void CColorAttribute::setFloat(float value)
-{
-	setInt(core::toS32(value));
-}
+void CColorAttribute::setFloat(float value) { setInt(core::toS32(value)); }
 
 } // end namespace io
 } // end namespace engine

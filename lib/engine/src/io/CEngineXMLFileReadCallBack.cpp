@@ -9,8 +9,7 @@ namespace engine
 namespace io
 {
 
-CEngineXMLFileReadCallBack::CEngineXMLFileReadCallBack(IReadFile* file)
-	: ReadFile(file)
+CEngineXMLFileReadCallBack::CEngineXMLFileReadCallBack(IReadFile* file) : ReadFile(file)
 {
 	if (ReadFile)
 		ReadFile->grab();

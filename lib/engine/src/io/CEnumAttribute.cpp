@@ -21,10 +21,7 @@ int CEnumAttribute::getInt() const
 	return -1;
 }
 
-core::stringw CEnumAttribute::getStringW() const
-{
-	return attrtext::widen(Current);
-}
+core::stringw CEnumAttribute::getStringW() const { return attrtext::widen(Current); }
 
 void CEnumAttribute::setInt(int value)
 {

@@ -27,10 +27,7 @@ namespace
 
 const char DEFAULT_APP_PATH[] = "/Home/";
 
-const char* appPath()
-{
-	return (m_gAppPath && m_gAppPath[0]) ? m_gAppPath : DEFAULT_APP_PATH;
-}
+const char* appPath() { return (m_gAppPath && m_gAppPath[0]) ? m_gAppPath : DEFAULT_APP_PATH; }
 
 void copyBounded(char* dest, const char* src, size_t destSize)
 {
@@ -41,10 +38,7 @@ void copyBounded(char* dest, const char* src, size_t destSize)
 	dest[n] = 0;
 }
 
-bool isSeparator(char c)
-{
-	return c == '/' || c == '\\';
-}
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 } // end anonymous namespace
 
@@ -62,27 +56,20 @@ bool CFileSystem::resolveDotSegments(char* path)
 	size_t depth = 0;
 	size_t out = root;
 	size_t in = root;
-	while (path[in])
-	{
+	while (path[in]) {
 		size_t end = in;
 		while (path[end] && !isSeparator(path[end]))
 			++end;
 		const size_t length = end - in;
 		const char separator = path[end];
-		if (length == 2 && path[in] == '.' && path[in + 1] == '.')
-		{
+		if (length == 2 && path[in] == '.' && path[in + 1] == '.') {
 			if (depth == 0)
 				return false;
 			out = starts[--depth];
-		}
-		else if (length == 1 && path[in] == '.')
-		{
+		} else if (length == 1 && path[in] == '.') {
 			// "." names the folder it stands in: dropped with its separator.
-		}
-		else
-		{
-			if (length > 0)
-			{
+		} else {
+			if (length > 0) {
 				// More segments than any path open() forms: refused.
 				if (depth == sizeof(starts) / sizeof(starts[0]))
 					return false;
@@ -145,8 +132,7 @@ bool CFileSystem::makeDiskPath(const char* name, char* out, unsigned int outSize
 	const bool asGiven = std::strchr(name, '/') != nullptr;
 	const size_t prefix = asGiven ? 0 : std::strlen(workingDirectory);
 	const size_t length = std::strlen(name);
-	if (prefix + length >= outSize)
-	{
+	if (prefix + length >= outSize) {
 		os::Printer::log("Path too long, not opened", name, ELL_WARNING);
 		return false;
 	}
@@ -154,8 +140,7 @@ bool CFileSystem::makeDiskPath(const char* name, char* out, unsigned int outSize
 		std::memcpy(out, workingDirectory, prefix);
 	std::memcpy(out + prefix, name, length + 1);
 
-	if (!resolveDotSegments(out))
-	{
+	if (!resolveDotSegments(out)) {
 		os::Printer::log("Path leaving its root folder refused", name, ELL_WARNING);
 		return false;
 	}
@@ -170,8 +155,7 @@ Osp::Io::File* CFileSystem::open(const char* name, const char* mode)
 	Osp::Io::File* file = new (std::nothrow) Osp::Io::File();
 	if (!file)
 		return nullptr;
-	if (file->Construct(path, mode, false) != E_SUCCESS)
-	{
+	if (file->Construct(path, mode, false) != E_SUCCESS) {
 		delete file;
 		return nullptr;
 	}
@@ -181,20 +165,17 @@ Osp::Io::File* CFileSystem::open(const char* name, const char* mode)
 IReadFile* CFileSystem::createAndOpenFile(const char* name)
 {
 	IReadFile* file = nullptr;
-	for (unsigned int i = 0; i < ZipArchives.size(); ++i)
-	{
+	for (unsigned int i = 0; i < ZipArchives.size(); ++i) {
 		file = ZipArchives[i]->openFile(name);
 		if (file)
 			return file;
 	}
-	for (unsigned int i = 0; i < PakArchives.size(); ++i)
-	{
+	for (unsigned int i = 0; i < PakArchives.size(); ++i) {
 		file = PakArchives[i]->openFile(name);
 		if (file)
 			return file;
 	}
-	for (unsigned int i = 0; i < FolderArchives.size(); ++i)
-	{
+	for (unsigned int i = 0; i < FolderArchives.size(); ++i) {
 		file = FolderArchives[i]->openFile(name);
 		if (file)
 			return file;
@@ -207,10 +188,7 @@ IReadFile* CFileSystem::createMemoryReadFile(void* memory, int size, const char*
 	return io::createMemoryReadFile(memory, size, name, ownsData);
 }
 
-IWriteFile* CFileSystem::createAndWriteFile(const char* name, bool append)
-{
-	return createWriteFile(name, append);
-}
+IWriteFile* CFileSystem::createAndWriteFile(const char* name, bool append) { return createWriteFile(name, append); }
 
 bool CFileSystem::addZipFileArchive(const char* name, bool foldCase, bool flattenPaths)
 {
@@ -251,30 +229,24 @@ bool CFileSystem::removeFileArchive(const char* name)
 {
 	if (!name)
 		return false;
-	for (unsigned int i = ZipArchives.size(); i-- > 0;)
-	{
+	for (unsigned int i = ZipArchives.size(); i-- > 0;) {
 		const char* archiveName = ZipArchives[i]->getArchiveName();
-		if (archiveName && std::strcmp(archiveName, name) == 0)
-		{
+		if (archiveName && std::strcmp(archiveName, name) == 0) {
 			ZipArchives[i]->drop();
 			ZipArchives.erase(i);
 			return true;
 		}
 	}
-	for (unsigned int i = PakArchives.size(); i-- > 0;)
-	{
+	for (unsigned int i = PakArchives.size(); i-- > 0;) {
 		const char* archiveName = PakArchives[i]->getArchiveName();
-		if (archiveName && std::strcmp(archiveName, name) == 0)
-		{
+		if (archiveName && std::strcmp(archiveName, name) == 0) {
 			PakArchives[i]->drop();
 			PakArchives.erase(i);
 			return true;
 		}
 	}
-	for (unsigned int i = FolderArchives.size(); i-- > 0;)
-	{
-		if (std::strcmp(FolderArchives[i]->getFolderPath(), name) == 0)
-		{
+	for (unsigned int i = FolderArchives.size(); i-- > 0;) {
+		if (std::strcmp(FolderArchives[i]->getFolderPath(), name) == 0) {
 			FolderArchives[i]->drop();
 			FolderArchives.erase(i);
 			return true;
@@ -317,9 +289,9 @@ core::stringc CFileSystem::getFileDir(const core::stringc& name) const
 core::stringc CFileSystem::getFileBasename(const core::stringc& name, bool withExtension) const
 {
 	const int p = lastSeparator(name);
-	core::stringc base = p >= 0 ? name.subString(static_cast<unsigned int>(p) + 1, static_cast<int>(name.size())) : name;
-	if (!withExtension)
-	{
+	core::stringc base =
+	    p >= 0 ? name.subString(static_cast<unsigned int>(p) + 1, static_cast<int>(name.size())) : name;
+	if (!withExtension) {
 		const int dot = base.findLast('.');
 		if (dot >= 0)
 			base = base.subString(0, dot);
@@ -346,10 +318,7 @@ bool CFileSystem::existFile(const char* name) const
 	return true;
 }
 
-bool CFileSystem::existFile(const core::stringc& name) const
-{
-	return existFile(name.c_str());
-}
+bool CFileSystem::existFile(const core::stringc& name) const { return existFile(name.c_str()); }
 
 IEngineXMLReader<char16_t, IReferenceCounted>* CFileSystem::createXMLReader(const char* name)
 {
@@ -385,10 +354,7 @@ IEngineXMLReader<char, IReferenceCounted>* CFileSystem::createXMLReaderUTF8(IRea
 	return createIXMLReaderUTF8(file);
 }
 
-IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver)
-{
-	return new CAttributes(driver);
-}
+IAttributes* CFileSystem::createEmptyAttributes(video::IVideoDriver* driver) { return new CAttributes(driver); }
 
 } // end namespace io
 } // end namespace engine

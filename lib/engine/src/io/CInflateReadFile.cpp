@@ -13,8 +13,14 @@ namespace io
 {
 
 CInflateReadFile::CInflateReadFile(IReadFile* packed, long size, uint32_t crc, const char* name)
-	: Packed(packed), Stream(nullptr), RequestName(name), Size(size < 0 ? 0 : size), Pos(0),
-	  ExpectedCrc(crc), Crc(0), Failed(false)
+    : Packed(packed),
+      Stream(nullptr),
+      RequestName(name),
+      Size(size < 0 ? 0 : size),
+      Pos(0),
+      ExpectedCrc(crc),
+      Crc(0),
+      Failed(false)
 {
 	if (Packed)
 		Packed->grab();
@@ -22,8 +28,7 @@ CInflateReadFile::CInflateReadFile(IReadFile* packed, long size, uint32_t crc, c
 	if (!stream)
 		return;
 	std::memset(stream, 0, sizeof(*stream));
-	if (inflateInit2(stream, -MAX_WBITS) != Z_OK)
-	{
+	if (inflateInit2(stream, -MAX_WBITS) != Z_OK) {
 		delete stream;
 		return;
 	}
@@ -33,8 +38,7 @@ CInflateReadFile::CInflateReadFile(IReadFile* packed, long size, uint32_t crc, c
 
 CInflateReadFile::~CInflateReadFile()
 {
-	if (Stream)
-	{
+	if (Stream) {
 		inflateEnd(Stream);
 		delete Stream;
 	}
@@ -44,8 +48,7 @@ CInflateReadFile::~CInflateReadFile()
 
 void CInflateReadFile::fail(const char* what)
 {
-	if (!Failed)
-	{
+	if (!Failed) {
 		core::stringc text(what);
 		text += ": ";
 		text += RequestName;
@@ -56,8 +59,7 @@ void CInflateReadFile::fail(const char* what)
 
 bool CInflateReadFile::restart()
 {
-	if (!Stream || !Packed || inflateReset(Stream) != Z_OK || !Packed->seek(0))
-	{
+	if (!Stream || !Packed || inflateReset(Stream) != Z_OK || !Packed->seek(0)) {
 		fail("Cannot read ZIP member");
 		return false;
 	}
@@ -72,8 +74,7 @@ bool CInflateReadFile::restart()
 bool CInflateReadFile::refill()
 {
 	const int got = Packed->read(In, sizeof(In));
-	if (got <= 0)
-	{
+	if (got <= 0) {
 		fail("ZIP member ends before its stated size");
 		return false;
 	}
@@ -87,18 +88,15 @@ bool CInflateReadFile::inflateInto(unsigned char* out, unsigned int count)
 {
 	Stream->next_out = out;
 	Stream->avail_out = count;
-	while (Stream->avail_out > 0)
-	{
+	while (Stream->avail_out > 0) {
 		if (Stream->avail_in == 0 && !refill())
 			return false;
 		const int err = inflate(Stream, Z_NO_FLUSH);
-		if (err == Z_STREAM_END && Stream->avail_out > 0)
-		{
+		if (err == Z_STREAM_END && Stream->avail_out > 0) {
 			fail("ZIP member does not inflate to its stated size");
 			return false;
 		}
-		if (err != Z_OK && err != Z_STREAM_END)
-		{
+		if (err != Z_OK && err != Z_STREAM_END) {
 			fail("ZIP member cannot be inflated");
 			return false;
 		}
@@ -112,28 +110,24 @@ bool CInflateReadFile::inflateInto(unsigned char* out, unsigned int count)
 bool CInflateReadFile::checkEnd()
 {
 	unsigned char spare;
-	for (;;)
-	{
+	for (;;) {
 		Stream->next_out = &spare;
 		Stream->avail_out = 1;
 		const int err = inflate(Stream, Z_NO_FLUSH);
-		if (Stream->avail_out == 0)
-		{
+		if (Stream->avail_out == 0) {
 			fail("ZIP member does not inflate to its stated size");
 			return false;
 		}
 		if (err == Z_STREAM_END)
 			break;
-		if (err != Z_OK && err != Z_BUF_ERROR)
-		{
+		if (err != Z_OK && err != Z_BUF_ERROR) {
 			fail("ZIP member cannot be inflated");
 			return false;
 		}
 		if (Stream->avail_in == 0 && !refill())
 			return false;
 	}
-	if (Crc != ExpectedCrc)
-	{
+	if (Crc != ExpectedCrc) {
 		fail("ZIP member fails its CRC check");
 		return false;
 	}
@@ -160,8 +154,7 @@ bool CInflateReadFile::seek(long position, bool relative)
 {
 	if (!Stream || Failed)
 		return false;
-	if (relative)
-	{
+	if (relative) {
 		if (position > Size - Pos || position < -Pos)
 			return false;
 		position += Pos;
@@ -172,37 +165,27 @@ bool CInflateReadFile::seek(long position, bool relative)
 		return false;
 	// Forward: inflate and discard, through the same checks as a read.
 	unsigned char scratch[4096];
-	while (Pos < position)
-	{
-		const long step = position - Pos < static_cast<long>(sizeof(scratch)) ? position - Pos : static_cast<long>(sizeof(scratch));
+	while (Pos < position) {
+		const long step =
+		    position - Pos < static_cast<long>(sizeof(scratch)) ? position - Pos : static_cast<long>(sizeof(scratch));
 		if (read(scratch, static_cast<unsigned int>(step)) != step)
 			return false;
 	}
 	return true;
 }
 
-long CInflateReadFile::getSize() const
-{
-	return Size;
-}
+long CInflateReadFile::getSize() const { return Size; }
 
-long CInflateReadFile::getPos() const
-{
-	return Pos;
-}
+long CInflateReadFile::getPos() const { return Pos; }
 
-const char* CInflateReadFile::getFileName() const
-{
-	return RequestName.c_str();
-}
+const char* CInflateReadFile::getFileName() const { return RequestName.c_str(); }
 
 IReadFile* createInflateReadFile(const char* name, IReadFile* packed, long size, uint32_t crc)
 {
 	if (!packed)
 		return nullptr;
 	CInflateReadFile* file = new CInflateReadFile(packed, size, crc, name);
-	if (!file->isReady())
-	{
+	if (!file->isReady()) {
 		os::Printer::log("Cannot start inflating ZIP member", name, ELL_WARNING);
 		file->drop();
 		return nullptr;

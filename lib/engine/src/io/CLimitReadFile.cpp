@@ -6,10 +6,9 @@ namespace io
 {
 
 CLimitReadFile::CLimitReadFile(IReadFile* source, long windowSize, const char* name)
-	: RequestName(name), WindowSize(windowSize < 0 ? 0 : windowSize), WindowStart(0), Pos(0), Source(source)
+    : RequestName(name), WindowSize(windowSize < 0 ? 0 : windowSize), WindowStart(0), Pos(0), Source(source)
 {
-	if (Source)
-	{
+	if (Source) {
 		Source->grab();
 		WindowStart = Source->getPos();
 	}
@@ -40,8 +39,7 @@ bool CLimitReadFile::seek(long position, bool relative)
 {
 	if (!Source)
 		return false;
-	if (relative)
-	{
+	if (relative) {
 		// A relative seek past the end stops at the end; before the start it fails.
 		if (position > WindowSize - Pos)
 			position = WindowSize - Pos;
@@ -56,20 +54,11 @@ bool CLimitReadFile::seek(long position, bool relative)
 	return true;
 }
 
-long CLimitReadFile::getSize() const
-{
-	return WindowSize;
-}
+long CLimitReadFile::getSize() const { return WindowSize; }
 
-long CLimitReadFile::getPos() const
-{
-	return Pos;
-}
+long CLimitReadFile::getPos() const { return Pos; }
 
-const char* CLimitReadFile::getFileName() const
-{
-	return RequestName.c_str();
-}
+const char* CLimitReadFile::getFileName() const { return RequestName.c_str(); }
 
 IReadFile* createLimitReadFile(const char* name, IReadFile* source, long windowSize)
 {

@@ -5,8 +5,7 @@ namespace engine
 namespace io
 {
 
-CLine2dAttribute::CLine2dAttribute(const char* name, const core::line2df& value)
-	: CNumbersAttribute(name, 4, true)
+CLine2dAttribute::CLine2dAttribute(const char* name, const core::line2df& value) : CNumbersAttribute(name, 4, true)
 {
 	setLine2d(value);
 }

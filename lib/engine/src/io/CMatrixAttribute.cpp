@@ -5,16 +5,12 @@ namespace engine
 namespace io
 {
 
-CMatrixAttribute::CMatrixAttribute(const char* name, const core::matrix4& value)
-	: CNumbersAttribute(name, 16, true)
+CMatrixAttribute::CMatrixAttribute(const char* name, const core::matrix4& value) : CNumbersAttribute(name, 16, true)
 {
 	setMatrix(value);
 }
 
-core::quaternion CMatrixAttribute::getQuaternion() const
-{
-	return core::quaternion(getMatrix());
-}
+core::quaternion CMatrixAttribute::getQuaternion() const { return core::quaternion(getMatrix()); }
 
 } // end namespace io
 } // end namespace engine

@@ -8,7 +8,7 @@ namespace io
 {
 
 CMemoryReadFile::CMemoryReadFile(void* memory, long size, const char* name, bool ownsData)
-	: Data(memory), DataSize(size < 0 ? 0 : size), ReadPos(0), RequestName(name), OwnsData(ownsData)
+    : Data(memory), DataSize(size < 0 ? 0 : size), ReadPos(0), RequestName(name), OwnsData(ownsData)
 {
 }
 
@@ -39,20 +39,11 @@ bool CMemoryReadFile::seek(long position, bool relative)
 	return true;
 }
 
-long CMemoryReadFile::getSize() const
-{
-	return DataSize;
-}
+long CMemoryReadFile::getSize() const { return DataSize; }
 
-long CMemoryReadFile::getPos() const
-{
-	return ReadPos;
-}
+long CMemoryReadFile::getPos() const { return ReadPos; }
 
-const char* CMemoryReadFile::getFileName() const
-{
-	return RequestName.c_str();
-}
+const char* CMemoryReadFile::getFileName() const { return RequestName.c_str(); }
 
 void* CMemoryReadFile::getBuffer(long* size)
 {
@@ -61,10 +52,7 @@ void* CMemoryReadFile::getBuffer(long* size)
 	return Data;
 }
 
-bool CMemoryReadFile::isAllInMemory() const
-{
-	return true;
-}
+bool CMemoryReadFile::isAllInMemory() const { return true; }
 
 IReadFile* createMemoryReadFile(void* memory, long size, const char* name, bool ownsData)
 {

@@ -14,10 +14,8 @@ int CMemoryWriteFile::write(const void* buffer, unsigned int count)
 	const unsigned int end = Pos + count;
 	if (end < Pos)
 		return 0;
-	if (end > Data.size())
-	{
-		if (end > Data.allocated_size())
-		{
+	if (end > Data.size()) {
+		if (end > Data.allocated_size()) {
 			// Doubling keeps appends linear.
 			unsigned int capacity = Data.allocated_size() ? Data.allocated_size() : 256;
 			while (capacity < end)

@@ -8,7 +8,7 @@ namespace io
 {
 
 CNumbersAttribute::CNumbersAttribute(const char* name, unsigned int count, bool usesFloats)
-	: ElementCount(count), UsesFloats(usesFloats)
+    : ElementCount(count), UsesFloats(usesFloats)
 {
 	AttrName = name;
 	for (unsigned int i = 0; i < count; ++i) {
@@ -61,15 +61,9 @@ void CNumbersAttribute::assignInts(const int* values, unsigned int n)
 		setElementI(i, i < n ? values[i] : 0);
 }
 
-int CNumbersAttribute::getInt() const
-{
-	return elementI(0);
-}
+int CNumbersAttribute::getInt() const { return elementI(0); }
 
-float CNumbersAttribute::getFloat() const
-{
-	return elementF(0);
-}
+float CNumbersAttribute::getFloat() const { return elementF(0); }
 
 bool CNumbersAttribute::getBool() const
 {
@@ -79,10 +73,7 @@ bool CNumbersAttribute::getBool() const
 	return false;
 }
 
-core::stringc CNumbersAttribute::getString() const
-{
-	return attrtext::narrow(getStringW());
-}
+core::stringc CNumbersAttribute::getString() const { return attrtext::narrow(getStringW()); }
 
 core::stringw CNumbersAttribute::getStringW() const
 {
@@ -139,15 +130,9 @@ video::SColor CNumbersAttribute::getColor() const
 	return video::SColor(byte(f.a), byte(f.r), byte(f.g), byte(f.b));
 }
 
-core::vector3df CNumbersAttribute::getVector() const
-{
-	return core::vector3df(elementF(0), elementF(1), elementF(2));
-}
+core::vector3df CNumbersAttribute::getVector() const { return core::vector3df(elementF(0), elementF(1), elementF(2)); }
 
-core::position2di CNumbersAttribute::getPosition() const
-{
-	return core::position2di(elementI(0), elementI(1));
-}
+core::position2di CNumbersAttribute::getPosition() const { return core::position2di(elementI(0), elementI(1)); }
 
 core::recti CNumbersAttribute::getRect() const
 {
@@ -252,10 +237,7 @@ void CNumbersAttribute::setQuaternion(const core::quaternion& value)
 	assignFloats(v, 4);
 }
 
-void CNumbersAttribute::setMatrix(const core::matrix4& value)
-{
-	assignFloats(value.pointer(), 16);
-}
+void CNumbersAttribute::setMatrix(const core::matrix4& value) { assignFloats(value.pointer(), 16); }
 
 void CNumbersAttribute::setTriangle(const core::triangle3df& value)
 {

@@ -20,11 +20,10 @@ const unsigned int NAME_SIZE = 56;
 } // end anonymous namespace
 
 CPakReader::CPakReader(IReadFile* file, bool foldCase, bool flattenPaths)
-	: Archive(file), FoldCase(foldCase), FlattenPaths(flattenPaths)
+    : Archive(file), FoldCase(foldCase), FlattenPaths(flattenPaths)
 {
 	std::memset(HeaderRecord, 0, sizeof(HeaderRecord));
-	if (Archive)
-	{
+	if (Archive) {
 		Archive->grab();
 		scan();
 		Entries.sort();
@@ -37,16 +36,12 @@ CPakReader::~CPakReader()
 		Archive->drop();
 }
 
-void CPakReader::warn(const char* what) const
-{
-	archive::warn(what, Archive);
-}
+void CPakReader::warn(const char* what) const { archive::warn(what, Archive); }
 
 void CPakReader::scan()
 {
 	const int got = Archive->read(HeaderRecord, sizeof(HeaderRecord));
-	if (got < static_cast<int>(sizeof(HeaderRecord)) || HeaderRecord[0] != 'P' || HeaderRecord[1] != 'A')
-	{
+	if (got < static_cast<int>(sizeof(HeaderRecord)) || HeaderRecord[0] != 'P' || HeaderRecord[1] != 'A') {
 		warn("Not a PAK archive");
 		return;
 	}
@@ -54,23 +49,19 @@ void CPakReader::scan()
 	const int32_t dirOffset = core::readLittleEndian<int32_t>(HeaderRecord + 4);
 	const int32_t dirLength = core::readLittleEndian<int32_t>(HeaderRecord + 8);
 	const int64_t archiveSize = Archive->getSize();
-	if (dirOffset < 0 || dirLength < 0 || static_cast<int64_t>(dirOffset) + dirLength > archiveSize)
-	{
+	if (dirOffset < 0 || dirLength < 0 || static_cast<int64_t>(dirOffset) + dirLength > archiveSize) {
 		warn("PAK directory lies outside the archive");
 		return;
 	}
-	if (!Archive->seek(dirOffset))
-	{
+	if (!Archive->seek(dirOffset)) {
 		warn("Cannot seek to PAK directory");
 		return;
 	}
 
 	const unsigned int count = static_cast<uint32_t>(dirLength) / RECORD_SIZE;
-	for (unsigned int i = 0; i < count; ++i)
-	{
+	for (unsigned int i = 0; i < count; ++i) {
 		unsigned char record[RECORD_SIZE];
-		if (Archive->read(record, RECORD_SIZE) != static_cast<int>(RECORD_SIZE))
-		{
+		if (Archive->read(record, RECORD_SIZE) != static_cast<int>(RECORD_SIZE)) {
 			warn("Truncated PAK directory");
 			Entries.clear();
 			return;
@@ -91,15 +82,9 @@ void CPakReader::scan()
 	}
 }
 
-void CPakReader::deletePathFromFilename(core::stringc& name)
-{
-	archive::cutPath(name);
-}
+void CPakReader::deletePathFromFilename(core::stringc& name) { archive::cutPath(name); }
 
-int CPakReader::findFile(const char* filename)
-{
-	return archive::find(Entries, filename, FoldCase, FlattenPaths);
-}
+int CPakReader::findFile(const char* filename) { return archive::find(Entries, filename, FoldCase, FlattenPaths); }
 
 IReadFile* CPakReader::openFile(const char* filename)
 {
@@ -118,13 +103,12 @@ IReadFile* CPakReader::openFile(int index)
 	// A record pointing outside the archive would hand out a window at the
 	// wrong place, reading another member's bytes.
 	if (e.dataOffset < 0 || e.byteLength < 0 ||
-		static_cast<int64_t>(e.dataOffset) + e.byteLength > static_cast<int64_t>(Archive->getSize()))
+	    static_cast<int64_t>(e.dataOffset) + e.byteLength > static_cast<int64_t>(Archive->getSize()))
 	{
 		warn("PAK member lies outside the archive");
 		return nullptr;
 	}
-	if (!Archive->seek(e.dataOffset))
-	{
+	if (!Archive->seek(e.dataOffset)) {
 		warn("Cannot seek to PAK member");
 		return nullptr;
 	}
@@ -136,10 +120,7 @@ const SPakFileEntry* CPakReader::getEntry(unsigned int index) const
 	return index < Entries.size() ? &Entries[index] : nullptr;
 }
 
-const char* CPakReader::getArchiveName() const
-{
-	return Archive ? Archive->getFileName() : nullptr;
-}
+const char* CPakReader::getArchiveName() const { return Archive ? Archive->getFileName() : nullptr; }
 
 } // end namespace io
 } // end namespace engine

@@ -5,8 +5,7 @@ namespace engine
 namespace io
 {
 
-CPlaneAttribute::CPlaneAttribute(const char* name, const core::plane3df& value)
-	: CNumbersAttribute(name, 4, true)
+CPlaneAttribute::CPlaneAttribute(const char* name, const core::plane3df& value) : CNumbersAttribute(name, 4, true)
 {
 	setPlane(value);
 }

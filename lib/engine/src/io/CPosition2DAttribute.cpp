@@ -6,7 +6,7 @@ namespace io
 {
 
 CPosition2DAttribute::CPosition2DAttribute(const char* name, const core::position2di& value)
-	: CNumbersAttribute(name, 2, false)
+    : CNumbersAttribute(name, 2, false)
 {
 	setPosition(value);
 }

@@ -5,8 +5,7 @@ namespace engine
 namespace io
 {
 
-CRectAttribute::CRectAttribute(const char* name, const core::recti& value)
-	: CNumbersAttribute(name, 4, false)
+CRectAttribute::CRectAttribute(const char* name, const core::recti& value) : CNumbersAttribute(name, 4, false)
 {
 	setRect(value);
 }

@@ -9,54 +9,31 @@ namespace engine
 namespace io
 {
 
-CStringAttribute::CStringAttribute(const char* name, const char* text)
-	: WideMode(false)
+CStringAttribute::CStringAttribute(const char* name, const char* text) : WideMode(false)
 {
 	AttrName = name;
 	setString(text);
 }
 
-CStringAttribute::CStringAttribute(const char* name, const char16_t* text)
-	: WideMode(true)
+CStringAttribute::CStringAttribute(const char* name, const char16_t* text) : WideMode(true)
 {
 	AttrName = name;
 	setString(text);
 }
 
-int CStringAttribute::getInt() const
-{
-	return attrtext::toInt(getString().c_str());
-}
+int CStringAttribute::getInt() const { return attrtext::toInt(getString().c_str()); }
 
-float CStringAttribute::getFloat() const
-{
-	return attrtext::toFloat(getString().c_str());
-}
+float CStringAttribute::getFloat() const { return attrtext::toFloat(getString().c_str()); }
 
-bool CStringAttribute::getBool() const
-{
-	return getString().equals_ignore_case(core::stringc("true"));
-}
+bool CStringAttribute::getBool() const { return getString().equals_ignore_case(core::stringc("true")); }
 
-core::stringc CStringAttribute::getString() const
-{
-	return WideMode ? attrtext::narrow(WideText) : NarrowText;
-}
+core::stringc CStringAttribute::getString() const { return WideMode ? attrtext::narrow(WideText) : NarrowText; }
 
-core::stringw CStringAttribute::getStringW() const
-{
-	return WideMode ? WideText : attrtext::widen(NarrowText);
-}
+core::stringw CStringAttribute::getStringW() const { return WideMode ? WideText : attrtext::widen(NarrowText); }
 
-void CStringAttribute::setInt(int value)
-{
-	setString(core::stringc(value).c_str());
-}
+void CStringAttribute::setInt(int value) { setString(core::stringc(value).c_str()); }
 
-void CStringAttribute::setFloat(float value)
-{
-	setString(attrtext::floatText(value).c_str());
-}
+void CStringAttribute::setFloat(float value) { setString(attrtext::floatText(value).c_str()); }
 
 void CStringAttribute::setString(const char* text)
 {

@@ -6,7 +6,7 @@ namespace io
 {
 
 CStringWArrayAttribute::CStringWArrayAttribute(const char* name, const core::array<core::stringw>& value)
-	: Strings(value)
+    : Strings(value)
 {
 	AttrName = name;
 }

@@ -13,7 +13,7 @@ namespace io
 {
 
 CTextureAttribute::CTextureAttribute(const char* name, video::ITexture* value, video::IVideoDriver* driver)
-	: TextureRef(value), VideoDriver(driver)
+    : TextureRef(value), VideoDriver(driver)
 {
 	AttrName = name;
 	if (TextureRef)
@@ -39,15 +39,9 @@ void CTextureAttribute::setTexture(video::ITexture* value)
 	TextureRef = value;
 }
 
-core::stringc CTextureAttribute::getString() const
-{
-	return TextureRef ? TextureRef->getName() : core::stringc();
-}
+core::stringc CTextureAttribute::getString() const { return TextureRef ? TextureRef->getName() : core::stringc(); }
 
-core::stringw CTextureAttribute::getStringW() const
-{
-	return attrtext::widen(getString());
-}
+core::stringw CTextureAttribute::getStringW() const { return attrtext::widen(getString()); }
 
 void CTextureAttribute::getString(char* out) const
 {

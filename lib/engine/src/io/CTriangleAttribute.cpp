@@ -6,7 +6,7 @@ namespace io
 {
 
 CTriangleAttribute::CTriangleAttribute(const char* name, const core::triangle3df& value)
-	: CNumbersAttribute(name, 9, true)
+    : CNumbersAttribute(name, 9, true)
 {
 	setTriangle(value);
 }

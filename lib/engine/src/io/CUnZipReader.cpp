@@ -12,7 +12,7 @@ namespace io
 {
 
 CUnZipReader::CUnZipReader(IFileSystem* owner, const char* folder, bool foldCase, bool flattenPaths)
-	: CZipReader(nullptr, foldCase, flattenPaths), Owner(owner), FolderPath(folder)
+    : CZipReader(nullptr, foldCase, flattenPaths), Owner(owner), FolderPath(folder)
 {
 	const unsigned int n = FolderPath.size();
 	if (n == 0 || (FolderPath[n - 1] != '/' && FolderPath[n - 1] != '\\'))

@@ -9,11 +9,7 @@ namespace engine
 namespace io
 {
 
-CUserPointerAttribute::CUserPointerAttribute(const char* name, void* value)
-	: PointerValue(value)
-{
-	AttrName = name;
-}
+CUserPointerAttribute::CUserPointerAttribute(const char* name, void* value) : PointerValue(value) { AttrName = name; }
 
 int CUserPointerAttribute::getInt() const
 {

@@ -6,7 +6,7 @@ namespace io
 {
 
 CVector3DAttribute::CVector3DAttribute(const char* name, const core::vector3df& value)
-	: CNumbersAttribute(name, 3, true)
+    : CNumbersAttribute(name, 3, true)
 {
 	setVector(value);
 }

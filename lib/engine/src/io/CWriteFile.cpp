@@ -11,16 +11,12 @@ namespace engine
 namespace io
 {
 
-CWriteFile::CWriteFile(const char* name, bool append)
-	: RequestName(name), Handle(nullptr), ByteSize(0)
+CWriteFile::CWriteFile(const char* name, bool append) : RequestName(name), Handle(nullptr), ByteSize(0)
 {
 	Handle = diskfile::open(RequestName, append ? "ab" : "wb", ByteSize);
 }
 
-CWriteFile::~CWriteFile()
-{
-	delete Handle;
-}
+CWriteFile::~CWriteFile() { delete Handle; }
 
 int CWriteFile::write(const void* buffer, unsigned int count)
 {
@@ -31,25 +27,13 @@ int CWriteFile::write(const void* buffer, unsigned int count)
 	return Handle->Write(buffer, static_cast<int>(count)) == E_SUCCESS ? static_cast<int>(count) : 0;
 }
 
-bool CWriteFile::seek(long position, bool relative)
-{
-	return diskfile::seek(Handle, position, relative);
-}
+bool CWriteFile::seek(long position, bool relative) { return diskfile::seek(Handle, position, relative); }
 
-long CWriteFile::getPos() const
-{
-	return diskfile::tell(Handle);
-}
+long CWriteFile::getPos() const { return diskfile::tell(Handle); }
 
-const char* CWriteFile::getFileName() const
-{
-	return RequestName.c_str();
-}
+const char* CWriteFile::getFileName() const { return RequestName.c_str(); }
 
-bool CWriteFile::isOpen() const
-{
-	return Handle != nullptr;
-}
+bool CWriteFile::isOpen() const { return Handle != nullptr; }
 
 IWriteFile* createWriteFile(const char* name, bool append)
 {
@@ -62,8 +46,7 @@ bool replaceFile(const char* name, const void* data, unsigned int size)
 	if (!CFileSystem::makeDiskPath(name, path, sizeof(path)))
 		return false;
 	std::string message;
-	if (osp::replacePlatformFile(path, data, size, &message) != E_SUCCESS)
-	{
+	if (osp::replacePlatformFile(path, data, size, &message) != E_SUCCESS) {
 		os::Printer::log("File not replaced", message.c_str(), ELL_WARNING);
 		return false;
 	}

@@ -37,23 +37,36 @@ template <>
 char16_t narrowUnit<char16_t>(uint32_t unit, int unitBytes)
 {
 	if (unitBytes == 1)
-		return static_cast<char16_t>(static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(unit & 0xFF))));
+		return static_cast<char16_t>(
+		    static_cast<uint16_t>(static_cast<int16_t>(static_cast<signed char>(unit & 0xFF))));
 	return static_cast<char16_t>(unit & 0xFFFF);
 }
 
 template <class char_type>
 ETEXT_FORMAT ownFormat();
 template <>
-ETEXT_FORMAT ownFormat<char>() { return TEXT_FORMAT_UTF8; }
+ETEXT_FORMAT ownFormat<char>()
+{
+	return TEXT_FORMAT_UTF8;
+}
 template <>
-ETEXT_FORMAT ownFormat<char16_t>() { return TEXT_FORMAT_UTF16_LE; }
+ETEXT_FORMAT ownFormat<char16_t>()
+{
+	return TEXT_FORMAT_UTF16_LE;
+}
 
 } // namespace
 
 template <class char_type, class super_class>
 CXMLReaderImpl<char_type, super_class>::CXMLReaderImpl(IFileReadCallBack* callback, bool deleteCallBack)
-	: Text(0), ReadPos(0), TextStart(0), TextLength(0), NodeKind(XML_NODE_NONE),
-	  FileFormat(TEXT_FORMAT_ASCII), OwnFormat(ownFormat<char_type>()), SelfClosing(false)
+    : Text(0),
+      ReadPos(0),
+      TextStart(0),
+      TextLength(0),
+      NodeKind(XML_NODE_NONE),
+      FileFormat(TEXT_FORMAT_ASCII),
+      OwnFormat(ownFormat<char_type>()),
+      SelfClosing(false)
 {
 	if (!callback)
 		return;
@@ -120,8 +133,8 @@ bool CXMLReaderImpl<char_type, super_class>::readFile(IFileReadCallBack* callbac
 }
 
 template <class char_type, class super_class>
-void CXMLReaderImpl<char_type, super_class>::convertText(const unsigned char* source, unsigned int bytes,
-                                                         int unitBytes, bool bigEndian)
+void CXMLReaderImpl<char_type, super_class>::convertText(const unsigned char* source, unsigned int bytes, int unitBytes,
+                                                         bool bigEndian)
 {
 	// A trailing partial unit (a file cut inside a character) is dropped.
 	const unsigned int units = bytes / static_cast<unsigned int>(unitBytes);
@@ -188,21 +201,15 @@ bool CXMLReaderImpl<char_type, super_class>::parseCurrentNode()
 
 	++ReadPos; // the '<'
 	switch (*ReadPos) {
-	case '/':
-		parseClosingTag();
-		break;
-	case '?':
-		ignoreDefinition();
-		break;
+	case '/': parseClosingTag(); break;
+	case '?': ignoreDefinition(); break;
 	case '!':
 		if (ReadPos[1] == '[')
 			parseCDATA();
 		else
 			parseComment();
 		break;
-	default:
-		parseOpeningTag();
-		break;
+	default: parseOpeningTag(); break;
 	}
 	return true;
 }
@@ -356,7 +363,7 @@ CXMLReaderImpl<char_type, super_class>::replaceEntities(const char_type* begin, 
 				const string_type& entity = Entities[e];
 				const unsigned int nameLength = entity.size() - 1;
 				if (i + 1 + nameLength > length ||
-					std::memcmp(begin + i + 1, entity.c_str() + 1, nameLength * sizeof(char_type)) != 0)
+				    std::memcmp(begin + i + 1, entity.c_str() + 1, nameLength * sizeof(char_type)) != 0)
 					continue;
 				out.push_back(entity[0]);
 				i += nameLength;

@@ -33,20 +33,16 @@ void CXMLWriter::putText(const char16_t* text, bool escape)
 {
 	if (!text)
 		return;
-	for (const char16_t* p = text; *p; ++p)
-	{
+	for (const char16_t* p = text; *p; ++p) {
 		unsigned c = *p;
 		// A surrogate pair is one character.
-		if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000)
-		{
+		if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
 			c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
 			++p;
 		}
-		if (escape)
-		{
+		if (escape) {
 			const char* entity = nullptr;
-			switch (c)
-			{
+			switch (c) {
 			case '&': entity = "&amp;"; break;
 			case '<': entity = "&lt;"; break;
 			case '>': entity = "&gt;"; break;
@@ -54,8 +50,7 @@ void CXMLWriter::putText(const char16_t* text, bool escape)
 			case '\'': entity = "&apos;"; break;
 			default: break;
 			}
-			if (entity)
-			{
+			if (entity) {
 				unsigned length = 0;
 				while (entity[length])
 					++length;
@@ -65,26 +60,19 @@ void CXMLWriter::putText(const char16_t* text, bool escape)
 		}
 		char out[4];
 		unsigned n;
-		if (c < 0x80)
-		{
+		if (c < 0x80) {
 			out[0] = static_cast<char>(c);
 			n = 1;
-		}
-		else if (c < 0x800)
-		{
+		} else if (c < 0x800) {
 			out[0] = static_cast<char>(0xC0 | (c >> 6));
 			out[1] = static_cast<char>(0x80 | (c & 0x3F));
 			n = 2;
-		}
-		else if (c < 0x10000)
-		{
+		} else if (c < 0x10000) {
 			out[0] = static_cast<char>(0xE0 | (c >> 12));
 			out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
 			out[2] = static_cast<char>(0x80 | (c & 0x3F));
 			n = 3;
-		}
-		else
-		{
+		} else {
 			out[0] = static_cast<char>(0xF0 | (c >> 18));
 			out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
 			out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -124,8 +112,7 @@ void CXMLWriter::endTag(bool empty)
 {
 	if (empty)
 		putBytes(" />", 3);
-	else
-	{
+	else {
 		putBytes(">", 1);
 		++Depth;
 	}

@@ -83,10 +83,9 @@ bool loadCentralDirectory(IReadFile* archive, SCentralDirectory& central)
 	bool ok = false;
 	const int64_t tailStart = archiveSize - tailSize;
 	if (archive->seek(static_cast<long>(tailStart)) &&
-		archive->read(tail, static_cast<unsigned int>(tailSize)) == static_cast<int>(tailSize))
+	    archive->read(tail, static_cast<unsigned int>(tailSize)) == static_cast<int>(tailSize))
 	{
-		for (int64_t i = tailSize - 22; i >= 0; --i)
-		{
+		for (int64_t i = tailSize - 22; i >= 0; --i) {
 			const unsigned char* e = tail + i;
 			if (core::readLittleEndian<uint32_t>(e) != END_OF_CENTRAL_SIGNATURE)
 				continue;
@@ -100,20 +99,18 @@ bool loadCentralDirectory(IReadFile* archive, SCentralDirectory& central)
 			unsigned char* cd = new (std::nothrow) unsigned char[cdSize ? cdSize : 1];
 			if (!cd)
 				break;
-			if (archive->seek(static_cast<long>(cdOffset)) &&
-				archive->read(cd, cdSize) == static_cast<int>(cdSize))
-			{
+			if (archive->seek(static_cast<long>(cdOffset)) && archive->read(cd, cdSize) == static_cast<int>(cdSize)) {
 				ok = true;
 				uint32_t p = 0;
-				while (p + 46 <= cdSize && core::readLittleEndian<uint32_t>(cd + p) == CENTRAL_HEADER_SIGNATURE)
-				{
+				while (p + 46 <= cdSize && core::readLittleEndian<uint32_t>(cd + p) == CENTRAL_HEADER_SIGNATURE) {
 					SCentralRecord r;
 					r.crc32 = core::readLittleEndian<uint32_t>(cd + p + 16);
 					r.compressedSize = core::readLittleEndian<uint32_t>(cd + p + 20);
 					r.uncompressedSize = core::readLittleEndian<uint32_t>(cd + p + 24);
 					r.headerOffset = core::readLittleEndian<uint32_t>(cd + p + 42);
 					central.records.push_back(r);
-					p += 46u + core::readLittleEndian<uint16_t>(cd + p + 28) + core::readLittleEndian<uint16_t>(cd + p + 30) + core::readLittleEndian<uint16_t>(cd + p + 32);
+					p += 46u + core::readLittleEndian<uint16_t>(cd + p + 28) +
+					     core::readLittleEndian<uint16_t>(cd + p + 30) + core::readLittleEndian<uint16_t>(cd + p + 32);
 				}
 				central.records.sort();
 			}
@@ -131,8 +128,7 @@ int findCentralRecord(const SCentralDirectory& central, int64_t headerOffset)
 {
 	int left = 0;
 	int right = static_cast<int>(central.records.size()) - 1;
-	while (left <= right)
-	{
+	while (left <= right) {
 		const int m = left + (right - left) / 2;
 		const int64_t at = central.records[static_cast<unsigned int>(m)].headerOffset;
 		if (at == headerOffset)
@@ -148,10 +144,9 @@ int findCentralRecord(const SCentralDirectory& central, int64_t headerOffset)
 } // end anonymous namespace
 
 CZipReader::CZipReader(IReadFile* file, bool foldCase, bool flattenPaths)
-	: Archive(file), FoldCase(foldCase), FlattenPaths(flattenPaths)
+    : Archive(file), FoldCase(foldCase), FlattenPaths(flattenPaths)
 {
-	if (Archive)
-	{
+	if (Archive) {
 		Archive->grab();
 		scanLocalHeaders();
 		Entries.sort();
@@ -164,10 +159,7 @@ CZipReader::~CZipReader()
 		Archive->drop();
 }
 
-void CZipReader::warn(const char* what) const
-{
-	archive::warn(what, Archive);
-}
+void CZipReader::warn(const char* what) const { archive::warn(what, Archive); }
 
 void CZipReader::scanLocalHeaders()
 {
@@ -177,8 +169,7 @@ void CZipReader::scanLocalHeaders()
 	char name[NAME_BUFFER_SIZE];
 	SCentralDirectory central;
 
-	for (;;)
-	{
+	for (;;) {
 		const int64_t headerPos = Archive->getPos();
 		unsigned char raw[30];
 		std::memset(raw, 0, sizeof(raw));
@@ -188,43 +179,35 @@ void CZipReader::scanLocalHeaders()
 		decodeLocalHeader(raw, entry.localHeader);
 		SZipLocalHeader& header = entry.localHeader;
 
-		if (header.Signature != LOCAL_HEADER_SIGNATURE)
-		{
+		if (header.Signature != LOCAL_HEADER_SIGNATURE) {
 			// The central directory (or the end record of an empty archive)
 			// ends every well-formed scan; anything else is damage.
 			if (header.Signature != CENTRAL_HEADER_SIGNATURE && header.Signature != END_OF_CENTRAL_SIGNATURE)
 				warn(Entries.empty() ? "Not a ZIP archive" : "Damaged record in ZIP archive");
 			break;
 		}
-		if (got < static_cast<int>(sizeof(raw)))
-		{
+		if (got < static_cast<int>(sizeof(raw))) {
 			warn("Truncated ZIP archive");
 			break;
 		}
 
 		bool keep = header.NameLength < NAME_BUFFER_SIZE;
-		if (keep)
-		{
-			if (Archive->read(name, header.NameLength) != static_cast<int>(header.NameLength))
-			{
+		if (keep) {
+			if (Archive->read(name, header.NameLength) != static_cast<int>(header.NameLength)) {
 				warn("Truncated ZIP archive");
 				break;
 			}
 			name[header.NameLength] = 0;
 			keep = archive::acceptName(name, header.NameLength, "ZIP", Archive);
-		}
-		else
-		{
+		} else {
 			warn("ZIP member name too long, member skipped");
-			if (!Archive->seek(header.NameLength, true))
-			{
+			if (!Archive->seek(header.NameLength, true)) {
 				warn("Truncated ZIP archive");
 				break;
 			}
 		}
 
-		if (header.ExtraLength != 0 && !Archive->seek(header.ExtraLength, true))
-		{
+		if (header.ExtraLength != 0 && !Archive->seek(header.ExtraLength, true)) {
 			warn("Truncated ZIP archive");
 			break;
 		}
@@ -232,14 +215,12 @@ void CZipReader::scanLocalHeaders()
 		const int64_t dataOffset = Archive->getPos();
 		int64_t nextHeader = -1;
 
-		if (header.Flags & FLAG_DATA_DESCRIPTOR)
-		{
+		if (header.Flags & FLAG_DATA_DESCRIPTOR) {
 			// The sizes follow the data; the central directory has them, and
 			// it also tells where the next member starts.
 			const int record =
-				(central.loaded || loadCentralDirectory(Archive, central)) ? findCentralRecord(central, headerPos) : -1;
-			if (record < 0)
-			{
+			    (central.loaded || loadCentralDirectory(Archive, central)) ? findCentralRecord(central, headerPos) : -1;
+			if (record < 0) {
 				warn("ZIP member with a data descriptor not found in the central directory");
 				break;
 			}
@@ -248,20 +229,18 @@ void CZipReader::scanLocalHeaders()
 			header.CompressedSize = c.compressedSize;
 			header.UncompressedSize = c.uncompressedSize;
 			nextHeader = (static_cast<unsigned int>(record) + 1 < central.records.size())
-				? central.records[static_cast<unsigned int>(record) + 1].headerOffset
-				: central.start;
+			                 ? central.records[static_cast<unsigned int>(record) + 1].headerOffset
+			                 : central.start;
 		}
 
 		const int64_t dataEnd = dataOffset + static_cast<int64_t>(header.CompressedSize);
-		if (dataEnd > archiveSize || dataOffset > INT32_MAX)
-		{
+		if (dataEnd > archiveSize || dataOffset > INT32_MAX) {
 			warn("Truncated ZIP archive");
 			break;
 		}
 		if (nextHeader < 0)
 			nextHeader = dataEnd;
-		if (nextHeader < dataEnd || nextHeader > archiveSize || !Archive->seek(static_cast<long>(nextHeader)))
-		{
+		if (nextHeader < dataEnd || nextHeader > archiveSize || !Archive->seek(static_cast<long>(nextHeader))) {
 			warn("Damaged record in ZIP archive");
 			break;
 		}
@@ -277,15 +256,9 @@ void CZipReader::scanLocalHeaders()
 	}
 }
 
-void CZipReader::deletePathFromFilename(core::stringc& name)
-{
-	archive::cutPath(name);
-}
+void CZipReader::deletePathFromFilename(core::stringc& name) { archive::cutPath(name); }
 
-int CZipReader::findFile(const char* filename)
-{
-	return archive::find(Entries, filename, FoldCase, FlattenPaths);
-}
+int CZipReader::findFile(const char* filename) { return archive::find(Entries, filename, FoldCase, FlattenPaths); }
 
 IReadFile* CZipReader::openFile(const char* filename)
 {
@@ -303,37 +276,30 @@ IReadFile* CZipReader::openFile(int index)
 	const SZipFileEntry& e = Entries[static_cast<unsigned int>(index)];
 	const SZipLocalHeader& h = e.localHeader;
 
-	switch (h.CompressionMethod)
-	{
-	case 0:
-	{
+	switch (h.CompressionMethod) {
+	case 0: {
 		// A stored member's two sizes must agree, or the window would reach
 		// into whatever follows it.
-		if (h.CompressedSize != h.UncompressedSize)
-		{
+		if (h.CompressedSize != h.UncompressedSize) {
 			warn("Stored ZIP member with mismatched sizes");
 			return nullptr;
 		}
-		if (!Archive->seek(e.dataOffset))
-		{
+		if (!Archive->seek(e.dataOffset)) {
 			warn("Cannot seek to ZIP member");
 			return nullptr;
 		}
 		return createLimitReadFile(e.keyName.c_str(), Archive, static_cast<long>(h.UncompressedSize));
 	}
-	case 8:
-	{
+	case 8: {
 		// Inflated while it is read: memory stays small whatever the member
 		// states, and only a reader that asks for all of it inflates all of it.
 		const uint32_t packed = h.CompressedSize;
 		const uint32_t unpacked = h.UncompressedSize;
-		if (static_cast<uint64_t>(unpacked) > static_cast<uint64_t>(packed) * MAX_DEFLATE_RATIO + DEFLATE_SLACK)
-		{
+		if (static_cast<uint64_t>(unpacked) > static_cast<uint64_t>(packed) * MAX_DEFLATE_RATIO + DEFLATE_SLACK) {
 			warn("Deflated ZIP member with an impossible size");
 			return nullptr;
 		}
-		if (!Archive->seek(e.dataOffset))
-		{
+		if (!Archive->seek(e.dataOffset)) {
 			warn("Cannot seek to ZIP member");
 			return nullptr;
 		}
@@ -342,9 +308,7 @@ IReadFile* CZipReader::openFile(int index)
 		compressed->drop();
 		return member;
 	}
-	default:
-		warn("Unsupported ZIP compression method");
-		return nullptr;
+	default: warn("Unsupported ZIP compression method"); return nullptr;
 	}
 }
 
@@ -353,10 +317,7 @@ const SZipFileEntry* CZipReader::getEntry(unsigned int index) const
 	return index < Entries.size() ? &Entries[index] : nullptr;
 }
 
-const char* CZipReader::getArchiveName() const
-{
-	return Archive ? Archive->getFileName() : nullptr;
-}
+const char* CZipReader::getArchiveName() const { return Archive ? Archive->getFileName() : nullptr; }
 
 } // end namespace io
 } // end namespace engine

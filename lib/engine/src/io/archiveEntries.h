@@ -37,13 +37,11 @@ inline bool acceptName(const char* name, unsigned int length, const char* kind, 
 	else if (std::memchr(name, 0, length))
 		problem = " member name holding a NUL skipped: ";
 	else if (name[0] == '/' || name[0] == '\\' ||
-			 (length >= 2 && name[1] == ':' && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z')))
+	         (length >= 2 && name[1] == ':' && ((name[0] | 0x20) >= 'a' && (name[0] | 0x20) <= 'z')))
 		problem = " member with an absolute name skipped: ";
-	else
-	{
+	else {
 		unsigned int start = 0;
-		for (unsigned int i = 0; i <= length && !problem; ++i)
-		{
+		for (unsigned int i = 0; i <= length && !problem; ++i) {
 			if (i < length && name[i] != '/' && name[i] != '\\')
 				continue;
 			if (i - start == 2 && name[start] == '.' && name[start + 1] == '.')
@@ -86,13 +84,10 @@ void setNames(Entry& entry, const char* name, bool foldCase, bool flattenPaths, 
 		entry.fullName.make_lower();
 
 	const int slash = entry.fullName.findLast('/');
-	if (slash >= firstSplit)
-	{
+	if (slash >= firstSplit) {
 		entry.keyName = entry.fullName.subString(slash + 1, static_cast<int>(entry.fullName.size()));
 		entry.folderPart = entry.fullName.subString(0, slash + 1);
-	}
-	else
-	{
+	} else {
 		entry.keyName = entry.fullName;
 	}
 	if (!flattenPaths)

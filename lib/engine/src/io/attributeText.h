@@ -39,21 +39,12 @@ inline float toFloat(const char* text)
 	return out;
 }
 
-inline core::stringw widen(const core::stringc& text)
-{
-	return core::stringw(text.c_str());
-}
+inline core::stringw widen(const core::stringc& text) { return core::stringw(text.c_str()); }
 
-inline core::stringc narrow(const core::stringw& text)
-{
-	return core::stringc(text.c_str());
-}
+inline core::stringc narrow(const core::stringw& text) { return core::stringc(text.c_str()); }
 
 //! "%0.6f" text.
-inline core::stringw floatText(float value)
-{
-	return core::stringw(static_cast<double>(value));
-}
+inline core::stringw floatText(float value) { return core::stringw(static_cast<double>(value)); }
 
 } // end namespace attrtext
 } // end namespace io

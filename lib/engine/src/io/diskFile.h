@@ -21,8 +21,7 @@ inline Osp::Io::File* open(const core::stringc& name, const char* mode, long& si
 	if (name.size() == 0)
 		return nullptr;
 	Osp::Io::File* handle = CFileSystem::open(name.c_str(), mode);
-	if (handle)
-	{
+	if (handle) {
 		handle->Seek(Osp::Io::FILESEEKPOSITION_END, 0);
 		size = handle->Tell();
 		handle->Seek(Osp::Io::FILESEEKPOSITION_BEGIN, 0);
@@ -35,13 +34,10 @@ inline bool seek(Osp::Io::File* handle, long position, bool relative)
 	if (!handle)
 		return false;
 	return handle->Seek(relative ? Osp::Io::FILESEEKPOSITION_CURRENT : Osp::Io::FILESEEKPOSITION_BEGIN, position) ==
-		E_SUCCESS;
+	       E_SUCCESS;
 }
 
-inline long tell(const Osp::Io::File* handle)
-{
-	return handle ? static_cast<long>(handle->Tell()) : 0;
-}
+inline long tell(const Osp::Io::File* handle) { return handle ? static_cast<long>(handle->Tell()) : 0; }
 
 //! The new file when it opened, else null (the failed one is dropped).
 template <class File>

@@ -29,7 +29,7 @@ size_t blockWords(size_t payloadWords)
 } // namespace
 
 CProcessBufferHeap::CProcessBufferHeap(int defaultSize)
-	: Storage(nullptr), Begin(nullptr), End(nullptr), Top(nullptr), DefaultSize(defaultSize)
+    : Storage(nullptr), Begin(nullptr), End(nullptr), Top(nullptr), DefaultSize(defaultSize)
 {
 }
 
@@ -144,8 +144,7 @@ int CProcessBufferHeap::dump(ILogger* logger, ELOG_LEVEL level) const
 			if (logger) {
 				char line[1024];
 				std::snprintf(line, sizeof(line), "0x%08llx: %8d",
-							  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(block + kUnit)),
-							  block[1]);
+				              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(block + kUnit)), block[1]);
 				logger->log(line, level);
 			}
 			block += n;
@@ -161,24 +160,12 @@ namespace
 CProcessBufferHeap s_processBufferHeap(0);
 } // namespace
 
-int setProcessBufferHeapSize(int bytes)
-{
-	return s_processBufferHeap.setSize(bytes);
-}
+int setProcessBufferHeapSize(int bytes) { return s_processBufferHeap.setSize(bytes); }
 
-void* allocProcessBuffer(size_t bytes)
-{
-	return s_processBufferHeap.alloc(bytes);
-}
+void* allocProcessBuffer(size_t bytes) { return s_processBufferHeap.alloc(bytes); }
 
-void releaseProcessBuffer(void* p)
-{
-	s_processBufferHeap.release(p);
-}
+void releaseProcessBuffer(void* p) { s_processBufferHeap.release(p); }
 
-int dumpProcessBufferAllocations(ILogger* logger, ELOG_LEVEL level)
-{
-	return s_processBufferHeap.dump(logger, level);
-}
+int dumpProcessBufferAllocations(ILogger* logger, ELOG_LEVEL level) { return s_processBufferHeap.dump(logger, level); }
 
 } // namespace engine

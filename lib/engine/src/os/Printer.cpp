@@ -7,10 +7,7 @@ namespace os
 
 ILogger* Printer::Logger = nullptr;
 
-void Printer::print(const char* message)
-{
-	(void)message;
-}
+void Printer::print(const char* message) { (void)message; }
 
 void Printer::log(const char* message, ELOG_LEVEL level)
 {
@@ -30,10 +27,7 @@ void Printer::log(const char16_t* message, ELOG_LEVEL level)
 		Logger->log(message, level);
 }
 
-ELOG_LEVEL Printer::getLogLevel()
-{
-	return Logger ? Logger->getLogLevel() : ELL_NONE;
-}
+ELOG_LEVEL Printer::getLogLevel() { return Logger ? Logger->getLogLevel() : ELL_NONE; }
 
 void Printer::setLogLevel(ELOG_LEVEL level)
 {

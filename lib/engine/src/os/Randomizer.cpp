@@ -26,10 +26,7 @@ int Randomizer::rand()
 	return seed;
 }
 
-void Randomizer::reset()
-{
-	seed = StartSeed;
-}
+void Randomizer::reset() { seed = StartSeed; }
 
 } // namespace os
 } // namespace engine

@@ -28,24 +28,16 @@ int Timer::VirtualTimerStopCounter = 0;
 
 unsigned Timer::getRealTime()
 {
-	const unsigned long long t = static_cast<unsigned long long>(platformTicks()) - static_cast<unsigned long long>(GameStartTime);
+	const unsigned long long t =
+	    static_cast<unsigned long long>(platformTicks()) - static_cast<unsigned long long>(GameStartTime);
 	return static_cast<unsigned>(t & 0xFFFFFFFFu);
 }
 
-void Timer::setGameStartTime(long long ticks)
-{
-	GameStartTime = ticks;
-}
+void Timer::setGameStartTime(long long ticks) { GameStartTime = ticks; }
 
-long long Timer::getGameStartTime()
-{
-	return GameStartTime;
-}
+long long Timer::getGameStartTime() { return GameStartTime; }
 
-void Timer::initTimer()
-{
-	initVirtualTimer();
-}
+void Timer::initTimer() { initVirtualTimer(); }
 
 void Timer::initVirtualTimer()
 {
@@ -53,10 +45,7 @@ void Timer::initVirtualTimer()
 	StartRealTime = StaticTime;
 }
 
-void Timer::tick()
-{
-	StaticTime = getRealTime();
-}
+void Timer::tick() { StaticTime = getRealTime(); }
 
 unsigned Timer::getTime()
 {
@@ -90,10 +79,7 @@ void Timer::startTimer()
 		setTime(LastVirtualTime);
 }
 
-bool Timer::isStopped()
-{
-	return VirtualTimerStopCounter != 0;
-}
+bool Timer::isStopped() { return VirtualTimerStopCounter != 0; }
 
 void Timer::setSpeed(float speed)
 {
@@ -101,10 +87,7 @@ void Timer::setSpeed(float speed)
 	VirtualTimerSpeed = speed < 0.0f ? 0.0f : speed;
 }
 
-float Timer::getSpeed()
-{
-	return VirtualTimerSpeed;
-}
+float Timer::getSpeed() { return VirtualTimerSpeed; }
 
 } // namespace os
 } // namespace engine

@@ -24,8 +24,7 @@ void storeU32(unsigned char* p, uint32_t v)
 
 bool readFully(FileReader* reader, unsigned char* dst, uint64_t bytes)
 {
-	while (bytes > 0)
-	{
+	while (bytes > 0) {
 		const int chunk = bytes > uint64_t(INT_MAX) ? INT_MAX : int(bytes);
 		const int got = reader->read(dst, chunk);
 		if (got <= 0 || got > chunk)
@@ -74,20 +73,16 @@ int File::Init()
 		return INIT_BAD_IMAGE;
 
 	const unsigned flags = unsigned(image[HEADER_FLAGS]) | (unsigned(image[HEADER_FLAGS + 1]) << 8);
-	if (flags & FLAG_RELOCATED)
-	{
+	if (flags & FLAG_RELOCATED) {
 		Loaded = true;
 		return INIT_OK;
 	}
 
 	const uint32_t count = core::readLittleEndian<uint32_t>(image + HEADER_ENTRY_COUNT);
 	int result;
-	if (ExternalTable)
-	{
+	if (ExternalTable) {
 		result = relocate(reinterpret_cast<const unsigned char*>(ExternalTable), count, true);
-	}
-	else
-	{
+	} else {
 		const uint32_t tableOffset = core::readLittleEndian<uint32_t>(image + HEADER_TABLE_IN_IMAGE);
 		if (uint64_t(tableOffset) + uint64_t(count) * 4 > ImageSize)
 			return INIT_BAD_IMAGE;
@@ -109,16 +104,14 @@ int File::relocate(const unsigned char* table, uint32_t count, bool external)
 	// sits 4*N bytes lower; offsets before the table's end keep their value.
 	const uint64_t tableBytes = uint64_t(count) * 4;
 	const uint64_t tableEnd = uint64_t(core::readLittleEndian<uint32_t>(image + HEADER_TABLE_OFFSET)) + tableBytes;
-	auto map = [&](uint32_t offset) -> uint64_t
-	{
+	auto map = [&](uint32_t offset) -> uint64_t {
 		if (!external || offset < tableEnd)
 			return offset;
 		return uint64_t(offset) - tableBytes;
 	};
 
 	// Check everything first so that a bad image is left untouched.
-	for (uint32_t i = 0; i < count; ++i)
-	{
+	for (uint32_t i = 0; i < count; ++i) {
 		const uint64_t slot = map(core::readLittleEndian<uint32_t>(table + uint64_t(i) * 4));
 		if (slot + 4 > ImageSize)
 			return INIT_BAD_IMAGE;
@@ -132,8 +125,7 @@ int File::relocate(const unsigned char* table, uint32_t count, bool external)
 	if (!external)
 		return INIT_OK; // links already are offsets from this image's start
 
-	for (uint32_t i = 1; i < count; ++i)
-	{
+	for (uint32_t i = 1; i < count; ++i) {
 		unsigned char* slot = image + map(core::readLittleEndian<uint32_t>(table + uint64_t(i) * 4));
 		const uint64_t target = map(core::readLittleEndian<uint32_t>(slot));
 		// A slot listed twice was checked against its first value; a second
@@ -163,13 +155,11 @@ int File::Init(FileReader* reader)
 	unsigned char* table = static_cast<unsigned char*>(engineAlloc(size_t(tableBytes ? tableBytes : 4), EMH_DEFAULT));
 	unsigned char* image = static_cast<unsigned char*>(engineAlloc(size_t(imageSize), EMH_DEFAULT));
 	bool ok = table && image;
-	if (ok)
-	{
+	if (ok) {
 		std::memcpy(image, header, HEADER_SIZE);
 		ok = readFully(reader, table, tableBytes) && readFully(reader, image + HEADER_SIZE, imageSize - HEADER_SIZE);
 	}
-	if (ok)
-	{
+	if (ok) {
 		Image = image;
 		ImageSize = uint32_t(imageSize);
 		// Entries are little-endian words; the table is only read bytewise.
@@ -178,8 +168,7 @@ int File::Init(FileReader* reader)
 		ExternalTable = nullptr;
 	}
 	engineFree(table);
-	if (!ok)
-	{
+	if (!ok) {
 		engineFree(image);
 		Image = nullptr;
 		ImageSize = 0;

@@ -23,10 +23,23 @@ namespace scene
 
 CAnimatedMeshSceneNode::CAnimatedMeshSceneNode(IAnimatedMesh* mesh, int id, const core::vector3df& position,
                                                const core::quaternion& rotation, const core::vector3df& scale)
-	: IAnimatedMeshSceneNode(id, position, rotation, scale), Mesh(nullptr), BeginFrameTime(os::Timer::getTime()),
-	  StartFrame(0), EndFrame(0), FramesPerSecond(0.025f), CurrentFrameNr(0.0f), JointMode(EJUOR_NONE),
-	  TransitionTime(0), Transiting(0.0f), TransitingBlend(0.0f), Looping(true),
-	  ReadOnlyMaterials(false), LoopCallBack(nullptr), Shadow(nullptr), PassCount(0), RenderFromIdentity(false)
+    : IAnimatedMeshSceneNode(id, position, rotation, scale),
+      Mesh(nullptr),
+      BeginFrameTime(os::Timer::getTime()),
+      StartFrame(0),
+      EndFrame(0),
+      FramesPerSecond(0.025f),
+      CurrentFrameNr(0.0f),
+      JointMode(EJUOR_NONE),
+      TransitionTime(0),
+      Transiting(0.0f),
+      TransitingBlend(0.0f),
+      Looping(true),
+      ReadOnlyMaterials(false),
+      LoopCallBack(nullptr),
+      Shadow(nullptr),
+      PassCount(0),
+      RenderFromIdentity(false)
 {
 	setMesh(mesh);
 }
@@ -55,12 +68,9 @@ void CAnimatedMeshSceneNode::setMesh(IAnimatedMesh* mesh)
 bool CAnimatedMeshSceneNode::setFrameLoop(int begin, int end)
 {
 	const int last = Mesh ? static_cast<int>(Mesh->getFrameCount()) - 1 : -1;
-	if (last < 0)
-	{
+	if (last < 0) {
 		StartFrame = EndFrame = 0;
-	}
-	else
-	{
+	} else {
 		StartFrame = core::s32_clamp(core::s32_min(begin, end), 0, last);
 		EndFrame = core::s32_clamp(core::s32_max(begin, end), StartFrame, last);
 	}
@@ -75,24 +85,20 @@ void CAnimatedMeshSceneNode::setCurrentFrame(float frame)
 		CurrentFrameNr = static_cast<float>(StartFrame);
 	if (CurrentFrameNr > EndFrame)
 		CurrentFrameNr = static_cast<float>(EndFrame);
-	BeginFrameTime = os::Timer::getTime() - static_cast<unsigned>(
-		core::toS32((CurrentFrameNr - static_cast<float>(StartFrame)) / FramesPerSecond));
+	BeginFrameTime =
+	    os::Timer::getTime() -
+	    static_cast<unsigned>(core::toS32((CurrentFrameNr - static_cast<float>(StartFrame)) / FramesPerSecond));
 	beginTransition();
 }
 
-void CAnimatedMeshSceneNode::setAnimationSpeed(float framesPerSecond)
-{
-	FramesPerSecond = framesPerSecond * 0.001f;
-}
+void CAnimatedMeshSceneNode::setAnimationSpeed(float framesPerSecond) { FramesPerSecond = framesPerSecond * 0.001f; }
 
 float CAnimatedMeshSceneNode::buildFrameNr(unsigned timeMs)
 {
 	const unsigned elapsed = timeMs - BeginFrameTime;
-	if (Transiting != 0.0f)
-	{
+	if (Transiting != 0.0f) {
 		TransitingBlend = static_cast<float>(elapsed) * Transiting;
-		if (TransitingBlend > 1.0f)
-		{
+		if (TransitingBlend > 1.0f) {
 			Transiting = 0.0f;
 			TransitingBlend = 0.0f;
 		}
@@ -101,10 +107,8 @@ float CAnimatedMeshSceneNode::buildFrameNr(unsigned timeMs)
 	if (StartFrame == EndFrame || FramesPerSecond == 0.0f)
 		return static_cast<float>(StartFrame);
 
-	if (Looping)
-	{
-		const int length =
-			std::abs(core::toS32(static_cast<float>(EndFrame - StartFrame) / FramesPerSecond));
+	if (Looping) {
+		const int length = std::abs(core::toS32(static_cast<float>(EndFrame - StartFrame) / FramesPerSecond));
 		// A loop shorter than a millisecond stays on its first frame.
 		if (length == 0)
 			return static_cast<float>(StartFrame);
@@ -115,21 +119,16 @@ float CAnimatedMeshSceneNode::buildFrameNr(unsigned timeMs)
 	}
 
 	float frame;
-	if (FramesPerSecond > 0.0f)
-	{
+	if (FramesPerSecond > 0.0f) {
 		frame = static_cast<float>(StartFrame) + static_cast<float>(elapsed) * FramesPerSecond;
-		if (frame > static_cast<float>(EndFrame))
-		{
+		if (frame > static_cast<float>(EndFrame)) {
 			frame = static_cast<float>(EndFrame);
 			if (LoopCallBack)
 				LoopCallBack->OnAnimationEnd(this);
 		}
-	}
-	else
-	{
+	} else {
 		frame = static_cast<float>(EndFrame) - static_cast<float>(elapsed) * -FramesPerSecond;
-		if (frame < static_cast<float>(StartFrame))
-		{
+		if (frame < static_cast<float>(StartFrame)) {
 			frame = static_cast<float>(StartFrame);
 			if (LoopCallBack)
 				LoopCallBack->OnAnimationEnd(this);
@@ -173,14 +172,14 @@ void CAnimatedMeshSceneNode::render(void* data)
 		Shadow->updateShadowVolumes();
 
 	drawMeshForPass(
-		driver, SceneManager, this, frame, Box, PassCount == 1,
-		[this](unsigned i, IMeshBuffer* buffer) -> const video::SMaterial& {
-			return i < Materials.size() ? Materials[i] : buffer->getMaterial();
-		},
-		[this, driver] {
-			if (RenderFromIdentity)
-				driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
-		});
+	    driver, SceneManager, this, frame, Box, PassCount == 1,
+	    [this](unsigned i, IMeshBuffer* buffer) -> const video::SMaterial& {
+		    return i < Materials.size() ? Materials[i] : buffer->getMaterial();
+	    },
+	    [this, driver] {
+		    if (RenderFromIdentity)
+			    driver->setTransform(video::ETS_WORLD, core::IdentityMatrix);
+	    });
 }
 
 video::SMaterial* CAnimatedMeshSceneNode::getMaterial(unsigned index)
@@ -193,27 +192,24 @@ void CAnimatedMeshSceneNode::setAnimationEndCallback(IAnimationEndCallBack* call
 	replaceHeld(LoopCallBack, callback);
 }
 
-IShadowVolumeSceneNode* CAnimatedMeshSceneNode::addShadowVolumeSceneNode(IMesh* shadowMesh, int id,
-                                                                        bool zfailmethod, float infinity)
+IShadowVolumeSceneNode* CAnimatedMeshSceneNode::addShadowVolumeSceneNode(IMesh* shadowMesh, int id, bool zfailmethod,
+                                                                         float infinity)
 {
 	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
 	if (!driver || !driver->queryFeature(video::EVDF_STENCIL_BUFFER))
 		return nullptr;
-	if (Shadow)
-	{
+	if (Shadow) {
 		os::Printer::log("This node already has a shadow.", ELL_WARNING);
 		return nullptr;
 	}
 	// The new node joins this one as a child; this node keeps the creation reference.
-	Shadow = new CShadowVolumeSceneNode(shadowMesh ? shadowMesh : Mesh, this, SceneManager, id, zfailmethod,
-	                                    infinity);
+	Shadow = new CShadowVolumeSceneNode(shadowMesh ? shadowMesh : Mesh, this, SceneManager, id, zfailmethod, infinity);
 	return Shadow;
 }
 
 bool CAnimatedMeshSceneNode::removeChild(ISceneNode* child)
 {
-	if (child && Shadow && child == static_cast<ISceneNode*>(Shadow))
-	{
+	if (child && Shadow && child == static_cast<ISceneNode*>(Shadow)) {
 		Shadow->drop();
 		Shadow = nullptr;
 	}
@@ -225,45 +221,21 @@ bool CAnimatedMeshSceneNode::removeChild(ISceneNode* child)
 
 // Joints, MD2 animations, MD3 tags and transitions: no loader of this engine
 // makes skinned, MD2 or MD3 meshes, so other meshes answer nothing.
-ISceneNode* CAnimatedMeshSceneNode::getJointNode(const char* jointName)
-{
-	return nullptr;
-}
+ISceneNode* CAnimatedMeshSceneNode::getJointNode(const char* jointName) { return nullptr; }
 
-ISceneNode* CAnimatedMeshSceneNode::getJointNode(unsigned jointID)
-{
-	return nullptr;
-}
+ISceneNode* CAnimatedMeshSceneNode::getJointNode(unsigned jointID) { return nullptr; }
 
-unsigned CAnimatedMeshSceneNode::getJointCount() const
-{
-	return 0;
-}
+unsigned CAnimatedMeshSceneNode::getJointCount() const { return 0; }
 
-ISceneNode* CAnimatedMeshSceneNode::getMS3DJointNode(const char* jointName)
-{
-	return getJointNode(jointName);
-}
+ISceneNode* CAnimatedMeshSceneNode::getMS3DJointNode(const char* jointName) { return getJointNode(jointName); }
 
-ISceneNode* CAnimatedMeshSceneNode::getXJointNode(const char* jointName)
-{
-	return getJointNode(jointName);
-}
+ISceneNode* CAnimatedMeshSceneNode::getXJointNode(const char* jointName) { return getJointNode(jointName); }
 
-bool CAnimatedMeshSceneNode::setMD2Animation(EMD2_ANIMATION_TYPE anim)
-{
-	return false;
-}
+bool CAnimatedMeshSceneNode::setMD2Animation(EMD2_ANIMATION_TYPE anim) { return false; }
 
-bool CAnimatedMeshSceneNode::setMD2Animation(const char* animationName)
-{
-	return false;
-}
+bool CAnimatedMeshSceneNode::setMD2Animation(const char* animationName) { return false; }
 
-const core::matrix4* CAnimatedMeshSceneNode::getMD3TagTransformation(const core::stringc& tagname)
-{
-	return nullptr;
-}
+const core::matrix4* CAnimatedMeshSceneNode::getMD3TagTransformation(const core::stringc& tagname) { return nullptr; }
 
 void CAnimatedMeshSceneNode::setJointMode(E_JOINT_UPDATE_ON_RENDER mode)
 {
@@ -279,9 +251,7 @@ void CAnimatedMeshSceneNode::setTransitionTime(float time)
 	JointMode = EJUOR_CONTROL;
 }
 
-void CAnimatedMeshSceneNode::animateJoints(bool calculateAbsolutePositions)
-{
-}
+void CAnimatedMeshSceneNode::animateJoints(bool calculateAbsolutePositions) {}
 
 void CAnimatedMeshSceneNode::beginTransition()
 {
@@ -305,8 +275,7 @@ void CAnimatedMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAtt
 	if (!in)
 		return;
 	ISceneNode::deserializeAttributes(in, options);
-	if (hasAttribute(in, "Mesh"))
-	{
+	if (hasAttribute(in, "Mesh")) {
 		const core::stringc newName = in->getAttributeAsString("Mesh");
 		const char* oldName = SceneManager && Mesh ? SceneManager->getMeshCache()->getMeshFilename(Mesh) : nullptr;
 		if (newName.size() && SceneManager && !(oldName && newName == oldName))
@@ -324,7 +293,7 @@ void CAnimatedMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAtt
 ISceneNode* CAnimatedMeshSceneNode::clone()
 {
 	CAnimatedMeshSceneNode* copy =
-		new CAnimatedMeshSceneNode(Mesh, ID, RelativeTranslation, RelativeRotation, RelativeScale);
+	    new CAnimatedMeshSceneNode(Mesh, ID, RelativeTranslation, RelativeRotation, RelativeScale);
 	copy->cloneMembers(this);
 	copy->Materials = Materials;
 	copy->FramesPerSecond = FramesPerSecond;

@@ -36,18 +36,40 @@ const unsigned char* element(const S3DVertexComponentArrays::SComponent& stream,
 } // namespace
 
 CBatchBuffer::CBatchBuffer(video::IVideoDriver* driver)
-	: Driver(driver), AttributeMask(video::EVA_POSITION), Stride(12), VertexStart(nullptr), VertexWrite(nullptr),
-	  VertexEnd(nullptr), OwnsVertices(false), IndexStart(nullptr), IndexWrite(nullptr), IndexEnd(nullptr),
-	  OwnsIndices(false), VertexChangedID(0), VertexHint(EHM_NEVER)
+    : Driver(driver),
+      AttributeMask(video::EVA_POSITION),
+      Stride(12),
+      VertexStart(nullptr),
+      VertexWrite(nullptr),
+      VertexEnd(nullptr),
+      OwnsVertices(false),
+      IndexStart(nullptr),
+      IndexWrite(nullptr),
+      IndexEnd(nullptr),
+      OwnsIndices(false),
+      VertexChangedID(0),
+      VertexHint(EHM_NEVER)
 {
 	layoutStreams();
 }
 
 CBatchBuffer::CBatchBuffer(const CBatchBuffer* other)
-	: Driver(other->Driver), Material(other->Material), Vertices(other->Vertices), AttributeMask(other->AttributeMask),
-	  Stride(other->Stride), BoundingBox(other->BoundingBox), VertexStart(nullptr), VertexWrite(nullptr),
-	  VertexEnd(nullptr), OwnsVertices(false), IndexStart(nullptr), IndexWrite(nullptr), IndexEnd(nullptr),
-	  OwnsIndices(false), VertexChangedID(0), VertexHint(EHM_NEVER)
+    : Driver(other->Driver),
+      Material(other->Material),
+      Vertices(other->Vertices),
+      AttributeMask(other->AttributeMask),
+      Stride(other->Stride),
+      BoundingBox(other->BoundingBox),
+      VertexStart(nullptr),
+      VertexWrite(nullptr),
+      VertexEnd(nullptr),
+      OwnsVertices(false),
+      IndexStart(nullptr),
+      IndexWrite(nullptr),
+      IndexEnd(nullptr),
+      OwnsIndices(false),
+      VertexChangedID(0),
+      VertexHint(EHM_NEVER)
 {
 	const unsigned vertexBytes = other->getVertexBytesUsed();
 	const unsigned indexBytes = other->getIndexCount() * 2;
@@ -155,18 +177,11 @@ unsigned CBatchBuffer::getTriangleIndexCount(E_PRIMITIVE_TYPE type, unsigned pri
 	switch (type) {
 	case EPT_TRIANGLES:
 	case EPT_TRIANGLE_STRIP:
-	case EPT_TRIANGLE_FAN:
-		n = uint64_t(primitiveCount) * 3;
-		break;
+	case EPT_TRIANGLE_FAN: n = uint64_t(primitiveCount) * 3; break;
 	case EPT_QUADS:
-	case EPT_QUAD_STRIP:
-		n = uint64_t(primitiveCount) * 6;
-		break;
-	case EPT_POLYGON:
-		n = primitiveCount >= 3 ? uint64_t(primitiveCount - 2) * 3 : 0;
-		break;
-	default:
-		break;
+	case EPT_QUAD_STRIP: n = uint64_t(primitiveCount) * 6; break;
+	case EPT_POLYGON: n = primitiveCount >= 3 ? uint64_t(primitiveCount - 2) * 3 : 0; break;
+	default: break;
 	}
 	return n <= 0xFFFFFFFFu ? unsigned(n) : 0u;
 }
@@ -215,7 +230,8 @@ unsigned CBatchBuffer::append(const S3DVertexComponentArrays& arrays, unsigned v
 				if (nor.Type == video::ECT_FLOAT)
 					v = load<core::vector3df>(e);
 				else if (nor.Type == video::ECT_BYTE)
-					v.set(float(static_cast<signed char>(e[0])) * kByteNormalScale, float(static_cast<signed char>(e[1])) * kByteNormalScale,
+					v.set(float(static_cast<signed char>(e[0])) * kByteNormalScale,
+					      float(static_cast<signed char>(e[1])) * kByteNormalScale,
 					      float(static_cast<signed char>(e[2])) * kByteNormalScale);
 				else if (nor.Type == video::ECT_SHORT)
 					v.set(float(load<short>(e)) * kShortNormalScale, float(load<short>(e + 2)) * kShortNormalScale,
@@ -252,8 +268,8 @@ unsigned CBatchBuffer::append(const S3DVertexComponentArrays& arrays, unsigned v
 			continue;
 		const S3DVertexComponentArrays::STexCoordComponent& tc = arrays.TexCoord[layer];
 		const core::CMatrix4<float>& t =
-			Driver ? Driver->getTransform(video::E_TRANSFORMATION_STATE(video::ETS_TEXTURE_0 + layer))
-			       : core::IdentityMatrix;
+		    Driver ? Driver->getTransform(video::E_TRANSFORMATION_STATE(video::ETS_TEXTURE_0 + layer))
+		           : core::IdentityMatrix;
 		const bool identity = t.isIdentity();
 		for (size_t i = 0; i < n; ++i) {
 			float uv[2] = {0.0f, 0.0f};
@@ -329,8 +345,7 @@ unsigned CBatchBuffer::append(const void* indices, unsigned vStart, unsigned pri
 		for (unsigned i = 0; i + 2 < primitiveCount; ++i)
 			put(s[0], s[i + 1], s[i + 2]);
 		break;
-	default:
-		break;
+	default: break;
 	}
 	return first;
 }
@@ -362,8 +377,8 @@ void CBatchBuffer::append(const IMeshBuffer* other)
 		return;
 	S3DVertexComponentArrays arrays;
 	arrays.assign(other->getVertices(), other->getVertexType());
-	append(arrays, other->getIndices(), 0, other->getVertexCount(), other->getIndexCount() / 3, EPT_TRIANGLES,
-	       nullptr, nullptr);
+	append(arrays, other->getIndices(), 0, other->getVertexCount(), other->getIndexCount() / 3, EPT_TRIANGLES, nullptr,
+	       nullptr);
 }
 
 unsigned CBatchBuffer::commit(const void* position, unsigned count)
@@ -380,10 +395,7 @@ void CBatchBuffer::reset()
 	IndexWrite = IndexStart;
 }
 
-unsigned CBatchBuffer::getVertexCount() const
-{
-	return getVertexBytesUsed() / Stride;
-}
+unsigned CBatchBuffer::getVertexCount() const { return getVertexBytesUsed() / Stride; }
 
 void CBatchBuffer::recalculateBoundingBox()
 {

@@ -13,7 +13,7 @@ namespace scene
 
 CBillboardSceneNode::CBillboardSceneNode(int id, const core::vector3df& position, const core::dimension2d<float>& size,
                                          video::SColor colorTop, video::SColor colorBottom)
-	: IBillboardSceneNode(id, position), Indices{0, 1, 2, 0, 2, 3}
+    : IBillboardSceneNode(id, position), Indices{0, 1, 2, 0, 2, 3}
 {
 	Vertices[0].TCoords.set(1.0f, 1.0f);
 	Vertices[1].TCoords.set(1.0f, 0.0f);
@@ -60,8 +60,8 @@ void CBillboardSceneNode::OnRegisterSceneNode()
 	if (!isVisible())
 		return;
 	if (SceneManager)
-		SceneManager->registerNodeForRendering(this, &Material, reinterpret_cast<void*>(1), ESNRP_AUTOMATIC,
-		                                       nullptr, ESNRP_NODE_LAYER);
+		SceneManager->registerNodeForRendering(this, &Material, reinterpret_cast<void*>(1), ESNRP_AUTOMATIC, nullptr,
+		                                       ESNRP_NODE_LAYER);
 	ISceneNode::OnRegisterSceneNode();
 }
 

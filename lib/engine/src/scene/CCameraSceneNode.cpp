@@ -23,9 +23,14 @@ const float DEFAULT_ASPECT = 1.6666666f;
 } // namespace
 
 CCameraSceneNode::CCameraSceneNode(int id, const core::vector3df& position, const core::vector3df& lookat)
-	: ICameraSceneNode(id, position, core::quaternion(0.0f, 0.0f, 0.0f), core::vector3df(1.0f, 1.0f, 1.0f)),
-	  Target(lookat), UpVector(0.0f, 1.0f, 0.0f), Fovy(DEFAULT_FOVY), Aspect(DEFAULT_ASPECT), ZNear(1.0f),
-	  ZFar(3000.0f), InputReceiverEnabled(true)
+    : ICameraSceneNode(id, position, core::quaternion(0.0f, 0.0f, 0.0f), core::vector3df(1.0f, 1.0f, 1.0f)),
+      Target(lookat),
+      UpVector(0.0f, 1.0f, 0.0f),
+      Fovy(DEFAULT_FOVY),
+      Aspect(DEFAULT_ASPECT),
+      ZNear(1.0f),
+      ZFar(3000.0f),
+      InputReceiverEnabled(true)
 {
 	recalculateProjectionMatrix();
 }
@@ -37,15 +42,9 @@ void CCameraSceneNode::setProjectionMatrix(const core::matrix4& projection, bool
 	ViewArea.setTransformState(video::ETS_PROJECTION);
 }
 
-const core::matrix4& CCameraSceneNode::getProjectionMatrix() const
-{
-	return ViewArea.Matrices[video::ETS_PROJECTION];
-}
+const core::matrix4& CCameraSceneNode::getProjectionMatrix() const { return ViewArea.Matrices[video::ETS_PROJECTION]; }
 
-const core::matrix4& CCameraSceneNode::getViewMatrix() const
-{
-	return ViewArea.Matrices[video::ETS_VIEW];
-}
+const core::matrix4& CCameraSceneNode::getViewMatrix() const { return ViewArea.Matrices[video::ETS_VIEW]; }
 
 bool CCameraSceneNode::OnEvent(const SEvent& event)
 {
@@ -90,8 +89,7 @@ void CCameraSceneNode::setMAG(float magnitude)
 void CCameraSceneNode::recalculateProjectionMatrix()
 {
 	core::matrix4& projection = ViewArea.Matrices[video::ETS_PROJECTION];
-	if (IsOrthogonal)
-	{
+	if (IsOrthogonal) {
 		const float h = 2.0f * Fovy;
 		const float w = h * Aspect;
 		for (float& element : projection.M)
@@ -102,13 +100,11 @@ void CCameraSceneNode::recalculateProjectionMatrix()
 		projection.M[14] = ZNear / (ZNear - ZFar);
 		projection.M[15] = 1.0f;
 		projection.setIdentityHint(false);
-	}
-	else
+	} else
 		projection.buildProjectionMatrixPerspectiveFov(Fovy, Aspect, ZNear, ZFar);
 
 	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
-	if (driver)
-	{
+	if (driver) {
 		driver->Orientation3DProjectionTransform(projection.M, driver->getOrientation3D());
 		projection.setIdentityHint(false);
 	}

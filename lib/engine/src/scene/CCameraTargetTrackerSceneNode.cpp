@@ -7,7 +7,7 @@ namespace scene
 
 CCameraTargetTrackerSceneNode::CCameraTargetTrackerSceneNode(ISceneNode* target, const core::vector3df& position,
                                                              int id)
-	: CCameraSceneNode(id, position, core::vector3df(0.0f, 0.0f, 100.0f)), TargetNode(target)
+    : CCameraSceneNode(id, position, core::vector3df(0.0f, 0.0f, 100.0f)), TargetNode(target)
 {
 	if (TargetNode)
 		TargetNode->grab();
@@ -22,8 +22,7 @@ CCameraTargetTrackerSceneNode::~CCameraTargetTrackerSceneNode()
 
 void CCameraTargetTrackerSceneNode::render(void* data)
 {
-	if (TargetNode)
-	{
+	if (TargetNode) {
 		Target = TargetNode->getAbsolutePosition();
 		updateAbsolutePosition(false);
 	}

@@ -7,7 +7,7 @@ namespace scene
 {
 
 CDynamicMeshBuffer::CDynamicMeshBuffer(video::E_VERTEX_TYPE vertexType, video::E_INDEX_TYPE indexType)
-	: VertexBuffer(new CVertexBuffer(vertexType)), IndexBuffer(new CIndexBuffer(indexType))
+    : VertexBuffer(new CVertexBuffer(vertexType)), IndexBuffer(new CIndexBuffer(indexType))
 {
 }
 
@@ -33,8 +33,7 @@ void CDynamicMeshBuffer::setIndexBuffer(CIndexBuffer* indexBuffer)
 void CDynamicMeshBuffer::recalculateBoundingBox()
 {
 	const unsigned count = VertexBuffer->size();
-	if (count == 0)
-	{
+	if (count == 0) {
 		BoundingBox.reset(0.0f, 0.0f, 0.0f);
 		return;
 	}

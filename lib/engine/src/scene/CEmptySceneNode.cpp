@@ -5,13 +5,9 @@ namespace engine
 namespace scene
 {
 
-CEmptySceneNode::CEmptySceneNode(int id) : ISceneNode(id)
-{
-	setAutomaticCulling(EAC_BOX);
-}
+CEmptySceneNode::CEmptySceneNode(int id) : ISceneNode(id) { setAutomaticCulling(EAC_BOX); }
 
-CEmptySceneNode::CEmptySceneNode(ISceneNode* parent, ISceneManager* manager, int id)
-	: ISceneNode(parent, manager, id)
+CEmptySceneNode::CEmptySceneNode(ISceneNode* parent, ISceneManager* manager, int id) : ISceneNode(parent, manager, id)
 {
 	setAutomaticCulling(EAC_OFF);
 }

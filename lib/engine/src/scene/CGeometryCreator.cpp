@@ -43,8 +43,7 @@ unsigned fitTessellation(const char* what, unsigned tesselation, unsigned vertic
 // Each triangle in index order gives its three vertices its plane normal.
 void setFlatNormals(SMeshBuffer* buffer)
 {
-	for (unsigned i = 0; i + 2 < buffer->Indices.size(); i += 3)
-	{
+	for (unsigned i = 0; i + 2 < buffer->Indices.size(); i += 3) {
 		video::S3DVertex& a = buffer->Vertices[buffer->Indices[i]];
 		video::S3DVertex& b = buffer->Vertices[buffer->Indices[i + 1]];
 		video::S3DVertex& c = buffer->Vertices[buffer->Indices[i + 2]];
@@ -71,10 +70,7 @@ SMesh* meshOf(SMeshBuffer* buffer)
 	return mesh;
 }
 
-core::vector3df normalised(core::vector3df v)
-{
-	return v.normalize();
-}
+core::vector3df normalised(core::vector3df v) { return v.normalize(); }
 
 } // namespace
 
@@ -88,8 +84,7 @@ IMesh* CGeometryCreator::createHillPlaneMesh(const core::dimension2d<float>& til
 	// the plane keeps its extent (and so its hills).
 	core::dimension2d<unsigned> count = tileCount;
 	core::dimension2d<float> tile = tileSize;
-	if ((uint64_t(count.Width) + 1) * (uint64_t(count.Height) + 1) > MAX_VERTICES)
-	{
+	if ((uint64_t(count.Width) + 1) * (uint64_t(count.Height) + 1) > MAX_VERTICES) {
 		const bool wide = count.Width >= count.Height;
 		unsigned& more = wide ? count.Width : count.Height;
 		unsigned& fewer = wide ? count.Height : count.Width;
@@ -117,14 +112,11 @@ IMesh* CGeometryCreator::createHillPlaneMesh(const core::dimension2d<float>& til
 
 	SMeshBuffer* buffer = new SMeshBuffer();
 	buffer->Vertices.reallocate((count.Width + 1) * (count.Height + 1));
-	for (unsigned x = 0; x <= count.Width; ++x)
-	{
-		for (unsigned y = 0; y <= count.Height; ++y)
-		{
+	for (unsigned x = 0; x <= count.Width; ++x) {
+		for (unsigned y = 0; y <= count.Height; ++y) {
 			video::S3DVertex v;
 			v.Color = White;
-			v.Pos.set(static_cast<float>(x) * tile.Width - halfX, 0.0f,
-			          static_cast<float>(y) * tile.Height - halfZ);
+			v.Pos.set(static_cast<float>(x) * tile.Width - halfX, 0.0f, static_cast<float>(y) * tile.Height - halfZ);
 			v.TCoords.set(static_cast<float>(x) * stepX, 1.0f - static_cast<float>(y) * stepY);
 			if (hillHeight != 0.0f)
 				v.Pos.Y = std::sin(v.Pos.X * hills.Width * core::PI / halfX) *
@@ -134,10 +126,8 @@ IMesh* CGeometryCreator::createHillPlaneMesh(const core::dimension2d<float>& til
 	}
 	const unsigned n = count.Height + 1;
 	buffer->Indices.reallocate(count.Width * count.Height * 6);
-	for (unsigned x = 0; x < count.Width; ++x)
-	{
-		for (unsigned y = 0; y < count.Height; ++y)
-		{
+	for (unsigned x = 0; x < count.Width; ++x) {
+		for (unsigned y = 0; y < count.Height; ++y) {
 			const unsigned v = y + n * x;
 			addTriangle(buffer, v, v + 1, v + n);
 			addTriangle(buffer, v + 1, v + 1 + n, v + n);
@@ -159,8 +149,7 @@ IMesh* CGeometryCreator::createTerrainMesh(video::IImage* texture, video::IImage
 		return nullptr;
 	const int skip = debugBorders ? 0 : 1;
 	// A block that does not advance past its shared border would repeat forever.
-	if (defaultVertexBlockSize.Width - skip <= 0 || defaultVertexBlockSize.Height - skip <= 0)
-	{
+	if (defaultVertexBlockSize.Width - skip <= 0 || defaultVertexBlockSize.Height - skip <= 0) {
 		os::Printer::log("Could not create terrain mesh: vertex block too small.", ELL_WARNING);
 		return nullptr;
 	}
@@ -169,8 +158,7 @@ IMesh* CGeometryCreator::createTerrainMesh(video::IImage* texture, video::IImage
 	// The largest block, the default one cut at the map's edge.
 	const uint64_t blockVertices = uint64_t(std::min(defaultVertexBlockSize.Width, hMapSize.Width)) *
 	                               uint64_t(std::min(defaultVertexBlockSize.Height, hMapSize.Height));
-	if (hMapSize.Width > 0 && hMapSize.Height > 0 && blockVertices > MAX_VERTICES)
-	{
+	if (hMapSize.Width > 0 && hMapSize.Height > 0 && blockVertices > MAX_VERTICES) {
 		os::Printer::log("Could not create terrain mesh: vertex block too large for 16-bit indices.", ELL_WARNING);
 		return nullptr;
 	}
@@ -180,10 +168,8 @@ IMesh* CGeometryCreator::createTerrainMesh(video::IImage* texture, video::IImage
 	const float heightScale = maxHeight / 255.0f;
 
 	SMesh* mesh = new SMesh();
-	for (int y0 = 0; y0 < hMapSize.Height; y0 += defaultVertexBlockSize.Height - skip)
-	{
-		for (int x0 = 0; x0 < hMapSize.Width; x0 += defaultVertexBlockSize.Width - skip)
-		{
+	for (int y0 = 0; y0 < hMapSize.Height; y0 += defaultVertexBlockSize.Height - skip) {
+		for (int x0 = 0; x0 < hMapSize.Width; x0 += defaultVertexBlockSize.Width - skip) {
 			core::dimension2d<int> block = defaultVertexBlockSize;
 			if (x0 + block.Width > hMapSize.Width)
 				block.Width = hMapSize.Width - x0;
@@ -193,12 +179,10 @@ IMesh* CGeometryCreator::createTerrainMesh(video::IImage* texture, video::IImage
 			SMeshBuffer* buffer = new SMeshBuffer();
 			buffer->setHardwareMappingHint(EHM_STATIC);
 			buffer->Vertices.reallocate(static_cast<unsigned>(block.Width * block.Height));
-			for (int y = 0; y < block.Height; ++y)
-			{
-				for (int x = 0; x < block.Width; ++x)
-				{
-					const video::SColor c = heightmap->getPixel(static_cast<unsigned>(x0 + x),
-					                                             static_cast<unsigned>(y0 + y));
+			for (int y = 0; y < block.Height; ++y) {
+				for (int x = 0; x < block.Width; ++x) {
+					const video::SColor c =
+					    heightmap->getPixel(static_cast<unsigned>(x0 + x), static_cast<unsigned>(y0 + y));
 					const unsigned grey = (c.getRed() + c.getGreen() + c.getBlue()) / 3;
 					video::S3DVertex v;
 					v.Color = White;
@@ -209,10 +193,8 @@ IMesh* CGeometryCreator::createTerrainMesh(video::IImage* texture, video::IImage
 					buffer->Vertices.push_back(v);
 				}
 			}
-			for (int y = 0; y + 1 < block.Height; ++y)
-			{
-				for (int x = 0; x + 1 < block.Width; ++x)
-				{
+			for (int y = 0; y + 1 < block.Height; ++y) {
+				for (int x = 0; x + 1 < block.Width; ++x) {
 					const unsigned c = static_cast<unsigned>(x + y * block.Width);
 					const unsigned w = static_cast<unsigned>(block.Width);
 					addTriangle(buffer, c, c + w, c + 1);
@@ -221,27 +203,26 @@ IMesh* CGeometryCreator::createTerrainMesh(video::IImage* texture, video::IImage
 			}
 			setFlatNormals(buffer);
 
-			if (!buffer->Vertices.empty())
-			{
+			if (!buffer->Vertices.empty()) {
 				char name[64];
 				std::snprintf(name, sizeof(name), "terrain%u_%u", seconds, mesh->getMeshBufferCount());
-				video::IImage* cut = driver ? driver->createImage(
-					texture,
-					core::position2d<int>(static_cast<int>(static_cast<float>(x0) * ratio.Width),
-					                      static_cast<int>(static_cast<float>(y0) * ratio.Height)),
-					core::dimension2d<int>(static_cast<int>(static_cast<float>(block.Width) * ratio.Width),
-					                       static_cast<int>(static_cast<float>(block.Height) * ratio.Height)))
-				                            : nullptr;
+				video::IImage* cut =
+				    driver
+				        ? driver->createImage(
+				              texture,
+				              core::position2d<int>(static_cast<int>(static_cast<float>(x0) * ratio.Width),
+				                                    static_cast<int>(static_cast<float>(y0) * ratio.Height)),
+				              core::dimension2d<int>(static_cast<int>(static_cast<float>(block.Width) * ratio.Width),
+				                                     static_cast<int>(static_cast<float>(block.Height) * ratio.Height)))
+				        : nullptr;
 				video::ITexture* tex = cut ? driver->addTexture(name, cut) : nullptr;
-				if (tex)
-				{
+				if (tex) {
 					buffer->Material.setTexture(0, tex);
 					char line[160];
 					std::snprintf(line, sizeof(line), "Generated terrain texture (%dx%d): %s", tex->getSize().Width,
 					              tex->getSize().Height, name);
 					os::Printer::log(line, ELL_INFORMATION);
-				}
-				else
+				} else
 					os::Printer::log("Could not create terrain texture.", name, ELL_ERROR);
 				if (cut)
 					cut->drop();
@@ -264,11 +245,9 @@ IMesh* CGeometryCreator::createConeMesh(float radius, float length, unsigned tes
 	tesselation = fitTessellation("Cone", tesselation, 2, 2);
 	SMeshBuffer* buffer = new SMeshBuffer();
 	const float step = 2.0f * core::PI / static_cast<float>(tesselation);
-	for (unsigned i = 0; i < tesselation; ++i)
-	{
+	for (unsigned i = 0; i < tesselation; ++i) {
 		const float angles[2] = {static_cast<float>(i) * step, static_cast<float>(i) * step + step / 2.0f};
-		for (float a : angles)
-		{
+		for (float a : angles) {
 			video::S3DVertex v;
 			v.Pos.set(std::cos(a) * radius, 0.0f, std::sin(a) * radius);
 			v.Normal = normalised(v.Pos);
@@ -286,8 +265,8 @@ IMesh* CGeometryCreator::createConeMesh(float radius, float length, unsigned tes
 	addTriangle(buffer, n - 1, apex, 0);
 
 	const unsigned centre = buffer->Vertices.size();
-	buffer->Vertices.push_back(video::S3DVertex(core::vector3df(0, 0, 0), core::vector3df(0, -1, 0), colorBottom,
-	                                            core::vector2df(0, 0)));
+	buffer->Vertices.push_back(
+	    video::S3DVertex(core::vector3df(0, 0, 0), core::vector3df(0, -1, 0), colorBottom, core::vector2df(0, 0)));
 	for (unsigned i = 0; i + 1 < n; ++i)
 		addTriangle(buffer, centre, i, i + 1);
 	addTriangle(buffer, centre, n - 1, 0);
@@ -306,12 +285,10 @@ IMesh* CGeometryCreator::createCylinderMesh(float radius, float length, unsigned
 	SMeshBuffer* buffer = new SMeshBuffer();
 	const float step = 2.0f * core::PI / static_cast<float>(tesselation);
 	const float u = 1.0f / static_cast<float>(tesselation);
-	for (unsigned i = 0; i < tesselation; ++i)
-	{
+	for (unsigned i = 0; i < tesselation; ++i) {
 		const float angles[2] = {static_cast<float>(i) * step, static_cast<float>(i) * step + step / 2.0f};
 		const float tcX[2] = {static_cast<float>(i) * u, static_cast<float>(i) * u + u / 2.0f};
-		for (int k = 0; k < 2; ++k)
-		{
+		for (int k = 0; k < 2; ++k) {
 			video::S3DVertex v;
 			v.Color = color;
 			v.Pos.set(std::cos(angles[k]) * radius, 0.0f, std::sin(angles[k]) * radius);
@@ -326,8 +303,7 @@ IMesh* CGeometryCreator::createCylinderMesh(float radius, float length, unsigned
 		}
 	}
 	const unsigned n = buffer->Vertices.size();
-	for (unsigned j = 0; j + 4 <= n; j += 2)
-	{
+	for (unsigned j = 0; j + 4 <= n; j += 2) {
 		addTriangle(buffer, j + 2, j, j + 1);
 		addTriangle(buffer, j + 2, j + 1, j + 3);
 	}
@@ -336,13 +312,12 @@ IMesh* CGeometryCreator::createCylinderMesh(float radius, float length, unsigned
 
 	const unsigned bottom = buffer->Vertices.size();
 	buffer->Vertices.push_back(
-		video::S3DVertex(core::vector3df(0, 0, 0), core::vector3df(0, -1, 0), color, core::vector2df(1, 1)));
+	    video::S3DVertex(core::vector3df(0, 0, 0), core::vector3df(0, -1, 0), color, core::vector2df(1, 1)));
 	for (unsigned k = 0; k + 4 <= n; k += 2)
 		addTriangle(buffer, bottom, k, k + 2);
 	addTriangle(buffer, bottom, n - 2, 0);
 
-	if (closeTop)
-	{
+	if (closeTop) {
 		const unsigned top = buffer->Vertices.size();
 		buffer->Vertices.push_back(video::S3DVertex(core::vector3df(oblique, length, 0), core::vector3df(0, 1, 0),
 		                                            color, core::vector2df(0, 0)));
@@ -358,11 +333,10 @@ IMesh* CGeometryCreator::createArrowMesh(unsigned tesselationCylinder, unsigned 
                                          float cylinderHeight, float width0, float width1, video::SColor vtxColor0,
                                          video::SColor vtxColor1)
 {
-	SMesh* mesh = static_cast<SMesh*>(
-		createCylinderMesh(width0, cylinderHeight, tesselationCylinder, vtxColor0, false, 0.0f));
+	SMesh* mesh =
+	    static_cast<SMesh*>(createCylinderMesh(width0, cylinderHeight, tesselationCylinder, vtxColor0, false, 0.0f));
 	IMesh* cone = createConeMesh(width1, height - cylinderHeight, tesselationCone, vtxColor1, vtxColor0, 0.0f);
-	for (unsigned i = 0; i < cone->getMeshBufferCount(); ++i)
-	{
+	for (unsigned i = 0; i < cone->getMeshBufferCount(); ++i) {
 		SMeshBuffer* buffer = static_cast<SMeshBuffer*>(cone->getMeshBuffer(i));
 		for (unsigned j = 0; j < buffer->Vertices.size(); ++j)
 			buffer->Vertices[j].Pos.Y += cylinderHeight;
@@ -381,8 +355,7 @@ IMesh* CGeometryCreator::createSphereMesh(float radius, unsigned polyCountX, uns
 		polyCountX = 2;
 	if (polyCountY < 2)
 		polyCountY = 2;
-	if (uint64_t(polyCountX) * polyCountY >= 32768)
-	{
+	if (uint64_t(polyCountX) * polyCountY >= 32768) {
 		if (polyCountX <= polyCountY)
 			polyCountY = 32767 / (polyCountX + 1);
 		else
@@ -394,8 +367,7 @@ IMesh* CGeometryCreator::createSphereMesh(float radius, unsigned polyCountX, uns
 	if (polyCountY < 2)
 		polyCountY = 2;
 	// A count so large that the other was cut below two is cut the same way.
-	if ((uint64_t(polyCountX) + 1) * polyCountY + 2 > MAX_VERTICES)
-	{
+	if ((uint64_t(polyCountX) + 1) * polyCountY + 2 > MAX_VERTICES) {
 		if (polyCountX == 2)
 			polyCountY = 32767 / 3;
 		else
@@ -415,13 +387,11 @@ IMesh* CGeometryCreator::createSphereMesh(float radius, unsigned polyCountX, uns
 
 	const double angleX = 2.0 * core::PI / static_cast<double>(x);
 	const double angleY = core::PI / static_cast<double>(y);
-	for (unsigned i = 0; i < y; ++i)
-	{
+	for (unsigned i = 0; i < y; ++i) {
 		const double ay = static_cast<double>(i + 1) * angleY;
 		const double sinay = std::sin(ay);
 		const unsigned ring = i * (x + 1);
-		for (unsigned j = 0; j < x; ++j)
-		{
+		for (unsigned j = 0; j < x; ++j) {
 			const double axz = static_cast<double>(j) * angleX;
 			const core::vector3df pos(static_cast<float>(radius * std::cos(axz) * sinay),
 			                          static_cast<float>(radius * std::cos(ay)),
@@ -429,21 +399,18 @@ IMesh* CGeometryCreator::createSphereMesh(float radius, unsigned polyCountX, uns
 			core::vector3df normal = pos;
 			normal.normalize();
 			float tu = 0.5f;
-			if (i == 0)
-			{
-				if (normal.Y != -1.0f && normal.Y != 1.0f)
-				{
+			if (i == 0) {
+				if (normal.Y != -1.0f && normal.Y != 1.0f) {
 					double c = normal.X / sinay;
 					c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
 					tu = static_cast<float>(std::acos(c) / (2.0 * core::PI));
 					if (normal.Z <= -1.17549435e-38f)
 						tu = 1.0f - tu;
 				}
-			}
-			else
+			} else
 				tu = buffer->Vertices[ring - (x + 1) + j].TCoords.X;
 			buffer->Vertices.push_back(
-				video::S3DVertex(pos, normal, color, core::vector2df(tu, static_cast<float>(ay / core::PI))));
+			    video::S3DVertex(pos, normal, color, core::vector2df(tu, static_cast<float>(ay / core::PI))));
 		}
 		video::S3DVertex seam = buffer->Vertices[ring];
 		seam.TCoords.X = 1.0f;
@@ -454,11 +421,9 @@ IMesh* CGeometryCreator::createSphereMesh(float radius, unsigned polyCountX, uns
 	buffer->Vertices.push_back(video::S3DVertex(0.0f, -radius, 0.0f, 0.0f, -1.0f, 0.0f, color, 0.5f, 1.0f));
 
 	const unsigned e = x + 1;
-	for (unsigned i = 0; i + 1 < y; ++i)
-	{
+	for (unsigned i = 0; i + 1 < y; ++i) {
 		const unsigned o = i * (x + 1);
-		for (unsigned j = 0; j < x; ++j)
-		{
+		for (unsigned j = 0; j < x; ++j) {
 			addTriangle(buffer, o + e + j, o + j, o + j + 1);
 			addTriangle(buffer, o + e + j, o + j + 1, o + e + j + 1);
 		}

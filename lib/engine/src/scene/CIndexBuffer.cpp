@@ -17,14 +17,12 @@ CIndexBuffer::IIndexList* makeIndexList(video::E_INDEX_TYPE type)
 
 } // namespace
 
-CIndexBuffer::CIndexBuffer(video::E_INDEX_TYPE type) : Indices(makeIndexList(type)), MappingHint(EHM_NEVER), ChangedID(1)
+CIndexBuffer::CIndexBuffer(video::E_INDEX_TYPE type)
+    : Indices(makeIndexList(type)), MappingHint(EHM_NEVER), ChangedID(1)
 {
 }
 
-CIndexBuffer::~CIndexBuffer()
-{
-	delete Indices;
-}
+CIndexBuffer::~CIndexBuffer() { delete Indices; }
 
 void CIndexBuffer::setType(video::E_INDEX_TYPE type)
 {

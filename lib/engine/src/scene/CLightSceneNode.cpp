@@ -12,12 +12,12 @@ namespace scene
 {
 
 CLightSceneNode::CLightSceneNode(int id, const core::vector3df& position, video::SColorf color, float radius)
-	: ILightSceneNode(id, position)
+    : ILightSceneNode(id, position)
 {
 	LightData.DiffuseColor = color;
 	LightData.Radius = radius;
-	LightData.SpecularColor = video::SColorf(color.r * 0.7f + 0.3f, color.g * 0.7f + 0.3f, color.b * 0.7f + 0.3f,
-	                                         color.a * 0.7f + 0.3f);
+	LightData.SpecularColor =
+	    video::SColorf(color.r * 0.7f + 0.3f, color.g * 0.7f + 0.3f, color.b * 0.7f + 0.3f, color.a * 0.7f + 0.3f);
 	doLightRecalc();
 }
 
@@ -25,22 +25,19 @@ void CLightSceneNode::doLightRecalc()
 {
 	LightData.Transformation = getAbsoluteTransformation();
 	const unsigned type = LightData.Type;
-	if (type == video::ELT_SPOT || type == video::ELT_DIRECTIONAL)
-	{
+	if (type == video::ELT_SPOT || type == video::ELT_DIRECTIONAL) {
 		const float* m = LightData.Transformation.M;
 		LightData.Direction = core::vector3df(m[8], m[9], m[10]);
 		LightData.Direction.normalize();
 	}
-	if (type == video::ELT_POINT || type == video::ELT_SPOT)
-	{
+	if (type == video::ELT_POINT || type == video::ELT_SPOT) {
 		const float h = LightData.Radius * LightData.Radius * 0.5f;
 		BBox.MinCorner = core::vector3df(-h, -h, -h);
 		BBox.MaxCorner = core::vector3df(h, h, h);
 		setAutomaticCulling(EAC_BOX);
 		LightData.Position = getAbsolutePosition();
 	}
-	if (type == video::ELT_DIRECTIONAL)
-	{
+	if (type == video::ELT_DIRECTIONAL) {
 		BBox.reset(0.0f, 0.0f, 0.0f);
 		setAutomaticCulling(EAC_OFF);
 	}
@@ -59,8 +56,7 @@ void CLightSceneNode::render(void* data)
 	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
 	if (!driver)
 		return;
-	if (DebugDataVisible & 1)
-	{
+	if (DebugDataVisible & 1) {
 		driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 		video::SMaterial material;
 		material.setFlag(video::EMF_LIGHTING, false);
@@ -80,8 +76,7 @@ ISceneNode* CLightSceneNode::clone(ISceneNode* newParent, ISceneManager* newMana
 		newParent = Parent;
 	if (!newManager)
 		newManager = SceneManager;
-	CLightSceneNode* copy =
-		new CLightSceneNode(ID, RelativeTranslation, LightData.DiffuseColor, LightData.Radius);
+	CLightSceneNode* copy = new CLightSceneNode(ID, RelativeTranslation, LightData.DiffuseColor, LightData.Radius);
 	if (newParent)
 		newParent->addChild(copy);
 	copy->cloneMembers(this);
@@ -134,14 +129,12 @@ void CLightSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeR
 		LightData.Radius = in->getAttributeAsFloat("Radius");
 	if (hasAttribute(in, "CastShadows"))
 		LightData.CastShadows = in->getAttributeAsBool("CastShadows") ? 1 : 0;
-	if (hasAttribute(in, "LightType"))
-	{
+	if (hasAttribute(in, "LightType")) {
 		const int type = in->getAttributeAsEnumeration("LightType", video::LightTypeNames);
 		if (type >= 0)
 			LightData.Type = static_cast<unsigned char>(type);
 		else
-			os::Printer::log("Unknown light type, type kept", in->getAttributeAsEnumeration("LightType"),
-			                 ELL_WARNING);
+			os::Printer::log("Unknown light type, type kept", in->getAttributeAsEnumeration("LightType"), ELL_WARNING);
 	}
 	ISceneNode::deserializeAttributes(in, options);
 }

@@ -20,10 +20,7 @@ core::stringc lowerName(const char* name)
 
 } // namespace
 
-CMeshCache::~CMeshCache()
-{
-	clear();
-}
+CMeshCache::~CMeshCache() { clear(); }
 
 void CMeshCache::addMesh(const char* filename, IAnimatedMesh* mesh)
 {
@@ -37,10 +34,8 @@ void CMeshCache::removeMesh(const IAnimatedMesh* mesh)
 {
 	if (!mesh)
 		return;
-	for (unsigned i = 0; i < Meshes.size(); ++i)
-	{
-		if (Meshes[i].Mesh == mesh)
-		{
+	for (unsigned i = 0; i < Meshes.size(); ++i) {
+		if (Meshes[i].Mesh == mesh) {
 			Meshes[i].Mesh->drop();
 			Meshes.erase(i);
 			return;
@@ -51,17 +46,13 @@ void CMeshCache::removeMesh(const IAnimatedMesh* mesh)
 void CMeshCache::removeMesh(const IMesh* mesh)
 {
 	const int index = getMeshIndex(mesh);
-	if (index >= 0)
-	{
+	if (index >= 0) {
 		Meshes[index].Mesh->drop();
 		Meshes.erase(index);
 	}
 }
 
-unsigned CMeshCache::getMeshCount() const
-{
-	return Meshes.size();
-}
+unsigned CMeshCache::getMeshCount() const { return Meshes.size(); }
 
 int CMeshCache::getMeshIndex(const IAnimatedMesh* mesh) const
 {
@@ -132,10 +123,7 @@ bool CMeshCache::setMeshFilename(const IMesh* mesh, const char* filename)
 	return index >= 0 && setMeshFilename(static_cast<unsigned>(index), filename);
 }
 
-bool CMeshCache::isMeshLoaded(const char* filename)
-{
-	return getMeshByFilename(filename) != nullptr;
-}
+bool CMeshCache::isMeshLoaded(const char* filename) { return getMeshByFilename(filename) != nullptr; }
 
 void CMeshCache::clear()
 {
@@ -146,14 +134,11 @@ void CMeshCache::clear()
 
 void CMeshCache::clearUnusedMeshes()
 {
-	for (unsigned i = 0; i < Meshes.size();)
-	{
-		if (Meshes[i].Mesh->getReferenceCount() == 1)
-		{
+	for (unsigned i = 0; i < Meshes.size();) {
+		if (Meshes[i].Mesh->getReferenceCount() == 1) {
 			Meshes[i].Mesh->drop();
 			Meshes.erase(i);
-		}
-		else
+		} else
 			++i;
 	}
 }

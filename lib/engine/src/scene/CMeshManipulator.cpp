@@ -21,14 +21,10 @@ namespace
 video::S3DVertex& vertexAt(IMeshBuffer* buffer, unsigned i)
 {
 	char* base = static_cast<char*>(buffer->getVertices());
-	switch (buffer->getVertexType())
-	{
-	case video::EVT_2TCOORDS:
-		return reinterpret_cast<video::S3DVertex2TCoords*>(base)[i];
-	case video::EVT_TANGENTS:
-		return reinterpret_cast<video::S3DVertexTangents*>(base)[i];
-	default:
-		return reinterpret_cast<video::S3DVertex*>(base)[i];
+	switch (buffer->getVertexType()) {
+	case video::EVT_2TCOORDS: return reinterpret_cast<video::S3DVertex2TCoords*>(base)[i];
+	case video::EVT_TANGENTS: return reinterpret_cast<video::S3DVertexTangents*>(base)[i];
+	default: return reinterpret_cast<video::S3DVertex*>(base)[i];
 	}
 }
 
@@ -56,17 +52,13 @@ core::vector3df getAngleWeight(const core::vector3df& a, const core::vector3df& 
 	                       std::acos((sa + sb - sc) / (2.0f * ra * rb)));
 }
 
-void recalculateBufferBox(IMeshBuffer* buffer)
-{
-	buffer->recalculateBoundingBox();
-}
+void recalculateBufferBox(IMeshBuffer* buffer) { buffer->recalculateBoundingBox(); }
 
 void recalculateMeshBox(IMesh* mesh)
 {
 	core::aabbox3df box;
 	bool first = true;
-	for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i)
-	{
+	for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i) {
 		IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 		if (first)
 			box = buffer->getBoundingBox();
@@ -92,25 +84,20 @@ CMeshBuffer<T>* unrollBuffer(IMeshBuffer* source)
 	const TriangleWalk walk(source);
 	buffer->Vertices.reallocate(walk.triangleCount() * 3);
 	buffer->Indices.reallocate(walk.triangleCount() * 3);
-	for (unsigned t = 0; t < walk.triangleCount(); ++t)
-	{
+	for (unsigned t = 0; t < walk.triangleCount(); ++t) {
 		unsigned corners[3];
 		if (!walk.triangle(t, corners))
 			continue;
-		for (unsigned corner : corners)
-		{
+		for (unsigned corner : corners) {
 			T vertex;
-			switch (source->getVertexType())
-			{
+			switch (source->getVertexType()) {
 			case video::EVT_2TCOORDS:
 				vertex = convertVertex<T>(static_cast<video::S3DVertex2TCoords*>(source->getVertices())[corner]);
 				break;
 			case video::EVT_TANGENTS:
 				vertex = convertVertex<T>(static_cast<video::S3DVertexTangents*>(source->getVertices())[corner]);
 				break;
-			default:
-				vertex = convertVertex<T>(static_cast<video::S3DVertex*>(source->getVertices())[corner]);
-				break;
+			default: vertex = convertVertex<T>(static_cast<video::S3DVertex*>(source->getVertices())[corner]); break;
 			}
 			buffer->Vertices.push_back(vertex);
 			buffer->Indices.push_back(static_cast<unsigned short>(buffer->Indices.size()));
@@ -175,28 +162,23 @@ IMeshBuffer* weldBuffer(IMeshBuffer* source, float tolerance)
 	const unsigned count = source->getVertexCount();
 	core::array<unsigned short> redirect;
 	redirect.reallocate(count);
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		bool found = false;
-		for (unsigned j = 0; j < i; ++j)
-		{
-			if (sameVertex(vertices[i], vertices[j], tolerance))
-			{
+		for (unsigned j = 0; j < i; ++j) {
+			if (sameVertex(vertices[i], vertices[j], tolerance)) {
 				redirect.push_back(redirect[j]);
 				found = true;
 				break;
 			}
 		}
-		if (!found)
-		{
+		if (!found) {
 			redirect.push_back(static_cast<unsigned short>(buffer->Vertices.size()));
 			buffer->Vertices.push_back(vertices[i]);
 		}
 	}
 	const TriangleWalk walk(source);
 	buffer->Indices.reallocate(source->getIndexCount());
-	for (unsigned i = 0; i < source->getIndexCount(); ++i)
-	{
+	for (unsigned i = 0; i < source->getIndexCount(); ++i) {
 		const unsigned index = walk.index(i);
 		// An index past the vertices has nothing to weld to; it stays as it was.
 		buffer->Indices.push_back(index < count ? redirect[index] : static_cast<unsigned short>(index));
@@ -225,8 +207,7 @@ void calculateTangents(core::vector3df& normal, core::vector3df& tangent, core::
 	tangent.normalize();
 
 	const core::vector3df txb = tangent.crossProduct(binormal);
-	if (txb.dotProduct(normal) <= -1.17549435e-38f)
-	{
+	if (txb.dotProduct(normal) <= -1.17549435e-38f) {
 		tangent = -tangent;
 		binormal = -binormal;
 	}
@@ -236,17 +217,14 @@ void buildTangents(SMeshBufferTangents* buffer, bool recalculate, bool smooth, b
 {
 	core::array<video::S3DVertexTangents>& v = buffer->Vertices;
 	const unsigned triangleCount = buffer->Indices.size() / 3;
-	if (smooth)
-	{
-		for (unsigned i = 0; i < v.size(); ++i)
-		{
+	if (smooth) {
+		for (unsigned i = 0; i < v.size(); ++i) {
 			v[i].Tangent.set(0.0f, 0.0f, 0.0f);
 			v[i].Binormal.set(0.0f, 0.0f, 0.0f);
 			if (recalculate)
 				v[i].Normal.set(0.0f, 0.0f, 0.0f);
 		}
-		for (unsigned t = 0; t < triangleCount; ++t)
-		{
+		for (unsigned t = 0; t < triangleCount; ++t) {
 			const unsigned idx[3] = {buffer->Indices[t * 3], buffer->Indices[t * 3 + 1], buffer->Indices[t * 3 + 2]};
 			const core::vector3df& a = v[idx[0]].Pos;
 			const core::vector3df& b = v[idx[1]].Pos;
@@ -255,8 +233,7 @@ void buildTangents(SMeshBufferTangents* buffer, bool recalculate, bool smooth, b
 				continue;
 			const core::vector3df weight = angleWeighted ? getAngleWeight(a, b, c) : core::vector3df(1.0f, 1.0f, 1.0f);
 			const float w[3] = {weight.X, weight.Y, weight.Z};
-			for (unsigned k = 0; k < 3; ++k)
-			{
+			for (unsigned k = 0; k < 3; ++k) {
 				const unsigned i1 = idx[k];
 				const unsigned i2 = idx[(k + 1) % 3];
 				const unsigned i3 = idx[(k + 2) % 3];
@@ -269,8 +246,7 @@ void buildTangents(SMeshBufferTangents* buffer, bool recalculate, bool smooth, b
 					v[i1].Normal += normal * w[k];
 			}
 		}
-		for (unsigned i = 0; i < v.size(); ++i)
-		{
+		for (unsigned i = 0; i < v.size(); ++i) {
 			v[i].Tangent.normalize();
 			v[i].Binormal.normalize();
 			if (recalculate)
@@ -278,11 +254,9 @@ void buildTangents(SMeshBufferTangents* buffer, bool recalculate, bool smooth, b
 		}
 		return;
 	}
-	for (unsigned t = 0; t < triangleCount; ++t)
-	{
+	for (unsigned t = 0; t < triangleCount; ++t) {
 		const unsigned idx[3] = {buffer->Indices[t * 3], buffer->Indices[t * 3 + 1], buffer->Indices[t * 3 + 2]};
-		for (unsigned k = 0; k < 3; ++k)
-		{
+		for (unsigned k = 0; k < 3; ++k) {
 			const unsigned i1 = idx[k];
 			const unsigned i2 = idx[(k + 1) % 3];
 			const unsigned i3 = idx[(k + 2) % 3];
@@ -295,7 +269,6 @@ void buildTangents(SMeshBufferTangents* buffer, bool recalculate, bool smooth, b
 	}
 }
 
-
 // A mesh of one new buffer per source buffer, made by make(source, vertex) with a
 // vertex of the source's layout; buffers of another layout are left out, with the
 // line `unsupported` when one is given.
@@ -303,28 +276,19 @@ template <class Make>
 SMesh* mapBuffers(IMesh* mesh, Make make, const char* unsupported = nullptr)
 {
 	SMesh* result = new SMesh();
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		IMeshBuffer* source = mesh->getMeshBuffer(b);
 		IMeshBuffer* buffer = nullptr;
-		switch (source->getVertexType())
-		{
-		case video::EVT_STANDARD:
-			buffer = make(source, video::S3DVertex());
-			break;
-		case video::EVT_2TCOORDS:
-			buffer = make(source, video::S3DVertex2TCoords());
-			break;
-		case video::EVT_TANGENTS:
-			buffer = make(source, video::S3DVertexTangents());
-			break;
+		switch (source->getVertexType()) {
+		case video::EVT_STANDARD: buffer = make(source, video::S3DVertex()); break;
+		case video::EVT_2TCOORDS: buffer = make(source, video::S3DVertex2TCoords()); break;
+		case video::EVT_TANGENTS: buffer = make(source, video::S3DVertexTangents()); break;
 		default:
 			if (unsupported)
 				os::Printer::log(unsupported, ELL_ERROR);
 			break;
 		}
-		if (buffer)
-		{
+		if (buffer) {
 			result->addMeshBuffer(buffer);
 			buffer->drop();
 		}
@@ -339,18 +303,14 @@ void CMeshManipulator::flipSurfaces(IMesh* mesh) const
 {
 	if (!mesh)
 		return;
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 		const unsigned full = buffer->getIndexCount() / 3 * 3;
-		if (buffer->getIndexType() == video::EIT_32BIT)
-		{
+		if (buffer->getIndexType() == video::EIT_32BIT) {
 			uint32_t* indices = static_cast<uint32_t*>(buffer->getIndices());
 			for (unsigned i = 0; i < full; i += 3)
 				std::swap(indices[i + 1], indices[i + 2]);
-		}
-		else
-		{
+		} else {
 			uint16_t* indices = static_cast<uint16_t*>(buffer->getIndices());
 			for (unsigned i = 0; i < full; i += 3)
 				std::swap(indices[i + 1], indices[i + 2]);
@@ -363,8 +323,7 @@ void CMeshManipulator::setVertexColorAlpha(IMesh* mesh, int alpha) const
 {
 	if (!mesh)
 		return;
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 		if (!isInterleaved(buffer))
 			continue;
@@ -378,8 +337,7 @@ void CMeshManipulator::setVertexColors(IMesh* mesh, video::SColor color) const
 {
 	if (!mesh)
 		return;
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 		if (!isInterleaved(buffer))
 			continue;
@@ -405,8 +363,7 @@ void CMeshManipulator::recalculateNormals(IMeshBuffer* buffer, bool smooth, bool
 	if (smooth)
 		for (unsigned i = 0; i < buffer->getVertexCount(); ++i)
 			buffer->getNormal(i).set(0.0f, 0.0f, 0.0f);
-	for (unsigned t = 0; t < walk.triangleCount(); ++t)
-	{
+	for (unsigned t = 0; t < walk.triangleCount(); ++t) {
 		unsigned c[3];
 		if (!walk.triangle(t, c))
 			continue;
@@ -414,8 +371,7 @@ void CMeshManipulator::recalculateNormals(IMeshBuffer* buffer, bool smooth, bool
 		const core::vector3df& b = buffer->getPosition(c[1]);
 		const core::vector3df& d = buffer->getPosition(c[2]);
 		core::vector3df n = planeNormal(a, b, d);
-		if (!smooth)
-		{
+		if (!smooth) {
 			buffer->getNormal(c[0]) = n;
 			buffer->getNormal(c[1]) = n;
 			buffer->getNormal(c[2]) = n;
@@ -464,18 +420,14 @@ void CMeshManipulator::scaleTCoords(IMeshBuffer* buffer, const core::vector2df& 
 {
 	if (!buffer || !isInterleaved(buffer))
 		return;
-	if (level == 1)
-	{
+	if (level == 1) {
 		for (unsigned i = 0; i < buffer->getVertexCount(); ++i)
 			vertexAt(buffer, i).TCoords *= factor;
-	}
-	else if (level >= 2 && buffer->getVertexType() == video::EVT_2TCOORDS)
-	{
+	} else if (level >= 2 && buffer->getVertexType() == video::EVT_2TCOORDS) {
 		video::S3DVertex2TCoords* v = static_cast<video::S3DVertex2TCoords*>(buffer->getVertices());
 		for (unsigned i = 0; i < buffer->getVertexCount(); ++i)
 			v[i].TCoords2 *= factor;
-	}
-	else
+	} else
 		return;
 	buffer->setDirty(EBT_VERTEX);
 }
@@ -493,8 +445,7 @@ void CMeshManipulator::transform(IMeshBuffer* buffer, const core::matrix4& m) co
 {
 	if (!buffer)
 		return;
-	for (unsigned i = 0; i < buffer->getVertexCount(); ++i)
-	{
+	for (unsigned i = 0; i < buffer->getVertexCount(); ++i) {
 		m.transformVect(buffer->getPosition(i));
 		m.rotateVect(buffer->getNormal(i));
 		buffer->getNormal(i).normalize();
@@ -507,31 +458,26 @@ IMesh* CMeshManipulator::createMeshCopy(IMesh* mesh) const
 {
 	if (!mesh)
 		return nullptr;
-	return mapBuffers(mesh, [&](IMeshBuffer* source, auto vertex) {
-		return copyBuffer<decltype(vertex)>(source);
-	});
+	return mapBuffers(mesh, [&](IMeshBuffer* source, auto vertex) { return copyBuffer<decltype(vertex)>(source); });
 }
 
 void CMeshManipulator::makePlanarTextureMapping(IMesh* mesh, float resolution) const
 {
 	if (!mesh)
 		return;
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 		if (!isInterleaved(buffer))
 			continue;
 		const TriangleWalk walk(buffer);
-		for (unsigned t = 0; t < walk.triangleCount(); ++t)
-		{
+		for (unsigned t = 0; t < walk.triangleCount(); ++t) {
 			unsigned c[3];
 			if (!walk.triangle(t, c))
 				continue;
-			core::vector3df n = planeNormal(buffer->getPosition(c[0]), buffer->getPosition(c[1]),
-			                                buffer->getPosition(c[2]));
+			core::vector3df n =
+			    planeNormal(buffer->getPosition(c[0]), buffer->getPosition(c[1]), buffer->getPosition(c[2]));
 			n.set(std::fabs(n.X), std::fabs(n.Y), std::fabs(n.Z));
-			for (unsigned corner : c)
-			{
+			for (unsigned corner : c) {
 				const core::vector3df& p = buffer->getPosition(corner);
 				core::vector2df& tc = vertexAt(buffer, corner).TCoords;
 				if (n.X > n.Y && n.X > n.Z)
@@ -551,11 +497,9 @@ IMesh* CMeshManipulator::createMeshWithTangents(IMesh* mesh, bool recalculate, b
 	if (!mesh)
 		return nullptr;
 	SMesh* result = new SMesh();
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		SMeshBufferTangents* buffer = unrollBuffer<video::S3DVertexTangents>(mesh->getMeshBuffer(b));
-		for (unsigned i = 0; i < buffer->Vertices.size(); ++i)
-		{
+		for (unsigned i = 0; i < buffer->Vertices.size(); ++i) {
 			buffer->Vertices[i].Tangent.set(0.0f, 0.0f, 0.0f);
 			buffer->Vertices[i].Binormal.set(0.0f, 0.0f, 0.0f);
 		}
@@ -572,35 +516,30 @@ IMesh* CMeshManipulator::createMeshWith2TCoords(IMesh* mesh) const
 	if (!mesh)
 		return nullptr;
 	SMesh* result = new SMesh();
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		IMeshBuffer* source = mesh->getMeshBuffer(b);
 		SMeshBufferLightMap* buffer = new SMeshBufferLightMap();
 		buffer->Material = source->getMaterial();
 		buffer->BoundingBox = source->getBoundingBox();
-		if (isInterleaved(source))
-		{
+		if (isInterleaved(source)) {
 			const TriangleWalk walk(source);
-			for (unsigned t = 0; t < walk.triangleCount(); ++t)
-			{
+			for (unsigned t = 0; t < walk.triangleCount(); ++t) {
 				unsigned c[3];
 				if (!walk.triangle(t, c))
 					continue;
-				for (unsigned corner : c)
-				{
-					switch (source->getVertexType())
-					{
+				for (unsigned corner : c) {
+					switch (source->getVertexType()) {
 					case video::EVT_2TCOORDS:
 						buffer->Vertices.push_back(
-							static_cast<const video::S3DVertex2TCoords*>(source->getVertices())[corner]);
+						    static_cast<const video::S3DVertex2TCoords*>(source->getVertices())[corner]);
 						break;
 					case video::EVT_TANGENTS:
 						buffer->Vertices.push_back(
-							toTwoCoords(static_cast<const video::S3DVertexTangents*>(source->getVertices())[corner]));
+						    toTwoCoords(static_cast<const video::S3DVertexTangents*>(source->getVertices())[corner]));
 						break;
 					default:
 						buffer->Vertices.push_back(
-							toTwoCoords(static_cast<const video::S3DVertex*>(source->getVertices())[corner]));
+						    toTwoCoords(static_cast<const video::S3DVertex*>(source->getVertices())[corner]));
 						break;
 					}
 					buffer->Indices.push_back(static_cast<unsigned short>(buffer->Indices.size()));
@@ -618,18 +557,16 @@ IMesh* CMeshManipulator::createMeshUniquePrimitives(IMesh* mesh) const
 {
 	if (!mesh)
 		return nullptr;
-	return mapBuffers(mesh, [&](IMeshBuffer* source, auto vertex) {
-		return unrollBuffer<decltype(vertex)>(source);
-	});
+	return mapBuffers(mesh, [&](IMeshBuffer* source, auto vertex) { return unrollBuffer<decltype(vertex)>(source); });
 }
 
 IMesh* CMeshManipulator::createMeshWelded(IMesh* mesh, float tolerance) const
 {
 	if (!mesh)
 		return nullptr;
-	return mapBuffers(mesh, [&](IMeshBuffer* source, auto vertex) {
-		return weldBuffer<decltype(vertex)>(source, tolerance);
-	}, "Cannot create welded mesh, vertex type unsupported");
+	return mapBuffers(
+	    mesh, [&](IMeshBuffer* source, auto vertex) { return weldBuffer<decltype(vertex)>(source, tolerance); },
+	    "Cannot create welded mesh, vertex type unsupported");
 }
 
 int CMeshManipulator::getPolyCount(IMesh* mesh) const

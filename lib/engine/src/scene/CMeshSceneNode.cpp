@@ -15,9 +15,9 @@ namespace engine
 namespace scene
 {
 
-CMeshSceneNode::CMeshSceneNode(IMesh* mesh, int id, const core::vector3df& position,
-                               const core::quaternion& rotation, const core::vector3df& scale)
-	: IMeshSceneNode(id, position, rotation, scale), Mesh(nullptr), PassCount(0), ReadOnlyMaterials(false)
+CMeshSceneNode::CMeshSceneNode(IMesh* mesh, int id, const core::vector3df& position, const core::quaternion& rotation,
+                               const core::vector3df& scale)
+    : IMeshSceneNode(id, position, rotation, scale), Mesh(nullptr), PassCount(0), ReadOnlyMaterials(false)
 {
 	setMesh(mesh);
 }
@@ -53,8 +53,7 @@ unsigned CMeshSceneNode::getMaterialCount() const
 
 video::SMaterial* CMeshSceneNode::getMaterial(unsigned index)
 {
-	if (ReadOnlyMaterials && Mesh && index < Mesh->getMeshBufferCount())
-	{
+	if (ReadOnlyMaterials && Mesh && index < Mesh->getMeshBufferCount()) {
 		IMeshBuffer* buffer = Mesh->getMeshBuffer(index);
 		ReadOnlyMaterial = buffer ? buffer->getMaterial() : video::SMaterial();
 		return &ReadOnlyMaterial;
@@ -62,26 +61,21 @@ video::SMaterial* CMeshSceneNode::getMaterial(unsigned index)
 	return index < Materials.size() ? &Materials[index] : nullptr;
 }
 
-const core::aabbox3df& CMeshSceneNode::getBoundingBox() const
-{
-	return Mesh ? Mesh->getBoundingBox() : Box;
-}
+const core::aabbox3df& CMeshSceneNode::getBoundingBox() const { return Mesh ? Mesh->getBoundingBox() : Box; }
 
 void CMeshSceneNode::OnRegisterSceneNode()
 {
 	if (!isVisible())
 		return;
 	PassCount = 0;
-	if (ReadOnlyMaterials && Mesh)
-	{
+	if (ReadOnlyMaterials && Mesh) {
 		IMesh* mesh = Mesh;
 		registerByTransparency(SceneManager, this, mesh->getMeshBufferCount(),
 		                       [mesh](unsigned i) -> const video::SMaterial* {
 			                       IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 			                       return buffer ? &buffer->getMaterial() : nullptr;
 		                       });
-	}
-	else
+	} else
 		registerByTransparency(SceneManager, this, Materials.size(),
 		                       [this](unsigned i) -> const video::SMaterial* { return &Materials[i]; });
 	ISceneNode::OnRegisterSceneNode();
@@ -96,12 +90,12 @@ void CMeshSceneNode::render(void* data)
 	driver->setTransform(video::ETS_WORLD, AbsoluteTransformation);
 	Box = Mesh->getBoundingBox();
 	drawMeshForPass(
-		driver, SceneManager, this, Mesh, Box, PassCount == 1,
-		[this](unsigned i, IMeshBuffer* buffer) -> const video::SMaterial& {
-			// A buffer the materials do not cover (the mesh grew) keeps its own.
-			return ReadOnlyMaterials || i >= Materials.size() ? buffer->getMaterial() : Materials[i];
-		},
-		[] {});
+	    driver, SceneManager, this, Mesh, Box, PassCount == 1,
+	    [this](unsigned i, IMeshBuffer* buffer) -> const video::SMaterial& {
+		    // A buffer the materials do not cover (the mesh grew) keeps its own.
+		    return ReadOnlyMaterials || i >= Materials.size() ? buffer->getMaterial() : Materials[i];
+	    },
+	    [] {});
 }
 
 void CMeshSceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
@@ -118,12 +112,10 @@ void CMeshSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeRe
 {
 	if (!in)
 		return;
-	if (hasAttribute(in, "Mesh"))
-	{
+	if (hasAttribute(in, "Mesh")) {
 		const core::stringc newName = in->getAttributeAsString("Mesh");
 		const char* oldName = SceneManager && Mesh ? SceneManager->getMeshCache()->getMeshFilename(Mesh) : nullptr;
-		if (newName.size() && SceneManager && !(oldName && newName == oldName))
-		{
+		if (newName.size() && SceneManager && !(oldName && newName == oldName)) {
 			IAnimatedMesh* mesh = SceneManager->getMesh(newName.c_str());
 			if (mesh)
 				setMesh(mesh->getMesh(0, 255, -1, -1));

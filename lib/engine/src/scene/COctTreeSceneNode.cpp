@@ -22,14 +22,11 @@ namespace scene
 {
 
 COctTreeSceneNode::COctTreeSceneNode(int id, int minimalPolysPerNode)
-	: ISceneNode(id), VertexType(-1), MinimalPolysPerNode(minimalPolysPerNode), PassCount(0), NodeCount(0)
+    : ISceneNode(id), VertexType(-1), MinimalPolysPerNode(minimalPolysPerNode), PassCount(0), NodeCount(0)
 {
 }
 
-COctTreeSceneNode::~COctTreeSceneNode()
-{
-	deleteTree();
-}
+COctTreeSceneNode::~COctTreeSceneNode() { deleteTree(); }
 
 void COctTreeSceneNode::deleteTree()
 {
@@ -50,8 +47,7 @@ template <class T>
 unsigned COctTreeSceneNode::buildTree(STree<T>& tree, IMesh* mesh)
 {
 	unsigned total = 0;
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		const IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 		// Only buffers whose layout matches the tree's can be read as it.
 		if (!buffer->getVertexCount() || !buffer->getIndexCount() ||
@@ -88,22 +84,13 @@ bool COctTreeSceneNode::createTree(IMesh* mesh)
 	Box = mesh->getBoundingBox();
 
 	unsigned total = 0;
-	if (mesh->getMeshBufferCount())
-	{
+	if (mesh->getMeshBufferCount()) {
 		VertexType = static_cast<signed char>(mesh->getMeshBuffer(0)->getVertexType());
-		switch (VertexType)
-		{
-		case video::EVT_STANDARD:
-			total = buildTree(Standard, mesh);
-			break;
-		case video::EVT_2TCOORDS:
-			total = buildTree(LightMap, mesh);
-			break;
-		case video::EVT_TANGENTS:
-			total = buildTree(Tangents, mesh);
-			break;
-		default:
-			break;
+		switch (VertexType) {
+		case video::EVT_STANDARD: total = buildTree(Standard, mesh); break;
+		case video::EVT_2TCOORDS: total = buildTree(LightMap, mesh); break;
+		case video::EVT_TANGENTS: total = buildTree(Tangents, mesh); break;
+		default: break;
 		}
 	}
 	char line[128];
@@ -127,15 +114,13 @@ void COctTreeSceneNode::OnRegisterSceneNode()
 	PassCount = 0;
 	bool solid = false;
 	bool transparent = false;
-	for (unsigned i = 0; i < Materials.size() && !(solid && transparent); ++i)
-	{
+	for (unsigned i = 0; i < Materials.size() && !(solid && transparent); ++i) {
 		if (isTransparent(Materials[i]))
 			transparent = true;
 		else
 			solid = true;
 	}
-	if (SceneManager)
-	{
+	if (SceneManager) {
 		if (solid)
 			SceneManager->registerNodeForRendering(this, nullptr, nullptr, ESNRP_SOLID, nullptr, ESNRP_NODE_LAYER);
 		if (transparent)
@@ -153,8 +138,7 @@ void COctTreeSceneNode::renderTree(STree<T>& tree, video::IVideoDriver* driver, 
 		return;
 	tree.Tree->calculatePolys(frustum);
 	const typename OctTree<T>::SIndexData* data = tree.Tree->getIndexData();
-	for (unsigned i = 0; i < tree.Tree->getIndexDataCount(); ++i)
-	{
+	for (unsigned i = 0; i < tree.Tree->getIndexDataCount(); ++i) {
 		if (!data[i].CurrentSize)
 			continue;
 		const video::SMaterial& material = Materials[static_cast<unsigned>(tree.Chunks[i].MaterialId)];
@@ -197,28 +181,18 @@ void COctTreeSceneNode::render(void* data)
 	inverse.transformVect(frustum.cameraPosition);
 	frustum.recalculateBoundingBox();
 
-	switch (VertexType)
-	{
-	case video::EVT_STANDARD:
-		renderTree(Standard, driver, frustum, transparentPass);
-		break;
-	case video::EVT_2TCOORDS:
-		renderTree(LightMap, driver, frustum, transparentPass);
-		break;
-	case video::EVT_TANGENTS:
-		renderTree(Tangents, driver, frustum, transparentPass);
-		break;
-	default:
-		break;
+	switch (VertexType) {
+	case video::EVT_STANDARD: renderTree(Standard, driver, frustum, transparentPass); break;
+	case video::EVT_2TCOORDS: renderTree(LightMap, driver, frustum, transparentPass); break;
+	case video::EVT_TANGENTS: renderTree(Tangents, driver, frustum, transparentPass); break;
+	default: break;
 	}
 
-	if (DebugDataVisible && Materials.size() && PassCount == 1)
-	{
+	if (DebugDataVisible && Materials.size() && PassCount == 1) {
 		video::SMaterial debug;
 		debug.setFlag(video::EMF_LIGHTING, false);
 		driver->setMaterial(debug);
-		if (DebugDataVisible & 0x20)
-		{
+		if (DebugDataVisible & 0x20) {
 			drawTreeBoxes(Standard, driver, frustum.getBoundingBox());
 			drawTreeBoxes(LightMap, driver, frustum.getBoundingBox());
 			drawTreeBoxes(Tangents, driver, frustum.getBoundingBox());
@@ -255,8 +229,7 @@ void COctTreeSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttribut
 	if (!name.size())
 		name = MeshName;
 	IMesh* mesh = nullptr;
-	if (SceneManager && name.size())
-	{
+	if (SceneManager && name.size()) {
 		IAnimatedMesh* animated = SceneManager->getMesh(name.c_str());
 		if (animated)
 			mesh = animated->getMesh(0, 255, -1, -1);

@@ -12,8 +12,8 @@ namespace engine
 namespace scene
 {
 
-const char* const ParticleAffectorTypeNames[] = {"None", "Attract", "FadeOut", "Gravity", "Rotate", "Size", "Spin",
-                                                 nullptr};
+const char* const ParticleAffectorTypeNames[] = {"None",   "Attract", "FadeOut", "Gravity",
+                                                 "Rotate", "Size",    "Spin",    nullptr};
 
 namespace
 {
@@ -59,8 +59,7 @@ private:
 
 void CParticleAttractionAffector::affect(unsigned now, SParticle* particles, unsigned count)
 {
-	if (LastTime == 0)
-	{
+	if (LastTime == 0) {
 		LastTime = now;
 		return;
 	}
@@ -68,8 +67,7 @@ void CParticleAttractionAffector::affect(unsigned now, SParticle* particles, uns
 	LastTime = now;
 	if (!Enabled)
 		return;
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		core::vector3df d = Point - particles[i].pos;
 		const float lengthSQ = d.getLengthSQ();
 		if (!core::isZeroExp(lengthSQ))
@@ -90,8 +88,7 @@ void CParticleFadeOutAffector::affect(unsigned now, SParticle* particles, unsign
 {
 	if (!Enabled)
 		return;
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		const float remaining = static_cast<float>(particles[i].endTime - now);
 		if (remaining < FadeOutTime)
 			particles[i].color = particles[i].startColor.getInterpolated(TargetColor, remaining / FadeOutTime);
@@ -121,8 +118,7 @@ void CParticleGravityAffector::affect(unsigned now, SParticle* particles, unsign
 {
 	if (!Enabled)
 		return;
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		float d = static_cast<float>(now - particles[i].startTime) / TimeForceLost;
 		// A time of 0 (d not a number or infinite) means the force is felt at once.
 		if (!(d < 1.0f))
@@ -154,8 +150,7 @@ int CParticleGravityAffector::deserializeAttributes(int startIndex, io::IAttribu
 
 void CParticleRotationAffector::affect(unsigned now, SParticle* particles, unsigned count)
 {
-	if (LastTime == 0)
-	{
+	if (LastTime == 0) {
 		LastTime = now;
 		return;
 	}
@@ -163,8 +158,7 @@ void CParticleRotationAffector::affect(unsigned now, SParticle* particles, unsig
 	LastTime = now;
 	if (!Enabled)
 		return;
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		if (!core::isZeroExp(Speed.X))
 			particles[i].pos.rotateYZBy(Speed.X * seconds, PivotPoint);
 		if (!core::isZeroExp(Speed.Y))
@@ -180,8 +174,7 @@ void CParticleSizeAffector::affect(unsigned now, SParticle* particles, unsigned 
 		return;
 	const bool grows = GrowForTime > 0.0f && !core::isZeroExp(GrowForTime);
 	const bool fades = FadeForTime > 0.0f && !core::isZeroExp(FadeForTime);
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		SParticle& p = particles[i];
 		if (p.startTime == now)
 			p.sizeVariation = drawVariation(Variation);
@@ -224,8 +217,7 @@ void CParticleSpinAffector::affect(unsigned now, SParticle* particles, unsigned 
 {
 	if (!Enabled)
 		return;
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		SParticle& p = particles[i];
 		if (p.startTime == now)
 			p.spinVariation = drawVariation(Variation);
@@ -233,8 +225,7 @@ void CParticleSpinAffector::affect(unsigned now, SParticle* particles, unsigned 
 		const float spinTime = static_cast<float>(SpinTime);
 		const float periodF = spinTime - spinTime * p.spinVariation / 100.0f;
 		const int period = periodF < 2147483520.0f ? static_cast<int>(periodF) : 2147483647;
-		if (period > 0)
-		{
+		if (period > 0) {
 			const int age = static_cast<int>(now - p.startTime);
 			// A negative age (a particle from the future) turns backwards.
 			p.spin = static_cast<float>(age % period) / static_cast<float>(period) * 3.1415927f * 2.0f;

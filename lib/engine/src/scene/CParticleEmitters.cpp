@@ -15,8 +15,8 @@ namespace engine
 namespace scene
 {
 
-const char* const ParticleEmitterTypeNames[] = {"Point", "AnimatedMesh", "Box", "Cylinder", "Mesh", "Ring", "Sphere",
-                                                nullptr};
+const char* const ParticleEmitterTypeNames[] = {"Point", "AnimatedMesh", "Box",    "Cylinder",
+                                                "Mesh",  "Ring",         "Sphere", nullptr};
 
 namespace
 {
@@ -64,15 +64,13 @@ void CParticleEmitterBase<I>::finish(SParticle& p, unsigned now, const core::vec
 {
 	p.startTime = now;
 	p.vector = vector;
-	if (MaxAngleDegrees)
-	{
+	if (MaxAngleDegrees) {
 		const int range = 2 * MaxAngleDegrees;
 		p.vector.rotateXYBy(os::Randomizer::rand() % range - MaxAngleDegrees, center);
 		p.vector.rotateYZBy(os::Randomizer::rand() % range - MaxAngleDegrees, center);
 		p.vector.rotateXZBy(os::Randomizer::rand() % range - MaxAngleDegrees, center);
 	}
-	p.endTime = now + (MinLifeTime == MaxLifeTime ? MinLifeTime
-	                                              : MinLifeTime + urand() % (MaxLifeTime - MinLifeTime));
+	p.endTime = now + (MinLifeTime == MaxLifeTime ? MinLifeTime : MinLifeTime + urand() % (MaxLifeTime - MinLifeTime));
 	p.color = MinStartColor.getInterpolated(MaxStartColor, static_cast<float>(urand() % 100) / 100.0f);
 	p.startColor = p.color;
 	p.startVector = p.vector;
@@ -109,8 +107,7 @@ void writeCommon(io::IAttributes* out, const core::vector3df& direction, unsigne
 // Reads the common settings by name, correcting what is out of range.
 template <class E>
 int readCommon(io::IAttributes* in, E& e, core::vector3df& direction, unsigned& minPPS, unsigned& maxPPS,
-               video::SColor& minColor, video::SColor& maxColor, unsigned& lifeMin, unsigned& lifeMax,
-               int& maxAngle)
+               video::SColor& minColor, video::SColor& maxColor, unsigned& lifeMin, unsigned& lifeMax, int& maxAngle)
 {
 	direction = in->getAttributeAsVector3d("Direction");
 	if (core::isZeroExp(direction.getLength()))
@@ -146,17 +143,16 @@ int CParticlePointEmitter::deserializeAttributes(int, io::IAttributes* in, io::S
 {
 	if (!in)
 		return 0;
-	return readCommon(in, *this, Direction, MinParticlesPerSecond, MaxParticlesPerSecond, MinStartColor,
-	                  MaxStartColor, MinLifeTime, MaxLifeTime, MaxAngleDegrees);
+	return readCommon(in, *this, Direction, MinParticlesPerSecond, MaxParticlesPerSecond, MinStartColor, MaxStartColor,
+	                  MinLifeTime, MaxLifeTime, MaxAngleDegrees);
 }
 
 // --- box ------------------------------------------------------------------------
 
-CParticleBoxEmitter::CParticleBoxEmitter(const core::aabbox3df& box, const core::vector3df& direction,
-                                         unsigned minPPS, unsigned maxPPS, const video::SColor& minColor,
-                                         const video::SColor& maxColor, unsigned lifeMin, unsigned lifeMax,
-                                         int maxAngle)
-	: CParticleEmitterBase(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle)
+CParticleBoxEmitter::CParticleBoxEmitter(const core::aabbox3df& box, const core::vector3df& direction, unsigned minPPS,
+                                         unsigned maxPPS, const video::SColor& minColor, const video::SColor& maxColor,
+                                         unsigned lifeMin, unsigned lifeMax, int maxAngle)
+    : CParticleEmitterBase(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle)
 {
 	setBox(box);
 }
@@ -174,8 +170,7 @@ int CParticleBoxEmitter::emitt(unsigned now, unsigned timeSinceLastCall, SPartic
 	if (!amount)
 		return 0;
 	const core::vector3df extent = Box.getExtent();
-	for (unsigned i = 0; i < amount; ++i)
-	{
+	for (unsigned i = 0; i < amount; ++i) {
 		SParticle p;
 		p.pos.X = Box.MinCorner.X + randomWithin(extent.X);
 		p.pos.Y = Box.MinCorner.Y + randomWithin(extent.Y);
@@ -191,8 +186,8 @@ void CParticleBoxEmitter::serializeAttributes(io::IAttributes* out, io::SAttribu
 	if (!out)
 		return;
 	out->addVector3d("Box", Box.getExtent() * 0.5f);
-	writeCommon(out, Direction, MinParticlesPerSecond, MaxParticlesPerSecond, MinStartColor, MaxStartColor,
-	            MinLifeTime, MaxLifeTime, MaxAngleDegrees);
+	writeCommon(out, Direction, MinParticlesPerSecond, MaxParticlesPerSecond, MinStartColor, MaxStartColor, MinLifeTime,
+	            MaxLifeTime, MaxAngleDegrees);
 }
 
 int CParticleBoxEmitter::deserializeAttributes(int, io::IAttributes* in, io::SAttributeReadWriteOptions*)
@@ -209,20 +204,21 @@ int CParticleBoxEmitter::deserializeAttributes(int, io::IAttributes* in, io::SAt
 		b.Z = 1.0f;
 	Box.MinCorner = -b;
 	Box.MaxCorner = b;
-	return readCommon(in, *this, Direction, MinParticlesPerSecond, MaxParticlesPerSecond, MinStartColor,
-	                  MaxStartColor, MinLifeTime, MaxLifeTime, MaxAngleDegrees);
+	return readCommon(in, *this, Direction, MinParticlesPerSecond, MaxParticlesPerSecond, MinStartColor, MaxStartColor,
+	                  MinLifeTime, MaxLifeTime, MaxAngleDegrees);
 }
 
 // --- cylinder -------------------------------------------------------------------
 
 CParticleCylinderEmitter::CParticleCylinderEmitter(const core::vector3df& center, float radius,
                                                    const core::vector3df& normal, float length, bool outlineOnly,
-                                                   const core::vector3df& direction, unsigned minPPS,
-                                                   unsigned maxPPS, const video::SColor& minColor,
-                                                   const video::SColor& maxColor, unsigned lifeMin,
-                                                   unsigned lifeMax, int maxAngle)
-	: CParticleEmitterBase(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle),
-	  Center(center), Normal(normal), OutlineOnly(outlineOnly)
+                                                   const core::vector3df& direction, unsigned minPPS, unsigned maxPPS,
+                                                   const video::SColor& minColor, const video::SColor& maxColor,
+                                                   unsigned lifeMin, unsigned lifeMax, int maxAngle)
+    : CParticleEmitterBase(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle),
+      Center(center),
+      Normal(normal),
+      OutlineOnly(outlineOnly)
 {
 	setRadius(radius);
 	setLength(length);
@@ -245,8 +241,7 @@ int CParticleCylinderEmitter::emitt(unsigned now, unsigned timeSinceLastCall, SP
 	const unsigned amount = due(timeSinceLastCall);
 	if (!amount)
 		return 0;
-	for (unsigned i = 0; i < amount; ++i)
-	{
+	for (unsigned i = 0; i < amount; ++i) {
 		SParticle p;
 		const float d = OutlineOnly ? Radius : randomWithin(Radius * 1000.0f) * 0.001f;
 		p.pos = Center + core::vector3df(d, 0.0f, d);
@@ -265,8 +260,9 @@ CParticleRingEmitter::CParticleRingEmitter(const core::vector3df& center, float 
                                            const core::vector3df& direction, unsigned minPPS, unsigned maxPPS,
                                            const video::SColor& minColor, const video::SColor& maxColor,
                                            unsigned lifeMin, unsigned lifeMax, int maxAngle)
-	: CParticleEmitterBase(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle),
-	  Center(center), Radius(radius)
+    : CParticleEmitterBase(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle),
+      Center(center),
+      Radius(radius)
 {
 	setRingThickness(ringThickness);
 }
@@ -282,8 +278,7 @@ int CParticleRingEmitter::emitt(unsigned now, unsigned timeSinceLastCall, SParti
 	const unsigned amount = due(timeSinceLastCall);
 	if (!amount)
 		return 0;
-	for (unsigned i = 0; i < amount; ++i)
-	{
+	for (unsigned i = 0; i < amount; ++i) {
 		SParticle p;
 		float d = randomWithin(RingThickness * 0.5f * 1000.0f) * 0.001f;
 		if (os::Randomizer::rand() % 2)
@@ -303,8 +298,7 @@ CParticleSphereEmitter::CParticleSphereEmitter(const core::vector3df& center, fl
                                                const core::vector3df& direction, unsigned minPPS, unsigned maxPPS,
                                                const video::SColor& minColor, const video::SColor& maxColor,
                                                unsigned lifeMin, unsigned lifeMax, int maxAngle)
-	: CParticleEmitterBase(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle),
-	  Center(center)
+    : CParticleEmitterBase(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle), Center(center)
 {
 	setRadius(radius);
 }
@@ -320,8 +314,7 @@ int CParticleSphereEmitter::emitt(unsigned now, unsigned timeSinceLastCall, SPar
 	const unsigned amount = due(timeSinceLastCall);
 	if (!amount)
 		return 0;
-	for (unsigned i = 0; i < amount; ++i)
-	{
+	for (unsigned i = 0; i < amount; ++i) {
 		SParticle p;
 		const float d = randomWithin(Radius * 1000.0f) * 0.001f;
 		p.pos = Center + core::vector3df(d, d, d);
@@ -364,12 +357,9 @@ void CParticleVertexEmitterBase<I>::emitFromMesh(const IMesh* mesh, unsigned amo
 		this->finish(p, now, normal ? buffer->getNormal(vertex) / NormalDirectionModifier : this->Direction);
 		this->Particles.push_back(p);
 	};
-	for (unsigned i = 0; i < amount; ++i)
-	{
-		if (EveryMeshVertex)
-		{
-			for (unsigned b = 0; b < bufferCount; ++b)
-			{
+	for (unsigned i = 0; i < amount; ++i) {
+		if (EveryMeshVertex) {
+			for (unsigned b = 0; b < bufferCount; ++b) {
 				const IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 				const unsigned vertexCount = buffer ? buffer->getVertexCount() : 0;
 				for (unsigned v = 0; v < vertexCount; ++v)
@@ -391,12 +381,12 @@ void CParticleVertexEmitterBase<I>::emitFromMesh(const IMesh* mesh, unsigned amo
 }
 
 CParticleMeshEmitter::CParticleMeshEmitter(IMesh* mesh, bool useNormalDirection, const core::vector3df& direction,
-                                           float normalModifier, int mbNumber, bool everyMeshVertex,
-                                           unsigned minPPS, unsigned maxPPS, const video::SColor& minColor,
+                                           float normalModifier, int mbNumber, bool everyMeshVertex, unsigned minPPS,
+                                           unsigned maxPPS, const video::SColor& minColor,
                                            const video::SColor& maxColor, unsigned lifeMin, unsigned lifeMax,
                                            int maxAngle)
-	: CParticleVertexEmitterBase(useNormalDirection, direction, normalModifier, mbNumber, everyMeshVertex, minPPS,
-	                             maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle)
+    : CParticleVertexEmitterBase(useNormalDirection, direction, normalModifier, mbNumber, everyMeshVertex, minPPS,
+                                 maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle)
 {
 	setMesh(mesh);
 }
@@ -418,11 +408,11 @@ int CParticleMeshEmitter::emitt(unsigned now, unsigned timeSinceLastCall, SParti
 }
 
 CParticleAnimatedMeshSceneNodeEmitter::CParticleAnimatedMeshSceneNodeEmitter(
-	IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction, float normalModifier,
-	int mbNumber, bool everyMeshVertex, unsigned minPPS, unsigned maxPPS, const video::SColor& minColor,
-	const video::SColor& maxColor, unsigned lifeMin, unsigned lifeMax, int maxAngle)
-	: CParticleVertexEmitterBase(useNormalDirection, direction, normalModifier, mbNumber, everyMeshVertex, minPPS,
-	                             maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle)
+    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction, float normalModifier,
+    int mbNumber, bool everyMeshVertex, unsigned minPPS, unsigned maxPPS, const video::SColor& minColor,
+    const video::SColor& maxColor, unsigned lifeMin, unsigned lifeMax, int maxAngle)
+    : CParticleVertexEmitterBase(useNormalDirection, direction, normalModifier, mbNumber, everyMeshVertex, minPPS,
+                                 maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle)
 {
 	setAnimatedMeshSceneNode(node);
 }
@@ -437,8 +427,7 @@ void CParticleAnimatedMeshSceneNodeEmitter::setAnimatedMeshSceneNode(IAnimatedMe
 {
 	// No reference to the node: its particle system is often its child, and the
 	// two would then keep each other alive.
-	if (OwnsNode && Node != node)
-	{
+	if (OwnsNode && Node != node) {
 		Node->drop();
 		OwnsNode = false;
 	}
@@ -465,11 +454,9 @@ int CParticleAnimatedMeshSceneNodeEmitter::emitt(unsigned now, unsigned timeSinc
 	const unsigned amount = due(timeSinceLastCall);
 	if (!amount)
 		return 0;
-	if (Node && AnimatedMesh)
-	{
+	if (Node && AnimatedMesh) {
 		const int frame = static_cast<int>(std::floor(Node->getFrameNr()));
-		emitFromMesh(AnimatedMesh->getMesh(frame, 255, Node->getStartFrame(), Node->getEndFrame()), amount, now,
-		             true);
+		emitFromMesh(AnimatedMesh->getMesh(frame, 255, Node->getStartFrame(), Node->getEndFrame()), amount, now, true);
 	}
 	outArray = Particles.pointer();
 	return static_cast<int>(Particles.size());

@@ -30,16 +30,15 @@ const core::aabbox3df DefaultBox(-10.0f, 0.0f, -10.0f, 5.0f, 30.0f, 10.0f);
 
 CParticleSystemSceneNode::CParticleSystemSceneNode(bool createDefaultEmitter, int id, const core::vector3df& position,
                                                    const core::vector3df& rotation, const core::vector3df& scale)
-	: IParticleSystemSceneNode(id, position, core::quaternion(rotation.X, rotation.Y, rotation.Z), scale),
-	  Buffer(new CMeshBuffer<video::S3DVertex>())
+    : IParticleSystemSceneNode(id, position, core::quaternion(rotation.X, rotation.Y, rotation.Z), scale),
+      Buffer(new CMeshBuffer<video::S3DVertex>())
 {
 	Particles.setGranularity(64);
 	Buffer->Vertices.setGranularity(256);
 	Buffer->Indices.setGranularity(256);
-	if (createDefaultEmitter)
-	{
+	if (createDefaultEmitter) {
 		IParticleEmitter* emitter =
-			createBoxEmitter(DefaultBox, DefaultDirection, 5, 10, OpaqueBlack, OpaqueWhite, 2000, 4000, 0);
+		    createBoxEmitter(DefaultBox, DefaultDirection, 5, 10, OpaqueBlack, OpaqueWhite, 2000, 4000, 0);
 		setEmitter(emitter);
 		emitter->drop();
 	}
@@ -82,10 +81,10 @@ void CParticleSystemSceneNode::removeAllAffectors()
 // --- create operations ------------------------------------------------------------
 
 IParticleAnimatedMeshSceneNodeEmitter* CParticleSystemSceneNode::createAnimatedMeshSceneNodeEmitter(
-	IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
-	float normalDirectionModifier, int mbNumber, bool everyMeshVertex, unsigned minPPS, unsigned maxPPS,
-	const video::SColor& minStartColor, const video::SColor& maxStartColor, unsigned lifeTimeMin,
-	unsigned lifeTimeMax, int maxAngleDegrees)
+    IAnimatedMeshSceneNode* node, bool useNormalDirection, const core::vector3df& direction,
+    float normalDirectionModifier, int mbNumber, bool everyMeshVertex, unsigned minPPS, unsigned maxPPS,
+    const video::SColor& minStartColor, const video::SColor& maxStartColor, unsigned lifeTimeMin, unsigned lifeTimeMax,
+    int maxAngleDegrees)
 {
 	return new CParticleAnimatedMeshSceneNodeEmitter(node, useNormalDirection, direction, normalDirectionModifier,
 	                                                 mbNumber, everyMeshVertex, minPPS, maxPPS, minStartColor,
@@ -104,18 +103,18 @@ IParticleBoxEmitter* CParticleSystemSceneNode::createBoxEmitter(const core::aabb
 }
 
 IParticleCylinderEmitter* CParticleSystemSceneNode::createCylinderEmitter(
-	const core::vector3df& center, float radius, const core::vector3df& normal, float length, bool outlineOnly,
-	const core::vector3df& direction, unsigned minPPS, unsigned maxPPS, const video::SColor& minStartColor,
-	const video::SColor& maxStartColor, unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees)
+    const core::vector3df& center, float radius, const core::vector3df& normal, float length, bool outlineOnly,
+    const core::vector3df& direction, unsigned minPPS, unsigned maxPPS, const video::SColor& minStartColor,
+    const video::SColor& maxStartColor, unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees)
 {
 	return new CParticleCylinderEmitter(center, radius, normal, length, outlineOnly, direction, minPPS, maxPPS,
 	                                    minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees);
 }
 
 IParticleMeshEmitter* CParticleSystemSceneNode::createMeshEmitter(
-	IMesh* mesh, bool useNormalDirection, const core::vector3df& direction, float normalDirectionModifier,
-	int mbNumber, bool everyMeshVertex, unsigned minPPS, unsigned maxPPS, const video::SColor& minStartColor,
-	const video::SColor& maxStartColor, unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees)
+    IMesh* mesh, bool useNormalDirection, const core::vector3df& direction, float normalDirectionModifier, int mbNumber,
+    bool everyMeshVertex, unsigned minPPS, unsigned maxPPS, const video::SColor& minStartColor,
+    const video::SColor& maxStartColor, unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees)
 {
 	return new CParticleMeshEmitter(mesh, useNormalDirection, direction, normalDirectionModifier, mbNumber,
 	                                everyMeshVertex, minPPS, maxPPS, minStartColor, maxStartColor, lifeTimeMin,
@@ -124,36 +123,36 @@ IParticleMeshEmitter* CParticleSystemSceneNode::createMeshEmitter(
 
 IParticleEmitter* CParticleSystemSceneNode::createPointEmitter(const core::vector3df& direction, unsigned minPPS,
                                                                unsigned maxPPS, const video::SColor& minStartColor,
-                                                               const video::SColor& maxStartColor,
-                                                               unsigned lifeTimeMin, unsigned lifeTimeMax,
-                                                               int maxAngleDegrees)
+                                                               const video::SColor& maxStartColor, unsigned lifeTimeMin,
+                                                               unsigned lifeTimeMax, int maxAngleDegrees)
 {
-	return new CParticlePointEmitter(direction, minPPS, maxPPS, minStartColor, maxStartColor, lifeTimeMin,
-	                                 lifeTimeMax, maxAngleDegrees);
+	return new CParticlePointEmitter(direction, minPPS, maxPPS, minStartColor, maxStartColor, lifeTimeMin, lifeTimeMax,
+	                                 maxAngleDegrees);
 }
 
-IParticleRingEmitter* CParticleSystemSceneNode::createRingEmitter(
-	const core::vector3df& center, float radius, float ringThickness, const core::vector3df& direction,
-	unsigned minPPS, unsigned maxPPS, const video::SColor& minStartColor, const video::SColor& maxStartColor,
-	unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees)
+IParticleRingEmitter*
+CParticleSystemSceneNode::createRingEmitter(const core::vector3df& center, float radius, float ringThickness,
+                                            const core::vector3df& direction, unsigned minPPS, unsigned maxPPS,
+                                            const video::SColor& minStartColor, const video::SColor& maxStartColor,
+                                            unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees)
 {
 	return new CParticleRingEmitter(center, radius, ringThickness, direction, minPPS, maxPPS, minStartColor,
 	                                maxStartColor, lifeTimeMin, lifeTimeMax, maxAngleDegrees);
 }
 
-IParticleSphereEmitter* CParticleSystemSceneNode::createSphereEmitter(
-	const core::vector3df& center, float radius, const core::vector3df& direction, unsigned minPPS, unsigned maxPPS,
-	const video::SColor& minStartColor, const video::SColor& maxStartColor, unsigned lifeTimeMin,
-	unsigned lifeTimeMax, int maxAngleDegrees)
+IParticleSphereEmitter*
+CParticleSystemSceneNode::createSphereEmitter(const core::vector3df& center, float radius,
+                                              const core::vector3df& direction, unsigned minPPS, unsigned maxPPS,
+                                              const video::SColor& minStartColor, const video::SColor& maxStartColor,
+                                              unsigned lifeTimeMin, unsigned lifeTimeMax, int maxAngleDegrees)
 {
 	return new CParticleSphereEmitter(center, radius, direction, minPPS, maxPPS, minStartColor, maxStartColor,
 	                                  lifeTimeMin, lifeTimeMax, maxAngleDegrees);
 }
 
 IParticleAttractionAffector* CParticleSystemSceneNode::createAttractionAffector(const core::vector3df& point,
-                                                                                float speed, bool attract,
-                                                                                bool affectX, bool affectY,
-                                                                                bool affectZ)
+                                                                                float speed, bool attract, bool affectX,
+                                                                                bool affectY, bool affectZ)
 {
 	return new CParticleAttractionAffector(point, speed, attract, affectX, affectY, affectZ);
 }
@@ -198,24 +197,20 @@ void CParticleSystemSceneNode::OnAnimate(unsigned timeMs)
 
 void CParticleSystemSceneNode::doParticleSystem(unsigned now)
 {
-	if (LastEmitTime == 0)
-	{
+	if (LastEmitTime == 0) {
 		LastEmitTime = now;
 		return;
 	}
 	const unsigned dt = now - LastEmitTime;
 	LastEmitTime = now;
 
-	if (Emitter && isVisible() && Emitter->getMaxParticlesPerSecond() != 0)
-	{
+	if (Emitter && isVisible() && Emitter->getMaxParticlesPerSecond() != 0) {
 		SParticle* array = nullptr;
 		int n = Emitter->emitt(now, dt, array);
-		if (n > 0 && array)
-		{
+		if (n > 0 && array) {
 			const unsigned room = MaxParticles - Particles.size();
 			const unsigned take = static_cast<unsigned>(n) < room ? static_cast<unsigned>(n) : room;
-			for (unsigned i = 0; i < take; ++i)
-			{
+			for (unsigned i = 0; i < take; ++i) {
 				SParticle p = array[i];
 				AbsoluteTransformation.rotateVect(p.startVector);
 				if (ParticlesAreGlobal)
@@ -237,8 +232,7 @@ void CParticleSystemSceneNode::doParticleSystem(unsigned now)
 	// Survivors keep their order; one pass moves them down over the expired.
 	const float step = static_cast<float>(dt);
 	unsigned kept = 0;
-	for (unsigned i = 0; i < Particles.size(); ++i)
-	{
+	for (unsigned i = 0; i < Particles.size(); ++i) {
 		SParticle& p = Particles[i];
 		if (p.endTime < now)
 			continue;
@@ -254,8 +248,7 @@ void CParticleSystemSceneNode::doParticleSystem(unsigned now)
 	box.MinCorner -= core::vector3df(grow, grow, grow);
 	box.MaxCorner += core::vector3df(grow, grow, grow);
 
-	if (ParticlesAreGlobal)
-	{
+	if (ParticlesAreGlobal) {
 		core::matrix4 inverse;
 		if (AbsoluteTransformation.getInverse(inverse))
 			inverse.transformBoxEx(box);
@@ -280,11 +273,9 @@ void CParticleSystemSceneNode::reallocateBuffers()
 		return;
 
 	const unsigned oldVertices = Buffer->Vertices.size();
-	if (oldVertices < n * 4)
-	{
+	if (oldVertices < n * 4) {
 		Buffer->Vertices.set_used(n * 4);
-		for (unsigned v = oldVertices; v + 3 < n * 4; v += 4)
-		{
+		for (unsigned v = oldVertices; v + 3 < n * 4; v += 4) {
 			Buffer->Vertices[v + 0].TCoords.set(0.0f, 0.0f);
 			Buffer->Vertices[v + 1].TCoords.set(0.0f, 1.0f);
 			Buffer->Vertices[v + 2].TCoords.set(1.0f, 1.0f);
@@ -292,12 +283,10 @@ void CParticleSystemSceneNode::reallocateBuffers()
 		}
 	}
 	const unsigned oldIndices = Buffer->Indices.size();
-	if (oldIndices < n * 6)
-	{
+	if (oldIndices < n * 6) {
 		Buffer->Indices.set_used(n * 6);
 		unsigned short v = static_cast<unsigned short>(oldIndices / 6 * 4);
-		for (unsigned i = oldIndices; i + 5 < n * 6; i += 6, v = static_cast<unsigned short>(v + 4))
-		{
+		for (unsigned i = oldIndices; i + 5 < n * 6; i += 6, v = static_cast<unsigned short>(v + 4)) {
 			Buffer->Indices[i + 0] = v;
 			Buffer->Indices[i + 1] = static_cast<unsigned short>(v + 2);
 			Buffer->Indices[i + 2] = static_cast<unsigned short>(v + 1);
@@ -320,30 +309,22 @@ void CParticleSystemSceneNode::render(void* data)
 	bool useSpin = false;
 	bool haveFadeTarget = false;
 	video::SColor fadeTarget;
-	for (IParticleAffector* affector : AffectorList)
-	{
-		switch (affector->getType())
-		{
-		case EPAT_SCALE:
-			useSize = true;
-			break;
-		case EPAT_SPIN:
-			useSpin = true;
-			break;
+	for (IParticleAffector* affector : AffectorList) {
+		switch (affector->getType()) {
+		case EPAT_SCALE: useSize = true; break;
+		case EPAT_SPIN: useSpin = true; break;
 		case EPAT_FADE_OUT:
 			fadeTarget = static_cast<IParticleFadeOutAffector*>(affector)->getTargetColor();
 			haveFadeTarget = true;
 			break;
-		default:
-			break;
+		default: break;
 		}
 	}
 
 	const float w = ParticleSize.Width;
 	const float h = ParticleSize.Height;
 	core::vector3df horizontal, vertical, normal;
-	if (BillboardType == EPBT_CAMERA_UP)
-	{
+	if (BillboardType == EPBT_CAMERA_UP) {
 		const core::vector3df& up = camera->getUpVector();
 		core::vector3df view = camera->getTarget() - camera->getAbsolutePosition();
 		view.normalize();
@@ -354,9 +335,7 @@ void CParticleSystemSceneNode::render(void* data)
 		vertical.normalize();
 		vertical *= h * 0.5f;
 		normal = up;
-	}
-	else
-	{
+	} else {
 		const core::matrix4& m = camera->getViewFrustum()->getTransform(0);
 		horizontal.set(m[0], m[4], m[8]);
 		horizontal *= w * 0.5f;
@@ -374,8 +353,7 @@ void CParticleSystemSceneNode::render(void* data)
 	const core::vector3df eye = camera->getAbsolutePosition();
 	const core::vector3df origin = ParticlesAreGlobal ? core::vector3df() : AbsoluteTransformation.getTranslation();
 	unsigned drawn = 0;
-	for (unsigned i = 0; i < Particles.size(); ++i)
-	{
+	for (unsigned i = 0; i < Particles.size(); ++i) {
 		SParticle& p = Particles[i];
 		// Without a fade-out affector there is no colour to fade toward.
 		if (Transparency < 1.0f && haveFadeTarget)
@@ -391,13 +369,11 @@ void CParticleSystemSceneNode::render(void* data)
 
 		core::vector3df hx = horizontal;
 		core::vector3df vx = vertical;
-		if (useSize)
-		{
+		if (useSize) {
 			hx = w != 0.0f ? horizontal * (p.size / w) : core::vector3df();
 			vx = h != 0.0f ? vertical * (p.size / h) : core::vector3df();
 		}
-		if (useSpin)
-		{
+		if (useSpin) {
 			const float s = std::sin(p.spin * 0.5f);
 			const core::quaternion turn(normal.X * s, normal.Y * s, normal.Z * s, std::cos(p.spin * 0.5f));
 			hx = turn * hx;
@@ -409,8 +385,7 @@ void CParticleSystemSceneNode::render(void* data)
 		v[2].Pos = p.pos + hx - vx;
 		v[1].Pos = p.pos - hx - vx;
 		v[0].Pos = p.pos - hx + vx;
-		for (unsigned k = 0; k < 4; ++k)
-		{
+		for (unsigned k = 0; k < 4; ++k) {
 			v[k].Color = colour;
 			v[k].Normal = normal;
 		}
@@ -427,9 +402,8 @@ void CParticleSystemSceneNode::render(void* data)
 	const unsigned n = drawn;
 	if (n == 0)
 		return;
-	driver->drawVertexPrimitiveList(Buffer->getVertices(), Buffer->getIndices(), 0, n * 4, n * 2,
-	                                video::EVT_STANDARD, Buffer->getPrimitiveType(), Buffer->getIndexType(),
-	                                nullptr);
+	driver->drawVertexPrimitiveList(Buffer->getVertices(), Buffer->getIndices(), 0, n * 4, n * 2, video::EVT_STANDARD,
+	                                Buffer->getPrimitiveType(), Buffer->getIndexType(), nullptr);
 }
 
 // --- attributes and cloning -----------------------------------------------------------
@@ -446,8 +420,7 @@ void CParticleSystemSceneNode::serializeAttributes(io::IAttributes* out, io::SAt
 	             ParticleEmitterTypeNames);
 	if (Emitter)
 		Emitter->serializeAttributes(out, options);
-	for (IParticleAffector* affector : AffectorList)
-	{
+	for (IParticleAffector* affector : AffectorList) {
 		out->addEnum("Affector", static_cast<int>(affector->getType()), ParticleAffectorTypeNames);
 		affector->serializeAttributes(out);
 	}
@@ -468,52 +441,37 @@ void CParticleSystemSceneNode::deserializeAttributes(io::IAttributes* in, io::SA
 		return;
 	setEmitter(nullptr);
 	IParticleEmitter* emitter = nullptr;
-	switch (in->getAttributeAsEnumeration("Emitter", ParticleEmitterTypeNames))
-	{
+	switch (in->getAttributeAsEnumeration("Emitter", ParticleEmitterTypeNames)) {
 	case EPET_POINT:
 		emitter = createPointEmitter(DefaultDirection, 5, 10, OpaqueBlack, OpaqueWhite, 2000, 4000, 0);
 		break;
 	case EPET_BOX:
 		emitter = createBoxEmitter(DefaultBox, DefaultDirection, 5, 10, OpaqueBlack, OpaqueWhite, 2000, 4000, 0);
 		break;
-	default:
-		break;
+	default: break;
 	}
 	int index = 1;
-	if (emitter)
-	{
+	if (emitter) {
 		index = emitter->deserializeAttributes(0, in, options) + 1;
 		setEmitter(emitter);
 		emitter->drop();
 	}
 
 	removeAllAffectors();
-	while (index >= 0 && index < in->getAttributeCount())
-	{
+	while (index >= 0 && index < in->getAttributeCount()) {
 		const char* name = in->getAttributeName(index);
 		if (!name || std::strcmp(name, "Affector") != 0)
 			break;
 		IParticleAffector* affector = nullptr;
-		switch (in->getAttributeAsEnumeration(index, ParticleAffectorTypeNames))
-		{
-		case EPAT_FADE_OUT:
-			affector = createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1000);
-			break;
-		case EPAT_GRAVITY:
-			affector = createGravityAffector(core::vector3df(0.0f, -0.03f, 0.0f), 1000);
-			break;
-		case EPAT_SCALE:
-			affector = createSizeAffector(1.0f, 0.0f, 1000, 0);
-			break;
-		case EPAT_SPIN:
-			affector = createSpinAffector(1000, 0.0f);
-			break;
-		default:
-			break;
+		switch (in->getAttributeAsEnumeration(index, ParticleAffectorTypeNames)) {
+		case EPAT_FADE_OUT: affector = createFadeOutParticleAffector(video::SColor(0, 0, 0, 0), 1000); break;
+		case EPAT_GRAVITY: affector = createGravityAffector(core::vector3df(0.0f, -0.03f, 0.0f), 1000); break;
+		case EPAT_SCALE: affector = createSizeAffector(1.0f, 0.0f, 1000, 0); break;
+		case EPAT_SPIN: affector = createSpinAffector(1000, 0.0f); break;
+		default: break;
 		}
 		++index;
-		if (affector)
-		{
+		if (affector) {
 			index = affector->deserializeAttributes(index, in);
 			addAffector(affector);
 			affector->drop();
@@ -527,7 +485,7 @@ ISceneNode* CParticleSystemSceneNode::clone()
 	RelativeRotation.getMatrix_transposed(turn);
 	const core::vector3df degrees = turn.getRotationDegrees();
 	CParticleSystemSceneNode* copy =
-		new CParticleSystemSceneNode(false, ID, RelativeTranslation, degrees * 0.017453292f, RelativeScale);
+	    new CParticleSystemSceneNode(false, ID, RelativeTranslation, degrees * 0.017453292f, RelativeScale);
 	copy->cloneMembers(this);
 	copy->Buffer->getMaterial() = Buffer->getMaterial();
 	for (IParticleAffector* affector : AffectorList)
@@ -538,72 +496,61 @@ ISceneNode* CParticleSystemSceneNode::clone()
 
 	IParticleEmitter* e = Emitter;
 	IParticleEmitter* made = nullptr;
-	if (e)
-	{
+	if (e) {
 		const core::vector3df& dir = e->getDirection();
 		const unsigned lo = e->getMinParticlesPerSecond(), hi = e->getMaxParticlesPerSecond();
 		const video::SColor c0 = e->getMinStartColor(), c1 = e->getMaxStartColor();
 		const unsigned l0 = e->getMinLifeTime(), l1 = e->getMaxLifeTime();
 		const int angle = e->getMaxAngleDegrees();
-		switch (e->getType())
-		{
-		case EPET_POINT:
-			made = copy->createPointEmitter(dir, lo, hi, c0, c1, l0, l1, angle);
-			break;
+		switch (e->getType()) {
+		case EPET_POINT: made = copy->createPointEmitter(dir, lo, hi, c0, c1, l0, l1, angle); break;
 		case EPET_BOX:
 			made = copy->createBoxEmitter(static_cast<IParticleBoxEmitter*>(e)->getBox(), dir, lo, hi, c0, c1, l0, l1,
 			                              angle);
 			break;
-		case EPET_CYLINDER:
-		{
+		case EPET_CYLINDER: {
 			auto* c = static_cast<IParticleCylinderEmitter*>(e);
 			made = copy->createCylinderEmitter(c->getCenter(), c->getRadius(), c->getNormal(), c->getLength(),
 			                                   c->getOutlineOnly(), dir, lo, hi, c0, c1, l0, l1, angle);
 			break;
 		}
-		case EPET_RING:
-		{
+		case EPET_RING: {
 			auto* r = static_cast<IParticleRingEmitter*>(e);
 			made = copy->createRingEmitter(r->getCenter(), r->getRadius(), r->getRingThickness(), dir, lo, hi, c0, c1,
 			                               l0, l1, angle);
 			break;
 		}
-		case EPET_SPHERE:
-		{
+		case EPET_SPHERE: {
 			auto* s = static_cast<IParticleSphereEmitter*>(e);
 			made = copy->createSphereEmitter(s->getCenter(), s->getRadius(), dir, lo, hi, c0, c1, l0, l1, angle);
 			break;
 		}
-		case EPET_MESH:
-		{
+		case EPET_MESH: {
 			auto* m = static_cast<IParticleMeshEmitter*>(e);
 			made = copy->createMeshEmitter(const_cast<IMesh*>(m->getMesh()), m->isUsingNormalDirection(), dir,
-			                               m->getNormalDirectionModifier(), m->getMBNumber(),
-			                               m->getEveryMeshVertex(), lo, hi, c0, c1, l0, l1, angle);
+			                               m->getNormalDirectionModifier(), m->getMBNumber(), m->getEveryMeshVertex(),
+			                               lo, hi, c0, c1, l0, l1, angle);
 			break;
 		}
-		case EPET_ANIMATED_MESH:
-		{
+		case EPET_ANIMATED_MESH: {
 			auto* a = static_cast<IParticleAnimatedMeshSceneNodeEmitter*>(e);
 			// The copy emits from a copy of the node.
 			IAnimatedMeshSceneNode* node =
-				a->getAnimatedMeshSceneNode()
-					? static_cast<IAnimatedMeshSceneNode*>(a->getAnimatedMeshSceneNode()->clone())
-					: nullptr;
+			    a->getAnimatedMeshSceneNode()
+			        ? static_cast<IAnimatedMeshSceneNode*>(a->getAnimatedMeshSceneNode()->clone())
+			        : nullptr;
 			IParticleAnimatedMeshSceneNodeEmitter* copied = copy->createAnimatedMeshSceneNodeEmitter(
-				nullptr, a->isUsingNormalDirection(), dir, a->getNormalDirectionModifier(), a->getMBNumber(),
-				a->getEveryMeshVertex(), lo, hi, c0, c1, l0, l1, angle);
+			    nullptr, a->isUsingNormalDirection(), dir, a->getNormalDirectionModifier(), a->getMBNumber(),
+			    a->getEveryMeshVertex(), lo, hi, c0, c1, l0, l1, angle);
 			// The emitter holds the only reference to the copy.
 			static_cast<CParticleAnimatedMeshSceneNodeEmitter*>(copied)->adoptAnimatedMeshSceneNode(node);
 			made = copied;
 			break;
 		}
-		default:
-			break;
+		default: break;
 		}
 	}
-	if (made)
-	{
+	if (made) {
 		copy->setEmitter(made);
 		made->drop();
 	}

@@ -21,10 +21,7 @@ namespace
 
 const float kMinNormal = 1.17549435e-38f; // 2^-126
 
-bool nearlyZero(const core::vector3df& v)
-{
-	return core::iszero(v.X) && core::iszero(v.Y) && core::iszero(v.Z);
-}
+bool nearlyZero(const core::vector3df& v) { return core::iszero(v.X) && core::iszero(v.Y) && core::iszero(v.Z); }
 
 core::vector3df withLength(core::vector3df v, float length)
 {
@@ -35,7 +32,7 @@ core::vector3df withLength(core::vector3df v, float length)
 } // namespace
 
 CSceneCollisionManager::CSceneCollisionManager(ISceneManager* smanager, video::IVideoDriver* driver)
-	: SceneManager(smanager), Driver(driver)
+    : SceneManager(smanager), Driver(driver)
 {
 	if (Driver)
 		Driver->grab();
@@ -70,8 +67,7 @@ bool CSceneCollisionManager::getCollisionPoint(const core::line3df& ray, ITriang
 	const core::vector3df boxMax(core::max_(ray.Start.X, ray.End.X), core::max_(ray.Start.Y, ray.End.Y),
 	                             core::max_(ray.Start.Z, ray.End.Z));
 
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		const core::triangle3df& t = Triangles[static_cast<unsigned>(i)];
 		const core::vector3df& a = t.CornerA;
 		const core::vector3df& b = t.CornerB;
@@ -97,8 +93,7 @@ bool CSceneCollisionManager::getCollisionPoint(const core::line3df& ray, ITriang
 
 		const float fromStart = p.getDistanceFromSQ(ray.Start);
 		const float fromEnd = p.getDistanceFromSQ(ray.End);
-		if (fromStart < lineLengthSQ && fromEnd < lineLengthSQ && fromStart < nearest)
-		{
+		if (fromStart < lineLengthSQ && fromEnd < lineLengthSQ && fromStart < nearest) {
 			nearest = fromStart;
 			outTriangle = t;
 			outIntersection = p;
@@ -108,10 +103,12 @@ bool CSceneCollisionManager::getCollisionPoint(const core::line3df& ray, ITriang
 	return found;
 }
 
-core::vector3df CSceneCollisionManager::getCollisionResultPosition(
-	ITriangleSelector* selector, const core::vector3df& position, const core::vector3df& radius,
-	const core::vector3df& direction, core::triangle3df& triout, bool& outFalling, float slidingSpeed,
-	const core::vector3df& gravity)
+core::vector3df CSceneCollisionManager::getCollisionResultPosition(ITriangleSelector* selector,
+                                                                   const core::vector3df& position,
+                                                                   const core::vector3df& radius,
+                                                                   const core::vector3df& direction,
+                                                                   core::triangle3df& triout, bool& outFalling,
+                                                                   float slidingSpeed, const core::vector3df& gravity)
 {
 	if (!selector || core::isZeroExp(radius.X) || core::isZeroExp(radius.Y) || core::isZeroExp(radius.Z))
 		return position;
@@ -128,13 +125,11 @@ bool CSceneCollisionManager::getLowestRoot(float a, float b, float c, float maxR
 	float r2 = (sqrtD - b) / (2.0f * a);
 	if (r1 > r2)
 		core::swap(r1, r2);
-	if (r1 >= kMinNormal && r1 < maxR)
-	{
+	if (r1 >= kMinNormal && r1 < maxR) {
 		*root = r1;
 		return true;
 	}
-	if (r2 >= kMinNormal && r2 < maxR)
-	{
+	if (r2 >= kMinNormal && r2 < maxR) {
 		*root = r2;
 		return true;
 	}
@@ -154,16 +149,13 @@ void CSceneCollisionManager::testTriangleIntersection(SCollisionData* colData, c
 	const float signedDistToTrianglePlane = plane.getDistanceTo(colData->basePoint);
 	const float normalDotVelocity = plane.Normal.dotProduct(colData->velocity);
 
-	if (core::iszero(normalDotVelocity))
-	{
+	if (core::iszero(normalDotVelocity)) {
 		if (std::fabs(signedDistToTrianglePlane) >= 1.0f)
 			return;
 		embeddedInPlane = true;
 		t0 = 0.0f;
 		t1 = 1.0f;
-	}
-	else
-	{
+	} else {
 		t0 = (-1.0f - signedDistToTrianglePlane) / normalDotVelocity;
 		t1 = (1.0f - signedDistToTrianglePlane) / normalDotVelocity;
 		if (t0 > t1)
@@ -178,12 +170,9 @@ void CSceneCollisionManager::testTriangleIntersection(SCollisionData* colData, c
 	bool foundCollision = false;
 	float t = 1.0f;
 
-	if (!embeddedInPlane)
-	{
-		const core::vector3df planeIntersectionPoint =
-			(colData->basePoint - plane.Normal) + colData->velocity * t0;
-		if (triangle.isPointInsideFast(planeIntersectionPoint))
-		{
+	if (!embeddedInPlane) {
+		const core::vector3df planeIntersectionPoint = (colData->basePoint - plane.Normal) + colData->velocity * t0;
+		if (triangle.isPointInsideFast(planeIntersectionPoint)) {
 			foundCollision = true;
 			t = t0;
 			collisionPoint = planeIntersectionPoint;
@@ -194,18 +183,15 @@ void CSceneCollisionManager::testTriangleIntersection(SCollisionData* colData, c
 	const core::vector3df base = colData->basePoint;
 	const float velocitySqaredLength = velocity.getLengthSQ();
 
-	if (!foundCollision)
-	{
+	if (!foundCollision) {
 		// Only until the first vertex hit.
 		const core::vector3df* corners[3] = {&triangle.CornerA, &triangle.CornerB, &triangle.CornerC};
-		for (const core::vector3df* corner : corners)
-		{
+		for (const core::vector3df* corner : corners) {
 			const float a = velocitySqaredLength;
 			const float b = 2.0f * velocity.dotProduct(base - *corner);
 			const float c = corner->getDistanceFromSQ(base) - 1.0f;
 			float newT;
-			if (getLowestRoot(a, b, c, t, &newT))
-			{
+			if (getLowestRoot(a, b, c, t, &newT)) {
 				t = newT;
 				foundCollision = true;
 				collisionPoint = *corner;
@@ -217,8 +203,7 @@ void CSceneCollisionManager::testTriangleIntersection(SCollisionData* colData, c
 	const core::vector3df* edges[3][2] = {{&triangle.CornerA, &triangle.CornerB},
 	                                      {&triangle.CornerB, &triangle.CornerC},
 	                                      {&triangle.CornerC, &triangle.CornerA}};
-	for (const auto& edge : edges)
-	{
+	for (const auto& edge : edges) {
 		const core::vector3df edgeVector = *edge[1] - *edge[0];
 		const core::vector3df baseToVertex = *edge[0] - base;
 		const float edgeSqaredLength = edgeVector.getLengthSQ();
@@ -228,14 +213,12 @@ void CSceneCollisionManager::testTriangleIntersection(SCollisionData* colData, c
 		const float a = edgeSqaredLength * -velocitySqaredLength + edgeDotVelocity * edgeDotVelocity;
 		const float b = edgeSqaredLength * (2.0f * velocity.dotProduct(baseToVertex)) -
 		                2.0f * edgeDotVelocity * edgeDotBaseToVertex;
-		const float c = edgeSqaredLength * (1.0f - baseToVertex.getLengthSQ()) +
-		                edgeDotBaseToVertex * edgeDotBaseToVertex;
+		const float c =
+		    edgeSqaredLength * (1.0f - baseToVertex.getLengthSQ()) + edgeDotBaseToVertex * edgeDotBaseToVertex;
 		float newT;
-		if (getLowestRoot(a, b, c, t, &newT))
-		{
+		if (getLowestRoot(a, b, c, t, &newT)) {
 			const float f = (edgeDotVelocity * newT - edgeDotBaseToVertex) / edgeSqaredLength;
-			if (!core::isNegativeExp(f) && f <= 1.0f)
-			{
+			if (!core::isNegativeExp(f) && f <= 1.0f) {
 				t = newT;
 				foundCollision = true;
 				collisionPoint = *edge[0] + edgeVector * f;
@@ -246,8 +229,7 @@ void CSceneCollisionManager::testTriangleIntersection(SCollisionData* colData, c
 	if (!foundCollision)
 		return;
 	const float distToCollision = t * velocity.getLength();
-	if (!colData->foundCollision || distToCollision < colData->nearestDistance)
-	{
+	if (!colData->foundCollision || distToCollision < colData->nearestDistance) {
 		colData->nearestDistance = distToCollision;
 		colData->intersectionPoint = collisionPoint;
 		colData->foundCollision = true;
@@ -280,8 +262,8 @@ core::vector3df CSceneCollisionManager::collideWithWorld(int recursionDepth, SCo
 		Triangles.set_used(static_cast<unsigned>(total));
 
 	core::matrix4 scaleMatrix;
-	scaleMatrix.postScale(core::vector3df(1.0f / colData.eRadius.X, 1.0f / colData.eRadius.Y,
-	                                     1.0f / colData.eRadius.Z));
+	scaleMatrix.postScale(
+	    core::vector3df(1.0f / colData.eRadius.X, 1.0f / colData.eRadius.Y, 1.0f / colData.eRadius.Z));
 	int count = 0;
 	colData.selector->getTriangles(Triangles.pointer(), total, count, box, &scaleMatrix);
 	for (int i = 0; i < count; ++i)
@@ -293,8 +275,7 @@ core::vector3df CSceneCollisionManager::collideWithWorld(int recursionDepth, SCo
 	const core::vector3df destinationPoint = pos + vel;
 	core::vector3df newBasePoint = pos;
 	// Stop just short of the contact, the sliding speed away.
-	if (colData.nearestDistance >= veryCloseDistance)
-	{
+	if (colData.nearestDistance >= veryCloseDistance) {
 		newBasePoint = colData.basePoint + withLength(vel, colData.nearestDistance - veryCloseDistance);
 		colData.intersectionPoint -= withLength(vel, veryCloseDistance);
 	}
@@ -305,7 +286,7 @@ core::vector3df CSceneCollisionManager::collideWithWorld(int recursionDepth, SCo
 	const core::plane3df slidingPlane(slidePlaneOrigin, slidePlaneNormal);
 
 	const core::vector3df newDestinationPoint =
-		destinationPoint - slidePlaneNormal * slidingPlane.getDistanceTo(destinationPoint);
+	    destinationPoint - slidePlaneNormal * slidingPlane.getDistanceTo(destinationPoint);
 	const core::vector3df newVelocityVector = newDestinationPoint - colData.intersectionPoint;
 
 	if (newVelocityVector.getLength() < veryCloseDistance)
@@ -316,8 +297,8 @@ core::vector3df CSceneCollisionManager::collideWithWorld(int recursionDepth, SCo
 core::vector3df CSceneCollisionManager::collideEllipsoidWithWorld(ITriangleSelector* selector,
                                                                   const core::vector3df& position,
                                                                   const core::vector3df& radius,
-                                                                  const core::vector3df& velocity,
-                                                                  float slidingSpeed, const core::vector3df& gravity,
+                                                                  const core::vector3df& velocity, float slidingSpeed,
+                                                                  const core::vector3df& gravity,
                                                                   core::triangle3df& triout, bool& outFalling)
 {
 	SCollisionData colData;
@@ -334,8 +315,7 @@ core::vector3df CSceneCollisionManager::collideEllipsoidWithWorld(ITriangleSelec
 	core::vector3df finalPos = collideWithWorld(0, colData, eSpacePosition, eSpaceVelocity);
 
 	outFalling = false;
-	if (!nearlyZero(gravity))
-	{
+	if (!nearlyZero(gravity)) {
 		colData.R3Position = finalPos * radius;
 		colData.R3Velocity = gravity;
 		colData.triangleHits = 0;
@@ -343,8 +323,7 @@ core::vector3df CSceneCollisionManager::collideEllipsoidWithWorld(ITriangleSelec
 		outFalling = colData.triangleHits == 0;
 	}
 
-	if (colData.triangleHits)
-	{
+	if (colData.triangleHits) {
 		triout = colData.intersectionTriangle;
 		triout.CornerA *= radius;
 		triout.CornerB *= radius;
@@ -353,8 +332,7 @@ core::vector3df CSceneCollisionManager::collideEllipsoidWithWorld(ITriangleSelec
 	return finalPos * radius;
 }
 
-core::line3df CSceneCollisionManager::getRayFromScreenCoordinates(core::position2d<int> pos,
-                                                                  ICameraSceneNode* camera)
+core::line3df CSceneCollisionManager::getRayFromScreenCoordinates(core::position2d<int> pos, ICameraSceneNode* camera)
 {
 	core::line3df ln(core::vector3df(0, 0, 0), core::vector3df(0, 0, 0));
 	if (!SceneManager || !Driver)
@@ -446,8 +424,7 @@ ISceneNode* CSceneCollisionManager::getSceneNodeFromScreenCoordinatesBB(core::po
 ISceneNode* CSceneCollisionManager::getSceneNodeFromRayBB(core::line3df ray, int idBitMask, bool noDebugObjects,
                                                           ISceneNode* root)
 {
-	if (!root)
-	{
+	if (!root) {
 		if (!SceneManager)
 			return nullptr;
 		root = SceneManager->getRootSceneNode();
@@ -469,19 +446,17 @@ ISceneNode* CSceneCollisionManager::getSceneNodeFromCameraBB(ICameraSceneNode* c
 	return getSceneNodeFromRayBB(core::line3df(start, end), idBitMask, noDebugObjects, nullptr);
 }
 
-void CSceneCollisionManager::getPickedNodeBB(ISceneNode* root, const core::line3df& ray, int bits,
-                                             bool noDebugObjects, float& outbestdistance, ISceneNode*& outbestnode)
+void CSceneCollisionManager::getPickedNodeBB(ISceneNode* root, const core::line3df& ray, int bits, bool noDebugObjects,
+                                             float& outbestdistance, ISceneNode*& outbestnode)
 {
 	if (!root)
 		return;
 	const ISceneNode::NodeList& children = root->getChildren();
-	for (ISceneNode::NodeList::ConstIterator it = children.begin(); it != children.end(); ++it)
-	{
+	for (ISceneNode::NodeList::ConstIterator it = children.begin(); it != children.end(); ++it) {
 		ISceneNode* current = *it;
 		if (!current->isVisible())
 			continue;
-		if ((!noDebugObjects || !current->isDebugObject()) && (bits == 0 || (current->getID() & bits) != 0))
-		{
+		if ((!noDebugObjects || !current->isDebugObject()) && (bits == 0 || (current->getID() & bits) != 0)) {
 			core::matrix4 mat;
 			if (!current->getAbsoluteTransformation().getInverse(mat))
 				continue;
@@ -494,19 +469,16 @@ void CSceneCollisionManager::getPickedNodeBB(ISceneNode* root, const core::line3
 			direction.normalize();
 			const core::vector3df middle = (line.Start + line.End) * 0.5f;
 			const float half = line.Start.getDistanceFrom(line.End) * 0.5f;
-			if (box.intersectsWithLine(middle, direction, half))
-			{
+			if (box.intersectsWithLine(middle, direction, half)) {
 				core::vector3df edges[8];
 				box.getEdges(edges);
 				float distance = 0.0f;
-				for (const core::vector3df& corner : edges)
-				{
+				for (const core::vector3df& corner : edges) {
 					const float d = corner.getDistanceFromSQ(line.Start);
 					if (d > distance)
 						distance = d;
 				}
-				if (distance < outbestdistance)
-				{
+				if (distance < outbestdistance) {
 					outbestnode = current;
 					outbestdistance = distance;
 				}

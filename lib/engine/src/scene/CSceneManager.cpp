@@ -91,8 +91,7 @@ struct SStats
 
 	void reset(io::IAttributes* parameters)
 	{
-		if (parameters)
-		{
+		if (parameters) {
 			parameters->setAttribute("calls", Calls);
 			parameters->setAttribute("culled", Culled);
 		}
@@ -113,8 +112,7 @@ bool sameName(const char16_t* a, const char16_t* b)
 {
 	if (!a || !b)
 		return false;
-	for (; *a && *a == *b; ++a, ++b)
-	{
+	for (; *a && *a == *b; ++a, ++b) {
 	}
 	return *a == *b;
 }
@@ -138,12 +136,22 @@ core::stringc lowerName(const char* name)
 
 CSceneManager::CSceneManager(video::IVideoDriver* driver, io::IFileSystem* fs, gui::ICursorControl* cursorControl,
                              IMeshCache* cache, gui::IGUIEnvironment* guiEnvironment)
-	: ISceneNode(nullptr, nullptr, -1, core::vector3df(0.0f, 0.0f, 0.0f), core::quaternion(),
-	             core::vector3df(1.0f, 1.0f, 1.0f)),
-	  Driver(driver), FileSystem(fs), GUIEnvironment(guiEnvironment), CursorControl(cursorControl),
-	  CollisionManager(nullptr), ActiveCamera(nullptr), Parameters(new io::CAttributes()), MeshCache(cache),
-	  CurrentRenderPass(ESNRP_NONE), AmbientLight(0.0f, 0.0f, 0.0f, 0.0f), ShadowColor(150, 0, 0, 0),
-	  CullingEnabled(true), RegisterTransparentAsSolid(false), SceneTime(0.0f)
+    : ISceneNode(nullptr, nullptr, -1, core::vector3df(0.0f, 0.0f, 0.0f), core::quaternion(),
+                 core::vector3df(1.0f, 1.0f, 1.0f)),
+      Driver(driver),
+      FileSystem(fs),
+      GUIEnvironment(guiEnvironment),
+      CursorControl(cursorControl),
+      CollisionManager(nullptr),
+      ActiveCamera(nullptr),
+      Parameters(new io::CAttributes()),
+      MeshCache(cache),
+      CurrentRenderPass(ESNRP_NONE),
+      AmbientLight(0.0f, 0.0f, 0.0f, 0.0f),
+      ShadowColor(150, 0, 0, 0),
+      CullingEnabled(true),
+      RegisterTransparentAsSolid(false),
+      SceneTime(0.0f)
 {
 	// The root belongs to its own manager.
 	SceneManager = this;
@@ -214,8 +222,7 @@ template <class Load>
 auto CSceneManager::withFile(const char* filename, const char* notOpened, Load load) -> decltype(load(nullptr))
 {
 	io::IReadFile* file = filename && FileSystem ? FileSystem->createAndOpenFile(filename) : nullptr;
-	if (!file)
-	{
+	if (!file) {
 		os::Printer::log(notOpened, filename ? filename : "", ELL_ERROR);
 		return decltype(load(nullptr))();
 	}
@@ -243,14 +250,12 @@ IAnimatedMesh* CSceneManager::getMesh(io::IReadFile* file)
 
 	const core::stringc lower = lowerName(name);
 	IAnimatedMesh* mesh = nullptr;
-	for (unsigned i = MeshLoaderList.size(); i-- > 0;)
-	{
+	for (unsigned i = MeshLoaderList.size(); i-- > 0;) {
 		if (!MeshLoaderList[i]->isALoadableFileExtension(lower.c_str()))
 			continue;
 		file->seek(0);
 		mesh = MeshLoaderList[i]->createMesh(file);
-		if (mesh)
-		{
+		if (mesh) {
 			MeshCache->addMesh(name, mesh);
 			mesh->drop();
 			break;
@@ -306,17 +311,16 @@ T* CSceneManager::attach(T* node, ISceneNode* parent)
 }
 
 IVolumeLightSceneNode* CSceneManager::addVolumeLightSceneNode(ISceneNode* parent, int id, unsigned subdivideU,
-                                                               unsigned subdivideV, video::SColor foot,
-                                                               video::SColor tail, const core::vector3df& position,
-                                                               const core::vector3df& rotation,
-                                                               const core::vector3df& scale)
+                                                              unsigned subdivideV, video::SColor foot,
+                                                              video::SColor tail, const core::vector3df& position,
+                                                              const core::vector3df& rotation,
+                                                              const core::vector3df& scale)
 {
 	return attach(new CVolumeLightSceneNode(id, subdivideU, subdivideV, foot, tail, position, rotation, scale), parent);
 }
 
-IMeshSceneNode* CSceneManager::addCubeSceneNode(float size, ISceneNode* parent, int id,
-                                                const core::vector3df& position, const core::vector3df& rotation,
-                                                const core::vector3df& scale)
+IMeshSceneNode* CSceneManager::addCubeSceneNode(float size, ISceneNode* parent, int id, const core::vector3df& position,
+                                                const core::vector3df& rotation, const core::vector3df& scale)
 {
 	return attach(new CCubeSceneNode(size, id, position, rotation, scale), parent);
 }
@@ -349,9 +353,8 @@ IMeshSceneNode* CSceneManager::addMeshSceneNode(IMesh* mesh, ISceneNode* parent,
 	return attach(new CMeshSceneNode(mesh, id, position, core::quaternion(rotation), scale), parent);
 }
 
-ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh* mesh, float waveHeight, float waveSpeed,
-                                                    float waveLength, ISceneNode* parent, int id,
-                                                    const core::vector3df& position,
+ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh* mesh, float waveHeight, float waveSpeed, float waveLength,
+                                                    ISceneNode* parent, int id, const core::vector3df& position,
                                                     const core::vector3df& rotation, const core::vector3df& scale)
 {
 	if (!mesh)
@@ -360,8 +363,8 @@ ISceneNode* CSceneManager::addWaterSurfaceSceneNode(IMesh* mesh, float waveHeigh
 	              parent);
 }
 
-ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh* mesh, ISceneNode* parent, int id,
-                                               int minimalPolysPerNode, bool alsoAddIfMeshPointerZero)
+ISceneNode* CSceneManager::addOctTreeSceneNode(IAnimatedMesh* mesh, ISceneNode* parent, int id, int minimalPolysPerNode,
+                                               bool alsoAddIfMeshPointerZero)
 {
 	if (!alsoAddIfMeshPointerZero && (!mesh || !mesh->getFrameCount()))
 		return nullptr;
@@ -400,20 +403,20 @@ ICameraSceneNode* CSceneManager::addCameraSceneNodeMaya(ISceneNode* parent, floa
                                                         float translationSpeed, int id)
 {
 	ICameraSceneNode* camera =
-		addCameraSceneNode(parent, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f), id);
+	    addCameraSceneNode(parent, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f), id);
 	ISceneNodeAnimator* animator =
-		new CSceneNodeAnimatorCameraMaya(CursorControl, rotateSpeed, zoomSpeed, translationSpeed);
+	    new CSceneNodeAnimatorCameraMaya(CursorControl, rotateSpeed, zoomSpeed, translationSpeed);
 	camera->addAnimator(animator);
 	animator->drop();
 	return camera;
 }
 
-ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode* parent, float rotateSpeed, float moveSpeed,
-                                                       int id, SKeyMap* keyMapArray, int keyMapSize,
-                                                       bool noVerticalMovement, float jumpSpeed)
+ICameraSceneNode* CSceneManager::addCameraSceneNodeFPS(ISceneNode* parent, float rotateSpeed, float moveSpeed, int id,
+                                                       SKeyMap* keyMapArray, int keyMapSize, bool noVerticalMovement,
+                                                       float jumpSpeed)
 {
 	ICameraSceneNode* camera =
-		addCameraSceneNode(parent, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f), id);
+	    addCameraSceneNode(parent, core::vector3df(0.0f, 0.0f, 0.0f), core::vector3df(0.0f, 0.0f, 100.0f), id);
 	ISceneNodeAnimator* animator = new CSceneNodeAnimatorCameraFPS(CursorControl, rotateSpeed, moveSpeed, jumpSpeed,
 	                                                               keyMapArray, keyMapSize, noVerticalMovement);
 	camera->addAnimator(animator);
@@ -448,8 +451,8 @@ ISceneNode* CSceneManager::addSkyDomeSceneNode(video::ITexture* texture, unsigne
 	return attach(new CSkyDomeSceneNode(texture, horiRes, vertRes, texturePercentage, spherePercentage, id), parent);
 }
 
-IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool withDefaultEmitter, ISceneNode* parent,
-                                                                    int id, const core::vector3df& position,
+IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool withDefaultEmitter, ISceneNode* parent, int id,
+                                                                    const core::vector3df& position,
                                                                     const core::vector3df& rotation,
                                                                     const core::vector3df& scale)
 {
@@ -457,15 +460,13 @@ IParticleSystemSceneNode* CSceneManager::addParticleSystemSceneNode(bool withDef
 }
 
 ITerrainSceneNode* CSceneManager::addTerrainSceneNode(const char* heightMapFileName, ISceneNode* parent, int id,
-                                                      const core::vector3df& position,
-                                                      const core::vector3df& rotation, const core::vector3df& scale,
-                                                      video::SColor vertexColor, int maxLOD, int patchSize,
-                                                      int smoothFactor, bool addAlsoIfHeightmapEmpty)
+                                                      const core::vector3df& position, const core::vector3df& rotation,
+                                                      const core::vector3df& scale, video::SColor vertexColor,
+                                                      int maxLOD, int patchSize, int smoothFactor,
+                                                      bool addAlsoIfHeightmapEmpty)
 {
-	io::IReadFile* file =
-		heightMapFileName && FileSystem ? FileSystem->createAndOpenFile(heightMapFileName) : nullptr;
-	if (!file && !addAlsoIfHeightmapEmpty)
-	{
+	io::IReadFile* file = heightMapFileName && FileSystem ? FileSystem->createAndOpenFile(heightMapFileName) : nullptr;
+	if (!file && !addAlsoIfHeightmapEmpty) {
 		os::Printer::log("Could not load terrain, because file could not be opened.",
 		                 heightMapFileName ? heightMapFileName : "", ELL_ERROR);
 		return nullptr;
@@ -478,33 +479,28 @@ ITerrainSceneNode* CSceneManager::addTerrainSceneNode(const char* heightMapFileN
 }
 
 ITerrainSceneNode* CSceneManager::addTerrainSceneNode(io::IReadFile* heightMapFile, ISceneNode* parent, int id,
-                                                      const core::vector3df& position,
-                                                      const core::vector3df& rotation, const core::vector3df& scale,
-                                                      video::SColor vertexColor, int maxLOD, int patchSize,
-                                                      int smoothFactor, bool addAlsoIfHeightmapEmpty)
+                                                      const core::vector3df& position, const core::vector3df& rotation,
+                                                      const core::vector3df& scale, video::SColor vertexColor,
+                                                      int maxLOD, int patchSize, int smoothFactor,
+                                                      bool addAlsoIfHeightmapEmpty)
 {
-	if (!heightMapFile && !addAlsoIfHeightmapEmpty)
-	{
+	if (!heightMapFile && !addAlsoIfHeightmapEmpty) {
 		os::Printer::log("Could not load terrain, because file could not be opened.", "", ELL_ERROR);
 		return nullptr;
 	}
 	CTerrainSceneNode* terrain =
-		attach(new CTerrainSceneNode(FileSystem, id, maxLOD, static_cast<E_TERRAIN_PATCH_SIZE>(patchSize), position,
-		                             core::quaternion(rotation), scale),
-		       parent);
+	    attach(new CTerrainSceneNode(FileSystem, id, maxLOD, static_cast<E_TERRAIN_PATCH_SIZE>(patchSize), position,
+	                                 core::quaternion(rotation), scale),
+	           parent);
 	const bool loaded = heightMapFile && terrain->loadHeightMap(heightMapFile, vertexColor, smoothFactor);
-	if (!loaded && !addAlsoIfHeightmapEmpty)
-	{
+	if (!loaded && !addAlsoIfHeightmapEmpty) {
 		terrain->remove();
 		return nullptr;
 	}
 	return terrain;
 }
 
-ISceneNode* CSceneManager::addQuake3SceneNode(IMesh* mesh, ISceneNode* parent, int id)
-{
-	return nullptr;
-}
+ISceneNode* CSceneManager::addQuake3SceneNode(IMesh* mesh, ISceneNode* parent, int id) { return nullptr; }
 
 ISceneNode* CSceneManager::addEmptySceneNode(ISceneNode* parent, int id)
 {
@@ -524,8 +520,7 @@ ITextSceneNode* CSceneManager::addTextSceneNode(gui::IGUIFont* font, const char1
 }
 
 IBillboardSceneNode* CSceneManager::addBillboardTextSceneNode(gui::IGUIFont* font, const char16_t* text,
-                                                              ISceneNode* parent,
-                                                              const core::dimension2d<float>& size,
+                                                              ISceneNode* parent, const core::dimension2d<float>& size,
                                                               const core::vector3df& position, int id,
                                                               video::SColor colorTop, video::SColor colorBottom)
 {
@@ -545,8 +540,8 @@ IAnimatedMesh* CSceneManager::addHillPlaneMesh(const char* name, const core::dim
 		return known;
 	const core::dimension2d<unsigned> count(static_cast<unsigned>(tileCount.Width),
 	                                        static_cast<unsigned>(tileCount.Height));
-	return cacheGenerated(name, CGeometryCreator::createHillPlaneMesh(tileSize, count, material, hillHeight,
-	                                                                  countHills, textureRepeatCount));
+	return cacheGenerated(name, CGeometryCreator::createHillPlaneMesh(tileSize, count, material, hillHeight, countHills,
+	                                                                  textureRepeatCount));
 }
 
 IAnimatedMesh* CSceneManager::addTerrainMesh(const char* meshname, video::IImage* texture, video::IImage* heightmap,
@@ -569,9 +564,9 @@ IAnimatedMesh* CSceneManager::addArrowMesh(const char* name, video::SColor vtxCo
 		return nullptr;
 	if (IAnimatedMesh* known = MeshCache->getMeshByFilename(name))
 		return known;
-	return cacheGenerated(name, CGeometryCreator::createArrowMesh(tesselationCylinder, tesselationCone, height,
-	                                                              cylinderHeight, width0, width1, vtxColor0,
-	                                                              vtxColor1));
+	return cacheGenerated(name,
+	                      CGeometryCreator::createArrowMesh(tesselationCylinder, tesselationCone, height,
+	                                                        cylinderHeight, width0, width1, vtxColor0, vtxColor1));
 }
 
 IAnimatedMesh* CSceneManager::addSphereMesh(const char* name, float radius, unsigned polyCountX, unsigned polyCountY)
@@ -617,16 +612,12 @@ ISceneNode* CSceneManager::getSceneNodeFromType(ESCENE_NODE_TYPE type, ISceneNod
 	return (start ? start : getRootSceneNode())->getSceneNodeFromType(type);
 }
 
-void CSceneManager::getSceneNodesFromType(ESCENE_NODE_TYPE type, core::array<ISceneNode*>& outNodes,
-                                          ISceneNode* start)
+void CSceneManager::getSceneNodesFromType(ESCENE_NODE_TYPE type, core::array<ISceneNode*>& outNodes, ISceneNode* start)
 {
 	(start ? start : getRootSceneNode())->getSceneNodesFromType(type, outNodes);
 }
 
-void CSceneManager::setActiveCamera(ICameraSceneNode* camera)
-{
-	replaceHeld(ActiveCamera, camera);
-}
+void CSceneManager::setActiveCamera(ICameraSceneNode* camera) { replaceHeld(ActiveCamera, camera); }
 
 void CSceneManager::removeAll()
 {
@@ -652,8 +643,10 @@ const core::aabbox3df& CSceneManager::getBoundingBox() const
 
 CSceneManager::SDefaultNodeEntry::SDefaultNodeEntry(ISceneNode* node, const video::SMaterial* material, void* data,
                                                     int layer)
-	: Node(node), RenderData(data), Material(material),
-	  Layer(layer == ESNRP_NODE_LAYER ? node->getRenderingLayer() : layer)
+    : Node(node),
+      RenderData(data),
+      Material(material),
+      Layer(layer == ESNRP_NODE_LAYER ? node->getRenderingLayer() : layer)
 {
 }
 
@@ -661,8 +654,7 @@ bool CSceneManager::SDefaultNodeEntry::operator<(const SDefaultNodeEntry& other)
 {
 	if (Layer != other.Layer)
 		return Layer > other.Layer;
-	if (Material && other.Material)
-	{
+	if (Material && other.Material) {
 		if (*Material != *other.Material)
 			return *Material < *other.Material;
 		return Node->getRenderVertexCount(RenderData) < other.Node->getRenderVertexCount(other.RenderData);
@@ -676,10 +668,9 @@ bool CSceneManager::SDefaultNodeEntry::operator<(const SDefaultNodeEntry& other)
 CSceneManager::STransparentNodeEntry::STransparentNodeEntry(ISceneNode* node, const core::vector3df& cameraPosition,
                                                             const video::SMaterial* material, void* data,
                                                             const core::vector3df* sortPosition, int layer)
-	: SDefaultNodeEntry(node, material, data, layer)
+    : SDefaultNodeEntry(node, material, data, layer)
 {
-	const core::vector3df position =
-		sortPosition ? *sortPosition : node->getAbsoluteTransformation().getTranslation();
+	const core::vector3df position = sortPosition ? *sortPosition : node->getAbsoluteTransformation().getTranslation();
 	Distance = position.getDistanceFromSQ(cameraPosition) + node->getCameraOffset();
 }
 
@@ -698,15 +689,9 @@ namespace
 {
 
 // Distance entries report layer 0 to the rendered-node record.
-int entryLayer(const CSceneManager::SDistanceNodeEntry&)
-{
-	return 0;
-}
+int entryLayer(const CSceneManager::SDistanceNodeEntry&) { return 0; }
 
-int entryLayer(const CSceneManager::SDefaultNodeEntry& entry)
-{
-	return entry.Layer;
-}
+int entryLayer(const CSceneManager::SDefaultNodeEntry& entry) { return entry.Layer; }
 
 } // namespace
 
@@ -727,12 +712,9 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node, const video::SMat
 {
 	++Stats.Calls;
 	bool taken = false;
-	if (node)
-	{
-		switch (pass)
-		{
-		case ESNRP_CAMERA:
-		{
+	if (node) {
+		switch (pass) {
+		case ESNRP_CAMERA: {
 			taken = true;
 			for (int i = 0; i < CameraList.size(); ++i)
 				if (CameraList[i].Node == node)
@@ -741,13 +723,12 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node, const video::SMat
 				CameraList.push_back(SUnsortedNodeEntry(node, data));
 			break;
 		}
-		case ESNRP_LIGHT:
-		{
+		case ESNRP_LIGHT: {
 			// Squares in single precision, their difference in double.
 			const float distance = node->getAbsoluteTransformation().getTranslation().getDistanceFromSQ(CamWorldPos);
 			const float extent = node->getBoundingBox().getExtent().getLengthSQ();
-			LightList.push_back(SDistanceNodeEntry(node, data,
-			                                       static_cast<double>(distance) - 0.5 * static_cast<double>(extent)));
+			LightList.push_back(
+			    SDistanceNodeEntry(node, data, static_cast<double>(distance) - 0.5 * static_cast<double>(extent)));
 			taken = true;
 			break;
 		}
@@ -785,8 +766,7 @@ bool CSceneManager::registerNodeForRendering(ISceneNode* node, const video::SMat
 			else
 				addTransparentEntry(node, material, data, sortPosition, layer);
 			break;
-		default:
-			break;
+		default: break;
 		}
 	}
 	if (!taken)
@@ -805,8 +785,7 @@ void CSceneManager::renderList(E_SCENE_NODE_RENDER_PASS pass, core::sortedarray<
 	if (count < list.allocated_size())
 		list.push_back_unsorted(T());
 	RenderedNodeInfo.setNext(list[0].Node, list[0].RenderData, entryLayer(list[0]));
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		T& next = list[i + 1];
 		RenderedNodeInfo.setNext(next.Node, next.RenderData, entryLayer(next));
 		RenderedNodeInfo.CurrentNode->render(RenderedNodeInfo.CurrentData);
@@ -824,8 +803,7 @@ void CSceneManager::renderList(E_SCENE_NODE_RENDER_PASS pass, core::unsortedarra
 	if (count < list.allocated_size())
 		list.push_back(SUnsortedNodeEntry());
 	RenderedNodeInfo.setNext(list[0].Node, list[0].RenderData, 0);
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		SUnsortedNodeEntry& next = list[i + 1];
 		RenderedNodeInfo.setNext(next.Node, next.RenderData, 0);
 		RenderedNodeInfo.CurrentNode->render(RenderedNodeInfo.CurrentData);
@@ -841,12 +819,10 @@ void CSceneManager::drawAll(ISceneNode* root)
 		return;
 
 	Parameters->setAttribute("drawn", 0);
-	Driver->setOption(video::EVDO_TRANSPARENT_DEPTH_WRITE,
-	                  Parameters->getAttributeAsBool(ALLOW_ZWRITE_ON_TRANSPARENT));
+	Driver->setOption(video::EVDO_TRANSPARENT_DEPTH_WRITE, Parameters->getAttributeAsBool(ALLOW_ZWRITE_ON_TRANSPARENT));
 
 	CamWorldPos.set(0.0f, 0.0f, 0.0f);
-	if (ActiveCamera)
-	{
+	if (ActiveCamera) {
 		ActiveCamera->OnRegisterSceneNode();
 		CamWorldPos = ActiveCamera->getAbsolutePosition();
 	}
@@ -903,8 +879,7 @@ bool CSceneManager::isCulled(const ISceneNode* node)
 	if (type != EAC_FRUSTUM_BOX_3)
 		return CSceneManager::isCulled(box, type);
 	const SViewFrustum* frustum = ActiveCamera->getViewFrustum();
-	return !(box.intersectsWithBox(frustum->getBoundingBox()) &&
-	         frustum->testPlane(SViewFrustum::VF_LEFT_PLANE, box) &&
+	return !(box.intersectsWithBox(frustum->getBoundingBox()) && frustum->testPlane(SViewFrustum::VF_LEFT_PLANE, box) &&
 	         frustum->testPlane(SViewFrustum::VF_RIGHT_PLANE, box) &&
 	         frustum->testPlane(SViewFrustum::VF_FAR_PLANE, box));
 }
@@ -914,14 +889,10 @@ bool CSceneManager::isCulled(const core::aabbox3df& box, E_CULLING_TYPE type)
 	if (!ActiveCamera)
 		return false;
 	const SViewFrustum* frustum = ActiveCamera->getViewFrustum();
-	switch (type)
-	{
-	case EAC_BOX:
-		return !box.intersectsWithBox(frustum->getBoundingBox());
-	case EAC_FRUSTUM_BOX:
-		return !frustum->intersects(box);
-	default:
-		return false;
+	switch (type) {
+	case EAC_BOX: return !box.intersectsWithBox(frustum->getBoundingBox());
+	case EAC_FRUSTUM_BOX: return !frustum->intersects(box);
+	default: return false;
 	}
 }
 
@@ -960,8 +931,7 @@ void CSceneManager::addToDeletionQueue(ISceneNode* node)
 
 void CSceneManager::clearDeletionList()
 {
-	for (unsigned i = 0; i < DeletionList.size(); ++i)
-	{
+	for (unsigned i = 0; i < DeletionList.size(); ++i) {
 		DeletionList[i]->remove();
 		DeletionList[i]->drop();
 	}
@@ -1025,15 +995,9 @@ ITriangleSelector* CSceneManager::createTriangleSelector(IMesh* mesh, ISceneNode
 	return new CTriangleSelector(mesh, node);
 }
 
-ISceneCollisionManager* CSceneManager::getSceneCollisionManager()
-{
-	return CollisionManager;
-}
+ISceneCollisionManager* CSceneManager::getSceneCollisionManager() { return CollisionManager; }
 
-IMeshManipulator* CSceneManager::getMeshManipulator()
-{
-	return Driver ? Driver->getMeshManipulator() : nullptr;
-}
+IMeshManipulator* CSceneManager::getMeshManipulator() { return Driver ? Driver->getMeshManipulator() : nullptr; }
 
 // --- factories -------------------------------------------------------------------
 
@@ -1090,8 +1054,7 @@ ISceneNode* CSceneManager::addSceneNode(const char* sceneNodeTypeName, ISceneNod
 ISceneManager* CSceneManager::createNewSceneManager(bool cloneContent)
 {
 	CSceneManager* manager = new CSceneManager(Driver, FileSystem, CursorControl, MeshCache, GUIEnvironment);
-	if (cloneContent)
-	{
+	if (cloneContent) {
 		manager->cloneMembers(this);
 		// Taking the members cleared the root's manager; the copies belong to the new one.
 		manager->setSceneManager(manager);
@@ -1144,18 +1107,14 @@ namespace scene
 namespace
 {
 
-bool isNodeElement(const char16_t* name)
-{
-	return sameName(name, u"node") || sameName(name, u"scene");
-}
+bool isNodeElement(const char16_t* name) { return sameName(name, u"node") || sameName(name, u"scene"); }
 
 // Reads over a node element and everything in it, without recursion (the
 // reader gives an empty element an end too).
 void skipSubtree(io::IEngineXMLReader<char16_t, IReferenceCounted>* reader)
 {
 	int depth = 1;
-	while (depth > 0 && reader->read())
-	{
+	while (depth > 0 && reader->read()) {
 		if (!isNodeElement(reader->getNodeName()))
 			continue;
 		if (reader->getNodeType() == io::XML_NODE_ELEMENT)
@@ -1178,8 +1137,7 @@ bool CSceneManager::loadScene(io::IReadFile* file, ISceneUserDataSerializer* use
 	if (!file || !FileSystem)
 		return false;
 	XMLReader* reader = FileSystem->createXMLReader(file);
-	if (!reader)
-	{
+	if (!reader) {
 		os::Printer::log("Scene file is not XML", file->getFileName(), ELL_ERROR);
 		return false;
 	}
@@ -1204,51 +1162,41 @@ void CSceneManager::readSceneNode(XMLReader* reader, ISceneNode* parent, ISceneU
 {
 	ISceneNode* node = nullptr;
 	const bool element = reader->getNodeType() == io::XML_NODE_ELEMENT;
-	if (!parent)
-	{
+	if (!parent) {
 		if (element && sameName(reader->getNodeName(), u"scene"))
 			node = getRootSceneNode();
-	}
-	else if (element && sameName(reader->getNodeName(), u"node"))
-	{
+	} else if (element && sameName(reader->getNodeName(), u"node")) {
 		const core::stringc typeName(reader->getAttributeValueSafe(u"type"));
 		for (unsigned i = SceneNodeFactoryList.size(); i-- > 0 && !node;)
 			node = SceneNodeFactoryList[i]->addSceneNode(typeName.c_str(), parent);
 		if (!node)
-			os::Printer::log("Scene node of unknown type read over with its children", typeName.c_str(),
-			                 ELL_WARNING);
+			os::Printer::log("Scene node of unknown type read over with its children", typeName.c_str(), ELL_WARNING);
 	}
 
-	while (reader->read())
-	{
+	while (reader->read()) {
 		const char16_t* name = reader->getNodeName();
-		if (reader->getNodeType() == io::XML_NODE_ELEMENT_END)
-		{
+		if (reader->getNodeType() == io::XML_NODE_ELEMENT_END) {
 			if (isNodeElement(name))
 				break;
 			continue;
 		}
 		if (reader->getNodeType() != io::XML_NODE_ELEMENT)
 			continue;
-		if (sameName(name, u"attributes"))
-		{
+		if (sameName(name, u"attributes")) {
 			io::IAttributes* attributes = readAttributeBlock(reader);
 			if (node)
 				node->deserializeAttributes(attributes);
 			attributes->drop();
-		}
-		else if (sameName(name, u"materials"))
+		} else if (sameName(name, u"materials"))
 			readMaterials(reader, node);
 		else if (sameName(name, u"animators"))
 			readAnimators(reader, node);
 		else if (sameName(name, u"userData"))
 			readUserData(reader, node, serializer);
-		else if (isNodeElement(name))
-		{
+		else if (isNodeElement(name)) {
 			if (depth < MAX_SCENE_FILE_DEPTH)
 				readSceneNode(reader, node, serializer, depth + 1);
-			else
-			{
+			else {
 				os::Printer::log("Scene file nested too deeply, inner nodes read over", ELL_WARNING);
 				skipSubtree(reader);
 			}
@@ -1262,8 +1210,7 @@ void CSceneManager::readSceneNode(XMLReader* reader, ISceneNode* parent, ISceneU
 template <class Use>
 void CSceneManager::readAttributeBlocks(XMLReader* reader, const char16_t* closing, Use use)
 {
-	while (reader->read())
-	{
+	while (reader->read()) {
 		const char16_t* name = reader->getNodeName();
 		if (reader->getNodeType() == io::XML_NODE_ELEMENT_END && sameName(name, closing))
 			break;
@@ -1279,13 +1226,11 @@ void CSceneManager::readMaterials(XMLReader* reader, ISceneNode* node)
 {
 	unsigned index = 0;
 	readAttributeBlocks(reader, u"materials", [this, node, &index](io::IAttributes* attributes) {
-		if (node && index < node->getMaterialCount())
-		{
+		if (node && index < node->getMaterialCount()) {
 			video::SMaterial* material = node->getMaterial(index);
 			if (material && Driver)
 				Driver->fillMaterialStructureFromAttributes(*material, attributes);
-		}
-		else if (node)
+		} else if (node)
 			os::Printer::log("Material beyond the node's materials dropped", node->getName(), ELL_WARNING);
 		++index;
 	});
@@ -1300,12 +1245,10 @@ void CSceneManager::readAnimators(XMLReader* reader, ISceneNode* node)
 		ISceneNodeAnimator* animator = nullptr;
 		for (unsigned i = 0; i < SceneNodeAnimatorFactoryList.size() && !animator; ++i)
 			animator = SceneNodeAnimatorFactoryList[i]->createSceneNodeAnimator(typeName.c_str(), node);
-		if (animator)
-		{
+		if (animator) {
 			animator->deserializeAttributes(attributes);
 			animator->drop();
-		}
-		else
+		} else
 			os::Printer::log("Animator of unknown type dropped", typeName.c_str(), ELL_WARNING);
 	});
 }
@@ -1349,8 +1292,8 @@ bool CSceneManager::saveScene(const char* filename, ISceneUserDataSerializer* us
 	if (!filename)
 		return false;
 	io::CMemoryWriteFile* memory = new io::CMemoryWriteFile(filename);
-	const bool written = saveScene(memory, userDataSerializer) &&
-	                     io::replaceFile(filename, memory->getData(), memory->getSize());
+	const bool written =
+	    saveScene(memory, userDataSerializer) && io::replaceFile(filename, memory->getData(), memory->getSize());
 	memory->drop();
 	return written;
 }
@@ -1358,8 +1301,7 @@ bool CSceneManager::saveScene(const char* filename, ISceneUserDataSerializer* us
 void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISceneUserDataSerializer* serializer)
 {
 	const char* typeName = getSceneNodeTypeName(node->getType());
-	if (!typeName)
-	{
+	if (!typeName) {
 		os::Printer::log("Scene node of a type no factory names not written", node->getName(), ELL_WARNING);
 		return;
 	}
@@ -1372,15 +1314,13 @@ void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISc
 	attributes->write(writer);
 	attributes->drop();
 
-	if (node->getMaterialCount() && Driver)
-	{
+	if (node->getMaterialCount() && Driver) {
 		writer->putElement(u"materials");
 		writer->putLineBreak();
-		for (unsigned i = 0; i < node->getMaterialCount(); ++i)
-		{
+		for (unsigned i = 0; i < node->getMaterialCount(); ++i) {
 			const video::SMaterial* material = node->getMaterial(i);
 			io::IAttributes* materialAttributes =
-				Driver->createAttributesFromMaterial(material ? *material : video::SMaterial());
+			    Driver->createAttributesFromMaterial(material ? *material : video::SMaterial());
 			materialAttributes->write(writer);
 			materialAttributes->drop();
 		}
@@ -1389,15 +1329,12 @@ void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISc
 	}
 
 	const AnimatorList& animators = node->getAnimators();
-	if (!animators.empty())
-	{
+	if (!animators.empty()) {
 		writer->putElement(u"animators");
 		writer->putLineBreak();
-		for (AnimatorList::ConstIterator it = animators.begin(); it != animators.end(); ++it)
-		{
+		for (AnimatorList::ConstIterator it = animators.begin(); it != animators.end(); ++it) {
 			const char* animatorName = getAnimatorTypeName((*it)->getType());
-			if (!animatorName)
-			{
+			if (!animatorName) {
 				os::Printer::log("Animator of a type no factory names not written", node->getName(), ELL_WARNING);
 				continue;
 			}
@@ -1411,8 +1348,7 @@ void CSceneManager::writeSceneNode(io::IXMLWriter* writer, ISceneNode* node, ISc
 		writer->putLineBreak();
 	}
 
-	if (io::IAttributes* userData = serializer ? serializer->createUserData(node) : nullptr)
-	{
+	if (io::IAttributes* userData = serializer ? serializer->createUserData(node) : nullptr) {
 		writer->putElement(u"userData");
 		writer->putLineBreak();
 		userData->write(writer);

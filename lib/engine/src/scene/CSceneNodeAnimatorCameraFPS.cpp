@@ -24,26 +24,32 @@ core::position2d<float> fromEvent(const SEvent& event)
 } // namespace
 
 CSceneNodeAnimatorCameraFPS::CSceneNodeAnimatorCameraFPS(gui::ICursorControl* cursorControl, float rotateSpeed,
-                                                         float moveSpeed, float jumpSpeed,
-                                                         const SKeyMap* keyMapArray, int keyMapSize,
-                                                         bool noVerticalMovement)
-	: CursorControl(cursorControl), MaxVerticalAngle(88.0f), MoveSpeed(moveSpeed / 1000.0f),
-	  RotateSpeed(rotateSpeed), JumpSpeed(jumpSpeed), LastAnimationTime(0), FirstUpdate(true),
-	  NoVerticalMovement(noVerticalMovement), CenterCursor(0.0f, 0.0f), CursorPos(0.0f, 0.0f)
+                                                         float moveSpeed, float jumpSpeed, const SKeyMap* keyMapArray,
+                                                         int keyMapSize, bool noVerticalMovement)
+    : CursorControl(cursorControl),
+      MaxVerticalAngle(88.0f),
+      MoveSpeed(moveSpeed / 1000.0f),
+      RotateSpeed(rotateSpeed),
+      JumpSpeed(jumpSpeed),
+      LastAnimationTime(0),
+      FirstUpdate(true),
+      NoVerticalMovement(noVerticalMovement),
+      CenterCursor(0.0f, 0.0f),
+      CursorPos(0.0f, 0.0f)
 {
 	if (CursorControl)
 		CursorControl->grab();
 	allKeysUp();
-	if (keyMapArray && keyMapSize > 0)
-	{
+	if (keyMapArray && keyMapSize > 0) {
 		for (int i = 0; i < keyMapSize; ++i)
 			GivenKeyMap.push_back(keyMapArray[i]);
 		setKeyMap(keyMapArray, static_cast<unsigned>(keyMapSize));
-	}
-	else
-	{
-		const SCamKeyMap defaults[5] = {{EKA_MOVE_FORWARD, 38}, {EKA_MOVE_BACKWARD, 40}, {EKA_STRAFE_LEFT, 37},
-		                                {EKA_STRAFE_RIGHT, 39}, {EKA_JUMP_UP, 74}};
+	} else {
+		const SCamKeyMap defaults[5] = {{EKA_MOVE_FORWARD, 38},
+		                                {EKA_MOVE_BACKWARD, 40},
+		                                {EKA_STRAFE_LEFT, 37},
+		                                {EKA_STRAFE_RIGHT, 39},
+		                                {EKA_JUMP_UP, 74}};
 		for (const SCamKeyMap& entry : defaults)
 			KeyMap.push_back(entry);
 	}
@@ -64,8 +70,7 @@ void CSceneNodeAnimatorCameraFPS::allKeysUp()
 void CSceneNodeAnimatorCameraFPS::setKeyMap(const SKeyMap* map, unsigned count)
 {
 	KeyMap.clear();
-	for (unsigned i = 0; map && i < count; ++i)
-	{
+	for (unsigned i = 0; map && i < count; ++i) {
 		if (map[i].Action < EKA_MOVE_FORWARD || map[i].Action > EKA_JUMP_UP)
 			continue;
 		SCamKeyMap entry;
@@ -77,17 +82,13 @@ void CSceneNodeAnimatorCameraFPS::setKeyMap(const SKeyMap* map, unsigned count)
 
 bool CSceneNodeAnimatorCameraFPS::OnEvent(const SEvent& event)
 {
-	if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == PointerMoved)
-	{
+	if (event.EventType == EET_MOUSE_INPUT_EVENT && event.MouseInput.Event == PointerMoved) {
 		CursorPos = CursorControl ? CursorControl->getRelativePosition() : fromEvent(event);
 		return true;
 	}
-	if (event.EventType == EET_KEY_INPUT_EVENT)
-	{
-		for (unsigned i = 0; i < KeyMap.size(); ++i)
-		{
-			if (KeyMap[i].KeyCode == event.KeyInput.Key)
-			{
+	if (event.EventType == EET_KEY_INPUT_EVENT) {
+		for (unsigned i = 0; i < KeyMap.size(); ++i) {
+			if (KeyMap[i].KeyCode == event.KeyInput.Key) {
 				CursorKeys[KeyMap[i].Action] = event.KeyInput.PressedDown;
 				return true;
 			}
@@ -102,10 +103,8 @@ void CSceneNodeAnimatorCameraFPS::animateNode(ISceneNode* node, unsigned timeMs)
 		return;
 	ICameraSceneNode* camera = static_cast<ICameraSceneNode*>(node);
 
-	if (FirstUpdate)
-	{
-		if (CursorControl)
-		{
+	if (FirstUpdate) {
+		if (CursorControl) {
 			CenterCursor = CursorControl->getRelativePosition();
 			CursorPos = CenterCursor;
 		}
@@ -118,21 +117,18 @@ void CSceneNodeAnimatorCameraFPS::animateNode(ISceneNode* node, unsigned timeMs)
 	core::vector3df pos = camera->getPosition();
 	core::vector3df relativeRotation = (camera->getTarget() - camera->getAbsolutePosition()).getHorizontalAngle();
 
-	if (!CursorControl || !(CursorPos == CenterCursor))
-	{
+	if (!CursorControl || !(CursorPos == CenterCursor)) {
 		relativeRotation.Y += (0.5f - CursorPos.X) * RotateSpeed;
 		relativeRotation.X -= (0.5f - CursorPos.Y) * RotateSpeed;
 		if (relativeRotation.X > MaxVerticalAngle * 2 && relativeRotation.X < 360.0f - MaxVerticalAngle)
 			relativeRotation.X = 360.0f - MaxVerticalAngle;
 		else if (relativeRotation.X > MaxVerticalAngle && relativeRotation.X < 360.0f - MaxVerticalAngle)
 			relativeRotation.X = MaxVerticalAngle;
-		if (CursorControl)
-		{
+		if (CursorControl) {
 			CursorControl->setPosition(0.5f, 0.5f);
 			CenterCursor = CursorControl->getRelativePosition();
 			CursorPos = CenterCursor;
-		}
-		else
+		} else
 			CenterCursor = CursorPos;
 	}
 
@@ -142,8 +138,7 @@ void CSceneNodeAnimatorCameraFPS::animateNode(ISceneNode* node, unsigned timeMs)
 	mat.transformVect(target);
 
 	core::vector3df moveDir = target;
-	if (NoVerticalMovement)
-	{
+	if (NoVerticalMovement) {
 		moveDir.set(0.0f, 0.0f, 100.0f);
 		core::matrix4 yaw;
 		yaw.setRotationDegrees(core::vector3df(0.0f, relativeRotation.Y, 0.0f));

@@ -11,13 +11,24 @@ namespace scene
 
 CSceneNodeAnimatorCameraMaya::CSceneNodeAnimatorCameraMaya(gui::ICursorControl* cursorControl, float rotateSpeed,
                                                            float zoomSpeed, float translateSpeed)
-	: CursorControl(cursorControl), MouseKeys{false, false, false}, ZoomSpeed(zoomSpeed), RotateSpeed(rotateSpeed),
-	  TranslateSpeed(translateSpeed), Zooming(false), Rotating(false), Translating(false), RotateStart(0.0f, 0.0f),
-	  ZoomStart(0.0f, 0.0f), TranslateStart(0.0f, 0.0f), CurrentZoom(70.0f), RotX(0.0f), RotY(0.0f),
-	  OldCamera(nullptr), MousePos(0.5f, 0.5f)
+    : CursorControl(cursorControl),
+      MouseKeys{false, false, false},
+      ZoomSpeed(zoomSpeed),
+      RotateSpeed(rotateSpeed),
+      TranslateSpeed(translateSpeed),
+      Zooming(false),
+      Rotating(false),
+      Translating(false),
+      RotateStart(0.0f, 0.0f),
+      ZoomStart(0.0f, 0.0f),
+      TranslateStart(0.0f, 0.0f),
+      CurrentZoom(70.0f),
+      RotX(0.0f),
+      RotY(0.0f),
+      OldCamera(nullptr),
+      MousePos(0.5f, 0.5f)
 {
-	if (CursorControl)
-	{
+	if (CursorControl) {
 		CursorControl->grab();
 		MousePos = CursorControl->getRelativePosition();
 	}
@@ -33,8 +44,7 @@ bool CSceneNodeAnimatorCameraMaya::OnEvent(const SEvent& event)
 {
 	if (event.EventType != EET_MOUSE_INPUT_EVENT)
 		return false;
-	switch (event.MouseInput.Event)
-	{
+	switch (event.MouseInput.Event) {
 	case 0: MouseKeys[0] = true; break;
 	case 1: MouseKeys[2] = true; break;
 	case 2: MouseKeys[1] = true; break;
@@ -48,10 +58,8 @@ bool CSceneNodeAnimatorCameraMaya::OnEvent(const SEvent& event)
 		                                                   (event.MouseInput.Y - 240) / 480.0f + 0.5f);
 		break;
 	case 7:
-	case 8:
-		return false;
-	default:
-		break;
+	case 8: return false;
+	default: break;
 	}
 	return true;
 }
@@ -61,8 +69,7 @@ void CSceneNodeAnimatorCameraMaya::animateNode(ISceneNode* node, unsigned timeMs
 	if (!node || node->getType() != ESNT_CAMERA)
 		return;
 	ICameraSceneNode* camera = static_cast<ICameraSceneNode*>(node);
-	if (OldCamera != camera)
-	{
+	if (OldCamera != camera) {
 		OldTarget = camera->getTarget();
 		OldCamera = camera;
 	}
@@ -71,23 +78,17 @@ void CSceneNodeAnimatorCameraMaya::animateNode(ISceneNode* node, unsigned timeMs
 	float nRotY = RotY;
 	float nZoom = CurrentZoom;
 
-	if ((MouseKeys[0] && MouseKeys[2]) || MouseKeys[1])
-	{
-		if (!Zooming)
-		{
+	if ((MouseKeys[0] && MouseKeys[2]) || MouseKeys[1]) {
+		if (!Zooming) {
 			ZoomStart = MousePos;
 			Zooming = true;
 			nZoom = CurrentZoom;
-		}
-		else
-		{
+		} else {
 			nZoom = CurrentZoom + (ZoomStart.X - MousePos.X) * ZoomSpeed;
 			if (nZoom < 0.1f)
 				nZoom = 0.1f;
 		}
-	}
-	else if (Zooming)
-	{
+	} else if (Zooming) {
 		const float old = CurrentZoom;
 		CurrentZoom = CurrentZoom + (ZoomStart.X - MousePos.X) * ZoomSpeed;
 		if (CurrentZoom < 0.0f)
@@ -102,50 +103,39 @@ void CSceneNodeAnimatorCameraMaya::animateNode(ISceneNode* node, unsigned timeMs
 	core::vector3df farLeftDown, farRightDown;
 	const SViewFrustum* frustum = camera->getViewFrustum();
 	frustum->planes[SViewFrustum::VF_FAR_PLANE].getIntersectionWithPlanes(
-		frustum->planes[SViewFrustum::VF_BOTTOM_PLANE], frustum->planes[SViewFrustum::VF_LEFT_PLANE], farLeftDown);
+	    frustum->planes[SViewFrustum::VF_BOTTOM_PLANE], frustum->planes[SViewFrustum::VF_LEFT_PLANE], farLeftDown);
 	frustum->planes[SViewFrustum::VF_FAR_PLANE].getIntersectionWithPlanes(
-		frustum->planes[SViewFrustum::VF_BOTTOM_PLANE], frustum->planes[SViewFrustum::VF_RIGHT_PLANE], farRightDown);
+	    frustum->planes[SViewFrustum::VF_BOTTOM_PLANE], frustum->planes[SViewFrustum::VF_RIGHT_PLANE], farRightDown);
 	const core::vector3df d = up.Y > 0.0f ? Pos - Target : Target - Pos;
 	core::vector3df tY = (farLeftDown - farRightDown).crossProduct(d);
 	tY.normalize();
 
 	core::vector3df translate = OldTarget;
-	if (MouseKeys[2] && !Zooming)
-	{
-		if (!Translating)
-		{
+	if (MouseKeys[2] && !Zooming) {
+		if (!Translating) {
 			TranslateStart = MousePos;
 			Translating = true;
-		}
-		else
+		} else
 			translate = OldTarget + tX * (TranslateStart.X - MousePos.X) * TranslateSpeed +
 			            tY * (TranslateStart.Y - MousePos.Y) * TranslateSpeed;
-	}
-	else if (Translating)
-	{
+	} else if (Translating) {
 		translate = OldTarget + tX * (TranslateStart.X - MousePos.X) * TranslateSpeed +
 		            tY * (TranslateStart.Y - MousePos.Y) * TranslateSpeed;
 		OldTarget = translate;
 		Translating = false;
 	}
 
-	if (MouseKeys[0] && !Zooming)
-	{
-		if (!Rotating)
-		{
+	if (MouseKeys[0] && !Zooming) {
+		if (!Rotating) {
 			RotateStart = MousePos;
 			Rotating = true;
 			nRotX = RotX;
 			nRotY = RotY;
-		}
-		else
-		{
+		} else {
 			nRotX = RotX + (RotateStart.X - MousePos.X) * RotateSpeed;
 			nRotY = RotY + (RotateStart.Y - MousePos.Y) * RotateSpeed;
 		}
-	}
-	else if (Rotating)
-	{
+	} else if (Rotating) {
 		RotX = RotX + (RotateStart.X - MousePos.X) * RotateSpeed;
 		RotY = RotY + (RotateStart.Y - MousePos.Y) * RotateSpeed;
 		nRotX = RotX;

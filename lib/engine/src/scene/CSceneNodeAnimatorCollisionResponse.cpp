@@ -15,11 +15,20 @@ namespace scene
 {
 
 CSceneNodeAnimatorCollisionResponse::CSceneNodeAnimatorCollisionResponse(
-	ISceneManager* scenemanager, ITriangleSelector* world, ISceneNode* object, const core::vector3df& ellipsoidRadius,
-	const core::vector3df& gravityPerSecond, const core::vector3df& ellipsoidTranslation, float slidingSpeed)
-	: Radius(ellipsoidRadius), Gravity(gravityPerSecond * 0.001f), Translation(ellipsoidTranslation), World(world),
-	  Object(nullptr), SceneManager(scenemanager), LastTime(0), FallStartTime(0), SlidingSpeed(slidingSpeed),
-	  Falling(false), IsCamera(false), AnimateCameraTarget(true)
+    ISceneManager* scenemanager, ITriangleSelector* world, ISceneNode* object, const core::vector3df& ellipsoidRadius,
+    const core::vector3df& gravityPerSecond, const core::vector3df& ellipsoidTranslation, float slidingSpeed)
+    : Radius(ellipsoidRadius),
+      Gravity(gravityPerSecond * 0.001f),
+      Translation(ellipsoidTranslation),
+      World(world),
+      Object(nullptr),
+      SceneManager(scenemanager),
+      LastTime(0),
+      FallStartTime(0),
+      SlidingSpeed(slidingSpeed),
+      Falling(false),
+      IsCamera(false),
+      AnimateCameraTarget(true)
 {
 	if (World)
 		World->grab();
@@ -46,8 +55,7 @@ void CSceneNodeAnimatorCollisionResponse::setWorld(ITriangleSelector* newWorld)
 void CSceneNodeAnimatorCollisionResponse::setNode(ISceneNode* node)
 {
 	Object = node;
-	if (Object)
-	{
+	if (Object) {
 		LastPosition = Object->getPosition();
 		IsCamera = Object->getType() == ESNT_CAMERA;
 	}
@@ -56,8 +64,7 @@ void CSceneNodeAnimatorCollisionResponse::setNode(ISceneNode* node)
 
 void CSceneNodeAnimatorCollisionResponse::animateNode(ISceneNode* node, unsigned timeMs)
 {
-	if (node != Object)
-	{
+	if (node != Object) {
 		setNode(node);
 		return;
 	}
@@ -73,30 +80,25 @@ void CSceneNodeAnimatorCollisionResponse::animateNode(ISceneNode* node, unsigned
 	core::vector3df pos = Object->getPosition();
 	const core::vector3df velocity = pos - LastPosition;
 	// While falling the pull grows with the time since the fall started.
-	const core::vector3df g =
-		Falling ? Gravity * static_cast<float>((timeMs - FallStartTime) * diff) : Gravity;
+	const core::vector3df g = Falling ? Gravity * static_cast<float>((timeMs - FallStartTime) * diff) : Gravity;
 
 	const core::vector3df force = velocity + g;
-	if (!(core::iszero(force.X) && core::iszero(force.Y) && core::iszero(force.Z)))
-	{
+	if (!(core::iszero(force.X) && core::iszero(force.Y) && core::iszero(force.Z))) {
 		core::triangle3df triangle = RefTriangle;
 		bool falling = false;
 		pos = collision->getCollisionResultPosition(World, LastPosition - Translation, Radius, velocity, triangle,
 		                                            falling, SlidingSpeed, g);
 		pos += Translation;
-		if (falling)
-		{
+		if (falling) {
 			if (!Falling)
 				FallStartTime = timeMs;
 			Falling = true;
-		}
-		else
+		} else
 			Falling = false;
 		Object->setPosition(pos);
 	}
 
-	if (AnimateCameraTarget && IsCamera)
-	{
+	if (AnimateCameraTarget && IsCamera) {
 		// The correction the collision applied moves the target along.
 		const core::vector3df correction = Object->getPosition() - LastPosition - velocity;
 		ICameraSceneNode* camera = static_cast<ICameraSceneNode*>(Object);
@@ -129,8 +131,8 @@ void CSceneNodeAnimatorCollisionResponse::deserializeAttributes(io::IAttributes*
 
 ISceneNodeAnimator* CSceneNodeAnimatorCollisionResponse::createClone()
 {
-	return new CSceneNodeAnimatorCollisionResponse(SceneManager, World, Object, Radius, Gravity * 1000.0f,
-	                                               Translation, SlidingSpeed);
+	return new CSceneNodeAnimatorCollisionResponse(SceneManager, World, Object, Radius, Gravity * 1000.0f, Translation,
+	                                               SlidingSpeed);
 }
 
 } // namespace scene

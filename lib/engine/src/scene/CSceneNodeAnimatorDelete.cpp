@@ -9,7 +9,7 @@ namespace scene
 {
 
 CSceneNodeAnimatorDelete::CSceneNodeAnimatorDelete(ISceneManager* manager, unsigned deleteTime)
-	: DeleteTime(deleteTime), SceneManager(manager)
+    : DeleteTime(deleteTime), SceneManager(manager)
 {
 }
 

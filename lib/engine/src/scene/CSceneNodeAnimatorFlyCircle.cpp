@@ -13,7 +13,7 @@ namespace scene
 
 CSceneNodeAnimatorFlyCircle::CSceneNodeAnimatorFlyCircle(unsigned time, const core::vector3df& center, float radius,
                                                          float speed, const core::vector3df& direction)
-	: Center(center), Direction(direction), Radius(radius), Speed(speed), StartTime(time)
+    : Center(center), Direction(direction), Radius(radius), Speed(speed), StartTime(time)
 {
 	init();
 }
@@ -22,7 +22,7 @@ void CSceneNodeAnimatorFlyCircle::init()
 {
 	Direction.normalize();
 	const core::vector3df helper =
-		core::isZeroExp(Direction.Y) ? core::vector3df(0.0f, 50.0f, 0.0f) : core::vector3df(50.0f, 0.0f, 0.0f);
+	    core::isZeroExp(Direction.Y) ? core::vector3df(0.0f, 50.0f, 0.0f) : core::vector3df(50.0f, 0.0f, 0.0f);
 	VecV = helper.crossProduct(Direction);
 	VecV.normalize();
 	VecU = VecV.crossProduct(Direction);

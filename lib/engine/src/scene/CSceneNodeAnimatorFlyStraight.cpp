@@ -14,8 +14,13 @@ namespace scene
 CSceneNodeAnimatorFlyStraight::CSceneNodeAnimatorFlyStraight(const core::vector3df& startPoint,
                                                              const core::vector3df& endPoint, unsigned timeForWay,
                                                              bool loop, unsigned now)
-	: Start(startPoint), End(endPoint), WayLength(0.0f), TimeFactor(0.0f), StartTime(now), TimeForWay(timeForWay),
-	  Loop(loop)
+    : Start(startPoint),
+      End(endPoint),
+      WayLength(0.0f),
+      TimeFactor(0.0f),
+      StartTime(now),
+      TimeForWay(timeForWay),
+      Loop(loop)
 {
 	recalculateIntermediateValues();
 }
@@ -34,8 +39,7 @@ void CSceneNodeAnimatorFlyStraight::animateNode(ISceneNode* node, unsigned timeM
 		return;
 	const unsigned elapsed = timeMs - StartTime;
 	// A way without duration is over at once.
-	if (TimeForWay == 0 || (!Loop && elapsed >= TimeForWay))
-	{
+	if (TimeForWay == 0 || (!Loop && elapsed >= TimeForWay)) {
 		node->setPosition(End);
 		return;
 	}
@@ -52,15 +56,13 @@ void CSceneNodeAnimatorFlyStraight::serializeAttributes(io::IAttributes* out,
 	out->addBool("Loop", Loop);
 }
 
-void CSceneNodeAnimatorFlyStraight::deserializeAttributes(io::IAttributes* in,
-                                                          io::SAttributeReadWriteOptions* options)
+void CSceneNodeAnimatorFlyStraight::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
 	if (hasAttribute(in, "Start"))
 		Start = in->getAttributeAsVector3d("Start");
 	if (hasAttribute(in, "End"))
 		End = in->getAttributeAsVector3d("End");
-	if (hasAttribute(in, "TimeForWay"))
-	{
+	if (hasAttribute(in, "TimeForWay")) {
 		const int time = in->getAttributeAsInt("TimeForWay");
 		if (time != 0)
 			TimeForWay = static_cast<unsigned>(time);

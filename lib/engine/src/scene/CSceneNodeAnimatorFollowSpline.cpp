@@ -12,9 +12,9 @@ namespace scene
 {
 
 CSceneNodeAnimatorFollowSpline::CSceneNodeAnimatorFollowSpline(unsigned time,
-                                                               const core::array<core::vector3df>& points,
-                                                               float speed, float tightness)
-	: Points(points), Speed(speed), Tightness(tightness), StartTime(time)
+                                                               const core::array<core::vector3df>& points, float speed,
+                                                               float tightness)
+    : Points(points), Speed(speed), Tightness(tightness), StartTime(time)
 {
 }
 
@@ -23,8 +23,7 @@ void CSceneNodeAnimatorFollowSpline::animateNode(ISceneNode* node, unsigned time
 	const unsigned count = Points.size();
 	if (!node || count == 0)
 		return;
-	if (count == 1)
-	{
+	if (count == 1) {
 		node->setPosition(Points[0]);
 		return;
 	}
@@ -48,8 +47,8 @@ void CSceneNodeAnimatorFollowSpline::animateNode(ISceneNode* node, unsigned time
 
 	const float u2 = u * u;
 	const float u3 = u2 * u;
-	node->setPosition(p1 * (2.0f * u3 - 3.0f * u2 + 1.0f) + p2 * (-2.0f * u3 + 3.0f * u2) +
-	                  t1 * (u3 - 2.0f * u2 + u) + t2 * (u3 - u2));
+	node->setPosition(p1 * (2.0f * u3 - 3.0f * u2 + 1.0f) + p2 * (-2.0f * u3 + 3.0f * u2) + t1 * (u3 - 2.0f * u2 + u) +
+	                  t2 * (u3 - u2));
 }
 
 void CSceneNodeAnimatorFollowSpline::serializeAttributes(io::IAttributes* out,
@@ -65,8 +64,7 @@ void CSceneNodeAnimatorFollowSpline::serializeAttributes(io::IAttributes* out,
 		                 i < Points.size() ? Points[i] : core::vector3df(0.0f, 0.0f, 0.0f));
 }
 
-void CSceneNodeAnimatorFollowSpline::deserializeAttributes(io::IAttributes* in,
-                                                           io::SAttributeReadWriteOptions* options)
+void CSceneNodeAnimatorFollowSpline::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
 	if (hasAttribute(in, "Speed"))
 		Speed = in->getAttributeAsFloat("Speed");

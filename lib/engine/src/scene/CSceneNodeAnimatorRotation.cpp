@@ -10,7 +10,7 @@ namespace scene
 {
 
 CSceneNodeAnimatorRotation::CSceneNodeAnimatorRotation(unsigned time, const core::quaternion& rotation)
-	: Rotation(rotation), LastTime(time)
+    : Rotation(rotation), LastTime(time)
 {
 }
 

@@ -12,10 +12,9 @@ namespace scene
 
 CSceneNodeAnimatorTexture::CSceneNodeAnimatorTexture(const core::array<video::ITexture*>& textures, int timePerFrame,
                                                      bool loop, unsigned now)
-	: TimePerFrame(timePerFrame), StartTime(now), Loop(loop)
+    : TimePerFrame(timePerFrame), StartTime(now), Loop(loop)
 {
-	for (unsigned i = 0; i < textures.size(); ++i)
-	{
+	for (unsigned i = 0; i < textures.size(); ++i) {
 		if (textures[i])
 			textures[i]->grab();
 		Textures.push_back(textures[i]);
@@ -23,10 +22,7 @@ CSceneNodeAnimatorTexture::CSceneNodeAnimatorTexture(const core::array<video::IT
 	EndTime = now + static_cast<unsigned>(timePerFrame) * Textures.size();
 }
 
-CSceneNodeAnimatorTexture::~CSceneNodeAnimatorTexture()
-{
-	clearTextures();
-}
+CSceneNodeAnimatorTexture::~CSceneNodeAnimatorTexture() { clearTextures(); }
 
 void CSceneNodeAnimatorTexture::clearTextures()
 {
@@ -50,8 +46,7 @@ void CSceneNodeAnimatorTexture::animateNode(ISceneNode* node, unsigned timeMs)
 	node->setMaterialTexture(0, Textures[index]);
 }
 
-void CSceneNodeAnimatorTexture::serializeAttributes(io::IAttributes* out,
-                                                    io::SAttributeReadWriteOptions* options) const
+void CSceneNodeAnimatorTexture::serializeAttributes(io::IAttributes* out, io::SAttributeReadWriteOptions* options) const
 {
 	out->addInt("TimePerFrame", TimePerFrame);
 	out->addBool("Loop", Loop);
@@ -64,8 +59,7 @@ void CSceneNodeAnimatorTexture::serializeAttributes(io::IAttributes* out,
 
 void CSceneNodeAnimatorTexture::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWriteOptions* options)
 {
-	if (hasAttribute(in, "TimePerFrame"))
-	{
+	if (hasAttribute(in, "TimePerFrame")) {
 		const int time = in->getAttributeAsInt("TimePerFrame");
 		if (time > 0)
 			TimePerFrame = time;

@@ -15,8 +15,14 @@ namespace scene
 
 CShadowVolumeSceneNode::CShadowVolumeSceneNode(const IMesh* shadowMesh, ISceneNode* parent, ISceneManager* manager,
                                                int id, bool zfailmethod, float infinity)
-	: IShadowVolumeSceneNode(parent, manager, id), Box(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f), ShadowMesh(nullptr),
-	  VertexCount(0), IndexCount(0), ShadowVolumesUsed(0), UseZFailMethod(zfailmethod), Infinity(infinity)
+    : IShadowVolumeSceneNode(parent, manager, id),
+      Box(-1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f),
+      ShadowMesh(nullptr),
+      VertexCount(0),
+      IndexCount(0),
+      ShadowVolumesUsed(0),
+      UseZFailMethod(zfailmethod),
+      Infinity(infinity)
 {
 	setAutomaticCulling(EAC_OFF);
 	setShadowMesh(shadowMesh);
@@ -47,8 +53,7 @@ void CShadowVolumeSceneNode::updateShadowVolumes()
 
 	unsigned totalVertices = 0;
 	unsigned totalIndices = 0;
-	for (unsigned b = 0; b < ShadowMesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < ShadowMesh->getMeshBufferCount(); ++b) {
 		const IMeshBuffer* buffer = ShadowMesh->getMeshBuffer(b);
 		totalVertices += buffer->getVertexCount();
 		totalIndices += buffer->getIndexCount() / 3 * 3;
@@ -59,12 +64,10 @@ void CShadowVolumeSceneNode::updateShadowVolumes()
 		Indices.set_used(totalIndices);
 
 	// Whole triangles naming vertices of their own buffer, offset into the one list.
-	for (unsigned b = 0; b < ShadowMesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < ShadowMesh->getMeshBufferCount(); ++b) {
 		const IMeshBuffer* buffer = ShadowMesh->getMeshBuffer(b);
 		const TriangleWalk walk(buffer);
-		for (unsigned t = 0; t < walk.triangleCount(); ++t)
-		{
+		for (unsigned t = 0; t < walk.triangleCount(); ++t) {
 			unsigned corners[3];
 			if (!walk.triangle(t, corners))
 				continue;
@@ -84,8 +87,7 @@ void CShadowVolumeSceneNode::updateShadowVolumes()
 	if (parentTransform.isIdentity() || !parentTransform.getInverse(m))
 		m = parentTransform;
 	const core::vector3df parentPosition = Parent->getAbsolutePosition();
-	for (unsigned i = 0; i < lights; ++i)
-	{
+	for (unsigned i = 0; i < lights; ++i) {
 		const video::SLight* light = driver->getDynamicLight(i);
 		if (!light || !light->CastShadows)
 			continue;
@@ -101,18 +103,14 @@ void CShadowVolumeSceneNode::createShadowVolume(const core::vector3df& light)
 {
 	const int needed = IndexCount * 5;
 	SShadowVolume* volume;
-	if (ShadowVolumesUsed < static_cast<int>(ShadowVolumes.size()))
-	{
+	if (ShadowVolumesUsed < static_cast<int>(ShadowVolumes.size())) {
 		volume = &ShadowVolumes[static_cast<unsigned>(ShadowVolumesUsed)];
-		if (volume->size < needed)
-		{
+		if (volume->size < needed) {
 			volume->vertices.set_used(static_cast<unsigned>(needed));
 			volume->size = needed;
 		}
 		volume->count = 0;
-	}
-	else
-	{
+	} else {
 		ShadowVolumes.push_back(SShadowVolume());
 		volume = &ShadowVolumes.getLast();
 		volume->vertices.set_used(static_cast<unsigned>(needed));
@@ -128,14 +126,12 @@ void CShadowVolumeSceneNode::createShadowVolume(const core::vector3df& light)
 	const core::vector3df ls = light * Infinity;
 	const int edgeCount = createZPassVolume(faceCount, light, *volume, UseZFailMethod);
 
-	for (int e = 0; e < edgeCount; ++e)
-	{
+	for (int e = 0; e < edgeCount; ++e) {
 		const core::vector3df& a = Vertices[Edges[static_cast<unsigned>(2 * e)]];
 		const core::vector3df& b = Vertices[Edges[static_cast<unsigned>(2 * e + 1)]];
 		const core::vector3df farA = a - ls;
 		const core::vector3df farB = b - ls;
-		if (volume->size && volume->count < volume->size - 5)
-		{
+		if (volume->size && volume->count < volume->size - 5) {
 			core::vector3df* out = volume->vertices.pointer() + volume->count;
 			out[0] = a;
 			out[1] = b;
@@ -155,8 +151,7 @@ int CShadowVolumeSceneNode::createZPassVolume(int faceCount, const core::vector3
 	if (l.equals(core::vector3df(0.0f, 0.0f, 0.0f), 1e-6f))
 		l.set(0.0001f, 0.0001f, 0.0001f);
 	int edgeCount = 0;
-	for (int f = 0; f < faceCount; ++f)
-	{
+	for (int f = 0; f < faceCount; ++f) {
 		const unsigned w0 = Indices[static_cast<unsigned>(f * 3)];
 		const unsigned w1 = Indices[static_cast<unsigned>(f * 3 + 1)];
 		const unsigned w2 = Indices[static_cast<unsigned>(f * 3 + 2)];
@@ -167,8 +162,7 @@ int CShadowVolumeSceneNode::createZPassVolume(int faceCount, const core::vector3
 		for (unsigned k = 0; k < 6; ++k)
 			Edges[static_cast<unsigned>(edgeCount * 2) + k] = edges[k];
 		edgeCount += 3;
-		if (caps && volume.size && volume.count < volume.size - 5)
-		{
+		if (caps && volume.size && volume.count < volume.size - 5) {
 			core::vector3df* out = volume.vertices.pointer() + volume.count;
 			out[0] = Vertices[w0];
 			out[1] = Vertices[w2];
@@ -197,8 +191,7 @@ void CShadowVolumeSceneNode::render(void* data)
 	if (!ShadowVolumesUsed || !driver)
 		return;
 	driver->setTransform(video::ETS_WORLD, Parent ? Parent->getAbsoluteTransformation() : core::IdentityMatrix);
-	for (int i = 0; i < ShadowVolumesUsed; ++i)
-	{
+	for (int i = 0; i < ShadowVolumesUsed; ++i) {
 		const SShadowVolume& volume = ShadowVolumes[static_cast<unsigned>(i)];
 		driver->drawStencilShadowVolume(volume.vertices.const_pointer(), volume.count, UseZFailMethod);
 	}

@@ -23,17 +23,16 @@ struct FaceCorner
 
 // Four corners per face in face order front, left, back, right, top, bottom.
 const FaceCorner Faces[6][4] = {
-	{{-10, -10, -10, 1, 1}, {10, -10, -10, 0, 1}, {10, 10, -10, 0, 0}, {-10, 10, -10, 1, 0}},
-	{{10, -10, -10, 1, 1}, {10, -10, 10, 0, 1}, {10, 10, 10, 0, 0}, {10, 10, -10, 1, 0}},
-	{{10, -10, 10, 1, 1}, {-10, -10, 10, 0, 1}, {-10, 10, 10, 0, 0}, {10, 10, 10, 1, 0}},
-	{{-10, -10, 10, 1, 1}, {-10, -10, -10, 0, 1}, {-10, 10, -10, 0, 0}, {-10, 10, 10, 1, 0}},
-	{{10, 10, -10, 1, 1}, {10, 10, 10, 0, 1}, {-10, 10, 10, 0, 0}, {-10, 10, -10, 1, 0}},
-	{{10, -10, 10, 0, 0}, {10, -10, -10, 1, 0}, {-10, -10, -10, 1, 1}, {-10, -10, 10, 0, 1}},
+    {{-10, -10, -10, 1, 1}, {10, -10, -10, 0, 1}, {10, 10, -10, 0, 0}, {-10, 10, -10, 1, 0}},
+    {{10, -10, -10, 1, 1}, {10, -10, 10, 0, 1}, {10, 10, 10, 0, 0}, {10, 10, -10, 1, 0}},
+    {{10, -10, 10, 1, 1}, {-10, -10, 10, 0, 1}, {-10, 10, 10, 0, 0}, {10, 10, 10, 1, 0}},
+    {{-10, -10, 10, 1, 1}, {-10, -10, -10, 0, 1}, {-10, 10, -10, 0, 0}, {-10, 10, 10, 1, 0}},
+    {{10, 10, -10, 1, 1}, {10, 10, 10, 0, 1}, {-10, 10, 10, 0, 0}, {-10, 10, -10, 1, 0}},
+    {{10, -10, 10, 0, 0}, {10, -10, -10, 1, 0}, {-10, -10, -10, 1, 1}, {-10, -10, 10, 0, 1}},
 };
 
-const core::vector3df FaceNormals[6] = {core::vector3df(0, 0, 1),  core::vector3df(-1, 0, 0),
-                                        core::vector3df(0, 0, -1), core::vector3df(1, 0, 0),
-                                        core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)};
+const core::vector3df FaceNormals[6] = {core::vector3df(0, 0, 1), core::vector3df(-1, 0, 0), core::vector3df(0, 0, -1),
+                                        core::vector3df(1, 0, 0), core::vector3df(0, -1, 0), core::vector3df(0, 1, 0)};
 
 // The world matrix with its translation moved to the camera.
 core::matrix4 atCamera(const core::matrix4& absolute, const ICameraSceneNode* camera)
@@ -47,24 +46,22 @@ core::matrix4 atCamera(const core::matrix4& absolute, const ICameraSceneNode* ca
 
 CSkyBoxSceneNode::CSkyBoxSceneNode(video::ITexture* top, video::ITexture* bottom, video::ITexture* left,
                                    video::ITexture* right, video::ITexture* front, video::ITexture* back, int id)
-	: ISceneNode(id), Box(0, 0, 0, 0, 0, 0), Indices{0, 1, 2, 3}
+    : ISceneNode(id), Box(0, 0, 0, 0, 0, 0), Indices{0, 1, 2, 3}
 {
 	setAutomaticCulling(EAC_OFF);
 	video::ITexture* textures[6] = {front, left, back, right, top, bottom};
 	const video::SColor white(255, 255, 255, 255);
-	for (unsigned f = 0; f < 6; ++f)
-	{
+	for (unsigned f = 0; f < 6; ++f) {
 		Materials[f].setFlag(video::EMF_LIGHTING, false);
 		Materials[f].setFlag(video::EMF_ZBUFFER, false);
 		Materials[f].setFlag(video::EMF_ZWRITE_ENABLE, false);
 		Materials[f].setTexture(0, textures[f]);
 		if (textures[f])
 			textures[f]->setWrap(video::ETC_CLAMP);
-		for (unsigned k = 0; k < 4; ++k)
-		{
+		for (unsigned k = 0; k < 4; ++k) {
 			const FaceCorner& c = Faces[f][k];
-			Vertices[f * 4 + k] = video::S3DVertex(core::vector3df(c.x, c.y, c.z), FaceNormals[f], white,
-			                                       core::vector2df(c.u, c.v));
+			Vertices[f * 4 + k] =
+			    video::S3DVertex(core::vector3df(c.x, c.y, c.z), FaceNormals[f], white, core::vector2df(c.u, c.v));
 		}
 	}
 }
@@ -75,8 +72,8 @@ void CSkyBoxSceneNode::OnRegisterSceneNode()
 		return;
 	if (SceneManager)
 		for (uintptr_t face = 1; face <= 6; ++face)
-			SceneManager->registerNodeForRendering(this, nullptr, reinterpret_cast<void*>(face), ESNRP_SKY_BOX,
-			                                       nullptr, ESNRP_NODE_LAYER);
+			SceneManager->registerNodeForRendering(this, nullptr, reinterpret_cast<void*>(face), ESNRP_SKY_BOX, nullptr,
+			                                       ESNRP_NODE_LAYER);
 	ISceneNode::OnRegisterSceneNode();
 }
 
@@ -87,15 +84,14 @@ void CSkyBoxSceneNode::render(void* data)
 	if (!driver || !camera)
 		return;
 
-	if (!camera->isOrthogonal())
-	{
+	if (!camera->isOrthogonal()) {
 		const uintptr_t face = reinterpret_cast<uintptr_t>(data) - 1;
 		if (face >= 6 || !Materials[face].getTexture(0))
 			return;
 		driver->setTransform(video::ETS_WORLD, atCamera(AbsoluteTransformation, camera));
 		driver->setMaterial(Materials[face]);
-		driver->drawVertexPrimitiveList(&Vertices[face * 4], Indices, 0, 4, 2, video::EVT_STANDARD,
-		                                EPT_TRIANGLE_FAN, video::EIT_16BIT, nullptr);
+		driver->drawVertexPrimitiveList(&Vertices[face * 4], Indices, 0, 4, 2, video::EVT_STANDARD, EPT_TRIANGLE_FAN,
+		                                video::EIT_16BIT, nullptr);
 		return;
 	}
 

@@ -19,7 +19,7 @@ const double Pi64 = 3.14159265358979323846;
 
 CSkyDomeSceneNode::CSkyDomeSceneNode(video::ITexture* texture, unsigned horiRes, unsigned vertRes,
                                      double texturePercentage, double spherePercentage, int id)
-	: ISceneNode(id), Buffer(new SMeshBuffer())
+    : ISceneNode(id), Buffer(new SMeshBuffer())
 {
 	setAutomaticCulling(EAC_OFF);
 	Buffer->Material.setFlag(video::EMF_LIGHTING, false);
@@ -29,10 +29,8 @@ CSkyDomeSceneNode::CSkyDomeSceneNode(video::ITexture* texture, unsigned horiRes,
 	Buffer->BoundingBox.reset(0.0f, 0.0f, 0.0f);
 
 	// Both resolutions divide the angles below.
-	if (horiRes == 0 || vertRes == 0)
-	{
-		os::Printer::log("Sky dome needs a resolution of at least 1 in each direction; dome left empty.",
-		                 ELL_WARNING);
+	if (horiRes == 0 || vertRes == 0) {
+		os::Printer::log("Sky dome needs a resolution of at least 1 in each direction; dome left empty.", ELL_WARNING);
 		return;
 	}
 	const double radius = 1000.0;
@@ -42,8 +40,7 @@ CSkyDomeSceneNode::CSkyDomeSceneNode(video::ITexture* texture, unsigned horiRes,
 		share = 2.0;
 	const double elevationStep = share * Pi64 / 2.0 / static_cast<double>(vertRes);
 	// 16-bit indices reach no further than this many vertices.
-	if ((static_cast<unsigned long long>(horiRes) + 1) * (vertRes + 1) > 65536)
-	{
+	if ((static_cast<unsigned long long>(horiRes) + 1) * (vertRes + 1) > 65536) {
 		os::Printer::log("Sky dome resolution needs more than 65536 vertices; dome left empty.", ELL_WARNING);
 		return;
 	}
@@ -53,12 +50,10 @@ CSkyDomeSceneNode::CSkyDomeSceneNode(video::ITexture* texture, unsigned horiRes,
 	const video::SColor white(255, 255, 255, 255);
 	const float tcV = static_cast<float>(texturePercentage / vertRes);
 	double azimuth = 0.0;
-	for (unsigned k = 0; k <= horiRes; ++k)
-	{
+	for (unsigned k = 0; k <= horiRes; ++k) {
 		double elevation = Pi64 / 2.0;
 		const float tcU = static_cast<float>(k) / static_cast<float>(horiRes);
-		for (unsigned c = 0; c <= vertRes; ++c)
-		{
+		for (unsigned c = 0; c <= vertRes; ++c) {
 			const double cosE = std::cos(elevation);
 			const core::vector3df pos(static_cast<float>(radius * cosE * std::sin(azimuth)),
 			                          static_cast<float>(radius * std::sin(elevation) + 50.0),
@@ -69,26 +64,21 @@ CSkyDomeSceneNode::CSkyDomeSceneNode(video::ITexture* texture, unsigned horiRes,
 		}
 		azimuth += azimuthStep;
 	}
-	for (unsigned k = 0; k < horiRes; ++k)
-	{
+	for (unsigned k = 0; k < horiRes; ++k) {
 		const unsigned b = k * (vertRes + 1);
 		const unsigned first[3] = {b + vertRes + 2, b + 1, b};
 		for (unsigned i : first)
 			Buffer->Indices.push_back(static_cast<unsigned short>(i));
-		for (unsigned c = 1; c < vertRes; ++c)
-		{
-			const unsigned tri[6] = {b + vertRes + 2 + c, b + 1 + c, b + c, b + vertRes + 1 + c, b + vertRes + 2 + c,
-			                         b + c};
+		for (unsigned c = 1; c < vertRes; ++c) {
+			const unsigned tri[6] = {b + vertRes + 2 + c, b + 1 + c,           b + c,
+			                         b + vertRes + 1 + c, b + vertRes + 2 + c, b + c};
 			for (unsigned i : tri)
 				Buffer->Indices.push_back(static_cast<unsigned short>(i));
 		}
 	}
 }
 
-CSkyDomeSceneNode::~CSkyDomeSceneNode()
-{
-	Buffer->drop();
-}
+CSkyDomeSceneNode::~CSkyDomeSceneNode() { Buffer->drop(); }
 
 void CSkyDomeSceneNode::OnRegisterSceneNode()
 {

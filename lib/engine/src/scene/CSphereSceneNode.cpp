@@ -19,8 +19,12 @@ namespace scene
 CSphereSceneNode::CSphereSceneNode(float radius, unsigned polyCountX, unsigned polyCountY, int id,
                                    const core::vector3df& position, const core::vector3df& rotation,
                                    const core::vector3df& scale)
-	: IMeshSceneNode(id, position, core::quaternion(rotation), scale), Mesh(nullptr), Box(-1, -1, -1, 1, 1, 1),
-	  Radius(radius), PolyCountX(polyCountX), PolyCountY(polyCountY)
+    : IMeshSceneNode(id, position, core::quaternion(rotation), scale),
+      Mesh(nullptr),
+      Box(-1, -1, -1, 1, 1, 1),
+      Radius(radius),
+      PolyCountX(polyCountX),
+      PolyCountY(polyCountY)
 {
 	Mesh = CGeometryCreator::createSphereMesh(radius, polyCountX, polyCountY);
 }
@@ -36,9 +40,8 @@ void CSphereSceneNode::OnRegisterSceneNode()
 	if (!isVisible())
 		return;
 	if (SceneManager && Mesh && Mesh->getMeshBuffer(0))
-		SceneManager->registerNodeForRendering(this, &Mesh->getMeshBuffer(0)->getMaterial(),
-		                                       reinterpret_cast<void*>(1), ESNRP_AUTOMATIC, nullptr,
-		                                       ESNRP_NODE_LAYER);
+		SceneManager->registerNodeForRendering(this, &Mesh->getMeshBuffer(0)->getMaterial(), reinterpret_cast<void*>(1),
+		                                       ESNRP_AUTOMATIC, nullptr, ESNRP_NODE_LAYER);
 	ISceneNode::OnRegisterSceneNode();
 }
 
@@ -55,10 +58,7 @@ void CSphereSceneNode::render(void* data)
 	driver->drawMeshBuffer(buffer);
 }
 
-const core::aabbox3df& CSphereSceneNode::getBoundingBox() const
-{
-	return Mesh ? Mesh->getBoundingBox() : Box;
-}
+const core::aabbox3df& CSphereSceneNode::getBoundingBox() const { return Mesh ? Mesh->getBoundingBox() : Box; }
 
 video::SMaterial* CSphereSceneNode::getMaterial(unsigned index)
 {
@@ -85,10 +85,10 @@ void CSphereSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttribute
 	const unsigned oldX = PolyCountX;
 	const unsigned oldY = PolyCountY;
 	float radius = in->existsAttribute("Radius") ? in->getAttributeAsFloat("Radius") : Radius;
-	unsigned x = in->existsAttribute("PolyCountX") ? static_cast<unsigned>(in->getAttributeAsInt("PolyCountX"))
-	                                               : PolyCountX;
-	unsigned y = in->existsAttribute("PolyCountY") ? static_cast<unsigned>(in->getAttributeAsInt("PolyCountY"))
-	                                               : PolyCountY;
+	unsigned x =
+	    in->existsAttribute("PolyCountX") ? static_cast<unsigned>(in->getAttributeAsInt("PolyCountX")) : PolyCountX;
+	unsigned y =
+	    in->existsAttribute("PolyCountY") ? static_cast<unsigned>(in->getAttributeAsInt("PolyCountY")) : PolyCountY;
 	if (x == 0 && y == 0 && in->existsAttribute("PolyCount"))
 		x = y = static_cast<unsigned>(in->getAttributeAsInt("PolyCount"));
 	if (!(radius >= 0.0001f))
@@ -96,8 +96,7 @@ void CSphereSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttribute
 	Radius = radius;
 	PolyCountX = x;
 	PolyCountY = y;
-	if (std::fabs(oldRadius - Radius) > 1e-6f || oldX != PolyCountX || oldY != PolyCountY)
-	{
+	if (std::fabs(oldRadius - Radius) > 1e-6f || oldX != PolyCountX || oldY != PolyCountY) {
 		if (Mesh)
 			Mesh->drop();
 		Mesh = CGeometryCreator::createSphereMesh(Radius, PolyCountX, PolyCountY);

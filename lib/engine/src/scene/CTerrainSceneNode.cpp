@@ -68,22 +68,40 @@ struct BufferWriter
 
 CTerrainSceneNode::STerrainData::STerrainData(int patchSize, int maxLOD, const core::vector3df& position,
                                               const core::quaternion& rotation, const core::vector3df& scale)
-	: gridSize(0), position(position), rotation(rotation), rotationPivot(0.0f, 0.0f, 0.0f), scale(scale),
-	  patchSize(patchSize), patchStep(patchSize - 1), patchCount(0), maxLOD(maxLOD),
-	  boundingBox(core::vector3df(99999.9f, 99999.9f, 99999.9f), core::vector3df(-99999.9f, -99999.9f, -99999.9f))
+    : gridSize(0),
+      position(position),
+      rotation(rotation),
+      rotationPivot(0.0f, 0.0f, 0.0f),
+      scale(scale),
+      patchSize(patchSize),
+      patchStep(patchSize - 1),
+      patchCount(0),
+      maxLOD(maxLOD),
+      boundingBox(core::vector3df(99999.9f, 99999.9f, 99999.9f), core::vector3df(-99999.9f, -99999.9f, -99999.9f))
 {
 }
 
 CTerrainSceneNode::CTerrainSceneNode(io::IFileSystem* fs, int id, int maxLOD, E_TERRAIN_PATCH_SIZE patchSize,
                                      const core::vector3df& position, const core::quaternion& rotation,
                                      const core::vector3df& scale)
-	: ITerrainSceneNode(id),
-	  TerrainData(isPatchSize(patchSize) ? patchSize : ETPS_17, maxLOD < 1 ? 1 : maxLOD, position, rotation, scale),
-	  Mesh(new SMesh()), RenderBuffer(new CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT)),
-	  FileSystem(fs), IndicesToRender(0), DynamicSelectorUpdate(false), OverrideDistanceThreshold(false),
-	  UseDefaultRotationPivot(true), ForceRecalculation(false), OldCameraPosition(-99999.9f, -99999.9f, -99999.9f),
-	  OldCameraRotation(-99999.9f, -99999.9f, -99999.9f), OldCameraFOV(0.0f), CameraMovementDelta(10.0f),
-	  CameraRotationDelta(1.0f), CameraFOVDelta(0.1f), TCoordScale1(1.0f), TCoordScale2(1.0f)
+    : ITerrainSceneNode(id),
+      TerrainData(isPatchSize(patchSize) ? patchSize : ETPS_17, maxLOD < 1 ? 1 : maxLOD, position, rotation, scale),
+      Mesh(new SMesh()),
+      RenderBuffer(new CDynamicMeshBuffer(video::EVT_2TCOORDS, video::EIT_16BIT)),
+      FileSystem(fs),
+      IndicesToRender(0),
+      DynamicSelectorUpdate(false),
+      OverrideDistanceThreshold(false),
+      UseDefaultRotationPivot(true),
+      ForceRecalculation(false),
+      OldCameraPosition(-99999.9f, -99999.9f, -99999.9f),
+      OldCameraRotation(-99999.9f, -99999.9f, -99999.9f),
+      OldCameraFOV(0.0f),
+      CameraMovementDelta(10.0f),
+      CameraRotationDelta(1.0f),
+      CameraFOVDelta(0.1f),
+      TCoordScale1(1.0f),
+      TCoordScale2(1.0f)
 {
 	if (!isPatchSize(patchSize))
 		os::Printer::log("Terrain patch size must be 9, 17, 33, 65 or 129; 17 taken.", ELL_WARNING);
@@ -109,15 +127,13 @@ video::SMaterial* CTerrainSceneNode::getMaterial(unsigned index)
 bool CTerrainSceneNode::beginLoading(int gridSize)
 {
 	Mesh->clear();
-	if (gridSize < 2 || gridSize > MAX_GRID_SIZE)
-	{
+	if (gridSize < 2 || gridSize > MAX_GRID_SIZE) {
 		os::Printer::log("Terrain height map side out of range (2 to 2049).", ELL_WARNING);
 		return false;
 	}
 	TerrainData.gridSize = gridSize;
 	int limit = 3;
-	switch (TerrainData.patchSize)
-	{
+	switch (TerrainData.patchSize) {
 	case ETPS_9: limit = 3; break;
 	case ETPS_17: limit = 4; break;
 	case ETPS_33: limit = 5; break;
@@ -148,14 +164,12 @@ bool CTerrainSceneNode::loadHeightMap(io::IReadFile* file, video::SColor vertexC
 	const unsigned start = os::Timer::getRealTime();
 	video::IVideoDriver* driver = SceneManager ? SceneManager->getVideoDriver() : nullptr;
 	video::IImage* image = driver ? driver->createImageFromFile(file) : nullptr;
-	if (!image)
-	{
+	if (!image) {
 		os::Printer::log("Unable to load heightmap.", ELL_INFORMATION);
 		return false;
 	}
 	HeightmapFile = file->getFileName();
-	if (!beginLoading(image->getDimension().Width))
-	{
+	if (!beginLoading(image->getDimension().Width)) {
 		image->drop();
 		return false;
 	}
@@ -165,10 +179,8 @@ bool CTerrainSceneNode::loadHeightMap(io::IReadFile* file, video::SColor vertexC
 	video::S3DVertex2TCoords vertex;
 	vertex.Normal.set(0.0f, 1.0f, 0.0f);
 	vertex.Color = vertexColor;
-	for (int x = 0; x < size; ++x)
-	{
-		for (int z = 0; z < size; ++z)
-		{
+	for (int x = 0; x < size; ++x) {
+		for (int z = 0; z < size; ++z) {
 			const video::SColor c = image->getPixel(static_cast<unsigned>(size - 1 - x), static_cast<unsigned>(z));
 			const float height = 0.3f * c.getRed() + 0.59f * c.getGreen() + 0.11f * c.getBlue();
 			vertex.Pos.set(static_cast<float>(x), height, static_cast<float>(z));
@@ -194,8 +206,7 @@ bool CTerrainSceneNode::loadHeightMapRAW(io::IReadFile* file, int bitsPerPixel, 
 	if (!file)
 		return false;
 	// Other widths would divide by zero or leave samples unread.
-	if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32)
-	{
+	if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32) {
 		os::Printer::log("Heightmap RAW samples must be 8, 16 or 32 bits wide.", ELL_WARNING);
 		return false;
 	}
@@ -210,13 +221,10 @@ bool CTerrainSceneNode::loadHeightMapRAW(io::IReadFile* file, int bitsPerPixel, 
 	video::S3DVertex2TCoords vertex;
 	vertex.Normal.set(0.0f, 1.0f, 0.0f);
 	vertex.Color = vertexColor;
-	for (int x = 0; x < size; ++x)
-	{
-		for (int z = 0; z < size; ++z)
-		{
+	for (int x = 0; x < size; ++x) {
+		for (int z = 0; z < size; ++z) {
 			unsigned char raw[4] = {0, 0, 0, 0};
-			if (file->read(raw, bytes) != static_cast<int>(bytes))
-			{
+			if (file->read(raw, bytes) != static_cast<int>(bytes)) {
 				os::Printer::log("Error reading heightmap RAW file.", ELL_INFORMATION);
 				buffer->drop();
 				return false;
@@ -226,8 +234,7 @@ bool CTerrainSceneNode::loadHeightMapRAW(io::IReadFile* file, int bitsPerPixel, 
 				height = raw[0];
 			else if (bytes == 2)
 				height = static_cast<float>(raw[0] | (raw[1] << 8)) / 256.0f;
-			else
-			{
+			else {
 				const uint32_t bits = static_cast<uint32_t>(raw[0]) | (static_cast<uint32_t>(raw[1]) << 8) |
 				                      (static_cast<uint32_t>(raw[2]) << 16) | (static_cast<uint32_t>(raw[3]) << 24);
 				std::memcpy(&height, &bits, sizeof(height));
@@ -260,8 +267,7 @@ void CTerrainSceneNode::finishLoading(IDynamicMeshBuffer* buffer, int smoothFact
 	const unsigned count = buffer->getVertexCount();
 	target.set_used(0);
 	target.reallocate(count);
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		video::S3DVertex2TCoords v = vertex2(buffer->getVertexBuffer(), i);
 		v.Pos *= TerrainData.scale;
 		v.Pos += TerrainData.position;
@@ -284,12 +290,9 @@ void CTerrainSceneNode::smoothTerrain(IDynamicMeshBuffer* buffer, int smoothFact
 {
 	const int size = TerrainData.gridSize;
 	CVertexBuffer& v = buffer->getVertexBuffer();
-	for (int pass = 0; pass < smoothFactor; ++pass)
-	{
-		for (int x = 1; x < size - 1; ++x)
-		{
-			for (int z = 1; z < size - 1; ++z)
-			{
+	for (int pass = 0; pass < smoothFactor; ++pass) {
+		for (int x = 1; x < size - 1; ++x) {
+			for (int z = 1; z < size - 1; ++z) {
 				const unsigned i = static_cast<unsigned>(x * size + z);
 				const unsigned s = static_cast<unsigned>(size);
 				v[i].Pos.Y = 0.25f * (v[i - 1].Pos.Y + v[i + 1].Pos.Y + v[i - s].Pos.Y + v[i + s].Pos.Y);
@@ -308,32 +311,26 @@ void CTerrainSceneNode::calculateNormals(IDynamicMeshBuffer* buffer)
 		n.normalize();
 		return n;
 	};
-	for (int x = 0; x < size; ++x)
-	{
-		for (int z = 0; z < size; ++z)
-		{
+	for (int x = 0; x < size; ++x) {
+		for (int z = 0; z < size; ++z) {
 			int count = 0;
 			core::vector3df sum(0.0f, 0.0f, 0.0f);
-			if (x > 0 && z > 0)
-			{
+			if (x > 0 && z > 0) {
 				sum += unit(P(x - 1, z - 1), P(x - 1, z), P(x, z));
 				sum += unit(P(x - 1, z - 1), P(x, z - 1), P(x, z));
 				count += 2;
 			}
-			if (x > 0 && z < size - 1)
-			{
+			if (x > 0 && z < size - 1) {
 				sum += unit(P(x - 1, z), P(x - 1, z + 1), P(x, z + 1));
 				sum += unit(P(x - 1, z), P(x, z + 1), P(x, z));
 				count += 2;
 			}
-			if (x < size - 1 && z < size - 1)
-			{
+			if (x < size - 1 && z < size - 1) {
 				sum += unit(P(x, z + 1), P(x, z), P(x + 1, z + 1));
 				sum += unit(P(x, z + 1), P(x + 1, z + 1), P(x + 1, z));
 				count += 2;
 			}
-			if (x < size - 1 && z > 0)
-			{
+			if (x < size - 1 && z > 0) {
 				sum += unit(P(x, z - 1), P(x, z), P(x + 1, z));
 				sum += unit(P(x, z - 1), P(x + 1, z), P(x + 1, z - 1));
 				count += 2;
@@ -383,8 +380,7 @@ void CTerrainSceneNode::applyTransformation()
 	TerrainData.rotation.getMatrix(m);
 	CVertexBuffer& target = RenderBuffer->getVertexBuffer();
 	const unsigned count = grid->getVertexCount() < target.size() ? grid->getVertexCount() : target.size();
-	for (unsigned i = 0; i < count; ++i)
-	{
+	for (unsigned i = 0; i < count; ++i) {
 		const core::vector3df& v = grid->getPosition(i);
 		core::vector3df p = v * TerrainData.scale + TerrainData.position;
 		p -= TerrainData.rotationPivot;
@@ -402,10 +398,9 @@ void CTerrainSceneNode::calculateDistanceThresholds(bool)
 	if (OverrideDistanceThreshold)
 		return;
 	TerrainData.lodDistanceThreshold.set_used(0);
-	const float size = static_cast<float>(TerrainData.patchSize * TerrainData.patchSize) * TerrainData.scale.X *
-	                   TerrainData.scale.Z;
-	for (int i = 0; i < TerrainData.maxLOD; ++i)
-	{
+	const float size =
+	    static_cast<float>(TerrainData.patchSize * TerrainData.patchSize) * TerrainData.scale.X * TerrainData.scale.Z;
+	for (int i = 0; i < TerrainData.maxLOD; ++i) {
 		const int f = i + 1 + i / 2;
 		TerrainData.lodDistanceThreshold.push_back(static_cast<double>(f * f) * static_cast<double>(size));
 	}
@@ -427,10 +422,8 @@ void CTerrainSceneNode::calculatePatchData()
 	const int count = TerrainData.patchCount;
 	const int step = TerrainData.patchStep;
 	CVertexBuffer& v = RenderBuffer->getVertexBuffer();
-	for (int x = 0; x < count; ++x)
-	{
-		for (int z = 0; z < count; ++z)
-		{
+	for (int x = 0; x < count; ++x) {
+		for (int z = 0; z < count; ++z) {
 			SPatch& patch = TerrainData.patches[static_cast<unsigned>(x * count + z)];
 			patch.currentLOD = 0;
 			patch.boundingBox = core::aabbox3df(core::vector3df(999999.9f, 999999.9f, 999999.9f),
@@ -456,8 +449,7 @@ void CTerrainSceneNode::OnRegisterSceneNode()
 	if (!isVisible() || !SceneManager || !SceneManager->getActiveCamera())
 		return;
 	// Without a height map there is no material to register with, nor anything to draw.
-	if (Mesh->getMeshBuffer(0))
-	{
+	if (Mesh->getMeshBuffer(0)) {
 		preRenderLODCalculations();
 		preRenderIndicesCalculations();
 	}
@@ -489,20 +481,16 @@ void CTerrainSceneNode::preRenderLODCalculations()
 	OldCameraFOV = fov;
 
 	const core::aabbox3df& viewBox = camera->getViewFrustum()->getBoundingBox();
-	for (unsigned j = 0; j < TerrainData.patches.size(); ++j)
-	{
+	for (unsigned j = 0; j < TerrainData.patches.size(); ++j) {
 		SPatch& patch = TerrainData.patches[j];
-		if (!patch.boundingBox.intersectsWithBox(viewBox))
-		{
+		if (!patch.boundingBox.intersectsWithBox(viewBox)) {
 			patch.currentLOD = -1;
 			continue;
 		}
 		const float distance = position.getDistanceFromSQ(patch.center);
 		patch.currentLOD = 0;
-		for (int i = TerrainData.maxLOD - 1; i >= 0; --i)
-		{
-			if (distance >= TerrainData.lodDistanceThreshold[static_cast<unsigned>(i)])
-			{
+		for (int i = TerrainData.maxLOD - 1; i >= 0; --i) {
+			if (distance >= TerrainData.lodDistanceThreshold[static_cast<unsigned>(i)]) {
 				patch.currentLOD = i;
 				break;
 			}
@@ -523,23 +511,17 @@ unsigned CTerrainSceneNode::getIndex(int patchColumn, int patchRow, int patchInd
 {
 	const SPatch& patch = TerrainData.patches[static_cast<unsigned>(patchIndex)];
 	const int step = TerrainData.patchStep;
-	if (v == 0)
-	{
+	if (v == 0) {
 		if (patch.top && patch.top->currentLOD > patch.currentLOD)
 			u -= u % stepOfLevel(patch.top->currentLOD, step);
-	}
-	else if (v == step)
-	{
+	} else if (v == step) {
 		if (patch.bottom && patch.bottom->currentLOD > patch.currentLOD)
 			u -= u % stepOfLevel(patch.bottom->currentLOD, step);
 	}
-	if (u == 0)
-	{
+	if (u == 0) {
 		if (patch.left && patch.left->currentLOD > patch.currentLOD)
 			v -= v % stepOfLevel(patch.left->currentLOD, step);
-	}
-	else if (u == step)
-	{
+	} else if (u == step) {
 		if (patch.right && patch.right->currentLOD > patch.currentLOD)
 			v -= v % stepOfLevel(patch.right->currentLOD, step);
 	}
@@ -557,8 +539,7 @@ void CTerrainSceneNode::writePatch(Out& out, int row, int column, int step) cons
 	const int patchStep = TerrainData.patchStep;
 	int u = 0;
 	int v = 0;
-	while (v < patchStep)
-	{
+	while (v < patchStep) {
 		const unsigned i11 = getIndex(column, row, index, u, v);
 		const unsigned i21 = getIndex(column, row, index, u + step, v);
 		const unsigned i12 = getIndex(column, row, index, u, v + step);
@@ -570,8 +551,7 @@ void CTerrainSceneNode::writePatch(Out& out, int row, int column, int step) cons
 		out.push(i11);
 		out.push(i21);
 		u += step;
-		if (u >= patchStep)
-		{
+		if (u >= patchStep) {
 			u = 0;
 			v += step;
 		}
@@ -583,10 +563,8 @@ void CTerrainSceneNode::preRenderIndicesCalculations()
 	CIndexBuffer& indices = RenderBuffer->getIndexBuffer();
 	IndexWriter writer{indices.pointer(), indices.getType() == video::EIT_32BIT, 0};
 	const int count = TerrainData.patchCount;
-	for (int r = 0; r < count; ++r)
-	{
-		for (int c = 0; c < count; ++c)
-		{
+	for (int r = 0; r < count; ++r) {
+		for (int c = 0; c < count; ++c) {
 			const int level = TerrainData.patches[static_cast<unsigned>(r * count + c)].currentLOD;
 			if (level < 0)
 				continue;
@@ -695,15 +673,13 @@ int CTerrainSceneNode::getIndicesForPatch(core::array<unsigned>& indices, int pa
 	if (patchX < 0 || patchZ < 0 || patchX >= count || patchZ >= count || LOD < -1 || LOD > TerrainData.maxLOD - 1)
 		return -1;
 	core::array<int> saved;
-	if (LOD != -1)
-	{
+	if (LOD != -1) {
 		getCurrentLODOfPatches(saved);
 		setCurrentLODOfPatches(LOD);
 	}
 	const int level = TerrainData.patches[static_cast<unsigned>(patchX * count + patchZ)].currentLOD;
 	int written = -2;
-	if (level >= 0)
-	{
+	if (level >= 0) {
 		indices.set_used(static_cast<unsigned>(TerrainData.patchSize * TerrainData.patchSize * 6));
 		ArrayWriter writer{indices, 0};
 		writePatch(writer, patchX, patchZ, stepOfLevel(level, TerrainData.patchStep));
@@ -748,10 +724,8 @@ void CTerrainSceneNode::scaleTexture(float resolution, float resolution2)
 	const float r2 = resolution2 / static_cast<float>(size - 1);
 	CVertexBuffer& v = RenderBuffer->getVertexBuffer();
 	unsigned index = 0;
-	for (int x = 0; x < size; ++x)
-	{
-		for (int z = 0; z < size && index < v.size(); ++z, ++index)
-		{
+	for (int x = 0; x < size; ++x) {
+		for (int z = 0; z < size && index < v.size(); ++z, ++index) {
 			video::S3DVertex2TCoords& vertex = vertex2(v, index);
 			vertex.TCoords.set(1.0f - static_cast<float>(x) * r1, static_cast<float>(z) * r1);
 			if (resolution2 == 0.0f)
@@ -780,15 +754,12 @@ void CTerrainSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttribut
 	const core::stringc name = in->getAttributeAsString("Heightmap");
 	float scale1 = in->getAttributeAsFloat("TextureScale1");
 	float scale2 = in->getAttributeAsFloat("TextureScale2");
-	if (name.size() && name != HeightmapFile)
-	{
+	if (name.size() && name != HeightmapFile) {
 		io::IReadFile* file = FileSystem ? FileSystem->createAndOpenFile(name.c_str()) : nullptr;
-		if (file)
-		{
+		if (file) {
 			loadHeightMap(file, video::SColor(255, 255, 255, 255), 0);
 			file->drop();
-		}
-		else
+		} else
 			os::Printer::log("could not open heightmap", name.c_str(), ELL_INFORMATION);
 	}
 	if (core::equals(scale1, 0.0f))
@@ -808,18 +779,15 @@ ISceneNode* CTerrainSceneNode::clone(ISceneNode*, ISceneManager* newManager)
 	// The height map is read through a manager's video driver, which an unattached copy lacks.
 	if (!copy->getSceneManager())
 		copy->setSceneManager(newManager ? newManager : SceneManager);
-	if (HeightmapFile.size() && FileSystem)
-	{
+	if (HeightmapFile.size() && FileSystem) {
 		io::IReadFile* file = FileSystem->createAndOpenFile(HeightmapFile.c_str());
-		if (file)
-		{
+		if (file) {
 			copy->loadHeightMap(file, video::SColor(255, 255, 255, 255), 0);
 			file->drop();
 		}
 	}
 	copy->scaleTexture(TCoordScale1, TCoordScale2);
-	for (unsigned i = 0; i < Mesh->getMeshBufferCount(); ++i)
-	{
+	for (unsigned i = 0; i < Mesh->getMeshBufferCount(); ++i) {
 		if (IMeshBuffer* target = copy->Mesh->getMeshBuffer(i))
 			target->getMaterial() = Mesh->getMeshBuffer(i)->getMaterial();
 		copy->RenderBuffer->getMaterial() = Mesh->getMeshBuffer(i)->getMaterial();

@@ -22,8 +22,7 @@ class PositionReader
 public:
 	explicit PositionReader(const IMeshBuffer* buffer) : Buffer(buffer)
 	{
-		if (buffer->getVertexType() != video::EVT_COMPONENT_ARRAYS)
-		{
+		if (buffer->getVertexType() != video::EVT_COMPONENT_ARRAYS) {
 			Usable = true;
 			return;
 		}
@@ -42,14 +41,11 @@ public:
 			return Buffer->getPosition(i);
 		const auto* at = static_cast<const unsigned char*>(Arrays->Position.Data) + size_t(i) * Arrays->Position.Stride;
 		core::vector3df p;
-		if (Arrays->Position.Type == video::ECT_FLOAT)
-		{
+		if (Arrays->Position.Type == video::ECT_FLOAT) {
 			float v[3];
 			std::memcpy(v, at, sizeof(v));
 			p.set(v[0], v[1], v[2]);
-		}
-		else
-		{
+		} else {
 			short v[3];
 			std::memcpy(v, at, sizeof(v));
 			p.X = Arrays->PositionOffset.X + static_cast<float>(v[0]) * Arrays->PositionScale.X;
@@ -79,8 +75,7 @@ CTriangleSelector::CTriangleSelector(const IMesh* mesh, const ISceneNode* node) 
 	Triangles.reallocate(total / 3);
 
 	bool skipped = false;
-	for (unsigned b = 0; b < bufferCount; ++b)
-	{
+	for (unsigned b = 0; b < bufferCount; ++b) {
 		const IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 		if (!buffer)
 			continue;
@@ -89,11 +84,9 @@ CTriangleSelector::CTriangleSelector(const IMesh* mesh, const ISceneNode* node) 
 			continue;
 		// Only whole triangles whose corners exist are copied.
 		TriangleWalk walk(buffer);
-		for (unsigned t = 0; t < walk.triangleCount(); ++t)
-		{
+		for (unsigned t = 0; t < walk.triangleCount(); ++t) {
 			unsigned c[3];
-			if (!walk.triangle(t, c))
-			{
+			if (!walk.triangle(t, c)) {
 				skipped = true;
 				continue;
 			}
@@ -112,10 +105,7 @@ CTriangleSelector::CTriangleSelector(const core::aabbox3df& box, const ISceneNod
 	(void)box;
 }
 
-int CTriangleSelector::getTriangleCount() const
-{
-	return static_cast<int>(Triangles.size());
-}
+int CTriangleSelector::getTriangleCount() const { return static_cast<int>(Triangles.size()); }
 
 void CTriangleSelector::getTriangles(core::triangle3df* triangles, int arraySize, int& outTriangleCount,
                                      const core::matrix4* transform) const
@@ -130,8 +120,7 @@ void CTriangleSelector::getTriangles(core::triangle3df* triangles, int arraySize
 	if (SceneNode && !SceneNode->getAbsoluteTransformation().isIdentity())
 		m = m * SceneNode->getAbsoluteTransformation();
 
-	for (int i = 0; i < count; ++i)
-	{
+	for (int i = 0; i < count; ++i) {
 		core::triangle3df& t = triangles[i];
 		t = Triangles[static_cast<unsigned>(i)];
 		m.transformVect(t.CornerA);

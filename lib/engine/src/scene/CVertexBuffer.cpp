@@ -10,28 +10,21 @@ namespace
 
 CVertexBuffer::IVertexList* makeVertexList(video::E_VERTEX_TYPE type)
 {
-	switch (type)
-	{
-	case video::EVT_2TCOORDS:
-		return new CVertexBuffer::CSpecificVertexList<video::S3DVertex2TCoords>();
-	case video::EVT_TANGENTS:
-		return new CVertexBuffer::CSpecificVertexList<video::S3DVertexTangents>();
-	default:
-		return new CVertexBuffer::CSpecificVertexList<video::S3DVertex>();
+	switch (type) {
+	case video::EVT_2TCOORDS: return new CVertexBuffer::CSpecificVertexList<video::S3DVertex2TCoords>();
+	case video::EVT_TANGENTS: return new CVertexBuffer::CSpecificVertexList<video::S3DVertexTangents>();
+	default: return new CVertexBuffer::CSpecificVertexList<video::S3DVertex>();
 	}
 }
 
 } // namespace
 
 CVertexBuffer::CVertexBuffer(video::E_VERTEX_TYPE type)
-	: Vertices(makeVertexList(type)), MappingHint(EHM_NEVER), ChangedID(1)
+    : Vertices(makeVertexList(type)), MappingHint(EHM_NEVER), ChangedID(1)
 {
 }
 
-CVertexBuffer::~CVertexBuffer()
-{
-	delete Vertices;
-}
+CVertexBuffer::~CVertexBuffer() { delete Vertices; }
 
 void CVertexBuffer::setType(video::E_VERTEX_TYPE type)
 {

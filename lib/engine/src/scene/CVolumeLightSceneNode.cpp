@@ -21,8 +21,7 @@ const unsigned MaxSubdivisions = 2048;
 
 unsigned atLeastOne(unsigned count)
 {
-	if (count > MaxSubdivisions)
-	{
+	if (count > MaxSubdivisions) {
 		os::Printer::log("Volume light: subdivisions above 2048 taken as 2048.", ELL_WARNING);
 		return MaxSubdivisions;
 	}
@@ -37,23 +36,24 @@ unsigned atLeastOne(unsigned count)
 CVolumeLightSceneNode::CVolumeLightSceneNode(int id, unsigned subdivideU, unsigned subdivideV, video::SColor foot,
                                              video::SColor tail, const core::vector3df& position,
                                              const core::vector3df& rotation, const core::vector3df& scale)
-	: IVolumeLightSceneNode(id, position, core::quaternion(rotation), scale), Buffer(new SMeshBuffer()),
-	  LPDistance(8.0f), SubdivideU(atLeastOne(subdivideU)), SubdivideV(atLeastOne(subdivideV)), FootColour(foot),
-	  TailColour(tail), LightDimensions(1.0f, 1.2f, 1.0f)
+    : IVolumeLightSceneNode(id, position, core::quaternion(rotation), scale),
+      Buffer(new SMeshBuffer()),
+      LPDistance(8.0f),
+      SubdivideU(atLeastOne(subdivideU)),
+      SubdivideV(atLeastOne(subdivideV)),
+      FootColour(foot),
+      TailColour(tail),
+      LightDimensions(1.0f, 1.2f, 1.0f)
 {
 	Buffer->setHardwareMappingHint(EHM_STATIC, EBT_VERTEX_AND_INDEX);
 	constructLight();
 }
 
-CVolumeLightSceneNode::~CVolumeLightSceneNode()
-{
-	Buffer->drop();
-}
+CVolumeLightSceneNode::~CVolumeLightSceneNode() { Buffer->drop(); }
 
 void CVolumeLightSceneNode::addToBuffer(const video::S3DVertex& vertex)
 {
-	for (unsigned i = Buffer->Vertices.size(); i-- > 0;)
-	{
+	for (unsigned i = Buffer->Vertices.size(); i-- > 0;) {
 		const video::S3DVertex& v = Buffer->Vertices[i];
 		if (v.Pos == vertex.Pos && v.Normal == vertex.Normal && v.Color == vertex.Color &&
 		    v.TCoords.X == vertex.TCoords.X && v.TCoords.Y == vertex.TCoords.Y)
@@ -104,8 +104,7 @@ void CVolumeLightSceneNode::constructLight()
 	float tu = 0.0f;
 	const float stepX = LightDimensions.X / static_cast<float>(SubdivideU);
 	const float stepU = 1.0f / static_cast<float>(SubdivideU);
-	for (unsigned i = 0; i <= SubdivideU; ++i)
-	{
+	for (unsigned i = 0; i <= SubdivideU; ++i) {
 		const core::vector3df e2 = tailOf(core::vector3df(bx, 0, az));
 		const core::vector3df e1 = tailOf(core::vector3df(bx, 0, -az));
 		add(core::vector3df(bx, 0, az), F, tu, 1);
@@ -129,8 +128,7 @@ void CVolumeLightSceneNode::constructLight()
 	float tv = 0.0f;
 	const float stepZ = LightDimensions.Z / static_cast<float>(SubdivideV);
 	const float stepV = 1.0f / static_cast<float>(SubdivideV);
-	for (unsigned i = 0; i <= SubdivideV; ++i)
-	{
+	for (unsigned i = 0; i <= SubdivideV; ++i) {
 		const core::vector3df e3 = tailOf(core::vector3df(ax, 0, bz));
 		const core::vector3df e4 = tailOf(core::vector3df(-ax, 0, bz));
 		add(core::vector3df(-ax, 0, bz), F, 0, tv);
@@ -220,19 +218,16 @@ void CVolumeLightSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttr
 {
 	if (!in)
 		return;
-	if (in->existsAttribute("lpDistance"))
-	{
+	if (in->existsAttribute("lpDistance")) {
 		LPDistance = in->getAttributeAsFloat("lpDistance");
 		if (!(LPDistance >= 8.0f) || !std::isfinite(LPDistance))
 			LPDistance = 8.0f;
 	}
-	if (in->existsAttribute("subDivideU"))
-	{
+	if (in->existsAttribute("subDivideU")) {
 		const int u = in->getAttributeAsInt("subDivideU");
 		SubdivideU = u > 0 ? atLeastOne(static_cast<unsigned>(u)) : 1u;
 	}
-	if (in->existsAttribute("subDivideV"))
-	{
+	if (in->existsAttribute("subDivideV")) {
 		const int v = in->getAttributeAsInt("subDivideV");
 		SubdivideV = v > 0 ? atLeastOne(static_cast<unsigned>(v)) : 1u;
 	}
@@ -240,8 +235,7 @@ void CVolumeLightSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttr
 		FootColour = in->getAttributeAsColor("footColour");
 	if (in->existsAttribute("tailColour"))
 		TailColour = in->getAttributeAsColor("tailColour");
-	if (in->existsAttribute("lightDimension"))
-	{
+	if (in->existsAttribute("lightDimension")) {
 		LightDimensions = in->getAttributeAsVector3d("lightDimension");
 		// Non-finite sizes would spoil every position and the box.
 		if (!std::isfinite(LightDimensions.X) || !std::isfinite(LightDimensions.Y) || !std::isfinite(LightDimensions.Z))
@@ -254,7 +248,7 @@ void CVolumeLightSceneNode::deserializeAttributes(io::IAttributes* in, io::SAttr
 ISceneNode* CVolumeLightSceneNode::clone()
 {
 	CVolumeLightSceneNode* copy =
-		new CVolumeLightSceneNode(ID, SubdivideU, SubdivideV, FootColour, TailColour, RelativeTranslation);
+	    new CVolumeLightSceneNode(ID, SubdivideU, SubdivideV, FootColour, TailColour, RelativeTranslation);
 	copy->cloneMembers(this);
 	copy->Buffer->Material = Buffer->Material;
 	return copy;

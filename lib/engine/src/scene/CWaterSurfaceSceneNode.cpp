@@ -37,11 +37,14 @@ float nonZero(float value, const char* what)
 
 } // namespace
 
-CWaterSurfaceSceneNode::CWaterSurfaceSceneNode(float waveHeight, float waveSpeed, float waveLength, IMesh* mesh,
-                                               int id, const core::vector3df& position,
-                                               const core::vector3df& rotation, const core::vector3df& scale)
-	: CMeshSceneNode(nullptr, id, position, core::quaternion(rotation), scale), WaveLength(1.0f), WaveSpeed(1.0f),
-	  WaveHeight(0.0f), SourceMesh(nullptr)
+CWaterSurfaceSceneNode::CWaterSurfaceSceneNode(float waveHeight, float waveSpeed, float waveLength, IMesh* mesh, int id,
+                                               const core::vector3df& position, const core::vector3df& rotation,
+                                               const core::vector3df& scale)
+    : CMeshSceneNode(nullptr, id, position, core::quaternion(rotation), scale),
+      WaveLength(1.0f),
+      WaveSpeed(1.0f),
+      WaveHeight(0.0f),
+      SourceMesh(nullptr)
 {
 	setWaves(waveHeight, waveSpeed, waveLength);
 	if (!mesh)
@@ -82,19 +85,16 @@ void CWaterSurfaceSceneNode::animateSurface(unsigned timeMs)
 		return;
 	const float t = static_cast<float>(timeMs) / WaveSpeed;
 	const unsigned buffers = std::min(mesh->getMeshBufferCount(), SourceMesh->getMeshBufferCount());
-	for (unsigned b = 0; b < buffers; ++b)
-	{
+	for (unsigned b = 0; b < buffers; ++b) {
 		IMeshBuffer* target = mesh->getMeshBuffer(b);
 		const IMeshBuffer* source = SourceMesh->getMeshBuffer(b);
 		// A copy left out a buffer of another layout; never pair unequal buffers.
-		if (target->getVertexCount() != source->getVertexCount() ||
-		    target->getVertexType() != source->getVertexType())
+		if (target->getVertexCount() != source->getVertexCount() || target->getVertexType() != source->getVertexType())
 			continue;
-		for (unsigned i = 0; i < target->getVertexCount(); ++i)
-		{
+		for (unsigned i = 0; i < target->getVertexCount(); ++i) {
 			const core::vector3df& src = source->getPosition(i);
-			target->getPosition(i).Y = src.Y + std::sin(src.X / WaveLength + t) * WaveHeight +
-			                           std::cos(src.Z / WaveLength + t) * WaveHeight;
+			target->getPosition(i).Y =
+			    src.Y + std::sin(src.X / WaveLength + t) * WaveHeight + std::cos(src.Z / WaveLength + t) * WaveHeight;
 		}
 		target->setDirty(EBT_VERTEX);
 	}
@@ -110,8 +110,7 @@ void CWaterSurfaceSceneNode::serializeAttributes(io::IAttributes* out, io::SAttr
 	out->addFloat("WaveSpeed", WaveSpeed);
 	out->addFloat("WaveHeight", WaveHeight);
 	CMeshSceneNode::serializeAttributes(out, options);
-	const char* name =
-		SceneManager && SourceMesh ? SceneManager->getMeshCache()->getMeshFilename(SourceMesh) : nullptr;
+	const char* name = SceneManager && SourceMesh ? SceneManager->getMeshCache()->getMeshFilename(SourceMesh) : nullptr;
 	out->setAttribute("Mesh", name ? name : "");
 }
 
@@ -126,8 +125,7 @@ void CWaterSurfaceSceneNode::deserializeAttributes(io::IAttributes* in, io::SAtt
 	if (getMesh() && SourceMesh)
 		setMesh(SourceMesh);
 	CMeshSceneNode::deserializeAttributes(in, options);
-	if (IMesh* mesh = getMesh())
-	{
+	if (IMesh* mesh = getMesh()) {
 		replaceHeld(SourceMesh, mesh);
 		IMesh* copy = copyOf(mesh);
 		setMesh(copy);

@@ -40,8 +40,12 @@ uint32_t NextCreationSequence = 0;
 
 ISceneNode::ISceneNode(int id, const core::vector3df& position, const core::quaternion& rotation,
                        const core::vector3df& scale)
-	: RelativeTranslation(position), RelativeRotation(rotation), RelativeScale(scale), Parent(nullptr), ID(id),
-	  SceneManager(nullptr)
+    : RelativeTranslation(position),
+      RelativeRotation(rotation),
+      RelativeScale(scale),
+      Parent(nullptr),
+      ID(id),
+      SceneManager(nullptr)
 {
 	initNode();
 	ISceneNode::updateAbsolutePosition(false);
@@ -49,8 +53,12 @@ ISceneNode::ISceneNode(int id, const core::vector3df& position, const core::quat
 
 ISceneNode::ISceneNode(ISceneNode* parent, ISceneManager* manager, int id, const core::vector3df& position,
                        const core::quaternion& rotation, const core::vector3df& scale)
-	: RelativeTranslation(position), RelativeRotation(rotation), RelativeScale(scale), Parent(nullptr), ID(id),
-	  SceneManager(manager)
+    : RelativeTranslation(position),
+      RelativeRotation(rotation),
+      RelativeScale(scale),
+      Parent(nullptr),
+      ID(id),
+      SceneManager(manager)
 {
 	initNode();
 	if (parent)
@@ -86,8 +94,7 @@ void ISceneNode::OnRegisterSceneNode()
 {
 	if (!isVisible())
 		return;
-	for (NodeList::Iterator it = Children.begin(); it != Children.end();)
-	{
+	for (NodeList::Iterator it = Children.begin(); it != Children.end();) {
 		ISceneNode* child = *it;
 		++it;
 		child->OnRegisterSceneNode();
@@ -98,15 +105,13 @@ void ISceneNode::OnAnimate(unsigned timeMs)
 {
 	if (!isVisible() || GetOption(EOF_SKIP_ANIMATION))
 		return;
-	for (AnimatorList::Iterator it = Animators.begin(); it != Animators.end();)
-	{
+	for (AnimatorList::Iterator it = Animators.begin(); it != Animators.end();) {
 		ISceneNodeAnimator* animator = *it;
 		++it;
 		animator->animateNode(this, timeMs);
 	}
 	updateAbsolutePosition(false);
-	for (NodeList::Iterator it = Children.begin(); it != Children.end();)
-	{
+	for (NodeList::Iterator it = Children.begin(); it != Children.end();) {
 		ISceneNode* child = *it;
 		++it;
 		child->OnAnimate(timeMs);
@@ -118,14 +123,12 @@ void ISceneNode::OnUpdateTime(unsigned timeMs)
 {
 	if (!isVisible() || GetOption(EOF_SKIP_ANIMATION))
 		return;
-	for (AnimatorList::Iterator it = Animators.begin(); it != Animators.end();)
-	{
+	for (AnimatorList::Iterator it = Animators.begin(); it != Animators.end();) {
 		ISceneNodeAnimator* animator = *it;
 		++it;
 		animator->updateTime(timeMs);
 	}
-	for (NodeList::Iterator it = Children.begin(); it != Children.end();)
-	{
+	for (NodeList::Iterator it = Children.begin(); it != Children.end();) {
 		ISceneNode* child = *it;
 		++it;
 		child->OnUpdateTime(timeMs);
@@ -134,8 +137,7 @@ void ISceneNode::OnUpdateTime(unsigned timeMs)
 
 const core::aabbox3df& ISceneNode::getTransformedBoundingBox() const
 {
-	if (Flags & FLAG_BOX_STALE)
-	{
+	if (Flags & FLAG_BOX_STALE) {
 		TransformedBoundingBox = getBoundingBox();
 		AbsoluteTransformation.transformBoxEx(TransformedBoundingBox);
 		Flags &= ~FLAG_BOX_STALE;
@@ -154,14 +156,11 @@ const core::matrix4& ISceneNode::getRelativeTransformation() const
 {
 	if (!(Flags & FLAG_RELATIVE_STALE))
 		return RelativeTransformation;
-	if (Flags & (FLAG_ANIMATED_ROTATION_OR_SCALE | FLAG_SCALE_CHANGED | FLAG_ROTATION_CHANGED))
-	{
+	if (Flags & (FLAG_ANIMATED_ROTATION_OR_SCALE | FLAG_SCALE_CHANGED | FLAG_ROTATION_CHANGED)) {
 		RelativeRotation.getMatrix_transposed(RelativeTransformation);
-		if (!RelativeScale.equals(core::vector3df(1.0f, 1.0f, 1.0f)))
-		{
+		if (!RelativeScale.equals(core::vector3df(1.0f, 1.0f, 1.0f))) {
 			float* m = RelativeTransformation.M;
-			for (int i = 0; i < 3; ++i)
-			{
+			for (int i = 0; i < 3; ++i) {
 				m[i] *= RelativeScale.X;
 				m[4 + i] *= RelativeScale.Y;
 				m[8 + i] *= RelativeScale.Z;
@@ -230,8 +229,7 @@ void ISceneNode::setParent(ISceneNode* newParent)
 
 bool ISceneNode::removeChild(ISceneNode* child)
 {
-	for (NodeList::Iterator it = Children.begin(); it != Children.end(); ++it)
-	{
+	for (NodeList::Iterator it = Children.begin(); it != Children.end(); ++it) {
 		if (*it != child)
 			continue;
 		Children.erase(it);
@@ -269,8 +267,7 @@ namespace
 
 bool removeFromList(ISceneNode::AnimatorList& list, ISceneNodeAnimator* animator, ISceneNode* node)
 {
-	for (ISceneNode::AnimatorList::Iterator it = list.begin(); it != list.end(); ++it)
-	{
+	for (ISceneNode::AnimatorList::Iterator it = list.begin(); it != list.end(); ++it) {
 		if (*it != animator)
 			continue;
 		list.erase(it);
@@ -289,15 +286,9 @@ void releaseList(ISceneNode::AnimatorList& list, ISceneNode* node)
 
 } // namespace
 
-bool ISceneNode::removeAnimator(ISceneNodeAnimator* animator)
-{
-	return removeFromList(Animators, animator, this);
-}
+bool ISceneNode::removeAnimator(ISceneNodeAnimator* animator) { return removeFromList(Animators, animator, this); }
 
-void ISceneNode::removeAnimators()
-{
-	releaseList(Animators, this);
-}
+void ISceneNode::removeAnimators() { releaseList(Animators, this); }
 
 void ISceneNode::addBindedAnimator(ISceneNodeAnimator* animator)
 {
@@ -315,10 +306,7 @@ bool ISceneNode::removeBindedAnimator(ISceneNodeAnimator* animator)
 	return removeFromList(BindedAnimators, animator, this);
 }
 
-void ISceneNode::removeBindedAnimators()
-{
-	releaseList(BindedAnimators, this);
-}
+void ISceneNode::removeBindedAnimators() { releaseList(BindedAnimators, this); }
 
 void ISceneNode::setScale(const core::vector3df& scale)
 {
@@ -338,16 +326,12 @@ void ISceneNode::setPosition(const core::vector3df& position)
 	Flags |= FLAG_POSITION_CHANGED;
 }
 
-void ISceneNode::setTriangleSelector(ITriangleSelector* selector)
-{
-	replaceHeld(TriangleSelector, selector);
-}
+void ISceneNode::setTriangleSelector(ITriangleSelector* selector) { replaceHeld(TriangleSelector, selector); }
 
 void ISceneNode::updateAbsolutePosition(bool recursive)
 {
 	const bool parentMoved = Parent && (Parent->Flags & FLAG_ABSOLUTE_CHANGED);
-	if (parentMoved || (Flags & FLAG_OWN_CHANGES))
-	{
+	if (parentMoved || (Flags & FLAG_OWN_CHANGES)) {
 		if (Parent)
 			Parent->getAbsoluteTransformation().mult34(getRelativeTransformation(), AbsoluteTransformation);
 		else
@@ -374,10 +358,7 @@ void ISceneNode::setIsDebugObject(bool debugObject)
 		Flags &= ~FLAG_DEBUG_OBJECT;
 }
 
-bool ISceneNode::isDebugObject() const
-{
-	return (Flags & FLAG_DEBUG_OBJECT) != 0;
-}
+bool ISceneNode::isDebugObject() const { return (Flags & FLAG_DEBUG_OBJECT) != 0; }
 
 void ISceneNode::setSceneManager(ISceneManager* manager)
 {
@@ -460,16 +441,14 @@ void ISceneNode::cloneMembers(ISceneNode* from)
 	Visible = from->Visible;
 	SceneManager = nullptr;
 
-	for (NodeList::Iterator it = from->Children.begin(); it != from->Children.end(); ++it)
-	{
+	for (NodeList::Iterator it = from->Children.begin(); it != from->Children.end(); ++it) {
 		ISceneNode* copy = (*it)->clone();
 		if (!copy)
 			continue;
 		addChild(copy);
 		copy->drop();
 	}
-	for (AnimatorList::Iterator it = from->Animators.begin(); it != from->Animators.end(); ++it)
-	{
+	for (AnimatorList::Iterator it = from->Animators.begin(); it != from->Animators.end(); ++it) {
 		ISceneNodeAnimator* copy = (*it)->createClone();
 		if (!copy)
 			continue;
@@ -491,8 +470,7 @@ void ISceneNode::serializeAttributes(io::IAttributes* out, io::SAttributeReadWri
 	out->addEnum("AutomaticCulling", AutomaticCulling, AutomaticCullingNames);
 	out->addInt("DebugDataVisible", DebugDataVisible);
 	out->addBool("IsDebugObject", isDebugObject());
-	if (options && options->Flags == 2)
-	{
+	if (options && options->Flags == 2) {
 		out->addFloat("Camera Offset", CameraOffset);
 		out->addInt("Rendering Layer", RenderingLayer);
 	}
@@ -508,24 +486,20 @@ void ISceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
 		ID = in->getAttributeAsInt("Id");
 	if (hasAttribute(in, "Position"))
 		setPosition(in->getAttributeAsVector3d("Position"));
-	if (hasAttribute(in, "Rotation"))
-	{
+	if (hasAttribute(in, "Rotation")) {
 		const core::stringw type(in->getAttributeTypeString("Rotation"));
-		if (type == u"vector3d")
-		{
+		if (type == u"vector3d") {
 			const core::vector3df degrees = in->getAttributeAsVector3d("Rotation");
 			const core::vector3df radians = degrees * SCENE_DEG_TO_RAD;
 			setRotation(core::quaternion().set(radians.X, radians.Y, radians.Z));
-		}
-		else
+		} else
 			setRotation(in->getAttributeAsQuaternion("Rotation"));
 	}
 	if (hasAttribute(in, "Scale"))
 		setScale(in->getAttributeAsVector3d("Scale"));
 	if (hasAttribute(in, "Visible"))
 		Visible = in->getAttributeAsBool("Visible") ? 1 : 0;
-	if (hasAttribute(in, "AutomaticCulling"))
-	{
+	if (hasAttribute(in, "AutomaticCulling")) {
 		const int culling = in->getAttributeAsEnumeration("AutomaticCulling", AutomaticCullingNames);
 		AutomaticCulling = static_cast<unsigned char>(culling < 0 ? 255 : culling);
 	}
@@ -533,8 +507,7 @@ void ISceneNode::deserializeAttributes(io::IAttributes* in, io::SAttributeReadWr
 		DebugDataVisible = in->getAttributeAsInt("DebugDataVisible");
 	if (hasAttribute(in, "IsDebugObject"))
 		setIsDebugObject(in->getAttributeAsBool("IsDebugObject"));
-	if (options && options->Flags == 2)
-	{
+	if (options && options->Flags == 2) {
 		if (hasAttribute(in, "Camera Offset"))
 			CameraOffset = in->getAttributeAsFloat("Camera Offset");
 		if (hasAttribute(in, "Rendering Layer"))

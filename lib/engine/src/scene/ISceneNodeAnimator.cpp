@@ -14,25 +14,13 @@ ISceneNodeAnimator::~ISceneNodeAnimator()
 		TimelineCtrl->drop();
 }
 
-void ISceneNodeAnimator::setAnimationClip(int index)
-{
-	TimelineCtrl->setClip(index);
-}
+void ISceneNodeAnimator::setAnimationClip(int index) { TimelineCtrl->setClip(index); }
 
-int ISceneNodeAnimator::setAnimationClip(const char* name)
-{
-	return TimelineCtrl->setClip(name);
-}
+int ISceneNodeAnimator::setAnimationClip(const char* name) { return TimelineCtrl->setClip(name); }
 
-int ISceneNodeAnimator::getAnimationClipIndex(const char* name)
-{
-	return TimelineCtrl->getClipIndex(name);
-}
+int ISceneNodeAnimator::getAnimationClipIndex(const char* name) { return TimelineCtrl->getClipIndex(name); }
 
-void ISceneNodeAnimator::setTimelineCtrl(ITimelineController* controller)
-{
-	replaceHeld(TimelineCtrl, controller);
-}
+void ISceneNodeAnimator::setTimelineCtrl(ITimelineController* controller) { replaceHeld(TimelineCtrl, controller); }
 
 } // namespace scene
 } // namespace engine

@@ -43,10 +43,7 @@ IMesh* SAnimatedMesh::getMesh(int frame, int detailLevel, int startFrameLoop, in
 	return Meshes[static_cast<unsigned>(frame)];
 }
 
-unsigned SAnimatedMesh::getMeshBufferCount() const
-{
-	return Meshes.empty() ? 0 : Meshes[0]->getMeshBufferCount();
-}
+unsigned SAnimatedMesh::getMeshBufferCount() const { return Meshes.empty() ? 0 : Meshes[0]->getMeshBufferCount(); }
 
 IMeshBuffer* SAnimatedMesh::getMeshBuffer(unsigned index) const
 {

@@ -8,10 +8,7 @@ namespace engine
 namespace scene
 {
 
-SMesh::~SMesh()
-{
-	clear();
-}
+SMesh::~SMesh() { clear(); }
 
 void SMesh::addMeshBuffer(IMeshBuffer* buffer)
 {
@@ -44,14 +41,12 @@ void SMesh::setMaterialFlag(video::E_MATERIAL_FLAG flag, bool value)
 
 void SMesh::recalculateBoundingBox()
 {
-	if (MeshBuffers.empty())
-	{
+	if (MeshBuffers.empty()) {
 		BoundingBox.reset(0.0f, 0.0f, 0.0f);
 		return;
 	}
 	BoundingBox = MeshBuffers[0]->getBoundingBox();
-	for (unsigned i = 1; i < MeshBuffers.size(); ++i)
-	{
+	for (unsigned i = 1; i < MeshBuffers.size(); ++i) {
 		const core::aabbox3df& box = MeshBuffers[i]->getBoundingBox();
 		BoundingBox.addInternalPoint(box.MaxCorner);
 		BoundingBox.addInternalPoint(box.MinCorner);

@@ -40,8 +40,7 @@ void SViewFrustum::setFrom(const core::matrix4& m)
 	planes[VF_BOTTOM_PLANE] = combine(c3, c1, 1.0f);
 	planes[VF_TOP_PLANE] = combine(c3, c1, -1.0f);
 
-	for (unsigned i = 0; i < VF_PLANE_COUNT; ++i)
-	{
+	for (unsigned i = 0; i < VF_PLANE_COUNT; ++i) {
 		const float factor = -core::reciprocal_squareroot(planes[i].Normal.getLengthSQ());
 		planes[i].Normal *= factor;
 		planes[i].D *= factor;
@@ -56,8 +55,7 @@ void SViewFrustum::recalculateBoundingBox()
 	                              {VF_TOP_PLANE, VF_RIGHT_PLANE},
 	                              {VF_BOTTOM_PLANE, VF_LEFT_PLANE},
 	                              {VF_BOTTOM_PLANE, VF_RIGHT_PLANE}};
-	for (const auto& side : sides)
-	{
+	for (const auto& side : sides) {
 		// Planes without a common point add the origin.
 		core::vector3df corner(0.0f, 0.0f, 0.0f);
 		planes[VF_FAR_PLANE].getIntersectionWithPlanes(planes[side[0]], planes[side[1]], corner);
@@ -67,34 +65,28 @@ void SViewFrustum::recalculateBoundingBox()
 
 void SViewFrustum::setTransformState(video::E_TRANSFORMATION_STATE state)
 {
-	switch (state)
-	{
-	case video::ETS_VIEW:
-	{
-		Matrices[EFM_VIEW_PROJECTION].setbyproduct_nocheck(Matrices[video::ETS_PROJECTION],
-		                                                   Matrices[video::ETS_VIEW]);
+	switch (state) {
+	case video::ETS_VIEW: {
+		Matrices[EFM_VIEW_PROJECTION].setbyproduct_nocheck(Matrices[video::ETS_PROJECTION], Matrices[video::ETS_VIEW]);
 		Matrices[EFM_VIEW_INVERSE] = Matrices[video::ETS_VIEW];
 		core::matrix4 inverse(core::matrix4::EM4CONST_NOTHING);
 		if (!Matrices[EFM_VIEW_INVERSE].getIdentityHint() && Matrices[video::ETS_VIEW].getInverse(inverse))
 			Matrices[EFM_VIEW_INVERSE] = inverse;
 		break;
 	}
-	case video::ETS_WORLD:
-	{
+	case video::ETS_WORLD: {
 		core::matrix4& out = Matrices[EFM_WORLD_VIEW_PROJECTION];
 		if (Matrices[EFM_VIEW_PROJECTION].getIdentityHint())
 			out = Matrices[video::ETS_WORLD];
 		else if (Matrices[video::ETS_WORLD].getIdentityHint())
 			out = Matrices[EFM_VIEW_PROJECTION];
-		else
-		{
+		else {
 			core::matrix4::rowMatrixProduct(out.M, Matrices[EFM_VIEW_PROJECTION].M, Matrices[video::ETS_WORLD].M);
 			out.setIdentityHint(false);
 		}
 		break;
 	}
-	default:
-		break;
+	default: break;
 	}
 }
 

@@ -34,19 +34,16 @@ void drawNormals(video::IVideoDriver* driver, ISceneManager* manager, ISceneNode
 	IMesh* arrowMesh = arrow ? arrow->getMesh(0) : nullptr;
 	if (!arrowMesh)
 		return;
-	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b)
-	{
+	for (unsigned b = 0; b < mesh->getMeshBufferCount(); ++b) {
 		IMeshBuffer* buffer = mesh->getMeshBuffer(b);
 		if (!buffer)
 			continue;
-		for (unsigned v = 0; v < buffer->getVertexCount(); ++v)
-		{
-			core::matrix4 placement = core::quaternion().rotationFromTo(core::vector3df(0.0f, 1.0f, 0.0f),
-			                                                            buffer->getNormal(v)).getMatrix();
+		for (unsigned v = 0; v < buffer->getVertexCount(); ++v) {
+			core::matrix4 placement =
+			    core::quaternion().rotationFromTo(core::vector3df(0.0f, 1.0f, 0.0f), buffer->getNormal(v)).getMatrix();
 			placement.setTranslation(buffer->getPosition(v));
 			driver->setTransform(video::ETS_WORLD, node->getAbsoluteTransformation() * placement);
-			for (unsigned a = 0; a < arrowMesh->getMeshBufferCount(); ++a)
-			{
+			for (unsigned a = 0; a < arrowMesh->getMeshBufferCount(); ++a) {
 				IMeshBuffer* arrowBuffer = arrowMesh->getMeshBuffer(a);
 				driver->setMaterial(arrowBuffer->getMaterial());
 				driver->drawMeshBuffer(arrowBuffer);
@@ -61,8 +58,7 @@ void drawNormals(video::IVideoDriver* driver, ISceneManager* manager, ISceneNode
 void copyBufferMaterials(IMesh* mesh, core::array<video::SMaterial>& materials)
 {
 	materials.clear();
-	for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i)
-	{
+	for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i) {
 		IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 		materials.push_back(buffer ? buffer->getMaterial() : video::SMaterial());
 	}
@@ -82,10 +78,8 @@ void drawMeshDebugData(video::IVideoDriver* driver, ISceneManager* manager, ISce
 	const int selector = node->isDebugDataVisible();
 	driver->setTransform(video::ETS_WORLD, node->getAbsoluteTransformation());
 
-	if (selector & DEBUG_TRANSPARENT_ADD)
-	{
-		for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i)
-		{
+	if (selector & DEBUG_TRANSPARENT_ADD) {
+		for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i) {
 			IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 			if (!buffer)
 				continue;
@@ -107,10 +101,8 @@ void drawMeshDebugData(video::IVideoDriver* driver, ISceneManager* manager, ISce
 				driver->draw3DBox(buffer->getBoundingBox(), video::SColor(255, 190, 128, 128));
 	if (selector & 2)
 		drawNormals(driver, manager, node, mesh);
-	if (selector & 8)
-	{
-		for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i)
-		{
+	if (selector & 8) {
+		for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i) {
 			IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 			if (!buffer)
 				continue;

@@ -28,8 +28,7 @@ void registerByTransparency(ISceneManager* manager, ISceneNode* node, unsigned c
 	video::IVideoDriver* driver = manager->getVideoDriver();
 	bool solid = false;
 	bool transparent = false;
-	for (unsigned i = 0; i < count && !(solid && transparent); ++i)
-	{
+	for (unsigned i = 0; i < count && !(solid && transparent); ++i) {
 		const video::SMaterial* material = materialAt(i);
 		if (material && isTransparentMaterial(driver, *material))
 			transparent = true;
@@ -65,10 +64,8 @@ void drawMeshForPass(video::IVideoDriver* driver, ISceneManager* manager, IScene
 	const bool transparentPass = manager->getSceneNodeRenderPass() == ESNRP_TRANSPARENT;
 	const int selector = node->isDebugDataVisible();
 	const bool debug = selector != 0 && firstRender;
-	if (!debug || !(selector & DEBUG_TRANSPARENT_ADD))
-	{
-		for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i)
-		{
+	if (!debug || !(selector & DEBUG_TRANSPARENT_ADD)) {
+		for (unsigned i = 0; i < mesh->getMeshBufferCount(); ++i) {
 			IMeshBuffer* buffer = mesh->getMeshBuffer(i);
 			if (!buffer)
 				continue;

@@ -12,7 +12,7 @@ class CParticleAttractionAffector : public IParticleAttractionAffector
 public:
 	CParticleAttractionAffector(const core::vector3df& point, float speed, bool attract, bool affectX, bool affectY,
 	                            bool affectZ)
-		: Point(point), Speed(speed), AffectX(affectX), AffectY(affectY), AffectZ(affectZ), Attract(attract)
+	    : Point(point), Speed(speed), AffectX(affectX), AffectY(affectY), AffectZ(affectZ), Attract(attract)
 	{
 	}
 	void affect(unsigned now, SParticle* particles, unsigned count) override;
@@ -41,7 +41,7 @@ class CParticleFadeOutAffector : public IParticleFadeOutAffector
 {
 public:
 	CParticleFadeOutAffector(const video::SColor& targetColor, unsigned fadeOutTime)
-		: TargetColor(targetColor), FadeOutTime(fadeOutTime ? static_cast<float>(fadeOutTime) : 1.0f)
+	    : TargetColor(targetColor), FadeOutTime(fadeOutTime ? static_cast<float>(fadeOutTime) : 1.0f)
 	{
 	}
 	void affect(unsigned now, SParticle* particles, unsigned count) override;
@@ -63,7 +63,7 @@ class CParticleGravityAffector : public IParticleGravityAffector
 {
 public:
 	CParticleGravityAffector(const core::vector3df& gravity, unsigned timeForceLost)
-		: TimeForceLost(static_cast<float>(timeForceLost)), Gravity(gravity)
+	    : TimeForceLost(static_cast<float>(timeForceLost)), Gravity(gravity)
 	{
 	}
 	void affect(unsigned now, SParticle* particles, unsigned count) override;
@@ -85,7 +85,7 @@ class CParticleRotationAffector : public IParticleRotationAffector
 {
 public:
 	CParticleRotationAffector(const core::vector3df& speed, const core::vector3df& pivotPoint)
-		: PivotPoint(pivotPoint), Speed(speed)
+	    : PivotPoint(pivotPoint), Speed(speed)
 	{
 	}
 	void affect(unsigned now, SParticle* particles, unsigned count) override;
@@ -104,8 +104,10 @@ class CParticleSizeAffector : public IParticleSizeAffector
 {
 public:
 	CParticleSizeAffector(float targetSize, float variation, unsigned growTime, unsigned fadeTime)
-		: TargetSize(targetSize), Variation(variation), GrowForTime(static_cast<float>(growTime)),
-		  FadeForTime(static_cast<float>(fadeTime))
+	    : TargetSize(targetSize),
+	      Variation(variation),
+	      GrowForTime(static_cast<float>(growTime)),
+	      FadeForTime(static_cast<float>(fadeTime))
 	{
 	}
 	void affect(unsigned now, SParticle* particles, unsigned count) override;
@@ -132,7 +134,8 @@ private:
 class CParticleSpinAffector : public IParticleSpinAffector
 {
 public:
-	CParticleSpinAffector(unsigned spinTime, float variation) : SpinTime(spinTime ? spinTime : 1000), Variation(variation)
+	CParticleSpinAffector(unsigned spinTime, float variation)
+	    : SpinTime(spinTime ? spinTime : 1000), Variation(variation)
 	{
 	}
 	void affect(unsigned now, SParticle* particles, unsigned count) override;

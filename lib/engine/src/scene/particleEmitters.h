@@ -24,8 +24,14 @@ public:
 	CParticleEmitterBase(const core::vector3df& direction, unsigned minPPS, unsigned maxPPS,
 	                     const video::SColor& minColor, const video::SColor& maxColor, unsigned lifeMin,
 	                     unsigned lifeMax, int maxAngle)
-		: Direction(direction), MinParticlesPerSecond(minPPS), MaxParticlesPerSecond(maxPPS), MinStartColor(minColor),
-		  MaxStartColor(maxColor), MinLifeTime(lifeMin), MaxLifeTime(lifeMax), MaxAngleDegrees(maxAngle)
+	    : Direction(direction),
+	      MinParticlesPerSecond(minPPS),
+	      MaxParticlesPerSecond(maxPPS),
+	      MinStartColor(minColor),
+	      MaxStartColor(maxColor),
+	      MinLifeTime(lifeMin),
+	      MaxLifeTime(lifeMax),
+	      MaxAngleDegrees(maxAngle)
 	{
 		Particles.setGranularity(64);
 	}
@@ -87,9 +93,9 @@ private:
 class CParticleBoxEmitter : public CParticleEmitterBase<IParticleBoxEmitter>
 {
 public:
-	CParticleBoxEmitter(const core::aabbox3df& box, const core::vector3df& direction, unsigned minPPS,
-	                    unsigned maxPPS, const video::SColor& minColor, const video::SColor& maxColor,
-	                    unsigned lifeMin, unsigned lifeMax, int maxAngle);
+	CParticleBoxEmitter(const core::aabbox3df& box, const core::vector3df& direction, unsigned minPPS, unsigned maxPPS,
+	                    const video::SColor& minColor, const video::SColor& maxColor, unsigned lifeMin,
+	                    unsigned lifeMax, int maxAngle);
 	int emitt(unsigned now, unsigned timeSinceLastCall, SParticle*& outArray) override;
 	void setBox(const core::aabbox3df& box) override;
 	const core::aabbox3df& getBox() const override { return Box; }
@@ -176,10 +182,11 @@ public:
 	                           int mbNumber, bool everyMeshVertex, unsigned minPPS, unsigned maxPPS,
 	                           const video::SColor& minColor, const video::SColor& maxColor, unsigned lifeMin,
 	                           unsigned lifeMax, int maxAngle)
-		: CParticleEmitterBase<Interface>(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax,
-		                                  maxAngle),
-		  MBNumber(mbNumber), EveryMeshVertex(everyMeshVertex), UseNormalDirection(useNormalDirection),
-		  NormalDirectionModifier(normalModifier)
+	    : CParticleEmitterBase<Interface>(direction, minPPS, maxPPS, minColor, maxColor, lifeMin, lifeMax, maxAngle),
+	      MBNumber(mbNumber),
+	      EveryMeshVertex(everyMeshVertex),
+	      UseNormalDirection(useNormalDirection),
+	      NormalDirectionModifier(normalModifier)
 	{
 	}
 	void setUseNormalDirection(bool b) override { UseNormalDirection = b; }
@@ -205,8 +212,8 @@ protected:
 class CParticleMeshEmitter : public CParticleVertexEmitterBase<IParticleMeshEmitter>
 {
 public:
-	CParticleMeshEmitter(IMesh* mesh, bool useNormalDirection, const core::vector3df& direction,
-	                     float normalModifier, int mbNumber, bool everyMeshVertex, unsigned minPPS, unsigned maxPPS,
+	CParticleMeshEmitter(IMesh* mesh, bool useNormalDirection, const core::vector3df& direction, float normalModifier,
+	                     int mbNumber, bool everyMeshVertex, unsigned minPPS, unsigned maxPPS,
 	                     const video::SColor& minColor, const video::SColor& maxColor, unsigned lifeMin,
 	                     unsigned lifeMax, int maxAngle);
 	int emitt(unsigned now, unsigned timeSinceLastCall, SParticle*& outArray) override;

@@ -35,8 +35,7 @@ template <class Read>
 void readNumberedAttributes(io::IAttributes* in, const char* prefix, Read read)
 {
 	int next = 0;
-	for (unsigned number = 1;; ++number)
-	{
+	for (unsigned number = 1;; ++number) {
 		const core::stringc name = numberedName(prefix, number);
 		const char* expected = in->getAttributeName(next);
 		const int index = expected && name == expected ? next : in->findAttribute(name.c_str());

@@ -16,8 +16,10 @@ class TriangleWalk
 {
 public:
 	explicit TriangleWalk(const IMeshBuffer* buffer)
-		: Indices(buffer->getIndices()), IndexCount(buffer->getIndexCount()),
-		  VertexCount(buffer->getVertexCount()), Wide(buffer->getIndexType() == video::EIT_32BIT)
+	    : Indices(buffer->getIndices()),
+	      IndexCount(buffer->getIndexCount()),
+	      VertexCount(buffer->getVertexCount()),
+	      Wide(buffer->getIndexType() == video::EIT_32BIT)
 	{
 		if (!Indices)
 			IndexCount = 0;
@@ -34,8 +36,7 @@ public:
 	//! The three corners of triangle t; false when one lies outside the vertices.
 	bool triangle(unsigned t, unsigned (&corners)[3]) const
 	{
-		for (unsigned k = 0; k < 3; ++k)
-		{
+		for (unsigned k = 0; k < 3; ++k) {
 			corners[k] = index(t * 3 + k);
 			if (corners[k] >= VertexCount)
 				return false;

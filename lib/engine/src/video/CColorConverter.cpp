@@ -24,8 +24,7 @@ uint16_t paletteEntry(const uint32_t* palette, unsigned paletteSize, unsigned in
 // is rowBytes long and followed by linePad bytes; output rows are written from
 // the top, or from the bottom up when flipping.
 template <class T, class Pixel>
-void convertRows(const uint8_t* in, T* out, int width, int height, size_t rowBytes, int linePad, bool flip,
-                 Pixel pixel)
+void convertRows(const uint8_t* in, T* out, int width, int height, size_t rowBytes, int linePad, bool flip, Pixel pixel)
 {
 	if (!in || !out)
 		return;
@@ -76,32 +75,20 @@ void CColorConverter::convert_viaFormat(const void* source, ECOLOR_FORMAT source
 			argb = 0xFF000000u | ((c & 0xF800u) << 8) | ((c & 0x07E0u) << 5) | ((c & 0x001Fu) << 3);
 			break;
 		}
-		case ECF_R8G8B8:
-			argb = 0xFF000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
-			break;
-		default:
-			argb = load32(in);
-			break;
+		case ECF_R8G8B8: argb = 0xFF000000u | (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2]; break;
+		default: argb = load32(in); break;
 		}
 		const unsigned r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
 		switch (targetFormat) {
-		case ECF_A1R5G5B5:
-			store16(out, A8R8G8B8toA1R5G5B5(argb));
-			break;
-		case ECF_R5G6B5:
-			store16(out, static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)));
-			break;
+		case ECF_A1R5G5B5: store16(out, A8R8G8B8toA1R5G5B5(argb)); break;
+		case ECF_R5G6B5: store16(out, static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))); break;
 		case ECF_R8G8B8:
 			out[0] = static_cast<uint8_t>(r);
 			out[1] = static_cast<uint8_t>(g);
 			out[2] = static_cast<uint8_t>(b);
 			break;
-		case ECF_A8R8G8B8:
-			store32(out, argb);
-			break;
-		default:
-			store32(out, rotateLeft8(argb));
-			break;
+		case ECF_A8R8G8B8: store32(out, argb); break;
+		default: store32(out, rotateLeft8(argb)); break;
 		}
 	}
 }

@@ -36,10 +36,13 @@ const unsigned short kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 } // namespace
 
 CCommonGLDriver::SShadowState::SShadowState()
-	: Material{{SColor(255, 51, 51, 51), SColor(255, 204, 204, 204), SColor(255, 0, 0, 0), SColor(255, 0, 0, 0)},
-	           0.0f},
-	  ArrayBuffer(0), ElementArrayBuffer(0), ColorMaterial(0), DepthMask(1), Color(255, 255, 255, 255),
-	  ColorKnown(false)
+    : Material{{SColor(255, 51, 51, 51), SColor(255, 204, 204, 204), SColor(255, 0, 0, 0), SColor(255, 0, 0, 0)}, 0.0f},
+      ArrayBuffer(0),
+      ElementArrayBuffer(0),
+      ColorMaterial(0),
+      DepthMask(1),
+      Color(255, 255, 255, 255),
+      ColorKnown(false)
 {
 	for (SArrayPointer& a : Arrays)
 		a = SArrayPointer{0, 0, 0, nullptr, 0, false};
@@ -63,15 +66,35 @@ CCommonGLDriver::SShadowState::SShadowState()
 
 CCommonGLDriver::CCommonGLDriver(const core::dimension2d<int>& screenSize, void* window, bool stencilBuffer,
                                  io::IFileSystem* io, bool lastFlag)
-	: CNullDriver(io, screenSize), PostProcess(nullptr), ChangedMatrices(0), RenderMode(ERM_NONE),
-	  OrthoOrientation(EOO_0), Orientation3D(EOO_0), ClearColor(0, 0, 0, 0), ClearDepth(1.0f),
-	  Transformation3DChanged(true), LastFlag(lastFlag), BatchingBefore2D(false), Flushing(false),
-	  FlushingAtLastUpload(false), BatchBuffer(nullptr), SegmentLimit(kDefaultSegmentLimit),
-	  MaxBatchVertices(kDefaultSegmentLimit), LastAttributeMask(0), DynamicBatchVertexBytes(kDefaultBatchVertexBytes),
-	  DynamicBatchIndexBytes(kDefaultBatchIndexBytes), DynamicBatchVertexBlock(nullptr),
-	  DynamicBatchIndexBlock(nullptr), RenderTargetTexture(nullptr), CurrentTexture{nullptr, nullptr, nullptr, nullptr},
-	  LastSetLight(-1), RenderTargetSize(0, 0), TexGenUnits(0), TexGenType{0, 0, 0, 0}, ColorFormat(ECF_R5G6B5),
-	  Window(window)
+    : CNullDriver(io, screenSize),
+      PostProcess(nullptr),
+      ChangedMatrices(0),
+      RenderMode(ERM_NONE),
+      OrthoOrientation(EOO_0),
+      Orientation3D(EOO_0),
+      ClearColor(0, 0, 0, 0),
+      ClearDepth(1.0f),
+      Transformation3DChanged(true),
+      LastFlag(lastFlag),
+      BatchingBefore2D(false),
+      Flushing(false),
+      FlushingAtLastUpload(false),
+      BatchBuffer(nullptr),
+      SegmentLimit(kDefaultSegmentLimit),
+      MaxBatchVertices(kDefaultSegmentLimit),
+      LastAttributeMask(0),
+      DynamicBatchVertexBytes(kDefaultBatchVertexBytes),
+      DynamicBatchIndexBytes(kDefaultBatchIndexBytes),
+      DynamicBatchVertexBlock(nullptr),
+      DynamicBatchIndexBlock(nullptr),
+      RenderTargetTexture(nullptr),
+      CurrentTexture{nullptr, nullptr, nullptr, nullptr},
+      LastSetLight(-1),
+      RenderTargetSize(0, 0),
+      TexGenUnits(0),
+      TexGenType{0, 0, 0, 0},
+      ColorFormat(ECF_R5G6B5),
+      Window(window)
 {
 	(void)stencilBuffer;
 	for (QuadVertex& v : Quad)
@@ -254,25 +277,13 @@ void CCommonGLDriver::clearBuffers(int flags)
 		glClear_1(mask);
 }
 
-void CCommonGLDriver::setClearColor(const SColor& color)
-{
-	ClearColor = color;
-}
+void CCommonGLDriver::setClearColor(const SColor& color) { ClearColor = color; }
 
-const SColor& CCommonGLDriver::getClearColor() const
-{
-	return ClearColor;
-}
+const SColor& CCommonGLDriver::getClearColor() const { return ClearColor; }
 
-void CCommonGLDriver::setClearDepth(float depth)
-{
-	ClearDepth = depth;
-}
+void CCommonGLDriver::setClearDepth(float depth) { ClearDepth = depth; }
 
-float CCommonGLDriver::getClearDepth() const
-{
-	return ClearDepth;
-}
+float CCommonGLDriver::getClearDepth() const { return ClearDepth; }
 
 bool CCommonGLDriver::queryFeature(E_VIDEO_DRIVER_FEATURE feature) const
 {
@@ -469,8 +480,8 @@ void CCommonGLDriver::drawQuads(const core::rect<int>& dst, const core::rect<flo
 	set(1, dst.BottomRight.X, dst.TopLeft.Y, tc.BottomRight.X, tc.TopLeft.Y, colors[3]);
 	set(2, dst.TopLeft.X, dst.BottomRight.Y, tc.TopLeft.X, tc.BottomRight.Y, colors[1]);
 	set(3, dst.TopLeft.X, dst.TopLeft.Y, tc.TopLeft.X, tc.TopLeft.Y, colors[0]);
-	drawVertexPrimitiveList(&QuadArrays, kQuadIndices, 0, 4, 2, EVT_COMPONENT_ARRAYS, scene::EPT_TRIANGLES,
-	                        EIT_16BIT, nullptr);
+	drawVertexPrimitiveList(&QuadArrays, kQuadIndices, 0, 4, 2, EVT_COMPONENT_ARRAYS, scene::EPT_TRIANGLES, EIT_16BIT,
+	                        nullptr);
 }
 
 // Lines.
@@ -625,25 +636,14 @@ void CCommonGLDriver::setScissor(const core::rect<int>& rect)
 	const int W = target.Width, H = target.Height;
 	const int x = rect.TopLeft.X, y = rect.TopLeft.Y, w = rect.getWidth(), h = rect.getHeight();
 	switch (Orientation3D) {
-	case EOO_90:
-		glScissor_1(y, x, h, w);
-		break;
-	case EOO_180:
-		glScissor_1(W - x - w, y, w, h);
-		break;
-	case EOO_270:
-		glScissor_1(W - y - h, H - x - w, h, w);
-		break;
-	default:
-		glScissor_1(x, H - y - h, w, h);
-		break;
+	case EOO_90: glScissor_1(y, x, h, w); break;
+	case EOO_180: glScissor_1(W - x - w, y, w, h); break;
+	case EOO_270: glScissor_1(W - y - h, H - x - w, h, w); break;
+	default: glScissor_1(x, H - y - h, w, h); break;
 	}
 }
 
-void CCommonGLDriver::resetScissor()
-{
-	glDisable_1(GL_SCISSOR_TEST);
-}
+void CCommonGLDriver::resetScissor() { glDisable_1(GL_SCISSOR_TEST); }
 
 void CCommonGLDriver::setColorMask(bool red, bool green, bool blue, bool alpha)
 {
@@ -659,25 +659,13 @@ void CCommonGLDriver::setDepthRange(float zNear, float zFar)
 
 // Identity, limits and shader stand-ins.
 
-const char16_t* CCommonGLDriver::getName() const
-{
-	return Name.c_str();
-}
+const char16_t* CCommonGLDriver::getName() const { return Name.c_str(); }
 
-core::stringc CCommonGLDriver::getVendorInfo()
-{
-	return VendorName;
-}
+core::stringc CCommonGLDriver::getVendorInfo() { return VendorName; }
 
-E_DRIVER_TYPE CCommonGLDriver::getDriverType() const
-{
-	return EDT_COMMON_GL;
-}
+E_DRIVER_TYPE CCommonGLDriver::getDriverType() const { return EDT_COMMON_GL; }
 
-unsigned CCommonGLDriver::getMaximalPrimitiveCount() const
-{
-	return 65535;
-}
+unsigned CCommonGLDriver::getMaximalPrimitiveCount() const { return 65535; }
 
 IGPUProgrammingServices* CCommonGLDriver::getGPUProgrammingServices()
 {
@@ -735,15 +723,9 @@ void CCommonGLDriver::setPixelShaderConstant(const float* data, int startRegiste
 	(void)constantAmount;
 }
 
-IVideoDriver* CCommonGLDriver::getVideoDriver()
-{
-	return this;
-}
+IVideoDriver* CCommonGLDriver::getVideoDriver() { return this; }
 
-bool CCommonGLDriver::testGLError()
-{
-	return false;
-}
+bool CCommonGLDriver::testGLError() { return false; }
 
 // Orientation.
 
@@ -752,20 +734,14 @@ void CCommonGLDriver::setOrthoOrientation(E_ORTHO_ORIENTATION orientation)
 	OrthoOrientation = static_cast<unsigned char>(orientation);
 }
 
-E_ORTHO_ORIENTATION CCommonGLDriver::getOrthoOrientation() const
-{
-	return E_ORTHO_ORIENTATION(OrthoOrientation);
-}
+E_ORTHO_ORIENTATION CCommonGLDriver::getOrthoOrientation() const { return E_ORTHO_ORIENTATION(OrthoOrientation); }
 
 void CCommonGLDriver::setOrientation3D(E_ORTHO_ORIENTATION orientation)
 {
 	Orientation3D = static_cast<unsigned char>(orientation);
 }
 
-E_ORTHO_ORIENTATION CCommonGLDriver::getOrientation3D() const
-{
-	return E_ORTHO_ORIENTATION(Orientation3D);
-}
+E_ORTHO_ORIENTATION CCommonGLDriver::getOrientation3D() const { return E_ORTHO_ORIENTATION(Orientation3D); }
 
 // Options and post-processing.
 
@@ -776,19 +752,11 @@ void CCommonGLDriver::setOption(unsigned option, bool on)
 		flush();
 }
 
-void CCommonGLDriver::setMaxBatchSegmentSize(unsigned vertices)
-{
-	SegmentLimit = vertices;
-}
+void CCommonGLDriver::setMaxBatchSegmentSize(unsigned vertices) { SegmentLimit = vertices; }
 
-void CCommonGLDriver::beginCompile(ICompileData* data)
-{
-	(void)data;
-}
+void CCommonGLDriver::beginCompile(ICompileData* data) { (void)data; }
 
-void CCommonGLDriver::endCompile()
-{
-}
+void CCommonGLDriver::endCompile() {}
 
 void CCommonGLDriver::createPostProcess()
 {
@@ -803,10 +771,7 @@ void CCommonGLDriver::destroyPostProcess()
 	PostProcess = nullptr;
 }
 
-LibEffects::Manager* CCommonGLDriver::getPostProcess()
-{
-	return PostProcess;
-}
+LibEffects::Manager* CCommonGLDriver::getPostProcess() { return PostProcess; }
 
 void CCommonGLDriver::beginPostProcess()
 {

@@ -32,38 +32,26 @@ namespace
 // A batch addresses its vertices with 16-bit indices.
 const unsigned kMaxBatchVertexCount = 65535;
 
-const GLenum kVertexComponentTypeMap[7] = {GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UNSIGNED_SHORT,
-                                           GL_FLOAT, GL_FLOAT,        GL_FLOAT};
+const GLenum kVertexComponentTypeMap[7] = {GL_BYTE,  GL_UNSIGNED_BYTE, GL_SHORT, GL_UNSIGNED_SHORT,
+                                           GL_FLOAT, GL_FLOAT,         GL_FLOAT};
 const GLenum kHWMappingMap[4] = {0, GL_STATIC_DRAW, GL_DYNAMIC_DRAW, 0};
 
-GLenum glType(unsigned kind)
-{
-	return kind < 7 ? kVertexComponentTypeMap[kind] : GL_FLOAT;
-}
+GLenum glType(unsigned kind) { return kind < 7 ? kVertexComponentTypeMap[kind] : GL_FLOAT; }
 
-bool isPointType(scene::E_PRIMITIVE_TYPE type)
-{
-	return type == scene::EPT_POINTS || type == scene::EPT_POINT_SPRITES;
-}
+bool isPointType(scene::E_PRIMITIVE_TYPE type) { return type == scene::EPT_POINTS || type == scene::EPT_POINT_SPRITES; }
 
 // Indices a draw of count primitives of the type reads.
 uint64_t indicesRead(scene::E_PRIMITIVE_TYPE type, unsigned count)
 {
 	const uint64_t c = count;
 	switch (type) {
-	case scene::EPT_LINE_STRIP:
-		return c + 1;
-	case scene::EPT_LINES:
-		return 2 * c;
+	case scene::EPT_LINE_STRIP: return c + 1;
+	case scene::EPT_LINES: return 2 * c;
 	case scene::EPT_TRIANGLE_STRIP:
-	case scene::EPT_TRIANGLE_FAN:
-		return c + 2;
-	case scene::EPT_TRIANGLES:
-		return 3 * c;
-	case scene::EPT_QUAD_STRIP:
-		return 2 * c + 2;
-	case scene::EPT_QUADS:
-		return 4 * c;
+	case scene::EPT_TRIANGLE_FAN: return c + 2;
+	case scene::EPT_TRIANGLES: return 3 * c;
+	case scene::EPT_QUAD_STRIP: return 2 * c + 2;
+	case scene::EPT_QUADS: return 4 * c;
 	default: // points, line loops, polygons
 		return c;
 	}
@@ -168,8 +156,9 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
 	// directly as well, so that they are drawn at all.
 	const bool lineOrPoint = isPointType(primitiveType) || primitiveType == scene::EPT_LINE_STRIP ||
 	                         primitiveType == scene::EPT_LINE_LOOP || primitiveType == scene::EPT_LINES;
-	if (batching && BatchBuffer && n > 0 && n < MaxBatchVertices && !lineOrPoint && indexType == EIT_16BIT &&
-	    indices && primitiveCount > 0) {
+	if (batching && BatchBuffer && n > 0 && n < MaxBatchVertices && !lineOrPoint && indexType == EIT_16BIT && indices &&
+	    primitiveCount > 0)
+	{
 		const unsigned indexCount = scene::CBatchBuffer::getTriangleIndexCount(primitiveType, primitiveCount);
 		const auto fits = [&]() {
 			const uint64_t bytes = uint64_t(n) * BatchBuffer->getVertexStride();
@@ -190,8 +179,8 @@ void CCommonGLDriver::drawVertexPrimitiveList(const void* vertices, const void* 
 	}
 	if (batching && !getOption(EVDO_DIRECT_DRAW_NO_FLUSH))
 		flush();
-	drawVertexPrimitiveListDirect(vertices, indices, vertexStart, vertexEnd, primitiveCount, vertexType,
-	                              primitiveType, indexType, false);
+	drawVertexPrimitiveListDirect(vertices, indices, vertexStart, vertexEnd, primitiveCount, vertexType, primitiveType,
+	                              indexType, false);
 }
 
 void CCommonGLDriver::flush()
@@ -300,8 +289,8 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 	switch (type) {
 	case scene::EPT_POINTS:
 	case scene::EPT_POINT_SPRITES: {
-		const bool sprites = type == scene::EPT_POINT_SPRITES && (queryOpenGLFeature(EGLF_ARB_POINT_SPRITE) ||
-		                                                           queryOpenGLFeature(EGLF_OES_POINT_SPRITE));
+		const bool sprites = type == scene::EPT_POINT_SPRITES &&
+		                     (queryOpenGLFeature(EGLF_ARB_POINT_SPRITE) || queryOpenGLFeature(EGLF_OES_POINT_SPRITE));
 		if (sprites) {
 			glEnable_1(GL_POINT_SPRITE_OES);
 			glTexEnvf_1(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, 1.0f);
@@ -315,15 +304,9 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 		}
 		break;
 	}
-	case scene::EPT_LINE_STRIP:
-		elements(GL_LINE_STRIP, all, 0);
-		break;
-	case scene::EPT_LINE_LOOP:
-		elements(GL_LINE_LOOP, all, 0);
-		break;
-	case scene::EPT_LINES:
-		elements(GL_LINES, all, 0);
-		break;
+	case scene::EPT_LINE_STRIP: elements(GL_LINE_STRIP, all, 0); break;
+	case scene::EPT_LINE_LOOP: elements(GL_LINE_LOOP, all, 0); break;
+	case scene::EPT_LINES: elements(GL_LINES, all, 0); break;
 	case scene::EPT_TRIANGLE_STRIP:
 		if (wireframe)
 			for (unsigned i = 0; i < count; ++i)
@@ -374,8 +357,7 @@ void CCommonGLDriver::drawPrimitives(const GLushort* indices, unsigned count, sc
 	case scene::EPT_POLYGON:
 		elements(wireframe ? GL_LINE_LOOP : pointCloud ? GL_POINTS : GL_TRIANGLE_FAN, all, 0);
 		break;
-	default:
-		break;
+	default: break;
 	}
 }
 
@@ -458,8 +440,7 @@ void CCommonGLDriver::drawIndices32(const S3DVertexComponentArrays& arrays, cons
 		for (unsigned i = 0; i + 2 < primitiveCount; ++i)
 			add3(indices[0], indices[i + 1], indices[i + 2]);
 		break;
-	default:
-		break;
+	default: break;
 	}
 
 	const scene::E_PRIMITIVE_TYPE runType = lines ? scene::EPT_LINES : scene::EPT_TRIANGLES;
@@ -567,7 +548,7 @@ unsigned CCommonGLDriver::setupArrays(unsigned mask, const S3DVertexComponentArr
 			continue;
 		}
 		const S3DVertexComponentArrays::STexCoordComponent* stream =
-			unit < 2 && a.TexCoord[unit].Data ? &a.TexCoord[unit] : nullptr;
+		    unit < 2 && a.TexCoord[unit].Data ? &a.TexCoord[unit] : nullptr;
 		setClientActiveTexture(unit);
 		if (!stream) {
 			os::Printer::log("missing tex coord component", ELL_WARNING);
@@ -653,8 +634,8 @@ void CCommonGLDriver::setupArrayEnables(unsigned mask)
 
 // --- software sphere mapping -------------------------------------------------
 
-void CCommonGLDriver::softTexGen(unsigned units, void** buffers, S3DVertexComponentArrays& arrays,
-                                 unsigned vertexStart, unsigned vertexEnd)
+void CCommonGLDriver::softTexGen(unsigned units, void** buffers, S3DVertexComponentArrays& arrays, unsigned vertexStart,
+                                 unsigned vertexEnd)
 {
 	core::CMatrix4<float> modelView;
 	Matrices[ETS_VIEW].mult34(Matrices[ETS_WORLD], modelView);
@@ -669,8 +650,7 @@ void CCommonGLDriver::softTexGen(unsigned units, void** buffers, S3DVertexCompon
 			continue;
 		}
 		if (!arrays.Normal.Data) {
-			os::Printer::log("requesting sphere map tex gen with no normals", "COpenGLESDriver::softTexGen",
-			                 ELL_ERROR);
+			os::Printer::log("requesting sphere map tex gen with no normals", "COpenGLESDriver::softTexGen", ELL_ERROR);
 			continue;
 		}
 		if (arrays.Normal.Type != ECT_FLOAT) {
@@ -738,13 +718,15 @@ bool CCommonGLDriver::updateHardwareBuffer(SHWBufferLink* base)
 	SHWBufferLink_opengl* link = static_cast<SHWBufferLink_opengl*>(base);
 	const scene::IMeshBuffer* mb = link->MeshBuffer;
 	if (link->Mapped_Vertex != scene::EHM_NEVER &&
-	    (link->ChangedID_Vertex != mb->getChangedID_Vertex() || !link->vbo_verticesID)) {
+	    (link->ChangedID_Vertex != mb->getChangedID_Vertex() || !link->vbo_verticesID))
+	{
 		link->ChangedID_Vertex = mb->getChangedID_Vertex();
 		if (!updateVertexHardwareBuffer(link))
 			return false;
 	}
 	if (link->Mapped_Index != scene::EHM_NEVER &&
-	    (link->ChangedID_Index != mb->getChangedID_Index() || !link->vbo_indicesID)) {
+	    (link->ChangedID_Index != mb->getChangedID_Index() || !link->vbo_indicesID))
+	{
 		link->ChangedID_Index = mb->getChangedID_Index();
 		if (!updateIndexHardwareBuffer(link))
 			return false;
@@ -752,8 +734,8 @@ bool CCommonGLDriver::updateHardwareBuffer(SHWBufferLink* base)
 	return true;
 }
 
-bool CCommonGLDriver::uploadBufferObject(GLenum target, GLuint& name, unsigned& size, const void* data,
-                                         unsigned bytes, unsigned mapping)
+bool CCommonGLDriver::uploadBufferObject(GLenum target, GLuint& name, unsigned& size, const void* data, unsigned bytes,
+                                         unsigned mapping)
 {
 	const auto bind = [this, target](GLuint buffer) {
 		if (target == GL_ARRAY_BUFFER)
@@ -785,10 +767,9 @@ bool CCommonGLDriver::uploadBufferObject(GLenum target, GLuint& name, unsigned& 
 bool CCommonGLDriver::updateVertexHardwareBuffer(SHWBufferLink_opengl* link)
 {
 	const scene::IMeshBuffer* mb = link->MeshBuffer;
-	const S3DVertexComponentArrays& arrays =
-		mb->getVertexType() == EVT_COMPONENT_ARRAYS
-			? *static_cast<const S3DVertexComponentArrays*>(mb->getVertices())
-			: convertVertexType(mb->getVertices(), mb->getVertexType());
+	const S3DVertexComponentArrays& arrays = mb->getVertexType() == EVT_COMPONENT_ARRAYS
+	                                             ? *static_cast<const S3DVertexComponentArrays*>(mb->getVertices())
+	                                             : convertVertexType(mb->getVertices(), mb->getVertexType());
 	// The whole interleaved block from the first position on.
 	return uploadBufferObject(GL_ARRAY_BUFFER, link->vbo_verticesID, link->vbo_verticesSize, arrays.Position.Data,
 	                          mb->getVertexCount() * arrays.Position.Stride, link->Mapped_Vertex);
@@ -818,10 +799,9 @@ void CCommonGLDriver::drawHardwareBuffer(SHWBufferLink* base)
 		bindArrayBuffer(link->vbo_verticesID);
 	if (indexObject)
 		bindElementArrayBuffer(link->vbo_indicesID);
-	drawVertexPrimitiveListDirect(mb->getVertices(), indexObject ? nullptr : mb->getIndices(), 0,
-	                              mb->getVertexCount(), scene::getPrimitiveCount(mb->getPrimitiveType(), mb->getIndexCount()),
-	                              mb->getVertexType(),
-	                              mb->getPrimitiveType(), mb->getIndexType(), vertexObject);
+	drawVertexPrimitiveListDirect(mb->getVertices(), indexObject ? nullptr : mb->getIndices(), 0, mb->getVertexCount(),
+	                              scene::getPrimitiveCount(mb->getPrimitiveType(), mb->getIndexCount()),
+	                              mb->getVertexType(), mb->getPrimitiveType(), mb->getIndexType(), vertexObject);
 	if (vertexObject)
 		bindArrayBuffer(0);
 	if (indexObject)
@@ -881,8 +861,7 @@ unsigned CCommonGLDriver::getProcessBuffer(unsigned vertexStart, unsigned vertex
 		}
 		return own ? own->getProcessBuffer(vertexStart, vertexEnd, attributeMask, arrays, allocate)
 		           : unsigned(EPBR_NONE);
-	default:
-		return EPBR_PROVIDED;
+	default: return EPBR_PROVIDED;
 	}
 }
 
@@ -893,7 +872,7 @@ void CCommonGLDriver::releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, void* dat
 		return;
 	if (type == EPBT_TEMPORARY) {
 		engine::releaseProcessBuffer(
-			reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(data) + uintptr_t(vertexStart) * stride));
+		    reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(data) + uintptr_t(vertexStart) * stride));
 	} else if (type == EPBT_PERSISTENT) {
 		IDriverBinding* binding = static_cast<IDriverBinding*>(data);
 		if (binding->getDriverType() == EDT_COMMON_GL)
@@ -901,10 +880,7 @@ void CCommonGLDriver::releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, void* dat
 	}
 }
 
-IDriverBinding* CCommonGLDriver::createBinding()
-{
-	return new (EMH_DEFAULT) SBinding(this);
-}
+IDriverBinding* CCommonGLDriver::createBinding() { return new (EMH_DEFAULT) SBinding(this); }
 
 // --- stencil shadows ---------------------------------------------------------
 
@@ -915,9 +891,17 @@ namespace
 struct SStencilStateBackup
 {
 	SStencilStateBackup()
-		: Lighting(glIsEnabled_1(GL_LIGHTING)), Fog(glIsEnabled_1(GL_FOG)), StencilTest(glIsEnabled_1(GL_STENCIL_TEST)),
-		  ColorMask{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE}, DepthFunc(GL_LESS), StencilFunc(GL_ALWAYS), StencilRef(0),
-		  StencilValueMask(~0), StencilFail(GL_KEEP), StencilZFail(GL_KEEP), StencilZPass(GL_KEEP)
+	    : Lighting(glIsEnabled_1(GL_LIGHTING)),
+	      Fog(glIsEnabled_1(GL_FOG)),
+	      StencilTest(glIsEnabled_1(GL_STENCIL_TEST)),
+	      ColorMask{GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE},
+	      DepthFunc(GL_LESS),
+	      StencilFunc(GL_ALWAYS),
+	      StencilRef(0),
+	      StencilValueMask(~0),
+	      StencilFail(GL_KEEP),
+	      StencilZFail(GL_KEEP),
+	      StencilZPass(GL_KEEP)
 	{
 		glGetBooleanv_1(GL_COLOR_WRITEMASK, ColorMask);
 		glGetIntegerv_1(GL_DEPTH_FUNC, &DepthFunc);

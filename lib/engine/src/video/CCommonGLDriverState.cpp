@@ -29,12 +29,10 @@ enum
 };
 
 const GLenum kMaterialColorParamMap[4] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION};
-const GLenum kZBufferFuncMap[8] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum kZBufferFuncMap[8] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
+                                   GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 
-GLenum unitEnum(GLenum unit)
-{
-	return unit < GL_TEXTURE0 ? GL_TEXTURE0 + unit : unit;
-}
+GLenum unitEnum(GLenum unit) { return unit < GL_TEXTURE0 ? GL_TEXTURE0 + unit : unit; }
 
 void setEnabled(GLenum cap, bool on)
 {
@@ -68,15 +66,9 @@ void setTexEnvValue(GLint& shadow, GLenum pname, GLint value)
 
 } // namespace
 
-void CCommonGLDriver::setTexEnvMode(GLint mode)
-{
-	setTexEnvValue(activeTexEnv().Mode, GL_TEXTURE_ENV_MODE, mode);
-}
+void CCommonGLDriver::setTexEnvMode(GLint mode) { setTexEnvValue(activeTexEnv().Mode, GL_TEXTURE_ENV_MODE, mode); }
 
-void CCommonGLDriver::setCombineRGB(GLint mode)
-{
-	setTexEnvValue(activeTexEnv().CombineRGB, GL_COMBINE_RGB, mode);
-}
+void CCommonGLDriver::setCombineRGB(GLint mode) { setTexEnvValue(activeTexEnv().CombineRGB, GL_COMBINE_RGB, mode); }
 
 void CCommonGLDriver::setCombineAlpha(GLint mode)
 {
@@ -116,10 +108,7 @@ void CCommonGLDriver::setRGBScale(GLfloat scale)
 	env.RGBScale = scale;
 }
 
-void CCommonGLDriver::setActiveTexture(GLenum unit)
-{
-	activeTexture(unitEnum(unit));
-}
+void CCommonGLDriver::setActiveTexture(GLenum unit) { activeTexture(unitEnum(unit)); }
 
 void CCommonGLDriver::setClientActiveTexture(GLenum unit)
 {
@@ -203,15 +192,9 @@ void CCommonGLDriver::setArrayPointer(unsigned array, GLint size, GLenum type, G
 	    a.Buffer == Shadow.ArrayBuffer)
 		return;
 	switch (array) {
-	case EAP_VERTEX:
-		glVertexPointer_1(size, type, stride, pointer);
-		break;
-	case EAP_NORMAL:
-		glNormalPointer_1(type, stride, pointer);
-		break;
-	case EAP_COLOR:
-		glColorPointer_1(size, type, stride, pointer);
-		break;
+	case EAP_VERTEX: glVertexPointer_1(size, type, stride, pointer); break;
+	case EAP_NORMAL: glNormalPointer_1(type, stride, pointer); break;
+	case EAP_COLOR: glColorPointer_1(size, type, stride, pointer); break;
 	default:
 		setClientActiveTexture(array - EAP_TEXCOORD0);
 		glTexCoordPointer_1(size, type, stride, pointer);
@@ -298,10 +281,7 @@ void CCommonGLDriver::createGLTextureMatrix(GLfloat* out, const core::CMatrix4<f
 
 // Transforms.
 
-const SMaterial& CCommonGLDriver::getCurrentMaterial() const
-{
-	return BatchBuffer->getMaterial();
-}
+const SMaterial& CCommonGLDriver::getCurrentMaterial() const { return BatchBuffer->getMaterial(); }
 
 bool CCommonGLDriver::isTextureUpsideDown(unsigned layer) const
 {
@@ -345,8 +325,7 @@ void CCommonGLDriver::setTransform(E_TRANSFORMATION_STATE state, const core::CMa
 		ChangedMatrices |= 1u << unsigned(state);
 		break;
 	}
-	default:
-		break;
+	default: break;
 	}
 }
 
@@ -494,8 +473,7 @@ void CCommonGLDriver::setMaterial(const SMaterial& material)
 		if (!(mask & (EVA_TEXCOORD0 << layer)))
 			continue;
 		const E_TRANSFORMATION_STATE state = E_TRANSFORMATION_STATE(ETS_TEXTURE_0 + layer);
-		if (material.Layers[layer].TextureMatrix || !Matrices[state].getIdentityHint() ||
-		    isTextureUpsideDown(layer))
+		if (material.Layers[layer].TextureMatrix || !Matrices[state].getIdentityHint() || isTextureUpsideDown(layer))
 			setTransform(state, material.getTextureMatrix(layer));
 	}
 }
@@ -624,8 +602,7 @@ void CCommonGLDriver::addDynamicLight(const SLight& light)
 		glLightf_1(id, GL_SPOT_CUTOFF, 180.0f);
 		break;
 	}
-	default:
-		break;
+	default: break;
 	}
 	const auto colour = [](const SColorf& c, GLfloat* out) {
 		out[0] = c.r;
@@ -654,10 +631,7 @@ void CCommonGLDriver::deleteAllDynamicLights()
 	CNullDriver::deleteAllDynamicLights();
 }
 
-unsigned CCommonGLDriver::getMaximalDynamicLightAmount() const
-{
-	return MaxLights;
-}
+unsigned CCommonGLDriver::getMaximalDynamicLightAmount() const { return MaxLights; }
 
 void CCommonGLDriver::setAmbientLight(const SColorf& color)
 {

@@ -22,15 +22,15 @@ struct SFeatureName
 	const char* Name;
 };
 const SFeatureName kFeatureNames[] = {
-	{CCommonGLExtensionHandler::EGLF_ARB_MULTISAMPLE, "GL_ARB_multisample"},
-	{CCommonGLExtensionHandler::EGLF_ARB_POINT_SPRITE, "GL_ARB_point_sprite"},
-	{CCommonGLExtensionHandler::EGLF_ARB_TEXTURE_NON_POWER_OF_TWO, "GL_ARB_texture_non_power_of_two"},
-	{CCommonGLExtensionHandler::EGLF_EXT_FRAMEBUFFER_OBJECT, "GL_EXT_framebuffer_object"},
-	{CCommonGLExtensionHandler::EGLF_EXT_TEXTURE_FILTER_ANISOTROPIC, "GL_EXT_texture_filter_anisotropic"},
-	{CCommonGLExtensionHandler::EGLF_OES_FRAMEBUFFER_OBJECT, "GL_OES_framebuffer_object"},
-	{CCommonGLExtensionHandler::EGLF_OES_MATRIX_PALETTE, "GL_OES_matrix_palette"},
-	{CCommonGLExtensionHandler::EGLF_OES_POINT_SPRITE, "GL_OES_point_sprite"},
-	{CCommonGLExtensionHandler::EGLF_OES_TEXTURE_NPOT, "GL_OES_texture_npot"},
+    {CCommonGLExtensionHandler::EGLF_ARB_MULTISAMPLE, "GL_ARB_multisample"},
+    {CCommonGLExtensionHandler::EGLF_ARB_POINT_SPRITE, "GL_ARB_point_sprite"},
+    {CCommonGLExtensionHandler::EGLF_ARB_TEXTURE_NON_POWER_OF_TWO, "GL_ARB_texture_non_power_of_two"},
+    {CCommonGLExtensionHandler::EGLF_EXT_FRAMEBUFFER_OBJECT, "GL_EXT_framebuffer_object"},
+    {CCommonGLExtensionHandler::EGLF_EXT_TEXTURE_FILTER_ANISOTROPIC, "GL_EXT_texture_filter_anisotropic"},
+    {CCommonGLExtensionHandler::EGLF_OES_FRAMEBUFFER_OBJECT, "GL_OES_framebuffer_object"},
+    {CCommonGLExtensionHandler::EGLF_OES_MATRIX_PALETTE, "GL_OES_matrix_palette"},
+    {CCommonGLExtensionHandler::EGLF_OES_POINT_SPRITE, "GL_OES_point_sprite"},
+    {CCommonGLExtensionHandler::EGLF_OES_TEXTURE_NPOT, "GL_OES_texture_npot"},
 };
 
 GLint integer(GLenum pname)
@@ -43,10 +43,21 @@ GLint integer(GLenum pname)
 } // namespace
 
 CCommonGLExtensionHandler::CCommonGLExtensionHandler()
-	: StencilBuffer(false), MultiSamplingExtension(false), AnisotropyExtension(false), MaxTextureUnits(1),
-	  MaxLights(1), MaxIndices(65535), MaxAnisotropy(1.0f), MaxUserClipPlanes(0), MaxPaletteMatrices(0),
-	  MaxVertexUnits(0), Version(0), Reserved(0), ActiveTexture(GL_TEXTURE0), ClientActiveTexture(GL_TEXTURE0),
-	  FeatureAvailable{}
+    : StencilBuffer(false),
+      MultiSamplingExtension(false),
+      AnisotropyExtension(false),
+      MaxTextureUnits(1),
+      MaxLights(1),
+      MaxIndices(65535),
+      MaxAnisotropy(1.0f),
+      MaxUserClipPlanes(0),
+      MaxPaletteMatrices(0),
+      MaxVertexUnits(0),
+      Version(0),
+      Reserved(0),
+      ActiveTexture(GL_TEXTURE0),
+      ClientActiveTexture(GL_TEXTURE0),
+      FeatureAvailable{}
 {
 }
 
@@ -123,14 +134,12 @@ bool CCommonGLExtensionHandler::queryFeature(E_VIDEO_DRIVER_FEATURE feature) con
 	case 3:
 	case 4:
 	case 5:
-	case 23:
-		return true;
+	case 23: return true;
 	case EVDF_TEXTURE_NPOT:
 		return queryOpenGLFeature(EGLF_ARB_TEXTURE_NON_POWER_OF_TWO) || queryOpenGLFeature(EGLF_OES_TEXTURE_NPOT);
 	case EVDF_FRAMEBUFFER_OBJECT:
 		return queryOpenGLFeature(EGLF_EXT_FRAMEBUFFER_OBJECT) || queryOpenGLFeature(EGLF_OES_FRAMEBUFFER_OBJECT);
-	default:
-		return false;
+	default: return false;
 	}
 }
 

@@ -71,8 +71,8 @@ void CCommonGLMaterialRenderer_LIGHTMAP::onSetMaterial(const SMaterial& material
 	if (!setTexturesAndBasicStates(material, lastMaterial, resetAll, 2))
 		return;
 	const unsigned type = material.MaterialType;
-	const bool lit = type == EMT_LIGHTMAP_LIGHTING || type == EMT_LIGHTMAP_LIGHTING_M2 ||
-	                 type == EMT_LIGHTMAP_LIGHTING_M4;
+	const bool lit =
+	    type == EMT_LIGHTMAP_LIGHTING || type == EMT_LIGHTMAP_LIGHTING_M2 || type == EMT_LIGHTMAP_LIGHTING_M4;
 	Driver->setTexEnvMode(lit ? GL_MODULATE : GL_REPLACE);
 	if (!Driver->queryFeature(EVDF_MULTITEXTURE))
 		return;
@@ -106,10 +106,7 @@ void CCommonGLMaterialRenderer_DETAIL_MAP::onSetMaterial(const SMaterial& materi
 	Driver->activeTexture(GL_TEXTURE0);
 }
 
-void CCommonGLMaterialRenderer_DETAIL_MAP::onUnsetMaterial()
-{
-	modulateUnit1(Driver);
-}
+void CCommonGLMaterialRenderer_DETAIL_MAP::onUnsetMaterial() { modulateUnit1(Driver); }
 
 void CCommonGLMaterialRenderer_SPHERE_MAP::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                                                          bool resetAll, IMaterialRendererServices* services)
@@ -119,10 +116,7 @@ void CCommonGLMaterialRenderer_SPHERE_MAP::onSetMaterial(const SMaterial& materi
 		Driver->setTexGen(0, ETGT_SIMPLE_SPHERE_MAP);
 }
 
-void CCommonGLMaterialRenderer_SPHERE_MAP::onUnsetMaterial()
-{
-	Driver->setTexGen(0, ETGT_NONE);
-}
+void CCommonGLMaterialRenderer_SPHERE_MAP::onUnsetMaterial() { Driver->setTexGen(0, ETGT_NONE); }
 
 void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::setReflectionUnit()
 {
@@ -145,10 +139,7 @@ void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::onSetMaterial(const SMaterial
 		setReflectionUnit();
 }
 
-void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::onUnsetMaterial()
-{
-	unsetReflectionUnit();
-}
+void CCommonGLMaterialRenderer_REFLECTION_2_LAYER::onUnsetMaterial() { unsetReflectionUnit(); }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR::onSetMaterial(const SMaterial& material,
                                                                     const SMaterial& lastMaterial, bool resetAll,
@@ -161,10 +152,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR::onSetMaterial(const SMater
 	enableBlend(GL_SRC_ALPHA, GL_ONE);
 }
 
-void CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR::onUnsetMaterial()
-{
-	glDisable_1(GL_BLEND);
-}
+void CCommonGLMaterialRenderer_TRANSPARENT_ADD_COLOR::onUnsetMaterial() { glDisable_1(GL_BLEND); }
 
 void CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL::onSetMaterial(const SMaterial& material,
                                                                         const SMaterial& lastMaterial, bool resetAll,
@@ -255,23 +243,24 @@ void CCommonGLMaterialRenderer_UNSUPPORTED::onSetMaterial(const SMaterial& mater
 
 GLenum CCommonGLMaterialRenderer_ONETEXTURE_BLEND::getGLBlend(unsigned factor)
 {
-	static const GLenum kFactors[11] = {GL_ZERO,      GL_ONE,
-	                                    GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
-	                                    GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
-	                                    GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-	                                    GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+	static const GLenum kFactors[11] = {GL_ZERO,
+	                                    GL_ONE,
+	                                    GL_DST_COLOR,
+	                                    GL_ONE_MINUS_DST_COLOR,
+	                                    GL_SRC_COLOR,
+	                                    GL_ONE_MINUS_SRC_COLOR,
+	                                    GL_SRC_ALPHA,
+	                                    GL_ONE_MINUS_SRC_ALPHA,
+	                                    GL_DST_ALPHA,
+	                                    GL_ONE_MINUS_DST_ALPHA,
 	                                    GL_SRC_ALPHA_SATURATE};
 	return factor < 11 ? kFactors[factor] : GL_ZERO;
 }
 
-bool CCommonGLMaterialRenderer_ONETEXTURE_BLEND::getTexelAlpha(unsigned factor)
-{
-	return factor >= 6 && factor <= 10;
-}
+bool CCommonGLMaterialRenderer_ONETEXTURE_BLEND::getTexelAlpha(unsigned factor) { return factor >= 6 && factor <= 10; }
 
-void CCommonGLMaterialRenderer_ONETEXTURE_BLEND::onSetMaterial(const SMaterial& material,
-                                                               const SMaterial& lastMaterial, bool resetAll,
-                                                               IMaterialRendererServices* services)
+void CCommonGLMaterialRenderer_ONETEXTURE_BLEND::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
+                                                               bool resetAll, IMaterialRendererServices* services)
 {
 	(void)services;
 	setTexturesAndBasicStates(material, lastMaterial, resetAll, 1);
@@ -317,10 +306,7 @@ void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onSetMaterial(c
 	enableBlend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onUnsetMaterial()
-{
-	glDisable_1(GL_BLEND);
-}
+void CCommonGLMaterialRenderer_TRANSPARENT_TEXTURE_VERTEX_ALPHA::onUnsetMaterial() { glDisable_1(GL_BLEND); }
 
 void CCommonGLMaterialRenderer_2D_ALPHA::onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial,
                                                        bool resetAll, IMaterialRendererServices* services)

@@ -26,7 +26,7 @@ class CCommonGLMaterialRenderer_SOLID_2_LAYER : public CCommonGLMaterialRenderer
 {
 public:
 	CCommonGLMaterialRenderer_SOLID_2_LAYER(CCommonGLDriver* driver, bool decal = false)
-		: CCommonGLMaterialRenderer(driver), Decal(decal)
+	    : CCommonGLMaterialRenderer(driver), Decal(decal)
 	{
 	}
 	void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial, bool resetAll,
@@ -42,7 +42,7 @@ class CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL : public CCommonGLMaterialRe
 {
 public:
 	explicit CCommonGLMaterialRenderer_SOLID_2_LAYER_DECAL(CCommonGLDriver* driver)
-		: CCommonGLMaterialRenderer_SOLID_2_LAYER(driver, true)
+	    : CCommonGLMaterialRenderer_SOLID_2_LAYER(driver, true)
 	{
 	}
 };
@@ -109,7 +109,7 @@ class CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL : public CCommonGLMate
 {
 public:
 	CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL(CCommonGLDriver* driver, bool alphaTest = false)
-		: CCommonGLMaterialRenderer(driver), AlphaTest(alphaTest)
+	    : CCommonGLMaterialRenderer(driver), AlphaTest(alphaTest)
 	{
 	}
 	void onSetMaterial(const SMaterial& material, const SMaterial& lastMaterial, bool resetAll,
@@ -122,11 +122,12 @@ private:
 	bool AlphaTest;
 };
 
-class CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF : public CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL
+class CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF
+    : public CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL
 {
 public:
 	explicit CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL_REF(CCommonGLDriver* driver)
-		: CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL(driver, true)
+	    : CCommonGLMaterialRenderer_TRANSPARENT_ALPHA_CHANNEL(driver, true)
 	{
 	}
 };

@@ -27,15 +27,9 @@ const GLint kFilterMap[6] = {GL_NEAREST,
                              GL_LINEAR_MIPMAP_LINEAR};
 const GLint kWrapMap[5] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT_OES};
 
-GLint filter(unsigned char value)
-{
-	return value < 6 ? kFilterMap[value] : GL_LINEAR;
-}
+GLint filter(unsigned char value) { return value < 6 ? kFilterMap[value] : GL_LINEAR; }
 
-GLint wrap(unsigned char value)
-{
-	return value < 5 ? kWrapMap[value] : GL_REPEAT;
-}
+GLint wrap(unsigned char value) { return value < 5 ? kWrapMap[value] : GL_REPEAT; }
 
 // Uploads read tightly packed rows: the images' rows have no padding.
 class CTightUnpack
@@ -106,10 +100,21 @@ void flipRows(IImage* image)
 } // namespace
 
 CCommonGLTexture::CCommonGLTexture(IImage* image, const char* name, CCommonGLDriver* driver)
-	: ITexture(name), OriginalSize(0, 0), Driver(driver), Image(nullptr), TextureName(0), DepthTextureName(0),
-	  InternalFormat(GL_RGBA), PixelFormat(GL_BGRA_EXT), PixelType(GL_UNSIGNED_BYTE), ColorFrameBuffer(0),
-	  DepthRenderBuffer(0), StencilRenderBuffer(0), MipmapRegenerationBlocked(false), DepthRequested(false),
-	  ReadOnlyLock(false)
+    : ITexture(name),
+      OriginalSize(0, 0),
+      Driver(driver),
+      Image(nullptr),
+      TextureName(0),
+      DepthTextureName(0),
+      InternalFormat(GL_RGBA),
+      PixelFormat(GL_BGRA_EXT),
+      PixelType(GL_UNSIGNED_BYTE),
+      ColorFrameBuffer(0),
+      DepthRenderBuffer(0),
+      StencilRenderBuffer(0),
+      MipmapRegenerationBlocked(false),
+      DepthRequested(false),
+      ReadOnlyLock(false)
 {
 	CCommonGLTextureStateBackup backup(Driver);
 	getImageData(image);
@@ -124,10 +129,21 @@ CCommonGLTexture::CCommonGLTexture(IImage* image, const char* name, CCommonGLDri
 }
 
 CCommonGLTexture::CCommonGLTexture(io::IReadFile* file, const char* name, CCommonGLDriver* driver)
-	: ITexture(name), OriginalSize(0, 0), Driver(driver), Image(nullptr), TextureName(0), DepthTextureName(0),
-	  InternalFormat(GL_RGBA), PixelFormat(GL_BGRA_EXT), PixelType(GL_UNSIGNED_BYTE), ColorFrameBuffer(0),
-	  DepthRenderBuffer(0), StencilRenderBuffer(0), MipmapRegenerationBlocked(false), DepthRequested(false),
-	  ReadOnlyLock(false)
+    : ITexture(name),
+      OriginalSize(0, 0),
+      Driver(driver),
+      Image(nullptr),
+      TextureName(0),
+      DepthTextureName(0),
+      InternalFormat(GL_RGBA),
+      PixelFormat(GL_BGRA_EXT),
+      PixelType(GL_UNSIGNED_BYTE),
+      ColorFrameBuffer(0),
+      DepthRenderBuffer(0),
+      StencilRenderBuffer(0),
+      MipmapRegenerationBlocked(false),
+      DepthRequested(false),
+      ReadOnlyLock(false)
 {
 	CCommonGLTextureStateBackup backup(Driver);
 	setMinFilter(ETFT_NEAREST);
@@ -137,7 +153,8 @@ CCommonGLTexture::CCommonGLTexture(io::IReadFile* file, const char* name, CCommo
 		Flags |= ETF_HAS_MIPMAPS;
 	unsigned char head[NATIVE_TEXTURE_HEAD_SIZE];
 	if (!file || file->read(head, NATIVE_TEXTURE_HEAD_SIZE) != int(NATIVE_TEXTURE_HEAD_SIZE) ||
-	    !isNativeTextureHead(head, NATIVE_TEXTURE_HEAD_SIZE)) {
+	    !isNativeTextureHead(head, NATIVE_TEXTURE_HEAD_SIZE))
+	{
 		os::Printer::log("Native texture refused: no BTEX pvr head", file ? file->getFileName() : "", ELL_WARNING);
 		return;
 	}
@@ -154,10 +171,21 @@ CCommonGLTexture::CCommonGLTexture(io::IReadFile* file, const char* name, CCommo
 
 CCommonGLTexture::CCommonGLTexture(const core::dimension2d<int>& size, const char* name, CCommonGLDriver* driver,
                                    bool useDepth)
-	: ITexture(name), OriginalSize(size), Driver(driver), Image(nullptr), TextureName(0), DepthTextureName(0),
-	  InternalFormat(GL_RGBA), PixelFormat(GL_RGBA), PixelType(GL_UNSIGNED_BYTE), ColorFrameBuffer(0),
-	  DepthRenderBuffer(0), StencilRenderBuffer(0), MipmapRegenerationBlocked(false), DepthRequested(useDepth),
-	  ReadOnlyLock(false)
+    : ITexture(name),
+      OriginalSize(size),
+      Driver(driver),
+      Image(nullptr),
+      TextureName(0),
+      DepthTextureName(0),
+      InternalFormat(GL_RGBA),
+      PixelFormat(GL_RGBA),
+      PixelType(GL_UNSIGNED_BYTE),
+      ColorFrameBuffer(0),
+      DepthRenderBuffer(0),
+      StencilRenderBuffer(0),
+      MipmapRegenerationBlocked(false),
+      DepthRequested(useDepth),
+      ReadOnlyLock(false)
 {
 	CCommonGLTextureStateBackup backup(Driver);
 	Flags |= ETF_UPSIDE_DOWN;
@@ -196,7 +224,8 @@ void CCommonGLTexture::getImageData(IImage* image)
 	}
 	core::dimension2d<int> target = OriginalSize;
 	if (!Driver->queryFeature(EVDF_TEXTURE_NPOT))
-		target = core::dimension2d<int>(int(nextPowerOfTwo(OriginalSize.Width)), int(nextPowerOfTwo(OriginalSize.Height)));
+		target =
+		    core::dimension2d<int>(int(nextPowerOfTwo(OriginalSize.Width)), int(nextPowerOfTwo(OriginalSize.Height)));
 	if (target != OriginalSize) {
 		Image = new (EMH_DEFAULT) CImage(image->getColorFormat(), target);
 		if (Image)
@@ -236,9 +265,7 @@ void CCommonGLTexture::processColorFormat(ECOLOR_FORMAT format, GLint& internalF
 		internalFormat = GL_ALPHA;
 		pixelFormat = GL_ALPHA;
 		break;
-	default:
-		os::Printer::log("Unsupported texture format", ELL_ERROR);
-		break;
+	default: os::Printer::log("Unsupported texture format", ELL_ERROR); break;
 	}
 }
 
@@ -359,25 +386,13 @@ void CCommonGLTexture::unlock()
 	ReadOnlyLock = false;
 }
 
-const core::dimension2d<int>& CCommonGLTexture::getOriginalSize() const
-{
-	return OriginalSize;
-}
+const core::dimension2d<int>& CCommonGLTexture::getOriginalSize() const { return OriginalSize; }
 
-const core::dimension2d<int>& CCommonGLTexture::getSize() const
-{
-	return Image ? Image->getDimension() : OriginalSize;
-}
+const core::dimension2d<int>& CCommonGLTexture::getSize() const { return Image ? Image->getDimension() : OriginalSize; }
 
-E_DRIVER_TYPE CCommonGLTexture::getDriverType() const
-{
-	return EDT_COMMON_GL;
-}
+E_DRIVER_TYPE CCommonGLTexture::getDriverType() const { return EDT_COMMON_GL; }
 
-unsigned CCommonGLTexture::getPitch() const
-{
-	return Image ? Image->getPitch() : 0;
-}
+unsigned CCommonGLTexture::getPitch() const { return Image ? Image->getPitch() : 0; }
 
 void CCommonGLTexture::regenerateMipMapLevels()
 {
@@ -400,10 +415,7 @@ void CCommonGLTexture::copyPixelsFromColorBuffer(const core::rect<int>& rect)
 	                   rect.getHeight(), 0);
 }
 
-void CCommonGLTexture::bindRTT()
-{
-	glViewport_1(0, 0, getSize().Width, getSize().Height);
-}
+void CCommonGLTexture::bindRTT() { glViewport_1(0, 0, getSize().Width, getSize().Height); }
 
 void CCommonGLTexture::unbindRTT()
 {

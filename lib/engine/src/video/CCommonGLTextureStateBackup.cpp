@@ -7,7 +7,8 @@ namespace engine
 namespace video
 {
 
-CCommonGLTextureStateBackup::CCommonGLTextureStateBackup(CCommonGLDriver* driver) : Driver(driver), Unit(0), Texture(nullptr)
+CCommonGLTextureStateBackup::CCommonGLTextureStateBackup(CCommonGLDriver* driver)
+    : Driver(driver), Unit(0), Texture(nullptr)
 {
 	if (!Driver)
 		return;

@@ -8,8 +8,16 @@ namespace video
 {
 
 CFPSCounter::CFPSCounter()
-	: FPS(60), Primitive(0), StartTime(0), FramesCounted(0), PrimitivesCounted(0), PrimitiveAverage(0),
-	  PrimitiveTotal(0), DrawCalls(0), DrawCalls2D(0), TextureBindings(0)
+    : FPS(60),
+      Primitive(0),
+      StartTime(0),
+      FramesCounted(0),
+      PrimitivesCounted(0),
+      PrimitiveAverage(0),
+      PrimitiveTotal(0),
+      DrawCalls(0),
+      DrawCalls2D(0),
+      TextureBindings(0)
 {
 }
 

@@ -108,10 +108,7 @@ uint32_t blend32(uint32_t s, uint32_t t)
 	return rb | g;
 }
 
-uint16_t blend16(uint16_t s, uint16_t t)
-{
-	return (s & 0x8000) ? s : static_cast<uint16_t>((t & 0x7FFF) | s);
-}
+uint16_t blend16(uint16_t s, uint16_t t) { return (s & 0x8000) ? s : static_cast<uint16_t>((t & 0x7FFF) | s); }
 
 void textureBlend32(const SBlitJob& job, const uint8_t* src, uint8_t* dst)
 {
@@ -291,17 +288,12 @@ unsigned CImage::getBitsPerPixelFromFormat(ECOLOR_FORMAT format)
 {
 	switch (format) {
 	case ECF_A1R5G5B5:
-	case ECF_R5G6B5:
-		return 16;
-	case ECF_R8G8B8:
-		return 24;
+	case ECF_R5G6B5: return 16;
+	case ECF_R8G8B8: return 24;
 	case ECF_A8R8G8B8:
-	case ECF_R8G8B8A8:
-		return 32;
-	case ECF_A8:
-		return 8;
-	default:
-		return 0;
+	case ECF_R8G8B8A8: return 32;
+	case ECF_A8: return 8;
+	default: return 0;
 	}
 }
 
@@ -309,8 +301,7 @@ bool CImage::fitsLimit(ECOLOR_FORMAT format, const core::dimension2d<int>& size)
 {
 	if (size.Width < 0 || size.Height < 0)
 		return false;
-	const uint64_t bytes =
-	    uint64_t(size.Width) * uint64_t(size.Height) * (getBitsPerPixelFromFormat(format) / 8);
+	const uint64_t bytes = uint64_t(size.Width) * uint64_t(size.Height) * (getBitsPerPixelFromFormat(format) / 8);
 	return bytes <= MaxDataBytes;
 }
 
@@ -322,27 +313,13 @@ bool CImage::initData(ECOLOR_FORMAT format, const core::dimension2d<int>& size)
 	BitsPerPixel = getBitsPerPixelFromFormat(format);
 	BytesPerPixel = BitsPerPixel / 8;
 	switch (format) {
-	case ECF_A1R5G5B5:
-		RedMask = 0x7C00, GreenMask = 0x3E0, BlueMask = 0x1F, AlphaMask = 0x8000;
-		break;
-	case ECF_R5G6B5:
-		RedMask = 0xF800, GreenMask = 0x7E0, BlueMask = 0x1F, AlphaMask = 0;
-		break;
-	case ECF_R8G8B8:
-		RedMask = 0xFF0000, GreenMask = 0xFF00, BlueMask = 0xFF, AlphaMask = 0;
-		break;
-	case ECF_A8R8G8B8:
-		RedMask = 0xFF0000, GreenMask = 0xFF00, BlueMask = 0xFF, AlphaMask = 0xFF000000u;
-		break;
-	case ECF_R8G8B8A8:
-		RedMask = 0xFF000000u, GreenMask = 0xFF0000, BlueMask = 0xFF00, AlphaMask = 0xFF;
-		break;
-	case ECF_A8:
-		RedMask = GreenMask = BlueMask = 0, AlphaMask = 0xFF;
-		break;
-	default:
-		RedMask = GreenMask = BlueMask = AlphaMask = 0;
-		break;
+	case ECF_A1R5G5B5: RedMask = 0x7C00, GreenMask = 0x3E0, BlueMask = 0x1F, AlphaMask = 0x8000; break;
+	case ECF_R5G6B5: RedMask = 0xF800, GreenMask = 0x7E0, BlueMask = 0x1F, AlphaMask = 0; break;
+	case ECF_R8G8B8: RedMask = 0xFF0000, GreenMask = 0xFF00, BlueMask = 0xFF, AlphaMask = 0; break;
+	case ECF_A8R8G8B8: RedMask = 0xFF0000, GreenMask = 0xFF00, BlueMask = 0xFF, AlphaMask = 0xFF000000u; break;
+	case ECF_R8G8B8A8: RedMask = 0xFF000000u, GreenMask = 0xFF0000, BlueMask = 0xFF00, AlphaMask = 0xFF; break;
+	case ECF_A8: RedMask = GreenMask = BlueMask = 0, AlphaMask = 0xFF; break;
+	default: RedMask = GreenMask = BlueMask = AlphaMask = 0; break;
 	}
 
 	Size = core::dimension2d<int>(0, 0);
@@ -365,10 +342,7 @@ bool CImage::initData(ECOLOR_FORMAT format, const core::dimension2d<int>& size)
 	return true;
 }
 
-CImage::CImage(ECOLOR_FORMAT format, const core::dimension2d<int>& size)
-{
-	initData(format, size);
-}
+CImage::CImage(ECOLOR_FORMAT format, const core::dimension2d<int>& size) { initData(format, size); }
 
 CImage::CImage(ECOLOR_FORMAT format, const core::dimension2d<int>& size, void* data, bool ownForeignMemory,
                bool deleteMemory)
@@ -424,20 +398,15 @@ SColor CImage::getPixel(unsigned x, unsigned y) const
 		return SColor(0, 0, 0, 0);
 	const uint8_t* p = Data + static_cast<size_t>(y) * Pitch + static_cast<size_t>(x) * BytesPerPixel;
 	switch (Format) {
-	case ECF_A1R5G5B5:
-		return SColor(A1R5G5B5toA8R8G8B8(load16(p)));
+	case ECF_A1R5G5B5: return SColor(A1R5G5B5toA8R8G8B8(load16(p)));
 	case ECF_R5G6B5: {
 		const uint16_t c = load16(p);
 		return SColor(255, ((c >> 11) & 0x1F) << 3, ((c >> 5) & 0x3F) << 2, (c & 0x1F) << 3);
 	}
-	case ECF_R8G8B8:
-		return SColor(255, p[0], p[1], p[2]);
-	case ECF_A8R8G8B8:
-		return SColor(load32(p));
-	case ECF_A8:
-		return SColor(p[0], 0, 0, 0);
-	default:
-		return SColor(0, 0, 0, 0);
+	case ECF_R8G8B8: return SColor(255, p[0], p[1], p[2]);
+	case ECF_A8R8G8B8: return SColor(load32(p));
+	case ECF_A8: return SColor(p[0], 0, 0, 0);
+	default: return SColor(0, 0, 0, 0);
 	}
 }
 
@@ -448,22 +417,15 @@ void CImage::setPixel(unsigned x, unsigned y, const SColor& color)
 	uint8_t* p = Data + static_cast<size_t>(y) * Pitch + static_cast<size_t>(x) * BytesPerPixel;
 	switch (Format) {
 	case ECF_A1R5G5B5:
-	case ECF_R5G6B5:
-		store16(p, pack16(Format, color));
-		break;
+	case ECF_R5G6B5: store16(p, pack16(Format, color)); break;
 	case ECF_R8G8B8:
 		p[0] = color.R;
 		p[1] = color.G;
 		p[2] = color.B;
 		break;
-	case ECF_A8R8G8B8:
-		store32(p, color.toARGB8());
-		break;
-	case ECF_A8:
-		p[0] = color.A;
-		break;
-	default:
-		break;
+	case ECF_A8R8G8B8: store32(p, color.toARGB8()); break;
+	case ECF_A8: p[0] = color.A; break;
+	default: break;
 	}
 }
 
@@ -477,11 +439,8 @@ void CImage::fill(const SColor& color)
 		word = c | (c << 16);
 		break;
 	}
-	case ECF_A8R8G8B8:
-		word = color.toARGB8();
-		break;
-	default:
-		return;
+	case ECF_A8R8G8B8: word = color.toARGB8(); break;
+	default: return;
 	}
 	if (!Data)
 		return;
@@ -531,12 +490,9 @@ void CImage::copyToScaling(void* target, int width, int height, ECOLOR_FORMAT fo
 			int column = static_cast<int>(sx);
 			if (column >= Size.Width)
 				column = Size.Width - 1;
-			CColorConverter::convert_viaFormat(Data + static_cast<size_t>(row) * Pitch +
-			                                       static_cast<size_t>(column) * BytesPerPixel,
-			                                   Format, 1,
-			                                   out + static_cast<size_t>(y) * pitch +
-			                                       static_cast<size_t>(x) * targetBytesPerPixel,
-			                                   format);
+			CColorConverter::convert_viaFormat(
+			    Data + static_cast<size_t>(row) * Pitch + static_cast<size_t>(column) * BytesPerPixel, Format, 1,
+			    out + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * targetBytesPerPixel, format);
 		}
 	}
 }

@@ -22,7 +22,8 @@ const unsigned kMaxPaletteEntries = 256;
 void putNibble(uint8_t* out, size_t unit, unsigned value)
 {
 	uint8_t& b = out[unit / 2];
-	b = (unit & 1) ? static_cast<uint8_t>((b & 0xF0) | (value & 0x0F)) : static_cast<uint8_t>((b & 0x0F) | (value << 4));
+	b = (unit & 1) ? static_cast<uint8_t>((b & 0xF0) | (value & 0x0F))
+	               : static_cast<uint8_t>((b & 0x0F) | (value << 4));
 }
 
 // RLE8 and RLE4 as the BMP standard gives them, into rows x rowBytes bytes of
@@ -90,7 +91,7 @@ void decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t rowB
 			if (n)
 				runEndsAt(start + n);
 			if (held < bytes)
-				return; // the input ended inside the run
+				return;                     // the input ended inside the run
 			i += (bytes + 1u) & ~size_t(1); // runs end on an even byte offset
 			break;
 		}
@@ -273,10 +274,7 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 	return image;
 }
 
-IImageLoader* createImageLoaderBMP()
-{
-	return new (EMH_DEFAULT) CImageLoaderBMP();
-}
+IImageLoader* createImageLoaderBMP() { return new (EMH_DEFAULT) CImageLoaderBMP(); }
 
 } // namespace video
 } // namespace engine

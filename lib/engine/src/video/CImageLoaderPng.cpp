@@ -34,15 +34,9 @@ void pngWarning(png_structp png, png_const_charp message)
 }
 
 // libpng's own blocks come from the engine's heap, as every other loader's do.
-png_voidp pngAlloc(png_structp, png_alloc_size_t size)
-{
-	return engineAlloc(size, EMH_DEFAULT);
-}
+png_voidp pngAlloc(png_structp, png_alloc_size_t size) { return engineAlloc(size, EMH_DEFAULT); }
 
-void pngFree(png_structp, png_voidp block)
-{
-	engineFree(block);
-}
+void pngFree(png_structp, png_voidp block) { engineFree(block); }
 
 void pngRead(png_structp png, png_bytep data, png_size_t length)
 {
@@ -55,8 +49,8 @@ void pngRead(png_structp png, png_bytep data, png_size_t length)
 // destructors are skipped by the jump); what changes after setjmp is volatile.
 IImage* decode(io::IReadFile* file)
 {
-	png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, nullptr,
-	                                           pngAlloc, pngFree);
+	png_structp png =
+	    png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning, nullptr, pngAlloc, pngFree);
 	if (!png) {
 		imagefile::refuse("PNG FATAL ERROR: no read structure", file, ELL_ERROR);
 		return nullptr;
@@ -166,10 +160,7 @@ IImage* CImageLoaderPng::loadImage(io::IReadFile* file) const
 	return decode(file);
 }
 
-IImageLoader* createImageLoaderPNG()
-{
-	return new (EMH_DEFAULT) CImageLoaderPng();
-}
+IImageLoader* createImageLoaderPNG() { return new (EMH_DEFAULT) CImageLoaderPng(); }
 
 } // namespace video
 } // namespace engine

@@ -81,7 +81,8 @@ IImage* CImageLoaderTGA::loadImage(io::IReadFile* file) const
 	const unsigned depth = h[16], descriptor = h[17];
 
 	// The identification field and the colour map are skipped; neither is used.
-	const uint64_t skipped = idLength + (colourMapType ? uint64_t(colourMapLength) * ((colourMapEntryBits + 7) / 8) : 0);
+	const uint64_t skipped =
+	    idLength + (colourMapType ? uint64_t(colourMapLength) * ((colourMapEntryBits + 7) / 8) : 0);
 	if (skipped > remaining(file) || !file->seek(static_cast<long>(skipped), true)) {
 		refuse("TGA header is truncated", file);
 		return nullptr;
@@ -112,8 +113,8 @@ IImage* CImageLoaderTGA::loadImage(io::IReadFile* file) const
 	// A file too short for its pixels is refused before their memory. A
 	// run-length packet is at least a header and one pixel and gives at most
 	// 128 pixels.
-	const bool tooShort = imageType == 2 ? pixelBytesTotal > available
-	                                     : (available / (1 + pixelBytes) + 1) * 128 < pixelCount;
+	const bool tooShort =
+	    imageType == 2 ? pixelBytesTotal > available : (available / (1 + pixelBytes) + 1) * 128 < pixelCount;
 	if (tooShort) {
 		refuse("TGA pixel data is truncated", file);
 		return nullptr;
@@ -161,10 +162,7 @@ IImage* CImageLoaderTGA::loadImage(io::IReadFile* file) const
 	return image;
 }
 
-IImageLoader* createImageLoaderTGA()
-{
-	return new (EMH_DEFAULT) CImageLoaderTGA();
-}
+IImageLoader* createImageLoaderTGA() { return new (EMH_DEFAULT) CImageLoaderTGA(); }
 
 } // namespace video
 } // namespace engine

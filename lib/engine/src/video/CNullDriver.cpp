@@ -66,17 +66,15 @@ struct SFlagAttribute
 	E_MATERIAL_FLAG Flag;
 };
 const SFlagAttribute kFlagsBeforeDepth[] = {
-	{"Wireframe", EMF_WIREFRAME},
-	{"GouraudShading", EMF_GOURAUD_SHADING},
-	{"Lighting", EMF_LIGHTING},
-	{"ZWriteEnable", EMF_ZWRITE_ENABLE},
-	{"ZBuffer", EMF_ZBUFFER},
+    {"Wireframe", EMF_WIREFRAME}, {"GouraudShading", EMF_GOURAUD_SHADING},
+    {"Lighting", EMF_LIGHTING},   {"ZWriteEnable", EMF_ZWRITE_ENABLE},
+    {"ZBuffer", EMF_ZBUFFER},
 };
 const SFlagAttribute kFlagsAfterDepth[] = {
-	{"BackfaceCulling", EMF_BACK_FACE_CULLING},
-	{"FrontfaceCulling", EMF_FRONT_FACE_CULLING},
-	{"FogEnable", EMF_FOG_ENABLE},
-	{"NormalizeNormals", EMF_NORMALIZE_NORMALS},
+    {"BackfaceCulling", EMF_BACK_FACE_CULLING},
+    {"FrontfaceCulling", EMF_FRONT_FACE_CULLING},
+    {"FogEnable", EMF_FOG_ENABLE},
+    {"NormalizeNormals", EMF_NORMALIZE_NORMALS},
 };
 const char* const kTextureAttributes[MATERIAL_MAX_TEXTURES] = {"Texture1", "Texture2", "Texture3", "Texture4"};
 
@@ -131,8 +129,7 @@ void takeColor(SColor& field, SColor value, SMaterial& material, uint32_t change
 } // namespace
 
 CNullDriver::SHWBufferLink::SHWBufferLink(const scene::IMeshBuffer* meshBuffer)
-	: MeshBuffer(meshBuffer), ChangedID_Vertex(0), ChangedID_Index(0), LastUsed(0), Mapped_Vertex(0),
-	  Mapped_Index(0)
+    : MeshBuffer(meshBuffer), ChangedID_Vertex(0), ChangedID_Index(0), LastUsed(0), Mapped_Vertex(0), Mapped_Index(0)
 {
 	if (MeshBuffer)
 		MeshBuffer->grab();
@@ -146,12 +143,26 @@ CNullDriver::SHWBufferLink::~SHWBufferLink()
 
 // --- construction ------------------------------------------------------------
 CNullDriver::CNullDriver(io::IFileSystem* io, const core::dimension2d<int>& screenSize)
-	: TextureManager(nullptr), FileSystem(io), MeshManipulator(nullptr),
-	  ViewPort(0, 0, screenSize.Width, screenSize.Height), ScreenSize(screenSize), PrimitivesDrawn(0), DrawCalls(0),
-	  DrawCalls2D(0), TextureBindings(0), DriverOptions(EVDO_TEXTURE_32BIT | EVDO_TEXTURE_MIPMAPS), FogStart(50.0f),
-	  FogEnd(100.0f), FogDensity(0.01f), FogColor(0, 255, 255, 255), LinearFog(true), PixelFog(false),
-	  RangeFog(false), ExposedData{nullptr, nullptr, nullptr}, MaxTextureSize(0, 0),
-	  AmbientLight(0.0f, 0.0f, 0.0f, 1.0f)
+    : TextureManager(nullptr),
+      FileSystem(io),
+      MeshManipulator(nullptr),
+      ViewPort(0, 0, screenSize.Width, screenSize.Height),
+      ScreenSize(screenSize),
+      PrimitivesDrawn(0),
+      DrawCalls(0),
+      DrawCalls2D(0),
+      TextureBindings(0),
+      DriverOptions(EVDO_TEXTURE_32BIT | EVDO_TEXTURE_MIPMAPS),
+      FogStart(50.0f),
+      FogEnd(100.0f),
+      FogDensity(0.01f),
+      FogColor(0, 255, 255, 255),
+      LinearFog(true),
+      PixelFog(false),
+      RangeFog(false),
+      ExposedData{nullptr, nullptr, nullptr},
+      MaxTextureSize(0, 0),
+      AmbientLight(0.0f, 0.0f, 0.0f, 1.0f)
 {
 	if (FileSystem)
 		FileSystem->grab();
@@ -208,15 +219,9 @@ bool CNullDriver::swapBuffers(int clearFlags)
 	return true;
 }
 
-void CNullDriver::clearBuffers(int flags)
-{
-	(void)flags;
-}
+void CNullDriver::clearBuffers(int flags) { (void)flags; }
 
-void CNullDriver::setClearColor(const SColor& color)
-{
-	(void)color;
-}
+void CNullDriver::setClearColor(const SColor& color) { (void)color; }
 
 const SColor& CNullDriver::getClearColor() const
 {
@@ -224,35 +229,17 @@ const SColor& CNullDriver::getClearColor() const
 	return transparentBlack;
 }
 
-void CNullDriver::setClearDepth(float depth)
-{
-	(void)depth;
-}
+void CNullDriver::setClearDepth(float depth) { (void)depth; }
 
-float CNullDriver::getClearDepth() const
-{
-	return 1.0f;
-}
+float CNullDriver::getClearDepth() const { return 1.0f; }
 
-void CNullDriver::setClearStencil(int stencil)
-{
-	(void)stencil;
-}
+void CNullDriver::setClearStencil(int stencil) { (void)stencil; }
 
-int CNullDriver::getClearStencil() const
-{
-	return 0;
-}
+int CNullDriver::getClearStencil() const { return 0; }
 
-bool CNullDriver::beginScene2D()
-{
-	return true;
-}
+bool CNullDriver::beginScene2D() { return true; }
 
-bool CNullDriver::endScene2D()
-{
-	return true;
-}
+bool CNullDriver::endScene2D() { return true; }
 
 bool CNullDriver::queryFeature(E_VIDEO_DRIVER_FEATURE feature) const
 {
@@ -266,10 +253,7 @@ void CNullDriver::disableFeature(E_VIDEO_DRIVER_FEATURE feature, bool flag)
 		FeatureEnabled[feature] = !flag;
 }
 
-bool CNullDriver::checkDriverReset()
-{
-	return false;
-}
+bool CNullDriver::checkDriverReset() { return false; }
 
 // --- transforms and materials ------------------------------------------------
 
@@ -285,15 +269,9 @@ const core::CMatrix4<float>& CNullDriver::getTransform(E_TRANSFORMATION_STATE st
 	return TransformationMatrix;
 }
 
-void CNullDriver::setMaterial(const SMaterial& material)
-{
-	(void)material;
-}
+void CNullDriver::setMaterial(const SMaterial& material) { (void)material; }
 
-void CNullDriver::set2DMaterial(SMaterial& material)
-{
-	(void)material;
-}
+void CNullDriver::set2DMaterial(SMaterial& material) { (void)material; }
 
 void CNullDriver::set2DTexture(const ITexture* texture, bool useAlphaChannel)
 {
@@ -301,10 +279,7 @@ void CNullDriver::set2DTexture(const ITexture* texture, bool useAlphaChannel)
 	(void)useAlphaChannel;
 }
 
-void CNullDriver::set2DUseVertexAlpha(bool on)
-{
-	(void)on;
-}
+void CNullDriver::set2DUseVertexAlpha(bool on) { (void)on; }
 
 // --- textures ----------------------------------------------------------------
 
@@ -313,10 +288,7 @@ ITexture* CNullDriver::getTexture(const char* name)
 	return TextureManager ? TextureManager->getTexture(name) : nullptr;
 }
 
-ITexture* CNullDriver::getTexture(const core::string<char>& name)
-{
-	return getTexture(name.c_str());
-}
+ITexture* CNullDriver::getTexture(const core::string<char>& name) { return getTexture(name.c_str()); }
 
 ITexture* CNullDriver::getTexture(io::IReadFile* file, bool flag)
 {
@@ -328,10 +300,7 @@ ITexture* CNullDriver::getTextureByIndex(unsigned index)
 	return TextureManager ? TextureManager->getTextureByIndex(index) : nullptr;
 }
 
-unsigned CNullDriver::getTextureCount() const
-{
-	return TextureManager ? TextureManager->getTextureCount() : 0;
-}
+unsigned CNullDriver::getTextureCount() const { return TextureManager ? TextureManager->getTextureCount() : 0; }
 
 void CNullDriver::renameTexture(ITexture* texture, const char* newName)
 {
@@ -423,15 +392,9 @@ bool CNullDriver::setRenderTarget(ITexture* texture, int clearFlags)
 	return false;
 }
 
-void CNullDriver::setViewPort(const core::rect<int>& area)
-{
-	(void)area;
-}
+void CNullDriver::setViewPort(const core::rect<int>& area) { (void)area; }
 
-const core::rect<int>& CNullDriver::getViewPort() const
-{
-	return ViewPort;
-}
+const core::rect<int>& CNullDriver::getViewPort() const { return ViewPort; }
 
 // --- colour keys and normal maps ---------------------------------------------
 
@@ -455,7 +418,8 @@ void CNullDriver::makeColorKeyTexture(ITexture* texture, core::position2d<int> c
 		return;
 	const core::dimension2d<int>& size = texture->getSize();
 	if (colorKeyPixelPos.X < 0 || colorKeyPixelPos.Y < 0 || colorKeyPixelPos.X >= size.Width ||
-	    colorKeyPixelPos.Y >= size.Height) {
+	    colorKeyPixelPos.Y >= size.Height)
+	{
 		texture->unlock();
 		os::Printer::log("Colour key position lies outside the texture.", ELL_ERROR);
 		return;
@@ -593,10 +557,7 @@ bool CNullDriver::addHardwareBufferLink(SHWBufferLink* link)
 	return true;
 }
 
-void CNullDriver::drawHardwareBuffer(SHWBufferLink* link)
-{
-	(void)link;
-}
+void CNullDriver::drawHardwareBuffer(SHWBufferLink* link) { (void)link; }
 
 void CNullDriver::updateAllHardwareBuffers()
 {
@@ -691,8 +652,8 @@ void CNullDriver::draw2DImage(const ITexture* texture, const core::position2d<in
 	if (!texture)
 		return;
 	const core::dimension2d<int>& size = texture->getOriginalSize();
-	draw2DImage(texture, destPos, core::rect<int>(0, 0, size.Width, size.Height), nullptr,
-	            SColor(255, 255, 255, 255), false);
+	draw2DImage(texture, destPos, core::rect<int>(0, 0, size.Width, size.Height), nullptr, SColor(255, 255, 255, 255),
+	            false);
 }
 
 void CNullDriver::draw2DImage(const ITexture* texture, const core::position2d<int>& destPos,
@@ -723,8 +684,8 @@ void CNullDriver::draw2DImage(const ITexture* texture, const core::position2d<in
 }
 
 void CNullDriver::draw2DImage(const ITexture* texture, const core::rect<int>& destRect,
-                              const core::rect<int>& sourceRect, const core::rect<int>* clipRect,
-                              const SColor* colors, bool useAlphaChannelOfTexture)
+                              const core::rect<int>& sourceRect, const core::rect<int>* clipRect, const SColor* colors,
+                              bool useAlphaChannelOfTexture)
 {
 	(void)texture;
 	(void)destRect;
@@ -826,8 +787,8 @@ void CNullDriver::drawStencilShadowVolume(const core::vector3df* triangles, int 
 	(void)zfail;
 }
 
-void CNullDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge, SColor rightUpEdge,
-                                    SColor leftDownEdge, SColor rightDownEdge)
+void CNullDriver::drawStencilShadow(bool clearStencilBuffer, SColor leftUpEdge, SColor rightUpEdge, SColor leftDownEdge,
+                                    SColor rightDownEdge)
 {
 	(void)clearStencilBuffer;
 	(void)leftUpEdge;
@@ -866,82 +827,43 @@ void CNullDriver::setFog(SColor color, bool linearFog, float start, float end, f
 
 // --- state and counters ------------------------------------------------------
 
-ECOLOR_FORMAT CNullDriver::getColorFormat() const
-{
-	return ECF_R5G6B5;
-}
+ECOLOR_FORMAT CNullDriver::getColorFormat() const { return ECF_R5G6B5; }
 
-const core::dimension2d<int>& CNullDriver::getScreenSize() const
-{
-	return ScreenSize;
-}
+const core::dimension2d<int>& CNullDriver::getScreenSize() const { return ScreenSize; }
 
-const core::dimension2d<int>& CNullDriver::getCurrentRenderTargetSize() const
-{
-	return ScreenSize;
-}
+const core::dimension2d<int>& CNullDriver::getCurrentRenderTargetSize() const { return ScreenSize; }
 
-int CNullDriver::getFPS() const
-{
-	return FPSCounter.getFPS();
-}
+int CNullDriver::getFPS() const { return FPSCounter.getFPS(); }
 
 unsigned CNullDriver::getPrimitiveCountDrawn(unsigned mode) const
 {
 	switch (mode) {
-	case 0:
-		return FPSCounter.getPrimitive();
-	case 1:
-		return FPSCounter.getPrimitiveAverage();
-	default:
-		return FPSCounter.getPrimitiveTotal();
+	case 0: return FPSCounter.getPrimitive();
+	case 1: return FPSCounter.getPrimitiveAverage();
+	default: return FPSCounter.getPrimitiveTotal();
 	}
 }
 
-unsigned CNullDriver::getDrawCallCount() const
-{
-	return FPSCounter.getDrawCalls();
-}
+unsigned CNullDriver::getDrawCallCount() const { return FPSCounter.getDrawCalls(); }
 
-unsigned CNullDriver::getDrawCall2DCount() const
-{
-	return FPSCounter.getDrawCalls2D();
-}
+unsigned CNullDriver::getDrawCall2DCount() const { return FPSCounter.getDrawCalls2D(); }
 
-unsigned CNullDriver::getTextureBindingCount() const
-{
-	return FPSCounter.getTextureBindings();
-}
+unsigned CNullDriver::getTextureBindingCount() const { return FPSCounter.getTextureBindings(); }
 
-void CNullDriver::deleteAllDynamicLights()
-{
-	Lights.clear();
-}
+void CNullDriver::deleteAllDynamicLights() { Lights.clear(); }
 
-void CNullDriver::addDynamicLight(const SLight& light)
-{
-	Lights.push_back(light);
-}
+void CNullDriver::addDynamicLight(const SLight& light) { Lights.push_back(light); }
 
-unsigned CNullDriver::getMaximalDynamicLightAmount() const
-{
-	return 0;
-}
+unsigned CNullDriver::getMaximalDynamicLightAmount() const { return 0; }
 
-unsigned CNullDriver::getDynamicLightCount() const
-{
-	return Lights.size();
-}
+unsigned CNullDriver::getDynamicLightCount() const { return Lights.size(); }
 
 const SLight* CNullDriver::getDynamicLight(unsigned index) const
 {
 	return index < Lights.size() ? &Lights[index] : nullptr;
 }
 
-const char16_t* CNullDriver::getName() const
-{
-	return u"Engine NullDevice";
-}
+const char16_t* CNullDriver::getName() const { return u"Engine NullDevice"; }
 
 // --- images ------------------------------------------------------------------
 
@@ -961,10 +883,7 @@ void CNullDriver::addExternalImageWriter(IImageWriter* writer)
 	SurfaceWriter.push_back(writer);
 }
 
-unsigned CNullDriver::getMaximalPrimitiveCount() const
-{
-	return 0xFFFFFFFFu;
-}
+unsigned CNullDriver::getMaximalPrimitiveCount() const { return 0xFFFFFFFFu; }
 
 IImage* CNullDriver::createImageFromFile(const char* filename)
 {
@@ -1095,10 +1014,7 @@ IMaterialRenderer* CNullDriver::getMaterialRenderer(unsigned index)
 	return index < MaterialRenderers.size() ? MaterialRenderers[index].Renderer : nullptr;
 }
 
-unsigned CNullDriver::getMaterialRendererCount() const
-{
-	return MaterialRenderers.size();
-}
+unsigned CNullDriver::getMaterialRendererCount() const { return MaterialRenderers.size(); }
 
 const char* CNullDriver::getMaterialRendererName(unsigned index) const
 {
@@ -1178,30 +1094,15 @@ void CNullDriver::fillMaterialStructureFromAttributes(SMaterial& outMaterial, io
 }
 
 // --- exposed data ------------------------------------------------------------
-const SExposedVideoData& CNullDriver::getExposedVideoData()
-{
-	return ExposedData;
-}
+const SExposedVideoData& CNullDriver::getExposedVideoData() { return ExposedData; }
 
-E_DRIVER_TYPE CNullDriver::getDriverType() const
-{
-	return EDT_NULL;
-}
+E_DRIVER_TYPE CNullDriver::getDriverType() const { return EDT_NULL; }
 
-IGPUProgrammingServices* CNullDriver::getGPUProgrammingServices()
-{
-	return nullptr;
-}
+IGPUProgrammingServices* CNullDriver::getGPUProgrammingServices() { return nullptr; }
 
-scene::IMeshManipulator* CNullDriver::getMeshManipulator()
-{
-	return MeshManipulator;
-}
+scene::IMeshManipulator* CNullDriver::getMeshManipulator() { return MeshManipulator; }
 
-IImage* CNullDriver::createScreenShot()
-{
-	return nullptr;
-}
+IImage* CNullDriver::createScreenShot() { return nullptr; }
 
 bool CNullDriver::setClipPlane(unsigned index, const core::plane3df& plane, bool enable)
 {
@@ -1217,52 +1118,25 @@ void CNullDriver::enableClipPlane(unsigned index, bool enable)
 	(void)enable;
 }
 
-core::stringc CNullDriver::getVendorInfo()
-{
-	return core::stringc("Not available on this driver.");
-}
+core::stringc CNullDriver::getVendorInfo() { return core::stringc("Not available on this driver."); }
 
-void CNullDriver::setAmbientLight(const SColorf& color)
-{
-	AmbientLight = color;
-}
+void CNullDriver::setAmbientLight(const SColorf& color) { AmbientLight = color; }
 
-const SColorf& CNullDriver::getAmbientLight() const
-{
-	return AmbientLight;
-}
+const SColorf& CNullDriver::getAmbientLight() const { return AmbientLight; }
 
-void CNullDriver::setMaxTextureSize(const core::dimension2d<int>& size)
-{
-	MaxTextureSize = size;
-}
+void CNullDriver::setMaxTextureSize(const core::dimension2d<int>& size) { MaxTextureSize = size; }
 
-const core::dimension2d<int>& CNullDriver::getMaxTextureSize() const
-{
-	return MaxTextureSize;
-}
+const core::dimension2d<int>& CNullDriver::getMaxTextureSize() const { return MaxTextureSize; }
 
 // --- orientation -------------------------------------------------------------
 
-void CNullDriver::setOrthoOrientation(E_ORTHO_ORIENTATION orientation)
-{
-	(void)orientation;
-}
+void CNullDriver::setOrthoOrientation(E_ORTHO_ORIENTATION orientation) { (void)orientation; }
 
-E_ORTHO_ORIENTATION CNullDriver::getOrthoOrientation() const
-{
-	return EOO_0;
-}
+E_ORTHO_ORIENTATION CNullDriver::getOrthoOrientation() const { return EOO_0; }
 
-void CNullDriver::setOrientation3D(E_ORTHO_ORIENTATION orientation)
-{
-	(void)orientation;
-}
+void CNullDriver::setOrientation3D(E_ORTHO_ORIENTATION orientation) { (void)orientation; }
 
-E_ORTHO_ORIENTATION CNullDriver::getOrientation3D() const
-{
-	return EOO_0;
-}
+E_ORTHO_ORIENTATION CNullDriver::getOrientation3D() const { return EOO_0; }
 
 void CNullDriver::Orientation3DProjectionTransform(float* matrix, E_ORTHO_ORIENTATION orientation)
 {
@@ -1307,8 +1181,7 @@ void CNullDriver::Orientation3D_ScreenPos2Internal(int& x, int& y)
 		x = w - oy;
 		y = ox;
 		break;
-	default:
-		break;
+	default: break;
 	}
 }
 
@@ -1329,20 +1202,14 @@ void CNullDriver::Orientation3D_Internal2ScreenPos(int& x, int& y)
 		x = oy;
 		y = w - ox;
 		break;
-	default:
-		break;
+	default: break;
 	}
 }
 
 // --- scissor and options -----------------------------------------------------
-void CNullDriver::setScissor(const core::rect<int>& rect)
-{
-	(void)rect;
-}
+void CNullDriver::setScissor(const core::rect<int>& rect) { (void)rect; }
 
-void CNullDriver::resetScissor()
-{
-}
+void CNullDriver::resetScissor() {}
 
 void CNullDriver::setColorMask(bool red, bool green, bool blue, bool alpha)
 {
@@ -1358,10 +1225,7 @@ void CNullDriver::setDepthRange(float zNear, float zFar)
 	(void)zFar;
 }
 
-bool CNullDriver::getOption(unsigned option) const
-{
-	return (DriverOptions & option) != 0;
-}
+bool CNullDriver::getOption(unsigned option) const { return (DriverOptions & option) != 0; }
 
 void CNullDriver::setOption(unsigned option, bool on)
 {
@@ -1377,39 +1241,21 @@ void CNullDriver::setOption(unsigned option, bool on)
 
 // --- batching ----------------------------------------------------------------
 
-void CNullDriver::flush()
-{
-}
+void CNullDriver::flush() {}
 
-void CNullDriver::beginCompile(ICompileData* data)
-{
-	(void)data;
-}
+void CNullDriver::beginCompile(ICompileData* data) { (void)data; }
 
-void CNullDriver::endCompile()
-{
-}
+void CNullDriver::endCompile() {}
 
-void CNullDriver::beginPostProcess()
-{
-}
+void CNullDriver::beginPostProcess() {}
 
-void CNullDriver::endPostProcess()
-{
-}
+void CNullDriver::endPostProcess() {}
 
-void CNullDriver::createPostProcess()
-{
-}
+void CNullDriver::createPostProcess() {}
 
-void CNullDriver::destroyPostProcess()
-{
-}
+void CNullDriver::destroyPostProcess() {}
 
-LibEffects::Manager* CNullDriver::getPostProcess()
-{
-	return nullptr;
-}
+LibEffects::Manager* CNullDriver::getPostProcess() { return nullptr; }
 
 unsigned CNullDriver::getProcessBuffer(unsigned vertexStart, unsigned vertexEnd, unsigned attributeMask,
                                        E_PROCESS_BUFFER_TYPE type, S3DVertexComponentArrays& arrays,
@@ -1425,8 +1271,7 @@ unsigned CNullDriver::getProcessBuffer(unsigned vertexStart, unsigned vertexEnd,
 	return 8;
 }
 
-void CNullDriver::releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, void* data, unsigned vertexStart,
-                                       unsigned stride)
+void CNullDriver::releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, void* data, unsigned vertexStart, unsigned stride)
 {
 	(void)type;
 	(void)data;
@@ -1434,10 +1279,7 @@ void CNullDriver::releaseProcessBuffer(E_PROCESS_BUFFER_TYPE type, void* data, u
 	(void)stride;
 }
 
-IDriverBinding* CNullDriver::createBinding()
-{
-	return nullptr;
-}
+IDriverBinding* CNullDriver::createBinding() { return nullptr; }
 
 // --- shader materials --------------------------------------------------------
 
@@ -1519,8 +1361,8 @@ int CNullDriver::addShaderFromFileNames(ShaderProgramsAdder add, const char* ver
 int CNullDriver::addShaderMaterialFromFiles(io::IReadFile* vertexShaderProgram, io::IReadFile* pixelShaderProgram,
                                             E_MATERIAL_TYPE baseMaterial, int userData)
 {
-	return addShaderFromFiles(&CNullDriver::addShaderMaterial, vertexShaderProgram, pixelShaderProgram,
-	                          baseMaterial, userData);
+	return addShaderFromFiles(&CNullDriver::addShaderMaterial, vertexShaderProgram, pixelShaderProgram, baseMaterial,
+	                          userData);
 }
 
 int CNullDriver::addHighLevelShaderMaterialFromFiles(io::IReadFile* vertexShaderProgram,
@@ -1547,10 +1389,7 @@ int CNullDriver::addHighLevelShaderMaterialFromFiles(const char* vertexShaderPro
 	                              pixelShaderProgramFileName, baseMaterial, userData);
 }
 
-io::IFileSystem* CNullDriver::getFileSystem() const
-{
-	return FileSystem;
-}
+io::IFileSystem* CNullDriver::getFileSystem() const { return FileSystem; }
 
 unsigned IVideoDriver::getProcessBuffer(unsigned attributeMask, E_PROCESS_BUFFER_TYPE type,
                                         scene::IMeshBuffer* meshBuffer, bool allocate)

@@ -39,7 +39,7 @@ EGLNativeWindowType applicationWindow()
 
 COpenGLESDriver::COpenGLESDriver(const core::dimension2d<int>& screenSize, void* window, bool stencilBuffer,
                                  io::IFileSystem* io, bool lastFlag)
-	: CCommonGLDriver(screenSize, window, stencilBuffer, io, lastFlag), Config(nullptr)
+    : CCommonGLDriver(screenSize, window, stencilBuffer, io, lastFlag), Config(nullptr)
 {
 }
 
@@ -49,10 +49,7 @@ COpenGLESDriver::~COpenGLESDriver()
 	removeAllTextures();
 }
 
-const char* COpenGLESDriver::getCreationFailure()
-{
-	return s_creationFailure;
-}
+const char* COpenGLESDriver::getCreationFailure() { return s_creationFailure; }
 
 bool COpenGLESDriver::fail(const char* what)
 {
@@ -96,16 +93,23 @@ bool COpenGLESDriver::initWindowsDriver(const core::dimension2d<int>& screenSize
 
 	// A stencil buffer is asked for only when the driver is made with one,
 	// so that its stencil shadows have something to count in.
-	const EGLint attributes[] = {
-		EGL_RED_SIZE, 5,
-		EGL_GREEN_SIZE, 6,
-		EGL_BLUE_SIZE, 5,
-		EGL_ALPHA_SIZE, 0,
-		EGL_DEPTH_SIZE, 16,
-		EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
-		EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
-		stencilBuffer ? EGL_STENCIL_SIZE : EGL_NONE, 8,
-		EGL_NONE};
+	const EGLint attributes[] = {EGL_RED_SIZE,
+	                             5,
+	                             EGL_GREEN_SIZE,
+	                             6,
+	                             EGL_BLUE_SIZE,
+	                             5,
+	                             EGL_ALPHA_SIZE,
+	                             0,
+	                             EGL_DEPTH_SIZE,
+	                             16,
+	                             EGL_SURFACE_TYPE,
+	                             EGL_WINDOW_BIT,
+	                             EGL_RENDERABLE_TYPE,
+	                             EGL_OPENGL_ES_BIT,
+	                             stencilBuffer ? EGL_STENCIL_SIZE : EGL_NONE,
+	                             8,
+	                             EGL_NONE};
 	EGLint configCount = 0;
 	if (!sglChooseConfig(GLDisplay, attributes, &Config, 1, &configCount))
 		return fail("eglChooseConfig");
@@ -170,18 +174,14 @@ bool COpenGLESDriver::swapBuffers(int clearFlags)
 	return sglSwapBuffers(GLDisplay, GLSurface) == EGL_TRUE;
 }
 
-E_DRIVER_TYPE COpenGLESDriver::getDriverType() const
-{
-	return EDT_OGLES1_DRIVER;
-}
+E_DRIVER_TYPE COpenGLESDriver::getDriverType() const { return EDT_OGLES1_DRIVER; }
 
 ITexture* COpenGLESDriver::createDeviceDependentTexture(IImage* image, const char* name)
 {
 	return new (EMH_DEFAULT) COpenGLESTexture(image, name, this);
 }
 
-ITexture* COpenGLESDriver::createDeviceDependentNativeTextureFromFile(io::IReadFile* file, const char* name,
-                                                                      bool flag)
+ITexture* COpenGLESDriver::createDeviceDependentNativeTextureFromFile(io::IReadFile* file, const char* name, bool flag)
 {
 	(void)flag;
 	COpenGLESTexture* texture = new (EMH_DEFAULT) COpenGLESTexture(file, name, this);

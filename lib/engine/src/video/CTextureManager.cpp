@@ -24,14 +24,9 @@ bool CTextureManager::SSurface::operator<(const SSurface& other) const
 	return !*a && *b;
 }
 
-CTextureManager::CTextureManager(CNullDriver* driver) : Driver(driver), FullPathMode(true)
-{
-}
+CTextureManager::CTextureManager(CNullDriver* driver) : Driver(driver), FullPathMode(true) {}
 
-CTextureManager::~CTextureManager()
-{
-	deleteAllTextures();
-}
+CTextureManager::~CTextureManager() { deleteAllTextures(); }
 
 ITexture* CTextureManager::loadTextureFromFile(io::IReadFile* file, const char* name, bool flag)
 {
@@ -77,10 +72,7 @@ ITexture* CTextureManager::getTexture(const char* name)
 	return texture;
 }
 
-ITexture* CTextureManager::getTexture(const core::stringc& name)
-{
-	return getTexture(name.c_str());
-}
+ITexture* CTextureManager::getTexture(const core::stringc& name) { return getTexture(name.c_str()); }
 
 ITexture* CTextureManager::getTexture(io::IReadFile* file, bool flag)
 {
@@ -102,10 +94,7 @@ ITexture* CTextureManager::getTextureByIndex(unsigned index)
 	return index < Textures.size() ? Textures[index].Surface : nullptr;
 }
 
-unsigned CTextureManager::getTextureCount() const
-{
-	return Textures.size();
-}
+unsigned CTextureManager::getTextureCount() const { return Textures.size(); }
 
 void CTextureManager::renameTexture(ITexture* texture, const char* name)
 {
@@ -178,10 +167,7 @@ void CTextureManager::removeTexture(ITexture* texture)
 		}
 }
 
-void CTextureManager::removeAllTextures()
-{
-	deleteAllTextures();
-}
+void CTextureManager::removeAllTextures() { deleteAllTextures(); }
 
 void CTextureManager::deleteAllTextures()
 {

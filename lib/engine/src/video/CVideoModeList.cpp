@@ -5,14 +5,9 @@ namespace engine
 namespace video
 {
 
-CVideoModeList::CVideoModeList() : Desktop(0, 0), DesktopDepth(0)
-{
-}
+CVideoModeList::CVideoModeList() : Desktop(0, 0), DesktopDepth(0) {}
 
-int CVideoModeList::getVideoModeCount() const
-{
-	return static_cast<int>(VideoModes.size());
-}
+int CVideoModeList::getVideoModeCount() const { return static_cast<int>(VideoModes.size()); }
 
 core::dimension2d<int> CVideoModeList::getVideoModeResolution(int modeNumber) const
 {
@@ -28,15 +23,9 @@ int CVideoModeList::getVideoModeDepth(int modeNumber) const
 	return VideoModes[static_cast<unsigned>(modeNumber)].depth;
 }
 
-const core::dimension2d<int>& CVideoModeList::getDesktopResolution() const
-{
-	return Desktop;
-}
+const core::dimension2d<int>& CVideoModeList::getDesktopResolution() const { return Desktop; }
 
-int CVideoModeList::getDesktopDepth() const
-{
-	return DesktopDepth;
-}
+int CVideoModeList::getDesktopDepth() const { return DesktopDepth; }
 
 void CVideoModeList::addMode(const core::dimension2d<int>& size, int depth)
 {

@@ -33,16 +33,16 @@ struct SPixelType
 };
 
 const SPixelType kPixelTypes[] = {
-	{0x01, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, 16, 1, 1, 1, false},
-	{0x10, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, 1, 1, 1, false},
-	{0x11, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, 1, 1, 1, false},
-	{0x12, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, 1, 1, 1, false},
-	{0x13, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, 1, 1, 1, false},
-	{0x15, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 24, 1, 1, 1, false},
-	{0x16, GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, 1, 1, 1, false},
-	{0x17, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, 1, 1, 1, false},
-	{0x18, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, GL_UNSIGNED_BYTE, 2, 8, 4, 2, true},
-	{0x19, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, GL_UNSIGNED_BYTE, 4, 4, 4, 2, true},
+    {0x01, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_SHORT_5_5_5_1, 16, 1, 1, 1, false},
+    {0x10, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 16, 1, 1, 1, false},
+    {0x11, GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, 16, 1, 1, 1, false},
+    {0x12, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, 32, 1, 1, 1, false},
+    {0x13, GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 16, 1, 1, 1, false},
+    {0x15, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, 24, 1, 1, 1, false},
+    {0x16, GL_LUMINANCE, GL_LUMINANCE, GL_UNSIGNED_BYTE, 8, 1, 1, 1, false},
+    {0x17, GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 16, 1, 1, 1, false},
+    {0x18, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, GL_UNSIGNED_BYTE, 2, 8, 4, 2, true},
+    {0x19, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, GL_UNSIGNED_BYTE, 4, 4, 4, 2, true},
 };
 
 const uint32_t kAlphaFlag = 0x8000;
@@ -58,10 +58,7 @@ bool refuse(const char* why, const char* name)
 	return false;
 }
 
-bool isPowerOfTwo(uint32_t v)
-{
-	return v && !(v & (v - 1));
-}
+bool isPowerOfTwo(uint32_t v) { return v && !(v & (v - 1)); }
 
 } // namespace
 
@@ -113,7 +110,8 @@ bool readPVRTextureLayout(const void* data, size_t size, SPVRTextureLayout& layo
 	layout.Compressed = type->Compressed;
 	if (type->Compressed && (flags & kAlphaFlag)) {
 		// The alpha variant of the same block size.
-		const GLenum rgba = type->Code == 0x18 ? GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG : GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG;
+		const GLenum rgba =
+		    type->Code == 0x18 ? GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG : GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG;
 		layout.InternalFormat = GLint(rgba);
 		layout.PixelFormat = rgba;
 	}
@@ -122,9 +120,10 @@ bool readPVRTextureLayout(const void* data, size_t size, SPVRTextureLayout& layo
 	uint64_t offset = PVR_HEADER_SIZE;
 	uint32_t w = width, h = height;
 	for (unsigned level = 0; level < layout.LevelCount; ++level) {
-		const uint64_t blocksX = w / type->BlockWidth > type->MinimumBlocks ? w / type->BlockWidth : type->MinimumBlocks;
+		const uint64_t blocksX =
+		    w / type->BlockWidth > type->MinimumBlocks ? w / type->BlockWidth : type->MinimumBlocks;
 		const uint64_t blocksY =
-			h / type->BlockHeight > type->MinimumBlocks ? h / type->BlockHeight : type->MinimumBlocks;
+		    h / type->BlockHeight > type->MinimumBlocks ? h / type->BlockHeight : type->MinimumBlocks;
 		const uint64_t bytes = blocksX * blocksY * type->BlockWidth * type->BlockHeight * bitsPerPixel / 8;
 		if (offset + bytes > size)
 			return refuse("a level runs past the data", name);

@@ -29,30 +29,18 @@ inline uint32_t load32(const uint8_t* p)
 	return v;
 }
 
-inline void store16(uint8_t* p, uint16_t v)
-{
-	std::memcpy(p, &v, 2);
-}
+inline void store16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
-inline void store32(uint8_t* p, uint32_t v)
-{
-	std::memcpy(p, &v, 4);
-}
+inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-inline uint16_t le16(const uint8_t* p)
-{
-	return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
+inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 inline uint32_t le32(const uint8_t* p)
 {
 	return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-inline uint32_t rotateLeft8(uint32_t v)
-{
-	return (v << 8) | (v >> 24);
-}
+inline uint32_t rotateLeft8(uint32_t v) { return (v << 8) | (v >> 24); }
 
 //! Swaps the rows of a block of height rows, pitch bytes apart, in place.
 inline void flipRows(uint8_t* pixels, unsigned pitch, int height)

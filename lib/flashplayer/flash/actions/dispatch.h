@@ -16,6 +16,8 @@ namespace actions
 // The loop's cases and the threaded dispatch table are made from this one list,
 // and a case in a group's switch does not compile unless its code is listed for
 // that group here.
+// (The table is laid out by hand.)
+// clang-format off
 #define ACTION_CODES(X) \
 	X(00, jumps_and_urls) X(04, movie_control) X(05, movie_control) X(06, movie_control) \
 	X(07, movie_control) X(08, movie_control) X(09, movie_control) X(0A, arithmetic_and_logic) \
@@ -42,6 +44,7 @@ namespace actions
 	X(8C, movie_control) X(8D, movie_control) X(8E, functions_and_calls) X(94, variables) \
 	X(96, stack_registers_and_time) X(99, jumps_and_urls) X(9A, jumps_and_urls) \
 	X(9B, functions_and_calls) X(9D, jumps_and_urls) X(9E, movie_control) X(9F, movie_control)
+// clang-format on
 
 enum class action_group
 {
@@ -58,15 +61,12 @@ enum class action_group
 };
 
 #define ACTION_GROUP_OF(code, group) value == 0x##code ? action_group::group:
-constexpr action_group group_of(int value)
-{
-	return ACTION_CODES(ACTION_GROUP_OF) action_group::none;
-}
+constexpr action_group group_of(int value) { return ACTION_CODES(ACTION_GROUP_OF) action_group::none; }
 #undef ACTION_GROUP_OF
 
 // A case of a group's switch; the group names itself in `here`.
-#define ACTION(code) \
-	case 0x##code: \
+#define ACTION(code)                                                                                                   \
+	case 0x##code:                                                                                                     \
 		static_assert(group_of(0x##code) == here, "action 0x" #code " is not listed for this group in ACTION_CODES");
 
 #if defined(__GNUC__)
@@ -79,11 +79,11 @@ constexpr action_group group_of(int value)
 // Where the loop goes once a group has run an action.
 enum class then : uint8_t
 {
-	next,           // straight on to the next action
-	check,          // the checks after an action (stack size, stopped, jump), then on
-	bad_operands,   // the action's operands run past its data: the script stops
-	end,            // an End: out of the loop, the target left as it is
-	to_group,       // not on a fast path: the action's group runs it
+	next,         // straight on to the next action
+	check,        // the checks after an action (stack size, stopped, jump), then on
+	bad_operands, // the action's operands run past its data: the script stops
+	end,          // an End: out of the loop, the target left as it is
+	to_group,     // not on a fast path: the action's group runs it
 };
 
 // The action being run and the loop's position, which the fast paths read and move.
@@ -94,9 +94,9 @@ struct step
 	int stop_pc;
 	int pc;
 	int next_pc;
-	const uint8_t* operands;   // an action of code 0x80 and above: its data
+	const uint8_t* operands; // an action of code 0x80 and above: its data
 	int operand_length;
-	bool with_open;            // a with block is open, looked at between actions
+	bool with_open; // a with block is open, looked at between actions
 };
 
 // What a group sees of the action: its operands and the loop's position, which
@@ -104,7 +104,7 @@ struct step
 // and stays in registers; a With is seen by the loop in the run's with stack.
 struct action_at
 {
-	const uint8_t* operands;   // an action of code 0x80 and above: its data
+	const uint8_t* operands; // an action of code 0x80 and above: its data
 	int operand_length;
 	int pc;
 	int next_pc;
@@ -122,7 +122,7 @@ struct done
 // what its cases read, in registers (a step passed whole would be built in
 // memory for every call). The rare groups (movie control, strings) are cold:
 // made small, and the loop's calls to them laid out of its way.
-#define GROUP_PARAMETERS run& r, uint8_t action, const uint8_t* operands, int operand_length, int pc, int next_pc
+#define GROUP_PARAMETERS run &r, uint8_t action, const uint8_t *operands, int operand_length, int pc, int next_pc
 __attribute__((noinline, cold)) done movie_control(GROUP_PARAMETERS);
 __attribute__((noinline)) done arithmetic_and_logic(GROUP_PARAMETERS);
 __attribute__((noinline)) done comparison(GROUP_PARAMETERS);
@@ -135,14 +135,14 @@ __attribute__((noinline)) done jumps_and_urls(GROUP_PARAMETERS);
 
 // A group's definition: its cases answer where the loop goes, and the group
 // hands that back with the next position.
-#define GROUP(name) \
-	inline then name##_cases(run& r, action_at& s, uint8_t action); \
-	done name(GROUP_PARAMETERS) \
-	{ \
-		action_at s{operands, operand_length, pc, next_pc}; \
-		const then outcome = name##_cases(r, s, action); \
-		return {outcome, s.next_pc}; \
-	} \
+#define GROUP(name)                                                                                                    \
+	inline then name##_cases(run& r, action_at& s, uint8_t action);                                                    \
+	done name(GROUP_PARAMETERS)                                                                                        \
+	{                                                                                                                  \
+		action_at s{operands, operand_length, pc, next_pc};                                                            \
+		const then outcome = name##_cases(r, s, action);                                                               \
+		return {outcome, s.next_pc};                                                                                   \
+	}                                                                                                                  \
 	inline __attribute__((always_inline)) then name##_cases(run& r, action_at& s, uint8_t action)
 
 } // namespace actions

@@ -11,13 +11,11 @@ namespace flash
 namespace actions
 {
 
-#define FAST_PATHS(name) \
-	template <uint8_t action> inline __attribute__((always_inline)) then name##_fast(run& r, step& s)
-#define NO_FAST_PATHS(name) \
-	FAST_PATHS(name) \
-	{ \
-		return then::to_group; \
-	}
+#define FAST_PATHS(name)                                                                                               \
+	template <uint8_t action>                                                                                          \
+	inline __attribute__((always_inline)) then name##_fast(run& r, step& s)
+#define NO_FAST_PATHS(name)                                                                                            \
+	FAST_PATHS(name) { return then::to_group; }
 
 // --- folding into an If ------------------------------------------------------
 // A boolean just made on top, before the action at position at: a Not and an If
@@ -25,11 +23,11 @@ namespace actions
 // answer is where the script goes on. -1 leaves everything to the loop: a budget
 // too short for both, or an If cut short. Never called while a with block is
 // open (its end is looked for between actions).
-inline __attribute__((always_inline)) int fold_branch(as_environment* env, const uint8_t* code, int at, int stop_pc, int buffer_size, bool value)
+inline __attribute__((always_inline)) int fold_branch(as_environment* env, const uint8_t* code, int at, int stop_pc,
+                                                      int buffer_size, bool value)
 {
 	long long count = 1;
-	if (at < stop_pc && code[at] == 0x12)
-	{
+	if (at < stop_pc && code[at] == 0x12) {
 		value = !value;
 		++at;
 		++count;
@@ -43,8 +41,7 @@ inline __attribute__((always_inline)) int fold_branch(as_environment* env, const
 	st.actions += count;
 	env->drop_one();
 	int next_pc = at + 3 + if_length;
-	if (value)
-	{
+	if (value) {
 		next_pc += int16_t(code[at + 3] | (code[at + 4] << 8));
 		if (next_pc > stop_pc)
 			log_error("branch to offset %d -- this section only runs to %d\n", next_pc, stop_pc);
@@ -75,42 +72,41 @@ FAST_PATHS(arithmetic_and_logic)
 {
 	constexpr action_group here = action_group::arithmetic_and_logic;
 	as_environment* env = r.env;
-	switch (action)
-	{
-	ACTION(0A)   // Add
-	ACTION(0B)   // Subtract
-	ACTION(0C)   // Multiply
-	ACTION(0D)   // Divide
-	ACTION(47)   // Add2
-	{
-		double a, b;
-		if (!two_numbers(env, &a, &b))
-			break;
-		set_result(env, action == 0x0B ? a - b : action == 0x0C ? a * b : action == 0x0D ? a / b : a + b);
-		return then::next;
-	}
-	ACTION(50)   // Increment
-	ACTION(51)   // Decrement
-	{
-		if (env->get_stack_size() == 0 || env->top(0).get_type() != as_value::NUMBER)
-			break;
-		const double n = env->top(0).to_number();
-		set_result(env, action == 0x50 ? n + 1.0 : n - 1.0);
-		return then::next;
-	}
-	ACTION(12)   // Not
-	{
-		if (env->get_stack_size() == 0 || !bits_only(env->top(0)))
-			break;
-		as_value& t = env->top(0);
-		const bool v = !t.to_bool();
-		if (fold_into_if(env, s, v))
-			return then::check;
-		t.set_bool(v);
-		t.set_flags(0);
-		return then::next;
-	}
-	default:   // handed on
+	switch (action) {
+		ACTION(0A) // Add
+		ACTION(0B) // Subtract
+		ACTION(0C) // Multiply
+		ACTION(0D) // Divide
+		ACTION(47) // Add2
+		{
+			double a, b;
+			if (!two_numbers(env, &a, &b))
+				break;
+			set_result(env, action == 0x0B ? a - b : action == 0x0C ? a * b : action == 0x0D ? a / b : a + b);
+			return then::next;
+		}
+		ACTION(50) // Increment
+		ACTION(51) // Decrement
+		{
+			if (env->get_stack_size() == 0 || env->top(0).get_type() != as_value::NUMBER)
+				break;
+			const double n = env->top(0).to_number();
+			set_result(env, action == 0x50 ? n + 1.0 : n - 1.0);
+			return then::next;
+		}
+		ACTION(12) // Not
+		{
+			if (env->get_stack_size() == 0 || !bits_only(env->top(0)))
+				break;
+			as_value& t = env->top(0);
+			const bool v = !t.to_bool();
+			if (fold_into_if(env, s, v))
+				return then::check;
+			t.set_bool(v);
+			t.set_flags(0);
+			return then::next;
+		}
+	default: // handed on
 		break;
 	}
 	return then::to_group;
@@ -122,22 +118,21 @@ FAST_PATHS(comparison)
 {
 	constexpr action_group here = action_group::comparison;
 	as_environment* env = r.env;
-	switch (action)
-	{
-	ACTION(0F)   // Less
-	ACTION(48)   // Less2
-	ACTION(67)   // Greater
-	{
-		double a, b;
-		if (!two_numbers(env, &a, &b))
-			break;
-		const bool v = action == 0x67 ? a > b : a < b;
-		if (fold_into_if(env, s, v))
-			return then::check;
-		set_result(env, v);
-		return then::next;
-	}
-	default:   // handed on
+	switch (action) {
+		ACTION(0F) // Less
+		ACTION(48) // Less2
+		ACTION(67) // Greater
+		{
+			double a, b;
+			if (!two_numbers(env, &a, &b))
+				break;
+			const bool v = action == 0x67 ? a > b : a < b;
+			if (fold_into_if(env, s, v))
+				return then::check;
+			set_result(env, v);
+			return then::next;
+		}
+	default: // handed on
 		break;
 	}
 	return then::to_group;
@@ -151,17 +146,13 @@ inline __attribute__((always_inline)) void do_push(run& r, const uint8_t* p, con
 	as_environment* env = r.env;
 	const array<fl_string>& dictionary = r.buffer->get_dictionary();
 	bool bad = false;
-	while (p < end)
-	{
+	while (p < end) {
 		const uint8_t type = *p++;
 		const long left = long(end - p);
-		switch (type)
-		{
-		case 0:
-		{
+		switch (type) {
+		case 0: {
 			const void* nul = left > 0 ? std::memchr(p, 0, size_t(left)) : nullptr;
-			if (!nul)
-			{
+			if (!nul) {
 				bad = true;
 				break;
 			}
@@ -171,23 +162,17 @@ inline __attribute__((always_inline)) void do_push(run& r, const uint8_t* p, con
 			break;
 		}
 		case 1:
-			if (left < 4)
-			{
+			if (left < 4) {
 				bad = true;
 				break;
 			}
 			env->push_number(double(float_from_bits(read_u32(p))));
 			p += 4;
 			break;
-		case 2:
-			env->push(as_value(static_cast<as_object*>(nullptr)));
-			break;
-		case 3:
-			env->push(as_value());
-			break;
+		case 2: env->push(as_value(static_cast<as_object*>(nullptr))); break;
+		case 3: env->push(as_value()); break;
 		case 4:
-			if (left < 1)
-			{
+			if (left < 1) {
 				bad = true;
 				break;
 			}
@@ -197,16 +182,14 @@ inline __attribute__((always_inline)) void do_push(run& r, const uint8_t* p, con
 				return;
 			break;
 		case 5:
-			if (left < 1)
-			{
+			if (left < 1) {
 				bad = true;
 				break;
 			}
 			env->push_bool(*p++ != 0);
 			break;
 		case 6:
-			if (left < 8)
-			{
+			if (left < 8) {
 				bad = true;
 				break;
 			}
@@ -214,8 +197,7 @@ inline __attribute__((always_inline)) void do_push(run& r, const uint8_t* p, con
 			p += 8;
 			break;
 		case 7:
-			if (left < 4)
-			{
+			if (left < 4) {
 				bad = true;
 				break;
 			}
@@ -223,11 +205,9 @@ inline __attribute__((always_inline)) void do_push(run& r, const uint8_t* p, con
 			p += 4;
 			break;
 		case 8:
-		case 9:
-		{
+		case 9: {
 			const int size = type == 8 ? 1 : 2;
-			if (left < size)
-			{
+			if (left < size) {
 				bad = true;
 				break;
 			}
@@ -235,18 +215,15 @@ inline __attribute__((always_inline)) void do_push(run& r, const uint8_t* p, con
 			p += size;
 			if (index < dictionary.size())
 				env->push_const_string(&dictionary[index]);
-			else
-			{
+			else {
 				log_error("error: dict_lookup(%d) is out of bounds!\n", index);
 				env->push(as_value(0));
 			}
 			break;
 		}
-		default:
-			break;
+		default: break;
 		}
-		if (bad)
-		{
+		if (bad) {
 			script_state::stop("script stopped: Push data runs past its action\n");
 			return;
 		}
@@ -265,25 +242,23 @@ inline __attribute__((always_inline)) int push_number_and_operate(as_environment
 	                     ? double(int_from_bits(read_u32(s.operands + 1)))
 	                     : number_from_bits((uint64_t(read_u32(s.operands + 1)) << 32) | read_u32(s.operands + 5));
 	bool compared;
-	switch (op)
-	{
-	case 0x0A:   // Add
-	case 0x47:   // Add2
-	case 0x0B:   // Subtract
-	case 0x0C:   // Multiply
-	case 0x0D:   // Divide
+	switch (op) {
+	case 0x0A: // Add
+	case 0x47: // Add2
+	case 0x0B: // Subtract
+	case 0x0C: // Multiply
+	case 0x0D: // Divide
 		++script_state::s.actions;
 		set_result(env, op == 0x0B ? a - b : op == 0x0C ? a * b : op == 0x0D ? a / b : a + b);
 		return s.next_pc + 1;
-	case 0x0F:   // Less
-	case 0x48:   // Less2
+	case 0x0F: // Less
+	case 0x48: // Less2
 		compared = a < b;
 		break;
-	case 0x67:   // Greater
+	case 0x67: // Greater
 		compared = a > b;
 		break;
-	default:
-		return -1;
+	default: return -1;
 	}
 	++script_state::s.actions;
 	++s.next_pc;
@@ -298,77 +273,74 @@ FAST_PATHS(stack_registers_and_time)
 {
 	constexpr action_group here = action_group::stack_registers_and_time;
 	as_environment* env = r.env;
-	switch (action)
-	{
-	ACTION(17)   // Pop
+	switch (action) {
+		ACTION(17) // Pop
 		if (env->get_stack_size() == 0)
 			log_error("error: empty stack\n");
 		else
 			env->drop(1);
 		return then::next;
-	ACTION(96)   // Push
-	{
-		const uint8_t* operands = s.operands;
-		const int operand_length = s.operand_length;
-		if (((operand_length == 5 && operands[0] == 7) || (operand_length == 9 && operands[0] == 6)) &&
-		    !s.with_open && s.next_pc < s.stop_pc && env->get_stack_size() > 0 &&
-		    env->get_stack_size() < MAX_STACK_VALUES && env->top(0).get_type() == as_value::NUMBER &&
-		    script_state::s.actions < script_state::s.limit)
+		ACTION(96) // Push
 		{
-			bool fold = false;
-			const int after = push_number_and_operate(env, s, &fold);
-			if (after >= 0)
+			const uint8_t* operands = s.operands;
+			const int operand_length = s.operand_length;
+			if (((operand_length == 5 && operands[0] == 7) || (operand_length == 9 && operands[0] == 6)) &&
+			    !s.with_open && s.next_pc < s.stop_pc && env->get_stack_size() > 0 &&
+			    env->get_stack_size() < MAX_STACK_VALUES && env->top(0).get_type() == as_value::NUMBER &&
+			    script_state::s.actions < script_state::s.limit)
 			{
-				s.next_pc = after;
-				return fold ? then::check : then::next;
+				bool fold = false;
+				const int after = push_number_and_operate(env, s, &fold);
+				if (after >= 0) {
+					s.next_pc = after;
+					return fold ? then::check : then::next;
+				}
 			}
-		}
-		// Both actions of the pooled name and GetVariable are counted as they would
-		// be one by one; anything else (a with block, the budget's last action, a
-		// property) goes the long way. Said to be likely, as it is: the compiler
-		// would take the fast paths' early returns for rare ones and leave the
-		// lookups out of line.
-		if (VYRE_LIKELY(operand_length == 2 && operands[0] == 8 && s.pc + 5 < s.stop_pc &&
-		                s.code[s.pc + 5] == 0x1C && !s.with_open &&
-		                script_state::s.actions < script_state::s.limit && env->get_stack_size() < MAX_STACK_VALUES))
-		{
-			const array<fl_string>& dictionary = r.buffer->get_dictionary();
-			const int index = operands[1];
-			if (VYRE_LIKELY(index < dictionary.size()))
+			// Both actions of the pooled name and GetVariable are counted as they would
+			// be one by one; anything else (a with block, the budget's last action, a
+			// property) goes the long way. Said to be likely, as it is: the compiler
+			// would take the fast paths' early returns for rare ones and leave the
+			// lookups out of line.
+			if (VYRE_LIKELY(operand_length == 2 && operands[0] == 8 && s.pc + 5 < s.stop_pc &&
+			                s.code[s.pc + 5] == 0x1C && !s.with_open &&
+			                script_state::s.actions < script_state::s.limit &&
+			                env->get_stack_size() < MAX_STACK_VALUES))
 			{
-				const fl_string& name = dictionary[index];
-				const int local = env->find_local(name, true);
-				// A plain local: its value pushed in one step.
-				if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
-				    as_environment::is_plain_name(name))
-				{
+				const array<fl_string>& dictionary = r.buffer->get_dictionary();
+				const int index = operands[1];
+				if (VYRE_LIKELY(index < dictionary.size())) {
+					const fl_string& name = dictionary[index];
+					const int local = env->find_local(name, true);
+					// A plain local: its value pushed in one step.
+					if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
+					    as_environment::is_plain_name(name)) {
+						++script_state::s.actions;
+						env->push(env->get_local_frame(local).m_value);
+						charge_text(env->top(0));
+						s.next_pc = s.pc + 6;
+						return then::next;
+					}
+					// Any other name: pushed, then read as GetVariable reads a pooled
+					// name, with the checks that follow any GetVariable.
+					env->push_const_string(&name);
 					++script_state::s.actions;
-					env->push(env->get_local_frame(local).m_value);
+					name.get_hashi(); // cached in the pool for next time
+					as_value found = env->get_variable(name, r.with_stack);
+					move_value(env->top(0), found);
 					charge_text(env->top(0));
 					s.next_pc = s.pc + 6;
-					return then::next;
+					return then::check;
 				}
-				// Any other name: pushed, then read as GetVariable reads a pooled
-				// name, with the checks that follow any GetVariable.
-				env->push_const_string(&name);
-				++script_state::s.actions;
-				name.get_hashi();   // cached in the pool for next time
-				as_value found = env->get_variable(name, r.with_stack);
-				move_value(env->top(0), found);
-				charge_text(env->top(0));
-				s.next_pc = s.pc + 6;
-				return then::check;
 			}
+			do_push(r, operands, operands + operand_length);
+			if (env->get_stack_size() > MAX_STACK_VALUES)
+				script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
+			// A stopped script leaves through the checks.
+			if (script_state::is_stopped())
+				return then::check;
+			return then::next;
 		}
-		do_push(r, operands, operands + operand_length);
-		if (env->get_stack_size() > MAX_STACK_VALUES)
-			script_state::stop("script stopped: more than %d values on the stack\n", MAX_STACK_VALUES);
-		// A stopped script leaves through the checks.
-		if (script_state::is_stopped())
-			return then::check;
-		return then::next;
-	}
-	default:   // handed on
+	default: // handed on
 		break;
 	}
 	return then::to_group;
@@ -380,61 +352,51 @@ FAST_PATHS(variables)
 {
 	constexpr action_group here = action_group::variables;
 	as_environment* env = r.env;
-	switch (action)
-	{
-	ACTION(1C)   // GetVariable
-	{
-		env->ensure_stack(1);
-		// A pooled name outlives the lookup, which may move the stack: no copy.
-		if (const fl_string* pooled = env->top(0).get_const_string())
+	switch (action) {
+		ACTION(1C) // GetVariable
 		{
-			// A plain name outside any with block that is a local: read in place
-			// (the lookup's first stop; copying a local that is no property runs
-			// nothing).
-			const int local = !s.with_open ? env->find_local(*pooled, true) : -1;
-			if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
-			    as_environment::is_plain_name(*pooled))
-			{
-				env->top(0) = env->get_local_frame(local).m_value;
-				charge_text(env->top(0));
-				return then::next;
+			env->ensure_stack(1);
+			// A pooled name outlives the lookup, which may move the stack: no copy.
+			if (const fl_string* pooled = env->top(0).get_const_string()) {
+				// A plain name outside any with block that is a local: read in place
+				// (the lookup's first stop; copying a local that is no property runs
+				// nothing).
+				const int local = !s.with_open ? env->find_local(*pooled, true) : -1;
+				if (local >= 0 && !env->get_local_frame(local).m_value.is_property() &&
+				    as_environment::is_plain_name(*pooled)) {
+					env->top(0) = env->get_local_frame(local).m_value;
+					charge_text(env->top(0));
+					return then::next;
+				} else {
+					pooled->get_hashi(); // cached in the pool for next time
+					as_value found = env->get_variable(*pooled, r.with_stack);
+					move_value(env->top(0), found);
+				}
+			} else {
+				const fl_string name = env->top(0).to_tu_string();
+				env->top(0) = env->get_variable(name, r.with_stack);
 			}
-			else
-			{
-				pooled->get_hashi();   // cached in the pool for next time
-				as_value found = env->get_variable(*pooled, r.with_stack);
-				move_value(env->top(0), found);
+			charge_text(env->top(0));
+			return then::check;
+		}
+		ACTION(1D) // SetVariable
+		{
+			env->ensure_stack(2);
+			as_value val;
+			if (const fl_string* pooled = env->top(1).get_const_string()) {
+				pooled->get_hashi(); // cached in the pool for next time
+				env->pop_into(&val);
+				env->drop(1);
+				env->set_variable(*pooled, val, r.with_stack);
+			} else {
+				const fl_string name = env->top(1).to_tu_string();
+				env->pop_into(&val);
+				env->drop(1);
+				env->set_variable(name, val, r.with_stack);
 			}
+			return then::check;
 		}
-		else
-		{
-			const fl_string name = env->top(0).to_tu_string();
-			env->top(0) = env->get_variable(name, r.with_stack);
-		}
-		charge_text(env->top(0));
-		return then::check;
-	}
-	ACTION(1D)   // SetVariable
-	{
-		env->ensure_stack(2);
-		as_value val;
-		if (const fl_string* pooled = env->top(1).get_const_string())
-		{
-			pooled->get_hashi();   // cached in the pool for next time
-			env->pop_into(&val);
-			env->drop(1);
-			env->set_variable(*pooled, val, r.with_stack);
-		}
-		else
-		{
-			const fl_string name = env->top(1).to_tu_string();
-			env->pop_into(&val);
-			env->drop(1);
-			env->set_variable(name, val, r.with_stack);
-		}
-		return then::check;
-	}
-	default:   // handed on
+	default: // handed on
 		break;
 	}
 	return then::to_group;
@@ -445,12 +407,11 @@ FAST_PATHS(variables)
 FAST_PATHS(objects)
 {
 	constexpr action_group here = action_group::objects;
-	switch (action)
-	{
-	ACTION(4E)   // GetMember
+	switch (action) {
+		ACTION(4E) // GetMember
 		do_get_member(r);
 		return then::check;
-	default:   // handed on
+	default: // handed on
 		break;
 	}
 	return then::to_group;
@@ -462,33 +423,29 @@ FAST_PATHS(functions_and_calls)
 {
 	constexpr action_group here = action_group::functions_and_calls;
 	as_environment* env = r.env;
-	switch (action)
-	{
-	ACTION(3D)   // CallFunction
+	switch (action) {
+		ACTION(3D) // CallFunction
 		do_call_function(r);
 		return then::check;
-	ACTION(52)   // CallMethod
+		ACTION(52) // CallMethod
 		do_call_method(r);
 		return then::check;
-	ACTION(3E)   // Return
+		ACTION(3E) // Return
 		env->ensure_stack(1);
 		s.next_pc = s.stop_pc;
-		if (r.result && !env->top(0).is_property())
-		{
+		if (r.result && !env->top(0).is_property()) {
 			// Moved, not copied; undefined carries no flags, as a copy would.
 			env->pop_into(r.result);
 			if (r.result->is_undefined())
 				r.result->set_flags(0);
 			return then::next;
-		}
-		else
-		{
+		} else {
 			const as_value val = env->pop();
 			if (r.result)
 				*r.result = val;
 		}
 		return then::check;
-	default:   // handed on
+	default: // handed on
 		break;
 	}
 	return then::to_group;
@@ -500,55 +457,50 @@ FAST_PATHS(jumps_and_urls)
 {
 	constexpr action_group here = action_group::jumps_and_urls;
 	as_environment* env = r.env;
-	switch (action)
-	{
-	ACTION(00)   // End
+	switch (action) {
+		ACTION(00) // End
 		return then::end;
-	ACTION(99)   // Jump
-	{
-		action_data d(s.operands, s.operand_length);
-		const int offset = d.s16();
-		if (d.bad())
-			return then::bad_operands;
-		s.next_pc += offset;
-		return then::check;
-	}
-	ACTION(9D)   // If
-	{
-		if (s.operand_length >= 2 && env->get_stack_size() > 0 && bits_only(env->top(0)))
+		ACTION(99) // Jump
 		{
-			// A number or a boolean: nothing runs, only the jump is checked.
-			const bool jump = env->top(0).to_bool();
-			env->drop_one();
-			if (!jump)
-				return then::next;
-			s.next_pc += int16_t(s.operands[0] | (s.operands[1] << 8));
-			if (s.next_pc > s.stop_pc)
-				log_error("branch to offset %d -- this section only runs to %d\n", s.next_pc, s.stop_pc);
+			action_data d(s.operands, s.operand_length);
+			const int offset = d.s16();
+			if (d.bad())
+				return then::bad_operands;
+			s.next_pc += offset;
 			return then::check;
 		}
-		action_data d(s.operands, s.operand_length);
-		const int offset = d.s16();
-		if (d.bad())
-			return then::bad_operands;
-		env->ensure_stack(1);
-		bool jump;
-		if (bits_only(env->top(0)))
+		ACTION(9D) // If
 		{
-			jump = env->top(0).to_bool();
-			env->drop(1);
+			if (s.operand_length >= 2 && env->get_stack_size() > 0 && bits_only(env->top(0))) {
+				// A number or a boolean: nothing runs, only the jump is checked.
+				const bool jump = env->top(0).to_bool();
+				env->drop_one();
+				if (!jump)
+					return then::next;
+				s.next_pc += int16_t(s.operands[0] | (s.operands[1] << 8));
+				if (s.next_pc > s.stop_pc)
+					log_error("branch to offset %d -- this section only runs to %d\n", s.next_pc, s.stop_pc);
+				return then::check;
+			}
+			action_data d(s.operands, s.operand_length);
+			const int offset = d.s16();
+			if (d.bad())
+				return then::bad_operands;
+			env->ensure_stack(1);
+			bool jump;
+			if (bits_only(env->top(0))) {
+				jump = env->top(0).to_bool();
+				env->drop(1);
+			} else
+				jump = env->pop().to_bool();
+			if (jump) {
+				s.next_pc += offset;
+				if (s.next_pc > s.stop_pc)
+					log_error("branch to offset %d -- this section only runs to %d\n", s.next_pc, s.stop_pc);
+			}
+			return then::check;
 		}
-		else
-			jump = env->pop().to_bool();
-		if (jump)
-		{
-			s.next_pc += offset;
-			if (s.next_pc > s.stop_pc)
-				log_error("branch to offset %d -- this section only runs to %d\n", s.next_pc, s.stop_pc);
-		}
-		return then::check;
-	}
-	default:   // handed on
+	default: // handed on
 		break;
 	}
 	return then::to_group;

@@ -23,8 +23,7 @@ void define_function(run& r, action_data& d, bool function2)
 	const int nargs = d.u16();
 	uint8_t register_count = 0;
 	uint16_t flags = 0;
-	if (function2)
-	{
+	if (function2) {
 		register_count = d.u8();
 		flags = d.u16();
 	}
@@ -34,32 +33,27 @@ void define_function(run& r, action_data& d, bool function2)
 		const char* name;
 	};
 	array<parameter> parameters;
-	for (int i = 0; i < nargs && !d.bad(); ++i)
-	{
+	for (int i = 0; i < nargs && !d.bad(); ++i) {
 		parameter p;
 		p.reg = function2 ? d.u8() : 0;
 		p.name = d.str();
 		parameters.push_back(p);
 	}
 	const int length = d.u16();
-	if (d.bad())
-	{
+	if (d.bad()) {
 		script_state::stop("script stopped: function definition runs past its action\n");
 		return;
 	}
 	const int body = r.next_pc;
-	if (body + length > r.buffer->size())
-	{
+	if (body + length > r.buffer->size()) {
 		script_state::stop("script stopped: function body of %d bytes runs past the buffer\n", length);
 		return;
 	}
 	r.next_pc = body + length;
 
-	if (name[0])
-	{
+	if (name[0]) {
 		as_value existing;
-		if (env->get_member(name, &existing))
-		{
+		if (env->get_member(name, &existing)) {
 			const as_s_function* f = cast_to<as_s_function>(existing.to_object());
 			if (f && f->get_action_buffer().get_buffer() == r.buffer->get_buffer() && f->get_start() == body)
 				return;
@@ -70,8 +64,7 @@ void define_function(run& r, action_data& d, bool function2)
 	const as_value function_value(f);
 	for (int i = 0; i < parameters.size(); ++i)
 		f->add_arg(parameters[i].reg, parameters[i].name);
-	if (function2)
-	{
+	if (function2) {
 		f->set_is_function2();
 		f->set_local_register_count(register_count);
 		f->set_function2_flags(flags);
@@ -110,11 +103,10 @@ void do_call_function(run& r)
 		if (!by_name)
 			return name;
 		const fl_string& text = pooled ? *pooled : name.to_tu_string();
-		text.get_hashi();   // cached in a constant pool's string for next time
+		text.get_hashi(); // cached in a constant pool's string for next time
 		return env->get_variable(text, r.with_stack);
 	}();
-	if (as_object* object = by_name ? function.to_object() : nullptr)
-	{
+	if (as_object* object = by_name ? function.to_object() : nullptr) {
 		as_value ctor;
 		if (object->get_ctor(&ctor))
 			function = ctor;
@@ -127,7 +119,8 @@ void do_call_function(run& r)
 	// common case, is called without a virtual step or another reference.
 	as_object* const object = function.to_object();
 	if (object && &typeid(*object) == &typeid(as_s_function))
-		static_cast<as_s_function*>(object)->call_held(fn_call(result, s_no_this, env, nargs, env->get_top_index() - 2));
+		static_cast<as_s_function*>(object)->call_held(
+		    fn_call(result, s_no_this, env, nargs, env->get_top_index() - 2));
 	else if (as_function* f = function.to_function())
 		(*f)(fn_call(result, s_no_this, env, nargs, env->get_top_index() - 2));
 	else
@@ -136,13 +129,11 @@ void do_call_function(run& r)
 	const bool in_place = env->get_stack_size() >= nargs + 2;
 	env->drop(in_place ? nargs + 1 : nargs + 2);
 	// A property is read into a plain value first: its getter may move the stack.
-	if (result->is_property())
-	{
+	if (result->is_property()) {
 		const as_value read(*result);
 		*result = read;
 	}
-	if (in_place)
-	{
+	if (in_place) {
 		// Undefined carries no flags, as a copy would.
 		if (result->is_undefined())
 			result->set_flags(0);
@@ -169,21 +160,16 @@ void do_call_method(run& r)
 	as_value result;
 	as_value method;
 	bool found;
-	if (as_object* object = object_value.to_object())
-	{
+	if (as_object* object = object_value.to_object()) {
 		found = object->get_member(fl_stringi(name), &method);
-		if (found && method.is_property())
-		{
+		if (found && method.is_property()) {
 			as_value read;
 			method.get_property(&read);
 			method = read;
 		}
-	}
-	else
-	{
+	} else {
 		found = object_value.get_member(fl_stringi(name), &method);
-		if (found && method.is_property())
-		{
+		if (found && method.is_property()) {
 			as_value read;
 			method.get_property(object_value, &read);
 			method = read;
@@ -191,23 +177,17 @@ void do_call_method(run& r)
 	}
 	if (found)
 		result = call_method(method, env, object_value, nargs, first);
-	else if (name.length() == 0 || name == "undefined")
-	{
+	else if (name.length() == 0 || name == "undefined") {
 		as_object* object = object_value.to_object();
-		if (object && object->has_this_ptr())
-		{
+		if (object && object->has_this_ptr()) {
 			as_value ctor;
-			if (object->get_ctor(&ctor))
-			{
+			if (object->get_ctor(&ctor)) {
 				object->create_proto(ctor);
 				result = call_method(ctor, env, object_value, nargs, first);
 			}
-		}
-		else
-			log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(object),
-			          name.c_str());
-	}
-	else
+		} else
+			log_error("error: call_method can't call constructor 0x%p.%s\n", static_cast<void*>(object), name.c_str());
+	} else
 		log_error("error: can't find method %s\n", name.c_str());
 	env->drop(nargs + 3);
 	env->push(result);
@@ -217,19 +197,18 @@ void do_call_method(run& r)
 GROUP(functions_and_calls)
 {
 	constexpr action_group here = action_group::functions_and_calls;
-	switch (action)
-	{
-	ACTION(9B)   // DefineFunction
-	ACTION(8E)   // DefineFunction2
-	{
-		action_data d(s.operands, s.operand_length);
-		r.next_pc = s.next_pc;
-		define_function(r, d, action == 0x8E);
-		s.next_pc = r.next_pc;
-		if (d.bad())
-			return then::bad_operands;
-		break;
-	}
+	switch (action) {
+		ACTION(9B) // DefineFunction
+		ACTION(8E) // DefineFunction2
+		{
+			action_data d(s.operands, s.operand_length);
+			r.next_pc = s.next_pc;
+			define_function(r, d, action == 0x8E);
+			s.next_pc = r.next_pc;
+			if (d.bad())
+				return then::bad_operands;
+			break;
+		}
 	}
 	return then::check;
 }

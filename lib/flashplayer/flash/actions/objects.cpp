@@ -43,8 +43,7 @@ void mark_alive(run& r, as_object* object)
 // called with a false this. False for anything that is not a function.
 bool construct_with(run& r, const as_value& ctor, int nargs, bool set_ctor_after, as_value* result)
 {
-	if (as_s_function* script = cast_to<as_s_function>(ctor.to_object()))
-	{
+	if (as_s_function* script = cast_to<as_s_function>(ctor.to_object())) {
 		as_object* object = construct(r, script, nargs, set_ctor_after);
 		result->set_as_object(object);
 		object->drop_ref();
@@ -96,8 +95,7 @@ void do_new_method(run& r)
 	as_value ctor;
 	if (method.is_function())
 		ctor = method;
-	else if (as_object* object = object_value.to_object())
-	{
+	else if (as_object* object = object_value.to_object()) {
 		as_value member;
 		object->get_member(method.to_tu_stringi(), &member);
 		ctor = member;
@@ -114,16 +112,14 @@ void do_init_object(run& r)
 	env->ensure_stack(1);
 	const int n = as_value(env->top(0)).to_int();
 	const int pairs = n < 0 ? 0 : n;
-	if (pairs > (env->get_stack_size() - 1) / 2)
-	{
+	if (pairs > (env->get_stack_size() - 1) / 2) {
 		script_state::stop("script stopped: %d members asked, %d values on the stack\n", n, env->get_stack_size() - 1);
 		return;
 	}
 	env->drop(1);
 	as_object* object = new as_object(env->get_player());
 	const as_value object_value(object);
-	for (int i = 0; i < pairs; ++i)
-	{
+	for (int i = 0; i < pairs; ++i) {
 		const as_value val = env->pop();
 		const as_value name = env->pop();
 		object->builtin_member(name.to_tu_stringi(), val);
@@ -136,8 +132,7 @@ void do_init_array(run& r)
 	as_environment* env = r.env;
 	env->ensure_stack(1);
 	const int n = as_value(env->top(0)).to_int();
-	if (n > env->get_stack_size() - 1)
-	{
+	if (n > env->get_stack_size() - 1) {
 		script_state::stop("script stopped: %d elements asked, %d values on the stack\n", n, env->get_stack_size() - 1);
 		return;
 	}
@@ -159,8 +154,7 @@ void do_extends(run& r)
 		return;
 	as_object* prototype = new as_object(env->get_player());
 	const as_value prototype_value(prototype);
-	if (as_object* super_object = super.to_object())
-	{
+	if (as_object* super_object = super.to_object()) {
 		as_value super_prototype;
 		super_object->get_member("prototype", &super_prototype);
 		prototype->set_proto(super_prototype.to_object());
@@ -169,10 +163,7 @@ void do_extends(run& r)
 	sub_object->set_member("prototype", prototype_value);
 }
 
-void do_enumerate(run& r, as_object* object)
-{
-	action_buffer::enumerate(r.env, object);
-}
+void do_enumerate(run& r, as_object* object) { action_buffer::enumerate(r.env, object); }
 
 } // namespace
 
@@ -184,27 +175,21 @@ void do_get_member(run& r)
 	const as_value name_value = env->top(0);
 	const fl_stringi name = name_value.to_tu_stringi();
 	as_value result;
-	if (as_object* object = object_value.to_object())
-	{
+	if (as_object* object = object_value.to_object()) {
 		as_value member;
 		if (object->get_member(name, &member))
 			result = member;
-		else
-		{
+		else {
 			as_value resolve;
-			if (object->get_member("__resolve", &resolve) && resolve.is_function())
-			{
+			if (object->get_member("__resolve", &resolve) && resolve.is_function()) {
 				env->push(name_value);
 				result = call_method(resolve, env, object_value, 1, env->get_top_index());
 				env->drop(1);
 			}
 		}
-	}
-	else
-	{
+	} else {
 		as_value member;
-		if (object_value.get_member(name, &member))
-		{
+		if (object_value.get_member(name, &member)) {
 			if (member.is_property())
 				member.get_property(object_value, &result);
 			else
@@ -221,48 +206,47 @@ GROUP(objects)
 {
 	constexpr action_group here = action_group::objects;
 	as_environment* env = r.env;
-	switch (action)
-	{
-	ACTION(4F)   // SetMember
-	{
-		env->ensure_stack(3);
-		const as_value object_value = env->top(2);
-		const fl_stringi name = as_value(env->top(1)).to_tu_stringi();
-		const as_value val = env->top(0);
-		env->drop(3);
-		if (as_object* object = object_value.to_object())
-			object->set_member(name, val);
-		break;
-	}
-	ACTION(43)   // InitObject
+	switch (action) {
+		ACTION(4F) // SetMember
+		{
+			env->ensure_stack(3);
+			const as_value object_value = env->top(2);
+			const fl_stringi name = as_value(env->top(1)).to_tu_stringi();
+			const as_value val = env->top(0);
+			env->drop(3);
+			if (as_object* object = object_value.to_object())
+				object->set_member(name, val);
+			break;
+		}
+		ACTION(43) // InitObject
 		do_init_object(r);
 		break;
-	ACTION(42)   // InitArray
+		ACTION(42) // InitArray
 		do_init_array(r);
 		break;
-	ACTION(40)   // NewObject
+		ACTION(40) // NewObject
 		do_new_object(r);
 		break;
-	ACTION(53)   // NewMethod
+		ACTION(53) // NewMethod
 		do_new_method(r);
 		break;
-	ACTION(46)   // Enumerate
-	{
-		env->ensure_stack(1);
-		const fl_string name = as_value(env->top(0)).to_tu_string();
-		env->drop(1);
-		const as_value val = env->get_variable(name, r.with_stack);
-		do_enumerate(r, val.to_object());
-		break;
-	}
-	ACTION(55)   // Enumerate2
-	{
-		env->ensure_stack(1);
-		const as_value val = env->pop();
-		do_enumerate(r, val.to_object());
-		break;
-	}
-	ACTION(69)   // Extends
+		ACTION(46) // Enumerate
+		{
+			env->ensure_stack(1);
+			const fl_string name = as_value(env->top(0)).to_tu_string();
+			env->drop(1);
+			const as_value val = env->get_variable(name, r.with_stack);
+			do_enumerate(r, val.to_object());
+			break;
+		}
+		ACTION(55) // Enumerate2
+		{
+			env->ensure_stack(1);
+			const as_value val = env->pop();
+			do_enumerate(r, val.to_object());
+			break;
+		}
+		ACTION(69) // Extends
 		do_extends(r);
 		break;
 	}

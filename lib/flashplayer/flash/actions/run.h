@@ -54,7 +54,8 @@ public:
 	{
 		if (!need(4))
 			return 0;
-		const uint32_t v = uint32_t(m_p[0]) | (uint32_t(m_p[1]) << 8) | (uint32_t(m_p[2]) << 16) | (uint32_t(m_p[3]) << 24);
+		const uint32_t v =
+		    uint32_t(m_p[0]) | (uint32_t(m_p[1]) << 8) | (uint32_t(m_p[2]) << 16) | (uint32_t(m_p[3]) << 24);
 		m_p += 4;
 		return v;
 	}
@@ -62,8 +63,7 @@ public:
 	const char* str()
 	{
 		const void* nul = m_p < m_end ? std::memchr(m_p, 0, size_t(m_end - m_p)) : nullptr;
-		if (!nul)
-		{
+		if (!nul) {
 			m_bad = true;
 			m_p = m_end;
 			return "";
@@ -126,10 +126,7 @@ inline uint32_t to_uint32(double d)
 	return uint32_t(d);
 }
 
-inline int32_t floor_to_int32(double d)
-{
-	return truncate_to_int(std::floor(d));
-}
+inline int32_t floor_to_int32(double d) { return truncate_to_int(std::floor(d)); }
 
 // --- the run's helpers -------------------------------------------------------
 // Everything one run of the loop works with.
@@ -172,8 +169,7 @@ inline as_value take_one(as_environment* env)
 // with src.
 inline __attribute__((always_inline)) void move_value(as_value& dst, as_value& src)
 {
-	if (src.is_property())
-	{
+	if (src.is_property()) {
 		dst = src;
 		return;
 	}
@@ -230,10 +226,7 @@ inline void take_two(as_environment* env, as_value* x, as_value* y)
 	env->pop_into(x);
 }
 
-inline void todo(uint8_t code)
-{
-	log_error("todo opcode: %02X\n", code);
-}
+inline void todo(uint8_t code) { log_error("todo opcode: %02X\n", code); }
 
 // The argument count at stack position index (from the top) when the stack holds
 // that many values above it; otherwise the script stops.
@@ -243,8 +236,7 @@ inline bool argument_count(run& r, int index, int* count)
 	// A number converts without running script; anything else through a copy.
 	const int n = asked.get_type() == as_value::NUMBER ? asked.to_int() : as_value(asked).to_int();
 	const int available = r.env->get_stack_size() - index - 1;
-	if (n > available)
-	{
+	if (n > available) {
 		script_state::stop("script stopped: %d arguments asked, %d on the stack\n", n, available);
 		return false;
 	}
@@ -252,10 +244,7 @@ inline bool argument_count(run& r, int index, int* count)
 	return true;
 }
 
-inline bool is_string(const as_value& v)
-{
-	return v.is_string();
-}
+inline bool is_string(const as_value& v) { return v.is_string(); }
 
 // Out of line, each in the file of the group that owns it; the fast paths
 // (fast_paths.h) call them from the loop.

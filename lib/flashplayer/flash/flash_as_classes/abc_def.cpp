@@ -16,8 +16,7 @@ namespace flash
 
 bool abc_reader::take(int n)
 {
-	if (m_failed || n < 0 || n > m_size - m_position)
-	{
+	if (m_failed || n < 0 || n > m_size - m_position) {
 		m_failed = true;
 		return false;
 	}
@@ -40,8 +39,7 @@ uint16_t abc_reader::read_u16()
 uint32_t abc_reader::read_vu32()
 {
 	uint32_t value = 0;
-	for (int shift = 0; shift < 35; shift += 7)
-	{
+	for (int shift = 0; shift < 35; shift += 7) {
 		const uint8_t byte = read_u8();
 		value |= uint32_t(byte & 0x7F) << shift;
 		if (!(byte & 0x80))
@@ -68,8 +66,8 @@ void abc_reader::read_string(int length, fl_string* out)
 	if (!take(length))
 		return;
 	// A NUL inside the text ends it, as the player's strings hold none.
-	*out = fl_string(reinterpret_cast<const char*>(m_data + m_position), int(strnlen(
-		reinterpret_cast<const char*>(m_data + m_position), size_t(length))));
+	*out = fl_string(reinterpret_cast<const char*>(m_data + m_position),
+	                 int(strnlen(reinterpret_cast<const char*>(m_data + m_position), size_t(length))));
 	m_position += length;
 }
 
@@ -89,8 +87,7 @@ int abc_reader::read_count(const char* what)
 	const uint32_t count = read_vu32();
 	if (m_failed)
 		return 0;
-	if (count > uint32_t(left()))
-	{
+	if (count > uint32_t(left())) {
 		log_warning("ABC block: %u %s, only %d bytes left\n", count, what, left());
 		m_failed = true;
 		return 0;
@@ -104,8 +101,7 @@ void traits_info::read(abc_reader* in)
 	const uint8_t kind = in->read_u8();
 	m_kind = kind & 0x0F;
 	m_attr = kind >> 4;
-	switch (m_kind)
-	{
+	switch (m_kind) {
 	case TRAIT_SLOT:
 	case TRAIT_CONST:
 		m_id = int(in->read_vu32());
@@ -122,11 +118,9 @@ void traits_info::read(abc_reader* in)
 		m_id = int(in->read_vu32());
 		m_index = int(in->read_vu32());
 		break;
-	default:
-		break;
+	default: break;
 	}
-	if (m_attr & ATTR_METADATA)
-	{
+	if (m_attr & ATTR_METADATA) {
 		const int n = in->read_count("metadata indices");
 		for (int i = 0; i < n && !in->failed(); ++i)
 			m_metadata.push_back(int(in->read_vu32()));
@@ -144,7 +138,7 @@ void except_info::read(abc_reader* in)
 
 void metadata_info::read(abc_reader* in)
 {
-	in->read_vu32();   // name
+	in->read_vu32(); // name
 	const int n = in->read_count("metadata items");
 	for (int i = 0; i < 2 * n && !in->failed(); ++i)
 		in->read_vu32();
@@ -153,8 +147,7 @@ void metadata_info::read(abc_reader* in)
 void read_traits(abc_reader* in, array<smart_ptr<traits_info>>* traits)
 {
 	const int n = in->read_count("traits");
-	for (int i = 0; i < n && !in->failed(); ++i)
-	{
+	for (int i = 0; i < n && !in->failed(); ++i) {
 		traits_info* t = new traits_info;
 		traits->push_back(t);
 		t->read(in);
@@ -187,13 +180,9 @@ void script_info::read(abc_reader* in)
 	read_traits(in, &m_traits);
 }
 
-abc_def::abc_def(player* owner) : m_player(owner)
-{
-}
+abc_def::abc_def(player* owner) : m_player(owner) {}
 
-abc_def::~abc_def()
-{
-}
+abc_def::~abc_def() {}
 
 bool abc_def::read(stream* in)
 {
@@ -201,8 +190,7 @@ bool abc_def::read(stream* in)
 	// Inside a tag the block ends with it. The tag's length is only what the file
 	// claims: the copy grows as bytes arrive, so a short file cannot make it
 	// allocate the claim.
-	const int limit =
-	    in->get_open_tag_count() > 0 ? std::max(0, in->get_tag_end_position() - in->get_position()) : -1;
+	const int limit = in->get_open_tag_count() > 0 ? std::max(0, in->get_tag_end_position() - in->get_position()) : -1;
 	in->align();
 	if (fl_file* file = in->get_underlying_stream())
 		file->copy_to(&bytes, limit);
@@ -222,15 +210,13 @@ void abc_def::read_cpool(abc_reader* in)
 	for (int i = 0; i < n && !in->failed(); ++i)
 		m_double.push_back(i == 0 ? 0.0 : in->read_double());
 	n = in->read_count("strings");
-	for (int i = 0; i < n && !in->failed(); ++i)
-	{
+	for (int i = 0; i < n && !in->failed(); ++i) {
 		m_string.push_back(fl_string());
 		if (i > 0)
 			in->read_string(int(in->read_vu32() & 0x7FFFFFFF), &m_string.back());
 	}
 	n = in->read_count("namespaces");
-	for (int i = 0; i < n && !in->failed(); ++i)
-	{
+	for (int i = 0; i < n && !in->failed(); ++i) {
 		m_namespace.push_back(namespace_info());
 		if (i == 0)
 			continue;
@@ -238,8 +224,7 @@ void abc_def::read_cpool(abc_reader* in)
 		m_namespace.back().m_name = int(in->read_vu32());
 	}
 	n = in->read_count("namespace sets");
-	for (int i = 0; i < n && !in->failed(); ++i)
-	{
+	for (int i = 0; i < n && !in->failed(); ++i) {
 		m_ns_set.push_back(array<int>());
 		if (i == 0)
 			continue;
@@ -248,36 +233,29 @@ void abc_def::read_cpool(abc_reader* in)
 			m_ns_set.back().push_back(int(in->read_vu32()));
 	}
 	n = in->read_count("multinames");
-	for (int i = 0; i < n && !in->failed(); ++i)
-	{
+	for (int i = 0; i < n && !in->failed(); ++i) {
 		m_multiname.push_back(multiname());
 		if (i == 0)
 			continue;
 		multiname& m = m_multiname.back();
 		m.m_kind = in->read_u8();
-		switch (m.m_kind)
-		{
+		switch (m.m_kind) {
 		case multiname::QNAME:
 		case multiname::QNAME_A:
 			m.m_ns = int(in->read_vu32());
 			m.m_name = int(in->read_vu32());
 			break;
 		case multiname::RTQNAME:
-		case multiname::RTQNAME_A:
-			m.m_name = int(in->read_vu32());
-			break;
+		case multiname::RTQNAME_A: m.m_name = int(in->read_vu32()); break;
 		case multiname::RTQNAME_L:
-		case multiname::RTQNAME_LA:
-			break;
+		case multiname::RTQNAME_LA: break;
 		case multiname::MULTINAME:
 		case multiname::MULTINAME_A:
 			m.m_name = int(in->read_vu32());
 			m.m_ns_set = int(in->read_vu32());
 			break;
 		case multiname::MULTINAME_L:
-		case multiname::MULTINAME_LA:
-			m.m_ns_set = int(in->read_vu32());
-			break;
+		case multiname::MULTINAME_LA: m.m_ns_set = int(in->read_vu32()); break;
 		default:
 			// A kind this reader does not know would misread the rest.
 			log_warning("ABC block: unknown multiname kind 0x%02X\n", m.m_kind);
@@ -290,50 +268,43 @@ void abc_def::read_cpool(abc_reader* in)
 bool abc_def::read(const uint8_t* data, int size)
 {
 	abc_reader in(data, size);
-	in.read_u16();   // minor version
-	in.read_u16();   // major version
+	in.read_u16(); // minor version
+	in.read_u16(); // major version
 	read_cpool(&in);
 
 	int n = in.read_count("methods");
-	for (int i = 0; i < n && !in.failed(); ++i)
-	{
+	for (int i = 0; i < n && !in.failed(); ++i) {
 		as_3_function* method = new as_3_function(this, i, get_player());
 		m_method.push_back(method);
 		method->read(&in);
 	}
 	n = in.read_count("metadata");
-	for (int i = 0; i < n && !in.failed(); ++i)
-	{
+	for (int i = 0; i < n && !in.failed(); ++i) {
 		metadata_info* m = new metadata_info;
 		m_metadata.push_back(m);
 		m->read(&in);
 	}
 	n = in.read_count("classes");
-	for (int i = 0; i < n && !in.failed(); ++i)
-	{
+	for (int i = 0; i < n && !in.failed(); ++i) {
 		instance_info* instance = new instance_info;
 		m_instance.push_back(instance);
 		instance->read(&in);
 	}
-	for (int i = 0; i < n && !in.failed(); ++i)
-	{
+	for (int i = 0; i < n && !in.failed(); ++i) {
 		class_info* c = new class_info;
 		m_class.push_back(c);
 		c->read(&in);
 	}
 	n = in.read_count("scripts");
-	for (int i = 0; i < n && !in.failed(); ++i)
-	{
+	for (int i = 0; i < n && !in.failed(); ++i) {
 		script_info* s = new script_info;
 		m_script.push_back(s);
 		s->read(&in);
 	}
 	n = in.read_count("method bodies");
-	for (int i = 0; i < n && !in.failed(); ++i)
-	{
+	for (int i = 0; i < n && !in.failed(); ++i) {
 		const uint32_t index = in.read_vu32();
-		if (index >= uint32_t(m_method.size()))
-		{
+		if (index >= uint32_t(m_method.size())) {
 			log_warning("ABC block: method body for method %u of %d\n", index, m_method.size());
 			in.fail();
 			break;
@@ -341,8 +312,7 @@ bool abc_def::read(const uint8_t* data, int size)
 		m_method[int(index)]->read_body(&in);
 	}
 
-	if (in.failed())
-	{
+	if (in.failed()) {
 		log_warning("ABC block cut short or malformed at byte %d of %d\n", in.get_position(), size);
 		return false;
 	}
@@ -368,14 +338,12 @@ bool abc_def::check_indices() const
 		if (!index_ok(m_multiname[i].m_name, m_string.size() > 0 ? m_string.size() : 1, "multiname string"))
 			return false;
 	auto traits_ok = [&](const array<smart_ptr<traits_info>>& traits) {
-		for (int i = 0; i < traits.size(); ++i)
-		{
+		for (int i = 0; i < traits.size(); ++i) {
 			const traits_info* t = traits[i].get_ptr();
 			if (!index_ok(t->m_name, names, "trait name"))
 				return false;
 			const bool uses_method = t->m_kind == traits_info::TRAIT_METHOD || t->m_kind == traits_info::TRAIT_GETTER ||
-			                         t->m_kind == traits_info::TRAIT_SETTER ||
-			                         t->m_kind == traits_info::TRAIT_FUNCTION;
+			                         t->m_kind == traits_info::TRAIT_SETTER || t->m_kind == traits_info::TRAIT_FUNCTION;
 			if (uses_method && !index_ok(t->m_index, methods, "trait method"))
 				return false;
 			if (t->m_kind == traits_info::TRAIT_CLASS && !index_ok(t->m_index, m_class.size(), "trait class"))
@@ -383,8 +351,7 @@ bool abc_def::check_indices() const
 		}
 		return true;
 	};
-	for (int i = 0; i < m_instance.size(); ++i)
-	{
+	for (int i = 0; i < m_instance.size(); ++i) {
 		const instance_info* c = m_instance[i].get_ptr();
 		if (!index_ok(c->m_name, names, "class name") || !index_ok(c->m_super_name, names, "super class name") ||
 		    !index_ok(c->m_iinit, methods, "instance initialiser") || !traits_ok(c->m_traits))
@@ -414,8 +381,7 @@ bool abc_def::check_class_chains() const
 			by_name.set(get_multiname(m_instance[i]->m_name), i);
 	array<int> next;
 	next.resize(n);
-	for (int i = 0; i < n; ++i)
-	{
+	for (int i = 0; i < n; ++i) {
 		next[i] = -1;
 		if (m_instance[i]->m_super_name != 0)
 			by_name.get(get_multiname(m_instance[i]->m_super_name), &next[i]);
@@ -430,16 +396,13 @@ bool abc_def::check_class_chains() const
 	state.resize(n);
 	for (int i = 0; i < n; ++i)
 		state[i] = UNSEEN;
-	for (int start = 0; start < n; ++start)
-	{
+	for (int start = 0; start < n; ++start) {
 		int current = start;
-		while (current >= 0 && state[current] == UNSEEN)
-		{
+		while (current >= 0 && state[current] == UNSEEN) {
 			state[current] = ON_PATH;
 			current = next[current];
 		}
-		if (current >= 0 && state[current] == ON_PATH)
-		{
+		if (current >= 0 && state[current] == ON_PATH) {
 			log_warning("ABC block: class '%s' extends itself\n", get_multiname(m_instance[current]->m_name).c_str());
 			return false;
 		}
@@ -451,8 +414,7 @@ bool abc_def::check_class_chains() const
 
 const fl_string* abc_def::get_string_ptr(int index) const
 {
-	if (index < 0 || index >= m_string.size())
-	{
+	if (index < 0 || index >= m_string.size()) {
 		log_warning("ABC block: string index %d outside the table\n", index);
 		return nullptr;
 	}
@@ -474,8 +436,7 @@ bool abc_def::has_multiname(int index) const
 const fl_string& abc_def::get_multiname(int index) const
 {
 	static const fl_string empty;
-	if (index < 0 || index >= m_multiname.size())
-	{
+	if (index < 0 || index >= m_multiname.size()) {
 		log_warning("ABC block: multiname index %d outside the table\n", index);
 		return empty;
 	}
@@ -506,23 +467,16 @@ bool abc_def::set_instance_members(int index, as_object* target) const
 	if (index < 0 || index >= m_instance.size() || !target)
 		return false;
 	const array<smart_ptr<traits_info>>& traits = m_instance[index]->m_traits;
-	for (int i = 0; i < traits.size(); ++i)
-	{
+	for (int i = 0; i < traits.size(); ++i) {
 		const traits_info* t = traits[i].get_ptr();
 		as_value val;
-		switch (t->m_kind)
-		{
+		switch (t->m_kind) {
 		case traits_info::TRAIT_SLOT:
-		case traits_info::TRAIT_CONST:
-			val.set_int(0);
-			break;
+		case traits_info::TRAIT_CONST: val.set_int(0); break;
 		case traits_info::TRAIT_METHOD:
 		case traits_info::TRAIT_GETTER:
-		case traits_info::TRAIT_SETTER:
-			val.set_as_object(get_method(t->m_index));
-			break;
-		default:
-			break;
+		case traits_info::TRAIT_SETTER: val.set_as_object(get_method(t->m_index)); break;
+		default: break;
 		}
 		target->set_member(get_multiname(t->m_name), val);
 	}

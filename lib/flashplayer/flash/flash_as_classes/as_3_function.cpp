@@ -11,15 +11,21 @@ namespace flash
 
 namespace
 {
-fl_stringi name_of(const abc_def* abc, int index)
-{
-	return fl_stringi(abc->get_multiname(index));
-}
+fl_stringi name_of(const abc_def* abc, int index) { return fl_stringi(abc->get_multiname(index)); }
 } // namespace
 
 as_3_function::as_3_function(abc_def* abc, int method, player* owner)
-	: as_function(owner), m_method(method), m_return_type(0), m_name(0), m_flags(0), m_max_stack(0),
-	  m_local_count(0), m_init_scope_depth(0), m_max_scope_depth(0), m_abc(abc), m_has_body(false)
+    : as_function(owner),
+      m_method(method),
+      m_return_type(0),
+      m_name(0),
+      m_flags(0),
+      m_max_stack(0),
+      m_local_count(0),
+      m_init_scope_depth(0),
+      m_max_scope_depth(0),
+      m_abc(abc),
+      m_has_body(false)
 {
 	set_this_ptr(this);
 	builtin_member("prototype", as_value(new as_object(owner)));
@@ -33,11 +39,9 @@ void as_3_function::read(abc_reader* in)
 		m_param_type.push_back(int(in->read_vu32()));
 	m_name = int(in->read_vu32());
 	m_flags = in->read_u8();
-	if (m_flags & HAS_OPTIONAL)
-	{
+	if (m_flags & HAS_OPTIONAL) {
 		const int options = in->read_count("optional parameters");
-		for (int i = 0; i < options && !in->failed(); ++i)
-		{
+		for (int i = 0; i < options && !in->failed(); ++i) {
 			option_detail option;
 			option.m_value = int(in->read_vu32());
 			option.m_kind = in->read_u8();
@@ -68,8 +72,7 @@ void as_3_function::read_body(abc_reader* in)
 	m_code.append(length > 0 ? &code[0] : nullptr, length);
 	m_exception.clear();
 	const int exceptions = in->read_count("exception records");
-	for (int i = 0; i < exceptions && !in->failed(); ++i)
-	{
+	for (int i = 0; i < exceptions && !in->failed(); ++i) {
 		except_info* e = new except_info;
 		m_exception.push_back(e);
 		e->read(in);
@@ -141,19 +144,15 @@ bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, 
 		return v;
 	};
 
-	while (in.left() > 0)
-	{
+	while (in.left() > 0) {
 		if (!script_state::count_action())
 			return false;
 		const uint8_t op = in.read_u8();
 		// The operands first: none may lie past the end of the code.
 		uint32_t a = 0;
 		uint32_t b = 0;
-		switch (op)
-		{
-		case 0x24:
-			a = in.read_u8();
-			break;
+		switch (op) {
+		case 0x24: a = in.read_u8(); break;
 		case 0x2C:
 		case 0x2D:
 		case 0x2F:
@@ -162,15 +161,12 @@ bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, 
 		case 0x5E:
 		case 0x60:
 		case 0x66:
-		case 0x68:
-			a = in.read_vu32();
-			break;
+		case 0x68: a = in.read_vu32(); break;
 		case 0x4F:
 			a = in.read_vu32();
 			b = in.read_vu32();
 			break;
-		default:
-			break;
+		default: break;
 		}
 		if (in.failed())
 			return stop("operand past the end of the code");
@@ -178,12 +174,11 @@ bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, 
 		if (names_multiname && !abc->has_multiname(int(a)))
 			return stop("multiname index");
 
-		switch (op)
-		{
-		case 0x24:   // pushbyte
+		switch (op) {
+		case 0x24: // pushbyte
 			stack.push_back(as_value(int(int8_t(a))));
 			break;
-		case 0x2C:   // pushstring
+		case 0x2C: // pushstring
 		{
 			const fl_string* s = abc->get_string_ptr(int(a));
 			if (!s)
@@ -191,30 +186,30 @@ bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, 
 			stack.push_back(as_value(*s));
 			break;
 		}
-		case 0x2D:   // pushint
+		case 0x2D: // pushint
 			if (a >= uint32_t(abc->m_integer.size()))
 				return stop("integer index");
 			stack.push_back(as_value(abc->m_integer[int(a)]));
 			break;
-		case 0x2F:   // pushdouble
+		case 0x2F: // pushdouble
 			if (a >= uint32_t(abc->m_double.size()))
 				return stop("double index");
 			stack.push_back(as_value(abc->m_double[int(a)]));
 			break;
-		case 0x30:   // pushscope
+		case 0x30: // pushscope
 			if (!need(1))
 				return stop("stack underflow");
 			scope.push_back(pop());
 			break;
-		case 0x47:   // returnvoid
+		case 0x47: // returnvoid
 			result->set_undefined();
 			return true;
-		case 0x49:   // constructsuper: the object and the arguments go, nothing is called
+		case 0x49: // constructsuper: the object and the arguments go, nothing is called
 			if (uint32_t(stack.size()) < a + 1)
 				return stop("stack underflow");
 			stack.resize(stack.size() - int(a) - 1);
 			break;
-		case 0x4F:   // callpropvoid
+		case 0x4F: // callpropvoid
 		{
 			if (uint32_t(stack.size()) < b + 1)
 				return stop("stack underflow");
@@ -230,18 +225,16 @@ bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, 
 					call_method(method, &env, object_value, int(b), env.get_top_index());
 			break;
 		}
-		case 0x5D:   // findpropstrict
-		case 0x5E:   // findproperty
-		case 0x60:   // getlex
+		case 0x5D: // findpropstrict
+		case 0x5E: // findproperty
+		case 0x60: // getlex
 		{
 			const fl_stringi key = name_of(abc.get_ptr(), int(a));
 			as_value found = op == 0x60 ? as_value() : as_value(static_cast<as_object*>(nullptr));
-			for (int i = scope.size() - 1; i >= 0; --i)
-			{
+			for (int i = scope.size() - 1; i >= 0; --i) {
 				as_object* object = scope[i].to_object();
 				as_value member;
-				if (object && object->get_member(key, &member))
-				{
+				if (object && object->get_member(key, &member)) {
 					if (op == 0x60)
 						found = member;
 					else
@@ -252,23 +245,21 @@ bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, 
 			stack.push_back(found);
 			break;
 		}
-		case 0x66:   // getproperty
+		case 0x66: // getproperty
 		{
 			if (!need(1))
 				return stop("stack underflow");
 			as_value& top = stack.back();
-			if (as_object* object = top.to_object())
-			{
+			if (as_object* object = top.to_object()) {
 				smart_ptr<as_object> hold_object(object);
 				as_value member;
 				if (object->get_member(name_of(abc.get_ptr(), int(a)), &member))
 					top = member;
-			}
-			else
+			} else
 				top.set_undefined();
 			break;
 		}
-		case 0x68:   // initproperty
+		case 0x68: // initproperty
 		{
 			if (!need(2))
 				return stop("stack underflow");
@@ -278,20 +269,17 @@ bool as_3_function::execute(array<as_value>& registers, array<as_value>& stack, 
 				object->set_member(name_of(abc.get_ptr(), int(a)), val);
 			break;
 		}
-		case 0xD0:   // getlocal_0 to getlocal_3
+		case 0xD0: // getlocal_0 to getlocal_3
 		case 0xD1:
 		case 0xD2:
-		case 0xD3:
-		{
+		case 0xD3: {
 			const int r = op - 0xD0;
 			if (r >= registers.size())
 				return stop("register index");
 			stack.push_back(registers[r]);
 			break;
 		}
-		default:
-			log_msg("TODO opcode 0x%02X\n", op);
-			return false;
+		default: log_msg("TODO opcode 0x%02X\n", op); return false;
 		}
 	}
 	return true;

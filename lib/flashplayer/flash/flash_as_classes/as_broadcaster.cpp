@@ -61,9 +61,7 @@ void as_broadcaster_initialize(const fn_call& fn)
 }
 } // namespace
 
-as_listener::as_listener(player* owner) : as_object(owner)
-{
-}
+as_listener::as_listener(player* owner) : as_object(owner) {}
 
 bool as_listener::get_member(const fl_stringi& name, as_value* val)
 {
@@ -74,10 +72,7 @@ bool as_listener::get_member(const fl_stringi& name, as_value* val)
 	return true;
 }
 
-void as_listener::enumerate(as_environment* env)
-{
-	m_listeners.enumerate(env);
-}
+void as_listener::enumerate(as_environment* env) { m_listeners.enumerate(env); }
 
 as_object* broadcaster_init(player* owner)
 {

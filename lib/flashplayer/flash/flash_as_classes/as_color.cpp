@@ -63,8 +63,8 @@ void color_get_rgb(const fn_call& fn)
 	if (!target || !fn.result)
 		return;
 	const cxform& c = target->get_cxform();
-	fn.result->set_double(double((channel_byte(c.m_[0][0]) << 16) | (channel_byte(c.m_[1][0]) << 8) |
-	                             channel_byte(c.m_[2][0])));
+	fn.result->set_double(
+	    double((channel_byte(c.m_[0][0]) << 16) | (channel_byte(c.m_[1][0]) << 8) | channel_byte(c.m_[2][0])));
 }
 
 void color_set_transform(const fn_call& fn)
@@ -78,8 +78,7 @@ void color_set_transform(const fn_call& fn)
 	if (!values)
 		return;
 	cxform c = color->get_base();
-	for (int channel = 0; channel < 4; ++channel)
-	{
+	for (int channel = 0; channel < 4; ++channel) {
 		const channel_names names(channel);
 		as_value v;
 		if (values->get_member(names.multiply, &v))
@@ -99,8 +98,7 @@ void color_get_transform(const fn_call& fn)
 	as_object* values = new as_object(fn.get_player());
 	const as_value made(values);
 	const cxform& c = target->get_cxform();
-	for (int channel = 0; channel < 4; ++channel)
-	{
+	for (int channel = 0; channel < 4; ++channel) {
 		const uint32_t byte = channel_byte(c.m_[channel][0]);
 		const channel_names names(channel);
 		values->set_member(names.multiply, as_value(double(byte) / 255.0 * 100.0));
@@ -115,10 +113,10 @@ as_color::as_color(player* owner, character* target) : as_object(owner), m_targe
 	if (target)
 		m_base = target->get_cxform();
 	static const native_member methods[] = {
-		{"getRGB", color_get_rgb},
-		{"setRGB", color_set_rgb},
-		{"getTransform", color_get_transform},
-		{"setTransform", color_set_transform},
+	    {"getRGB", color_get_rgb},
+	    {"setRGB", color_set_rgb},
+	    {"getTransform", color_get_transform},
+	    {"setTransform", color_set_transform},
 	};
 	add_native_members(this, owner, methods);
 }

@@ -17,9 +17,9 @@ enum
 int member_number(const fl_stringi& name)
 {
 	static const char* const names[] = {
-		"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
-		"redOffset",     "greenOffset",     "blueOffset",     "alphaOffset",
-		"rgb",
+	    "redMultiplier",   "greenMultiplier", "blueMultiplier",
+	    "alphaMultiplier", "redOffset",       "greenOffset",
+	    "blueOffset",      "alphaOffset",     "rgb",
 	};
 	for (int i = 0; i < 9; ++i)
 		if (name == names[i])
@@ -29,7 +29,7 @@ int member_number(const fl_stringi& name)
 } // namespace
 
 as_color_transform::as_color_transform(player* owner)
-	: as_object(owner), m_values{1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}
+    : as_object(owner), m_values{1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f}
 {
 }
 
@@ -50,8 +50,7 @@ bool as_color_transform::set_member(const fl_stringi& name, const as_value& val)
 	const int n = member_number(name);
 	if (n == OTHER_MEMBER)
 		return as_object::set_member(name, val);
-	if (n == RGB_MEMBER)
-	{
+	if (n == RGB_MEMBER) {
 		const int rgb = val.to_int();
 		for (int i = 0; i < 4; ++i)
 			m_values[i] = 0.0f;
@@ -59,8 +58,7 @@ bool as_color_transform::set_member(const fl_stringi& name, const as_value& val)
 		m_values[5] = float((rgb >> 8) & 0xFF);
 		m_values[6] = float(rgb & 0xFF);
 		m_values[7] = 255.0f;
-	}
-	else
+	} else
 		m_values[n - 1] = val.to_float();
 	return true;
 }
@@ -68,8 +66,7 @@ bool as_color_transform::set_member(const fl_stringi& name, const as_value& val)
 cxform as_color_transform::get_cxform() const
 {
 	cxform c;
-	for (int channel = 0; channel < 4; ++channel)
-	{
+	for (int channel = 0; channel < 4; ++channel) {
 		c.m_[channel][0] = m_values[channel];
 		c.m_[channel][1] = m_values[4 + channel];
 	}

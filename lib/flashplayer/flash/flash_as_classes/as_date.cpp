@@ -10,10 +10,7 @@ namespace flash
 
 namespace
 {
-as_date* this_date(const fn_call& fn)
-{
-	return cast_to<as_date>(fn.this_ptr);
-}
+as_date* this_date(const fn_call& fn) { return cast_to<as_date>(fn.this_ptr); }
 
 // Each getter hands the stored time to the clock function, which reads the
 // platform clock now instead.
@@ -29,16 +26,11 @@ void date_getter(const fn_call& fn)
 as_date::as_date(player* owner) : as_object(owner), m_time(fl_timer::get_systime())
 {
 	static const native_member getters[] = {
-		{"getDate", date_getter<fl_timer::get_date>},
-		{"getDay", date_getter<fl_timer::get_day>},
-		{"getFullYear", date_getter<fl_timer::get_fullyear>},
-		{"getHours", date_getter<fl_timer::get_hours>},
-		{"getMilliseconds", date_getter<fl_timer::get_milli>},
-		{"getMinutes", date_getter<fl_timer::get_minutes>},
-		{"getMonth", date_getter<fl_timer::get_month>},
-		{"getSeconds", date_getter<fl_timer::get_seconds>},
-		{"getTime", date_getter<fl_timer::get_time>},
-		{"getYear", date_getter<fl_timer::get_year>},
+	    {"getDate", date_getter<fl_timer::get_date>},          {"getDay", date_getter<fl_timer::get_day>},
+	    {"getFullYear", date_getter<fl_timer::get_fullyear>},  {"getHours", date_getter<fl_timer::get_hours>},
+	    {"getMilliseconds", date_getter<fl_timer::get_milli>}, {"getMinutes", date_getter<fl_timer::get_minutes>},
+	    {"getMonth", date_getter<fl_timer::get_month>},        {"getSeconds", date_getter<fl_timer::get_seconds>},
+	    {"getTime", date_getter<fl_timer::get_time>},          {"getYear", date_getter<fl_timer::get_year>},
 	};
 	add_native_members(this, owner, getters);
 }

@@ -9,13 +9,9 @@
 namespace flash
 {
 
-as_event::as_event(player* owner) : as_object(owner)
-{
-}
+as_event::as_event(player* owner) : as_object(owner) {}
 
-as_mouse_event::as_mouse_event(player* owner) : as_event(owner)
-{
-}
+as_mouse_event::as_mouse_event(player* owner) : as_event(owner) {}
 
 as_object* event_init(player* owner)
 {

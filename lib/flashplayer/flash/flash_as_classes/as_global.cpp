@@ -23,10 +23,7 @@ int root_movie_version(const fn_call& fn)
 	return movie ? movie->get_movie_version() : 0;
 }
 
-uint8_t changed_flags(uint8_t flags, int set_mask, int clear_mask)
-{
-	return uint8_t((flags & ~clear_mask) | set_mask);
-}
+uint8_t changed_flags(uint8_t flags, int set_mask, int clear_mask) { return uint8_t((flags & ~clear_mask) | set_mask); }
 } // namespace
 
 listener* root_advance_listeners(player* p)
@@ -35,10 +32,7 @@ listener* root_advance_listeners(player* p)
 	return r ? &r->get_advance_listeners() : nullptr;
 }
 
-const char* get_flash_version()
-{
-	return s_flash_version;
-}
+const char* get_flash_version() { return s_flash_version; }
 
 void as_global_getversion(const fn_call& fn)
 {
@@ -80,8 +74,7 @@ void as_global_assetpropflags(const fn_call& fn)
 {
 	const as_value object_value = fn.arg(0);
 	as_object* object = object_value.to_object();
-	if (!object)
-	{
+	if (!object) {
 		log_error("error: assetpropflags for NULL object\n");
 		return;
 	}
@@ -94,16 +87,13 @@ void as_global_assetpropflags(const fn_call& fn)
 		clear_mask = root_movie_version(fn) == 5 ? all_bits : 0;
 	else
 		clear_mask = fn.arg(3).to_int() & all_bits;
-	if (set_mask == 0 && clear_mask == 0)
-	{
+	if (set_mask == 0 && clear_mask == 0) {
 		names = nullptr;
 		set_mask = as_value::DONT_ENUM;
 	}
 
-	if (names)
-	{
-		for (stringi_hash<as_value>::iterator it = names->m_members.begin(); !it.is_end(); ++it)
-		{
+	if (names) {
+		for (stringi_hash<as_value>::iterator it = names->m_members.begin(); !it.is_end(); ++it) {
 			if (!it->second.is_string())
 				continue;
 			const int index = object->m_members.find_index(fl_stringi(it->second.to_tu_string()));
@@ -121,12 +111,10 @@ void as_global_assetpropflags(const fn_call& fn)
 void as_global_setinterval(const fn_call& fn)
 {
 	as_value made = as_value(static_cast<as_object*>(nullptr));
-	if (fn.nargs >= 3)
-	{
+	if (fn.nargs >= 3) {
 		const as_value first = fn.arg(0);
 		as_value candidate = first;
-		if (as_object* object = first.to_object())
-		{
+		if (as_object* object = first.to_object()) {
 			smart_ptr<as_object> hold(object);
 			candidate.set_undefined();
 			object->get_member(fn.arg(1).to_tu_stringi(), &candidate);
@@ -147,7 +135,7 @@ void as_global_clearinterval(const fn_call& fn)
 }
 
 as_timer::as_timer(const as_value& func, double interval_ms, const fn_call& fn)
-	: as_object(fn.get_player()), m_interval(float(interval_ms / 1000.0)), m_func(func)
+    : as_object(fn.get_player()), m_interval(float(interval_ms / 1000.0)), m_func(func)
 {
 	for (int i = 3; i < fn.nargs; ++i)
 		m_args.push_back(fn.arg(i));

@@ -12,15 +12,9 @@ namespace flash
 
 namespace
 {
-double x(const fn_call& fn)
-{
-	return fn.arg(0).to_number();
-}
+double x(const fn_call& fn) { return fn.arg(0).to_number(); }
 
-double y(const fn_call& fn)
-{
-	return fn.arg(1).to_number();
-}
+double y(const fn_call& fn) { return fn.arg(1).to_number(); }
 
 void answer(const fn_call& fn, double v)
 {
@@ -59,19 +53,18 @@ as_object* math_init(player* owner)
 		const char* name;
 		double value;
 	} constants[] = {
-		{"e", 2.718281828459045},       {"ln2", 0.6931471805599453}, {"log2e", 1.4426950408889634},
-		{"ln10", 2.302585092994046},    {"log10e", 0.4342944819032518}, {"pi", 3.141592653589793},
-		{"sqrt1_2", 0.7071067811865476}, {"sqrt2", 1.4142135623730951},
+	    {"e", 2.718281828459045},        {"ln2", 0.6931471805599453},    {"log2e", 1.4426950408889634},
+	    {"ln10", 2.302585092994046},     {"log10e", 0.4342944819032518}, {"pi", 3.141592653589793},
+	    {"sqrt1_2", 0.7071067811865476}, {"sqrt2", 1.4142135623730951},
 	};
 	for (const auto& c : constants)
 		math->builtin_member(c.name, as_value(c.value));
 
 	static const native_member functions[] = {
-		{"abs", math_abs},     {"acos", math_acos},   {"asin", math_asin},   {"atan", math_atan},
-		{"ceil", math_ceil},   {"cos", math_cos},     {"exp", math_exp},     {"floor", math_floor},
-		{"log", math_log},     {"random", math_random}, {"round", math_round}, {"sin", math_sin},
-		{"sqrt", math_sqrt},   {"tan", math_tan},     {"atan2", math_atan2}, {"max", math_max},
-		{"min", math_min},     {"pow", math_pow},
+	    {"abs", math_abs},     {"acos", math_acos}, {"asin", math_asin},   {"atan", math_atan}, {"ceil", math_ceil},
+	    {"cos", math_cos},     {"exp", math_exp},   {"floor", math_floor}, {"log", math_log},   {"random", math_random},
+	    {"round", math_round}, {"sin", math_sin},   {"sqrt", math_sqrt},   {"tan", math_tan},   {"atan2", math_atan2},
+	    {"max", math_max},     {"min", math_min},   {"pow", math_pow},
 	};
 	add_native_members(math, owner, functions);
 	return math;

@@ -9,10 +9,7 @@ namespace flash
 
 namespace
 {
-as_matrix* this_matrix(const fn_call& fn)
-{
-	return cast_to<as_matrix>(fn.this_ptr);
-}
+as_matrix* this_matrix(const fn_call& fn) { return cast_to<as_matrix>(fn.this_ptr); }
 
 // M becomes first · M: M applies first, then first.
 void apply_after(as_matrix* m, matrix first)
@@ -97,9 +94,13 @@ void matrix_transform_point(const fn_call& fn)
 as_matrix::as_matrix(player* owner) : as_object(owner)
 {
 	static const native_member methods[] = {
-		{"translate", matrix_translate}, {"rotate", matrix_rotate}, {"scale", matrix_scale},
-		{"concat", matrix_concat},       {"clone", matrix_clone},   {"invert", matrix_invert},
-		{"transformPoint", matrix_transform_point},
+	    {"translate", matrix_translate},
+	    {"rotate", matrix_rotate},
+	    {"scale", matrix_scale},
+	    {"concat", matrix_concat},
+	    {"clone", matrix_clone},
+	    {"invert", matrix_invert},
+	    {"transformPoint", matrix_transform_point},
 	};
 	add_native_members(this, owner, methods);
 }

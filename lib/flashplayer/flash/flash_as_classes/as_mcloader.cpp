@@ -15,10 +15,7 @@ namespace flash
 
 namespace
 {
-as_mcloader* this_loader(const fn_call& fn)
-{
-	return cast_to<as_mcloader>(fn.this_ptr);
-}
+as_mcloader* this_loader(const fn_call& fn) { return cast_to<as_mcloader>(fn.this_ptr); }
 
 void answer(const fn_call& fn, bool v)
 {
@@ -29,8 +26,7 @@ void answer(const fn_call& fn, bool v)
 void mcloader_add_listener(const fn_call& fn)
 {
 	as_mcloader* loader = this_loader(fn);
-	if (!loader || fn.nargs != 1)
-	{
+	if (!loader || fn.nargs != 1) {
 		answer(fn, false);
 		return;
 	}
@@ -43,8 +39,7 @@ void mcloader_add_listener(const fn_call& fn)
 void mcloader_remove_listener(const fn_call& fn)
 {
 	as_mcloader* loader = this_loader(fn);
-	if (!loader || fn.nargs != 1)
-	{
+	if (!loader || fn.nargs != 1) {
 		answer(fn, false);
 		return;
 	}
@@ -64,8 +59,7 @@ void mcloader_load_clip(const fn_call& fn)
 	// Only names inside the working directory load; any other fails as a missing
 	// file does.
 	movie_def_impl* def = cast_to<movie_def_impl>(p->create_movie_in_workdir(fn.arg(0).to_string()));
-	if (!def)
-	{
+	if (!def) {
 		args.push_back(as_value("URLNotFound"));
 		loader->m_listeners.notify(event_id(event_id::ON_LOAD_ERROR, &args));
 		return;
@@ -80,8 +74,7 @@ void mcloader_load_clip(const fn_call& fn)
 
 void mcloader_unload_clip(const fn_call& fn)
 {
-	if (!this_loader(fn) || fn.nargs != 1 || !fn.env)
-	{
+	if (!this_loader(fn) || fn.nargs != 1 || !fn.env) {
 		answer(fn, false);
 		return;
 	}
@@ -94,8 +87,7 @@ void mcloader_get_progress(const fn_call& fn)
 	if (!fn.result)
 		return;
 	sprite_instance* sprite = fn.nargs == 1 ? cast_to<sprite_instance>(fn.arg(0).to_object()) : nullptr;
-	if (!sprite)
-	{
+	if (!sprite) {
 		fn.result->set_as_object(nullptr);
 		return;
 	}
@@ -109,9 +101,9 @@ void mcloader_get_progress(const fn_call& fn)
 as_mcloader::as_mcloader(player* owner) : as_object(owner)
 {
 	static const native_member methods[] = {
-		{"addListener", mcloader_add_listener}, {"removeListener", mcloader_remove_listener},
-		{"loadClip", mcloader_load_clip},       {"unloadClip", mcloader_unload_clip},
-		{"getProgress", mcloader_get_progress},
+	    {"addListener", mcloader_add_listener}, {"removeListener", mcloader_remove_listener},
+	    {"loadClip", mcloader_load_clip},       {"unloadClip", mcloader_unload_clip},
+	    {"getProgress", mcloader_get_progress},
 	};
 	add_native_members(this, owner, methods);
 }
@@ -119,8 +111,7 @@ as_mcloader::as_mcloader(player* owner) : as_object(owner)
 void as_mcloader::advance(float delta_time)
 {
 	smart_ptr<as_object> hold(this);
-	if (m_loads.size() == 0)
-	{
+	if (m_loads.size() == 0) {
 		if (listener* l = root_advance_listeners(get_player()))
 			l->remove(this);
 		return;
@@ -128,13 +119,11 @@ void as_mcloader::advance(float delta_time)
 	// Each record of this frame is looked at once, whatever the listeners do to
 	// the list meanwhile.
 	const int records = m_loads.size();
-	for (int i = 0, step = 0; step < records && i < m_loads.size(); ++step)
-	{
+	for (int i = 0, step = 0; step < records && i < m_loads.size(); ++step) {
 		array<as_value> args;
 		args.push_back(as_value(m_loads[i].m_instance.get_ptr()));
 		smart_ptr<movie_def_impl> def = m_loads[i].m_def;
-		if (def->get_loading_frame() >= 1 && !m_loads[i].m_instance.get_ptr())
-		{
+		if (def->get_loading_frame() >= 1 && !m_loads[i].m_instance.get_ptr()) {
 			if (character* target = m_loads[i].m_target.get_ptr())
 				m_loads[i].m_instance = target->replace_me(def.get_ptr());
 			m_listeners.notify(event_id(event_id::ON_LOAD_INIT, &args));
@@ -147,8 +136,7 @@ void as_mcloader::advance(float delta_time)
 		// A listener may have changed the loads: find this record again.
 		if (i >= m_loads.size() || m_loads[i].m_def != def)
 			continue;
-		if (loaded < total)
-		{
+		if (loaded < total) {
 			++i;
 			continue;
 		}

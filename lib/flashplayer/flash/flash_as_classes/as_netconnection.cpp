@@ -26,9 +26,6 @@ void as_global_netconnection_ctor(const fn_call& fn)
 		fn.result->set_as_object(new as_netconnection(fn.get_player()));
 }
 
-void as_global_netstream_ctor(const fn_call& fn)
-{
-	log_error("video requires FFMPEG library\n");
-}
+void as_global_netstream_ctor(const fn_call& fn) { log_error("video requires FFMPEG library\n"); }
 
 } // namespace flash

@@ -10,10 +10,7 @@ namespace flash
 
 namespace
 {
-double this_number(const fn_call& fn)
-{
-	return fn.this_value ? fn.this_value->to_number() : 0.0;
-}
+double this_number(const fn_call& fn) { return fn.this_value ? fn.this_value->to_number() : 0.0; }
 } // namespace
 
 void as_number_to_string(const fn_call& fn)
@@ -21,14 +18,12 @@ void as_number_to_string(const fn_call& fn)
 	if (!fn.result)
 		return;
 	const as_value number(this_number(fn));
-	if (fn.nargs == 0)
-	{
+	if (fn.nargs == 0) {
 		fn.result->set_tu_string(number.to_tu_string());
 		return;
 	}
 	const int radix = fn.arg(0).to_int();
-	if (radix < 2 || radix > 36)
-	{
+	if (radix < 2 || radix > 36) {
 		fn.result->set_string("");
 		return;
 	}
@@ -39,8 +34,7 @@ void as_number_to_string(const fn_call& fn)
 	char buffer[40];
 	int at = sizeof(buffer) - 1;
 	buffer[at] = 0;
-	do
-	{
+	do {
 		buffer[--at] = digits[magnitude % uint64_t(radix)];
 		magnitude /= uint64_t(radix);
 	} while (magnitude > 0);

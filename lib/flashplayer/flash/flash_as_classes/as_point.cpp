@@ -81,7 +81,7 @@ const fl_stringi& name_y()
 as_point::as_point(player* owner, float x, float y) : as_object(owner), m_x(x), m_y(y)
 {
 	static const native_member methods[] = {
-		{"add", point_add}, {"subtract", point_subtract}, {"normalize", point_normalize}};
+	    {"add", point_add}, {"subtract", point_subtract}, {"normalize", point_normalize}};
 	add_native_members(this, owner, methods);
 }
 
@@ -113,8 +113,7 @@ void as_global_point_ctor(const fn_call& fn)
 {
 	float x = 0.0f;
 	float y = 0.0f;
-	if (fn.nargs == 2)
-	{
+	if (fn.nargs == 2) {
 		x = fn.arg(0).to_float();
 		y = fn.arg(1).to_float();
 	}

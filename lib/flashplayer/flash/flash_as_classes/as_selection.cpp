@@ -12,11 +12,9 @@ namespace
 void as_selection_setfocus(const fn_call& fn)
 {
 	bool focused = false;
-	if (cast_to<as_selection>(fn.this_ptr) && fn.nargs >= 1 && fn.env)
-	{
+	if (cast_to<as_selection>(fn.this_ptr) && fn.nargs >= 1 && fn.env) {
 		smart_ptr<character> target(cast_to<character>(fn.env->find_target(fn.arg(0))));
-		if (target)
-		{
+		if (target) {
 			target->on_event(event_id(event_id::SETFOCUS));
 			focused = true;
 		}
@@ -26,9 +24,7 @@ void as_selection_setfocus(const fn_call& fn)
 }
 } // namespace
 
-as_selection::as_selection(player* owner) : as_object(owner)
-{
-}
+as_selection::as_selection(player* owner) : as_object(owner) {}
 
 as_object* selection_init(player* owner)
 {

@@ -12,18 +12,14 @@ namespace flash
 
 namespace
 {
-as_sound* this_sound(const fn_call& fn)
-{
-	return cast_to<as_sound>(fn.this_ptr);
-}
+as_sound* this_sound(const fn_call& fn) { return cast_to<as_sound>(fn.this_ptr); }
 
 void sound_attach(const fn_call& fn)
 {
 	as_sound* sound = this_sound(fn);
 	if (!sound)
 		return;
-	if (fn.nargs < 1)
-	{
+	if (fn.nargs < 1) {
 		log_error("attach sound needs one argument\n");
 		return;
 	}
@@ -36,8 +32,7 @@ void sound_attach(const fn_call& fn)
 	if (!def)
 		return;
 	sound_sample* sample = cast_to<sound_sample>(def);
-	if (!sample)
-	{
+	if (!sample) {
 		log_error("sound sample is NULL\n");
 		return;
 	}
@@ -53,9 +48,8 @@ void sound_start(const fn_call& fn)
 	if (!sound || !handler)
 		return;
 	int loops = 0;
-	if (fn.nargs >= 2)
-	{
-		fn.arg(0).to_number();   // the start offset is not used
+	if (fn.nargs >= 2) {
+		fn.arg(0).to_number(); // the start offset is not used
 		loops = fn.arg(1).to_int();
 	}
 	handler->play_sound(sound->m_id, loops);
@@ -73,8 +67,7 @@ void sound_set_volume(const fn_call& fn)
 {
 	if (!this_sound(fn))
 		return;
-	if (fn.nargs < 1)
-	{
+	if (fn.nargs < 1) {
 		log_error("set volume of sound needs one argument\n");
 		return;
 	}
@@ -94,20 +87,17 @@ void sound_position(const fn_call& fn)
 } // namespace
 
 as_sound::as_sound(player* owner, character* target)
-	: as_object(owner), m_id(-1), m_is_loaded_sound(false), m_target(target)
+    : as_object(owner), m_id(-1), m_is_loaded_sound(false), m_target(target)
 {
 	static const native_member methods[] = {
-		{"attachSound", sound_attach}, {"start", sound_start}, {"stop", sound_stop},
-		{"setVolume", sound_set_volume}, {"loadSound", sound_load},
+	    {"attachSound", sound_attach},   {"start", sound_start},    {"stop", sound_stop},
+	    {"setVolume", sound_set_volume}, {"loadSound", sound_load},
 	};
 	add_native_members(this, owner, methods);
 	builtin_member("position", as_value(as_value(new as_c_function(owner, sound_position)), as_value()));
 }
 
-as_sound::~as_sound()
-{
-	clear();
-}
+as_sound::~as_sound() { clear(); }
 
 void as_sound::clear()
 {

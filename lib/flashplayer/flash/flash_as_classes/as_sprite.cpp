@@ -20,10 +20,7 @@ const int DEPTH_OFFSET = sprite_instance::SCRIPT_DEPTH_OFFSET;
 
 // The display-list depth of a script depth. Depths are 16-bit, so the sum wraps
 // as they do; at the top of the integer range it must not overflow.
-int list_depth(const as_value& script_depth)
-{
-	return int(uint32_t(script_depth.to_int()) + uint32_t(DEPTH_OFFSET));
-}
+int list_depth(const as_value& script_depth) { return int(uint32_t(script_depth.to_int()) + uint32_t(DEPTH_OFFSET)); }
 
 // The clip of the call: its this object, else the environment's target.
 sprite_instance* sprite_getptr(const fn_call& fn)
@@ -38,8 +35,7 @@ sprite_instance* sprite_getptr(const fn_call& fn)
 sprite_instance* sprite_with_args(const fn_call& fn, bool counted_right, const char* message)
 {
 	sprite_instance* sprite = sprite_getptr(fn);
-	if (sprite && !counted_right)
-	{
+	if (sprite && !counted_right) {
 		log_error("%s", message);
 		return nullptr;
 	}
@@ -148,37 +144,30 @@ void sprite_swap_depths(const fn_call& fn)
 	const as_value arg = fn.arg(0);
 	smart_ptr<character> other;
 	sprite_instance* parent = cast_to<sprite_instance>(sprite->get_parent());
-	if (arg.get_type() == as_value::NUMBER)
-	{
+	if (arg.get_type() == as_value::NUMBER) {
 		const int depth = list_depth(arg);
 		if (depth == sprite->get_depth())
 			return;
-		if (!parent)
-		{
+		if (!parent) {
 			log_error("can't do _root.swapDepths\n");
 			return;
 		}
 		other = parent->get_display_list().get_character_at_depth(depth);
-		if (!other)
-		{
+		if (!other) {
 			parent->get_display_list().change_character_depth(sprite, depth);
 			return;
 		}
-	}
-	else if (arg.is_object())
+	} else if (arg.is_object())
 		other = cast_to<character>(arg.to_object());
-	else
-	{
+	else {
 		log_error("swapDepths has received invalid arg\n");
 		return;
 	}
-	if (!other)
-	{
+	if (!other) {
 		log_error("It is impossible to swap NULL character\n");
 		return;
 	}
-	if (!parent || other->get_parent() != sprite->get_parent())
-	{
+	if (!parent || other->get_parent() != sprite->get_parent()) {
 		log_error("MovieClips should have the same parent\n");
 		return;
 	}
@@ -229,11 +218,9 @@ void sprite_hit_test(const fn_call& fn)
 	sprite_instance* sprite = sprite_getptr(fn);
 	if (!sprite)
 		return;
-	if (fn.nargs == 1)
-	{
+	if (fn.nargs == 1) {
 		character* target = fn.env ? cast_to<character>(fn.env->find_target(fn.arg(0))) : nullptr;
-		if (!target)
-		{
+		if (!target) {
 			log_error("hitTest: can't find target\n");
 			return;
 		}
@@ -241,8 +228,7 @@ void sprite_hit_test(const fn_call& fn)
 			fn.result->set_bool(sprite->hit_test(target));
 		return;
 	}
-	if (fn.nargs >= 2)
-	{
+	if (fn.nargs >= 2) {
 		const as_value x = fn.arg(0);
 		const as_value y = fn.arg(1);
 		const float px = x.get_type() == as_value::NUMBER ? float(x.to_number()) * 20.0f : 0.0f;
@@ -307,15 +293,13 @@ void sprite_create_text_field(const fn_call& fn)
 	sprite_instance* sprite = sprite_getptr(fn);
 	if (!sprite)
 		return;
-	if (fn.nargs != 6)
-	{
+	if (fn.nargs != 6) {
 		log_error("createTextField: the number of arguments must be 6\n");
 		set_result(fn, as_value(static_cast<as_object*>(nullptr)));
 		return;
 	}
-	set_result(fn, as_value(sprite->create_text_field(fn.arg(0).to_string(), list_depth(fn.arg(1)),
-	                                                  fn.arg(2).to_int(), fn.arg(3).to_int(), fn.arg(4).to_int(),
-	                                                  fn.arg(5).to_int())));
+	set_result(fn, as_value(sprite->create_text_field(fn.arg(0).to_string(), list_depth(fn.arg(1)), fn.arg(2).to_int(),
+	                                                  fn.arg(3).to_int(), fn.arg(4).to_int(), fn.arg(5).to_int())));
 }
 
 void sprite_attach_movie(const fn_call& fn)
@@ -384,8 +368,7 @@ void sprite_line_style(const fn_call& fn)
 	canvas* c = canvas_of(fn);
 	if (!c)
 		return;
-	if (fn.nargs == 0)
-	{
+	if (fn.nargs == 0) {
 		c->clear_line_style();
 		return;
 	}
@@ -395,8 +378,7 @@ void sprite_line_style(const fn_call& fn)
 	rgba color(0, 0, 0, 255);
 	if (fn.nargs >= 2)
 		color = rgb_of(fn.arg(1));
-	if (fn.nargs >= 3)
-	{
+	if (fn.nargs >= 3) {
 		double alpha = fn.arg(2).to_number();
 		alpha = alpha > 0.0 ? (alpha < 100.0 ? alpha : 100.0) : 0.0;
 		color.m_a = uint8_t(alpha / 100.0 * 255.0);
@@ -431,37 +413,37 @@ void sprite_method_map_init()
 		const char* name;
 		as_c_function_ptr code;
 	} methods[] = {
-		{"play", sprite_play},
-		{"stop", sprite_stop},
-		{"gotoAndStop", sprite_goto_and_stop},
-		{"gotoAndPlay", sprite_goto_and_play},
-		{"nextFrame", sprite_next_frame},
-		{"prevFrame", sprite_prev_frame},
-		{"getBytesLoaded", sprite_get_bytes_loaded},
-		{"getBytesTotal", sprite_get_bytes_total},
-		{"swapDepths", sprite_swap_depths},
-		{"duplicateMovieClip", sprite_duplicate_movieclip},
-		{"getDepth", sprite_get_depth},
-		{"createEmptyMovieClip", sprite_create_empty_movieclip},
-		{"removeMovieClip", sprite_remove_movieclip},
-		{"hitTest", sprite_hit_test},
-		{"startDrag", sprite_start_drag},
-		{"stopDrag", sprite_stop_drag},
-		{"loadMovie", sprite_loadmovie},
-		{"unloadMovie", sprite_unloadmovie},
-		{"getNextHighestDepth", sprite_getnexthighestdepth},
-		{"getInstanceAtDepth", sprite_instance_at_depth},
-		{"createTextField", sprite_create_text_field},
-		{"attachMovie", sprite_attach_movie},
-		{"beginFill", sprite_begin_fill},
-		{"endFill", sprite_end_fill},
-		{"lineTo", sprite_line_to},
-		{"moveTo", sprite_move_to},
-		{"curveTo", sprite_curve_to},
-		{"clear", sprite_clear},
-		{"lineStyle", sprite_line_style},
-		{"setFPS", sprite_set_fps},
-		{"addFrameScript", sprite_add_script},
+	    {"play", sprite_play},
+	    {"stop", sprite_stop},
+	    {"gotoAndStop", sprite_goto_and_stop},
+	    {"gotoAndPlay", sprite_goto_and_play},
+	    {"nextFrame", sprite_next_frame},
+	    {"prevFrame", sprite_prev_frame},
+	    {"getBytesLoaded", sprite_get_bytes_loaded},
+	    {"getBytesTotal", sprite_get_bytes_total},
+	    {"swapDepths", sprite_swap_depths},
+	    {"duplicateMovieClip", sprite_duplicate_movieclip},
+	    {"getDepth", sprite_get_depth},
+	    {"createEmptyMovieClip", sprite_create_empty_movieclip},
+	    {"removeMovieClip", sprite_remove_movieclip},
+	    {"hitTest", sprite_hit_test},
+	    {"startDrag", sprite_start_drag},
+	    {"stopDrag", sprite_stop_drag},
+	    {"loadMovie", sprite_loadmovie},
+	    {"unloadMovie", sprite_unloadmovie},
+	    {"getNextHighestDepth", sprite_getnexthighestdepth},
+	    {"getInstanceAtDepth", sprite_instance_at_depth},
+	    {"createTextField", sprite_create_text_field},
+	    {"attachMovie", sprite_attach_movie},
+	    {"beginFill", sprite_begin_fill},
+	    {"endFill", sprite_end_fill},
+	    {"lineTo", sprite_line_to},
+	    {"moveTo", sprite_move_to},
+	    {"curveTo", sprite_curve_to},
+	    {"clear", sprite_clear},
+	    {"lineStyle", sprite_line_style},
+	    {"setFPS", sprite_set_fps},
+	    {"addFrameScript", sprite_add_script},
 	};
 	method_map* table = new_standard_method_map(BUILTIN_SPRITE_METHOD);
 	for (const auto& m : methods)

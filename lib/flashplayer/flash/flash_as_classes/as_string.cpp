@@ -13,28 +13,16 @@ namespace flash
 
 namespace
 {
-fl_string this_text(const fn_call& fn)
-{
-	return fn.this_value ? fn.this_value->to_tu_string() : fl_string();
-}
+fl_string this_text(const fn_call& fn) { return fn.this_value ? fn.this_value->to_tu_string() : fl_string(); }
 
-int clamp(int v, int low, int high)
-{
-	return v < low ? low : (v > high ? high : v);
-}
+int clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
 // The integer conversion of argument i, or fallback when the call lacks it.
-int int_arg(const fn_call& fn, int i, int fallback)
-{
-	return i < fn.nargs ? fn.arg(i).to_int() : fallback;
-}
+int int_arg(const fn_call& fn, int i, int fallback) { return i < fn.nargs ? fn.arg(i).to_int() : fallback; }
 
 // A byte offset from argument 1 of indexOf and lastIndexOf, kept within the
 // text.
-int byte_start(const fn_call& fn, const fl_string& text)
-{
-	return clamp(int_arg(fn, 1, 0), 0, text.length());
-}
+int byte_start(const fn_call& fn, const fl_string& text) { return clamp(int_arg(fn, 1, 0), 0, text.length()); }
 
 void set_result(const fn_call& fn, const fl_string& text)
 {
@@ -56,16 +44,12 @@ fl_string one_character(uint32_t code)
 }
 } // namespace
 
-void string_to_string(const fn_call& fn)
-{
-	set_result(fn, this_text(fn));
-}
+void string_to_string(const fn_call& fn) { set_result(fn, this_text(fn)); }
 
 void string_from_char_code(const fn_call& fn)
 {
 	fl_string text;
-	for (int i = 0; i < fn.nargs; ++i)
-	{
+	for (int i = 0; i < fn.nargs; ++i) {
 		if (!script_state::afford(1))
 			break;
 		text.append_wide_char(uint32_t(fn.arg(i).to_int()));
@@ -86,8 +70,7 @@ void string_char_code_at(const fn_call& fn)
 void string_concat(const fn_call& fn)
 {
 	fl_string text = this_text(fn);
-	for (int i = 0; i < fn.nargs; ++i)
-	{
+	for (int i = 0; i < fn.nargs; ++i) {
 		const fl_string part = fn.arg(i).to_tu_string();
 		if (!script_state::afford(part.length()))
 			break;
@@ -99,8 +82,7 @@ void string_concat(const fn_call& fn)
 void string_index_of(const fn_call& fn)
 {
 	int result = -1;
-	if (fn.nargs >= 1)
-	{
+	if (fn.nargs >= 1) {
 		const fl_string text = this_text(fn);
 		const fl_string wanted = fn.arg(0).to_tu_string();
 		const char* match = std::strstr(text.c_str() + byte_start(fn, text), wanted.c_str());
@@ -113,8 +95,7 @@ void string_index_of(const fn_call& fn)
 void string_last_index_of(const fn_call& fn)
 {
 	int result = -1;
-	if (fn.nargs >= 1)
-	{
+	if (fn.nargs >= 1) {
 		const fl_string text = this_text(fn);
 		const fl_string wanted = fn.arg(0).to_tu_string();
 		const char* begin = text.c_str();
@@ -122,8 +103,7 @@ void string_last_index_of(const fn_call& fn)
 		const char* last = nullptr;
 		// Each search starts one byte past the last match, so the loop ends at the
 		// end of the text, also for an empty search text (which matches there).
-		for (const char* p = begin + byte_start(fn, text); p <= end;)
-		{
+		for (const char* p = begin + byte_start(fn, text); p <= end;) {
 			const char* match = std::strstr(p, wanted.c_str());
 			if (!match)
 				break;
@@ -164,28 +144,22 @@ void string_split(const fn_call& fn)
 	const char* piece = cursor;
 	const int delimiter_length = delimiter.length();
 	char index_name[16];
-	for (int i = 0; i < limit;)
-	{
+	for (int i = 0; i < limit;) {
 		std::snprintf(index_name, sizeof(index_name), "%d", i);
-		if (delimiter_length > 0)
-		{
+		if (delimiter_length > 0) {
 			const bool found = *cursor && std::strncmp(cursor, delimiter.c_str(), delimiter_length) == 0;
-			if (*cursor && !found)
-			{
+			if (*cursor && !found) {
 				decode_next_unicode_character(&cursor);
 				continue;
 			}
 			pieces->set_member(index_name, as_value(fl_string(piece, int(cursor - piece))));
-			if (found)
-			{
+			if (found) {
 				cursor += delimiter_length;
 				piece = cursor;
 			}
 			if (!*cursor)
 				break;
-		}
-		else
-		{
+		} else {
 			if (!*cursor)
 				break;
 			const char* next = cursor;
@@ -205,8 +179,7 @@ void string_substring(const fn_call& fn)
 	const int length = text.utf8_length();
 	int start = clamp(int_arg(fn, 0, 0), 0, length);
 	int end = clamp(int_arg(fn, 1, length), 0, length);
-	if (end < start)
-	{
+	if (end < start) {
 		const int t = start;
 		start = end;
 		end = t;
@@ -228,15 +201,9 @@ void string_substr(const fn_call& fn)
 	set_result(fn, text.utf8_substring(start, end));
 }
 
-void string_to_lowercase(const fn_call& fn)
-{
-	set_result(fn, this_text(fn).utf8_to_lower());
-}
+void string_to_lowercase(const fn_call& fn) { set_result(fn, this_text(fn).utf8_to_lower()); }
 
-void string_to_uppercase(const fn_call& fn)
-{
-	set_result(fn, this_text(fn).utf8_to_upper());
-}
+void string_to_uppercase(const fn_call& fn) { set_result(fn, this_text(fn).utf8_to_upper()); }
 
 void string_char_at(const fn_call& fn)
 {
@@ -246,9 +213,6 @@ void string_char_at(const fn_call& fn)
 		set_result(fn, one_character(text.utf8_char_at(index)));
 }
 
-void string_length(const fn_call& fn)
-{
-	set_number(fn, this_text(fn).length());
-}
+void string_length(const fn_call& fn) { set_number(fn, this_text(fn).length()); }
 
 } // namespace flash

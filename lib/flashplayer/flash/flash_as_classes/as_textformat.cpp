@@ -8,8 +8,8 @@ namespace flash
 void as_global_textformat_ctor(const fn_call& fn)
 {
 	static const char* const names[] = {
-		"font", "size", "color", "bold", "italic", "underline", "url",
-		"target", "align", "leftMargin", "rightMargin", "indent", "leading",
+	    "font",   "size",  "color",      "bold",        "italic", "underline", "url",
+	    "target", "align", "leftMargin", "rightMargin", "indent", "leading",
 	};
 	const int count = int(sizeof(names) / sizeof(names[0]));
 	as_textformat* format = new as_textformat(fn.get_player());

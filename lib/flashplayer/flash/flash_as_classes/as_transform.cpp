@@ -21,8 +21,8 @@ enum member
 
 int member_number(const fl_stringi& name)
 {
-	static const char* const names[] = {"colorTransform", "concatenatedColorTransform", "matrix",
-	                                    "concatenatedMatrix", "pixelBounds"};
+	static const char* const names[] = {"colorTransform", "concatenatedColorTransform", "matrix", "concatenatedMatrix",
+	                                    "pixelBounds"};
 	for (int i = 0; i < 5; ++i)
 		if (name == names[i])
 			return i + 1;
@@ -30,43 +30,31 @@ int member_number(const fl_stringi& name)
 }
 } // namespace
 
-as_transform::as_transform(player* owner, character* target) : as_object(owner), m_target(target)
-{
-}
+as_transform::as_transform(player* owner, character* target) : as_object(owner), m_target(target) {}
 
 bool as_transform::get_member(const fl_stringi& name, as_value* val)
 {
-	switch (member_number(name))
-	{
-	case COLOR_TRANSFORM:
-		val->set_as_object(m_color_transform.get_ptr());
-		return true;
-	case OTHER_MEMBER:
-		return as_object::get_member(name, val);
-	default:
-		val->set_undefined();
-		return true;
+	switch (member_number(name)) {
+	case COLOR_TRANSFORM: val->set_as_object(m_color_transform.get_ptr()); return true;
+	case OTHER_MEMBER: return as_object::get_member(name, val);
+	default: val->set_undefined(); return true;
 	}
 }
 
 bool as_transform::set_member(const fl_stringi& name, const as_value& val)
 {
-	switch (member_number(name))
-	{
+	switch (member_number(name)) {
 	case COLOR_TRANSFORM:
 		// A value that is no ColorTransform is ignored: the character keeps its
 		// transform.
-		if (as_color_transform* ct = cast_to<as_color_transform>(val.to_object()))
-		{
+		if (as_color_transform* ct = cast_to<as_color_transform>(val.to_object())) {
 			m_color_transform = ct;
 			if (m_target)
 				m_target->set_cxform(ct->get_cxform());
 		}
 		return true;
-	case OTHER_MEMBER:
-		return as_object::set_member(name, val);
-	default:
-		return true;
+	case OTHER_MEMBER: return as_object::set_member(name, val);
+	default: return true;
 	}
 }
 

@@ -64,11 +64,9 @@ public:
 			n = 0;
 		for (int i = n; i < m_size; ++i)
 			m_buffer[i].~T();
-		if (n != 0 && m_capacity < n)
-		{
+		if (n != 0 && m_capacity < n) {
 			reserve(n + (n >> 1));
-			if (m_capacity < n)
-			{
+			if (m_capacity < n) {
 				if (n < m_size)
 					m_size = n;
 				return;
@@ -85,15 +83,13 @@ public:
 	{
 		if (m_static)
 			return;
-		if (n <= 0)
-		{
+		if (n <= 0) {
 			SwfFree(m_buffer);
 			m_buffer = nullptr;
 			m_capacity = 0;
 			return;
 		}
-		void* block = SwfRealloc(m_buffer, size_t(n) * sizeof(T), size_t(m_capacity) * sizeof(T),
-		                         swf::MEMHINT_DEFAULT);
+		void* block = SwfRealloc(m_buffer, size_t(n) * sizeof(T), size_t(m_capacity) * sizeof(T), swf::MEMHINT_DEFAULT);
 		if (!block)
 			return;
 		m_buffer = static_cast<T*>(block);
@@ -102,8 +98,7 @@ public:
 
 	void push_back(const T& v)
 	{
-		if (m_size < m_capacity)
-		{
+		if (m_size < m_capacity) {
 			new (static_cast<void*>(m_buffer + m_size)) T(v);
 			++m_size;
 			return;
@@ -121,8 +116,7 @@ public:
 	template <class... A>
 	void emplace_back(const A&... args)
 	{
-		if (m_size < m_capacity)
-		{
+		if (m_size < m_capacity) {
 			new (static_cast<void*>(m_buffer + m_size)) T(args...);
 			++m_size;
 			return;
@@ -133,8 +127,7 @@ public:
 	// Appends a default-made element and answers it; null when memory ran out.
 	T* push_default()
 	{
-		if (m_size < m_capacity)
-		{
+		if (m_size < m_capacity) {
 			T* slot = new (static_cast<void*>(m_buffer + m_size)) T();
 			++m_size;
 			return slot;
@@ -216,8 +209,7 @@ public:
 	{
 		if (i < 0 || i >= m_size)
 			return;
-		if (m_size == 1)
-		{
+		if (m_size == 1) {
 			resize(0);
 			return;
 		}

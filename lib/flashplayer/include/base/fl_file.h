@@ -35,8 +35,8 @@ public:
 	// Through the game's hooks; on failure the table stays empty and the error
 	// code is FL_OPEN_ERROR.
 	fl_file(const char* name, const char* mode);
-	fl_file(void* data, read_func read, write_func write, seek_func seek, seek_to_end_func seek_to_end,
-	        tell_func tell, get_eof_func get_eof, close_func close);
+	fl_file(void* data, read_func read, write_func write, seek_func seek, seek_to_end_func seek_to_end, tell_func tell,
+	        get_eof_func get_eof, close_func close);
 	~fl_file();
 	fl_file(const fl_file&) = delete;
 	fl_file& operator=(const fl_file&) = delete;

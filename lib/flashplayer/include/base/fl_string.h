@@ -40,8 +40,7 @@ public:
 	fl_string& operator=(const char* text);
 	fl_string& operator=(const fl_string& other)
 	{
-		if (this != &other)
-		{
+		if (this != &other) {
 			if (!using_heap() && !other.using_heap())
 				m_local = other.m_local;
 			else
@@ -86,7 +85,8 @@ public:
 			return false;
 		if (m_local.form != heap_form)
 			return same_inline_text(other);
-		return m_heap.size == other.m_heap.size && std::memcmp(m_heap.buffer, other.m_heap.buffer, m_heap.size - 1) == 0;
+		return m_heap.size == other.m_heap.size &&
+		       std::memcmp(m_heap.buffer, other.m_heap.buffer, m_heap.size - 1) == 0;
 	}
 	bool operator!=(const fl_string& other) const { return !(*this == other); }
 	bool operator==(const char* text) const;
@@ -130,7 +130,7 @@ private:
 		uint64_t a[2], b[2];
 		std::memcpy(a, &m_local, sizeof(a));
 		std::memcpy(b, &other.m_local, sizeof(b));
-		const unsigned kept = m_local.form;   // the form byte and form - 1 text bytes
+		const unsigned kept = m_local.form; // the form byte and form - 1 text bytes
 		if (kept <= 8)
 			return ((a[0] ^ b[0]) << (8 * (8 - kept))) == 0;
 		return a[0] == b[0] && ((a[1] ^ b[1]) << (8 * (16 - kept))) == 0;
@@ -155,13 +155,13 @@ private:
 	{
 		struct
 		{
-			uint8_t form;   // length + 1 inline, heap_form on the heap
+			uint8_t form; // length + 1 inline, heap_form on the heap
 			char text[inline_bytes];
 		} m_local;
 		struct
 		{
 			uint8_t form;
-			uint32_t size;   // length + 1; the block holds heap_capacity(length) bytes
+			uint32_t size; // length + 1; the block holds heap_capacity(length) bytes
 			char* buffer;
 		} m_heap;
 	};

@@ -18,15 +18,15 @@ int get_systime();
 int get_time(int unused = 0);
 
 // Fields of the current local date; each ignores its argument.
-int get_date(int unused = 0);       // day of the month
+int get_date(int unused = 0); // day of the month
 int get_hours(int unused = 0);
 int get_minutes(int unused = 0);
 int get_seconds(int unused = 0);
-int get_month(int unused = 0);      // 1..12
+int get_month(int unused = 0); // 1..12
 int get_fullyear(int unused = 0);
-int get_year(int unused = 0);       // year - 1900
-int get_day(int unused = 0);        // always 0
-int get_milli(int unused = 0);      // always 0
+int get_year(int unused = 0);  // year - 1900
+int get_day(int unused = 0);   // always 0
+int get_milli(int unused = 0); // always 0
 
 // Profiling is off.
 uint64_t get_profile_ticks();

@@ -50,8 +50,8 @@ public:
 		bool is_tombstone() const { return hash_value == tombstone; }
 		bool is_live() const { return !is_empty() && !is_tombstone(); }
 
-		int next_in_chain;     // -2 empty, -1 end of chain, else the next slot
-		uint32_t hash_value;   // tombstone marks an erased chain head
+		int next_in_chain;   // -2 empty, -1 end of chain, else the next slot
+		uint32_t hash_value; // tombstone marks an erased chain head
 		union
 		{
 			K first;
@@ -68,14 +68,10 @@ public:
 		iterator() : m_hash(nullptr), m_index(0) {}
 		iterator(const hash* table, int index) : m_hash(table), m_index(index) {}
 
-		bool is_end() const
-		{
-			return !m_hash || !m_hash->m_table || m_index > m_hash->m_table->size_mask;
-		}
+		bool is_end() const { return !m_hash || !m_hash->m_table || m_index > m_hash->m_table->size_mask; }
 		iterator& operator++()
 		{
-			if (!is_end())
-			{
+			if (!is_end()) {
 				++m_index;
 				m_index = m_hash->next_live(m_index);
 			}
@@ -106,8 +102,7 @@ public:
 		if (this == &other)
 			return *this;
 		clear();
-		if (other.m_table)
-		{
+		if (other.m_table) {
 			set_raw_capacity(other.m_table->size_mask + 1);
 			for (iterator it = other.begin(); !it.is_end(); ++it)
 				add(it->first, it->second);
@@ -123,8 +118,7 @@ public:
 	{
 		if (!m_table)
 			return;
-		for (int i = 0; i <= m_table->size_mask; ++i)
-		{
+		for (int i = 0; i <= m_table->size_mask; ++i) {
 			entry& e = E(i);
 			if (e.is_live())
 				destroy(e);
@@ -143,8 +137,7 @@ public:
 		if (!m_table)
 			return;
 		const uint32_t h = hash_of(key);
-		while (!insert(key, value, h))
-		{
+		while (!insert(key, value, h)) {
 			// Every slot is live or a tombstone: rebuilding drops the tombstones.
 			const int slots = m_table->size_mask + 1;
 			rebuild(slots * 2);
@@ -183,8 +176,7 @@ public:
 			return -1;
 		if (!e->is_tombstone() && int(e->hash_value & uint32_t(m_table->size_mask)) != index)
 			return -1;
-		while (true)
-		{
+		while (true) {
 			if (e->hash_value == h && e->first == key)
 				return index;
 			index = e->next_in_chain;
@@ -204,8 +196,7 @@ public:
 	V& operator[](const K& key)
 	{
 		int index = find_index(key);
-		if (index < 0)
-		{
+		if (index < 0) {
 			add(key, V());
 			index = find_index(key);
 		}
@@ -221,18 +212,15 @@ public:
 		if (!e.is_live())
 			return;
 		const int home = int(e.hash_value & uint32_t(m_table->size_mask));
-		if (home != i)
-		{
+		if (home != i) {
 			int k = home;
 			while (E(k).next_in_chain != i)
 				k = E(k).next_in_chain;
 			E(k).next_in_chain = e.next_in_chain;
 			make_empty(e);
-		}
-		else if (e.next_in_chain == -1)
+		} else if (e.next_in_chain == -1)
 			make_empty(e);
-		else
-		{
+		else {
 			destroy(e);
 			e.hash_value = tombstone;
 		}
@@ -245,8 +233,7 @@ public:
 	// n < 1 clears.
 	void set_raw_capacity(int n)
 	{
-		if (n < 1)
-		{
+		if (n < 1) {
 			clear();
 			return;
 		}
@@ -318,14 +305,12 @@ private:
 		const int mask = m_table->size_mask;
 		const int home = int(h & uint32_t(mask));
 		entry& natural = E(home);
-		if (natural.is_empty())
-		{
+		if (natural.is_empty()) {
 			construct(natural, key, value, h, -1);
 			++m_table->entry_count;
 			return true;
 		}
-		if (natural.is_tombstone())
-		{
+		if (natural.is_tombstone()) {
 			construct(natural, key, value, h, natural.next_in_chain);
 			++m_table->entry_count;
 			return true;
@@ -339,14 +324,11 @@ private:
 
 		entry& free_slot = E(blank);
 		const int occupant_home = int(natural.hash_value & uint32_t(mask));
-		if (occupant_home == home)
-		{
+		if (occupant_home == home) {
 			construct(free_slot, natural.first, natural.second, natural.hash_value, natural.next_in_chain);
 			destroy(natural);
 			construct(natural, key, value, h, blank);
-		}
-		else
-		{
+		} else {
 			int k = occupant_home;
 			while (E(k).next_in_chain != home)
 				k = E(k).next_in_chain;
@@ -368,22 +350,18 @@ private:
 		fresh->entry_count = 0;
 		fresh->size_mask = slots - 1;
 		entry* slots_of_fresh = reinterpret_cast<entry*>(fresh + 1);
-		for (int i = 0; i < slots; ++i)
-		{
+		for (int i = 0; i < slots; ++i) {
 			entry* e = new (static_cast<void*>(slots_of_fresh + i)) entry;
 			e->next_in_chain = -2;
 			e->hash_value = 0;
 		}
 		table* old = m_table;
 		m_table = fresh;
-		if (old)
-		{
+		if (old) {
 			entry* old_slots = reinterpret_cast<entry*>(old + 1);
-			for (int i = 0; i <= old->size_mask; ++i)
-			{
+			for (int i = 0; i <= old->size_mask; ++i) {
 				entry& e = old_slots[i];
-				if (e.is_live())
-				{
+				if (e.is_live()) {
 					insert(e.first, e.second, e.hash_value);
 					destroy(e);
 				}

@@ -141,8 +141,7 @@ public:
 	// Learns of the object's death: lets the proxy go and forgets the pointer.
 	void check_proxy() const
 	{
-		if (m_ptr && !m_proxy->is_alive())
-		{
+		if (m_ptr && !m_proxy->is_alive()) {
 			m_proxy = nullptr;
 			m_ptr = nullptr;
 		}

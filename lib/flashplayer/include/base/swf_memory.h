@@ -36,12 +36,12 @@ void operator delete[](void* block, swf::MemHint hint, const char* file, int lin
 
 // Class-level operators: every new of the class goes through SwfAlloc and every
 // delete through SwfFree, so the pair always matches.
-#define SWF_ALLOCATION_OPERATORS \
-	static void* operator new(size_t size) noexcept { return ::SwfAlloc(size, ::swf::MEMHINT_DEFAULT); } \
-	static void* operator new[](size_t size) noexcept { return ::SwfAlloc(size, ::swf::MEMHINT_DEFAULT); } \
-	static void* operator new(size_t size, ::swf::MemHint hint) noexcept { return ::SwfAlloc(size, hint); } \
-	static void* operator new(size_t, void* where) noexcept { return where; } \
-	static void operator delete(void* block) noexcept { ::SwfFree(block); } \
-	static void operator delete[](void* block) noexcept { ::SwfFree(block); } \
-	static void operator delete(void* block, ::swf::MemHint) noexcept { ::SwfFree(block); } \
+#define SWF_ALLOCATION_OPERATORS                                                                                       \
+	static void* operator new(size_t size) noexcept { return ::SwfAlloc(size, ::swf::MEMHINT_DEFAULT); }               \
+	static void* operator new[](size_t size) noexcept { return ::SwfAlloc(size, ::swf::MEMHINT_DEFAULT); }             \
+	static void* operator new(size_t size, ::swf::MemHint hint) noexcept { return ::SwfAlloc(size, hint); }            \
+	static void* operator new(size_t, void* where) noexcept { return where; }                                          \
+	static void operator delete(void* block) noexcept { ::SwfFree(block); }                                            \
+	static void operator delete[](void* block) noexcept { ::SwfFree(block); }                                          \
+	static void operator delete(void* block, ::swf::MemHint) noexcept { ::SwfFree(block); }                            \
 	static void operator delete(void*, void*) noexcept {}

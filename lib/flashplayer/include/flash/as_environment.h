@@ -39,7 +39,7 @@ public:
 		frame_slot() {}
 		frame_slot(const fl_string& name, as_object* object) : m_name(name), m_value(object) {}
 		frame_slot(const fl_string& name, const as_value& val) : m_name(name), m_value(val) {}
-		fl_string m_name;   // empty: the start of a call
+		fl_string m_name; // empty: the start of a call
 		as_value m_value;
 	};
 
@@ -78,8 +78,7 @@ public:
 	// stack.
 	void pop_into(as_value* out)
 	{
-		if (m_stack.size() == 0)
-		{
+		if (m_stack.size() == 0) {
 			out->set_undefined();
 			return;
 		}
@@ -178,8 +177,7 @@ public:
 	frame_slot* open_frame(int n, uint64_t name_bits)
 	{
 		frame_slot* slots = m_local_frames.append_unmade(n + 1);
-		if (!slots)
-		{
+		if (!slots) {
 			if (!grow_frames(n + 1))
 				return nullptr;
 			slots = m_local_frames.append_unmade(n + 1);
@@ -192,8 +190,7 @@ public:
 	void close_frame(int n)
 	{
 		const int size = m_local_frames.size();
-		if (n < 0 || n > size)
-		{
+		if (n < 0 || n > size) {
 			set_local_frame_top(n);
 			return;
 		}
@@ -256,7 +253,6 @@ public:
 	static uint64_t name_bit(const fl_string& name) { return uint64_t(1) << (unsigned(name.get_hashi()) & 63u); }
 
 private:
-
 	array<as_value> m_stack;
 	as_value m_global_register[4];
 	array<as_value> m_local_register;

@@ -16,8 +16,12 @@ namespace flash
 struct fn_call
 {
 	fn_call(as_value* result, const as_value& this_value, as_environment* env, int nargs, int first_arg_index)
-		: result(result), this_ptr(this_value.to_object()), this_value(&this_value), env(env), nargs(nargs),
-		  first_arg_bottom_index(first_arg_index)
+	    : result(result),
+	      this_ptr(this_value.to_object()),
+	      this_value(&this_value),
+	      env(env),
+	      nargs(nargs),
+	      first_arg_bottom_index(first_arg_index)
 	{
 	}
 
@@ -50,7 +54,7 @@ public:
 	virtual void operator()(const fn_call& fn) = 0;
 
 private:
-	unsigned m_text_number;   // 0 until first converted
+	unsigned m_text_number; // 0 until first converted
 };
 
 class as_c_function : public as_function
@@ -74,7 +78,7 @@ public:
 	struct arg_spec
 	{
 		arg_spec() : m_register(0) {}
-		int m_register;   // 0: none
+		int m_register; // 0: none
 		fl_string m_name;
 	};
 
@@ -93,8 +97,7 @@ public:
 
 	// Shares the buffer's byte code, copies the with stack, links to itself and
 	// gets the player's shared prototype object as its "prototype".
-	as_s_function(player* owner, const action_buffer* buffer, int start,
-	              const array<with_stack_entry>& with_stack);
+	as_s_function(player* owner, const action_buffer* buffer, int start, const array<with_stack_entry>& with_stack);
 	bool is(int n) const override { return n == AS_S_FUNCTION || as_function::is(n); }
 	bool get_member(const fl_stringi& name, as_value* val) override;
 	void operator()(const fn_call& fn) override;
@@ -134,9 +137,9 @@ private:
 
 	weak_ptr<as_object> m_target;
 	bool m_target_is_character = false;   // read at each call without a type check
-	int m_first_this_arg = INT_MAX;        // the first parameter named "this", if any
-	int m_first_fixed_name_arg = INT_MAX;  // the first named "this" or "super"
-	uint64_t m_frame_names;                // the local-name bits of a call's fixed names
+	int m_first_this_arg = INT_MAX;       // the first parameter named "this", if any
+	int m_first_fixed_name_arg = INT_MAX; // the first named "this" or "super"
+	uint64_t m_frame_names;               // the local-name bits of a call's fixed names
 };
 
 // Calls func (when it is a function) with the arguments at first_arg_bottom_index

@@ -192,8 +192,7 @@ private:
 		if (val->copy_plain(member))
 			return true;
 		as_object* object = member.to_object();
-		if (object && val->holds_no_refs())
-		{
+		if (object && val->holds_no_refs()) {
 			// Methods and clips are common members too: counted in line.
 			object->add_ref();
 			val->adopt_counted_object(object, member.get_flags());

@@ -78,10 +78,8 @@ public:
 	// replaces it); false, nothing done, for any other pair.
 	bool copy_plain(const as_value& other)
 	{
-		if (m_type < OBJECT && (other.m_type < STRING || other.m_type == CONST_STRING))
-		{
-			if (other.m_type == UNDEFINED)
-			{
+		if (m_type < OBJECT && (other.m_type < STRING || other.m_type == CONST_STRING)) {
+			if (other.m_type == UNDEFINED) {
 				m_flags = 0;
 				m_type = UNDEFINED;
 				return true;
@@ -150,8 +148,7 @@ public:
 	// A null text gives the empty string.
 	void set_tu_string_ptr(const fl_string* text)
 	{
-		if (!text)
-		{
+		if (!text) {
 			set_string("");
 			return;
 		}
@@ -210,7 +207,7 @@ private:
 	{
 		bool m_bool;
 		double m_number;
-		as_object* m_object;   // the object, or a property's target
+		as_object* m_object; // the object, or a property's target
 		const fl_string* m_const_string;
 	};
 	as_property* m_property;

@@ -88,7 +88,7 @@ public:
 	bool m_menu;
 	array<button_record> m_button_records;
 	array<button_action*> m_button_actions;
-	button_sound_info* m_sounds;   // four, or null
+	button_sound_info* m_sounds; // four, or null
 
 private:
 	weak_ptr<movie_definition_sub> m_movie;

@@ -207,9 +207,9 @@ public:
 	// Display-list operations (place records, scripts); only movie clips hold a
 	// display list.
 	virtual character* add_display_object(uint16_t character_id, const fl_string& name,
-	                                      const array<swf_event*>* event_handlers, uint16_t depth, bool replace_if_depth_is_occupied,
-	                                      const cxform* color_transform, const matrix* m, const effect* e, float ratio,
-	                                      uint16_t clip_depth)
+	                                      const array<swf_event*>* event_handlers, uint16_t depth,
+	                                      bool replace_if_depth_is_occupied, const cxform* color_transform,
+	                                      const matrix* m, const effect* e, float ratio, uint16_t clip_depth)
 	{
 		return nullptr;
 	}

@@ -24,7 +24,7 @@ public:
 	};
 
 	image_base(id_image type, uint8_t* data, int width, int height, int pitch)
-		: m_type(type), m_data(data), m_width(width), m_height(height), m_pitch(pitch)
+	    : m_type(type), m_data(data), m_width(width), m_height(height), m_pitch(pitch)
 	{
 	}
 	virtual ~image_base();

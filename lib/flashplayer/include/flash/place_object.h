@@ -52,7 +52,10 @@ public:
 	const cxform* get_cxform() const { return m_has_cxform ? &m_cxform : nullptr; }
 	const effect* get_effect() const { return m_has_effect ? &m_effect : nullptr; }
 	const fl_string* get_character_name() const { return m_has_name ? &m_name : nullptr; }
-	const array<swf_event*>* get_event_handlers() const { return m_event_handlers.size() ? &m_event_handlers : nullptr; }
+	const array<swf_event*>* get_event_handlers() const
+	{
+		return m_event_handlers.size() ? &m_event_handlers : nullptr;
+	}
 	place_type get_place_type() const { return m_place_type; }
 	int get_character_id() const { return m_character_id; }
 	int get_clip_depth() const { return m_clip_depth; }

@@ -88,8 +88,8 @@ public:
 	virtual bitmap_info* create_bitmap_info_target(int width, int height) = 0;
 	virtual video_handler* create_video_handler() { return nullptr; }
 
-	virtual void begin_display(rgba background, int viewport_x, int viewport_y, int viewport_width,
-	                           int viewport_height, float x0, float x1, float y0, float y1) = 0;
+	virtual void begin_display(rgba background, int viewport_x, int viewport_y, int viewport_width, int viewport_height,
+	                           float x0, float x1, float y0, float y1) = 0;
 	virtual void end_display() = 0;
 	virtual void set_blend_mode(int mode) {}
 	virtual void set_target(bitmap_info* target) {}
@@ -111,8 +111,7 @@ public:
 	virtual void line_style_disable() = 0;
 	virtual void line_style_color(rgba color) = 0;
 	virtual void line_style_width(float width) = 0;
-	virtual void draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords, const rect& uv,
-	                         rgba color) = 0;
+	virtual void draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords, const rect& uv, rgba color) = 0;
 	virtual void set_antialiased(bool enable) {}
 	virtual void begin_submit_mask() = 0;
 	virtual void end_submit_mask() = 0;

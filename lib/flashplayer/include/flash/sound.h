@@ -26,8 +26,8 @@ public:
 
 	virtual ~sound_handler() {}
 	// Answers the new sound's id.
-	virtual int create_sound(const void* data, int data_bytes, int sample_count, format_type format,
-	                         int sample_rate, bool stereo) = 0;
+	virtual int create_sound(const void* data, int data_bytes, int sample_count, format_type format, int sample_rate,
+	                         bool stereo) = 0;
 	virtual void append_sound(int sound_handle, const void* data, int data_bytes) = 0;
 	virtual void play_sound(int sound_handle, int loop_count) = 0;
 	virtual void stop_sound(int sound_handle) = 0;

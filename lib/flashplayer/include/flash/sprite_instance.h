@@ -77,18 +77,16 @@ public:
 	int get_loading_frame() const override { return m_def->get_loading_frame(); }
 
 	// Display list.
-	character* add_display_object(uint16_t character_id, const fl_string& name,
-	                              const array<swf_event*>* event_handlers, uint16_t depth, bool replace_if_depth_is_occupied,
-	                              const cxform* color_transform, const matrix* m, const effect* e, float ratio,
-	                              uint16_t clip_depth) override;
+	character* add_display_object(uint16_t character_id, const fl_string& name, const array<swf_event*>* event_handlers,
+	                              uint16_t depth, bool replace_if_depth_is_occupied, const cxform* color_transform,
+	                              const matrix* m, const effect* e, float ratio, uint16_t clip_depth) override;
 	void move_display_object(uint16_t depth, const cxform* color_transform, const matrix* m, const effect* e,
 	                         float ratio, uint16_t clip_depth) override;
 	void replace_display_object(uint16_t character_id, const fl_string& name, uint16_t depth,
 	                            const cxform* color_transform, const matrix* m, const effect* e, float ratio,
 	                            uint16_t clip_depth) override;
-	void replace_display_object(character* ch, const fl_string& name, uint16_t depth,
-	                            const cxform* color_transform, const matrix* m, const effect* e, float ratio,
-	                            uint16_t clip_depth) override;
+	void replace_display_object(character* ch, const fl_string& name, uint16_t depth, const cxform* color_transform,
+	                            const matrix* m, const effect* e, float ratio, uint16_t clip_depth) override;
 	void remove_display_object(uint16_t depth, int id) override;
 	void remove_display_object(character* ch) override;
 	void remove_display_object(const fl_string& name);

@@ -48,8 +48,8 @@ public:
 	uint32_t read_vu32();
 
 	// These forget the bit state and read whole bytes from the current position.
-	float read_fixed();     // 16.16
-	float read_float16();   // exponent bias 16
+	float read_fixed();   // 16.16
+	float read_float16(); // exponent bias 16
 	float read_float();
 	double read_double();
 

@@ -26,7 +26,7 @@ public:
 		m_value = finite_or_zero(value);
 		return *this;
 	}
-	fl_float& operator*=(float value) { return operator=(m_value * value); }
+	fl_float& operator*=(float value) { return operator=(m_value* value); }
 	fl_float& operator+=(float value) { return operator=(m_value + value); }
 	operator float() const { return m_value; }
 
@@ -53,7 +53,7 @@ struct rect
 {
 	rect() : m_x_min(0.0f), m_x_max(0.0f), m_y_min(0.0f), m_y_max(0.0f) {}
 	rect(float x_min, float x_max, float y_min, float y_max)
-		: m_x_min(x_min), m_x_max(x_max), m_y_min(y_min), m_y_max(y_max)
+	    : m_x_min(x_min), m_x_max(x_max), m_y_min(y_min), m_y_max(y_max)
 	{
 	}
 	// Minima at the largest float and maxima at its negative: expanding it by a
@@ -165,20 +165,28 @@ struct filter
 	};
 
 	filter()
-		: m_id(BLUR), m_blur_x(0.0f), m_blur_y(0.0f), m_angle(0.0f), m_distance(0.0f), m_strength(0.0f),
-		  m_inner(false), m_knockout(false), m_composite_source(false), m_passes(0)
+	    : m_id(BLUR),
+	      m_blur_x(0.0f),
+	      m_blur_y(0.0f),
+	      m_angle(0.0f),
+	      m_distance(0.0f),
+	      m_strength(0.0f),
+	      m_inner(false),
+	      m_knockout(false),
+	      m_composite_source(false),
+	      m_passes(0)
 	{
 		m_color.m_r = m_color.m_g = m_color.m_b = m_color.m_a = 0;
 	}
 
 	uint8_t m_id;
-	rgba m_color;   // drop shadow and glow
+	rgba m_color; // drop shadow and glow
 	float m_blur_x;
 	float m_blur_y;
-	float m_angle;      // drop shadow, radians
-	float m_distance;   // drop shadow
-	float m_strength;   // drop shadow and glow
-	bool m_inner;       // inner shadow or inner glow
+	float m_angle;    // drop shadow, radians
+	float m_distance; // drop shadow
+	float m_strength; // drop shadow and glow
+	bool m_inner;     // inner shadow or inner glow
 	bool m_knockout;
 	bool m_composite_source;
 	uint8_t m_passes;

@@ -20,12 +20,12 @@ namespace filter_engine
 struct raster
 {
 	uint8_t* m_data = nullptr;
-	int m_x = 0;   // in bytes
+	int m_x = 0; // in bytes
 	int m_y = 0;
-	int m_width = 0;   // in pixels
+	int m_width = 0; // in pixels
 	int m_height = 0;
-	int m_stride = 0;   // bytes per row
-	int m_bpp = 1;      // bytes per pixel: 1 (alpha) or 4 (RGBA)
+	int m_stride = 0; // bytes per row
+	int m_bpp = 1;    // bytes per pixel: 1 (alpha) or 4 (RGBA)
 
 	uint8_t* get_offset() const { return m_data + m_x + m_y * m_stride; }
 };

@@ -9,7 +9,7 @@
 namespace flash
 {
 
-extern const char* const MATERIAL_RENDERER_FLASH_NAME;   // "MaterialRenderer_Flash"
+extern const char* const MATERIAL_RENDERER_FLASH_NAME; // "MaterialRenderer_Flash"
 
 class MaterialRenderer_Flash : public engine::video::CCommonGLMaterialRenderer
 {

@@ -27,7 +27,7 @@ public:
 	const array<float>& get_strip() const { return m_triangle_strip; }
 
 private:
-	array<float> m_triangle_strip;   // x, y pairs
+	array<float> m_triangle_strip; // x, y pairs
 };
 
 class line_strip
@@ -41,7 +41,7 @@ public:
 
 private:
 	int m_style;
-	array<float> m_coords;   // x, y pairs
+	array<float> m_coords; // x, y pairs
 };
 
 class mesh_set
@@ -53,7 +53,7 @@ public:
 	{
 		SWF_ALLOCATION_OPERATORS
 		~layer();
-		array<mesh*> m_meshes;   // by 0-based fill style; null where none
+		array<mesh*> m_meshes; // by 0-based fill style; null where none
 		array<line_strip*> m_line_strips;
 	};
 
@@ -110,9 +110,9 @@ private:
 	void grow_table();
 
 	array<array<point>*> m_strips;
-	array<uint32_t> m_tail_hash;   // per strip: hash of its last two points
-	array<int> m_next;             // per strip: the next strip of its bucket, -1 at the end
-	array<int> m_buckets;          // first strip of each bucket, -1 when none
+	array<uint32_t> m_tail_hash; // per strip: hash of its last two points
+	array<int> m_next;           // per strip: the next strip of its bucket, -1 at the end
+	array<int> m_buckets;        // first strip of each bucket, -1 when none
 	int m_last_strip_used = -1;
 	long long m_candidates_visited = 0;
 };

@@ -46,7 +46,7 @@ public:
 private:
 	struct sweep_edge
 	{
-		float x0, y0, x1, y1;   // y0 < y1
+		float x0, y0, x1, y1; // y0 < y1
 		int set;
 		int winding;
 	};

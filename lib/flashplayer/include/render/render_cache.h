@@ -20,15 +20,15 @@ public:
 
 	struct entry
 	{
-		bitmap_info* m_bitmap;   // null: a solid colour
+		bitmap_info* m_bitmap; // null: a solid colour
 		engine::video::SColor m_color;
 		int m_first_vertex;
 		int m_vertex_count;
 		// Triangle strips (quads, shapes), triangle lists (shapes) or line strips.
 		engine::scene::E_PRIMITIVE_TYPE m_type;
-		uint8_t m_wrap_s;   // the bitmap's texture wrap when drawn
+		uint8_t m_wrap_s; // the bitmap's texture wrap when drawn
 		uint8_t m_wrap_t;
-		float m_thickness;   // of a line strip, in pixels
+		float m_thickness; // of a line strip, in pixels
 	};
 
 	// Empties the recording (the render handler does it when recording starts).
@@ -57,8 +57,8 @@ public:
 	uint64_t m_freetype_generation = 0;
 	uint64_t m_bitmap_generation = 0;
 	array<entry> m_entries;
-	array<float> m_positions;    // x, y, z per vertex
-	array<float> m_tex_coords;   // u, v per vertex
+	array<float> m_positions;  // x, y, z per vertex
+	array<float> m_tex_coords; // u, v per vertex
 };
 
 } // namespace flash

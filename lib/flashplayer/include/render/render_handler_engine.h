@@ -70,8 +70,7 @@ public:
 	void line_style_disable() override;
 	void line_style_color(rgba color) override;
 	void line_style_width(float width) override;
-	void draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords, const rect& uv,
-	                 rgba color) override;
+	void draw_bitmap(const matrix& m, bitmap_info* bitmap, const rect& coords, const rect& uv, rgba color) override;
 	void begin_submit_mask() override;
 	void end_submit_mask() override;
 	void disable_mask() override;
@@ -115,7 +114,7 @@ private:
 	};
 	struct fill_style
 	{
-		uint8_t m_mode = 0;   // 0 off, 1 colour, 2 bitmap repeated, 3 bitmap clamped
+		uint8_t m_mode = 0; // 0 off, 1 colour, 2 bitmap repeated, 3 bitmap clamped
 		uint8_t m_color[4] = {255, 255, 255, 255};
 		bitmap_info* m_bitmap = nullptr;
 		matrix m_bitmap_matrix;
@@ -171,8 +170,8 @@ private:
 	float m_mask_depth;
 	array<array<engine::core::vector2df>*> m_mask_lists;
 	array<engine::core::vector2df> m_mask_scratch;
-	array<engine::core::vector2df> m_mask_shape;   // the nested level being submitted
-	int m_mask_excess = 0;                          // levels open beyond MAX_MASK_LEVELS
+	array<engine::core::vector2df> m_mask_shape; // the nested level being submitted
+	int m_mask_excess = 0;                       // levels open beyond MAX_MASK_LEVELS
 	bool m_mask_warned = false;
 	bool m_mask_cut_warned = false;
 	uint32_t m_frame = 0;
@@ -180,11 +179,11 @@ private:
 	array<mask_cache_entry*> m_mask_cache;
 	int m_scratch_capacity;
 	array<engine::core::vector3df> m_positions;
-	array<engine::core::vector3df> m_line_points;   // one line strip, transformed
+	array<engine::core::vector3df> m_line_points; // one line strip, transformed
 	array<engine::core::vector2df> m_tex_coords;
 	array<engine::video::SColor> m_colors;
 	array<uint16_t> m_indices;
-	fill_style m_styles[3];   // fill 0, fill 1, line
+	fill_style m_styles[3]; // fill 0, fill 1, line
 	engine::video::SMaterial m_material;
 };
 

@@ -107,7 +107,7 @@ protected:
 	bool m_uses_nonscaling_strokes = false;
 	bool m_uses_scaling_strokes = false;
 	array<mesh_set*> m_cached_meshes;
-	uint32_t m_display_count = 0;   // stamps each set's last use
+	uint32_t m_display_count = 0; // stamps each set's last use
 };
 
 } // namespace flash

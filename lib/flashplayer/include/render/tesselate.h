@@ -29,7 +29,7 @@ struct fill_segment
 {
 	fill_segment() = default;
 	fill_segment(const point& a, const point& b, int left_style, int right_style, int line_style)
-		: m_begin(a), m_end(b), m_left_style(left_style), m_right_style(right_style), m_line_style(line_style)
+	    : m_begin(a), m_end(b), m_left_style(left_style), m_right_style(right_style), m_line_style(line_style)
 	{
 	}
 	point m_begin;

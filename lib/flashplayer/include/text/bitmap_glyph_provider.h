@@ -29,10 +29,10 @@ class fl_file;
 
 struct bitmap_glyph_data
 {
-	int m_pitch = 0;   // bytes
+	int m_pitch = 0; // bytes
 	int m_width = 0;
 	int m_height = 0;
-	const uint32_t* m_pixels = nullptr;   // ARGB words
+	const uint32_t* m_pixels = nullptr; // ARGB words
 };
 
 struct bitmap_glyph_metrics
@@ -67,7 +67,7 @@ private:
 		float m_advance = 0.0f;
 		rect m_bounds;
 	};
-	hash<int, entry> m_glyphs;   // code | pixel size << 16
+	hash<int, entry> m_glyphs; // code | pixel size << 16
 };
 
 class default_bitmap_font_entity : public bitmap_font_entity
@@ -81,8 +81,7 @@ public:
 	~default_bitmap_font_entity() override;
 
 	using bitmap_font_entity::get_char_image;
-	bool get_char_image(bitmap_glyph_data* data, uint16_t code, int pixel_size,
-	                    bitmap_glyph_metrics* metrics) override;
+	bool get_char_image(bitmap_glyph_data* data, uint16_t code, int pixel_size, bitmap_glyph_metrics* metrics) override;
 	// A big-endian word of the header; 0 outside it.
 	uint32_t read_uint32(int offset) const;
 	int get_glyph_count() const { return m_count; }
@@ -95,7 +94,7 @@ private:
 
 	array<uint32_t> m_pixels;
 	membuf m_header;
-	membuf* m_rest = nullptr;   // the file from the end of the header, when kept whole
+	membuf* m_rest = nullptr; // the file from the end of the header, when kept whole
 	fl_file* m_file = nullptr;
 	membuf m_record;
 	int m_count = 0;

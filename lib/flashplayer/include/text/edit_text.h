@@ -54,7 +54,7 @@ public:
 
 	movie_definition* m_root_def;
 	rect m_rect;
-	fl_string m_default_name;   // the bound variable
+	fl_string m_default_name; // the bound variable
 	bool m_word_wrap = false;
 	bool m_multiline = false;
 	bool m_password = false;

@@ -28,15 +28,15 @@ class stream;
 class glyph : public ref_counted
 {
 public:
-	int m_glyph_index = -1;   // -1: from a provider
+	int m_glyph_index = -1; // -1: from a provider
 	float m_advance = 512.0f;
 	smart_ptr<shape_character_def> m_shape;
 	smart_ptr<bitmap_info> m_bitmap;
 	rect m_bounds;
 	int m_pixel_size = 0;
 	uint16_t m_code = 0;
-	const void* m_entity = nullptr;   // the provider's face or font entity
-	uint8_t m_kind = 0;               // 2: an image embedded in a text field
+	const void* m_entity = nullptr; // the provider's face or font entity
+	uint8_t m_kind = 0;             // 2: an image embedded in a text field
 };
 
 class font : public character_def
@@ -48,10 +48,7 @@ public:
 	{
 		uint16_t m_left;
 		uint16_t m_right;
-		bool operator==(const kerning_pair& other) const
-		{
-			return m_left == other.m_left && m_right == other.m_right;
-		}
+		bool operator==(const kerning_pair& other) const { return m_left == other.m_left && m_right == other.m_right; }
 	};
 	struct kerning_hash
 	{
@@ -93,7 +90,10 @@ public:
 	bool is_define_font3() const { return m_define_font3 || m_zone_records.size() > 0; }
 	int get_glyph_count() const { return m_glyphs.size(); }
 	int get_code_table_size() const { return m_code_table.size(); }
-	float get_advance(int index) const { return index >= 0 && index < m_advance_table.size() ? m_advance_table[index] : 0.0f; }
+	float get_advance(int index) const
+	{
+		return index >= 0 && index < m_advance_table.size() ? m_advance_table[index] : 0.0f;
+	}
 	void output_cached_data() {}
 	void input_cached_data() {}
 

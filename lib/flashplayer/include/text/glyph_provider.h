@@ -27,10 +27,7 @@ class image_alpha;
 
 // Pixel sizes below 1 (tiny or empty HTML sizes) are taken as 1, and sizes are
 // held to 16 bits, the room a glyph key gives them.
-inline int clamp_pixel_size(int size)
-{
-	return size < 1 ? 1 : (size > 0xFFFF ? 0xFFFF : size);
-}
+inline int clamp_pixel_size(int size) { return size < 1 ? 1 : (size > 0xFFFF ? 0xFFFF : size); }
 
 // The game's font hook: false for a null name or when the hook finds nothing.
 bool get_fontfile(const char* name, fl_string& out, bool bold, bool italic);
@@ -38,7 +35,7 @@ bool get_fontfile(const char* name, fl_string& out, bool bold, bool italic);
 struct glyph_entity
 {
 	SWF_ALLOCATION_OPERATORS
-	smart_ptr<bitmap_info> m_bitmap;   // only without an atlas
+	smart_ptr<bitmap_info> m_bitmap; // only without an atlas
 	float m_advance = 0.0f;
 	rect m_bounds;
 };
@@ -50,10 +47,10 @@ public:
 	~face_entity() override;
 
 	FT_Face m_face;
-	hash<int, glyph_entity*> m_glyphs;   // code | pixel size << 16
+	hash<int, glyph_entity*> m_glyphs; // code | pixel size << 16
 	fl_string m_filename;
-	membuf* m_data;   // owned; the face reads from it
-	uint32_t m_serial;   // names the face in atlas keys
+	membuf* m_data;    // owned; the face reads from it
+	uint32_t m_serial; // names the face in atlas keys
 };
 
 class glyph_provider

@@ -22,7 +22,7 @@ struct text_style
 {
 	int m_font_id = -1;
 	smart_ptr<font> m_font;
-	rgba m_color;   // opaque white
+	rgba m_color; // opaque white
 	bool m_underline = false;
 	float m_x_offset = 0.0f;
 	float m_y_offset = 0.0f;

@@ -36,8 +36,8 @@ public:
 	struct region
 	{
 		uint64_t m_timestamp = 0;
-		int m_width = 0;    // in cells
-		int m_height = 0;   // in cells
+		int m_width = 0;  // in cells
+		int m_height = 0; // in cells
 	};
 
 	// Compared and hashed bytewise: glyph source serial, code | pixel size << 16,
@@ -50,8 +50,8 @@ public:
 		uint32_t m_zero = 0;
 		bool operator==(const key& other) const
 		{
-			return m_source == other.m_source && m_code_size == other.m_code_size &&
-			       m_effects == other.m_effects && m_zero == other.m_zero;
+			return m_source == other.m_source && m_code_size == other.m_code_size && m_effects == other.m_effects &&
+			       m_zero == other.m_zero;
 		}
 	};
 
@@ -123,10 +123,8 @@ public:
 	glyph_texture_cache(int width, int height) : texture_cache(width, height, 1, false) {}
 
 	static key make_key(int code, uint32_t face_serial, int size, const filter_info& fi);
-	bool get_glyph_region(int code, FT_Face face, uint32_t face_serial, int size, const filter_info& fi,
-	                      rect& out);
-	bool add_glyph_region(int code, FT_Face face, uint32_t face_serial, int size, const filter_info& fi,
-	                      bool evict);
+	bool get_glyph_region(int code, FT_Face face, uint32_t face_serial, int size, const filter_info& fi, rect& out);
+	bool add_glyph_region(int code, FT_Face face, uint32_t face_serial, int size, const filter_info& fi, bool evict);
 
 private:
 	array<uint8_t> m_scratch;
@@ -139,10 +137,10 @@ public:
 	bitmap_glyph_texture_cache(int width, int height) : texture_cache(width, height, 4, false) {}
 	static key make_key(int code, uint32_t entity_serial, int size);
 	// pixels: height rows of width ARGB words, pitch bytes apart.
-	bool get_glyph_region(int code, uint32_t entity_serial, int size, const uint32_t* pixels, int width,
-	                      int height, int pitch, rect& out);
-	bool add_glyph_region(int code, uint32_t entity_serial, int size, const uint32_t* pixels, int width,
-	                      int height, int pitch);
+	bool get_glyph_region(int code, uint32_t entity_serial, int size, const uint32_t* pixels, int width, int height,
+	                      int pitch, rect& out);
+	bool add_glyph_region(int code, uint32_t entity_serial, int size, const uint32_t* pixels, int width, int height,
+	                      int pitch);
 };
 
 } // namespace flash

@@ -21,8 +21,7 @@ using Base::Object;
 using Base::String;
 
 // The application's persistent registry (kept empty on this platform).
-class AppRegistry : public Object {
-};
+class AppRegistry : public Object {};
 
 enum BatteryLevel {
     BATTERY_FULL = 0,
@@ -71,8 +70,7 @@ public:
     static Application* GetInstance();
 
     // See the comment at the top. `reserved` is ignored.
-    static result Execute(ApplicationInstanceFactory pFactory, Base::Collection::IList* pArguments,
-                          int reserved = 0);
+    static result Execute(ApplicationInstanceFactory pFactory, Base::Collection::IList* pArguments, int reserved = 0);
 };
 
 // Launching other applications. No other application exists on this host, so every
@@ -80,8 +78,7 @@ public:
 class AppManager {
 public:
     static AppManager* GetInstance();
-    result LaunchApplication(const String& appId, const Base::Collection::IList* pArguments,
-                             int launchType = 0);
+    result LaunchApplication(const String& appId, const Base::Collection::IList* pArguments, int launchType = 0);
 };
 
 }  // namespace App

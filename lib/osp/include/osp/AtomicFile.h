@@ -76,8 +76,8 @@ public:
     result lastResult() const { return m_result; }
 
 private:
-    bool refuse(result r, const std::string& line);   // a misuse; what was written stays good
-    bool fail(result r, const std::string& line);     // the data is lost: commit() abandons
+    bool refuse(result r, const std::string& line);  // a misuse; what was written stays good
+    bool fail(result r, const std::string& line);    // the data is lost: commit() abandons
     bool failErrno(const char* what);
     // Fails with the refusal when the target exists and is not a regular file;
     // exists and mode (permission bits) describe it otherwise.

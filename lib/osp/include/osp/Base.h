@@ -24,9 +24,9 @@ public:
 class String : public Object {
 public:
     String() = default;
-    String(const char16_t* text);          // NOLINT: implicit on purpose
-    String(const char* utf8);              // NOLINT: decodes UTF-8; bad bytes become U+FFFD
-    String(const std::u16string& text);    // NOLINT
+    String(const char16_t* text);        // NOLINT: implicit on purpose
+    String(const char* utf8);            // NOLINT: decodes UTF-8; bad bytes become U+FFFD
+    String(const std::u16string& text);  // NOLINT
     String(const String& other) = default;
     String& operator=(const String& other) = default;
     String& operator=(const char16_t* text);
@@ -131,12 +131,12 @@ class TimeSpan : public Object {
 public:
     explicit TimeSpan(long long ticks = 0) : m_ticks(ticks) {}
     TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds = 0);
-    long long GetTicks() const { return m_ticks; }   // total milliseconds
+    long long GetTicks() const { return m_ticks; }  // total milliseconds
     int GetDays() const;
-    int GetHours() const;          // 0..23
-    int GetMinutes() const;        // 0..59
-    int GetSeconds() const;        // 0..59
-    int GetMilliseconds() const;   // 0..999
+    int GetHours() const;         // 0..23
+    int GetMinutes() const;       // 0..59
+    int GetSeconds() const;       // 0..59
+    int GetMilliseconds() const;  // 0..999
     bool operator==(const TimeSpan& o) const { return m_ticks == o.m_ticks; }
 
 private:
@@ -146,13 +146,13 @@ private:
 // A calendar date and time of day (proleptic Gregorian, milliseconds resolution).
 class DateTime : public Object {
 public:
-    DateTime();   // 1 January 1, 00:00:00
+    DateTime();  // 1 January 1, 00:00:00
     // E_INVALID_ARG for a field out of range (month 1..12, day within the month,
     // hour 0..23, minute and second 0..59).
     result SetValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
     int GetYear() const { return m_year; }
-    int GetMonth() const { return m_month; }   // 1..12
-    int GetDay() const { return m_day; }       // 1..31
+    int GetMonth() const { return m_month; }  // 1..12
+    int GetDay() const { return m_day; }      // 1..31
     int GetHour() const;
     int GetMinute() const;
     int GetSecond() const;

@@ -10,7 +10,7 @@ namespace osp::gl {
 
 // One function pointer per entry point, in list order.
 struct Dispatch {
-#define OSP_GL_MEMBER(ret, name, params, args) ret (*name) params;
+#define OSP_GL_MEMBER(ret, name, params, args) ret(*name) params;
     OSP_GL_FUNCTIONS(OSP_GL_MEMBER)
 #undef OSP_GL_MEMBER
 };

@@ -38,15 +38,15 @@ bool verbose();
 struct Options {
     std::string home = "./home";
     bool headless = false;
-    long frames = -1;              // -1: no limit
+    long frames = -1;  // -1: no limit
     std::string script;
-    std::string shots;             // folder of the script's screenshot lines
-    std::string screenshot;        // written at the last frame of the run
-    long screenshotEvery = 0;      // with screenshotDir: every N-th frame
+    std::string shots;         // folder of the script's screenshot lines
+    std::string screenshot;    // written at the last frame of the run
+    long screenshotEvery = 0;  // with screenshotDir: every N-th frame
     std::string screenshotDir;
     std::string wav;
-    std::string frameHashes;       // one line per presented frame: its number and pixel hash
-    std::string frameTimes;        // one line per presented frame: its CPU time, resident size, state
+    std::string frameHashes;  // one line per presented frame: its number and pixel hash
+    std::string frameTimes;   // one line per presented frame: its CPU time, resident size, state
     bool verbose = false;
     bool help = false;
 };

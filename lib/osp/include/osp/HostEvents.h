@@ -9,11 +9,11 @@ namespace control {
 
 // What the platform refuses, to test the application's failure paths.
 struct Faults {
-    bool noAppFrame = false;          // GetAppFrame answers null
-    bool refuseMultipoint = false;    // Touch::SetMultipointEnabled fails
-    bool refuseKeyListener = false;   // Control::AddKeyEventListener fails
-    bool refuseTimer = false;         // Timer::Construct fails
-    bool noAccelerometer = false;     // SensorManager::IsAvailable is false
+    bool noAppFrame = false;         // GetAppFrame answers null
+    bool refuseMultipoint = false;   // Touch::SetMultipointEnabled fails
+    bool refuseKeyListener = false;  // Control::AddKeyEventListener fails
+    bool refuseTimer = false;        // Timer::Construct fails
+    bool noAccelerometer = false;    // SensorManager::IsAvailable is false
 };
 
 // The kind of a scheduled event that delivered a callback (None: nothing delivered).

@@ -23,7 +23,7 @@ enum FileSeekPosition {
 class File : public Object {
 public:
     File() = default;
-    ~File() override;   // closes
+    ~File() override;  // closes
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
@@ -34,8 +34,7 @@ public:
     // E_FILE_NOT_FOUND when the file (for "r") or its folder is missing; E_IO for any
     // other refusal. With createParentDirectories the missing folders of a path that
     // is written are made first.
-    result Construct(const Base::String& filePath, const Base::String& openMode,
-                     bool createParentDirectories = false);
+    result Construct(const Base::String& filePath, const Base::String& openMode, bool createParentDirectories = false);
     result Construct(const char* filePath, const char* openMode, bool createParentDirectories = false);
 
     // Answers the number of bytes read (0 on failure); the last result is

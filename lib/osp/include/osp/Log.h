@@ -2,5 +2,4 @@
 // --verbose, and to the capture of a test run (HostControl.h).
 #pragma once
 
-extern "C" void __App_info(const char* pTag, int line, const char* pFormat, ...)
-    __attribute__((format(printf, 3, 4)));
+extern "C" void __App_info(const char* pTag, int line, const char* pFormat, ...) __attribute__((format(printf, 3, 4)));

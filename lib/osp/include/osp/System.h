@@ -9,8 +9,8 @@ namespace System {
 
 enum TimeMode {
     UTC_TIME = 0,
-    WALL_TIME = 1,       // local time
-    STANDARD_TIME = 2,   // local time without daylight saving
+    WALL_TIME = 1,      // local time
+    STANDARD_TIME = 2,  // local time without daylight saving
 };
 
 class SystemTime {
@@ -21,7 +21,7 @@ public:
     // The current date and time. On the headless host the date is fixed at
     // 2011-06-01 12:00:00 plus the virtual clock, so runs are reproducible.
     static result GetCurrentTime(TimeMode timeMode, Base::DateTime& currentTime);
-    static result GetCurrentTime(Base::DateTime& currentTime);   // UTC
+    static result GetCurrentTime(Base::DateTime& currentTime);  // UTC
 };
 
 class PowerManager {

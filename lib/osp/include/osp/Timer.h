@@ -23,7 +23,7 @@ public:
 class Timer : public Object {
 public:
     Timer();
-    ~Timer() override;   // cancels
+    ~Timer() override;  // cancels
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
 

@@ -100,7 +100,8 @@ public:
     TouchEventInfo() = default;
     TouchEventInfo(unsigned long pointId, TouchStatus status, const Graphics::Point& start,
                    const Graphics::Point& current)
-        : m_pointId(pointId), m_status(status), m_start(start), m_current(current) {}
+        : m_pointId(pointId), m_status(status), m_start(start), m_current(current)
+    {}
     // Tells fingers apart; stable from press to release.
     unsigned long GetPointId() const { return m_pointId; }
     TouchStatus GetTouchStatus() const { return m_status; }
@@ -185,7 +186,7 @@ private:
     std::vector<IKeyEventListener*> m_keyListeners;
     Graphics::Rectangle m_bounds;
     bool m_shown = true;
-    mutable bool m_multipoint = false;   // the platform's switch, set through Touch
+    mutable bool m_multipoint = false;  // the platform's switch, set through Touch
     Controls::Container* m_parent = nullptr;
 };
 

@@ -32,7 +32,8 @@ class SensorData {
 public:
     SensorData() = default;
     SensorData(SensorType type, long long timestamp, float x, float y, float z)
-        : m_type(type), m_timestamp(timestamp), m_x(x), m_y(y), m_z(z) {}
+        : m_type(type), m_timestamp(timestamp), m_x(x), m_y(y), m_z(z)
+    {}
     // E_INVALID_ARG for a key the sample does not carry (or of the other type).
     result GetValue(SensorDataKey key, float& value) const;
     result GetValue(SensorDataKey key, long long& value) const;
@@ -56,7 +57,7 @@ public:
 class SensorManager : public Object {
 public:
     SensorManager();
-    ~SensorManager() override;   // removes its listeners
+    ~SensorManager() override;  // removes its listeners
     SensorManager(const SensorManager&) = delete;
     SensorManager& operator=(const SensorManager&) = delete;
 
@@ -70,8 +71,7 @@ public:
     // Errors: E_INVALID_STATE before Construct; E_DEVICE_UNAVAILABLE for a sensor that
     // is not available; E_OUT_OF_RANGE for an interval outside the limits;
     // E_OBJ_ALREADY_EXIST when this listener already listens to that sensor here.
-    result AddSensorListener(ISensorEventListener& listener, SensorType sensorType, long interval,
-                             bool dataChanged);
+    result AddSensorListener(ISensorEventListener& listener, SensorType sensorType, long interval, bool dataChanged);
     // E_OBJ_NOT_FOUND when it was not listening.
     result RemoveSensorListener(ISensorEventListener& listener, SensorType sensorType);
     result RemoveSensorListener(ISensorEventListener& listener);

@@ -12,12 +12,10 @@ extern "C" {
 EGLDisplay sglGetDisplay(EGLNativeDisplayType display_id);
 EGLBoolean sglInitialize(EGLDisplay dpy, EGLint* major, EGLint* minor);
 EGLBoolean sglBindAPI(EGLenum api);
-EGLBoolean sglChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGLConfig* configs,
-                           EGLint config_size, EGLint* num_config);
-EGLSurface sglCreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNativeWindowType win,
-                                  const EGLint* attrib_list);
-EGLContext sglCreateContext(EGLDisplay dpy, EGLConfig config, EGLContext share_context,
-                            const EGLint* attrib_list);
+EGLBoolean sglChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGLConfig* configs, EGLint config_size,
+                           EGLint* num_config);
+EGLSurface sglCreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNativeWindowType win, const EGLint* attrib_list);
+EGLContext sglCreateContext(EGLDisplay dpy, EGLConfig config, EGLContext share_context, const EGLint* attrib_list);
 EGLBoolean sglMakeCurrent(EGLDisplay dpy, EGLSurface draw, EGLSurface read, EGLContext ctx);
 EGLBoolean sglSwapBuffers(EGLDisplay dpy, EGLSurface surface);
 EGLint sglGetError(void);

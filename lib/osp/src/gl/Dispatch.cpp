@@ -39,7 +39,7 @@ void useMesa() { setDispatch(nullptr); }
 }  // namespace osp::gl
 
 extern "C" {
-#define OSP_GL_ENTRY(ret, name, params, args) \
+#define OSP_GL_ENTRY(ret, name, params, args)                                                                          \
     ret name##_1 params { return osp::gl::currentDispatch().name args; }
 OSP_GL_FUNCTIONS(OSP_GL_ENTRY)
 #undef OSP_GL_ENTRY

@@ -15,8 +15,7 @@ bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
     EGLDisplay display = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
     EGLint w = 0, h = 0;
-    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
-        !eglQuerySurface(display, surface, EGL_WIDTH, &w) ||
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || !eglQuerySurface(display, surface, EGL_WIDTH, &w) ||
         !eglQuerySurface(display, surface, EGL_HEIGHT, &h) || w <= 0 || h <= 0) {
         eglGetError();
         reportFailure("GL ES: no current surface to read the frame from");
@@ -33,8 +32,7 @@ bool readFrame(std::vector<uint8_t>& rgba, int& width, int& height)
     const GLenum error = ::glGetError();
     if (error != GL_NO_ERROR) {
         char line[96];
-        std::snprintf(line, sizeof line, "GL ES: glReadPixels of the frame failed: error 0x%04x",
-                      error);
+        std::snprintf(line, sizeof line, "GL ES: glReadPixels of the frame failed: error 0x%04x", error);
         reportFailure(line);
         return false;
     }
@@ -57,8 +55,7 @@ bool encodeFramePng(std::vector<uint8_t>& png)
 {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    if (!readFrame(rgba, w, h))
-        return false;
+    if (!readFrame(rgba, w, h)) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

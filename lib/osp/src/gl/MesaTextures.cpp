@@ -30,13 +30,11 @@ class UnpackAlignment {
 public:
     explicit UnpackAlignment(GLint value) : old_(integer(GL_UNPACK_ALIGNMENT))
     {
-        if (old_ != value)
-            ::glPixelStorei(GL_UNPACK_ALIGNMENT, value);
+        if (old_ != value) ::glPixelStorei(GL_UNPACK_ALIGNMENT, value);
     }
     ~UnpackAlignment()
     {
-        if (old_ != integer(GL_UNPACK_ALIGNMENT) && old_ > 0)
-            ::glPixelStorei(GL_UNPACK_ALIGNMENT, old_);
+        if (old_ != integer(GL_UNPACK_ALIGNMENT) && old_ > 0) ::glPixelStorei(GL_UNPACK_ALIGNMENT, old_);
     }
     UnpackAlignment(const UnpackAlignment&) = delete;
     UnpackAlignment& operator=(const UnpackAlignment&) = delete;
@@ -52,21 +50,16 @@ bool plausibleSize(GLsizei width, GLsizei height)
     return width >= 0 && height >= 0 && width <= max && height <= max;
 }
 
-bool isBgra5551(GLenum format, GLenum type)
-{
-    return format == GL_BGRA_EXT && type == GL_UNSIGNED_SHORT_5_5_5_1;
-}
+bool isBgra5551(GLenum format, GLenum type) { return format == GL_BGRA_EXT && type == GL_UNSIGNED_SHORT_5_5_5_1; }
 
 // Tightly packed RGBA5551 words from A1R5G5B5 rows laid out under the current unpack alignment.
 std::vector<uint16_t> convertBgra5551(GLsizei width, GLsizei height, const void* pixels)
 {
     std::vector<uint16_t> out;
-    if (!pixels)
-        return out;
+    if (!pixels) return out;
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     size_t align = static_cast<size_t>(integer(GL_UNPACK_ALIGNMENT));
-    if (align == 0)
-        align = 4;
+    if (align == 0) align = 4;
     const size_t stride = (w * 2 + align - 1) / align * align;
     out.resize(w * h);
     const auto* src = static_cast<const uint8_t*>(pixels);
@@ -85,8 +78,7 @@ std::vector<uint16_t> convertBgra5551(GLsizei width, GLsizei height, const void*
 
 void setLayerError(GLenum error)
 {
-    if (g_layerError == GL_NO_ERROR)
-        g_layerError = error;
+    if (g_layerError == GL_NO_ERROR) g_layerError = error;
 }
 
 GLenum takeLayerError()
@@ -102,23 +94,22 @@ GLenum getError()
     return own != GL_NO_ERROR ? own : ::glGetError();
 }
 
-void texImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
-                GLint border, GLenum format, GLenum type, const void* pixels)
+void texImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
+                GLenum format, GLenum type, const void* pixels)
 {
     if (!isBgra5551(format, type) || !plausibleSize(width, height)) {
         ::glTexImage2D(target, level, internalformat, width, height, border, format, type, pixels);
         return;
     }
     const std::vector<uint16_t> words = convertBgra5551(width, height, pixels);
-    const GLint internal =
-        internalformat == GL_BGRA_EXT || internalformat == GL_RGBA ? GL_RGBA : internalformat;
+    const GLint internal = internalformat == GL_BGRA_EXT || internalformat == GL_RGBA ? GL_RGBA : internalformat;
     UnpackAlignment tight(2);
-    ::glTexImage2D(target, level, internal, width, height, border, GL_RGBA,
-                   GL_UNSIGNED_SHORT_5_5_5_1, pixels ? words.data() : nullptr);
+    ::glTexImage2D(target, level, internal, width, height, border, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1,
+                   pixels ? words.data() : nullptr);
 }
 
-void texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
-                   GLsizei height, GLenum format, GLenum type, const void* pixels)
+void texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                   GLenum format, GLenum type, const void* pixels)
 {
     if (!isBgra5551(format, type) || !plausibleSize(width, height) || !pixels) {
         ::glTexSubImage2D(target, level, xoffset, yoffset, width, height, format, type, pixels);
@@ -126,16 +117,14 @@ void texSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLs
     }
     const std::vector<uint16_t> words = convertBgra5551(width, height, pixels);
     UnpackAlignment tight(2);
-    ::glTexSubImage2D(target, level, xoffset, yoffset, width, height, GL_RGBA,
-                      GL_UNSIGNED_SHORT_5_5_5_1, words.data());
+    ::glTexSubImage2D(target, level, xoffset, yoffset, width, height, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, words.data());
 }
 
-void compressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width,
-                          GLsizei height, GLint border, GLsizei imageSize, const void* data)
+void compressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,
+                          GLint border, GLsizei imageSize, const void* data)
 {
     if (!isPvrtcFormat(internalformat)) {
-        ::glCompressedTexImage2D(target, level, internalformat, width, height, border, imageSize,
-                                 data);
+        ::glCompressedTexImage2D(target, level, internalformat, width, height, border, imageSize, data);
         return;
     }
     if (target != GL_TEXTURE_2D) {
@@ -153,16 +142,14 @@ void compressedTexImage2D(GLenum target, GLint level, GLenum internalformat, GLs
         return;
     }
     UnpackAlignment tight(4);
-    ::glTexImage2D(target, level, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   rgba.data());
+    ::glTexImage2D(target, level, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
 }
 
-void copyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y,
-                    GLsizei width, GLsizei height, GLint border)
+void copyTexImage2D(GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width, GLsizei height,
+                    GLint border)
 {
     // BGRA is only a client-side order; the copy keeps the colour buffer's channels.
-    if (internalformat == GL_BGRA_EXT)
-        internalformat = GL_RGBA;
+    if (internalformat == GL_BGRA_EXT) internalformat = GL_RGBA;
     ::glCopyTexImage2D(target, level, internalformat, x, y, width, height, border);
 }
 

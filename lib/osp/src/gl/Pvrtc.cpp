@@ -22,8 +22,7 @@ int widen3to5(unsigned v) { return static_cast<int>((v << 2) | (v >> 1)); }
 Colour colourA(uint32_t c)
 {
     if (c & 0x8000u)
-        return {static_cast<int>((c >> 10) & 0x1F), static_cast<int>((c >> 5) & 0x1F),
-                widen4to5((c >> 1) & 0xF), 0xF};
+        return {static_cast<int>((c >> 10) & 0x1F), static_cast<int>((c >> 5) & 0x1F), widen4to5((c >> 1) & 0xF), 0xF};
     return {widen4to5((c >> 8) & 0xF), widen4to5((c >> 4) & 0xF), widen3to5((c >> 1) & 0x7),
             static_cast<int>(((c >> 12) & 0x7) << 1)};
 }
@@ -48,10 +47,8 @@ size_t twiddle(unsigned x, unsigned y, unsigned w, unsigned h)
     size_t out = 0;
     unsigned shift = 0;
     for (unsigned bit = 1; bit < minSide; bit <<= 1, ++shift) {
-        if (y & bit)
-            out |= size_t(1) << (2 * shift);
-        if (x & bit)
-            out |= size_t(1) << (2 * shift + 1);
+        if (y & bit) out |= size_t(1) << (2 * shift);
+        if (x & bit) out |= size_t(1) << (2 * shift + 1);
     }
     const unsigned rest = (w < h ? y : x) >> shift;
     return out | (size_t(rest) << (2 * shift));
@@ -59,10 +56,7 @@ size_t twiddle(unsigned x, unsigned y, unsigned w, unsigned h)
 
 int blockWidth(GLenum format)
 {
-    return format == GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG ||
-                   format == GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG
-               ? 8
-               : 4;
+    return format == GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG || format == GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG ? 8 : 4;
 }
 
 }  // namespace
@@ -75,22 +69,20 @@ bool isPvrtcFormat(GLenum f)
 
 size_t pvrtcLevelSize(GLenum format, int width, int height)
 {
-    if (!isPvrtcFormat(format) || width <= 0 || height <= 0)
-        return 0;
+    if (!isPvrtcFormat(format) || width <= 0 || height <= 0) return 0;
     const size_t bx = std::max(width / blockWidth(format), 2);
     const size_t by = std::max(height / 4, 2);
     return bx * by * 8;
 }
 
-bool decodePvrtc(GLenum format, int width, int height, const void* data, size_t size,
-                 std::vector<uint8_t>& rgba)
+bool decodePvrtc(GLenum format, int width, int height, const void* data, size_t size, std::vector<uint8_t>& rgba)
 {
     if (!isPvrtcFormat(format) || !isPowerOfTwo(width) || !isPowerOfTwo(height) || !data ||
         size < pvrtcLevelSize(format, width, height))
         return false;
     const bool twoBit = blockWidth(format) == 8;
-    const bool hasAlpha = format == GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG ||
-                          format == GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG;
+    const bool hasAlpha =
+        format == GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG || format == GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG;
     const int bw = twoBit ? 8 : 4, bh = 4;
     const unsigned blocksX = static_cast<unsigned>(std::max(width / bw, 2));
     const unsigned blocksY = static_cast<unsigned>(std::max(height / bh, 2));
@@ -107,10 +99,8 @@ bool decodePvrtc(GLenum format, int width, int height, const void* data, size_t 
     for (unsigned y = 0; y < blocksY; ++y)
         for (unsigned x = 0; x < blocksX; ++x) {
             const uint8_t* p = bytes + twiddle(x, y, blocksX, blocksY) * 8;
-            const uint32_t mod = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                                 uint32_t(p[3]) << 24;
-            const uint32_t col = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 |
-                                 uint32_t(p[7]) << 24;
+            const uint32_t mod = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+            const uint32_t col = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
             blocks[size_t(y) * blocksX + x] = {mod, (col & 1) != 0, colourA(col), colourB(col)};
         }
     auto blockAt = [&](int bx, int by) -> const Block& {
@@ -130,9 +120,7 @@ bool decodePvrtc(GLenum format, int width, int height, const void* data, size_t 
         for (unsigned bx = 0; bx < blocksX; ++bx) {
             const Block& blk = blocks[size_t(by) * blocksX + bx];
             uint32_t bits = blk.modulation;
-            auto at = [&](int x, int y) {
-                return size_t(int(by) * bh + y) * size_t(dw) + size_t(int(bx) * bw + x);
-            };
+            auto at = [&](int x, int y) { return size_t(int(by) * bh + y) * size_t(dw) + size_t(int(bx) * bw + x); };
             if (!twoBit) {
                 for (int y = 0; y < 4; ++y)
                     for (int x = 0; x < 4; ++x) {
@@ -142,8 +130,7 @@ bool decodePvrtc(GLenum format, int width, int height, const void* data, size_t 
                     }
             } else if (!blk.modeFlag) {
                 for (int y = 0; y < 4; ++y)
-                    for (int x = 0; x < 8; ++x)
-                        weight[at(x, y)] = (bits >> (y * 8 + x)) & 1 ? 8 : 0;
+                    for (int x = 0; x < 8; ++x) weight[at(x, y)] = (bits >> (y * 8 + x)) & 1 ? 8 : 0;
             } else {
                 uint8_t mode = 1;
                 if (bits & 1) {
@@ -172,13 +159,10 @@ bool decodePvrtc(GLenum format, int width, int height, const void* data, size_t 
         for (int y = 0; y < dh; ++y)
             for (int x = 0; x < dw; ++x) {
                 const size_t k = size_t(y) * dw + size_t(x);
-                if (weight[k] >= 0)
-                    continue;
+                if (weight[k] >= 0) continue;
                 const int h = stored(x - 1, y) + stored(x + 1, y);
                 const int v = stored(x, y - 1) + stored(x, y + 1);
-                weight[k] = fillMode[k] == 1   ? (h + v + 2) / 4
-                            : fillMode[k] == 2 ? (h + 1) / 2
-                                               : (v + 1) / 2;
+                weight[k] = fillMode[k] == 1 ? (h + v + 2) / 4 : fillMode[k] == 2 ? (h + 1) / 2 : (v + 1) / 2;
             }
     }
 

@@ -66,8 +66,7 @@ EGLint settle(bool ok, const char* what)
     if (ok) {
         e = EGL_SUCCESS;
     } else {
-        if (e == EGL_SUCCESS)
-            e = EGL_BAD_PARAMETER;  // the layer refused before EGL was asked
+        if (e == EGL_SUCCESS) e = EGL_BAD_PARAMETER;  // the layer refused before EGL was asked
         reportFailure(std::string("EGL: ") + what + " failed: " + eglErrorText(e));
     }
     host().lastError = e;
@@ -76,14 +75,12 @@ EGLint settle(bool ok, const char* what)
 
 bool hasExtension(const char* list, const char* name)
 {
-    if (!list)
-        return false;
+    if (!list) return false;
     const size_t n = std::strlen(name);
     for (const char* p = list; (p = std::strstr(p, name)) != nullptr; p += n) {
         const bool startOk = p == list || p[-1] == ' ';
         const bool endOk = p[n] == '\0' || p[n] == ' ';
-        if (startOk && endOk)
-            return true;
+        if (startOk && endOk) return true;
     }
     return false;
 }
@@ -96,8 +93,7 @@ EGLDisplay platformDisplay(EGLenum platform, void* native, const char* extension
         host().lastError = EGL_BAD_DISPLAY;
         return EGL_NO_DISPLAY;
     }
-    auto get = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto get = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!get) {
         reportFailure("EGL: eglGetPlatformDisplayEXT is missing");
         host().lastError = EGL_BAD_DISPLAY;
@@ -138,8 +134,7 @@ EGLint requested(const EGLint* list, EGLint name)
 {
     if (list)
         for (const EGLint* a = list; a[0] != EGL_NONE; a += 2)
-            if (a[0] == name)
-                return a[1] == EGL_DONT_CARE ? -1 : a[1];
+            if (a[0] == name) return a[1] == EGL_DONT_CARE ? -1 : a[1];
     return 0;
 }
 
@@ -158,8 +153,7 @@ bool maybeSoftwareRasteriser(EGLDisplay d)
 void pinMesaDrivers()
 {
     static bool pinned = false;
-    if (pinned)
-        return;
+    if (pinned) return;
     pinned = true;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
@@ -202,8 +196,7 @@ bool useSdlWindow(void* sdlWindow)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(sdlWindow), &info)) {
-        reportFailure(std::string("EGL: cannot read the SDL window's system information: ") +
-                      SDL_GetError());
+        reportFailure(std::string("EGL: cannot read the SDL window's system information: ") + SDL_GetError());
         return false;
     }
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -231,8 +224,7 @@ void clearFailure() { host().failure.clear(); }
 
 void reportFailure(const std::string& line)
 {
-    if (host().failure.empty())
-        host().failure = line;
+    if (host().failure.empty()) host().failure = line;
 }
 
 std::string eglErrorText(EGLint error)
@@ -262,8 +254,10 @@ EGLDisplay sglGetDisplay(EGLNativeDisplayType display_id)
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         const char* asked = std::getenv("LP_NUM_THREADS");
         if (asked && std::strcmp(asked, "0") != 0)
-            std::fprintf(stderr, "vyre: LP_NUM_THREADS=%s is not used headless: the frames are "
-                                 "drawn on the game's thread\n", asked);
+            std::fprintf(stderr,
+                         "vyre: LP_NUM_THREADS=%s is not used headless: the frames are "
+                         "drawn on the game's thread\n",
+                         asked);
         setenv("LP_NUM_THREADS", "0", 1);
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         return osp::gl::platformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
@@ -275,11 +269,9 @@ EGLDisplay sglGetDisplay(EGLNativeDisplayType display_id)
     // fence, the game waiting on its frame for good. Only llvmpipe reads the variable, and
     // sglInitialize takes it back when the display's driver is another.
     h.threadsHeld = !std::getenv("LP_NUM_THREADS");
-    if (h.threadsHeld)
-        setenv("LP_NUM_THREADS", "0", 1);
+    if (h.threadsHeld) setenv("LP_NUM_THREADS", "0", 1);
     void* native = display_id != EGL_DEFAULT_DISPLAY ? display_id : h.nativeDisplay;
-    if (h.platform == EGL_PLATFORM_X11_KHR)
-        return osp::gl::platformDisplay(h.platform, native, "EGL_EXT_platform_x11");
+    if (h.platform == EGL_PLATFORM_X11_KHR) return osp::gl::platformDisplay(h.platform, native, "EGL_EXT_platform_x11");
     EGLDisplay d = eglGetDisplay(static_cast<EGLNativeDisplayType>(native));
     settle(d != EGL_NO_DISPLAY, "eglGetDisplay");
     return d;
@@ -288,15 +280,13 @@ EGLDisplay sglGetDisplay(EGLNativeDisplayType display_id)
 EGLBoolean sglInitialize(EGLDisplay dpy, EGLint* major, EGLint* minor)
 {
     EGLBoolean ok = eglInitialize(dpy, major, minor);
-    if (ok)
-        osp::gl::pinMesaDrivers();
+    if (ok) osp::gl::pinMesaDrivers();
     auto& h = host();
     if (ok && h.threadsHeld && !osp::gl::maybeSoftwareRasteriser(dpy)) {
         unsetenv("LP_NUM_THREADS");
         h.threadsHeld = false;
     }
-    settle(ok == EGL_TRUE, host().headless ? "eglInitialize on the surfaceless display"
-                                           : "eglInitialize");
+    settle(ok == EGL_TRUE, host().headless ? "eglInitialize on the surfaceless display" : "eglInitialize");
     return ok;
 }
 
@@ -310,8 +300,8 @@ EGLBoolean sglBindAPI(EGLenum api)
 // Mesa ranks deeper colour first; the game wants the configuration nearest to what it
 // asked for (R5G6B5 with a 16-bit depth buffer), so the matches are ranked by distance,
 // colour counted from 8 bits a channel (the phone's display dithers its 16 bits).
-EGLBoolean sglChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGLConfig* configs,
-                           EGLint config_size, EGLint* num_config)
+EGLBoolean sglChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGLConfig* configs, EGLint config_size,
+                           EGLint* num_config)
 {
     const std::vector<EGLint> attrs = osp::gl::translateConfigAttributes(attrib_list);
     EGLint total = 0;
@@ -342,17 +332,14 @@ EGLBoolean sglChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGLConfig*
                 want = std::max<EGLint>(want, 8);
             EGLint have = 0;
             eglGetConfigAttrib(dpy, all[k], name, &have);
-            if (want >= 0)
-                distance += std::labs(static_cast<long>(have) - want);
+            if (want >= 0) distance += std::labs(static_cast<long>(have) - want);
         }
         ranked.emplace_back(distance, k);
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (configs) {
         const size_t n = std::min(ranked.size(), static_cast<size_t>(config_size));
-        for (size_t k = 0; k < n; ++k)
-            configs[k] = all[ranked[k].second];
+        for (size_t k = 0; k < n; ++k) configs[k] = all[ranked[k].second];
         *num_config = static_cast<EGLint>(n);
     } else {
         *num_config = static_cast<EGLint>(ranked.size());
@@ -365,8 +352,7 @@ EGLBoolean sglChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGLConfig*
     return EGL_TRUE;
 }
 
-EGLSurface sglCreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNativeWindowType win,
-                                  const EGLint* attrib_list)
+EGLSurface sglCreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNativeWindowType win, const EGLint* attrib_list)
 {
     auto& h = host();
     if (h.headless) {
@@ -380,8 +366,7 @@ EGLSurface sglCreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNativeWin
     return s;
 }
 
-EGLContext sglCreateContext(EGLDisplay dpy, EGLConfig config, EGLContext share_context,
-                            const EGLint* attrib_list)
+EGLContext sglCreateContext(EGLDisplay dpy, EGLConfig config, EGLContext share_context, const EGLint* attrib_list)
 {
     EGLContext c = eglCreateContext(dpy, config, share_context, attrib_list);
     settle(c != EGL_NO_CONTEXT, "eglCreateContext");
@@ -402,8 +387,7 @@ EGLBoolean sglMakeCurrent(EGLDisplay dpy, EGLSurface draw, EGLSurface read, EGLC
 EGLBoolean sglSwapBuffers(EGLDisplay dpy, EGLSurface surface)
 {
     auto& h = host();
-    if (h.hook)
-        h.hook(h.hookUser);
+    if (h.hook) h.hook(h.hookUser);
     EGLBoolean ok = eglSwapBuffers(dpy, surface);
     settle(ok == EGL_TRUE, "eglSwapBuffers");
     return ok;

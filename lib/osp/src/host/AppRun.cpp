@@ -39,28 +39,23 @@ void AppRun::release()
 
 result AppRun::initialize(Osp::App::ApplicationInstanceFactory factory)
 {
-    if (!factory)
-        return E_INVALID_ARG;
-    if (m_app || m_depth > 0)
-        return E_INVALID_STATE;
+    if (!factory) return E_INVALID_ARG;
+    if (m_app || m_depth > 0) return E_INVALID_STATE;
     Osp::App::Application* app = factory();
-    if (!app)
-        return E_INVALID_ARG;
+    if (!app) return E_INVALID_ARG;
     m_app = app;
     m_terminateRequested = false;
     m_quitRequested = false;
     bool ok = false;
     deliver([&] { ok = app->OnAppInitializing(m_registry); });
-    if (!ok)
-        release();
+    if (!ok) release();
     return ok ? E_SUCCESS : E_INIT_FAILED;
 }
 
 bool AppRun::terminate(bool urgent)
 {
     Osp::App::Application* app = m_app;
-    if (!app || m_depth > 0)
-        return false;
+    if (!app || m_depth > 0) return false;
     bool ok = false;
     deliver([&] { ok = app->OnAppTerminating(m_registry, urgent); });
     release();
@@ -69,14 +64,12 @@ bool AppRun::terminate(bool urgent)
 
 void AppRun::foreground()
 {
-    if (m_app)
-        deliver([&] { m_app->OnForeground(); });
+    if (m_app) deliver([&] { m_app->OnForeground(); });
 }
 
 void AppRun::background()
 {
-    if (m_app)
-        deliver([&] { m_app->OnBackground(); });
+    if (m_app) deliver([&] { m_app->OnBackground(); });
 }
 
 }  // namespace detail

@@ -52,8 +52,7 @@ public:
             std::size_t n = 0;
             for (; i < count && n + 2 <= sizeof chunk; ++i, n += 2)
                 put16(chunk + n, static_cast<std::uint16_t>(samples[i]));
-            if (!m_file.write(chunk, n))
-                return false;
+            if (!m_file.write(chunk, n)) return false;
         }
         return true;
     }
@@ -70,7 +69,7 @@ public:
         put32(h + 4, 36 + data);
         std::memcpy(h + 8, "WAVEfmt ", 8);
         put32(h + 16, 16);
-        put16(h + 20, 1);   // PCM
+        put16(h + 20, 1);  // PCM
         put16(h + 22, static_cast<std::uint16_t>(channels));
         put32(h + 24, static_cast<std::uint32_t>(rate));
         put32(h + 28, static_cast<std::uint32_t>(rate * channels * 2));
@@ -110,8 +109,7 @@ bool AudioCapture::captureToWav(const std::string& path, std::string& message)
 {
     m_wav = std::make_unique<WavWriter>();
     m_toMemory = false;
-    if (m_wav->open(path))
-        return true;
+    if (m_wav->open(path)) return true;
     message = m_wav->message();
     m_wav.reset();
     return false;
@@ -119,23 +117,18 @@ bool AudioCapture::captureToWav(const std::string& path, std::string& message)
 
 bool AudioCapture::finishWav(std::string& message)
 {
-    if (!m_wav)
-        return true;
+    if (!m_wav) return true;
     const bool ok = m_wav->finish();
-    if (!ok)
-        message = m_wav->message();
+    if (!ok) message = m_wav->message();
     m_wav.reset();
     return ok;
 }
 
 void AudioCapture::capture(const std::int16_t* samples, std::size_t count, int channels, int rate)
 {
-    if (count == 0)
-        return;
-    if (m_toMemory)
-        m_captured.insert(m_captured.end(), samples, samples + count);
-    if (m_wav && !m_wav->write(samples, count, channels, rate))
-        hostLog().fatal(m_wav->message().c_str());
+    if (count == 0) return;
+    if (m_toMemory) m_captured.insert(m_captured.end(), samples, samples + count);
+    if (m_wav && !m_wav->write(samples, count, channels, rate)) hostLog().fatal(m_wav->message().c_str());
 }
 
 }  // namespace detail

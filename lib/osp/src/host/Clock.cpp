@@ -31,8 +31,7 @@ void Clock::useWallClock()
 
 long long Clock::now() const
 {
-    if (m_virtual)
-        return m_virtualNow;
+    if (m_virtual) return m_virtualNow;
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_wallStart)
         .count();
 }
@@ -41,8 +40,7 @@ long long Clock::effectiveNow() const { return now() + (m_virtual && m_inTimer ?
 
 void Clock::advanceTo(long long t)
 {
-    if (m_virtual && m_virtualNow < t)
-        m_virtualNow = t;
+    if (m_virtual && m_virtualNow < t) m_virtualNow = t;
 }
 
 void Clock::timed(const std::function<void()>& f)
@@ -65,8 +63,7 @@ std::uint64_t Clock::schedule(long long due, control::Event kind, std::function<
 void Clock::cancel(std::uint64_t id)
 {
     auto it = m_dueById.find(id);
-    if (it == m_dueById.end())
-        return;
+    if (it == m_dueById.end()) return;
     m_events.erase(Key{it->second, id});
     m_dueById.erase(it);
 }
@@ -76,8 +73,7 @@ long long Clock::nextDue() const { return m_events.empty() ? LLONG_MAX : m_event
 control::Event Clock::runOne(long long limit, bool& ran)
 {
     ran = false;
-    if (m_events.empty() || m_events.begin()->first.due > limit)
-        return control::Event::None;
+    if (m_events.empty() || m_events.begin()->first.due > limit) return control::Event::None;
     auto it = m_events.begin();
     const Key key = it->first;
     Entry entry = std::move(it->second);

@@ -59,7 +59,7 @@ double processCpuMs()
     return static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1.0e6;
 }
 
-} // namespace
+}  // namespace
 
 void Frames::timeFrame()
 {
@@ -70,8 +70,7 @@ void Frames::timeFrame()
     long residentPages = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
         long size = 0;
-        if (std::fscanf(statm, "%ld %ld", &size, &residentPages) != 2)
-            residentPages = 0;
+        if (std::fscanf(statm, "%ld %ld", &size, &residentPages) != 2) residentPages = 0;
         std::fclose(statm);
     }
     const long long residentKiB = static_cast<long long>(residentPages) * (sysconf(_SC_PAGESIZE) / 1024);
@@ -90,12 +89,12 @@ void Frames::setFrameHashes(const std::string& file)
 
 void Frames::hashFrame()
 {
-    if (hostLog().failed())
-        return;
+    if (hostLog().failed()) return;
     std::vector<uint8_t>& rgba = m_pixels;
     int width = 0, height = 0;
     if (!osp::gl::readFrame(rgba, width, height)) {
-        hostLog().fatal(("cannot read frame " + std::to_string(m_count) + " for its hash (" + osp::gl::failure() + ")").c_str());
+        hostLog().fatal(
+            ("cannot read frame " + std::to_string(m_count) + " for its hash (" + osp::gl::failure() + ")").c_str());
         return;
     }
     // FNV-1a taken a 64-bit word at a time (eight times fewer steps than bytewise):
@@ -142,25 +141,21 @@ bool Frames::limitReached(long long now) const
 
 void Frames::shoot(const std::string& path)
 {
-    if (hostLog().failed())
-        return;
+    if (hostLog().failed()) return;
     std::vector<unsigned char> png;
     if (!osp::gl::encodeFramePng(png)) {
         hostLog().fatal(("cannot write the screenshot " + path + " (" + osp::gl::failure() + ")").c_str());
         return;
     }
     std::string message;
-    if (!replaceFile(path, png.data(), png.size(), &message))
-        hostLog().fatal(message.c_str());
+    if (!replaceFile(path, png.data(), png.size(), &message)) hostLog().fatal(message.c_str());
 }
 
 void Frames::presented()
 {
     ++m_count;
-    if (!m_timesFile.empty())
-        timeFrame();
-    if (!m_hashFile.empty())
-        hashFrame();
+    if (!m_timesFile.empty()) timeFrame();
+    if (!m_hashFile.empty()) hashFrame();
     if (m_every > 0 && !m_folder.empty() && m_count % m_every == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", m_count);
@@ -170,13 +165,11 @@ void Frames::presented()
         shoot(m_last);
         m_lastWritten = true;
     }
-    for (const std::string& path : m_next)
-        shoot(path);
+    for (const std::string& path : m_next) shoot(path);
     m_next.clear();
     // The host's own hash and screenshots (a PNG costs 50 to 180 ms) are left out of
     // the next frame's time: it is the application's.
-    if (!m_timesFile.empty())
-        m_lastCpuMs = processCpuMs();
+    if (!m_timesFile.empty()) m_lastCpuMs = processCpuMs();
     scriptRun().framePresented(m_count);
 }
 
@@ -184,8 +177,7 @@ void Frames::endOfRun()
 {
     if (!m_hashFile.empty() && !hostLog().failed()) {
         std::string message;
-        if (!replaceFile(m_hashFile, m_hashes.data(), m_hashes.size(), &message))
-            hostLog().fatal(message.c_str());
+        if (!replaceFile(m_hashFile, m_hashes.data(), m_hashes.size(), &message)) hostLog().fatal(message.c_str());
     }
     // Written after a failed run too: its frames are what tell where it went wrong.
     if (!m_timesFile.empty()) {
@@ -194,12 +186,11 @@ void Frames::endOfRun()
             hostLog().fatal(message.c_str());
     }
     if (!m_next.empty() && !hostLog().failed()) {
-        hostLog().fatal(("the screenshot " + m_next.front() + " was not written: the run ended before another frame")
-                            .c_str());
+        hostLog().fatal(
+            ("the screenshot " + m_next.front() + " was not written: the run ended before another frame").c_str());
         m_next.clear();
     }
-    if (m_last.empty() || m_lastWritten || hostLog().failed())
-        return;
+    if (m_last.empty() || m_lastWritten || hostLog().failed()) return;
     if (m_count == 0) {
         hostLog().fatal(("no frame was presented, so the screenshot " + m_last + " was not written").c_str());
         return;

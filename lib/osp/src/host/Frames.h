@@ -57,7 +57,7 @@ private:
     std::string m_timesFile;
     std::string m_times;
     double m_lastCpuMs = -1.0;
-    std::vector<uint8_t> m_pixels;   // kept between frames: a frame is 1.5 MB
+    std::vector<uint8_t> m_pixels;  // kept between frames: a frame is 1.5 MB
 };
 
 Frames& frames();

@@ -83,13 +83,11 @@ namespace {
 
 bool parseCount(const char* text, long& out)
 {
-    if (!text || !*text)
-        return false;
+    if (!text || !*text) return false;
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < 0)
-        return false;
+    if (errno != 0 || *end != '\0' || v < 0) return false;
     out = v;
     return true;
 }
@@ -97,13 +95,11 @@ bool parseCount(const char* text, long& out)
 // Two names of one file, also through links and "..", whether or not it exists yet.
 bool sameFile(const std::string& a, const std::string& b)
 {
-    if (a.empty() || b.empty())
-        return false;
+    if (a.empty() || b.empty()) return false;
     std::error_code ec1, ec2;
     const fs::path pa = fs::weakly_canonical(fs::absolute(a), ec1);
     const fs::path pb = fs::weakly_canonical(fs::absolute(b), ec2);
-    if (ec1 || ec2)
-        return fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
+    if (ec1 || ec2) return fs::absolute(a).lexically_normal() == fs::absolute(b).lexically_normal();
     return pa == pb;
 }
 
@@ -129,8 +125,7 @@ bool readScript(const std::string& path, std::string& text, std::string& message
     char buffer[65536];
     while (ok) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             message = "cannot read the script " + path + ": " + std::strerror(errno);
             ok = false;
@@ -155,15 +150,12 @@ void sweepFolders(const std::vector<std::string>& folders, bool verbose)
 {
     std::set<fs::path> swept;
     for (const std::string& folder : folders) {
-        if (folder.empty())
-            continue;
+        if (folder.empty()) continue;
         std::error_code ec;
         fs::path path = fs::absolute(folder, ec).lexically_normal();
         const fs::path real = fs::weakly_canonical(path, ec);
-        if (!ec)
-            path = real;
-        if (!swept.insert(path).second)
-            continue;
+        if (!ec) path = real;
+        if (!swept.insert(path).second) continue;
         const int removed = AtomicFile::removeAbandonedIn(path.string());
         if (removed && verbose)
             std::fprintf(stderr, "vyre: %d temporary file%s left by killed runs removed from %s\n", removed,
@@ -174,8 +166,7 @@ void sweepFolders(const std::vector<std::string>& folders, bool verbose)
 bool makeFolder(const std::string& dir, std::string& message, const char* what)
 {
     std::error_code ec;
-    if (fs::is_directory(dir, ec))
-        return true;
+    if (fs::is_directory(dir, ec)) return true;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
         message = std::string("cannot create the ") + what + " " + dir + ": " + (ec ? ec.message() : "not a folder");
@@ -220,27 +211,23 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
             o.verbose = true;
         } else if (a == "--home") {
             const char* v = nameValue("--home", "a folder");
-            if (!v)
-                return 2;
+            if (!v) return 2;
             o.home = v;
         } else if (a == "--frames") {
             const char* v = value("--frames");
-            if (!v)
-                return 2;
+            if (!v) return 2;
             if (!parseCount(v, o.frames)) {
                 message = std::string("option --frames needs a count, not \"") + v + "\"";
                 return 2;
             }
         } else if (a == "--shots") {
             const char* v = nameValue("--shots", "a folder");
-            if (!v)
-                return 2;
+            if (!v) return 2;
             o.shots = v;
         } else if (a == "--script" || a == "--screenshot" || a == "--wav" || a == "--frame-hashes" ||
                    a == "--frame-times") {
             const char* v = nameValue(a.c_str(), "a file name");
-            if (!v)
-                return 2;
+            if (!v) return 2;
             (a == "--script"         ? o.script
              : a == "--wav"          ? o.wav
              : a == "--frame-hashes" ? o.frameHashes
@@ -248,16 +235,14 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
                                      : o.screenshot) = v;
         } else if (a == "--screenshot-every") {
             const char* n = value("--screenshot-every");
-            if (!n)
-                return 2;
+            if (!n) return 2;
             long every = 0;
             if (!parseCount(n, every) || every < 1) {
                 message = std::string("option --screenshot-every needs a count of at least 1, not \"") + n + "\"";
                 return 2;
             }
             const char* d = nameValue("--screenshot-every", "a folder");
-            if (!d)
-                return 2;
+            if (!d) return 2;
             o.screenshotEvery = every;
             o.screenshotDir = d;
         } else {
@@ -265,8 +250,7 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
             return 2;
         }
     }
-    if (o.help)
-        return 0;
+    if (o.help) return 0;
     if (o.frames == 0 && !o.screenshot.empty()) {
         message = "option --screenshot needs a frame, and --frames 0 presents none";
         return 2;
@@ -302,46 +286,37 @@ bool configure(const Options& o, std::string& message)
     detail::frames().setFrameHashes(o.frameHashes);
     detail::frames().setFrameTimes(o.frameTimes);
 
-    if (!makeFolder(o.home, message, "home folder"))
-        return false;
+    if (!makeFolder(o.home, message, "home folder")) return false;
     std::error_code ec;
     const fs::path home = fs::absolute(o.home, ec);
     std::string folder = (ec ? fs::path(o.home) : home).lexically_normal().string();
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     setup.setHome(folder);
     // The executable plays, and captures, what the phone's speaker would.
     setup.setOutputStage(true);
 
-    if (!o.screenshotDir.empty() && !makeFolder(o.screenshotDir, message, "screenshot folder"))
-        return false;
+    if (!o.screenshotDir.empty() && !makeFolder(o.screenshotDir, message, "screenshot folder")) return false;
     if (!o.screenshot.empty()) {
         const fs::path parent = fs::path(o.screenshot).parent_path();
-        if (!parent.empty() && !makeFolder(parent.string(), message, "screenshot folder"))
-            return false;
+        if (!parent.empty() && !makeFolder(parent.string(), message, "screenshot folder")) return false;
     }
 
-    if (!o.screenshot.empty() && !AtomicFile::canReplace(o.screenshot, &message))
-        return false;
-    if (!o.frameHashes.empty() && !AtomicFile::canReplace(o.frameHashes, &message))
-        return false;
-    if (!o.frameTimes.empty() && !AtomicFile::canReplace(o.frameTimes, &message))
-        return false;
+    if (!o.screenshot.empty() && !AtomicFile::canReplace(o.screenshot, &message)) return false;
+    if (!o.frameHashes.empty() && !AtomicFile::canReplace(o.frameHashes, &message)) return false;
+    if (!o.frameTimes.empty() && !AtomicFile::canReplace(o.frameTimes, &message)) return false;
 
     // The folders of the files named, "." for a bare name.
     auto folderOf = [](const std::string& file) -> std::string {
-        if (file.empty())
-            return {};
+        if (file.empty()) return {};
         const std::string parent = fs::path(file).parent_path().string();
         return parent.empty() ? "." : parent;
     };
-    std::vector<std::string> written = {o.shots,          o.screenshotDir,          folderOf(o.screenshot),
+    std::vector<std::string> written = {o.shots,         o.screenshotDir,         folderOf(o.screenshot),
                                         folderOf(o.wav), folderOf(o.frameHashes), folderOf(o.frameTimes)};
 
     if (!o.script.empty()) {
         std::string text;
-        if (!readScript(o.script, text, message))
-            return false;
+        if (!readScript(o.script, text, message)) return false;
         std::string why;
         std::vector<detail::ScriptEvent> events;
         if (!detail::parseScript(text, events, why)) {
@@ -349,24 +324,19 @@ bool configure(const Options& o, std::string& message)
             return false;
         }
         std::string shots = o.shots;
-        if (shots.empty())
-            shots = fs::path(o.screenshot).parent_path().string();
-        if (shots.empty())
-            shots = o.screenshot.empty() ? folder : ".";
+        if (shots.empty()) shots = fs::path(o.screenshot).parent_path().string();
+        if (shots.empty()) shots = o.screenshot.empty() ? folder : ".";
         const bool shoots = std::any_of(events.begin(), events.end(), [](const detail::ScriptEvent& e) {
             return e.kind == detail::ScriptEvent::Screenshot;
         });
-        if (shoots && !makeFolder(shots, message, "screenshot folder"))
-            return false;
-        if (shoots)
-            written.push_back(shots);
+        if (shoots && !makeFolder(shots, message, "screenshot folder")) return false;
+        if (shoots) written.push_back(shots);
         detail::scriptRun().load(std::move(events), shots);
     }
 
     sweepFolders(written, o.verbose);
 
-    if (!o.wav.empty() && !detail::audioCapture().captureToWav(o.wav, message))
-        return false;
+    if (!o.wav.empty() && !detail::audioCapture().captureToWav(o.wav, message)) return false;
 
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

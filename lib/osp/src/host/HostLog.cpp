@@ -27,16 +27,13 @@ void HostLog::reset()
 
 void HostLog::line(const std::string& text)
 {
-    if (m_keep && m_lines.size() < kMaxKeptLines)
-        m_lines.push_back(text);
-    if (m_verbose)
-        std::fprintf(stderr, "%s\n", text.c_str());
+    if (m_keep && m_lines.size() < kMaxKeptLines) m_lines.push_back(text);
+    if (m_verbose) std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 void HostLog::fatal(const char* message)
 {
-    if (m_failed)
-        return;
+    if (m_failed) return;
     m_failed = true;
     m_failure = message ? message : "";
     std::fprintf(stderr, "vyre: %s\n", m_failure.c_str());

@@ -34,16 +34,16 @@ struct ScriptEvent {
         PilotOn,
         PilotOff
     } kind = Quit;
-    int line = 0;                 // in the file, for messages
+    int line = 0;  // in the file, for messages
     int x = 0;
     int y = 0;
     unsigned long id = 0;
     int key = 0;
-    unsigned mask = 0;            // pad keys
+    unsigned mask = 0;  // pad keys
     float tilt[3] = {0, 0, 0};
-    std::string name;             // the screenshot's file, or the state, menu or stage waited for
-    int stage = 0;                // a stage wait's stage
-    long frames = 0;              // a wait's limit in presented frames
+    std::string name;  // the screenshot's file, or the state, menu or stage waited for
+    int stage = 0;     // a stage wait's stage
+    long frames = 0;   // a wait's limit in presented frames
 };
 
 class HostSetup {

@@ -43,11 +43,9 @@ Osp::Ui::Control* hit(const Osp::Ui::Controls::Container& c, int x, int y)
 {
     for (int i = c.GetControlCount() - 1; i >= 0; --i) {
         Osp::Ui::Control* child = c.GetControl(i);
-        if (!child->GetShowState() || !contains(child->absoluteBounds(), x, y))
-            continue;
+        if (!child->GetShowState() || !contains(child->absoluteBounds(), x, y)) continue;
         if (auto* inner = dynamic_cast<Osp::Ui::Controls::Container*>(child))
-            if (Osp::Ui::Control* deeper = hit(*inner, x, y))
-                return deeper;
+            if (Osp::Ui::Control* deeper = hit(*inner, x, y)) return deeper;
         return child;
     }
     return nullptr;
@@ -80,24 +78,19 @@ void Input::touch(Osp::Ui::TouchStatus status, int x, int y, unsigned long point
 {
     AppRun& run = appRun();
     Osp::Ui::Controls::Frame& frame = run.frame();
-    if (pointId != 0 && !frame.multipointEnabled())
-        return;
+    if (pointId != 0 && !frame.multipointEnabled()) return;
     const Osp::Graphics::Point pos(x, y);
-    if (status == Osp::Ui::TOUCH_PRESSED)
-        m_touchStarts[pointId] = pos;
+    if (status == Osp::Ui::TOUCH_PRESSED) m_touchStarts[pointId] = pos;
     const auto found = m_touchStarts.find(pointId);
     const Osp::Graphics::Point start = found != m_touchStarts.end() ? found->second : pos;
-    if (status == Osp::Ui::TOUCH_RELEASED)
-        m_touchStarts.erase(pointId);
+    if (status == Osp::Ui::TOUCH_RELEASED) m_touchStarts.erase(pointId);
     const Osp::Ui::TouchEventInfo info(pointId, status, start, pos);
     if (Osp::Ui::Controls::Form* form = shownForm(frame)) {
-        if (pointId == 0)
-            touchForm(*form, status, x, y, info);
+        if (pointId == 0) touchForm(*form, status, x, y, info);
         return;
     }
     const std::vector<Osp::Ui::ITouchEventListener*> listeners = frame.touchListeners();
-    for (Osp::Ui::ITouchEventListener* l : listeners)
-        run.deliver([&] { deliverTouch(l, status, frame, pos, info); });
+    for (Osp::Ui::ITouchEventListener* l : listeners) run.deliver([&] { deliverTouch(l, status, frame, pos, info); });
 }
 
 void Input::touchForm(Osp::Ui::Controls::Form& form, Osp::Ui::TouchStatus status, int x, int y,
@@ -107,17 +100,14 @@ void Input::touchForm(Osp::Ui::Controls::Form& form, Osp::Ui::TouchStatus status
     Osp::Ui::Control* target = nullptr;
     if (status == Osp::Ui::TOUCH_PRESSED) {
         target = hit(form, x, y);
-        if (!target)
-            target = &form;
+        if (!target) target = &form;
         m_targets[id] = target;
     } else {
         const auto found = m_targets.find(id);
-        if (found == m_targets.end())
-            return;
+        if (found == m_targets.end()) return;
         target = found->second;
     }
-    if (status == Osp::Ui::TOUCH_RELEASED)
-        m_targets.erase(id);
+    if (status == Osp::Ui::TOUCH_RELEASED) m_targets.erase(id);
     const Osp::Graphics::Rectangle at = target->absoluteBounds();
     if (auto* slider = dynamic_cast<Osp::Ui::Controls::Slider*>(target)) {
         // The thumb follows the finger across the slider's width.
@@ -134,8 +124,7 @@ void Input::touchForm(Osp::Ui::Controls::Form& form, Osp::Ui::TouchStatus status
     m_deliveringGone = false;
     for (Osp::Ui::ITouchEventListener* l : listeners) {
         // A listener may delete the control (and its form) on the way.
-        if (m_deliveringGone)
-            break;
+        if (m_deliveringGone) break;
         run.deliver([&] { deliverTouch(l, status, *target, relative, info); });
     }
     m_delivering = nullptr;
@@ -143,8 +132,7 @@ void Input::touchForm(Osp::Ui::Controls::Form& form, Osp::Ui::TouchStatus status
 
 void Input::forgetControl(const Osp::Ui::Control* control)
 {
-    if (control == m_delivering)
-        m_deliveringGone = true;
+    if (control == m_delivering) m_deliveringGone = true;
     for (auto it = m_targets.begin(); it != m_targets.end();) {
         if (it->second == control)
             it = m_targets.erase(it);

@@ -38,10 +38,8 @@ void OutputStage::start(int channels, int rate)
 
 void OutputStage::process(std::int16_t* samples, std::size_t frames, int channels, int rate)
 {
-    if (channels <= 0 || rate <= 0)
-        return;
-    if (channels != m_channels || rate != m_rate)
-        start(channels, rate);
+    if (channels <= 0 || rate <= 0) return;
+    if (channels != m_channels || rate != m_rate) start(channels, rate);
     const std::size_t c = static_cast<std::size_t>(channels);
     for (std::size_t f = 0; f < frames; ++f) {
         std::int16_t* frame = samples + f * c;
@@ -60,8 +58,7 @@ void OutputStage::process(std::int16_t* samples, std::size_t frames, int channel
         if (oldest == 0) {
             // Summed afresh once per turn of the ring, so rounding cannot build up.
             m_holdSum = 0.0;
-            for (double h : m_holds)
-                m_holdSum += h;
+            for (double h : m_holds) m_holdSum += h;
         }
         const double gain = std::min(1.0, m_holdSum / static_cast<double>(m_length));
         for (std::size_t k = 0; k < c; ++k) {

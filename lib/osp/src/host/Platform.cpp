@@ -35,8 +35,7 @@ bool stopWanted()
 
 void checkGl()
 {
-    if (!hostLog().failed() && osp::gl::failed())
-        hostLog().fatal(osp::gl::failure().c_str());
+    if (!hostLog().failed() && osp::gl::failed()) hostLog().fatal(osp::gl::failure().c_str());
 }
 
 namespace {
@@ -62,10 +61,8 @@ void runHeadless()
 result executeApplication(Osp::App::ApplicationInstanceFactory factory)
 {
     AppRun& run = appRun();
-    if (!factory)
-        return E_INVALID_ARG;
-    if (run.app() || run.executing() || run.inCallback())
-        return E_INVALID_STATE;
+    if (!factory) return E_INVALID_ARG;
+    if (run.app() || run.executing() || run.inCallback()) return E_INVALID_STATE;
     run.setExecuting(true);
     osp::gl::setSwapHook(&swapHook, nullptr);
     scriptRun().start();
@@ -73,8 +70,7 @@ result executeApplication(Osp::App::ApplicationInstanceFactory factory)
     result r = run.initialize(factory);
     if (r != E_SUCCESS) {
         checkGl();
-        if (r == E_INIT_FAILED && !hostLog().failed())
-            std::fprintf(stderr, "vyre: the application did not start\n");
+        if (r == E_INIT_FAILED && !hostLog().failed()) std::fprintf(stderr, "vyre: the application did not start\n");
     } else {
         checkGl();
         // After a failure nothing runs; the application still terminates.
@@ -86,12 +82,10 @@ result executeApplication(Osp::App::ApplicationInstanceFactory factory)
         }
         frames().endOfRun();
         run.terminate(false);
-        if (hostLog().failed())
-            r = E_FAILURE;
+        if (hostLog().failed()) r = E_FAILURE;
         if (hostLog().verbose())
-            std::fprintf(stderr, "vyre: %d frames in %lld ms of %s time, %d audio buffers played\n",
-                         frames().count(), clock().now(), clock().isVirtual() ? "virtual" : "wall",
-                         audioCapture().bufferEnds());
+            std::fprintf(stderr, "vyre: %d frames in %lld ms of %s time, %d audio buffers played\n", frames().count(),
+                         clock().now(), clock().isVirtual() ? "virtual" : "wall", audioCapture().bufferEnds());
     }
     std::string message;
     if (!audioCapture().finishWav(message) && !hostLog().failed()) {

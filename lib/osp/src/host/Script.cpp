@@ -22,26 +22,22 @@ namespace {
 
 bool toLong(const std::string& s, long long& out)
 {
-    if (s.empty())
-        return false;
+    if (s.empty()) return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0')
-        return false;
+    if (errno != 0 || *end != '\0') return false;
     out = v;
     return true;
 }
 
 bool toFloat(const std::string& s, float& out)
 {
-    if (s.empty())
-        return false;
+    if (s.empty()) return false;
     errno = 0;
     char* end = nullptr;
     const float v = std::strtof(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v))
-        return false;
+    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -57,8 +53,7 @@ bool keyCode(const std::string& s, int& out)
         return true;
     }
     long long v = 0;
-    if (!toLong(s, v) || v < 0 || v >= 12)
-        return false;
+    if (!toLong(s, v) || v < 0 || v >= 12) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -85,14 +80,11 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
     while (std::getline(in, line)) {
         ++number;
         const auto hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
+        if (hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string s; words >> s;)
-            w.push_back(s);
-        if (w.empty())
-            continue;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
             message = "line " + std::to_string(number) + ": " + why;
             return false;
@@ -105,18 +97,16 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
         } else {
             if (!toLong(w[0], e.time) || e.time < 0)
                 return fail("a line starts with its time in milliseconds (or is a wait)");
-            if (e.time < last)
-                return fail("times must not go back (after a wait they count from its end)");
+            if (e.time < last) return fail("times must not go back (after a wait they count from its end)");
             w.erase(w.begin());
         }
         last = e.time;
-        if (w.empty())
-            return fail("an event is missing");
+        if (w.empty()) return fail("an event is missing");
         const std::string& what = w[0];
         if (what == "touch") {
             long long x = 0, y = 0, id = 0;
-            if (w.size() != 5 || !toLong(w[2], x) || !toLong(w[3], y) || !toLong(w[4], id) || id < 0 ||
-                x < -100000 || x > 100000 || y < -100000 || y > 100000)
+            if (w.size() != 5 || !toLong(w[2], x) || !toLong(w[3], y) || !toLong(w[4], id) || id < 0 || x < -100000 ||
+                x > 100000 || y < -100000 || y > 100000)
                 return fail("touch needs: down|move|up X Y ID");
             if (w[1] == "down")
                 e.kind = ScriptEvent::TouchDown;
@@ -145,9 +135,8 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                 return fail("tilt needs: X Y Z (in g)");
             e.kind = ScriptEvent::Tilt;
         } else if (what == "background" || what == "foreground" || what == "quit") {
-            if (w.size() != 1)
-                return fail(what + " takes nothing more");
-            e.kind = what == "background" ? ScriptEvent::Background
+            if (w.size() != 1) return fail(what + " takes nothing more");
+            e.kind = what == "background"   ? ScriptEvent::Background
                      : what == "foreground" ? ScriptEvent::Foreground
                                             : ScriptEvent::Quit;
         } else if (what == "screenshot") {
@@ -156,8 +145,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
             e.kind = ScriptEvent::Screenshot;
             e.name = w[1];
         } else if (what == "pilot") {
-            if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
-                return fail("pilot needs: on|off");
+            if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("pilot needs: on|off");
             e.kind = w[1] == "on" ? ScriptEvent::PilotOn : ScriptEvent::PilotOff;
         } else if (what == "wait") {
             long long frames = kDefaultWaitFrames;
@@ -166,7 +154,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& out, std::st
                 (w[1] == "stage" && (!toLong(w[2], stage) || stage < 0 || stage > 1000)) ||
                 (w.size() == 4 && (!toLong(w[3], frames) || frames < 1 || frames > 100000000)))
                 return fail("wait needs: state|menu NAME [FRAMES], or stage N [FRAMES]");
-            e.kind = w[1] == "state" ? ScriptEvent::WaitState
+            e.kind = w[1] == "state"  ? ScriptEvent::WaitState
                      : w[1] == "menu" ? ScriptEvent::WaitMenu
                                       : ScriptEvent::WaitStage;
             e.name = w[2];
@@ -221,8 +209,7 @@ void ScriptRun::load(std::vector<ScriptEvent> lines, const std::string& shotFold
 
 void ScriptRun::start()
 {
-    if (m_started || m_lines.empty())
-        return;
+    if (m_started || m_lines.empty()) return;
     m_started = true;
     scheduleStretch(clock().effectiveNow());
 }
@@ -242,8 +229,7 @@ void ScriptRun::scheduleStretch(long long base)
             return true;
         });
         // The lines after a wait are timed from its end.
-        if (wait)
-            return;
+        if (wait) return;
     }
 }
 
@@ -281,8 +267,7 @@ void ScriptRun::run(const ScriptEvent& e)
         frames().shootNextFrame((m_shotFolder.empty() ? std::string(".") : m_shotFolder) + "/" + e.name);
         break;
     case ScriptEvent::PilotOn:
-        if (!m_pilot)
-            m_pilot = host::offeredPilot();
+        if (!m_pilot) m_pilot = host::offeredPilot();
         if (!m_pilot && hostLog().verbose())
             std::fprintf(stderr, "vyre: script line %d: no pilot to fly (none installed or offered)\n", e.line);
         m_piloting = true;
@@ -303,13 +288,10 @@ void ScriptRun::holdPilotKeys(unsigned mask)
     const unsigned pressed = mask & ~m_pilotKeys;
     const unsigned released = m_pilotKeys & ~mask;
     m_pilotKeys = mask;
-    if (!m_pad)
-        return;
+    if (!m_pad) return;
     const host::PadHandler pad = m_pad;
-    if (released)
-        appRun().deliver([&] { pad(false, released); });
-    if (pressed)
-        appRun().deliver([&] { pad(true, pressed); });
+    if (released) appRun().deliver([&] { pad(false, released); });
+    if (pressed) appRun().deliver([&] { pad(true, pressed); });
 }
 
 void ScriptRun::beginWait(std::size_t index)
@@ -323,41 +305,34 @@ void ScriptRun::beginWait(std::size_t index)
 
 bool ScriptRun::shows(const ScriptEvent& wait) const
 {
-    if (wait.kind == ScriptEvent::WaitState)
-        return m_state == wait.name;
-    if (wait.kind == ScriptEvent::WaitStage)
-        return m_stage >= wait.stage;
+    if (wait.kind == ScriptEvent::WaitState) return m_state == wait.name;
+    if (wait.kind == ScriptEvent::WaitStage) return m_stage >= wait.stage;
     for (const auto& entry : m_menus)
-        if (entry.second.top == wait.name || entry.second.movie == wait.name)
-            return true;
+        if (entry.second.top == wait.name || entry.second.movie == wait.name) return true;
     return false;
 }
 
 std::string ScriptRun::describeShown() const
 {
     std::vector<std::string> menus;
-    for (const auto& entry : m_menus)
-        menus.push_back(entry.second.movie + " " + entry.second.top);
+    for (const auto& entry : m_menus) menus.push_back(entry.second.movie + " " + entry.second.top);
     std::sort(menus.begin(), menus.end());
     std::string text = "state " + (m_state.empty() ? std::string("(none)") : m_state) +
                        (m_stage >= 0 ? ", stage " + std::to_string(m_stage) : std::string()) + ", menus: ";
-    if (menus.empty())
-        text += "(none)";
-    for (std::size_t i = 0; i < menus.size(); ++i)
-        text += (i ? ", " : "") + menus[i];
+    if (menus.empty()) text += "(none)";
+    for (std::size_t i = 0; i < menus.size(); ++i) text += (i ? ", " : "") + menus[i];
     return text;
 }
 
 void ScriptRun::checkWait()
 {
-    if (!m_waiting || !shows(m_lines[m_wait]))
-        return;
+    if (!m_waiting || !shows(m_lines[m_wait])) return;
     m_waiting = false;
     const ScriptEvent& e = m_lines[m_wait];
     if (hostLog().verbose())
         std::fprintf(stderr, "vyre: script line %d: %s %s shown at %lld ms, frame %d (waited %lld ms, %d frames)\n",
-                     e.line, WaitWord(e).c_str(), e.name.c_str(), clock().now(),
-                     frames().count(), clock().now() - m_waitBegan, frames().count() - m_waitFrame);
+                     e.line, WaitWord(e).c_str(), e.name.c_str(), clock().now(), frames().count(),
+                     clock().now() - m_waitBegan, frames().count() - m_waitFrame);
     lineDone();
     scheduleStretch(clock().effectiveNow());
 }
@@ -396,8 +371,7 @@ void ScriptRun::framePresented(int frame)
         m_pilotStepDue = true;
         clock().schedule(clock().effectiveNow(), control::Event::Script, [this]() {
             m_pilotStepDue = false;
-            if (!m_piloting || !m_pilot)
-                return false;
+            if (!m_piloting || !m_pilot) return false;
             unsigned mask = 0;
             const host::PilotHandler pilot = m_pilot;
             appRun().deliver([&] { mask = pilot(); });
@@ -405,15 +379,12 @@ void ScriptRun::framePresented(int frame)
             return true;
         });
     }
-    if (!m_waiting)
-        return;
+    if (!m_waiting) return;
     const ScriptEvent& e = m_lines[m_wait];
-    if (frame - m_waitFrame < e.frames)
-        return;
+    if (frame - m_waitFrame < e.frames) return;
     m_waiting = false;
-    hostLog().fatal(("script line " + std::to_string(e.line) + ": wait " +
-                     WaitWord(e) + " " + e.name + ": not shown within " +
-                     std::to_string(e.frames) + " frames (" + describeShown() + ")")
+    hostLog().fatal(("script line " + std::to_string(e.line) + ": wait " + WaitWord(e) + " " + e.name +
+                     ": not shown within " + std::to_string(e.frames) + " frames (" + describeShown() + ")")
                         .c_str());
 }
 

@@ -57,12 +57,12 @@ private:
 
     std::vector<ScriptEvent> m_lines;
     std::string m_shotFolder;
-    std::size_t m_next = 0;        // the first line not yet on the schedule
-    std::size_t m_done = 0;        // lines that have run (waits ended)
+    std::size_t m_next = 0;  // the first line not yet on the schedule
+    std::size_t m_done = 0;  // lines that have run (waits ended)
     bool m_started = false;
     bool m_waiting = false;
-    std::size_t m_wait = 0;        // the wait line being waited on
-    int m_waitFrame = 0;           // the frame count when it began
+    std::size_t m_wait = 0;  // the wait line being waited on
+    int m_waitFrame = 0;     // the frame count when it began
     long long m_waitBegan = 0;
 
     std::string m_state;
@@ -77,7 +77,7 @@ private:
     host::PilotHandler m_pilot = nullptr;
     bool m_piloting = false;
     bool m_pilotStepDue = false;
-    unsigned m_pilotKeys = 0;      // the keys the pilot holds
+    unsigned m_pilotKeys = 0;  // the keys the pilot holds
 };
 
 ScriptRun& scriptRun();

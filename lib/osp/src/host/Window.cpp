@@ -30,8 +30,7 @@ struct WindowState {
     unsigned long takeId()
     {
         unsigned long id = 0;
-        while (used.count(id))
-            ++id;
+        while (used.count(id)) ++id;
         used.insert(id);
         return id;
     }
@@ -53,10 +52,8 @@ void updateTilt(const WindowState& w)
     if (w.pad) {
         const float ax = SDL_GameControllerGetAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.0f;
         const float ay = SDL_GameControllerGetAxis(w.pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.0f;
-        if (std::fabs(ax) > 0.15f)
-            roll += ax;
-        if (std::fabs(ay) > 0.15f)
-            pitch -= ay;
+        if (std::fabs(ax) > 0.15f) roll += ax;
+        if (std::fabs(ay) > 0.15f) pitch -= ay;
     }
     pitch = std::max(-1.0f, std::min(1.0f, pitch)) * maxAngle;
     roll = std::max(-1.0f, std::min(1.0f, roll)) * maxAngle;
@@ -101,19 +98,18 @@ void handle(WindowState& w, const SDL_Event& e)
         }
         break;
     case SDL_FINGERDOWN: {
-        if (w.fingers.count(e.tfinger.fingerId))
-            break;
+        if (w.fingers.count(e.tfinger.fingerId)) break;
         const unsigned long id = w.takeId();
         w.fingers[e.tfinger.fingerId] = id;
-        in.touch(TOUCH_PRESSED, clampCoord(e.tfinger.x, host::kScreenWidth), clampCoord(e.tfinger.y, host::kScreenHeight),
-                id);
+        in.touch(TOUCH_PRESSED, clampCoord(e.tfinger.x, host::kScreenWidth),
+                 clampCoord(e.tfinger.y, host::kScreenHeight), id);
         break;
     }
     case SDL_FINGERMOTION: {
         auto it = w.fingers.find(e.tfinger.fingerId);
         if (it != w.fingers.end())
             in.touch(TOUCH_MOVED, clampCoord(e.tfinger.x, host::kScreenWidth),
-                    clampCoord(e.tfinger.y, host::kScreenHeight), it->second);
+                     clampCoord(e.tfinger.y, host::kScreenHeight), it->second);
         break;
     }
     case SDL_FINGERUP: {
@@ -123,7 +119,7 @@ void handle(WindowState& w, const SDL_Event& e)
             w.fingers.erase(it);
             w.used.erase(id);
             in.touch(TOUCH_RELEASED, clampCoord(e.tfinger.x, host::kScreenWidth),
-                    clampCoord(e.tfinger.y, host::kScreenHeight), id);
+                     clampCoord(e.tfinger.y, host::kScreenHeight), id);
         }
         break;
     }
@@ -139,22 +135,19 @@ void handle(WindowState& w, const SDL_Event& e)
         case SDLK_EQUALS:
         case SDLK_KP_PLUS:
         case SDLK_PAGEUP:
-            if (!e.key.repeat)
-                in.key(pressed, KEY_SIDE_UP);
+            if (!e.key.repeat) in.key(pressed, KEY_SIDE_UP);
             break;
         case SDLK_MINUS:
         case SDLK_KP_MINUS:
         case SDLK_PAGEDOWN:
-            if (!e.key.repeat)
-                in.key(pressed, KEY_SIDE_DOWN);
+            if (!e.key.repeat) in.key(pressed, KEY_SIDE_DOWN);
             break;
         default: break;
         }
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
-        if (!w.pad)
-            w.pad = SDL_GameControllerOpen(e.cdevice.which);
+        if (!w.pad) w.pad = SDL_GameControllerOpen(e.cdevice.which);
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         if (w.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(w.pad)) == e.cdevice.which) {
@@ -197,8 +190,7 @@ void closeWindow()
         osp::gl::useSurfacelessEgl(host::kScreenWidth, host::kScreenHeight);
         setup.setKind(host::Kind::Headless);
     }
-    if (SDL_WasInit(0))
-        SDL_Quit();
+    if (SDL_WasInit(0)) SDL_Quit();
 }
 
 void runWindow()
@@ -206,8 +198,7 @@ void runWindow()
     WindowState w;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
         for (int i = 0; i < SDL_NumJoysticks() && !w.pad; ++i)
-            if (SDL_IsGameController(i))
-                w.pad = SDL_GameControllerOpen(i);
+            if (SDL_IsGameController(i)) w.pad = SDL_GameControllerOpen(i);
     }
     Clock& clock = detail::clock();
     appRun().foreground();
@@ -217,25 +208,21 @@ void runWindow()
         for (int n = 0; n < 64 && !stopWanted(); ++n) {
             bool ran = false;
             clock.runOne(clock.now(), ran);
-            if (!ran)
-                break;
+            if (!ran) break;
             checkGl();
         }
         pollAudioOutputs();
         checkGl();
         updateTilt(w);
-        if (stopWanted())
-            break;
+        if (stopWanted()) break;
         const long long wait = std::max(0LL, std::min(clock.nextDue() - clock.now(), 5LL));
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {
             handle(w, e);
-            while (!stopWanted() && SDL_PollEvent(&e))
-                handle(w, e);
+            while (!stopWanted() && SDL_PollEvent(&e)) handle(w, e);
         }
     }
-    if (w.pad)
-        SDL_GameControllerClose(w.pad);
+    if (w.pad) SDL_GameControllerClose(w.pad);
 }
 
 }  // namespace detail

@@ -22,22 +22,19 @@ void MediaAudio::reset()
 
 void MediaAudio::clear()
 {
-    if (!m_samples.empty())
-        captureAudioOutputsUntilNow();
+    if (!m_samples.empty()) captureAudioOutputsUntilNow();
     m_samples.clear();
 }
 
 void MediaAudio::setActive(bool active)
 {
-    if (active != m_active)
-        captureAudioOutputsUntilNow();
+    if (active != m_active) captureAudioOutputsUntilNow();
     m_active = active;
 }
 
 void MediaAudio::setGain(int gainQ14)
 {
-    if (gainQ14 != m_gain)
-        captureAudioOutputsUntilNow();
+    if (gainQ14 != m_gain) captureAudioOutputsUntilNow();
     m_gain = gainQ14;
 }
 
@@ -48,8 +45,7 @@ void MediaAudio::push(const std::int16_t* samples, std::size_t count)
 
 void MediaAudio::mixInto(std::int16_t* samples, std::size_t frames, int channels, int rate)
 {
-    if (!m_active || m_samples.empty() || rate <= 0 || channels <= 0)
-        return;
+    if (!m_active || m_samples.empty() || rate <= 0 || channels <= 0) return;
     // Source samples per output frame, 16.16 fixed point.
     const std::uint64_t step = (static_cast<std::uint64_t>(kRate) << 16) / static_cast<std::uint64_t>(rate);
     for (std::size_t f = 0; f < frames && !m_samples.empty(); ++f) {
@@ -60,8 +56,7 @@ void MediaAudio::mixInto(std::int16_t* samples, std::size_t frames, int channels
             s = static_cast<std::int16_t>(sum > 32767 ? 32767 : sum < -32768 ? -32768 : sum);
         }
         m_phase += step;
-        for (; m_phase >= 0x10000 && !m_samples.empty(); m_phase -= 0x10000)
-            m_samples.pop_front();
+        for (; m_phase >= 0x10000 && !m_samples.empty(); m_phase -= 0x10000) m_samples.pop_front();
     }
 }
 

@@ -27,51 +27,51 @@ namespace media {
 // FFmpeg's entry points, loaded when the first clip opens: a program that never
 // plays a clip does not load FFmpeg and the hundred-odd libraries it needs, which
 // took most of a short run's start-up.
-#define OSP_FFMPEG_FUNCTIONS(X) \
-    X(avutil, av_channel_layout_copy) \
-    X(avutil, av_channel_layout_default) \
-    X(avutil, av_channel_layout_uninit) \
-    X(avutil, av_dict_free) \
-    X(avutil, av_dict_set) \
-    X(avformat, av_find_best_stream) \
-    X(avutil, av_frame_alloc) \
-    X(avutil, av_frame_free) \
-    X(avutil, av_frame_unref) \
-    X(avutil, av_free) \
-    X(avutil, av_freep) \
-    X(avutil, av_log_set_level) \
-    X(avutil, av_malloc) \
-    X(avutil, av_max_alloc) \
-    X(avcodec, av_packet_alloc) \
-    X(avcodec, av_packet_free) \
-    X(avcodec, av_packet_move_ref) \
-    X(avcodec, av_packet_unref) \
-    X(avformat, av_read_frame) \
-    X(avutil, av_rescale) \
-    X(avutil, av_rescale_q) \
-    X(avformat, av_seek_frame) \
-    X(avcodec, avcodec_alloc_context3) \
-    X(avcodec, avcodec_find_decoder) \
-    X(avcodec, avcodec_flush_buffers) \
-    X(avcodec, avcodec_free_context) \
-    X(avcodec, avcodec_open2) \
-    X(avcodec, avcodec_parameters_to_context) \
-    X(avcodec, avcodec_receive_frame) \
-    X(avcodec, avcodec_send_packet) \
-    X(avformat, avformat_alloc_context) \
-    X(avformat, avformat_close_input) \
-    X(avformat, avformat_find_stream_info) \
-    X(avformat, avformat_open_input) \
-    X(avformat, avio_alloc_context) \
-    X(avformat, avio_context_free) \
-    X(swresample, swr_alloc_set_opts2) \
-    X(swresample, swr_close) \
-    X(swresample, swr_convert) \
-    X(swresample, swr_free) \
-    X(swresample, swr_get_out_samples) \
-    X(swresample, swr_init) \
-    X(swscale, sws_freeContext) \
-    X(swscale, sws_getCachedContext) \
+#define OSP_FFMPEG_FUNCTIONS(X)                                                                                        \
+    X(avutil, av_channel_layout_copy)                                                                                  \
+    X(avutil, av_channel_layout_default)                                                                               \
+    X(avutil, av_channel_layout_uninit)                                                                                \
+    X(avutil, av_dict_free)                                                                                            \
+    X(avutil, av_dict_set)                                                                                             \
+    X(avformat, av_find_best_stream)                                                                                   \
+    X(avutil, av_frame_alloc)                                                                                          \
+    X(avutil, av_frame_free)                                                                                           \
+    X(avutil, av_frame_unref)                                                                                          \
+    X(avutil, av_free)                                                                                                 \
+    X(avutil, av_freep)                                                                                                \
+    X(avutil, av_log_set_level)                                                                                        \
+    X(avutil, av_malloc)                                                                                               \
+    X(avutil, av_max_alloc)                                                                                            \
+    X(avcodec, av_packet_alloc)                                                                                        \
+    X(avcodec, av_packet_free)                                                                                         \
+    X(avcodec, av_packet_move_ref)                                                                                     \
+    X(avcodec, av_packet_unref)                                                                                        \
+    X(avformat, av_read_frame)                                                                                         \
+    X(avutil, av_rescale)                                                                                              \
+    X(avutil, av_rescale_q)                                                                                            \
+    X(avformat, av_seek_frame)                                                                                         \
+    X(avcodec, avcodec_alloc_context3)                                                                                 \
+    X(avcodec, avcodec_find_decoder)                                                                                   \
+    X(avcodec, avcodec_flush_buffers)                                                                                  \
+    X(avcodec, avcodec_free_context)                                                                                   \
+    X(avcodec, avcodec_open2)                                                                                          \
+    X(avcodec, avcodec_parameters_to_context)                                                                          \
+    X(avcodec, avcodec_receive_frame)                                                                                  \
+    X(avcodec, avcodec_send_packet)                                                                                    \
+    X(avformat, avformat_alloc_context)                                                                                \
+    X(avformat, avformat_close_input)                                                                                  \
+    X(avformat, avformat_find_stream_info)                                                                             \
+    X(avformat, avformat_open_input)                                                                                   \
+    X(avformat, avio_alloc_context)                                                                                    \
+    X(avformat, avio_context_free)                                                                                     \
+    X(swresample, swr_alloc_set_opts2)                                                                                 \
+    X(swresample, swr_close)                                                                                           \
+    X(swresample, swr_convert)                                                                                         \
+    X(swresample, swr_free)                                                                                            \
+    X(swresample, swr_get_out_samples)                                                                                 \
+    X(swresample, swr_init)                                                                                            \
+    X(swscale, sws_freeContext)                                                                                        \
+    X(swscale, sws_getCachedContext)                                                                                   \
     X(swscale, sws_scale)
 
 namespace ff {
@@ -80,7 +80,7 @@ OSP_FFMPEG_FUNCTIONS(OSP_DECLARE)
 #undef OSP_DECLARE
 bool loaded = false;
 
-#define OSP_TEXT(x) #x
+#define OSP_TEXT(x)                #x
 #define OSP_SONAME(library, major) "lib" #library ".so." OSP_TEXT(major)
 
 // The libraries of the versions the headers describe; they stay loaded for the
@@ -88,8 +88,7 @@ bool loaded = false;
 bool load()
 {
     static bool tried = false;
-    if (tried)
-        return loaded;
+    if (tried) return loaded;
     tried = true;
     struct Library {
         const char* name;
@@ -111,16 +110,15 @@ bool load()
     }
     auto handleOf = [&](const char* library) {
         for (const Library& l : libraries)
-            if (std::strcmp(l.name, library) == 0)
-                return l.handle;
+            if (std::strcmp(l.name, library) == 0) return l.handle;
         return static_cast<void*>(nullptr);
     };
     bool complete = true;
-#define OSP_RESOLVE(library, function) \
-    function = reinterpret_cast<decltype(function)>(dlsym(handleOf(#library), #function)); \
-    if (!function) { \
-        std::fprintf(stderr, "media: %s has no %s\n", #library, #function); \
-        complete = false; \
+#define OSP_RESOLVE(library, function)                                                                                 \
+    function = reinterpret_cast<decltype(function)>(dlsym(handleOf(#library), #function));                             \
+    if (!function) {                                                                                                   \
+        std::fprintf(stderr, "media: %s has no %s\n", #library, #function);                                            \
+        complete = false;                                                                                              \
     }
     OSP_FFMPEG_FUNCTIONS(OSP_RESOLVE)
 #undef OSP_RESOLVE
@@ -155,21 +153,16 @@ constexpr std::int64_t kStallPackets = 4;
 bool setUpLibraries()
 {
     static bool done = false;
-    if (done)
-        return ff::loaded;
+    if (done) return ff::loaded;
     done = true;
-    if (!ff::load())
-        return false;
+    if (!ff::load()) return false;
     ff::av_log_set_level(osp::host::verbose() ? AV_LOG_WARNING : AV_LOG_QUIET);
     ff::av_max_alloc(kMaxLibraryBlock);
     return true;
 }
 
 // Nested opens (playlists, references to other files or URLs) are refused.
-int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
-}
+int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 struct Source {
     std::FILE* file = nullptr;
@@ -191,8 +184,7 @@ struct Source {
 
     ~Source()
     {
-        if (file)
-            std::fclose(file);
+        if (file) std::fclose(file);
     }
 
     static int read(void* opaque, std::uint8_t* buf, int n)
@@ -208,12 +200,10 @@ struct Source {
         } else {
             const std::int64_t left = s->size - s->pos;
             got = left <= 0 ? 0 : left < n ? static_cast<int>(left) : n;
-            if (got > 0)
-                std::memcpy(buf, s->data + s->pos, static_cast<std::size_t>(got));
+            if (got > 0) std::memcpy(buf, s->data + s->pos, static_cast<std::size_t>(got));
             s->pos += got;
         }
-        if (got <= 0)
-            return AVERROR_EOF;
+        if (got <= 0) return AVERROR_EOF;
         s->total += got;
         s->sincePacket += got;
         return got;
@@ -222,8 +212,7 @@ struct Source {
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
     {
         auto* s = static_cast<Source*>(opaque);
-        if (whence & AVSEEK_SIZE)
-            return s->size;
+        if (whence & AVSEEK_SIZE) return s->size;
         whence &= ~AVSEEK_FORCE;
         std::int64_t target = offset;
         if (whence == SEEK_CUR)
@@ -232,10 +221,8 @@ struct Source {
             target = s->size + offset;
         else if (whence != SEEK_SET)
             return -1;
-        if (target < 0 || target > s->size)
-            return -1;
-        if (s->file)
-            return std::fseek(s->file, static_cast<long>(target), SEEK_SET) == 0 ? target : -1;
+        if (target < 0 || target > s->size) return -1;
+        if (s->file) return std::fseek(s->file, static_cast<long>(target), SEEK_SET) == 0 ? target : -1;
         s->pos = target;
         return target;
     }
@@ -248,20 +235,18 @@ struct Stream {
     std::int64_t startTime = 0;
     std::deque<AVPacket*> queue;
     std::size_t maxQueued = 0;
-    bool flushed = false;   // the end was sent to the decoder
+    bool flushed = false;  // the end was sent to the decoder
     bool ended = false;
 
     void clear()
     {
-        for (AVPacket* p : queue)
-            ff::av_packet_free(&p);
+        for (AVPacket* p : queue) ff::av_packet_free(&p);
         queue.clear();
     }
     ~Stream()
     {
         // Nothing was made when the libraries did not load.
-        if (!ff::loaded)
-            return;
+        if (!ff::loaded) return;
         clear();
         ff::avcodec_free_context(&codec);
     }
@@ -286,8 +271,7 @@ struct ClipReader::Impl {
 
     ~Impl()
     {
-        if (!ff::loaded)
-            return;
+        if (!ff::loaded) return;
         ff::sws_freeContext(sws);
         ff::swr_free(&swr);
         ff::av_frame_free(&frame);
@@ -302,23 +286,19 @@ struct ClipReader::Impl {
     bool openStream(Stream& s, AVMediaType type)
     {
         const int index = ff::av_find_best_stream(format, type, -1, -1, nullptr, 0);
-        if (index < 0)
-            return false;
+        if (index < 0) return false;
         AVStream* st = format->streams[index];
         const AVCodecParameters* par = st->codecpar;
         if (type == AVMEDIA_TYPE_VIDEO &&
             (par->width <= 0 || par->height <= 0 || par->width > kMaxSide || par->height > kMaxSide))
             return false;
-        if (type == AVMEDIA_TYPE_AUDIO &&
-            (par->sample_rate <= 0 || par->sample_rate > 384000 || par->ch_layout.nb_channels <= 0 ||
-             par->ch_layout.nb_channels > 8))
+        if (type == AVMEDIA_TYPE_AUDIO && (par->sample_rate <= 0 || par->sample_rate > 384000 ||
+                                           par->ch_layout.nb_channels <= 0 || par->ch_layout.nb_channels > 8))
             return false;
         const AVCodec* decoder = ff::avcodec_find_decoder(par->codec_id);
-        if (!decoder)
-            return false;
+        if (!decoder) return false;
         AVCodecContext* c = ff::avcodec_alloc_context3(decoder);
-        if (!c)
-            return false;
+        if (!c) return false;
         // One thread: the program starts none, and decoding stays deterministic.
         c->thread_count = 1;
         if (ff::avcodec_parameters_to_context(c, par) < 0 || ff::avcodec_open2(c, decoder, nullptr) < 0) {
@@ -346,7 +326,7 @@ struct ClipReader::Impl {
             return false;
         AVChannelLayout out = AV_CHANNEL_LAYOUT_MONO;
         const int r = ff::swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kAudioRate, &in, audio.codec->sample_fmt,
-                                          audio.codec->sample_rate, 0, nullptr);
+                                              audio.codec->sample_rate, 0, nullptr);
         ff::av_channel_layout_uninit(&in);
         return r >= 0 && ff::swr_init(swr) >= 0;
     }
@@ -354,14 +334,15 @@ struct ClipReader::Impl {
     // One packet from the file into its stream's queue; false at the end.
     bool readPacket()
     {
-        if (endOfInput)
-            return false;
+        if (endOfInput) return false;
         if (ff::av_read_frame(format, packet) < 0) {
             endOfInput = true;
             return false;
         }
         source.packetRead(packet->size);
-        Stream* s = packet->stream_index == video.index ? &video : packet->stream_index == audio.index ? &audio : nullptr;
+        Stream* s = packet->stream_index == video.index   ? &video
+                    : packet->stream_index == audio.index ? &audio
+                                                          : nullptr;
         if (s && s->codec) {
             AVPacket* kept = ff::av_packet_alloc();
             if (kept) {
@@ -380,27 +361,22 @@ struct ClipReader::Impl {
     // The next decoded frame of a stream into `frame`; false at its end.
     bool receive(Stream& s)
     {
-        if (!s.codec || s.ended)
-            return false;
+        if (!s.codec || s.ended) return false;
         int bad = 0;
         for (int reads = 0; reads < kMaxReadsPerCall;) {
             const int r = ff::avcodec_receive_frame(s.codec, frame);
-            if (r == 0)
-                return true;
-            if (r != AVERROR(EAGAIN))
-                break;
+            if (r == 0) return true;
+            if (r != AVERROR(EAGAIN)) break;
             if (!s.queue.empty()) {
                 AVPacket* p = s.queue.front();
                 s.queue.pop_front();
                 const int sent = ff::avcodec_send_packet(s.codec, p);
                 ff::av_packet_free(&p);
                 bad = sent < 0 ? bad + 1 : 0;
-                if (bad > kMaxBadPackets)
-                    break;
+                if (bad > kMaxBadPackets) break;
                 continue;
             }
-            if (s.flushed)
-                break;
+            if (s.flushed) break;
             if (!readPacket()) {
                 ff::avcodec_send_packet(s.codec, nullptr);
                 s.flushed = true;
@@ -430,8 +406,7 @@ bool ClipReader::open(const std::string& hostPath)
         return false;
     }
     m_impl->source.file = f;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        m_impl->source.size = std::ftell(f);
+    if (std::fseek(f, 0, SEEK_END) == 0) m_impl->source.size = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
     return start();
 }
@@ -452,18 +427,15 @@ bool ClipReader::start()
         m_impl.reset();
         return false;
     };
-    if (!setUpLibraries())
-        return fail("the media libraries could not be loaded");
+    if (!setUpLibraries()) return fail("the media libraries could not be loaded");
     auto* buffer = static_cast<std::uint8_t*>(ff::av_malloc(kIoBufferSize));
-    if (!buffer)
-        return fail("out of memory");
+    if (!buffer) return fail("out of memory");
     c.io = ff::avio_alloc_context(buffer, kIoBufferSize, 0, &c.source, &Source::read, nullptr, &Source::seek);
     c.format = ff::avformat_alloc_context();
     c.frame = ff::av_frame_alloc();
     c.packet = ff::av_packet_alloc();
     if (!c.io || !c.format || !c.frame || !c.packet) {
-        if (!c.io)
-            ff::av_free(buffer);
+        if (!c.io) ff::av_free(buffer);
         return fail("out of memory");
     }
     c.format->pb = c.io;
@@ -477,10 +449,8 @@ bool ClipReader::start()
     ff::av_dict_set(&options, "protocol_whitelist", "none", 0);
     const int r = ff::avformat_open_input(&c.format, nullptr, nullptr, &options);
     ff::av_dict_free(&options);
-    if (r < 0)
-        return fail("not a media clip");   // the context was freed by the failed open
-    if (ff::avformat_find_stream_info(c.format, nullptr) < 0)
-        return fail("no stream information");
+    if (r < 0) return fail("not a media clip");  // the context was freed by the failed open
+    if (ff::avformat_find_stream_info(c.format, nullptr) < 0) return fail("no stream information");
     const bool hasVideo = c.openStream(c.video, AVMEDIA_TYPE_VIDEO);
     bool hasAudio = c.openStream(c.audio, AVMEDIA_TYPE_AUDIO);
     if (hasAudio && !c.openAudioConverter()) {
@@ -488,8 +458,7 @@ bool ClipReader::start()
         c.audio.index = -1;
         hasAudio = false;
     }
-    if (!hasVideo && !hasAudio)
-        return fail("no video or sound stream that decodes");
+    if (!hasVideo && !hasAudio) return fail("no video or sound stream that decodes");
     // Opening reads ahead a bounded amount of its own; the count starts with playing.
     c.source.sincePacket = 0;
     m_message.clear();
@@ -503,37 +472,26 @@ int ClipReader::height() const { return hasVideo() ? m_impl->video.codec->height
 
 long long ClipReader::durationMs() const
 {
-    if (!m_impl || m_impl->format->duration == AV_NOPTS_VALUE || m_impl->format->duration < 0)
-        return 0;
+    if (!m_impl || m_impl->format->duration == AV_NOPTS_VALUE || m_impl->format->duration < 0) return 0;
     return ff::av_rescale(m_impl->format->duration, 1000, AV_TIME_BASE);
 }
 
-std::int64_t ClipReader::bytesRead() const
-{
-    return m_impl ? m_impl->source.total : 0;
-}
+std::int64_t ClipReader::bytesRead() const { return m_impl ? m_impl->source.total : 0; }
 
-bool ClipReader::stalled() const
-{
-    return m_impl && m_impl->source.stalled;
-}
+bool ClipReader::stalled() const { return m_impl && m_impl->source.stalled; }
 
-long long ClipReader::frameMs() const
-{
-    return m_impl ? m_impl->frameStepMs : 40;
-}
+long long ClipReader::frameMs() const { return m_impl ? m_impl->frameStepMs : 40; }
 
 bool ClipReader::nextVideoFrame(std::uint16_t* pixels, int width, int height, int pitch, long long& timeMs)
 {
-    if (!hasVideo() || !pixels || width <= 0 || height <= 0 || pitch < 2 * width)
-        return false;
+    if (!hasVideo() || !pixels || width <= 0 || height <= 0 || pitch < 2 * width) return false;
     Impl& c = *m_impl;
     while (c.receive(c.video)) {
         AVFrame* f = c.frame;
         const bool usable = f->width > 0 && f->height > 0 && f->width <= kMaxSide && f->height <= kMaxSide;
         if (usable) {
             c.sws = ff::sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), width,
-                                         height, AV_PIX_FMT_RGB565LE, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                             height, AV_PIX_FMT_RGB565LE, SWS_BILINEAR, nullptr, nullptr, nullptr);
         }
         if (!usable || !c.sws) {
             ff::av_frame_unref(f);
@@ -555,8 +513,7 @@ bool ClipReader::nextVideoFrame(std::uint16_t* pixels, int width, int height, in
 
 bool ClipReader::decodeAudio(std::vector<std::int16_t>& out, std::size_t samples)
 {
-    if (!hasAudio())
-        return false;
+    if (!hasAudio()) return false;
     Impl& c = *m_impl;
     while (out.size() < samples) {
         if (!c.receive(c.audio)) {
@@ -565,8 +522,7 @@ bool ClipReader::decodeAudio(std::vector<std::int16_t>& out, std::size_t samples
                 std::int16_t tail[4096];
                 std::uint8_t* o[1] = {reinterpret_cast<std::uint8_t*>(tail)};
                 const int n = ff::swr_convert(c.swr, o, 4096, nullptr, 0);
-                if (n > 0)
-                    out.insert(out.end(), tail, tail + n);
+                if (n > 0) out.insert(out.end(), tail, tail + n);
             }
             return false;
         }
@@ -576,7 +532,8 @@ bool ClipReader::decodeAudio(std::vector<std::int16_t>& out, std::size_t samples
             const std::size_t at = out.size();
             out.resize(at + static_cast<std::size_t>(room));
             std::uint8_t* o[1] = {reinterpret_cast<std::uint8_t*>(out.data() + at)};
-            const int n = ff::swr_convert(c.swr, o, room, const_cast<const std::uint8_t**>(f->extended_data), f->nb_samples);
+            const int n =
+                ff::swr_convert(c.swr, o, room, const_cast<const std::uint8_t**>(f->extended_data), f->nb_samples);
             out.resize(at + static_cast<std::size_t>(n > 0 ? n : 0));
         }
         ff::av_frame_unref(f);
@@ -586,8 +543,7 @@ bool ClipReader::decodeAudio(std::vector<std::int16_t>& out, std::size_t samples
 
 bool ClipReader::seek(long long ms)
 {
-    if (!m_impl)
-        return false;
+    if (!m_impl) return false;
     Impl& c = *m_impl;
     // A seek starts a new count (and a seek that reads through zeros is held to it).
     c.source.sincePacket = 0;
@@ -598,8 +554,7 @@ bool ClipReader::seek(long long ms)
         s->clear();
         s->flushed = false;
         s->ended = false;
-        if (s->codec)
-            ff::avcodec_flush_buffers(s->codec);
+        if (s->codec) ff::avcodec_flush_buffers(s->codec);
     }
     c.endOfInput = false;
     c.source.sincePacket = 0;

@@ -17,8 +17,7 @@ namespace {
 int powerOfTwo(int v)
 {
     int p = 1;
-    while (p < v)
-        p <<= 1;
+    while (p < v) p <<= 1;
     return p;
 }
 
@@ -55,7 +54,8 @@ void glyph(const Osp::Ui::Controls::Button& b, const Osp::Graphics::Rectangle& r
         for (int d = 0; d < 2; ++d) {
             const float x0 = d ? x + w * 0.75f : x + w * 0.25f;
             const float x1 = d ? x + w * 0.25f : x + w * 0.75f;
-            const GLfloat v[] = {x0 - t, y + h * 0.25f, x0 + t, y + h * 0.25f, x1 - t, y + h * 0.75f, x1 + t, y + h * 0.75f};
+            const GLfloat v[] = {x0 - t, y + h * 0.25f, x0 + t, y + h * 0.25f,
+                                 x1 - t, y + h * 0.75f, x1 + t, y + h * 0.75f};
             glColor4f(1, 1, 1, 1);
             glVertexPointer(2, GL_FLOAT, 0, v);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -67,8 +67,7 @@ void drawControls(const Osp::Ui::Controls::Container& c)
 {
     for (int i = 0; i < c.GetControlCount(); ++i) {
         const Osp::Ui::Control* control = c.GetControl(i);
-        if (!control->GetShowState())
-            continue;
+        if (!control->GetShowState()) continue;
         const Osp::Graphics::Rectangle r = control->absoluteBounds();
         if (const auto* slider = dynamic_cast<const Osp::Ui::Controls::Slider*>(control)) {
             const float track = static_cast<float>(r.height) * 0.2f;
@@ -83,25 +82,19 @@ void drawControls(const Osp::Ui::Controls::Container& c)
                  static_cast<float>(r.height), 0.15f, 0.15f, 0.15f);
             glyph(*button, r);
         }
-        if (const auto* inner = dynamic_cast<const Osp::Ui::Controls::Container*>(control))
-            drawControls(*inner);
+        if (const auto* inner = dynamic_cast<const Osp::Ui::Controls::Container*>(control)) drawControls(*inner);
     }
 }
 
 }  // namespace
 
-VideoPresenter::~VideoPresenter()
-{
-    release();
-}
+VideoPresenter::~VideoPresenter() { release(); }
 
 void VideoPresenter::release()
 {
-    if (m_context == EGL_NO_CONTEXT)
-        return;
+    if (m_context == EGL_NO_CONTEXT) return;
     // The texture goes with the context; the context must not be current.
-    if (eglGetCurrentContext() == m_context)
-        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglGetCurrentContext() == m_context) eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(m_display, m_context);
     m_context = EGL_NO_CONTEXT;
     m_texture = 0;
@@ -115,24 +108,19 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
     const EGLDisplay display = eglGetCurrentDisplay();
     const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
     const EGLContext previous = eglGetCurrentContext();
-    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || !picture || width <= 0 || height <= 0)
-        return false;
-    if (m_context != EGL_NO_CONTEXT && display != m_display)
-        release();
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || !picture || width <= 0 || height <= 0) return false;
+    if (m_context != EGL_NO_CONTEXT && display != m_display) release();
     if (m_context == EGL_NO_CONTEXT) {
         EGLint id = 0, n = 0;
         eglQuerySurface(display, surface, EGL_CONFIG_ID, &id);
         const EGLint want[] = {EGL_CONFIG_ID, id, EGL_NONE};
-        if (!eglChooseConfig(display, want, &m_config, 1, &n) || n != 1)
-            return false;
+        if (!eglChooseConfig(display, want, &m_config, 1, &n) || n != 1) return false;
         const EGLint attrs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
         m_context = eglCreateContext(display, m_config, EGL_NO_CONTEXT, attrs);
-        if (m_context == EGL_NO_CONTEXT)
-            return false;
+        if (m_context == EGL_NO_CONTEXT) return false;
         m_display = display;
     }
-    if (!eglMakeCurrent(display, surface, surface, m_context))
-        return false;
+    if (!eglMakeCurrent(display, surface, surface, m_context)) return false;
 
     EGLint sw = 0, sh = 0;
     eglQuerySurface(display, surface, EGL_WIDTH, &sw);
@@ -150,8 +138,7 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
 
     // GL ES 1.1 takes power-of-two textures and tight rows.
     if (!m_texture || m_textureWidth < width || m_textureHeight < height) {
-        if (m_texture)
-            glDeleteTextures(1, &m_texture);
+        if (m_texture) glDeleteTextures(1, &m_texture);
         glGenTextures(1, &m_texture);
         m_textureWidth = powerOfTwo(width);
         m_textureHeight = powerOfTwo(height);
@@ -174,8 +161,14 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
 
     const GLfloat u = static_cast<GLfloat>(width) / m_textureWidth;
     const GLfloat v = static_cast<GLfloat>(height) / m_textureHeight;
-    const GLfloat quad[] = {0, 0, static_cast<GLfloat>(sw), 0, 0, static_cast<GLfloat>(sh),
-                            static_cast<GLfloat>(sw), static_cast<GLfloat>(sh)};
+    const GLfloat quad[] = {0,
+                            0,
+                            static_cast<GLfloat>(sw),
+                            0,
+                            0,
+                            static_cast<GLfloat>(sh),
+                            static_cast<GLfloat>(sw),
+                            static_cast<GLfloat>(sh)};
     const GLfloat uv[] = {0, 0, u, 0, 0, v, u, v};
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -186,8 +179,7 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (form)
-        drawControls(*form);
+    if (form) drawControls(*form);
     glDisableClientState(GL_VERTEX_ARRAY);
 
     sglSwapBuffers(display, surface);

@@ -25,8 +25,7 @@ public:
 
     // picture: width x height R5G6B5 words, rows pitch bytes apart, top row first.
     // form may be null. False when no surface is current (nothing is shown).
-    bool present(const std::uint16_t* picture, int width, int height, int pitch,
-                 const Osp::Ui::Controls::Form* form);
+    bool present(const std::uint16_t* picture, int width, int height, int pitch, const Osp::Ui::Controls::Form* form);
 
 private:
     void release();

@@ -50,8 +50,7 @@ HeadlessRun::HeadlessRun(const std::string& homeFolder)
 
 HeadlessRun::~HeadlessRun()
 {
-    if (detail::appRun().app() && !detail::appRun().executing())
-        Terminate();
+    if (detail::appRun().app() && !detail::appRun().executing()) Terminate();
     osp::gl::setSwapHook(nullptr, nullptr);
     detail::resetPlatform();
     if (m_ownsHome) {
@@ -79,27 +78,23 @@ long long HeadlessRun::Now() const { return detail::clock().now(); }
 void HeadlessRun::AdvanceBy(long long ms)
 {
     detail::Clock& clock = detail::clock();
-    if (ms < 0 || detail::appRun().inCallback())
-        return;
+    if (ms < 0 || detail::appRun().inCallback()) return;
     const long long target = clock.now() + ms;
     for (;;) {
         bool ran = false;
         clock.runOne(target, ran);
-        if (!ran)
-            break;
+        if (!ran) break;
     }
     clock.advanceTo(target);
 }
 
 Event HeadlessRun::RunToNextEvent()
 {
-    if (detail::appRun().inCallback())
-        return Event::None;
+    if (detail::appRun().inCallback()) return Event::None;
     for (;;) {
         bool ran = false;
         const Event e = detail::clock().runOne(LLONG_MAX, ran);
-        if (!ran || e != Event::None)
-            return e;
+        if (!ran || e != Event::None) return e;
     }
 }
 
@@ -148,11 +143,9 @@ bool HeadlessRun::PlayScript(const std::string& text, std::string* message)
 {
     std::vector<detail::ScriptEvent> lines;
     std::string why;
-    if (detail::scriptRun().started())
-        why = "a script is already playing";
+    if (detail::scriptRun().started()) why = "a script is already playing";
     if (!why.empty() || !detail::parseScript(text, lines, why)) {
-        if (message)
-            *message = why;
+        if (message) *message = why;
         return false;
     }
     detail::scriptRun().load(std::move(lines), m_home);
@@ -177,10 +170,9 @@ void HeadlessRun::SetExecuteLimits(long frames, long long ms)
 bool MakeTestClip(const std::string& file, int seconds)
 {
     const char* tools = std::getenv("VYRE_TOOLS_DIR");
-    if (!tools)
-        return false;
-    const std::string command = "'" + std::string(tools) + "/make_intro_clip' '" + file + "' " +
-                                std::to_string(seconds) + " > /dev/null";
+    if (!tools) return false;
+    const std::string command =
+        "'" + std::string(tools) + "/make_intro_clip' '" + file + "' " + std::to_string(seconds) + " > /dev/null";
     return std::system(command.c_str()) == 0;
 }
 

@@ -33,10 +33,7 @@ constexpr unsigned kUnits = 4;
 
 using Matrix = std::array<float, 16>;
 
-Matrix identity()
-{
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
+Matrix identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 // Column-major a * b.
 Matrix multiply(const Matrix& a, const Matrix& b)
@@ -45,8 +42,7 @@ Matrix multiply(const Matrix& a, const Matrix& b)
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float s = 0;
-            for (int k = 0; k < 4; ++k)
-                s += a[k * 4 + row] * b[c * 4 + k];
+            for (int k = 0; k < 4; ++k) s += a[k * 4 + row] * b[c * 4 + k];
             r[c * 4 + row] = s;
         }
     return r;
@@ -59,31 +55,48 @@ uint64_t key(unsigned unit, GLenum pname) { return uint64_t(unit) << 32 | pname;
 bool isCap(GLenum cap)
 {
     switch (cap) {
-    case GL_ALPHA_TEST: case GL_BLEND: case GL_COLOR_LOGIC_OP: case GL_COLOR_MATERIAL:
-    case GL_CULL_FACE: case GL_DEPTH_TEST: case GL_DITHER: case GL_FOG: case GL_LIGHTING:
-    case GL_LINE_SMOOTH: case GL_MULTISAMPLE: case GL_NORMALIZE: case GL_POINT_SMOOTH:
-    case GL_POINT_SPRITE_OES: case GL_POLYGON_OFFSET_FILL: case GL_RESCALE_NORMAL:
-    case GL_SAMPLE_ALPHA_TO_COVERAGE: case GL_SAMPLE_ALPHA_TO_ONE: case GL_SAMPLE_COVERAGE:
-    case GL_SCISSOR_TEST: case GL_STENCIL_TEST: case GL_TEXTURE_2D:
-        return true;
-    default:
-        return (cap >= GL_CLIP_PLANE0 && cap < GL_CLIP_PLANE0 + 6) ||
-               (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + 8);
+    case GL_ALPHA_TEST:
+    case GL_BLEND:
+    case GL_COLOR_LOGIC_OP:
+    case GL_COLOR_MATERIAL:
+    case GL_CULL_FACE:
+    case GL_DEPTH_TEST:
+    case GL_DITHER:
+    case GL_FOG:
+    case GL_LIGHTING:
+    case GL_LINE_SMOOTH:
+    case GL_MULTISAMPLE:
+    case GL_NORMALIZE:
+    case GL_POINT_SMOOTH:
+    case GL_POINT_SPRITE_OES:
+    case GL_POLYGON_OFFSET_FILL:
+    case GL_RESCALE_NORMAL:
+    case GL_SAMPLE_ALPHA_TO_COVERAGE:
+    case GL_SAMPLE_ALPHA_TO_ONE:
+    case GL_SAMPLE_COVERAGE:
+    case GL_SCISSOR_TEST:
+    case GL_STENCIL_TEST:
+    case GL_TEXTURE_2D: return true;
+    default: return (cap >= GL_CLIP_PLANE0 && cap < GL_CLIP_PLANE0 + 6) || (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + 8);
     }
 }
 
 bool isClientArray(GLenum a)
 {
-    return a == GL_VERTEX_ARRAY || a == GL_NORMAL_ARRAY || a == GL_COLOR_ARRAY ||
-           a == GL_TEXTURE_COORD_ARRAY || a == GL_POINT_SIZE_ARRAY_OES;
+    return a == GL_VERTEX_ARRAY || a == GL_NORMAL_ARRAY || a == GL_COLOR_ARRAY || a == GL_TEXTURE_COORD_ARRAY ||
+           a == GL_POINT_SIZE_ARRAY_OES;
 }
 
 size_t typeSize(GLenum type)
 {
     switch (type) {
-    case GL_BYTE: case GL_UNSIGNED_BYTE: return 1;
-    case GL_SHORT: case GL_UNSIGNED_SHORT: return 2;
-    case GL_FLOAT: case GL_FIXED: case GL_UNSIGNED_INT: return 4;
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE: return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT: return 2;
+    case GL_FLOAT:
+    case GL_FIXED:
+    case GL_UNSIGNED_INT: return 4;
     default: return 0;
     }
 }
@@ -93,27 +106,47 @@ float readComponent(const uint8_t* p, GLenum type)
     switch (type) {
     case GL_BYTE: return static_cast<float>(static_cast<int8_t>(*p));
     case GL_UNSIGNED_BYTE: return static_cast<float>(*p);
-    case GL_SHORT: { int16_t v; std::memcpy(&v, p, 2); return v; }
-    case GL_UNSIGNED_SHORT: { uint16_t v; std::memcpy(&v, p, 2); return v; }
-    case GL_UNSIGNED_INT: { uint32_t v; std::memcpy(&v, p, 4); return static_cast<float>(v); }
-    case GL_FIXED: { int32_t v; std::memcpy(&v, p, 4); return fixedToFloat(v); }
-    case GL_FLOAT: { float v; std::memcpy(&v, p, 4); return v; }
+    case GL_SHORT: {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    case GL_UNSIGNED_SHORT: {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    case GL_UNSIGNED_INT: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return static_cast<float>(v);
+    }
+    case GL_FIXED: {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return fixedToFloat(v);
+    }
+    case GL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     default: return 0.0f;
     }
 }
 
 size_t pixelSize(GLenum format, GLenum type)
 {
-    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 ||
-        type == GL_UNSIGNED_SHORT_5_5_5_1)
+    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1)
         return 2;
-    if (type != GL_UNSIGNED_BYTE)
-        return 0;
+    if (type != GL_UNSIGNED_BYTE) return 0;
     switch (format) {
-    case GL_ALPHA: case GL_LUMINANCE: return 1;
+    case GL_ALPHA:
+    case GL_LUMINANCE: return 1;
     case GL_LUMINANCE_ALPHA: return 2;
     case GL_RGB: return 3;
-    case GL_RGBA: case GL_BGRA_EXT: return 4;
+    case GL_RGBA:
+    case GL_BGRA_EXT: return 4;
     default: return 0;
     }
 }
@@ -122,8 +155,7 @@ size_t pixelSize(GLenum format, GLenum type)
 size_t imageBytes(int64_t w, int64_t h, GLenum format, GLenum type, int64_t alignment)
 {
     const size_t px = pixelSize(format, type);
-    if (w <= 0 || h <= 0 || px == 0 || w > (1 << 16) || h > (1 << 16))
-        return 0;
+    if (w <= 0 || h <= 0 || px == 0 || w > (1 << 16) || h > (1 << 16)) return 0;
     const size_t a = alignment > 0 ? static_cast<size_t>(alignment) : 4;
     const size_t row = static_cast<size_t>(w) * px;
     const size_t stride = (row + a - 1) / a * a;
@@ -134,7 +166,10 @@ size_t imageBytes(int64_t w, int64_t h, GLenum format, GLenum type, int64_t alig
 size_t lightCount(GLenum pname)
 {
     switch (pname) {
-    case GL_AMBIENT: case GL_DIFFUSE: case GL_SPECULAR: case GL_POSITION: return 4;
+    case GL_AMBIENT:
+    case GL_DIFFUSE:
+    case GL_SPECULAR:
+    case GL_POSITION: return 4;
     case GL_SPOT_DIRECTION: return 3;
     default: return 1;
     }
@@ -149,8 +184,7 @@ size_t texParameterCount(GLenum pname) { return pname == GL_TEXTURE_CROP_RECT_OE
 std::vector<float> copyFloats(const void* p, size_t n, bool fixed)
 {
     std::vector<float> out;
-    if (!p)
-        return out;
+    if (!p) return out;
     for (size_t k = 0; k < n; ++k) {
         if (fixed) {
             int32_t v;
@@ -254,17 +288,14 @@ struct Recorder::State {
         strings[GL_VENDOR] = "osp";
         strings[GL_RENDERER] = "osp recorder";
         strings[GL_VERSION] = "OpenGL ES-CM 1.1 osp-recorder";
-        strings[GL_EXTENSIONS] =
-            "GL_OES_point_sprite GL_OES_point_size_array GL_OES_matrix_palette "
-            "GL_IMG_texture_compression_pvrtc GL_EXT_texture_format_BGRA8888 ";
+        strings[GL_EXTENSIONS] = "GL_OES_point_sprite GL_OES_point_size_array GL_OES_matrix_palette "
+                                 "GL_IMG_texture_compression_pvrtc GL_EXT_texture_format_BGRA8888 ";
     }
 
     std::vector<Matrix>& stack(GLenum mode)
     {
-        if (mode == GL_PROJECTION)
-            return projection;
-        if (mode == GL_TEXTURE)
-            return texture[activeUnit];
+        if (mode == GL_PROJECTION) return projection;
+        if (mode == GL_TEXTURE) return texture[activeUnit];
         return modelview;
     }
     Matrix& top() { return stack(matrixMode).back(); }
@@ -281,14 +312,16 @@ struct Recorder::State {
     {
         switch (pname) {
         case GL_MATRIX_MODE: return {float(GL_MODELVIEW)};
-        case GL_UNPACK_ALIGNMENT: case GL_PACK_ALIGNMENT: return {4};
+        case GL_UNPACK_ALIGNMENT:
+        case GL_PACK_ALIGNMENT: return {4};
         case GL_DEPTH_FUNC: return {float(GL_LESS)};
         case GL_BLEND_SRC: return {float(GL_ONE)};
         case GL_BLEND_DST: return {float(GL_ZERO)};
         case GL_CULL_FACE_MODE: return {float(GL_BACK)};
         case GL_FRONT_FACE: return {float(GL_CCW)};
         case GL_SHADE_MODEL: return {float(GL_SMOOTH)};
-        case GL_VIEWPORT: case GL_SCISSOR_BOX: return {0, 0, 800, 480};
+        case GL_VIEWPORT:
+        case GL_SCISSOR_BOX: return {0, 0, 800, 480};
         case GL_DEPTH_WRITEMASK: return {1};
         case GL_COLOR_WRITEMASK: return {1, 1, 1, 1};
         case GL_CURRENT_COLOR: return {1, 1, 1, 1};
@@ -297,13 +330,17 @@ struct Recorder::State {
         case GL_DEPTH_CLEAR_VALUE: return {1};
         case GL_COLOR_CLEAR_VALUE: return {0, 0, 0, 0};
         case GL_ALPHA_TEST_FUNC: return {float(GL_ALWAYS)};
-        case GL_LINE_WIDTH: case GL_POINT_SIZE: return {1};
+        case GL_LINE_WIDTH:
+        case GL_POINT_SIZE: return {1};
         case GL_STENCIL_FUNC: return {float(GL_ALWAYS)};
-        case GL_STENCIL_VALUE_MASK: case GL_STENCIL_WRITEMASK: return {-1};
-        case GL_STENCIL_FAIL: case GL_STENCIL_PASS_DEPTH_FAIL: case GL_STENCIL_PASS_DEPTH_PASS:
-            return {float(GL_KEEP)};
+        case GL_STENCIL_VALUE_MASK:
+        case GL_STENCIL_WRITEMASK: return {-1};
+        case GL_STENCIL_FAIL:
+        case GL_STENCIL_PASS_DEPTH_FAIL:
+        case GL_STENCIL_PASS_DEPTH_PASS: return {float(GL_KEEP)};
         case GL_FOG_MODE: return {float(GL_EXP)};
-        case GL_FOG_DENSITY: case GL_FOG_END: return {1};
+        case GL_FOG_DENSITY:
+        case GL_FOG_END: return {1};
         case GL_LIGHT_MODEL_AMBIENT: return {0.2f, 0.2f, 0.2f, 1.0f};
         case GL_POINT_SIZE_MAX: return {64};
         case GL_POINT_SIZE_MIN: return {0};
@@ -311,8 +348,11 @@ struct Recorder::State {
         case GL_POINT_FADE_THRESHOLD_SIZE: return {1};
         case GL_SAMPLE_COVERAGE_VALUE: return {1};
         case GL_LOGIC_OP_MODE: return {float(GL_COPY)};
-        case GL_PERSPECTIVE_CORRECTION_HINT: case GL_POINT_SMOOTH_HINT: case GL_LINE_SMOOTH_HINT:
-        case GL_FOG_HINT: case GL_GENERATE_MIPMAP_HINT: return {float(GL_DONT_CARE)};
+        case GL_PERSPECTIVE_CORRECTION_HINT:
+        case GL_POINT_SMOOTH_HINT:
+        case GL_LINE_SMOOTH_HINT:
+        case GL_FOG_HINT:
+        case GL_GENERATE_MIPMAP_HINT: return {float(GL_DONT_CARE)};
         // Limits of a small phone GPU.
         case GL_MAX_TEXTURE_UNITS: return {float(kUnits)};
         case GL_MAX_LIGHTS: return {8};
@@ -320,16 +360,21 @@ struct Recorder::State {
         case GL_MAX_TEXTURE_SIZE: return {2048};
         case GL_MAX_VIEWPORT_DIMS: return {2048, 2048};
         case GL_MAX_MODELVIEW_STACK_DEPTH: return {16};
-        case GL_MAX_PROJECTION_STACK_DEPTH: case GL_MAX_TEXTURE_STACK_DEPTH: return {2};
+        case GL_MAX_PROJECTION_STACK_DEPTH:
+        case GL_MAX_TEXTURE_STACK_DEPTH: return {2};
         case GL_MAX_PALETTE_MATRICES_OES: return {9};
         case GL_MAX_VERTEX_UNITS_OES: return {3};
         case GL_SUBPIXEL_BITS: return {4};
-        case GL_RED_BITS: case GL_BLUE_BITS: return {5};
+        case GL_RED_BITS:
+        case GL_BLUE_BITS: return {5};
         case GL_GREEN_BITS: return {6};
         case GL_DEPTH_BITS: return {16};
-        case GL_ALPHA_BITS: case GL_STENCIL_BITS: return {0};
-        case GL_ALIASED_POINT_SIZE_RANGE: case GL_SMOOTH_POINT_SIZE_RANGE: return {1, 64};
-        case GL_ALIASED_LINE_WIDTH_RANGE: case GL_SMOOTH_LINE_WIDTH_RANGE: return {1, 1};
+        case GL_ALPHA_BITS:
+        case GL_STENCIL_BITS: return {0};
+        case GL_ALIASED_POINT_SIZE_RANGE:
+        case GL_SMOOTH_POINT_SIZE_RANGE: return {1, 64};
+        case GL_ALIASED_LINE_WIDTH_RANGE:
+        case GL_SMOOTH_LINE_WIDTH_RANGE: return {1, 1};
         case GL_NUM_COMPRESSED_TEXTURE_FORMATS: return {4};
         case GL_COMPRESSED_TEXTURE_FORMATS:
             return {float(GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG), float(GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG),
@@ -343,8 +388,7 @@ struct Recorder::State {
     std::vector<float> get(GLenum pname) const
     {
         auto o = overrides.find(pname);
-        if (o != overrides.end())
-            return o->second;
+        if (o != overrides.end()) return o->second;
         switch (pname) {
         case GL_TEXTURE_BINDING_2D: return {float(bound[activeUnit])};
         case GL_ARRAY_BUFFER_BINDING: return {float(arrayBuffer)};
@@ -354,39 +398,30 @@ struct Recorder::State {
         case GL_MATRIX_MODE: return {float(matrixMode)};
         case GL_MODELVIEW_MATRIX: return {modelview.back().begin(), modelview.back().end()};
         case GL_PROJECTION_MATRIX: return {projection.back().begin(), projection.back().end()};
-        case GL_TEXTURE_MATRIX:
-            return {texture[activeUnit].back().begin(), texture[activeUnit].back().end()};
+        case GL_TEXTURE_MATRIX: return {texture[activeUnit].back().begin(), texture[activeUnit].back().end()};
         case GL_MODELVIEW_STACK_DEPTH: return {float(modelview.size())};
         case GL_PROJECTION_STACK_DEPTH: return {float(projection.size())};
         case GL_TEXTURE_STACK_DEPTH: return {float(texture[activeUnit].size())};
         default: break;
         }
-        if (isCap(pname))
-            return {enabledCap(pname) ? 1.0f : 0.0f};
-        if (isClientArray(pname))
-            return {clientEnabled.count(clientKey(pname)) ? 1.0f : 0.0f};
+        if (isCap(pname)) return {enabledCap(pname) ? 1.0f : 0.0f};
+        if (isClientArray(pname)) return {clientEnabled.count(clientKey(pname)) ? 1.0f : 0.0f};
         auto v = values.find(pname);
-        if (v != values.end())
-            return v->second;
+        if (v != values.end()) return v->second;
         std::vector<float> d = defaultValue(pname);
         return d.empty() ? std::vector<float>{0.0f} : d;
     }
 
-    bool enabledCap(GLenum cap) const
-    {
-        return enabled.count(key(cap == GL_TEXTURE_2D ? activeUnit : 0, cap)) != 0;
-    }
-    uint64_t clientKey(GLenum array) const
-    {
-        return key(array == GL_TEXTURE_COORD_ARRAY ? clientUnit : 0, array);
-    }
+    bool enabledCap(GLenum cap) const { return enabled.count(key(cap == GL_TEXTURE_2D ? activeUnit : 0, cap)) != 0; }
+    uint64_t clientKey(GLenum array) const { return key(array == GL_TEXTURE_COORD_ARRAY ? clientUnit : 0, array); }
 
     std::vector<float> texParameterDefault(GLenum pname) const
     {
         switch (pname) {
         case GL_TEXTURE_MIN_FILTER: return {float(GL_NEAREST_MIPMAP_LINEAR)};
         case GL_TEXTURE_MAG_FILTER: return {float(GL_LINEAR)};
-        case GL_TEXTURE_WRAP_S: case GL_TEXTURE_WRAP_T: return {float(GL_REPEAT)};
+        case GL_TEXTURE_WRAP_S:
+        case GL_TEXTURE_WRAP_T: return {float(GL_REPEAT)};
         case GL_TEXTURE_CROP_RECT_OES: return {0, 0, 0, 0};
         default: return {0};
         }
@@ -395,16 +430,24 @@ struct Recorder::State {
     std::vector<float> texEnvDefault(GLenum pname) const
     {
         switch (pname) {
-        case GL_TEXTURE_ENV_MODE: case GL_COMBINE_RGB: case GL_COMBINE_ALPHA:
-            return {float(GL_MODULATE)};
+        case GL_TEXTURE_ENV_MODE:
+        case GL_COMBINE_RGB:
+        case GL_COMBINE_ALPHA: return {float(GL_MODULATE)};
         case GL_TEXTURE_ENV_COLOR: return {0, 0, 0, 0};
-        case GL_SRC0_RGB: case GL_SRC0_ALPHA: return {float(GL_TEXTURE)};
-        case GL_SRC1_RGB: case GL_SRC1_ALPHA: return {float(GL_PREVIOUS)};
-        case GL_SRC2_RGB: case GL_SRC2_ALPHA: return {float(GL_CONSTANT)};
-        case GL_OPERAND0_RGB: case GL_OPERAND1_RGB: return {float(GL_SRC_COLOR)};
-        case GL_OPERAND2_RGB: case GL_OPERAND0_ALPHA: case GL_OPERAND1_ALPHA:
+        case GL_SRC0_RGB:
+        case GL_SRC0_ALPHA: return {float(GL_TEXTURE)};
+        case GL_SRC1_RGB:
+        case GL_SRC1_ALPHA: return {float(GL_PREVIOUS)};
+        case GL_SRC2_RGB:
+        case GL_SRC2_ALPHA: return {float(GL_CONSTANT)};
+        case GL_OPERAND0_RGB:
+        case GL_OPERAND1_RGB: return {float(GL_SRC_COLOR)};
+        case GL_OPERAND2_RGB:
+        case GL_OPERAND0_ALPHA:
+        case GL_OPERAND1_ALPHA:
         case GL_OPERAND2_ALPHA: return {float(GL_SRC_ALPHA)};
-        case GL_RGB_SCALE: case GL_ALPHA_SCALE: return {1};
+        case GL_RGB_SCALE:
+        case GL_ALPHA_SCALE: return {1};
         default: return {0};
         }
     }
@@ -413,8 +456,8 @@ struct Recorder::State {
     {
         switch (pname) {
         case GL_AMBIENT: return {0, 0, 0, 1};
-        case GL_DIFFUSE: case GL_SPECULAR:
-            return light == GL_LIGHT0 ? std::vector<float>{1, 1, 1, 1} : std::vector<float>{0, 0, 0, 1};
+        case GL_DIFFUSE:
+        case GL_SPECULAR: return light == GL_LIGHT0 ? std::vector<float>{1, 1, 1, 1} : std::vector<float>{0, 0, 0, 1};
         case GL_POSITION: return {0, 0, 1, 0};
         case GL_SPOT_DIRECTION: return {0, 0, -1};
         case GL_SPOT_CUTOFF: return {180};
@@ -428,7 +471,8 @@ struct Recorder::State {
         switch (pname) {
         case GL_AMBIENT: return {0.2f, 0.2f, 0.2f, 1.0f};
         case GL_DIFFUSE: return {0.8f, 0.8f, 0.8f, 1.0f};
-        case GL_SPECULAR: case GL_EMISSION: return {0, 0, 0, 1};
+        case GL_SPECULAR:
+        case GL_EMISSION: return {0, 0, 0, 1};
         default: return {0};
         }
     }
@@ -449,29 +493,23 @@ struct Recorder::State {
         }
         auto it = buffers.find(buffer);
         const size_t offset = reinterpret_cast<uintptr_t>(p);
-        if (it == buffers.end() || offset > it->second.data.size())
-            return nullptr;
+        if (it == buffers.end() || offset > it->second.data.size()) return nullptr;
         available = it->second.data.size() - offset;
         return it->second.data.data() + offset;
     }
 
-    void fetch(const ArrayPointer& a, const std::vector<uint32_t>& indices, int size,
-               std::vector<float>& out) const
+    void fetch(const ArrayPointer& a, const std::vector<uint32_t>& indices, int size, std::vector<float>& out) const
     {
         const size_t ts = typeSize(a.type);
-        if (ts == 0 || size <= 0 || (!a.pointer && a.buffer == 0))
-            return;
+        if (ts == 0 || size <= 0 || (!a.pointer && a.buffer == 0)) return;
         size_t available = 0;
         const uint8_t* base = source(a.buffer, a.pointer, available);
-        if (!base)
-            return;
+        if (!base) return;
         const size_t stride = a.stride > 0 ? static_cast<size_t>(a.stride) : ts * size_t(size);
         for (uint32_t i : indices) {
             const size_t at = size_t(i) * stride;
-            if (available != SIZE_MAX && at + ts * size_t(size) > available)
-                return;
-            for (int c = 0; c < size; ++c)
-                out.push_back(readComponent(base + at + ts * size_t(c), a.type));
+            if (available != SIZE_MAX && at + ts * size_t(size) > available) return;
+            for (int c = 0; c < size; ++c) out.push_back(readComponent(base + at + ts * size_t(c), a.type));
         }
     }
 
@@ -483,8 +521,7 @@ struct Recorder::State {
             d.positionSize = vertex.size;
             fetch(vertex, d.indices, vertex.size, d.positions);
         }
-        if (clientEnabled.count(key(0, GL_NORMAL_ARRAY)))
-            fetch(normal, d.indices, 3, d.normals);
+        if (clientEnabled.count(key(0, GL_NORMAL_ARRAY))) fetch(normal, d.indices, 3, d.normals);
         if (clientEnabled.count(key(0, GL_COLOR_ARRAY))) {
             d.colorSize = color.size;
             fetch(color, d.indices, color.size, d.colors);
@@ -502,15 +539,13 @@ Recorder::Recorder() : state_(std::make_unique<State>()) {}
 
 Recorder::~Recorder()
 {
-    if (g_recorder == this)
-        useRecorder(nullptr);
+    if (g_recorder == this) useRecorder(nullptr);
 }
 
 size_t Recorder::count(const std::string& name) const
 {
     size_t n = 0;
-    for (const auto& c : calls_)
-        n += c.name == name;
+    for (const auto& c : calls_) n += c.name == name;
     return n;
 }
 
@@ -518,16 +553,14 @@ std::vector<const RecordedCall*> Recorder::named(const std::string& name) const
 {
     std::vector<const RecordedCall*> out;
     for (const auto& c : calls_)
-        if (c.name == name)
-            out.push_back(&c);
+        if (c.name == name) out.push_back(&c);
     return out;
 }
 
 const RecordedCall* Recorder::last(const std::string& name) const
 {
     for (auto it = calls_.rbegin(); it != calls_.rend(); ++it)
-        if (it->name == name)
-            return &*it;
+        if (it->name == name) return &*it;
     return nullptr;
 }
 
@@ -535,8 +568,7 @@ std::vector<std::string> Recorder::names(bool withGetters) const
 {
     std::vector<std::string> out;
     for (const auto& c : calls_)
-        if (withGetters || !isGetter(c.fn))
-            out.push_back(c.name);
+        if (withGetters || !isGetter(c.fn)) out.push_back(c.name);
     return out;
 }
 
@@ -547,17 +579,13 @@ void Recorder::setInteger(GLenum pname, std::vector<GLint> values)
     state_->overrides[pname] = std::vector<float>(values.begin(), values.end());
 }
 
-void Recorder::setFloat(GLenum pname, std::vector<GLfloat> values)
-{
-    state_->overrides[pname] = std::move(values);
-}
+void Recorder::setFloat(GLenum pname, std::vector<GLfloat> values) { state_->overrides[pname] = std::move(values); }
 
 void Recorder::pushError(GLenum error) { state_->errors.push_back(error); }
 
 bool Recorder::isEnabled(GLenum cap) const
 {
-    if (isClientArray(cap))
-        return state_->clientEnabled.count(state_->clientKey(cap)) != 0;
+    if (isClientArray(cap)) return state_->clientEnabled.count(state_->clientKey(cap)) != 0;
     return state_->enabledCap(cap);
 }
 
@@ -575,7 +603,7 @@ GLuint Recorder::boundTexture(unsigned unit) const { return unit < kUnits ? stat
 
 GLuint Recorder::boundBuffer(GLenum target) const
 {
-    return target == GL_ARRAY_BUFFER ? state_->arrayBuffer
+    return target == GL_ARRAY_BUFFER           ? state_->arrayBuffer
            : target == GL_ELEMENT_ARRAY_BUFFER ? state_->elementBuffer
                                                : 0;
 }
@@ -585,23 +613,20 @@ bool Recorder::textureExists(GLuint name) const { return state_->textures.count(
 std::vector<float> Recorder::value(GLenum pname) const
 {
     auto v = state_->values.find(pname);
-    if (v != state_->values.end())
-        return v->second;
+    if (v != state_->values.end()) return v->second;
     return state_->defaultValue(pname);
 }
 
 std::vector<float> Recorder::texParameter(GLuint texture, GLenum pname) const
 {
     auto t = state_->textures.find(texture);
-    if (t == state_->textures.end())
-        return {};
+    if (t == state_->textures.end()) return {};
     return State::lookup(t->second, pname, [&] { return state_->texParameterDefault(pname); });
 }
 
 std::vector<float> Recorder::texEnv(unsigned unit, GLenum pname) const
 {
-    return State::lookup(state_->texEnv, key(unit, pname),
-                         [&] { return state_->texEnvDefault(pname); });
+    return State::lookup(state_->texEnv, key(unit, pname), [&] { return state_->texEnvDefault(pname); });
 }
 
 std::vector<float> Recorder::matrix(GLenum mode, unsigned unit) const
@@ -652,23 +677,20 @@ void Recorder::after(RecordedCall& c)
     auto fl = [&](size_t k) { return static_cast<float>(c.f(k)); };
     // Writes answered values to a getter's output array and keeps them in the call.
     auto answerFloats = [&](void* out, const std::vector<float>& v) {
-        if (out)
-            std::memcpy(out, v.data(), v.size() * sizeof(float));
+        if (out) std::memcpy(out, v.data(), v.size() * sizeof(float));
         c.floats = v;
     };
     auto answerFixed = [&](void* out, const std::vector<float>& v) {
         for (size_t k = 0; k < v.size(); ++k) {
             const int32_t x = static_cast<int32_t>(std::lround(v[k] * 65536.0f));
-            if (out)
-                std::memcpy(static_cast<uint8_t*>(out) + 4 * k, &x, 4);
+            if (out) std::memcpy(static_cast<uint8_t*>(out) + 4 * k, &x, 4);
             c.ints.push_back(x);
         }
     };
     auto answerInts = [&](void* out, const std::vector<float>& v) {
         for (size_t k = 0; k < v.size(); ++k) {
             const GLint x = static_cast<GLint>(std::lround(v[k]));
-            if (out)
-                std::memcpy(static_cast<uint8_t*>(out) + 4 * k, &x, 4);
+            if (out) std::memcpy(static_cast<uint8_t*>(out) + 4 * k, &x, 4);
             c.ints.push_back(x);
         }
     };
@@ -677,22 +699,29 @@ void Recorder::after(RecordedCall& c)
         const GLuint t = s.bound[s.activeUnit];
         return t ? &s.textures[t] : nullptr;
     };
-    auto setArray = [&](State::ArrayPointer& a, GLint size, GLenum type, GLsizei stride,
-                        const void* p) {
+    auto setArray = [&](State::ArrayPointer& a, GLint size, GLenum type, GLsizei stride, const void* p) {
         a = {size, type, stride, p, s.arrayBuffer};
     };
 
     switch (c.fn) {
     // ---- state setters ----
-    case Fn::glEnable: case Fn::glDisable: {
+    case Fn::glEnable:
+    case Fn::glDisable: {
         const GLenum cap = en(0);
         const uint64_t k = key(cap == GL_TEXTURE_2D ? s.activeUnit : 0, cap);
-        if (c.fn == Fn::glEnable) s.enabled.insert(k); else s.enabled.erase(k);
+        if (c.fn == Fn::glEnable)
+            s.enabled.insert(k);
+        else
+            s.enabled.erase(k);
         break;
     }
-    case Fn::glEnableClientState: case Fn::glDisableClientState: {
+    case Fn::glEnableClientState:
+    case Fn::glDisableClientState: {
         const uint64_t k = s.clientKey(en(0));
-        if (c.fn == Fn::glEnableClientState) s.clientEnabled.insert(k); else s.clientEnabled.erase(k);
+        if (c.fn == Fn::glEnableClientState)
+            s.clientEnabled.insert(k);
+        else
+            s.clientEnabled.erase(k);
         break;
     }
     case Fn::glActiveTexture:
@@ -712,18 +741,23 @@ void Recorder::after(RecordedCall& c)
         if (en(0) == GL_ELEMENT_ARRAY_BUFFER) s.elementBuffer = static_cast<GLuint>(c.i(1));
         if (c.i(1)) s.buffers[static_cast<GLuint>(c.i(1))];
         break;
-    case Fn::glGenTextures: case Fn::glGenBuffers: {
+    case Fn::glGenTextures:
+    case Fn::glGenBuffers: {
         const bool tex = c.fn == Fn::glGenTextures;
         auto* names = static_cast<GLuint*>(out(1));
         for (int64_t k = 0; k < c.i(0) && names; ++k) {
             const GLuint n = tex ? s.nextTexture++ : s.nextBuffer++;
             names[k] = n;
             c.ints.push_back(n);
-            if (tex) s.textures[n]; else s.buffers[n];
+            if (tex)
+                s.textures[n];
+            else
+                s.buffers[n];
         }
         break;
     }
-    case Fn::glDeleteTextures: case Fn::glDeleteBuffers: {
+    case Fn::glDeleteTextures:
+    case Fn::glDeleteBuffers: {
         const auto* names = static_cast<const GLuint*>(c.p(1));
         for (int64_t k = 0; k < c.i(0) && names; ++k) {
             const GLuint n = names[k];
@@ -731,7 +765,8 @@ void Recorder::after(RecordedCall& c)
             if (n == 0) continue;
             if (c.fn == Fn::glDeleteTextures) {
                 s.textures.erase(n);
-                for (auto& b : s.bound) if (b == n) b = 0;
+                for (auto& b : s.bound)
+                    if (b == n) b = 0;
             } else {
                 s.buffers.erase(n);
                 if (s.arrayBuffer == n) s.arrayBuffer = 0;
@@ -742,7 +777,9 @@ void Recorder::after(RecordedCall& c)
     }
     case Fn::glBufferData: {
         const GLenum target = en(0);
-        const GLuint b = target == GL_ARRAY_BUFFER ? s.arrayBuffer : target == GL_ELEMENT_ARRAY_BUFFER ? s.elementBuffer : 0;
+        const GLuint b = target == GL_ARRAY_BUFFER           ? s.arrayBuffer
+                         : target == GL_ELEMENT_ARRAY_BUFFER ? s.elementBuffer
+                                                             : 0;
         const size_t n = c.i(1) > 0 ? static_cast<size_t>(c.i(1)) : 0;
         if (c.p(2)) c.bytes.assign(static_cast<const uint8_t*>(c.p(2)), static_cast<const uint8_t*>(c.p(2)) + n);
         if (b) {
@@ -754,7 +791,9 @@ void Recorder::after(RecordedCall& c)
     }
     case Fn::glBufferSubData: {
         const GLenum target = en(0);
-        const GLuint b = target == GL_ARRAY_BUFFER ? s.arrayBuffer : target == GL_ELEMENT_ARRAY_BUFFER ? s.elementBuffer : 0;
+        const GLuint b = target == GL_ARRAY_BUFFER           ? s.arrayBuffer
+                         : target == GL_ELEMENT_ARRAY_BUFFER ? s.elementBuffer
+                                                             : 0;
         const size_t n = c.i(2) > 0 ? static_cast<size_t>(c.i(2)) : 0;
         if (c.p(3)) c.bytes.assign(static_cast<const uint8_t*>(c.p(3)), static_cast<const uint8_t*>(c.p(3)) + n);
         auto it = s.buffers.find(b);
@@ -764,14 +803,15 @@ void Recorder::after(RecordedCall& c)
     }
     case Fn::glVertexPointer: setArray(s.vertex, GLint(c.i(0)), en(1), GLsizei(c.i(2)), c.p(3)); break;
     case Fn::glColorPointer: setArray(s.color, GLint(c.i(0)), en(1), GLsizei(c.i(2)), c.p(3)); break;
-    case Fn::glTexCoordPointer: setArray(s.texCoord[s.clientUnit], GLint(c.i(0)), en(1), GLsizei(c.i(2)), c.p(3)); break;
+    case Fn::glTexCoordPointer:
+        setArray(s.texCoord[s.clientUnit], GLint(c.i(0)), en(1), GLsizei(c.i(2)), c.p(3));
+        break;
     case Fn::glNormalPointer: setArray(s.normal, 3, en(0), GLsizei(c.i(1)), c.p(2)); break;
     case Fn::glPointSizePointerOES: setArray(s.pointSize, 1, en(0), GLsizei(c.i(1)), c.p(2)); break;
 
     case Fn::glDrawArrays: {
         std::vector<uint32_t> idx;
-        for (int64_t k = 0; k < c.i(2) && c.i(1) >= 0; ++k)
-            idx.push_back(static_cast<uint32_t>(c.i(1) + k));
+        for (int64_t k = 0; k < c.i(2) && c.i(1) >= 0; ++k) idx.push_back(static_cast<uint32_t>(c.i(1) + k));
         s.recordDraw(c, std::move(idx));
         break;
     }
@@ -784,21 +824,26 @@ void Recorder::after(RecordedCall& c)
         const bool known = type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_SHORT || type == GL_UNSIGNED_INT;
         const size_t n = c.i(1) > 0 ? static_cast<size_t>(c.i(1)) : 0;
         if (src && known && (available == SIZE_MAX || n * ts <= available))
-            for (size_t k = 0; k < n; ++k)
-                idx.push_back(static_cast<uint32_t>(readComponent(src + k * ts, type)));
+            for (size_t k = 0; k < n; ++k) idx.push_back(static_cast<uint32_t>(readComponent(src + k * ts, type)));
         s.recordDraw(c, std::move(idx));
         break;
     }
 
     case Fn::glMatrixMode: s.matrixMode = en(0); break;
     case Fn::glLoadIdentity: s.top() = identity(); break;
-    case Fn::glLoadMatrixf: case Fn::glLoadMatrixx: case Fn::glMultMatrixf: case Fn::glMultMatrixx: {
+    case Fn::glLoadMatrixf:
+    case Fn::glLoadMatrixx:
+    case Fn::glMultMatrixf:
+    case Fn::glMultMatrixx: {
         const bool fixed = c.fn == Fn::glLoadMatrixx || c.fn == Fn::glMultMatrixx;
         c.floats = copyFloats(c.p(0), 16, fixed);
         if (c.floats.size() == 16) {
             Matrix m;
             std::copy(c.floats.begin(), c.floats.end(), m.begin());
-            if (c.fn == Fn::glLoadMatrixf || c.fn == Fn::glLoadMatrixx) s.top() = m; else s.multiplyTop(m);
+            if (c.fn == Fn::glLoadMatrixf || c.fn == Fn::glLoadMatrixx)
+                s.top() = m;
+            else
+                s.multiplyTop(m);
         }
         break;
     }
@@ -806,7 +851,10 @@ void Recorder::after(RecordedCall& c)
     case Fn::glPopMatrix:
         if (s.stack(s.matrixMode).size() > 1) s.stack(s.matrixMode).pop_back();
         break;
-    case Fn::glTranslatef: case Fn::glTranslatex: case Fn::glScalef: case Fn::glScalex: {
+    case Fn::glTranslatef:
+    case Fn::glTranslatex:
+    case Fn::glScalef:
+    case Fn::glScalex: {
         const bool x = c.fn == Fn::glTranslatex || c.fn == Fn::glScalex;
         // a translation fills the last column, a scale the diagonal
         static const size_t kTranslate[3] = {12, 13, 14}, kScale[3] = {0, 5, 10};
@@ -816,23 +864,41 @@ void Recorder::after(RecordedCall& c)
         s.multiplyTop(m);
         break;
     }
-    case Fn::glRotatef: case Fn::glRotatex: {
+    case Fn::glRotatef:
+    case Fn::glRotatex: {
         const bool x = c.fn == Fn::glRotatex;
         const float deg = x ? fx(0) : fl(0);
         float ax = x ? fx(1) : fl(1), ay = x ? fx(2) : fl(2), az = x ? fx(3) : fl(3);
         const float len = std::sqrt(ax * ax + ay * ay + az * az);
         if (len > 0) {
-            ax /= len; ay /= len; az /= len;
+            ax /= len;
+            ay /= len;
+            az /= len;
             const float a = deg * 3.14159265358979f / 180.0f, cs = std::cos(a), sn = std::sin(a), t = 1 - cs;
-            const Matrix m = {t * ax * ax + cs,      t * ax * ay + sn * az, t * ax * az - sn * ay, 0,
-                              t * ax * ay - sn * az, t * ay * ay + cs,      t * ay * az + sn * ax, 0,
-                              t * ax * az + sn * ay, t * ay * az - sn * ax, t * az * az + cs,      0,
-                              0, 0, 0, 1};
+            const Matrix m = {t * ax * ax + cs,
+                              t * ax * ay + sn * az,
+                              t * ax * az - sn * ay,
+                              0,
+                              t * ax * ay - sn * az,
+                              t * ay * ay + cs,
+                              t * ay * az + sn * ax,
+                              0,
+                              t * ax * az + sn * ay,
+                              t * ay * az - sn * ax,
+                              t * az * az + cs,
+                              0,
+                              0,
+                              0,
+                              0,
+                              1};
             s.multiplyTop(m);
         }
         break;
     }
-    case Fn::glOrthof: case Fn::glOrthox: case Fn::glFrustumf: case Fn::glFrustumx: {
+    case Fn::glOrthof:
+    case Fn::glOrthox:
+    case Fn::glFrustumf:
+    case Fn::glFrustumx: {
         const bool x = c.fn == Fn::glOrthox || c.fn == Fn::glFrustumx;
         float v[6];
         for (size_t k = 0; k < 6; ++k) v[k] = x ? fx(k) : fl(k);
@@ -841,11 +907,19 @@ void Recorder::after(RecordedCall& c)
         Matrix m{};
         if (c.fn == Fn::glOrthof || c.fn == Fn::glOrthox) {
             m = identity();
-            m[0] = 2 / (r - l); m[5] = 2 / (t - b); m[10] = -2 / (f - n);
-            m[12] = -(r + l) / (r - l); m[13] = -(t + b) / (t - b); m[14] = -(f + n) / (f - n);
+            m[0] = 2 / (r - l);
+            m[5] = 2 / (t - b);
+            m[10] = -2 / (f - n);
+            m[12] = -(r + l) / (r - l);
+            m[13] = -(t + b) / (t - b);
+            m[14] = -(f + n) / (f - n);
         } else {
-            m[0] = 2 * n / (r - l); m[5] = 2 * n / (t - b);
-            m[8] = (r + l) / (r - l); m[9] = (t + b) / (t - b); m[10] = -(f + n) / (f - n); m[11] = -1;
+            m[0] = 2 * n / (r - l);
+            m[5] = 2 * n / (t - b);
+            m[8] = (r + l) / (r - l);
+            m[9] = (t + b) / (t - b);
+            m[10] = -(f + n) / (f - n);
+            m[11] = -1;
             m[14] = -2 * f * n / (f - n);
         }
         s.multiplyTop(m);
@@ -856,8 +930,13 @@ void Recorder::after(RecordedCall& c)
     case Fn::glScissor: put(GL_SCISSOR_BOX, {float(c.i(0)), float(c.i(1)), float(c.i(2)), float(c.i(3))}); break;
     case Fn::glDepthFunc: put(GL_DEPTH_FUNC, {float(c.i(0))}); break;
     case Fn::glDepthMask: put(GL_DEPTH_WRITEMASK, {float(c.i(0) != 0)}); break;
-    case Fn::glColorMask: put(GL_COLOR_WRITEMASK, {float(c.i(0) != 0), float(c.i(1) != 0), float(c.i(2) != 0), float(c.i(3) != 0)}); break;
-    case Fn::glBlendFunc: put(GL_BLEND_SRC, {float(c.i(0))}); put(GL_BLEND_DST, {float(c.i(1))}); break;
+    case Fn::glColorMask:
+        put(GL_COLOR_WRITEMASK, {float(c.i(0) != 0), float(c.i(1) != 0), float(c.i(2) != 0), float(c.i(3) != 0)});
+        break;
+    case Fn::glBlendFunc:
+        put(GL_BLEND_SRC, {float(c.i(0))});
+        put(GL_BLEND_DST, {float(c.i(1))});
+        break;
     case Fn::glCullFace: put(GL_CULL_FACE_MODE, {float(c.i(0))}); break;
     case Fn::glFrontFace: put(GL_FRONT_FACE, {float(c.i(0))}); break;
     case Fn::glShadeModel: put(GL_SHADE_MODEL, {float(c.i(0))}); break;
@@ -867,15 +946,23 @@ void Recorder::after(RecordedCall& c)
     case Fn::glClearStencil: put(GL_STENCIL_CLEAR_VALUE, {float(c.i(0))}); break;
     case Fn::glStencilMask: put(GL_STENCIL_WRITEMASK, {float(static_cast<GLint>(c.i(0)))}); break;
     case Fn::glStencilFunc:
-        put(GL_STENCIL_FUNC, {float(c.i(0))}); put(GL_STENCIL_REF, {float(c.i(1))});
+        put(GL_STENCIL_FUNC, {float(c.i(0))});
+        put(GL_STENCIL_REF, {float(c.i(1))});
         put(GL_STENCIL_VALUE_MASK, {float(static_cast<GLint>(c.i(2)))});
         break;
     case Fn::glStencilOp:
-        put(GL_STENCIL_FAIL, {float(c.i(0))}); put(GL_STENCIL_PASS_DEPTH_FAIL, {float(c.i(1))});
+        put(GL_STENCIL_FAIL, {float(c.i(0))});
+        put(GL_STENCIL_PASS_DEPTH_FAIL, {float(c.i(1))});
         put(GL_STENCIL_PASS_DEPTH_PASS, {float(c.i(2))});
         break;
-    case Fn::glAlphaFunc: put(GL_ALPHA_TEST_FUNC, {float(c.i(0))}); put(GL_ALPHA_TEST_REF, {fl(1)}); break;
-    case Fn::glAlphaFuncx: put(GL_ALPHA_TEST_FUNC, {float(c.i(0))}); put(GL_ALPHA_TEST_REF, {fx(1)}); break;
+    case Fn::glAlphaFunc:
+        put(GL_ALPHA_TEST_FUNC, {float(c.i(0))});
+        put(GL_ALPHA_TEST_REF, {fl(1)});
+        break;
+    case Fn::glAlphaFuncx:
+        put(GL_ALPHA_TEST_FUNC, {float(c.i(0))});
+        put(GL_ALPHA_TEST_REF, {fx(1)});
+        break;
     case Fn::glClearColor: put(GL_COLOR_CLEAR_VALUE, {fl(0), fl(1), fl(2), fl(3)}); break;
     case Fn::glClearColorx: put(GL_COLOR_CLEAR_VALUE, {fx(0), fx(1), fx(2), fx(3)}); break;
     case Fn::glClearDepthf: put(GL_DEPTH_CLEAR_VALUE, {fl(0)}); break;
@@ -886,24 +973,47 @@ void Recorder::after(RecordedCall& c)
     case Fn::glLineWidthx: put(GL_LINE_WIDTH, {fx(0)}); break;
     case Fn::glPointSize: put(GL_POINT_SIZE, {fl(0)}); break;
     case Fn::glPointSizex: put(GL_POINT_SIZE, {fx(0)}); break;
-    case Fn::glPolygonOffset: put(GL_POLYGON_OFFSET_FACTOR, {fl(0)}); put(GL_POLYGON_OFFSET_UNITS, {fl(1)}); break;
-    case Fn::glPolygonOffsetx: put(GL_POLYGON_OFFSET_FACTOR, {fx(0)}); put(GL_POLYGON_OFFSET_UNITS, {fx(1)}); break;
-    case Fn::glSampleCoverage: put(GL_SAMPLE_COVERAGE_VALUE, {fl(0)}); put(GL_SAMPLE_COVERAGE_INVERT, {float(c.i(1) != 0)}); break;
-    case Fn::glSampleCoveragex: put(GL_SAMPLE_COVERAGE_VALUE, {fx(0)}); put(GL_SAMPLE_COVERAGE_INVERT, {float(c.i(1) != 0)}); break;
+    case Fn::glPolygonOffset:
+        put(GL_POLYGON_OFFSET_FACTOR, {fl(0)});
+        put(GL_POLYGON_OFFSET_UNITS, {fl(1)});
+        break;
+    case Fn::glPolygonOffsetx:
+        put(GL_POLYGON_OFFSET_FACTOR, {fx(0)});
+        put(GL_POLYGON_OFFSET_UNITS, {fx(1)});
+        break;
+    case Fn::glSampleCoverage:
+        put(GL_SAMPLE_COVERAGE_VALUE, {fl(0)});
+        put(GL_SAMPLE_COVERAGE_INVERT, {float(c.i(1) != 0)});
+        break;
+    case Fn::glSampleCoveragex:
+        put(GL_SAMPLE_COVERAGE_VALUE, {fx(0)});
+        put(GL_SAMPLE_COVERAGE_INVERT, {float(c.i(1) != 0)});
+        break;
     case Fn::glColor4f: put(GL_CURRENT_COLOR, {fl(0), fl(1), fl(2), fl(3)}); break;
     case Fn::glColor4x: put(GL_CURRENT_COLOR, {fx(0), fx(1), fx(2), fx(3)}); break;
-    case Fn::glColor4ub: put(GL_CURRENT_COLOR, {c.i(0) / 255.0f, c.i(1) / 255.0f, c.i(2) / 255.0f, c.i(3) / 255.0f}); break;
+    case Fn::glColor4ub:
+        put(GL_CURRENT_COLOR, {c.i(0) / 255.0f, c.i(1) / 255.0f, c.i(2) / 255.0f, c.i(3) / 255.0f});
+        break;
     case Fn::glNormal3f: put(GL_CURRENT_NORMAL, {fl(0), fl(1), fl(2)}); break;
     case Fn::glNormal3x: put(GL_CURRENT_NORMAL, {fx(0), fx(1), fx(2)}); break;
-    case Fn::glMultiTexCoord4f: case Fn::glMultiTexCoord4x: break;
+    case Fn::glMultiTexCoord4f:
+    case Fn::glMultiTexCoord4x: break;
 
-    case Fn::glFogf: case Fn::glLightModelf: case Fn::glPointParameterf: put(en(0), {fl(1)}); break;
-    case Fn::glFogx: case Fn::glLightModelx: case Fn::glPointParameterx:
+    case Fn::glFogf:
+    case Fn::glLightModelf:
+    case Fn::glPointParameterf: put(en(0), {fl(1)}); break;
+    case Fn::glFogx:
+    case Fn::glLightModelx:
+    case Fn::glPointParameterx:
         // GL_FOG_MODE and similar enums pass through the fixed form unscaled.
         put(en(0), {en(0) == GL_FOG_MODE ? float(c.i(1)) : fx(1)});
         break;
-    case Fn::glFogfv: case Fn::glFogxv: case Fn::glLightModelfv: case Fn::glLightModelxv:
-    case Fn::glPointParameterfv: case Fn::glPointParameterxv: {
+    case Fn::glFogfv:
+    case Fn::glFogxv:
+    case Fn::glLightModelfv:
+    case Fn::glLightModelxv:
+    case Fn::glPointParameterfv:
+    case Fn::glPointParameterxv: {
         const bool fog = c.fn == Fn::glFogfv || c.fn == Fn::glFogxv;
         const bool model = c.fn == Fn::glLightModelfv || c.fn == Fn::glLightModelxv;
         const bool fixed = c.fn == Fn::glFogxv || c.fn == Fn::glLightModelxv || c.fn == Fn::glPointParameterxv;
@@ -914,32 +1024,47 @@ void Recorder::after(RecordedCall& c)
     }
     case Fn::glLightf: s.lights[key(en(0), en(1))] = {fl(2)}; break;
     case Fn::glLightx: s.lights[key(en(0), en(1))] = {fx(2)}; break;
-    case Fn::glLightfv: case Fn::glLightxv:
+    case Fn::glLightfv:
+    case Fn::glLightxv:
         c.floats = copyFloats(c.p(2), lightCount(en(1)), c.fn == Fn::glLightxv);
         if (!c.floats.empty()) s.lights[key(en(0), en(1))] = c.floats;
         break;
-    case Fn::glMaterialf: case Fn::glMaterialx: case Fn::glMaterialfv: case Fn::glMaterialxv: {
+    case Fn::glMaterialf:
+    case Fn::glMaterialx:
+    case Fn::glMaterialfv:
+    case Fn::glMaterialxv: {
         std::vector<float> v;
-        if (c.fn == Fn::glMaterialf) v = {fl(2)};
-        else if (c.fn == Fn::glMaterialx) v = {fx(2)};
-        else v = copyFloats(c.p(2), materialCount(en(1)), c.fn == Fn::glMaterialxv);
+        if (c.fn == Fn::glMaterialf)
+            v = {fl(2)};
+        else if (c.fn == Fn::glMaterialx)
+            v = {fx(2)};
+        else
+            v = copyFloats(c.p(2), materialCount(en(1)), c.fn == Fn::glMaterialxv);
         if (c.fn == Fn::glMaterialfv || c.fn == Fn::glMaterialxv) c.floats = v;
         if (v.empty()) break;
-        if (en(1) == GL_AMBIENT_AND_DIFFUSE) { s.material[GL_AMBIENT] = v; s.material[GL_DIFFUSE] = v; }
-        else s.material[en(1)] = v;
+        if (en(1) == GL_AMBIENT_AND_DIFFUSE) {
+            s.material[GL_AMBIENT] = v;
+            s.material[GL_DIFFUSE] = v;
+        } else
+            s.material[en(1)] = v;
         break;
     }
-    case Fn::glClipPlanef: case Fn::glClipPlanex:
+    case Fn::glClipPlanef:
+    case Fn::glClipPlanex:
         c.floats = copyFloats(c.p(1), 4, c.fn == Fn::glClipPlanex);
         if (!c.floats.empty()) s.clipPlanes[en(0)] = c.floats;
         break;
-    case Fn::glTexEnvf: case Fn::glTexEnvi: case Fn::glTexEnvx: {
+    case Fn::glTexEnvf:
+    case Fn::glTexEnvi:
+    case Fn::glTexEnvx: {
         // Enum-valued parameters pass through the fixed form unscaled.
         const bool scaled = c.fn == Fn::glTexEnvx && (en(1) == GL_RGB_SCALE || en(1) == GL_ALPHA_SCALE);
         s.texEnv[key(s.activeUnit, en(1))] = {c.fn == Fn::glTexEnvf ? fl(2) : scaled ? fx(2) : float(c.i(2))};
         break;
     }
-    case Fn::glTexEnvfv: case Fn::glTexEnvxv: case Fn::glTexEnviv: {
+    case Fn::glTexEnvfv:
+    case Fn::glTexEnvxv:
+    case Fn::glTexEnviv: {
         const size_t n = texEnvCount(en(1));
         if (c.fn == Fn::glTexEnvfv) {
             c.floats = copyFloats(c.p(2), n, false);
@@ -955,17 +1080,23 @@ void Recorder::after(RecordedCall& c)
         if (!c.floats.empty()) s.texEnv[key(s.activeUnit, en(1))] = c.floats;
         break;
     }
-    case Fn::glTexParameterf: case Fn::glTexParameteri: case Fn::glTexParameterx:
-        if (auto* params = boundParams())
-            (*params)[en(1)] = {c.fn == Fn::glTexParameterf ? fl(2) : float(c.i(2))};
+    case Fn::glTexParameterf:
+    case Fn::glTexParameteri:
+    case Fn::glTexParameterx:
+        if (auto* params = boundParams()) (*params)[en(1)] = {c.fn == Fn::glTexParameterf ? fl(2) : float(c.i(2))};
         break;
-    case Fn::glTexParameterfv: case Fn::glTexParameteriv: case Fn::glTexParameterxv: {
+    case Fn::glTexParameterfv:
+    case Fn::glTexParameteriv:
+    case Fn::glTexParameterxv: {
         const size_t n = texParameterCount(en(1));
         if (c.fn == Fn::glTexParameterfv) {
             c.floats = copyFloats(c.p(2), n, false);
         } else {
             const auto* p = static_cast<const GLint*>(c.p(2));
-            for (size_t k = 0; p && k < n; ++k) { c.ints.push_back(p[k]); c.floats.push_back(float(p[k])); }
+            for (size_t k = 0; p && k < n; ++k) {
+                c.ints.push_back(p[k]);
+                c.floats.push_back(float(p[k]));
+            }
         }
         if (auto* params = boundParams(); params && !c.floats.empty()) (*params)[en(1)] = c.floats;
         break;
@@ -982,10 +1113,12 @@ void Recorder::after(RecordedCall& c)
         break;
     }
     case Fn::glCompressedTexImage2D:
-        if (c.p(7) && c.i(6) > 0) c.bytes.assign(static_cast<const uint8_t*>(c.p(7)), static_cast<const uint8_t*>(c.p(7)) + c.i(6));
+        if (c.p(7) && c.i(6) > 0)
+            c.bytes.assign(static_cast<const uint8_t*>(c.p(7)), static_cast<const uint8_t*>(c.p(7)) + c.i(6));
         break;
     case Fn::glCompressedTexSubImage2D:
-        if (c.p(8) && c.i(7) > 0) c.bytes.assign(static_cast<const uint8_t*>(c.p(8)), static_cast<const uint8_t*>(c.p(8)) + c.i(7));
+        if (c.p(8) && c.i(7) > 0)
+            c.bytes.assign(static_cast<const uint8_t*>(c.p(8)), static_cast<const uint8_t*>(c.p(8)) + c.i(7));
         break;
     case Fn::glReadPixels: {
         // The recorder has no pixels: it answers transparent black.
@@ -996,8 +1129,11 @@ void Recorder::after(RecordedCall& c)
 
     // ---- getters ----
     case Fn::glGetError:
-        if (!s.errors.empty()) { answer_ = s.errors.front(); s.errors.pop_front(); }
-        else answer_ = GL_NO_ERROR;
+        if (!s.errors.empty()) {
+            answer_ = s.errors.front();
+            s.errors.pop_front();
+        } else
+            answer_ = GL_NO_ERROR;
         break;
     case Fn::glGetString: {
         auto it = s.strings.find(en(0));
@@ -1031,32 +1167,54 @@ void Recorder::after(RecordedCall& c)
         if (out(1)) *static_cast<void**>(out(1)) = const_cast<void*>(p);
         break;
     }
-    case Fn::glGetClipPlanef: case Fn::glGetClipPlanex: {
+    case Fn::glGetClipPlanef:
+    case Fn::glGetClipPlanex: {
         const auto v = State::lookup(s.clipPlanes, en(0), [] { return std::vector<float>{0, 0, 0, 0}; });
-        if (c.fn == Fn::glGetClipPlanef) answerFloats(out(1), v); else answerFixed(out(1), v);
+        if (c.fn == Fn::glGetClipPlanef)
+            answerFloats(out(1), v);
+        else
+            answerFixed(out(1), v);
         break;
     }
-    case Fn::glGetLightfv: case Fn::glGetLightxv: {
+    case Fn::glGetLightfv:
+    case Fn::glGetLightxv: {
         const auto v = State::lookup(s.lights, key(en(0), en(1)), [&] { return s.lightDefault(en(0), en(1)); });
-        if (c.fn == Fn::glGetLightfv) answerFloats(out(2), v); else answerFixed(out(2), v);
+        if (c.fn == Fn::glGetLightfv)
+            answerFloats(out(2), v);
+        else
+            answerFixed(out(2), v);
         break;
     }
-    case Fn::glGetMaterialfv: case Fn::glGetMaterialxv: {
+    case Fn::glGetMaterialfv:
+    case Fn::glGetMaterialxv: {
         const auto v = State::lookup(s.material, en(1), [&] { return s.materialDefault(en(1)); });
-        if (c.fn == Fn::glGetMaterialfv) answerFloats(out(2), v); else answerFixed(out(2), v);
+        if (c.fn == Fn::glGetMaterialfv)
+            answerFloats(out(2), v);
+        else
+            answerFixed(out(2), v);
         break;
     }
-    case Fn::glGetTexEnvfv: case Fn::glGetTexEnviv: case Fn::glGetTexEnvxv: {
+    case Fn::glGetTexEnvfv:
+    case Fn::glGetTexEnviv:
+    case Fn::glGetTexEnvxv: {
         const auto v = texEnv(s.activeUnit, en(1));
-        if (c.fn == Fn::glGetTexEnvfv) answerFloats(out(2), v);
-        else if (c.fn == Fn::glGetTexEnvxv && en(1) == GL_TEXTURE_ENV_COLOR) answerFixed(out(2), v);
-        else answerInts(out(2), v);
+        if (c.fn == Fn::glGetTexEnvfv)
+            answerFloats(out(2), v);
+        else if (c.fn == Fn::glGetTexEnvxv && en(1) == GL_TEXTURE_ENV_COLOR)
+            answerFixed(out(2), v);
+        else
+            answerInts(out(2), v);
         break;
     }
-    case Fn::glGetTexParameterfv: case Fn::glGetTexParameteriv: case Fn::glGetTexParameterxv: {
+    case Fn::glGetTexParameterfv:
+    case Fn::glGetTexParameteriv:
+    case Fn::glGetTexParameterxv: {
         auto v = texParameter(s.bound[s.activeUnit], en(1));
         if (v.empty()) v = s.texParameterDefault(en(1));
-        if (c.fn == Fn::glGetTexParameterfv) answerFloats(out(2), v); else answerInts(out(2), v);
+        if (c.fn == Fn::glGetTexParameterfv)
+            answerFloats(out(2), v);
+        else
+            answerInts(out(2), v);
         break;
     }
     case Fn::glGetBufferParameteriv: {
@@ -1064,12 +1222,13 @@ void Recorder::after(RecordedCall& c)
         auto it = s.buffers.find(b);
         float v = 0;
         if (it != s.buffers.end())
-            v = en(1) == GL_BUFFER_SIZE ? float(it->second.data.size()) : en(1) == GL_BUFFER_USAGE ? float(it->second.usage) : 0;
+            v = en(1) == GL_BUFFER_SIZE    ? float(it->second.data.size())
+                : en(1) == GL_BUFFER_USAGE ? float(it->second.usage)
+                                           : 0;
         answerInts(out(2), {v});
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -1079,21 +1238,19 @@ namespace {
 template <class R>
 R zero()
 {
-    if constexpr (!std::is_void_v<R>)
-        return R{};
+    if constexpr (!std::is_void_v<R>) return R{};
 }
 
-#define OSP_GL_RECORD(R, N, P, A)                 \
-    R rec_##N P                                   \
-    {                                             \
-        Recorder* rec_ = g_recorder;                \
-        if (!rec_)                                 \
-            return zero<R>();                      \
-        RecordedCall& call_ = rec_->begin(Fn::N);  \
-        call_.args = makeArgs A;                   \
-        rec_->after(call_);                        \
-        rec_->observe(call_);                      \
-        return answerOf<R>(*rec_);                 \
+#define OSP_GL_RECORD(R, N, P, A)                                                                                      \
+    R rec_##N P                                                                                                        \
+    {                                                                                                                  \
+        Recorder* rec_ = g_recorder;                                                                                   \
+        if (!rec_) return zero<R>();                                                                                   \
+        RecordedCall& call_ = rec_->begin(Fn::N);                                                                      \
+        call_.args = makeArgs A;                                                                                       \
+        rec_->after(call_);                                                                                            \
+        rec_->observe(call_);                                                                                          \
+        return answerOf<R>(*rec_);                                                                                     \
     }
 OSP_GL_FUNCTIONS(OSP_GL_RECORD)
 #undef OSP_GL_RECORD

@@ -32,7 +32,9 @@ std::string ActorFile(const char* property)
     const char* at = std::strstr(property, ".bdae");
     if (!at)
         return std::string();
-    auto separator = [](char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '=' || c == ';' || c == ','; };
+    auto separator = [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || c == '=' || c == ';' || c == ',';
+    };
     const char* begin = at;
     while (begin > property && !separator(begin[-1]))
         --begin;

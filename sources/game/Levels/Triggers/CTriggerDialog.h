@@ -7,10 +7,7 @@
 class CTriggerDialog : public CTrigger, public CSelfBackup<CTriggerDialog>
 {
 public:
-    CTriggerDialog(engine::scene::ISceneNode* node, engine::io::IAttributes* attributes)
-        : CTrigger(node, attributes)
-    {
-    }
+    CTriggerDialog(engine::scene::ISceneNode* node, engine::io::IAttributes* attributes) : CTrigger(node, attributes) {}
 
     int GetType() override { return TRIGGER_DIALOG; }
     bool wasTriggered() override;

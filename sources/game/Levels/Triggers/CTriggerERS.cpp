@@ -36,8 +36,7 @@ vector3df Direction(const vector3df& from, const vector3df& to)
 }
 } // namespace
 
-CTriggerERS::CTriggerERS(engine::scene::ISceneNode* node, engine::io::IAttributes* attributes,
-                         CTriggerManager* manager)
+CTriggerERS::CTriggerERS(engine::scene::ISceneNode* node, engine::io::IAttributes* attributes, CTriggerManager* manager)
     : CTrigger(node, attributes), m_manager(manager)
 {
     m_offRouteCountdown = OffRouteTime();
@@ -169,8 +168,8 @@ void CTriggerERS::BuildRoute()
         return;
     // The extra box starts at box 8; a shorter route uses its last box.
     const int at = std::min(8, m_lastBox);
-    engine::scene::ISceneNode* extra = MakeBox(m_boxes[static_cast<size_t>(at)]->getPosition(),
-                                               m_boxes[static_cast<size_t>(at)]->getRotation());
+    engine::scene::ISceneNode* extra =
+        MakeBox(m_boxes[static_cast<size_t>(at)]->getPosition(), m_boxes[static_cast<size_t>(at)]->getRotation());
     if (extra)
         m_boxes.push_back(extra);
     else
@@ -385,7 +384,8 @@ void CTriggerERS::render()
     const CLevel* level = CLevel::PeekInstance();
     const CDynamicObject* player = level ? level->GetPlayerAircraft() : nullptr;
     if (current && next && player)
-        m_lookAheadPoint = m_segment.getClosestPoint(player->m_position) + (next->m_position - current->m_position) * 2000.f;
+        m_lookAheadPoint =
+            m_segment.getClosestPoint(player->m_position) + (next->m_position - current->m_position) * 2000.f;
     if (m_currentBox >= 5)
         if (engine::scene::ISceneNode* box = GetBox(m_currentBox - 5))
             box->setVisible(false);

@@ -73,8 +73,8 @@ CTriggerManager::~CTriggerManager()
 
 CTrigger* CTriggerManager::AddTrigger(engine::scene::ISceneNode* node, engine::io::IAttributes* attributes)
 {
-    const int stage = attributes && attributes->findAttribute("StageID") >= 0 ? attributes->getAttributeAsInt("StageID")
-                                                                              : 0;
+    const int stage =
+        attributes && attributes->findAttribute("StageID") >= 0 ? attributes->getAttributeAsInt("StageID") : 0;
     if (stage < 0 || stage > kMaxStage) {
         // Stages are small numbers; a huge one would make that many empty stages,
         // and stage changes nest one call per stage.
@@ -399,9 +399,10 @@ int CTriggerManager::ReportUnresolvedReferences() const
             ++warnings;
         }
         if (trigger->m_objectiveObject.size() > 0 && !FindTriggerByName(trigger->m_objectiveObject)) {
-            __App_info("CTriggerManager", __LINE__,
-                       "warning: trigger \"%s\" (stage %d): its objective names \"%s\", which the mission does not have",
-                       trigger->m_name.c_str(), trigger->m_stageId, trigger->m_objectiveObject.c_str());
+            __App_info(
+                "CTriggerManager", __LINE__,
+                "warning: trigger \"%s\" (stage %d): its objective names \"%s\", which the mission does not have",
+                trigger->m_name.c_str(), trigger->m_stageId, trigger->m_objectiveObject.c_str());
             ++warnings;
         }
     });

@@ -40,8 +40,8 @@ const int kReactionMs = 250;
 // since it left the screen.
 struct Contact
 {
-    int id = -1;             // the icon's object: a player follows an icon
-    vec3 position;           // where the pilot places it
+    int id = -1;    // the icon's object: a player follows an icon
+    vec3 position;  // where the pilot places it
     bool hostile = true;
     bool missileUnit = false;  // its model: a missile that flies into what it aims at
     bool ground = false;       // it sits on the ground or the sea
@@ -58,11 +58,11 @@ struct Contact
 struct SeenZone
 {
     int id = -1;
-    vec3 centre;      // its foot's centre
+    vec3 centre;  // its foot's centre
     float radius = 0.f;
-    float floor = 0.f;  // the height it starts at
+    float floor = 0.f;    // the height it starts at
     float top = 3.4e38f;  // and ends at, when it is drawn (a hidden one: unknown)
-    bool column = true; // a round or square column (else a layer over a valley)
+    bool column = true;   // a round or square column (else a layer over a valley)
 };
 
 // What the screen shows a player, at one time.
@@ -268,8 +268,8 @@ struct Choice
 {
     const Contact* target = nullptr;  // the one to fly at (marked or wanted)
     const Contact* threat = nullptr;  // a missile unit or a strike that comes first
-    bool strike = false;                     // the threat is on its way to what the player defends
-    unsigned keys = 0;                       // the target key, or none
+    bool strike = false;              // the threat is on its way to what the player defends
+    unsigned keys = 0;                // the target key, or none
 };
 Choice ChooseTarget(const Cockpit& c, State& st);
 

@@ -16,7 +16,8 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using osp::control::HeadlessRun;
 using namespace Osp::Media;
@@ -142,11 +143,11 @@ TEST_F(VideoPlayerTest, TouchesShowAndHideTheControlsAndThePauseButtonToggles)
     BVideoPlayer* p = probe->player;
     Tap(400, 200);
     EXPECT_TRUE(p->AreControlsShown());
-    Tap(400, 200);   // the video area again
+    Tap(400, 200); // the video area again
     EXPECT_FALSE(p->AreControlsShown());
 
     Tap(400, 200);
-    Tap(50, 445);   // pause/play
+    Tap(50, 445); // pause/play
     EXPECT_TRUE(p->IsPausedByUser());
     EXPECT_EQ(State(), PLAYER_STATE_PAUSED);
     const long held = Media()->GetPosition();
@@ -218,8 +219,11 @@ TEST_F(VideoPlayerTest, SideKeysChangeTheVideosVolumeButNotInSilentMode)
         Osp::Ui::KeyCode key;
         int from;
         int to;
-    } steps[] = {{Osp::Ui::KEY_SIDE_UP, 20, 23},   {Osp::Ui::KEY_SIDE_UP, 27, 30}, {Osp::Ui::KEY_SIDE_UP, 30, 30},
-                 {Osp::Ui::KEY_SIDE_DOWN, 30, 27}, {Osp::Ui::KEY_SIDE_DOWN, 2, 2}};
+    } steps[] = {{Osp::Ui::KEY_SIDE_UP, 20, 23},
+                 {Osp::Ui::KEY_SIDE_UP, 27, 30},
+                 {Osp::Ui::KEY_SIDE_UP, 30, 30},
+                 {Osp::Ui::KEY_SIDE_DOWN, 30, 27},
+                 {Osp::Ui::KEY_SIDE_DOWN, 2, 2}};
     const float master = VyreGame::GetInstance()->GetMasterSoundVolume();
     for (const Step& s : steps) {
         Media()->SetVolume(s.from);

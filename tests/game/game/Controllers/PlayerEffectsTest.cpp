@@ -100,9 +100,9 @@ TEST_F(PlayerEffectsTest, TheVapourShowsByThePull)
         float pitch;
         int alpha;
     };
-    const Case cases[] = {{0.f, 0},        {0.001f, 1},    {-0.001f, 5},  {-0.0013f, 6}, {0.0062f, 6},
-                          {-0.012f, 60},   {-0.02f, 100},  {0.02f, 20},   {-0.04f, 160}, {-0.06f, 160},
-                          {0.06f, 60},     {0.2f, 160},    {-1.f, 160}};
+    const Case cases[] = {{0.f, 0},      {0.001f, 1},   {-0.001f, 5}, {-0.0013f, 6}, {0.0062f, 6},
+                          {-0.012f, 60}, {-0.02f, 100}, {0.02f, 20},  {-0.04f, 160}, {-0.06f, 160},
+                          {0.06f, 60},   {0.2f, 160},   {-1.f, 160}};
     CDynamicObject* o = player->GetObject();
     for (const Case& c : cases) {
         EXPECT_EQ(PlayerController::VapourAlpha(c.pitch), c.alpha) << c.pitch;
@@ -191,10 +191,9 @@ TEST_F(PlayerEffectsTest, TheMissileCameraAndFreeLookHideTheHudAndLeavingThemSho
         bool before, after;
     };
     const Case cases[] = {
-        {1, 3, true, false}, {3, 1, false, true},  {3, 4, false, false}, {3, 0, false, false},
-        {4, 1, false, true}, {4, 6, false, true},  {1, 5, true, false},  {5, 1, false, true},
-        {5, 8, false, true}, {1, 2, false, false}, {2, 1, false, false}, {6, 1, false, false},
-        {1, 8, true, true},  {3, 2, false, true},
+        {1, 3, true, false},  {3, 1, false, true},  {3, 4, false, false}, {3, 0, false, false}, {4, 1, false, true},
+        {4, 6, false, true},  {1, 5, true, false},  {5, 1, false, true},  {5, 8, false, true},  {1, 2, false, false},
+        {2, 1, false, false}, {6, 1, false, false}, {1, 8, true, true},   {3, 2, false, true},
     };
     for (const Case& c : cases) {
         camera.SetControlType(0);

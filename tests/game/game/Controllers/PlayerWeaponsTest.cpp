@@ -30,7 +30,8 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 typedef engine::core::vector3d<float> vec3;
@@ -171,8 +172,7 @@ TEST_F(PlayerWeaponsTest, AKillIsReportedOnceAndTheDeadTargetIsDropped)
     player->ChangeTarget();
     ASSERT_EQ(enemy->GetObject()->m_index, player->m_target);
     player->m_locked = true;
-    MissileController* missile =
-        new MissileController(player, enemy->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
+    MissileController* missile = new MissileController(player, enemy->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
     MsgObject hit = {MSG_MISSILE_HIT, missile->GetId(), enemy->GetId(), 0, 0};
     enemy->OnMessage(&hit);
     enemy->GetObject()->m_destroyed = true;
@@ -300,8 +300,7 @@ TEST_F(PlayerWeaponsTest, TheBombCameraSitsFartherAsideAndComesBackWhenTheBombEx
 
     player->GetObject()->SetSpeed(10000.f);
     engine::core::array<int> none;
-    BombController* bomb =
-        new BombController(player, vec3(0.f, 0.f, 10000.f), vec3(0.f, -8000.f, 0.f), none, vec3());
+    BombController* bomb = new BombController(player, vec3(0.f, 0.f, 10000.f), vec3(0.f, -8000.f, 0.f), none, vec3());
     const int index = bomb->m_index;
     GamePad* pad = GamePadManager::GetInstance()->GetGamePad(0);
     pad->KeyboardKeyPressed(8192);

@@ -56,8 +56,9 @@ TEST_F(ThrottleTest, AMoveFromOneEndToTheOtherEndsThereAndTheMiddleIsCruise)
         Move(c.from, 0);
         Move(c.press, c.release);
         EXPECT_EQ(o->m_planeSpeedState, c.state) << c.move;
-        const float expected = c.state == 0 ? player->m_minSpeed : c.state == 2 ? player->m_afterburnerSpeed
-                                                                                 : player->m_cruiseSpeed;
+        const float expected = c.state == 0   ? player->m_minSpeed
+                               : c.state == 2 ? player->m_afterburnerSpeed
+                                              : player->m_cruiseSpeed;
         EXPECT_FLOAT_EQ(o->m_targetSpeed, expected) << c.move;
         Move(0, full | idle);
         EXPECT_EQ(o->m_planeSpeedState, 1) << c.move << ", then released";

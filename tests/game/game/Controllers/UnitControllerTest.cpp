@@ -29,7 +29,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 typedef engine::core::vector3d<float> vec3;
@@ -150,7 +151,8 @@ TEST_F(UnitControllerTest, ACannonHitThenAMissileKillReportsEachShooterOnce)
         UnitController* ally = NewUnit(vec3(20000.f, -30000.f, 10000.f), 0, 0, false);
         unit->CannonHit(player->m_index);
         ObjectController* owner = allyMissile ? static_cast<ObjectController*>(ally) : player;
-        MissileController* missile = new MissileController(owner, unit->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
+        MissileController* missile =
+            new MissileController(owner, unit->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
         MsgObject hit = {MSG_MISSILE_HIT, missile->GetId(), unit->GetId(), 0, 0};
         unit->OnMessage(&hit);
         ASSERT_EQ(0.f, unit->m_energy);
@@ -191,7 +193,8 @@ TEST_F(UnitControllerTest, UnitsFollowTheirRouteToItsEndAndStop)
     for (const Case& c : {Case{3, 1500.f}, Case{0, 3000.f}}) {
         SCOPED_TRACE(c.unitType);
         level->m_waypoints.clear();
-        AddRoute({vec3(0.f, 40000.f, 10000.f), vec3(20000.f, 40000.f, 10000.f), vec3(20000.f, 60000.f, 10000.f)}, 300.f);
+        AddRoute({vec3(0.f, 40000.f, 10000.f), vec3(20000.f, 40000.f, 10000.f), vec3(20000.f, 60000.f, 10000.f)},
+                 300.f);
         // An ally: no target to chase, so the route is all it does.
         UnitController* unit = NewUnit(vec3(0.f, 40000.f, 10000.f), 0, c.unitType, false, 0);
         unit->SetSpeed(4000);
@@ -361,14 +364,13 @@ std::string UnitState(UnitController* u)
         << u->m_detectionRadius << ' ' << u->m_mode << ' ' << u->m_resumeMode << ' ' << u->m_prevInFront << ' '
         << u->m_speedAfterCooldown << ' ' << u->m_crashed << ' ' << u->m_cooldownTimer << ' ' << u->m_canAttackPlayer
         << ' ' << u->m_canAttackObjective << ' ' << u->m_attackPlayerIfNear << ' ' << u->m_threatRadius << ' '
-        << u->m_cooldownTime << ' ' << u->m_missShotChance << ' ' << u->m_lockedIdleChance << ' '
-        << u->m_hasWaypoints << ' ' << u->m_newLeg << ' ' << u->m_waypointWait << ' ' << u->m_savedSpeed << ' '
-        << u->m_takeOffStage << ' ' << u->m_takeOffState << ' ' << u->m_waypointTarget.X << ','
-        << u->m_waypointTarget.Y << ',' << u->m_waypointTarget.Z << ' ' << u->m_prevWaypointPoint.X << ','
-        << u->m_prevWaypointPoint.Y << ' ' << u->m_waypointReached << ' ' << u->m_routeFinished << ' '
-        << u->m_missileRunCountdown << ' ' << u->m_detonated << ' ' << u->m_missileRunDone << " | "
-        << o->m_position.X << ',' << o->m_position.Y << ',' << o->m_position.Z << ' ' << o->m_currentWaypoint << ' '
-        << o->m_routeWrapped << ' ' << static_cast<int>(o->m_speed);
+        << u->m_cooldownTime << ' ' << u->m_missShotChance << ' ' << u->m_lockedIdleChance << ' ' << u->m_hasWaypoints
+        << ' ' << u->m_newLeg << ' ' << u->m_waypointWait << ' ' << u->m_savedSpeed << ' ' << u->m_takeOffStage << ' '
+        << u->m_takeOffState << ' ' << u->m_waypointTarget.X << ',' << u->m_waypointTarget.Y << ','
+        << u->m_waypointTarget.Z << ' ' << u->m_prevWaypointPoint.X << ',' << u->m_prevWaypointPoint.Y << ' '
+        << u->m_waypointReached << ' ' << u->m_routeFinished << ' ' << u->m_missileRunCountdown << ' ' << u->m_detonated
+        << ' ' << u->m_missileRunDone << " | " << o->m_position.X << ',' << o->m_position.Y << ',' << o->m_position.Z
+        << ' ' << o->m_currentWaypoint << ' ' << o->m_routeWrapped << ' ' << static_cast<int>(o->m_speed);
     return out.str();
 }
 

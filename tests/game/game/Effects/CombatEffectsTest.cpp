@@ -211,8 +211,11 @@ TEST_F(CombatEffectsTest, AKillFarFromTheEyeExplodesLargeEnoughToSee)
         float distance;
         int unitType, blastKind;
         float nearScale;
-    } cases[] = {{10000.f, 0, 1, 1.f}, {150000.f, 0, 1, 0.f}, {240000.f, 2, 1, 0.f},
-                 {10000.f, 8, 0, 1.f}, {150000.f, 8, 0, 0.f}};
+    } cases[] = {{10000.f, 0, 1, 1.f},
+                 {150000.f, 0, 1, 0.f},
+                 {240000.f, 2, 1, 0.f},
+                 {10000.f, 8, 0, 1.f},
+                 {150000.f, 8, 0, 0.f}};
     for (const Case& c : cases) {
         const vec3 at(0.f, -c.distance, 10000.f);
         UnitController* unit = NewUnit(at, c.unitType);
@@ -269,8 +272,7 @@ TEST_F(CombatEffectsTest, AMissileTrailBurnsFromLaunchToImpactThenFadesBeforeThe
 TEST_F(CombatEffectsTest, AUnitsMissileHasTheLongerTrailAndTheLoseCameraEndsItAtOnce)
 {
     UnitController* unit = NewUnit(vec3(0.f, -30000.f, 10000.f), 3);
-    MissileController* missile =
-        new MissileController(unit, player->GetObject(), 15000, vec3(), MISSILE_UNIT, -1);
+    MissileController* missile = new MissileController(unit, player->GetObject(), 15000, vec3(), MISSILE_UNIT, -1);
     ASSERT_NE(missile->GetObject()->m_trail, nullptr);
     EXPECT_FLOAT_EQ(missile->GetObject()->m_trail->m_life, 4.f);
     const int index = missile->m_index;
@@ -494,8 +496,8 @@ TEST_F(CombatEffectsTest, EveryFireballModelShowsAPictureOfFireAndSmoke)
         engine::scene::ISceneNode* scene = engine::collada::CColladaDatabase::constructScene(file);
         ASSERT_NE(scene, nullptr);
         engine::core::array<engine::scene::ISceneNode*> meshes;
-        scene->getSceneNodesFromType(
-            static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH), meshes);
+        scene->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH),
+                                     meshes);
         ASSERT_GT(meshes.size(), 0u);
         engine::core::vector2df lowest(1e9f, 1e9f), highest(-1e9f, -1e9f);
         for (unsigned i = 0; i < meshes.size(); ++i) {

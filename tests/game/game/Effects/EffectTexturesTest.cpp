@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 struct Picture
 {
     int width = 0, height = 0;
-    std::vector<unsigned char> level;  // one 8-bit value a pixel, rows top first
+    std::vector<unsigned char> level; // one 8-bit value a pixel, rows top first
     int At(int x, int y) const { return level[static_cast<size_t>(y) * static_cast<size_t>(width) + x]; }
 };
 
@@ -45,8 +45,8 @@ TEST(EffectTexturesTest, TracerAndTrailBandsFadeToBothSidesAcrossTheirQuads)
     struct Case
     {
         const char* name;
-        bool alpha;      // the vertex-alpha trail shows by its alpha
-        bool acrossIsU;  // the tracer's band runs down the columns
+        bool alpha;     // the vertex-alpha trail shows by its alpha
+        bool acrossIsU; // the tracer's band runs down the columns
     };
     const Case cases[] = {
         {"cannonBullet.png", false, true}, {"lineDustAnim.tga", false, false}, {"lineDustAnimBlack.tga", true, false}};

@@ -402,8 +402,8 @@ TEST_F(EffectsFrameTest, FlaresBurnBrightOnScreenForAboutTwoSeconds)
 {
     FlareFX* flares = GameFx::GetInstance()->m_playerFlares;
     ASSERT_NE(flares, nullptr);
-    player->SetWeaponPack(WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares),
-                                     Weapon(), Weapon()));
+    player->SetWeaponPack(
+        WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares), Weapon(), Weapon()));
     level->m_cameraControl.SetControlType(1);
     Fly(100);
     player->FireFlares();
@@ -535,8 +535,8 @@ TEST_F(EffectsFrameTest, AMissilesSmokeSeenFromBehindIsANarrowRibbonNotAWedgeOfL
     EXPECT_NE(trail->getMaterial(0)->MaterialType, unsigned(engine::video::EMT_TRANSPARENT_ADD_COLOR));
     // Launched from under the aircraft and flying on ahead of it, faster.
     for (int t = 0; t < 900; t += 33) {
-        trail->m_points[0] = plane->m_position + plane->m_forward * (200.f + 20.f * static_cast<float>(t)) -
-                             plane->m_up * 10.f;
+        trail->m_points[0] =
+            plane->m_position + plane->m_forward * (200.f + 20.f * static_cast<float>(t)) - plane->m_up * 10.f;
         trail->UpdateTrail(0.033f, false);
         level->Update(33);
         level->Render();
@@ -603,7 +603,6 @@ TEST_F(EffectsFrameTest, AMissilesSmokeSeenFromBehindIsANarrowRibbonNotAWedgeOfL
     night->drop();
 }
 
-
 // A missile's smoke is a trail of smoke from any side: laid along the line of
 // sight, a little under the eye (the player flying on over the trail of the
 // missile he fired), it covers no more of the screen than the same trail laid
@@ -630,8 +629,8 @@ TEST_F(EffectsFrameTest, ATrailSeenAlongItsLengthCoversNoMoreOfTheScreenThanSeen
         trail->drop();
         const int steps = 60;
         for (int t = 0; t <= steps; ++t) {
-            trail->m_points[0] = start + dir * (length * static_cast<float>(t) / steps) -
-                                 engine::core::vector3df(0.f, 0.f, under);
+            trail->m_points[0] =
+                start + dir * (length * static_cast<float>(t) / steps) - engine::core::vector3df(0.f, 0.f, under);
             trail->UpdateTrail(0.033f, false);
         }
         const Frame with = Draw();

@@ -487,7 +487,9 @@ TEST_F(EffectsTest, ShadowSizeLiftAndVisibilityFollowTheHeight)
         float height;
         bool shown;
         float half, z;
-    } cases[] = {{0.f, true, 50.f, 4000.f}, {7000.f, true, 450.f, 6000.f}, {50000.f, true, 450.f, 6000.f},
+    } cases[] = {{0.f, true, 50.f, 4000.f},
+                 {7000.f, true, 450.f, 6000.f},
+                 {50000.f, true, 450.f, 6000.f},
                  {50001.f, false, 0.f, 0.f}};
     for (const auto& c : cases) {
         player->m_position = vector3df(0, 0, c.height);
@@ -734,11 +736,13 @@ TEST_F(ExplosionTest, GroundExplosionIsAnImpactAndThreeLateFireballsAboveIt)
     {
         int delay;
         float scale, up, xMin, xMax, yMin, yMax;
-    } fireballs[] = {{800, 1.f, 800, -40, 40, -40, 40}, {1000, 1.2f, 1500, -150, 0, -100, 100},
+    } fireballs[] = {{800, 1.f, 800, -40, 40, -40, 40},
+                     {1000, 1.2f, 1500, -150, 0, -100, 100},
                      {1100, 0.8f, 2000, -10, 190, -140, 140}};
     // Delays in hand-out order: the base file's copy, then files 2 and 3 of the kind.
     std::vector<AnimationNode*> byDelay = late;
-    std::sort(byDelay.begin(), byDelay.end(), [](AnimationNode* a, AnimationNode* b) { return a->m_delay < b->m_delay; });
+    std::sort(byDelay.begin(), byDelay.end(),
+              [](AnimationNode* a, AnimationNode* b) { return a->m_delay < b->m_delay; });
     for (int i = 0; i < 3; ++i) {
         AnimationNode* f = byDelay[static_cast<size_t>(i)];
         EXPECT_EQ(f->m_delay, fireballs[i].delay);

@@ -102,7 +102,8 @@ TEST(GameDesign, PlayerLevelBoundsAreInclusive)
     const struct
     {
         int experience, level;
-    } cases[] = {{0, 0}, {200, 0}, {201, 1}, {325, 1}, {326, 2}, {38125, 37}, {39999, 38}, {40000, 38}, {40001, 39}, {1000000, 39}};
+    } cases[] = {{0, 0},      {200, 0},    {201, 1},    {325, 1},    {326, 2},
+                 {38125, 37}, {39999, 38}, {40000, 38}, {40001, 39}, {1000000, 39}};
     for (const auto& c : cases)
         EXPECT_EQ(UnlockingScheme::GetPlayerLevel(c.experience), c.level) << c.experience;
     EXPECT_EQ(UnlockingScheme::LevelUpUnlocks[1].plane, 21);
@@ -119,9 +120,15 @@ TEST(GameDesign, AngleTrigCoversEveryQuadrant)
         V v;
         float angle;
     } cases[] = {
-        {V(0, 1), kPi / 2},       {V(0, -1), 1.5f * kPi},    {V(0, 0), kPi / 2},
-        {V(1e-40f, -1), 1.5f * kPi}, {V(1, 0), 0},            {V(-1, 0), kPi},
-        {V(1, 1), kPi / 4},       {V(-1, 1), 0.75f * kPi},   {V(-1, -1), 1.25f * kPi},
+        {V(0, 1), kPi / 2},
+        {V(0, -1), 1.5f * kPi},
+        {V(0, 0), kPi / 2},
+        {V(1e-40f, -1), 1.5f * kPi},
+        {V(1, 0), 0},
+        {V(-1, 0), kPi},
+        {V(1, 1), kPi / 4},
+        {V(-1, 1), 0.75f * kPi},
+        {V(-1, -1), 1.25f * kPi},
         {V(1, -1), 1.75f * kPi},
     };
     for (const auto& c : cases)

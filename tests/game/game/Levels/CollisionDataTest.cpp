@@ -43,7 +43,8 @@ protected:
     CDynamicObject* Building(const vector3df& position)
     {
         engine::scene::ISceneNode* node = nullptr;
-        Scene3d::GetInstance()->LoadMeshSceneNode((std::string(VYRE_COLLISION_MODELS) + "/building.bdae").c_str(), node);
+        Scene3d::GetInstance()->LoadMeshSceneNode((std::string(VYRE_COLLISION_MODELS) + "/building.bdae").c_str(),
+                                                  node);
         EXPECT_NE(node, nullptr);
         if (!node)
             return nullptr;

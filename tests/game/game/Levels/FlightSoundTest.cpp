@@ -43,7 +43,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 typedef engine::core::vector3d<float> vec3;
@@ -57,8 +58,7 @@ class TextureKeepingDriver : public engine::video::CNullDriver
 public:
     explicit TextureKeepingDriver(engine::io::IFileSystem* fs)
         : CNullDriver(fs, engine::core::dimension2d<int>(800, 480))
-    {
-    }
+    {}
     engine::video::ITexture* createDeviceDependentTexture(engine::video::IImage* image, const char* name) override
     {
         return new engine::video::SDummyTexture(name, image->getDimension());
@@ -175,8 +175,7 @@ TEST_P(EngineAtTakeOffTest, TheEngineIsHeardInEverySecondOfTheFirstSecondsOfFlig
 
 // The first mission (its training) for 20 s; the second and the eighth, each opening
 // with a cinematic of 4 s over the flight, through it and as long again after it.
-INSTANTIATE_TEST_SUITE_P(Missions, EngineAtTakeOffTest,
-                         ::testing::Values(TakeOff{0, 20}, TakeOff{1, 8}, TakeOff{7, 8}),
+INSTANTIATE_TEST_SUITE_P(Missions, EngineAtTakeOffTest, ::testing::Values(TakeOff{0, 20}, TakeOff{1, 8}, TakeOff{7, 8}),
                          [](const ::testing::TestParamInfo<TakeOff>& info) {
                              return "Mission" + std::to_string(info.param.mission + 1);
                          });
@@ -335,8 +334,7 @@ TEST_F(FlightSoundTest, ARadioLineGlidesTheEngineDownAndLeavesAKillAsLoud)
     // Where the engine glides, window by window: round the opening line's end, and
     // from a second before ours to the kill under it.
     double largest = 0.0;
-    const std::pair<size_t, size_t> spans[] = {{lineEnd - kRate / 2, lineEnd + kRate},
-                                               {lineStart - kRate, duckedKill}};
+    const std::pair<size_t, size_t> spans[] = {{lineEnd - kRate / 2, lineEnd + kRate}, {lineStart - kRate, duckedKill}};
     for (const auto& span : spans)
         for (size_t at = span.first + w; at + w <= span.second; at += w)
             largest = std::max(largest, std::abs(Level(c, at, at + w) - Level(c, at - w, at)));

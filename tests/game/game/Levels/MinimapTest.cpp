@@ -63,7 +63,7 @@ TEST_F(MinimapTest, WorldPointsLandWhereAnIndependentComputationPutsThem)
     const Setup setups[] = {
         {1.0f, rect<float>(445.f, 47.f, 748.f, 350.f), vector3df(0, 0, 0)},
         {2.0f, rect<float>(445.f, 47.f, 748.f, 350.f), vector3df(40000, -20000, 0)},
-        {4.0f, rect<float>(10.f, 20.f, 266.f, 276.f), vector3df(-51000, 101000, 0)},  // at the map's edge
+        {4.0f, rect<float>(10.f, 20.f, 266.f, 276.f), vector3df(-51000, 101000, 0)}, // at the map's edge
         {0.6f, rect<float>(0.f, 0.f, 300.f, 200.f), vector3df(100000, 100000, 0)},
     };
     const vector3df points[] = {vector3df(0, 0, 0), vector3df(12345, -6789, 500), vector3df(-51200, -51200, 0),
@@ -78,8 +78,7 @@ TEST_F(MinimapTest, WorldPointsLandWhereAnIndependentComputationPutsThem)
         for (const vector3df& p : points) {
             input << minimap->m_zoom << " " << 153600 << " " << 153600 << " " << 51200 << " " << 51200 << " "
                   << s.window.TopLeft.X << " " << s.window.TopLeft.Y << " " << s.window.getWidth() << " "
-                  << s.window.getHeight() << " " << s.player.X << " " << s.player.Y << " " << p.X << " " << p.Y
-                  << "\n";
+                  << s.window.getHeight() << " " << s.player.X << " " << s.player.Y << " " << p.X << " " << p.Y << "\n";
             ours.push_back(minimap->WorldToScreen(p));
         }
     }

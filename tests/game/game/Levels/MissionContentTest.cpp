@@ -156,9 +156,9 @@ bool EndsAPhrase(const std::string& text, size_t end)
 {
     if (end >= text.size() || text[end] == ' ')
         return true;
-    static const char* const kNeverFirst[] = {"\u3001", "\u3002", "\u30fc", "\u300d", "\uff09", "\uff01", "\uff1f",
-                                              "\u3063", "\u3083", "\u3085", "\u3087", "\u30c3", "\u30e3", ":",
-                                              "%", ",", "."};
+    static const char* const kNeverFirst[] = {"\u3001", "\u3002", "\u30fc", "\u300d", "\uff09", "\uff01",
+                                              "\uff1f", "\u3063", "\u3083", "\u3085", "\u3087", "\u30c3",
+                                              "\u30e3", ":",      "%",      ",",      "."};
     for (const char* mark : kNeverFirst)
         if (text.compare(end, std::strlen(mark), mark) == 0)
             return false;
@@ -206,14 +206,16 @@ void ExpectObjectivesToPageAsPhrases(CLevel* level)
             std::string text = found;
             const std::string what = std::string(language) + " \"" + text + "\"";
             ASSERT_FALSE(text.empty()) << what;
-            CTrigger* of = t->m_objectiveObject.size() > 0 ? level->m_triggerManager->FindTriggerByName(t->m_objectiveObject)
-                                                           : nullptr;
+            CTrigger* of = t->m_objectiveObject.size() > 0
+                               ? level->m_triggerManager->FindTriggerByName(t->m_objectiveObject)
+                               : nullptr;
             const bool progress =
                 of && (of->GetType() == TRIGGER_MULTI_WAVE ||
                        (of->GetType() == TRIGGER_UNIT_WAVE && static_cast<CTriggerUnitWave*>(of)->m_defend));
             if (progress) {
                 // The progress takes the place of the last character: a full stop.
-                const bool stop = text.back() == '.' || (text.size() >= 3 && text.compare(text.size() - 3, 3, "\u3002") == 0);
+                const bool stop =
+                    text.back() == '.' || (text.size() >= 3 && text.compare(text.size() - 3, 3, "\u3002") == 0);
                 EXPECT_TRUE(stop) << what << " shows its progress instead of its last letter";
                 text = SWFHudMenu::ObjectiveWithProgress(text, &whole);
             }

@@ -20,7 +20,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 typedef engine::core::vector3d<float> vec3;
 

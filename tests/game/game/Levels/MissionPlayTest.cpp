@@ -240,8 +240,10 @@ TEST_F(MissionPlayTest, TheCurrentTargetShowsTheInvalidIconForAWeaponThatCannotT
         bool targeted;
         int icon;
     };
-    const Case cases[] = {{WeaponType::Bomb, true, 7},          {WeaponType::MultiGround, true, 7},
-                          {WeaponType::Bomb, false, own},        {WeaponType::Standard, true, own},
+    const Case cases[] = {{WeaponType::Bomb, true, 7},
+                          {WeaponType::MultiGround, true, 7},
+                          {WeaponType::Bomb, false, own},
+                          {WeaponType::Standard, true, own},
                           {WeaponType::MultiAir, true, own}};
     const WeaponPack saved = player->m_weaponPack;
     for (const Case& c : cases) {

@@ -22,7 +22,8 @@
 #include <cmath>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 typedef engine::core::vector3d<float> vec3;
 
@@ -89,7 +90,8 @@ TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
     {
         int type;
         bool engines;
-    } cases[] = {{1, true}, {4, false}, {2, true}, {6, false}, {5, true}, {3, false}, {8, true}, {0, false}, {7, true}, {0, false}};
+    } cases[] = {{1, true},  {4, false}, {2, true},  {6, false}, {5, true},
+                 {3, false}, {8, true},  {0, false}, {7, true},  {0, false}};
     camera.SetControlType(0);
     for (const auto& c : cases) {
         camera.SetControlType(c.type);
@@ -144,13 +146,13 @@ TEST_F(MissionSoundTest, OutsideTheCockpitTheEngineLoopsFollowTheThrottle)
         float seconds;
         float v21, v10, v12;
     } cases[] = {
-        {1, 1, 5.f, 1.f, 0.f, 0.f},   // cruise: size 11, normal thrust alone
-        {1, 2, 0.5f, 0.f, kAfterburnerLevel, 0.f},   // the afterburner: 9 a second up to 14
+        {1, 1, 5.f, 1.f, 0.f, 0.f},                // cruise: size 11, normal thrust alone
+        {1, 2, 0.5f, 0.f, kAfterburnerLevel, 0.f}, // the afterburner: 9 a second up to 14
         // back toward cruise at 1.8 a second: 12.2, 0.4 of the way to the afterburner
         {1, 1, 1.f, std::sqrt(0.6f), std::sqrt(0.4f) * kAfterburnerLevel, 0.f},
-        {1, 0, 5.f, 0.f, 0.f, kIdleLevel},   // braking down to 8: the brakes alone
-        {1, 1, 1.f, std::sqrt(0.6f), 0.f, std::sqrt(0.4f) * kIdleLevel},   // up toward cruise: 9.8
-        {5, 1, 5.f, 0.5f, 0.f, 0.f},   // free look: half
+        {1, 0, 5.f, 0.f, 0.f, kIdleLevel},                               // braking down to 8: the brakes alone
+        {1, 1, 1.f, std::sqrt(0.6f), 0.f, std::sqrt(0.4f) * kIdleLevel}, // up toward cruise: 9.8
+        {5, 1, 5.f, 0.5f, 0.f, 0.f},                                     // free look: half
     };
     for (bool rectangular : {false, true}) {
         fx.m_rectangular = rectangular;
@@ -207,8 +209,8 @@ TEST_F(MissionSoundTest, AUnitsDeathSoundsAroundTheCameraByItsKind)
         int kind;
         bool crashed;
         float scale;
-    } cases[] = {{0, false, 70000.f},  {0, true, 70000.f},   {1, false, 70000.f},  {3, false, 70000.f},
-                 {4, false, 23333.f},  {4, true, 70000.f},   {5, false, 210000.f}, {6, false, 210000.f},
+    } cases[] = {{0, false, 70000.f},  {0, true, 70000.f}, {1, false, 70000.f},  {3, false, 70000.f},
+                 {4, false, 23333.f},  {4, true, 70000.f}, {5, false, 210000.f}, {6, false, 210000.f},
                  {7, false, 210000.f}, {8, false, 70000.f}};
     CCameraControl& camera = level->m_cameraControl;
     camera.m_position = vec3(1000.f, 2000.f, 30000.f);
@@ -257,13 +259,13 @@ TEST_F(MissionSoundTest, TheCockpitMixesTheEngineLoopsBySpeedState)
         unsigned long ms;
         float level, v21, v10, v12;
     } cases[] = {
-        {2, 1000, 14.f, 0.f, 0.2f * kAfterburnerLevel, 0.f},   // afterburner: 9 a second, capped
+        {2, 1000, 14.f, 0.f, 0.2f * kAfterburnerLevel, 0.f}, // afterburner: 9 a second, capped
         // back toward cruise at 1.8 a second
         {1, 1000, 12.2f, 0.2f * std::sqrt(0.6f), 0.2f * std::sqrt(0.4f) * kAfterburnerLevel, 0.f},
-        {1, 5000, 11.f, 0.2f, 0.f, 0.f},   // cruise holds at 11
-        {0, 1000, 9.2f, 0.2f * std::sqrt(0.4f), 0.f, 0.2f * std::sqrt(0.6f) * kIdleLevel},   // braking
-        {0, 5000, 8.f, 0.f, 0.f, 0.2f * kIdleLevel},                                          // down to 8
-        {1, 1000, 9.8f, 0.2f * std::sqrt(0.6f), 0.f, 0.2f * std::sqrt(0.4f) * kIdleLevel},   // up toward cruise
+        {1, 5000, 11.f, 0.2f, 0.f, 0.f},                                                   // cruise holds at 11
+        {0, 1000, 9.2f, 0.2f * std::sqrt(0.4f), 0.f, 0.2f * std::sqrt(0.6f) * kIdleLevel}, // braking
+        {0, 5000, 8.f, 0.f, 0.f, 0.2f * kIdleLevel},                                       // down to 8
+        {1, 1000, 9.8f, 0.2f * std::sqrt(0.6f), 0.f, 0.2f * std::sqrt(0.4f) * kIdleLevel}, // up toward cruise
     };
     player->m_engineSoundLevel = 11.f;
     for (const auto& c : cases) {

@@ -28,7 +28,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using engine::scene::ESCENE_NODE_TYPE;
@@ -155,7 +156,10 @@ TEST_F(UnitTemplateTest, LevelOfDetailModelsAreNamedCoarsestFirstAndAtMostFour)
     };
     const Case cases[] = {
         {0, 2, "", {"enemy_plane_verylow.bdae", "tu16_Badger_low.bdae"}},
-        {0, 9, "", {"enemy_plane_verylow.bdae", "tu16_Badger_low.bdae", "tu16_Badger_mid.bdae", "tu16_Badger_high.bdae"}},
+        {0,
+         9,
+         "",
+         {"enemy_plane_verylow.bdae", "tu16_Badger_low.bdae", "tu16_Badger_mid.bdae", "tu16_Badger_high.bdae"}},
         {2, 3, "tank_verylow.bdae", {"tank_verylow.bdae", "tank_low.bdae", "tank_mid.bdae"}},
         {2, -5, "data/tank.bdae", {"tank.bdae"}},
         // The cut needs the text at a position of 1 or more.
@@ -171,7 +175,8 @@ TEST_F(UnitTemplateTest, LevelOfDetailModelsAreNamedCoarsestFirstAndAtMostFour)
         ASSERT_EQ(level->m_unitTemplates.size(), before + 1) << c.file;
         std::vector<std::string> names;
         for (unsigned i = 0; i < level->m_unitTemplates.back()->m_lodPreloadIndexes.size(); ++i)
-            names.push_back(level->m_preloadNames.at(size_t(level->m_unitTemplates.back()->m_lodPreloadIndexes[i])).c_str());
+            names.push_back(
+                level->m_preloadNames.at(size_t(level->m_unitTemplates.back()->m_lodPreloadIndexes[i])).c_str());
         EXPECT_EQ(names, c.names) << "type " << c.unitType << " LOD " << c.lod;
     }
 }
@@ -243,7 +248,8 @@ TEST_F(MissionTest, TheDemoMissionHasItsTwoWavesOfEnemiesAndPreloadsTheirModels)
         waves.push_back(t->m_spawnTriggerName.c_str());
         EXPECT_EQ(t->m_kind, "Enemy");
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"gunner_left", "gunner_right", "bandit_left", "bandit_right", "bandit"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"gunner_left", "gunner_right", "bandit_left", "bandit_right", "bandit"}));
     EXPECT_EQ(waves, (std::vector<std::string>{"wave2", "wave2", "wave1", "wave1", "wave1"}));
     // The five models, then the missile and the bomb.
     ASSERT_EQ(level->m_preloadNames.size(), 7u);
@@ -443,7 +449,7 @@ TEST_F(MissionTest, CameraShakeAndTheMissileExplosionView)
     camera.SetNodeTarget(level->GetPlayerAircraft());
     camera.Update(10);
     // The shake: eight frames on both the position and the look-at.
-    const engine::core::vector3df expected[8] = {{0, 0, -2}, {-2, 0, 0}, {0, 0, 2}, {2, 0, 0},
+    const engine::core::vector3df expected[8] = {{0, 0, -2}, {-2, 0, 0},    {0, 0, 2}, {2, 0, 0},
                                                  {0, 0, -2}, {-1.5f, 0, 0}, {0, 0, 1}, {0.5f, 0, 0}};
     engine::scene::ICameraSceneNode* node = Scene3d::GetInstance()->GetCurCameraNode();
     camera.ShakeScreen();

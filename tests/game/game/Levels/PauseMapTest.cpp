@@ -24,13 +24,15 @@
 namespace
 {
 
-template <int Mission> class PauseMapTest : public LoadedMission
+template <int Mission>
+class PauseMapTest : public LoadedMission
 {
 protected:
     static void SetUpTestSuite() { Load(Mission); }
 };
 
-template <int Mission> void ExpectTheMapAndThePlayersMark(CLevel* level)
+template <int Mission>
+void ExpectTheMapAndThePlayersMark(CLevel* level)
 {
     Minimap* minimap = level->m_minimap;
     ASSERT_NE(minimap, nullptr);
@@ -39,7 +41,8 @@ template <int Mission> void ExpectTheMapAndThePlayersMark(CLevel* level)
     ASSERT_NE(player, nullptr);
     // As the level state lays the map out for the pause menu.
     minimap->LayOutForPause();
-    const engine::core::position2d<float> mark = minimap->MarkInWindow(minimap->WorldToScreen(player->m_position), 16.f);
+    const engine::core::position2d<float> mark =
+        minimap->MarkInWindow(minimap->WorldToScreen(player->m_position), 16.f);
     EXPECT_GE(mark.X, 445.f + 16.f);
     EXPECT_LE(mark.X, 748.f - 16.f);
     EXPECT_GE(mark.Y, 47.f + 16.f);
@@ -204,7 +207,6 @@ void ExpectThePlayersMarkWholeAtTheEdge(CLevel* level)
     minimap->m_shown = false;
     minimap->LayOutForPause();
 }
-
 
 // The map's frame: a pale line of the same width along each of the window's
 // four sides (the picture's own edge line showed at the top and left only, the

@@ -140,9 +140,9 @@ protected:
                 for (float range : ranges) {
                     const Sight s = Look(o, range, heading);
                     const auto at = [&] {
-                        return ::testing::Message() << "unit type " << unit->m_unitType << " at " << range / 100.f
-                                                    << " m: " << s.width << " x " << s.height << ", " << s.pixels
-                                                    << " pixels";
+                        return ::testing::Message()
+                               << "unit type " << unit->m_unitType << " at " << range / 100.f << " m: " << s.width
+                               << " x " << s.height << ", " << s.pixels << " pixels";
                     };
                     // The figures, in the suite's XML results.
                     RecordProperty("type" + std::to_string(unit->m_unitType) + "_bearing" +

@@ -23,7 +23,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 typedef engine::core::vector3d<float> vec3;
 using engine::core::position2d;
@@ -49,8 +50,7 @@ public:
     };
     explicit RecordingDriver(engine::io::IFileSystem* files)
         : CNullDriver(files, engine::core::dimension2d<int>(800, 480))
-    {
-    }
+    {}
     void set2DTexture(const engine::video::ITexture* texture, bool alpha) override { current = texture; }
     void setTransform(engine::video::E_TRANSFORMATION_STATE state, const engine::core::matrix4& m) override
     {
@@ -330,7 +330,8 @@ TEST_F(TargetingMarksTest, TheOffScreenTargetsArrowPointsTowardIt)
         const float tv = t[1] * u + t[5] * v + t[9];
         EXPECT_NEAR(tu, 0.5f, 0.02f);
         EXPECT_LT(tv, 0.1f) << "the tip, scaled along the texture's height";
-        EXPECT_TRUE(recorder->textureMatrix.getIdentityHint() || recorder->textureMatrix == engine::core::IdentityMatrix)
+        EXPECT_TRUE(recorder->textureMatrix.getIdentityHint() ||
+                    recorder->textureMatrix == engine::core::IdentityMatrix)
             << "the texture transform is reset";
         level->RemoveObjController(m);
     }

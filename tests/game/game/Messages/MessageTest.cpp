@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 enum ALERT_MESSAGES
 {
@@ -172,10 +173,10 @@ TEST_F(MessageTest, DelayedMessageArrivesAtTheFirstReleaseAtOrAfterItsTime)
     run->AdvanceBy(9);
     level.SendDelayedMessages();
     EXPECT_EQ(b.GetPendingCount(), 1);
-    run->AdvanceBy(5);  // 1014: past 1010
+    run->AdvanceBy(5); // 1014: past 1010
     a.SendMsg(8, &b, 4);
     level.SendDelayedMessages();
-    run->AdvanceBy(16);  // 1030: exactly
+    run->AdvanceBy(16); // 1030: exactly
     level.SendDelayedMessages();
     b.ProcessMessages();
     // Each comes after what was sent to b before its release.

@@ -65,9 +65,9 @@ TEST_F(LevelOfDetailTest, TheModelFollowsTheScaledAndOffsetLimits)
         int chosen;
     };
     const Case cases[] = {
-        {1.f, 0.f, 10000.f, 1},   {1.f, 0.f, 30000.f, 0},    {1.f, 0.f, 20000.f, 0},
-        {0.75f, 0.f, 14000.f, 1}, {0.75f, 0.f, 16000.f, 0},  {0.75f, 180.f, 15100.f, 1},
-        {1.f, 180.f, 20100.f, 1}, {1.f, 180.f, 20200.f, 0},  {0.75f, 0.f, 700000.f, 0},
+        {1.f, 0.f, 10000.f, 1},   {1.f, 0.f, 30000.f, 0},   {1.f, 0.f, 20000.f, 0},
+        {0.75f, 0.f, 14000.f, 1}, {0.75f, 0.f, 16000.f, 0}, {0.75f, 180.f, 15100.f, 1},
+        {1.f, 180.f, 20100.f, 1}, {1.f, 180.f, 20200.f, 0}, {0.75f, 0.f, 700000.f, 0},
     };
     for (const Case& c : cases) {
         gLODmult = c.mult;
@@ -99,8 +99,8 @@ TEST_F(LevelOfDetailTest, GroupNodesShowWithinTheScaledAndOffsetLimit)
         bool shown;
     };
     const Case cases[] = {
-        {1.f, 0.f, 10000.f, true},    {1.f, 0.f, 10010.f, false},    {0.75f, 0.f, 7500.f, true},
-        {0.75f, 0.f, 7600.f, false},  {0.75f, 180.f, 7680.f, true},  {0.75f, 180.f, 7700.f, false},
+        {1.f, 0.f, 10000.f, true},   {1.f, 0.f, 10010.f, false},   {0.75f, 0.f, 7500.f, true},
+        {0.75f, 0.f, 7600.f, false}, {0.75f, 180.f, 7680.f, true}, {0.75f, 180.f, 7700.f, false},
         {1.f, 180.f, 10150.f, true},
     };
     for (const Case& c : cases) {

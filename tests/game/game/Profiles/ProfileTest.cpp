@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
@@ -62,14 +63,14 @@ protected:
     // The independent reader's "key: value" lines for a file of the home folder.
     std::string Reader(const char* kind, const char* name) const
     {
-        const std::string command = std::string("/usr/bin/python3 '") + VYRE_SOURCE_DIR + "/tests/game/read_profile.py' " +
-                                    kind + " '" + Home(name).string() + "'";
+        const std::string command = std::string("/usr/bin/python3 '") + VYRE_SOURCE_DIR +
+                                    "/tests/game/read_profile.py' " + kind + " '" + Home(name).string() + "'";
         return CommandOutput(command);
     }
 
     static std::string Line(const std::string& text, const std::string& key)
     {
-        const size_t at = text.find("\n" + key + ": ") != std::string::npos ? text.find("\n" + key + ": ") + 1
+        const size_t at = text.find("\n" + key + ": ") != std::string::npos  ? text.find("\n" + key + ": ") + 1
                           : text.compare(0, key.size() + 2, key + ": ") == 0 ? 0
                                                                              : std::string::npos;
         if (at == std::string::npos)
@@ -209,7 +210,8 @@ TEST_F(ProfileTest, FilesHaveTheirSizesAndLayoutForAnIndependentReader)
     };
     for (const auto& field : expected)
         EXPECT_EQ(Line(read, field.first), field.second) << field.first;
-    EXPECT_EQ(Line(read, "aircraft").substr(0, 48), "[[1, 0, 1, 1], [0, 0, 1, 1], [1, 0, 1, 1], [0, 0") << "aircraft 3 open";
+    EXPECT_EQ(Line(read, "aircraft").substr(0, 48), "[[1, 0, 1, 1], [0, 0, 1, 1], [1, 0, 1, 1], [0, 0")
+        << "aircraft 3 open";
     EXPECT_NE(Line(read, "stats.aircraft_time").find("[0, 0, 0, 0, 700, 0"), std::string::npos);
     const std::string achievements = Line(read, "achievements");
     EXPECT_EQ(achievements.substr(0, 30), "[[6, 48, 91, 100, -1, 0, 0], [");
@@ -360,8 +362,7 @@ TEST_F(ProfileTest, DamagedOrForeignListsAreNotTaken)
     WriteFile("Profiles.damaged-1", {1, 2, 3});
     CProfileManager profiles;
     EXPECT_EQ(profiles.LoadProfilesInfo(), CProfileManager::BAD_VERSION);
-    EXPECT_NE(run->logLines().back().find("is of version 2; it is kept as /Home/Profiles.damaged-2"),
-              std::string::npos)
+    EXPECT_NE(run->logLines().back().find("is of version 2; it is kept as /Home/Profiles.damaged-2"), std::string::npos)
         << run->logLines().back();
     EXPECT_EQ(ReadFile("Profiles.damaged-2"), foreign) << "the first free name";
     EXPECT_EQ(ReadFile("Profiles.damaged-1"), (Bytes{1, 2, 3}));
@@ -613,7 +614,8 @@ TEST_F(AchievementTest, CompletingACategoryUnlocksItsRewardAndTheGrandMaster)
     EXPECT_EQ(a->m_missionAchievements[2].titleId, 47) << "the grand master within the tactician's unlock";
     EXPECT_EQ(profile->m_experience, 40000 + 300 + 1000) << "the grand master pays nothing";
     EXPECT_EQ(std::vector<int32_t>(stats->m_achievementCategories, stats->m_achievementCategories + 6),
-              (std::vector<int32_t>{1, 0, 0, 0, 0, 1})) << "the grand master counts in no category";
+              (std::vector<int32_t>{1, 0, 0, 0, 0, 1}))
+        << "the grand master counts in no category";
 }
 
 TEST_F(AchievementTest, RulesWithStateFollowTheirEvents)

@@ -54,8 +54,8 @@ TEST(TerrainGL, DrawsGroundWithTheDetailMaterial)
     ASSERT_NE(device, nullptr);
     engine::io::IFileSystem* fs = device->getFileSystem();
     ASSERT_TRUE(fs->addFolderFileArchive(tiles.c_str()));
-    engine::video::IVideoDriver* driver = engine::video::createOpenGLES1Driver(
-        engine::core::dimension2d<int>(800, 480), nullptr, 16, false, fs, false, false);
+    engine::video::IVideoDriver* driver = engine::video::createOpenGLES1Driver(engine::core::dimension2d<int>(800, 480),
+                                                                               nullptr, 16, false, fs, false, false);
     ASSERT_NE(driver, nullptr) << engine::video::COpenGLESDriver::getCreationFailure();
     ASSERT_TRUE(RegisterGameMaterialRenderers(driver));
     EXPECT_GT(Scene3d::m_customMaterialType_Detail, 0);

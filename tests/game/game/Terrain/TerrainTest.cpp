@@ -233,8 +233,8 @@ TEST_F(Terrain, QueriesAgreeWithAnIndependentReadingOfTheImages)
     // Level segments above the highest ground (and its margin) touch nothing.
     const float extent = 128 * 2200.f;
     vector3df hit, normal;
-    EXPECT_FALSE(s_node->checkCollision(vector3df(-extent, -extent, top + 20), vector3df(2 * extent, 2 * extent, top + 20),
-                                        hit, normal));
+    EXPECT_FALSE(s_node->checkCollision(vector3df(-extent, -extent, top + 20),
+                                        vector3df(2 * extent, 2 * extent, top + 20), hit, normal));
     EXPECT_TRUE(s_node->checkCollision(vector3df(-extent, -extent, top + 20), vector3df(2 * extent, 2 * extent, 0), hit,
                                        normal));
 }
@@ -325,9 +325,7 @@ TEST_F(Terrain, GroundIsWatertightAcrossPatchAndTileBorders)
             smgr->drawAll();
             const std::vector<vector3df>& c = s_driver->Corners;
             ASSERT_GT(c.size(), 30u) << map << ", " << v.name;
-            auto key = [&](const vector3df& p) {
-                return std::make_pair(std::lround(p.X / S), std::lround(p.Y / S));
-            };
+            auto key = [&](const vector3df& p) { return std::make_pair(std::lround(p.X / S), std::lround(p.Y / S)); };
             std::map<std::pair<long, long>, float> height;
             int heightsApart = 0;
             for (const vector3df& p : c) {
@@ -347,8 +345,8 @@ TEST_F(Terrain, GroundIsWatertightAcrossPatchAndTileBorders)
                     const long steps = std::gcd(std::labs(dx), std::labs(dy));
                     for (long i = 1; i < steps; ++i)
                         if (height.count({a.first + dx / steps * i, a.second + dy / steps * i}) && tJunctions++ < 3)
-                            ADD_FAILURE() << map << ", " << v.name << ": a corner inside the edge (" << a.first
-                                          << ", " << a.second << ")-(" << b.first << ", " << b.second << ")";
+                            ADD_FAILURE() << map << ", " << v.name << ": a corner inside the edge (" << a.first << ", "
+                                          << a.second << ")-(" << b.first << ", " << b.second << ")";
                 }
             EXPECT_EQ(heightsApart, 0) << map << ", " << v.name;
             EXPECT_EQ(tJunctions, 0) << map << ", " << v.name;

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class DebriefingScreensTest : public MenuScreens
 {
@@ -114,8 +115,7 @@ TEST_F(DebriefingScreensTest, ExperienceIsCountedIntoTheBarWithEachLevelUpInTurn
     const Case cases[] = {
         {"no level gained", 0, 150, 100, 50, 0, false, {"Level 1"}, 75},
         {"two thresholds one after the other", 190, 340, 20, 0, 130, false, {"Level 1", "Level 2", "Level 3"}, 8},
-        {"two thresholds crossed by one hurried jump", 190, 340, 150, 0, 0, true, {"Level 1", "Level 2", "Level 3"},
-         8},
+        {"two thresholds crossed by one hurried jump", 190, 340, 150, 0, 0, true, {"Level 1", "Level 2", "Level 3"}, 8},
         {"200 points is still the first level", 100, 200, 100, 0, 0, false, {"Level 1"}, 100},
         {"the last level", 39900, 40100, 200, 0, 0, false, {"Level 39", "Level 40"}, 100},
         // Experience besides the kills (the end-level cheat's) is on the bar from

@@ -19,7 +19,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 class FrontEndScreensTest : public MenuScreens
 {
@@ -45,7 +46,11 @@ protected:
     }
 
     SWFMenu* Holder() override { return holder; }
-    template <class T> T* State(const char* name) { return static_cast<T*>(Menu()->GetState(name)); }
+    template <class T>
+    T* State(const char* name)
+    {
+        return static_cast<T*>(Menu()->GetState(name));
+    }
     float ScreenX(const char* path) { return FlashUtils::GetAbsolutePosition(Menu()->Find(path)).m_x / 20.0f; }
     // A finger down and up at one place, with the updates that deliver it.
     void Tap(int x, int y)
@@ -64,7 +69,7 @@ protected:
         return false;
     }
 
-    SWFMainMenu* holder = nullptr;  // the game deletes it
+    SWFMainMenu* holder = nullptr; // the game deletes it
 };
 
 // Achievements.
@@ -84,16 +89,11 @@ TEST_F(FrontEndScreensTest, AchievementPagesWrapAndSelectTheirDefaultHive)
         const char* title;
     };
     const Step steps[] = {
-        {"", 0, 1, "MASTERY", "Page 1/8", "Tactician"},
-        {"PrevPage", 7, 1, "MULTIPLAYER", "Page 8/8", "Owned"},
-        {"NextPage", 0, 1, "MASTERY", "Page 1/8", "Tactician"},
-        {"NextPage", 1, 1, "TACTICS", "Page 2/8", "Evasion"},
-        {"NextPage", 2, 1, "FLIGHT", "Page 3/8", "Tester"},
-        {"NextPage", 3, 1, "WEAPONS", "Page 4/8", "Massacre"},
-        {"NextPage", 4, 0, "STORY", "Page 5/8", "Mission 1"},
-        {"NextPage", 5, 0, "STORY", "Page 6/8", "Mission 8"},
-        {"NextPage", 6, 3, "STORY", "Page 7/8", "Undying"},
-        {"NextPage", 7, 1, "MULTIPLAYER", "Page 8/8", "Owned"},
+        {"", 0, 1, "MASTERY", "Page 1/8", "Tactician"},         {"PrevPage", 7, 1, "MULTIPLAYER", "Page 8/8", "Owned"},
+        {"NextPage", 0, 1, "MASTERY", "Page 1/8", "Tactician"}, {"NextPage", 1, 1, "TACTICS", "Page 2/8", "Evasion"},
+        {"NextPage", 2, 1, "FLIGHT", "Page 3/8", "Tester"},     {"NextPage", 3, 1, "WEAPONS", "Page 4/8", "Massacre"},
+        {"NextPage", 4, 0, "STORY", "Page 5/8", "Mission 1"},   {"NextPage", 5, 0, "STORY", "Page 6/8", "Mission 8"},
+        {"NextPage", 6, 3, "STORY", "Page 7/8", "Undying"},     {"NextPage", 7, 1, "MULTIPLAYER", "Page 8/8", "Owned"},
         {"NextPage", 0, 1, "MASTERY", "Page 1/8", "Tactician"},
     };
     for (const Step& step : steps) {
@@ -262,13 +262,14 @@ TEST_F(FrontEndScreensTest, HelpPagesStopAtBothEnds)
 TEST_F(FrontEndScreensTest, TheDialogsLieOverEveryScreen)
 {
     for (const char* dialog : {"QuestionMenu", "AlertMenu", "QuestionMenu2", "waitingMenu"})
-        for (const char* screen : {"MainMenu", "ProfileMenu", "Info", "Option", "levelSelection", "levelBriefing",
-                                   "HangarMenu", "WeaponsPacksMenu", "initialSettings", "achievMenu",
-                                   "MultiplayerMenu", "IGPMenu"}) {
+        for (const char* screen :
+             {"MainMenu", "ProfileMenu", "Info", "Option", "levelSelection", "levelBriefing", "HangarMenu",
+              "WeaponsPacksMenu", "initialSettings", "achievMenu", "MultiplayerMenu", "IGPMenu"}) {
             const MenuFX::State* over = Menu()->GetState(dialog);
             const MenuFX::State* under = Menu()->GetState(screen);
             ASSERT_TRUE(over && over->GetCharacter() && under && under->GetCharacter()) << dialog << " " << screen;
-            EXPECT_GT(over->GetCharacter()->get_depth(), under->GetCharacter()->get_depth()) << dialog << " over " << screen;
+            EXPECT_GT(over->GetCharacter()->get_depth(), under->GetCharacter()->get_depth())
+                << dialog << " over " << screen;
         }
 }
 
@@ -448,8 +449,8 @@ TEST_F(FrontEndScreensTest, TheMultiplayerShellShowsNoConnectionAndLeadsBack)
             EXPECT_EQ(join->GetServerCount(), 0);
             EXPECT_EQ(join->GetSelectedServer(), -1);
             for (int row = 1; row <= MultiplayerJoin::kServerRows; ++row)
-                for (const char* cell : {"mcMultiServName", "mcMultiServMap", "mcMultiServPlayers",
-                                         "mcMultiServGameMode"})
+                for (const char* cell :
+                     {"mcMultiServName", "mcMultiServMap", "mcMultiServPlayers", "mcMultiServGameMode"})
                     EXPECT_EQ(Text("ServerGroup.btnMultiServ" + std::to_string(row) + "." + cell + ".text"), " ");
             EXPECT_EQ(Frame("MultiplayerJoin.btnJoinServer"), 0) << "the Join button is enabled";
             EXPECT_EQ(Text("MultiplayerJoin.btnJoinServer.text"), "Join");
@@ -467,11 +468,11 @@ TEST_F(FrontEndScreensTest, TheDisabledWiFiButtonIgnoresTapsAndNextGoesOn)
 {
     Send("PushMenu", "MultiplayerMenu");
     Send("PushMenu", "MultiplayerSelectCommLocal");
-    Tap(270, 224);  // Wi-Fi, moved to x 160
+    Tap(270, 224); // Wi-Fi, moved to x 160
     EXPECT_EQ(Top(), "MultiplayerSelectCommLocal");
-    Tap(670, 434);  // Next
+    Tap(670, 434); // Next
     EXPECT_EQ(Top(), "MultiplayerSelectCreateJoin");
-    Tap(130, 434);  // Back
+    Tap(130, 434); // Back
     EXPECT_EQ(Top(), "MultiplayerSelectCommLocal");
 
     // Were a link available, the same tap would go on.

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -237,9 +238,8 @@ TEST_F(FrontEndTest, TheFirstRunTypesANameThatCreatesTheFirstProfile)
         std::string name;
     };
     const Key keysTyped[] = {
-        {"keyPressed_Delete", ""}, {"keyPressed_A", "A"},    {"keyPressed_Delete", ""},
-        {"keyPressed_a", ""},       {"keyPressed_Space", ""}, {"keyPressed_AB", ""},
-        {"keyPressed_K", "K"},      {"keyPressed_L", "KL"},
+        {"keyPressed_Delete", ""}, {"keyPressed_A", "A"}, {"keyPressed_Delete", ""}, {"keyPressed_a", ""},
+        {"keyPressed_Space", ""},  {"keyPressed_AB", ""}, {"keyPressed_K", "K"},     {"keyPressed_L", "KL"},
     };
     for (const Key& k : keysTyped) {
         Press({{k.command, ""}});
@@ -335,14 +335,14 @@ TEST_F(FrontEndTest, EachOptionSwitchTogglesItsOwnSettingOnly)
     ASSERT_EQ(Top(), "Option");
     CSettings* settings = CSettings::GetInstance();
     auto snapshot = [&]() {
-        return std::vector<bool>{settings->GetInvertX(),      settings->GetInvertY(), settings->GetAutoTarget(),
-                                 settings->GetReorientation(), settings->GetBloom(),   settings->IsVoiceEnabled(),
+        return std::vector<bool>{settings->GetInvertX(),         settings->GetInvertY(), settings->GetAutoTarget(),
+                                 settings->GetReorientation(),   settings->GetBloom(),   settings->IsVoiceEnabled(),
                                  settings->AreSubtitlesEnabled()};
     };
     struct Case
     {
         const char* word;
-        int changed;  // index in the snapshot, -1 none
+        int changed; // index in the snapshot, -1 none
         const char* text;
     };
     const Case cases[] = {
@@ -374,8 +374,7 @@ TEST_F(FrontEndTest, TabsShowTheirBoardAndTheControlSwitchChangesTheScheme)
 {
     Start();
     Press({{"PushMenu", "MainMenu"}, {"PushMenu", "Option"}});
-    const char* boards[] = {"Option.soundBoard", "Option.controlBoard", "Option.advancedBoard",
-                            "Option.languageBoard"};
+    const char* boards[] = {"Option.soundBoard", "Option.controlBoard", "Option.advancedBoard", "Option.languageBoard"};
     Press({{"ChangeOption", "btnControl"}});
     for (const char* board : boards)
         EXPECT_EQ(Menu()->IsVisible(board), std::string(board) == "Option.controlBoard") << board;
@@ -449,8 +448,7 @@ TEST_F(FrontEndTest, ChangingTheLanguageRewritesTheSettingsAndRelocalises)
     RunFrames(1);
     EXPECT_STREQ(CSettings::GetInstance()->GetLanguage(), "FR");
     EXPECT_TRUE(Device::GetInstance()->GetLoadingIndicator()->IsVisible());
-    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"),
-              "Commandes : inclinaison");
+    EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Commandes : inclinaison");
     flash::character* fr = Menu()->Find("Option.languageBoard.languageBoardIn.btnFlagIconFR");
     flash::character* en = Menu()->Find("Option.languageBoard.languageBoardIn.btnFlagIconEN");
     ASSERT_TRUE(fr && en);
@@ -510,11 +508,11 @@ TEST_F(FrontEndTest, EachMenuChangeIsOneLineOfTheLog)
         if (line.find(": menu ") != std::string::npos)
             lines.push_back(line.substr(line.find("menu ")));
     const std::string menu = "menu VYREmenu.swf: ";
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         menu + "push btnSplashMenu", menu + "push MainMenu over btnSplashMenu",
-                         menu + "push Option over MainMenu", menu + "switch Option to achievMenu",
-                         menu + "pop achievMenu, back to MainMenu", menu + "push Info over MainMenu",
-                         menu + "pop all 3 states", menu + "push MainMenu", menu + "pop MainMenu, none left"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{menu + "push btnSplashMenu", menu + "push MainMenu over btnSplashMenu",
+                                               menu + "push Option over MainMenu", menu + "switch Option to achievMenu",
+                                               menu + "pop achievMenu, back to MainMenu",
+                                               menu + "push Info over MainMenu", menu + "pop all 3 states",
+                                               menu + "push MainMenu", menu + "pop MainMenu, none left"}));
 }
 
 // Every state of the front end's table reached by taps on the movie's buttons,
@@ -526,7 +524,7 @@ TEST_F(FrontEndTest, EveryFrontEndStateIsReachedByItsTouches)
     {
         int x, y;
         const char* top;
-        size_t wait = 0;   // updates before the tap (the hangar's first visit blocks input for 60)
+        size_t wait = 0; // updates before the tap (the hangar's first visit blocks input for 60)
     };
     const Step back = {130, 434, nullptr}, next = {670, 434, nullptr}, no = {550, 334, nullptr};
     auto to = [](Step s, const char* top) { return Step{s.x, s.y, top, s.wait}; };
@@ -542,35 +540,72 @@ TEST_F(FrontEndTest, EveryFrontEndStateIsReachedByItsTouches)
         {"Option", {{260, 256, "Option"}, to(back, "MainMenu")}},
         {"achievMenu", {{260, 322, "achievMenu"}, to(back, "MainMenu")}},
         {"Info",
-         {{260, 388, "Info"}, hub(0, "helpMenu", 124), to(back, "Info"), hub(1, "geoeyeMenu", 124),
-          hub(0, "geoeye", 144), to(back, "geoeyeMenu"), hub(1, "ikonos", 144), to(back, "geoeyeMenu"),
-          hub(2, "geoeyeAbout", 144), to(back, "geoeyeMenu"), to(back, "Info"), hub(2, "aboutVyre", 124),
-          to(back, "Info"), to(back, "MainMenu")}},
+         {{260, 388, "Info"},
+          hub(0, "helpMenu", 124),
+          to(back, "Info"),
+          hub(1, "geoeyeMenu", 124),
+          hub(0, "geoeye", 144),
+          to(back, "geoeyeMenu"),
+          hub(1, "ikonos", 144),
+          to(back, "geoeyeMenu"),
+          hub(2, "geoeyeAbout", 144),
+          to(back, "geoeyeMenu"),
+          to(back, "Info"),
+          hub(2, "aboutVyre", 124),
+          to(back, "Info"),
+          to(back, "MainMenu")}},
         {"MultiplayerMenu",
-         {{540, 124, "MultiplayerMenu"}, hub(0, "MultiplayerSelectCommLocal"), to(next, "MultiplayerSelectCreateJoin"),
-          hub(0, "MultiplayerCreate1"), to(next, "MultiplayerCreate2"), to(next, "MultiplayerServerWaitingRoom"),
-          to(back, "MultiplayerCreate2"), to(back, "MultiplayerCreate1"), to(back, "MultiplayerSelectCreateJoin"),
-          hub(1, "MultiplayerJoin"), to(back, "MultiplayerSelectCreateJoin"), to(back, "MultiplayerSelectCommLocal"),
-          to(back, "MultiplayerMenu"), hub(1, "MultiplayerOnLinelogin"), hub(0, "MultiplayerOnLineLobby"),
-          hub(0, "MultiplayerOnLineServerWaitingRoom"), to(back, "MultiplayerOnLineLobby"),
-          hub(1, "MultiplayerOnLineJoinWaitingRoom"), to(back, "MultiplayerOnLineLobby"),
-          to(back, "MultiplayerOnLinelogin"), hub(1, "MultiOnLineLeaderboard"), to(back, "MultiplayerOnLinelogin"),
-          hub(2, "MultiInviteFriend"), to(back, "MultiplayerOnLinelogin"), to(back, "MultiplayerMenu"),
-          hub(2, "MultiScoreboard"), to(next, "MultiDeathMatchScoreboard"), to(back, "MultiScoreboard"),
-          to(back, "MultiplayerMenu"), to(back, "MainMenu")}},
+         {{540, 124, "MultiplayerMenu"},
+          hub(0, "MultiplayerSelectCommLocal"),
+          to(next, "MultiplayerSelectCreateJoin"),
+          hub(0, "MultiplayerCreate1"),
+          to(next, "MultiplayerCreate2"),
+          to(next, "MultiplayerServerWaitingRoom"),
+          to(back, "MultiplayerCreate2"),
+          to(back, "MultiplayerCreate1"),
+          to(back, "MultiplayerSelectCreateJoin"),
+          hub(1, "MultiplayerJoin"),
+          to(back, "MultiplayerSelectCreateJoin"),
+          to(back, "MultiplayerSelectCommLocal"),
+          to(back, "MultiplayerMenu"),
+          hub(1, "MultiplayerOnLinelogin"),
+          hub(0, "MultiplayerOnLineLobby"),
+          hub(0, "MultiplayerOnLineServerWaitingRoom"),
+          to(back, "MultiplayerOnLineLobby"),
+          hub(1, "MultiplayerOnLineJoinWaitingRoom"),
+          to(back, "MultiplayerOnLineLobby"),
+          to(back, "MultiplayerOnLinelogin"),
+          hub(1, "MultiOnLineLeaderboard"),
+          to(back, "MultiplayerOnLinelogin"),
+          hub(2, "MultiInviteFriend"),
+          to(back, "MultiplayerOnLinelogin"),
+          to(back, "MultiplayerMenu"),
+          hub(2, "MultiScoreboard"),
+          to(next, "MultiDeathMatchScoreboard"),
+          to(back, "MultiScoreboard"),
+          to(back, "MultiplayerMenu"),
+          to(back, "MainMenu")}},
         {"IGPMenu", {{540, 190, "IGPMenu"}, to(back, "MainMenu")}},
         {"QuestionMenu2", {{540, 256, "QuestionMenu2"}, to(no, "MainMenu")}},
         {"QuestionMenu", {{540, 322, "QuestionMenu"}, to(no, "MainMenu")}},
         {"initialSettings",
-         {{260, 124, "levelSelection"}, to(next, "levelBriefing"), to(next, "HangarMenu"),
-          {next.x, next.y, "WeaponsPacksMenu", 61}, to(next, "initialSettings")}},
+         {{260, 124, "levelSelection"},
+          to(next, "levelBriefing"),
+          to(next, "HangarMenu"),
+          {next.x, next.y, "WeaponsPacksMenu", 61},
+          to(next, "initialSettings")}},
     };
     // No button of the movie pushes these: the alert only opens when the movie
     // itself pushes it, the guest's room only once a host answers (there is no
     // transport), and the rest are parts of screens that only run the common
     // commands, with no button anywhere that opens them.
-    const std::set<std::string> unreached = {"AlertMenu", "waitingMenu",   "back_next",    "levelObjectives",
-                                             "Arrows",    "SCROLL_UPDOWN", "MultiplayerJoinWaitingRoom"};
+    const std::set<std::string> unreached = {"AlertMenu",
+                                             "waitingMenu",
+                                             "back_next",
+                                             "levelObjectives",
+                                             "Arrows",
+                                             "SCROLL_UPDOWN",
+                                             "MultiplayerJoinWaitingRoom"};
     Start();
     EXPECT_EQ(Top(), "btnSplashMenu");
     std::set<std::string> reached = {Top()};

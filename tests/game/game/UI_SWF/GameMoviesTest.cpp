@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The built content's folder the movies are read from: "movies" or "menus".
 std::string g_folder = "movies";
@@ -68,12 +69,26 @@ TEST_F(GameMoviesTest, TheLoadingScreenHoldsItsProgressTextAndHints)
 TEST_F(GameMoviesTest, TheDebriefingHoldsBothScreens)
 {
     ASSERT_TRUE(menu.Load("VYREDebriefingMenu.swf"));
-    ExpectNames({"XPMenu", "levelUpMenu", "XPMenu.mcTitle.text", "XPMenu.mcProfile.text", "XPMenu.mcMissionName.text",
-                 "XPMenu.mcLevel.text", "XPMenu.mcXPPoints.text", "XPMenu.mcKillAir.text",
-                 "XPMenu.mcKillAir.mcCount.text", "XPMenu.mcKillGround.mcXP.text", "XPMenu.mcKillNaval.mcXP.text",
-                 "XPMenu.mcKillsFrame", "XPMenu.mcAchFrame", "XPMenu.mcAchievement4.mcName.text", "XPMenu.btnNext",
-                 "levelUpMenu.lvlUpFrame", "levelUpMenu.missionCompFrame", "levelUpMenu.mcLvlUpUnlock3.mcUnlockIcon",
-                 "levelUpMenu.mcMissionUnlock0.text", "levelUpMenu.mcOperationComp.text"});
+    ExpectNames({"XPMenu",
+                 "levelUpMenu",
+                 "XPMenu.mcTitle.text",
+                 "XPMenu.mcProfile.text",
+                 "XPMenu.mcMissionName.text",
+                 "XPMenu.mcLevel.text",
+                 "XPMenu.mcXPPoints.text",
+                 "XPMenu.mcKillAir.text",
+                 "XPMenu.mcKillAir.mcCount.text",
+                 "XPMenu.mcKillGround.mcXP.text",
+                 "XPMenu.mcKillNaval.mcXP.text",
+                 "XPMenu.mcKillsFrame",
+                 "XPMenu.mcAchFrame",
+                 "XPMenu.mcAchievement4.mcName.text",
+                 "XPMenu.btnNext",
+                 "levelUpMenu.lvlUpFrame",
+                 "levelUpMenu.missionCompFrame",
+                 "levelUpMenu.mcLvlUpUnlock3.mcUnlockIcon",
+                 "levelUpMenu.mcMissionUnlock0.text",
+                 "levelUpMenu.mcOperationComp.text"});
     flash::character* bar = menu.Find("XPMenu.mcXPBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->get_frame_count(), 101) << "one frame per percent";
@@ -134,12 +149,10 @@ TEST_F(GameMoviesTest, EachDialogCoversTheScreenItIsPushedOver)
         const char* dialog;
         const char* screen;
     };
-    const Case cases[] = {{"VYREigm.swf", "QuestionMenu", "IGMenu"},
-                          {"VYREigm.swf", "AlertMenu", "IGMenu"},
-                          {"VYREmenu.swf", "QuestionMenu", "ProfileMenu"},
-                          {"VYREmenu.swf", "QuestionMenu2", "Info"},
-                          {"VYREmenu.swf", "AlertMenu", "MainMenu"},
-                          {"VYREmenu.swf", "waitingMenu", "MultiplayerMenu"}};
+    const Case cases[] = {
+        {"VYREigm.swf", "QuestionMenu", "IGMenu"},       {"VYREigm.swf", "AlertMenu", "IGMenu"},
+        {"VYREmenu.swf", "QuestionMenu", "ProfileMenu"}, {"VYREmenu.swf", "QuestionMenu2", "Info"},
+        {"VYREmenu.swf", "AlertMenu", "MainMenu"},       {"VYREmenu.swf", "waitingMenu", "MultiplayerMenu"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.movie) + ": " + c.dialog + " over " + c.screen);
         ASSERT_TRUE(LoadMenu(c.movie));
@@ -239,8 +252,8 @@ TEST_F(GameMoviesTest, ThePauseMenusButtonsLieInsideTheirPanels)
 {
     ASSERT_TRUE(LoadMenu("VYREigm.swf"));
     const float margin = 6.f;
-    for (const char* state : {"IGMenu", "Option", "Options", "FPSMenu", "CheatsMenu", "AlertMenu", "QuestionMenu",
-                              "CheckpointOrMain"}) {
+    for (const char* state :
+         {"IGMenu", "Option", "Options", "FPSMenu", "CheatsMenu", "AlertMenu", "QuestionMenu", "CheckpointOrMain"}) {
         SCOPED_TRACE(state);
         flash::character* panel = menu.Find((std::string(state) + ".panel").c_str());
         flash::sprite_instance* screen = flash::cast_to<flash::sprite_instance>(menu.Find(state));

@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class HangarMenusTest : public FrontEndRun
 {
@@ -245,8 +246,8 @@ TEST_F(HangarMenusTest, NextOnEachScreenTakesTheChoiceAndOpensTheNext)
     EXPECT_EQ(Text("WeaponsPacksMenu.mcWeaponJointAmmo.text"), std::to_string(first.m_weapons[0].m_ammo));
     EXPECT_EQ(Text("WeaponsPacksMenu.mcWeaponFlaresAmmo.text"), std::to_string(first.m_weapons[1].m_ammo));
     // The name carries a number only when the card shows one: both or neither.
-    const bool twin = PlayerPlanes[plane].packs[1].m_mode == first.m_mode ||
-                      PlayerPlanes[plane].packs[2].m_mode == first.m_mode;
+    const bool twin =
+        PlayerPlanes[plane].packs[1].m_mode == first.m_mode || PlayerPlanes[plane].packs[2].m_mode == first.m_mode;
     EXPECT_EQ(Text("WeaponsPacksMenu.mcWpackName.text"), MenuText(628 + first.m_mode) + (twin ? " 1" : ""));
     EXPECT_EQ(Text("WeaponsPacksMenu.mcSlider.mcOption0.txtNumber.text"), twin ? "1" : "");
     EXPECT_EQ(Menu()->Find("WeaponsPacksMenu.weaponsBox1.mcSlotIcon1")->get_current_frame(),
@@ -262,8 +263,8 @@ TEST_F(HangarMenusTest, NextOnEachScreenTakesTheChoiceAndOpensTheNext)
                 carried.push_back(int(weapon.m_type));
         carried.resize(4, 0);
         for (int k = 0; k < 4; ++k) {
-            const std::string path = "WeaponsPacksMenu.mcSlider.mcOption" + std::to_string(pack) +
-                                     ".mcPackWeapon" + std::to_string(k);
+            const std::string path =
+                "WeaponsPacksMenu.mcSlider.mcOption" + std::to_string(pack) + ".mcPackWeapon" + std::to_string(k);
             ASSERT_NE(Menu()->Find(path.c_str()), nullptr) << path;
             shown.push_back(Menu()->Find(path.c_str())->get_current_frame());
         }
@@ -390,8 +391,11 @@ TEST(WeaponPackNamesTest, PacksOfOneTypeAreNumberedFromOneInPackOrder)
     const int same[3] = {2, 2, 2};
     EXPECT_EQ(WeaponsMenu::PackNumber(same, 2), 3);
     // A pack alone of its type shows no number, on its card as in its name.
-    const struct { int types[3]; int pack, shown; } shown[] = {
-        {{0, 0, 1}, 0, 1}, {{0, 0, 1}, 1, 2}, {{0, 0, 1}, 2, 0}, {{0, 1, 2}, 1, 0}, {{2, 2, 2}, 2, 3}};
+    const struct
+    {
+        int types[3];
+        int pack, shown;
+    } shown[] = {{{0, 0, 1}, 0, 1}, {{0, 0, 1}, 1, 2}, {{0, 0, 1}, 2, 0}, {{0, 1, 2}, 1, 0}, {{2, 2, 2}, 2, 3}};
     for (const auto& c : shown)
         EXPECT_EQ(WeaponsMenu::ShownPackNumber(c.types, c.pack), c.shown) << "pack " << c.pack;
     EXPECT_EQ(WeaponsMenu::GetPack(-1, 0), nullptr) << "no aircraft chosen";

@@ -30,7 +30,8 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // 26 cards of 120 pixels, 130 apart, the first under the bar at x 340.
 MenuCarousel HangarLikeCarousel()
@@ -49,9 +50,8 @@ TEST(MenuCarouselTest, AReleaseSnapsToTheNearestOptionWithinTheEnds)
         int release;
         float target;
     } cases[] = {
-        {340, 340.f},   {276, 340.f},   {275, 340.f}, // exactly half-way goes to the higher x
-        {274, 210.f},   {150, 210.f},   {144, 80.f},  {600, 340.f}, {-5000, c.OptionX(25)},
-        {-2850, c.OptionX(25)},
+        {340, 340.f}, {276, 340.f}, {275, 340.f}, // exactly half-way goes to the higher x
+        {274, 210.f}, {150, 210.f}, {144, 80.f},  {600, 340.f}, {-5000, c.OptionX(25)}, {-2850, c.OptionX(25)},
     };
     for (const Case& k : cases)
         EXPECT_FLOAT_EQ(c.SnapTarget(k.release), k.target) << "released at " << k.release;
@@ -187,16 +187,16 @@ TEST_F(HangarSceneTest, EveryAircraftFillsHalfTheWidthClearOfTheStatsPanel)
         scene->m_autoRotate = scene->m_inertia = false;
         // The aircraft's extremes: nose, tail, wing tips, fin top and belly.
         engine::core::array<engine::scene::ISceneNode*> meshes;
-        plane->getSceneNodesFromType(
-            static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH), meshes);
+        plane->getSceneNodesFromType(static_cast<engine::scene::ESCENE_NODE_TYPE>(engine::collada::ESNT_COLLADA_MESH),
+                                     meshes);
         ASSERT_GT(meshes.size(), 0u);
         engine::core::aabbox3df box = meshes[0]->getTransformedBoundingBox();
         for (unsigned i = 1; i < meshes.size(); ++i)
             box.addInternalBox(meshes[i]->getTransformedBoundingBox());
         const engine::core::vector3df mid = box.getCenter();
-        const engine::core::vector3df extremes[] = {
-            {box.MinCorner.X, mid.Y, mid.Z}, {box.MaxCorner.X, mid.Y, mid.Z}, {mid.X, box.MinCorner.Y, mid.Z},
-            {mid.X, box.MaxCorner.Y, mid.Z}, {mid.X, mid.Y, box.MinCorner.Z}, {mid.X, mid.Y, box.MaxCorner.Z}};
+        const engine::core::vector3df extremes[] = {{box.MinCorner.X, mid.Y, mid.Z}, {box.MaxCorner.X, mid.Y, mid.Z},
+                                                    {mid.X, box.MinCorner.Y, mid.Z}, {mid.X, box.MaxCorner.Y, mid.Z},
+                                                    {mid.X, mid.Y, box.MinCorner.Z}, {mid.X, mid.Y, box.MaxCorner.Z}};
         int widest = 0;
         for (int step = 0; step < 24; ++step) {
             scene->m_yaw = step * 2.f * 3.14159265f / 24.f;
@@ -206,7 +206,8 @@ TEST_F(HangarSceneTest, EveryAircraftFillsHalfTheWidthClearOfTheStatsPanel)
             scene->GetCamera()->OnRegisterSceneNode();
             int left = 800, right = -800;
             for (const engine::core::vector3df& p : extremes) {
-                const engine::core::position2d<int> at = collisions->getScreenCoordinatesFrom3DPosition(p, scene->GetCamera());
+                const engine::core::position2d<int> at =
+                    collisions->getScreenCoordinatesFrom3DPosition(p, scene->GetCamera());
                 left = std::min(left, at.X);
                 right = std::max(right, at.X);
                 EXPECT_GE(at.X, 8) << "option " << option << ", step " << step << ": off the left edge";

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using HudLayout::Box;
 
@@ -59,7 +60,7 @@ TEST(HudLayoutTest, TheTargetsLabelNeverCoversTheAimTheJetOrAThreatsIcon)
         {"an icon at the screen's right edge", Icon(580, 300), {}},
         {"an icon at the screen's left edge", Icon(200, 300), {}},
     };
-    const Box label{0, 0, 58, 33};  // "Su-27\n1,152m"
+    const Box label{0, 0, 58, 33}; // "Su-27\n1,152m"
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Box> keepOut = c.threats;
@@ -166,4 +167,4 @@ TEST(HudLayoutTest, ArrowsPointingTheSameWayLieSideBySideOffTheJet)
     EXPECT_FLOAT_EQ(straight.y0, 224.f);
 }
 
-}  // namespace
+} // namespace

@@ -56,7 +56,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 class HudTest : public GameRun
 {
@@ -382,12 +383,9 @@ TEST_F(HudTest, EachControlSendsItsKeysOrItsCommand)
         uint32_t afterRelease;
     };
     const KeyCase keys[] = {
-        {"cannon", 735, 340, HUDBase::kKeyCannon, 0},
-        {"yaw left", 280, 450, HUDBase::kKeyYawLeft, 0},
-        {"yaw right", 515, 450, HUDBase::kKeyYawRight, 0},
-        {"speed knob up", 740, 100, 0, HUDBase::kKeyAfterburner},
-        {"speed knob down", 740, 280, 0, HUDBase::kKeyBrake},
-        {"weapon tap", 690, 410, 0, HUDBase::kKeyFire},
+        {"cannon", 735, 340, HUDBase::kKeyCannon, 0},         {"yaw left", 280, 450, HUDBase::kKeyYawLeft, 0},
+        {"yaw right", 515, 450, HUDBase::kKeyYawRight, 0},    {"speed knob up", 740, 100, 0, HUDBase::kKeyAfterburner},
+        {"speed knob down", 740, 280, 0, HUDBase::kKeyBrake}, {"weapon tap", 690, 410, 0, HUDBase::kKeyFire},
     };
     SWFHudMenu* hud = Hud();
     for (const KeyCase& c : keys) {
@@ -441,15 +439,14 @@ TEST_F(HudTest, InTheCockpitViewTheControlsLeaveTheInstrumentsInView)
     CCameraControl& camera = Level()->m_cameraControl;
     ASSERT_NE(Level()->m_cockpitTexture, nullptr) << "the demo aircraft has its cockpit picture";
     const flash::rect instruments[] = {
-        flash::rect(58, 214, 380, 470),   // the left display
-        flash::rect(348, 452, 352, 458),  // the up-front display and its keys
-        flash::rect(600, 648, 392, 440),  // the dials
-        flash::rect(682, 726, 410, 454),
-        flash::rect(588, 678, 452, 462),  // the caution lights
+        flash::rect(58, 214, 380, 470),                                   // the left display
+        flash::rect(348, 452, 352, 458),                                  // the up-front display and its keys
+        flash::rect(600, 648, 392, 440),                                  // the dials
+        flash::rect(682, 726, 410, 454), flash::rect(588, 678, 452, 462), // the caution lights
     };
-    const char* const controls[] = {"btnSpeedBase", "btn_flares", "btnGun", "btn_fire1", "b_fire2", "b_fire3",
-                                    "b_fire4", "weaponPlate", "weaponDrag", "btnTarget", "btnYawLeft",
-                                    "btnYawRight", "Joystick_LeftBase", "Joystick_Left"};
+    const char* const controls[] = {
+        "btnSpeedBase", "btn_flares", "btnGun",    "btn_fire1",  "b_fire2",     "b_fire3",           "b_fire4",
+        "weaponPlate",  "weaponDrag", "btnTarget", "btnYawLeft", "btnYawRight", "Joystick_LeftBase", "Joystick_Left"};
     auto overlap = [](const flash::rect& a, const flash::rect& b) {
         return a.m_x_min < b.m_x_max && b.m_x_min < a.m_x_max && a.m_y_min < b.m_y_max && b.m_y_min < a.m_y_max;
     };
@@ -648,7 +645,7 @@ TEST_F(HudTest, MessagesShownTogetherAreDrawnApartAndTheTargetsLabelKeepsClearOf
         HUDBase* scheme = Hud()->GetActiveState();
         ASSERT_STREQ(scheme->GetName(), name);
         scheme->DisplayTimeLeftMessage(75000);
-        for (int type : {3, 11}) {  // "PULL UP", then "TARGET DESTROYED"
+        for (int type : {3, 11}) { // "PULL UP", then "TARGET DESTROYED"
             scheme->DisplayMissileMessage(type);
         }
         scheme->DisplayPopupMessage(1);
@@ -656,11 +653,11 @@ TEST_F(HudTest, MessagesShownTogetherAreDrawnApartAndTheTargetsLabelKeepsClearOf
         Hud()->m_dialog->SetText("Destroy the enemy wave");
         RunFrames(3);
         const std::string p = std::string(name) + ".";
-        const std::vector<std::string> shown = {p + "time_left_message", p + "lock_alert_message",
-                                                p + "target_hit_message", "HUD_POPUP.btnPopup",
-                                                "HUD_DIALOG.btnDialog", "HUD_DIALOG.btnAvatars",
-                                                p + "btnInfo", p + "btnStatus", p + "btnPause", p + "btnCamera",
-                                                "targetDisplay", "targetName"};
+        const std::vector<std::string> shown = {
+            p + "time_left_message", p + "lock_alert_message", p + "target_hit_message",
+            "HUD_POPUP.btnPopup",    "HUD_DIALOG.btnDialog",   "HUD_DIALOG.btnAvatars",
+            p + "btnInfo",           p + "btnStatus",          p + "btnPause",
+            p + "btnCamera",         "targetDisplay",          "targetName"};
         Movie()->SetVisible("targetDisplay", true);
         Movie()->SetVisible("targetName", true);
         std::vector<flash::rect> boxes;
@@ -736,7 +733,7 @@ TEST_F(HudTest, TheLabelAndTheBannersAsTheyAppearCoverNoneOfTheAimTheJetOrAThrea
     struct Scene
     {
         const char* what;
-        std::vector<std::pair<float, float>> enemies;  // the first is the target
+        std::vector<std::pair<float, float>> enemies; // the first is the target
     };
     const Scene scenes[] = {
         {"the target left of and under the aim", {{375.f, 258.f}}},
@@ -758,9 +755,9 @@ TEST_F(HudTest, TheLabelAndTheBannersAsTheyAppearCoverNoneOfTheAimTheJetOrAThrea
             if (frame == 1) {
                 HUDBase* controls = Hud()->GetActiveState();
                 controls->DisplayTimeLeftMessage(75000);
-                controls->DisplayMissileMessage(0);   // "MISSILE INCOMING"
-                controls->DisplayMissileMessage(11);  // "TARGET DESTROYED"
-                controls->DisplayPopupMessage(0);     // "CHECKPOINT REACHED"
+                controls->DisplayMissileMessage(0);  // "MISSILE INCOMING"
+                controls->DisplayMissileMessage(11); // "TARGET DESTROYED"
+                controls->DisplayPopupMessage(0);    // "CHECKPOINT REACHED"
             }
             for (size_t k = 0; k < enemies.size(); ++k) {
                 const std::pair<float, float> p =
@@ -828,8 +825,8 @@ TEST_F(HudTest, AShownBannerHoldsItsPlaceAsAnIconPassesUnderIt)
     HUDBase* controls = Hud()->GetActiveState();
     fly(120.f, 300.f);
     controls->DisplayTimeLeftMessage(75000);
-    controls->DisplayMissileMessage(0);   // "MISSILE INCOMING"
-    controls->DisplayMissileMessage(11);  // "TARGET DESTROYED"
+    controls->DisplayMissileMessage(0);  // "MISSILE INCOMING"
+    controls->DisplayMissileMessage(11); // "TARGET DESTROYED"
     fly(120.f, 300.f);
     const std::map<std::string, SWFHudMenu::Box> homes = ShownBanners();
     ASSERT_EQ(homes.size(), 3u) << "the clock, the warning and the event";
@@ -967,9 +964,8 @@ TEST_F(HudTest, ASecondMissionInOneRunStartsAsTheFirstDid)
     auto fly = [&](Snapshot& s) {
         Enter(new GSLoadLevel());
         ASSERT_NO_FATAL_FAILURE(RunUntilLoaded());
-        const char* text = Game()->m_loadingMenu->m_pMenuFX
-                               ? Game()->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text")
-                               : nullptr;
+        const char* text =
+            Game()->m_loadingMenu->m_pMenuFX ? Game()->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text") : nullptr;
         s.loading = text ? text : "(none)";
         s.fadeAfterLoad = Level()->m_fadeActive;
         run->TouchReleased(5, 5, 0);
@@ -1181,12 +1177,15 @@ TEST(ObjectivePages, CutBetweenPhrasesAsEvenlyAsTheLimitAllows)
         // A word longer than a page is cut where it must be.
         {"Aaaaaaaaaaaa bb", 10, {"Aaaaaaaaaa", "aa bb"}},
         // Japanese: after a particle that meets the next word, or after punctuation.
-        {"\u6575\u306e\u7de8\u968a\u3092\u64c3\u7834\u305b\u3088", 6,
+        {"\u6575\u306e\u7de8\u968a\u3092\u64c3\u7834\u305b\u3088",
+         6,
          {"\u6575\u306e\u7de8\u968a\u3092", "\u64c3\u7834\u305b\u3088"}},
-        {"\u8266\u968a\u3092\u5b88\u308c\u3001\u6e2f\u306b\u623b\u308c\u3002", 8,
+        {"\u8266\u968a\u3092\u5b88\u308c\u3001\u6e2f\u306b\u623b\u308c\u3002",
+         8,
          {"\u8266\u968a\u3092\u5b88\u308c\u3001", "\u6e2f\u306b\u623b\u308c\u3002"}},
         // Never before a prolonged sound or a small kana.
-        {"\u30ec\u30fc\u30c0\u30fc\u3092\u30c1\u30a7\u30c3\u30af", 5,
+        {"\u30ec\u30fc\u30c0\u30fc\u3092\u30c1\u30a7\u30c3\u30af",
+         5,
          {"\u30ec\u30fc\u30c0\u30fc\u3092", "\u30c1\u30a7\u30c3\u30af"}},
     };
     for (const Case& c : cases)

@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 class TouchLog : public AbstractMenu
 {
@@ -115,7 +116,7 @@ TEST_F(MenuHolderTest, DeinitReleasesTheStatesAndTheMovie)
     EXPECT_EQ(holder.m_pMenuFX, nullptr);
     EXPECT_TRUE(holder.m_states.empty());
     EXPECT_EQ(holder.GetRectCount(), 0);
-    holder.OnTouch(5, 5, 1);   // no menu: the cursor only
+    holder.OnTouch(5, 5, 1); // no menu: the cursor only
     holder.Update(16);
 }
 

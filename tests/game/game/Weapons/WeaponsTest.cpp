@@ -32,7 +32,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 typedef engine::core::vector3d<float> vec3;
@@ -90,7 +91,6 @@ protected:
         return probe;
     }
     void Frame(unsigned ms) { level->Update(ms); }
-
 };
 
 // --- the bullet pool ---------------------------------------------------------------
@@ -205,8 +205,7 @@ TEST_F(WeaponsTest, APlayerMissileWithoutTargetDropsThenBoostsAndEndsWithItsLife
 {
     Probe* player = NewProbe(vec3(0.f, 0.f, 20000.f), CONTROLLER_PLAYER);
     player->GetObject()->SetSpeed(10000.f);
-    MissileController* missile =
-        new MissileController(player, nullptr, 11000, vec3(), MISSILE_STANDARD, -1);
+    MissileController* missile = new MissileController(player, nullptr, 11000, vec3(), MISSILE_STANDARD, -1);
     CDynamicObject* object = missile->GetObject();
     const int index = missile->m_index;
     EXPECT_EQ(MissileController::PHASE_DROP, missile->m_phase);
@@ -306,8 +305,7 @@ TEST_F(WeaponsTest, ALeadOnATargetAtTheMissilesOwnVelocityIsCappedAndNeverNaN)
     Probe* player = NewProbe(vec3(), CONTROLLER_PLAYER);
     player->GetObject()->SetSpeed(20000.f);
     Probe* enemy = NewProbe(vec3(), CONTROLLER_ENEMY);
-    MissileController* missile =
-        new MissileController(player, enemy->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
+    MissileController* missile = new MissileController(player, enemy->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
     CDynamicObject* object = missile->GetObject();
     CDynamicObject* prey = enemy->GetObject();
     prey->SetSpeed(20000.f);
@@ -331,8 +329,7 @@ TEST_F(WeaponsTest, AMissileThatOvershootsMissesQuietly)
     player->GetObject()->SetSpeed(12000.f);
     // Behind the launcher.
     Probe* enemy = NewProbe(vec3(0.f, 20000.f, 10000.f), CONTROLLER_ENEMY);
-    MissileController* missile =
-        new MissileController(player, enemy->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
+    MissileController* missile = new MissileController(player, enemy->GetObject(), 11000, vec3(), MISSILE_STANDARD, -1);
     const int index = missile->m_index;
     // Within a second it misses; it leaves once its trail has faded.
     for (int frame = 0; frame < 300; ++frame)
@@ -348,8 +345,7 @@ TEST_F(WeaponsTest, AFlareDecoysTheMissile)
 {
     Probe* enemy = NewProbe(vec3(0.f, 0.f, 10000.f), CONTROLLER_ENEMY, 0);
     Probe* player = NewProbe(vec3(0.f, -30000.f, 10000.f), CONTROLLER_PLAYER);
-    MissileController* missile =
-        new MissileController(enemy, player->GetObject(), 15000, vec3(), MISSILE_UNIT, -1);
+    MissileController* missile = new MissileController(enemy, player->GetObject(), 15000, vec3(), MISSILE_UNIT, -1);
     Frame(16);
     ASSERT_EQ(1u, player->m_lockedMissiles.size()) << "the lock message reached the player";
     player->FireFlares();
@@ -364,8 +360,7 @@ TEST_F(WeaponsTest, AMissileOutlivesItsOwnerWithoutReadingIt)
 {
     Probe* enemy = NewProbe(vec3(0.f, 0.f, 10000.f), CONTROLLER_ENEMY, 0);
     Probe* player = NewProbe(vec3(0.f, -30000.f, 10000.f), CONTROLLER_PLAYER);
-    MissileController* missile =
-        new MissileController(enemy, player->GetObject(), 15000, vec3(), MISSILE_UNIT, -1);
+    MissileController* missile = new MissileController(enemy, player->GetObject(), 15000, vec3(), MISSILE_UNIT, -1);
     enemy->m_active = false;
     Frame(16);
     EXPECT_EQ(nullptr, missile->m_owner);
@@ -432,15 +427,15 @@ TEST_F(WeaponsTest, ThePoolLoadsFortyOneNodesAndHandsThemOutInTurn)
         ASSERT_NE(nullptr, manager.GetNode(i)->GetTimeline()) << "node " << i;
     // Kind 0: instances 0 to 5, then 0 again.
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(manager.GetNode(unsigned(i % 6)), manager.SetNewAnimation(0, false, 1.f, 0, nullptr,
-                                                                             AnimationNode::NoDirection(), vec3()));
+        EXPECT_EQ(manager.GetNode(unsigned(i % 6)),
+                  manager.SetNewAnimation(0, false, 1.f, 0, nullptr, AnimationNode::NoDirection(), vec3()));
     // Kind 1: the base file, files 2, 3 and 4, then the next instance.
     const unsigned expected[] = {6, 23, 29, 35, 7, 24};
     for (unsigned e : expected)
         EXPECT_EQ(manager.GetNode(e),
                   manager.SetNewAnimation(1, false, 1.f, 0, nullptr, AnimationNode::NoDirection(), vec3()));
-    EXPECT_EQ(manager.GetNode(40), manager.SetNewAnimation(3, true, false, 1.f, 0, nullptr,
-                                                           AnimationNode::NoDirection(), vec3()));
+    EXPECT_EQ(manager.GetNode(40),
+              manager.SetNewAnimation(3, true, false, 1.f, 0, nullptr, AnimationNode::NoDirection(), vec3()));
     // Kind 3 (the flares' once) has no nodes.
     EXPECT_EQ(nullptr, manager.SetNewAnimation(3, false, 1.f, 0, nullptr, AnimationNode::NoDirection(), vec3()));
     EXPECT_EQ(nullptr, manager.SetNewAnimation(6, false, 1.f, 0, nullptr, AnimationNode::NoDirection(), vec3()));
@@ -477,8 +472,7 @@ TEST_F(WeaponsTest, FramesAreTwentiethsOfASecondOfTheClip)
 TEST_F(WeaponsTest, ADelayedAnimationShowsOnlyOnceItsDelayHasPassed)
 {
     AnimationManager manager;
-    AnimationNode* anim =
-        manager.SetNewAnimation(2, false, 1.f, 500, nullptr, AnimationNode::NoDirection(), vec3());
+    AnimationNode* anim = manager.SetNewAnimation(2, false, 1.f, 500, nullptr, AnimationNode::NoDirection(), vec3());
     for (int i = 0; i < 4; ++i) {
         manager.UpdateAnimations(120);
         EXPECT_FALSE(anim->GetSceneNode()->isVisible()) << "after " << (i + 1) * 120 << " ms";

@@ -75,7 +75,7 @@ struct multiname
 	int m_flags;
 	int m_ns;
 	int m_ns_set;
-	int m_name;   // string index
+	int m_name; // string index
 };
 
 struct namespace_info
@@ -106,9 +106,9 @@ public:
 	traits_info() : m_name(0), m_kind(0), m_attr(0), m_id(0), m_index(0), m_value_index(0), m_value_kind(0) {}
 	void read(abc_reader* in);
 
-	int m_name;      // multiname index
-	uint8_t m_kind;  // low 4 bits of the kind byte
-	uint8_t m_attr;  // high 4 bits
+	int m_name;     // multiname index
+	uint8_t m_kind; // low 4 bits of the kind byte
+	uint8_t m_attr; // high 4 bits
 	// Slot and constant: slot id, type name, value index and kind. Method,
 	// getter, setter: display id and method index. Class: slot id and class
 	// index. Function: slot id and method index.
@@ -158,7 +158,7 @@ public:
 	uint8_t m_flags;
 	int m_protected_ns;
 	array<int> m_interfaces;
-	int m_iinit;   // method index of the instance initialiser
+	int m_iinit; // method index of the instance initialiser
 	array<smart_ptr<traits_info>> m_traits;
 };
 

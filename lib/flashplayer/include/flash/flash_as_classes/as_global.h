@@ -52,7 +52,7 @@ protected:
 	void clear_own_refs(as_object* target, array<as_object*>* work) override;
 
 private:
-	float m_interval;   // seconds
+	float m_interval; // seconds
 	as_value m_func;
 	array<as_value> m_args;
 };

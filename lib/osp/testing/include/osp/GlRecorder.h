@@ -19,7 +19,7 @@ enum class Fn : int {
 #define OSP_GL_ENUM(ret, name, params, args) name,
     OSP_GL_FUNCTIONS(OSP_GL_ENUM)
 #undef OSP_GL_ENUM
-    Count
+        Count
 };
 const char* functionName(Fn fn);
 
@@ -90,7 +90,7 @@ public:
     void pushError(GLenum error);
 
     // The tracked state, for tests.
-    bool isEnabled(GLenum cap) const;              // caps of the active texture unit for GL_TEXTURE_2D
+    bool isEnabled(GLenum cap) const;  // caps of the active texture unit for GL_TEXTURE_2D
     bool isEnabled(GLenum cap, unsigned unit) const;
     bool isClientStateEnabled(GLenum array, unsigned unit = 0) const;
     GLuint boundTexture(unsigned unit) const;
@@ -114,8 +114,7 @@ public:
     const void* answerPointer() const { return answerPointer_; }
     void observe(const RecordedCall& call) const
     {
-        if (observer_)
-            observer_(call);
+        if (observer_) observer_(call);
     }
 
 private:

@@ -125,7 +125,8 @@ TEST_F(CinematicTest, TheActorsFollowTheAnimationAndTheTriggerEndsWithIt)
         EXPECT_LT(std::abs(cinematic->m_actors[1]->getPosition().Y - wingmanExpected.Y), 1.f) << "at " << t << " ms";
         // The player sits on the target dummy; the camera looks from its dummy at it.
         EXPECT_LT((player->m_position - (place + vec3(0.f, -8.f * t, 0.f))).getLength(), 1.f);
-        EXPECT_LT((level->m_cameraControl.m_position - cinematic->m_cameraDummy->getAbsolutePosition()).getLength(), 1.f);
+        EXPECT_LT((level->m_cameraControl.m_position - cinematic->m_cameraDummy->getAbsolutePosition()).getLength(),
+                  1.f);
         fadeBeforeTheEnd = fadeBeforeTheEnd || level->m_fadeActive;
         if (t < 2400.f) {
             EXPECT_FALSE(level->m_fadeActive) << "the fade starts in the last 1500 ms";

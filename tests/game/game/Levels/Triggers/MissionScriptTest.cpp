@@ -44,7 +44,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -148,7 +149,8 @@ protected:
     }
 
     // What the screens show along the road, noted frame by frame.
-    struct Screens {
+    struct Screens
+    {
         std::string loading, prompt, dialogue, objective, health, missionName, airKills;
         bool targetShown = false, calibrated = false, debriefed = false;
     };
@@ -183,7 +185,8 @@ protected:
                     seen.objective = box;
                 // Nothing hits the player in the first seconds of the flight.
                 if (seen.health.empty() && ++runningFrames == 10)
-                    seen.health = text("HUD_ACCEL.btnStatus.energyText") + " of " + std::to_string(int(player->m_energy));
+                    seen.health =
+                        text("HUD_ACCEL.btnStatus.energyText") + " of " + std::to_string(int(player->m_energy));
                 seen.targetShown = seen.targetShown || hud->IsVisible("targetDisplay");
             }
         }
@@ -217,8 +220,8 @@ protected:
 
 TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd)
 {
-    const std::vector<std::string> expected = {"GSSplash",     "GSVideo",       "GSMenuSWF", "GSLoadLevel", "GSLevel",
-                                               "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
+    const std::vector<std::string> expected = {"GSSplash", "GSVideo",      "GSMenuSWF",     "GSLoadLevel",
+                                               "GSLevel",  "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
     shortRoad = true;
     watchScreens = true;
     Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 150000);

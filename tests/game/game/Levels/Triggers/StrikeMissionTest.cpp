@@ -31,8 +31,7 @@ protected:
         std::vector<UnitController*> units;
         for (ObjectController* c : level->GetControllers()) {
             auto* unit = dynamic_cast<UnitController*>(c);
-            if (unit && unit->m_unitType == unitType && unit->GetObject() &&
-                unit->GetObject()->m_enemy == enemy)
+            if (unit && unit->m_unitType == unitType && unit->GetObject() && unit->GetObject()->m_enemy == enemy)
                 units.push_back(unit);
         }
         return units;

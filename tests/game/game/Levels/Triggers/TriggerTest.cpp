@@ -36,7 +36,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 typedef engine::core::vector3d<float> vec3;
 
@@ -68,11 +69,11 @@ public:
 std::string Fields(CTrigger* t)
 {
     std::ostringstream out;
-    out << t->GetType() << " " << t->m_name.c_str() << " a" << int(t->m_actionType) << " t" << t->m_timer
-        << " h" << t->m_hasTimer << " s" << t->m_stageId << " o" << t->m_actionObject.c_str() << " d"
-        << t->m_dialogId << " f" << t->m_failMissionDialogId << " ob" << t->m_objectiveTextId << " "
-        << t->m_objectiveObject.c_str() << " done" << t->m_done << " sp" << t->m_spawned << " p" << t->m_position.X
-        << "," << t->m_position.Y << "," << t->m_position.Z << " i" << t->m_icon;
+    out << t->GetType() << " " << t->m_name.c_str() << " a" << int(t->m_actionType) << " t" << t->m_timer << " h"
+        << t->m_hasTimer << " s" << t->m_stageId << " o" << t->m_actionObject.c_str() << " d" << t->m_dialogId << " f"
+        << t->m_failMissionDialogId << " ob" << t->m_objectiveTextId << " " << t->m_objectiveObject.c_str() << " done"
+        << t->m_done << " sp" << t->m_spawned << " p" << t->m_position.X << "," << t->m_position.Y << ","
+        << t->m_position.Z << " i" << t->m_icon;
     if (auto* timer = dynamic_cast<CTriggerTimer*>(t))
         out << " hud" << timer->m_showOnHud << " st" << timer->m_startTime << " ss" << timer->m_startStage << " se"
             << timer->m_stopStage << " r" << timer->m_running;
@@ -85,8 +86,8 @@ std::string Fields(CTrigger* t)
             out << " u" << wave->m_units[i];
     }
     if (auto* multi = dynamic_cast<CTriggerMultiWave*>(t))
-        out << " w" << multi->m_waves.size() << " e" << multi->m_currentEnergy << "/" << multi->m_initialEnergy
-            << " dm" << multi->m_defendMode << " l" << multi->m_allDefendedLost;
+        out << " w" << multi->m_waves.size() << " e" << multi->m_currentEnergy << "/" << multi->m_initialEnergy << " dm"
+            << multi->m_defendMode << " l" << multi->m_allDefendedLost;
     if (auto* dialog = dynamic_cast<CTriggerDialog*>(t))
         out << " shown" << dialog->m_shown;
     if (auto* waypoint = dynamic_cast<CTriggerWaypoint*>(t))
@@ -250,7 +251,8 @@ TEST_F(TriggerTest, TimersStartAndStopByStage)
     Add("Checkpoint", "Checkpoint_3", 3);
     manager->SetCurrentStage(2);
     level->m_highestStage = 2;
-    manager->DoAction(Add("Dialog", "on", 2, {{"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - Checkpoint_3"}}));
+    manager->DoAction(
+        Add("Dialog", "on", 2, {{"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - Checkpoint_3"}}));
     EXPECT_EQ(manager->m_currentStage, 3);
     EXPECT_FALSE(staged->m_running);
     // Only action 2 starts the other.
@@ -263,9 +265,11 @@ TEST_F(TriggerTest, TheHudShowsARunningClockOnlyAndLosesItWhenItStopsOrFires)
 {
     CTriggerTimer* hidden = static_cast<CTriggerTimer*>(Add("Timer", "hidden", 0, {{"Timer", 900}}));
     CTriggerTimer* first = static_cast<CTriggerTimer*>(
-        Add("Timer", "first", 0, {{"Timer", 5000}, {"Display_in_HUD", 1}, {"AutoStartInStage", 0}, {"AutoStopInStage", 0}}));
+        Add("Timer", "first", 0,
+            {{"Timer", 5000}, {"Display_in_HUD", 1}, {"AutoStartInStage", 0}, {"AutoStopInStage", 0}}));
     CTriggerTimer* second = static_cast<CTriggerTimer*>(
-        Add("Timer", "second", 1, {{"Timer", 300}, {"Display_in_HUD", 1}, {"AutoStartInStage", 1}, {"AutoStopInStage", 0}}));
+        Add("Timer", "second", 1,
+            {{"Timer", 300}, {"Display_in_HUD", 1}, {"AutoStartInStage", 1}, {"AutoStopInStage", 0}}));
     ASSERT_TRUE(first->m_showOnHud);
     hidden->StartTimer();
     Frame(100);
@@ -289,8 +293,8 @@ TEST_F(TriggerTest, TheHudShowsARunningClockOnlyAndLosesItWhenItStopsOrFires)
 
 TEST_F(TriggerTest, ALaterStageRunsFromTheFrameAfterTheActionThatReachesIt)
 {
-    CTriggerTimer* go = static_cast<CTriggerTimer*>(Add(
-        "Timer", "go", 2, {{"Timer", 5}, {"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - stage3"}}));
+    CTriggerTimer* go = static_cast<CTriggerTimer*>(
+        Add("Timer", "go", 2, {{"Timer", 5}, {"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - stage3"}}));
     CTriggerTimer* stage3 = static_cast<CTriggerTimer*>(Add("Timer", "stage3", 3, {{"Timer", 1000}}));
     manager->SetCurrentStage(2);
     level->m_highestStage = 2;
@@ -312,7 +316,8 @@ TEST_F(TriggerTest, AStageNotAboveTheHighestReachedOnlyStopsTimers)
     Add("Checkpoint", "Checkpoint_1", 1);
     CTriggerTimer* old = static_cast<CTriggerTimer*>(
         Add("Timer", "old", 0, {{"Timer", 100}, {"AutoStartInStage", 0}, {"AutoStopInStage", 1}}));
-    CTrigger* back = Add("Dialog", "back", 2, {{"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - Checkpoint_1"}});
+    CTrigger* back =
+        Add("Dialog", "back", 2, {{"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - Checkpoint_1"}});
     manager->SetCurrentStage(2);
     level->m_highestStage = 2;
     old->m_running = true;
@@ -352,9 +357,11 @@ TEST_F(TriggerTest, AnEnemyWaveThatOutlivesItsTimerKillsThePlayerWhateverItsActi
 TEST_F(TriggerTest, AWaveDestroyedInTimeFiresItsOwnAction)
 {
     Add("Checkpoint", "Checkpoint_1", 1);
-    CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(Add(
-        "EnemyWave", "w", 0,
-        {{"Timer", 100000}, {"UnitsCount", 2}, {"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - Checkpoint_1"}}));
+    CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(Add("EnemyWave", "w", 0,
+                                                                {{"Timer", 100000},
+                                                                 {"UnitsCount", 2},
+                                                                 {"$ActionType", ACTION_GOTO_STAGE},
+                                                                 {"_ActionObject", "T - Checkpoint_1"}}));
     UnitOf(wave, 10.f);
     UnitOf(wave, 20.f);
     wave->Spawn(true);
@@ -374,10 +381,12 @@ TEST_F(TriggerTest, DefendedWavesFailTheMissionWhenTheirUnitsAreLost)
 {
     // Two defended waves: the multi-wave fails the mission once both are gone.
     CTriggerMultiWave* multi = static_cast<CTriggerMultiWave*>(Add("MultiWave", "m", 0));
-    CTriggerUnitWave* a = static_cast<CTriggerUnitWave*>(Add(
-        "AllyWave", "a", 0, {{"UnitsCount", 1}, {"StartDefendStage", 0}, {"EndDefendStage", 3}, {"_SpawnTrigger", "m"}}));
-    CTriggerUnitWave* b = static_cast<CTriggerUnitWave*>(Add(
-        "AllyWave", "b", 0, {{"UnitsCount", 1}, {"StartDefendStage", 0}, {"EndDefendStage", 3}, {"_SpawnTrigger", "m"}}));
+    CTriggerUnitWave* a = static_cast<CTriggerUnitWave*>(
+        Add("AllyWave", "a", 0,
+            {{"UnitsCount", 1}, {"StartDefendStage", 0}, {"EndDefendStage", 3}, {"_SpawnTrigger", "m"}}));
+    CTriggerUnitWave* b = static_cast<CTriggerUnitWave*>(
+        Add("AllyWave", "b", 0,
+            {{"UnitsCount", 1}, {"StartDefendStage", 0}, {"EndDefendStage", 3}, {"_SpawnTrigger", "m"}}));
     UnitOf(a, 10.f);
     UnitOf(b, 10.f);
     manager->InitWaveTriggers();
@@ -400,10 +409,11 @@ TEST_F(TriggerTest, DefendedWavesFailTheMissionWhenTheirUnitsAreLost)
 TEST_F(TriggerTest, OneDefendedWaveFailsTheMissionItself)
 {
     CTriggerMultiWave* multi = static_cast<CTriggerMultiWave*>(Add("MultiWave", "m", 0));
-    CTriggerUnitWave* a = static_cast<CTriggerUnitWave*>(Add(
-        "AllyWave", "a", 0, {{"UnitsCount", 1}, {"StartDefendStage", 0}, {"EndDefendStage", 3}, {"_SpawnTrigger", "m"}}));
-    CTriggerUnitWave* b = static_cast<CTriggerUnitWave*>(
-        Add("EnemyWave", "b", 0, {{"UnitsCount", 1}, {"_SpawnTrigger", "m"}}));
+    CTriggerUnitWave* a = static_cast<CTriggerUnitWave*>(
+        Add("AllyWave", "a", 0,
+            {{"UnitsCount", 1}, {"StartDefendStage", 0}, {"EndDefendStage", 3}, {"_SpawnTrigger", "m"}}));
+    CTriggerUnitWave* b =
+        static_cast<CTriggerUnitWave*>(Add("EnemyWave", "b", 0, {{"UnitsCount", 1}, {"_SpawnTrigger", "m"}}));
     UnitOf(a, 10.f);
     UnitOf(b, 10.f);
     manager->InitWaveTriggers();
@@ -421,7 +431,8 @@ TEST_F(TriggerTest, OneDefendedWaveFailsTheMissionItself)
 TEST_F(TriggerTest, AFootprintZoneActsOnEachCrossingOnly)
 {
     CTriggerZone* zone = static_cast<CTriggerZone*>(
-        Add("Zone", "z", 0, {{"$ZoneType", 0}, {"$ActionIn", ACTION_END_AUTOPILOT}, {"$ActionOut", ACTION_START_AUTOPILOT}}));
+        Add("Zone", "z", 0,
+            {{"$ZoneType", 0}, {"$ActionIn", ACTION_END_AUTOPILOT}, {"$ActionOut", ACTION_START_AUTOPILOT}}));
     zone->m_radius = 5000.f;
     // The zone's actions run the player's out-of-zone countdown.
     CDynamicObject* p = new CDynamicObject();
@@ -474,8 +485,8 @@ TEST_F(TriggerTest, ACylinderZoneHasAFloorAndARoof)
 
 TEST_F(TriggerTest, AHitZoneHitsAfterHalfASecondThenEvery350To800Ms)
 {
-    CTriggerZone* zone = static_cast<CTriggerZone*>(
-        Add("Zone", "z", 0, {{"$ZoneType", 1}, {"HitPlayerInsideThisZone", 1}}));
+    CTriggerZone* zone =
+        static_cast<CTriggerZone*>(Add("Zone", "z", 0, {{"$ZoneType", 1}, {"HitPlayerInsideThisZone", 1}}));
     zone->m_radius = 1000.f;
     zone->m_height = 5000.f;
     ASSERT_TRUE(zone->HitPlayer());
@@ -521,10 +532,12 @@ TEST_F(TriggerTest, ACheckpointRestoreGivesBackTheFieldsItSaved)
     // checkpoint saves the script; then the script moves on and the player
     // dies twice.
     Add("Checkpoint", "Checkpoint_0", 0, {{"$ActionType", ACTION_START_TIMER}, {"_ActionObject", "T - clock"}});
-    CTriggerTimer* clock = static_cast<CTriggerTimer*>(Add(
-        "Timer", "clock", 0, {{"Timer", 300}, {"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - Checkpoint_1"}}));
-    CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(Add(
-        "EnemyWave", "w", 0, {{"UnitsCount", 3}, {"$Icon", 4}, {"$ActionType", ACTION_SPAWN_WAVE}, {"_ActionObject", "T - late"}}));
+    CTriggerTimer* clock = static_cast<CTriggerTimer*>(
+        Add("Timer", "clock", 0,
+            {{"Timer", 300}, {"$ActionType", ACTION_GOTO_STAGE}, {"_ActionObject", "T - Checkpoint_1"}}));
+    CTriggerUnitWave* wave = static_cast<CTriggerUnitWave*>(
+        Add("EnemyWave", "w", 0,
+            {{"UnitsCount", 3}, {"$Icon", 4}, {"$ActionType", ACTION_SPAWN_WAVE}, {"_ActionObject", "T - late"}}));
     CTriggerUnitWave* late = static_cast<CTriggerUnitWave*>(Add("EnemyWave", "late", 1, {{"UnitsCount", 1}}));
     CTrigger* checkpoint = Add("Checkpoint", "Checkpoint_1", 1);
     CTriggerDialog* talk = static_cast<CTriggerDialog*>(Add("Dialog", "talk", 1));
@@ -630,8 +643,8 @@ TEST_F(TriggerTest, WaypointsFollowTheirNextAndFireOnlyWithAnAction)
 // is done (here: pitch and roll untouched, done after its 15 s).
 TEST_F(TriggerTest, ATutorialStepFiresWhenTheTrackedStepIsDone)
 {
-    CTriggerTutorial* step = static_cast<CTriggerTutorial*>(Add(
-        "Tutorial", "step", 0, {{"$TutorialAction", 0}, {"$ActionType", ACTION_FLAK_ON}}));
+    CTriggerTutorial* step = static_cast<CTriggerTutorial*>(
+        Add("Tutorial", "step", 0, {{"$TutorialAction", 0}, {"$ActionType", ACTION_FLAK_ON}}));
     for (int i = 0; i < 40; ++i)
         Frame(500);
     EXPECT_FALSE(step->m_active) << "nothing starts it by itself";

@@ -92,15 +92,16 @@ TEST_F(TriggerZoneNodeTest, ACylinderHasAClosedWallRingAndAFloorDisc)
 TEST_F(TriggerZoneNodeTest, ASquareColumnHasTwoHalfWallsPerStepAndAGridLid)
 {
     // n = int(160000 / 80000) = 2 steps a side.
-    auto* zone = Add(new CTriggerZoneSceneNode(160000.f, 60000.f, 4, engine::video::SColor(255, 1, 2, 3), true, true, -1));
+    auto* zone =
+        Add(new CTriggerZoneSceneNode(160000.f, 60000.f, 4, engine::video::SColor(255, 1, 2, 3), true, true, -1));
     const SMeshBuffer* walls = zone->getWallBuffer();
     ASSERT_EQ(27u, walls->Vertices.size()) << "4n + 1 columns of three";
     EXPECT_EQ(4u * 2u * 4u * 3u, walls->Indices.size());
     ExpectIndicesInside(walls);
     // The outline: (x, r) runs first, then (-r, y), (x, -r), (r, y), and the closing corner.
-    const float corners[][2] = {{160000.f, 160000.f}, {0.f, 160000.f},       {-160000.f, 160000.f},
+    const float corners[][2] = {{160000.f, 160000.f},  {0.f, 160000.f},        {-160000.f, 160000.f},
                                 {-160000.f, 0.f},      {-160000.f, -160000.f}, {0.f, -160000.f},
-                                {160000.f, -160000.f}, {160000.f, 0.f},       {160000.f, 160000.f}};
+                                {160000.f, -160000.f}, {160000.f, 0.f},        {160000.f, 160000.f}};
     for (unsigned c = 0; c < 9; ++c) {
         EXPECT_EQ(corners[c][0], walls->Vertices[3 * c].Pos.X) << c;
         EXPECT_EQ(corners[c][1], walls->Vertices[3 * c].Pos.Y) << c;
@@ -122,7 +123,8 @@ TEST_F(TriggerZoneNodeTest, ASquareColumnHasTwoHalfWallsPerStepAndAGridLid)
 
 TEST_F(TriggerZoneNodeTest, ASquareNarrowerThanOneStepHasCornersButNothingToDraw)
 {
-    auto* zone = Add(new CTriggerZoneSceneNode(50000.f, 10000.f, 4, engine::video::SColor(255, 1, 2, 3), true, true, -1));
+    auto* zone =
+        Add(new CTriggerZoneSceneNode(50000.f, 10000.f, 4, engine::video::SColor(255, 1, 2, 3), true, true, -1));
     EXPECT_EQ(15u, zone->getWallBuffer()->Vertices.size());
     EXPECT_EQ(0u, zone->getWallBuffer()->Indices.size());
     EXPECT_EQ(0u, zone->getCapBuffer()->Indices.size());
