@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VYRE_JOBS:-$(nproc)}
+command -v clang-format > /dev/null || { echo "format check: clang-format is missing (bash scripts/setup.sh)" >jobs=${VYRE_JOBS:-$(nproc)}2; exit 1; }
 
 files() { git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'; }
 
@@ -14,7 +15,7 @@ case "${1:-}" in
     echo "usage: bash scripts/format_check.sh [--fix]"
     exit 0 ;;
   --fix)
-    files | xargs -r -P "$jobs" -n 20 clang-format -i
+    files | xargs -r -P "$jobs" -n 100 clang-format -i
     exit 0 ;;
   "") ;;
   *)
@@ -22,9 +23,10 @@ case "${1:-}" in
     exit 2 ;;
 esac
 
-# Each file that would change, one a line.
-dirty=$(files | xargs -r -P "$jobs" -n 20 sh -c \
-  'for f; do clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' _ | LC_ALL=C sort)
+# Each file that would change, one a line: clang-format reads many files a run (its
+# start costs more than a file) and names each it would change in its messages.
+dirty=$({ files | xargs -r -P "$jobs" -n 100 clang-format --dry-run --Werror 2>&1 || true; } |
+  sed -n 's/^\([^ :]*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | LC_ALL=C sort -u)
 if [ -n "$dirty" ]; then
   echo "format check: clang-format would change these files (bash scripts/format_check.sh --fix):"
   echo "$dirty"
