@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${VYRE_JOBS:-$(nproc)}
-command -v clang-format > /dev/null || { echo "format check: clang-format is missing (bash scripts/setup.sh)" >jobs=${VYRE_JOBS:-$(nproc)}2; exit 1; }
+command -v clang-format > /dev/null || { echo "format check: clang-format is missing (bash scripts/setup.sh)" >&2; exit 1; }
 
 files() { git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'; }
 
