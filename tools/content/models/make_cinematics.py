@@ -439,12 +439,11 @@ def measure(desc, ground, at, named=None, place=None):
     return lowest, low_at, readable / float(samples)
 
 
-def wholes(desc, ground, at, named, passing=()):
-    """[(node id, share of the shot it shows whole)] for each node of `named`
-    (see subjects()) but those whose names start with one of `passing`: in front
-    of the camera, between the letterbox's bars and within the picture's sides,
-    and not behind the land. One of two trucks under the bottom bar is cut
-    whatever the other shows."""
+def whole_rows(desc, ground, at, named, passing=()):
+    """(nodes, rows): the nodes of `named` (see subjects()) sorted by id, but
+    those whose names start with one of `passing`, and for each sample of the
+    shot whether each of them shows whole: in front of the camera, between the
+    letterbox's bars and within the picture's sides, and not behind the land."""
     x0, y0, z0, q = at
     cam, target = desc.named("Dummy_Camera"), desc.named("Dummy_Target")
 
@@ -454,15 +453,20 @@ def wholes(desc, ground, at, named, passing=()):
 
     shown = sorted((i, size) for i, size in subjects(desc, named)
                    if not desc.nodes[i].get("name", "").lower().startswith(tuple(p.lower() for p in passing)))
-    counts, samples = [0] * len(shown), 0
+    rows = []
     for t in range(0, desc.length + 1, SAMPLE_MS):
         c = world(cam, t)
         axes = view(c, world(target, t))
-        samples += 1
-        for k, (i, size) in enumerate(shown):
-            p = world(i, t)
-            counts[k] += not hidden(ground, c, p, size) and whole(c, axes, corners(desc, i, p, q))
-    return [(i, n / float(samples)) for (i, _), n in zip(shown, counts)]
+        rows.append([not hidden(ground, c, p, size) and whole(c, axes, corners(desc, i, p, q))
+                     for i, size, p in ((i, size, world(i, t)) for i, size in shown)])
+    return [i for i, _ in shown], rows
+
+
+def wholes(desc, ground, at, named, passing=()):
+    """[(node id, share of the shot it shows whole)] for each node of whole_rows().
+    One of two trucks under the bottom bar is cut whatever the other shows."""
+    nodes, rows = whole_rows(desc, ground, at, named, passing)
+    return [(i, sum(row[k] for row in rows) / float(len(rows))) for k, i in enumerate(nodes)]
 
 
 def riding_key(ground, at, t, near, offset):
@@ -606,25 +610,9 @@ def check(name, desc, ground, at, place=None):
 
 
 def all_whole(desc, ground, at, named, passing=()):
-    """The share of the shot's samples with every node of `named` (but
-    `passing`) whole (see wholes())."""
-    x0, y0, z0, q = at
-    cam, target = desc.named("Dummy_Camera"), desc.named("Dummy_Target")
-
-    def world(i, t):
-        x, y, z = placed(q, desc.position(i, t))
-        return (x0 + x, y0 + y, z0 + z)
-
-    shown = [(i, size) for i, size in subjects(desc, named)
-             if not desc.nodes[i].get("name", "").lower().startswith(tuple(p.lower() for p in passing))]
-    good, samples = 0, 0
-    for t in range(0, desc.length + 1, SAMPLE_MS):
-        c = world(cam, t)
-        axes = view(c, world(target, t))
-        samples += 1
-        good += all(not hidden(ground, c, world(i, t), size) and whole(c, axes, corners(desc, i, world(i, t), q))
-                    for i, size in shown)
-    return good / float(samples)
+    """The share of the shot's samples with every node of whole_rows() whole."""
+    _, rows = whole_rows(desc, ground, at, named, passing)
+    return sum(all(row) for row in rows) / float(len(rows))
 
 
 def place_points(mission, ground, prefix):
