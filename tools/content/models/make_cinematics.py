@@ -16,9 +16,8 @@ subject is framed on it (framed_on(): the offset riding with the subject that
 shows it longest); a cinematic that still breaks either fails the build, with
 the figures that broke it.
 
-A description is one of models/cinematics/<name>.txt (the bdae_writer format:
-clip, nodes, position keys relative to the trigger's node) or is made below
-(GENERATED: the convoys and flights laid along the land). In a key a height
+Each description is read from models/cinematics/<name>.txt (the bdae_writer
+format: clip, nodes, position keys relative to the trigger's node). In a key a height
 "g+N" is N above the ground under the point (the trigger node's height taken
 off), any other height is relative to the trigger's node; what stands on the
 ground ("g+N" under AIRBORNE) is keyed every FOLLOW_MS so that it keeps to it.
@@ -671,12 +670,9 @@ def main(argv):
     os.makedirs(out_dir, exist_ok=True)
     for cid, name in enumerate(CINEMATICS):
         try:
-            if name in GENERATED:
-                desc = GENERATED[name]()
-            else:
-                path = os.path.join(sources, name + ".txt")
-                with open(path, encoding="utf-8") as f:
-                    desc = Description.parse(f.read(), path)
+            path = os.path.join(sources, name + ".txt")
+            with open(path, encoding="utf-8") as f:
+                desc = Description.parse(f.read(), path)
             if cid not in played:
                 # Played by no mission: written as it is, with no land to check against.
                 desc.resolve(Flat(), (0, 0, 0, (0, 0, 0, 1)))
@@ -689,7 +685,7 @@ def main(argv):
                 desc.resolve(grounds[key], at)
                 place = place_points(whole_mission, grounds[key], PLACES[name][0]) if name in PLACES else None
                 lowest, share, problems = check(name, desc, grounds[key], at, place)
-                if problems and name not in WRITTEN_ONLY:
+                if problems:
                     # The written camera misses its subject: framed on it instead.
                     cam = desc.named("Dummy_Camera")
                     written = desc.keys.get(cam)
@@ -759,9 +755,6 @@ STATIC_HEIGHT = 600.0
 # Nodes (their names' starts) whose leaving the picture is the shot's point (a
 # fly-past): not held whole.
 FLY_PASTS = {}
-GENERATED = {}
-# Cinematics whose camera is never replaced (a failing one fails the build).
-WRITTEN_ONLY = set()
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv[1:]))
