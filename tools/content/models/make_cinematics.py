@@ -44,7 +44,9 @@ CINEMATICS = ["Juarez_1", "Juarez_2", "Juarez_3", "Juarez_4", "MiddleEast_1", "M
               "Norfolk_1", "Norfolk_2", "Norfolk_3", "Appalachians_1", "Appalachians_2", "Cape_1", "Cape_2",
               "Cape_3", "Nevada_1", "Neavada_2", "LosAngeles_1", "LosAngeles_2", "LosAngeles_3", "Epilogue_1"]
 
+# World units between the camera and the land under it, as the terrain draws it.
 CLEARANCE = 120.0
+# Pixels tall on the 800 x 480 screen (an actor's size measured as seen() says).
 MIN_PIXELS = 36.0
 # A named subject (SUBJECTS) shows larger: it is what the shot is about.
 SUBJECT_PIXELS = 40.0
