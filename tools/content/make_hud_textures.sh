@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The targeting marks' textures, drawn by ImageMagick into the folder $1: white
 # shapes on transparency (the game tints them), in 32-pixel cells; the marks'
-# icons and arrows with a dark rim.
+# icons and arrows with a dark rim. The game reads an icon's cell with one column
+# and row of the next (33 pixels) and turns an arrow inside its square, so each
+# cell's ink, rim included, keeps 2 pixels inside the cell, and each arrow's
+# within the circle the square holds at every turn.
 #   units_icons.tga   256x128: row 0 by unit kind (column 1 the lock marker, its
 #                     rim inside both the cell and the 32 pixels from x 33 the
-#                     lock's tracking draws),
+#                     lock's tracking draws, a row above that window's last),
 #                     row 3 column 0 an incoming missile
 #   units_icons2.tga  128x128: the mission's trigger icons, left to right, top to bottom
-#   lockArrow.tga, allyArrow.tga, missileArrow.tga: 32x32 arrows pointing up
+#   lockArrow.tga, allyArrow.tga, missileArrow.tga: 32x32 arrows pointing up, the
+#                     rim within 14 pixels of the centre and 4 rows below the top
+#                     (the game shortens an arrow toward its tip by up to half)
 #   planeReflex.tga   the aircraft's reflection: a sky-to-ground gradient
 #   plane.tga         32x32: the player on the pause menu's map, nose up, two
 #                     pixels clear of the edges (its tail on the last row was lost)
