@@ -194,13 +194,13 @@ TEST_F(MarksWholeTest, ArrowsAreWholeAtEveryTurnAndSqueeze)
             const float off = c.offAxisDegrees * engine::core::PI / 180.f;
             const vec3 side = right * std::cos(turn) + up * std::sin(turn);
             const vec3 target = camera.m_position + (forward * std::cos(off) + side * std::sin(off)) * c.distance;
-            const MarkFault f = Measure(InMarks([&] {
-                                            level->m_markBoxes.clear();
-                                            level->m_arrowAvoid.clear();
-                                            level->DrawTargetArrow(c.texture, target, COLOR_GREEN, c.radius, c.scaled,
-                                                                   c.byDistance);
-                                        }),
-                                        [&] { return LastMark(); }, true);
+            const MarkFault f = Measure(
+                InMarks([&] {
+                    level->m_markBoxes.clear();
+                    level->m_arrowAvoid.clear();
+                    level->DrawTargetArrow(c.texture, target, COLOR_GREEN, c.radius, c.scaled, c.byDistance);
+                }),
+                [&] { return LastMark(); }, true);
             EXPECT_GE(f.ink, 60) << c.what << ", direction " << k << ": the arrow is drawn";
             EXPECT_EQ(f.onRing, 0) << c.what << ", direction " << k << ": ink on its square's edge";
             EXPECT_EQ(f.astray, 0) << c.what << ", direction " << k << ": ink apart from the arrow";
@@ -236,12 +236,12 @@ TEST_F(MarksWholeTest, IconsShowNoPieceOfTheNextCell)
     int onRing = 0;
     for (const Cell& cell : cells)
         for (float scale : {1.f, 0.97f}) {
-            const MarkFault f = Measure(InMarks([&] {
-                                            level->m_markBoxes.clear();
-                                            level->DrawTargetIcon(cell.texture, cell.column, cell.row, centre,
-                                                                  COLOR_YELLOW, scale, false);
-                                        }),
-                                        [&] { return LastMark(); }, false);
+            const MarkFault f = Measure(
+                InMarks([&] {
+                    level->m_markBoxes.clear();
+                    level->DrawTargetIcon(cell.texture, cell.column, cell.row, centre, COLOR_YELLOW, scale, false);
+                }),
+                [&] { return LastMark(); }, false);
             EXPECT_GT(f.ink, 0) << cell.sheet << " " << cell.column << "," << cell.row << " at " << scale;
             EXPECT_EQ(f.onRing, 0) << cell.sheet << " " << cell.column << "," << cell.row << " at " << scale
                                    << ": ink on the icon's edge";
@@ -255,7 +255,10 @@ TEST_F(MarksWholeTest, IconsShowNoPieceOfTheNextCell)
     player->m_markerX = 300;
     player->m_markerY = 200;
     const MarkFault marker = Measure([&] { player->RenderLock(level->m_unitIcons); },
-                                     [] { return HudLayout::Box{300.f, 200.f, 332.f, 232.f}; }, false);
+                                     [] {
+                                         return HudLayout::Box{300.f, 200.f, 332.f, 232.f};
+                                     },
+                                     false);
     player->m_markerTracking = false;
     EXPECT_GT(marker.ink, 0);
     EXPECT_EQ(marker.onRing, 0) << "the lock's marker";
