@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The targeting marks' textures, drawn by ImageMagick into the folder $1: white
 # shapes on transparency (the game tints them), in 32-pixel cells; the marks'
-# icons and arrows with a dark rim.
+# icons and arrows with a dark rim. The game reads an icon's cell with one column
+# and row of the next (33 pixels) and turns an arrow inside its square, so each
+# cell's ink, rim included, keeps 2 pixels inside the cell, and each arrow's
+# within the circle the square holds at every turn.
 #   units_icons.tga   256x128: row 0 by unit kind (column 1 the lock marker, its
 #                     rim inside both the cell and the 32 pixels from x 33 the
-#                     lock's tracking draws),
+#                     lock's tracking draws, a row above that window's last),
 #                     row 3 column 0 an incoming missile
 #   units_icons2.tga  128x128: the mission's trigger icons, left to right, top to bottom
-#   lockArrow.tga, allyArrow.tga, missileArrow.tga: 32x32 arrows pointing up
+#   lockArrow.tga, allyArrow.tga, missileArrow.tga: 32x32 arrows pointing up, the
+#                     rim within 14 pixels of the centre and 4 rows below the top
+#                     (the game shortens an arrow toward its tip by up to half)
 #   planeReflex.tga   the aircraft's reflection: a sky-to-ground gradient
 #   plane.tga         32x32: the player on the pause menu's map, nose up, two
 #                     pixels clear of the edges (its tail on the last row was lost)
@@ -43,30 +48,30 @@ stroke=(-fill none -stroke white -strokewidth 2)
 
 # One 32x32 cell per column of row 0, in kind order.
 outlined_white "$out/units_icons.tga" -size 256x128 xc:black "${stroke[@]}" \
-  -draw "polygon 16,4 28,16 16,28 4,16" \
-  -draw "polyline 35,10 35,3 43,3" -draw "polyline 53,3 60,3 60,10" \
-  -draw "polyline 60,22 60,28 53,28" -draw "polyline 43,28 35,28 35,22" \
-  -draw "polygon 80,3 93,28 80,21 67,28" \
+  -draw "polygon 16,5 27,16 16,27 5,16" \
+  -draw "polyline 37,10 37,4 44,4" -draw "polyline 52,4 59,4 59,10" \
+  -draw "polyline 59,20 59,26 52,26" -draw "polyline 44,26 37,26 37,20" \
+  -draw "polygon 80,5 91,27 80,21 69,27" \
   -draw "rectangle 101,9 123,23" \
-  -draw "polygon 131,12 157,12 151,24 137,24" \
+  -draw "polygon 134,12 154,12 149,24 139,24" \
   -draw "circle 176,16 176,5" \
   -draw "rectangle 197,5 219,27" -draw "rectangle 202,10 214,22" \
   -draw "circle 240,16 240,5" -draw "line 232,16 248,16" -draw "line 240,8 240,24" \
-  -draw "polygon 16,100 22,108 16,124 10,108" -draw "point 16,110"
+  -draw "polygon 16,101 22,109 16,123 10,109" -draw "point 16,111"
 # Trigger icons: polygons of 3 to 18 corners, one per cell.
 draw=()
 for i in $(seq 0 15); do
   cx=$(( (i % 4) * 32 + 16 )); cy=$(( (i / 4) * 32 + 16 )); n=$(( i + 3 ))
   points=$(/usr/bin/python3 -c "import math
-print(' '.join('%d,%d' % (round($cx + 12 * math.sin(2 * math.pi * k / $n)), round($cy - 12 * math.cos(2 * math.pi * k / $n))) for k in range($n)))")
+print(' '.join('%d,%d' % (round($cx + 11 * math.sin(2 * math.pi * k / $n)), round($cy - 11 * math.cos(2 * math.pi * k / $n))) for k in range($n)))")
   draw+=(-draw "polygon $points")
 done
 outlined_white "$out/units_icons2.tga" -size 128x128 xc:black "${stroke[@]}" "${draw[@]}"
 # Arrows, tip at the top.
-outlined_white "$out/lockArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 28,22 16,16 4,22"
-outlined_white "$out/allyArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,2 26,14 20,14 20,28 12,28 12,14 6,14"
+outlined_white "$out/lockArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,6 25,23 16,18 7,23"
+outlined_white "$out/allyArrow.tga" -size 32x32 xc:black -fill white -draw "polygon 16,6 25,15 20,15 20,26 12,26 12,15 7,15"
 outlined_white "$out/missileArrow.tga" -size 32x32 xc:black -fill white \
-  -draw "polygon 16,2 28,14 16,10 4,14" -draw "polygon 16,14 28,26 16,22 4,26"
+  -draw "polygon 16,6 25,14 16,10 7,14" -draw "polygon 16,14 25,22 16,18 7,22"
 # The reflection, added to the aircraft's paint: a faint sky with a brighter
 # band at the horizon over a black ground, so that it glints on the upper
 # surfaces and leaves the paint's colour.

@@ -36,6 +36,7 @@
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneManager.h"
 #include "collada/CSceneNode.h"
+#include "video/ITexture.h"
 #include "video/IVideoDriver.h"
 #include "video/SMaterial.h"
 
@@ -507,6 +508,12 @@ void CLevel::LoadHudTextures()
     m_lockArrow = LoadOptionalTexture("lockArrow.tga");
     m_allyArrow = LoadOptionalTexture("allyArrow.tga");
     m_missileArrow = LoadOptionalTexture("missileArrow.tga");
+    // An arrow turns and shortens inside its fixed square, so its texture is read
+    // past 0..1, and an icon's 33 pixels take one row and column past its cell:
+    // repeated, both drew pieces of the next copy beside the mark.
+    for (engine::video::ITexture* marks : {m_unitIcons, m_unitIcons2, m_lockArrow, m_allyArrow, m_missileArrow})
+        if (marks)
+            marks->setWrap(engine::video::ETC_CLAMP);
 }
 
 void InitPlayerMaterial(engine::video::SMaterial* material, engine::video::ITexture* reflection)
