@@ -24,7 +24,7 @@ public:
         if (headless) osp::gl::useSurfacelessEgl(800, 480);
         osp::gl::useMesa();
         osp::gl::clearFailure();
-        return osp::gl::createSglContext(*this, 0) == nullptr;
+        return osp::gl::createSglContext(*this, 0, stencil) == nullptr;
     }
 
     // The application's tear-down at exit.
@@ -33,6 +33,7 @@ public:
     ~GlContext() { destroy(); }
 
     bool headless = true;  // false: keep the host window set with useSdlWindow
+    bool stencil = false;  // ask for a stencil buffer, as the driver does for stencil shadows
 };
 
 // Runs a command and answers its standard output (trailing newline removed).
