@@ -10,6 +10,7 @@
 #include <osp/AtomicFile.h>
 #include <osp/GlDispatch.h>
 #include <osp/GlRecorder.h>
+#include <osp/SglContext.h>
 #include <osp/gles.h>
 
 #include <EGL/egl.h>
@@ -556,24 +557,18 @@ public:
 	bool open(EGLDisplay display, EGLContext like, std::string& error)
 	{
 		display_ = display;
-		EGLint id = 0, count = 0;
-		EGLConfig config = nullptr;
-		EGLint attrs[3] = {EGL_CONFIG_ID, 0, EGL_NONE};
+		EGLint id = 0;
 		if (eglQueryContext(display, like, EGL_CONFIG_ID, &id) != EGL_TRUE) {
 			error = "the game's context answers no configuration";
 			return false;
 		}
-		attrs[1] = id;
-		if (eglChooseConfig(display, attrs, &config, 1, &count) != EGL_TRUE || count < 1) {
-			error = "no configuration like the game's";
-			return false;
-		}
+		EGLConfig config = nullptr;
+		context_ = osp::gl::createContextInConfig(display, id, config);
 		const EGLint size[] = {EGL_WIDTH, 800, EGL_HEIGHT, 480, EGL_NONE};
-		surface_ = eglCreatePbufferSurface(display, config, size);
-		const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-		context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
+		if (context_ != EGL_NO_CONTEXT)
+			surface_ = eglCreatePbufferSurface(display, config, size);
 		if (surface_ == EGL_NO_SURFACE || context_ == EGL_NO_CONTEXT) {
-			error = "no pbuffer context for the replay";
+			error = "no pbuffer context like the game's for the replay";
 			close();
 			return false;
 		}

@@ -4,7 +4,7 @@
 // JavaScript run in duktape beside them as a reference.
 // The byte-code chains keep one instruction group a line, as laid out by hand.
 // clang-format off
-#include "../tests/flashplayer/support/ActionAssembler.h"
+#include "flashplayer/support/ActionAssembler.h"
 #include "flash/action_buffer.h"
 #include "flash/as_environment.h"
 #include "flash/as_standard_member.h"

@@ -9,7 +9,7 @@
 #include "flash/root.h"
 #include "flash/tag_loaders.h"
 
-#include "../tests/flashplayer/support/SwfTagHeader.h"
+#include "flashplayer/support/SwfTagHeader.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -1,8 +1,8 @@
 // Shapes: tesselating a closed outline of 1,000 quadratic curves (a wavy ring,
 // filled and stroked) into a mesh set, and drawing it a second time, when the
 // mesh set comes from the shape's cache.
-#include "../tests/flashplayer/render/DiscStrip.h"
-#include "../tests/flashplayer/support/NullRenderHandler.h"
+#include "flashplayer/render/DiscStrip.h"
+#include "flashplayer/support/NullRenderHandler.h"
 #include "render/canvas.h"
 #include "render/mesh_set.h"
 #include "render/render_handler_engine.h"

@@ -6,6 +6,7 @@
 #include "video/COpenGLESDriver.h"
 
 #include <osp/GlSupport.h>
+#include <osp/SglContext.h>
 
 namespace testsupport
 {
@@ -13,14 +14,8 @@ namespace testsupport
 inline void destroyEgl()
 {
 	using engine::video::COpenGLESDriver;
-	if (COpenGLESDriver::GLDisplay != EGL_NO_DISPLAY) {
-		sglMakeCurrent(COpenGLESDriver::GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-		if (COpenGLESDriver::GLContext != EGL_NO_CONTEXT)
-			sglDestroyContext(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLContext);
-		if (COpenGLESDriver::GLSurface != EGL_NO_SURFACE)
-			sglDestroySurface(COpenGLESDriver::GLDisplay, COpenGLESDriver::GLSurface);
-		sglTerminate(COpenGLESDriver::GLDisplay);
-	}
+	osp::gl::SglContext gl{COpenGLESDriver::GLDisplay, nullptr, COpenGLESDriver::GLSurface, COpenGLESDriver::GLContext};
+	osp::gl::destroySglContext(gl);
 	COpenGLESDriver::GLDisplay = EGL_NO_DISPLAY;
 	COpenGLESDriver::GLSurface = EGL_NO_SURFACE;
 	COpenGLESDriver::GLContext = EGL_NO_CONTEXT;

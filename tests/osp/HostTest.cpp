@@ -11,6 +11,7 @@
 #include "Xvfb.h"
 
 #include "osp/HostControl.h"
+#include "osp/SglContext.h"
 #include "osp/gles.h"
 #include "osp/sgl.h"
 
@@ -653,33 +654,7 @@ class GlApp : public FakeApp {
 public:
     bool openGl()
     {
-        sglBindAPI(EGL_OPENGL_ES_API);
-        display = sglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (!sglInitialize(display, nullptr, nullptr)) return false;
-        const EGLint attrs[] = {EGL_RED_SIZE,
-                                5,
-                                EGL_GREEN_SIZE,
-                                6,
-                                EGL_BLUE_SIZE,
-                                5,
-                                EGL_ALPHA_SIZE,
-                                0,
-                                EGL_DEPTH_SIZE,
-                                16,
-                                EGL_SURFACE_TYPE,
-                                EGL_WINDOW_BIT,
-                                EGL_RENDERABLE_TYPE,
-                                EGL_OPENGL_ES_BIT,
-                                EGL_NONE};
-        EGLConfig config = nullptr;
-        EGLint count = 0;
-        if (!sglChooseConfig(display, attrs, &config, 1, &count) || count < 1) return false;
-        surface = sglCreateWindowSurface(display, config, static_cast<EGLNativeWindowType>(frame->GetNativeWindow()),
-                                         nullptr);
-        const EGLint ctxAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-        context = sglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttrs);
-        return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-               sglMakeCurrent(display, surface, surface, context);
+        return osp::gl::createSglContext(gl, static_cast<EGLNativeWindowType>(frame->GetNativeWindow())) == nullptr;
     }
     void drawFrame()
     {
@@ -687,22 +662,16 @@ public:
         const bool odd = framesRun % 2 == 1;
         glClearColor_1(odd ? 1.0f : 0.0f, 0.0f, odd ? 0.0f : 1.0f, 1.0f);
         glClear_1(GL_COLOR_BUFFER_BIT);
-        sglSwapBuffers(display, surface);
+        sglSwapBuffers(gl.display, gl.surface);
     }
-    void closeGl()
-    {
-        sglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        sglDestroyContext(display, context);
-        sglDestroySurface(display, surface);
-        sglTerminate(display);
-    }
+    void closeGl() { osp::gl::destroySglContext(gl); }
     static Osp::App::Application* Create()
     {
         auto* app = new GlApp();
         current() = app;
         app->onInit = [](FakeApp& self) {
-            auto& gl = static_cast<GlApp&>(self);
-            return gl.standardInit() && gl.openGl();
+            auto& glApp = static_cast<GlApp&>(self);
+            return glApp.standardInit() && glApp.openGl();
         };
         app->onFrame = [](FakeApp& self) { static_cast<GlApp&>(self).drawFrame(); };
         return app;
@@ -712,9 +681,7 @@ public:
         closeGl();
         return FakeApp::OnAppTerminating(r, urgent);
     }
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLSurface surface = EGL_NO_SURFACE;
-    EGLContext context = EGL_NO_CONTEXT;
+    osp::gl::SglContext gl;
 };
 
 TEST_F(OspHostRun, FrameLimitEndsTheRunAndScreenshotsShowTheFrames)

@@ -14,7 +14,6 @@ rows must be found, the music's rows are checked when present. Also checks, on s
 files sox synthesises, that the checks catch a faded loop, a cut loop, a clipped file,
 a wrong length, a rumble a phone does not play and one it drops for a moment."""
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -23,6 +22,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), 'tools'))
 import sound_figures  # noqa: E402
+from sox_synth import sox_clip  # noqa: E402
 
 RATE = 22050
 PEAK_LIMIT_DB = -1.0
@@ -103,22 +103,6 @@ def find(folders, name):
     return sorted(hits)
 
 
-def sox_file(folder, name, *effects):
-    """A file sox synthesises; effects given as lists are pieces played one after the
-    other."""
-    path = os.path.join(folder, name + '.msadpcm')
-    pieces = effects if effects and isinstance(effects[0], list) else [effects]
-    parts = []
-    for i, piece in enumerate(pieces):
-        part = os.path.join(folder, '%s-%d.wav' % (name, i))
-        # The rate and channels set on the null input: synth makes them, nothing resamples.
-        subprocess.run(['sox', '-D', '-r', str(RATE), '-c', '1', '-n', '-b', '16', part,
-                        'synth'] + [str(e) for e in piece], check=True)
-        parts.append(part)
-    subprocess.run(['sox', '-D'] + parts + ['-e', 'ima-adpcm', '-t', 'wav', path], check=True)
-    return path
-
-
 class CheckerCatchesFaults(unittest.TestCase):
     """The checks on files sox makes: each fault seen, a clean loop passed."""
 
@@ -143,7 +127,8 @@ class CheckerCatchesFaults(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             for i, (what, synth, loop, shortest, longest, expect) in enumerate(cases):
                 with self.subTest(what):
-                    path = sox_file(tmp, 'case%d' % i, *synth)
+                    pieces = synth if isinstance(synth[0], list) else [synth]
+                    path = sox_clip(tmp, 'case%d' % i, pieces)
                     found = faults(path, loop, shortest, longest, effect=True)
                     if expect is None:
                         self.assertEqual(found, [])

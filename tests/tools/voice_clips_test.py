@@ -12,7 +12,6 @@ checks catch a tick before the words (as far as the first sample) and a muffled 
 and pass a clean start, a soft consonant before its vowel and a clip that starts on its
 words."""
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -23,6 +22,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), 'tools'))
 import sound_figures  # noqa: E402
+from sox_synth import sox_clip  # noqa: E402
 
 RATE = 22050
 # Windows of 5 ms; silent: peaking under SILENCE_DB. The words begin with the first
@@ -67,19 +67,6 @@ def faults(path):
     if share < BRIGHT_SHARE:
         found.append('muffled: %.1f %% of its energy at 1-4 kHz (under %.0f %%)' % (100 * share, 100 * BRIGHT_SHARE))
     return found
-
-
-def sox_clip(folder, name, pieces):
-    """A clip of pieces laid end to end, each sox synth arguments (or a silence's length)."""
-    parts = []
-    for i, piece in enumerate(pieces):
-        part = os.path.join(folder, '%s_%d.wav' % (name, i))
-        synth = ['trim', '0', str(piece)] if not isinstance(piece, list) else ['synth'] + [str(p) for p in piece]
-        subprocess.run(['sox', '-D', '-r', str(RATE), '-c', '1', '-n', '-b', '16', part] + synth, check=True)
-        parts.append(part)
-    path = os.path.join(folder, name + '.msadpcm')
-    subprocess.run(['sox', '-D'] + parts + ['-e', 'ima-adpcm', '-t', 'wav', path], check=True)
-    return path
 
 
 # Words: a second of band-passed noise in syllables, peaking at -3 dBFS as a levelled clip.

@@ -1,14 +1,11 @@
 #pragma once
 // A request to play a sound after a delay, kept by the sound manager until the
 // update after it played (with manage-loading: until its sound has finished, when
-// deleting it also releases the sound).
-class CSoundManager;
-
+// deleting it also releases the sound). It reaches the manager through
+// ISound::s_manager.
 class CQueuedSound
 {
 public:
-    static CSoundManager* s_manager;
-
     CQueuedSound(unsigned index, int delayMs, bool loop, bool manageLoading)
         : m_index(index), m_delay(delayMs), m_loop(loop), m_manageLoading(manageLoading)
     {}

@@ -12,7 +12,8 @@ class CSoundManager;
 class ISound : public IReleaseable
 {
 public:
-    // The manager whose master volumes every sound reads (set by its constructor).
+    // The sound manager, set by its constructor and cleared by its destructor: sounds
+    // read its master volumes and queued sounds play and release through it.
     static CSoundManager* s_manager;
 
     // States answered by GetState.

@@ -1,28 +1,28 @@
 #include "CQueuedSound.h"
 
 #include "CSoundManager.h"
-
-CSoundManager* CQueuedSound::s_manager = nullptr;
+#include "ISound.h"
 
 CQueuedSound::~CQueuedSound()
 {
-    if (m_manageLoading && s_manager) {
-        s_manager->SetSoundNeeded(m_index, false);
-        s_manager->ReleaseSound(m_index);
+    CSoundManager* manager = ISound::s_manager;
+    if (m_manageLoading && manager) {
+        manager->SetSoundNeeded(m_index, false);
+        manager->ReleaseSound(m_index);
     }
 }
 
 int CQueuedSound::GetSoundStatus()
 {
-    if (!s_manager)
+    if (!ISound::s_manager)
         return 1;
-    const int status = s_manager->GetSoundStatus(m_index);
+    const int status = ISound::s_manager->GetSoundStatus(m_index);
     return (status == CSoundManager::kNotLoaded || status == 2) ? 1 : 0;
 }
 
 void CQueuedSound::Trigger()
 {
     m_triggered = true;
-    if (s_manager)
-        s_manager->PlaySound(m_index, m_loop);
+    if (ISound::s_manager)
+        ISound::s_manager->PlaySound(m_index, m_loop);
 }

@@ -44,7 +44,6 @@ bool IS_SOUND_PLAYING(int index)
 CSoundManager::CSoundManager()
 {
     ISound::s_manager = this;
-    CQueuedSound::s_manager = this;
     m_musicSource = Device::GetInstance()->GetOSVersionAsFloat() >= 3.0f ? MUSICSOURCE_PLATFORM : MUSICSOURCE_GAME;
     SetInitialValues();
 }
@@ -74,8 +73,6 @@ CSoundManager::~CSoundManager()
     delete m_engine;
     if (ISound::s_manager == this)
         ISound::s_manager = nullptr;
-    if (CQueuedSound::s_manager == this)
-        CQueuedSound::s_manager = nullptr;
 }
 
 void CSoundManager::Init(ISoundPackDef* table)

@@ -179,8 +179,7 @@ TEST_F(MovieReader, AbsurdSizesAreRefusedBeforeAnythingIsAllocated)
 	// The same counts in a last tag that states more bytes than the file holds: the
 	// entries stop where the data does (reads past it move nothing).
 	Bytes cut;
-	putU16(cut, (86u << 6) | 0x3F);
-	putU32(cut, 4096);
+	putLongTagHeader(cut, 86, 4096);
 	cut.insert(cut.end(), {0xF0, 0xFF, 0xFF, 0xFF, 0x0F, 0x00, 'a', 0x00});
 	Movie truncated(Timeline().trace("before").raw(cut));
 	truncated.end_tag = false;

@@ -2,6 +2,7 @@
 // sequence over the demo archives, the intro video, the front end, and a
 // mission's load, flight, debriefing and unload. A driver that keeps what it is
 // asked to load and draw stands in for the video driver.
+#include "FrontEndRun.h"
 #include "GameRun.h"
 
 #include "GameStates/GSDebriefing.h"
@@ -594,7 +595,7 @@ TEST_F(DebriefingTest, UnloadingReturnsToTheFrontEndAtItsFourthUpdate)
 }
 
 // The pause menu over a mission: its movie's buttons tapped as a player would.
-class PauseMenuTest : public GameStatesTest
+class PauseMenuTest : public MenuRun<GameStatesTest>
 {
 protected:
     void Fly()
@@ -613,29 +614,7 @@ protected:
         RunFrames(1);
     }
 
-    // What the movie's buttons send on release, then a frame.
-    void Press(std::initializer_list<std::pair<const char*, const char*>> commands)
-    {
-        for (const auto& c : commands)
-            Menu()->OnFSCommand(c.first, c.second);
-        RunFrames(1);
-    }
-
-    void Tap(int x, int y)
-    {
-        run->TouchPressed(x, y, 0);
-        RunFrames(2);
-        run->TouchReleased(x, y, 0);
-        RunFrames(2);
-    }
-
-    MenuFX* Menu() { return Game()->m_inGameMenu->m_pMenuFX; }
-    std::string Top() { return Menu()->GetCurrentState() ? Menu()->GetCurrentState()->GetName() : ""; }
-    std::string Text(const char* path)
-    {
-        const char* text = Menu()->GetText(path);
-        return text ? text : "(none)";
-    }
+    MenuFX* Menu() override { return Game()->m_inGameMenu->m_pMenuFX; }
 };
 
 TEST_F(PauseMenuTest, ResumeThenQuitToTheFrontEndAfterDecliningOnce)
@@ -684,7 +663,7 @@ TEST_F(PauseMenuTest, OptionsInFlightHaveNoLanguageTabAndSaveEachChange)
     Tap(170, 162); // Options
     ASSERT_EQ(Top(), "Option");
     EXPECT_EQ(Text("IGMenu.IGMButtons.btnCheats.text"), "Cheats");
-    auto* options = dynamic_cast<InGameOptionsMenu*>(Menu()->GetState("Option"));
+    auto* options = State<InGameOptionsMenu>("Option");
     ASSERT_NE(options, nullptr);
     std::vector<std::string> tabs;
     for (const auto& tab : options->m_tabs)

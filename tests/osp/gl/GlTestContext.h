@@ -3,6 +3,7 @@
 
 #include "osp/GlDispatch.h"
 #include "osp/GlSupport.h"
+#include "osp/SglContext.h"
 #include "osp/gles.h"
 #include "osp/sgl.h"
 
@@ -15,62 +16,24 @@
 
 namespace osp_gl_test {
 
-class GlContext {
+class GlContext : public osp::gl::SglContext {
 public:
-    // The driver's set-up: bind the API, default display, initialise, one R5G6B5 /
-    // depth-16 window configuration, a window surface and a version-1 context, current.
+    // The driver's set-up (osp/SglContext.h), on the headless host unless told otherwise.
     bool create()
     {
         if (headless) osp::gl::useSurfacelessEgl(800, 480);
         osp::gl::useMesa();
         osp::gl::clearFailure();
-        if (!sglBindAPI(EGL_OPENGL_ES_API)) return false;
-        display = sglGetDisplay(EGL_DEFAULT_DISPLAY);
-        if (display == EGL_NO_DISPLAY || !sglInitialize(display, nullptr, nullptr)) return false;
-        const EGLint attrs[] = {EGL_RED_SIZE,
-                                5,
-                                EGL_GREEN_SIZE,
-                                6,
-                                EGL_BLUE_SIZE,
-                                5,
-                                EGL_ALPHA_SIZE,
-                                0,
-                                EGL_DEPTH_SIZE,
-                                16,
-                                EGL_SURFACE_TYPE,
-                                EGL_WINDOW_BIT,
-                                EGL_RENDERABLE_TYPE,
-                                EGL_OPENGL_ES_BIT,
-                                EGL_NONE};
-        EGLint n = 0;
-        if (!sglChooseConfig(display, attrs, &config, 1, &n) || n != 1) return false;
-        surface = sglCreateWindowSurface(display, config, 0, nullptr);
-        const EGLint ctxAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-        context = sglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttrs);
-        return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT &&
-               sglMakeCurrent(display, surface, surface, context);
+        return osp::gl::createSglContext(*this, 0, stencil) == nullptr;
     }
 
     // The application's tear-down at exit.
-    void destroy()
-    {
-        if (display == EGL_NO_DISPLAY) return;
-        sglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context != EGL_NO_CONTEXT) sglDestroyContext(display, context);
-        if (surface != EGL_NO_SURFACE) sglDestroySurface(display, surface);
-        sglTerminate(display);
-        display = EGL_NO_DISPLAY;
-        context = EGL_NO_CONTEXT;
-        surface = EGL_NO_SURFACE;
-    }
+    void destroy() { osp::gl::destroySglContext(*this); }
 
     ~GlContext() { destroy(); }
 
     bool headless = true;  // false: keep the host window set with useSdlWindow
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLConfig config = nullptr;
-    EGLSurface surface = EGL_NO_SURFACE;
-    EGLContext context = EGL_NO_CONTEXT;
+    bool stencil = false;  // ask for a stencil buffer, as the driver does for stencil shadows
 };
 
 // Runs a command and answers its standard output (trailing newline removed).

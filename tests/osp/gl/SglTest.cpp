@@ -30,25 +30,31 @@ std::string tempPath(const char* name)
 
 TEST(Sgl, DriverSetUpGivesTheNearestConfigAndAnEightByFourPbuffer)
 {
-    GlContext gl;
-    ASSERT_TRUE(gl.create()) << osp::gl::failure();
-    EXPECT_FALSE(osp::gl::failed()) << osp::gl::failure();
-    // The game asks for R5G6B5 with depth 16: it gets 8 bits a colour (the rasteriser does
-    // not dither a 16-bit buffer as the phone's display does), and otherwise what it asked.
-    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_RED_SIZE), 8);
-    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_GREEN_SIZE), 8);
-    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_BLUE_SIZE), 8);
-    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_ALPHA_SIZE), 0);
-    EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_DEPTH_SIZE), 16);
-    EGLint w = 0, h = 0;
-    eglQuerySurface(gl.display, gl.surface, EGL_WIDTH, &w);
-    eglQuerySurface(gl.display, gl.surface, EGL_HEIGHT, &h);
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 480);
-    const char* version = reinterpret_cast<const char*>(glGetString_1(GL_VERSION));
-    ASSERT_NE(version, nullptr);
-    EXPECT_NE(std::string(version).find("OpenGL ES-CM 1.1"), std::string::npos) << version;
-    EXPECT_EQ(sglGetError(), EGL_SUCCESS);
+    for (bool stencil : {false, true}) {
+        SCOPED_TRACE(stencil ? "with a stencil buffer" : "without a stencil buffer");
+        GlContext gl;
+        gl.stencil = stencil;
+        ASSERT_TRUE(gl.create()) << osp::gl::failure();
+        EXPECT_FALSE(osp::gl::failed()) << osp::gl::failure();
+        // The game asks for R5G6B5 with depth 16: it gets 8 bits a colour (the rasteriser does
+        // not dither a 16-bit buffer as the phone's display does), and otherwise what it asked,
+        // but for the depth beside a stencil buffer, which Mesa keeps only with 24 bits.
+        EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_RED_SIZE), 8);
+        EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_GREEN_SIZE), 8);
+        EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_BLUE_SIZE), 8);
+        EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_ALPHA_SIZE), 0);
+        EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_DEPTH_SIZE), stencil ? 24 : 16);
+        EXPECT_EQ(configAttrib(gl.display, gl.config, EGL_STENCIL_SIZE), stencil ? 8 : 0);
+        EGLint w = 0, h = 0;
+        eglQuerySurface(gl.display, gl.surface, EGL_WIDTH, &w);
+        eglQuerySurface(gl.display, gl.surface, EGL_HEIGHT, &h);
+        EXPECT_EQ(w, 800);
+        EXPECT_EQ(h, 480);
+        const char* version = reinterpret_cast<const char*>(glGetString_1(GL_VERSION));
+        ASSERT_NE(version, nullptr);
+        EXPECT_NE(std::string(version).find("OpenGL ES-CM 1.1"), std::string::npos) << version;
+        EXPECT_EQ(sglGetError(), EGL_SUCCESS);
+    }
 }
 
 TEST(Sgl, ChooseConfigRanksByDistanceAndCountsWithoutAnArray)

@@ -8,6 +8,7 @@
 // the context current again after an interruption and tears EGL down at exit.
 #include "video/CCommonGLDriver.h"
 
+#include <osp/SglContext.h>
 #include <osp/sgl.h>
 
 namespace engine
@@ -47,7 +48,7 @@ protected:
 	void createMaterialRenderers() override;
 
 private:
-	bool fail(const char* what);
+	bool fail(const char* what, osp::gl::SglContext& gl);
 
 	EGLConfig Config;
 };

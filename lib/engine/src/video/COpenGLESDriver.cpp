@@ -51,21 +51,14 @@ COpenGLESDriver::~COpenGLESDriver()
 
 const char* COpenGLESDriver::getCreationFailure() { return s_creationFailure; }
 
-bool COpenGLESDriver::fail(const char* what)
+bool COpenGLESDriver::fail(const char* what, osp::gl::SglContext& gl)
 {
 	const std::string reason = osp::gl::eglErrorText(sglGetError());
 	std::snprintf(s_creationFailure, sizeof(s_creationFailure), "EGL: %s failed: %s", what, reason.c_str());
 	os::Printer::log(s_creationFailure, ELL_ERROR);
 
 	// Leave no half-made EGL state for the application to use or tear down.
-	if (GLDisplay != EGL_NO_DISPLAY) {
-		sglMakeCurrent(GLDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-		if (GLContext != EGL_NO_CONTEXT)
-			sglDestroyContext(GLDisplay, GLContext);
-		if (GLSurface != EGL_NO_SURFACE)
-			sglDestroySurface(GLDisplay, GLSurface);
-		sglTerminate(GLDisplay);
-	}
+	osp::gl::destroySglContext(gl);
 	GLDisplay = EGL_NO_DISPLAY;
 	GLSurface = EGL_NO_SURFACE;
 	GLContext = EGL_NO_CONTEXT;
@@ -82,52 +75,16 @@ bool COpenGLESDriver::initWindowsDriver(const core::dimension2d<int>& screenSize
 	(void)vsync;
 	s_creationFailure[0] = 0;
 
-	if (!sglBindAPI(EGL_OPENGL_ES_API))
-		return fail("eglBindAPI");
-
-	GLDisplay = sglGetDisplay(EGL_DEFAULT_DISPLAY);
-	if (GLDisplay == EGL_NO_DISPLAY)
-		return fail("eglGetDisplay");
-	if (!sglInitialize(GLDisplay, nullptr, nullptr))
-		return fail("eglInitialize");
-
 	// A stencil buffer is asked for only when the driver is made with one,
 	// so that its stencil shadows have something to count in.
-	const EGLint attributes[] = {EGL_RED_SIZE,
-	                             5,
-	                             EGL_GREEN_SIZE,
-	                             6,
-	                             EGL_BLUE_SIZE,
-	                             5,
-	                             EGL_ALPHA_SIZE,
-	                             0,
-	                             EGL_DEPTH_SIZE,
-	                             16,
-	                             EGL_SURFACE_TYPE,
-	                             EGL_WINDOW_BIT,
-	                             EGL_RENDERABLE_TYPE,
-	                             EGL_OPENGL_ES_BIT,
-	                             stencilBuffer ? EGL_STENCIL_SIZE : EGL_NONE,
-	                             8,
-	                             EGL_NONE};
-	EGLint configCount = 0;
-	if (!sglChooseConfig(GLDisplay, attributes, &Config, 1, &configCount))
-		return fail("eglChooseConfig");
-	if (configCount < 1)
-		return fail("eglChooseConfig (no R5G6B5 configuration with a 16-bit depth buffer)");
+	osp::gl::SglContext gl;
+	if (const char* step = osp::gl::createSglContext(gl, applicationWindow(), stencilBuffer))
+		return fail(step, gl);
 
-	GLSurface = sglCreateWindowSurface(GLDisplay, Config, applicationWindow(), nullptr);
-	if (GLSurface == EGL_NO_SURFACE)
-		return fail("eglCreateWindowSurface");
-
-	const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-	GLContext = sglCreateContext(GLDisplay, Config, EGL_NO_CONTEXT, contextAttributes);
-	if (GLContext == EGL_NO_CONTEXT)
-		return fail("eglCreateContext");
-
-	if (!sglMakeCurrent(GLDisplay, GLSurface, GLSurface, GLContext))
-		return fail("eglMakeCurrent");
-
+	Config = gl.config;
+	GLDisplay = gl.display;
+	GLSurface = gl.surface;
+	GLContext = gl.context;
 	ExposedData.Display = GLDisplay;
 	ExposedData.Surface = GLSurface;
 	ExposedData.Context = GLContext;

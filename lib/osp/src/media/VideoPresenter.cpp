@@ -2,6 +2,7 @@
 // presenter's own.
 #include "VideoPresenter.h"
 
+#include "osp/SglContext.h"
 #include "osp/sgl.h"
 
 #include <GLES/gl.h>
@@ -111,12 +112,9 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
     if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || !picture || width <= 0 || height <= 0) return false;
     if (m_context != EGL_NO_CONTEXT && display != m_display) release();
     if (m_context == EGL_NO_CONTEXT) {
-        EGLint id = 0, n = 0;
+        EGLint id = 0;
         eglQuerySurface(display, surface, EGL_CONFIG_ID, &id);
-        const EGLint want[] = {EGL_CONFIG_ID, id, EGL_NONE};
-        if (!eglChooseConfig(display, want, &m_config, 1, &n) || n != 1) return false;
-        const EGLint attrs[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-        m_context = eglCreateContext(display, m_config, EGL_NO_CONTEXT, attrs);
+        m_context = osp::gl::createContextInConfig(display, id, m_config);
         if (m_context == EGL_NO_CONTEXT) return false;
         m_display = display;
     }
