@@ -217,8 +217,8 @@ private:
         int homeFreeSince = -1;
     };
     std::vector<BannerShowing> m_bannerShowings;
-    // The flight's milliseconds as the HUD's updates count them (still while
-    // the pause menu is up).
+    // The flight's milliseconds as the HUD's updates count them (they stand
+    // while the pause menu is up).
     int m_bannerClock = 0;
     void LayOutBanners();
 };
