@@ -71,8 +71,12 @@ void GSLevel::Render(IGame* game)
     } else {
         if (level->m_loaded)
             level->Render();
-        if (vyre->m_hudEnabled && (level->m_loaded || Controls::GetInstance()->GetControlType() == 0))
+        if (vyre->m_hudEnabled && (level->m_loaded || Controls::GetInstance()->GetControlType() == 0)) {
             vyre->m_hud->Render();
+            // The marks stay in view over the banners' plates.
+            if (level->m_loaded)
+                level->DrawMarksOver(vyre->m_hud->ShownBannerBoxes());
+        }
         if (level->m_loaded)
             level->DrawFadeInOut();
     }

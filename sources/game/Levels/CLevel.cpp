@@ -255,6 +255,8 @@ void CLevel::Render()
     if (!m_running)
         return;
     Scene3d::GetInstance()->Render();
+    m_markDraws.clear();
+    m_marksDrawnOver.clear();
     const bool marks = !m_cinematic && m_cameraControl.GetControlType() != 6;
     engine::video::IVideoDriver* driver = CEngine::s_driver;
     if (marks && driver) {

@@ -215,6 +215,42 @@ public:
     std::vector<HudLayout::Box> m_markBoxes;
     // The arrows drawn this frame, and what they keep off (the jet, the aim).
     std::vector<HudLayout::Box> m_arrowAvoid;
+    // The icons, arrows, bombs and the lock marker drawn this frame, drawn again
+    // over those of the HUD's banners (their boxes) that they lie under, each
+    // clipped to its banner: a banner holds its place while shown, so a mark
+    // that passes under it would be hidden by its plate. Called after the HUD
+    // is drawn; draws nothing where no mark was drawn this frame.
+    void DrawMarksOver(const std::vector<HudLayout::Box>& banners);
+    // The banners' boxes that this frame's marks were drawn over.
+    const std::vector<HudLayout::Box>& MarksDrawnOver() const { return m_marksDrawnOver; }
+    // A mark as DrawTargetingReticule drew it (through MarkIcon, MarkArrow,
+    // MarkBomb), to draw it again the same way: an arrow with what it kept off.
+    struct MarkDraw
+    {
+        enum Kind
+        {
+            kIcon,
+            kArrow,
+            kBomb
+        };
+        Kind kind = kIcon;
+        engine::video::ITexture* texture = nullptr;
+        int column = 0, row = 0, radius = 0;
+        engine::core::position2d<int> centre;
+        engine::core::vector3df target;
+        engine::video::SColor colour;
+        float scale = 1.f;
+        bool locked = false, scaled = false, byDistance = false;
+        std::vector<HudLayout::Box> avoid;
+        HudLayout::Box box;
+    };
+    std::vector<MarkDraw> m_markDraws;
+    std::vector<HudLayout::Box> m_marksDrawnOver;
+    void MarkIcon(engine::video::ITexture* sheet, int column, int row, engine::core::position2d<int> centre,
+                  const engine::video::SColor& colour, float scale, bool locked);
+    void MarkArrow(engine::video::ITexture* texture, const engine::core::vector3df& target,
+                   const engine::video::SColor& colour, int radius, bool scaled, bool byDistance);
+    void MarkBomb(engine::core::position2d<int> centre);
     // The marks' textures (loading step 6); null when missing.
     engine::video::ITexture* m_unitIcons = nullptr;
     engine::video::ITexture* m_unitIcons2 = nullptr;

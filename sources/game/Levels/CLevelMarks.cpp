@@ -272,6 +272,7 @@ void CLevel::DrawTargetingReticule()
     CDynamicObject* P = player ? player->GetObject() : nullptr;
     m_markBoxes.clear();
     m_arrowAvoid.clear();
+    m_markDraws.clear();
     SWFHudMenu* hud = Hud();
     if (!driver || !P) {
         if (hud)
@@ -339,14 +340,14 @@ void CLevel::DrawTargetingReticule()
                 m.marked = true;
                 m.locked = player->m_locked;
                 m_hudMarks.push_back(m);
-                DrawTargetArrow(m_lockArrow, object->m_position, player->m_locked ? COLOR_RED : COLOR_YELLOW, 100, true,
-                                false);
+                MarkArrow(m_lockArrow, object->m_position, player->m_locked ? COLOR_RED : COLOR_YELLOW, 100, true,
+                          false);
             } else if (type == 4 && controller->GetTargetObject() == P) {
                 HudMark m = Mark(HudMark::kMissile, object->m_index, object->m_position, true,
                                  ArrowDirection(m_cameraControl, object->m_position));
                 m.length = 3.f - std::min(2.f, std::max(1.f, 2.f - d / 200000.f));
                 m_hudMarks.push_back(m);
-                DrawTargetArrow(m_missileArrow, object->m_position, COLOR_RED, 100, true, true);
+                MarkArrow(m_missileArrow, object->m_position, COLOR_RED, 100, true, true);
             }
             continue;
         }
@@ -355,7 +356,7 @@ void CLevel::DrawTargetingReticule()
         if (type == 5) {
             m_hudMarks.push_back(Mark(HudMark::kBomb, object->m_index, object->m_position, false, s));
             m_markBoxes.push_back(HudLayout::Box{float(s.X - 10), float(s.Y - 10), float(s.X + 10), float(s.Y + 10)});
-            driver->draw2DPolygon(s, 10.f, COLOR_RED, 10);
+            MarkBomb(s);
             continue;
         }
         if (type != 2 && type != 3 && !(type == 4 && controller->GetTargetObject() == P))
@@ -375,7 +376,7 @@ void CLevel::DrawTargetingReticule()
         const bool locked = object == T;
         if (locked && player->m_locked)
             colour = COLOR_RED;
-        DrawTargetIcon(m_unitIcons, column, row, s, colour, scale, locked);
+        MarkIcon(m_unitIcons, column, row, s, colour, scale, locked);
         HudMark m = Mark(type == 2   ? HudMark::kEnemy
                          : type == 3 ? HudMark::kAlly
                                      : HudMark::kMissile,
@@ -414,10 +415,10 @@ void CLevel::DrawTargetingReticule()
                     m_hudMarks.push_back(
                         Mark(HudMark::kDefended, -1, at, !shown, shown ? s : ArrowDirection(m_cameraControl, at)));
                     if (shown)
-                        DrawTargetIcon(m_unitIcons2, (wave->m_icon - 1) % 4, (wave->m_icon - 1) / 4, s, COLOR_GREEN,
-                                       1.f, false);
+                        MarkIcon(m_unitIcons2, (wave->m_icon - 1) % 4, (wave->m_icon - 1) / 4, s, COLOR_GREEN, 1.f,
+                                 false);
                     else
-                        DrawTargetArrow(m_allyArrow, at, COLOR_GREEN, 70, false, false);
+                        MarkArrow(m_allyArrow, at, COLOR_GREEN, 70, false, false);
                 } else if (trigger->GetType() == TRIGGER_ERS && !(hud && hud->m_bShowingTutorial)) {
                     CTriggerERS* route = static_cast<CTriggerERS*>(trigger);
                     const engine::core::vector3df at = route->GetPosition();
@@ -426,7 +427,7 @@ void CLevel::DrawTargetingReticule()
                         route->ShowStartBoxes();
                         const point s = Scene3d::GetScreenPos(at);
                         if (OnScreen(s)) {
-                            DrawTargetIcon(m_unitIcons2, route->m_icon - 1, 0, s, COLOR_GREEN, 1.f, false);
+                            MarkIcon(m_unitIcons2, route->m_icon - 1, 0, s, COLOR_GREEN, 1.f, false);
                             if (!label) {
                                 label = true;
                                 labelIcon = IconBox(s, 1.f);
@@ -434,11 +435,11 @@ void CLevel::DrawTargetingReticule()
                                 labelDistance = static_cast<int>(e / 100.f);
                             }
                         } else {
-                            DrawTargetArrow(m_lockArrow, at, COLOR_GREEN, 70, false, false);
+                            MarkArrow(m_lockArrow, at, COLOR_GREEN, 70, false, false);
                         }
                     }
                     if (route->m_offRoute && !OnScreen(Scene3d::GetScreenPos(route->m_lookAheadPoint)))
-                        DrawTargetArrow(m_lockArrow, route->m_lookAheadPoint, COLOR_YELLOW, 70, false, false);
+                        MarkArrow(m_lockArrow, route->m_lookAheadPoint, COLOR_YELLOW, 70, false, false);
                 }
             }
         }
@@ -453,4 +454,102 @@ void CLevel::DrawTargetingReticule()
         hud->SetTargetLabel(labelIcon, labelName, labelDistance);
     else
         hud->SetTargetLabel(labelIcon, labelString, labelDistance, game ? game->m_dialogStrings : -1);
+}
+
+void CLevel::MarkIcon(engine::video::ITexture* sheet, int column, int row, engine::core::position2d<int> centre,
+                      const engine::video::SColor& colour, float scale, bool locked)
+{
+    MarkDraw d;
+    d.kind = MarkDraw::kIcon;
+    d.texture = sheet;
+    d.column = column;
+    d.row = row;
+    d.centre = centre;
+    d.colour = colour;
+    d.scale = scale;
+    d.locked = locked;
+    d.box = IconBox(centre, scale);
+    m_markDraws.push_back(d);
+    DrawTargetIcon(sheet, column, row, centre, colour, scale, locked);
+}
+
+void CLevel::MarkArrow(engine::video::ITexture* texture, const engine::core::vector3df& target,
+                       const engine::video::SColor& colour, int radius, bool scaled, bool byDistance)
+{
+    MarkDraw d;
+    d.kind = MarkDraw::kArrow;
+    d.texture = texture;
+    d.target = target;
+    d.colour = colour;
+    d.radius = radius;
+    d.scaled = scaled;
+    d.byDistance = byDistance;
+    d.avoid = m_arrowAvoid;
+    const size_t before = m_markBoxes.size();
+    DrawTargetArrow(texture, target, colour, radius, scaled, byDistance);
+    // Where it went; not drawn, it is kept out of the drawing again.
+    if (m_markBoxes.size() == before)
+        return;
+    d.box = m_markBoxes.back();
+    m_markDraws.push_back(d);
+}
+
+void CLevel::MarkBomb(engine::core::position2d<int> centre)
+{
+    MarkDraw d;
+    d.kind = MarkDraw::kBomb;
+    d.centre = centre;
+    d.box = HudLayout::Box{float(centre.X - 10), float(centre.Y - 10), float(centre.X + 10), float(centre.Y + 10)};
+    m_markDraws.push_back(d);
+    if (engine::video::IVideoDriver* driver = CEngine::s_driver)
+        driver->draw2DPolygon(centre, 10.f, COLOR_RED, 10);
+}
+
+void CLevel::DrawMarksOver(const std::vector<HudLayout::Box>& banners)
+{
+    m_marksDrawnOver.clear();
+    engine::video::IVideoDriver* driver = CEngine::s_driver;
+    PlayerController* player = static_cast<PlayerController*>(m_playerController);
+    if (!driver || m_cinematic || m_cameraControl.GetControlType() == 6)
+        return;
+    // The lock marker while it closes in (PlayerController::RenderLock).
+    const bool marker = player && player->m_markerTracking && !player->m_locked;
+    const HudLayout::Box markerBox{float(player ? player->m_markerX : 0), float(player ? player->m_markerY : 0),
+                                   float(player ? player->m_markerX + 32 : 0),
+                                   float(player ? player->m_markerY + 32 : 0)};
+    // Drawing again places the arrows again: what this frame left is kept.
+    const std::vector<HudLayout::Box> markBoxes = m_markBoxes, arrowAvoid = m_arrowAvoid;
+    for (const HudLayout::Box& banner : banners) {
+        const bool markerUnder = marker && banner.Overlaps(markerBox);
+        bool under = markerUnder;
+        for (const MarkDraw& d : m_markDraws)
+            under = under || banner.Overlaps(d.box);
+        if (!under)
+            continue;
+        m_marksDrawnOver.push_back(banner);
+        const int x0 = static_cast<int>(std::floor(banner.x0)), y0 = static_cast<int>(std::floor(banner.y0));
+        driver->setScissor(engine::core::rect<int>(x0, y0, static_cast<int>(std::ceil(banner.x1)),
+                                                   static_cast<int>(std::ceil(banner.y1))));
+        driver->beginScene2D();
+        engine::video::SMaterial material = MarksMaterial();
+        driver->set2DMaterial(material);
+        for (const MarkDraw& d : m_markDraws) {
+            if (!banner.Overlaps(d.box))
+                continue;
+            if (d.kind == MarkDraw::kIcon) {
+                DrawTargetIcon(d.texture, d.column, d.row, d.centre, d.colour, d.scale, d.locked);
+            } else if (d.kind == MarkDraw::kArrow) {
+                m_arrowAvoid = d.avoid;
+                DrawTargetArrow(d.texture, d.target, d.colour, d.radius, d.scaled, d.byDistance);
+            } else {
+                driver->draw2DPolygon(d.centre, 10.f, COLOR_RED, 10);
+            }
+        }
+        driver->endScene2D();
+        if (markerUnder)
+            player->RenderLock(m_unitIcons);
+        driver->resetScissor();
+    }
+    m_markBoxes = markBoxes;
+    m_arrowAvoid = arrowAvoid;
 }

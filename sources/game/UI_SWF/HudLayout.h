@@ -46,7 +46,8 @@ Box PlaceLabel(const Box& label, const Box& icon, const std::vector<Box>& keepOu
 // `home`: home when that meets nothing, else the clear place nearest home
 // (moves along the screen's height before its width) on a screen of that
 // size; with none, the one that covers the least of the keep-out boxes. The
-// HUD asks once per showing: a banner read where it appeared stays there.
+// HUD asks as a banner appears (a banner read where it appeared stays there),
+// and, of one held away from home, whether its home is clear again (home).
 Box PlaceBanner(const Box& home, const std::vector<Box>& keepOut, const std::vector<Box>& fixed, float width,
                 float height);
 

@@ -31,10 +31,6 @@ int SWFHudMenu::m_iPopUpMessage = 0;
 namespace
 {
 
-// Which banners (by their rank among the holder's banner homes) are shown
-// where they were placed as they appeared. The game has one HUD holder.
-std::vector<bool> g_bannerPlaced;
-
 const char* const kSpeedHighlights[] = {"HUD_ACCEL.speedHighlightUp", "HUD_ACCEL.speedHighlightDown",
                                         "HUD_MIX_1.speedHighlightUp", "HUD_MIX_1.speedHighlightDown"};
 const char* const kHidden[] = {"HUD_ACCEL.lock_alert_message",
@@ -133,7 +129,7 @@ void SWFHudMenu::Init()
     m_targetPlate = m_pMenuFX->Find("targetInfo.plate");
     // Each flight starts with its banners at home and nothing to keep clear.
     m_keepOut.clear();
-    g_bannerPlaced.assign(m_bannerHomes.size(), false);
+    m_bannerShowings.assign(m_bannerHomes.size(), BannerShowing());
     for (const BannerHome& b : m_bannerHomes) {
         if (flash::character* clip = m_pMenuFX->Find(b.path.c_str())) {
             const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(clip);
@@ -416,6 +412,17 @@ void SWFHudMenu::SetKeepOut(const std::vector<Box>& marks)
     LayOutBanners();
 }
 
+std::vector<SWFHudMenu::Box> SWFHudMenu::ShownBannerBoxes() const
+{
+    std::vector<Box> boxes;
+    for (const Banner& b : Banners())
+        if (ShownOnScreen(b.clip)) {
+            const flash::rect r = FlashUtils::GetAbsoluteBoundingRect(b.clip);
+            boxes.push_back(Box{r.m_x_min, r.m_y_min, r.m_x_max, r.m_y_max});
+        }
+    return boxes;
+}
+
 void SWFHudMenu::LayOutBanners()
 {
     if (!m_pMenuFX)
@@ -434,33 +441,66 @@ void SWFHudMenu::LayOutBanners()
         m_pMenuFX->SetPosition(clip, local.m_[0][2] / 20.f + place.x0 - current.x0,
                                local.m_[1][2] / 20.f + place.y0 - current.y0);
     };
-    // The fixed HUD and the banners already read where they are; then each
-    // banner that has just appeared finds its place among them (the clock
-    // first: the lines keep their order where they can). A hidden one waits
-    // at home.
-    std::vector<Box> fixed = FixedElements(false);
-    g_bannerPlaced.resize(m_bannerHomes.size(), false);
-    std::vector<std::pair<size_t, flash::character*>> appeared;
+    // A hidden banner waits at home. One shown is held where it was placed;
+    // one held away goes home in one move once it has been read a while there
+    // and its home has stayed free a moment (a mark crossing it does not call
+    // it back and forth). Then each banner that has just appeared finds its
+    // place among the fixed HUD and the others (the clock first: the lines
+    // keep their order where they can).
+    m_bannerShowings.resize(m_bannerHomes.size());
+    std::vector<flash::character*> clips(m_bannerHomes.size(), nullptr);
+    std::vector<Box> held(m_bannerHomes.size());
+    std::vector<size_t> appeared;
     for (size_t k = 0; k < m_bannerHomes.size(); ++k) {
         const BannerHome& b = m_bannerHomes[k];
+        BannerShowing& showing = m_bannerShowings[k];
         flash::character* clip = OfScheme(b.path, m_joystick) ? m_pMenuFX->Find(b.path.c_str()) : nullptr;
-        if (!clip) {
-            g_bannerPlaced[k] = false;
+        if (!clip || !ShownOnScreen(clip)) {
+            showing = BannerShowing();
+            if (clip)
+                moveTo(clip, b.home);
             continue;
         }
-        if (!ShownOnScreen(clip)) {
-            g_bannerPlaced[k] = false;
-            moveTo(clip, b.home);
-        } else if (g_bannerPlaced[k]) {
-            fixed.push_back(boxOf(clip));
-        } else {
-            appeared.emplace_back(k, clip);
+        clips[k] = clip;
+        if (showing.placed)
+            held[k] = boxOf(clip);
+        else
+            appeared.push_back(k);
+    }
+    const std::vector<Box> fixedHud = FixedElements(false);
+    // The fixed HUD and the banners held, but the one at `skip`.
+    auto fixedBut = [&](size_t skip) {
+        std::vector<Box> fixed = fixedHud;
+        for (size_t k = 0; k < held.size(); ++k)
+            if (k != skip && clips[k] && m_bannerShowings[k].placed)
+                fixed.push_back(held[k]);
+        return fixed;
+    };
+    for (size_t k = 0; k < m_bannerHomes.size(); ++k) {
+        BannerShowing& showing = m_bannerShowings[k];
+        const Box& home = m_bannerHomes[k].home;
+        if (!clips[k] || !showing.placed || (held[k].x0 == home.x0 && held[k].y0 == home.y0))
+            continue;
+        const Box free = HudLayout::PlaceBanner(home, m_keepOut, fixedBut(k), float(w), float(h));
+        if (free.x0 != home.x0 || free.y0 != home.y0) {
+            showing.homeFreeSince = -1;
+            continue;
+        }
+        if (showing.homeFreeSince < 0)
+            showing.homeFreeSince = m_bannerClock;
+        if (m_bannerClock - showing.shownSince >= kBannerSettleMs &&
+            m_bannerClock - showing.homeFreeSince >= kBannerHomeFreeMs) {
+            moveTo(clips[k], home);
+            held[k] = home;
+            showing.homeFreeSince = -1;
         }
     }
-    for (const std::pair<size_t, flash::character*>& a : appeared) {
-        const Box place = HudLayout::PlaceBanner(m_bannerHomes[a.first].home, m_keepOut, fixed, float(w), float(h));
-        moveTo(a.second, place);
-        g_bannerPlaced[a.first] = true;
+    std::vector<Box> fixed = fixedBut(m_bannerHomes.size());
+    for (size_t k : appeared) {
+        const Box place = HudLayout::PlaceBanner(m_bannerHomes[k].home, m_keepOut, fixed, float(w), float(h));
+        moveTo(clips[k], place);
+        m_bannerShowings[k] = BannerShowing{true, m_bannerClock, -1};
+        held[k] = place;
         fixed.push_back(place);
     }
 }
@@ -717,6 +757,7 @@ void SWFHudMenu::UpdateTarget()
 void SWFHudMenu::Update(unsigned elapsedMs)
 {
     SWFMenu::Update(elapsedMs);
+    m_bannerClock += int(elapsedMs);
     if (!m_pMenuFX)
         return;
     CLevel* level = CLevel::PeekInstance();

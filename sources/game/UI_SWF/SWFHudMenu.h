@@ -58,8 +58,16 @@ public:
     // arrows, the lock marker, the player's jet); the aim is added here. A
     // banner that appears is placed clear of them (HudLayout::PlaceBanner) and
     // keeps that place while it is shown (a line that moves as the marks pass
-    // cannot be read); the label set after keeps clear of them.
+    // cannot be read; the level draws the marks that pass under it again over
+    // it, CLevel::DrawMarksOver), but for one move home: a banner placed away
+    // and shown for kBannerSettleMs goes back once its home has been free for
+    // kBannerHomeFreeMs, so that the lines read in their order again. The
+    // label set after keeps clear of them.
     void SetKeepOut(const std::vector<Box>& marks);
+    static constexpr int kBannerSettleMs = 3000;
+    static constexpr int kBannerHomeFreeMs = 500;
+    // Where the banners shown now are drawn.
+    std::vector<Box> ShownBannerBoxes() const;
     const std::vector<Box>& KeepOut() const { return m_keepOut; }
     // The aim's box while it shows (else an empty box).
     Box AimBox() const;
@@ -198,5 +206,19 @@ private:
         Box home;
     };
     std::vector<BannerHome> m_bannerHomes;
+    // Each banner's showing, by its rank among the homes: whether it has been
+    // placed since it appeared (then it is held where it is), and, on the
+    // banners' clock, since when it is shown and since when its home has been
+    // free while it is away (-1: not free).
+    struct BannerShowing
+    {
+        bool placed = false;
+        int shownSince = 0;
+        int homeFreeSince = -1;
+    };
+    std::vector<BannerShowing> m_bannerShowings;
+    // The flight's milliseconds as the HUD's updates count them (they stand
+    // while the pause menu is up).
+    int m_bannerClock = 0;
     void LayOutBanners();
 };

@@ -41,6 +41,7 @@ public:
         rect<int> destination, source;
         SColor colour;
         engine::core::matrix4 textureMatrix;
+        rect<int> scissor;
     };
     struct Polygon
     {
@@ -61,8 +62,12 @@ public:
     void draw2DRectangle(const rect<int>& destination, const rect<int>& source, const SColor* colours,
                          const rect<int>* clip) override
     {
-        quads.push_back({current, destination, source, colours ? colours[0] : SColor(), textureMatrix});
+        quads.push_back({current, destination, source, colours ? colours[0] : SColor(), textureMatrix, scissor});
     }
+    void setScissor(const rect<int>& r) override { scissor = r; }
+    void resetScissor() override { scissor = rect<int>(); }
+    // The scissor set (an empty rectangle: none).
+    rect<int> scissor;
     void draw2DImage(const engine::video::ITexture* texture, const position2d<int>& at, const rect<int>& source,
                      const rect<int>* clip, SColor colour, bool alpha) override
     {
@@ -335,6 +340,79 @@ TEST_F(TargetingMarksTest, TheOffScreenTargetsArrowPointsTowardIt)
             << "the texture transform is reset";
         level->RemoveObjController(m);
     }
+}
+
+// The marks under a banner drawn again over it (the HUD's banners are drawn
+// after the marks and hold their places): the icon and the two arrows that lie
+// under it, each as the frame drew it (an arrow slid off the one beside it
+// lands beside it again), clipped to the banner; nothing for a banner over no
+// mark; and the frame's boxes left as they were.
+TEST_F(TargetingMarksTest, TheMarksUnderABannerAreDrawnAgainOverItClippedToIt)
+{
+    using Box = HudLayout::Box;
+    // An enemy ahead at the screen's centre; the target and a missile homing
+    // on the player both behind on the left, whose arrows lie side by side.
+    Add(vec3(0.f, -50000.f, 0.f), CONTROLLER_ENEMY);
+    Marked* target = Add(vec3(-40000.f, 30000.f, 0.f), CONTROLLER_ENEMY);
+    player->SetTargetObject(target->GetObject());
+    Marked* missile = Add(vec3(-40000.f, 30000.f, 100.f), CONTROLLER_MISSILE);
+    missile->SetTargetObject(player->GetObject());
+    level->DrawTargetingReticule();
+    const std::vector<RecordingDriver::Quad> first = recorder->quads;
+    const std::vector<Box> boxes = level->m_markBoxes, avoid = level->m_arrowAvoid;
+    ASSERT_EQ(Drawn(level->m_unitIcons).size(), 1u);
+    ASSERT_EQ(Drawn(level->m_lockArrow).size(), 1u);
+    ASSERT_EQ(Drawn(level->m_missileArrow).size(), 1u);
+    auto boxOf = [](const RecordingDriver::Quad& q) {
+        return Box{float(q.destination.TopLeft.X), float(q.destination.TopLeft.Y), float(q.destination.BottomRight.X),
+                   float(q.destination.BottomRight.Y)};
+    };
+    const Box icon = boxOf(Drawn(level->m_unitIcons)[0]);
+    const Box lock = boxOf(Drawn(level->m_lockArrow)[0]);
+    const Box missileArrow = boxOf(Drawn(level->m_missileArrow)[0]);
+    ASSERT_FALSE(lock.Overlaps(missileArrow)) << "the arrows side by side";
+
+    // A banner over both arrows, one over the icon's corner, one over nothing.
+    const Box overArrows{std::min(lock.x0, missileArrow.x0) - 4.f, std::min(lock.y0, missileArrow.y0) - 4.f,
+                         std::max(lock.x1, missileArrow.x1) + 4.f, std::max(lock.y1, missileArrow.y1) + 4.f};
+    const Box overIcon{icon.x0 - 100.f, icon.y0 - 10.f, icon.x0 + 8.f, icon.y0 + 8.f};
+    const Box overNothing{600.f, 20.f, 780.f, 50.f};
+    ASSERT_FALSE(overArrows.Overlaps(icon));
+    ASSERT_FALSE(overIcon.Overlaps(lock) || overIcon.Overlaps(missileArrow));
+    recorder->quads.clear();
+    level->DrawMarksOver({overArrows, overNothing, overIcon});
+    const std::vector<RecordingDriver::Quad> again = recorder->quads;
+    ASSERT_EQ(again.size(), 3u) << "the two arrows, then the icon";
+    auto same = [](const RecordingDriver::Quad& a, const RecordingDriver::Quad& b) {
+        return a.texture == b.texture && a.destination == b.destination && a.source == b.source &&
+               a.colour == b.colour && a.textureMatrix == b.textureMatrix;
+    };
+    auto drawnFirst = [&](const RecordingDriver::Quad& q) {
+        for (const RecordingDriver::Quad& f : first)
+            if (same(f, q))
+                return true;
+        return false;
+    };
+    for (size_t k = 0; k < again.size(); ++k) {
+        EXPECT_TRUE(drawnFirst(again[k])) << "quad " << k << " as the frame drew it";
+        const Box clip = k < 2 ? overArrows : overIcon;
+        EXPECT_EQ(again[k].scissor, rect<int>(int(clip.x0), int(clip.y0), int(clip.x1), int(clip.y1))) << k;
+    }
+    EXPECT_EQ(again[2].texture, level->m_unitIcons);
+    EXPECT_TRUE(recorder->scissor == rect<int>()) << "the scissor is reset";
+    const std::vector<Box> drawnOver = level->MarksDrawnOver();
+    ASSERT_EQ(drawnOver.size(), 2u);
+    EXPECT_EQ(drawnOver[0].y0, overArrows.y0);
+    EXPECT_EQ(drawnOver[1].y0, overIcon.y0);
+    ASSERT_EQ(level->m_markBoxes.size(), boxes.size()) << "the frame's boxes kept";
+    ASSERT_EQ(level->m_arrowAvoid.size(), avoid.size());
+    for (size_t k = 0; k < boxes.size(); ++k)
+        EXPECT_EQ(level->m_markBoxes[k].y0, boxes[k].y0);
+
+    recorder->quads.clear();
+    level->DrawMarksOver({overNothing});
+    EXPECT_TRUE(recorder->quads.empty()) << "a banner over no mark";
+    EXPECT_TRUE(level->MarksDrawnOver().empty());
 }
 
 // The bomb's fall line and impact circle: drawn in the world after the marks,

@@ -37,6 +37,8 @@
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "menufx/FlashUtils.h"
 #include "io/CAttributes.h"
+#include "video/IImage.h"
+#include "video/IVideoDriver.h"
 #include "os/Timer.h"
 
 #include "IUpdateable.h"
@@ -874,6 +876,102 @@ TEST_F(HudTest, AShownBannerHoldsItsPlaceAsAnIconPassesUnderIt)
     controls->DisplayMissileMessage(11);
     fly(120.f, 300.f);
     EXPECT_FLOAT_EQ(ShownBanners().at("target_hit_message").y0, event.y0) << "home again, the way clear";
+}
+
+// The clock shown while an icon lies on its own place (flight_look, where it
+// then stayed away for the rest of the flight, under the warning and the event):
+// placed clear of the icon and held there while it is read, though the icon
+// leaves at once; then home in one move once it has been shown a while and its
+// home is free; and held at home when the icon comes back under it.
+TEST_F(HudTest, TheClockPlacedAwayGoesHomeInOneMoveOnceItsHomeIsFree)
+{
+    Start();
+    CDynamicObject* enemy = SpawnEnemy();
+    ASSERT_NE(enemy, nullptr) << "the demo mission has an enemy template";
+    auto fly = [&](float x, float y) {
+        enemy->m_position = enemy->m_prevPosition = ScreenPoint(x, y);
+        RunFrames(1);
+    };
+    SWFHudMenu::Box home;
+    for (const SWFHudMenu::Banner& banner : Hud()->Banners())
+        if (std::string(banner.clip->get_name().c_str()) == "time_left_message")
+            home = banner.home;
+    ASSERT_GT(home.Width(), 100.f);
+    const float onHomeX = home.x0 + 60.f, onHomeY = (home.y0 + home.y1) * 0.5f;
+    fly(onHomeX, onHomeY);
+    Hud()->GetActiveState()->DisplayTimeLeftMessage(75000);
+    fly(onHomeX, onHomeY);
+    const SWFHudMenu::Box placed = ShownBanners().at("time_left_message");
+    ASSERT_NE(placed.y0, home.y0) << "placed clear of the icon on its home";
+    const long long shown = run->Now();
+
+    // The icon gone at once: the clock is read where it appeared, then goes
+    // home once, and stays there as the icon comes back.
+    struct Move
+    {
+        long long at;
+        SWFHudMenu::Box to;
+    };
+    std::vector<Move> moves;
+    SWFHudMenu::Box last = placed;
+    while (run->Now() - shown < 6000) {
+        const bool back = run->Now() - shown > 4500;
+        if (back)
+            fly(onHomeX, onHomeY);
+        else
+            fly(120.f, 300.f);
+        const SWFHudMenu::Box now = ShownBanners().at("time_left_message");
+        if (now.x0 != last.x0 || now.y0 != last.y0)
+            moves.push_back(Move{run->Now() - shown, now});
+        last = now;
+    }
+    ASSERT_EQ(moves.size(), 1u) << "one move";
+    EXPECT_FLOAT_EQ(moves[0].to.x0, home.x0);
+    EXPECT_FLOAT_EQ(moves[0].to.y0, home.y0) << "the move goes home";
+    EXPECT_GE(moves[0].at, SWFHudMenu::kBannerSettleMs) << "not before it has been read where it appeared";
+    EXPECT_LE(moves[0].at, SWFHudMenu::kBannerSettleMs + 200) << "soon after, its home free since";
+}
+
+// A mark that passes under a banner held in its place stays in view: the
+// enemy's yellow icon under the clock's dark plate is drawn again over it.
+TEST_F(HudTest, AnIconUnderAHeldBannerIsDrawnOverItsPlate)
+{
+    Start();
+    CDynamicObject* enemy = SpawnEnemy();
+    ASSERT_NE(enemy, nullptr) << "the demo mission has an enemy template";
+    auto fly = [&](float x, float y) {
+        enemy->m_position = enemy->m_prevPosition = ScreenPoint(x, y);
+        RunFrames(1);
+    };
+    fly(120.f, 300.f);
+    Hud()->GetActiveState()->DisplayTimeLeftMessage(75000);
+    fly(120.f, 300.f);
+    const SWFHudMenu::Box clock = ShownBanners().at("time_left_message");
+    // Into its plate's left end, clear of the text in its middle.
+    fly(clock.x0 + 30.f, (clock.y0 + clock.y1) * 0.5f);
+    fly(clock.x0 + 30.f, (clock.y0 + clock.y1) * 0.5f);
+    ASSERT_FLOAT_EQ(ShownBanners().at("time_left_message").y0, clock.y0) << "held in its place";
+    SWFHudMenu::Box icon;
+    for (const CLevel::HudMark& m : Level()->HudMarks())
+        if (!m.arrow && m.kind == CLevel::HudMark::kEnemy)
+            icon = SWFHudMenu::Box{float(m.x - 16), float(m.y - 16), float(m.x + 17), float(m.y + 17)};
+    ASSERT_TRUE(icon.Overlaps(clock)) << "the icon lies under the clock";
+
+    // The frame as presented: the icon's pixels inside the plate are its own
+    // colour (red or yellow), which the plate's dark blue and the white text
+    // are not.
+    engine::video::IImage* shot = CEngine::s_driver->createScreenShot();
+    ASSERT_NE(shot, nullptr);
+    const int x0 = int(std::max(icon.x0, clock.x0)), x1 = int(std::min(icon.x1, clock.x1));
+    const int y0 = int(std::max(icon.y0, clock.y0)), y1 = int(std::min(icon.y1, clock.y1));
+    int marked = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const engine::video::SColor c = shot->getPixel(x, y);
+            marked += c.getRed() > 150 && c.getBlue() < 100 ? 1 : 0;
+        }
+    shot->drop();
+    EXPECT_GT(marked, 20) << "the icon's pixels over the plate, of " << (x1 - x0) * (y1 - y0);
 }
 
 // The label's move off the fixed HUD's boxes, by itself: the least move that
