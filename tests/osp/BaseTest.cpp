@@ -10,6 +10,9 @@ namespace {
 
 TEST(OspString, DecodesUtf8IntoUtf16AndBack)
 {
+    // A row of cases a line: "\xff" "b" ends a hex escape with a new literal, and the formatter
+    // would give each piece a line of its own.
+    // clang-format off
     const struct {
         const char* utf8;
         std::u16string utf16;
@@ -18,17 +21,13 @@ TEST(OspString, DecodesUtf8IntoUtf16AndBack)
         {"RiviDeru11", u"RiviDeru11", nullptr},
         {"caf\xc3\xa9", u"caf\u00e9", nullptr},
         {"\xe2\x82\xac", u"\u20ac", nullptr},
-        {"\xf0\x9f\x98\x80", u"\U0001F600", nullptr},  // a surrogate pair
-        {"a\xff"
-         "b",
-         u"a\uFFFD"
-         "b",
-         "a\xef\xbf\xbd"
-         "b"},                                        // not UTF-8
-        {"\xc0\xaf", u"\uFFFD", "\xef\xbf\xbd"},      // overlong
-        {"\xed\xa0\x80", u"\uFFFD", "\xef\xbf\xbd"},  // a surrogate's code
-        {"\xe2\x82", u"\uFFFD", "\xef\xbf\xbd"},      // cut short
+        {"\xf0\x9f\x98\x80", u"\U0001F600", nullptr},        // a surrogate pair
+        {"a\xff" "b", u"a\uFFFD" "b", "a\xef\xbf\xbd" "b"},  // not UTF-8
+        {"\xc0\xaf", u"\uFFFD", "\xef\xbf\xbd"},             // overlong
+        {"\xed\xa0\x80", u"\uFFFD", "\xef\xbf\xbd"},         // a surrogate's code
+        {"\xe2\x82", u"\uFFFD", "\xef\xbf\xbd"},             // cut short
     };
+    // clang-format on
     for (const auto& c : cases) {
         const String s(c.utf8);
         EXPECT_EQ(s.str(), c.utf16) << c.utf8;
@@ -160,27 +159,14 @@ TEST(OspDateTime, CalendarArithmeticAcrossMonthsYearsAndLeapDays)
 
 TEST(OspResult, ErrorsStayNonZeroWhenNarrowedTo16Bits)
 {
-    const result all[] = {E_FAILURE,
-                          E_INVALID_ARG,
-                          E_OUT_OF_MEMORY,
-                          E_OUT_OF_RANGE,
-                          E_OBJ_ALREADY_EXIST,
-                          E_UNSUPPORTED_OPERATION,
-                          E_UNSUPPORTED_FORMAT,
-                          E_UNSUPPORTED_TYPE,
-                          E_DEVICE_UNAVAILABLE,
-                          E_DEVICE_BUSY,
-                          E_OVERFLOW,
-                          E_UNDERFLOW,
-                          E_INIT_FAILED,
-                          E_FILE_NOT_FOUND,
-                          E_ILLEGAL_ACCESS,
-                          E_END_OF_FILE,
-                          E_IO,
-                          E_INVALID_STATE,
-                          E_OBJ_NOT_FOUND,
-                          E_PRIVILEGE_DENIED,
-                          E_SYSTEM};
+    // The results as a list, several a line (the formatter would give each a line).
+    // clang-format off
+    const result all[] = {E_FAILURE, E_INVALID_ARG, E_OUT_OF_MEMORY, E_OUT_OF_RANGE, E_OBJ_ALREADY_EXIST,
+                          E_UNSUPPORTED_OPERATION, E_UNSUPPORTED_FORMAT, E_UNSUPPORTED_TYPE, E_DEVICE_UNAVAILABLE,
+                          E_DEVICE_BUSY, E_OVERFLOW, E_UNDERFLOW, E_INIT_FAILED, E_FILE_NOT_FOUND,
+                          E_ILLEGAL_ACCESS, E_END_OF_FILE, E_IO, E_INVALID_STATE, E_OBJ_NOT_FOUND,
+                          E_PRIVILEGE_DENIED, E_SYSTEM};
+    // clang-format on
     for (result r : all) {
         EXPECT_NE(static_cast<std::uint16_t>(r), 0) << GetErrorMessage(r);
         EXPECT_TRUE(IsFailed(r));

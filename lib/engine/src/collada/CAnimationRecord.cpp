@@ -34,46 +34,19 @@ void CAnimationRecord::clear()
 
 uint32_t CAnimationRecord::getKeyValueStride(uint16_t type)
 {
+	// A stride a line after the types that have it (the formatter would give each label a line).
+	// clang-format off
 	switch (type) {
-	case 1:
-	case 10:
-	case 33:
-	case 39: return 12;
+	case 1: case 10: case 33: case 39: return 12;
 	case 5: return 16;
 	case 16: return 3;
-	case 2:
-	case 3:
-	case 4:
-	case 9:
-	case 11:
-	case 12:
-	case 13:
-	case 14:
-	case 15:
-	case 20:
-	case 26:
-	case 21:
-	case 47:
-	case 52:
-	case 57: return 4;
-	case 22:
-	case 23:
-	case 24:
-	case 25:
-	case 48:
-	case 49:
-	case 50:
-	case 51:
-	case 53:
-	case 54:
-	case 55:
-	case 56:
-	case 58:
-	case 59:
-	case 60:
-	case 61: return 1;
+	case 2: case 3: case 4: case 9: case 11: case 12: case 13: case 14: case 15: case 20: case 26:
+	case 21: case 47: case 52: case 57: return 4;
+	case 22: case 23: case 24: case 25: case 48: case 49: case 50: case 51:
+	case 53: case 54: case 55: case 56: case 58: case 59: case 60: case 61: return 1;
 	default: break;
 	}
+	// clang-format on
 	if ((type >= 28 && type <= 46) || isTextureTransform(type))
 		return 4;
 	return 0;

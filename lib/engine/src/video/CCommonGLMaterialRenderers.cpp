@@ -243,17 +243,15 @@ void CCommonGLMaterialRenderer_UNSUPPORTED::onSetMaterial(const SMaterial& mater
 
 GLenum CCommonGLMaterialRenderer_ONETEXTURE_BLEND::getGLBlend(unsigned factor)
 {
-	static const GLenum kFactors[11] = {GL_ZERO,
-	                                    GL_ONE,
-	                                    GL_DST_COLOR,
-	                                    GL_ONE_MINUS_DST_COLOR,
-	                                    GL_SRC_COLOR,
-	                                    GL_ONE_MINUS_SRC_COLOR,
-	                                    GL_SRC_ALPHA,
-	                                    GL_ONE_MINUS_SRC_ALPHA,
-	                                    GL_DST_ALPHA,
-	                                    GL_ONE_MINUS_DST_ALPHA,
+	// A factor and its one-minus a line (the formatter would give each a line).
+	// clang-format off
+	static const GLenum kFactors[11] = {GL_ZERO,      GL_ONE,
+	                                    GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+	                                    GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+	                                    GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+	                                    GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
 	                                    GL_SRC_ALPHA_SATURATE};
+	// clang-format on
 	return factor < 11 ? kFactors[factor] : GL_ZERO;
 }
 

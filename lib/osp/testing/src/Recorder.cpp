@@ -1,14 +1,15 @@
 // The recording table: every call is kept with its arguments, and a small model of the GL
 // state answers the getters the way a phone GPU would.
 // Sections, in order:
-//   helpers        matrices, capability and array kinds, sizes of types, pixels and
+//   helpers        matrices, capability and array kinds, sizes and reads of types, pixels and
 //                  images, argument copies, the getter test
 //   State          the model: capabilities, client arrays and buffers, textures,
 //                  matrices and their stacks, lights, fog, blend and depth, the
 //                  vertices a draw fetches
 //   Recorder       set-up and answers given by the test; begin (a call recorded)
-//   after          what a call does to the model: state setters, then getters that
-//                  answer from it
+//   after          what a call does to the model, by family of calls: enables, names,
+//                  buffers, vertices, matrix stacks, transforms, projections, values,
+//                  lights and fog, texturing, pixels; then the getters that answer from it
 //   the table      one recording entry per GL function, the dispatch, names
 #include "osp/GlRecorder.h"
 
@@ -54,29 +55,17 @@ uint64_t key(unsigned unit, GLenum pname) { return uint64_t(unit) << 32 | pname;
 
 bool isCap(GLenum cap)
 {
+    // The capabilities as a list, several a line (the formatter would give each label a line).
+    // clang-format off
     switch (cap) {
-    case GL_ALPHA_TEST:
-    case GL_BLEND:
-    case GL_COLOR_LOGIC_OP:
-    case GL_COLOR_MATERIAL:
-    case GL_CULL_FACE:
-    case GL_DEPTH_TEST:
-    case GL_DITHER:
-    case GL_FOG:
-    case GL_LIGHTING:
-    case GL_LINE_SMOOTH:
-    case GL_MULTISAMPLE:
-    case GL_NORMALIZE:
-    case GL_POINT_SMOOTH:
-    case GL_POINT_SPRITE_OES:
-    case GL_POLYGON_OFFSET_FILL:
-    case GL_RESCALE_NORMAL:
-    case GL_SAMPLE_ALPHA_TO_COVERAGE:
-    case GL_SAMPLE_ALPHA_TO_ONE:
-    case GL_SAMPLE_COVERAGE:
-    case GL_SCISSOR_TEST:
-    case GL_STENCIL_TEST:
-    case GL_TEXTURE_2D: return true;
+    case GL_ALPHA_TEST: case GL_BLEND: case GL_COLOR_LOGIC_OP: case GL_COLOR_MATERIAL:
+    case GL_CULL_FACE: case GL_DEPTH_TEST: case GL_DITHER: case GL_FOG: case GL_LIGHTING:
+    case GL_LINE_SMOOTH: case GL_MULTISAMPLE: case GL_NORMALIZE: case GL_POINT_SMOOTH:
+    case GL_POINT_SPRITE_OES: case GL_POLYGON_OFFSET_FILL: case GL_RESCALE_NORMAL:
+    case GL_SAMPLE_ALPHA_TO_COVERAGE: case GL_SAMPLE_ALPHA_TO_ONE: case GL_SAMPLE_COVERAGE:
+    case GL_SCISSOR_TEST: case GL_STENCIL_TEST: case GL_TEXTURE_2D:
+        return true;
+    // clang-format on
     default: return (cap >= GL_CLIP_PLANE0 && cap < GL_CLIP_PLANE0 + 6) || (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + 8);
     }
 }
@@ -101,36 +90,25 @@ size_t typeSize(GLenum type)
     }
 }
 
+// The value of type T at p, which need not be aligned.
+template <class T>
+T load(const uint8_t* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 float readComponent(const uint8_t* p, GLenum type)
 {
     switch (type) {
     case GL_BYTE: return static_cast<float>(static_cast<int8_t>(*p));
     case GL_UNSIGNED_BYTE: return static_cast<float>(*p);
-    case GL_SHORT: {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    case GL_UNSIGNED_SHORT: {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
-    }
-    case GL_UNSIGNED_INT: {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return static_cast<float>(v);
-    }
-    case GL_FIXED: {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        return fixedToFloat(v);
-    }
-    case GL_FLOAT: {
-        float v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
+    case GL_SHORT: return load<int16_t>(p);
+    case GL_UNSIGNED_SHORT: return load<uint16_t>(p);
+    case GL_UNSIGNED_INT: return static_cast<float>(load<uint32_t>(p));
+    case GL_FIXED: return fixedToFloat(load<int32_t>(p));
+    case GL_FLOAT: return load<float>(p);
     default: return 0.0f;
     }
 }
@@ -186,15 +164,8 @@ std::vector<float> copyFloats(const void* p, size_t n, bool fixed)
     std::vector<float> out;
     if (!p) return out;
     for (size_t k = 0; k < n; ++k) {
-        if (fixed) {
-            int32_t v;
-            std::memcpy(&v, static_cast<const uint8_t*>(p) + 4 * k, 4);
-            out.push_back(fixedToFloat(v));
-        } else {
-            float v;
-            std::memcpy(&v, static_cast<const uint8_t*>(p) + 4 * k, 4);
-            out.push_back(v);
-        }
+        const uint8_t* at = static_cast<const uint8_t*>(p) + 4 * k;
+        out.push_back(fixed ? fixedToFloat(load<int32_t>(at)) : load<float>(at));
     }
     return out;
 }
@@ -668,43 +639,79 @@ std::string RecordedCall::text() const
 }
 
 // --- after -------------------------------------------------------------------
-void Recorder::after(RecordedCall& c)
-{
-    State& s = *state_;
-    auto en = [&](size_t k) { return static_cast<GLenum>(c.i(k)); };
-    auto put = [&](GLenum pname, std::vector<float> v) { s.values[pname] = std::move(v); };
-    auto fx = [&](size_t k) { return fixedToFloat(c.i(k)); };
-    auto fl = [&](size_t k) { return static_cast<float>(c.f(k)); };
-    // Writes answered values to a getter's output array and keeps them in the call.
-    auto answerFloats = [&](void* out, const std::vector<float>& v) {
-        if (out) std::memcpy(out, v.data(), v.size() * sizeof(float));
+// One recorded call, the model it changes and the recorder that answers it. Each family
+// below takes the calls it records and returns false for any other call.
+struct Recorder::Call {
+    Recorder& rec;
+    State& s;
+    RecordedCall& c;
+
+    GLenum en(size_t k) const { return static_cast<GLenum>(c.i(k)); }
+    float fx(size_t k) const { return fixedToFloat(c.i(k)); }
+    float fl(size_t k) const { return static_cast<float>(c.f(k)); }
+    void* out(size_t k) const { return const_cast<void*>(c.p(k)); }
+    void put(GLenum pname, std::vector<float> v) { s.values[pname] = std::move(v); }
+    // Write answered values to a getter's output array and keep them in the call.
+    void answerFloats(void* to, const std::vector<float>& v)
+    {
+        if (to) std::memcpy(to, v.data(), v.size() * sizeof(float));
         c.floats = v;
-    };
-    auto answerFixed = [&](void* out, const std::vector<float>& v) {
+    }
+    void answerFixed(void* to, const std::vector<float>& v)
+    {
         for (size_t k = 0; k < v.size(); ++k) {
             const int32_t x = static_cast<int32_t>(std::lround(v[k] * 65536.0f));
-            if (out) std::memcpy(static_cast<uint8_t*>(out) + 4 * k, &x, 4);
+            if (to) std::memcpy(static_cast<uint8_t*>(to) + 4 * k, &x, 4);
             c.ints.push_back(x);
         }
-    };
-    auto answerInts = [&](void* out, const std::vector<float>& v) {
+    }
+    void answerInts(void* to, const std::vector<float>& v)
+    {
         for (size_t k = 0; k < v.size(); ++k) {
             const GLint x = static_cast<GLint>(std::lround(v[k]));
-            if (out) std::memcpy(static_cast<uint8_t*>(out) + 4 * k, &x, 4);
+            if (to) std::memcpy(static_cast<uint8_t*>(to) + 4 * k, &x, 4);
             c.ints.push_back(x);
         }
-    };
-    auto out = [&](size_t k) { return const_cast<void*>(c.p(k)); };
-    auto boundParams = [&]() -> std::map<GLenum, std::vector<float>>* {
+    }
+    std::map<GLenum, std::vector<float>>* boundParams()
+    {
         const GLuint t = s.bound[s.activeUnit];
         return t ? &s.textures[t] : nullptr;
-    };
-    auto setArray = [&](State::ArrayPointer& a, GLint size, GLenum type, GLsizei stride, const void* p) {
+    }
+    void setArray(State::ArrayPointer& a, GLint size, GLenum type, GLsizei stride, const void* p)
+    {
         a = {size, type, stride, p, s.arrayBuffer};
-    };
+    }
 
+    // The families, in the order after() offers them a call.
+    bool enables();
+    bool names();
+    bool buffers();
+    bool vertices();
+    bool matrixStacks();
+    bool transforms();
+    bool projections();
+    bool values();
+    bool lightsAndFog();
+    bool texturing();
+    bool pixels();
+    bool getters();
+    bool parameterGetters();
+};
+
+void Recorder::after(RecordedCall& c)
+{
+    // A call is taken by one family at most; a call none takes (glFlush, glFinish) changes nothing.
+    Call call{*this, *state_, c};
+    (void)(call.enables() || call.names() || call.buffers() || call.vertices() || call.matrixStacks() ||
+           call.transforms() || call.projections() || call.values() || call.lightsAndFog() || call.texturing() ||
+           call.pixels() || call.getters() || call.parameterGetters());
+}
+
+// glEnable and glEnableClientState with their Disable; the active texture units.
+bool Recorder::Call::enables()
+{
     switch (c.fn) {
-    // ---- state setters ----
     case Fn::glEnable:
     case Fn::glDisable: {
         const GLenum cap = en(0);
@@ -730,6 +737,15 @@ void Recorder::after(RecordedCall& c)
     case Fn::glClientActiveTexture:
         if (State::unitOf(c.i(0)) < kUnits) s.clientUnit = State::unitOf(c.i(0));
         break;
+    default: return false;
+    }
+    return true;
+}
+
+// Texture and buffer names bound, made and deleted.
+bool Recorder::Call::names()
+{
+    switch (c.fn) {
     case Fn::glBindTexture:
         if (en(0) == GL_TEXTURE_2D) {
             s.bound[s.activeUnit] = static_cast<GLuint>(c.i(1));
@@ -775,11 +791,17 @@ void Recorder::after(RecordedCall& c)
         }
         break;
     }
+    default: return false;
+    }
+    return true;
+}
+
+// Buffer data, whole or in part, kept in the bound buffer.
+bool Recorder::Call::buffers()
+{
+    switch (c.fn) {
     case Fn::glBufferData: {
-        const GLenum target = en(0);
-        const GLuint b = target == GL_ARRAY_BUFFER           ? s.arrayBuffer
-                         : target == GL_ELEMENT_ARRAY_BUFFER ? s.elementBuffer
-                                                             : 0;
+        const GLuint b = rec.boundBuffer(en(0));
         const size_t n = c.i(1) > 0 ? static_cast<size_t>(c.i(1)) : 0;
         if (c.p(2)) c.bytes.assign(static_cast<const uint8_t*>(c.p(2)), static_cast<const uint8_t*>(c.p(2)) + n);
         if (b) {
@@ -790,10 +812,7 @@ void Recorder::after(RecordedCall& c)
         break;
     }
     case Fn::glBufferSubData: {
-        const GLenum target = en(0);
-        const GLuint b = target == GL_ARRAY_BUFFER           ? s.arrayBuffer
-                         : target == GL_ELEMENT_ARRAY_BUFFER ? s.elementBuffer
-                                                             : 0;
+        const GLuint b = rec.boundBuffer(en(0));
         const size_t n = c.i(2) > 0 ? static_cast<size_t>(c.i(2)) : 0;
         if (c.p(3)) c.bytes.assign(static_cast<const uint8_t*>(c.p(3)), static_cast<const uint8_t*>(c.p(3)) + n);
         auto it = s.buffers.find(b);
@@ -801,6 +820,15 @@ void Recorder::after(RecordedCall& c)
             std::copy(c.bytes.begin(), c.bytes.end(), it->second.data.begin() + c.i(1));
         break;
     }
+    default: return false;
+    }
+    return true;
+}
+
+// What a vertex is drawn from: the arrays, the current colour and normal; the draws.
+bool Recorder::Call::vertices()
+{
+    switch (c.fn) {
     case Fn::glVertexPointer: setArray(s.vertex, GLint(c.i(0)), en(1), GLsizei(c.i(2)), c.p(3)); break;
     case Fn::glColorPointer: setArray(s.color, GLint(c.i(0)), en(1), GLsizei(c.i(2)), c.p(3)); break;
     case Fn::glTexCoordPointer:
@@ -808,7 +836,15 @@ void Recorder::after(RecordedCall& c)
         break;
     case Fn::glNormalPointer: setArray(s.normal, 3, en(0), GLsizei(c.i(1)), c.p(2)); break;
     case Fn::glPointSizePointerOES: setArray(s.pointSize, 1, en(0), GLsizei(c.i(1)), c.p(2)); break;
-
+    case Fn::glColor4f: put(GL_CURRENT_COLOR, {fl(0), fl(1), fl(2), fl(3)}); break;
+    case Fn::glColor4x: put(GL_CURRENT_COLOR, {fx(0), fx(1), fx(2), fx(3)}); break;
+    case Fn::glColor4ub:
+        put(GL_CURRENT_COLOR, {c.i(0) / 255.0f, c.i(1) / 255.0f, c.i(2) / 255.0f, c.i(3) / 255.0f});
+        break;
+    case Fn::glNormal3f: put(GL_CURRENT_NORMAL, {fl(0), fl(1), fl(2)}); break;
+    case Fn::glNormal3x: put(GL_CURRENT_NORMAL, {fx(0), fx(1), fx(2)}); break;
+    case Fn::glMultiTexCoord4f:
+    case Fn::glMultiTexCoord4x: break;
     case Fn::glDrawArrays: {
         std::vector<uint32_t> idx;
         for (int64_t k = 0; k < c.i(2) && c.i(1) >= 0; ++k) idx.push_back(static_cast<uint32_t>(c.i(1) + k));
@@ -828,7 +864,15 @@ void Recorder::after(RecordedCall& c)
         s.recordDraw(c, std::move(idx));
         break;
     }
+    default: return false;
+    }
+    return true;
+}
 
+// The matrix stacks: the mode, loading, pushing and popping.
+bool Recorder::Call::matrixStacks()
+{
+    switch (c.fn) {
     case Fn::glMatrixMode: s.matrixMode = en(0); break;
     case Fn::glLoadIdentity: s.top() = identity(); break;
     case Fn::glLoadMatrixf:
@@ -851,6 +895,15 @@ void Recorder::after(RecordedCall& c)
     case Fn::glPopMatrix:
         if (s.stack(s.matrixMode).size() > 1) s.stack(s.matrixMode).pop_back();
         break;
+    default: return false;
+    }
+    return true;
+}
+
+// Translations, scales and rotations multiplied onto the current matrix.
+bool Recorder::Call::transforms()
+{
+    switch (c.fn) {
     case Fn::glTranslatef:
     case Fn::glTranslatex:
     case Fn::glScalef:
@@ -875,26 +928,26 @@ void Recorder::after(RecordedCall& c)
             ay /= len;
             az /= len;
             const float a = deg * 3.14159265358979f / 180.0f, cs = std::cos(a), sn = std::sin(a), t = 1 - cs;
-            const Matrix m = {t * ax * ax + cs,
-                              t * ax * ay + sn * az,
-                              t * ax * az - sn * ay,
-                              0,
-                              t * ax * ay - sn * az,
-                              t * ay * ay + cs,
-                              t * ay * az + sn * ax,
-                              0,
-                              t * ax * az + sn * ay,
-                              t * ay * az - sn * ax,
-                              t * az * az + cs,
-                              0,
-                              0,
-                              0,
-                              0,
-                              1};
+            // Its four columns, one a line (the formatter would give each element a line).
+            // clang-format off
+            const Matrix m = {t * ax * ax + cs,      t * ax * ay + sn * az, t * ax * az - sn * ay, 0,
+                              t * ax * ay - sn * az, t * ay * ay + cs,      t * ay * az + sn * ax, 0,
+                              t * ax * az + sn * ay, t * ay * az - sn * ax, t * az * az + cs,      0,
+                              0,                     0,                     0,                     1};
+            // clang-format on
             s.multiplyTop(m);
         }
         break;
     }
+    default: return false;
+    }
+    return true;
+}
+
+// Orthographic and perspective projections multiplied onto the current matrix.
+bool Recorder::Call::projections()
+{
+    switch (c.fn) {
     case Fn::glOrthof:
     case Fn::glOrthox:
     case Fn::glFrustumf:
@@ -925,7 +978,15 @@ void Recorder::after(RecordedCall& c)
         s.multiplyTop(m);
         break;
     }
+    default: return false;
+    }
+    return true;
+}
 
+// The state setters whose values a glGet name answers.
+bool Recorder::Call::values()
+{
+    switch (c.fn) {
     case Fn::glViewport: put(GL_VIEWPORT, {float(c.i(0)), float(c.i(1)), float(c.i(2)), float(c.i(3))}); break;
     case Fn::glScissor: put(GL_SCISSOR_BOX, {float(c.i(0)), float(c.i(1)), float(c.i(2)), float(c.i(3))}); break;
     case Fn::glDepthFunc: put(GL_DEPTH_FUNC, {float(c.i(0))}); break;
@@ -989,16 +1050,15 @@ void Recorder::after(RecordedCall& c)
         put(GL_SAMPLE_COVERAGE_VALUE, {fx(0)});
         put(GL_SAMPLE_COVERAGE_INVERT, {float(c.i(1) != 0)});
         break;
-    case Fn::glColor4f: put(GL_CURRENT_COLOR, {fl(0), fl(1), fl(2), fl(3)}); break;
-    case Fn::glColor4x: put(GL_CURRENT_COLOR, {fx(0), fx(1), fx(2), fx(3)}); break;
-    case Fn::glColor4ub:
-        put(GL_CURRENT_COLOR, {c.i(0) / 255.0f, c.i(1) / 255.0f, c.i(2) / 255.0f, c.i(3) / 255.0f});
-        break;
-    case Fn::glNormal3f: put(GL_CURRENT_NORMAL, {fl(0), fl(1), fl(2)}); break;
-    case Fn::glNormal3x: put(GL_CURRENT_NORMAL, {fx(0), fx(1), fx(2)}); break;
-    case Fn::glMultiTexCoord4f:
-    case Fn::glMultiTexCoord4x: break;
+    default: return false;
+    }
+    return true;
+}
 
+// Fog, the light model, point parameters, lights, materials and clip planes.
+bool Recorder::Call::lightsAndFog()
+{
+    switch (c.fn) {
     case Fn::glFogf:
     case Fn::glLightModelf:
     case Fn::glPointParameterf: put(en(0), {fl(1)}); break;
@@ -1054,6 +1114,15 @@ void Recorder::after(RecordedCall& c)
         c.floats = copyFloats(c.p(1), 4, c.fn == Fn::glClipPlanex);
         if (!c.floats.empty()) s.clipPlanes[en(0)] = c.floats;
         break;
+    default: return false;
+    }
+    return true;
+}
+
+// Texture environments and the bound texture's parameters.
+bool Recorder::Call::texturing()
+{
+    switch (c.fn) {
     case Fn::glTexEnvf:
     case Fn::glTexEnvi:
     case Fn::glTexEnvx: {
@@ -1101,7 +1170,15 @@ void Recorder::after(RecordedCall& c)
         if (auto* params = boundParams(); params && !c.floats.empty()) (*params)[en(1)] = c.floats;
         break;
     }
+    default: return false;
+    }
+    return true;
+}
 
+// Images passed in (their bytes kept) and read back.
+bool Recorder::Call::pixels()
+{
+    switch (c.fn) {
     case Fn::glTexImage2D: {
         const size_t n = imageBytes(c.i(3), c.i(4), en(6), en(7), s.get(GL_UNPACK_ALIGNMENT)[0]);
         if (c.p(8) && n) c.bytes.assign(static_cast<const uint8_t*>(c.p(8)), static_cast<const uint8_t*>(c.p(8)) + n);
@@ -1126,23 +1203,30 @@ void Recorder::after(RecordedCall& c)
         if (out(6) && n) std::memset(out(6), 0, n);
         break;
     }
+    default: return false;
+    }
+    return true;
+}
 
-    // ---- getters ----
+// Getters of the error queue, strings, enables, names, glGet values and array pointers.
+bool Recorder::Call::getters()
+{
+    switch (c.fn) {
     case Fn::glGetError:
         if (!s.errors.empty()) {
-            answer_ = s.errors.front();
+            rec.answer_ = s.errors.front();
             s.errors.pop_front();
         } else
-            answer_ = GL_NO_ERROR;
+            rec.answer_ = GL_NO_ERROR;
         break;
     case Fn::glGetString: {
         auto it = s.strings.find(en(0));
-        answerPointer_ = it != s.strings.end() ? it->second.c_str() : nullptr;
+        rec.answerPointer_ = it != s.strings.end() ? it->second.c_str() : nullptr;
         break;
     }
-    case Fn::glIsEnabled: answer_ = isEnabled(en(0)); break;
-    case Fn::glIsTexture: answer_ = c.i(0) != 0 && s.textures.count(static_cast<GLuint>(c.i(0))); break;
-    case Fn::glIsBuffer: answer_ = c.i(0) != 0 && s.buffers.count(static_cast<GLuint>(c.i(0))); break;
+    case Fn::glIsEnabled: rec.answer_ = rec.isEnabled(en(0)); break;
+    case Fn::glIsTexture: rec.answer_ = c.i(0) != 0 && s.textures.count(static_cast<GLuint>(c.i(0))); break;
+    case Fn::glIsBuffer: rec.answer_ = c.i(0) != 0 && s.buffers.count(static_cast<GLuint>(c.i(0))); break;
     case Fn::glGetIntegerv: answerInts(out(1), s.get(en(0))); break;
     case Fn::glGetFloatv: answerFloats(out(1), s.get(en(0))); break;
     case Fn::glGetFixedv: answerFixed(out(1), s.get(en(0))); break;
@@ -1167,6 +1251,15 @@ void Recorder::after(RecordedCall& c)
         if (out(1)) *static_cast<void**>(out(1)) = const_cast<void*>(p);
         break;
     }
+    default: return false;
+    }
+    return true;
+}
+
+// Getters of clip planes, lights, materials, texture environments and parameters, buffers.
+bool Recorder::Call::parameterGetters()
+{
+    switch (c.fn) {
     case Fn::glGetClipPlanef:
     case Fn::glGetClipPlanex: {
         const auto v = State::lookup(s.clipPlanes, en(0), [] { return std::vector<float>{0, 0, 0, 0}; });
@@ -1197,7 +1290,7 @@ void Recorder::after(RecordedCall& c)
     case Fn::glGetTexEnvfv:
     case Fn::glGetTexEnviv:
     case Fn::glGetTexEnvxv: {
-        const auto v = texEnv(s.activeUnit, en(1));
+        const auto v = rec.texEnv(s.activeUnit, en(1));
         if (c.fn == Fn::glGetTexEnvfv)
             answerFloats(out(2), v);
         else if (c.fn == Fn::glGetTexEnvxv && en(1) == GL_TEXTURE_ENV_COLOR)
@@ -1209,7 +1302,7 @@ void Recorder::after(RecordedCall& c)
     case Fn::glGetTexParameterfv:
     case Fn::glGetTexParameteriv:
     case Fn::glGetTexParameterxv: {
-        auto v = texParameter(s.bound[s.activeUnit], en(1));
+        auto v = rec.texParameter(s.bound[s.activeUnit], en(1));
         if (v.empty()) v = s.texParameterDefault(en(1));
         if (c.fn == Fn::glGetTexParameterfv)
             answerFloats(out(2), v);
@@ -1218,7 +1311,7 @@ void Recorder::after(RecordedCall& c)
         break;
     }
     case Fn::glGetBufferParameteriv: {
-        const GLuint b = boundBuffer(en(0));
+        const GLuint b = rec.boundBuffer(en(0));
         auto it = s.buffers.find(b);
         float v = 0;
         if (it != s.buffers.end())
@@ -1228,8 +1321,9 @@ void Recorder::after(RecordedCall& c)
         answerInts(out(2), {v});
         break;
     }
-    default: break;
+    default: return false;
     }
+    return true;
 }
 
 // --- the table ---------------------------------------------------------------

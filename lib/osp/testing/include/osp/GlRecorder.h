@@ -119,6 +119,7 @@ public:
 
 private:
     struct State;
+    struct Call;  // what after() does with one call, by family of calls (Recorder.cpp)
     std::vector<RecordedCall> calls_;
     std::unique_ptr<State> state_;
     int64_t answer_ = 0;
