@@ -36,7 +36,7 @@
 
 bool bAtomicBomb = false;
 bool bPlayerHit = false;
-float fEffectAmount = 0.5f;
+float fEffectAmount = kHitFlashAtRest;
 float fEffectAmountBomb = 0.f;
 
 void Scene3d::StartScreenFlash(float amount)
@@ -49,6 +49,8 @@ void Scene3d::ClearScreenFlashes()
 {
     bAtomicBomb = false;
     bPlayerHit = false;
+    fEffectAmount = kHitFlashAtRest;
+    fEffectAmountBomb = 0.f;
 }
 
 Scene3d::Scene3d()
@@ -300,7 +302,7 @@ void Scene3d::PreparePostProcess(engine::video::IVideoDriver* driver)
     if (pad && (pad->GetKeysReleased() & kKeyBombFlash)) {
         bAtomicBomb = true;
         fEffectAmountBomb = 0.f;
-        fEffectAmount = 0.5f;
+        fEffectAmount = kHitFlashAtRest;
         if (level)
             level->m_flashStartTime = level->m_currentTime;
     }
@@ -308,7 +310,7 @@ void Scene3d::PreparePostProcess(engine::video::IVideoDriver* driver)
     if (bAtomicBomb) {
         // Never ends by itself: a respawn or the next load clears it.
         bPlayerHit = false;
-        fEffectAmount = 0.5f;
+        fEffectAmount = kHitFlashAtRest;
         flags |= 0x80;
         fEffectAmountBomb += dt * 0.0004f;
         bloom = 0.8f;
@@ -321,9 +323,9 @@ void Scene3d::PreparePostProcess(engine::video::IVideoDriver* driver)
         fEffectAmount -= dt * 0.0002f;
         if (fEffectAmount < 0.01f) {
             bPlayerHit = false;
-            fEffectAmount = 0.5f;
+            fEffectAmount = kHitFlashAtRest;
         }
-        const float d = std::fabs(fEffectAmount - 0.5f);
+        const float d = std::fabs(fEffectAmount - kHitFlashAtRest);
         bloom = 0.9f - d;
         colour = 0.5f + 2.f * d;
         extra = 0.6f - d;

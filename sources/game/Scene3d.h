@@ -39,7 +39,8 @@ class SMaterial;
 
 // The frame flashes, written by gameplay: the bomb flash (bAtomicBomb, its
 // strength fEffectAmountBomb) and the hit flash (bPlayerHit, its strength
-// fEffectAmount, 0.5 at rest). Loading and a respawn clear them.
+// fEffectAmount, kHitFlashAtRest at rest). Loading and a respawn clear them.
+const float kHitFlashAtRest = 0.5f;
 extern bool bAtomicBomb;
 extern bool bPlayerHit;
 extern float fEffectAmount;
@@ -73,7 +74,7 @@ public:
     // The scene's hidden lights, which WarmUp can light.
     int HiddenLightCount() const;
     // Starts the hit flash at a strength (a missile on the player, a strike's
-    // detonation); ClearScreenFlashes ends both flashes.
+    // detonation); ClearScreenFlashes ends both flashes and puts their strengths at rest.
     static void StartScreenFlash(float amount);
     static void ClearScreenFlashes();
 

@@ -1,6 +1,7 @@
 // The sound manager with its streamed sounds, played through the mixer into the
-// headless host's audio capture: what comes out is the decoded samples times the
-// gain, stream by stream; and the settings and playlist stores.
+// headless host's audio capture: what comes out is sox's decode of each file times
+// the gain, stream by stream, and a tone is heard at its pitch and level; and the
+// settings and playlist stores.
 #include "SoundTestSupport.h"
 
 #include "BaiGlobals.h"
@@ -52,19 +53,20 @@ size_t LinesWith(const std::vector<std::string>& lines, size_t from, const char*
 // The gain the mixer uses for master x own x 0.1.
 int FixedGain(float master, float own) { return static_cast<int>(master * own * 0.1f * 16384.0f); }
 
-// What the mixer makes of a whole non-looping stream at unit pitch: each decoded
-// sample with the interpolation term towards the next one (across the stream's
-// buffers; silence after the last), times the gain.
-std::vector<int> ExpectedStream(const std::vector<int16_t>& decoded, int gain)
+// What a stream played at its own rate must come out as: the samples sox decodes
+// from its file, each times the gain (16384 is 1), rounded.
+std::vector<int> Scaled(const std::vector<int16_t>& samples, int gain)
 {
     std::vector<int> out;
-    for (size_t i = 0; i < decoded.size(); ++i) {
-        const int a = decoded[i];
-        const int b = i + 1 < decoded.size() ? decoded[i + 1] : 0;
-        out.push_back(static_cast<int>((static_cast<long long>(a + ((b - a) >> 14)) * gain) >> 14));
-    }
+    for (int16_t sample : samples)
+        out.push_back(static_cast<int>(std::lround(sample * (gain / 16384.0))));
     return out;
 }
+
+// How far a sample of one source may lie from the exact product: a few steps of
+// 16 bits, the fixed point's rounding (some 80 dB under full scale), where a
+// sample of noise lost, repeated or scaled wrongly lies hundreds away.
+const int kRounding = 4;
 
 int16_t Clamp(int v) { return static_cast<int16_t>(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
 
@@ -93,11 +95,8 @@ protected:
     {
         ASSERT_TRUE(MakeAdpcm(Host(CSoundPackDef::s_music[index].name), 22050, 1, seconds, synth));
     }
-    std::vector<int16_t> Decoded(const char* name, int request = 0)
-    {
-        OpenDecoder d(("/Home/" + std::string(name)).c_str());
-        return d.DecodeAll(request);
-    }
+    // sox's decode of a sound file of the home folder.
+    std::vector<int16_t> Reference(const char* name) { return SoxDecode(Host(name)); }
     void Start()
     {
         manager = new TestSoundManager();
@@ -131,15 +130,15 @@ protected:
             Frame();
     }
     const std::vector<int16_t>& Captured() const { return run.capturedAudio(); }
-    // Index in the capture where expected starts, or -1.
-    long Find(const std::vector<int>& expected, size_t from = 0) const
+    // Index in the capture where expected starts (each sample within tolerance), or -1.
+    long Find(const std::vector<int>& expected, size_t from = 0, int tolerance = kRounding) const
     {
         const auto& c = Captured();
+        const auto near = [tolerance](int e, int16_t s) { return std::abs(e - s) <= tolerance; };
         for (size_t k = from; k + expected.size() <= c.size(); ++k) {
-            if (c[k] != expected[0])
+            if (!near(expected[0], c[k]))
                 continue;
-            if (std::equal(expected.begin(), expected.end(), c.begin() + static_cast<long>(k),
-                           [](int e, int16_t s) { return e == s; }))
+            if (std::equal(expected.begin(), expected.end(), c.begin() + static_cast<long>(k), near))
                 return static_cast<long>(k);
         }
         return -1;
@@ -155,7 +154,7 @@ protected:
     TestSoundManager* manager = nullptr;
 };
 
-TEST_F(SoundManagerTest, AStreamedSoundComesOutAsItsDecodedSamplesTimesTheGain)
+TEST_F(SoundManagerTest, AStreamedSoundComesOutAsItsSamplesTimesTheGain)
 {
     MakeSound(kMenuBack, "0.5", "whitenoise");
     Start();
@@ -169,7 +168,7 @@ TEST_F(SoundManagerTest, AStreamedSoundComesOutAsItsDecodedSamplesTimesTheGain)
 
     const int gain = FixedGain(0.8f, 1.0f);
     EXPECT_EQ(gain, 1310);
-    const std::vector<int> expected = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBack].name), gain);
+    const std::vector<int> expected = Scaled(Reference(CSoundPackDef::s_sounds[kMenuBack].name), gain);
     ASSERT_EQ(expected.size(), 11110u);
     const long at = Find(expected);
     ASSERT_GE(at, 0) << "the decoded sound, scaled, is in the capture";
@@ -197,8 +196,8 @@ TEST_F(SoundManagerTest, SoundsAreSummedAndTheSumSaturates)
 
     const int gain = FixedGain(1.0f, 10.0f);
     ASSERT_EQ(gain, 16384);
-    const std::vector<int> a = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBack].name), gain);
-    const std::vector<int> b = ExpectedStream(Decoded(CSoundPackDef::s_sounds[kMenuBrowse].name), gain);
+    const std::vector<int> a = Scaled(Reference(CSoundPackDef::s_sounds[kMenuBack].name), gain);
+    const std::vector<int> b = Scaled(Reference(CSoundPackDef::s_sounds[kMenuBrowse].name), gain);
     ASSERT_EQ(a.size(), b.size());
     std::vector<int> sum(a.size());
     int clamped = 0;
@@ -207,7 +206,57 @@ TEST_F(SoundManagerTest, SoundsAreSummedAndTheSumSaturates)
         clamped += sum[i] != a[i] + b[i];
     }
     EXPECT_GT(clamped, 100) << "the test signals do reach the clamp";
-    EXPECT_GE(Find(sum), 0);
+    EXPECT_GE(Find(sum, 0, 2 * kRounding), 0) << "each source rounded";
+}
+
+// A tone is heard as the tone it is: a 1000 Hz sine at half of full scale, made by
+// sox at the output's rate and at half of it, comes out at 1000 Hz and at its level
+// (unit gain), the slower one resampled on the way: every other sample lies midway
+// between two of the file's, where linear interpolation gives cos(pi 1000 / 11025)
+// of the tone, so its level is sqrt((1 + 0.96^2) / 2) = 0.98 of the file's.
+// Measured on the capture alone.
+TEST_F(SoundManagerTest, AToneComesOutAtItsPitchAndLevelFromEitherRate)
+{
+    const struct
+    {
+        unsigned sound;
+        int rate;
+        double level;
+    } cases[] = {{kMenuBack, 22050, 1.0}, {kMenuBrowse, 11025, 0.98}};
+    for (const auto& c : cases)
+        ASSERT_TRUE(MakeAdpcm(Host(CSoundPackDef::s_sounds[c.sound].name), c.rate, 1, "0.5", "sine 1000 vol 0.5"));
+    Start();
+    manager->SetMasterSoundVolume(1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Load(c.sound);
+        manager->SetSoundVolume(c.sound, 10.0f);
+        const size_t from = Captured().size();
+        manager->PlaySound(c.sound, false);
+        PlayOut(c.sound);
+        Drain();
+        const auto& out = Captured();
+        size_t first = from, last = out.size();
+        while (first < last && out[first] == 0)
+            ++first;
+        while (last > first && out[last - 1] == 0)
+            --last;
+        // Half a second long (and the last block's padding); its middle, clear of
+        // the edges, measured.
+        ASSERT_GE(last - first, 11025u);
+        ASSERT_LE(last - first, 11200u);
+        const size_t begin = first + (last - first) / 10, end = last - (last - first) / 10;
+        int rises = 0;
+        double squares = 0.0;
+        for (size_t i = begin; i < end; ++i) {
+            rises += out[i - 1] < 0 && out[i] >= 0;
+            squares += double(out[i]) * out[i];
+        }
+        const double seconds = double(end - begin) / 22050.0;
+        EXPECT_NEAR(rises / seconds, 1000.0, 5.0) << "pitch";
+        const double level = std::sqrt(squares / double(end - begin));
+        EXPECT_NEAR(level / (0.5 * 32767.0 / std::sqrt(2.0)), c.level, 0.01) << "level";
+    }
 }
 
 TEST_F(SoundManagerTest, MusicPlaysAtATenthOfTheMasterMusicVolumeSquaredAndLoops)
@@ -225,27 +274,17 @@ TEST_F(SoundManagerTest, MusicPlaysAtATenthOfTheMasterMusicVolumeSquaredAndLoops
 
     const int gain = FixedGain(0.5f, 0.5f);
     EXPECT_EQ(gain, 409) << "0.1 x 0.5 x 0.5 = 0.025";
-    // A looping stream ends on the file's last sample ("fact" count) and goes on
-    // with its first: the capture holds the sound's frames again and again, each
-    // interpolated towards the next, the last towards the first.
-    const std::vector<int16_t> decoded = Decoded(CSoundPackDef::s_music[kTitleMusic].name);
+    // A looping stream ends on the file's last sample ("fact" count; sox decodes
+    // the last block's padding too) and goes on with its first: the capture holds
+    // the sound's samples again and again.
     const size_t fact = 6615;
-    std::vector<int16_t> twice(decoded.begin(), decoded.begin() + fact);
-    twice.insert(twice.end(), decoded.begin(), decoded.begin() + fact);
-    std::vector<int> once = ExpectedStream(twice, gain);
+    std::vector<int> once = Scaled(Reference(CSoundPackDef::s_music[kTitleMusic].name), gain);
+    ASSERT_GE(once.size(), fact);
     once.resize(fact);
-    const auto& c = Captured();
-    long start = -1;
-    for (size_t k = 0; k + 200 < c.size() && start < 0; ++k)
-        if (std::equal(once.begin(), once.begin() + 200, c.begin() + static_cast<long>(k),
-                       [](int e, int16_t s) { return std::abs(e - s) <= 1; }))
-            start = static_cast<long>(k);
-    ASSERT_GE(start, 0) << c.size() << " captured";
-    ASSERT_GE(c.size(), static_cast<size_t>(start) + 3 * fact);
-    int off = 0;
-    for (size_t i = 0; i < 3 * fact; ++i)
-        off += c[static_cast<size_t>(start) + i] != once[i % fact];
-    EXPECT_EQ(off, 0) << "three loops without a gap or a repeat";
+    std::vector<int> thrice;
+    for (int loop = 0; loop < 3; ++loop)
+        thrice.insert(thrice.end(), once.begin(), once.end());
+    EXPECT_GE(Find(thrice), 0) << "three loops without a gap or a repeat, of " << Captured().size() << " captured";
 }
 
 // The source's gain is what the mixer reads; there is no getter, so it is read back
@@ -440,9 +479,8 @@ TEST_F(SoundManagerTest, PlayingAPlayingSoundGoesOnAndPlayingAPausedOneStartsOve
     MakeSound(kMenuBack, "1.0", "whitenoise");
     Start();
     Load(kMenuBack);
-    const std::vector<int16_t> decoded = Decoded(CSoundPackDef::s_sounds[kMenuBack].name);
     // The first 3000 samples as they come out (of the first stream buffer's 4040).
-    std::vector<int> head = ExpectedStream(decoded, FixedGain(0.8f, 1.0f));
+    std::vector<int> head = Scaled(Reference(CSoundPackDef::s_sounds[kMenuBack].name), FixedGain(0.8f, 1.0f));
     head.resize(3000);
     manager->PlaySound(kMenuBack, false);
     for (int i = 0; i < 10; ++i)

@@ -15,6 +15,7 @@
 #include "game/Tracking/Statistics.h"
 #include "game/Tracking/TutorialTracking.h"
 #include "game/VyreGame.h"
+#include "gameutil/GameMath.h"
 #include "GameStates/GSMenuSWF.h"
 #include "GameStates/GSSplash.h"
 #include "GameStates/GSVideo.h"
@@ -74,6 +75,9 @@ inline void ResetSpine()
     bSplashInterrupt = false;
     bVolumeUpPress = false;
     bVolumeDownPress = false;
+    // The game's one generator starts where a fresh process starts it: a mission's
+    // fight must not depend on what ran before it in the shard.
+    g_nRandomSeed = 0;
 }
 
 // One shared record of what happened, in order.

@@ -15,9 +15,6 @@ namespace engine
 namespace scene
 {
 
-float CSkyDomeSceneNodeCustom::zPos[4] = {};
-float CSkyDomeParallax::zPosParallax[3] = {};
-
 namespace
 {
 const double kPi = 3.14159265358979323846;
@@ -39,27 +36,6 @@ video::S3DVertex domeVertex(double radius, double elevation, double azimuth, flo
 // of the fill. The dome goes before its cloud ring (lower layers draw later).
 const int kDomeLayer = -1000;
 const int kRingLayer = -1001;
-
-void makeSkyMaterial(video::SMaterial& material)
-{
-    material.setFlag(video::EMF_LIGHTING, false);
-    material.setFlag(video::EMF_ZBUFFER, true);
-    material.setFlag(video::EMF_ZWRITE_ENABLE, false);
-}
-
-void registerSky(ISceneManager* manager, ISceneNode* node, const video::SMaterial* material, int layer)
-{
-    if (manager)
-        manager->registerNodeForRendering(node, material, nullptr, ESNRP_SOLID, nullptr, layer);
-}
-
-void drawAtFarPlane(video::IVideoDriver* driver, SMeshBuffer* buffer)
-{
-    driver->setMaterial(buffer->Material);
-    driver->setDepthRange(1.f, 1.f);
-    driver->drawMeshBuffer(buffer);
-    driver->setDepthRange(0.f, 1.f);
-}
 
 // The camera, or null when there is nothing to draw with.
 ICameraSceneNode* drawingCamera(ISceneManager* manager, video::IVideoDriver*& driver)
@@ -95,42 +71,63 @@ float skyHorizonHeight(float z, float horizonDrop)
     return horizonDrop + (z - kTopHeight);
 }
 
-namespace
+CSkySceneNode::CSkySceneNode(int id, int layer) : ISceneNode(id), m_buffer(new SMeshBuffer()), m_layer(layer)
 {
-// Sets the world transform that draws a sky node this frame, centred under the camera
-// with its horizon at height h, and stretches it upwards as the camera climbs. Null
-// when there is no camera or driver to draw with.
-video::IVideoDriver* placeUnderCamera(ISceneNode* node, float horizonDrop, float& h)
+    setAutomaticCulling(EAC_OFF);
+    m_buffer->Material.setFlag(video::EMF_LIGHTING, false);
+    m_buffer->Material.setFlag(video::EMF_ZBUFFER, true);
+    m_buffer->Material.setFlag(video::EMF_ZWRITE_ENABLE, false);
+    m_buffer->BoundingBox.reset(0.f, 0.f, 0.f);
+}
+
+CSkySceneNode::~CSkySceneNode()
+{
+    m_buffer->drop();
+}
+
+void CSkySceneNode::OnRegisterSceneNode()
+{
+    if (!isVisible())
+        return;
+    if (SceneManager)
+        SceneManager->registerNodeForRendering(this, &m_buffer->Material, nullptr, ESNRP_SOLID, nullptr, m_layer);
+    ISceneNode::OnRegisterSceneNode();
+}
+
+video::IVideoDriver* CSkySceneNode::placeUnderCamera(float& h)
 {
     video::IVideoDriver* driver = nullptr;
-    ICameraSceneNode* camera = drawingCamera(node->getSceneManager(), driver);
+    ICameraSceneNode* camera = drawingCamera(getSceneManager(), driver);
     if (!camera)
         return nullptr;
     const core::vector3df p = camera->getAbsolutePosition();
-    h = skyHorizonHeight(p.Z, horizonDrop);
-    core::matrix4 world = node->getAbsoluteTransformation();
+    h = skyHorizonHeight(p.Z, m_horizonDrop);
+    core::matrix4 world = getAbsoluteTransformation();
     world.setTranslation(core::vector3df(p.X, p.Y, h));
     driver->setTransform(video::ETS_WORLD, world);
-    const core::vector3df scale = node->getScale();
-    node->setScale(core::vector3df(scale.X, h <= kTopHeight ? LinealInter(h, kTopHeight, 1.f, 1.4f) : 1.4f, scale.Z));
+    const core::vector3df scale = getScale();
+    setScale(core::vector3df(scale.X, h <= kTopHeight ? LinealInter(h, kTopHeight, 1.f, 1.4f) : 1.4f, scale.Z));
     return driver;
 }
-} // namespace
+
+void CSkySceneNode::drawAtFarPlane(video::IVideoDriver* driver)
+{
+    driver->setMaterial(m_buffer->Material);
+    driver->setDepthRange(1.f, 1.f);
+    driver->drawMeshBuffer(m_buffer);
+    driver->setDepthRange(0.f, 1.f);
+}
 
 CSkyDomeSceneNodeCustom::CSkyDomeSceneNodeCustom(video::ITexture* sky, unsigned horiRes, unsigned vertRes,
                                                  double texturePercentage, double spherePercentage, float radius,
                                                  bool flag1, bool flag2, int id)
-    : ISceneNode(id), m_buffer(new SMeshBuffer()), m_horiRes(horiRes), m_vertRes(vertRes), m_flag1(flag1),
-      m_flag2(flag2)
+    : CSkySceneNode(id, kDomeLayer), m_horiRes(horiRes), m_vertRes(vertRes), m_flag1(flag1), m_flag2(flag2)
 {
-    setAutomaticCulling(EAC_OFF);
-    makeSkyMaterial(m_buffer->Material);
     m_buffer->Material.setTexture(0, sky);
     // The pole's row samples the picture's top edge: repeated, the filter mixed
     // in the horizon's pale row and drew a dot at the zenith.
     if (sky)
         sky->setWrapT(video::ETC_CLAMP);
-    m_buffer->BoundingBox.reset(0.f, 0.f, 0.f);
     // The resolutions divide the angles; the lowest four rows are moved each frame.
     if (horiRes == 0 || vertRes < 3 || (static_cast<unsigned long long>(horiRes) + 1) * (vertRes + 1) > 65536) {
         os::Printer::log("Sky dome resolution out of range; dome left empty.", ELL_WARNING);
@@ -155,28 +152,15 @@ CSkyDomeSceneNodeCustom::CSkyDomeSceneNodeCustom(video::ITexture* sky, unsigned 
         azimuth += azimuthStep;
     }
     for (unsigned k = 0; k < 4; ++k)
-        zPos[k] = m_buffer->Vertices[vertRes - k].Pos.Y;
+        m_zPos[k] = m_buffer->Vertices[vertRes - k].Pos.Y;
     appendDomeTriangles(m_buffer, horiRes, vertRes + 1);
     m_buffer->recalculateBoundingBox();
-}
-
-CSkyDomeSceneNodeCustom::~CSkyDomeSceneNodeCustom()
-{
-    m_buffer->drop();
-}
-
-void CSkyDomeSceneNodeCustom::OnRegisterSceneNode()
-{
-    if (!isVisible())
-        return;
-    registerSky(SceneManager, this, &m_buffer->Material, kDomeLayer);
-    ISceneNode::OnRegisterSceneNode();
 }
 
 void CSkyDomeSceneNodeCustom::render(void* data)
 {
     float h = 0.f;
-    video::IVideoDriver* driver = placeUnderCamera(this, m_horizonDrop, h);
+    video::IVideoDriver* driver = placeUnderCamera(h);
     if (!driver)
         return;
     if (h <= kTopHeight && m_vertRes >= 3) {
@@ -185,20 +169,17 @@ void CSkyDomeSceneNodeCustom::render(void* data)
         for (unsigned i = 0; i <= m_horiRes; ++i)
             for (unsigned k = 0; k < 4; ++k)
                 m_buffer->Vertices[i * rows + m_vertRes - k].Pos.Y =
-                    LinealInter(h, kTopHeight, zPos[k], zPos[k] - kDrop[k]);
+                    LinealInter(h, kTopHeight, m_zPos[k], m_zPos[k] - kDrop[k]);
         m_buffer->setDirty();
     }
-    drawAtFarPlane(driver, m_buffer);
+    drawAtFarPlane(driver);
 }
 
 CSkyDomeParallax::CSkyDomeParallax(unsigned horiRes, unsigned, double radius, double texturePercentage,
                                    double spherePercentage)
-    : ISceneNode(-1), m_buffer(new SMeshBuffer()), m_horiRes(horiRes)
+    : CSkySceneNode(-1, kRingLayer), m_horiRes(horiRes)
 {
-    setAutomaticCulling(EAC_OFF);
-    makeSkyMaterial(m_buffer->Material);
     m_buffer->Material.setMaterialType(video::EMT_TRANSPARENT_TEXTURE_VERTEX_ALPHA);
-    m_buffer->BoundingBox.reset(0.f, 0.f, 0.f);
     const unsigned columns = horiRes / 2;
     if (columns == 0 || columns > 16000) {
         os::Printer::log("Sky cloud ring resolution out of range; ring left empty.", ELL_WARNING);
@@ -223,22 +204,9 @@ CSkyDomeParallax::CSkyDomeParallax(unsigned horiRes, unsigned, double radius, do
         azimuth += azimuthStep;
     }
     for (unsigned k = 0; k < 3; ++k)
-        zPosParallax[k] = m_buffer->Vertices[3 - k].Pos.Y;
+        m_zPosParallax[k] = m_buffer->Vertices[3 - k].Pos.Y;
     appendDomeTriangles(m_buffer, columns, 4);
     m_buffer->recalculateBoundingBox();
-}
-
-CSkyDomeParallax::~CSkyDomeParallax()
-{
-    m_buffer->drop();
-}
-
-void CSkyDomeParallax::OnRegisterSceneNode()
-{
-    if (!isVisible())
-        return;
-    registerSky(SceneManager, this, &m_buffer->Material, kRingLayer);
-    ISceneNode::OnRegisterSceneNode();
 }
 
 void CSkyDomeParallax::render(void* data)
@@ -246,7 +214,7 @@ void CSkyDomeParallax::render(void* data)
     if (m_horiRes == 0)
         return;
     float h = 0.f;
-    video::IVideoDriver* driver = placeUnderCamera(this, m_horizonDrop, h);
+    video::IVideoDriver* driver = placeUnderCamera(h);
     if (!driver)
         return;
     const bool low = h <= kTopHeight;
@@ -254,11 +222,11 @@ void CSkyDomeParallax::render(void* data)
     if (low) {
         for (unsigned i = 0; i + 3 < count; i += 4) {
             m_buffer->Vertices[i + 3].Pos.Y =
-                LinealInter(h, kTopHeight, zPosParallax[0] - 1000.f, zPosParallax[0] - 800.f);
+                LinealInter(h, kTopHeight, m_zPosParallax[0] - 1000.f, m_zPosParallax[0] - 800.f);
             m_buffer->Vertices[i + 2].Pos.Y =
-                LinealInter(h, kTopHeight, zPosParallax[1] + 1000.f, zPosParallax[1] - 11001.f);
+                LinealInter(h, kTopHeight, m_zPosParallax[1] + 1000.f, m_zPosParallax[1] - 11001.f);
             m_buffer->Vertices[i + 1].Pos.Y =
-                LinealInter(h, kTopHeight, zPosParallax[2] + 1000.f, zPosParallax[2] - 11001.f);
+                LinealInter(h, kTopHeight, m_zPosParallax[2] + 1000.f, m_zPosParallax[2] - 11001.f);
         }
     }
     const int grey = low ? static_cast<int>(LinealInter(h, kTopHeight, static_cast<float>(m_colorLow),
@@ -275,7 +243,7 @@ void CSkyDomeParallax::render(void* data)
         m_buffer->Vertices[i].Color = colour;
     }
     m_buffer->setDirty();
-    drawAtFarPlane(driver, m_buffer);
+    drawAtFarPlane(driver);
 }
 
 } // namespace scene

@@ -111,8 +111,6 @@ bool CLevel::Load()
     switch (m_loadStep) {
     case -1:
         Scene3d::ClearScreenFlashes();
-        fEffectAmount = 0.5f;
-        fEffectAmountBomb = 0.f;
         m_cinematic = false;
         ClearObjects();
         if (CEngine::s_scene)

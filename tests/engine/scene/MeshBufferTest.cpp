@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "SceneTestSupport.h"
+#include "engine/video/VideoTestSupport.h"
+#include "scene/CBatchBuffer.h"
 #include "scene/CDynamicMeshBuffer.h"
 #include "scene/CMeshCache.h"
 
@@ -109,6 +111,28 @@ TEST(MeshBufferTest, TextureLayersReadAndWriteTheirOwnCoordinates)
 		buffer->getVertexBuffer().push_back(vertex);
 		return buffer;
 	};
+	// The driver's batch lays out the layers its attribute mask names.
+	auto batch = [&](unsigned mask) -> IMeshBuffer* {
+		CBatchBuffer* buffer = new CBatchBuffer(static_cast<video::IVideoDriver*>(nullptr));
+		buffer->setVertexBuffer(nullptr, 256, true, false);
+		buffer->setIndexBuffer(nullptr, 16, true, false);
+		buffer->commitMaterialChanges(mask);
+		const video::S3DVertex2TCoords both[2] = {other, vertex};
+		video::S3DVertexComponentArrays arrays;
+		arrays = both;
+		buffer->append(arrays, 0, 2);
+		return buffer;
+	};
+	// The video tests' double of standard vertices answers as a real buffer does.
+	auto double_ = [&]() -> IMeshBuffer* {
+		videotest::VertexMeshBuffer* buffer = new videotest::VertexMeshBuffer();
+		buffer->Vertices.push_back(
+		    video::S3DVertex(core::vector3df(), core::vector3df(), video::SColor(), other.TCoords));
+		buffer->Vertices.push_back(
+		    video::S3DVertex(core::vector3df(), core::vector3df(), video::SColor(), vertex.TCoords));
+		return buffer;
+	};
+	const unsigned firstLayer = video::EVA_POSITION | video::EVA_TEXCOORD0;
 	const struct
 	{
 		const char* kind;
@@ -121,6 +145,9 @@ TEST(MeshBufferTest, TextureLayersReadAndWriteTheirOwnCoordinates)
 	    {"dynamic standard", dynamic(video::EVT_STANDARD), false},
 	    {"dynamic two coordinates", dynamic(video::EVT_2TCOORDS), true},
 	    {"dynamic tangents", dynamic(video::EVT_TANGENTS), false},
+	    {"batch of one layer", batch(firstLayer), false},
+	    {"batch of two layers", batch(firstLayer | video::EVA_TEXCOORD0 << 1), true},
+	    {"test double", double_(), false},
 	};
 	for (const auto& k : kinds) {
 		SCOPED_TRACE(k.kind);

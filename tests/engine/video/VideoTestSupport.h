@@ -168,8 +168,15 @@ public:
 	engine::core::vector3df& getPosition(unsigned i) override { return Vertices[i].Pos; }
 	const engine::core::vector3df& getNormal(unsigned i) const override { return Vertices[i].Normal; }
 	engine::core::vector3df& getNormal(unsigned i) override { return Vertices[i].Normal; }
-	const engine::core::vector2df& getTCoords(unsigned i, unsigned) const override { return Vertices[i].TCoords; }
-	engine::core::vector2df& getTCoords(unsigned i, unsigned) override { return Vertices[i].TCoords; }
+	// Standard vertices have layer 1 alone; any other reads (0, 0), as in the real buffers.
+	const engine::core::vector2df& getTCoords(unsigned i, unsigned layer) const override
+	{
+		return layer == 1 ? Vertices[i].TCoords : noTCoords();
+	}
+	engine::core::vector2df& getTCoords(unsigned i, unsigned layer) override
+	{
+		return layer == 1 ? Vertices[i].TCoords : noTCoords();
+	}
 	void append(const void*, unsigned, const unsigned short*, unsigned) override {}
 	void append(const IMeshBuffer*) override {}
 	engine::scene::E_HARDWARE_MAPPING getHardwareMappingHint_Vertex() const override { return VertexHint; }

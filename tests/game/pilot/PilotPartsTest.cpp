@@ -733,6 +733,7 @@ protected:
         me = player->GetObject();
         ASSERT_NE(me, nullptr);
         keptPosition = me->m_position;
+        keptRotation = me->m_rotation;
         keptEnergy = player->m_energy;
         float ground = 0.f;
         level->TerrainHeight(me->m_position, ground);
@@ -748,8 +749,12 @@ protected:
             delete zone;
         }
         level->m_hudMarks.clear();
+        // A case that flies turns the aircraft: the next one reads the marks
+        // placed round the nose it found.
         if (me) {
-            me->m_position = keptPosition;
+            me->m_position = me->m_prevPosition = keptPosition;
+            me->m_rotation = keptRotation;
+            me->RecomputeAxes();
             player->m_energy = keptEnergy;
         }
     }
@@ -772,6 +777,7 @@ protected:
     CTriggerZone* zone = nullptr;
     int keptStage = 0;
     vec3 keptPosition;
+    engine::core::quaternion keptRotation;
     float keptEnergy = 0.f;
 };
 

@@ -88,8 +88,9 @@ protected:
         player = static_cast<PlayerController*>(level->m_playerController);
         ASSERT_NE(player, nullptr);
         pack = player->m_weaponPack;
-        CDynamicObject* plane = level->GetPlayerAircraft();
+        plane = level->GetPlayerAircraft();
         ASSERT_NE(plane, nullptr);
+        controlInput = plane->m_prevControlInput;
         aircraft = plane->GetSceneNode();
         ASSERT_NE(aircraft, nullptr);
         aircraftVisible = aircraft->isVisible();
@@ -102,16 +103,23 @@ protected:
     // What a test may change is put back whatever failed, so the next test of the
     // shard draws as the game does: the bloom setting, the frame time and the frame
     // flashes, the camera, the cockpit picture, the weapon pack, the aircraft's
-    // visibility; the flares are burnt out and the shells put out (a tracer left
-    // flying ahead crossed the cockpit view's open canopy).
+    // visibility and control input (and the vapour that follows it); the flares are
+    // burnt out and the shells put out (a tracer left flying ahead crossed the
+    // cockpit view's open canopy).
     void TearDown() override
     {
         CSettings::GetInstance()->SetBloom(bloom);
         if (level)
             level->m_dt = frameTime;
-        Scene3d::ClearScreenFlashes();
-        fEffectAmount = 0.5f;
-        fEffectAmountBomb = 0.f;
+        bAtomicBomb = bombFlash;
+        bPlayerHit = hitFlash;
+        fEffectAmount = hitFlashAmount;
+        fEffectAmountBomb = bombFlashAmount;
+        if (plane) {
+            plane->m_prevControlInput = controlInput;
+            if (player)
+                player->UpdateVapour();
+        }
         if (level && player) {
             level->m_cockpitTexture = cockpit;
             level->m_cameraControl.SetControlType(cameraType);
@@ -162,8 +170,13 @@ protected:
     engine::video::ITexture* cockpit = nullptr;
     PlayerController* player = nullptr;
     WeaponPack pack;
+    CDynamicObject* plane = nullptr;
+    engine::core::vector3df controlInput;
     engine::scene::ISceneNode* aircraft = nullptr;
     bool aircraftVisible = true;
+    // The frame flashes as the case found them.
+    bool bombFlash = bAtomicBomb, hitFlash = bPlayerHit;
+    float hitFlashAmount = fEffectAmount, bombFlashAmount = fEffectAmountBomb;
 };
 
 // The world's textures carry their mip levels (a tower's window grid seen from
@@ -343,7 +356,8 @@ TEST_F(EffectsFrameTest, FreeLookKeepsTheAircraftInView)
 // once and the frame flashes as factors each frame (the stage keeps them and
 // draws nothing, so the frame looks as it does without bloom): the hit flash
 // fades by the frame time and ends below 0.01; the bomb flash grows, ends the
-// hit flash and never ends by itself; with bloom off nothing moves.
+// hit flash and never ends by itself; with bloom off nothing moves; cleared, both
+// rest.
 TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
 {
     LibEffects::Manager* manager = CEngine::s_driver->getPostProcess();
@@ -372,7 +386,7 @@ TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
     fEffectAmount = 0.015f;
     scene->Render();
     EXPECT_FALSE(bPlayerHit);
-    EXPECT_FLOAT_EQ(0.5f, fEffectAmount);
+    EXPECT_FLOAT_EQ(kHitFlashAtRest, fEffectAmount);
 
     bAtomicBomb = true;
     fEffectAmountBomb = 0.f;
@@ -390,6 +404,14 @@ TEST_F(EffectsFrameTest, TheFrameFlashesReachThePostProcessStage)
     settings->SetBloom(false);
     scene->Render();
     EXPECT_NEAR(0.08f, fEffectAmountBomb, 1e-6f);
+
+    // Cleared (a load, a respawn), both flashes end and rest.
+    fEffectAmount = 0.2f;
+    Scene3d::ClearScreenFlashes();
+    EXPECT_FALSE(bAtomicBomb);
+    EXPECT_FALSE(bPlayerHit);
+    EXPECT_FLOAT_EQ(kHitFlashAtRest, fEffectAmount);
+    EXPECT_FLOAT_EQ(0.f, fEffectAmountBomb);
 }
 
 // The player's flares burn where the chase camera sees them: thrown by the tail,
@@ -488,7 +510,7 @@ TEST_F(EffectsFrameTest, FromAboveTheTracerIsAStringOfThinDashes)
 // into a white see-through sheet.)
 TEST_F(EffectsFrameTest, AHardPullsVapourLeavesTheAircraftInView)
 {
-    CDynamicObject* plane = player->GetObject();
+    ASSERT_EQ(player->GetObject(), plane);
     level->m_cameraControl.SetControlType(1);
     Fly(300);
     ASSERT_NE(player->m_vapour, nullptr);
@@ -504,8 +526,6 @@ TEST_F(EffectsFrameTest, AHardPullsVapourLeavesTheAircraftInView)
     plane->GetSceneNode()->setVisible(false);
     const Frame empty = Draw();
     plane->GetSceneNode()->setVisible(true);
-    plane->m_prevControlInput.X = 0.f;
-    player->UpdateVapour();
     int aircraft = 0, veiled = 0, shown = 0;
     for (int y = 0; y < with.height; ++y)
         for (int x = 0; x < with.width; ++x) {

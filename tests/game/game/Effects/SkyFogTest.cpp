@@ -1,12 +1,16 @@
 // The mission's sky dome, its cloud ring, the fog layers and the custom
 // billboard, on the null driver: geometry as built, and what a frame does to
-// them at given camera heights.
+// them at given camera heights (where the sky is drawn, on a null driver that
+// keeps the world transform it draws with).
 #include "game/Effects/CBillboardCustomSceneNode.h"
 #include "game/Effects/CFogLayers.h"
 #include "game/Effects/CSkyDomeSceneNodeCustom.h"
 #include "game/Levels/CCameraControl.h"
 
 #include "NullScene.h"
+
+#include "scene/CSceneManager.h"
+#include "video/CNullDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +35,48 @@ protected:
     }
 };
 
+// The null driver, keeping the world transform each draw was made with (the
+// engine's keeps none).
+class WorldKeepingDriver : public engine::video::CNullDriver
+{
+public:
+    WorldKeepingDriver() : CNullDriver(nullptr, engine::core::dimension2d<int>(800, 480)) {}
+    void setTransform(engine::video::E_TRANSFORMATION_STATE state, const engine::core::matrix4& m) override
+    {
+        if (state == engine::video::ETS_WORLD)
+            world = m;
+    }
+    void drawMeshBuffer(const IMeshBuffer* buffer) override
+    {
+        drawnAt.push_back(world);
+        CNullDriver::drawMeshBuffer(buffer);
+    }
+    engine::core::matrix4 world;
+    std::vector<engine::core::matrix4> drawnAt;
+};
+
+// The sky suite over a scene manager of its own on that driver.
+class SkyPlacingTest : public SkyFogTest
+{
+protected:
+    void SetUp() override
+    {
+        driver = new WorldKeepingDriver();
+        manager = new CSceneManager(driver, nullptr, nullptr);
+        smgr = manager;
+        camera = smgr->addCameraSceneNode(nullptr, vector3df(0, 0, 0), vector3df(0, -1000, 0));
+        smgr->setActiveCamera(camera);
+    }
+    void TearDown() override
+    {
+        manager->drop();
+        driver->drop();
+    }
+
+    WorldKeepingDriver* driver = nullptr;
+    CSceneManager* manager = nullptr;
+};
+
 TEST_F(SkyFogTest, DomeIsBuiltColumnByColumnFromThePoleDown)
 {
     auto* dome = Add(new CSkyDomeSceneNodeCustom(nullptr, 20, 8, 0.999, 1.0, 180000.f, true, false));
@@ -41,8 +87,8 @@ TEST_F(SkyFogTest, DomeIsBuiltColumnByColumnFromThePoleDown)
     const float r = 180000.f * 0.9f;
     EXPECT_NEAR(b->Vertices[0].Pos.Y, r + 50.f, 0.5f);
     EXPECT_NEAR(b->Vertices[8].Pos.Y, 50.f, 0.5f); // a half sphere ends on the horizon
-    EXPECT_FLOAT_EQ(CSkyDomeSceneNodeCustom::zPos[0], b->Vertices[8].Pos.Y);
-    EXPECT_FLOAT_EQ(CSkyDomeSceneNodeCustom::zPos[3], b->Vertices[5].Pos.Y);
+    EXPECT_FLOAT_EQ(dome->builtRowHeight(0), b->Vertices[8].Pos.Y);
+    EXPECT_FLOAT_EQ(dome->builtRowHeight(3), b->Vertices[5].Pos.Y);
     EXPECT_NEAR(b->Vertices[9 * 5 + 8].TCoords.X, 0.25f, 1e-6f);
     EXPECT_NEAR(b->Vertices[8].TCoords.Y, 0.999f, 1e-5f);
     // First fan triangle of column 0: (A' + 1, A + 1, A).
@@ -51,7 +97,11 @@ TEST_F(SkyFogTest, DomeIsBuiltColumnByColumnFromThePoleDown)
     EXPECT_EQ(b->Indices[2], 0);
 }
 
-TEST_F(SkyFogTest, DomeLowersItsHorizonAsTheCameraClimbs)
+// The dome and its cloud ring are drawn centred under the camera, their centre
+// sinking below it as it climbs and stretched upwards alike; within the band the
+// dome's lowest row sinks further, above it the rows stay where the last low
+// frame left them.
+TEST_F(SkyPlacingTest, DomeAndCloudRingAreDrawnUnderTheCameraAndLowerTheirHorizonAsItClimbs)
 {
     struct Case
     {
@@ -64,40 +114,26 @@ TEST_F(SkyFogTest, DomeLowersItsHorizonAsTheCameraClimbs)
     };
     for (const Case& c : cases) {
         auto* dome = Add(new CSkyDomeSceneNodeCustom(nullptr, 20, 8, 0.999, 1.0, 180000.f, true, false));
+        auto* ring = Add(new CSkyDomeParallax(20, 8, 180000.0, 0.999, 1.0));
         PlaceCamera(vector3df(100.f, 200.f, c.cameraZ), vector3df(100.f, -800.f, c.cameraZ));
-        dome->render(nullptr);
-        EXPECT_NEAR(dome->getScale().Y, c.scaleY, 1e-4f) << c.cameraZ;
+        const std::pair<const char*, ISceneNode*> nodes[] = {{"dome", dome}, {"ring", ring}};
+        for (const auto& [name, node] : nodes) {
+            driver->drawnAt.clear();
+            node->render(nullptr);
+            ASSERT_EQ(driver->drawnAt.size(), 1u) << name;
+            const vector3df at = driver->drawnAt[0].getTranslation();
+            EXPECT_NEAR(at.X, 100.f, 1e-3f) << name << " at " << c.cameraZ;
+            EXPECT_NEAR(at.Y, 200.f, 1e-3f) << name << " at " << c.cameraZ;
+            EXPECT_NEAR(at.Z, c.centreZ, 0.5f) << name << " at " << c.cameraZ;
+            EXPECT_NEAR(node->getScale().Y, c.scaleY, 1e-4f) << name << " at " << c.cameraZ;
+        }
         const float lowest = dome->getMeshBuffer()->Vertices[8].Pos.Y;
         if (c.cameraZ <= 180000.f)
-            EXPECT_NEAR(lowest, CSkyDomeSceneNodeCustom::zPos[0] - c.lowestDrop, 0.5f) << c.cameraZ;
+            EXPECT_NEAR(lowest, dome->builtRowHeight(0) - c.lowestDrop, 0.5f) << c.cameraZ;
         else // above the band the rows stay where the last low frame left them
-            EXPECT_NEAR(lowest, CSkyDomeSceneNodeCustom::zPos[0], 0.5f);
-        EXPECT_NEAR(skyHorizonHeight(c.cameraZ, 135000.f), c.centreZ, 0.5f);
+            EXPECT_NEAR(lowest, dome->builtRowHeight(0), 0.5f);
         dome->remove();
-    }
-}
-
-TEST_F(SkyFogTest, DomeAndCloudRingStretchAlikeAsTheCameraClimbs)
-{
-    struct Case
-    {
-        float cameraZ, scaleY;
-    };
-    const Case cases[] = {
-        {0.f, 1.f},
-        {90000.f, 1.f + 0.4f * 67500.f / 180000.f},
-        {240000.f, 1.4f},
-    };
-    for (const Case& c : cases) {
-        ISceneNode* nodes[] = {Add(new CSkyDomeSceneNodeCustom(nullptr, 20, 8, 0.999, 1.0, 180000.f, true, false)),
-                               Add(new CSkyDomeParallax(20, 8, 180000.0, 0.999, 1.0))};
-        PlaceCamera(vector3df(100.f, 200.f, c.cameraZ), vector3df(100.f, -800.f, c.cameraZ));
-        for (ISceneNode* node : nodes) {
-            node->render(nullptr);
-            // The null driver keeps no transform: the stretch is what shows the placing.
-            EXPECT_NEAR(node->getScale().Y, c.scaleY, 1e-4f) << node->getType() << " at " << c.cameraZ;
-            node->remove();
-        }
+        ring->remove();
     }
 }
 
@@ -110,7 +146,7 @@ TEST_F(SkyFogTest, CloudRingHasFourRowsScrollsAndTakesItsGreyFromTheHeight)
     EXPECT_EQ(b->Vertices[0].Color.getAlpha(), 130u);
     EXPECT_EQ(b->Vertices[3].Color.getAlpha(), 90u);
     EXPECT_NEAR(b->Vertices[4 * 10].TCoords.X, 6.f, 1e-5f);
-    EXPECT_FLOAT_EQ(CSkyDomeParallax::zPosParallax[0], b->Vertices[3].Pos.Y);
+    EXPECT_FLOAT_EQ(ring->builtRowHeight(0), b->Vertices[3].Pos.Y);
     ring->m_colorHigh = 60;
     ring->m_colorLow = 20;
     ring->m_alpha = 150;
@@ -120,7 +156,7 @@ TEST_F(SkyFogTest, CloudRingHasFourRowsScrollsAndTakesItsGreyFromTheHeight)
     EXPECT_NEAR(b->Vertices[4].TCoords.X, 0.6f + 0.001f, 1e-5f);
     // The mission's value shades the clouds a quarter of the way from white.
     EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 197, 197, 197));
-    EXPECT_NEAR(b->Vertices[3].Pos.Y, CSkyDomeParallax::zPosParallax[0] - 1000.f, 0.5f);
+    EXPECT_NEAR(b->Vertices[3].Pos.Y, ring->builtRowHeight(0) - 1000.f, 0.5f);
     PlaceCamera(vector3df(0, 0, 400000.f), vector3df(0, -1000, 400000.f));
     ring->render(nullptr);
     EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 207, 207, 207));
