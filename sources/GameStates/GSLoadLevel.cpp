@@ -106,12 +106,13 @@ void GSLoadLevel::Render(IGame* game)
     EndFrame();
 }
 
-bool GSLoadLevel::WarmScene(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fog)
+bool GSLoadLevel::WarmScene(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fog,
+                            Scene3d::WarmUpPart part)
 {
     Scene3d* scene = Scene3d::GetInstance();
     if (m_warmEntry < 0) {
         m_sceneLooks.clear();
-        scene->WarmUp(lights, models, fog, 0, 0, &m_sceneLooks);
+        scene->WarmUp(lights, models, fog, part, 0, 0, &m_sceneLooks);
         m_warmEntry = 0;
         return m_sceneLooks.empty();
     }
@@ -120,7 +121,7 @@ bool GSLoadLevel::WarmScene(unsigned lights, const std::vector<engine::scene::IS
     const int count = int(m_sceneLooks.size());
     int end = m_warmEntry;
     int fresh = 0;
-    for (; end < count; ++end) {
+    for (; end < count && end - m_warmEntry < kEntriesPerFrame; ++end) {
         const Scene3d::WarmUpLook& look = m_sceneLooks[size_t(end)];
         if (std::find(m_drawnLooks.begin(), m_drawnLooks.end(), look) != m_drawnLooks.end())
             continue;
@@ -129,7 +130,7 @@ bool GSLoadLevel::WarmScene(unsigned lights, const std::vector<engine::scene::IS
         ++fresh;
         m_drawnLooks.push_back(look);
     }
-    scene->WarmUp(lights, models, fog, m_warmEntry, end - m_warmEntry);
+    scene->WarmUp(lights, models, fog, part, m_warmEntry, end - m_warmEntry);
     if (end < count) {
         m_warmEntry = end;
         return false;
@@ -152,10 +153,13 @@ int GSLoadLevel::WarmUp(int step)
     CLevel* level = CLevel::GetInstance();
     Scene3d* scene = Scene3d::GetInstance();
     // The scene with the units spawned later, under each set of the launch flashes'
-    // lights (at most three lights: eight sets).
+    // lights (at most three lights: eight sets); after the first, what draws lit.
     const int lightSets = 1 << std::min(scene->HiddenLightCount(), 3);
     if (step < lightSets)
-        return WarmScene(unsigned(step), level->m_preloadedNodes, true) ? step + 1 : step;
+        return WarmScene(unsigned(step), level->m_preloadedNodes, true,
+                         step == 0 ? Scene3d::WarmUpPart::Whole : Scene3d::WarmUpPart::Lit)
+                   ? step + 1
+                   : step;
     if (step == lightSets) {
         // The cinematics' actors (loaded again when one starts) and the units as
         // loaded, unfogged.
@@ -172,7 +176,7 @@ int GSLoadLevel::WarmUp(int step)
         }
         std::vector<engine::scene::ISceneNode*> models = level->m_preloadedNodes;
         models.insert(models.end(), m_actors.begin(), m_actors.end());
-        if (!WarmScene(0, models, false))
+        if (!WarmScene(0, models, false, Scene3d::WarmUpPart::Extra))
             return step;
         DropActors();
         return step + 1;

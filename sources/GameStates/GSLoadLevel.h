@@ -16,6 +16,9 @@ public:
     // Looks not drawn before that one warm-up frame of the scene may draw: each can
     // cost the rasteriser a program (some 10 to 30 ms of CPU each).
     static constexpr int kFreshLooksPerFrame = 1;
+    // Draw entries one warm-up frame of the scene draws at most: each costs the
+    // rasteriser its pixels, the scene's largest some milliseconds.
+    static constexpr int kEntriesPerFrame = 32;
 
     GSLoadLevel() : GameState("GSLoadLevel") {}
 
@@ -38,8 +41,10 @@ private:
     int WarmUp(int step);
     // One frame of a draw of the whole scene with these models, a few entries at a
     // time: the first frame lists the entries' looks, each next one draws entries up
-    // to kFreshLooksPerFrame looks not drawn before. True once every entry is drawn.
-    bool WarmScene(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fog);
+    // to kFreshLooksPerFrame looks not drawn before, kEntriesPerFrame entries at most.
+    // True once every entry is drawn.
+    bool WarmScene(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fog,
+                   Scene3d::WarmUpPart part);
     void DropActors();
 
     // The next off-screen draw of the loaded mission (-1: all drawn).

@@ -183,8 +183,31 @@ struct EntryWindow
     int first = 0;
     int count = -1;
     unsigned lights = 0;
+    Scene3d::WarmUpPart part = Scene3d::WarmUpPart::Whole;
+    const std::vector<engine::scene::ISceneNode*>* extra = nullptr;
     std::vector<Scene3d::WarmUpLook>* looks = nullptr;
 };
+
+// Whether the entry draws lit: its material's lighting or, for a node that draws its
+// own materials, any of theirs.
+bool DrawsLit(engine::scene::ISceneNode* node, const engine::video::SMaterial* material)
+{
+    if (material)
+        return material->getFlag(engine::video::EMF_LIGHTING);
+    for (unsigned i = 0; i < node->getMaterialCount(); ++i)
+        if (const engine::video::SMaterial* own = node->getMaterial(i))
+            if (own->getFlag(engine::video::EMF_LIGHTING))
+                return true;
+    return node->getMaterialCount() == 0;
+}
+
+bool InExtra(engine::scene::ISceneNode* node, const std::vector<engine::scene::ISceneNode*>& extra)
+{
+    for (; node; node = node->getParent())
+        if (std::find(extra.begin(), extra.end(), node) != extra.end())
+            return true;
+    return false;
+}
 
 Scene3d::WarmUpLook LookOf(const engine::scene::ISceneNode* node, const engine::video::SMaterial* material,
                            unsigned lights)
@@ -214,6 +237,10 @@ Scene3d::WarmUpLook LookOf(const engine::scene::ISceneNode* node, const engine::
 bool AdmitEntry(engine::scene::ISceneNode* node, const engine::video::SMaterial* material, void*, void* context)
 {
     EntryWindow* window = static_cast<EntryWindow*>(context);
+    if (window->part == Scene3d::WarmUpPart::Lit && !DrawsLit(node, material))
+        return false;
+    if (window->part == Scene3d::WarmUpPart::Extra && !InExtra(node, *window->extra))
+        return false;
     const int index = window->next++;
     if (window->looks)
         window->looks->push_back(LookOf(node, material, window->lights));
@@ -242,8 +269,8 @@ int Scene3d::HiddenLightCount() const
     return count;
 }
 
-int Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNode*>& extra, bool fogExtra, int first,
-                    int count, std::vector<WarmUpLook>* looks)
+int Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNode*>& extra, bool fogExtra,
+                    WarmUpPart part, int first, int count, std::vector<WarmUpLook>* looks)
 {
     engine::scene::ISceneManager* scene = CEngine::s_scene;
     engine::video::IVideoDriver* driver = CEngine::s_driver;
@@ -285,8 +312,10 @@ int Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNode
     window.first = first;
     window.count = count;
     window.lights = lights;
+    window.part = part;
+    window.extra = &added;
     window.looks = looks;
-    if (looks || count >= 0)
+    if (looks || count >= 0 || part != WarmUpPart::Whole)
         scene->setEntryFilter(AdmitEntry, &window);
     const bool post = m_postProcessEnabled && CSettings::GetInstance()->GetBloom();
     if (post) {

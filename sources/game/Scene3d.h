@@ -83,13 +83,23 @@ public:
     // of lights on a lit model is a look of its own. `extra`: models outside the scene
     // (units spawned later, a cinematic's actors), drawn with it, fogged as a spawn
     // makes them with fogExtra, then taken out with their own flags back.
-    // With count >= 0 only the draw entries [first, first + count) of the solid and
-    // transparent passes are drawn (the camera, lights and sky always are), so that
-    // a loading frame builds a few programs only; the entries keep their order from
-    // one call to the next while the scene stays as it is. `looks`, when given,
-    // receives every entry's look in that order. Answers the number of entries.
+    // Which draw entries (of the solid and transparent passes) a warm-up takes: all;
+    // those drawn lit (another set of lights gives the others nothing new); those of
+    // the models in `extra` (the scene's own are drawn as they were).
+    enum class WarmUpPart
+    {
+        Whole,
+        Lit,
+        Extra
+    };
+    // With count >= 0 only the entries [first, first + count) of the part are drawn
+    // (the camera, lights and sky always are), so that a loading frame builds a few
+    // programs only; the entries keep their order from one call to the next while the
+    // scene stays as it is. `looks`, when given, receives every entry's look in that
+    // order. Answers the number of entries.
     int WarmUp(unsigned lights = 0, const std::vector<engine::scene::ISceneNode*>& extra = {}, bool fogExtra = false,
-               int first = 0, int count = -1, std::vector<WarmUpLook>* looks = nullptr);
+               WarmUpPart part = WarmUpPart::Whole, int first = 0, int count = -1,
+               std::vector<WarmUpLook>* looks = nullptr);
     // The scene's hidden lights, which WarmUp can light.
     int HiddenLightCount() const;
     // Starts the hit flash at a strength (a missile on the player, a strike's
