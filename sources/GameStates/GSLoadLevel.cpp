@@ -48,10 +48,15 @@ void GSLoadLevel::OnEnter(IGame* game, unsigned now)
         AchievementsManager::GetInstance()->CheckUndying(true);
     }
     InitializeFlash(256);
-    vyre->SWFInit();
+    // The loading screen now; the in-game menu and the HUD in the next updates.
+    vyre->SWFInitStep();
     m_loaded = false;
     m_leaving = false;
     m_warmStep = 0;
+    m_warmEntry = -1;
+    m_sceneLooks.clear();
+    m_drawnLooks.clear();
+    DropActors();
     if (level->m_multiplayer)
         for (bool& flag : level->m_multiplayerEntryFlags)
             flag = false;
@@ -63,6 +68,8 @@ void GSLoadLevel::Update(IGame* game, unsigned elapsedMs)
     VyreGame* vyre = VyreGame::GetInstance();
     CLevel* level = CLevel::GetInstance();
     vyre->m_loadingMenu->Update(elapsedMs);
+    if (!vyre->SWFInitStep())
+        return;
     if (!m_loaded)
         m_loaded = level->Load();
     if (m_loaded) {
@@ -83,8 +90,8 @@ void GSLoadLevel::Render(IGame* game)
     VyreGame* vyre = VyreGame::GetInstance();
     ShowLoadingIndicator(false);
     if (m_loaded && m_warmStep >= 0 && !m_leaving) {
-        // Under the loading screen drawn next: one look of the flight per frame, so that
-        // no frame of the flight waits for the rasteriser to build a program and the
+        // Under the loading screen drawn next: a few looks of the flight per frame, so
+        // that no frame of the flight waits for the rasteriser to build a program and the
         // loading screen keeps its pace.
         BeginFrame(engine::video::SColor(255, 0, 0, 0));
         m_warmStep = WarmUp(m_warmStep);
@@ -99,51 +106,109 @@ void GSLoadLevel::Render(IGame* game)
     EndFrame();
 }
 
+bool GSLoadLevel::WarmScene(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fog,
+                            Scene3d::WarmUpPart part)
+{
+    Scene3d* scene = Scene3d::GetInstance();
+    if (m_warmEntry < 0) {
+        m_sceneLooks.clear();
+        scene->WarmUp(lights, models, fog, part, 0, 0, &m_sceneLooks);
+        m_warmEntry = 0;
+        return m_sceneLooks.empty();
+    }
+    // The entries up to the first look past the frame's share of new ones; a look
+    // drawn before costs no program and goes along.
+    const int count = int(m_sceneLooks.size());
+    int end = m_warmEntry;
+    int fresh = 0;
+    for (; end < count && end - m_warmEntry < kEntriesPerFrame; ++end) {
+        const Scene3d::WarmUpLook& look = m_sceneLooks[size_t(end)];
+        if (std::find(m_drawnLooks.begin(), m_drawnLooks.end(), look) != m_drawnLooks.end())
+            continue;
+        if (fresh == kFreshLooksPerFrame)
+            break;
+        ++fresh;
+        m_drawnLooks.push_back(look);
+    }
+    scene->WarmUp(lights, models, fog, part, m_warmEntry, end - m_warmEntry);
+    if (end < count) {
+        m_warmEntry = end;
+        return false;
+    }
+    m_warmEntry = -1;
+    return true;
+}
+
+void GSLoadLevel::DropActors()
+{
+    for (engine::scene::ISceneNode* actor : m_actors)
+        actor->drop();
+    m_actors.clear();
+    m_actorsLoaded = false;
+}
+
 int GSLoadLevel::WarmUp(int step)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     CLevel* level = CLevel::GetInstance();
     Scene3d* scene = Scene3d::GetInstance();
     // The scene with the units spawned later, under each set of the launch flashes'
-    // lights (at most three lights: eight sets).
+    // lights (at most three lights: eight sets); after the first, what draws lit.
     const int lightSets = 1 << std::min(scene->HiddenLightCount(), 3);
-    if (step < lightSets) {
-        scene->WarmUp(unsigned(step), level->m_preloadedNodes, true);
-        if (step == 0) {
-            // What the scene draws only from where the flight will be or once it
-            // runs: the terrain's border ring, the tracers, the cockpit image, the
-            // marks, the fade.
-            if (level->m_terrainNode)
-                level->m_terrainNode->DrawEachMaterial();
-            if (level->m_bulletPool)
-                level->m_bulletPool->DrawOffScreen();
-            if (GameFx* effects = GameFx::PeekInstance())
-                if (effects->m_playerFlares)
-                    effects->m_playerFlares->DrawOffScreen();
-            level->DrawMarksOffScreen();
-            level->DrawFadeOffScreen();
-        }
-        return step + 1;
-    }
+    if (step < lightSets)
+        return WarmScene(unsigned(step), level->m_preloadedNodes, true,
+                         step == 0 ? Scene3d::WarmUpPart::Whole : Scene3d::WarmUpPart::Lit)
+                   ? step + 1
+                   : step;
     if (step == lightSets) {
         // The cinematics' actors (loaded again when one starts) and the units as
         // loaded, unfogged.
+        if (!m_actorsLoaded) {
+            std::vector<engine::scene::ISceneNode*> loaded;
+            if (CTriggerManager* triggers = level->m_triggerManager)
+                triggers->ForEachTrigger([&loaded](CTrigger* trigger) {
+                    if (trigger && trigger->GetType() == TRIGGER_CINEMATIC)
+                        static_cast<CTriggerCinematic*>(trigger)->LoadActorModels(loaded);
+                });
+            m_actors = loaded;
+            m_actorsLoaded = true;
+            return step;
+        }
         std::vector<engine::scene::ISceneNode*> models = level->m_preloadedNodes;
-        const size_t own = models.size();
-        if (CTriggerManager* triggers = level->m_triggerManager)
-            triggers->ForEachTrigger([&models](CTrigger* trigger) {
-                if (trigger && trigger->GetType() == TRIGGER_CINEMATIC)
-                    static_cast<CTriggerCinematic*>(trigger)->LoadActorModels(models);
-            });
-        scene->WarmUp(0, models, false);
-        for (size_t i = own; i < models.size(); ++i)
-            models[i]->drop();
+        models.insert(models.end(), m_actors.begin(), m_actors.end());
+        if (!WarmScene(0, models, false, Scene3d::WarmUpPart::Extra))
+            return step;
+        DropActors();
         return step + 1;
     }
-    if (step == lightSets + 1) {
+    // What the scene draws only from where the flight will be or once it runs, one a
+    // frame: the terrain's border ring, the tracers, the flares, the marks, the fade.
+    switch (step - lightSets) {
+    case 1:
+        if (level->m_terrainNode)
+            level->m_terrainNode->DrawEachMaterial();
+        return step + 1;
+    case 2:
+        if (level->m_bulletPool)
+            level->m_bulletPool->DrawOffScreen();
+        return step + 1;
+    case 3:
+        if (GameFx* effects = GameFx::PeekInstance())
+            if (effects->m_playerFlares)
+                effects->m_playerFlares->DrawOffScreen();
+        return step + 1;
+    case 4:
+        level->DrawMarksOffScreen();
+        return step + 1;
+    case 5:
+        level->DrawFadeOffScreen();
+        return step + 1;
+    case 6:
         if (vyre->m_hud)
             vyre->m_hud->RenderWithDialogBox();
         return step + 1;
+    default:
+        break;
     }
     // The pause screen with its map, as a pause shows it; the menu and the map are
     // left as they were.
@@ -172,7 +237,7 @@ int GSLoadLevel::WarmUp(int step)
 void GSLoadLevel::OnTouchUp(int x, int y, uintptr_t id)
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    if (vyre->GetInputBlockCounter() > 0 || CLevel::GetInstance()->m_multiplayer || !m_loaded)
+    if (vyre->GetInputBlockCounter() > 0 || CLevel::GetInstance()->m_multiplayer || !m_loaded || !IsWarm())
         return;
     vyre->m_loadingMenu->FreeResources();
     vyre->SetNextState(new GSLevel());
@@ -184,6 +249,7 @@ void GSLoadLevel::OnExit(IGame* game)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     ShowLoadingIndicator(false);
+    DropActors();
     if (MenuFX* menus = vyre->m_inGameMenu->m_pMenuFX) {
         menus->PopAll();
         menus->PushMenu("IGMenu");

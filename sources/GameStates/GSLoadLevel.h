@@ -1,14 +1,24 @@
 #pragma once
 // Loading a mission, one step per update, under the loading screen; once it is
-// loaded a tap (after 60 blocked updates) starts the flight. Meanwhile each frame
-// draws one look the flight will need off screen (WarmUp), so that no flight frame
-// waits for the rasteriser to build a program.
+// loaded a tap (after 60 blocked updates, and once the warm-up is over) starts the
+// flight. Meanwhile each frame draws off screen a few looks the flight will need
+// (WarmUp), so that no flight frame waits for the rasteriser to build a program and
+// no loading frame waits for many.
 #include "GameStates/GameState.h"
+#include "game/Scene3d.h"
+
+#include <vector>
 
 class GSLoadLevel : public GameState
 {
 public:
     static constexpr int kInputBlockUpdates = 60;
+    // Looks not drawn before that one warm-up frame of the scene may draw: each can
+    // cost the rasteriser a program (some 10 to 30 ms of CPU each).
+    static constexpr int kFreshLooksPerFrame = 1;
+    // Draw entries one warm-up frame of the scene draws at most: each costs the
+    // rasteriser its pixels, the scene's largest some milliseconds.
+    static constexpr int kEntriesPerFrame = 32;
 
     GSLoadLevel() : GameState("GSLoadLevel") {}
 
@@ -20,14 +30,31 @@ public:
 
     bool IsLoaded() const { return m_loaded; }
     bool IsLeaving() const { return m_leaving; }
+    // Every look of the mission has been drawn off screen.
+    bool IsWarm() const { return m_warmStep < 0; }
 
 private:
     bool m_loaded = false;
     bool m_leaving = false;
-    // Draws one look of the loaded mission off screen; answers the next step, or -1
+    // Draws a few looks of the loaded mission off screen; answers the next step, or -1
     // once every look has been drawn.
     int WarmUp(int step);
+    // One frame of a draw of the whole scene with these models, a few entries at a
+    // time: the first frame lists the entries' looks, each next one draws entries up
+    // to kFreshLooksPerFrame looks not drawn before, kEntriesPerFrame entries at most.
+    // True once every entry is drawn.
+    bool WarmScene(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fog,
+                   Scene3d::WarmUpPart part);
+    void DropActors();
 
     // The next off-screen draw of the loaded mission (-1: all drawn).
     int m_warmStep = 0;
+    // In the scene's draw: the next entry (-1: its looks not listed yet), its entries'
+    // looks, and the looks drawn so far by the whole warm-up.
+    int m_warmEntry = -1;
+    std::vector<Scene3d::WarmUpLook> m_sceneLooks;
+    std::vector<Scene3d::WarmUpLook> m_drawnLooks;
+    // The cinematics' actors, loaded for their draw and held until it ends.
+    std::vector<engine::scene::ISceneNode*> m_actors;
+    bool m_actorsLoaded = false;
 };

@@ -21,6 +21,7 @@
 #include "scene/IMeshCache.h"
 #include "video/EDriverFeatures.h"
 #include "scene/ISceneNode.h"
+#include "video/ITexture.h"
 #include "video/SMaterial.h"
 #include "core/engineMath.h"
 #include "scene/ISceneManager.h"
@@ -177,7 +178,89 @@ void ShowHidden(engine::scene::ISceneNode* node, std::vector<engine::scene::ISce
         ShowHidden(child, shown, lights);
 }
 
+// The warm-up's window over the draw entries, counted in registration order.
+struct EntryWindow
+{
+    int next = 0;
+    int first = 0;
+    int count = -1;
+    unsigned lights = 0;
+    Scene3d::WarmUpPart part = Scene3d::WarmUpPart::Whole;
+    const std::vector<engine::scene::ISceneNode*>* extra = nullptr;
+    std::vector<Scene3d::WarmUpLook>* looks = nullptr;
+};
+
+// Whether the entry draws lit: its material's lighting or, for a node that draws its
+// own materials, any of theirs.
+bool DrawsLit(engine::scene::ISceneNode* node, const engine::video::SMaterial* material)
+{
+    if (material)
+        return material->getFlag(engine::video::EMF_LIGHTING);
+    for (unsigned i = 0; i < node->getMaterialCount(); ++i)
+        if (const engine::video::SMaterial* own = node->getMaterial(i))
+            if (own->getFlag(engine::video::EMF_LIGHTING))
+                return true;
+    return node->getMaterialCount() == 0;
+}
+
+bool InExtra(engine::scene::ISceneNode* node, const std::vector<engine::scene::ISceneNode*>& extra)
+{
+    for (; node; node = node->getParent())
+        if (std::find(extra.begin(), extra.end(), node) != extra.end())
+            return true;
+    return false;
+}
+
+Scene3d::WarmUpLook LookOf(const engine::scene::ISceneNode* node, const engine::video::SMaterial* material,
+                           unsigned lights)
+{
+    Scene3d::WarmUpLook look;
+    look.nodeType = unsigned(node->getType());
+    // A node that registers no material draws its own (the first stands for them).
+    if (!material && node->getMaterialCount() > 0)
+        material = const_cast<engine::scene::ISceneNode*>(node)->getMaterial(0);
+    if (!material)
+        return look;
+    look.hasMaterial = true;
+    look.materialType = material->MaterialType;
+    look.flags = material->FlagWord;
+    look.depth = material->DepthWord;
+    look.lights = material->getFlag(engine::video::EMF_LIGHTING) ? lights : 0;
+    for (int i = 0; i < 4; ++i)
+        look.typeParams[i] = material->TypeParams[i];
+    for (unsigned i = 0; i < 4 && i < engine::video::MATERIAL_MAX_TEXTURES; ++i) {
+        const engine::video::SMaterialLayer& layer = material->Layers[i];
+        look.textures[i] = layer.Texture ? int(layer.Texture->getColorFormat()) + 1 : 0;
+        look.moved[i] = !layer.getTextureMatrix().isIdentity();
+    }
+    return look;
+}
+
+bool AdmitEntry(engine::scene::ISceneNode* node, const engine::video::SMaterial* material, void*, void* context)
+{
+    EntryWindow* window = static_cast<EntryWindow*>(context);
+    if (window->part == Scene3d::WarmUpPart::Lit && !DrawsLit(node, material))
+        return false;
+    if (window->part == Scene3d::WarmUpPart::Extra && !InExtra(node, *window->extra))
+        return false;
+    const int index = window->next++;
+    if (window->looks)
+        window->looks->push_back(LookOf(node, material, window->lights));
+    return window->count < 0 || (index >= window->first && index - window->first < window->count);
+}
+
 } // namespace
+
+bool Scene3d::WarmUpLook::operator==(const WarmUpLook& other) const
+{
+    if (nodeType != other.nodeType || hasMaterial != other.hasMaterial || materialType != other.materialType ||
+        flags != other.flags || depth != other.depth || lights != other.lights)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (typeParams[i] != other.typeParams[i] || textures[i] != other.textures[i] || moved[i] != other.moved[i])
+            return false;
+    return true;
+}
 
 int Scene3d::HiddenLightCount() const
 {
@@ -188,12 +271,13 @@ int Scene3d::HiddenLightCount() const
     return count;
 }
 
-void Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNode*>& extra, bool fogExtra)
+int Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNode*>& extra, bool fogExtra,
+                    WarmUpPart part, int first, int count, std::vector<WarmUpLook>* looks)
 {
     engine::scene::ISceneManager* scene = CEngine::s_scene;
     engine::video::IVideoDriver* driver = CEngine::s_driver;
     if (!scene || !driver)
-        return;
+        return 0;
     engine::scene::ISceneNode* root = scene->getRootSceneNode();
     std::vector<engine::scene::ISceneNode*> shown, hiddenLights;
     ShowHidden(root, shown, hiddenLights);
@@ -226,6 +310,15 @@ void Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNod
     }
     const bool culling = scene->isCullingEnabled();
     scene->disableCulling();
+    EntryWindow window;
+    window.first = first;
+    window.count = count;
+    window.lights = lights;
+    window.part = part;
+    window.extra = &added;
+    window.looks = looks;
+    if (looks || count >= 0 || part != WarmUpPart::Whole)
+        scene->setEntryFilter(AdmitEntry, &window);
     const bool post = m_postProcessEnabled && CSettings::GetInstance()->GetBloom();
     if (post) {
         PreparePostProcess(driver);
@@ -234,6 +327,7 @@ void Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNod
     scene->drawAll();
     if (post)
         driver->endPostProcess();
+    scene->setEntryFilter(nullptr, nullptr);
     if (culling)
         scene->enableCulling();
     for (engine::scene::ISceneNode* node : shown)
@@ -242,6 +336,7 @@ void Scene3d::WarmUp(unsigned lights, const std::vector<engine::scene::ISceneNod
         it->first->setFlag(engine::video::EMF_FOG_ENABLE, it->second);
     for (engine::scene::ISceneNode* node : added)
         node->remove();
+    return window.next;
 }
 
 namespace

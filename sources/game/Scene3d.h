@@ -62,6 +62,20 @@ public:
     engine::scene::ICameraSceneNode* GetCurCameraNode() const;
     void SetCameraFarValue(float value);
     void Render();
+    // What picks the rasteriser's program for one draw entry (a node drawn with one
+    // material), as far as the scene can tell: the node's kind, the material's type,
+    // flags and depth, its layers' texture formats and moved matrices, and the lights
+    // when it is lit. Two entries with the same look cost one program at most.
+    struct WarmUpLook
+    {
+        unsigned nodeType = 0;
+        bool hasMaterial = false;
+        unsigned materialType = 0, flags = 0, depth = 0, lights = 0;
+        float typeParams[4] = {};
+        int textures[4] = {}; // colour format + 1; 0: none
+        bool moved[4] = {};
+        bool operator==(const WarmUpLook& other) const;
+    };
     // Draws the whole scene once, hidden nodes too and nothing culled, into the back
     // buffer (the caller clears it): the rasteriser builds its program for every look
     // the mission has while it loads, not in the first frame that shows it. Neither
@@ -70,7 +84,23 @@ public:
     // of lights on a lit model is a look of its own. `extra`: models outside the scene
     // (units spawned later, a cinematic's actors), drawn with it, fogged as a spawn
     // makes them with fogExtra, then taken out with their own flags back.
-    void WarmUp(unsigned lights = 0, const std::vector<engine::scene::ISceneNode*>& extra = {}, bool fogExtra = false);
+    // Which draw entries (of the solid and transparent passes) a warm-up takes: all;
+    // those drawn lit (another set of lights gives the others nothing new); those of
+    // the models in `extra` (the scene's own are drawn as they were).
+    enum class WarmUpPart
+    {
+        Whole,
+        Lit,
+        Extra
+    };
+    // With count >= 0 only the entries [first, first + count) of the part are drawn
+    // (the camera, lights and sky always are), so that a loading frame builds a few
+    // programs only; the entries keep their order from one call to the next while the
+    // scene stays as it is. `looks`, when given, receives every entry's look in that
+    // order. Answers the number of entries.
+    int WarmUp(unsigned lights = 0, const std::vector<engine::scene::ISceneNode*>& extra = {}, bool fogExtra = false,
+               WarmUpPart part = WarmUpPart::Whole, int first = 0, int count = -1,
+               std::vector<WarmUpLook>* looks = nullptr);
     // The scene's hidden lights, which WarmUp can light.
     int HiddenLightCount() const;
     // Starts the hit flash at a strength (a missile on the player, a strike's

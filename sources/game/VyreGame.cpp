@@ -364,13 +364,31 @@ bool VyreGame::SWFInit()
         }
     }
     m_swfInitialised = true;
+    m_swfStepsDone = FlightMenus().size();
     return true;
+}
+
+bool VyreGame::SWFInitStep()
+{
+    if (m_swfInitialised)
+        return true;
+    const std::array<SWFMenu*, 3> order = {m_loadingMenu, m_inGameMenu, m_hud};
+    if (m_swfStepsDone < order.size()) {
+        if (SWFMenu* menu = order[m_swfStepsDone]) {
+            menu->Init();
+            menu->ProcessLocalization();
+        }
+        ++m_swfStepsDone;
+    }
+    m_swfInitialised = m_swfStepsDone == order.size();
+    return m_swfInitialised;
 }
 
 bool VyreGame::SWFDeinit()
 {
-    if (!m_swfInitialised)
+    if (!m_swfInitialised && m_swfStepsDone == 0)
         return false;
+    m_swfStepsDone = 0;
     ClearInputs();
     for (SWFMenu* menu : FlightMenus())
         if (menu)

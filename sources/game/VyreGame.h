@@ -78,6 +78,10 @@ public:
     void DisableAllCheats();
 
     bool SWFInit();
+    // Loads the next flight menu not yet loaded (the loading screen first, then the
+    // in-game menu, then the HUD), one movie a call so that no frame reads them all;
+    // true once all are loaded.
+    bool SWFInitStep();
     bool SWFDeinit();
 
     bool IsGameKitAvailable() const { return true; }
@@ -120,4 +124,6 @@ private:
     bool m_processTouches = true;
     int m_touchesOffTime = -1;
     bool m_swfInitialised = false;
+    // Flight menus loaded by SWFInitStep.
+    size_t m_swfStepsDone = 0;
 };

@@ -71,13 +71,15 @@ protected:
         }
         return false;
     }
-    // Runs frames until the loading state has loaded the whole mission.
+    // Runs frames until the loading state has loaded the whole mission and drawn its
+    // looks off screen (its tap is taken from then on).
     void RunUntilLoaded()
     {
         for (size_t i = 0; i < 1000; ++i) {
             RunFrames(1);
             auto* state = Game()->GetCurrentState();
-            if (std::string(state->GetName()) == "GSLoadLevel" && static_cast<GSLoadLevel*>(state)->IsLoaded())
+            auto* loading = static_cast<GSLoadLevel*>(state);
+            if (std::string(state->GetName()) == "GSLoadLevel" && loading->IsLoaded() && loading->IsWarm())
                 return;
         }
         FAIL() << "the mission did not load";

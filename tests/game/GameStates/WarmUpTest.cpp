@@ -1,8 +1,10 @@
 // The loading's off-screen draws: every GL state the first mission's flight draws in
 // (its radio line, a missile and its light, flares, the cannon, an explosion, the
 // cockpit view, the pause screen) was drawn before the flight began, so the
-// rasteriser builds no program while the player flies. Every GL call goes to the
-// recorder, which follows the state each draw is made in.
+// rasteriser builds no program while the player flies; and they are spread over the
+// loading's frames, so that no loading frame builds many (each costs the rasteriser
+// some 10 to 30 ms of CPU). Every GL call goes to the recorder, which follows the
+// state each draw is made in.
 #include "GameRun.h"
 
 #include "GameStates/GSLoadLevel.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -45,6 +48,13 @@ public:
 
     // Looks drawn from now on that were never drawn before are listed in Fresh().
     void StartListing() { m_listing = true; }
+    // Looks first drawn since the last call.
+    size_t TakeNew()
+    {
+        const size_t fresh = m_seen.size() - m_taken;
+        m_taken = m_seen.size();
+        return fresh;
+    }
     const std::vector<std::string>& Fresh() const { return m_fresh; }
     size_t Seen() const { return m_seen.size(); }
 
@@ -170,6 +180,7 @@ private:
     std::set<std::string> m_seen;
     std::vector<std::string> m_fresh;
     bool m_listing = false;
+    size_t m_taken = 0;
 };
 
 class WarmUpTest : public GameRun
@@ -222,9 +233,20 @@ TEST_F(WarmUpTest, TheFlightDrawsOnlyLooksTheLoadingDrew)
     LookTracker looks(rec);
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
+    Frames(2);
+    looks.TakeNew();
+    // Each loading frame, until every look is drawn, builds a few programs at most
+    // (3 here; the whole scene drawn in one frame drew 14 looks first).
     Enter(new GSLoadLevel());
-    ASSERT_NO_FATAL_FAILURE(RunUntilLoaded());
     rec.clearCalls();
+    auto* loading = static_cast<GSLoadLevel*>(Game()->GetCurrentState());
+    size_t most = looks.TakeNew(), frames = 1;
+    for (; frames < 1000 && !(loading->IsLoaded() && loading->IsWarm()); ++frames) {
+        Frames(1);
+        most = std::max(most, looks.TakeNew());
+    }
+    ASSERT_TRUE(loading->IsWarm()) << "the loading was not over after " << frames << " frames";
+    EXPECT_LE(most, 6u) << "the most looks one loading frame drew first";
     // The loading screen's tap is taken once its input block is over.
     Frames(GSLoadLevel::kInputBlockUpdates + 5);
     const size_t loaded = looks.Seen();

@@ -180,6 +180,11 @@ public:
 	                              E_SCENE_NODE_RENDER_PASS pass = ESNRP_AUTOMATIC,
 	                              const core::vector3df* sortPosition = nullptr, int layer = ESNRP_NODE_LAYER) override;
 	void drawAll(ISceneNode* root = nullptr) override;
+	void setEntryFilter(EntryFilter filter, void* context) override
+	{
+		Filter = filter;
+		FilterContext = context;
+	}
 	void update(float time = -123456.0f, bool timeOnly = false) override;
 	void enableCulling() override { CullingEnabled = true; }
 	void disableCulling() override { CullingEnabled = false; }
@@ -402,6 +407,8 @@ private:
 	video::SColor ShadowColor;
 	bool CullingEnabled;
 	bool RegisterTransparentAsSolid;
+	EntryFilter Filter = nullptr;
+	void* FilterContext = nullptr;
 	float SceneTime;
 };
 

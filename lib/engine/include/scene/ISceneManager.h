@@ -257,6 +257,11 @@ public:
 	                                      int layer = ESNRP_NODE_LAYER) = 0;
 	//! Registers and draws the tree from root (null: the whole scene).
 	virtual void drawAll(ISceneNode* root = nullptr) = 0;
+	//! While set, an entry of the solid or transparent pass joins its list only
+	//! when filter(node, material, data, context) answers true, so that a scene
+	//! can be drawn a few entries at a time; null: every entry joins.
+	typedef bool (*EntryFilter)(ISceneNode* node, const video::SMaterial* material, void* data, void* context);
+	virtual void setEntryFilter(EntryFilter filter, void* context) = 0;
 	//! Advances the scene clock by time ms (the magic -123456.0 takes the
 	//! engine timer's time) and animates the tree; timeOnly passes time only.
 	virtual void update(float time = -123456.0f, bool timeOnly = false) = 0;

@@ -697,12 +697,16 @@ int entryLayer(const CSceneManager::SDefaultNodeEntry& entry) { return entry.Lay
 
 void CSceneManager::addSolidEntry(ISceneNode* node, const video::SMaterial* material, void* data, int layer)
 {
+	if (Filter && !Filter(node, material, data, FilterContext))
+		return;
 	SolidNodeList.push_back(SDefaultNodeEntry(node, material, data, layer));
 }
 
 void CSceneManager::addTransparentEntry(ISceneNode* node, const video::SMaterial* material, void* data,
                                         const core::vector3df* sortPosition, int layer)
 {
+	if (Filter && !Filter(node, material, data, FilterContext))
+		return;
 	TransparentNodeList.push_back(STransparentNodeEntry(node, CamWorldPos, material, data, sortPosition, layer));
 }
 
