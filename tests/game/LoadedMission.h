@@ -14,12 +14,18 @@
 
 #include "os/Timer.h"
 #include "scene/ISceneManager.h"
+#include "video/IVideoDriver.h"
 
+#include <osp/GlSupport.h>
 #include <osp/HostControl.h>
+#include <osp/sgl.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 class LoadedMission : public ::testing::Test
 {
@@ -55,6 +61,23 @@ protected:
         ASSERT_TRUE(s_started) << "the application did not start";
         level = CLevel::GetInstance();
         ASSERT_TRUE(level->m_loaded);
+    }
+
+    // One frame drawn by `draw` over a cleared screen, read back (800x480 RGBA).
+    static std::vector<uint8_t> DrawnFrame(engine::video::SColor clear, const std::function<void()>& draw)
+    {
+        engine::video::IVideoDriver* driver = CEngine::s_driver;
+        driver->setClearColor(clear);
+        driver->beginScene();
+        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
+        draw();
+        driver->endScene();
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(osp::gl::readFrame(rgba, w, h)) << osp::gl::failure();
+        EXPECT_EQ(w, 800);
+        EXPECT_EQ(h, 480);
+        return rgba;
     }
 
     static inline osp::control::HeadlessRun* s_run = nullptr;

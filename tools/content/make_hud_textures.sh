@@ -78,15 +78,16 @@ outlined_white "$out/missileArrow.tga" -size 32x32 xc:black -fill white \
 c -size 64x64 gradient:"#303a48"-"#000000" \( -size 64x64 xc:black -fill "#3c4048" -draw "rectangle 0,26 63,31" \
   -blur 0x2 \) -compose plus -composite -type TrueColor -compress None "$out/planeReflex.tga"
 # The pause menu's map: the player, the units and the zones (square, so that
-# they turn about their centre).
+# they turn about their centre; a turned icon's shape stays within the circle
+# its square holds, since the map clamps their textures rather than cut them).
 alpha_white "$out/plane.tga" -size 32x32 xc:black -fill white \
   -draw "polygon 16,2 19,11 29,18 29,21 19,18 18,25 21,28 21,29 11,29 11,28 14,25 13,18 3,21 3,18 13,11"
-alpha_white "$out/radar_icon1.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 15,14 8,10 1,14"
+alpha_white "$out/radar_icon1.tga" -size 16x16 xc:black -fill white -draw "polygon 8,2 13,13 8,10 3,13"
 alpha_white "$out/radar_icon2.tga" -size 16x16 xc:black -fill white -draw "rectangle 6,1 9,14" -draw "rectangle 1,6 14,9"
 alpha_white "$out/radar_icon3.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 15,8 8,15 1,8"
 alpha_white "$out/radar_icon4.tga" -size 16x16 xc:black -fill white -draw "rectangle 3,3 12,12"
 alpha_white "$out/radar_icon5.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 12,5 12,14 4,14 4,5"
-alpha_white "$out/radar_icon6.tga" -size 16x16 xc:black -fill white -draw "polygon 8,1 11,6 9,6 9,15 7,15 7,6 5,6"
+alpha_white "$out/radar_icon6.tga" -size 16x16 xc:black -fill white -draw "polygon 8,2 11,7 9,7 9,14 7,14 7,7 5,7"
 alpha_white "$out/radar_icon7.tga" -size 16x16 xc:black -fill white -draw "circle 8,8 8,2"
 alpha_white "$out/zone_circle.tga" -size 64x64 xc:black -fill "gray(25%)" -stroke white -strokewidth 3 -draw "circle 32,32 32,3"
 alpha_white "$out/zone.tga" -size 64x64 xc:"gray(8%)" -fill "gray(45%)" \

@@ -64,6 +64,8 @@ bool Inside(const rect<float>& r, const position2d<float>& p)
 Minimap::Minimap(const ObjectController* player, const char* image) : m_player(player)
 {
     m_map = Texture(image);
+    // The icons turn inside their squares (DrawIcon), so their textures are read
+    // past 0..1: repeated, the corners would show pieces of the next copy.
     m_plane = Texture("plane.tga");
     if (m_plane)
         m_plane->setWrap(engine::video::ETC_CLAMP);
@@ -71,6 +73,8 @@ Minimap::Minimap(const ObjectController* player, const char* image) : m_player(p
         char name[32];
         std::snprintf(name, sizeof(name), "radar_icon%d.tga", i + 1);
         m_radarIcons[i] = Texture(name);
+        if (m_radarIcons[i])
+            m_radarIcons[i]->setWrap(engine::video::ETC_CLAMP);
     }
     m_unitIcons = Texture("units_icons2.tga");
 }

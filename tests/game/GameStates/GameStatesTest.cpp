@@ -615,6 +615,17 @@ protected:
     }
 
     MenuFX* Menu() override { return Game()->m_inGameMenu->m_pMenuFX; }
+
+    // The loading state entered and run until the flight's menus are in (it loads
+    // one movie a frame, before the mission).
+    void EnterLoading()
+    {
+        Enter(new GSLoadLevel());
+        auto in = [this] { return Menu() && Game()->m_hud && Game()->m_hud->m_pMenuFX; };
+        for (int frame = 0; frame < 10 && !in(); ++frame)
+            RunFrames(1);
+        ASSERT_TRUE(in()) << "the flight's menus loaded";
+    }
 };
 
 TEST_F(PauseMenuTest, ResumeThenQuitToTheFrontEndAfterDecliningOnce)
@@ -718,7 +729,7 @@ TEST_F(PauseMenuTest, OptionsInFlightHaveNoLanguageTabAndSaveEachChange)
 TEST_F(PauseMenuTest, DeathOffersTheCheckpointOrTheEndOfTheMission)
 {
     Start();
-    Enter(new GSLoadLevel());
+    EnterLoading();
     ASSERT_NE(Menu(), nullptr);
     Menu()->PopAll();
     Menu()->PushMenu("IGMenu");
@@ -743,7 +754,7 @@ TEST_F(PauseMenuTest, DeathOffersTheCheckpointOrTheEndOfTheMission)
 TEST_F(PauseMenuTest, BothZoomAreasHeldShrinkTheMinimap)
 {
     Start();
-    Enter(new GSLoadLevel());
+    EnterLoading();
     ASSERT_NE(Menu(), nullptr);
     CLevel* level = CLevel::GetInstance();
     level->m_minimap = new Minimap(nullptr, nullptr);
@@ -767,7 +778,7 @@ TEST_F(PauseMenuTest, BothZoomAreasHeldShrinkTheMinimap)
 TEST_F(PauseMenuTest, FrameRateThresholdsMoveByOneAndShow)
 {
     Start();
-    Enter(new GSLoadLevel());
+    EnterLoading();
     ASSERT_NE(Menu(), nullptr);
     CLevel* level = CLevel::GetInstance();
     Menu()->PushMenu("FPSMenu");
@@ -784,7 +795,7 @@ TEST_F(PauseMenuTest, FrameRateThresholdsMoveByOneAndShow)
 TEST_F(PauseMenuTest, CheatsToggleFollowTheGameAndSurviveAMissingProfile)
 {
     Start();
-    Enter(new GSLoadLevel());
+    EnterLoading();
     ASSERT_NE(Menu(), nullptr);
     VyreGame* game = Game();
     CProfileManager* profiles = CProfileManager::GetInstance();

@@ -117,18 +117,7 @@ protected:
     // One mark drawn by `draw` over a ground, read back.
     std::vector<uint8_t> Over(engine::video::SColor ground, const std::function<void()>& draw)
     {
-        engine::video::IVideoDriver* driver = CEngine::s_driver;
-        driver->setClearColor(ground);
-        driver->beginScene();
-        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
-        draw();
-        driver->endScene();
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        EXPECT_TRUE(osp::gl::readFrame(rgba, w, h)) << osp::gl::failure();
-        EXPECT_EQ(w, 800);
-        EXPECT_EQ(h, 480);
-        return rgba;
+        return DrawnFrame(ground, draw);
     }
 
     // The marks' own 2D state, as the level's reticule sets it, around `draw`.

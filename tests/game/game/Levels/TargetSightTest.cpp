@@ -71,18 +71,7 @@ protected:
         camera->setUpVector(vec3(0.f, 0.f, 1.f));
         camera->updateAbsolutePosition();
         o->Update(0);
-        engine::video::IVideoDriver* driver = CEngine::s_driver;
-        driver->setClearColor(level->m_clearColor);
-        driver->beginScene();
-        driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
-        Scene3d::GetInstance()->Render();
-        driver->endScene();
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        EXPECT_TRUE(osp::gl::readFrame(rgba, w, h)) << osp::gl::failure();
-        EXPECT_EQ(w, 800);
-        EXPECT_EQ(h, 480);
-        return rgba;
+        return DrawnFrame(level->m_clearColor, [] { Scene3d::GetInstance()->Render(); });
     }
 
     // The unit seen from `range` away on the horizontal bearing `heading`, 8

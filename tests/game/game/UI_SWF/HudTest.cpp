@@ -148,6 +148,12 @@ protected:
         const float u = (ex * d - b * ey) / det, v = (a * ey - c * ex) / det;
         return p0 + right * (u * 1000.f) + camera.m_up * (v * 1000.f);
     }
+    // The unit moved to where the screen shows (x, y), and one frame run.
+    void FlyTo(CDynamicObject* unit, float x, float y)
+    {
+        unit->m_position = unit->m_prevPosition = ScreenPoint(x, y);
+        RunFrames(1);
+    }
     // The banners shown and where they are drawn, by clip name.
     std::map<std::string, SWFHudMenu::Box> ShownBanners()
     {
@@ -813,10 +819,7 @@ TEST_F(HudTest, AShownBannerHoldsItsPlaceAsAnIconPassesUnderIt)
     Start();
     CDynamicObject* enemy = SpawnEnemy();
     ASSERT_NE(enemy, nullptr) << "the demo mission has an enemy template";
-    auto fly = [&](float x, float y) {
-        enemy->m_position = enemy->m_prevPosition = ScreenPoint(x, y);
-        RunFrames(1);
-    };
+    auto fly = [&](float x, float y) { FlyTo(enemy, x, y); };
     // Where the enemy's icon was drawn this frame (an empty box when none).
     auto icon = [&]() {
         for (const CLevel::HudMark& m : Level()->HudMarks())
@@ -888,10 +891,7 @@ TEST_F(HudTest, TheClockPlacedAwayGoesHomeInOneMoveOnceItsHomeIsFree)
     Start();
     CDynamicObject* enemy = SpawnEnemy();
     ASSERT_NE(enemy, nullptr) << "the demo mission has an enemy template";
-    auto fly = [&](float x, float y) {
-        enemy->m_position = enemy->m_prevPosition = ScreenPoint(x, y);
-        RunFrames(1);
-    };
+    auto fly = [&](float x, float y) { FlyTo(enemy, x, y); };
     SWFHudMenu::Box home;
     for (const SWFHudMenu::Banner& banner : Hud()->Banners())
         if (std::string(banner.clip->get_name().c_str()) == "time_left_message")
@@ -939,10 +939,7 @@ TEST_F(HudTest, AnIconUnderAHeldBannerIsDrawnOverItsPlate)
     Start();
     CDynamicObject* enemy = SpawnEnemy();
     ASSERT_NE(enemy, nullptr) << "the demo mission has an enemy template";
-    auto fly = [&](float x, float y) {
-        enemy->m_position = enemy->m_prevPosition = ScreenPoint(x, y);
-        RunFrames(1);
-    };
+    auto fly = [&](float x, float y) { FlyTo(enemy, x, y); };
     fly(120.f, 300.f);
     Hud()->GetActiveState()->DisplayTimeLeftMessage(75000);
     fly(120.f, 300.f);
