@@ -61,19 +61,9 @@ std::u16string Utf16(const char* text)
 
 } // namespace
 
-// The names as a list, several a line (the formatter would give each a line).
-// clang-format off
 const char* const SWFMainMenu::kStateNames[kStateCount] = {
-    "btnSplashMenu", "MainMenu", "QuestionMenu", "AlertMenu", "ProfileMenu", "waitingMenu", "QuestionMenu2", "Info",
-    "helpMenu", "HangarMenu", "levelSelection", "back_next", "WeaponsPacksMenu", "levelObjectives", "Arrows",
-    "Option", "achievMenu", "MultiplayerMenu", "MultiplayerSelectCommLocal", "MultiplayerSelectCreateJoin",
-    "MultiplayerCreate1", "MultiplayerCreate2", "MultiplayerJoin", "MultiplayerJoinWaitingRoom",
-    "MultiplayerServerWaitingRoom", "MultiScoreboard", "MultiDeathMatchScoreboard", "MultiplayerOnLinelogin",
-    "MultiplayerOnLineLobby", "MultiOnLineLeaderboard", "MultiplayerOnLineServerWaitingRoom",
-    "MultiplayerOnLineJoinWaitingRoom", "MultiInviteFriend", "geoeye", "ikonos", "geoeyeMenu", "geoeyeAbout",
-    "aboutVyre", "SCROLL_UPDOWN", "levelBriefing", "initialSettings", "IGPMenu",
+#include "game/UI_SWF/FrontEndStates.inc"
 };
-// clang-format on
 
 void SWFMainMenu::Init()
 {
