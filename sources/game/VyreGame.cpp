@@ -400,3 +400,9 @@ bool VyreGame::SWFDeinit()
     m_swfInitialised = false;
     return true;
 }
+
+SWFHudMenu* Hud()
+{
+    VyreGame* game = VyreGame::GetInstance();
+    return game ? game->m_hud : nullptr;
+}

@@ -52,12 +52,6 @@ PlayerController* Player()
     return level ? static_cast<PlayerController*>(level->m_playerController) : nullptr;
 }
 
-SWFHudMenu* Hud()
-{
-    VyreGame* game = VyreGame::GetInstance();
-    return game ? game->m_hud : nullptr;
-}
-
 int Now()
 {
     return int(GetCurrentTimeMiliseconds());
