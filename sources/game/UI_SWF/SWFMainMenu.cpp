@@ -63,6 +63,8 @@ std::u16string Utf16(const char* text)
 
 const char* const SWFMainMenu::kStateNames[kStateCount] = {
 #include "game/UI_SWF/FrontEndStates.inc"
+
+#include "CSoundPackDef.h"
 };
 
 void SWFMainMenu::Init()
@@ -160,7 +162,7 @@ void SplashMenu::Update(int ms)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     if (vyre->GetInputBlockCounter() <= 0)
-        vyre->PlayMusic(6, true);
+        vyre->PlayMusic(musicrow::kTitle, true);
 }
 
 void MainMenu::GotFocus()
@@ -173,7 +175,7 @@ void MainMenu::GotFocus()
 
 void MainMenu::Update(int ms)
 {
-    VyreGame::GetInstance()->PlayMusic(6, true);
+    VyreGame::GetInstance()->PlayMusic(musicrow::kTitle, true);
 }
 
 void MainMenu::OnFSCommand(const char* command, const char* argument)
