@@ -11,6 +11,8 @@
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "game/VyreGame.h"
 
+#include "CSoundPackDef.h"
+
 namespace
 {
 
@@ -123,5 +125,5 @@ void GSDebriefing::OnExit(IGame* game)
         vyre->m_campaignFinished = true;
         profile->m_firstCompletion = false;
     }
-    SetSoundsNeeded({23, 24}, false);
+    SetSoundsNeeded({soundrow::kXpCount, soundrow::kXpCountEnd}, false);
 }

@@ -7,6 +7,7 @@
 #include "game/VyreGame.h"
 
 #include "CLoadingIndicator.h"
+#include "CSoundPackDef.h"
 #include "Device.h"
 
 #include <cstring>
@@ -56,7 +57,7 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
     FrontEnd()->Init();
 
     // The menu sounds: select, back, choose, browse.
-    SetSoundsNeeded({9, 6, 8, 7}, true);
+    SetSoundsNeeded({soundrow::kMenuSelect, soundrow::kMenuBack, soundrow::kMenuChoose, soundrow::kMenuBrowse}, true);
 
     vyre->SetProcessTouches(true);
     Device::GetInstance()->SetMultipleTouchEnabled(false);
@@ -72,7 +73,7 @@ void GSMenuSWF::OnExit(IGame* game)
     VyreGame* vyre = VyreGame::GetInstance();
     FrontEnd()->Deinit();
     RenderFX::Finalize();
-    SetSoundsNeeded({6, 8, 7}, false);
+    SetSoundsNeeded({soundrow::kMenuBack, soundrow::kMenuChoose, soundrow::kMenuBrowse}, false);
     Device::GetInstance()->SetMultipleTouchEnabled(true);
     vyre->ClearInputs();
 }

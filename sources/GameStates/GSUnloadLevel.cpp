@@ -10,6 +10,8 @@
 
 #include "collada/CResFileManager.h"
 
+#include "CSoundPackDef.h"
+
 #include <malloc.h>
 
 void GSUnloadLevel::OnEnter(IGame* game, unsigned now)
@@ -28,7 +30,7 @@ void GSUnloadLevel::Update(IGame* game, unsigned elapsedMs)
     case 2:
         if (vyre->SWFDeinit())
             RenderFX::Finalize();
-        SetSoundsNeeded({6, 8, 7}, false);
+        SetSoundsNeeded({soundrow::kMenuBack, soundrow::kMenuChoose, soundrow::kMenuBrowse}, false);
         // The mission's scene files nobody holds any more, then the heap's free pages
         // back to the system: the front end runs in what it had before the mission.
         if (engine::collada::CResFileManager::s_Inst)

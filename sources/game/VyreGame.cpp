@@ -112,7 +112,8 @@ void VyreGame::OnRun()
     CSoundManager::Init(new CSoundPackDef());
     // What a radio line ducks: the battle's ambience and the engine's three loops (and
     // the music); explosions, hits and warnings keep their level under it.
-    for (unsigned bed : {0u, 10u, 12u, 21u})
+    for (unsigned bed :
+         {soundrow::kAmbienceWar, soundrow::kPlaneAfterburner, soundrow::kPlaneBrakes, soundrow::kPlaneNormalThrust})
         SetSoundIsBed(bed, true);
     CVideoManager::Init(new CVideoPackDef());
 
@@ -399,4 +400,10 @@ bool VyreGame::SWFDeinit()
     }
     m_swfInitialised = false;
     return true;
+}
+
+SWFHudMenu* Hud()
+{
+    VyreGame* game = VyreGame::GetInstance();
+    return game ? game->m_hud : nullptr;
 }

@@ -127,3 +127,6 @@ private:
     // Flight menus loaded by SWFInitStep.
     size_t m_swfStepsDone = 0;
 };
+
+// The running game's HUD holder: null before the game or its HUD is made.
+SWFHudMenu* Hud();

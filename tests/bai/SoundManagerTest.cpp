@@ -36,9 +36,9 @@ public:
     const char* GetName() override { return "Vyre"; }
 };
 
-const unsigned kMenuBack = 6; // "sound/sfx_menu_back.msadpcm"
-const unsigned kMenuBrowse = 7; // "sound/sfx_menu_browse.msadpcm"
-const int kTitleMusic = 6; // "sound/m_title.msadpcm"
+const unsigned kMenuBack = soundrow::kMenuBack;
+const unsigned kMenuBrowse = soundrow::kMenuBrowse;
+const int kTitleMusic = musicrow::kTitle;
 
 // The log lines from index from on that hold text (the debug lines go to the log,
 // never to standard output).

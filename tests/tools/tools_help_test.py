@@ -4,8 +4,11 @@ person taking a tool over would: each answers with its usage on its standard
 output naming its command, exits 0 and writes nothing (run in an empty folder,
 which stays empty). The programs are found by walking the two folders: a module
 that runs as a program (`if __name__ == '__main__'`), a package run by its
-folder (`__main__.py`); those of tools/content run as modules of the package."""
+folder (`__main__.py`); those of tools/content run as modules of the package.
+And, as a person looking for a tool would need, a README names each of those
+programs and each shell script of the two folders."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -70,6 +73,42 @@ class ToolsHelp(unittest.TestCase):
                 self.assertIn(command, done.stdout)
                 self.assertNotIn('Traceback', done.stderr)
                 self.assertEqual([], left)
+
+
+def shell_scripts():
+    """The path, from the checkout, of every shell script under tools/ and scripts/."""
+    found = []
+    for top in ('tools', 'scripts'):
+        for folder, dirs, files in os.walk(os.path.join(ROOT, top)):
+            dirs[:] = sorted(d for d in dirs if d != '__pycache__')
+            found += [os.path.relpath(os.path.join(folder, f), ROOT) for f in sorted(files) if f.endswith('.sh')]
+    return found
+
+
+def readme_text():
+    """Every README.md of the checkout (not of build trees), joined."""
+    texts = []
+    for folder, dirs, files in os.walk(ROOT):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(('.', 'build')) and d != '__pycache__')
+        if 'README.md' in files:
+            with open(os.path.join(folder, 'README.md'), encoding='utf-8') as f:
+                texts.append(f.read())
+    return '\n'.join(texts)
+
+
+class ToolsNamed(unittest.TestCase):
+    def test_every_program_and_shell_script_is_named_in_a_readme(self):
+        text = readme_text()
+        names = [os.path.basename(path) for path in shell_scripts()]
+        # The walk finds the shell scripts, or it would pass on nothing.
+        self.assertIn('make_home.sh', names)
+        for name, _ in programs():
+            # A module by its file name, a package run by its folder by the folder's.
+            names.append(name.split('.')[-1] + '.py' if name.startswith('content.') else name)
+        for name in names:
+            with self.subTest(name=name):
+                found = re.search(r'(?<![\w.])' + re.escape(name) + r'(?!\w)', text)
+                self.assertTrue(found, f'{name} is named in no README.md')
 
 
 if __name__ == '__main__':

@@ -26,6 +26,8 @@
 
 #include "os/Timer.h"
 
+#include "CSoundPackDef.h"
+
 #include <osp/Log.h>
 
 #include <algorithm>
@@ -102,7 +104,7 @@ void PlayerController::UpdateSpeedFX()
     if (m_object->m_effectiveSpeed >= kSpeedFXSpeed) {
         if (!m_condensationCone && (!m_condensationAnim || m_condensationAnim->IsCurAnimFinished())) {
             lines->setVisible(true);
-            weapons::PlayGameSound(22);
+            weapons::PlayGameSound(soundrow::kPlaneSoundBarrier);
             SetCondensationAnim();
             m_condensationCone = true;
         }
@@ -400,15 +402,15 @@ void PlayerController::UpdateEngineSound(unsigned long ms)
 void PlayerController::PlayDeathSounds()
 {
     VyreGame* game = VyreGame::GetInstance();
-    if (game && weapons::IsGameSoundPlaying(21)) {
-        for (unsigned id : {21u, 10u, 12u})
+    if (game && weapons::IsGameSoundPlaying(soundrow::kPlaneNormalThrust)) {
+        for (unsigned id : {soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner, soundrow::kPlaneBrakes})
             game->StopSound(id);
-        game->SetSoundVolume(21, 1.f);
-        game->SetSoundVolume(10, 0.f);
-        game->SetSoundVolume(12, 0.f);
+        game->SetSoundVolume(soundrow::kPlaneNormalThrust, 1.f);
+        game->SetSoundVolume(soundrow::kPlaneAfterburner, 0.f);
+        game->SetSoundVolume(soundrow::kPlaneBrakes, 0.f);
     }
-    for (int id : {3, 4, 2, 16})
+    for (unsigned id : {soundrow::kEnemyLock1, soundrow::kEnemyLock2, soundrow::kEnemyLaunch, soundrow::kPlaneGun})
         if (weapons::IsGameSoundPlaying(id))
             weapons::StopGameSound(id);
-    weapons::PlayGameSound(14);
+    weapons::PlayGameSound(soundrow::kPlaneExplosion);
 }

@@ -36,6 +36,8 @@
 #include "video/IVideoDriver.h"
 #include "video/SMaterial.h"
 
+#include "CSoundPackDef.h"
+
 #include <osp/Log.h>
 
 #include <algorithm>
@@ -297,8 +299,8 @@ void PlayerController::StartMarker(const vec3& at)
     m_markerX = x - kMarkerSize / 2;
     m_markerY = y - kMarkerSize / 2;
     m_markerTracking = true;
-    if (!weapons::IsGameSoundPlaying(3))
-        weapons::PlayGameSound(3);
+    if (!weapons::IsGameSoundPlaying(soundrow::kEnemyLock1))
+        weapons::PlayGameSound(soundrow::kEnemyLock1);
 }
 
 void PlayerController::MoveMarker(const vec3& target, unsigned long ms, bool lockAtOnce)
@@ -565,10 +567,10 @@ bool PlayerController::FireMissile()
     LaunchMissile(m_locked ? GetTargetObject() : nullptr, launcher, weapon->m_type, -1);
     LauncherFlash(launcher);
     if (m_locked)
-        weapons::StopGameSound(4);
+        weapons::StopGameSound(soundrow::kEnemyLock2);
     --weapon->m_ammo;
     __App_info("Player", __LINE__, "missile fired (%d left)", weapon->m_ammo);
-    weapons::PlayGameSound(20);
+    weapons::PlayGameSound(soundrow::kPlaneMissile);
     return true;
 }
 
@@ -584,7 +586,7 @@ bool PlayerController::FireMultiMissile()
     CLevel* level = CLevel::PeekInstance();
     if (m_locked) {
         LaunchMissile(GetTargetObject(), 0, weapon->m_type, s_salvo);
-        weapons::StopGameSound(4);
+        weapons::StopGameSound(soundrow::kEnemyLock2);
         LauncherFlash(0);
         --weapon->m_ammo;
         for (int i = 0; i < kExtraTargets && weapon->m_ammo > 0; ++i) {
@@ -601,7 +603,7 @@ bool PlayerController::FireMultiMissile()
         LaunchMissile(nullptr, 0, weapon->m_type, -1);
         --weapon->m_ammo;
     }
-    weapons::PlayGameSound(20);
+    weapons::PlayGameSound(soundrow::kPlaneMissile);
     return true;
 }
 
@@ -623,7 +625,7 @@ bool PlayerController::FireBomb()
     BombController* bomb = new BombController(this, m_bombImpact, m_bombMarker, units, vec3());
     m_launchedWeapon = bomb->m_index;
     --weapon->m_ammo;
-    weapons::PlayGameSound(11);
+    weapons::PlayGameSound(soundrow::kPlaneBomb);
     return true;
 }
 
@@ -652,8 +654,8 @@ void PlayerController::FireCannon()
         muzzle -= direction * 1500.f;
     bullet->Init(this, muzzle, direction, m_object->m_effectiveSpeed, false, 0);
     m_cannonBurst = true;
-    if (!weapons::IsGameSoundPlaying(16))
-        weapons::PlayGameSound(16, true);
+    if (!weapons::IsGameSoundPlaying(soundrow::kPlaneGun))
+        weapons::PlayGameSound(soundrow::kPlaneGun, true);
 }
 
 void PlayerController::FireFlares()
@@ -661,7 +663,7 @@ void PlayerController::FireFlares()
     Weapon* flares = m_weaponPack.GetFlareWeapon();
     if (!flares || flares->m_ammo <= 0 || !m_object)
         return;
-    weapons::PlayGameSound(15);
+    weapons::PlayGameSound(soundrow::kPlaneFlares);
     --flares->m_ammo;
     __App_info("Player", __LINE__, "flares thrown (%d left)", flares->m_ammo);
     ObjectController::FireFlares();
@@ -716,8 +718,8 @@ void PlayerController::CannonHit(int)
 {
     VyreGame* game = VyreGame::GetInstance();
     if (game)
-        game->SetSoundPosition(18, vec3());
-    weapons::PlayGameSound(18);
+        game->SetSoundPosition(soundrow::kPlaneGunHit, vec3());
+    weapons::PlayGameSound(soundrow::kPlaneGunHit);
     if (!Cheat(0))
         m_energy = std::max(0.f, m_energy - 1.f / m_armour);
 }
@@ -731,11 +733,11 @@ void PlayerController::OnMessage(MsgObject* msg)
     case MSG_MISSILE_LOCKED:
         HudMessage(this, MSG_HUD_ALERT, ALERT_MISSILE_INCOMING);
         HudMessage(this, MSG_MISSILE_WARNING_ON, 0);
-        weapons::PlayGameSound(2, true);
+        weapons::PlayGameSound(soundrow::kEnemyLaunch, true);
         break;
     case MSG_MISSILE_HIT:
         Statistics::GetInstance()->OnMissileHit(msg);
-        weapons::PlayGameSound(13);
+        weapons::PlayGameSound(soundrow::kPlaneDamage);
         Scene3d::StartScreenFlash(0.5f);
         break;
     case MSG_WEAPON_FINISHED:
@@ -831,16 +833,16 @@ void PlayerController::UpdateWeapons(unsigned long ms)
             m_launchedWeapon = -1;
     }
     if (!m_markerTracking)
-        weapons::StopGameSound(3);
+        weapons::StopGameSound(soundrow::kEnemyLock1);
     if (m_locked != m_wasLocked) {
         if (m_locked && alive) {
-            weapons::StopGameSound(3);
-            weapons::PlayGameSound(4, true);
+            weapons::StopGameSound(soundrow::kEnemyLock1);
+            weapons::PlayGameSound(soundrow::kEnemyLock2, true);
         } else {
-            weapons::StopGameSound(4);
+            weapons::StopGameSound(soundrow::kEnemyLock2);
         }
     } else if (!alive) {
-        weapons::StopGameSound(4);
+        weapons::StopGameSound(soundrow::kEnemyLock2);
     }
     m_wasLocked = m_locked;
     const unsigned before = m_lockedMissiles.size();
@@ -855,9 +857,9 @@ void PlayerController::UpdateWeapons(unsigned long ms)
         HudMessage(this, MSG_MISSILE_WARNING_OFF, 0);
     // No missile homing, no alarm, in whatever frame it started (a HUD alert
     // that outlived its missile).
-    if (m_lockedMissiles.size() == 0 && weapons::IsGameSoundPlaying(2))
-        weapons::StopGameSound(2);
-    const bool alarm = weapons::IsGameSoundPlaying(2);
+    if (m_lockedMissiles.size() == 0 && weapons::IsGameSoundPlaying(soundrow::kEnemyLaunch))
+        weapons::StopGameSound(soundrow::kEnemyLaunch);
+    const bool alarm = weapons::IsGameSoundPlaying(soundrow::kEnemyLaunch);
     if (alarm != m_alarmHeard)
         LogAlarm(std::string("missile alarm ") + (alarm ? "on" : "off") + " (" +
                  std::to_string(m_lockedMissiles.size()) + " missiles homing)");
@@ -925,8 +927,8 @@ void PlayerController::OnWeaponInput(int action, int kind, unsigned long ms)
             // The last round's echo ends a burst; a trigger let go before a round
             // (the HUD lets it go whenever the flight resumes) has none to end.
             if (m_cannonBurst) {
-                weapons::StopGameSound(16);
-                weapons::PlayGameSound(17);
+                weapons::StopGameSound(soundrow::kPlaneGun);
+                weapons::PlayGameSound(soundrow::kPlaneGunEnd);
                 m_cannonBurst = false;
             }
         } else {

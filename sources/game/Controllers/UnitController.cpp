@@ -25,6 +25,8 @@
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
 
+#include "CSoundPackDef.h"
+
 #include <osp/Log.h>
 
 #include <algorithm>
@@ -299,7 +301,7 @@ void UnitController::CannonHit(int shooter)
         return;
     m_energy = std::max(0.f, m_energy - 1.f);
     m_lastCannonShooter = shooter;
-    weapons::PlayPositionedSound(18, GetPosition(), 70000.f);
+    weapons::PlayPositionedSound(soundrow::kPlaneGunHit, GetPosition(), 70000.f);
 }
 
 void UnitController::TankGunHit()
@@ -352,7 +354,7 @@ void UnitController::OutEnergy()
     const float scale = m_unitKind == 4 && !m_crashed        ? 23333.f
                         : m_unitKind >= 5 && m_unitKind <= 7 ? 210000.f
                                                              : 70000.f;
-    weapons::PlayPositionedSound(14, at, scale);
+    weapons::PlayPositionedSound(soundrow::kPlaneExplosion, at, scale);
     setVisible(false);
     m_object->m_destroyed = true;
     if (m_object->m_trail) {

@@ -9,6 +9,8 @@
 #include "scene/ISceneManager.h"
 #include "video/SColor.h"
 
+#include "CSoundPackDef.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,9 +79,9 @@ void SetEngineSoundMix(float f, float scale, float pitch)
         brake = std::sqrt(1.f - t) * kIdleLevel;
         cruise = std::sqrt(t);
     }
-    SetVolume(21, cruise * scale);
-    SetVolume(10, burner * scale);
-    SetVolume(12, brake * scale);
+    SetVolume(soundrow::kPlaneNormalThrust, cruise * scale);
+    SetVolume(soundrow::kPlaneAfterburner, burner * scale);
+    SetVolume(soundrow::kPlaneBrakes, brake * scale);
     if (VyreGame* game = VyreGame::GetInstance())
         for (unsigned id : {21u, 10u, 12u})
             game->SetSoundPitch(id, pitch);

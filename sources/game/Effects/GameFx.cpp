@@ -27,6 +27,8 @@
 #include "scene/ISceneManager.h"
 #include "video/IVideoDriver.h"
 
+#include "CSoundPackDef.h"
+
 #include <osp/Log.h>
 
 #include <algorithm>
@@ -408,7 +410,7 @@ void GameFx::UpdateFlakGun(unsigned dt)
         }
         m_flakBurstClock = 0;
         m_flakBurstDelay = getRand(0, m_flakMode == 1 ? 3000 : 1000);
-        weapons::PlayPositionedSound(1, burst, 280000.f);
+        weapons::PlayPositionedSound(soundrow::kEnemyBomb3, burst, 280000.f);
     }
     if (m_flakMode != 0)
         return;
@@ -442,7 +444,7 @@ void GameFx::FireFlakGunCannon()
     if (!bullet)
         return;
     const vec3 d = Normalised(m_flakAim - m_flakGunPos);
-    weapons::PlayPositionedSound(5, m_flakGunPos - d * 1000.f, 35000.f);
+    weapons::PlayPositionedSound(soundrow::kFlakFire, m_flakGunPos - d * 1000.f, 35000.f);
     bullet->Init(nullptr, m_flakGunPos, d, 11000.f, false, 1600);
     bullet->m_sizeFactor = 5.f;
 }

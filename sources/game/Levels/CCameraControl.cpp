@@ -19,6 +19,8 @@
 #include "scene/ICameraSceneNode.h"
 #include "scene/ISceneNode.h"
 
+#include "CSoundPackDef.h"
+
 #include <cmath>
 
 #include <algorithm>
@@ -153,26 +155,26 @@ void CCameraControl::UpdateEngineSounds(int type)
         // Not while the mission loads (its view is set then): the next loading step
         // silenced the loops before a sample of them was heard, a click out of silence.
         // The flight's start starts them.
-        if (!weapons::IsGameSoundPlaying(21) && level && level->m_running) {
+        if (!weapons::IsGameSoundPlaying(soundrow::kPlaneNormalThrust) && level && level->m_running) {
             // The loops start at the mix of the engine as it runs (the flame's level),
             // which the flame or the cockpit then keeps each frame.
             const CDynamicObject* player = level->GetPlayerAircraft();
             const float size = player && player->m_afterburner ? player->m_afterburner->m_size : 11.f;
             SetEngineSoundMix((size - 8.f) / 6.f, type == 1 ? 1.f : (type == 2 ? 0.2f : 0.5f), EnginePitch(player));
-            weapons::PlayGameSound(21, true);
-            weapons::PlayGameSound(10, true);
-            weapons::PlayGameSound(12, true);
+            weapons::PlayGameSound(soundrow::kPlaneNormalThrust, true);
+            weapons::PlayGameSound(soundrow::kPlaneAfterburner, true);
+            weapons::PlayGameSound(soundrow::kPlaneBrakes, true);
         }
-    } else if (weapons::IsGameSoundPlaying(21)) {
-        weapons::StopGameSound(21);
-        weapons::StopGameSound(10);
-        weapons::StopGameSound(12);
+    } else if (weapons::IsGameSoundPlaying(soundrow::kPlaneNormalThrust)) {
+        weapons::StopGameSound(soundrow::kPlaneNormalThrust);
+        weapons::StopGameSound(soundrow::kPlaneAfterburner);
+        weapons::StopGameSound(soundrow::kPlaneBrakes);
     }
     // A cinematic silences the lock warnings and the enemy launch.
     if (type == 7) {
-        weapons::StopGameSound(3);
-        weapons::StopGameSound(4);
-        weapons::StopGameSound(2);
+        weapons::StopGameSound(soundrow::kEnemyLock1);
+        weapons::StopGameSound(soundrow::kEnemyLock2);
+        weapons::StopGameSound(soundrow::kEnemyLaunch);
     }
 }
 

@@ -34,6 +34,8 @@
 
 #include "video/SColor.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -82,8 +84,13 @@ public:
     // The sounds a mission needs (indexes of the sound table), marked needed by
     // the loading and released by the unloading in this order.
     static constexpr int kLevelSoundCount = 18;
-    static constexpr unsigned kLevelSounds[kLevelSoundCount] = {12, 21, 10, 2,  3,  4,  20, 13, 14,
-                                                                11, 1,  16, 17, 18, 15, 5,  22, 19};
+    static constexpr unsigned kLevelSounds[kLevelSoundCount] = {
+        soundrow::kPlaneBrakes,  soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner,
+        soundrow::kEnemyLaunch,  soundrow::kEnemyLock1,        soundrow::kEnemyLock2,
+        soundrow::kPlaneMissile, soundrow::kPlaneDamage,       soundrow::kPlaneExplosion,
+        soundrow::kPlaneBomb,    soundrow::kEnemyBomb3,        soundrow::kPlaneGun,
+        soundrow::kPlaneGunEnd,  soundrow::kPlaneGunHit,       soundrow::kPlaneFlares,
+        soundrow::kFlakFire,     soundrow::kPlaneSoundBarrier, soundrow::kPlaneIncomingRadioMessage};
 
     ~CLevel() override;
 

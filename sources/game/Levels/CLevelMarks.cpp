@@ -39,12 +39,6 @@ bool OnScreen(const point& s, int width = 800, int height = 480)
 // The source rectangle of a locked icon's backdrop; nothing ever sets it.
 const engine::core::rect<int> rect_target_lock(0, 0, 0, 0);
 
-SWFHudMenu* Hud()
-{
-    VyreGame* game = VyreGame::GetInstance();
-    return game ? game->m_hud : nullptr;
-}
-
 engine::video::SMaterial MarksMaterial()
 {
     engine::video::SMaterial material;

@@ -28,12 +28,6 @@
 
 namespace
 {
-SWFHudMenu* Hud()
-{
-    VyreGame* game = VyreGame::GetInstance();
-    return game ? game->m_hud : nullptr;
-}
-
 engine::core::stringc CheckpointName(int stage)
 {
     char text[32];

@@ -24,12 +24,6 @@ void Accumulate(float value, float& positive, float& negative)
             positive = 0.f;
     }
 }
-
-SWFHudMenu* Hud()
-{
-    VyreGame* game = VyreGame::GetInstance();
-    return game ? game->m_hud : nullptr;
-}
 } // namespace
 
 void TutorialTracking::StartTrackingAction(int step)

@@ -6,6 +6,8 @@
 #include "game/VyreGame.h"
 #include "strings/MenuStringManager.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstring>
 
 namespace
@@ -32,7 +34,7 @@ void AbstractMenu::KeepMenuMusicPlaying()
     if (music == 1)
         vyre->ResumeMusic();
     else if (music == 2)
-        vyre->PlayMusic(0, true);
+        vyre->PlayMusic(musicrow::kBriefing, true);
 }
 
 const char* AbstractMenu::MenuText(int index, int table)
@@ -112,15 +114,15 @@ void AbstractMenu::OnFSCommand(const char* command, const char* argument)
     } else if (Has(command, "consoleOut") || Has(command, "Multiplayer")) {
     } else if (Has(command, "PlaySound")) {
         if (Has(arg, "sfx_menu_back"))
-            PlayMenuSound(6);
+            PlayMenuSound(soundrow::kMenuBack);
         else if (Has(arg, "sfx_menu_select"))
-            PlayMenuSound(9);
+            PlayMenuSound(soundrow::kMenuSelect);
         else if (Has(arg, "sfx_menu_browse"))
-            PlayMenuSound(7);
+            PlayMenuSound(soundrow::kMenuBrowse);
         else if (Has(arg, "sfx_menu_choose"))
-            PlayMenuSound(8);
+            PlayMenuSound(soundrow::kMenuChoose);
     } else if (Has(command, "switch")) {
-        PlayMenuSound(8);
+        PlayMenuSound(soundrow::kMenuChoose);
     } else if (Has(command, "stopAllSounds")) {
         vyre->StopAllSounds();
     }

@@ -16,6 +16,7 @@
 #include "platform/GamePadManager.h"
 #include "strings/MenuStringManager.h"
 
+#include "CSoundPackDef.h"
 #include "Device.h"
 
 #include <algorithm>
@@ -50,12 +51,6 @@ PlayerController* Player()
 {
     CLevel* level = CLevel::PeekInstance();
     return level ? static_cast<PlayerController*>(level->m_playerController) : nullptr;
-}
-
-SWFHudMenu* Hud()
-{
-    VyreGame* game = VyreGame::GetInstance();
-    return game ? game->m_hud : nullptr;
 }
 
 int Now()
@@ -648,8 +643,8 @@ void HUDBase::Update(int ms)
             // alert outlives the missile it announced (a hit, a decoy).
             PlayerController* player = Player();
             const bool homing = player && !player->m_lockedMissiles.empty();
-            if (m_alert == 0 && homing && VyreGame::GetInstance()->GetSoundStatus(2) != 0)
-                VyreGame::GetInstance()->PlaySound(2, true);
+            if (m_alert == 0 && homing && VyreGame::GetInstance()->GetSoundStatus(soundrow::kEnemyLaunch) != 0)
+                VyreGame::GetInstance()->PlaySound(soundrow::kEnemyLaunch, true);
         } else if (m_alert == 1 || m_alert == 4) {
             char text[160];
             const int left = 5 - elapsed / 1000;
@@ -719,7 +714,7 @@ void EnterInGameMenu(bool clearMessages)
                     state->ClearMessages();
     }
     vyre->SetPause(true);
-    vyre->PlaySound(9, false);
+    vyre->PlaySound(soundrow::kMenuSelect, false);
     Device::GetInstance()->SetStatusBarVisible(true);
     // Pending touches end.
     CTouchScreen::GetInstance()->PadTouchEvent(500, 500, 0, 1234);
@@ -740,7 +735,7 @@ void HUDBase::OnFSCommand(const char* command, const char* argument)
     if (Has(command, "enterIGM")) {
         EnterInGameMenu(true);
     } else if (Has(command, "OffModeCam")) {
-        VyreGame::GetInstance()->PlaySound(9, false);
+        VyreGame::GetInstance()->PlaySound(soundrow::kMenuSelect, false);
         if (level) {
             const int type = level->m_cameraControl.GetControlType();
             if (type == 1)
@@ -751,7 +746,7 @@ void HUDBase::OnFSCommand(const char* command, const char* argument)
                 level->m_cameraControl.SetControlType(1);
         }
     } else if (Has(command, "ChangeTarget")) {
-        VyreGame::GetInstance()->PlaySound(9, false);
+        VyreGame::GetInstance()->PlaySound(soundrow::kMenuSelect, false);
         if (PlayerController* player = Player())
             player->ChangeTarget();
     } else if (Has(command, "UseFlares")) {

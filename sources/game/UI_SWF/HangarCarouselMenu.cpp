@@ -3,6 +3,8 @@
 #include "game/UI_SWF/Hangar3DScene.h"
 #include "game/VyreGame.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstdlib>
 
 void HangarCarouselMenu::Update(int ms)
@@ -12,7 +14,7 @@ void HangarCarouselMenu::Update(int ms)
         SelectOption(m_currentOption);
         m_state = m_states.idle;
     }
-    VyreGame::GetInstance()->PlayMusic(0, true);
+    VyreGame::GetInstance()->PlayMusic(musicrow::kBriefing, true);
     if (m_state == m_states.snapping) {
         if (m_carousel.Snap(m_holder))
             m_state = m_states.settled;

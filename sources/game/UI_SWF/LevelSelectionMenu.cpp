@@ -11,6 +11,8 @@
 #include "menufx/FlashUtils.h"
 #include "os/Timer.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +95,7 @@ void LevelSelectionMenu::ShowMission(int m)
 void LevelSelectionMenu::GotFocus()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    vyre->PlayMusic(6, true);
+    vyre->PlayMusic(musicrow::kTitle, true);
     lockLevels();
     m_movedFar = false;
     if (m_holder)
@@ -142,7 +144,7 @@ void LevelSelectionMenu::Update(int ms)
         SelectOption(m_currentMission);
         m_state = kIdle;
     }
-    vyre->PlayMusic(6, true);
+    vyre->PlayMusic(musicrow::kTitle, true);
     if (m_state == kSnapping) {
         if (m_carousel.Snap(m_holder))
             m_state = kSettled;
@@ -151,7 +153,7 @@ void LevelSelectionMenu::Update(int ms)
         if (m != -1)
             m_currentMission = m;
         if (m_firstSettleDone)
-            vyre->PlaySound(7, false);
+            vyre->PlaySound(soundrow::kMenuBrowse, false);
         else
             m_firstSettleDone = true;
         if (m == -1) {

@@ -9,6 +9,8 @@
 #include "game/VyreGame.h"
 #include "strings/MenuStringManager.h"
 
+#include "CSoundPackDef.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -195,7 +197,7 @@ void AchievementsMenu::GotFocus()
 void AchievementsMenu::Update(int ms)
 {
     if (VyreGame* game = VyreGame::GetInstance())
-        game->PlayMusic(6, true);
+        game->PlayMusic(musicrow::kTitle, true);
 }
 
 void AchievementsMenu::ResetHive()
@@ -232,7 +234,7 @@ void AchievementsMenu::OnFSCommand(const char* command, const char* argument)
             m_hiveStates[hive] = 2;
             if (hive != m_lastHive)
                 if (VyreGame* game = VyreGame::GetInstance())
-                    game->PlaySound(9, false);
+                    game->PlaySound(soundrow::kMenuSelect, false);
             m_lastHive = hive;
         }
     }

@@ -7,6 +7,8 @@
 #include "flash/character.h"
 #include "os/Timer.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstdio>
 
 size_t SWFBriefing::PrefixBytes(const std::string& text, int characters)
@@ -103,7 +105,7 @@ void SWFBriefing::Show()
 void SWFBriefing::Update(int ms)
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    vyre->PlayMusic(0, true);
+    vyre->PlayMusic(musicrow::kBriefing, true);
     const int voice = VoiceOfMission(vyre->m_currentMission);
     vyre->ResumeSound(unsigned(voice));
     if (m_shown < CharacterCount(m_briefing)) {

@@ -6,6 +6,8 @@
 // of the holder's movie and owns none.
 #include "game/UI_SWF/AbstractMenu.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstddef>
 #include <string>
 
@@ -27,7 +29,7 @@ public:
     void OnEvent(RenderFX::Event& event) override {}
 
     // The briefing voice of the current mission.
-    static int VoiceOfMission(int mission) { return mission + 522; }
+    static int VoiceOfMission(int mission) { return mission + soundrow::kFirstBriefing; }
     // Bytes of the first n characters (UTF-8 sequences are kept whole).
     static size_t PrefixBytes(const std::string& text, int characters);
     // The number of characters of the text.

@@ -12,6 +12,8 @@
 #include "game/VyreGame.h"
 #include "strings/MenuStringManager.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -31,8 +33,6 @@ const int kCategoryWaitMs = 500;
 const int kNavalFastWaitMs = 2000;
 const int kAchievementWaitMs = 500;
 const int kFastWaitMs = 50;
-const unsigned kCountSound = 23;
-const unsigned kCountEndSound = 24;
 
 int Threshold(int level)
 {
@@ -95,9 +95,9 @@ void SWFXPMenu::Create()
 void SWFXPMenu::GotFocus()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    vyre->PlayMusic(2, false);
-    vyre->SetSoundNeeded(kCountSound, true);
-    vyre->SetSoundNeeded(kCountEndSound, true);
+    vyre->PlayMusic(musicrow::kMissionCompleted, false);
+    vyre->SetSoundNeeded(soundrow::kXpCount, true);
+    vyre->SetSoundNeeded(soundrow::kXpCountEnd, true);
     vyre->RefreshSounds();
     m_fast = false;
     m_time = 0;
@@ -132,8 +132,8 @@ void SWFXPMenu::GotFocus()
 void SWFXPMenu::LostFocus()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    vyre->SetSoundNeeded(kCountSound, false);
-    vyre->SetSoundNeeded(kCountEndSound, false);
+    vyre->SetSoundNeeded(soundrow::kXpCount, false);
+    vyre->SetSoundNeeded(soundrow::kXpCountEnd, false);
     vyre->RefreshSounds();
 }
 
@@ -159,15 +159,15 @@ bool SWFXPMenu::CountStep(int& counted, int total)
     if (left >= kStep) {
         counted += kStep;
         m_displayed += kStep;
-        if (vyre->GetSoundStatus(kCountSound) != 0)
-            vyre->PlaySound(kCountSound, true);
+        if (vyre->GetSoundStatus(soundrow::kXpCount) != 0)
+            vyre->PlaySound(soundrow::kXpCount, true);
         return false;
     }
     counted = total;
     m_displayed += left;
-    if (vyre->GetSoundStatus(kCountSound) == 0) {
-        vyre->StopSound(kCountSound);
-        vyre->PlaySound(kCountEndSound, false);
+    if (vyre->GetSoundStatus(soundrow::kXpCount) == 0) {
+        vyre->StopSound(soundrow::kXpCount);
+        vyre->PlaySound(soundrow::kXpCountEnd, false);
     }
     return true;
 }
@@ -375,7 +375,7 @@ void SWFXPMenu::OnFSCommand(const char* command, const char* argument)
     if (!command || std::strstr(command, "Next") == nullptr)
         return;
     VyreGame* vyre = VyreGame::GetInstance();
-    vyre->PlaySound(9, false);
+    vyre->PlaySound(soundrow::kMenuSelect, false);
     m_achCount = int(AchievementsManager::GetInstance()->m_missionAchievements.size());
     if (m_subState == kNaval && m_achCount > 0) {
         // The naval count is finished at once, so that the bar keeps every point.

@@ -15,6 +15,8 @@
 #include "menufx/FlashUtils.h"
 #include "video/IVideoDriver.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,7 +135,7 @@ void HangarMenu::UpdateState()
         break;
     case kSettled: {
         if (m_firstSettleDone)
-            vyre->PlaySound(7, false);
+            vyre->PlaySound(soundrow::kMenuBrowse, false);
         else
             m_firstSettleDone = true;
         const int option = GetSelectedPlane();

@@ -9,6 +9,8 @@
 #include "menufx/FlashUtils.h"
 #include "strings/MenuStringManager.h"
 
+#include "CSoundPackDef.h"
+
 #include <osp/Log.h>
 
 #include <algorithm>
@@ -17,8 +19,6 @@
 
 namespace
 {
-
-const unsigned kRadioSound = 19;
 // The beds' gain while a voice plays (-9 dB).
 const float kVoiceDuck = 0.35f;
 
@@ -120,7 +120,7 @@ void SWFHudMenu::SetUpVoice(bool radioSound)
             return;
         }
         if (radioSound)
-            game->PlaySound(kRadioSound, false);
+            game->PlaySound(soundrow::kPlaneIncomingRadioMessage, false);
         m_voiceClip = clip;
         // The radio is heard over the flight: the voice louder than an effect, the
         // rest lowered while it speaks.

@@ -15,6 +15,7 @@
 #include "strings/MenuStringManager.h"
 #include "video/IVideoDriver.h"
 
+#include "CSoundPackDef.h"
 #include "Device.h"
 
 #include <cstdio>
@@ -110,7 +111,7 @@ void InGameMenu::Update(int ms)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     if (m_resumeMusic && vyre->IsPaused()) {
-        for (unsigned id : {9u, 6u, 8u, 7u})
+        for (unsigned id : {soundrow::kMenuSelect, soundrow::kMenuBack, soundrow::kMenuChoose, soundrow::kMenuBrowse})
             vyre->SetSoundNeeded(id, true);
         vyre->RefreshSounds();
         m_resumeMusic = false;
@@ -196,7 +197,7 @@ void InGameMenu::OnFSCommand(const char* command, const char* argument)
     if (Has(command, "ResumePressed")) {
         vyre->INeedToUnpauseGame();
     } else if (Has(command, "Resume")) {
-        for (unsigned id : {6u, 8u, 7u})
+        for (unsigned id : {soundrow::kMenuBack, soundrow::kMenuChoose, soundrow::kMenuBrowse})
             vyre->SetSoundNeeded(id, false);
         m_resumeMusic = true;
         vyre->RefreshSounds();
@@ -215,13 +216,13 @@ void InGameMenu::OnFSCommand(const char* command, const char* argument)
             vyre->INeedToUnpauseGame();
             vyre->StopAllSounds();
             vyre->StopMusic();
-            vyre->PlaySound(9, false);
+            vyre->PlaySound(soundrow::kMenuSelect, false);
             EndMission();
             device->SetStatusBarVisible(false);
             __App_info("VYRE", __LINE__, "----strstr(arg, YES) != NULL---END");
         } else {
             SetMinimapShown(true);
-            vyre->PlaySound(9, false);
+            vyre->PlaySound(soundrow::kMenuSelect, false);
         }
     }
 }
@@ -370,12 +371,12 @@ void LoadCheckpointMenu::OnFSCommand(const char* command, const char* argument)
         Device* device = Device::GetInstance();
         device->SetAutoDetectLandscapeOrientation(false);
         device->SetIdleTimer(false);
-        if (vyre->GetSoundStatus(1) != 0)
-            for (unsigned id : {21u, 10u, 12u})
+        if (vyre->GetSoundStatus(soundrow::kEnemyBomb3) != 0)
+            for (unsigned id : {soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner, soundrow::kPlaneBrakes})
                 vyre->PlaySound(id, true);
-        vyre->SetSoundVolume(21, 1.0f);
-        vyre->SetSoundVolume(10, 0.0f);
-        vyre->SetSoundVolume(12, 0.0f);
+        vyre->SetSoundVolume(soundrow::kPlaneNormalThrust, 1.0f);
+        vyre->SetSoundVolume(soundrow::kPlaneAfterburner, 0.0f);
+        vyre->SetSoundVolume(soundrow::kPlaneBrakes, 0.0f);
     } else if (Has(command, "EndMission")) {
         m_reloadPending = true;
         EndMission();
@@ -387,6 +388,6 @@ void LoadCheckpointMenu::Update(int ms)
     VyreGame* vyre = VyreGame::GetInstance();
     if (vyre->IsPaused() && m_reloadPending) {
         m_reloadPending = false;
-        vyre->PlayMusic(3, false);
+        vyre->PlayMusic(musicrow::kMissionFailed, false);
     }
 }

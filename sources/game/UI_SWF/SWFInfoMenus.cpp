@@ -8,6 +8,8 @@
 #include "Device.h"
 #include "menufx/FlashUtils.h"
 
+#include "CSoundPackDef.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +32,7 @@ std::string MenuString(int index, int table)
 void PlayMenuMusic()
 {
     if (VyreGame* game = VyreGame::GetInstance())
-        game->PlayMusic(6, true);
+        game->PlayMusic(musicrow::kTitle, true);
 }
 
 int AbsoluteY(flash::character* character)

@@ -61,19 +61,11 @@ std::u16string Utf16(const char* text)
 
 } // namespace
 
-// The names as a list, several a line (the formatter would give each a line).
-// clang-format off
 const char* const SWFMainMenu::kStateNames[kStateCount] = {
-    "btnSplashMenu", "MainMenu", "QuestionMenu", "AlertMenu", "ProfileMenu", "waitingMenu", "QuestionMenu2", "Info",
-    "helpMenu", "HangarMenu", "levelSelection", "back_next", "WeaponsPacksMenu", "levelObjectives", "Arrows",
-    "Option", "achievMenu", "MultiplayerMenu", "MultiplayerSelectCommLocal", "MultiplayerSelectCreateJoin",
-    "MultiplayerCreate1", "MultiplayerCreate2", "MultiplayerJoin", "MultiplayerJoinWaitingRoom",
-    "MultiplayerServerWaitingRoom", "MultiScoreboard", "MultiDeathMatchScoreboard", "MultiplayerOnLinelogin",
-    "MultiplayerOnLineLobby", "MultiOnLineLeaderboard", "MultiplayerOnLineServerWaitingRoom",
-    "MultiplayerOnLineJoinWaitingRoom", "MultiInviteFriend", "geoeye", "ikonos", "geoeyeMenu", "geoeyeAbout",
-    "aboutVyre", "SCROLL_UPDOWN", "levelBriefing", "initialSettings", "IGPMenu",
+#include "game/UI_SWF/FrontEndStates.inc"
+
+#include "CSoundPackDef.h"
 };
-// clang-format on
 
 void SWFMainMenu::Init()
 {
@@ -170,7 +162,7 @@ void SplashMenu::Update(int ms)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     if (vyre->GetInputBlockCounter() <= 0)
-        vyre->PlayMusic(6, true);
+        vyre->PlayMusic(musicrow::kTitle, true);
 }
 
 void MainMenu::GotFocus()
@@ -183,7 +175,7 @@ void MainMenu::GotFocus()
 
 void MainMenu::Update(int ms)
 {
-    VyreGame::GetInstance()->PlayMusic(6, true);
+    VyreGame::GetInstance()->PlayMusic(musicrow::kTitle, true);
 }
 
 void MainMenu::OnFSCommand(const char* command, const char* argument)

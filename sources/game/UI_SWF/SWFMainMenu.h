@@ -11,7 +11,8 @@ class SWFMainMenu : public SWFMenu
 {
 public:
     static const int kStateCount = 42;
-    // The state names in registration order.
+    // The state names in registration order, from FrontEndStates.inc, which the
+    // front end's movie tool reads too.
     static const char* const kStateNames[kStateCount];
 
     void Init() override;

@@ -17,6 +17,8 @@
 #include "Device.h"
 #include "menufx/FlashUtils.h"
 
+#include "CSoundPackDef.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +105,7 @@ void MultiplayerSelectCommLocal::GotFocus()
 
 void MultiplayerSelectCommLocal::Update(int ms)
 {
-    PlayMusic(6);
+    PlayMusic(musicrow::kTitle);
 }
 
 void MultiplayerSelectCommLocal::SetBtButtonEnabled(bool enabled)
@@ -119,7 +121,7 @@ void MultiplayerSelectCommLocal::SetWifiButtonEnabled(bool enabled)
 void MultiplayerSelectCreateJoin::GotFocus()
 {
     SetLoadingIndicator(false);
-    PlayMusic(6);
+    PlayMusic(musicrow::kTitle);
 }
 
 const char* const MultiplayerCreate::kDefaultServerName = "VYRE_SERVER";
@@ -143,7 +145,7 @@ void MultiplayerCreate::Show()
 
 void MultiplayerCreate::GotFocus()
 {
-    PlayMusic(1);
+    PlayMusic(musicrow::kLobby);
     if (!m_owner)
         return;
     m_owner->SetTextBufferingEnabled(false);
@@ -198,7 +200,7 @@ void MultiplayerJoin::MoveGroup(int y)
 
 void MultiplayerJoin::GotFocus()
 {
-    PlayMusic(1);
+    PlayMusic(musicrow::kLobby);
     SetLoadingIndicator(false);
     if (m_owner)
         m_owner->SetTextBufferingEnabled(false);
@@ -308,7 +310,7 @@ void MultiplayerWaitingRoom::ClearPlayerBoard()
 
 void MultiplayerJoinWaitingRoom::GotFocus()
 {
-    PlayMusic(1);
+    PlayMusic(musicrow::kLobby);
     if (m_owner)
         m_owner->SetTextBufferingEnabled(false);
     ClearPlayerBoard();
@@ -371,7 +373,7 @@ void MultiplayerServerWaitingRoom::SetLaunchButtonEnabled(bool enabled)
 
 void MultiplayerServerWaitingRoom::GotFocus()
 {
-    PlayMusic(1);
+    PlayMusic(musicrow::kLobby);
     CLevel* level = CLevel::GetInstance();
     level->m_multiplayerBoardRows = 1;
     UpdatePlayerBoard();

@@ -13,6 +13,7 @@
 
 #include "BaiGlobals.h"
 #include "CLoadingIndicator.h"
+#include "CSoundPackDef.h"
 #include "Device.h"
 
 #include <algorithm>
@@ -111,7 +112,7 @@ void InitialSettings::OnFSCommand(const char* command, const char* argument)
     VyreGame* vyre = VyreGame::GetInstance();
     CSettings* settings = CSettings::GetInstance();
     if (Has(command, "SwitchControl")) {
-        vyre->PlaySound(7, false);
+        vyre->PlaySound(soundrow::kMenuBrowse, false);
         const bool tilt = Has(argument, "accelerometer");
         Controls::GetInstance()->SetControlType(tilt ? 0 : 3);
         if (m_owner) {
@@ -379,7 +380,7 @@ void OptionsMenu::Update(int ms)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     if (!vyre->IsPaused())
-        vyre->PlayMusic(6, true);
+        vyre->PlayMusic(musicrow::kTitle, true);
     SetSensibilityBarPosiion();
     SetSfxMusxiBarPosition();
 }
@@ -399,7 +400,7 @@ void OptionsMenu::OnTouch(int x, int y, int rectId)
 void OptionsMenu::OnUnTouch(int x, int y, int rectId)
 {
     if (rectId == kRectSfx && GetIsOptionEnable("Option.btnSound"))
-        VyreGame::GetInstance()->PlaySound(8, false);
+        VyreGame::GetInstance()->PlaySound(soundrow::kMenuChoose, false);
 }
 
 void OptionsMenu::OnMoveTouch(int x, int y, int rectId)
@@ -507,7 +508,7 @@ void OptionsMenu::OnFSCommand(const char* command, const char* argument)
     } else if (Has(command, "ChangeLanguage")) {
         Device::GetInstance()->GetLoadingIndicator()->SetVisible(true);
         if (!std::strstr(arg, settings->GetLanguage()))
-            vyre->PlaySound(9, false);
+            vyre->PlaySound(soundrow::kMenuSelect, false);
         char code[8] = {};
         std::snprintf(code, sizeof(code), "%s", arg);
         settings->SetLanguage(code);

@@ -8,6 +8,7 @@
 #include "strings/MenuStringManager.h"
 
 #include "CKeyboard.h"
+#include "CSoundPackDef.h"
 #include "Device.h"
 
 #include <cstdio>
@@ -98,7 +99,7 @@ void ProfileMenu::Create()
 
 void ProfileMenu::Update(int ms)
 {
-    VyreGame::GetInstance()->PlayMusic(6, true);
+    VyreGame::GetInstance()->PlayMusic(musicrow::kTitle, true);
 }
 
 void ProfileMenu::GotFocus()

@@ -12,6 +12,8 @@
 
 #include "flash/character.h"
 
+#include "CSoundPackDef.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -298,7 +300,7 @@ void SWFUnlockMenu::OnFSCommand(const char* command, const char* argument)
     AbstractMenu::OnFSCommand(command, argument);
     if (!command || std::strstr(command, "Next") == nullptr)
         return;
-    VyreGame::GetInstance()->PlaySound(9, false);
+    VyreGame::GetInstance()->PlaySound(soundrow::kMenuSelect, false);
     if (m_state == kIdle || m_done) {
         Leave();
         return;

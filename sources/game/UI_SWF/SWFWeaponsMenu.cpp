@@ -15,6 +15,7 @@
 #include "menufx/FlashUtils.h"
 
 #include "CLoadingIndicator.h"
+#include "CSoundPackDef.h"
 #include "Device.h"
 
 #include <cstdio>
@@ -205,7 +206,7 @@ void WeaponsMenu::UpdateState()
         break;
     case kSettled: {
         if (m_firstSettleDone)
-            vyre->PlaySound(7, false);
+            vyre->PlaySound(soundrow::kMenuBrowse, false);
         else
             m_firstSettleDone = true;
         const int plane = CLevel::GetInstance()->m_playerPlaneId;

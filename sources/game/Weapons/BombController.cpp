@@ -10,6 +10,8 @@
 #include "core/engineMath.h"
 #include "scene/ISceneNode.h"
 
+#include "CSoundPackDef.h"
+
 namespace
 {
 const float kArrivalDistance = 500.f;
@@ -100,7 +102,7 @@ void BombController::Update(unsigned long ms)
     }
     default:
         m_active = false;
-        weapons::PlayPositionedSound(1, m_targetPoint, 70000.f);
+        weapons::PlayPositionedSound(soundrow::kEnemyBomb3, m_targetPoint, 70000.f);
         break;
     }
 }

@@ -15,6 +15,8 @@
 #include "scene/ISceneManager.h"
 #include "scene/ISceneNode.h"
 
+#include "CSoundPackDef.h"
+
 #include <osp/Log.h>
 
 #include <algorithm>
@@ -253,7 +255,7 @@ void MissileController::Finish(bool collided, const vec3& normal, bool terrain)
     setVisible(false);
     if (level && level->m_cameraControl.GetNodeTarget() == m_object)
         level->m_cameraControl.SetControlType(4);
-    weapons::PlayPositionedSound(13, at, 23333.f);
+    weapons::PlayPositionedSound(soundrow::kPlaneDamage, at, 23333.f);
     m_target = -1;
     TrailOff();
 }

@@ -29,6 +29,8 @@
 #include "video/IImage.h"
 #include "video/SDummyTexture.h"
 
+#include "CSoundPackDef.h"
+
 #include <osp/HostControl.h>
 
 #include <gtest/gtest.h>
@@ -720,7 +722,7 @@ TEST_F(PauseMenuTest, OptionsInFlightHaveNoLanguageTabAndSaveEachChange)
     EXPECT_NE(saved.GetInvertX(), invertX);
     EXPECT_EQ(saved.GetControlType(), 3);
 
-    EXPECT_NE(game->GetCurrentMusic(), 6) << "no menu music while the mission is paused";
+    EXPECT_NE(game->GetCurrentMusic(), musicrow::kTitle) << "no menu music while the mission is paused";
     Tap(130, 414); // Back
     EXPECT_EQ(Top(), "IGMenu");
     EXPECT_TRUE(game->IsPaused());

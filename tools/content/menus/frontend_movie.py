@@ -2,7 +2,8 @@
 swf_writer, written by the movies command (../movies/make_movies.py).
 
 The movie's main timeline holds the backgrounds "BG" and "BGLines" and then one
-named clip per menu state, in the order of STATES with the DIALOGS last (on top); the game hides every state
+named clip per menu state, in the order of STATES (read from the game's own list,
+sources/game/UI_SWF/FrontEndStates.inc) with the DIALOGS last (on top); the game hides every state
 clip when it registers the states and shows each as the menu stack pushes it. A state clip carries the frame labels the menu stack plays:
 "show", "focus_in", "hide", and "focus_out" for a state that stays drawn under a
 dialog (kit.Movie.state).
@@ -15,20 +16,36 @@ name must be one of STATES and be answered by one module only; a state no module
 answers gets an empty placeholder. Instance names, text-field paths and
 fscommands are the ones the game's state classes look for."""
 import importlib
+import os
+import re
 
 from .kit import Movie, place
 
-# The menu states in the order the game registers them.
-STATES = [
-    'btnSplashMenu', 'MainMenu', 'QuestionMenu', 'AlertMenu', 'ProfileMenu', 'waitingMenu', 'QuestionMenu2', 'Info',
-    'helpMenu', 'HangarMenu', 'levelSelection', 'back_next', 'WeaponsPacksMenu', 'levelObjectives', 'Arrows',
-    'Option', 'achievMenu', 'MultiplayerMenu', 'MultiplayerSelectCommLocal', 'MultiplayerSelectCreateJoin',
-    'MultiplayerCreate1', 'MultiplayerCreate2', 'MultiplayerJoin', 'MultiplayerJoinWaitingRoom',
-    'MultiplayerServerWaitingRoom', 'MultiScoreboard', 'MultiDeathMatchScoreboard', 'MultiplayerOnLinelogin',
-    'MultiplayerOnLineLobby', 'MultiOnLineLeaderboard', 'MultiplayerOnLineServerWaitingRoom',
-    'MultiplayerOnLineJoinWaitingRoom', 'MultiInviteFriend', 'geoeye', 'ikonos', 'geoeyeMenu', 'geoeyeAbout',
-    'aboutVyre', 'SCROLL_UPDOWN', 'levelBriefing', 'initialSettings', 'IGPMenu',
-]
+# The game's list of its menu states, in the order it registers them.
+STATES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'sources', 'game', 'UI_SWF',
+                           'FrontEndStates.inc')
+
+
+def read_states(path=STATES_FILE):
+    """The state names of the game's list: a line is a comment or one quoted name and a comma."""
+    names = []
+    with open(path, encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith('//'):
+                continue
+            found = re.fullmatch(r'"(\w+)",', line)
+            if not found:
+                raise SystemExit(f'{path}:{number}: not a quoted state name and a comma: {line}')
+            if found.group(1) in names:
+                raise SystemExit(f'{path}:{number}: "{found.group(1)}" listed twice')
+            names.append(found.group(1))
+    if not names:
+        raise SystemExit(f'{path}: no state names')
+    return names
+
+
+STATES = read_states()
 
 # The states drawn over the screen that pushed them, placed above all others.
 DIALOGS = ['QuestionMenu', 'AlertMenu', 'QuestionMenu2', 'waitingMenu']

@@ -3,15 +3,6 @@
 #include "game/UI_SWF/SWFHudMenu.h"
 #include "game/VyreGame.h"
 
-namespace
-{
-SWFHudMenu* Hud()
-{
-    VyreGame* game = VyreGame::GetInstance();
-    return game ? game->m_hud : nullptr;
-}
-} // namespace
-
 void CTriggerDialog::Show()
 {
     if (m_shown)

@@ -31,12 +31,6 @@ namespace
 {
 using sceneattr::StringOr;
 
-SWFHudMenu* Hud()
-{
-    VyreGame* game = VyreGame::GetInstance();
-    return game ? game->m_hud : nullptr;
-}
-
 // Actions that need no target trigger.
 bool IsOwnAction(int action)
 {

@@ -416,7 +416,7 @@ protected:
         o->m_position = o->m_prevPosition = me->m_position - me->m_forward * 5000.f;
         unit->m_mode = UnitController::MODE_FIRE;
     }
-    static bool Alarm() { return weapons::IsGameSoundPlaying(2); }
+    static bool Alarm() { return weapons::IsGameSoundPlaying(soundrow::kEnemyLaunch); }
 
     CLevel* level = nullptr;
     PlayerController* player = nullptr;

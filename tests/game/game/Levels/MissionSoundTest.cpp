@@ -15,6 +15,7 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/Weapons/WeaponMath.h"
 
+#include "CSoundPackDef.h"
 #include "ISound.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,13 @@ protected:
 
 TEST_F(MissionSoundTest, LoadingNeedsTheMissionSoundsAndUnloadingReleasesThem)
 {
-    const unsigned expected[] = {12, 21, 10, 2, 3, 4, 20, 13, 14, 11, 1, 16, 17, 18, 15, 5, 22, 19};
+    const unsigned expected[] = {
+        soundrow::kPlaneBrakes,  soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner,
+        soundrow::kEnemyLaunch,  soundrow::kEnemyLock1,        soundrow::kEnemyLock2,
+        soundrow::kPlaneMissile, soundrow::kPlaneDamage,       soundrow::kPlaneExplosion,
+        soundrow::kPlaneBomb,    soundrow::kEnemyBomb3,        soundrow::kPlaneGun,
+        soundrow::kPlaneGunEnd,  soundrow::kPlaneGunHit,       soundrow::kPlaneFlares,
+        soundrow::kFlakFire,     soundrow::kPlaneSoundBarrier, soundrow::kPlaneIncomingRadioMessage};
     ASSERT_EQ(std::size(expected), static_cast<size_t>(CLevel::kLevelSoundCount));
     for (int i = 0; i < CLevel::kLevelSoundCount; ++i) {
         EXPECT_EQ(CLevel::kLevelSounds[i], expected[i]);
@@ -60,8 +67,8 @@ TEST_F(MissionSoundTest, LoadingNeedsTheMissionSoundsAndUnloadingReleasesThem)
         EXPECT_TRUE(game->IsSoundLoaded(expected[i])) << expected[i];
     }
 
-    game->PlaySound(16, true);
-    ASSERT_TRUE(Playing(16));
+    game->PlaySound(soundrow::kPlaneGun, true);
+    ASSERT_TRUE(Playing(soundrow::kPlaneGun));
     level->UnLoad();
     for (unsigned id : expected) {
         EXPECT_FALSE(game->IsSoundNeeded(id)) << id;
@@ -69,12 +76,12 @@ TEST_F(MissionSoundTest, LoadingNeedsTheMissionSoundsAndUnloadingReleasesThem)
     }
 
     // Every loading step first silences what plays (here a menu sound).
-    game->SetSoundNeeded(9, true);
+    game->SetSoundNeeded(soundrow::kMenuSelect, true);
     game->RefreshSounds();
-    game->PlaySound(9, false);
-    ASSERT_TRUE(Playing(9));
+    game->PlaySound(soundrow::kMenuSelect, false);
+    ASSERT_TRUE(Playing(soundrow::kMenuSelect));
     ASSERT_FALSE(level->Load());
-    EXPECT_FALSE(Playing(9));
+    EXPECT_FALSE(Playing(soundrow::kMenuSelect));
 
     Reload();
     ASSERT_TRUE(level->m_loaded);
@@ -95,23 +102,23 @@ TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
     camera.SetControlType(0);
     for (const auto& c : cases) {
         camera.SetControlType(c.type);
-        for (int id : {21, 10, 12})
+        for (unsigned id : {soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner, soundrow::kPlaneBrakes})
             EXPECT_EQ(Playing(id), c.engines) << "type " << c.type << " sound " << id;
     }
 
     // The cinematic view silences the lock tones and the enemy launch.
     camera.SetControlType(1);
-    for (int id : {3, 4, 2})
+    for (unsigned id : {soundrow::kEnemyLock1, soundrow::kEnemyLock2, soundrow::kEnemyLaunch})
         game->PlaySound(id, true);
     camera.SetControlType(7);
-    for (int id : {3, 4, 2})
+    for (unsigned id : {soundrow::kEnemyLock1, soundrow::kEnemyLock2, soundrow::kEnemyLaunch})
         EXPECT_FALSE(Playing(id)) << id;
 
     // Setting the same view again leaves a stopped loop alone.
     camera.SetControlType(1);
-    game->StopSound(10);
+    game->StopSound(soundrow::kPlaneAfterburner);
     camera.SetControlType(1);
-    EXPECT_FALSE(Playing(10));
+    EXPECT_FALSE(Playing(soundrow::kPlaneAfterburner));
 
     // The loading sets the view before the flight runs: that starts nothing (the next
     // loading step silenced the loops before a sample of them was heard, a click);
@@ -120,12 +127,12 @@ TEST_F(MissionSoundTest, TheEngineLoopsPlayInTheViewsOfThePlayersAircraft)
     level->m_running = false;
     camera.SetControlType(0);
     camera.SetControlType(1);
-    for (int id : {21, 10, 12})
+    for (unsigned id : {soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner, soundrow::kPlaneBrakes})
         EXPECT_FALSE(Playing(id)) << "while loading, " << id;
     level->m_startRequest = true;
     Frame(16);
     ASSERT_TRUE(level->m_running);
-    for (int id : {21, 10, 12})
+    for (unsigned id : {soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner, soundrow::kPlaneBrakes})
         EXPECT_TRUE(Playing(id)) << id;
 }
 
@@ -164,9 +171,9 @@ TEST_F(MissionSoundTest, OutsideTheCockpitTheEngineLoopsFollowTheThrottle)
                 fx.Update(0.01f);
             const std::string what = std::string(rectangular ? "rectangular" : "round") + " view " +
                                      std::to_string(c.view) + " state " + std::to_string(c.state);
-            EXPECT_NEAR(Volume(21), c.v21, 0.01f) << what;
-            EXPECT_NEAR(Volume(10), c.v10, 0.01f) << what;
-            EXPECT_NEAR(Volume(12), c.v12, 0.01f) << what;
+            EXPECT_NEAR(Volume(soundrow::kPlaneNormalThrust), c.v21, 0.01f) << what;
+            EXPECT_NEAR(Volume(soundrow::kPlaneAfterburner), c.v10, 0.01f) << what;
+            EXPECT_NEAR(Volume(soundrow::kPlaneBrakes), c.v12, 0.01f) << what;
         }
     }
     fx.m_rectangular = false;
@@ -179,27 +186,27 @@ TEST_F(MissionSoundTest, WeaponsPlayTheirSounds)
                                      Weapon(4, 4, WeaponType::Bomb)));
     player->m_cooldown[0] = player->m_cooldown[1] = 6000;
     ASSERT_TRUE(player->FireMissile());
-    EXPECT_TRUE(Playing(20)) << "the launch";
+    EXPECT_TRUE(Playing(soundrow::kPlaneMissile)) << "the launch";
 
     // A burst loops the cannon while held, and its end plays at the release.
     player->OnWeaponInput(5, ControlInput::PRESSED, 100);
-    EXPECT_TRUE(Playing(16));
-    EXPECT_FALSE(Playing(17));
+    EXPECT_TRUE(Playing(soundrow::kPlaneGun));
+    EXPECT_FALSE(Playing(soundrow::kPlaneGunEnd));
     player->OnWeaponInput(5, ControlInput::HELD, 100);
-    EXPECT_TRUE(Playing(16));
+    EXPECT_TRUE(Playing(soundrow::kPlaneGun));
     player->OnWeaponInput(5, ControlInput::RELEASED, 16);
-    EXPECT_FALSE(Playing(16));
-    EXPECT_TRUE(Playing(17));
+    EXPECT_FALSE(Playing(soundrow::kPlaneGun));
+    EXPECT_TRUE(Playing(soundrow::kPlaneGunEnd));
     // A trigger let go with no round fired since (a tap too short for one, or the
     // release the HUD sends as the flight resumes) has no last round to sound.
-    game->StopSound(17);
+    game->StopSound(soundrow::kPlaneGunEnd);
     player->OnWeaponInput(5, ControlInput::RELEASED, 16);
     player->OnWeaponInput(5, ControlInput::PRESSED, 16);
     player->OnWeaponInput(5, ControlInput::RELEASED, 16);
-    EXPECT_FALSE(Playing(17));
+    EXPECT_FALSE(Playing(soundrow::kPlaneGunEnd));
 
     player->FireFlares();
-    EXPECT_TRUE(Playing(15)) << "the flares";
+    EXPECT_TRUE(Playing(soundrow::kPlaneFlares)) << "the flares";
 }
 
 TEST_F(MissionSoundTest, AUnitsDeathSoundsAroundTheCameraByItsKind)
@@ -218,11 +225,11 @@ TEST_F(MissionSoundTest, AUnitsDeathSoundsAroundTheCameraByItsKind)
     for (const auto& c : cases) {
         UnitController* controller = AddEnemyUnit(level, at, c.kind);
         controller->m_crashed = c.crashed;
-        game->StopSound(14);
+        game->StopSound(soundrow::kPlaneExplosion);
         controller->OutEnergy();
         const weapons::PositionedSound& sound = weapons::LastPositionedSound();
-        EXPECT_TRUE(Playing(14)) << "kind " << c.kind;
-        EXPECT_EQ(sound.id, 14);
+        EXPECT_TRUE(Playing(soundrow::kPlaneExplosion)) << "kind " << c.kind;
+        EXPECT_EQ(sound.id, int(soundrow::kPlaneExplosion));
         EXPECT_EQ(sound.scale, c.scale) << "kind " << c.kind << (c.crashed ? " crashed" : "");
         const vec3 d = at - camera.m_position;
         EXPECT_FLOAT_EQ(sound.position.X, d.X / c.scale);
@@ -236,18 +243,19 @@ TEST_F(MissionSoundTest, TheCrashStopsTheEngineAndTheWarningsAndPlaysTheCrash)
     ASSERT_NO_FATAL_FAILURE(StartFlight());
     CCameraControl& camera = level->m_cameraControl;
     camera.SetControlType(1);
-    for (int id : {3, 4, 2, 16})
+    for (unsigned id : {soundrow::kEnemyLock1, soundrow::kEnemyLock2, soundrow::kEnemyLaunch, soundrow::kPlaneGun})
         game->PlaySound(id, true);
     player->m_energy = 0.f;
     player->UpdateLife(16);
     ASSERT_TRUE(player->IsDead());
-    for (int id : {21, 10, 12, 3, 4, 2, 16})
+    for (unsigned id : {soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner, soundrow::kPlaneBrakes,
+                        soundrow::kEnemyLock1, soundrow::kEnemyLock2, soundrow::kEnemyLaunch, soundrow::kPlaneGun})
         EXPECT_FALSE(Playing(id)) << id;
-    EXPECT_TRUE(Playing(14));
+    EXPECT_TRUE(Playing(soundrow::kPlaneExplosion));
 
     player->Respawn();
     camera.SetControlType(1);
-    EXPECT_TRUE(Playing(21)) << "the chase view starts the engine again";
+    EXPECT_TRUE(Playing(soundrow::kPlaneNormalThrust)) << "the chase view starts the engine again";
 }
 
 TEST_F(MissionSoundTest, TheCockpitMixesTheEngineLoopsBySpeedState)
@@ -272,9 +280,9 @@ TEST_F(MissionSoundTest, TheCockpitMixesTheEngineLoopsBySpeedState)
         o->m_planeSpeedState = c.state;
         player->UpdateEngineSound(c.ms);
         EXPECT_NEAR(player->m_engineSoundLevel, c.level, 1e-4f) << "state " << c.state;
-        EXPECT_NEAR(Volume(21), c.v21, 1e-5f);
-        EXPECT_NEAR(Volume(10), c.v10, 1e-5f);
-        EXPECT_NEAR(Volume(12), c.v12, 1e-5f);
+        EXPECT_NEAR(Volume(soundrow::kPlaneNormalThrust), c.v21, 1e-5f);
+        EXPECT_NEAR(Volume(soundrow::kPlaneAfterburner), c.v10, 1e-5f);
+        EXPECT_NEAR(Volume(soundrow::kPlaneBrakes), c.v12, 1e-5f);
     }
 }
 
@@ -286,23 +294,23 @@ TEST_F(MissionSoundTest, TheSpeedEffectBangsOnceEachTimeTheSpeedIsReached)
     player->m_condensationCone = false;
     o->m_effectiveSpeed = 16499.f;
     player->UpdateSpeedFX();
-    EXPECT_FALSE(Playing(22));
+    EXPECT_FALSE(Playing(soundrow::kPlaneSoundBarrier));
     o->m_effectiveSpeed = 16500.f;
     player->UpdateSpeedFX();
-    EXPECT_TRUE(Playing(22));
+    EXPECT_TRUE(Playing(soundrow::kPlaneSoundBarrier));
     ASSERT_NE(player->m_condensationAnim, nullptr);
-    game->StopSound(22);
+    game->StopSound(soundrow::kPlaneSoundBarrier);
     player->UpdateSpeedFX();
-    EXPECT_FALSE(Playing(22)) << "not again while the speed holds";
+    EXPECT_FALSE(Playing(soundrow::kPlaneSoundBarrier)) << "not again while the speed holds";
     o->m_effectiveSpeed = 12000.f;
     player->UpdateSpeedFX();
     o->m_effectiveSpeed = 17000.f;
     player->UpdateSpeedFX();
-    EXPECT_FALSE(Playing(22)) << "the last cone still plays";
+    EXPECT_FALSE(Playing(soundrow::kPlaneSoundBarrier)) << "the last cone still plays";
     AnimationNode::AnimCtrlCallback(nullptr, player->m_condensationAnim);
     player->UpdateSpeedFX();
-    EXPECT_TRUE(Playing(22));
-    game->StopSound(22);
+    EXPECT_TRUE(Playing(soundrow::kPlaneSoundBarrier));
+    game->StopSound(soundrow::kPlaneSoundBarrier);
     o->m_effectiveSpeed = 12000.f;
     player->UpdateSpeedFX();
 }

@@ -13,6 +13,7 @@
 #include "menufx/MenuFX.h"
 
 #include "CLoadingIndicator.h"
+#include "CSoundPackDef.h"
 
 #include <osp/HostControl.h>
 
@@ -115,9 +116,9 @@ TEST_F(FrontEndTest, TheSplashStartsItsMusicOnlyOnceInputsAreTaken)
     Game()->StopMusic();
     Game()->SetInputBlockCounter(3);
     RunFrames(2);
-    EXPECT_NE(Game()->GetCurrentMusic(), 6);
+    EXPECT_NE(Game()->GetCurrentMusic(), musicrow::kTitle);
     RunFrames(3);
-    EXPECT_EQ(Game()->GetCurrentMusic(), 6);
+    EXPECT_EQ(Game()->GetCurrentMusic(), musicrow::kTitle);
 }
 
 // Choosing a mission stops the menus' music as the loading starts: it fades out
@@ -130,7 +131,7 @@ TEST_F(FrontEndTest, TheMenuMusicFadesOutWhenTheLoadingStopsIt)
     ASSERT_TRUE(soundtest::MakeAdpcm((folder / "m_title.msadpcm").string(), 22050, 1, "20", "sine 300"));
     Start();
     RunFrames(60);
-    ASSERT_EQ(Game()->GetCurrentMusic(), 6);
+    ASSERT_EQ(Game()->GetCurrentMusic(), musicrow::kTitle);
     const std::vector<int16_t>& audio = run->capturedAudio();
     const size_t stoppedAt = audio.size();
     ASSERT_GT(stoppedAt, 2048u);

@@ -1073,7 +1073,7 @@ TEST_F(HudTest, ASecondMissionInOneRunStartsAsTheFirstDid)
         CCameraControl& camera = Level()->m_cameraControl;
         s.camera = camera.GetControlType();
         s.cameraOnAircraft = camera.GetNodeTarget() == Level()->GetPlayerAircraft();
-        const int loops[] = {21, 10, 12};
+        const int loops[] = {soundrow::kPlaneNormalThrust, soundrow::kPlaneAfterburner, soundrow::kPlaneBrakes};
         for (int i = 0; i < 3; ++i)
             s.engines[i] = IS_SOUND_PLAYING(loops[i]);
         s.keys = PadKeys();

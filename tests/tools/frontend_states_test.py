@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""The front end's state list as the movie tool reads it: the game's own list
+(sources/game/UI_SWF/FrontEndStates.inc, which SWFMainMenu.cpp includes as its
+table) gives the names in order, as many as the game's kStateCount; a line that
+is neither a comment nor one quoted name and a comma, a name listed twice or a
+list without names stops the tool with the file and line, rather than giving a
+movie whose clips the game would not find.
+
+    frontend_states_test.py
+"""
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+sys.path.insert(0, os.path.join(ROOT, 'tools'))
+from content.menus import frontend_movie  # noqa: E402
+
+
+class FrontEndStates(unittest.TestCase):
+    def test_the_games_list_gives_every_state_in_order(self):
+        with open(os.path.join(ROOT, 'sources', 'game', 'UI_SWF', 'SWFMainMenu.h')) as f:
+            count = int(re.search(r'kStateCount = (\d+);', f.read()).group(1))
+        self.assertEqual(count, len(frontend_movie.STATES))
+        self.assertEqual('btnSplashMenu', frontend_movie.STATES[0])
+        self.assertEqual('IGPMenu', frontend_movie.STATES[-1])
+        self.assertTrue(set(frontend_movie.DIALOGS) <= set(frontend_movie.STATES))
+
+    def test_a_bad_list_stops_the_tool_at_its_line(self):
+        cases = [
+            ('"MainMenu",\nMainMenu,\n', ':2:'),
+            ('"MainMenu"\n', ':1:'),
+            ('"Main Menu",\n', ':1:'),
+            ('"MainMenu", "Info",\n', ':1:'),
+            ('// a comment\n"MainMenu",\n"MainMenu",\n', ':3:'),
+            ('// nothing but a comment\n\n', 'no state names'),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'states.inc')
+            for text, said in cases:
+                with self.subTest(text=text):
+                    with open(path, 'w') as f:
+                        f.write(text)
+                    with self.assertRaises(SystemExit) as stop:
+                        frontend_movie.read_states(path)
+                    self.assertIn(said, str(stop.exception))
+                    self.assertIn(path, str(stop.exception))
+
+    def test_comments_and_blank_lines_are_skipped(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'states.inc')
+            with open(path, 'w') as f:
+                f.write('// the list\n\n"btnSplashMenu",\n  "MainMenu",\n')
+            self.assertEqual(['btnSplashMenu', 'MainMenu'], frontend_movie.read_states(path))
+
+
+if __name__ == '__main__':
+    unittest.main()
