@@ -60,7 +60,10 @@ void GSLevel::Render(IGame* game)
     CLevel* level = CLevel::GetInstance();
     if (!level->m_loaded)
         level->m_framesSinceLoading = 0;
-    BeginFrame(level->m_loaded ? level->m_clearColor : kBlack);
+    // The level draws its scene only once the flight runs; until then (the calibration
+    // tap waits, or the start asked for comes with the next update) the frame is black.
+    const bool scene = level->m_loaded && level->m_running;
+    BeginFrame(scene ? level->m_clearColor : kBlack);
 
     if (PauseMenuShown(vyre)) {
         vyre->m_inGameMenu->Render();
@@ -68,17 +71,19 @@ void GSLevel::Render(IGame* game)
             LayOutForPause(level->m_minimap);
             level->m_minimap->m_shown = true;
         }
-    } else {
-        if (level->m_loaded)
-            level->Render();
-        if (vyre->m_hudEnabled && (level->m_loaded || Controls::GetInstance()->GetControlType() == 0)) {
+    } else if (scene) {
+        level->Render();
+        if (vyre->m_hudEnabled) {
             vyre->m_hud->Render();
             // The marks stay in view over the banners' plates.
-            if (level->m_loaded)
-                level->DrawMarksOver(vyre->m_hud->ShownBannerBoxes());
+            level->DrawMarksOver(vyre->m_hud->ShownBannerBoxes());
         }
-        if (level->m_loaded)
-            level->DrawFadeInOut();
+        level->DrawFadeInOut();
+    } else if (vyre->m_hudEnabled && Controls::GetInstance()->GetControlType() == Controls::kTiltControl &&
+               vyre->m_hud->CoversScreen()) {
+        // The calibration screen, on its own black: it waits for the tap that starts
+        // the flight, loaded or not. Without its black the HUD waits for the scene.
+        vyre->m_hud->Render();
     }
 
     // The first two frames after loading are black.

@@ -24,13 +24,15 @@ void GSUnloadLevel::Update(IGame* game, unsigned elapsedMs)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     switch (m_step++) {
-    case 1:
+    case 0:
         CLevel::GetInstance()->UnLoad();
         break;
-    case 2:
+    case 1:
         if (vyre->SWFDeinit())
             RenderFX::Finalize();
         SetSoundsNeeded({soundrow::kMenuBack, soundrow::kMenuChoose, soundrow::kMenuBrowse}, false);
+        break;
+    case 2:
         // The mission's scene files nobody holds any more, then the heap's free pages
         // back to the system: the front end runs in what it had before the mission.
         if (engine::collada::CResFileManager::s_Inst)
@@ -43,6 +45,13 @@ void GSUnloadLevel::Update(IGame* game, unsigned elapsedMs)
     default:
         break;
     }
+}
+
+void GSUnloadLevel::Render(IGame* game)
+{
+    // Nothing of the mission or its menus is drawn while they go.
+    BeginFrame(engine::video::SColor(255, 0, 0, 0));
+    EndFrame();
 }
 
 void GSUnloadLevel::OnExit(IGame* game)

@@ -1,6 +1,8 @@
 #pragma once
-// Back from a mission to the front end over four updates: the level, then the
-// flight menus are released, then the front end is requested.
+// Back from a mission to the front end, one step an update, each under a plain
+// black frame, so that no frame of the way back holds the screen: the level, then
+// the flight menus, then the mission's scene files and the heap's free pages, then
+// the front end is requested.
 #include "GameStates/GameState.h"
 
 class GSUnloadLevel : public GameState
@@ -11,7 +13,10 @@ public:
     void OnEnter(IGame* game, unsigned now) override;
     void OnExit(IGame* game) override;
     void Update(IGame* game, unsigned elapsedMs) override;
-    void Render(IGame* game) override {}
+    void Render(IGame* game) override;
+
+    // Steps run so far (one an update).
+    int32_t StepsDone() const { return m_step; }
 
 private:
     int32_t m_step = 0;

@@ -195,6 +195,8 @@ bool CLevel::Load()
         m_collisionBoxesBuilt = false;
         m_runningFrames = 0;
         m_loaded = true;
+        // Every mission's flight opens on its two black frames, not only the process's first.
+        m_framesSinceLoading = 0;
         Restart();
         SWFLoadMenu::ShowMenuString(146);
         if (m_triggerManager)

@@ -199,6 +199,11 @@ void SWFHudMenu::SetCharacters()
     }
 }
 
+bool SWFHudMenu::CoversScreen()
+{
+    return m_pMenuFX && m_pMenuFX->IsVisible("BGBlack");
+}
+
 void SWFHudMenu::Reinit(bool)
 {
     m_bIsShowingCalibrate = false;

@@ -39,6 +39,9 @@ public:
 
     // Level loaded, respawn, end of a cinematic phase (the flag is not used).
     void Reinit(bool unused = false);
+    // The HUD's own black background shows (the calibration screen under tilt): it
+    // hides whatever is under it.
+    bool CoversScreen();
     // A screen box (pixels, right and bottom edges excluded).
     using Box = HudLayout::Box;
     static Box ClearOf(const Box& box, const std::vector<Box>& obstacles, float width, float height)

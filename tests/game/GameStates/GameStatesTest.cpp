@@ -462,20 +462,32 @@ TEST_F(GameStatesTest, LoadingAfterAnUnloadStillIgnoresEarlyTaps)
     EXPECT_FALSE(static_cast<GSLoadLevel*>(game->GetCurrentState())->IsLeaving());
 }
 
+// Those of every mission of the run, not only the first.
 TEST_F(GameStatesTest, FirstTwoFramesAfterLoadingAreBlack)
 {
     Start();
     CLevel* level = CLevel::GetInstance();
-    for (int step = 0; step < 1000 && !level->Load(); ++step) {
+    for (int mission = 1; mission <= 2; ++mission) {
+        SCOPED_TRACE("mission " + std::to_string(mission) + " of the run");
+        if (mission > 1) {
+            Enter(new GSUnloadLevel());
+            ASSERT_TRUE(RunUntil("GSMenuSWF", 10));
+            // The front end's input block would hold the loading's steps.
+            Game()->SetInputBlockCounter(0);
+        }
+        for (int step = 0; step < 1000 && !level->Load(); ++step) {
+        }
+        ASSERT_TRUE(level->m_loaded);
+        level->m_clearColor = engine::video::SColor(255, 10, 20, 30);
+        // The flight starts with the first update: the level draws from then on.
+        level->m_startRequest = true;
+        Enter(new GSLevel());
+        RunFrames(2);
+        const std::vector<engine::video::SColor> last(driver->frameClears.end() - 3, driver->frameClears.end());
+        EXPECT_EQ(last[0], engine::video::SColor(255, 0, 0, 0));
+        EXPECT_EQ(last[1], engine::video::SColor(255, 0, 0, 0));
+        EXPECT_EQ(last[2], level->m_clearColor);
     }
-    ASSERT_TRUE(level->m_loaded);
-    level->m_clearColor = engine::video::SColor(255, 10, 20, 30);
-    Enter(new GSLevel());
-    RunFrames(2);
-    const std::vector<engine::video::SColor> last(driver->frameClears.end() - 3, driver->frameClears.end());
-    EXPECT_EQ(last[0], engine::video::SColor(255, 0, 0, 0));
-    EXPECT_EQ(last[1], engine::video::SColor(255, 0, 0, 0));
-    EXPECT_EQ(last[2], level->m_clearColor);
 }
 
 TEST_F(GameStatesTest, ResumingAMissionOpensThePauseMenuUnlessAlreadyPaused)
@@ -576,7 +588,9 @@ TEST_F(DebriefingTest, MultiplayerEndClearsTheFlagAndUnlocksNothing)
     EXPECT_EQ(Game()->m_afterDebriefingChoice, 0);
 }
 
-TEST_F(DebriefingTest, UnloadingReturnsToTheFrontEndAtItsFourthUpdate)
+// One step an update, each presenting a plain black frame: the level first, then
+// the flight menus, then the heap, then the front end.
+TEST_F(DebriefingTest, UnloadingRunsOneStepAnUpdateEachUnderAPresentedFrame)
 {
     Start();
     Enter(new GSLoadLevel());
@@ -584,14 +598,21 @@ TEST_F(DebriefingTest, UnloadingReturnsToTheFrontEndAtItsFourthUpdate)
     ASSERT_TRUE(CLevel::GetInstance()->m_loaded);
     Enter(new GSUnloadLevel());
     EXPECT_FALSE(Game()->GetProcessTouches());
-    RunFrames(1);
-    EXPECT_TRUE(CLevel::GetInstance()->m_loaded) << "update 0 does nothing";
-    RunFrames(1);
-    EXPECT_FALSE(CLevel::GetInstance()->m_loaded);
+    auto* unloading = static_cast<GSUnloadLevel*>(Game()->GetCurrentState());
+    auto step = [&](int number) {
+        const size_t presented = driver->frameClears.size();
+        RunFrames(1);
+        ASSERT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSUnloadLevel"));
+        EXPECT_EQ(unloading->StepsDone(), number);
+        ASSERT_EQ(driver->frameClears.size(), presented + 1) << "step " << number << " presented one frame";
+        EXPECT_EQ(driver->frameClears.back(), engine::video::SColor(255, 0, 0, 0)) << "step " << number;
+    };
+    ASSERT_NO_FATAL_FAILURE(step(1));
+    EXPECT_FALSE(CLevel::GetInstance()->m_loaded) << "the level first";
     ASSERT_NE(Game()->m_hud->m_pMenuFX, nullptr);
-    RunFrames(1);
-    EXPECT_EQ(Game()->m_hud->m_pMenuFX, nullptr) << "the flight menus are released";
-    EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSUnloadLevel"));
+    ASSERT_NO_FATAL_FAILURE(step(2));
+    EXPECT_EQ(Game()->m_hud->m_pMenuFX, nullptr) << "then the flight menus";
+    ASSERT_NO_FATAL_FAILURE(step(3));
     RunFrames(1);
     EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
 }
