@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "flash/as_standard_member.h"
+#include "flash/movie_def_impl.h"
 #include "flash/player.h"
 #include "flash/render.h"
 #include "flash/root.h"
@@ -42,6 +43,16 @@ public:
 	}
 };
 
+// Loading keeps pictures undecoded until drawn: every bitmap of every movie read
+// (imports too) is decoded here, so the decoders see each input.
+void decode_bitmaps(player* p)
+{
+	stringi_hash<smart_ptr<movie_definition>>& library = p->get_chardef_library();
+	for (stringi_hash<smart_ptr<movie_definition>>::iterator it = library.begin(); !it.is_end(); ++it)
+		if (movie_def_impl* def = cast_to<movie_def_impl>(it->second.get_ptr()))
+			def->decode_bitmaps();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -63,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		smart_ptr<player> p(new player());
 		smart_ptr<root> r = p->load_file("movie.swf");
+		decode_bitmaps(p.get_ptr());
 		for (int frame = 0; frame < 5 && r; ++frame) {
 			r->advance(r->get_frame_time());
 			r->display();
