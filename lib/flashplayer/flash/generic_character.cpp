@@ -110,11 +110,14 @@ void bitmap_character::display(character* instance)
 {
 	if (!s_render_handler)
 		return;
+	rect coords;
+	get_bound(&coords);
+	// Off the screen nothing of it shows, so it need not be decoded yet.
+	if (m_source && !s_render_handler->is_on_screen(coords, &instance->get_world_matrix()))
+		return;
 	bitmap_info* bitmap = get_bitmap_for_draw();
 	if (!bitmap)
 		return;
-	rect coords;
-	get_bound(&coords);
 	const rect uv(0.0f, 1.0f, 0.0f, 1.0f);
 	const rgba color = instance->get_world_cxform().transform(rgba(255, 255, 255, 255));
 	s_render_handler->draw_bitmap(instance->get_world_matrix(), bitmap, coords, uv, color);

@@ -262,6 +262,15 @@ void movie_def_impl::decode_bitmaps()
 			ch->get_bitmap_info();
 }
 
+int movie_def_impl::count_bitmaps(bool decoded) const
+{
+	int count = 0;
+	for (hash<int, smart_ptr<bitmap_character_def>>::iterator it = m_bitmap_characters.begin(); !it.is_end(); ++it)
+		if (it->second && it->second->is_decoded() == decoded)
+			++count;
+	return count;
+}
+
 sound_sample* movie_def_impl::get_sound_sample(int id)
 {
 	smart_ptr<sound_sample> sample;

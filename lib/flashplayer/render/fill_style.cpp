@@ -140,6 +140,12 @@ bool fill_style::is_drawable() const
 	}
 }
 
+bool fill_style::waits_for_decode() const
+{
+	return m_type >= BITMAP_REPEAT && m_type <= BITMAP_CLIP_HARD && m_bitmap_character &&
+	       !m_bitmap_character->is_decoded();
+}
+
 void fill_style::apply(int fill_side, float) const
 {
 	if (!s_render_handler)

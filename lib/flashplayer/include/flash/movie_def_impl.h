@@ -78,6 +78,8 @@ public:
 	// Decodes every bitmap of the dictionary not yet decoded (the fuzz targets'
 	// and the benchmarks' way to reach the decoders without drawing).
 	void decode_bitmaps();
+	// The dictionary's bitmaps that are decoded (or not yet).
+	int count_bitmaps(bool decoded) const;
 	sound_sample* get_sound_sample(int id) override;
 	void add_sound_sample(int id, sound_sample* sample) override;
 	void export_resource(const fl_string& symbol, character_def* res) override;

@@ -65,6 +65,8 @@ public:
 	// decode budget (asking may decode it). Its strips are skipped rather than
 	// drawn with whatever fill the handler had before.
 	bool is_drawable() const;
+	// A bitmap fill whose picture is not decoded yet.
+	bool waits_for_decode() const;
 	// The colour at ratio 0..255; a gradient without stops answers the style's
 	// colour.
 	rgba sample_gradient(int ratio) const;
