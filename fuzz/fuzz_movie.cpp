@@ -1,4 +1,5 @@
-// Loads arbitrary bytes as a whole movie (plain or compressed), then plays and
+// Loads arbitrary bytes as a whole movie (plain or compressed), decodes every
+// bitmap it read (reading leaves them for their first draw), then plays and
 // draws ten frames (through a handler that draws nothing, so shapes are
 // tesselated) under a small action budget, with a mouse press and a key in
 // between, and tears everything down. Imports and loads name further files that answer

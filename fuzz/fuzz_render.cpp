@@ -1,4 +1,5 @@
-// Loads arbitrary bytes as a movie and draws five frames through the engine's
+// Loads arbitrary bytes as a movie, decodes every bitmap it read (reading leaves
+// them for their first draw) and draws five frames through the engine's
 // render handler over the null video driver: the buffered renderer, masks with
 // nested levels clipped, bitmaps made into textures, blend modes, lines and fill
 // styles all take the movie's geometry and styles as they come. Every failure

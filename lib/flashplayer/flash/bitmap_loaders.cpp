@@ -161,8 +161,8 @@ bitmap_info* decode_lossless(const bitmap_source& source)
 	image_base* image = alpha ? static_cast<image_base*>(create_rgba(source.m_width, source.m_height))
 	                          : static_cast<image_base*>(create_rgb(source.m_width, source.m_height));
 	if (!image) {
-		log_warning("bitmap %d of %d x %d pixels not decoded: no memory for its image\n", source.m_id,
-		            source.m_width, source.m_height);
+		log_warning("bitmap %d of %d x %d pixels not decoded: no memory for its image\n", source.m_id, source.m_width,
+		            source.m_height);
 		return render::create_bitmap_info_empty();
 	}
 	std::memset(image->m_data, 0, size_t(image->m_pitch) * size_t(source.m_height));

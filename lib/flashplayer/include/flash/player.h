@@ -163,8 +163,8 @@ private:
 
 const int MAX_CHARACTERS = 10000;
 
-// About a fifth of the front end's pictures, a few milliseconds of a phone's
-// processor: a frame entering a screen of many pictures stays short.
+// Three of the front end's mission cards (360 x 203), about 9 ms of decoding
+// here: a frame entering a screen of many pictures stays short on a phone too.
 const int64_t DECODE_PIXELS_PER_FRAME = int64_t(1) << 18;
 
 // Imports nest at most this deep.
