@@ -39,6 +39,11 @@ bitmap_character::bitmap_character(player* owner, bitmap_info* bitmap)
 bitmap_character::bitmap_character(player* owner, const bitmap_source& source) : bitmap_character_def(owner)
 {
 	m_source = new bitmap_source(source);
+	if (!m_source) {
+		delete source.m_data;
+		m_bitmap_info = render::create_bitmap_info_empty();
+		return;
+	}
 	// A picture without area makes a bitmap of 0 x 0, as its decoded form would.
 	if (m_source->m_width <= 0 || m_source->m_height <= 0)
 		m_source->m_width = m_source->m_height = 0;

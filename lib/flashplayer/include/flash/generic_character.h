@@ -48,6 +48,8 @@ public:
 // movie's own data may be gone by then.
 struct bitmap_source
 {
+	SWF_ALLOCATION_OPERATORS
+
 	int m_tag = 0; // 20 or 36 (lossless), 200 (native image)
 	int m_id = 0;
 	int m_format = 0;
