@@ -1,4 +1,5 @@
-// Loads arbitrary bytes as a whole movie (plain or compressed), then plays and
+// Loads arbitrary bytes as a whole movie (plain or compressed), decodes every
+// bitmap it read (reading leaves them for their first draw), then plays and
 // draws ten frames (through a handler that draws nothing, so shapes are
 // tesselated) under a small action budget, with a mouse press and a key in
 // between, and tears everything down. Imports and loads name further files that answer
@@ -13,6 +14,7 @@
 #include "base/membuf.h"
 #include "flash/as_standard_member.h"
 #include "flash/event_id.h"
+#include "flash/movie_def_impl.h"
 #include "flash/player.h"
 #include "flash/render.h"
 #include "flash/root.h"
@@ -67,6 +69,16 @@ public:
 
 void ignore_command(character*, const char*, const char*) {}
 
+// Loading keeps pictures undecoded until drawn: every bitmap of every movie read
+// (imports too) is decoded here, so the decoders see each input.
+void decode_bitmaps(player* p)
+{
+	stringi_hash<smart_ptr<movie_definition>>& library = p->get_chardef_library();
+	for (stringi_hash<smart_ptr<movie_definition>>::iterator it = library.begin(); !it.is_end(); ++it)
+		if (movie_def_impl* def = cast_to<movie_def_impl>(it->second.get_ptr()))
+			def->decode_bitmaps();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -89,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	{
 		smart_ptr<player> p(new player());
 		smart_ptr<root> r = p->load_file("movie.swf");
+		decode_bitmaps(p.get_ptr());
 		for (int frame = 0; frame < 10 && r; ++frame) {
 			if (frame == 3) {
 				r->notify_mouse_state(10, 10, 1);

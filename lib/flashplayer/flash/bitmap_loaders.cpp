@@ -124,28 +124,134 @@ void unpremultiply_argb(image_base* image)
 }
 } // namespace
 
-int inflate_wrapper(fl_file* in, void* buffer, int size)
+namespace
+{
+
+// Inflates all of data into buffer (size bytes); answers the bytes written.
+int64_t inflate_buffer(const membuf* data, uint8_t* buffer, int64_t size)
 {
 	z_stream z;
 	std::memset(&z, 0, sizeof(z));
 	if (inflateInit(&z) != Z_OK)
 		return 0;
-	z.next_out = static_cast<Bytef*>(buffer);
+	z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(data->data()));
+	z.avail_in = uInt(data->size());
+	z.next_out = buffer;
 	z.avail_out = uInt(size);
-	while (z.avail_out > 0) {
-		// One byte at a time, so the file stands right after the compressed data.
-		unsigned char byte;
-		if (in->read_bytes(&byte, 1) != 1)
-			break;
-		z.next_in = &byte;
-		z.avail_in = 1;
-		const int result = inflate(&z, Z_SYNC_FLUSH);
-		if (result == Z_STREAM_END || result != Z_OK)
-			break;
-	}
-	const int written = size - int(z.avail_out);
+	inflate(&z, Z_FINISH);
+	const int64_t written = size - int64_t(z.avail_out);
 	inflateEnd(&z);
 	return written;
+}
+
+// Inflates the source's data into buffer; a short stream leaves the rest as
+// zeros, as the picture has always shown it, with one line.
+void inflate_source(const bitmap_source& source, uint8_t* buffer, int64_t bytes)
+{
+	const int64_t written = inflate_buffer(source.m_data, buffer, bytes);
+	if (written < bytes)
+		log_warning("bitmap %d: its data inflates to %lld of %lld bytes; the rest is left blank\n", source.m_id,
+		            (long long)written, (long long)bytes);
+}
+
+bitmap_info* decode_lossless(const bitmap_source& source)
+{
+	const bool alpha = source.m_tag == 36;
+	const int channels = alpha ? 4 : 3;
+	image_base* image = alpha ? static_cast<image_base*>(create_rgba(source.m_width, source.m_height))
+	                          : static_cast<image_base*>(create_rgb(source.m_width, source.m_height));
+	if (!image) {
+		log_warning("bitmap %d of %d x %d pixels not decoded: no memory for its image\n", source.m_id, source.m_width,
+		            source.m_height);
+		return render::create_bitmap_info_empty();
+	}
+	std::memset(image->m_data, 0, size_t(image->m_pitch) * size_t(source.m_height));
+	if (source.m_format == 5 && alpha) {
+		inflate_source(source, image->m_data, source.m_bytes);
+		unpremultiply_argb(image);
+	} else {
+		uint8_t* data = allocate(source.m_bytes);
+		if (data) {
+			inflate_source(source, data, source.m_bytes);
+			if (source.m_format == 3)
+				decode_colour_mapped(data, source.m_table_size, channels, image);
+			else if (source.m_format == 4)
+				decode_16bit(data, channels, image);
+			else
+				decode_32bit_rgb(data, image);
+			SwfFree(data);
+		} else
+			log_warning("bitmap %d not decoded: no memory for its %lld bytes\n", source.m_id,
+			            (long long)source.m_bytes);
+	}
+	bitmap_info* bitmap = alpha ? render::create_bitmap_info_rgba(static_cast<image_rgba*>(image))
+	                            : render::create_bitmap_info_rgb(static_cast<image_rgb*>(image));
+	delete image;
+	return bitmap;
+}
+
+bitmap_info* decode_native(const bitmap_source& source)
+{
+	membuf* data = new membuf;
+	if (!data->resize(int(source.m_bytes))) {
+		log_warning("native image %d not decoded: no memory for its %lld bytes\n", source.m_id,
+		            (long long)source.m_bytes);
+		delete data;
+		return render::create_bitmap_info_empty();
+	}
+	if (source.m_bytes > 0) {
+		std::memset(data->data(), 0, size_t(source.m_bytes));
+		if (source.m_compressed)
+			inflate_source(source, static_cast<uint8_t*>(data->data()), source.m_bytes);
+		else
+			std::memcpy(data->data(), source.m_data->data(),
+			            size_t(source.m_data->size() < source.m_bytes ? source.m_data->size() : source.m_bytes));
+	}
+	return render::create_bitmap_info_native(source.m_width, source.m_height, data);
+}
+
+// The rest of the tag, kept for decoding later; null when memory ran out.
+membuf* tag_rest(stream* in, int64_t limit)
+{
+	const int64_t left = tag_bytes_left(in);
+	const int n = int(left < limit ? left : limit);
+	membuf* data = new membuf;
+	if (!data->resize(n > 0 ? n : 0)) {
+		delete data;
+		return nullptr;
+	}
+	if (n > 0) {
+		const int read = in->get_underlying_stream()->read_bytes(data->data(), n);
+		// Past the end of a cut file: what was there.
+		data->resize(read > 0 ? read : 0);
+	}
+	return data;
+}
+
+// Without a renderer every bitmap is a dummy: nothing to keep for later.
+void add_source(movie_definition_sub* m, stream* in, bitmap_source source, int64_t limit)
+{
+	if (!s_render_handler) {
+		add_bitmap(m, source.m_id, render::create_bitmap_info_empty());
+		return;
+	}
+	source.m_data = tag_rest(in, limit);
+	if (!source.m_data) {
+		log_warning("bitmap %d refused: no memory for its data\n", source.m_id);
+		add_bitmap(m, source.m_id, render::create_bitmap_info_empty());
+		return;
+	}
+	smart_ptr<bitmap_character> ch(new bitmap_character(m->get_player(), source));
+	m->add_bitmap_character(source.m_id, ch.get_ptr());
+}
+
+} // namespace
+
+bitmap_info* decode_bitmap_source(const bitmap_source& source)
+{
+	if (!source.m_data)
+		return render::create_bitmap_info_empty();
+	return source.m_tag == 200 ? decode_native(source) : decode_lossless(source);
 }
 
 void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_sub* m)
@@ -176,35 +282,15 @@ void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_su
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
-
-	image_base* image = alpha ? static_cast<image_base*>(create_rgba(width, height))
-	                          : static_cast<image_base*>(create_rgb(width, height));
-	if (!image) {
-		add_bitmap(m, id, render::create_bitmap_info_empty());
-		return;
-	}
-	std::memset(image->m_data, 0, size_t(image->m_pitch) * size_t(height));
-	fl_file* file = in->get_underlying_stream();
-	if (format == 5 && alpha) {
-		inflate_wrapper(file, image->m_data, int(bytes));
-		unpremultiply_argb(image);
-	} else {
-		uint8_t* data = allocate(bytes);
-		if (data) {
-			inflate_wrapper(file, data, int(bytes));
-			if (format == 3)
-				decode_colour_mapped(data, table_size, channels, image);
-			else if (format == 4)
-				decode_16bit(data, channels, image);
-			else
-				decode_32bit_rgb(data, image);
-			SwfFree(data);
-		}
-	}
-	bitmap_info* bitmap = alpha ? render::create_bitmap_info_rgba(static_cast<image_rgba*>(image))
-	                            : render::create_bitmap_info_rgb(static_cast<image_rgb*>(image));
-	delete image;
-	add_bitmap(m, id, bitmap);
+	bitmap_source source;
+	source.m_tag = alpha ? 36 : 20;
+	source.m_id = id;
+	source.m_format = format;
+	source.m_width = width;
+	source.m_height = height;
+	source.m_table_size = table_size;
+	source.m_bytes = bytes;
+	add_source(m, in, source, tag_bytes_left(in));
 }
 
 void define_native_image_loader(stream* in, int, movie_definition_sub* m)
@@ -224,21 +310,14 @@ void define_native_image_loader(stream* in, int, movie_definition_sub* m)
 		add_bitmap(m, id, render::create_bitmap_info_empty());
 		return;
 	}
-	membuf* data = new membuf;
-	if (!data->resize(int(length))) {
-		delete data;
-		add_bitmap(m, id, render::create_bitmap_info_empty());
-		return;
-	}
-	if (length > 0) {
-		std::memset(data->data(), 0, length);
-		fl_file* file = in->get_underlying_stream();
-		if (compressed)
-			inflate_wrapper(file, data->data(), int(length));
-		else
-			file->read_fully(data, int(length));
-	}
-	add_bitmap(m, id, render::create_bitmap_info_native(width, height, data));
+	bitmap_source source;
+	source.m_tag = 200;
+	source.m_id = id;
+	source.m_width = width;
+	source.m_height = height;
+	source.m_bytes = length;
+	source.m_compressed = compressed;
+	add_source(m, in, source, compressed ? left : int64_t(length));
 }
 
 void define_bits_jpeg_loader(stream* in, int, movie_definition_sub* m)

@@ -250,7 +250,25 @@ void movie_def_impl::add_bitmap_character(int id, bitmap_character_def* ch)
 	if (!ch)
 		return;
 	m_bitmap_characters.set(id, ch);
-	add_bitmap_info(ch->get_bitmap_info());
+	// A picture waiting to be decoded stays so: its character holds it.
+	if (ch->is_decoded())
+		add_bitmap_info(ch->get_bitmap_info());
+}
+
+void movie_def_impl::decode_bitmaps()
+{
+	for (hash<int, smart_ptr<bitmap_character_def>>::iterator it = m_bitmap_characters.begin(); !it.is_end(); ++it)
+		if (bitmap_character_def* ch = it->second.get_ptr())
+			ch->get_bitmap_info();
+}
+
+int movie_def_impl::count_bitmaps(bool decoded) const
+{
+	int count = 0;
+	for (hash<int, smart_ptr<bitmap_character_def>>::iterator it = m_bitmap_characters.begin(); !it.is_end(); ++it)
+		if (it->second && it->second->is_decoded() == decoded)
+			++count;
+	return count;
 }
 
 sound_sample* movie_def_impl::get_sound_sample(int id)

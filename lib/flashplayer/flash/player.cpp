@@ -185,6 +185,14 @@ void player::clear_library()
 	m_chardef_library.clear();
 }
 
+bool player::take_decode_budget(int64_t pixels)
+{
+	if (m_decode_pixels >= 0 && m_decode_pixels + pixels > DECODE_PIXELS_PER_FRAME)
+		return false;
+	m_decode_pixels = (m_decode_pixels < 0 ? 0 : m_decode_pixels) + pixels;
+	return true;
+}
+
 bool player::may_add_character()
 {
 	if (m_character_count < MAX_CHARACTERS) {

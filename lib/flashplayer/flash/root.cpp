@@ -110,6 +110,8 @@ void root::display()
 	if (!m_movie || !m_movie->get_visible())
 		return;
 	smart_ptr<root> hold(this);
+	if (player* owner = get_player())
+		owner->begin_decode_frame();
 	begin_display();
 	m_movie->display();
 	flush_buffered_text();

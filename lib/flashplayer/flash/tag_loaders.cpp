@@ -54,11 +54,12 @@ void substitute_bitmap_character(const fl_string& name, bitmap_character_def* bi
 {
 	if (!s_texture_loader)
 		return;
-	bitmap_info* info = bitmap->get_bitmap_info();
+	// The size from the tag: a picture the game replaces is never decoded.
+	rect bound;
+	bitmap->get_bound(&bound);
 	if (engine::video::ITexture* texture =
-	        s_texture_loader(name.c_str(), info ? info->get_width() : 0, info ? info->get_height() : 0))
-		if (info)
-			info->set_texture(texture);
+	        s_texture_loader(name.c_str(), int(bound.m_x_max / 20.0f), int(bound.m_y_max / 20.0f)))
+		bitmap->set_texture(texture);
 }
 } // namespace
 

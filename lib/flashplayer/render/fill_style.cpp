@@ -136,8 +136,14 @@ bool fill_style::is_drawable() const
 	case SOLID: return true;
 	case LINEAR_GRADIENT:
 	case RADIAL_GRADIENT: return m_gradients.size() > 0;
-	default: return m_bitmap_character && m_bitmap_character->get_bitmap_info();
+	default: return m_bitmap_character && m_bitmap_character->get_bitmap_for_draw();
 	}
+}
+
+bool fill_style::waits_for_decode() const
+{
+	return m_type >= BITMAP_REPEAT && m_type <= BITMAP_CLIP_HARD && m_bitmap_character &&
+	       !m_bitmap_character->is_decoded();
 }
 
 void fill_style::apply(int fill_side, float) const
@@ -153,7 +159,7 @@ void fill_style::apply(int fill_side, float) const
 			render::fill_style_bitmap(fill_side, m_gradient_bitmap_info.get_ptr(), m_gradient_matrix,
 			                          render_handler::WRAP_CLAMP);
 	} else if (m_bitmap_character) {
-		if (bitmap_info* bitmap = m_bitmap_character->get_bitmap_info())
+		if (bitmap_info* bitmap = m_bitmap_character->get_bitmap_for_draw())
 			render::fill_style_bitmap(fill_side, bitmap, m_bitmap_matrix,
 			                          m_type == BITMAP_REPEAT_HARD ? render_handler::WRAP_REPEAT
 			                                                       : render_handler::WRAP_CLAMP);

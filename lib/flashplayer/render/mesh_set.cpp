@@ -21,7 +21,17 @@ void mesh::set_tri_strip(const point* points, int count)
 
 void mesh::display(const fill_style& style, float ratio) const
 {
-	if (m_triangle_strip.size() == 0 || !s_render_handler || !style.is_drawable())
+	if (m_triangle_strip.size() == 0 || !s_render_handler)
+		return;
+	// Off the screen nothing of it shows, so its picture need not be decoded yet.
+	if (style.waits_for_decode()) {
+		rect bound = rect::empty();
+		for (int i = 0; i + 1 < m_triangle_strip.size(); i += 2)
+			bound.expand_to_point(m_triangle_strip[i], m_triangle_strip[i + 1]);
+		if (!s_render_handler->is_on_screen(bound, nullptr))
+			return;
+	}
+	if (!style.is_drawable())
 		return;
 	style.apply(0, ratio);
 	s_render_handler->draw_mesh_strip(&m_triangle_strip[0], m_triangle_strip.size() / 2);

@@ -174,6 +174,8 @@ void render_handler_engine::begin_display(rgba background, int viewport_x, int v
 	(void)background;
 	m_frame_width = std::fabs(x1 - x0);
 	m_frame_height = std::fabs(y1 - y0);
+	m_view = rect(std::fmin(x0, x1), std::fmax(x0, x1), std::fmin(y0, y1), std::fmax(y0, y1));
+	m_in_display = true;
 	m_saved.projection = m_driver->getTransform(engine::video::ETS_PROJECTION);
 	m_saved.view = m_driver->getTransform(engine::video::ETS_VIEW);
 	m_saved.world = m_driver->getTransform(engine::video::ETS_WORLD);
@@ -254,6 +256,7 @@ void render_handler_engine::apply_flash_transforms()
 
 void render_handler_engine::end_display()
 {
+	m_in_display = false;
 	m_buffered.flush();
 	// A mask left open must not carry its depth test into the game's drawing.
 	m_driver->setColorMask(true, true, true, true);
@@ -818,6 +821,17 @@ bool render_handler_engine::is_visible(const rect& bound)
 {
 	return !(m_frame_width < bound.m_x_min || bound.m_x_max < 0.0f || bound.m_y_max < 0.0f ||
 	         m_frame_height < bound.m_y_min);
+}
+
+bool render_handler_engine::is_on_screen(const rect& bound, const matrix* m)
+{
+	if (!m_in_display)
+		return true;
+	rect stage;
+	stage.enclose_transformed_rect(m ? *m : m_matrix, bound);
+	const float margin = 1.0f;
+	return !(stage.m_x_max < m_view.m_x_min - margin || m_view.m_x_max + margin < stage.m_x_min ||
+	         stage.m_y_max < m_view.m_y_min - margin || m_view.m_y_max + margin < stage.m_y_min);
 }
 
 void render_handler_engine::reset() { m_driver->setMaterial(SMaterial()); }

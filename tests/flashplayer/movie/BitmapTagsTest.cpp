@@ -1,14 +1,21 @@
 // Bitmap tags: lossless bitmaps decoded through zlib into the images the
 // renderer is given, the native image tag, JPEG tags as empty bitmaps, and what
-// a bitmap character answers.
+// a bitmap character answers; pictures decoded once, when first drawn or used,
+// within the player's budget of pixels a frame.
 #include "../support/MovieFixture.h"
 #include "../support/NullRenderHandler.h"
+#include "../support/ShapeWriter.h"
 
 #include "base/membuf.h"
 #include "flash/generic_character.h"
 #include "flash/image.h"
 #include "flash/movie_def_impl.h"
+#include "flash/player.h"
 #include "flash/render.h"
+#include "flash/root.h"
+
+#include <cmath>
+#include <string>
 
 #include <vector>
 
@@ -61,12 +68,18 @@ public:
 		drawn = coords;
 		drawn_color = color;
 	}
+	void fill_style_bitmap(int, flash::bitmap_info* bitmap, const flash::matrix&, bitmap_wrap_mode) override
+	{
+		drawn_sizes.push_back(bitmap->get_width());
+	}
 
 	std::vector<std::vector<int>> images;
 	std::vector<unsigned char> native;
 	int empties = 0;
 	flash::rect drawn;
 	flash::rgba drawn_color;
+	// The width of each bitmap a fill drew with, in order.
+	std::vector<int> drawn_sizes;
 };
 
 Bytes zlibbed(const Bytes& data)
@@ -136,6 +149,10 @@ TEST_F(BitmapTags, LosslessFormatsDecodeToTheirPixels)
 	    .tag(20, lossless(4, 5, 1, 1, xrgb));
 	flash::movie_def_impl* m = read(t);
 	ASSERT_NE(m, nullptr);
+	for (int id = 1; id <= 4; ++id) {
+		ASSERT_NE(m->get_bitmap_character(id), nullptr);
+		m->get_bitmap_character(id)->get_bitmap_info();
+	}
 	ASSERT_EQ(m_handler.images.size(), 4u);
 	const std::vector<int> expected_mapped = {10, 20, 30, 40, 50, 60, 10, 20, 30, 40, 50, 60, 40, 50, 60, 0, 0, 0};
 	const std::vector<int> expected_words = {248, 0, 0, 0, 252, 0, 0, 0, 248};
@@ -145,7 +162,6 @@ TEST_F(BitmapTags, LosslessFormatsDecodeToTheirPixels)
 	EXPECT_EQ(m_handler.images[1], expected_words);
 	EXPECT_EQ(m_handler.images[2], expected_argb);
 	EXPECT_EQ(m_handler.images[3], expected_xrgb);
-	EXPECT_EQ(m->get_bitmap_info_count(), 4);
 }
 
 TEST_F(BitmapTags, NativeAndJpegTagsAndTheCharacter)
@@ -163,6 +179,9 @@ TEST_F(BitmapTags, NativeAndJpegTagsAndTheCharacter)
 	jpeg2.insert(jpeg2.end(), {0xFF, 0xD8, 0xFF, 0xD9});
 	flash::movie_def_impl* m = read(Timeline().tag(200, native).tag(21, jpeg2));
 	ASSERT_NE(m, nullptr);
+	ASSERT_NE(m->get_bitmap_character(5), nullptr);
+	EXPECT_TRUE(m_handler.native.empty()) << "read, not yet used";
+	m->get_bitmap_character(5)->get_bitmap_info();
 	ASSERT_EQ(m_handler.native.size(), 16u);
 	EXPECT_EQ(m_handler.native[15], 45);
 	EXPECT_EQ(m_handler.empties, 1);
@@ -210,4 +229,163 @@ TEST_F(BitmapTags, UnknownLosslessFormatIsRefusedBeforeItsImage)
 			EXPECT_EQ(m->get_bitmap_character(1)->get_bitmap_info()->get_width(), 0);
 			EXPECT_TRUE(warned("bitmap 1 of format " + std::to_string(format) + " refused")) << m_warnings;
 		}
+}
+
+namespace
+{
+
+// A lossless picture (format 5, no alpha) of w x h pixels of one colour.
+Bytes picture(int id, int w, int h, uint8_t r = 10, uint8_t g = 20, uint8_t b = 30)
+{
+	Bytes data;
+	for (int i = 0; i < w * h; ++i)
+		data.insert(data.end(), {255, r, g, b});
+	return lossless(id, 5, w, h, data);
+}
+
+// A DefineShape of 50 x 50 pixels filled with the bitmap (clipped), as movies
+// draw their pictures.
+Bytes bitmapShape(int id, int bitmap)
+{
+	Bytes b;
+	putU16(b, uint32_t(id));
+	BitWriter bounds;
+	bounds.fields(5, 16, {0, 1000, 0, 1000});
+	const Bytes r = bounds.bytes();
+	b.insert(b.end(), r.begin(), r.end());
+	b.insert(b.end(), {1, 0x41});
+	putU16(b, uint32_t(bitmap));
+	const Bytes m = matrixRecord(0, 0);
+	b.insert(b.end(), m.begin(), m.end());
+	b.push_back(0); // no line styles
+	const Bytes records =
+	    ShapeRecords(1, 0).change(true, 0, 0, 1).lineTo(1000, 0).lineTo(1000, 1000).lineTo(0, 1000).lineTo(0, 0).end();
+	b.insert(b.end(), records.begin(), records.end());
+	return b;
+}
+
+} // namespace
+
+// Reading keeps the pictures as data; the first draw decodes one, later draws and
+// uses keep what it made, and any other use decodes it as well.
+TEST_F(BitmapTags, APictureDecodesOnceWhenFirstDrawnOrUsedAndNotWhenRead)
+{
+	Timeline t;
+	t.tag(20, picture(1, 3, 2, 1, 2, 3)).tag(20, picture(2, 4, 1)).tag(20, picture(3, 2, 2, 7, 8, 9));
+	t.tag(2, bitmapShape(11, 1)).place(1, 11);
+	load(Movie(t));
+	ASSERT_NE(m_root, nullptr);
+	flash::movie_def_impl* m = flash::cast_to<flash::movie_def_impl>(m_root->get_movie_definition());
+	ASSERT_NE(m, nullptr);
+	EXPECT_TRUE(m_handler.images.empty()) << "reading decoded a picture";
+	EXPECT_EQ(m->count_bitmaps(false), 3);
+	// Its size is the tag's, without decoding.
+	flash::rect bound;
+	m->get_bitmap_character(2)->get_bound(&bound);
+	EXPECT_FLOAT_EQ(bound.m_x_max, 80.0f);
+	EXPECT_FLOAT_EQ(bound.m_y_max, 20.0f);
+	EXPECT_TRUE(m_handler.images.empty());
+
+	m_root->display();
+	ASSERT_EQ(m_handler.images.size(), 1u);
+	EXPECT_EQ(m_handler.images[0], std::vector<int>({1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}));
+	m_root->display();
+	EXPECT_EQ(m_handler.images.size(), 1u) << "the second draw decoded again";
+	EXPECT_EQ(m_handler.drawn_sizes, std::vector<int>({3, 3}));
+	EXPECT_EQ(m->count_bitmaps(true), 1);
+
+	flash::bitmap_info* used = m->get_bitmap_character(3)->get_bitmap_info();
+	ASSERT_EQ(m_handler.images.size(), 2u);
+	EXPECT_EQ(m_handler.images[1], std::vector<int>({7, 8, 9, 7, 8, 9, 7, 8, 9, 7, 8, 9}));
+	EXPECT_EQ(m->get_bitmap_character(3)->get_bitmap_info(), used);
+	EXPECT_EQ(m_handler.images.size(), 2u);
+	EXPECT_EQ(m->count_bitmaps(false), 1);
+}
+
+// A frame decodes pictures of at most DECODE_PIXELS_PER_FRAME pixels, its first
+// whatever its size; a picture past that draws as nothing until a frame has room.
+TEST_F(BitmapTags, AFrameDecodesWithinItsBudgetAndLeavesTheRestForTheNext)
+{
+	// Each more than half the budget: one a frame.
+	const int side = int(std::sqrt(double(flash::DECODE_PIXELS_PER_FRAME) * 0.6)) + 1;
+	// Larger than the whole budget: decoded alone, as its frame's first.
+	const int wide = int(flash::DECODE_PIXELS_PER_FRAME / 64) + 1;
+	Timeline t;
+	t.tag(20, picture(1, side, side)).tag(20, picture(2, side - 1, side)).tag(20, picture(3, wide, 64));
+	t.tag(2, bitmapShape(11, 1)).tag(2, bitmapShape(12, 2)).tag(2, bitmapShape(13, 3));
+	t.place(1, 11).place(2, 12).place(3, 13);
+	load(Movie(t));
+	ASSERT_NE(m_root, nullptr);
+	const std::vector<std::vector<int>> drawn_by_frame = {{side}, {side, side - 1}, {side, side - 1, wide}};
+	for (size_t frame = 0; frame < drawn_by_frame.size(); ++frame) {
+		SCOPED_TRACE(testing::Message() << "frame " << frame);
+		m_handler.drawn_sizes.clear();
+		m_root->display();
+		EXPECT_EQ(m_handler.images.size(), frame + 1);
+		EXPECT_EQ(m_handler.drawn_sizes, drawn_by_frame[frame]);
+	}
+}
+
+// Data that does not inflate to the picture's size: one line, whatever the draws,
+// and the picture draws as it always has (the missing pixels blank).
+TEST_F(BitmapTags, APictureThatFailsToDecodeLogsOnceAndDrawsAsBefore)
+{
+	Bytes bad;
+	putU16(bad, 1);
+	bad.push_back(5);
+	putU16(bad, 2);
+	putU16(bad, 1);
+	bad.insert(bad.end(), {0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF});
+	load(Movie(Timeline().tag(20, bad).tag(2, bitmapShape(11, 1)).place(1, 11)));
+	ASSERT_NE(m_root, nullptr);
+	EXPECT_EQ(m_warnings, "");
+	for (int frame = 0; frame < 3; ++frame)
+		m_root->display();
+	const std::string line = "bitmap 1: its data inflates to 0 of 8 bytes";
+	EXPECT_EQ(m_warnings.find(line), m_warnings.rfind(line)) << m_warnings;
+	EXPECT_TRUE(warned(line)) << m_warnings;
+	ASSERT_EQ(m_handler.images.size(), 1u);
+	EXPECT_EQ(m_handler.images[0], std::vector<int>(6, 0));
+	EXPECT_EQ(m_handler.drawn_sizes, std::vector<int>({2, 2, 2}));
+}
+
+// The movie and its player may go before a picture is drawn: one still held
+// decodes from its own copy of the data, and the others go with the movie (the
+// sanitizer's leak check sees any kept).
+TEST_F(BitmapTags, PicturesOutliveTheirMovieUndecodedAndGoWithIt)
+{
+	flash::smart_ptr<flash::bitmap_character_def> kept;
+	{
+		flash::movie_def_impl* m = read(Timeline().tag(20, picture(1, 2, 1, 4, 5, 6)).tag(20, picture(2, 5, 5)));
+		ASSERT_NE(m, nullptr);
+		kept = m->get_bitmap_character(1);
+		EXPECT_TRUE(m_handler.images.empty());
+	}
+	m_player->clear_library();
+	m_player = nullptr;
+	ASSERT_NE(kept, nullptr);
+	EXPECT_FALSE(kept->is_decoded());
+	kept->get_bitmap_info();
+	ASSERT_EQ(m_handler.images.size(), 1u);
+	EXPECT_EQ(m_handler.images[0], std::vector<int>({4, 5, 6, 4, 5, 6}));
+}
+
+// A picture in a clip a script attaches decodes when it is drawn, once.
+TEST_F(BitmapTags, APictureAScriptAttachesDecodesWhenDrawn)
+{
+	const Asm attach = Asm()
+	                       .push({I(1), S("p"), S("clip"), I(3), S("_root")})
+	                       .a(GetVariable)
+	                       .push({S("attachMovie")})
+	                       .a(CallMethod)
+	                       .a(Pop);
+	Timeline t;
+	t.tag(20, picture(4, 6, 2)).tag(2, bitmapShape(11, 4)).sprite(12, 1, Timeline().place(1, 11).showFrame());
+	load(Movie(t.exportAs(12, "clip").action(attach)));
+	ASSERT_NE(m_root, nullptr);
+	EXPECT_TRUE(m_handler.images.empty());
+	m_root->display();
+	m_root->display();
+	EXPECT_EQ(m_handler.images.size(), 1u);
+	EXPECT_EQ(m_handler.drawn_sizes, std::vector<int>({6, 6}));
 }

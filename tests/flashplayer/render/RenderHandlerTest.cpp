@@ -89,6 +89,43 @@ TEST_F(RenderHandlerTest, AZeroSizeFrameGivesFiniteTransforms)
 	handler->end_display();
 }
 
+// A rectangle is on the screen when, under the matrix, it meets the stage
+// rectangle begin_display was given; outside a display nothing can tell.
+TEST_F(RenderHandlerTest, OnTheScreenIsTheStageRectangleUnderTheMatrix)
+{
+	flash::matrix moved;
+	moved.concatenate_translation(-3000.0f, 500.0f);
+	const struct Case
+	{
+		const char* what;
+		flash::rect bound;
+		const flash::matrix* m;
+		bool expected;
+	} cases[] = {
+	    {"inside", flash::rect(100.0f, 200.0f, 100.0f, 200.0f), nullptr, true},
+	    {"across the left edge", flash::rect(-500.0f, 10.0f, 100.0f, 200.0f), nullptr, true},
+	    {"left of the stage", flash::rect(-500.0f, -10.0f, 100.0f, 200.0f), nullptr, false},
+	    {"right of the stage", flash::rect(16010.0f, 17000.0f, 100.0f, 200.0f), nullptr, false},
+	    {"below the stage", flash::rect(100.0f, 200.0f, 9610.0f, 9700.0f), nullptr, false},
+	    {"right, moved onto it by the matrix", flash::rect(17000.0f, 18000.0f, 0.0f, 100.0f), &moved, true},
+	    {"inside, moved off it by the matrix", flash::rect(100.0f, 200.0f, 9200.0f, 9300.0f), &moved, false},
+	};
+	begin();
+	// The matrix of set_matrix stands for a null one.
+	handler->set_matrix(flash::matrix::identity);
+	for (const Case& c : cases)
+		EXPECT_EQ(handler->is_on_screen(c.bound, c.m), c.expected) << c.what;
+	handler->set_matrix(moved);
+	EXPECT_TRUE(handler->is_on_screen(flash::rect(17000.0f, 18000.0f, 0.0f, 100.0f), nullptr));
+	handler->end_display();
+	EXPECT_TRUE(handler->is_on_screen(flash::rect(-500.0f, -10.0f, 100.0f, 200.0f), nullptr));
+	// A stage that starts left of the movie's origin (the screen wider than it).
+	handler->begin_display(flash::rgba(), 0, 0, 800, 480, -1000.0f, 15000.0f, 0.0f, 9600.0f);
+	handler->set_matrix(flash::matrix::identity);
+	EXPECT_TRUE(handler->is_on_screen(flash::rect(-500.0f, -10.0f, 100.0f, 200.0f), nullptr));
+	handler->end_display();
+}
+
 TEST_F(RenderHandlerTest, TheOrthoOrientationRotatesTheMovieAfterTheFlip)
 {
 	driver->setOrthoOrientation(engine::video::E_ORTHO_ORIENTATION(1));

@@ -3,7 +3,7 @@
 // dictionary of character definitions, fonts, bitmaps and sounds, exports and
 // imports, frame labels, the frames' tags and init actions, scenes and symbol
 // classes. The file is read completely and synchronously by read(); nothing is
-// read later. The definition is shared by every root that plays it and by every
+// read later (a bitmap keeps a copy of its tag's data, decoded when first used). The definition is shared by every root that plays it and by every
 // movie that imports from it; it owns its tags and holds its definitions
 // counted.
 #include "flash/movie_definition.h"
@@ -58,6 +58,8 @@ public:
 
 	void visit_imported_movies(import_visitor* visitor) override;
 	bool in_import_table(int id) const;
+	// The bitmaps the movie made (gradients) and those decoded while it was read;
+	// pictures that wait to be decoded are not among them.
 	int get_bitmap_info_count() const override { return m_bitmap_list.size(); }
 	bitmap_info* get_bitmap_info(int i) const override { return m_bitmap_list[i].get_ptr(); }
 	const array<execute_tag*>* get_init_actions(int frame) const override;
@@ -73,6 +75,11 @@ public:
 	bool has_init_actions() const override { return m_has_init_actions; }
 	bitmap_character_def* get_bitmap_character(int id) override;
 	void add_bitmap_character(int id, bitmap_character_def* ch) override;
+	// Decodes every bitmap of the dictionary not yet decoded (the fuzz targets'
+	// and the benchmarks' way to reach the decoders without drawing).
+	void decode_bitmaps();
+	// The dictionary's bitmaps that are decoded (or not yet).
+	int count_bitmaps(bool decoded) const;
 	sound_sample* get_sound_sample(int id) override;
 	void add_sound_sample(int id, sound_sample* sample) override;
 	void export_resource(const fl_string& symbol, character_def* res) override;

@@ -92,6 +92,14 @@ public:
 	int get_character_count() const { return m_character_count; }
 	// False, with one warning until the count drops again, when the stage is full.
 	bool may_add_character();
+	// Pictures read from movies are decoded when first drawn (bitmap_character):
+	// one frame (a root's display) decodes pictures of at most
+	// DECODE_PIXELS_PER_FRAME pixels in all, but always its first one; a picture
+	// past that draws as nothing until a later frame has room. Answers whether a
+	// picture of that many pixels may decode now, and counts it if so.
+	bool take_decode_budget(int64_t pixels);
+	// A new frame's budget (root::display).
+	void begin_decode_frame() { m_decode_pixels = -1; }
 	static void verbose_action(bool on);
 	static void verbose_parse(bool on);
 
@@ -149,9 +157,15 @@ private:
 	player_context* m_context;
 	int m_character_count;
 	bool m_warned_full;
+	// Pixels decoded this frame; -1 before its first picture.
+	int64_t m_decode_pixels = -1;
 };
 
 const int MAX_CHARACTERS = 10000;
+
+// Three of the front end's mission cards (360 x 203), about 9 ms of decoding
+// here: a frame entering a screen of many pictures stays short on a phone too.
+const int64_t DECODE_PIXELS_PER_FRAME = int64_t(1) << 18;
 
 // Imports nest at most this deep.
 const int MAX_IMPORT_NESTING = 16;

@@ -119,6 +119,10 @@ public:
 	virtual void flush() {}
 	virtual void set_cursor(cursor_type cursor) {}
 	virtual bool is_visible(const rect& bound) { return true; }
+	// Whether a rectangle in the coordinates of m (null: the matrix of set_matrix)
+	// can show in the frame being drawn; true when the handler cannot tell.
+	// Pictures not yet decoded are left so while they lie off the screen.
+	virtual bool is_on_screen(const rect& bound, const matrix* m) { return true; }
 	virtual void open() {}
 	virtual void reset() {}
 	virtual void begin_display_callback() {}

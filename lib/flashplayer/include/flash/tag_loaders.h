@@ -61,16 +61,14 @@ void define_font_alignzones_loader(stream* in, int tag_type, movie_definition_su
 // Bitmap tags: lossless bitmaps through zlib, the program's own native image tag
 // (200), and JPEG tags, whose images are not decoded (empty bitmaps). Sizes whose
 // pixels could not come from the tag's data are refused with a warning (an empty
-// bitmap of the id) before anything is allocated for them.
+// bitmap of the id) before anything is allocated for them. With a render handler
+// a lossless or native bitmap keeps its tag's data (a copy) and is decoded when
+// first used (bitmap_character); without one it is a dummy at once.
 void define_bits_lossless_2_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_native_image_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_bits_jpeg_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_bits_jpeg2_loader(stream* in, int tag_type, movie_definition_sub* m);
 void define_bits_jpeg3_loader(stream* in, int tag_type, movie_definition_sub* m);
-// Decompresses one zlib stream from the file into buffer (size bytes); stops at
-// the end of the stream, an error, a full buffer or the end of the file.
-// Answers the bytes written.
-int inflate_wrapper(fl_file* in, void* buffer, int size);
 
 // The game's texture in place of an exported bitmap (null: keep the movie's).
 typedef engine::video::ITexture* (*texture_loader_callback)(const char* export_name, int width, int height);

@@ -61,9 +61,12 @@ public:
 	void read(stream* in, int tag_type, movie_definition* m);
 	void apply(int fill_side, float ratio) const override;
 	// False for what draws nothing: a focal gradient, a gradient without stops, a
-	// bitmap fill without its bitmap. Its strips are skipped rather than drawn
-	// with whatever fill the handler had before.
+	// bitmap fill without its bitmap or whose picture waits for a later frame's
+	// decode budget (asking may decode it). Its strips are skipped rather than
+	// drawn with whatever fill the handler had before.
 	bool is_drawable() const;
+	// A bitmap fill whose picture is not decoded yet.
+	bool waits_for_decode() const;
 	// The colour at ratio 0..255; a gradient without stops answers the style's
 	// colour.
 	rgba sample_gradient(int ratio) const;

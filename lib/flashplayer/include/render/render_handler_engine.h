@@ -76,6 +76,9 @@ public:
 	void disable_mask() override;
 	void flush() override;
 	bool is_visible(const rect& bound) override;
+	// Within the stage rectangle begin_display was given (a twip of margin);
+	// true outside a display.
+	bool is_on_screen(const rect& bound, const matrix* m) override;
 	void reset() override;
 	void begin_display_callback() override;
 	void end_display_callback() override;
@@ -164,6 +167,8 @@ private:
 	bool m_saved_batching;
 	float m_frame_width;
 	float m_frame_height;
+	rect m_view;
+	bool m_in_display = false;
 	matrix m_matrix;
 	cxform m_cxform;
 	int m_mask_level;

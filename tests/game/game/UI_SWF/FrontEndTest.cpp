@@ -10,6 +10,8 @@
 #include "game/UI_SWF/SWFProfileMenu.h"
 #include "GameStates/GSLoadLevel.h"
 #include "game/Profiles/CUserProfile.h"
+#include "flash/movie_def_impl.h"
+#include "flash/root.h"
 #include "menufx/MenuFX.h"
 
 #include "CLoadingIndicator.h"
@@ -68,6 +70,34 @@ TEST_F(FrontEndTest, TapsOnTheSplashAndOnPlayOpenTheMainMenuAndTheLevelSelection
     Tap(260, 124);
     EXPECT_EQ(Top(), "levelSelection");
     EXPECT_FALSE(Menu()->IsVisible("MainMenu")) << "the common push hides the state that pushed";
+}
+
+// Reading the movie decodes none of its pictures: each screen decodes those it
+// shows when it first draws them (the backdrop with the main menu, the mission
+// cards on the screen with the level selection), never the whole movie's.
+TEST_F(FrontEndTest, PicturesDecodeWhenTheirScreenFirstShowsThem)
+{
+    Start();
+    ASSERT_NE(Menu()->GetRoot(), nullptr);
+    flash::movie_def_impl* def = flash::cast_to<flash::movie_def_impl>(Menu()->GetRoot()->get_movie_definition());
+    ASSERT_NE(def, nullptr);
+    const int total = def->count_bitmaps(true) + def->count_bitmaps(false);
+    EXPECT_GE(total, 40) << "the hangar's aircraft, the mission cards and the backdrops";
+    RunFrames(3);
+    const int title = def->count_bitmaps(true);
+    EXPECT_LE(title, 1) << "the title shows at most its backdrop";
+    Tap(400, 240);
+    ASSERT_EQ(Top(), "MainMenu");
+    RunFrames(3);
+    const int mainMenu = def->count_bitmaps(true);
+    EXPECT_GE(mainMenu, title + 1) << "the main menu's backdrop";
+    Tap(260, 124);
+    ASSERT_EQ(Top(), "levelSelection");
+    RunFrames(5);
+    const int cards = def->count_bitmaps(true) - mainMenu;
+    EXPECT_GE(cards, 1) << "the cards on the screen";
+    EXPECT_LT(cards, 14) << "the cards off the screen stay undecoded";
+    EXPECT_LT(def->count_bitmaps(true), total / 2);
 }
 
 // A second entry opens the main menu and acts on one return flag at most.
