@@ -60,6 +60,12 @@ def outputs(log_path):
     return found
 
 
+def pattern(names):
+    """A ctest -R expression matching exactly these test names."""
+    quoted = [re.sub(r"([][.*+?^$|()\\])", r"\\\1", name) for name in names]
+    return "^(" + "|".join(quoted) + ")$"
+
+
 def first_failure(lines):
     """The first line that shows the fault (with the next line of a GoogleTest failure)."""
     if lines is None:
@@ -109,7 +115,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build_dir", help="the build tree ctest ran in")
     parser.add_argument("--retry", metavar="FILE", help="write here the tests that only LeakSanitizer's fatal error failed")
+    parser.add_argument("--pattern", metavar="FILE", help="only print a ctest -R expression for the names in FILE")
     args = parser.parse_args()
+    if args.pattern:
+        with open(args.pattern, encoding="utf-8") as f:
+            print(pattern([line.strip() for line in f if line.strip()]))
+        return 0
     temporary = os.path.join(args.build_dir, "Testing", "Temporary")
     failed = []
     try:
@@ -130,7 +141,7 @@ def main():
             retry.append(name)
         print(f"failed: {name}" + (" (LeakSanitizer's own fatal error: run again)" if lsan else ""))
         print(f"  first failure: {first_failure(lines)}")
-        print(f"  replay: ctest --test-dir {shlex.quote(args.build_dir)} -R {shlex.quote('^' + re.escape(name) + '$')}"
+        print(f"  replay: ctest --test-dir {shlex.quote(args.build_dir)} -R {shlex.quote(pattern([name]))}"
               " --output-on-failure")
         if name in known:
             command, env, cwd = known[name]

@@ -95,7 +95,7 @@ if [ "$ctest_status" -ne 0 ]; then
     retried+=("$name: $(grep -A1 -xF "failed: $name (LeakSanitizer's own fatal error: run again)" \
       build-test/ctest_failures.txt | sed -n 's/^  first failure: //p')")
   done < "$retry_list"
-  ctest --test-dir build-test --no-tests=error -R "^($(sed 's/[][.+*?()^$|\\]/\\&/g' "$retry_list" | paste -sd '|'))\$"
+  ctest --test-dir build-test --no-tests=error -R "$(/usr/bin/python3 scripts/ctest_failures.py build-test --pattern "$retry_list")"
 fi
 
 step "tests run"
