@@ -96,11 +96,7 @@ inline void ResetSpine()
     }
     engine::os::Timer::setGameStartTime(0);
     isFirstTime = false;
-    isSilentMode = false;
-    isSkipUpdateSound = false;
-    bSplashInterrupt = false;
-    bVolumeUpPress = false;
-    bVolumeDownPress = false;
+    ResetBaiGlobals();
     // The game's one generator starts where a fresh process starts it: a mission's
     // fight must not depend on what ran before it in the shard.
     g_nRandomSeed = 0;
