@@ -8,7 +8,9 @@
 # VYRE_CONTENT_FROM, when set for the run tree, names another tree's content folder
 # that the run tree copies instead of making its content (CI passes the test tree's).
 # VYRE_BUILD_TARGET, when set, builds only those targets (separated by spaces);
-# VYRE_JOBS sets the number of parallel jobs (default: every core).
+# VYRE_JOBS sets the number of parallel jobs (default: every core); VYRE_TEST_SEED
+# (1 to 99999) orders the test tree's game shards as another commit's seed did
+# (default: the checked-out commit's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Options are explicit so that a tree is configured the same way whoever built it last.
@@ -19,7 +21,7 @@ case $1 in
   test) dir=build-test
     options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
       -DVYRE_SANITIZE=ON -DVYRE_FUZZ=ON -DVYRE_TESTS=ON -DVYRE_BENCH=OFF -DVYRE_HEADER_CHECK=OFF
-      -DVYRE_UNITY_TESTS=8) ;;
+      -DVYRE_UNITY_TESTS=8 "-DVYRE_TEST_SEED=${VYRE_TEST_SEED:-}") ;;
   *) dir=$1; options=("${@:2}") ;;
 esac
 mkdir -p "$dir"

@@ -75,10 +75,28 @@ step "test tree built"
 # Each test executable runs in a few shards; each shard writes its results here.
 results=build-test/tests/results
 rm -rf "$results"
-# A shard that fails is run once more: LeakSanitizer's stop of the process's threads
-# can fail on a heavily loaded machine ("LeakSanitizer has encountered a fatal
-# error"); a real failure fails twice.
-ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error --repeat until-pass:2
+# LeakSanitizer's stop of the process's threads can fail on a heavily loaded machine
+# ("LeakSanitizer has encountered a fatal error" after every test passed): a test that
+# failed that way alone runs once more, and the summary names it with its first
+# failure. Any other failure fails the run, each failed test shown with its first
+# failure and the commands that replay it (the game's shards run shuffled, their
+# seed from the commit: the same commands replay the same order).
+retried=()
+ctest_status=0
+ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error || ctest_status=$?
+if [ "$ctest_status" -ne 0 ]; then
+  retry_list=build-test/ctest_retry.txt
+  /usr/bin/python3 scripts/ctest_failures.py build-test --retry "$retry_list" | tee build-test/ctest_failures.txt
+  failed=$(grep -c '^failed: ' build-test/ctest_failures.txt || true)
+  if [ "$failed" -eq 0 ] || [ "$failed" -ne "$(wc -l < "$retry_list")" ]; then
+    exit 1
+  fi
+  while read -r name; do
+    retried+=("$name: $(grep -A1 -xF "failed: $name (LeakSanitizer's own fatal error: run again)" \
+      build-test/ctest_failures.txt | sed -n 's/^  first failure: //p')")
+  done < "$retry_list"
+  ctest --test-dir build-test --no-tests=error -R "$(/usr/bin/python3 scripts/ctest_failures.py build-test --pattern "$retry_list")"
+fi
 
 step "tests run"
 if [ -n "$VYRE_CORPUS_DIR" ]; then
@@ -162,4 +180,8 @@ skipped=$(cat "$results"/*.xml | grep -c 'result="skipped"' || true)
 shards=$(find "$results" -name '*.xml' | wc -l)
 echo "steps (seconds each):"
 printf '%s\n' "${steps[@]}"
+if [ "${#retried[@]}" -gt 0 ]; then
+  echo "run a second time after LeakSanitizer's fatal error (first failure):"
+  printf '  %s\n' "${retried[@]}"
+fi
 echo "tests: $((total - disabled - skipped)) passed, $skipped skipped, 0 failed (GoogleTest, in $shards processes)"

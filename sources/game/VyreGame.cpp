@@ -37,6 +37,11 @@
 
 int VyreGame::kScreenDimensions[2] = {0, 0};
 
+void VyreGame::ResetScreenDimensions()
+{
+    kScreenDimensions[0] = kScreenDimensions[1] = 0;
+}
+
 namespace
 {
 

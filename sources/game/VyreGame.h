@@ -24,6 +24,8 @@ public:
     static const int kDialogueStrings = 311;
     // Screen width and height, filled at start-up.
     static int kScreenDimensions[2];
+    // kScreenDimensions back at a fresh process's {0, 0}.
+    static void ResetScreenDimensions();
 
     VyreGame();
     ~VyreGame() override;

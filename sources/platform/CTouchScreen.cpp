@@ -10,6 +10,11 @@
 
 float g_fScreenScale = 1.0f;
 
+void ResetScreenScale()
+{
+    g_fScreenScale = 1.0f;
+}
+
 CTouchScreen::CTouchScreen()
 {
     Device* device = Device::GetInstance();

@@ -14,6 +14,8 @@
 
 // Touch coordinates are divided by it when queued.
 extern float g_fScreenScale;
+// g_fScreenScale back at a fresh process's 1.
+void ResetScreenScale();
 
 struct CMouseItem
 {

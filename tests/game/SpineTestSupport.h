@@ -8,13 +8,21 @@
 #include "game/CEngine.h"
 #include "game/CSettings.h"
 #include "game/Controls.h"
+#include "game/Controllers/PlayerController.h"
+#include "game/Effects/AfterburnerFX.h"
+#include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
 #include "game/Tracking/TutorialTracking.h"
+#include "game/UI_SWF/HUDBase.h"
+#include "game/UI_SWF/Hangar3DScene.h"
+#include "game/UI_SWF/SWFHudMenu.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/VyreGame.h"
+#include "game/Weapons/WeaponMath.h"
 #include "gameutil/GameMath.h"
 #include "GameStates/GSMenuSWF.h"
 #include "GameStates/GSSplash.h"
@@ -37,7 +45,12 @@
 #include <vector>
 
 // The application never deletes its singletons; tests do, so that every test
-// starts the way a fresh process does.
+// starts the way a fresh process does. The game's file-scope state goes back to
+// its first values too, each by the reset beside it: what one mission leaves for
+// the next by the game's own loading (CLevel::ResetMissionStatics), the rest here.
+// Not reset: state every use sets first (the terrain's triangle pool, SWFMenu's
+// last movie warning, the shadow's vertex arrays, the application frame and start
+// time, set by each start), tables no code writes, and the once-made banner moves.
 inline void ResetSpine()
 {
     delete VyreGame::GetInstance();
@@ -46,6 +59,19 @@ inline void ResetSpine()
     delete Controls::PeekInstance();
     delete CSettings::PeekInstance();
     delete CLevel::PeekInstance();
+    // Both hold scene nodes: they go before the scene and the device.
+    delete GameFx::PeekInstance();
+    delete Hangar3DScene::PeekInstance();
+    IMessageHandler::ClearDelayedMessages();
+    CLevel::ResetMissionStatics();
+    VyreGame::ResetScreenDimensions();
+    ResetScreenScale();
+    PlayerController::ResetSalvos();
+    SWFHudMenu::ResetStatics();
+    HUDBase::ResetStatics();
+    SWFLoadMenu::ResetStatics();
+    weapons::ResetLastPositionedSound();
+    ResetEngineSoundMix();
     delete Scene3d::PeekInstance();
     delete Statistics::PeekInstance();
     delete AchievementsManager::PeekInstance();
@@ -70,11 +96,7 @@ inline void ResetSpine()
     }
     engine::os::Timer::setGameStartTime(0);
     isFirstTime = false;
-    isSilentMode = false;
-    isSkipUpdateSound = false;
-    bSplashInterrupt = false;
-    bVolumeUpPress = false;
-    bVolumeDownPress = false;
+    ResetBaiGlobals();
     // The game's one generator starts where a fresh process starts it: a mission's
     // fight must not depend on what ran before it in the shard.
     g_nRandomSeed = 0;

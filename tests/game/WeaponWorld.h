@@ -4,6 +4,8 @@
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Tracking/AchievementsManager.h"
+#include "game/Tracking/Statistics.h"
 
 #include "EngineDevice.h"
 #include "io/IFileSystem.h"
@@ -24,6 +26,10 @@ protected:
 
     void SetUp() override
     {
+        // The fights count their kills, hits and evasions into these: each test
+        // counts from nothing, whatever an earlier test of the process counted.
+        delete Statistics::PeekInstance();
+        delete AchievementsManager::PeekInstance();
         engine::os::Timer::setGameStartTime(0);
         run = std::make_unique<osp::control::HeadlessRun>();
         run->AdvanceBy(1000);

@@ -17,3 +17,6 @@ extern bool bVolumeDownPress;
 // from the one before. The touch screen polls them for the tilt.
 extern float accBase[3];
 extern float accD[3];
+
+// Every flag and sample above back at a fresh process's values.
+void ResetBaiGlobals();

@@ -8,3 +8,10 @@ bool bVolumeDownPress = false;
 
 float accBase[3] = {0.0f, 0.0f, 0.0f};
 float accD[3] = {0.0f, 0.0f, 0.0f};
+
+void ResetBaiGlobals()
+{
+    isSilentMode = isSkipUpdateSound = bSplashInterrupt = bVolumeUpPress = bVolumeDownPress = false;
+    for (int i = 0; i < 3; ++i)
+        accBase[i] = accD[i] = 0.0f;
+}

@@ -215,6 +215,8 @@ public:
     bool m_wasLocked = false;
     // One counter of multi-target salvos for the whole run.
     static int s_salvo;
+    // s_salvo back at a fresh process's 0.
+    static void ResetSalvos() { s_salvo = 0; }
 
 private:
     bool Lockable(CDynamicObject* target, int weaponType) const;

@@ -64,6 +64,11 @@ void SpoolFlame(float& size, int state, float dt)
 }
 } // namespace
 
+void ResetEngineSoundMix()
+{
+    old_sound = 0.f;
+}
+
 void SetEngineSoundMix(float f, float scale, float pitch)
 {
     // Each pair crossfades at equal power (no dip half way); throttled back the engine

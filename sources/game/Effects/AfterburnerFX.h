@@ -23,6 +23,8 @@ class CDynamicObject;
 
 // The last volume given to the normal-thrust loop.
 extern float old_sound;
+// old_sound back at a fresh process's 0.
+void ResetEngineSoundMix();
 
 // The engine loops' volumes for an engine level f (0 idle with the brakes out, 0.5
 // cruise, 1 the afterburner) in a view whose engine sounds at scale: the brake loop

@@ -129,6 +129,12 @@ void CloudGroup::setColors(const engine::video::SColor& top, const engine::video
         m_billboards[i]->setColor(top, bottom);
 }
 
+void GameFx::ResetStatics()
+{
+    g_cloudAmount = 1.f;
+    m_setCloudInitPosition = false;
+}
+
 GameFx::GameFx()
 {
     engine::scene::ISceneManager* scene = fx::Scene();

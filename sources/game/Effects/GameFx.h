@@ -72,6 +72,8 @@ public:
 
     GameFx();
     ~GameFx() override;
+    // g_cloudAmount and m_setCloudInitPosition back at a fresh process's values.
+    static void ResetStatics();
 
     // dt in milliseconds.
     void Update(unsigned dt);

@@ -148,6 +148,13 @@ public:
     // The detail globals follow the frame rate: state 0 below the low
     // threshold lowers them, 2 above the high one raises them, 1 keeps them.
     void UpdateDynamicFPS(int state);
+    // The detail globals back at a fresh process's values.
+    static void ResetFrameRateDetail();
+    // What one mission leaves in file-scope state for the next (the frame rate's
+    // detail, the terrain's parameters, the clouds' amount, the shells drawn, the
+    // screen flashes) back at a fresh process's values: each mission's loading
+    // starts with it, so that a mission looks the same whatever was flown before.
+    static void ResetMissionStatics();
     // 0, 1 or 2 for a frame rate against the thresholds (both included in 1).
     int FrameRateState(int fps) const { return fps < m_fpsLow ? 0 : (fps <= m_fpsHigh ? 1 : 2); }
     // A cinematic takes the camera (type 7) and the player's place; its end

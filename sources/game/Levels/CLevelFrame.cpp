@@ -70,6 +70,22 @@ void CLevel::KillAll()
     }
 }
 
+void CLevel::ResetFrameRateDetail()
+{
+    gLODmult = 1.f;
+    gDistOffset = 0.f;
+    g_bEnableMissileLights = true;
+}
+
+void CLevel::ResetMissionStatics()
+{
+    ResetFrameRateDetail();
+    Landscape::ResetStatics();
+    GameFx::ResetStatics();
+    CPoolObjects::ResetStatics();
+    Scene3d::ClearScreenFlashes();
+}
+
 void CLevel::UpdateDynamicFPS(int state)
 {
     const float s = m_dt / 1000.f;

@@ -117,6 +117,8 @@ bool CLevel::Load()
             CEngine::s_scene->clear();
         break;
     case 0:
+        // Nothing the last mission left in file-scope state carries into this one.
+        ResetMissionStatics();
         m_playerController = nullptr;
         delete m_triggerManager;
         m_triggerManager = new CTriggerManager(0);

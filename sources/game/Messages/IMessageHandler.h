@@ -31,7 +31,8 @@ public:
     void PushBackDelayedMessage(DelayedMessage* record);
     // Routes every delayed record whose time has come, in list order.
     void SendDelayedMessages();
-    void ClearDelayedMessages();
+    // The one list of delayed messages emptied (it is the process's, not a handler's).
+    static void ClearDelayedMessages();
     // Unregisters everyone (the next listener gets identifier 0 again) and
     // clears the delayed list.
     void ClearListeners();

@@ -29,6 +29,27 @@ const engine::scene::SViewFrustum* Landscape::gFrustum = nullptr;
 engine::video::IVideoDriver* Landscape::gDriver = nullptr;
 TerrainBuffers* Landscape::gComponents = nullptr;
 
+void Landscape::ResetStatics()
+{
+    gROAMDist = 60.f;
+    s_DryLand = false;
+    s_TerrainScale = 2200.f;
+    s_VerticalScale = 0.075f;
+    s_InvTerrainScale = 1.f / 2200.f;
+    s_InvVerticalScale = 1.f / 0.075f;
+    s_MapSize = 0;
+    s_InvMapSize = 0.f;
+    s_PatchesPerSide = 0;
+    s_PatchTotal = 0;
+    for (float& d : s_DistanceTable)
+        d = 0.f;
+    s_NextTriNode = 0;
+    gViewPosition = vector3d<float>(0.f, 0.f, 0.f);
+    gFrustum = nullptr;
+    gDriver = nullptr;
+    gComponents = nullptr;
+}
+
 void Landscape::InitAll(int mapSize)
 {
     s_MapSize = mapSize;

@@ -163,6 +163,9 @@ public:
     static engine::video::IVideoDriver* gDriver;
     static TerrainBuffers* gComponents;
 
+    // The statics back at a fresh process's values (the triangle pool's entries are
+    // rewritten as they are taken); no terrain may be alive.
+    static void ResetStatics();
     static void InitAll(int mapSize);
     static void InitDistanceTable();
     static void ResetAll(const engine::core::vector3d<float>& viewPosition, const engine::scene::SViewFrustum* frustum);

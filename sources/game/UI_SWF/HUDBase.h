@@ -39,6 +39,7 @@ public:
 
     // Set by every touch or move on a HUD state, cleared by every control-state update.
     static bool touchingScreen;
+    static void ResetStatics() { touchingScreen = false; }
 
     HUDBase(const char* name, int scheme) : AbstractMenu(name), m_scheme(scheme) {}
 

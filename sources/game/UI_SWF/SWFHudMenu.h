@@ -146,6 +146,13 @@ public:
     static bool m_bIsShowingPopUp;
     static bool m_bShowingTutorial;
     static int m_iPopUpMessage;
+    // The four above back at a fresh process's values (a mission's HUD sets them
+    // again as it starts).
+    static void ResetStatics()
+    {
+        m_bIsShowingCalibrate = m_bIsShowingPopUp = m_bShowingTutorial = false;
+        m_iPopUpMessage = 0;
+    }
 
     // The dialogue.
     bool m_dialogActive = false;

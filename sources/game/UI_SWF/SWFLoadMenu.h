@@ -29,6 +29,9 @@ public:
 
     // The hint shown next (1 to 5).
     static unsigned char s_LastHint;
+    // The hints start again from a fresh process's first (the game goes on from
+    // one loading's hint to the next, whatever the mission).
+    static void ResetStatics() { s_LastHint = 5; }
 
 private:
     engine::video::ITexture* m_tip = nullptr;

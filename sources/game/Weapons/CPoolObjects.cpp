@@ -19,6 +19,11 @@
 
 int g_maxVisualBullets = 3;
 
+void CPoolObjects::ResetStatics()
+{
+    g_maxVisualBullets = 3;
+}
+
 namespace
 {
 typedef engine::core::vector3d<float> vec3;

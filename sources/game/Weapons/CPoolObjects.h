@@ -53,6 +53,8 @@ public:
 
     CPoolObjects();
     ~CPoolObjects() override;
+    // g_maxVisualBullets back at a fresh process's value.
+    static void ResetStatics();
 
     // The shell at the next index with the lifetime, or null when it is still
     // alive and the caller is a unit (the player takes it over).

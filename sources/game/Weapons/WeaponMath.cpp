@@ -132,6 +132,11 @@ const PositionedSound& LastPositionedSound()
     return s_lastPositionedSound;
 }
 
+void ResetLastPositionedSound()
+{
+    s_lastPositionedSound = PositionedSound{};
+}
+
 void PlayPositionedSound(int id, const vec3& point, float scale)
 {
     VyreGame* game = VyreGame::GetInstance();

@@ -43,6 +43,8 @@ struct PositionedSound
     float scale = 0.f;
 };
 const PositionedSound& LastPositionedSound();
+// The last positioned sound forgotten, as in a fresh process.
+void ResetLastPositionedSound();
 // Plays (or restarts) a sound of the game's sound manager; nothing without one.
 void PlayGameSound(int id, bool loop = false);
 void StopGameSound(int id);

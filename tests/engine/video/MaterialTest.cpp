@@ -214,9 +214,9 @@ TEST(Material, HashWordFollowsItsLayout)
 	m.ChangedMask |= EMC_PARAMETERS;
 
 	std::vector<unsigned char> textures;
-	putWord(textures, t[0]->getCreationSequence());
+	putWord(textures, t[0]->getNameKey());
 	putWord(textures, 0);
-	putWord(textures, t[1]->getCreationSequence());
+	putWord(textures, t[1]->getNameKey());
 	putWord(textures, 0);
 	const uint32_t ht = byteHash(textures, 1973);
 
@@ -242,6 +242,26 @@ TEST(Material, HashWordFollowsItsLayout)
 	// mark leaves the hash as it was.
 	m.Shininess = 99.0f;
 	EXPECT_EQ(expected, m.getHashValue());
+}
+
+// A scene's materials hash the same whatever the run made before them: a
+// mission loaded after another one drew its solid pass in another order.
+TEST(Material, HashDoesNotDependOnTheTexturesMadeBefore)
+{
+	const auto hashOf = [](const char* name) {
+		SDummyTexture* t = new SDummyTexture(name);
+		SMaterial m;
+		m.setTexture(0, t);
+		const uint32_t h = m.getHashValue();
+		m.setTexture(0, nullptr);
+		t->drop();
+		return h;
+	};
+	const uint32_t first = hashOf("sam_site.png"), other = hashOf("tank.png");
+	Textures earlier(40);
+	EXPECT_EQ(first, hashOf("SAM_site.png"));
+	EXPECT_EQ(other, hashOf("tank.png"));
+	EXPECT_NE(first, other);
 }
 
 TEST(Material, TypesEightApartShareHashBitsButNotTheirOrder)

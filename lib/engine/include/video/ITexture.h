@@ -4,8 +4,11 @@
 // reference each, by its texture manager; whoever else keeps a pointer grabs it.
 //
 // Every texture also has a creation sequence number that never changes and is
-// never reused within a run. Materials hash and order textures by it, never by
-// address, so that sorting is the same on every run and every machine.
+// never reused within a run, and a key made from its name alone. Materials hash
+// textures by the name's key (a sequence number depends on how many textures the
+// run made before: a mission's draw order then depended on what the run had shown
+// before it) and break ties by the sequence, never by address, so that sorting is
+// the same on every run and every machine.
 #include "IReferenceCounted.h"
 #include "core/dimension2d.h"
 #include "core/rect.h"
@@ -82,6 +85,8 @@ public:
 
 	//! Never 0; unique and fixed for the life of the run (see above).
 	uint32_t getCreationSequence() const { return Sequence; }
+	//! A hash of the (lower-case) name: the same for the same name in any run.
+	uint32_t getNameKey() const { return NameKey; }
 
 	unsigned char getMinFilter() const { return MinFilter; }
 	unsigned char getMagFilter() const { return MagFilter; }
@@ -126,6 +131,7 @@ private:
 	}
 
 	uint32_t Sequence;
+	uint32_t NameKey;
 };
 
 } // namespace video

@@ -12,8 +12,9 @@
 // computes the whole word: two materials with equal fields always have equal
 // hash words, whatever setters they went through.
 //
-// Determinism: the hash and the order use each texture's creation sequence
-// number, never its address. Code that writes fields directly (the colours,
+// Determinism: the hash uses each texture's name key and the order then its
+// creation sequence number, never its address (a sequence number alone made a
+// scene's order depend on how many textures the run had made before it). Code that writes fields directly (the colours,
 // the type, the layers) sets the matching ChangedMask bit itself and calls
 // checkIfDiffuseIsBatchable after changing the ambient or diffuse colour.
 #include "core/engineMath.h"
@@ -172,7 +173,7 @@ public:
 		if (ChangedMask & EMC_TEXTURES) {
 			uint32_t h = 1973;
 			for (unsigned i = 0; i < MATERIAL_MAX_TEXTURES; ++i)
-				h = hashWord(textureIdentity(i), h);
+				h = hashWord(textureKey(i), h);
 			HashWord = (HashWord & ~0x00FFF000u) | (((h >> 8) & 0xFFFu) << 12);
 		}
 		if (ChangedMask & EMC_PARAMETERS) {
@@ -277,6 +278,13 @@ private:
 			return;
 		field = value;
 		ChangedMask |= EMC_PARAMETERS;
+	}
+
+	//! A layer texture's key for the hash, the same in every run; 0 for none.
+	uint32_t textureKey(unsigned layer) const
+	{
+		const ITexture* texture = Layers[layer].Texture;
+		return texture ? texture->getNameKey() : 0u;
 	}
 
 	//! A layer texture's stable identity; 0 for none.

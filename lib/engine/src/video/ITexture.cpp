@@ -9,6 +9,17 @@ namespace
 {
 // Counts every texture made in this run; 0 is left for "no texture".
 uint32_t s_NextSequence = 1;
+
+// FNV-1a over the name's bytes.
+uint32_t KeyOf(const core::stringc& name)
+{
+	uint32_t h = 2166136261u;
+	for (unsigned i = 0; i < name.size(); ++i) {
+		h ^= static_cast<unsigned char>(name[i]);
+		h *= 16777619u;
+	}
+	return h;
+}
 } // namespace
 
 ITexture::ITexture(const char* name)
@@ -21,6 +32,7 @@ ITexture::ITexture(const char* name)
       Sequence(s_NextSequence++)
 {
 	Name.make_lower();
+	NameKey = KeyOf(Name);
 }
 
 ITexture::ITexture(const char* name, SearchKeyTag)
@@ -33,6 +45,7 @@ ITexture::ITexture(const char* name, SearchKeyTag)
       Sequence(0)
 {
 	Name.make_lower();
+	NameKey = KeyOf(Name);
 }
 
 } // namespace video

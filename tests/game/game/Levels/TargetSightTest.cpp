@@ -7,6 +7,7 @@
 #include "LoadedMission.h"
 
 #include "game/Controllers/UnitController.h"
+#include "game/Effects/CSkyDomeSceneNodeCustom.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
 
@@ -74,6 +75,40 @@ protected:
         return DrawnFrame(level->m_clearColor, [] { Scene3d::GetInstance()->Render(); });
     }
 
+    // The unit alone in the frames that measure it. The sky's cloud ring drifts a
+    // step each time it is drawn, so no two draws match behind a unit near the
+    // horizon; and another unit of the same model shares draw batches with this
+    // one, whose absence then changed how the other drew (its wheels' and missiles'
+    // pixels, hundreds of pixels away, counted as this unit's). Both are hidden
+    // while a unit is measured, and shown again after.
+    struct Alone
+    {
+        Alone(CLevel* level, CDynamicObject* unit)
+        {
+            for (engine::scene::ISceneNode* n : CEngine::s_scene->getRootSceneNode()->getChildren())
+                if (dynamic_cast<engine::scene::CSkyDomeParallax*>(n))
+                    Hide(n);
+            for (ObjectController* c : level->GetControllers()) {
+                CDynamicObject* o = c->GetObject();
+                if (o && o != unit)
+                    Hide(o->GetSceneNode());
+            }
+        }
+        ~Alone()
+        {
+            for (engine::scene::ISceneNode* n : hidden)
+                n->setVisible(true);
+        }
+        void Hide(engine::scene::ISceneNode* n)
+        {
+            if (n && n->isVisible()) {
+                n->setVisible(false);
+                hidden.push_back(n);
+            }
+        }
+        std::vector<engine::scene::ISceneNode*> hidden;
+    };
+
     // The unit seen from `range` away on the horizontal bearing `heading`, 8
     // degrees above it.
     Sight Look(CDynamicObject* o, float range, float heading)
@@ -81,6 +116,7 @@ protected:
         const float up = 0.14f;
         const vec3 eye = o->m_position + vec3(range * std::cos(up) * std::cos(heading),
                                               range * std::cos(up) * std::sin(heading), range * std::sin(up));
+        const Alone alone(level, o);
         // The terrain splits its patches toward the camera over a few frames.
         for (int i = 0; i < 4; ++i)
             Draw(o, eye);
@@ -89,6 +125,8 @@ protected:
         node->setVisible(false);
         const std::vector<uint8_t> without = Draw(o, eye);
         node->setVisible(true);
+        // Nothing but the unit changes between the two: a draw of the same view matches.
+        EXPECT_TRUE(with == Draw(o, eye)) << "the frame changed between two draws of one view";
         Sight s;
         if (with.size() != without.size() || with.size() != 800u * 480u * 4u)
             return s;
