@@ -161,8 +161,7 @@ TEST_F(FlightEndsTest, NoFrameAfterTheCalibrationTapShowsTheHudOverTheBareClearC
                 ++black;
             else if (ShareOf(rgba, clear) > 0.5)
                 ADD_FAILURE() << "frame " << frames << " after the tap is the flat clear colour under the HUD"
-                              << (running ? "" : " (the flight not yet running)") << ", flat frames so far "
-                              << ++flat;
+                              << (running ? "" : " (the flight not yet running)") << ", flat frames so far " << ++flat;
             else if (running)
                 ++scenes;
         }));
