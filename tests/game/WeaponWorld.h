@@ -4,6 +4,7 @@
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
+#include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
 
@@ -46,6 +47,8 @@ protected:
     void TearDown() override
     {
         delete level;
+        // The scene wrapper keeps cameras of the scene dropped below.
+        delete Scene3d::PeekInstance();
         CEngine::s_device->drop();
         CEngine::s_device = nullptr;
         CEngine::s_driver = nullptr;

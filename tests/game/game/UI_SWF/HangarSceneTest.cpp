@@ -138,6 +138,10 @@ protected:
     void TearDown() override
     {
         scene->ReleaseScene();
+        // Both keep nodes of the scene dropped below: a later test of the process
+        // must not meet them (the level's camera reads the scene wrapper's).
+        delete Hangar3DScene::PeekInstance();
+        delete Scene3d::PeekInstance();
         CEngine::s_device->drop();
         CEngine::s_device = nullptr;
         CEngine::s_driver = nullptr;
