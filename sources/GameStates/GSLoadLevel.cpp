@@ -53,9 +53,7 @@ void GSLoadLevel::OnEnter(IGame* game, unsigned now)
     m_loaded = false;
     m_leaving = false;
     m_warmStep = 0;
-    m_warmEntry = -1;
-    m_sceneLooks.clear();
-    m_drawnLooks.clear();
+    m_warmScene.Reset();
     DropActors();
     if (level->m_multiplayer)
         for (bool& flag : level->m_multiplayerEntryFlags)
@@ -106,39 +104,6 @@ void GSLoadLevel::Render(IGame* game)
     EndFrame();
 }
 
-bool GSLoadLevel::WarmScene(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fog,
-                            Scene3d::WarmUpPart part)
-{
-    Scene3d* scene = Scene3d::GetInstance();
-    if (m_warmEntry < 0) {
-        m_sceneLooks.clear();
-        scene->WarmUp(lights, models, fog, part, 0, 0, &m_sceneLooks);
-        m_warmEntry = 0;
-        return m_sceneLooks.empty();
-    }
-    // The entries up to the first look past the frame's share of new ones; a look
-    // drawn before costs no program and goes along.
-    const int count = int(m_sceneLooks.size());
-    int end = m_warmEntry;
-    int fresh = 0;
-    for (; end < count && end - m_warmEntry < kEntriesPerFrame; ++end) {
-        const Scene3d::WarmUpLook& look = m_sceneLooks[size_t(end)];
-        if (std::find(m_drawnLooks.begin(), m_drawnLooks.end(), look) != m_drawnLooks.end())
-            continue;
-        if (fresh == kFreshLooksPerFrame)
-            break;
-        ++fresh;
-        m_drawnLooks.push_back(look);
-    }
-    scene->WarmUp(lights, models, fog, part, m_warmEntry, end - m_warmEntry);
-    if (end < count) {
-        m_warmEntry = end;
-        return false;
-    }
-    m_warmEntry = -1;
-    return true;
-}
-
 void GSLoadLevel::DropActors()
 {
     for (engine::scene::ISceneNode* actor : m_actors)
@@ -156,8 +121,8 @@ int GSLoadLevel::WarmUp(int step)
     // lights (at most three lights: eight sets); after the first, what draws lit.
     const int lightSets = 1 << std::min(scene->HiddenLightCount(), 3);
     if (step < lightSets)
-        return WarmScene(unsigned(step), level->m_preloadedNodes, true,
-                         step == 0 ? Scene3d::WarmUpPart::Whole : Scene3d::WarmUpPart::Lit)
+        return m_warmScene.Step(unsigned(step), level->m_preloadedNodes, true,
+                                step == 0 ? Scene3d::WarmUpPart::Whole : Scene3d::WarmUpPart::Lit)
                    ? step + 1
                    : step;
     if (step == lightSets) {
@@ -176,7 +141,7 @@ int GSLoadLevel::WarmUp(int step)
         }
         std::vector<engine::scene::ISceneNode*> models = level->m_preloadedNodes;
         models.insert(models.end(), m_actors.begin(), m_actors.end());
-        if (!WarmScene(0, models, false, Scene3d::WarmUpPart::Extra))
+        if (!m_warmScene.Step(0, models, false, Scene3d::WarmUpPart::Extra))
             return step;
         DropActors();
         return step + 1;

@@ -39,21 +39,14 @@ private:
     // Draws a few looks of the loaded mission off screen; answers the next step, or -1
     // once every look has been drawn.
     int WarmUp(int step);
-    // One frame of a draw of the whole scene with these models, a few entries at a
-    // time: the first frame lists the entries' looks, each next one draws entries up
-    // to kFreshLooksPerFrame looks not drawn before, kEntriesPerFrame entries at most.
-    // True once every entry is drawn.
-    bool WarmScene(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fog,
-                   Scene3d::WarmUpPart part);
     void DropActors();
 
     // The next off-screen draw of the loaded mission (-1: all drawn).
     int m_warmStep = 0;
-    // In the scene's draw: the next entry (-1: its looks not listed yet), its entries'
-    // looks, and the looks drawn so far by the whole warm-up.
-    int m_warmEntry = -1;
-    std::vector<Scene3d::WarmUpLook> m_sceneLooks;
-    std::vector<Scene3d::WarmUpLook> m_drawnLooks;
+    // The draws of the whole scene with some models, a few entries a frame: up to
+    // kFreshLooksPerFrame looks not drawn before by the whole warm-up, kEntriesPerFrame
+    // entries at most.
+    Scene3d::WarmUpSpread m_warmScene{kFreshLooksPerFrame, kEntriesPerFrame};
     // The cinematics' actors, loaded for their draw and held until it ends.
     std::vector<engine::scene::ISceneNode*> m_actors;
     bool m_actorsLoaded = false;

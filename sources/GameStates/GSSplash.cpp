@@ -35,6 +35,7 @@ void GSSplash::OnEnter(IGame* game, unsigned now)
 void GSSplash::OnExit(IGame* game)
 {
     Unload();
+    m_warmUp.Finish();
 }
 
 void GSSplash::Update(IGame* game, unsigned elapsedMs)
@@ -62,6 +63,10 @@ void GSSplash::Render(IGame* game)
         return;
     driver->setClearColor(engine::video::SColor(255, 255, 255, 255));
     driver->beginScene();
+    // Not in the process's first frame, which has the start-up's work; the clear
+    // below covers what a step draws.
+    if (m_framesDrawn++ > 0)
+        m_warmUp.Step();
     driver->beginScene2D();
     driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
     if (m_texture)

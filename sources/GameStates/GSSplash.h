@@ -1,7 +1,10 @@
 #pragma once
 // The splash screens: five images, each for 90 updates (the first for 91),
 // counted in updates whatever the frame time; the counting stops while the
-// application is in the background. Touches cannot skip them.
+// application is in the background. Touches cannot skip them. From the second
+// frame on, each frame first draws a step of the front end's warm-up
+// (FrontEndWarmUp), which its own picture then covers.
+#include "GameStates/FrontEndWarmUp.h"
 #include "GameStates/GameState.h"
 
 #include "core/string.h"
@@ -31,6 +34,7 @@ public:
     void OnTouchMoved(int x, int y, uintptr_t id) override {}
 
     int GetIndex() const { return m_index; }
+    const FrontEndWarmUp& GetWarmUp() const { return m_warmUp; }
     engine::video::ITexture* GetTexture() const { return m_texture; }
 
 private:
@@ -39,4 +43,6 @@ private:
 
     engine::video::ITexture* m_texture = nullptr;
     int m_index = 0;
+    int m_framesDrawn = 0;
+    FrontEndWarmUp m_warmUp;
 };

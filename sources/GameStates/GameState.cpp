@@ -1,6 +1,7 @@
 #include "GameStates/GameState.h"
 
 #include "game/CEngine.h"
+#include "game/Scene3d.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/Minimap.h"
 #include "menufx/RenderFX.h"
@@ -106,4 +107,7 @@ void GameState::ReleaseScene()
     }
     if (CEngine::s_driver)
         CEngine::s_driver->removeAllTextures();
+    // The post-process stage's textures went with the others: the next 3D frame loads them again.
+    if (Scene3d* scene = Scene3d::PeekInstance())
+        scene->m_postEffectTexturesLoaded = false;
 }

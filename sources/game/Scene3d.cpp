@@ -262,6 +262,45 @@ bool Scene3d::WarmUpLook::operator==(const WarmUpLook& other) const
     return true;
 }
 
+bool Scene3d::WarmUpSpread::Step(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fogExtra,
+                                 WarmUpPart part)
+{
+    Scene3d* scene = Scene3d::GetInstance();
+    if (m_next < 0) {
+        m_looks.clear();
+        scene->WarmUp(lights, models, fogExtra, part, 0, 0, &m_looks);
+        m_next = 0;
+        return m_looks.empty();
+    }
+    // The entries up to the first look past the step's share of new ones.
+    const int count = int(m_looks.size());
+    int end = m_next;
+    int fresh = 0;
+    for (; end < count && end - m_next < m_entries; ++end) {
+        const WarmUpLook& look = m_looks[size_t(end)];
+        if (std::find(m_drawn.begin(), m_drawn.end(), look) != m_drawn.end())
+            continue;
+        if (fresh == m_fresh)
+            break;
+        ++fresh;
+        m_drawn.push_back(look);
+    }
+    scene->WarmUp(lights, models, fogExtra, part, m_next, end - m_next);
+    if (end < count) {
+        m_next = end;
+        return false;
+    }
+    m_next = -1;
+    return true;
+}
+
+void Scene3d::WarmUpSpread::Reset()
+{
+    m_next = -1;
+    m_looks.clear();
+    m_drawn.clear();
+}
+
 int Scene3d::HiddenLightCount() const
 {
     int count = 0;

@@ -103,6 +103,29 @@ public:
                std::vector<WarmUpLook>* looks = nullptr);
     // The scene's hidden lights, which WarmUp can light.
     int HiddenLightCount() const;
+    // A warm-up spread over frames, a few entries at a time: its first step lists the
+    // entries' looks, each next one draws entries up to `freshPerStep` looks not drawn
+    // before by this spread (a look drawn before costs no program and goes along),
+    // `entriesPerStep` entries at most. Step answers true once every entry is drawn; the
+    // next step starts a new pass, which may take other arguments, and the looks drawn
+    // so far are kept until Reset.
+    class WarmUpSpread
+    {
+    public:
+        WarmUpSpread(int freshPerStep, int entriesPerStep) : m_fresh(freshPerStep), m_entries(entriesPerStep) {}
+        bool Step(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fogExtra,
+                  WarmUpPart part);
+        void Reset();
+        const std::vector<WarmUpLook>& Drawn() const { return m_drawn; }
+
+    private:
+        int m_fresh;
+        int m_entries;
+        // The pass's next entry (-1: its looks not listed yet) and its entries' looks.
+        int m_next = -1;
+        std::vector<WarmUpLook> m_looks;
+        std::vector<WarmUpLook> m_drawn;
+    };
     // Starts the hit flash at a strength (a missile on the player, a strike's
     // detonation); ClearScreenFlashes ends both flashes and puts their strengths at rest.
     static void StartScreenFlash(float amount);

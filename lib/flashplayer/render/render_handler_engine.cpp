@@ -1,6 +1,8 @@
 #include "render/render_handler_engine.h"
 
 #include "base/log.h"
+#include "base/smart_ptr.h"
+#include "flash/image.h"
 #include "render/bitmap_info_ogl.h"
 #include "render/material_renderer_flash.h"
 #include "render/polygon_clip.h"
@@ -813,6 +815,58 @@ void render_handler_engine::disable_mask()
 		m_material.setFlag(engine::video::EMF_ZWRITE_ENABLE, false);
 		m_driver->setColorMask(true, true, true, true);
 	}
+}
+
+void render_handler_engine::warm_up(int look)
+{
+	if (look < 0 || look >= WARM_UP_LOOKS || !m_in_display)
+		return;
+	// Look 0 is the mask's shape; then each kind outside a mask and inside one.
+	const bool mask_only = look == 0;
+	const bool masked = !mask_only && (look - 1) % 2 == 1;
+	const int kind = mask_only ? -1 : (look - 1) / 2; // 0 colour, 1 line, 2.. pictures
+	const float triangle[6] = {0.0f, 0.0f, 60.0f, 0.0f, 0.0f, 60.0f};
+	matrix identity;
+	set_matrix(identity);
+	set_cxform(cxform());
+	set_blend_mode(0);
+	if (mask_only || masked) {
+		begin_submit_mask();
+		fill_style_color(0, rgba(255, 255, 255, 255));
+		draw_triangle_list(triangle, 3);
+		end_submit_mask();
+	}
+	smart_ptr<bitmap_info> picture;
+	if (kind == 0) {
+		fill_style_color(0, rgba(255, 255, 255, 128));
+		draw_triangle_list(triangle, 3);
+	} else if (kind == 1) {
+		line_style_color(rgba(255, 255, 255, 128));
+		line_style_width(20.0f);
+		draw_line_strip(triangle, 3);
+	} else if (kind >= 2) {
+		const int k = kind - 2;
+		const bool alpha = k / 4 == 0;
+		const int side = (k / 2) % 2 == 0 ? 2 : 3;
+		const bool repeat = k % 2 == 0;
+		if (alpha) {
+			unsigned char texels[9] = {255, 255, 255, 255, 255, 255, 255, 255, 255};
+			picture = create_bitmap_info_alpha(side, side, texels);
+		} else if (image_rgba* image = create_rgba(side, side)) {
+			std::memset(image->m_data, 255, size_t(image->m_pitch) * size_t(side));
+			picture = create_bitmap_info_rgba(image);
+			delete image;
+		}
+		fill_style_bitmap(0, picture.get_ptr(), identity, repeat ? WRAP_REPEAT : WRAP_CLAMP);
+		draw_triangle_list(triangle, 3);
+	}
+	if (mask_only || masked)
+		disable_mask();
+	m_buffered.flush();
+	fill_style_disable(0);
+	line_style_disable();
+	m_material.setTexture(0, nullptr);
+	m_buffered.setMaterial(m_material);
 }
 
 void render_handler_engine::flush() { m_buffered.flush(); }

@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,15 +217,21 @@ TEST_F(GameStatesTest, SplashImagesComeInOrderForFourHundredFiftyOneUpdates)
               (std::vector<std::string>{"draw logo.png at 0,0 x91", "draw quenmar.png at 0,0 x90",
                                         "draw zazovozid.png at 0,0 x90", "draw geoeye.png at 0,0 x90",
                                         "draw logos.png at 0,0 x90"}));
-    // Each image is loaded when its turn comes and removed when it ends.
+    // Each image is loaded when its turn comes and removed when it ends (the front
+    // end's warm-up loads pictures and models of its own meanwhile).
     const std::vector<std::string> first = {
         "load logo.png",        "remove logo.png", "load quenmar.png",  "remove quenmar.png", "load zazovozid.png",
         "remove zazovozid.png", "load geoeye.png", "remove geoeye.png", "load logos.png",     "remove logos.png",
     };
+    const std::set<std::string> pictures = {"logo.png",   "quenmar.png", "zazovozid.png",
+                                            "geoeye.png", "logos.png",   "VYRE_splash.png"};
     std::vector<std::string> loads;
-    for (const std::string& line : log.lines)
-        if (line.compare(0, 5, "load ") == 0 || line.compare(0, 7, "remove ") == 0)
+    for (const std::string& line : log.lines) {
+        const std::string name = line.substr(line.find(' ') + 1);
+        if ((line.compare(0, 5, "load ") == 0 || line.compare(0, 7, "remove ") == 0) &&
+            (pictures.count(name) || line == "remove all"))
             loads.push_back(line);
+    }
     ASSERT_GE(loads.size(), 12u);
     EXPECT_EQ(std::vector<std::string>(loads.begin(), loads.begin() + 10), first);
     // Then the video state drops every texture and the front end loads its splash.

@@ -84,6 +84,18 @@ public:
 	void end_display_callback() override;
 	int get_orientation() const;
 
+	// The state combinations a movie draws in with the normal blend mode, which
+	// warm_up draws one at a time: a mask's own shape, then, each outside a mask and
+	// inside one, a fill of one colour, a line, and fills of alpha and 32-bit pictures
+	// (glyphs and pictures), each of a power-of-two size and of another, repeated and
+	// clamped.
+	static const int WARM_UP_LOOKS = 21;
+	// Between begin_display and end_display: draws the combination `look` (0 ..
+	// WARM_UP_LOOKS - 1; nothing for another number) as a triangle of a few pixels at
+	// the stage's origin, so that the rasteriser builds its program before a movie
+	// first draws in it. The caller clears what it drew (colour and depth).
+	void warm_up(int look);
+
 	// For tests and the menu layer: the state the Parts of drawing share.
 	int get_mask_level() const { return m_mask_level; }
 	float get_mask_depth() const { return m_mask_depth; }

@@ -1,0 +1,146 @@
+// The front end's warm-up under the splash screens: from the process's start through
+// the title, the profile screen's keyboard, the main menu, the options, the credits,
+// the level selection, the briefing, the hangar, the weapon packs and the initial
+// settings to the loading screen, every GL state combination drawn (what the
+// rasteriser builds a program for) was first drawn under a splash screen, one a frame
+// at most, and none while the player waits on a screen. Every GL call goes to the
+// recorder, which follows the state each draw is made in.
+#include "GameRun.h"
+#include "LookTracker.h"
+
+#include "GameStates/GSSplash.h"
+#include "game/Scene3d.h"
+#include "game/UI_SWF/Hangar3DScene.h"
+#include "game/UI_SWF/HangarMenuPlanes.h"
+
+#include <osp/GlRecorder.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// A first run's taps (virtual milliseconds after each wait), as a player goes.
+const char* const kFrontEndRoad = "wait menu btnSplashMenu\n"
+                                  "3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
+                                  "wait menu ProfileMenu\n"
+                                  "300 touch down 432 363 0\n350 touch up 432 363 0\n"
+                                  "1800 touch down 684 433 0\n1850 touch up 684 433 0\n"
+                                  "2200 touch down 670 434 0\n2250 touch up 670 434 0\n"
+                                  "wait menu MainMenu\n"
+                                  "400 touch down 260 256 0\n450 touch up 260 256 0\n"
+                                  "wait menu Option\n"
+                                  "800 touch down 120 294 0\n850 touch up 120 294 0\n"
+                                  "1400 touch down 120 174 0\n1450 touch up 120 174 0\n"
+                                  "2400 touch down 130 434 0\n2450 touch up 130 434 0\n"
+                                  "wait menu MainMenu\n"
+                                  "800 touch down 260 388 0\n850 touch up 260 388 0\n"
+                                  "wait menu Info\n"
+                                  "600 touch down 400 256 0\n650 touch up 400 256 0\n"
+                                  "wait menu aboutVyre\n"
+                                  "3200 touch down 130 434 0\n3250 touch up 130 434 0\n"
+                                  "wait menu Info\n"
+                                  "600 touch down 130 434 0\n650 touch up 130 434 0\n"
+                                  "wait menu MainMenu\n"
+                                  "400 touch down 260 124 0\n450 touch up 260 124 0\n"
+                                  "wait menu levelSelection\n"
+                                  "400 touch down 670 434 0\n450 touch up 670 434 0\n"
+                                  "wait menu levelBriefing\n"
+                                  "400 touch down 670 434 0\n450 touch up 670 434 0\n"
+                                  "wait menu HangarMenu\n"
+                                  "1000 touch down 670 434 0\n1050 touch up 670 434 0\n"
+                                  "wait menu WeaponsPacksMenu\n"
+                                  "400 touch down 670 434 0\n450 touch up 670 434 0\n"
+                                  "wait menu initialSettings\n"
+                                  "400 touch down 670 434 0\n450 touch up 670 434 0\n"
+                                  "wait state GSLoadLevel\n";
+
+class FrontEndWarmUpTest : public GameRun
+{
+protected:
+    void SetUp() override
+    {
+        GameRun::SetUp();
+        // The loading screen's movies, and the font the menus' texts are drawn in.
+        const fs::path content = fs::path(VYRE_TEST_BUILD_DIR) / ".." / "content";
+        for (const char* file : {"movies/VYREhud.swf", "movies/VYREload.swf", "Arial.ttf"})
+            fs::copy_file(content / file, fs::path(run->home()) / fs::path(file).filename());
+        osp::gl::useRecorder(&rec);
+    }
+    void TearDown() override
+    {
+        GameRun::TearDown();
+        osp::gl::useMesa();
+    }
+
+    std::string State() { return Game()->GetCurrentState()->GetName(); }
+
+    osp::gl::Recorder rec;
+};
+
+TEST_F(FrontEndWarmUpTest, TheFrontEndDrawsOnlyLooksTheSplashScreensDrew)
+{
+    LookTracker looks(rec);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    run->Foreground();
+    std::string message;
+    ASSERT_TRUE(run->PlayScript(kFrontEndRoad, &message)) << message;
+    // Each frame until the splash screens end draws one new look at most: the
+    // first splash screen's, then the warm-up's.
+    ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+    size_t most = 0;
+    bool warmedUp = false;
+    while (State() == "GSSplash") {
+        warmedUp = static_cast<GSSplash*>(Game()->GetCurrentState())->GetWarmUp().IsDone();
+        rec.clearCalls();
+        most = std::max(most, looks.TakeNew());
+        ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+    }
+    most = std::max(most, looks.TakeNew());
+    ASSERT_TRUE(warmedUp) << "the splash screens ended before the warm-up";
+    EXPECT_EQ(most, 1u) << "the most looks one splash frame drew first";
+    const size_t warmed = looks.Seen();
+    looks.StartListing();
+    for (int frame = 0; frame < 20000 && !run->scriptEnded(); ++frame) {
+        ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+        rec.clearCalls();
+        ASSERT_EQ(run->failure(), "");
+    }
+    ASSERT_TRUE(run->scriptEnded()) << "the road ended at " << State();
+    EXPECT_GT(warmed, 15u) << "the splash screens drew the front end's looks";
+    EXPECT_TRUE(looks.Fresh().empty()) << looks.Fresh().size()
+                                       << " looks first drawn after the splash screens:" << Listed(looks.Fresh());
+}
+
+// The warm-up draws the hangar with one aircraft: every other draws in its looks.
+TEST_F(FrontEndWarmUpTest, EveryAircraftOfTheHangarDrawsInTheLooksOfTheFirst)
+{
+    LookTracker looks(rec);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    run->Foreground();
+    ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+    Hangar3DScene* hangar = Hangar3DScene::GetInstance();
+    hangar->InitScene();
+    looks.StartListing();
+    for (int option = 0; option < kHangarOptionCount; ++option) {
+        hangar->LoadPlane(option, true);
+        ASSERT_NE(hangar->GetPlaneNode(), nullptr) << "option " << option;
+        hangar->UpdateCamera();
+        Scene3d::GetInstance()->WarmUp();
+        const size_t fresh = looks.TakeNew();
+        if (option == 0)
+            EXPECT_GT(fresh, 0u) << "the hall and the first aircraft";
+        else
+            EXPECT_EQ(fresh, 0u) << "option " << option << " draws looks the first does not:"
+                                 << Listed({looks.Fresh().end() - long(fresh), looks.Fresh().end()});
+    }
+    hangar->ReleaseScene();
+}
+
+} // namespace
