@@ -67,6 +67,9 @@ void GSSplash::Render(IGame* game)
     // below covers what a step draws.
     if (m_framesDrawn++ > 0)
         m_warmUp.Step();
+    // Then the intro's player, which the platform readies in the next frames.
+    if (m_warmUp.IsDone())
+        GSVideo::PreparePlayer();
     driver->beginScene2D();
     driver->clearBuffers(engine::video::ECBF_COLOR | engine::video::ECBF_DEPTH);
     if (m_texture)

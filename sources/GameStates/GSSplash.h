@@ -3,7 +3,8 @@
 // counted in updates whatever the frame time; the counting stops while the
 // application is in the background. Touches cannot skip them. From the second
 // frame on, each frame first draws a step of the front end's warm-up
-// (FrontEndWarmUp), which its own picture then covers.
+// (FrontEndWarmUp), which its own picture then covers; once it is done, the
+// intro's player is made (GSVideo::PreparePlayer) for the platform to ready.
 #include "GameStates/FrontEndWarmUp.h"
 #include "GameStates/GameState.h"
 

@@ -9,18 +9,34 @@
 #include "Device.h"
 
 #include <osp/App.h>
+#include <osp/Io.h>
 #include <osp/sgl.h>
 
 const char* const GSVideo::kVideoPath = "/Home/video/intro.avi";
 BVideoPlayer* GSVideo::pBPlayer = nullptr;
 
-void GSVideo::OnEnter(IGame* game, unsigned now)
+void GSVideo::PreparePlayer()
+{
+    if (pBPlayer)
+        return;
+    // Without a clip the state ends at its first update: nothing to ready.
+    if (!Osp::Io::File::IsFileExist(Osp::Base::String(kVideoPath)))
+        return;
+    MakePlayer();
+}
+
+void GSVideo::MakePlayer()
 {
     // Shown on the application's frame; without one the player ends at its first update.
     Osp::App::Application* application = Osp::App::Application::GetInstance();
     Osp::App::IAppFrame* appFrame = application ? application->GetAppFrame() : nullptr;
-    delete pBPlayer;
     pBPlayer = new BVideoPlayer(Osp::Base::String(kVideoPath), appFrame ? appFrame->GetFrame() : nullptr);
+}
+
+void GSVideo::OnEnter(IGame* game, unsigned now)
+{
+    if (!pBPlayer)
+        MakePlayer();
 }
 
 bool GSVideo::TakeBackContext()

@@ -43,6 +43,19 @@ std::weak_ptr<Player::Impl>& showing()
     static std::weak_ptr<Player::Impl> p;
     return p;
 }
+
+// Players made and not yet ready to show their first picture, in the order they were
+// made, and whether FFmpeg's libraries are still to be loaded for them.
+struct Preparation {
+    std::vector<std::weak_ptr<Player::Impl>> players;
+    bool libraries = false;
+    bool running = false;
+};
+Preparation& preparation()
+{
+    static Preparation p;
+    return p;
+}
 }  // namespace
 
 IPlayerEventListener::~IPlayerEventListener() = default;
@@ -261,7 +274,9 @@ result Player::Construct(IPlayerEventListener& listener, const Graphics::BufferI
         pBufferInfo->height > 0 && pBufferInfo->pitch >= 2 * pBufferInfo->width) {
         m_impl->hasBuffer = true;
         m_impl->buffer = *pBufferInfo;
+        preparation().players.push_back(m_impl);
     }
+    preparation().libraries = true;
     return E_SUCCESS;
 }
 
@@ -413,6 +428,30 @@ bool Player::IsMuteOn() const { return m_impl && m_impl->mute; }
 
 namespace osp {
 namespace detail {
+
+void resetMediaPreparation() { Osp::Media::preparation() = Osp::Media::Preparation(); }
+
+void prepareMedia()
+{
+    Osp::Media::Preparation& p = Osp::Media::preparation();
+    // A picture presented by a step must not start another.
+    if (p.running) return;
+    p.running = true;
+    bool stepped = false;
+    while (!stepped && !p.players.empty()) {
+        std::shared_ptr<Osp::Media::Player::Impl> player = p.players.front().lock();
+        // A player that has opened its clip readies itself with its first picture.
+        if (!player || player->state != Osp::Media::PLAYER_STATE_INITIALIZED) {
+            p.players.erase(p.players.begin());
+            continue;
+        }
+        if (!player->presenter.prepareStep(player->buffer.width, player->buffer.height))
+            p.players.erase(p.players.begin());
+        stepped = true;
+    }
+    if (!stepped && p.libraries) p.libraries = osp::media::ClipReader::loadLibraryStep();
+    p.running = false;
+}
 
 void redrawMedia()
 {

@@ -689,6 +689,33 @@ TEST_F(IntroVideoExecutableTest, AScriptedTouchAndTheExitButtonEndItEarly)
     EXPECT_LT(heard, 1.2);
 }
 
+// While the splash screens show, the front end's warm-up draws under their pictures
+// and the platform readies the intro's player (its drawing, the video libraries)
+// after their frames: each picture's frames stay the same picture, and opening the
+// clip loads no library.
+TEST_F(IntroVideoExecutableTest, TheSplashScreensReadyTheClipUnseen)
+{
+    CopyDemoContent(home);
+    const fs::path hashes = home / "hashes.txt";
+    const Outcome outcome = Run("", "--headless --frames 460 --verbose --home '" + home.string() +
+                                        "' --frame-hashes '" + hashes.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
+    std::ifstream in(hashes);
+    std::vector<std::string> frames;
+    for (std::string frame, hash; in >> frame >> hash;)
+        frames.push_back(hash);
+    ASSERT_GE(frames.size(), 451u);
+    // Frames 1 to 91 show the first picture, then 90 frames each of the other four.
+    for (size_t first = 0, last = 90; last < 451; first = last + 1, last += 90) {
+        EXPECT_NE(frames[first], frames[first == 0 ? 91 : first - 1])
+            << "frame " << first + 1 << " shows a new picture";
+        for (size_t k = first + 1; k <= last; ++k)
+            ASSERT_EQ(frames[k], frames[first]) << "frame " << k + 1 << " differs from frame " << first + 1;
+    }
+    EXPECT_NE(outcome.stderrText.find("media: opening the first clip loaded 0 libraries"), std::string::npos)
+        << outcome.stderrText.substr(0, 4000);
+}
+
 // A home for a flight through the executable: the demo content, a profile at that
 // mission, the HUD and loading movies. The build's content folder.
 fs::path FlightHome(const fs::path& home, int mission)

@@ -25,6 +25,12 @@ public:
 
     ClipReader();
     ~ClipReader();
+
+    // FFmpeg's libraries are loaded when the first clip opens, all at once: a hundred
+    // or more, some hundreds of milliseconds of CPU. Called ahead of that, this loads
+    // them one a call instead, each after the libraries it needs (the first call only
+    // lists them); true while a call remains. Nothing once the first clip has opened.
+    static bool loadLibraryStep();
     ClipReader(const ClipReader&) = delete;
     ClipReader& operator=(const ClipReader&) = delete;
 

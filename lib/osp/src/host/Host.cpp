@@ -3,6 +3,7 @@
 
 #include "Platform.h"
 #include "ScriptRun.h"
+#include "../media/VideoPresenter.h"
 #include "osp/sgl.h"
 
 #include "osp/AtomicFile.h"
@@ -33,7 +34,11 @@ constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
 Kind kind() { return detail::hostSetup().kind(); }
 bool isHeadless() { return kind() == Kind::Headless; }
 void* sdlWindow() { return detail::hostSetup().window(); }
-void onFramePresented() { detail::frames().presented(); }
+void onFramePresented()
+{
+    detail::frames().presented();
+    detail::prepareMedia();
+}
 int framesPresented() { return detail::frames().count(); }
 bool failed() { return detail::hostLog().failed(); }
 bool verbose() { return detail::hostLog().verbose(); }

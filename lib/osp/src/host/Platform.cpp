@@ -3,6 +3,7 @@
 #include "Platform.h"
 
 #include "../media/MediaAudio.h"
+#include "../media/VideoPresenter.h"
 
 #include "osp/sgl.h"
 
@@ -20,6 +21,7 @@ void resetPlatform()
     services().reset();
     audioCapture().reset();
     mediaAudio().reset();
+    resetMediaPreparation();
     frames().reset();
     hostLog().reset();
     hostSetup().reset();

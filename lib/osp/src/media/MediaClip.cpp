@@ -5,6 +5,9 @@
 
 #include "osp/Host.h"
 
+#include "../host/HostLog.h"
+#include "LoadOrder.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -16,10 +19,13 @@ extern "C" {
 }
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <iterator>
 
 namespace osp {
 namespace media {
@@ -83,24 +89,31 @@ bool loaded = false;
 #define OSP_TEXT(x)                #x
 #define OSP_SONAME(library, major) "lib" #library ".so." OSP_TEXT(major)
 
-// The libraries of the versions the headers describe; they stay loaded for the
-// process's life. False, with a log line, when one or a function is missing.
+bool tried = false;
+
+struct Library {
+    const char* name;
+    const char* soname;
+    void* handle;
+};
+
+// The libraries of the versions the headers describe.
+constexpr Library kLibraries[] = {
+    {"avutil", OSP_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), nullptr},
+    {"swresample", OSP_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR), nullptr},
+    {"swscale", OSP_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), nullptr},
+    {"avcodec", OSP_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), nullptr},
+    {"avformat", OSP_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), nullptr},
+};
+
+// They stay loaded for the process's life. False, with a log line, when one or a
+// function is missing.
 bool load()
 {
-    static bool tried = false;
     if (tried) return loaded;
     tried = true;
-    struct Library {
-        const char* name;
-        const char* soname;
-        void* handle;
-    } libraries[] = {
-        {"avutil", OSP_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), nullptr},
-        {"swresample", OSP_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR), nullptr},
-        {"swscale", OSP_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR), nullptr},
-        {"avcodec", OSP_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR), nullptr},
-        {"avformat", OSP_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), nullptr},
-    };
+    Library libraries[std::size(kLibraries)];
+    std::copy(std::begin(kLibraries), std::end(kLibraries), libraries);
     for (Library& l : libraries) {
         l.handle = dlopen(l.soname, RTLD_NOW | RTLD_LOCAL);
         if (!l.handle) {
@@ -150,12 +163,28 @@ constexpr int kMaxBadPackets = 64;
 constexpr std::int64_t kMinStallBytes = std::int64_t(8) << 20;
 constexpr std::int64_t kStallPackets = 4;
 
+int loadedObjects()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info*, std::size_t, void* data) {
+            ++*static_cast<int*>(data);
+            return 0;
+        },
+        &count);
+    return count;
+}
+
 bool setUpLibraries()
 {
     static bool done = false;
     if (done) return ff::loaded;
     done = true;
+    // None when a player made ahead had them loaded a frame at a time (loadLibraryStep).
+    const int before = loadedObjects();
     if (!ff::load()) return false;
+    osp::detail::hostLog().line("media: opening the first clip loaded " + std::to_string(loadedObjects() - before) +
+                                " libraries");
     ff::av_log_set_level(osp::host::verbose() ? AV_LOG_WARNING : AV_LOG_QUIET);
     ff::av_max_alloc(kMaxLibraryBlock);
     return true;
@@ -395,6 +424,24 @@ struct ClipReader::Impl {
 
 ClipReader::ClipReader() = default;
 ClipReader::~ClipReader() = default;
+
+bool ClipReader::loadLibraryStep()
+{
+    static std::vector<std::string> order;
+    static std::size_t next = 0;
+    static bool listed = false;
+    if (ff::tried) return false;
+    if (!listed) {
+        listed = true;
+        std::vector<std::string> names;
+        for (const ff::Library& l : ff::kLibraries) names.push_back(l.soname);
+        order = osp::detail::libraryLoadOrder(names);
+        return !order.empty();
+    }
+    // Each stays loaded for the process's life, as the libraries that need it do.
+    if (next < order.size()) dlopen(order[next++].c_str(), RTLD_NOW | RTLD_LOCAL);
+    return next < order.size();
+}
 
 bool ClipReader::open(const std::string& hostPath)
 {

@@ -103,13 +103,12 @@ void VideoPresenter::release()
     m_textureHeight = 0;
 }
 
-bool VideoPresenter::present(const std::uint16_t* picture, int width, int height, int pitch,
-                             const Osp::Ui::Controls::Form* form)
+bool VideoPresenter::begin(EGLDisplay& display, EGLSurface& surface, EGLContext& previous)
 {
-    const EGLDisplay display = eglGetCurrentDisplay();
-    const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    const EGLContext previous = eglGetCurrentContext();
-    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || !picture || width <= 0 || height <= 0) return false;
+    display = eglGetCurrentDisplay();
+    surface = eglGetCurrentSurface(EGL_DRAW);
+    previous = eglGetCurrentContext();
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
     if (m_context != EGL_NO_CONTEXT && display != m_display) release();
     if (m_context == EGL_NO_CONTEXT) {
         EGLint id = 0;
@@ -123,6 +122,8 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
     EGLint sw = 0, sh = 0;
     eglQuerySurface(display, surface, EGL_WIDTH, &sw);
     eglQuerySurface(display, surface, EGL_HEIGHT, &sh);
+    m_surfaceWidth = sw;
+    m_surfaceHeight = sh;
     glViewport(0, 0, sw, sh);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -133,7 +134,11 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
     glDisable(GL_BLEND);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
 
+void VideoPresenter::bindTexture(int width, int height)
+{
     // GL ES 1.1 takes power-of-two textures and tight rows.
     if (!m_texture || m_textureWidth < width || m_textureHeight < height) {
         if (m_texture) glDeleteTextures(1, &m_texture);
@@ -149,24 +154,14 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
                      nullptr);
     }
     glBindTexture(GL_TEXTURE_2D, m_texture);
-    m_rows.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int row = 0; row < height; ++row)
-        std::memcpy(&m_rows[static_cast<std::size_t>(row) * width],
-                    reinterpret_cast<const unsigned char*>(picture) + static_cast<std::size_t>(row) * pitch,
-                    static_cast<std::size_t>(width) * 2);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, m_rows.data());
+}
 
+void VideoPresenter::drawPicture(int width, int height)
+{
     const GLfloat u = static_cast<GLfloat>(width) / m_textureWidth;
     const GLfloat v = static_cast<GLfloat>(height) / m_textureHeight;
-    const GLfloat quad[] = {0,
-                            0,
-                            static_cast<GLfloat>(sw),
-                            0,
-                            0,
-                            static_cast<GLfloat>(sh),
-                            static_cast<GLfloat>(sw),
-                            static_cast<GLfloat>(sh)};
+    const GLfloat sw = static_cast<GLfloat>(m_surfaceWidth), sh = static_cast<GLfloat>(m_surfaceHeight);
+    const GLfloat quad[] = {0, 0, sw, 0, 0, sh, sw, sh};
     const GLfloat uv[] = {0, 0, u, 0, 0, v, u, v};
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -177,12 +172,66 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (form) drawControls(*form);
+}
+
+bool VideoPresenter::present(const std::uint16_t* picture, int width, int height, int pitch,
+                             const Osp::Ui::Controls::Form* form)
+{
+    if (!picture || width <= 0 || height <= 0) return false;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext previous = EGL_NO_CONTEXT;
+    if (!begin(display, surface, previous)) return false;
+
+    bindTexture(width, height);
+    m_rows.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&m_rows[static_cast<std::size_t>(row) * width],
+                    reinterpret_cast<const unsigned char*>(picture) + static_cast<std::size_t>(row) * pitch,
+                    static_cast<std::size_t>(width) * 2);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, m_rows.data());
+    drawPicture(width, height);
+    if (form) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        drawControls(*form);
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
 
     sglSwapBuffers(display, surface);
     eglMakeCurrent(display, surface, surface, previous);
     return true;
+}
+
+bool VideoPresenter::prepareStep(int width, int height)
+{
+    if (m_prepared >= 3 || width <= 0 || height <= 0) return false;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext previous = EGL_NO_CONTEXT;
+    if (m_prepared == 0) {
+        // The context alone: making one costs a step of its own.
+        const bool made = begin(display, surface, previous);
+        if (made) eglMakeCurrent(display, surface, surface, previous);
+        m_prepared = made ? 1 : 3;
+        return made;
+    }
+    if (!begin(display, surface, previous)) {
+        m_prepared = 3;
+        return false;
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    if (m_prepared == 1) {
+        bindTexture(width, height);
+        drawPicture(width, height);
+    } else {
+        // What the shown controls draw in: plain colour, no texture.
+        rect(0, 0, 2, 2, 0.5f, 0.5f, 0.5f);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glClear(GL_COLOR_BUFFER_BIT);
+    eglMakeCurrent(display, surface, surface, previous);
+    return ++m_prepared < 3;
 }
 
 }  // namespace detail

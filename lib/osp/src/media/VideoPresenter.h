@@ -26,21 +26,47 @@ public:
     // picture: width x height R5G6B5 words, rows pitch bytes apart, top row first.
     // form may be null. False when no surface is current (nothing is shown).
     bool present(const std::uint16_t* picture, int width, int height, int pitch, const Osp::Ui::Controls::Form* form);
+    // Readies the presenter for pictures of width x height ahead of the first, a step
+    // a call: its context, then a picture and then a control drawn into the current
+    // surface and cleared away, so that the rasteriser builds their programs before a
+    // picture is due. True while a step remains; false at once without a current
+    // surface. The caller's context is current again after each step.
+    bool prepareStep(int width, int height);
 
 private:
     void release();
+    // Makes the presenter's context current on the current surface (made on first
+    // use), with the view and state it draws in and the surface cleared; answers
+    // what was current before. False when no surface is current or no context can be made.
+    bool begin(EGLDisplay& display, EGLSurface& surface, EGLContext& previous);
+    // The picture's texture, large enough for width x height, bound.
+    void bindTexture(int width, int height);
+    // The bound texture's width x height corner over the whole surface.
+    void drawPicture(int width, int height);
     EGLDisplay m_display = EGL_NO_DISPLAY;
     EGLConfig m_config = nullptr;
     EGLContext m_context = EGL_NO_CONTEXT;
     unsigned m_texture = 0;
     int m_textureWidth = 0;
     int m_textureHeight = 0;
+    int m_surfaceWidth = 0;
+    int m_surfaceHeight = 0;
+    // Steps of prepareStep done (3: ready).
+    int m_prepared = 0;
     std::vector<std::uint16_t> m_rows;
 };
 
 // Shows the paused media player's picture again, with the form's controls as they
 // are now (a control was shown or hidden).
 void redrawMedia();
+
+// After each presented frame, one step of readying the players made since: first
+// the presenter of each player with a picture buffer that has not opened a clip yet
+// (its context, the looks it draws), then FFmpeg's libraries, one a step, so that a
+// clip's first picture does not wait for them. Its cost counts in the next frame.
+void prepareMedia();
+// Forgets the players waiting to be readied (a new run of the platform).
+void resetMediaPreparation();
 
 }  // namespace detail
 }  // namespace osp
