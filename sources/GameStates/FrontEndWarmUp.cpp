@@ -60,10 +60,16 @@ void FrontEndWarmUp::Step()
         m_step = kHangarDraw;
         break;
     }
-    case kHangarDraw:
-        if (m_hangar.Step(0, {}, false, Scene3d::WarmUpPart::Whole))
+    case kHangarDraw: {
+        // Into a corner of a few pixels: what is built is the same, what is filled is not.
+        const engine::core::rect<int> view = driver->getViewPort();
+        driver->setViewPort(engine::core::rect<int>(0, 0, 2, 2));
+        const bool done = m_hangar.Step(0, {}, false, Scene3d::WarmUpPart::Whole);
+        driver->setViewPort(view);
+        if (done)
             Finish();
         break;
+    }
     default:
         break;
     }

@@ -44,5 +44,6 @@ private:
     int m_step = kFlash;
     int m_flashLook = 0;
     flash::render_handler_engine* m_flash = nullptr;
-    Scene3d::WarmUpSpread m_hangar{kFreshLooksPerStep, 64};
+    // Drawn first with colour writes off: the hangar's looks are new vertex layouts.
+    Scene3d::WarmUpSpread m_hangar{kFreshLooksPerStep, 64, true};
 };

@@ -270,21 +270,38 @@ bool Scene3d::WarmUpSpread::Step(unsigned lights, const std::vector<engine::scen
         m_looks.clear();
         scene->WarmUp(lights, models, fogExtra, part, 0, 0, &m_looks);
         m_next = 0;
+        m_maskedEnd = -1;
         return m_looks.empty();
     }
     // The entries up to the first look past the step's share of new ones.
     const int count = int(m_looks.size());
     int end = m_next;
-    int fresh = 0;
-    for (; end < count && end - m_next < m_entries; ++end) {
-        const WarmUpLook& look = m_looks[size_t(end)];
-        if (std::find(m_drawn.begin(), m_drawn.end(), look) != m_drawn.end())
-            continue;
-        if (fresh == m_fresh)
-            break;
-        ++fresh;
-        m_drawn.push_back(look);
+    std::vector<WarmUpLook> fresh;
+    if (m_maskedEnd >= 0) {
+        end = m_maskedEnd;
+        m_maskedEnd = -1;
+    } else {
+        for (; end < count && end - m_next < m_entries; ++end) {
+            const WarmUpLook& look = m_looks[size_t(end)];
+            if (std::find(m_drawn.begin(), m_drawn.end(), look) != m_drawn.end() ||
+                std::find(fresh.begin(), fresh.end(), look) != fresh.end())
+                continue;
+            if (int(fresh.size()) == m_fresh)
+                break;
+            fresh.push_back(look);
+        }
+        engine::video::IVideoDriver* driver = CEngine::s_driver;
+        if (m_maskedFirst && !fresh.empty() && driver) {
+            driver->setColorMask(false, false, false, false);
+            scene->WarmUp(lights, models, fogExtra, part, m_next, end - m_next);
+            driver->setColorMask(true, true, true, true);
+            m_maskedEnd = end;
+            return false;
+        }
     }
+    for (int i = m_next; i < end; ++i)
+        if (std::find(m_drawn.begin(), m_drawn.end(), m_looks[size_t(i)]) == m_drawn.end())
+            m_drawn.push_back(m_looks[size_t(i)]);
     scene->WarmUp(lights, models, fogExtra, part, m_next, end - m_next);
     if (end < count) {
         m_next = end;
@@ -297,6 +314,7 @@ bool Scene3d::WarmUpSpread::Step(unsigned lights, const std::vector<engine::scen
 void Scene3d::WarmUpSpread::Reset()
 {
     m_next = -1;
+    m_maskedEnd = -1;
     m_looks.clear();
     m_drawn.clear();
 }

@@ -106,13 +106,19 @@ public:
     // A warm-up spread over frames, a few entries at a time: its first step lists the
     // entries' looks, each next one draws entries up to `freshPerStep` looks not drawn
     // before by this spread (a look drawn before costs no program and goes along),
-    // `entriesPerStep` entries at most. Step answers true once every entry is drawn; the
-    // next step starts a new pass, which may take other arguments, and the looks drawn
-    // so far are kept until Reset.
+    // `entriesPerStep` entries at most. With `maskedFirst`, entries with a new look are
+    // drawn a step earlier with colour writes off: a rasteriser that builds a look's
+    // vertex and pixel programs apart then builds the first (and a pixel program that
+    // writes nothing) in that step, and the look's own pixel program in the next, so
+    // that neither step builds all of a new vertex layout's programs. Step answers true
+    // once every entry is drawn; the next step starts a new pass, which may take other
+    // arguments, and the looks drawn so far are kept until Reset.
     class WarmUpSpread
     {
     public:
-        WarmUpSpread(int freshPerStep, int entriesPerStep) : m_fresh(freshPerStep), m_entries(entriesPerStep) {}
+        WarmUpSpread(int freshPerStep, int entriesPerStep, bool maskedFirst = false)
+            : m_fresh(freshPerStep), m_entries(entriesPerStep), m_maskedFirst(maskedFirst)
+        {}
         bool Step(unsigned lights, const std::vector<engine::scene::ISceneNode*>& models, bool fogExtra,
                   WarmUpPart part);
         void Reset();
@@ -121,10 +127,14 @@ public:
     private:
         int m_fresh;
         int m_entries;
+        bool m_maskedFirst;
         // The pass's next entry (-1: its looks not listed yet) and its entries' looks.
         int m_next = -1;
         std::vector<WarmUpLook> m_looks;
         std::vector<WarmUpLook> m_drawn;
+        // The end of the entries drawn with colour writes off, to draw as they are next
+        // (-1: none).
+        int m_maskedEnd = -1;
     };
     // Starts the hit flash at a strength (a missile on the player, a strike's
     // detonation); ClearScreenFlashes ends both flashes and puts their strengths at rest.

@@ -821,9 +821,9 @@ void render_handler_engine::warm_up(int look)
 {
 	if (look < 0 || look >= WARM_UP_LOOKS || !m_in_display)
 		return;
-	// Look 0 is the mask's shape; then each kind outside a mask and inside one.
+	// Look 0 is the mask's shape; then each kind inside a mask and outside one.
 	const bool mask_only = look == 0;
-	const bool masked = !mask_only && (look - 1) % 2 == 1;
+	const bool masked = !mask_only && (look - 1) % 2 == 0;
 	const int kind = mask_only ? -1 : (look - 1) / 2; // 0 colour, 1 line, 2.. pictures
 	const float triangle[6] = {0.0f, 0.0f, 60.0f, 0.0f, 0.0f, 60.0f};
 	matrix identity;

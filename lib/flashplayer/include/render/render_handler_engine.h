@@ -85,8 +85,8 @@ public:
 	int get_orientation() const;
 
 	// The state combinations a movie draws in with the normal blend mode, which
-	// warm_up draws one at a time: a mask's own shape, then, each outside a mask and
-	// inside one, a fill of one colour, a line, and fills of alpha and 32-bit pictures
+	// warm_up draws one at a time: a mask's own shape, then, each inside a mask and
+	// outside one, a fill of one colour, a line, and fills of alpha and 32-bit pictures
 	// (glyphs and pictures), each of a power-of-two size and of another, repeated and
 	// clamped.
 	static const int WARM_UP_LOOKS = 21;

@@ -81,7 +81,7 @@ void splitInto(const std::string& list, const std::string& origin, std::vector<s
 
 bool isFile(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -130,24 +130,21 @@ bool readNeeded(const std::string& path, std::vector<std::string>& needed, std::
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
     Ehdr header{};
     if (!readAt(fd, size, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-        header.e_ident[EI_CLASS] != kClass || header.e_ident[EI_DATA] != kData ||
-        header.e_phentsize != sizeof(Phdr))
+        header.e_ident[EI_CLASS] != kClass || header.e_ident[EI_DATA] != kData || header.e_phentsize != sizeof(Phdr))
         return false;
     std::vector<Phdr> segments(header.e_phnum);
-    if (!readAt(fd, size, header.e_phoff, segments.data(), std::uint64_t(segments.size()) * sizeof(Phdr)))
-        return false;
+    if (!readAt(fd, size, header.e_phoff, segments.data(), std::uint64_t(segments.size()) * sizeof(Phdr))) return false;
     const Phdr* dynamic = nullptr;
     for (const Phdr& s : segments)
         if (s.p_type == PT_DYNAMIC) dynamic = &s;
     if (!dynamic || dynamic->p_filesz / sizeof(Dyn) > kMaxDynamicEntries) return false;
     std::vector<Dyn> entries(dynamic->p_filesz / sizeof(Dyn));
-    if (!readAt(fd, size, dynamic->p_offset, entries.data(), std::uint64_t(entries.size()) * sizeof(Dyn)))
-        return false;
+    if (!readAt(fd, size, dynamic->p_offset, entries.data(), std::uint64_t(entries.size()) * sizeof(Dyn))) return false;
     std::uint64_t tableAddress = 0, tableSize = 0;
     bool hasTable = false;
     for (const Dyn& d : entries) {

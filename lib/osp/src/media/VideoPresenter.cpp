@@ -146,8 +146,8 @@ void VideoPresenter::bindTexture(int width, int height)
         m_textureWidth = powerOfTwo(width);
         m_textureHeight = powerOfTwo(height);
         glBindTexture(GL_TEXTURE_2D, m_texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_textureWidth, m_textureHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
@@ -156,16 +156,17 @@ void VideoPresenter::bindTexture(int width, int height)
     glBindTexture(GL_TEXTURE_2D, m_texture);
 }
 
-void VideoPresenter::drawPicture(int width, int height)
+void VideoPresenter::drawPicture(int width, int height, int coverWidth, int coverHeight)
 {
     const GLfloat u = static_cast<GLfloat>(width) / m_textureWidth;
     const GLfloat v = static_cast<GLfloat>(height) / m_textureHeight;
-    const GLfloat sw = static_cast<GLfloat>(m_surfaceWidth), sh = static_cast<GLfloat>(m_surfaceHeight);
+    const GLfloat sw = static_cast<GLfloat>(coverWidth), sh = static_cast<GLfloat>(coverHeight);
     const GLfloat quad[] = {0, 0, sw, 0, 0, sh, sw, sh};
     const GLfloat uv[] = {0, 0, u, 0, 0, v, u, v};
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glColor4f(1, 1, 1, 1);
     glVertexPointer(2, GL_FLOAT, 0, quad);
     glTexCoordPointer(2, GL_FLOAT, 0, uv);
@@ -191,7 +192,7 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
                     static_cast<std::size_t>(width) * 2);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, m_rows.data());
-    drawPicture(width, height);
+    drawPicture(width, height, m_surfaceWidth, m_surfaceHeight);
     if (form) {
         glEnableClientState(GL_VERTEX_ARRAY);
         drawControls(*form);
@@ -205,25 +206,34 @@ bool VideoPresenter::present(const std::uint16_t* picture, int width, int height
 
 bool VideoPresenter::prepareStep(int width, int height)
 {
-    if (m_prepared >= 3 || width <= 0 || height <= 0) return false;
+    if (m_prepared >= kPrepareSteps || width <= 0 || height <= 0) return false;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLSurface surface = EGL_NO_SURFACE;
     EGLContext previous = EGL_NO_CONTEXT;
     if (m_prepared == 0) {
-        // The context alone: making one costs a step of its own.
+        // The context and the picture's texture: making them costs a step of their own.
         const bool made = begin(display, surface, previous);
-        if (made) eglMakeCurrent(display, surface, surface, previous);
-        m_prepared = made ? 1 : 3;
+        if (made) {
+            bindTexture(width, height);
+            eglMakeCurrent(display, surface, surface, previous);
+        }
+        m_prepared = made ? 1 : kPrepareSteps;
         return made;
     }
     if (!begin(display, surface, previous)) {
-        m_prepared = 3;
+        m_prepared = kPrepareSteps;
         return false;
     }
     glEnableClientState(GL_VERTEX_ARRAY);
-    if (m_prepared == 1) {
+    // A corner of a few pixels: the program is what is built, whatever is covered.
+    if (m_prepared <= 2) {
+        // First with colour writes off: a rasteriser that builds the vertex and the
+        // pixel programs apart builds the first (and one that writes nothing) here,
+        // the picture's pixel program in the next step.
+        if (m_prepared == 1) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         bindTexture(width, height);
-        drawPicture(width, height);
+        drawPicture(width, height, 2, 2);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     } else {
         // What the shown controls draw in: plain colour, no texture.
         rect(0, 0, 2, 2, 0.5f, 0.5f, 0.5f);
@@ -231,7 +241,7 @@ bool VideoPresenter::prepareStep(int width, int height)
     glDisableClientState(GL_VERTEX_ARRAY);
     glClear(GL_COLOR_BUFFER_BIT);
     eglMakeCurrent(display, surface, surface, previous);
-    return ++m_prepared < 3;
+    return ++m_prepared < kPrepareSteps;
 }
 
 }  // namespace detail

@@ -41,8 +41,9 @@ private:
     bool begin(EGLDisplay& display, EGLSurface& surface, EGLContext& previous);
     // The picture's texture, large enough for width x height, bound.
     void bindTexture(int width, int height);
-    // The bound texture's width x height corner over the whole surface.
-    void drawPicture(int width, int height);
+    // The bound texture's width x height corner over the surface's top left
+    // coverWidth x coverHeight pixels.
+    void drawPicture(int width, int height, int coverWidth, int coverHeight);
     EGLDisplay m_display = EGL_NO_DISPLAY;
     EGLConfig m_config = nullptr;
     EGLContext m_context = EGL_NO_CONTEXT;
@@ -51,7 +52,9 @@ private:
     int m_textureHeight = 0;
     int m_surfaceWidth = 0;
     int m_surfaceHeight = 0;
-    // Steps of prepareStep done (3: ready).
+    // Steps of prepareStep done: the context, the picture drawn with colour writes off,
+    // the picture, a control.
+    static constexpr int kPrepareSteps = 4;
     int m_prepared = 0;
     std::vector<std::uint16_t> m_rows;
 };
