@@ -17,8 +17,10 @@ void FrontEndWarmUp::Finish()
     m_flash = nullptr;
     if (m_step == kHangarAircraft || m_step == kHangarDraw) {
         // The scene was built for this draw alone: the hangar builds it again.
-        Hangar3DScene::GetInstance()->ReleaseScene();
-        Scene3d::GetInstance()->ClearScene();
+        if (Hangar3DScene* hangar = Hangar3DScene::PeekInstance())
+            hangar->ReleaseScene();
+        if (Scene3d* scene = Scene3d::PeekInstance())
+            scene->ClearScene();
     }
     m_hangar.Reset();
     m_step = kDone;

@@ -1,10 +1,11 @@
 #pragma once
 // What the front end draws, drawn once while the splash screens show, a look or a
-// load a frame: every state combination the Flash renderer draws menus in and the
-// 3D hangar with an aircraft (loaded for it, then let go; the front end's splash
-// picture draws as the splash screens do). The rasteriser builds its programs for them in frames that
-// have time to spare rather than in the first frame of the title, a menu or the
-// hangar (each program costs it some 10 to 30 ms of CPU).
+// load a frame: every state combination the Flash renderer draws menus in (with a
+// renderer of its own), then the 3D hangar with its first aircraft, loaded for it
+// and let go again (every aircraft draws in the same looks; the front end's splash
+// picture draws as the splash screens do). The rasteriser builds its programs for
+// them in frames that have time to spare rather than in the first frame of the
+// title, a menu or the hangar (each look costs it some 10 to 50 ms of CPU).
 #include "game/Scene3d.h"
 
 namespace flash

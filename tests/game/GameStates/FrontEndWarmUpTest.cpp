@@ -1,17 +1,21 @@
 // The front end's warm-up under the splash screens: from the process's start through
 // the title, the profile screen's keyboard, the main menu, the options, the credits,
 // the level selection, the briefing, the hangar, the weapon packs and the initial
-// settings to the loading screen, every GL state combination drawn (what the
-// rasteriser builds a program for) was first drawn under a splash screen, one a frame
-// at most, and none while the player waits on a screen. Every GL call goes to the
-// recorder, which follows the state each draw is made in.
+// settings to the loading screen, and on every one of the front end's screens, every
+// GL state combination drawn (what the rasteriser builds a program for) was first
+// drawn under a splash screen, one a frame at most, and none while the player waits
+// on a screen. Every GL call goes to the recorder, which follows the state each draw
+// is made in.
 #include "GameRun.h"
 #include "LookTracker.h"
 
 #include "GameStates/GSSplash.h"
+#include "game/UI_SWF/SWFMainMenu.h"
 #include "game/Scene3d.h"
 #include "game/UI_SWF/Hangar3DScene.h"
 #include "game/UI_SWF/HangarMenuPlanes.h"
+
+#include "menufx/MenuFX.h"
 
 #include <osp/GlRecorder.h>
 
@@ -104,7 +108,7 @@ TEST_F(FrontEndWarmUpTest, TheFrontEndDrawsOnlyLooksTheSplashScreensDrew)
     }
     most = std::max(most, looks.TakeNew());
     ASSERT_TRUE(warmedUp) << "the splash screens ended before the warm-up";
-    EXPECT_EQ(most, 1u) << "the most looks one splash frame drew first";
+    EXPECT_EQ(most, size_t(FrontEndWarmUp::kFreshLooksPerStep)) << "the most looks one splash frame drew first";
     const size_t warmed = looks.Seen();
     looks.StartListing();
     for (int frame = 0; frame < 20000 && !run->scriptEnded(); ++frame) {
@@ -116,6 +120,50 @@ TEST_F(FrontEndWarmUpTest, TheFrontEndDrawsOnlyLooksTheSplashScreensDrew)
     EXPECT_GT(warmed, 15u) << "the splash screens drew the front end's looks";
     EXPECT_TRUE(looks.Fresh().empty()) << looks.Fresh().size()
                                        << " looks first drawn after the splash screens:" << Listed(looks.Fresh());
+}
+
+// Every screen of the front end, each pushed over the main menu in turn, the
+// multiplayer ones and the achievements too, draws only looks the splash screens drew.
+TEST_F(FrontEndWarmUpTest, EveryScreenDrawsOnlyLooksTheSplashScreensDrew)
+{
+    WriteDemoProfile(run->home(), 1);
+    LookTracker looks(rec);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    run->Foreground();
+    std::string message;
+    ASSERT_TRUE(run->PlayScript("wait menu btnSplashMenu\n3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
+                                "wait menu MainMenu\n",
+                                &message))
+        << message;
+    ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+    while (State() == "GSSplash") {
+        ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+        rec.clearCalls();
+    }
+    looks.TakeNew();
+    looks.StartListing();
+    for (int frame = 0; frame < 3000 && !run->scriptEnded(); ++frame) {
+        ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+        rec.clearCalls();
+    }
+    ASSERT_TRUE(run->scriptEnded()) << State();
+    EXPECT_EQ(looks.TakeNew(), 0u) << "the title and the main menu drew looks first:" << Listed(looks.Fresh());
+    MenuFX* menu = Game()->m_mainMenu->m_pMenuFX;
+    for (const char* name : SWFMainMenu::kStateNames) {
+        menu->PushMenu(name);
+        for (int frame = 0; frame < 40; ++frame) {
+            ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+            rec.clearCalls();
+        }
+        const size_t fresh = looks.TakeNew();
+        EXPECT_EQ(fresh, 0u) << name << " drew looks first:"
+                             << Listed({looks.Fresh().end() - long(fresh), looks.Fresh().end()});
+        menu->PopAll();
+        menu->PushMenu("MainMenu");
+        ASSERT_NO_FATAL_FAILURE(RunFrames(2));
+        rec.clearCalls();
+        looks.TakeNew();
+    }
 }
 
 // The warm-up draws the hangar with one aircraft: every other draws in its looks.
