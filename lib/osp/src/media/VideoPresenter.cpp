@@ -146,6 +146,7 @@ void VideoPresenter::bindTexture(int width, int height)
         m_textureWidth = powerOfTwo(width);
         m_textureHeight = powerOfTwo(height);
         glBindTexture(GL_TEXTURE_2D, m_texture);
+        // The player's pictures are the surface's size: texel for pixel, nearest is exact.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -27,10 +27,11 @@ public:
     // form may be null. False when no surface is current (nothing is shown).
     bool present(const std::uint16_t* picture, int width, int height, int pitch, const Osp::Ui::Controls::Form* form);
     // Readies the presenter for pictures of width x height ahead of the first, a step
-    // a call: its context, then a picture and then a control drawn into the current
-    // surface and cleared away, so that the rasteriser builds their programs before a
-    // picture is due. True while a step remains; false at once without a current
-    // surface. The caller's context is current again after each step.
+    // a call: its context and texture, then a picture (first with colour writes off)
+    // and a control drawn into a corner of the current surface and cleared away, so
+    // that the rasteriser builds their programs before a picture is due. True while a
+    // step remains; false at once without a current surface. The caller's context is
+    // current again after each step.
     bool prepareStep(int width, int height);
 
 private:
