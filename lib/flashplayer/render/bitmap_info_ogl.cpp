@@ -131,7 +131,7 @@ bitmap_info_ogl* bitmap_info_ogl::create_target(engine::video::IVideoDriver* dri
 		return b;
 	b->m_texture = driver->createRenderTargetTexture(dimension2d<int>(width, height), "flash_target");
 	if (b->m_texture) {
-		b->m_owns_texture = true;
+		b->own_texture();
 		b->m_width = width;
 		b->m_height = height;
 	}
@@ -143,10 +143,11 @@ bitmap_info_ogl::~bitmap_info_ogl() { release(); }
 void bitmap_info_ogl::release()
 {
 	if (m_texture) {
+		// An owned texture leaves the driver's list, unless the list was emptied
+		// first (a mission's end removes every texture while its menus live on).
 		if (m_owns_texture)
 			m_driver->removeTexture(m_texture);
-		else
-			m_texture->drop();
+		m_texture->drop();
 	}
 	m_texture = nullptr;
 	m_owns_texture = false;
@@ -171,7 +172,8 @@ void bitmap_info_ogl::layout()
 		return;
 	if (m_image) {
 		m_texture = m_driver->addTexture("image", m_image);
-		m_owns_texture = m_texture != nullptr;
+		if (m_texture)
+			own_texture();
 		apply_filters();
 		m_image->drop();
 		m_image = nullptr;
@@ -187,14 +189,21 @@ void bitmap_info_ogl::layout()
 			file->drop();
 		}
 		if (m_texture) {
-			// The driver's texture list holds it; this bitmap removes it again.
-			m_owns_texture = true;
+			own_texture();
 			apply_filters();
 		} else
 			log_msg("bitmap: the image file %s could not be decoded\n", name);
 		delete m_file;
 		m_file = nullptr;
 	}
+}
+
+// The driver's texture list holds a texture this bitmap made, and this bitmap
+// removes it again; its own reference keeps it alive should the list let go first.
+void bitmap_info_ogl::own_texture()
+{
+	m_texture->grab();
+	m_owns_texture = true;
 }
 
 void bitmap_info_ogl::unlayout() { release(); }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -665,3 +666,44 @@ TEST_F(RenderHandlerTest, VisibilityIsTheOverlapOfABoundWithTheFrame)
 }
 
 } // namespace
+
+// A texture the bitmap made leaves the driver's list with the bitmap; when the list
+// was emptied first (a mission's end removes every texture while its menus still
+// hold their pictures), the bitmap's texture stays usable until the bitmap goes.
+TEST_F(RenderHandlerTest, ABitmapsOwnTextureOutlivesTheDriversListEmptiedFirst)
+{
+	const std::vector<unsigned char> bmp = tinyBmp();
+	unsigned char alpha[4] = {0, 64, 128, 255};
+	struct Case
+	{
+		const char* what;
+		std::function<flash::bitmap_info*()> make;
+	};
+	const Case cases[] = {
+	    {"image file",
+	     [&] { return handler->create_bitmap_info_native(2, 1, new flash::membuf(bmp.data(), int(bmp.size()))); }},
+	    {"alpha image", [&] { return handler->create_bitmap_info_alpha(2, 2, alpha); }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		const unsigned before = driver->getTextureCount();
+		{
+			flash::smart_ptr<flash::bitmap_info> bitmap(c.make());
+			bitmap->layout();
+			auto* engine_bitmap = dynamic_cast<flash::bitmap_info_ogl*>(bitmap.get_ptr());
+			ASSERT_NE(engine_bitmap, nullptr);
+			ASSERT_NE(engine_bitmap->get_texture(), nullptr);
+			EXPECT_EQ(driver->getTextureCount(), before + 1);
+		}
+		EXPECT_EQ(driver->getTextureCount(), before) << "the bitmap took its texture out of the list";
+
+		flash::smart_ptr<flash::bitmap_info> bitmap(c.make());
+		bitmap->layout();
+		engine::video::ITexture* texture = dynamic_cast<flash::bitmap_info_ogl*>(bitmap.get_ptr())->get_texture();
+		ASSERT_NE(texture, nullptr);
+		driver->removeAllTextures();
+		EXPECT_GT(texture->getSize().Width, 0) << "still alive";
+		bitmap = nullptr;
+		EXPECT_EQ(driver->getTextureCount(), 0u);
+	}
+}
