@@ -163,8 +163,11 @@ class TheStepsGiveTheBuiltBytesAgain(unittest.TestCase):
         self.assertSameFiles(out, os.path.join(CONTENT, 'sound', 'effects'))
 
     def test_the_pause_movie_and_the_units(self):
-        run([sys.executable, '-m', 'content.movies.make_movies', self.tmp, 'VYREigm'], env=python_env())
-        self.assertSameFiles(self.tmp, os.path.join(CONTENT, 'menus'), ['VYREigm.json', 'VYREigm.swf'])
+        # Over the backdrop the build drew (its description names the picture's path,
+        # so only the movie is compared).
+        env = dict(python_env(), VYRE_MENU_BACKDROPS=os.path.join(CONTENT, 'pictures'))
+        run([sys.executable, '-m', 'content.movies.make_movies', self.tmp, 'VYREigm'], env=env)
+        self.assertSameFiles(self.tmp, os.path.join(CONTENT, 'menus'), ['VYREigm.swf'])
         units = os.path.join(self.tmp, 'units')
         run([sys.executable, '-m', 'content.models.make_units', units], env=python_env())
         self.assertSameFiles(units, os.path.join(CONTENT, 'unit_sources'))
