@@ -14,6 +14,7 @@
 #include "game/VyreGame.h"
 #include "strings/MenuStringManager.h"
 
+#include "CSoundPackDef.h"
 #include "Device.h"
 
 #include <osp/App.h>
@@ -63,8 +64,6 @@ std::u16string Utf16(const char* text)
 
 const char* const SWFMainMenu::kStateNames[kStateCount] = {
 #include "game/UI_SWF/FrontEndStates.inc"
-
-#include "CSoundPackDef.h"
 };
 
 void SWFMainMenu::Init()
