@@ -1,6 +1,8 @@
 #include "GameStates/GSDebriefing.h"
 
 #include "game/CEngine.h"
+#include "game/Game_Design/GameDesign.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Game_Design/UnlockingScheme.h"
 #include "game/Levels/CLevel.h"
 #include "game/Terrain/CROAMSceneNode.h"
@@ -18,7 +20,7 @@ namespace
 
 bool IsMission(int mission)
 {
-    return mission >= 0 && mission < UnlockingScheme::kMissionCount;
+    return mission >= 0 && mission < GameDesign::kMissionCount;
 }
 
 } // namespace
@@ -117,7 +119,7 @@ void GSDebriefing::OnExit(IGame* game)
     if (level->m_multiplayer) {
         vyre->m_multiplayerEnded = true;
         level->m_multiplayer = false;
-    } else if (next < UnlockingScheme::kMissionCount) {
+    } else if (next < GameDesign::kMissionCount) {
         vyre->m_afterDebriefingChoice = 1;
         vyre->m_selectedMission = next;
     } else if (profile && profile->m_firstCompletion) {

@@ -1,5 +1,7 @@
 #include "game/UI_SWF/LevelSelectionMenu.h"
 
+#include "game/Game_Design/GameDesign.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Profiles/CUserProfile.h"
@@ -20,7 +22,7 @@
 bool LevelSelectionMenu::IsMissionLocked(int mission)
 {
     CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
-    if (!profile || mission < 0 || mission >= UnlockingScheme::kMissionCount)
+    if (!profile || mission < 0 || mission >= GameDesign::kMissionCount)
         return false;
     return profile->m_missionLocked[mission] != 0;
 }
@@ -55,7 +57,7 @@ void LevelSelectionMenu::lockLevels()
 
 int LevelSelectionMenu::getSelectedLevel()
 {
-    return m_carousel.OptionUnderSelector(m_owner, kMissionCount, true);
+    return m_carousel.OptionUnderSelector(m_owner, GameDesign::kMissionCount, true);
 }
 
 void LevelSelectionMenu::SelectOption(int mission)
@@ -102,7 +104,7 @@ void LevelSelectionMenu::GotFocus()
         m_holder->CreateTouchRects();
     m_state = kSettled;
     const int p = vyre->m_selectedMission;
-    if (p >= 0 && p < kMissionCount) {
+    if (p >= 0 && p < GameDesign::kMissionCount) {
         SelectOption(p);
         ShowMission(p);
     }

@@ -18,7 +18,6 @@ public:
         kIdle = 2,
         kSettled = 3,
     };
-    static const int kMissionCount = 14;
     static const int kStripY = 325, kStripHeight = 90;
 
     explicit LevelSelectionMenu(const char* name = "levelSelection") : AbstractMenu(name) {}

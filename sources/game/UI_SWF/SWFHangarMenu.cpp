@@ -35,7 +35,7 @@ int RecommendedPlane()
 bool HangarMenu::IsPlaneLocked(int planeId)
 {
     CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
-    if (!profile || planeId < 0 || planeId >= CUserProfile::kAircraftCount)
+    if (!profile || planeId < 0 || planeId >= GameDesign::kAircraftCount)
         return false;
     return profile->m_aircraftLocked[planeId][0] != 0;
 }

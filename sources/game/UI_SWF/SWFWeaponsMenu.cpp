@@ -40,7 +40,7 @@ const WeaponPack* WeaponsMenu::GetPack(int planeId, int pack)
 bool WeaponsMenu::IsPackLocked(int planeId, int pack)
 {
     CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
-    if (!profile || planeId < 0 || planeId >= CUserProfile::kAircraftCount || pack < 0 || pack >= kPackCount)
+    if (!profile || planeId < 0 || planeId >= GameDesign::kAircraftCount || pack < 0 || pack >= kPackCount)
         return false;
     return profile->m_aircraftLocked[planeId][pack + 1] != 0;
 }
