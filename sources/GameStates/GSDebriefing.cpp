@@ -12,6 +12,7 @@
 #include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "CSoundPackDef.h"
 
@@ -46,7 +47,7 @@ void GSDebriefing::OnEnter(IGame* game, unsigned now)
     InitializeFlash(0);
     m_menu->Init();
     if (m_menu->m_pMenuFX)
-        m_menu->m_pMenuFX->PushMenu("XPMenu");
+        m_menu->m_pMenuFX->PushMenu(debriefstate::XPMenu);
 
     CProfileManager* profiles = CProfileManager::GetInstance();
     CUserProfile* profile = profiles->GetCurrentProfile();

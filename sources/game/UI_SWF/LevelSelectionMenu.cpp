@@ -7,6 +7,7 @@
 #include "game/Profiles/CUserProfile.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "flash/character.h"
@@ -187,7 +188,7 @@ void LevelSelectionMenu::OnFSCommand(const char* command, const char* argument)
             level->m_missionIndex = m;
             level->m_playerPlaneId = -1;
             if (m_owner)
-                m_owner->PushMenu("levelBriefing");
+                m_owner->PushMenu(frontendstate::levelBriefing);
             Hide();
         }
     }

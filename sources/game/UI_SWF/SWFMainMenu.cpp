@@ -5,6 +5,7 @@
 #include "game/UI_SWF/SWFIGPMenu.h"
 #include "game/UI_SWF/SWFInfoMenus.h"
 #include "game/UI_SWF/LevelSelectionMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "game/UI_SWF/SWFBriefing.h"
 #include "game/UI_SWF/SWFMultiplayerMenus.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
@@ -63,7 +64,9 @@ std::u16string Utf16(const char* text)
 } // namespace
 
 const char* const SWFMainMenu::kStateNames[kStateCount] = {
+#define FRONT_END_STATE(name) frontendstate::name,
 #include "game/UI_SWF/FrontEndStates.inc"
+#undef FRONT_END_STATE
 };
 
 void SWFMainMenu::Init()
@@ -77,22 +80,22 @@ void SWFMainMenu::Init()
     ProcessLocalization();
 
     if (!m_initialisedOnce) {
-        m_pMenuFX->PushMenu("btnSplashMenu");
+        m_pMenuFX->PushMenu(frontendstate::btnSplashMenu);
         m_initialisedOnce = true;
         m_pMenuFX->SetVisible("BG", false);
         m_pMenuFX->SetVisible("BGLines", false);
     } else {
-        m_pMenuFX->PushMenu("MainMenu");
+        m_pMenuFX->PushMenu(frontendstate::MainMenu);
         // One return flag at most, the level selection first.
         const char* next = nullptr;
         if (vyre->m_afterDebriefingChoice) {
-            next = "levelSelection";
+            next = frontendstate::levelSelection;
             vyre->m_afterDebriefingChoice = 0;
         } else if (vyre->m_campaignFinished) {
-            next = "aboutVyre";
+            next = frontendstate::aboutVyre;
             vyre->m_campaignFinished = false;
         } else if (vyre->m_multiplayerEnded) {
-            next = "MultiplayerSelectCreateJoin";
+            next = frontendstate::MultiplayerSelectCreateJoin;
             vyre->m_multiplayerEnded = false;
         }
         if (next) {
@@ -182,7 +185,7 @@ void MainMenu::OnFSCommand(const char* command, const char* argument)
     AbstractMenu::OnFSCommand(command, argument);
     if (Has(command, "OnRelease") && Has(argument, "btnExit")) {
         if (m_owner)
-            if (auto* question = static_cast<MMQuestionMenu*>(m_owner->GetState("QuestionMenu")))
+            if (auto* question = static_cast<MMQuestionMenu*>(m_owner->GetState(frontendstate::QuestionMenu)))
                 question->ShowAlert(MenuText(277, VyreGame::GetInstance()->m_menuStrings), this);
         return;
     }
@@ -206,7 +209,7 @@ void MMQuestionMenu::ShowAlert(const char* text, MenuFX::State* owner)
     m_owner->SetText("QuestionMenu.container.text", text);
     m_owner->SetText("QuestionMenu.container.btnYes.text", MenuText(134, m_stringTable));
     m_owner->SetText("QuestionMenu.container.btnNo.text", MenuText(135, m_stringTable));
-    m_owner->PushMenu("QuestionMenu");
+    m_owner->PushMenu(frontendstate::QuestionMenu);
 }
 
 void MMQuestionMenu::OnFSCommand(const char* command, const char* argument)
@@ -237,7 +240,7 @@ void MMAlertMenu::ShowAlert(const char* text, const char* buttonText, MenuFX::St
         return;
     m_owner->SetText("AlertMenu.AlertMessage.text", text);
     m_owner->SetText("AlertMenu.btnAlertOk.text", buttonText);
-    m_owner->PushMenu("AlertMenu");
+    m_owner->PushMenu(frontendstate::AlertMenu);
 }
 
 void MMAlertMenu::OnFSCommand(const char* command, const char* argument)

@@ -9,6 +9,7 @@
 #include "game/UI_SWF/Hangar3DScene.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "flash/character.h"
@@ -262,7 +263,7 @@ void WeaponsMenu::OnFSCommand(const char* command, const char* argument)
             if (profile && profile->m_initialSettingsPending) {
                 if (m_owner) {
                     m_owner->PopAll();
-                    m_owner->PushMenu("initialSettings");
+                    m_owner->PushMenu(frontendstate::initialSettings);
                 }
             } else {
                 Hide();
