@@ -5,6 +5,7 @@
 #include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "CLoadingIndicator.h"
 #include "CSoundPackDef.h"
@@ -96,10 +97,10 @@ void GSMenuSWF::Render(IGame* game)
     BeginFrame(kBlack);
 
     const char* name = CurrentMenuName();
-    if (std::strstr(name, "HangarMenu") || std::strstr(name, "WeaponsPacksMenu"))
+    if (std::strstr(name, frontendstate::HangarMenu) || std::strstr(name, frontendstate::WeaponsPacksMenu))
         FrontEnd()->GetTopState()->Render();
 
-    if (std::strstr(name, "btnSplashMenu")) {
+    if (std::strstr(name, frontendstate::btnSplashMenu)) {
         DrawFullScreen(splash);
         // The copyright and the menu bar appear once inputs are taken.
         MenuFX* menus = FrontEnd()->m_pMenuFX;
@@ -107,7 +108,7 @@ void GSMenuSWF::Render(IGame* game)
         menus->SetVisible("btnSplashMenu.mmbar", blocked <= 0);
         menus->SetVisible("btnSplashMenu.loading", blocked > 0);
         FrontEnd()->Render();
-    } else if (std::strstr(name, "MainMenu") && blocked > 0) {
+    } else if (std::strstr(name, frontendstate::MainMenu) && blocked > 0) {
         DrawFullScreen(splash);
     } else {
         FrontEnd()->Render();
