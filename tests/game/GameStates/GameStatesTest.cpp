@@ -821,9 +821,7 @@ TEST_F(PauseMenuTest, CheatsToggleFollowTheGameAndSurviveAMissingProfile)
     EnterLoading();
     ASSERT_NE(Menu(), nullptr);
     VyreGame* game = Game();
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    CUserProfile* saved = profiles->m_currentProfile;
-    profiles->m_currentProfile = nullptr;
+    const LentProfile none(nullptr);
     Menu()->PushMenu("CheatsMenu");
     EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatEndLevel.text"), "End Level");
     EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatUnlock.text"), "Unlock Items");
@@ -849,10 +847,9 @@ TEST_F(PauseMenuTest, CheatsToggleFollowTheGameAndSurviveAMissingProfile)
 
     CUserProfile profile;
     profile.m_experience = 100;
-    profiles->m_currentProfile = &profile;
+    const LentProfile lent(&profile);
     Menu()->OnFSCommand("EndLevel", "");
     EXPECT_EQ(profile.m_experience, 100 + SWFCheatsMenu::kEndLevelExperience);
-    profiles->m_currentProfile = saved;
 }
 
 } // namespace
