@@ -40,11 +40,12 @@ size_t PathIndex::Build(flash::character* top)
 {
 	m_nodes.clear();
 	m_byName.clear();
+	m_byOrder.clear();
 	m_top = top;
 	m_version = flash::display_tree_version();
 	if (!top)
 		return 0;
-	m_nodes.push_back(Node{top, nullptr, 0, -1, 0, 0});
+	m_nodes.push_back(Node{top, nullptr, 0, -1, 0, 0, 0, 1});
 	// The list is its own queue: each character's children follow, in order,
 	// every character listed before it.
 	for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -59,16 +60,29 @@ size_t PathIndex::Build(flash::character* top)
 		flash::display_list& children = sprite->get_display_list();
 		for (int c = 0; c < children.size(); ++c)
 			if (flash::character* child = children.get_character(c)) {
-				m_nodes.push_back(Node{child, nullptr, 0, int(i), 0, 0});
+				m_nodes.push_back(Node{child, nullptr, 0, int(i), 0, 0, 0, 1});
 				++m_nodes[i].childCount;
 			}
 	}
+	// Subtree sizes from the deepest up, then depth-first places from the top
+	// down: a child's place follows its parent's and its earlier siblings' subtrees.
+	for (size_t i = m_nodes.size() - 1; i > 0; --i)
+		m_nodes[size_t(m_nodes[i].parent)].span += m_nodes[i].span;
+	for (size_t i = 0; i < m_nodes.size(); ++i) {
+		int next = m_nodes[i].order + 1;
+		for (int c = m_nodes[i].firstChild; c < m_nodes[i].firstChild + m_nodes[i].childCount; ++c) {
+			m_nodes[size_t(c)].order = next;
+			next += m_nodes[size_t(c)].span;
+		}
+	}
 	m_byName.reserve(m_nodes.size());
 	for (size_t i = 0; i < m_nodes.size(); ++i)
-		m_byName.push_back(Named{Hash(m_nodes[i].name, m_nodes[i].nameLength), int(i)});
-	std::sort(m_byName.begin(), m_byName.end(), [](const Named& a, const Named& b) {
-		return a.hash != b.hash ? a.hash < b.hash : a.node < b.node;
-	});
+		m_byName.push_back(Named{Hash(m_nodes[i].name, m_nodes[i].nameLength), int(i), m_nodes[i].order});
+	m_byOrder = m_byName;
+	std::sort(m_byName.begin(), m_byName.end(),
+	          [](const Named& a, const Named& b) { return a.hash != b.hash ? a.hash < b.hash : a.node < b.node; });
+	std::sort(m_byOrder.begin(), m_byOrder.end(),
+	          [](const Named& a, const Named& b) { return a.hash != b.hash ? a.hash < b.hash : a.order < b.order; });
 	return m_nodes.size();
 }
 
@@ -76,6 +90,7 @@ void PathIndex::Clear()
 {
 	m_nodes.clear();
 	m_byName.clear();
+	m_byOrder.clear();
 	m_top = nullptr;
 }
 
@@ -122,6 +137,44 @@ bool PathIndex::Matches(int node, const Segment& segment) const
 	return n.nameLength == segment.length && std::memcmp(n.name, segment.text, size_t(segment.length)) == 0;
 }
 
+PathIndex::Range PathIndex::WithHash(uint32_t hash) const
+{
+	return std::equal_range(m_byName.begin(), m_byName.end(), Named{hash, 0, 0},
+	                        [](const Named& a, const Named& b) { return a.hash < b.hash; });
+}
+
+PathIndex::Range PathIndex::WithHashBelow(uint32_t hash, int node) const
+{
+	const Node& n = m_nodes[size_t(node)];
+	auto before = [](const Named& a, const Named& b) { return a.hash != b.hash ? a.hash < b.hash : a.order < b.order; };
+	return Range(std::lower_bound(m_byOrder.begin(), m_byOrder.end(), Named{hash, 0, n.order + 1}, before),
+	             std::lower_bound(m_byOrder.begin(), m_byOrder.end(), Named{hash, 0, n.order + n.span}, before));
+}
+
+bool PathIndex::Valid(const std::vector<Segment>& path, int candidate, int from, int64_t* steps) const
+{
+	// The candidate's ancestors up to the start, then from the start down each
+	// takes the segment its name is.
+	int chain[kMaxChain];
+	int length = 0;
+	for (int node = candidate; node != from;) {
+		if (length == kMaxChain || node == 0)
+			return false;
+		node = m_nodes[size_t(node)].parent;
+		chain[length++] = node;
+	}
+	*steps += length;
+	const int lastIndex = int(path.size()) - 1;
+	int segment = 0;
+	for (int i = length - 1; i >= 0; --i)
+		if (Matches(chain[i], path[size_t(segment)])) {
+			if (segment == lastIndex)
+				return false; // the walk would have answered this ancestor
+			++segment;
+		}
+	return segment == lastIndex && Matches(candidate, path.back());
+}
+
 bool PathIndex::Find(const std::vector<Segment>& path, flash::character* start, flash::character** found,
                      int64_t* steps) const
 {
@@ -132,48 +185,52 @@ bool PathIndex::Find(const std::vector<Segment>& path, flash::character* start, 
 	if (from < 0)
 		return false;
 	const Segment& last = path.back();
-	const int lastIndex = int(path.size()) - 1;
-	const uint32_t hash = Hash(last.text, last.length);
-	auto it = std::lower_bound(m_byName.begin(), m_byName.end(), hash,
-	                           [](const Named& named, uint32_t h) { return named.hash < h; });
-	int chain[kMaxChain];
-	for (; it != m_byName.end() && it->hash == hash; ++it) {
-		++*steps;
-		const int candidate = it->node;
-		if (candidate < from || !Matches(candidate, last))
-			continue;
-		// The candidate's ancestors up to the start; a parent listed before the
-		// start without being it means the candidate lies elsewhere.
-		int length = 0;
-		int node = m_nodes[size_t(candidate)].parent;
-		bool below = candidate == from;
-		if (!below)
-			for (; node >= from; node = m_nodes[size_t(node)].parent) {
-				if (length == kMaxChain)
-					return false;
-				chain[length++] = node;
-				++*steps;
-				if (node == from) {
-					below = true;
-					break;
-				}
+	const uint32_t lastHash = Hash(last.text, last.length);
+	if (path.size() == 1) {
+		// The first of the name below the start in the walk's order: any other
+		// of the name above it would come first.
+		const Range named = WithHash(lastHash);
+		for (auto it = named.first; it != named.second; ++it) {
+			++*steps;
+			if (it->node >= from && Within(it->node, from) && Matches(it->node, last)) {
+				*found = m_nodes[size_t(it->node)].character;
+				return true;
 			}
-		if (!below)
+		}
+		return true;
+	}
+	// Every other segment is taken by an ancestor of the answer below the start:
+	// the characters named as the rarest of them hold the answer in their subtrees.
+	m_rare.clear();
+	bool rareSet = false;
+	for (size_t i = 0; i + 1 < path.size(); ++i) {
+		const Range named = WithHash(Hash(path[i].text, path[i].length));
+		if (rareSet && named.second - named.first >= std::ptrdiff_t(m_rare.size()))
 			continue;
-		// From the start down, each ancestor takes the segment its name is.
-		int segment = 0;
-		bool stopped = false;
-		for (int i = length - 1; i >= 0 && !stopped; --i)
-			if (Matches(chain[i], path[size_t(segment)])) {
-				if (segment == lastIndex)
-					stopped = true; // the walk would have answered this ancestor
-				else
-					++segment;
-			}
-		if (!stopped && segment == lastIndex) {
-			*found = m_nodes[size_t(candidate)].character;
+		m_rare.clear();
+		rareSet = true;
+		for (auto it = named.first; it != named.second; ++it) {
+			++*steps;
+			if (Within(it->node, from) && Matches(it->node, path[i]))
+				m_rare.push_back(it->node);
+		}
+		if (m_rare.empty())
 			return true;
+	}
+	// The candidates in those subtrees, checked in the walk's order.
+	m_candidates.clear();
+	for (int rare : m_rare) {
+		const Range below = WithHashBelow(lastHash, rare);
+		for (auto it = below.first; it != below.second; ++it) {
+			++*steps;
+			m_candidates.push_back(it->node);
 		}
 	}
+	std::sort(m_candidates.begin(), m_candidates.end());
+	for (size_t i = 0; i < m_candidates.size(); ++i)
+		if ((i == 0 || m_candidates[i] != m_candidates[i - 1]) && Valid(path, m_candidates[i], from, steps)) {
+			*found = m_nodes[size_t(m_candidates[i])].character;
+			return true;
+		}
 	return true;
 }

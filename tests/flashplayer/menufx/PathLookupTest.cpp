@@ -22,7 +22,10 @@ using namespace flashtest;
 namespace
 {
 
-flash::sprite_instance* AsClip(flash::character* ch) { return ch ? flash::cast_to<flash::sprite_instance>(ch) : nullptr; }
+flash::sprite_instance* AsClip(flash::character* ch)
+{
+	return ch ? flash::cast_to<flash::sprite_instance>(ch) : nullptr;
+}
 
 // The walk as the lookup is defined, over the tree as it is now.
 flash::character* WalkedAnswer(const std::string& path, flash::character* start)
@@ -42,8 +45,8 @@ flash::character* WalkedAnswer(const std::string& path, flash::character* start)
 	while (!level.empty()) {
 		std::vector<Entry> next;
 		for (const Entry& e : level) {
-			const bool match = std::string(e.ch->get_name().c_str(), size_t(e.ch->get_name().length())) ==
-			                   segments[e.segment];
+			const bool match =
+			    std::string(e.ch->get_name().c_str(), size_t(e.ch->get_name().length())) == segments[e.segment];
 			if (match && e.segment + 1 == segments.size())
 				return e.ch;
 			if (flash::sprite_instance* clip = AsClip(e.ch))
@@ -157,7 +160,8 @@ TEST_F(PathLookupTest, AnswersAsTheWalkWhileTheTreeChangesBetweenLookups)
 		for (int i = 0; i < top.size(); ++i)
 			for (int j = 0; j < i; ++j)
 				if (top.get_character(i)->get_name().length() > 0 &&
-				    top.get_character(i)->get_name() == top.get_character(j)->get_name()) {
+				    top.get_character(i)->get_name() == top.get_character(j)->get_name())
+				{
 					later.push_back(top.get_character(i));
 					if (firsts)
 						firsts->push_back(top.get_character(j));
@@ -180,8 +184,8 @@ TEST_F(PathLookupTest, AnswersAsTheWalkWhileTheTreeChangesBetweenLookups)
 	};
 	const Change changes[] = {
 	    {"renamed", [&] { answer("a.b")->set_name("zz"); }, fixed("a.b")},
-	    {"renamed by a script",
-	     [&] { answer("b.c")->set_member(flash::fl_stringi("_name"), flash::as_value("a")); }, fixed("b.c")},
+	    {"renamed by a script", [&] { answer("b.c")->set_member(flash::fl_stringi("_name"), flash::as_value("a")); },
+	     fixed("b.c")},
 	    {"removed", [&] { parentOf(answer("c"))->remove_display_object(answer("c")); }, fixed("c")},
 	    {"swapped with a sibling of its name",
 	     [&] {
