@@ -68,6 +68,18 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
     bFakeSplashDone = true;
 }
 
+bool GSMenuSWF::PrepareStep()
+{
+    CLevel* level = CLevel::GetInstance();
+    if (!RenderFX::IsInitialized() || !level->m_splashTexture) {
+        InitializeFlash(256);
+        if (!level->m_splashTexture)
+            LoadSplash(level);
+        return false;
+    }
+    return FrontEnd()->PrepareStep();
+}
+
 void GSMenuSWF::OnExit(IGame* game)
 {
     VyreGame* vyre = VyreGame::GetInstance();

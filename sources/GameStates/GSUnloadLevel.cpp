@@ -39,10 +39,13 @@ void GSUnloadLevel::Update(IGame* game, unsigned elapsedMs)
             engine::collada::CResFileManager::s_Inst->unloadAll();
         malloc_trim(0);
         break;
-    case 3:
-        vyre->SetNextState(new GSMenuSWF());
-        break;
     default:
+        // The front end's reading, states and texts, each in a frame of its own.
+        if (!m_frontEndReady) {
+            m_frontEndReady = GSMenuSWF::PrepareStep();
+            break;
+        }
+        vyre->SetNextState(new GSMenuSWF());
         break;
     }
 }

@@ -2,7 +2,8 @@
 // Back from a mission to the front end, one step an update, each under a plain
 // black frame, so that no frame of the way back holds the screen: the level, then
 // the flight menus, then the mission's scene files and the heap's free pages, then
-// the front end is requested.
+// the front end's entry made ready part by part (GSMenuSWF::PrepareStep), then the
+// front end is requested.
 #include "GameStates/GameState.h"
 
 class GSUnloadLevel : public GameState
@@ -20,4 +21,5 @@ public:
 
 private:
     int32_t m_step = 0;
+    bool m_frontEndReady = false;
 };

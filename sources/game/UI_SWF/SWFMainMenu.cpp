@@ -67,15 +67,39 @@ const char* const SWFMainMenu::kStateNames[kStateCount] = {
 #include "CSoundPackDef.h"
 };
 
+bool SWFMainMenu::PrepareStep()
+{
+    switch (m_prepared) {
+    case kNothing:
+        Deinit();
+        m_pMenuFX = new MenuFX();
+        LoadMovie("VYREmenu.swf");
+        m_prepared = kRead;
+        return false;
+    case kRead:
+        RegisterStates();
+        m_stringTable = VyreGame::GetInstance()->m_menuStrings;
+        ProcessLocalization();
+        m_prepared = kReady;
+        return true;
+    case kReady:
+        break;
+    }
+    return true;
+}
+
+void SWFMainMenu::Deinit()
+{
+    SWFMenu::Deinit();
+    m_prepared = kNothing;
+}
+
 void SWFMainMenu::Init()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    Deinit();
-    m_pMenuFX = new MenuFX();
-    LoadMovie("VYREmenu.swf");
-    RegisterStates();
-    m_stringTable = vyre->m_menuStrings;
-    ProcessLocalization();
+    while (!PrepareStep()) {
+    }
+    m_prepared = kNothing;
 
     if (!m_initialisedOnce) {
         m_pMenuFX->PushMenu("btnSplashMenu");
