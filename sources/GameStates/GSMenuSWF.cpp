@@ -45,15 +45,17 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     CLevel* level = CLevel::GetInstance();
+    InitializeFlash(256);
     if (!bFakeSplashDone) {
-        // Shown while the menu movie loads.
+        // Shown while the menu movie loads: the movie is read before it shows, its
+        // states and texts after, so that neither frame does both.
         LoadSplash(level);
+        FrontEnd()->PrepareStep();
         BeginFrame(kBlack);
         DrawFullScreen(level->m_splashTexture);
         EndFrame();
     }
 
-    InitializeFlash(256);
     FrontEnd()->Init();
 
     // The menu sounds: select, back, choose, browse.

@@ -23,7 +23,7 @@ public:
     void OnGameInterrupt() override;
 
     // The next part of the front end's entry, ahead of it: the Flash layer and
-    // the splash picture, then the menu movie read, then its states and texts.
+    // the splash picture, then the menu movie's parts (SWFMainMenu::PrepareStep).
     // True once nothing is left; the entry does whatever is left itself.
     static bool PrepareStep();
 };

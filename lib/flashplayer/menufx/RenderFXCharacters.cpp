@@ -4,9 +4,12 @@
 
 #include "base/utf8.h"
 #include "flash/as_environment.h"
+#include "flash/generic_character.h"
 #include "flash/player.h"
 #include "flash/root.h"
 #include "flash/sprite_instance.h"
+#include "render/fill_style.h"
+#include "render/shape_character_def.h"
 #include "text/glyph_provider.h"
 #include "text/texture_cache.h"
 
@@ -141,6 +144,34 @@ void RenderFX::CollectCharacters(flash::character* start, const char* pattern, i
 					stack.push_back(child);
 		}
 	}
+}
+
+int RenderFX::DecodePictures(flash::character* start)
+{
+	int decoded = 0;
+	std::vector<flash::character*> stack;
+	if (start)
+		stack.push_back(start);
+	while (!stack.empty()) {
+		flash::character* character = stack.back();
+		stack.pop_back();
+		if (auto* shape = dynamic_cast<flash::shape_character_def*>(character->get_character_def())) {
+			const flash::array<flash::fill_style>& fills = shape->get_fill_styles();
+			for (int i = 0; i < fills.size(); ++i)
+				if (flash::bitmap_character_def* picture = fills[i].m_bitmap_character.get_ptr())
+					if (!picture->is_decoded()) {
+						picture->get_bitmap_info();
+						++decoded;
+					}
+		}
+		if (flash::sprite_instance* sprite = AsSprite(character)) {
+			flash::display_list& children = sprite->get_display_list();
+			for (int c = 0; c < children.size(); ++c)
+				if (flash::character* child = children.get_character(c))
+					stack.push_back(child);
+		}
+	}
+	return decoded;
 }
 
 const char* RenderFX::GetText(flash::character* character)

@@ -81,8 +81,14 @@ bool SWFMainMenu::PrepareStep()
         m_stringTable = VyreGame::GetInstance()->m_menuStrings;
         ProcessLocalization();
         m_prepared = kReady;
-        return true;
+        return !m_initialisedOnce;
     case kReady:
+        // Later entries open on a screen over the backdrop.
+        if (m_initialisedOnce)
+            DecodeBackdrop();
+        m_prepared = kBackdrop;
+        return true;
+    case kBackdrop:
         break;
     }
     return true;
@@ -92,13 +98,23 @@ void SWFMainMenu::Deinit()
 {
     SWFMenu::Deinit();
     m_prepared = kNothing;
+    m_backdropDecoded = false;
+}
+
+void SWFMainMenu::DecodeBackdrop()
+{
+    if (m_backdropDecoded || !m_pMenuFX)
+        return;
+    for (const char* clip : {"BG", "BGLines"})
+        m_pMenuFX->DecodePictures(m_pMenuFX->Find(clip));
+    m_backdropDecoded = true;
 }
 
 void SWFMainMenu::Init()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    while (!PrepareStep()) {
-    }
+    while (m_prepared < kReady)
+        PrepareStep();
     m_prepared = kNothing;
 
     if (!m_initialisedOnce) {
@@ -187,6 +203,8 @@ void SplashMenu::Update(int ms)
     VyreGame* vyre = VyreGame::GetInstance();
     if (vyre->GetInputBlockCounter() <= 0)
         vyre->PlayMusic(musicrow::kTitle, true);
+    if (vyre->m_mainMenu)
+        vyre->m_mainMenu->DecodeBackdrop();
 }
 
 void MainMenu::GotFocus()

@@ -21,9 +21,15 @@ public:
     void RegisterStates() override;
     void Deinit() override;
     // The next part of the entry ahead of Init: the movie read, then its states
-    // registered and its texts set. True once both are done; the entry after
-    // that Init reads the movie anew.
+    // registered and its texts set, then, for an entry that shows the backdrop
+    // (all but the first), the backdrop's pictures decoded. True once nothing is
+    // left; Init does what is left but the pictures, and the entry after it reads
+    // the movie anew.
     bool PrepareStep();
+    // The pictures of the backdrop behind every screen but the title, decoded
+    // once a movie, ahead of the first frame that shows them (the title decodes
+    // them while it waits for its inputs).
+    void DecodeBackdrop();
 
     bool m_initialisedOnce = false;
 
@@ -33,8 +39,10 @@ private:
         kNothing,
         kRead,
         kReady,
+        kBackdrop,
     };
     Prepared m_prepared = kNothing;
+    bool m_backdropDecoded = false;
 };
 
 // "btnSplashMenu": the movie itself asks for the main menu.
