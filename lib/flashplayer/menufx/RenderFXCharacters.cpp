@@ -146,7 +146,7 @@ void RenderFX::CollectCharacters(flash::character* start, const char* pattern, i
 	}
 }
 
-int RenderFX::DecodePictures(flash::character* start)
+int RenderFX::PreparePictures(flash::character* start)
 {
 	int decoded = 0;
 	std::vector<flash::character*> stack;
@@ -160,7 +160,8 @@ int RenderFX::DecodePictures(flash::character* start)
 			for (int i = 0; i < fills.size(); ++i)
 				if (flash::bitmap_character_def* picture = fills[i].m_bitmap_character.get_ptr())
 					if (!picture->is_decoded()) {
-						picture->get_bitmap_info();
+						if (flash::bitmap_info* bitmap = picture->get_bitmap_info())
+							bitmap->layout();
 						++decoded;
 					}
 		}

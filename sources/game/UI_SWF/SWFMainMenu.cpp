@@ -85,7 +85,7 @@ bool SWFMainMenu::PrepareStep()
     case kReady:
         // Later entries open on a screen over the backdrop.
         if (m_initialisedOnce)
-            DecodeBackdrop();
+            PrepareBackdrop();
         m_prepared = kBackdrop;
         return true;
     case kBackdrop:
@@ -101,12 +101,12 @@ void SWFMainMenu::Deinit()
     m_backdropDecoded = false;
 }
 
-void SWFMainMenu::DecodeBackdrop()
+void SWFMainMenu::PrepareBackdrop()
 {
     if (m_backdropDecoded || !m_pMenuFX)
         return;
     for (const char* clip : {"BG", "BGLines"})
-        m_pMenuFX->DecodePictures(m_pMenuFX->Find(clip));
+        m_pMenuFX->PreparePictures(m_pMenuFX->Find(clip));
     m_backdropDecoded = true;
 }
 
@@ -204,7 +204,7 @@ void SplashMenu::Update(int ms)
     if (vyre->GetInputBlockCounter() <= 0)
         vyre->PlayMusic(musicrow::kTitle, true);
     if (vyre->m_mainMenu)
-        vyre->m_mainMenu->DecodeBackdrop();
+        vyre->m_mainMenu->PrepareBackdrop();
 }
 
 void MainMenu::GotFocus()

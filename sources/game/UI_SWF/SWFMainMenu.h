@@ -27,9 +27,9 @@ public:
     // the movie anew.
     bool PrepareStep();
     // The pictures of the backdrop behind every screen but the title, decoded
-    // once a movie, ahead of the first frame that shows them (the title decodes
-    // them while it waits for its inputs).
-    void DecodeBackdrop();
+    // and made into textures once a movie, ahead of the first frame that shows
+    // them (the title does it while it waits for its inputs).
+    void PrepareBackdrop();
 
     bool m_initialisedOnce = false;
 

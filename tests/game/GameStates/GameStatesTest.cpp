@@ -386,7 +386,8 @@ TEST_F(GameStatesTest, FrontEndAfterAMissionLoadsItsSplashAgain)
     Enter(new GSUnloadLevel());
     log.lines.clear();
     ASSERT_TRUE(RunUntil("GSMenuSWF", 10));
-    EXPECT_EQ(Lines("load "), std::vector<std::string>{"load VYRE_splash.png"});
+    // The splash's file once, beside the backdrop's picture made ahead ("image").
+    EXPECT_EQ(Lines("load "), (std::vector<std::string>{"load VYRE_splash.png", "load image"}));
     EXPECT_NE(level->m_splashTexture, nullptr);
 }
 

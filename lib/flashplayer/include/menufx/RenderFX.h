@@ -209,9 +209,9 @@ public:
 	void SetRenderCachingEnabled(bool enabled) { m_renderCaching = enabled; }
 	bool IsRenderCachingEnabled() const { return m_renderCaching; }
 	// The pictures that the shapes below start (start included) fill with,
-	// decoded now whatever a frame's decode budget, ahead of the frame that first
-	// shows them; answers how many were decoded.
-	int DecodePictures(flash::character* start);
+	// decoded now whatever a frame's decode budget and made into textures, ahead
+	// of the frame that first shows them; answers how many were decoded.
+	int PreparePictures(flash::character* start);
 	// Glyphs of a UTF-8 text reserved in the context's glyph atlases; answers the
 	// code points processed. filterKind -1: no filter.
 	int PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic, int filterKind = -1,
