@@ -46,15 +46,17 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     CLevel* level = CLevel::GetInstance();
+    InitializeFlash(256);
     if (!bFakeSplashDone) {
-        // Shown while the menu movie loads.
+        // Shown while the menu movie loads: the movie is read before it shows, its
+        // states and texts after, so that neither frame does both.
         LoadSplash(level);
+        FrontEnd()->PrepareStep();
         BeginFrame(kBlack);
         DrawFullScreen(level->m_splashTexture);
         EndFrame();
     }
 
-    InitializeFlash(256);
     FrontEnd()->Init();
 
     // The menu sounds: select, back, choose, browse.
@@ -67,6 +69,18 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
     if (!level->m_splashTexture)
         LoadSplash(level);
     bFakeSplashDone = true;
+}
+
+bool GSMenuSWF::PrepareStep()
+{
+    CLevel* level = CLevel::GetInstance();
+    if (!RenderFX::IsInitialized() || !level->m_splashTexture) {
+        InitializeFlash(256);
+        if (!level->m_splashTexture)
+            LoadSplash(level);
+        return false;
+    }
+    return FrontEnd()->PrepareStep();
 }
 
 void GSMenuSWF::OnExit(IGame* game)

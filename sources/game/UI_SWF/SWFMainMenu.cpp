@@ -69,15 +69,55 @@ const char* const SWFMainMenu::kStateNames[kStateCount] = {
 #undef FRONT_END_STATE
 };
 
+bool SWFMainMenu::PrepareStep()
+{
+    switch (m_prepared) {
+    case kNothing:
+        Deinit();
+        m_pMenuFX = new MenuFX();
+        LoadMovie("VYREmenu.swf");
+        m_prepared = kRead;
+        return false;
+    case kRead:
+        RegisterStates();
+        m_stringTable = VyreGame::GetInstance()->m_menuStrings;
+        ProcessLocalization();
+        m_prepared = kReady;
+        return !m_initialisedOnce;
+    case kReady:
+        // Later entries open on a screen over the backdrop.
+        if (m_initialisedOnce)
+            PrepareBackdrop();
+        m_prepared = kBackdrop;
+        return true;
+    case kBackdrop:
+        break;
+    }
+    return true;
+}
+
+void SWFMainMenu::Deinit()
+{
+    SWFMenu::Deinit();
+    m_prepared = kNothing;
+    m_backdropDecoded = false;
+}
+
+void SWFMainMenu::PrepareBackdrop()
+{
+    if (m_backdropDecoded || !m_pMenuFX)
+        return;
+    for (const char* clip : {"BG", "BGLines"})
+        m_pMenuFX->PreparePictures(m_pMenuFX->Find(clip));
+    m_backdropDecoded = true;
+}
+
 void SWFMainMenu::Init()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    Deinit();
-    m_pMenuFX = new MenuFX();
-    LoadMovie("VYREmenu.swf");
-    RegisterStates();
-    m_stringTable = vyre->m_menuStrings;
-    ProcessLocalization();
+    while (m_prepared < kReady)
+        PrepareStep();
+    m_prepared = kNothing;
 
     if (!m_initialisedOnce) {
         m_pMenuFX->PushMenu(frontendstate::btnSplashMenu);
@@ -165,6 +205,8 @@ void SplashMenu::Update(int ms)
     VyreGame* vyre = VyreGame::GetInstance();
     if (vyre->GetInputBlockCounter() <= 0)
         vyre->PlayMusic(musicrow::kTitle, true);
+    if (vyre->m_mainMenu)
+        vyre->m_mainMenu->PrepareBackdrop();
 }
 
 void MainMenu::GotFocus()

@@ -289,7 +289,8 @@ TEST_F(FlightEndsTest, TheDebriefingIsLeftOverPlainFramesForTheFrontEndAndASecon
         EXPECT_EQ(Level()->m_playerController, nullptr);
         EXPECT_EQ(Level()->m_minimap, nullptr);
     }
-    EXPECT_EQ(frames, 4) << "the level, the flight menus, the heap, the front end";
+    EXPECT_EQ(frames, 9) << "the level, the flight menus, the scene files, the front end's four parts, the heap, "
+                            "the front end";
     ASSERT_EQ(State(), "GSMenuSWF");
     EXPECT_FALSE(Game()->m_hud && Game()->m_hud->m_pMenuFX) << "the flight menus are released";
 
