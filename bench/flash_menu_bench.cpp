@@ -2,8 +2,11 @@
 // pictures) through the engine's render handler on the null driver: as the game
 // reads it, each picture kept as its tag's data until first drawn, beside
 // reading it and then decoding every picture, as reading used to. Each
-// iteration reads the movie afresh. Needs the game's content (the game_content
-// target) in the build tree.
+// iteration reads the movie afresh. Then the paths of the menu texts (the
+// identifiers of tools/content/VYREMENU_TEXT.txt, most not in the movie) looked
+// up in the loaded movie as the front end sets its texts: over a tree unchanged
+// between lookups, and with the tree changed before each, which walks it every
+// time. Needs the game's content (the game_content target) in the build tree.
 #include "base/fl_file.h"
 #include "base/log.h"
 #include "flash/as_standard_member.h"
@@ -11,6 +14,7 @@
 #include "flash/player.h"
 #include "flash/render.h"
 #include "flash/tag_loaders.h"
+#include "menufx/RenderFX.h"
 #include "render/render_handler_engine.h"
 #include "video/CNullDriver.h"
 #include "video/CNullMaterialRenderer.h"
@@ -126,7 +130,53 @@ void BM_MenuMovieReadDecodingWhenDrawn(benchmark::State& state) { read_menu(stat
 
 void BM_MenuMovieReadDecodingEveryPicture(benchmark::State& state) { read_menu(state, true); }
 
+// The identifiers of the menu texts, each a dotted path or a name.
+std::vector<std::string> text_paths()
+{
+	std::vector<std::string> paths;
+	std::ifstream in(VYRE_MENU_TEXTS);
+	for (std::string line; std::getline(in, line);)
+		if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+			paths.push_back(line.substr(1, line.size() - 2));
+	return paths;
+}
+
+void find_text_paths(benchmark::State& state, bool changed)
+{
+	flash::register_log_callback(quiet);
+	RenderFX::InitializationParameters parameters;
+	RenderFX::Initialize(parameters);
+	flash::register_file_opener_callback(open_menu_file);
+	const std::vector<std::string> paths = text_paths();
+	int found = 0;
+	{
+		RenderFX menu;
+		if (!menu.Load("VYREmenu.swf") || paths.empty())
+			state.SkipWithError("VYREmenu.swf or the menu texts did not load (build the game_content target)");
+		else
+			for (auto _ : state) {
+				found = 0;
+				for (const std::string& path : paths) {
+					if (changed)
+						menu.GetFlashRoot()->set_name(menu.GetFlashRoot()->get_name());
+					found += menu.Find(path.c_str()) != nullptr;
+				}
+			}
+	}
+	state.counters["paths"] = double(paths.size());
+	state.counters["found"] = double(found);
+	RenderFX::Finalize();
+	flash::register_file_opener_callback(nullptr);
+	flash::register_log_callback(nullptr);
+}
+
+void BM_MenuTextPathsOverAnUnchangedTree(benchmark::State& state) { find_text_paths(state, false); }
+
+void BM_MenuTextPathsEachAfterAChange(benchmark::State& state) { find_text_paths(state, true); }
+
 } // namespace
 
+BENCHMARK(BM_MenuTextPathsOverAnUnchangedTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuTextPathsEachAfterAChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuMovieReadDecodingWhenDrawn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuMovieReadDecodingEveryPicture)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,7 @@
 # that the run tree copies instead of making its content (CI passes the test tree's).
 # VYRE_BUILD_TARGET, when set, builds only those targets (separated by spaces);
 # VYRE_JOBS sets the number of parallel jobs (default: every core); VYRE_TEST_SEED
-# (1 to 99999) orders the test tree's game shards as another commit's seed did
+# (1 to 99999) orders the test tree's shards as another commit's seed did
 # (default: the checked-out commit's).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -8,8 +8,9 @@ shard and test order), and the test executable alone with that environment.
 
 With --retry FILE it writes to FILE the names of the failed tests whose only fault is
 LeakSanitizer's own fatal error (its stop of the process's threads can fail on a
-loaded machine: every test passed, the leak check itself broke), one a line; the
-others are real failures and are not to be run again.
+loaded machine: every test passed, the leak check itself broke), one a line, and
+marks them to be run again; the others are real failures and are not to be run
+again. Without it (as after that second run) nothing is marked to run again.
 """
 import argparse
 import json
@@ -139,7 +140,9 @@ def main():
         lsan = only_lsan_fatal(lines)
         if lsan:
             retry.append(name)
-        print(f"failed: {name}" + (" (LeakSanitizer's own fatal error: run again)" if lsan else ""))
+        # Such a test runs again only after the first run (test.sh asks for it with --retry).
+        note = " (LeakSanitizer's own fatal error" + (": run again)" if args.retry else ")") if lsan else ""
+        print(f"failed: {name}{note}")
         print(f"  first failure: {first_failure(lines)}")
         print(f"  replay: ctest --test-dir {shlex.quote(args.build_dir)} -R {shlex.quote(pattern([name]))}"
               " --output-on-failure")

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fills a home folder for the game from a build tree that has built vyre's content
-# (targets vyre, game_content, make_sound_files, make_intro_clip, cinematic_shots): the
-# game's sounds (the voice clips, effects and music game_content made, sox's stand-ins
-# for any row no tool made) and the intro clip (made once; sox, libavcodec's encoders),
-# the demo archives and movies, and the font file (built) the game's font hook names
-# for every font.
+# (targets vyre, game_content, make_intro_clip, cinematic_shots): the game's sounds
+# (the voice clips, effects and music game_content made) and the intro clip (made
+# once; sox, libavcodec's encoders), the demo archives and movies, and the font file
+# (built) the game's font hook names for every font. The sound table's voice rows that
+# no dialogue page speaks get no file: nothing plays them, and a row without its file
+# loads as silence with one log line.
 # The intro clip is the game's own: a test clip first (tools/make_intro_clip), then
 # shots of the game's world, 25 frames a second at the screen's size, cross-faded one
 # into the next: four seconds of each of six missions' cinematics, each drawn headless
@@ -20,12 +21,10 @@ build=$1
 home=$2
 repo=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$home/video" "$home/sound"
-# The spoken clips, the sound effects and the music first (made by game_content); the
-# sound files tool keeps them and makes the rest.
+# The spoken clips and briefings, the sound effects and the music (made by game_content).
 cp "$build"/content/voices/sound/*.msadpcm "$home/sound/"
 cp "$build"/content/sound/effects/*.msadpcm "$home/sound/"
 cp "$build"/content/music/m_*.msadpcm "$home/sound/"
-"$build/tools/make_sound_files" "$home"
 flight=0
 if [ ! -f "$home/video/intro.avi" ]; then
   "$build/tools/make_intro_clip" "$home/video/intro.avi"

@@ -78,9 +78,10 @@ rm -rf "$results"
 # LeakSanitizer's stop of the process's threads can fail on a heavily loaded machine
 # ("LeakSanitizer has encountered a fatal error" after every test passed): a test that
 # failed that way alone runs once more, and the summary names it with its first
-# failure. Any other failure fails the run, each failed test shown with its first
-# failure and the commands that replay it (the game's shards run shuffled, their
-# seed from the commit: the same commands replay the same order).
+# failure. Any other failure, a second one of a test run again among them, fails the
+# run, each failed test shown with its first failure and the commands that replay it
+# (every shard runs shuffled, its seed from the commit: the same commands replay the
+# same order).
 retried=()
 ctest_status=0
 ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error || ctest_status=$?
@@ -95,7 +96,14 @@ if [ "$ctest_status" -ne 0 ]; then
     retried+=("$name: $(grep -A1 -xF "failed: $name (LeakSanitizer's own fatal error: run again)" \
       build-test/ctest_failures.txt | sed -n 's/^  first failure: //p')")
   done < "$retry_list"
-  ctest --test-dir build-test --no-tests=error -R "$(/usr/bin/python3 scripts/ctest_failures.py build-test --pattern "$retry_list")"
+  retry_status=0
+  ctest --test-dir build-test --no-tests=error \
+    -R "$(/usr/bin/python3 scripts/ctest_failures.py build-test --pattern "$retry_list")" || retry_status=$?
+  if [ "$retry_status" -ne 0 ]; then
+    echo "failed again when run a second time:"
+    /usr/bin/python3 scripts/ctest_failures.py build-test | tee build-test/ctest_failures.txt
+    exit 1
+  fi
 fi
 
 step "tests run"

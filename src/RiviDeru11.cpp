@@ -201,13 +201,7 @@ bool RiviDeru11::AbandonStart(bool deleteGame, bool deleteDevice)
     if (deleteGame)
         delete VyreGame::GetInstance();
     // The driver goes while its context is still current, EGL after it.
-    if (CEngine::s_device) {
-        CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
-        CEngine::s_hwnd = nullptr;
-    }
+    CEngine::Shutdown();
     DestroyGL();
     if (deleteDevice)
         delete Device::s_instance;

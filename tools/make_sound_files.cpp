@@ -1,7 +1,8 @@
 // Writes the game's sound files under a home folder: every row of the sound table
 // and the music table, as IMA-ADPCM WAV files that sox synthesises from tones and
 // noise (effects short, voice clips and briefings longer, music a few seconds to
-// loop). Existing files are kept.
+// loop). Existing files are kept. sox runs repeatable (-R): its noise and dither are
+// drawn from a fixed seed, so every run writes the same bytes.
 //
 //   make_sound_files HOME_FOLDER
 //   make_sound_files --list      prints the sound table's rows: index and file name
@@ -61,8 +62,8 @@ bool Make(const std::filesystem::path& home, const char* name, int kind, int ind
     if (std::filesystem::exists(path, ec))
         return true;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::vector<std::string> args = {"-n",        "-r", "22050", "-c",          "1",    "-e",
-                                     "ima-adpcm", "-t", "wav",   path.string(), "synth"};
+    std::vector<std::string> args = {"-R", "-n",        "-r", "22050", "-c",          "1",
+                                     "-e", "ima-adpcm", "-t", "wav",   path.string(), "synth"};
     for (const std::string& a : Synth(kind, index))
         args.push_back(a);
     if (!RunSox(args)) {

@@ -1,6 +1,8 @@
 #include "GameStates/GSDebriefing.h"
 
 #include "game/CEngine.h"
+#include "game/Game_Design/GameDesign.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Game_Design/UnlockingScheme.h"
 #include "game/Levels/CLevel.h"
 #include "game/Terrain/CROAMSceneNode.h"
@@ -10,6 +12,7 @@
 #include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "CSoundPackDef.h"
 
@@ -18,7 +21,7 @@ namespace
 
 bool IsMission(int mission)
 {
-    return mission >= 0 && mission < UnlockingScheme::kMissionCount;
+    return mission >= 0 && mission < GameDesign::kMissionCount;
 }
 
 } // namespace
@@ -44,7 +47,7 @@ void GSDebriefing::OnEnter(IGame* game, unsigned now)
     InitializeFlash(0);
     m_menu->Init();
     if (m_menu->m_pMenuFX)
-        m_menu->m_pMenuFX->PushMenu("XPMenu");
+        m_menu->m_pMenuFX->PushMenu(debriefstate::XPMenu);
 
     CProfileManager* profiles = CProfileManager::GetInstance();
     CUserProfile* profile = profiles->GetCurrentProfile();
@@ -117,7 +120,7 @@ void GSDebriefing::OnExit(IGame* game)
     if (level->m_multiplayer) {
         vyre->m_multiplayerEnded = true;
         level->m_multiplayer = false;
-    } else if (next < UnlockingScheme::kMissionCount) {
+    } else if (next < GameDesign::kMissionCount) {
         vyre->m_afterDebriefingChoice = 1;
         vyre->m_selectedMission = next;
     } else if (profile && profile->m_firstCompletion) {

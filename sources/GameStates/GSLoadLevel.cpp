@@ -17,6 +17,7 @@
 #include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "CLoadingIndicator.h"
 #include "Device.h"
@@ -187,7 +188,7 @@ int GSLoadLevel::WarmUp(int step)
             // The map's window on the pause screen (the pause lays it out likewise).
             minimap->LayOutForPause();
         }
-        menus->PushMenu("IGMenu");
+        menus->PushMenu(pausestate::IGMenu);
         vyre->m_inGameMenu->Render();
         menus->PopAll();
         if (minimap) {
@@ -217,7 +218,7 @@ void GSLoadLevel::OnExit(IGame* game)
     DropActors();
     if (MenuFX* menus = vyre->m_inGameMenu->m_pMenuFX) {
         menus->PopAll();
-        menus->PushMenu("IGMenu");
+        menus->PushMenu(pausestate::IGMenu);
     }
     vyre->SetProcessTouches(true);
     vyre->ClearInputs();

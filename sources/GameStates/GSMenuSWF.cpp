@@ -5,6 +5,7 @@
 #include "menufx/RenderFX.h"
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "CLoadingIndicator.h"
 #include "CSoundPackDef.h"
@@ -45,15 +46,17 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
 {
     VyreGame* vyre = VyreGame::GetInstance();
     CLevel* level = CLevel::GetInstance();
+    InitializeFlash(256);
     if (!bFakeSplashDone) {
-        // Shown while the menu movie loads.
+        // Shown while the menu movie loads: the movie is read before it shows, its
+        // states and texts after, so that neither frame does both.
         LoadSplash(level);
+        FrontEnd()->PrepareStep();
         BeginFrame(kBlack);
         DrawFullScreen(level->m_splashTexture);
         EndFrame();
     }
 
-    InitializeFlash(256);
     FrontEnd()->Init();
 
     // The menu sounds: select, back, choose, browse.
@@ -66,6 +69,18 @@ void GSMenuSWF::OnEnter(IGame* game, unsigned now)
     if (!level->m_splashTexture)
         LoadSplash(level);
     bFakeSplashDone = true;
+}
+
+bool GSMenuSWF::PrepareStep()
+{
+    CLevel* level = CLevel::GetInstance();
+    if (!RenderFX::IsInitialized() || !level->m_splashTexture) {
+        InitializeFlash(256);
+        if (!level->m_splashTexture)
+            LoadSplash(level);
+        return false;
+    }
+    return FrontEnd()->PrepareStep();
 }
 
 void GSMenuSWF::OnExit(IGame* game)
@@ -96,10 +111,10 @@ void GSMenuSWF::Render(IGame* game)
     BeginFrame(kBlack);
 
     const char* name = CurrentMenuName();
-    if (std::strstr(name, "HangarMenu") || std::strstr(name, "WeaponsPacksMenu"))
+    if (std::strstr(name, frontendstate::HangarMenu) || std::strstr(name, frontendstate::WeaponsPacksMenu))
         FrontEnd()->GetTopState()->Render();
 
-    if (std::strstr(name, "btnSplashMenu")) {
+    if (std::strstr(name, frontendstate::btnSplashMenu)) {
         DrawFullScreen(splash);
         // The copyright and the menu bar appear once inputs are taken.
         MenuFX* menus = FrontEnd()->m_pMenuFX;
@@ -107,7 +122,7 @@ void GSMenuSWF::Render(IGame* game)
         menus->SetVisible("btnSplashMenu.mmbar", blocked <= 0);
         menus->SetVisible("btnSplashMenu.loading", blocked > 0);
         FrontEnd()->Render();
-    } else if (std::strstr(name, "MainMenu") && blocked > 0) {
+    } else if (std::strstr(name, frontendstate::MainMenu) && blocked > 0) {
         DrawFullScreen(splash);
     } else {
         FrontEnd()->Render();

@@ -1,6 +1,8 @@
 #pragma once
 // The front end: the main menu movie, over the front end's splash while the
-// movie loads. Inputs are ignored for the first 210 updates.
+// movie loads. Inputs are ignored for the first 210 updates. What its entry
+// needs may be made ready ahead, one part a frame (PrepareStep): the entry then
+// only opens its screens.
 #include "GameStates/GameState.h"
 
 // The front end has shown its splash frame once in this run.
@@ -19,4 +21,9 @@ public:
     void Render(IGame* game) override;
     SWFMenu* GetCurrentMenu() override;
     void OnGameInterrupt() override;
+
+    // The next part of the front end's entry, ahead of it: the Flash layer and
+    // the splash picture, then the menu movie's parts (SWFMainMenu::PrepareStep).
+    // True once nothing is left; the entry does whatever is left itself.
+    static bool PrepareStep();
 };

@@ -33,16 +33,22 @@ void GSUnloadLevel::Update(IGame* game, unsigned elapsedMs)
         SetSoundsNeeded({soundrow::kMenuBack, soundrow::kMenuChoose, soundrow::kMenuBrowse}, false);
         break;
     case 2:
-        // The mission's scene files nobody holds any more, then the heap's free pages
-        // back to the system: the front end runs in what it had before the mission.
+        // The mission's scene files nobody holds any more.
         if (engine::collada::CResFileManager::s_Inst)
             engine::collada::CResFileManager::s_Inst->unloadAll();
-        malloc_trim(0);
-        break;
-    case 3:
-        vyre->SetNextState(new GSMenuSWF());
         break;
     default:
+        // The front end's reading, states, texts and backdrop, each in a frame of
+        // its own and in the mission's freed memory; then the heap's free pages
+        // back to the system: the front end runs in what it had before the mission.
+        if (!m_frontEndReady) {
+            m_frontEndReady = GSMenuSWF::PrepareStep();
+        } else if (!m_trimmed) {
+            malloc_trim(0);
+            m_trimmed = true;
+        } else {
+            vyre->SetNextState(new GSMenuSWF());
+        }
         break;
     }
 }

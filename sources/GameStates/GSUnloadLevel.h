@@ -1,8 +1,9 @@
 #pragma once
 // Back from a mission to the front end, one step an update, each under a plain
 // black frame, so that no frame of the way back holds the screen: the level, then
-// the flight menus, then the mission's scene files and the heap's free pages, then
-// the front end is requested.
+// the flight menus, then the mission's scene files, then the front end's entry made
+// ready part by part (GSMenuSWF::PrepareStep) in the memory the mission freed, then
+// the heap's free pages go back to the system, then the front end is requested.
 #include "GameStates/GameState.h"
 
 class GSUnloadLevel : public GameState
@@ -20,4 +21,6 @@ public:
 
 private:
     int32_t m_step = 0;
+    bool m_frontEndReady = false;
+    bool m_trimmed = false;
 };

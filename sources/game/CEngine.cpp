@@ -16,6 +16,16 @@ bool CEngine::Init(const engine::SEngineCreationParameters& parameters)
     return true;
 }
 
+void CEngine::Shutdown()
+{
+    if (s_device)
+        s_device->drop();
+    s_device = nullptr;
+    s_driver = nullptr;
+    s_scene = nullptr;
+    s_hwnd = nullptr;
+}
+
 engine::scene::ICameraSceneNode* CEngine::GetCamera()
 {
     return s_scene ? s_scene->getActiveCamera() : nullptr;

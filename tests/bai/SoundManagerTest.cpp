@@ -610,6 +610,31 @@ TEST_F(SoundManagerTest, AMissingSoundFilePlaysAsSilenceWithOneLogLine)
     EXPECT_TRUE(SilentFrom(0));
 }
 
+// A voice row whose clip the home lacks (a home has none for the rows no dialogue
+// page speaks), queued as the radio dialogue queues its clips: one log line, no
+// length, silence, and the queue lets go of it as of a clip that played.
+TEST_F(SoundManagerTest, AQueuedVoiceWithoutItsFileIsSilentAndLetGoOf)
+{
+    const char* name = "sound/e_qz_m01_uco_0003_01.msadpcm";
+    unsigned row = 0;
+    while (row < CSoundPackDef::kSoundCount && std::strcmp(CSoundPackDef::s_sounds[row].name, name) != 0)
+        ++row;
+    ASSERT_LT(row, unsigned(CSoundPackDef::kSoundCount)) << name;
+    Start();
+    manager->QueueSound(row, 1, false, true);
+    ASSERT_TRUE(manager->IsSoundLoaded(row));
+    EXPECT_EQ(manager->GetAudioLength(row), 0.0f);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(manager->GetQueuedSoundCount(), 0u);
+    EXPECT_FALSE(manager->IsSoundLoaded(row));
+    EXPECT_FALSE(manager->IsSoundNeeded(row));
+    EXPECT_EQ(LinesWith(run.logLines(), 0, "e_qz_m01_uco_0003_01.msadpcm: cannot be opened"), 1u);
+    Drain();
+    EXPECT_EQ(IReleaseable::s_releaseables.size(), 0u);
+    EXPECT_TRUE(SilentFrom(0));
+}
+
 TEST_F(SoundManagerTest, SoundEnabledGatesPlayOnly)
 {
     MakeSound(kMenuBack, "0.5", "sine 440");

@@ -13,6 +13,7 @@
 #include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
 #include "game/Profiles/CProfileManager.h"
+#include "game/Profiles/CUserProfile.h"
 #include "game/Scene3d.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
@@ -45,7 +46,11 @@
 #include <vector>
 
 // The application never deletes its singletons; tests do, so that every test
-// starts the way a fresh process does. The game's file-scope state goes back to
+// starts the way a fresh process does. This is the one teardown of the game's
+// singletons and of its engine: a fixture that touches them calls it when it
+// starts and when it ends, and lists nothing of its own to delete before it (the
+// order matters: a scene wrapper left holding the cameras of a dropped scene
+// was met by a later test). The game's file-scope state goes back to
 // its first values too, each by the reset beside it: what one mission leaves for
 // the next by the game's own loading (CLevel::ResetMissionStatics), the rest here.
 // Not reset: state every use sets first (the terrain's triangle pool, SWFMenu's
@@ -59,9 +64,10 @@ inline void ResetSpine()
     delete Controls::PeekInstance();
     delete CSettings::PeekInstance();
     delete CLevel::PeekInstance();
-    // Both hold scene nodes: they go before the scene and the device.
+    // These hold scene nodes and cameras: they go before the scene and the device.
     delete GameFx::PeekInstance();
     delete Hangar3DScene::PeekInstance();
+    delete Scene3d::PeekInstance();
     IMessageHandler::ClearDelayedMessages();
     CLevel::ResetMissionStatics();
     VyreGame::ResetScreenDimensions();
@@ -72,11 +78,12 @@ inline void ResetSpine()
     SWFLoadMenu::ResetStatics();
     weapons::ResetLastPositionedSound();
     ResetEngineSoundMix();
-    delete Scene3d::PeekInstance();
+    // The profile manager saves its current profile as it goes, with the statistics
+    // and achievements in it: after them it would save empty ones, made anew.
+    delete CProfileManager::PeekInstance();
     delete Statistics::PeekInstance();
     delete AchievementsManager::PeekInstance();
     delete TutorialTracking::PeekInstance();
-    delete CProfileManager::PeekInstance();
     delete GSVideo::pBPlayer;
     GSVideo::pBPlayer = nullptr;
     g_iViewTime = 0;
@@ -88,12 +95,9 @@ inline void ResetSpine()
     // The movies' renderer holds the driver it was made with: a game started
     // after this one must not draw its movies through that old driver.
     RenderFX::Finalize();
-    if (CEngine::s_device) {
-        CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
-    }
+    // Last, once nothing above holds its nodes, cameras or driver; the statics are
+    // nulled also when a test lent them a scene of its own.
+    CEngine::Shutdown();
     engine::os::Timer::setGameStartTime(0);
     isFirstTime = false;
     ResetBaiGlobals();
@@ -101,6 +105,31 @@ inline void ResetSpine()
     // fight must not depend on what ran before it in the shard.
     g_nRandomSeed = 0;
 }
+
+// Lends the profile manager a test's own profile (or none) as the current one for
+// the guard's life; the one before comes back whatever failed meanwhile. The
+// manager saves and deletes its current profile when it goes, so a test's profile
+// must never be left in it.
+class LentProfile
+{
+public:
+    explicit LentProfile(CUserProfile* profile)
+        : m_manager(CProfileManager::GetInstance()), m_before(m_manager->m_currentProfile)
+    {
+        m_manager->m_currentProfile = profile;
+    }
+    ~LentProfile()
+    {
+        if (CProfileManager::PeekInstance() == m_manager)
+            m_manager->m_currentProfile = m_before;
+    }
+    LentProfile(const LentProfile&) = delete;
+    LentProfile& operator=(const LentProfile&) = delete;
+
+private:
+    CProfileManager* m_manager;
+    CUserProfile* m_before;
+};
 
 // One shared record of what happened, in order.
 struct EventLog

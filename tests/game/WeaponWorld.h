@@ -1,12 +1,12 @@
 #pragma once
 // A level with the demo content's models and a null driver, for tests of weapons
-// and units over small scripted situations: made before each test, let go after.
+// and units over small scripted situations: made before each test over a clean
+// slate of the game's singletons, all let go after it (ResetSpine).
+#include "SpineTestSupport.h"
+
 #include "game/CEngine.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
-#include "game/Scene3d.h"
-#include "game/Tracking/AchievementsManager.h"
-#include "game/Tracking/Statistics.h"
 
 #include "EngineDevice.h"
 #include "io/IFileSystem.h"
@@ -27,11 +27,9 @@ protected:
 
     void SetUp() override
     {
-        // The fights count their kills, hits and evasions into these: each test
-        // counts from nothing, whatever an earlier test of the process counted.
-        delete Statistics::PeekInstance();
-        delete AchievementsManager::PeekInstance();
-        engine::os::Timer::setGameStartTime(0);
+        // The fights count their kills, hits and evasions into the statistics and
+        // achievements: each test counts from nothing, whatever ran before it.
+        ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
         run->AdvanceBy(1000);
         engine::SEngineCreationParameters parameters;
@@ -46,13 +44,8 @@ protected:
 
     void TearDown() override
     {
-        delete level;
-        // The scene wrapper keeps cameras of the scene dropped below.
-        delete Scene3d::PeekInstance();
-        CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
+        ResetSpine();
+        level = nullptr;
         run.reset();
     }
 

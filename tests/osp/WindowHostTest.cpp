@@ -40,13 +40,34 @@ struct Audio : Osp::Media::IAudioOutEventListener {
     int foreignThread = 0;
 };
 
-TEST(OspWindowHost, SdlInputAndQueuedAudioReachTheApplicationThread)
+// The application's set-up holds this test's locals, and the display is the test's
+// own: both are put back whatever failed, before the next test of the process.
+class OspWindowHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        hadDisplay = display != nullptr;
+        oldDisplay = display ? display : "";
+    }
+    void TearDown() override
+    {
+        FakeApp::setup() = nullptr;
+        if (hadDisplay)
+            setenv("DISPLAY", oldDisplay.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    bool hadDisplay = false;
+    std::string oldDisplay;
+};
+
+TEST_F(OspWindowHost, SdlInputAndQueuedAudioReachTheApplicationThread)
 {
     if (!osptest::haveXvfb()) GTEST_SKIP() << "no Xvfb";
     osptest::Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    const char* oldDisplay = std::getenv("DISPLAY");
-    const std::string saved = oldDisplay ? oldDisplay : "";
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
@@ -115,12 +136,6 @@ TEST(OspWindowHost, SdlInputAndQueuedAudioReachTheApplicationThread)
                                                "quit sent", "terminate"}));
     EXPECT_GE(audio.ends, 4);
     EXPECT_EQ(audio.foreignThread, 0);
-
-    if (oldDisplay)
-        setenv("DISPLAY", saved.c_str(), 1);
-    else
-        unsetenv("DISPLAY");
-    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 """The front end's state list as the movie tool reads it: the game's own list
 (sources/game/UI_SWF/FrontEndStates.inc, which SWFMainMenu.cpp includes as its
 table) gives the names in order, as many as the game's kStateCount; a line that
-is neither a comment nor one quoted name and a comma, a name listed twice or a
+is neither a comment nor FRONT_END_STATE(name), a name listed twice or a
 list without names stops the tool with the file and line, rather than giving a
 movie whose clips the game would not find.
 
@@ -30,11 +30,11 @@ class FrontEndStates(unittest.TestCase):
 
     def test_a_bad_list_stops_the_tool_at_its_line(self):
         cases = [
-            ('"MainMenu",\nMainMenu,\n', ':2:'),
-            ('"MainMenu"\n', ':1:'),
-            ('"Main Menu",\n', ':1:'),
-            ('"MainMenu", "Info",\n', ':1:'),
-            ('// a comment\n"MainMenu",\n"MainMenu",\n', ':3:'),
+            ('FRONT_END_STATE(MainMenu)\n"Info",\n', ':2:'),
+            ('FRONT_END_STATE(MainMenu);\n', ':1:'),
+            ('FRONT_END_STATE(Main Menu)\n', ':1:'),
+            ('FRONT_END_STATE(MainMenu) FRONT_END_STATE(Info)\n', ':1:'),
+            ('// a comment\nFRONT_END_STATE(MainMenu)\nFRONT_END_STATE(MainMenu)\n', ':3:'),
             ('// nothing but a comment\n\n', 'no state names'),
         ]
         with tempfile.TemporaryDirectory() as folder:
@@ -52,7 +52,7 @@ class FrontEndStates(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, 'states.inc')
             with open(path, 'w') as f:
-                f.write('// the list\n\n"btnSplashMenu",\n  "MainMenu",\n')
+                f.write('// the list\n\nFRONT_END_STATE(btnSplashMenu)\n  FRONT_END_STATE(MainMenu)\n')
             self.assertEqual(['btnSplashMenu', 'MainMenu'], frontend_movie.read_states(path))
 
 

@@ -3,7 +3,8 @@
 # flare rings and glows, the engine flames, the cannon tracers, the trail bands, the aircraft's
 # shadow silhouette, the sun glint, the clouds, the sky's cloud layer and the
 # explosions' fireball.
-# Seeded noise only, so every build makes the same pictures.
+# Seeded noise only, and no PNG holds the time it was written (ImageMagick's date
+# and time chunks left out), so every build makes the same pictures.
 set -euo pipefail
 out=$1
 mkdir -p "$out"
@@ -58,7 +59,7 @@ alpha_white "$out/lineDustAnimBlack.tga" "${trail[@]}" -compress None
 c \( -size 128x16 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level -evaluate pow 1.2 \
   -rotate 90 \) \( -size 16x128 gradient:black-white \( +clone -flip \) -compose Multiply -composite -auto-level \
   -evaluate pow 0.3 \) -compose Multiply -composite \( -size 16x128 xc:"#fff2c0" \) -compose Multiply -composite \
-  -type TrueColor PNG24:"$out/cannonBullet.png"
+  -type TrueColor -define png:exclude-chunks=date,time PNG24:"$out/cannonBullet.png"
 # The aircraft's shadow: a swept-wing silhouette seen from above, nose up.
 alpha_white "$out/shadow.tga" -size 64x64 xc:black -fill white \
   -draw "polygon 32,2 36,24 62,44 62,48 36,42 38,58 44,62 20,62 26,58 28,42 2,48 2,44 28,24" -blur 0x1 \
@@ -85,7 +86,7 @@ alpha_white PNG32:"$out/skyCloudLayer.png" -seed 9 \
   \( -size 32x16 xc:gray50 +noise Random -colorspace Gray -virtual-pixel tile -filter Cubic -resize 256x64\! \) \
   \( -size 128x32 xc:gray50 +noise Random -colorspace Gray -virtual-pixel tile -blur 0x1 -resize 256x64\! \) \
   -compose Blend -define compose:args=70 -composite -virtual-pixel tile -blur 0x2 -auto-level -level 40%,95% \
-  -fx 'u*0.6*(sin(3.14159*pow(j/h,0.8))*0.8+0.2*j/h)'
+  -fx 'u*0.6*(sin(3.14159*pow(j/h,0.8))*0.8+0.2*j/h)' -define png:exclude-chunks=date,time
 
 # The post-process stage's three pictures: a colour ramp, grain and a vignette.
 c -size 256x1 gradient:black-white -type TrueColor -compress None "$out/gradient.tga"

@@ -210,7 +210,8 @@ def finish(k, job, programs, tmp, out_dir):
     """The raw speech of job k shifted, filtered, levelled and encoded into its clip."""
     name, _, voice, radio = job
     _, _, cents, tempo, colour = voice
-    raw = [programs["sox"], os.path.join(tmp, "%d.wav" % k), "-t", "raw", "-r", str(RATE), "-c", "1",
+    # -R: any draw of sox's (dither, noise) from a fixed seed, the same on each run.
+    raw = [programs["sox"], "-R", os.path.join(tmp, "%d.wav" % k), "-t", "raw", "-r", str(RATE), "-c", "1",
            "-e", "floating-point", "-b", "32", "-"]
     shift = (["pitch", str(cents)] if cents else []) + (["tempo", "-s", str(tempo)] if tempo != 1.0 else [])
     filtered = subprocess.run(raw + shift + colour + (RADIO if radio else PLAIN) + ["pad", "0.05", "0.15"],
@@ -220,10 +221,10 @@ def finish(k, job, programs, tmp, out_dir):
     os.makedirs(os.path.dirname(target), exist_ok=True)
 
     def encode(ceiling, partial):
-        # -D: no dither, whose noise sox would draw afresh on each run.
-        subprocess.run([programs["sox"], "-D", "-t", "raw", "-r", str(RATE), "-c", "1", "-e", "floating-point", "-b",
-                        "32", "-", "-e", "ima-adpcm", "-t", "wav", partial], input=level(speech, ceiling).tobytes(),
-                       check=True)
+        # -R -D: no dither, whose noise sox would draw afresh on each run.
+        subprocess.run([programs["sox"], "-R", "-D", "-t", "raw", "-r", str(RATE), "-c", "1", "-e", "floating-point",
+                        "-b", "32", "-", "-e", "ima-adpcm", "-t", "wav", partial],
+                       input=level(speech, ceiling).tobytes(), check=True)
 
     # A clip over PEAK_LIMIT_DB is levelled again under a ceiling lowered by its overshoot.
     encode_under_peak(programs["sox"], PEAK_DB, encode, lambda ceiling, over: ceiling - (over + 0.2), target,

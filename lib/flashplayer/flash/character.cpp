@@ -12,6 +12,15 @@
 namespace flash
 {
 
+namespace
+{
+uint64_t s_display_tree_version = 0;
+} // namespace
+
+uint64_t display_tree_version() { return s_display_tree_version; }
+
+void note_display_tree_change() { ++s_display_tree_version; }
+
 character_def::character_def(player* owner) : m_id(-1), m_player(owner) {}
 
 character* character_def::create_character_instance(character* parent, int id)
@@ -412,7 +421,7 @@ bool character::write_standard_member(int member, const as_value& val)
 		set_matrix(m);
 		return true;
 	}
-	case M_NAME: m_name = val.to_tu_string(); return true;
+	case M_NAME: set_name(val.to_tu_string()); return true;
 	case M_HIGHQUALITY:
 	case M_FOCUSRECT:
 	case M_SOUNDBUFTIME: return true;

@@ -96,6 +96,7 @@ void display_list::add_display_object(character* ch, uint16_t depth, bool replac
 	ch->set_ratio(ratio);
 	ch->set_clip_depth(clip_depth);
 	m_display_object_array.insert(index, display_object_info(ch));
+	note_display_tree_change();
 
 	const fl_stringi name(ch->get_name());
 	character* indexed = nullptr;
@@ -177,6 +178,7 @@ void display_list::remove(int index)
 	m_name_index.erase(fl_stringi(ch->get_name()));
 	// The handlers may have changed the list: find the character again.
 	m_display_object_array.remove(get_character_by_ptr(ch.get_ptr()));
+	note_display_tree_change();
 }
 
 void display_list::remove_display_object(int depth, int id)
@@ -238,6 +240,7 @@ void display_list::swap_characters(character* a, character* b)
 	smart_ptr<character> keep = m_display_object_array[ia].m_character;
 	m_display_object_array[ia].m_character = m_display_object_array[ib].m_character;
 	m_display_object_array[ib].m_character = keep;
+	note_display_tree_change();
 }
 
 void display_list::change_character_depth(character* ch, int depth)
@@ -249,6 +252,7 @@ void display_list::change_character_depth(character* ch, int depth)
 	m_display_object_array.remove(index);
 	ch->set_depth(uint16_t(depth));
 	m_display_object_array.insert(find_display_index(depth), display_object_info(ch));
+	note_display_tree_change();
 }
 
 int display_list::get_highest_depth() const
@@ -332,6 +336,7 @@ void display_list::add_children(array<as_object*>* work) const
 void display_list::release_all()
 {
 	m_display_object_array.clear();
+	note_display_tree_change();
 	m_advance_snapshot.clear();
 	m_name_index.clear();
 }

@@ -174,6 +174,8 @@ void RenderFX::Unload()
 	m_player = nullptr;
 	m_playerContext = nullptr;
 	m_context = nullptr;
+	m_pathIndex.Clear();
+	m_walked = 0;
 	for (Controller& controller : m_controllers)
 		controller.Reset();
 }

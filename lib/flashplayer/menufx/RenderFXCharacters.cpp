@@ -4,12 +4,16 @@
 
 #include "base/utf8.h"
 #include "flash/as_environment.h"
+#include "flash/generic_character.h"
 #include "flash/player.h"
 #include "flash/root.h"
 #include "flash/sprite_instance.h"
+#include "render/fill_style.h"
+#include "render/shape_character_def.h"
 #include "text/glyph_provider.h"
 #include "text/texture_cache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -24,19 +28,24 @@ flash::sprite_instance* AsSprite(flash::character* character)
 struct SearchEntry
 {
 	flash::character* character;
-	const char* rest;
+	int segment;
 };
 } // namespace
+
+int64_t RenderFX::s_findSteps = 0;
 
 flash::character* RenderFX::Find(const char* path)
 {
 	if (!path || !m_root)
 		return nullptr;
-	if (flash::character* found = Find(path, m_context.get_ptr()))
+	flash::character* context = m_context.get_ptr();
+	if (flash::character* found = Find(path, context))
 		return found;
 	flash::character* movie = m_root->get_root_movie();
-	if (flash::character* found = Find(path, movie))
-		return found;
+	// The same start answers the same.
+	if (movie != context)
+		if (flash::character* found = Find(path, movie))
+			return found;
 	flash::sprite_instance* timeline = AsSprite(movie);
 	flash::as_environment* env = timeline ? timeline->get_environment() : nullptr;
 	if (!env)
@@ -49,32 +58,59 @@ flash::character* RenderFX::Find(const char* path, flash::character* start)
 {
 	if (!path || !start)
 		return nullptr;
+	PathIndex::Split(path, m_segments);
+	flash::character* top = m_root ? m_root->get_root_movie() : nullptr;
+	if (top && !m_pathIndex.IsCurrent(top)) {
+		const uint64_t version = flash::display_tree_version();
+		if (m_walkedVersion != version) {
+			m_walkedVersion = version;
+			m_walked = 0;
+		}
+		if (m_walked >= std::max<int64_t>(kWalkBeforeIndex, int64_t(m_pathIndex.Size())))
+			s_findSteps += int64_t(m_pathIndex.Build(top));
+	}
+	flash::character* found = nullptr;
+	if (top && m_pathIndex.IsCurrent(top) && m_pathIndex.Find(m_segments, start, &found, &s_findSteps))
+		return found;
+	return Walk(start);
+}
+
+flash::character* RenderFX::Walk(flash::character* start)
+{
 	// Breadth first, level by level: the shallowest match wins, then the earlier
 	// one in display-list order.
+	const int lastSegment = int(m_segments.size()) - 1;
 	std::vector<SearchEntry> level;
 	std::vector<SearchEntry> next;
-	level.push_back(SearchEntry{start, path});
-	while (!level.empty()) {
+	level.push_back(SearchEntry{start, 0});
+	int64_t steps = 0;
+	flash::character* found = nullptr;
+	while (!level.empty() && !found) {
 		next.clear();
 		for (size_t i = 0; i < level.size(); ++i) {
 			const SearchEntry entry = level[i];
-			const char* dot = std::strchr(entry.rest, '.');
-			const size_t segment = dot ? size_t(dot - entry.rest) : std::strlen(entry.rest);
+			++steps;
+			const PathIndex::Segment& segment = m_segments[size_t(entry.segment)];
 			const flash::fl_string& name = entry.character->get_name();
-			const bool match = size_t(name.length()) == segment && std::strncmp(name.c_str(), entry.rest, segment) == 0;
-			if (match && !dot)
-				return entry.character;
-			const char* childRest = match ? dot + 1 : entry.rest;
+			const bool match =
+			    name.length() == segment.length && std::memcmp(name.c_str(), segment.text, size_t(segment.length)) == 0;
+			if (match && entry.segment == lastSegment) {
+				found = entry.character;
+				break;
+			}
+			const int childSegment = match ? entry.segment + 1 : entry.segment;
 			if (flash::sprite_instance* sprite = AsSprite(entry.character)) {
 				flash::display_list& children = sprite->get_display_list();
 				for (int c = 0; c < children.size(); ++c)
 					if (flash::character* child = children.get_character(c))
-						next.push_back(SearchEntry{child, childRest});
+						next.push_back(SearchEntry{child, childSegment});
 			}
 		}
 		level.swap(next);
 	}
-	return nullptr;
+	s_findSteps += steps;
+	m_walked += steps;
+	return found;
 }
 
 const flash::array<flash::character*>& RenderFX::FindCharacters(flash::character* start, const char* pattern, int flags)
@@ -108,6 +144,35 @@ void RenderFX::CollectCharacters(flash::character* start, const char* pattern, i
 					stack.push_back(child);
 		}
 	}
+}
+
+int RenderFX::PreparePictures(flash::character* start)
+{
+	int decoded = 0;
+	std::vector<flash::character*> stack;
+	if (start)
+		stack.push_back(start);
+	while (!stack.empty()) {
+		flash::character* character = stack.back();
+		stack.pop_back();
+		if (auto* shape = dynamic_cast<flash::shape_character_def*>(character->get_character_def())) {
+			const flash::array<flash::fill_style>& fills = shape->get_fill_styles();
+			for (int i = 0; i < fills.size(); ++i)
+				if (flash::bitmap_character_def* picture = fills[i].m_bitmap_character.get_ptr())
+					if (!picture->is_decoded()) {
+						if (flash::bitmap_info* bitmap = picture->get_bitmap_info())
+							bitmap->layout();
+						++decoded;
+					}
+		}
+		if (flash::sprite_instance* sprite = AsSprite(character)) {
+			flash::display_list& children = sprite->get_display_list();
+			for (int c = 0; c < children.size(); ++c)
+				if (flash::character* child = children.get_character(c))
+					stack.push_back(child);
+		}
+	}
+	return decoded;
 }
 
 const char* RenderFX::GetText(flash::character* character)

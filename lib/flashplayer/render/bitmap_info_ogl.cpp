@@ -24,9 +24,26 @@ bool usable_size(int width, int height)
 	return width > 0 && height > 0 && int64_t(width) * height <= MAX_IMAGE_PIXELS;
 }
 
-// Names of textures loaded from files: a running number, so that the driver's
-// name-sorted texture list does not depend on where bitmaps live in memory.
-unsigned s_file_texture_number = 0;
+// The name of a texture loaded from an image file: its size and a hash of its
+// bytes, so that it (and the order of the materials that draw it) is the same
+// whatever the run made before, and not where the bitmap lives in memory. The
+// driver finds a file's texture by name before it loads one: a picture whose
+// name is taken (the same bytes in another live bitmap) gets the first free
+// "-2", "-3", ... so that each bitmap loads, owns and removes a texture of its own.
+void file_texture_name(engine::video::IVideoDriver* driver, const membuf* file, int width, int height, char* name,
+                       size_t size)
+{
+	uint64_t h = 14695981039346656037ull; // FNV-1a
+	const unsigned char* bytes = static_cast<const unsigned char*>(file->data());
+	for (int i = 0; i < file->size(); ++i) {
+		h ^= bytes[i];
+		h *= 1099511628211ull;
+	}
+	std::snprintf(name, size, "flash_bitmap_%dx%d_%016llx", width, height, static_cast<unsigned long long>(h));
+	const size_t length = std::strlen(name);
+	for (unsigned copy = 2; driver->findTexture(name); ++copy)
+		std::snprintf(name + length, size - length, "-%u", copy);
+}
 
 } // namespace
 
@@ -131,7 +148,7 @@ bitmap_info_ogl* bitmap_info_ogl::create_target(engine::video::IVideoDriver* dri
 		return b;
 	b->m_texture = driver->createRenderTargetTexture(dimension2d<int>(width, height), "flash_target");
 	if (b->m_texture) {
-		b->m_owns_texture = true;
+		b->own_texture();
 		b->m_width = width;
 		b->m_height = height;
 	}
@@ -143,10 +160,11 @@ bitmap_info_ogl::~bitmap_info_ogl() { release(); }
 void bitmap_info_ogl::release()
 {
 	if (m_texture) {
+		// An owned texture leaves the driver's list, unless the list was emptied
+		// first (a mission's end removes every texture while its menus live on).
 		if (m_owns_texture)
 			m_driver->removeTexture(m_texture);
-		else
-			m_texture->drop();
+		m_texture->drop();
 	}
 	m_texture = nullptr;
 	m_owns_texture = false;
@@ -171,15 +189,16 @@ void bitmap_info_ogl::layout()
 		return;
 	if (m_image) {
 		m_texture = m_driver->addTexture("image", m_image);
-		m_owns_texture = m_texture != nullptr;
+		if (m_texture)
+			own_texture();
 		apply_filters();
 		m_image->drop();
 		m_image = nullptr;
 		return;
 	}
 	if (m_file) {
-		char name[64];
-		std::snprintf(name, sizeof(name), "bitmap_info_ogl_0x%x", ++s_file_texture_number);
+		char name[80];
+		file_texture_name(m_driver, m_file, m_width, m_height, name, sizeof(name));
 		engine::io::IReadFile* file =
 		    engine::io::createMemoryReadFile(const_cast<void*>(m_file->data()), m_file->size(), name, false);
 		if (file) {
@@ -187,14 +206,21 @@ void bitmap_info_ogl::layout()
 			file->drop();
 		}
 		if (m_texture) {
-			// The driver's texture list holds it; this bitmap removes it again.
-			m_owns_texture = true;
+			own_texture();
 			apply_filters();
 		} else
 			log_msg("bitmap: the image file %s could not be decoded\n", name);
 		delete m_file;
 		m_file = nullptr;
 	}
+}
+
+// The driver's texture list holds a texture this bitmap made, and this bitmap
+// removes it again; its own reference keeps it alive should the list let go first.
+void bitmap_info_ogl::own_texture()
+{
+	m_texture->grab();
+	m_owns_texture = true;
 }
 
 void bitmap_info_ogl::unlayout() { release(); }

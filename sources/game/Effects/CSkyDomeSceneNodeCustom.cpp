@@ -19,6 +19,10 @@ namespace
 {
 const double kPi = 3.14159265358979323846;
 const float kTopHeight = 180000.f;
+// The game time in which the cloud ring drifts one texture width: 0.0005 of a
+// width a frame when flight frames come every 23 ms (the frame timer's 10 ms
+// after some 13 ms of work), the speed it had when it moved by drawn frames.
+const unsigned kRingWidthMs = 46000;
 
 video::S3DVertex domeVertex(double radius, double elevation, double azimuth, float yOffset, video::SColor colour,
                             float u, float v)
@@ -209,6 +213,21 @@ CSkyDomeParallax::CSkyDomeParallax(unsigned horiRes, unsigned, double radius, do
     m_buffer->recalculateBoundingBox();
 }
 
+void CSkyDomeParallax::setDriftTime(unsigned ms)
+{
+    if (m_horiRes == 0)
+        return;
+    // Whole texture widths dropped: the picture repeats, and u stays small.
+    const float drift = static_cast<float>(ms % kRingWidthMs) / kRingWidthMs;
+    if (drift == m_drift)
+        return;
+    m_drift = drift;
+    const unsigned columns = m_horiRes / 2;
+    for (unsigned i = 0; i < m_buffer->Vertices.size(); ++i)
+        m_buffer->Vertices[i].TCoords.X = static_cast<float>(i / 4) / columns * 6.f + drift;
+    m_buffer->setDirty();
+}
+
 void CSkyDomeParallax::render(void* data)
 {
     if (m_horiRes == 0)
@@ -238,10 +257,8 @@ void CSkyDomeParallax::render(void* data)
     const int shade = 255 - (255 - std::max(0, std::min(255, grey))) / 4;
     const video::SColor colour(static_cast<uint8_t>(m_alpha), static_cast<uint8_t>(shade), static_cast<uint8_t>(shade),
                                static_cast<uint8_t>(shade));
-    for (unsigned i = 0; i < count; ++i) {
-        m_buffer->Vertices[i].TCoords.X += 0.0005f;
+    for (unsigned i = 0; i < count; ++i)
         m_buffer->Vertices[i].Color = colour;
-    }
     m_buffer->setDirty();
     drawAtFarPlane(driver);
 }

@@ -81,6 +81,14 @@ public:
 
     void render(void* data) override;
 
+    // Moves the cloud picture round the ring to where ms of game time (the
+    // mission's time, which stands still while the game is paused) have carried
+    // it: it drifts with time, not with draws, so that another draw of one view
+    // (the loading's warm-up, a test's second look) shows the same sky.
+    void setDriftTime(unsigned ms);
+    // Texture widths the picture has moved, 0 to 1.
+    float getDrift() const { return m_drift; }
+
     // Grey of the ring at and above height 180000, at height 0, and its alpha.
     int m_colorHigh = 255;
     int m_colorLow = 230;
@@ -92,6 +100,7 @@ public:
 private:
     float m_zPosParallax[3] = {};
     unsigned m_horiRes;
+    float m_drift = 0.f;
 };
 
 // The triangles of a band of columns with rows rows each, stored column by

@@ -44,7 +44,9 @@ struct EnemyPlanesDef
 
 namespace GameDesign
 {
-const int kPlayerPlaneCount = 27;
+// The aircraft a player can fly: every row of PlayerPlanes but the last.
+const int kAircraftCount = 26;
+const int kPlayerPlaneCount = kAircraftCount + 1;
 const int kMissionCount = 14;
 const int kEnemyPlaneCount = 10;
 const int kCinematicCount = 36;

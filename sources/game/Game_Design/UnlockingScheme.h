@@ -1,5 +1,6 @@
 #pragma once
 // What the player unlocks by level and by mission. Constant tables, never written.
+#include "game/Game_Design/GameDesign.h"
 
 namespace UnlockingScheme
 {
@@ -12,7 +13,6 @@ struct LevelUpUnlockItem
     int thirdPackOf;
 };
 
-const int kMissionCount = 14;
 const int kLevelCount = 40;
 
 // Row i is player level i (shown as i + 1).
@@ -38,7 +38,8 @@ inline int GetPlayerLevel(int experience)
 }
 
 // Per mission, the aircraft unlocked on completion; -1 for none.
-inline const int CompleteMissionPlaneUnlocked[kMissionCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+inline const int CompleteMissionPlaneUnlocked[GameDesign::kMissionCount] = {-1, -1, -1, -1, -1, -1, -1,
+                                                                            -1, -1, -1, -1, -1, -1, -1};
 } // namespace UnlockingScheme
 
 using UnlockingScheme::LevelUpUnlockItem;

@@ -4,6 +4,7 @@
 #include "game/Controllers/ObjectController.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Controls.h"
+#include "game/Effects/CSkyDomeSceneNodeCustom.h"
 #include "game/Effects/GameFx.h"
 #include "game/Levels/Minimap.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
@@ -210,6 +211,8 @@ void CLevel::Update(unsigned elapsedMs)
     }
     if (m_running) {
         m_missionTime += elapsedMs;
+        if (m_cloudRing)
+            m_cloudRing->setDriftTime(m_missionTime);
         UpdateCollisionBoxes();
         Controls::GetInstance()->Update(elapsedMs);
         SendDelayedMessages();
@@ -273,8 +276,9 @@ void CLevel::Render()
 
 void CLevel::UnLoad()
 {
-    // The scene goes below, and the terrain node with it.
+    // The scene goes below, and the terrain node and the cloud ring with it.
     m_terrainNode = nullptr;
+    m_cloudRing = nullptr;
     m_fadeActive = false;
     VyreGame* game = VyreGame::GetInstance();
     if (game)

@@ -44,6 +44,7 @@ namespace engine
 {
 namespace scene
 {
+class CSkyDomeParallax;
 class ISceneNode;
 } // namespace scene
 namespace video
@@ -393,6 +394,8 @@ public:
     unsigned m_currentTime = 0;
     // Advanced only while running.
     unsigned m_missionTime = 0;
+    // The sky's cloud ring (the scene's), which drifts with the mission's time.
+    engine::scene::CSkyDomeParallax* m_cloudRing = nullptr;
     engine::video::SColor m_fogColor{0, 0, 0, 0};
     // Set once the sky is built: the camera's fog is linear from then on.
     bool m_skyBuilt = false;

@@ -124,6 +124,7 @@ bool CLevel::Load()
         m_triggerManager = new CTriggerManager(0);
         m_triggerManager->SetCurrentStage(0);
         m_terrainNode = nullptr;
+        m_cloudRing = nullptr;
         m_highestStage = 0;
         ClearListeners();
         // The HUD and the in-game menu first, then the mission script.
@@ -400,7 +401,7 @@ void CLevel::CreateWorld()
     const MissionSkyRow& sky = GetMissionSkyRow(m_missionIndex);
     for (int i = 0; i < 5; ++i)
         m_postEffectFactors[i] = sky.postEffectFactors[i];
-    BuildMissionSky(m_missionIndex, m_farValue, m_fogColor);
+    m_cloudRing = BuildMissionSky(m_missionIndex, m_farValue, m_fogColor).parallax;
     m_skyBuilt = true;
     m_clearColor = engine::video::SColor(255, fog[0], fog[1], fog[2]);
     if (CEngine::s_driver)

@@ -42,9 +42,9 @@ CUserProfile::CUserProfile()
 
 void CUserProfile::DefaultLocks()
 {
-    for (int m = 0; m < UnlockingScheme::kMissionCount; ++m)
+    for (int m = 0; m < GameDesign::kMissionCount; ++m)
         m_missionLocked[m] = m < 2 ? 0 : 1;
-    for (int a = 0; a < kAircraftCount; ++a) {
+    for (int a = 0; a < GameDesign::kAircraftCount; ++a) {
         m_aircraftLocked[a][0] = (a == 1 || a == 18 || a == 25) ? 0 : 1;
         m_aircraftLocked[a][1] = 0;
         m_aircraftLocked[a][2] = 1;
@@ -62,9 +62,9 @@ void CUserProfile::WriteBytes(unsigned char (&bytes)[FILE_SIZE]) const
     bytes[kCampaignEnding] = m_firstCompletion ? 1 : 0;
     std::memcpy(bytes + kAchievementsName, m_achievementsFileName, sizeof(m_achievementsFileName));
     std::memcpy(bytes + kStatsName, m_statsFileName, sizeof(m_statsFileName));
-    for (int m = 0; m < UnlockingScheme::kMissionCount; ++m)
+    for (int m = 0; m < GameDesign::kMissionCount; ++m)
         bytes[kMissions + m] = m_missionLocked[m];
-    for (int a = 0; a < kAircraftCount; ++a)
+    for (int a = 0; a < GameDesign::kAircraftCount; ++a)
         for (int k = 0; k < 4; ++k)
             bytes[kAircraft + 4 * a + k] = m_aircraftLocked[a][k];
     Statistics::GetInstance()->WriteBlock(bytes + kStatistics);
@@ -77,7 +77,7 @@ bool CUserProfile::ReadBytes(const unsigned char* bytes, int size)
         return false;
     const void* end = std::memchr(bytes + kName, 0, kMaxNameLength + 1);
     const int32_t next = filebytes::GetI32(bytes + kNextMission);
-    if (!end || next < 0 || next >= UnlockingScheme::kMissionCount)
+    if (!end || next < 0 || next >= GameDesign::kMissionCount)
         return false;
     m_name = reinterpret_cast<const char*>(bytes + kName);
     m_experience = filebytes::GetI32(bytes + kExperience);
@@ -91,9 +91,9 @@ bool CUserProfile::ReadBytes(const unsigned char* bytes, int size)
     m_firstCompletion = bytes[kCampaignEnding] != 0;
     std::memcpy(m_achievementsFileName, bytes + kAchievementsName, sizeof(m_achievementsFileName));
     std::memcpy(m_statsFileName, bytes + kStatsName, sizeof(m_statsFileName));
-    for (int m = 0; m < UnlockingScheme::kMissionCount; ++m)
+    for (int m = 0; m < GameDesign::kMissionCount; ++m)
         m_missionLocked[m] = bytes[kMissions + m] ? 1 : 0;
-    for (int a = 0; a < kAircraftCount; ++a)
+    for (int a = 0; a < GameDesign::kAircraftCount; ++a)
         for (int k = 0; k < 4; ++k)
             m_aircraftLocked[a][k] = bytes[kAircraft + 4 * a + k] ? 1 : 0;
     Statistics::GetInstance()->ReadBlock(bytes + kStatistics);
@@ -145,7 +145,7 @@ void CUserProfile::AddExperience(int64_t xp)
 
 void CUserProfile::UnlockItems(const UnlockingScheme::LevelUpUnlockItem& row)
 {
-    for (int a = 0; a < kAircraftCount; ++a) {
+    for (int a = 0; a < GameDesign::kAircraftCount; ++a) {
         if (a == row.plane) {
             if (m_aircraftLocked[a][0])
                 m_sessionAircraft.push_back(a);
@@ -166,7 +166,7 @@ void CUserProfile::UnlockItems(const UnlockingScheme::LevelUpUnlockItem& row)
 
 void CUserProfile::UnlockPlane(int plane)
 {
-    if (plane < 0 || plane >= kAircraftCount)
+    if (plane < 0 || plane >= GameDesign::kAircraftCount)
         return;
     if (m_aircraftLocked[plane][0])
         m_sessionAircraft.push_back(plane);

@@ -3,6 +3,8 @@
 // directory: name, experience, progress, locks, then the statistics block and
 // the achievement table of the singletons. Owned by CProfileManager.
 // Save replaces the file whole; it never leaves a cut or emptied file.
+#include "game/Game_Design/GameDesign.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Game_Design/UnlockingScheme.h"
 
 #include "core/string.h"
@@ -14,7 +16,6 @@ class CUserProfile
 {
 public:
     static const int FILE_SIZE = 1525;
-    static const int kAircraftCount = 26;
     // Characters of a display name the file can hold.
     static const int kMaxNameLength = 10;
 
@@ -42,9 +43,9 @@ public:
     bool ReadBytes(const unsigned char* bytes, int size);
 
     // 1 locked, 0 open, per mission.
-    uint8_t m_missionLocked[UnlockingScheme::kMissionCount];
+    uint8_t m_missionLocked[GameDesign::kMissionCount];
     // Per aircraft: the aircraft, weapon packs 1, 2 and 3; 1 locked, 0 open.
-    uint8_t m_aircraftLocked[kAircraftCount][4];
+    uint8_t m_aircraftLocked[GameDesign::kAircraftCount][4];
     std::vector<int32_t> m_sessionAircraft;
     std::vector<int32_t> m_sessionUnused;
     std::vector<int32_t> m_sessionPack2;

@@ -1,6 +1,7 @@
 #include "game/Tracking/AchievementsManager.h"
 
 #include "game/Controllers/ObjectController.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Profiles/CProfileManager.h"
@@ -178,7 +179,7 @@ bool AchievementsManager::CheckSurvivalist()
 bool AchievementsManager::CheckTester()
 {
     SETTLED(5);
-    return GetPlanesTested() >= Statistics::kAircraftCount ? Unlock(5) : false;
+    return GetPlanesTested() >= GameDesign::kAircraftCount ? Unlock(5) : false;
 }
 
 bool AchievementsManager::CheckDangerousDave(float altitude, bool active)
@@ -325,7 +326,7 @@ bool AchievementsManager::CheckUndying(bool start)
         return false;
     }
     const int mission = CurrentMission();
-    if (mission >= 0 && mission < Statistics::kMissionCount)
+    if (mission >= 0 && mission < GameDesign::kMissionCount)
         stats->m_perfectMissions[mission] = d.startDeaths == stats->m_deaths ? 1 : 0;
     return GetPerfectMissions() == 13 ? Unlock(29) : false;
 }
@@ -441,7 +442,7 @@ int AchievementsManager::GetPerfectMissions() const
 {
     int perfect = 0;
     const Statistics* stats = Statistics::GetInstance();
-    for (int m = 1; m < Statistics::kMissionCount; ++m)
+    for (int m = 1; m < GameDesign::kMissionCount; ++m)
         if (stats->m_perfectMissions[m])
             ++perfect;
     return perfect;

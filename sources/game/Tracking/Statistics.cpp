@@ -66,7 +66,7 @@ void Statistics::UpdateFlyTime(unsigned long ms, int aircraft)
 {
     m_totalFlyTime = saturating::Add(m_totalFlyTime, uint64_t(ms));
     // An index outside the table would write past it.
-    if (aircraft >= 0 && aircraft < kAircraftCount)
+    if (aircraft >= 0 && aircraft < GameDesign::kAircraftCount)
         m_aircraftFlyTime[aircraft] = saturating::Add(m_aircraftFlyTime[aircraft], uint64_t(ms));
 }
 
@@ -97,10 +97,10 @@ int Statistics::WriteBlock(unsigned char* bytes) const
     filebytes::PutF32(bytes + 16, m_flyDistance);
     for (int i = 0; i < kKillKinds; ++i)
         filebytes::PutU32(bytes + 20 + 4 * i, static_cast<uint32_t>(m_destroyedTargets[i]));
-    for (int i = 0; i < kMissionCount; ++i)
+    for (int i = 0; i < GameDesign::kMissionCount; ++i)
         bytes[44 + i] = m_perfectMissions[i];
     filebytes::PutU32(bytes + 58, m_totalFlyTime);
-    for (int i = 0; i < kAircraftCount; ++i)
+    for (int i = 0; i < GameDesign::kAircraftCount; ++i)
         filebytes::PutU32(bytes + 62 + 4 * i, m_aircraftFlyTime[i]);
     for (int i = 0; i < kCategoryCount; ++i)
         filebytes::PutU32(bytes + 166 + 4 * i, static_cast<uint32_t>(m_achievementCategories[i]));
@@ -132,10 +132,10 @@ int Statistics::ReadBlock(const unsigned char* bytes)
     }
     for (int i = 0; i < kKillKinds; ++i)
         m_destroyedTargets[i] = count(bytes + 20 + 4 * i);
-    for (int i = 0; i < kMissionCount; ++i)
+    for (int i = 0; i < GameDesign::kMissionCount; ++i)
         m_perfectMissions[i] = bytes[44 + i] ? 1 : 0;
     m_totalFlyTime = filebytes::GetU32(bytes + 58);
-    for (int i = 0; i < kAircraftCount; ++i)
+    for (int i = 0; i < GameDesign::kAircraftCount; ++i)
         m_aircraftFlyTime[i] = filebytes::GetU32(bytes + 62 + 4 * i);
     for (int i = 0; i < kCategoryCount; ++i)
         m_achievementCategories[i] = count(bytes + 166 + 4 * i);

@@ -4,6 +4,7 @@
 // active profile's file as a 198-byte block (WriteBlock/ReadBlock).
 // Must not write files itself: the profile owns the file.
 #include "game/CSingleton.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Messages/MsgObject.h"
 
 #include <cstdint>
@@ -13,8 +14,6 @@ class CDynamicObject;
 class Statistics : public CSingleton<Statistics>
 {
 public:
-    static const int kAircraftCount = 26;
-    static const int kMissionCount = 14;
     static const int kKillKinds = 6;
     static const int kCategoryCount = 6;
     static const int kRingSize = 10;
@@ -48,7 +47,7 @@ public:
     int WriteBlock(unsigned char* bytes) const;
     int ReadBlock(const unsigned char* bytes);
 
-    uint32_t m_aircraftFlyTime[kAircraftCount] = {};
+    uint32_t m_aircraftFlyTime[GameDesign::kAircraftCount] = {};
     int32_t m_ownedCounters[4] = {};
     int32_t m_missilesEvaded = 0;
     int32_t m_missilesEvadedByFlare = 0;
@@ -67,7 +66,7 @@ public:
     int m_missionCounters[kMissionCounters] = {};
     uint8_t m_afterburnerRunning = 0;
     int32_t m_achievementCategories[kCategoryCount] = {};
-    uint8_t m_perfectMissions[kMissionCount] = {};
+    uint8_t m_perfectMissions[GameDesign::kMissionCount] = {};
     uint32_t m_hitTimes[kRingSize] = {};
     uint32_t m_evasionTimes[kRingSize] = {};
     float m_distanceScale = 1.0f;

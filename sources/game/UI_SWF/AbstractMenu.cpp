@@ -4,6 +4,7 @@
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/UI_SWF/SWFProfileMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "CSoundPackDef.h"
@@ -84,16 +85,16 @@ void AbstractMenu::OnFSCommand(const char* command, const char* argument)
         if (!m_owner)
             return;
         const char* target = arg;
-        if (Has(arg, "MainMenu")) {
+        if (Has(arg, frontendstate::MainMenu)) {
             m_owner->SetVisible("BG", true);
             m_owner->SetVisible("BGLines", true);
             // Without a profile the profile menu takes the push; from the
             // splash it opens its keyboard for the first profile's name.
             if (CProfileManager::GetInstance()->m_currentIndex == -1) {
-                target = "ProfileMenu";
+                target = frontendstate::ProfileMenu;
                 MenuFX::State* current = m_owner->GetCurrentState();
-                if (current && std::strcmp(current->GetName(), "btnSplashMenu") == 0)
-                    if (auto* profile = dynamic_cast<ProfileMenu*>(m_owner->GetState("ProfileMenu"))) {
+                if (current && std::strcmp(current->GetName(), frontendstate::btnSplashMenu) == 0)
+                    if (auto* profile = dynamic_cast<ProfileMenu*>(m_owner->GetState(frontendstate::ProfileMenu))) {
                         profile->m_firstRun = true;
                         profile->m_autoEdit = true;
                     }

@@ -7,6 +7,7 @@
 // screen). The HUD holder owns them; their characters are the movie's and are
 // looked up again whenever they are needed, never kept past the movie.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include <cstdint>
 
@@ -133,14 +134,14 @@ protected:
 class HUDAccel : public HUDBase
 {
 public:
-    HUDAccel() : HUDBase("HUD_ACCEL", 0) {}
+    HUDAccel() : HUDBase(hudstate::HUD_ACCEL, 0) {}
 };
 
 // The on-screen joystick.
 class HUDMix1 : public HUDBase
 {
 public:
-    HUDMix1() : HUDBase("HUD_MIX_1", 3) {}
+    HUDMix1() : HUDBase(hudstate::HUD_MIX_1, 3) {}
     void createTouchRects() override;
 };
 
@@ -148,7 +149,7 @@ public:
 class HUDCinematic : public AbstractMenu
 {
 public:
-    HUDCinematic() : AbstractMenu("HUD_CINEMATIC") {}
+    HUDCinematic() : AbstractMenu(hudstate::HUD_CINEMATIC) {}
     void OnFSCommand(const char* command, const char* argument) override;
 };
 

@@ -1,10 +1,13 @@
 #include "game/UI_SWF/LevelSelectionMenu.h"
 
+#include "game/Game_Design/GameDesign.h"
+#include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Profiles/CUserProfile.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "flash/character.h"
@@ -20,7 +23,7 @@
 bool LevelSelectionMenu::IsMissionLocked(int mission)
 {
     CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
-    if (!profile || mission < 0 || mission >= UnlockingScheme::kMissionCount)
+    if (!profile || mission < 0 || mission >= GameDesign::kMissionCount)
         return false;
     return profile->m_missionLocked[mission] != 0;
 }
@@ -55,7 +58,7 @@ void LevelSelectionMenu::lockLevels()
 
 int LevelSelectionMenu::getSelectedLevel()
 {
-    return m_carousel.OptionUnderSelector(m_owner, kMissionCount, true);
+    return m_carousel.OptionUnderSelector(m_owner, GameDesign::kMissionCount, true);
 }
 
 void LevelSelectionMenu::SelectOption(int mission)
@@ -102,7 +105,7 @@ void LevelSelectionMenu::GotFocus()
         m_holder->CreateTouchRects();
     m_state = kSettled;
     const int p = vyre->m_selectedMission;
-    if (p >= 0 && p < kMissionCount) {
+    if (p >= 0 && p < GameDesign::kMissionCount) {
         SelectOption(p);
         ShowMission(p);
     }
@@ -185,7 +188,7 @@ void LevelSelectionMenu::OnFSCommand(const char* command, const char* argument)
             level->m_missionIndex = m;
             level->m_playerPlaneId = -1;
             if (m_owner)
-                m_owner->PushMenu("levelBriefing");
+                m_owner->PushMenu(frontendstate::levelBriefing);
             Hide();
         }
     }

@@ -7,6 +7,7 @@
 // characters of the holder's movie and owns none.
 #include "game/UI_SWF/AbstractMenu.h"
 #include "game/UI_SWF/MenuCarousel.h"
+#include "game/UI_SWF/MenuStates.h"
 
 class LevelSelectionMenu : public AbstractMenu
 {
@@ -18,10 +19,9 @@ public:
         kIdle = 2,
         kSettled = 3,
     };
-    static const int kMissionCount = 14;
     static const int kStripY = 325, kStripHeight = 90;
 
-    explicit LevelSelectionMenu(const char* name = "levelSelection") : AbstractMenu(name) {}
+    explicit LevelSelectionMenu(const char* name = frontendstate::levelSelection) : AbstractMenu(name) {}
 
     void Create() override;
     void GotFocus() override;
@@ -50,7 +50,7 @@ public:
     static bool IsMissionLocked(int mission);
 
     // The strip under the slider, as wide as the slider.
-    MenuCarouselScreen m_carousel{"levelSelection", {0, kStripY, 0, kStripHeight, false}};
+    MenuCarouselScreen m_carousel{frontendstate::levelSelection, {0, kStripY, 0, kStripHeight, false}};
     flash::character* m_textLocation = nullptr;
     flash::character* m_image = nullptr;
     flash::character* m_nextButton = nullptr;

@@ -5,6 +5,7 @@
 // numbers, and reward. It only reads the achievements and statistics; the
 // hive buttons are the movie's, kept weakly.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "flash/character.h"
 
@@ -16,7 +17,7 @@ public:
     static constexpr int kHiveCount = 7;
     static constexpr int kPageCount = 8;
 
-    explicit AchievementsMenu(const char* name = "achievMenu") : AbstractMenu(name) {}
+    explicit AchievementsMenu(const char* name = frontendstate::achievMenu) : AbstractMenu(name) {}
     ~AchievementsMenu() override {}
 
     void Create() override {}

@@ -5,6 +5,7 @@
 // with its state name; the front end's holder owns it. It points at characters
 // of the holder's movie and owns none.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "CSoundPackDef.h"
 
@@ -17,7 +18,7 @@ public:
     // Milliseconds between two typed characters (more than this).
     static constexpr unsigned kTypingDelay = 25;
 
-    explicit SWFBriefing(const char* name = "levelBriefing") : AbstractMenu(name) {}
+    explicit SWFBriefing(const char* name = frontendstate::levelBriefing) : AbstractMenu(name) {}
 
     void Create() override;
     void Show() override;

@@ -3,6 +3,7 @@
 // no weapon cooldown), ending the level with extra experience, and unlocking
 // everything in the profile.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 class SWFCheatsMenu : public AbstractMenu
 {
@@ -10,7 +11,7 @@ public:
     // The experience "EndLevel" adds before the debriefing counts it.
     static const int kEndLevelExperience = 4000;
 
-    SWFCheatsMenu() : AbstractMenu("CheatsMenu") {}
+    SWFCheatsMenu() : AbstractMenu(pausestate::CheatsMenu) {}
     void Create() override;
     void Update(int ms) override;
     void OnFSCommand(const char* command, const char* argument) override;

@@ -10,6 +10,7 @@
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "CSoundPackDef.h"
@@ -396,8 +397,8 @@ void SWFXPMenu::OnFSCommand(const char* command, const char* argument)
     CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
     const bool unlocks = !profile || !profile->m_sessionAircraft.empty() || !profile->m_sessionPack2.empty() ||
                          !profile->m_sessionPack3.empty() || !profile->m_sessionUnused.empty();
-    if (unlocks && m_owner && m_owner->GetState("levelUpMenu")) {
-        m_owner->PushMenu("levelUpMenu");
+    if (unlocks && m_owner && m_owner->GetState(debriefstate::levelUpMenu)) {
+        m_owner->PushMenu(debriefstate::levelUpMenu);
         Hide();
     } else {
         vyre->SetNextState(new GSUnloadLevel());

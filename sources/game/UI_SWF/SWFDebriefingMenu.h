@@ -8,6 +8,7 @@
 // something, else leaves for the front end. Both screens only read the profile,
 // the statistics and the achievements; the debriefing state changes them.
 #include "game/UI_SWF/SWFMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 class SWFXPMenu : public AbstractMenu
 {
@@ -30,7 +31,7 @@ public:
     };
     static const int kSlots = 5;
 
-    SWFXPMenu() : AbstractMenu("XPMenu") {}
+    SWFXPMenu() : AbstractMenu(debriefstate::XPMenu) {}
     void Create() override;
     void GotFocus() override;
     void LostFocus() override;

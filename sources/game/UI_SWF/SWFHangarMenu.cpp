@@ -9,6 +9,7 @@
 #include "game/UI_SWF/HangarMenuPlanes.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "flash/character.h"
@@ -35,7 +36,7 @@ int RecommendedPlane()
 bool HangarMenu::IsPlaneLocked(int planeId)
 {
     CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
-    if (!profile || planeId < 0 || planeId >= CUserProfile::kAircraftCount)
+    if (!profile || planeId < 0 || planeId >= GameDesign::kAircraftCount)
         return false;
     return profile->m_aircraftLocked[planeId][0] != 0;
 }
@@ -174,7 +175,7 @@ void HangarMenu::OnFSCommand(const char* command, const char* argument)
             m_confirmedOption = option;
             CLevel::GetInstance()->m_playerPlaneId = plane;
             if (m_owner)
-                m_owner->PushMenu("WeaponsPacksMenu");
+                m_owner->PushMenu(frontendstate::WeaponsPacksMenu);
             Hide();
         }
     } else if (command && std::strstr(command, "PopMenu")) {

@@ -6,6 +6,7 @@
 // Constructed with its state name; the front end's holder owns it. It points
 // at characters of the holder's movie and owns none.
 #include "game/UI_SWF/HangarCarouselMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 class HangarMenu : public HangarCarouselMenu
 {
@@ -21,8 +22,8 @@ public:
     // The carousel strip's touch rectangle (id 0).
     static const int kStripX = 0, kStripY = 320, kStripWidth = 800, kStripHeight = 90;
 
-    explicit HangarMenu(const char* name = "HangarMenu")
-        : HangarCarouselMenu(name, "HangarMenu", {kStripX, kStripY, kStripWidth, kStripHeight, false},
+    explicit HangarMenu(const char* name = frontendstate::HangarMenu)
+        : HangarCarouselMenu(name, frontendstate::HangarMenu, {kStripX, kStripY, kStripWidth, kStripHeight, false},
                              {kIdle, kDragging, kSnapping, kSettled})
     {}
 

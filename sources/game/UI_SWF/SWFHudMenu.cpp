@@ -10,6 +10,7 @@
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "menufx/FlashUtils.h"
 #include "platform/GamePadManager.h"
 #include "strings/MenuStringManager.h"
@@ -81,8 +82,9 @@ void SWFHudMenu::Init()
     if (!m_pMenuFX) {
         m_pMenuFX = new MenuFX();
         LoadMovie("VYREhud.swf");
-        AddStates({new AbstractMenu("HUDCockpit"), new AbstractMenu("FPS_COUNTER"), new HUDAccel(), new HUDMix1(),
-                   new HUDCinematic(), new HUDCalibrate("HUD_CALIBRATE"), new HUDCalibrate("tutorial")});
+        AddStates({new AbstractMenu(hudstate::HUDCockpit), new AbstractMenu(hudstate::FPS_COUNTER), new HUDAccel(),
+                   new HUDMix1(), new HUDCinematic(), new HUDCalibrate(hudstate::HUD_CALIBRATE),
+                   new HUDCalibrate(hudstate::tutorial)});
         // The banners' own places, as the movie lays them out.
         m_bannerHomes.clear();
         for (const char* path : {"HUD_ACCEL.time_left_message", "HUD_ACCEL.lock_alert_message",
@@ -96,10 +98,10 @@ void SWFHudMenu::Init()
     m_stringTable = game->m_dialogStrings;
     // Without its movie the HUD shows nothing and the mission starts at once.
     const bool movie = m_pMenuFX->GetFlashRoot() != nullptr;
-    HUDBase* accel = static_cast<HUDBase*>(m_pMenuFX->GetState("HUD_ACCEL"));
-    HUDBase* mix = static_cast<HUDBase*>(m_pMenuFX->GetState("HUD_MIX_1"));
+    HUDBase* accel = static_cast<HUDBase*>(m_pMenuFX->GetState(hudstate::HUD_ACCEL));
+    HUDBase* mix = static_cast<HUDBase*>(m_pMenuFX->GetState(hudstate::HUD_MIX_1));
     m_pMenuFX->PopAll();
-    m_pMenuFX->PushMenu("FPS_COUNTER");
+    m_pMenuFX->PushMenu(hudstate::FPS_COUNTER);
     const bool joystick = JoystickControl() || !movie;
     m_joystick = joystick ? mix : accel;
     m_inactive = joystick ? accel : mix;
@@ -113,7 +115,7 @@ void SWFHudMenu::Init()
         m_startPending = true;
     } else {
         ClearRects();
-        m_pMenuFX->PushMenu("HUD_CALIBRATE");
+        m_pMenuFX->PushMenu(hudstate::HUD_CALIBRATE);
         m_pMenuFX->SetText("HUD_Calibrate.btnCalibrate.text", DialogueString(kCalibrateText));
         m_bIsShowingCalibrate = true;
         if (m_joystick)
@@ -544,7 +546,7 @@ void SWFHudMenu::ShowDeathMessage(int stringId, int delayMs)
 
 void SWFHudMenu::PushDeathPanel()
 {
-    m_pMenuFX->PushMenu("HUD_CALIBRATE");
+    m_pMenuFX->PushMenu(hudstate::HUD_CALIBRATE);
     m_pMenuFX->SetText("HUD_Calibrate.btnCalibrate.text", DialogueString(m_deathMessage));
     m_bIsShowingCalibrate = true;
 }
@@ -572,7 +574,7 @@ void SWFHudMenu::StartCinematic()
         m_pMenuFX->SetVisible("HUD_POPUP", false);
         m_bIsShowingPopUp = true;
     }
-    m_pMenuFX->PushMenu("HUD_CINEMATIC");
+    m_pMenuFX->PushMenu(hudstate::HUD_CINEMATIC);
     HideTargetLabel();
 }
 
@@ -581,7 +583,7 @@ void SWFHudMenu::EndCinematic()
     if (!m_pMenuFX)
         return;
     MenuFX::State* top = m_pMenuFX->GetCurrentState();
-    if (top && std::strcmp(top->GetName(), "HUD_CINEMATIC") == 0)
+    if (top && std::strcmp(top->GetName(), hudstate::HUD_CINEMATIC) == 0)
         m_pMenuFX->PopMenu();
     if (AbstractMenu* below = GetTopState())
         below->AbstractMenu::Show();
@@ -596,8 +598,8 @@ void SWFHudMenu::SwitchControls()
 {
     if (!m_pMenuFX)
         return;
-    HUDBase* accel = static_cast<HUDBase*>(m_pMenuFX->GetState("HUD_ACCEL"));
-    HUDBase* mix = static_cast<HUDBase*>(m_pMenuFX->GetState("HUD_MIX_1"));
+    HUDBase* accel = static_cast<HUDBase*>(m_pMenuFX->GetState(hudstate::HUD_ACCEL));
+    HUDBase* mix = static_cast<HUDBase*>(m_pMenuFX->GetState(hudstate::HUD_MIX_1));
     const bool joystick = JoystickControl();
     if (joystick)
         Controls::GetInstance()->CalibrateAccelerometer();
@@ -611,7 +613,7 @@ void SWFHudMenu::SwitchControls()
     MenuFX::State* topBefore = m_pMenuFX->GetCurrentState();
     const std::string topName = topBefore ? topBefore->GetName() : "";
     m_pMenuFX->PopAll();
-    m_pMenuFX->PushMenu("FPS_COUNTER");
+    m_pMenuFX->PushMenu(hudstate::FPS_COUNTER);
     m_pMenuFX->PushMenu(active->GetName());
     m_joystick = active;
     m_inactive = inactive;
@@ -647,7 +649,7 @@ void SWFHudMenu::ShowTutorialMessage(int stringId)
         current->Hide();
     m_pMenuFX->SetVisible(m_targetInfo.get_ptr(), false);
     m_pMenuFX->SetText("tutorial.text", stringId < 0 ? "" : DialogueString(stringId));
-    m_pMenuFX->PushMenu("tutorial");
+    m_pMenuFX->PushMenu(hudstate::tutorial);
     m_bIsShowingCalibrate = true;
     m_bShowingTutorial = true;
     m_tutorialShownMs = 0;

@@ -3,6 +3,7 @@
 // of the game's maker; pressing one asks the platform to start its store
 // client on that product. Failures are logged only.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 class IGPMenu : public AbstractMenu
 {
@@ -16,7 +17,7 @@ public:
     static const Product kProducts[kProductCount];
     static const char* const kStoreClient;
 
-    explicit IGPMenu(const char* name = "IGPMenu") : AbstractMenu(name) {}
+    explicit IGPMenu(const char* name = frontendstate::IGPMenu) : AbstractMenu(name) {}
     void Create() override;
     void Show() override {}
     void Update(int ms) override;

@@ -11,6 +11,7 @@
 #include "game/UI_SWF/SWFCheatsMenu.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "gameutil/GameTime.h"
 #include "strings/MenuStringManager.h"
 #include "video/IVideoDriver.h"
@@ -70,10 +71,10 @@ void SWFInGameMenu::Init()
         m_pMenuFX = new MenuFX();
         LoadMovie("VYREigm.swf");
         m_stringTable = VyreGame::GetInstance()->m_menuStrings;
-        AddStates({new InGameMenu(), new AbstractMenu("Question"), new InGameOptionsMenu(), new AbstractMenu("Options"),
-                   new InGameFPSMenu(), new AbstractMenu("scoreBoard"), new AbstractMenu("mc_master_playlist"),
-                   new IGPlayList(), new SWFCheatsMenu(), new IGAlertMenu(), new IGQuestionMenu(),
-                   new LoadCheckpointMenu()});
+        AddStates({new InGameMenu(), new AbstractMenu(pausestate::Question), new InGameOptionsMenu(),
+                   new AbstractMenu(pausestate::Options), new InGameFPSMenu(), new AbstractMenu(pausestate::scoreBoard),
+                   new AbstractMenu(pausestate::mc_master_playlist), new IGPlayList(), new SWFCheatsMenu(),
+                   new IGAlertMenu(), new IGQuestionMenu(), new LoadCheckpointMenu()});
     }
     m_stringTable = VyreGame::GetInstance()->m_menuStrings;
     m_pMenuFX->SetText("IGMenu.IGMButtons.btnCockpit.text", "Cockpit: OFF");
@@ -86,8 +87,8 @@ void SWFInGameMenu::OnMessage(MsgObject* msg)
 {
     if (!msg || msg->type != kMsgPlayerDead || !m_pMenuFX)
         return;
-    m_pMenuFX->SetVisible("IGMenu", false);
-    m_pMenuFX->PushMenu("CheckpointOrMain");
+    m_pMenuFX->SetVisible(pausestate::IGMenu, false);
+    m_pMenuFX->PushMenu(pausestate::CheckpointOrMain);
     VyreGame::GetInstance()->StopAllSounds();
     Device* device = Device::GetInstance();
     device->SetAutoDetectLandscapeOrientation(CSettings::GetInstance()->GetReorientation());
@@ -128,9 +129,9 @@ void InGameMenu::Update(int ms)
 void InGameMenu::GotFocus()
 {
     if (m_owner) {
-        MenuFX::State* alert = m_owner->GetState("AlertMenu");
+        MenuFX::State* alert = m_owner->GetState(pausestate::AlertMenu);
         if (alert && m_owner->IsStateInStack(alert))
-            m_owner->SwitchMenu("AlertMenu");
+            m_owner->SwitchMenu(pausestate::AlertMenu);
     }
     if (m_holder)
         m_holder->CreateTouchRects();
@@ -209,7 +210,7 @@ void InGameMenu::OnFSCommand(const char* command, const char* argument)
     } else if (Has(command, "Exit")) {
         SetMinimapShown(false);
         if (m_owner)
-            if (auto* question = static_cast<IGQuestionMenu*>(m_owner->GetState("QuestionMenu")))
+            if (auto* question = static_cast<IGQuestionMenu*>(m_owner->GetState(pausestate::QuestionMenu)))
                 question->ShowAlert(MenuText(179, m_stringTable), this);
     } else if (Has(command, "AlertClosed")) {
         if (Has(argument, "YES") || Has(argument, "1")) {
@@ -231,7 +232,7 @@ void InGameMenu::ShowConnectionLostAlert()
 {
     if (!m_owner)
         return;
-    if (auto* alert = static_cast<IGAlertMenu*>(m_owner->GetState("AlertMenu")))
+    if (auto* alert = static_cast<IGAlertMenu*>(m_owner->GetState(pausestate::AlertMenu)))
         alert->ShowAlert(MenuText(139, m_stringTable), MenuText(137, m_stringTable), this, 1);
     Statistics* statistics = Statistics::GetInstance();
     statistics->m_conquerorCounter = 0;
@@ -248,7 +249,7 @@ void IGAlertMenu::ShowAlert(const char* text, const char* button, MenuFX::State*
         return;
     m_owner->SetText("AlertMenu.AlertMessage.text", text);
     m_owner->SetText("AlertMenu.btnAlertOk.text", button);
-    m_owner->PushMenu("AlertMenu");
+    m_owner->PushMenu(pausestate::AlertMenu);
     m_owner->SetTextBufferingEnabled(false);
 }
 
@@ -281,7 +282,7 @@ void IGQuestionMenu::ShowAlert(const char* text, MenuFX::State* notify)
     m_owner->SetText("QuestionMenu.text", text);
     m_owner->SetText("QuestionMenu.btnYes.text", MenuText(134, m_stringTable));
     m_owner->SetText("QuestionMenu.btnNo.text", MenuText(135, m_stringTable));
-    m_owner->PushMenu("QuestionMenu");
+    m_owner->PushMenu(pausestate::QuestionMenu);
 }
 
 void IGQuestionMenu::OnFSCommand(const char* command, const char* argument)
@@ -363,7 +364,7 @@ void LoadCheckpointMenu::OnFSCommand(const char* command, const char* argument)
     if (Has(command, "LoadCheckpoint")) {
         if (m_owner) {
             m_owner->PopMenu();
-            m_owner->SetVisible("IGMenu", true);
+            m_owner->SetVisible(pausestate::IGMenu, true);
         }
         m_reloadPending = true;
         vyre->INeedToUnpauseGame();

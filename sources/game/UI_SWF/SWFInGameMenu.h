@@ -5,6 +5,7 @@
 // of the mission. Made once by the game and initialised for each level; the
 // holder owns its states.
 #include "game/UI_SWF/SWFMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include <cstdint>
 
@@ -31,7 +32,7 @@ public:
     static const int kTapCount = 9;
     static const uint32_t kTapWindows[kTapCount][2];
 
-    InGameMenu() : AbstractMenu("IGMenu") {}
+    InGameMenu() : AbstractMenu(pausestate::IGMenu) {}
     void Create() override;
     void Update(int ms) override;
     void GotFocus() override;
@@ -60,7 +61,7 @@ private:
 class IGAlertMenu : public AbstractMenu
 {
 public:
-    IGAlertMenu() : AbstractMenu("AlertMenu") {}
+    IGAlertMenu() : AbstractMenu(pausestate::AlertMenu) {}
     void ShowAlert(const char* text, const char* button, MenuFX::State* notify, int value);
     void ShowAlert(const char* text, MenuFX::State* notify);
     void OnFSCommand(const char* command, const char* argument) override;
@@ -73,7 +74,7 @@ public:
 class IGQuestionMenu : public AbstractMenu
 {
 public:
-    IGQuestionMenu() : AbstractMenu("QuestionMenu") {}
+    IGQuestionMenu() : AbstractMenu(pausestate::QuestionMenu) {}
     void ShowAlert(const char* text, MenuFX::State* notify);
     void OnFSCommand(const char* command, const char* argument) override;
 
@@ -85,7 +86,7 @@ public:
 class InGameFPSMenu : public AbstractMenu
 {
 public:
-    InGameFPSMenu() : AbstractMenu("FPSMenu") {}
+    InGameFPSMenu() : AbstractMenu(pausestate::FPSMenu) {}
     // Shows the level's limits as they are (the fields' own text is a bare 0).
     void Show() override;
     void OnFSCommand(const char* command, const char* argument) override;
@@ -98,7 +99,7 @@ private:
 class IGPlayList : public AbstractMenu
 {
 public:
-    IGPlayList() : AbstractMenu("mc_playlist") {}
+    IGPlayList() : AbstractMenu(pausestate::mc_playlist) {}
     void Update(int ms) override;
 
     int m_scrollSpeed = 0;
@@ -111,7 +112,7 @@ public:
 class LoadCheckpointMenu : public AbstractMenu
 {
 public:
-    LoadCheckpointMenu() : AbstractMenu("CheckpointOrMain") {}
+    LoadCheckpointMenu() : AbstractMenu(pausestate::CheckpointOrMain) {}
     void Update(int ms) override;
     void OnFSCommand(const char* command, const char* argument) override;
 

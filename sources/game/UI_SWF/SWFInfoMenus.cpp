@@ -3,6 +3,7 @@
 #include "game/UI_SWF/CharacterPlacement.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "Device.h"
@@ -51,7 +52,7 @@ void InfoMenu::OnFSCommand(const char* command, const char* argument)
 {
     AbstractMenu::OnFSCommand(command, argument);
     if (command && std::strcmp(command, "OpenUrl") == 0 && m_owner)
-        m_owner->PushMenu("QuestionMenu2");
+        m_owner->PushMenu(frontendstate::QuestionMenu2);
 }
 
 HelpMenu::HelpMenu(const char* name) : AbstractMenu(name)

@@ -5,6 +5,7 @@
 // by themselves and loop ("aboutVyre"). Texts come from the menu string
 // table; the clips are the movie's, kept weakly.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "flash/character.h"
 
@@ -13,7 +14,7 @@
 class InfoMenu : public AbstractMenu
 {
 public:
-    explicit InfoMenu(const char* name = "Info") : AbstractMenu(name) {}
+    explicit InfoMenu(const char* name = frontendstate::Info) : AbstractMenu(name) {}
     void Show() override {}
     void Update(int ms) override;
     void OnFSCommand(const char* command, const char* argument) override;
@@ -24,7 +25,7 @@ class HelpMenu : public AbstractMenu
 public:
     static constexpr int kPageCount = 6;
 
-    explicit HelpMenu(const char* name = "helpMenu");
+    explicit HelpMenu(const char* name = frontendstate::helpMenu);
     void Show() override;
     void Hide() override;
     void Update(int ms) override;
@@ -78,7 +79,7 @@ private:
 class GeoEye1Menu : public FingerScrollMenu
 {
 public:
-    explicit GeoEye1Menu(const char* name = "geoeye")
+    explicit GeoEye1Menu(const char* name = frontendstate::geoeye)
         : FingerScrollMenu(name, "geoeye.ikonosScroll.mcGeoeyeInfo.text", 160, "geoeye.ikonosScroll")
     {}
 };
@@ -86,7 +87,7 @@ public:
 class IkonosMenu : public FingerScrollMenu
 {
 public:
-    explicit IkonosMenu(const char* name = "ikonos")
+    explicit IkonosMenu(const char* name = frontendstate::ikonos)
         : FingerScrollMenu(name, "ikonos.ikonosScroll.mcIkonosInfo.text", 154, "ikonos.ikonosScroll")
     {}
     void OnUnTouch(int x, int y, int rectId) override {}
@@ -95,7 +96,7 @@ public:
 class GeoEyeAboutMenu : public FingerScrollMenu
 {
 public:
-    explicit GeoEyeAboutMenu(const char* name = "geoeyeAbout")
+    explicit GeoEyeAboutMenu(const char* name = frontendstate::geoeyeAbout)
         : FingerScrollMenu(name, nullptr, 0, "geoeyeAbout.geoeyeAboutScroll")
     {}
 };
@@ -103,7 +104,7 @@ public:
 class GeoEyeMenu : public AbstractMenu
 {
 public:
-    explicit GeoEyeMenu(const char* name = "geoeyeMenu") : AbstractMenu(name) {}
+    explicit GeoEyeMenu(const char* name = frontendstate::geoeyeMenu) : AbstractMenu(name) {}
     void Show() override;
     void Update(int ms) override;
 };
@@ -117,7 +118,7 @@ public:
     static const int kFirstString = 291;
     static const int kLastString = 496;
 
-    explicit AboutVyreMenu(const char* name = "aboutVyre") : AbstractMenu(name) {}
+    explicit AboutVyreMenu(const char* name = frontendstate::aboutVyre) : AbstractMenu(name) {}
     void Show() override;
     void Hide() override;
     void Update(int ms) override;

@@ -5,6 +5,7 @@
 #include "game/UI_SWF/SWFIGPMenu.h"
 #include "game/UI_SWF/SWFInfoMenus.h"
 #include "game/UI_SWF/LevelSelectionMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "game/UI_SWF/SWFBriefing.h"
 #include "game/UI_SWF/SWFMultiplayerMenus.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
@@ -14,6 +15,7 @@
 #include "game/VyreGame.h"
 #include "strings/MenuStringManager.h"
 
+#include "CSoundPackDef.h"
 #include "Device.h"
 
 #include <osp/App.h>
@@ -62,38 +64,78 @@ std::u16string Utf16(const char* text)
 } // namespace
 
 const char* const SWFMainMenu::kStateNames[kStateCount] = {
+#define FRONT_END_STATE(name) frontendstate::name,
 #include "game/UI_SWF/FrontEndStates.inc"
-
-#include "CSoundPackDef.h"
+#undef FRONT_END_STATE
 };
+
+bool SWFMainMenu::PrepareStep()
+{
+    switch (m_prepared) {
+    case kNothing:
+        Deinit();
+        m_pMenuFX = new MenuFX();
+        LoadMovie("VYREmenu.swf");
+        m_prepared = kRead;
+        return false;
+    case kRead:
+        RegisterStates();
+        m_stringTable = VyreGame::GetInstance()->m_menuStrings;
+        ProcessLocalization();
+        m_prepared = kReady;
+        return !m_initialisedOnce;
+    case kReady:
+        // Later entries open on a screen over the backdrop.
+        if (m_initialisedOnce)
+            PrepareBackdrop();
+        m_prepared = kBackdrop;
+        return true;
+    case kBackdrop:
+        break;
+    }
+    return true;
+}
+
+void SWFMainMenu::Deinit()
+{
+    SWFMenu::Deinit();
+    m_prepared = kNothing;
+    m_backdropDecoded = false;
+}
+
+void SWFMainMenu::PrepareBackdrop()
+{
+    if (m_backdropDecoded || !m_pMenuFX)
+        return;
+    for (const char* clip : {"BG", "BGLines"})
+        m_pMenuFX->PreparePictures(m_pMenuFX->Find(clip));
+    m_backdropDecoded = true;
+}
 
 void SWFMainMenu::Init()
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    Deinit();
-    m_pMenuFX = new MenuFX();
-    LoadMovie("VYREmenu.swf");
-    RegisterStates();
-    m_stringTable = vyre->m_menuStrings;
-    ProcessLocalization();
+    while (m_prepared < kReady)
+        PrepareStep();
+    m_prepared = kNothing;
 
     if (!m_initialisedOnce) {
-        m_pMenuFX->PushMenu("btnSplashMenu");
+        m_pMenuFX->PushMenu(frontendstate::btnSplashMenu);
         m_initialisedOnce = true;
         m_pMenuFX->SetVisible("BG", false);
         m_pMenuFX->SetVisible("BGLines", false);
     } else {
-        m_pMenuFX->PushMenu("MainMenu");
+        m_pMenuFX->PushMenu(frontendstate::MainMenu);
         // One return flag at most, the level selection first.
         const char* next = nullptr;
         if (vyre->m_afterDebriefingChoice) {
-            next = "levelSelection";
+            next = frontendstate::levelSelection;
             vyre->m_afterDebriefingChoice = 0;
         } else if (vyre->m_campaignFinished) {
-            next = "aboutVyre";
+            next = frontendstate::aboutVyre;
             vyre->m_campaignFinished = false;
         } else if (vyre->m_multiplayerEnded) {
-            next = "MultiplayerSelectCreateJoin";
+            next = frontendstate::MultiplayerSelectCreateJoin;
             vyre->m_multiplayerEnded = false;
         }
         if (next) {
@@ -163,6 +205,8 @@ void SplashMenu::Update(int ms)
     VyreGame* vyre = VyreGame::GetInstance();
     if (vyre->GetInputBlockCounter() <= 0)
         vyre->PlayMusic(musicrow::kTitle, true);
+    if (vyre->m_mainMenu)
+        vyre->m_mainMenu->PrepareBackdrop();
 }
 
 void MainMenu::GotFocus()
@@ -183,7 +227,7 @@ void MainMenu::OnFSCommand(const char* command, const char* argument)
     AbstractMenu::OnFSCommand(command, argument);
     if (Has(command, "OnRelease") && Has(argument, "btnExit")) {
         if (m_owner)
-            if (auto* question = static_cast<MMQuestionMenu*>(m_owner->GetState("QuestionMenu")))
+            if (auto* question = static_cast<MMQuestionMenu*>(m_owner->GetState(frontendstate::QuestionMenu)))
                 question->ShowAlert(MenuText(277, VyreGame::GetInstance()->m_menuStrings), this);
         return;
     }
@@ -207,7 +251,7 @@ void MMQuestionMenu::ShowAlert(const char* text, MenuFX::State* owner)
     m_owner->SetText("QuestionMenu.container.text", text);
     m_owner->SetText("QuestionMenu.container.btnYes.text", MenuText(134, m_stringTable));
     m_owner->SetText("QuestionMenu.container.btnNo.text", MenuText(135, m_stringTable));
-    m_owner->PushMenu("QuestionMenu");
+    m_owner->PushMenu(frontendstate::QuestionMenu);
 }
 
 void MMQuestionMenu::OnFSCommand(const char* command, const char* argument)
@@ -238,7 +282,7 @@ void MMAlertMenu::ShowAlert(const char* text, const char* buttonText, MenuFX::St
         return;
     m_owner->SetText("AlertMenu.AlertMessage.text", text);
     m_owner->SetText("AlertMenu.btnAlertOk.text", buttonText);
-    m_owner->PushMenu("AlertMenu");
+    m_owner->PushMenu(frontendstate::AlertMenu);
 }
 
 void MMAlertMenu::OnFSCommand(const char* command, const char* argument)

@@ -2,9 +2,11 @@
 // The front end's menu holder ("VYREmenu.swf") and its own states: the splash,
 // the main menu, the yes/no question, the alert and the share question. The
 // game makes the holder once; the front-end game state calls Init at each
-// entry, which loads the movie anew and registers the 42 menu states (the
-// holder owns them until Deinit). Only the first Init of a run opens the splash;
-// later ones open the main menu and act on one of the game's return flags.
+// entry, which loads the movie anew, registers the 42 menu states (the holder
+// owns them until Deinit) and sets the movie's texts. Those parts may run ahead,
+// one a frame, by PrepareStep (the unloading's plain frames); Init does what is
+// left. Only the first Init of a run opens the splash; later ones open the main
+// menu and act on one of the game's return flags.
 #include "game/UI_SWF/SWFMenu.h"
 
 class SWFMainMenu : public SWFMenu
@@ -17,8 +19,30 @@ public:
 
     void Init() override;
     void RegisterStates() override;
+    void Deinit() override;
+    // The next part of the entry ahead of Init: the movie read, then its states
+    // registered and its texts set, then, for an entry that shows the backdrop
+    // (all but the first), the backdrop's pictures decoded. True once nothing is
+    // left; Init does what is left but the pictures, and the entry after it reads
+    // the movie anew.
+    bool PrepareStep();
+    // The pictures of the backdrop behind every screen but the title, decoded
+    // and made into textures once a movie, ahead of the first frame that shows
+    // them (the title does it while it waits for its inputs).
+    void PrepareBackdrop();
 
     bool m_initialisedOnce = false;
+
+private:
+    enum Prepared
+    {
+        kNothing,
+        kRead,
+        kReady,
+        kBackdrop,
+    };
+    Prepared m_prepared = kNothing;
+    bool m_backdropDecoded = false;
 };
 
 // "btnSplashMenu": the movie itself asks for the main menu.

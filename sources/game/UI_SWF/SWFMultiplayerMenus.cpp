@@ -8,6 +8,7 @@
 #include "game/UI_SWF/HangarMenuPlanes.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "gameutil/GameTime.h"
 #include "strings/MenuStringManager.h"
 
@@ -420,7 +421,7 @@ void MultiplayerScoreBoard::OnFSCommand(const char* command, const char* argumen
         return;
     }
     // Achievements unlocked in the match are shown by the debriefing first.
-    if (command && argument && std::strstr(command, "PushMenu") && std::strstr(argument, "MainMenu")) {
+    if (command && argument && std::strstr(command, "PushMenu") && std::strstr(argument, frontendstate::MainMenu)) {
         if (VyreGame* game = Game())
             game->SetNextState(new GSDebriefing());
         CLevel::GetInstance()->m_multiplayer = true;

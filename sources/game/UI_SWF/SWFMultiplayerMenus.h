@@ -8,6 +8,7 @@
 // available", and a match is never launched. The movie moves between the
 // screens with the common commands. Clips are the movie's, kept weakly.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "flash/character.h"
 
@@ -16,13 +17,15 @@
 class MultiplayerMenu : public AbstractMenu
 {
 public:
-    explicit MultiplayerMenu(const char* name = "MultiplayerMenu") : AbstractMenu(name) {}
+    explicit MultiplayerMenu(const char* name = frontendstate::MultiplayerMenu) : AbstractMenu(name) {}
 };
 
 class MultiplayerSelectCommLocal : public AbstractMenu
 {
 public:
-    explicit MultiplayerSelectCommLocal(const char* name = "MultiplayerSelectCommLocal") : AbstractMenu(name) {}
+    explicit MultiplayerSelectCommLocal(const char* name = frontendstate::MultiplayerSelectCommLocal)
+        : AbstractMenu(name)
+    {}
     void Create() override;
     void Show() override;
     void GotFocus() override;
@@ -37,7 +40,9 @@ private:
 class MultiplayerSelectCreateJoin : public AbstractMenu
 {
 public:
-    explicit MultiplayerSelectCreateJoin(const char* name = "MultiplayerSelectCreateJoin") : AbstractMenu(name) {}
+    explicit MultiplayerSelectCreateJoin(const char* name = frontendstate::MultiplayerSelectCreateJoin)
+        : AbstractMenu(name)
+    {}
     void GotFocus() override;
 };
 
@@ -71,7 +76,7 @@ class MultiplayerJoin : public AbstractMenu
 public:
     static const int kServerRows = 4;
 
-    explicit MultiplayerJoin(const char* name = "MultiplayerJoin") : AbstractMenu(name) {}
+    explicit MultiplayerJoin(const char* name = frontendstate::MultiplayerJoin) : AbstractMenu(name) {}
     void Create() override;
     void GotFocus() override;
     void createTouchRects() override;
@@ -129,7 +134,7 @@ protected:
 class MultiplayerJoinWaitingRoom : public MultiplayerWaitingRoom
 {
 public:
-    explicit MultiplayerJoinWaitingRoom(const char* name = "MultiplayerJoinWaitingRoom")
+    explicit MultiplayerJoinWaitingRoom(const char* name = frontendstate::MultiplayerJoinWaitingRoom)
         : MultiplayerWaitingRoom(name, "MultiplayerJoinWaitingRoom.multiBoard5")
     {}
     void GotFocus() override;
@@ -141,7 +146,7 @@ private:
 class MultiplayerServerWaitingRoom : public MultiplayerWaitingRoom
 {
 public:
-    explicit MultiplayerServerWaitingRoom(const char* name = "MultiplayerServerWaitingRoom")
+    explicit MultiplayerServerWaitingRoom(const char* name = frontendstate::MultiplayerServerWaitingRoom)
         : MultiplayerWaitingRoom(name, "MultiplayerServerWaitingRoom.multiBoard4")
     {}
     void GotFocus() override;
@@ -171,5 +176,5 @@ public:
 class MultiplayerOnlineLogin : public AbstractMenu
 {
 public:
-    explicit MultiplayerOnlineLogin(const char* name = "MultiplayerOnLinelogin") : AbstractMenu(name) {}
+    explicit MultiplayerOnlineLogin(const char* name = frontendstate::MultiplayerOnLinelogin) : AbstractMenu(name) {}
 };

@@ -5,6 +5,7 @@
 // ("initialSettings"). Every change is saved to the settings at once. The
 // holder owns the states.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "core/rect.h"
 
@@ -88,7 +89,7 @@ public:
 class InGameOptionsMenu : public OptionsMenu
 {
 public:
-    InGameOptionsMenu() : OptionsMenu("Option") {}
+    InGameOptionsMenu() : OptionsMenu(pausestate::Option) {}
     void Create() override;
     void Show() override;
     // As the options' and, on "PopMenu", shows the status bar.

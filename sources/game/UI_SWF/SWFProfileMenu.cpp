@@ -5,6 +5,7 @@
 #include "game/Tracking/AchievementsManager.h"
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "CKeyboard.h"
@@ -209,13 +210,13 @@ void ProfileMenu::OnFSCommand(const char* command, const char* argument)
             SetText(path, "");
     } else if (std::strcmp(command, "ResetProfile") == 0) {
         if (m_owner)
-            if (auto* question = static_cast<MMQuestionMenu*>(m_owner->GetState("QuestionMenu")))
+            if (auto* question = static_cast<MMQuestionMenu*>(m_owner->GetState(frontendstate::QuestionMenu)))
                 question->ShowAlert(String(289), this);
     } else if (std::strcmp(command, "AlertClosed") == 0) {
         if (Has(argument, "YES"))
             ResetProfile();
     } else if (Has(command, "PushMenu")) {
-        if (Has(argument, "MainMenu"))
+        if (Has(argument, frontendstate::MainMenu))
             m_firstRun = false;
     } else if (Has(command, "consoleOut")) {
         __App_info("VYRE", __LINE__, "command: %s", argument ? argument : "");

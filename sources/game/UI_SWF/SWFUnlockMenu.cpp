@@ -33,7 +33,7 @@ const char* MenuString(int id)
 
 const char* MissionName(int mission)
 {
-    if (mission < 0 || mission >= UnlockingScheme::kMissionCount)
+    if (mission < 0 || mission >= GameDesign::kMissionCount)
         return "";
     return String(mission, VyreGame::GetInstance()->m_levelSelectionStrings);
 }
@@ -42,7 +42,7 @@ const char* MissionName(int mission)
 // their own. An id outside the aircraft table names nothing.
 const char* AircraftName(int plane, bool pack)
 {
-    if (plane < 0 || plane >= CUserProfile::kAircraftCount)
+    if (plane < 0 || plane >= GameDesign::kAircraftCount)
         return "";
     VyreGame* vyre = VyreGame::GetInstance();
     if (pack && plane == 17)
@@ -86,7 +86,7 @@ std::vector<SWFUnlockMenu::Item> SWFUnlockMenu::MissionItems()
     if (!profile)
         return items;
     const int mission = VyreGame::GetInstance()->m_currentMission;
-    if (mission < UnlockingScheme::kMissionCount - 1 && !CLevel::GetInstance()->m_multiplayer)
+    if (mission < GameDesign::kMissionCount - 1 && !CLevel::GetInstance()->m_multiplayer)
         items.push_back(MakeItem(MissionName(mission + 1), 652, 2));
     for (int unlocked : profile->m_sessionUnused)
         items.push_back(MakeItem(MissionName(unlocked), 652, 0));

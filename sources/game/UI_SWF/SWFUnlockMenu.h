@@ -7,6 +7,7 @@
 // end. It only reads the profile's session unlock lists; the debriefing state
 // fills and clears them.
 #include "game/UI_SWF/AbstractMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 #include "flash/types.h"
 
@@ -37,7 +38,7 @@ public:
         int icon = 0;
     };
 
-    SWFUnlockMenu() : AbstractMenu("levelUpMenu") {}
+    SWFUnlockMenu() : AbstractMenu(debriefstate::levelUpMenu) {}
     void Create() override;
     void GotFocus() override;
     void Update(int ms) override;

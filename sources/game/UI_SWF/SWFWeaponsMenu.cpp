@@ -9,6 +9,7 @@
 #include "game/UI_SWF/Hangar3DScene.h"
 #include "game/UI_SWF/SWFMenu.h"
 #include "game/VyreGame.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "strings/MenuStringManager.h"
 
 #include "flash/character.h"
@@ -40,7 +41,7 @@ const WeaponPack* WeaponsMenu::GetPack(int planeId, int pack)
 bool WeaponsMenu::IsPackLocked(int planeId, int pack)
 {
     CUserProfile* profile = CProfileManager::GetInstance()->GetCurrentProfile();
-    if (!profile || planeId < 0 || planeId >= CUserProfile::kAircraftCount || pack < 0 || pack >= kPackCount)
+    if (!profile || planeId < 0 || planeId >= GameDesign::kAircraftCount || pack < 0 || pack >= kPackCount)
         return false;
     return profile->m_aircraftLocked[planeId][pack + 1] != 0;
 }
@@ -262,7 +263,7 @@ void WeaponsMenu::OnFSCommand(const char* command, const char* argument)
             if (profile && profile->m_initialSettingsPending) {
                 if (m_owner) {
                     m_owner->PopAll();
-                    m_owner->PushMenu("initialSettings");
+                    m_owner->PushMenu(frontendstate::initialSettings);
                 }
             } else {
                 Hide();

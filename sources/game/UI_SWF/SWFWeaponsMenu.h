@@ -7,6 +7,7 @@
 // Constructed with its state name; the front end's holder owns it. It points
 // at characters of the holder's movie and owns none.
 #include "game/UI_SWF/HangarCarouselMenu.h"
+#include "game/UI_SWF/MenuStates.h"
 
 struct WeaponPack;
 
@@ -23,8 +24,8 @@ public:
     static const int kPackCount = 3;
     static const int kStripX = 0, kStripY = 320, kStripWidth = 800, kStripHeight = 90;
 
-    explicit WeaponsMenu(const char* name = "WeaponsPacksMenu")
-        : HangarCarouselMenu(name, "WeaponsPacksMenu", {kStripX, kStripY, kStripWidth, kStripHeight, true},
+    explicit WeaponsMenu(const char* name = frontendstate::WeaponsPacksMenu)
+        : HangarCarouselMenu(name, frontendstate::WeaponsPacksMenu, {kStripX, kStripY, kStripWidth, kStripHeight, true},
                              {kIdle, -1, kSnapping, kSettled})
     {}
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "video/S3DVertex.h"
@@ -295,24 +296,69 @@ TEST(Material, DiffuseIsIgnoredByTheBatchTestOnlyWhenItTravelsAsVertexColour)
 	EXPECT_TRUE(c.matches(c));
 }
 
-TEST(Material, OrderIsDecidedByTheFirstDifferingLayerBySequenceNotAddress)
+// The order knows a layer's texture by its name: made in either order (after
+// however many other textures), the same names order their materials the same
+// way. "gwzx.png" and "16cd.png" have the same name key, so their materials also
+// hash alike and only the names can tell them apart.
+TEST(Material, OrderIsDecidedByTheFirstDifferingLayersTextureNamesNotWhenTheyWereMade)
 {
-	Textures t(2); // t[0] was made first
+	struct Case
+	{
+		const char* lower;  // the name whose material comes first
+		const char* higher; // on the same layer
+		bool sameKey;
+	};
+	const SDummyTexture probeA("a.png"), probeB("b.png");
+	const bool aKeyFirst = probeA.getNameKey() < probeB.getNameKey();
+	const Case cases[] = {
+	    {"16cd.png", "gwzx.png", true},
+	    {aKeyFirst ? "a.png" : "b.png", aKeyFirst ? "b.png" : "a.png", false},
+	};
+	for (const Case& c : cases)
+		for (bool lowerMadeFirst : {true, false}) {
+			SCOPED_TRACE(std::string(c.lower) + (lowerMadeFirst ? " made first" : " made second"));
+			Textures earlier(lowerMadeFirst ? 0 : 3);
+			SDummyTexture* first = new SDummyTexture(lowerMadeFirst ? c.lower : c.higher);
+			SDummyTexture* second = new SDummyTexture(lowerMadeFirst ? c.higher : c.lower);
+			SDummyTexture* lower = lowerMadeFirst ? first : second;
+			SDummyTexture* higher = lowerMadeFirst ? second : first;
+			ASSERT_EQ(c.sameKey, lower->getNameKey() == higher->getNameKey());
+			{
+				// Opposite on layers 0 and 2: the first differing layer decides.
+				SMaterial a, b;
+				a.setTexture(0, lower);
+				a.setTexture(2, higher);
+				b.setTexture(0, higher);
+				b.setTexture(2, lower);
+				if (!c.sameKey) {
+					a.updateHashValue();
+					b.updateHashValue();
+					b.HashWord = a.HashWord; // the hash would decide first
+				}
+				ASSERT_EQ(a.getHashValue(), b.getHashValue());
+				EXPECT_TRUE(a < b);
+				EXPECT_FALSE(b < a);
+			}
+			lower->drop();
+			higher->drop();
+		}
+}
+
+// Two textures of one name are alike to the order: their materials fall through
+// to the field bytes, as one material with itself would.
+TEST(Material, TexturesOfOneNameLeaveTheOrderToTheFieldBytes)
+{
+	Textures t(2); // both named "t"
 	SMaterial a, b;
-	a.setTexture(0, t[0]);
-	a.setTexture(1, t[1]);
-	b.setTexture(0, t[1]);
-	b.setTexture(1, t[0]);
-	// Same hash (the texture hash differs, so force it equal for the test).
-	b.updateHashValue();
-	a.updateHashValue();
-	b.HashWord = a.HashWord;
-	EXPECT_TRUE(a < b);
+	a.setTexture(1, t[0]);
+	b.setTexture(1, t[1]);
+	EXPECT_FALSE(a < b);
 	EXPECT_FALSE(b < a);
-	EXPECT_LT(t[0]->getCreationSequence(), t[1]->getCreationSequence());
-	EXPECT_NE(0u, t[0]->getCreationSequence());
-	SDummyTexture key("t", SDummyTexture::SearchKey());
-	EXPECT_EQ(0u, key.getCreationSequence());
+	EXPECT_TRUE(a != b) << "still two materials";
+	b.getHashValue();
+	b.SpecularColor = SColor(255, 255, 255, 254);
+	EXPECT_TRUE(b < a);
+	EXPECT_FALSE(a < b);
 }
 
 TEST(Material, OrderFallsBackToTheFieldBytes)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -648,6 +649,50 @@ TEST_F(RenderHandlerTest, ImageFilesInMemoryBecomeTexturesOnFirstUseOrNothing)
 	EXPECT_EQ(driver->Draws[0].material.getTexture(0), nullptr);
 }
 
+// A picture's texture is named after its size and bytes: the same name whatever
+// the run made before. The same picture in two live bitmaps still gets two
+// textures (the driver finds a file's texture by its name before loading it),
+// each removed with its own bitmap.
+TEST_F(RenderHandlerTest, ImageFileTexturesAreNamedByTheirPictureAndEachBitmapKeepsItsOwn)
+{
+	const std::vector<unsigned char> bmp = tinyBmp();
+	std::vector<unsigned char> other = bmp;
+	other.back() = 9;
+	const auto make = [this](const std::vector<unsigned char>& bytes) {
+		flash::smart_ptr<flash::bitmap_info> b(
+		    handler->create_bitmap_info_native(2, 1, new flash::membuf(bytes.data(), int(bytes.size()))));
+		b->layout();
+		return b;
+	};
+	const auto texture = [](const flash::smart_ptr<flash::bitmap_info>& b) {
+		return dynamic_cast<flash::bitmap_info_ogl*>(b.get_ptr())->get_texture();
+	};
+
+	std::string name;
+	{
+		flash::smart_ptr<flash::bitmap_info> a = make(bmp);
+		ASSERT_NE(texture(a), nullptr);
+		name = texture(a)->getName().c_str();
+		flash::smart_ptr<flash::bitmap_info> b = make(other);
+		ASSERT_NE(texture(b), nullptr);
+		EXPECT_NE(texture(b)->getName().c_str(), name) << "other bytes, another name";
+	}
+	EXPECT_EQ(driver->findTexture(name.c_str()), nullptr) << "removed with its bitmap";
+
+	flash::smart_ptr<flash::bitmap_info> a = make(bmp);
+	ASSERT_NE(texture(a), nullptr);
+	EXPECT_EQ(texture(a)->getName().c_str(), name) << "the same picture, the same name, after other bitmaps";
+	flash::smart_ptr<flash::bitmap_info> twin = make(bmp);
+	engine::video::ITexture* kept = texture(twin);
+	ASSERT_NE(kept, nullptr);
+	EXPECT_NE(kept, texture(a));
+	EXPECT_EQ(driver->findTexture(kept->getName().c_str()), kept);
+	a = static_cast<flash::bitmap_info*>(nullptr);
+	EXPECT_EQ(driver->findTexture(kept->getName().c_str()), kept) << "the twin's texture outlives the first bitmap";
+	ASSERT_NE(twin->lock(), nullptr);
+	twin->unlock();
+}
+
 TEST_F(RenderHandlerTest, VisibilityIsTheOverlapOfABoundWithTheFrame)
 {
 	begin(1000.0f, 500.0f);
@@ -665,3 +710,44 @@ TEST_F(RenderHandlerTest, VisibilityIsTheOverlapOfABoundWithTheFrame)
 }
 
 } // namespace
+
+// A texture the bitmap made leaves the driver's list with the bitmap; when the list
+// was emptied first (a mission's end removes every texture while its menus still
+// hold their pictures), the bitmap's texture stays usable until the bitmap goes.
+TEST_F(RenderHandlerTest, ABitmapsOwnTextureOutlivesTheDriversListEmptiedFirst)
+{
+	const std::vector<unsigned char> bmp = tinyBmp();
+	unsigned char alpha[4] = {0, 64, 128, 255};
+	struct Case
+	{
+		const char* what;
+		std::function<flash::bitmap_info*()> make;
+	};
+	const Case cases[] = {
+	    {"image file",
+	     [&] { return handler->create_bitmap_info_native(2, 1, new flash::membuf(bmp.data(), int(bmp.size()))); }},
+	    {"alpha image", [&] { return handler->create_bitmap_info_alpha(2, 2, alpha); }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.what);
+		const unsigned before = driver->getTextureCount();
+		{
+			flash::smart_ptr<flash::bitmap_info> bitmap(c.make());
+			bitmap->layout();
+			auto* engine_bitmap = dynamic_cast<flash::bitmap_info_ogl*>(bitmap.get_ptr());
+			ASSERT_NE(engine_bitmap, nullptr);
+			ASSERT_NE(engine_bitmap->get_texture(), nullptr);
+			EXPECT_EQ(driver->getTextureCount(), before + 1);
+		}
+		EXPECT_EQ(driver->getTextureCount(), before) << "the bitmap took its texture out of the list";
+
+		flash::smart_ptr<flash::bitmap_info> bitmap(c.make());
+		bitmap->layout();
+		engine::video::ITexture* texture = dynamic_cast<flash::bitmap_info_ogl*>(bitmap.get_ptr())->get_texture();
+		ASSERT_NE(texture, nullptr);
+		driver->removeAllTextures();
+		EXPECT_GT(texture->getSize().Width, 0) << "still alive";
+		bitmap = nullptr;
+		EXPECT_EQ(driver->getTextureCount(), 0u);
+	}
+}

@@ -1,7 +1,8 @@
 // The two ends of a flight, played through the application on the headless host
 // with the real GL and the built movies: the frames after the calibration tap (the
 // level draws nothing until its flight runs, so none of them may show the HUD over
-// the bare clear colour) and the way back from the debriefing (the unloading
+// the bare clear colour), the pause screen between (drawn over that clear colour
+// too, it must cover it) and the way back from the debriefing (the unloading
 // presents a plain frame for each of its steps, and the front end it leads to
 // starts a second mission as the first).
 #include "GameRun.h"
@@ -11,6 +12,7 @@
 #include "GameStates/GSUnloadLevel.h"
 #include "game/Levels/CLevel.h"
 #include "game/UI_SWF/SWFHudMenu.h"
+#include "game/UI_SWF/SWFInGameMenu.h"
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "menufx/MenuFX.h"
 #include "platform/GamePadManager.h"
@@ -77,6 +79,11 @@ protected:
     std::string HudTop()
     {
         MenuFX* movie = Game()->m_hud ? Game()->m_hud->m_pMenuFX : nullptr;
+        return movie && movie->GetCurrentState() ? movie->GetCurrentState()->GetName() : "";
+    }
+    std::string PauseTop()
+    {
+        MenuFX* movie = Game()->m_inGameMenu ? Game()->m_inGameMenu->m_pMenuFX : nullptr;
         return movie && movie->GetCurrentState() ? movie->GetCurrentState()->GetName() : "";
     }
     std::string FrontEndTop()
@@ -171,6 +178,74 @@ TEST_F(FlightEndsTest, NoFrameAfterTheCalibrationTapShowsTheHudOverTheBareClearC
     }
 }
 
+// The pixels of the frame outside the pause screen's map (its window, with its
+// frame, at (445, 47)-(748, 350)), which is all that differs from one mission to
+// the next by design.
+std::vector<uint8_t> OutsideTheMap(const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> kept;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (x < 440 || x > 752 || y < 42 || y > 354)
+                for (int c = 0; c < 4; ++c)
+                    kept.push_back(rgba[size_t(y * 800 + x) * 4 + c]);
+    return kept;
+}
+
+// The 20 pixels round the pause screen's panels (760 x 440 on the 800 x 480 screen).
+std::vector<uint8_t> Edge(const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> kept;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (x < 20 || x >= 780 || y < 20 || y >= 460)
+                for (int c = 0; c < 4; ++c)
+                    kept.push_back(rgba[size_t(y * 800 + x) * 4 + c]);
+    return kept;
+}
+
+// The level clears to its mission's fog and then draws the pause movie alone: in
+// the first mission (a light blue fog) and the eighth (grey), the pause screen
+// opened by a return from the background looks the same but for its map, and no
+// pixel of its edge is the mission's colour.
+TEST_F(FlightEndsTest, ThePauseScreenLooksTheSameOverEveryMissionsFog)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    run->Foreground();
+    std::vector<std::vector<uint8_t>> screens;
+    std::vector<engine::video::SColor> fogs;
+    for (int mission : {0, 7}) {
+        SCOPED_TRACE("mission " + std::to_string(mission + 1));
+        Game()->m_selectedMission = mission;
+        if (!screens.empty()) {
+            Enter(new GSUnloadLevel());
+            ASSERT_TRUE(RunUntil("GSMenuSWF", 30));
+        }
+        Enter(new GSLoadLevel());
+        ASSERT_NO_FATAL_FAILURE(LoadAndEnter());
+        ASSERT_NO_FATAL_FAILURE(TapCalibrationAndWatch(5, [](const std::vector<uint8_t>&, bool) {}));
+        run->Background();
+        run->Foreground();
+        for (int f = 0; f < 30 && PauseTop() != "IGMenu"; ++f)
+            RunFrames(1);
+        ASSERT_EQ(PauseTop(), "IGMenu");
+        ASSERT_TRUE(Game()->IsPaused());
+        RunFrames(2);
+        const std::vector<uint8_t> frame = PresentedFrame();
+        const engine::video::SColor fog = Level()->m_clearColor;
+        EXPECT_LT(ShareOf(Edge(frame), fog), 0.01) << "the edge shows the mission's fog";
+        screens.push_back(frame);
+        fogs.push_back(fog);
+    }
+    ASSERT_EQ(screens.size(), 2u);
+    ASSERT_NE(fogs[0], fogs[1]) << "two missions of different fogs";
+    const std::vector<uint8_t> first = OutsideTheMap(screens[0]), second = OutsideTheMap(screens[1]);
+    size_t differ = 0;
+    for (size_t i = 0; i < first.size(); i += 4)
+        differ += first[i] != second[i] || first[i + 1] != second[i + 1] || first[i + 2] != second[i + 2];
+    EXPECT_EQ(differ, 0u) << "pixels outside the map that differ between the two missions' pause screens";
+}
+
 // The debriefing left by its Next button: each update of the unloading runs one
 // step and presents one plain black frame, the level is neither loaded nor
 // running from its first step on, the front end comes up on its level selection,
@@ -214,7 +289,8 @@ TEST_F(FlightEndsTest, TheDebriefingIsLeftOverPlainFramesForTheFrontEndAndASecon
         EXPECT_EQ(Level()->m_playerController, nullptr);
         EXPECT_EQ(Level()->m_minimap, nullptr);
     }
-    EXPECT_EQ(frames, 4) << "the level, the flight menus, the heap, the front end";
+    EXPECT_EQ(frames, 9) << "the level, the flight menus, the scene files, the front end's four parts, the heap, "
+                            "the front end";
     ASSERT_EQ(State(), "GSMenuSWF");
     EXPECT_FALSE(Game()->m_hud && Game()->m_hud->m_pMenuFX) << "the flight menus are released";
 

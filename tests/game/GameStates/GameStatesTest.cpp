@@ -12,6 +12,8 @@
 #include "game/CSettings.h"
 #include "game/Controls.h"
 #include "game/Levels/Minimap.h"
+#include "flash/movie_def_impl.h"
+#include "flash/root.h"
 #include "menufx/RenderFX.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Profiles/CProfileManager.h"
@@ -391,7 +393,8 @@ TEST_F(GameStatesTest, FrontEndAfterAMissionLoadsItsSplashAgain)
     Enter(new GSUnloadLevel());
     log.lines.clear();
     ASSERT_TRUE(RunUntil("GSMenuSWF", 10));
-    EXPECT_EQ(Lines("load "), std::vector<std::string>{"load VYRE_splash.png"});
+    // The splash's file once, beside the backdrop's picture made ahead ("image").
+    EXPECT_EQ(Lines("load "), (std::vector<std::string>{"load VYRE_splash.png", "load image"}));
     EXPECT_NE(level->m_splashTexture, nullptr);
 }
 
@@ -596,13 +599,20 @@ TEST_F(DebriefingTest, MultiplayerEndClearsTheFlagAndUnlocksNothing)
 }
 
 // One step an update, each presenting a plain black frame: the level first, then
-// the flight menus, then the heap, then the front end.
+// the flight menus, then the scene files, then the front end's entry part by part
+// (the Flash layer and the splash, its movie, its states and texts, the pictures of
+// its backdrop), then the heap, then the front end.
 TEST_F(DebriefingTest, UnloadingRunsOneStepAnUpdateEachUnderAPresentedFrame)
 {
     Start();
     Enter(new GSLoadLevel());
     RunUntilLoaded();
     ASSERT_TRUE(CLevel::GetInstance()->m_loaded);
+    // In French, so that the texts set show against the movie's own; a later
+    // entry, which shows the backdrop.
+    char french[] = "FR";
+    Game()->SetLanguage(french);
+    Game()->m_mainMenu->m_initialisedOnce = true;
     Enter(new GSUnloadLevel());
     EXPECT_FALSE(Game()->GetProcessTouches());
     auto* unloading = static_cast<GSUnloadLevel*>(Game()->GetCurrentState());
@@ -620,8 +630,32 @@ TEST_F(DebriefingTest, UnloadingRunsOneStepAnUpdateEachUnderAPresentedFrame)
     ASSERT_NO_FATAL_FAILURE(step(2));
     EXPECT_EQ(Game()->m_hud->m_pMenuFX, nullptr) << "then the flight menus";
     ASSERT_NO_FATAL_FAILURE(step(3));
+    SWFMainMenu* frontEnd = Game()->m_mainMenu;
+    ASSERT_NO_FATAL_FAILURE(step(4));
+    EXPECT_TRUE(RenderFX::IsInitialized());
+    EXPECT_NE(CLevel::GetInstance()->m_splashTexture, nullptr) << "the Flash layer and the splash";
+    EXPECT_EQ(frontEnd->m_pMenuFX, nullptr);
+    ASSERT_NO_FATAL_FAILURE(step(5));
+    ASSERT_NE(frontEnd->m_pMenuFX, nullptr);
+    EXPECT_NE(frontEnd->m_pMenuFX->GetFlashRoot(), nullptr) << "then the movie";
+    EXPECT_EQ(frontEnd->m_pMenuFX->GetState("MainMenu"), nullptr);
+    const std::string movieText = frontEnd->m_pMenuFX->GetText("btnSplashMenu.mmbar.text");
+    ASSERT_NO_FATAL_FAILURE(step(6));
+    EXPECT_NE(frontEnd->m_pMenuFX->GetState("MainMenu"), nullptr) << "then its states";
+    EXPECT_EQ(movieText, "TAP TO START");
+    EXPECT_STREQ(frontEnd->m_pMenuFX->GetText("btnSplashMenu.mmbar.text"), "TOUCHEZ POUR COMMENCER") << "and its texts";
+    EXPECT_EQ(frontEnd->m_pMenuFX->GetCurrentState(), nullptr) << "no screen opened yet";
+    auto* movie = flash::cast_to<flash::movie_def_impl>(frontEnd->m_pMenuFX->GetRoot()->get_movie_definition());
+    ASSERT_NE(movie, nullptr);
+    const int decoded = movie->count_bitmaps(true);
+    ASSERT_NO_FATAL_FAILURE(step(7));
+    EXPECT_EQ(movie->count_bitmaps(true), decoded + 1) << "then the backdrop's picture";
+    ASSERT_NO_FATAL_FAILURE(step(8));
+    MenuFX* prepared = frontEnd->m_pMenuFX;
     RunFrames(1);
     EXPECT_EQ(Game()->GetCurrentState()->GetName(), std::string("GSMenuSWF"));
+    EXPECT_EQ(frontEnd->m_pMenuFX, prepared) << "the entry uses the movie made ready";
+    EXPECT_STREQ(frontEnd->m_pMenuFX->GetCurrentState()->GetName(), "MainMenu");
 }
 
 // The pause menu over a mission: its movie's buttons tapped as a player would.
@@ -828,9 +862,7 @@ TEST_F(PauseMenuTest, CheatsToggleFollowTheGameAndSurviveAMissingProfile)
     EnterLoading();
     ASSERT_NE(Menu(), nullptr);
     VyreGame* game = Game();
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    CUserProfile* saved = profiles->m_currentProfile;
-    profiles->m_currentProfile = nullptr;
+    const LentProfile none(nullptr);
     Menu()->PushMenu("CheatsMenu");
     EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatEndLevel.text"), "End Level");
     EXPECT_EQ(Text("CheatsMenu.CheatsBoard.btnCheatUnlock.text"), "Unlock Items");
@@ -856,10 +888,9 @@ TEST_F(PauseMenuTest, CheatsToggleFollowTheGameAndSurviveAMissingProfile)
 
     CUserProfile profile;
     profile.m_experience = 100;
-    profiles->m_currentProfile = &profile;
+    const LentProfile lent(&profile);
     Menu()->OnFSCommand("EndLevel", "");
     EXPECT_EQ(profile.m_experience, 100 + SWFCheatsMenu::kEndLevelExperience);
-    profiles->m_currentProfile = saved;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The string tables and the voice-line table, read from files written by
 // tools/string_table_writer from the sources in tests/data/strings.
+#include "SpineTestSupport.h"
+
 #include "strings/MenuStringManager.h"
 
 #include "game/CEngine.h"
@@ -31,25 +33,20 @@ class StringTableTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine::os::Timer::setGameStartTime(0);
+        ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
         home = run->home();
         engine::SEngineCreationParameters parameters;
         parameters.DriverType = engine::video::EDT_NULL;
         parameters.WindowSize = engine::core::dimension2d<int>(800, 480);
         ASSERT_TRUE(CEngine::Init(parameters));
-        MenuStringManager::ReleaseAll();
         for (const char* source : {"TESTMENU", "TESTLEVELS", "vyredialog_text_vo"})
             WriteTables(source);
     }
 
     void TearDown() override
     {
-        MenuStringManager::ReleaseAll();
-        CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
+        ResetSpine();
         run.reset();
     }
 

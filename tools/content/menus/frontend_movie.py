@@ -27,16 +27,16 @@ STATES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..
 
 
 def read_states(path=STATES_FILE):
-    """The state names of the game's list: a line is a comment or one quoted name and a comma."""
+    """The state names of the game's list: a line is a comment or FRONT_END_STATE(name)."""
     names = []
     with open(path, encoding='utf-8') as f:
         for number, line in enumerate(f, 1):
             line = line.strip()
             if not line or line.startswith('//'):
                 continue
-            found = re.fullmatch(r'"(\w+)",', line)
+            found = re.fullmatch(r'FRONT_END_STATE\((\w+)\)', line)
             if not found:
-                raise SystemExit(f'{path}:{number}: not a quoted state name and a comma: {line}')
+                raise SystemExit(f'{path}:{number}: not FRONT_END_STATE(name): {line}')
             if found.group(1) in names:
                 raise SystemExit(f'{path}:{number}: "{found.group(1)}" listed twice')
             names.append(found.group(1))

@@ -1,5 +1,5 @@
 """The description of the pause menu's movie "VYREigm.swf" (800 x 480) for
-swf_writer: flat panels, labelled buttons and text fields in Liberation Sans,
+swf_writer: flat panels over the front end's backdrop, labelled buttons and text fields in Liberation Sans,
 one clip per menu state, each button sending its fscommands on release. Written
 by the movies command (../movies/make_movies.py)."""
 from .kit import BUTTON, H, PANEL_SOLID, W, Movie, column, label_top, place, renumber, screen
@@ -109,11 +109,16 @@ def movie():
         ('btnEndMission', 'End mission', [('EndMission', '')])], 290, 200))
     empty = [screen(m, title, []) for title in ['', 'SCORES', 'MUSIC', 'PLAYLIST']]
 
+    # The screens lie on a backdrop of their own, the front end's picture: the
+    # level clears to its fog before it draws this movie, and round the panels,
+    # and through them, every mission showed its own colour.
+    backdrop = m.backdrop('menu_backdrop.png', COVER)
     states = [('IGMenu', igm), ('Question', empty[0]), ('Option', option), ('Options', options), ('FPSMenu', fps),
               ('scoreBoard', empty[1]), ('mc_master_playlist', empty[2]), ('mc_playlist', empty[3]),
               ('CheatsMenu', cheats), ('AlertMenu', alert), ('QuestionMenu', question),
               ('CheckpointOrMain', checkpoint)]
     return {'width': 800, 'height': 480, 'rate': 30, 'version': 8, 'background': '#000000',
             'characters': m.chars,
-            'frames': [{'place': [place(k + 1, char, name) for k, (name, char) in enumerate(states)],
+            'frames': [{'place': [place(1, backdrop)] +
+                                 [place(k + 2, char, name) for k, (name, char) in enumerate(states)],
                         'actions': ['stop']}]}

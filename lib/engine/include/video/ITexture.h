@@ -3,12 +3,11 @@
 // each driver's texture provides. Textures are made by a driver and kept, one
 // reference each, by its texture manager; whoever else keeps a pointer grabs it.
 //
-// Every texture also has a creation sequence number that never changes and is
-// never reused within a run, and a key made from its name alone. Materials hash
-// textures by the name's key (a sequence number depends on how many textures the
-// run made before: a mission's draw order then depended on what the run had shown
-// before it) and break ties by the sequence, never by address, so that sorting is
-// the same on every run and every machine.
+// Every texture also has a key made from its name alone. Materials hash and
+// order textures by that key (and by the name when two keys agree), never by
+// address or by when a texture was made: either made a mission's draw order
+// depend on what the run had shown before it. Sorting is then the same on every
+// run and every machine.
 #include "IReferenceCounted.h"
 #include "core/dimension2d.h"
 #include "core/rect.h"
@@ -83,8 +82,6 @@ public:
 
 	const core::stringc& getName() const { return Name; }
 
-	//! Never 0; unique and fixed for the life of the run (see above).
-	uint32_t getCreationSequence() const { return Sequence; }
 	//! A hash of the (lower-case) name: the same for the same name in any run.
 	uint32_t getNameKey() const { return NameKey; }
 
@@ -106,12 +103,6 @@ public:
 	}
 
 protected:
-	//! For name-only search keys: takes no sequence number (answers 0).
-	struct SearchKeyTag
-	{
-	};
-	ITexture(const char* name, SearchKeyTag);
-
 	core::stringc Name;
 	unsigned char MinFilter;
 	unsigned char MagFilter;
@@ -130,7 +121,6 @@ private:
 		Flags |= dirtyBit;
 	}
 
-	uint32_t Sequence;
 	uint32_t NameKey;
 };
 

@@ -15,12 +15,6 @@ struct SDummyTexture : public ITexture
 	{
 	}
 
-	//! A search key: it takes no creation sequence number.
-	struct SearchKey
-	{
-	};
-	SDummyTexture(const char* name, SearchKey) : ITexture(name, SearchKeyTag()), Size(0, 0) {}
-
 	void* lock(bool readOnly = false) override
 	{
 		(void)readOnly;

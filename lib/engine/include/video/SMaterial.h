@@ -12,11 +12,11 @@
 // computes the whole word: two materials with equal fields always have equal
 // hash words, whatever setters they went through.
 //
-// Determinism: the hash uses each texture's name key and the order then its
-// creation sequence number, never its address (a sequence number alone made a
-// scene's order depend on how many textures the run had made before it). Code that writes fields directly (the colours,
-// the type, the layers) sets the matching ChangedMask bit itself and calls
-// checkIfDiffuseIsBatchable after changing the ambient or diffuse colour.
+// Determinism: the hash and the order know a texture by its name only, never
+// by its address or by when it was made (either made a scene's order depend on
+// what the run had made before it). Code that writes fields directly (the
+// colours, the type, the layers) sets the matching ChangedMask bit itself and
+// calls checkIfDiffuseIsBatchable after changing the ambient or diffuse colour.
 #include "core/engineMath.h"
 #include "video/EMaterialFlags.h"
 #include "video/EMaterialTypes.h"
@@ -234,7 +234,8 @@ public:
 	bool operator==(const SMaterial& other) const { return !(*this != other); }
 
 	//! Order of the sorted render lists: hash word, then type and low flags,
-	//! then the layer textures' creation sequence, then the field bytes.
+	//! then the layer textures' names (their keys first), then the field bytes.
+	//! Two textures of one name are alike to it.
 	bool operator<(const SMaterial& other) const
 	{
 		const uint32_t hash = getHashValue(), otherHash = other.getHashValue();
@@ -245,8 +246,8 @@ public:
 		if (key != otherKey)
 			return key < otherKey;
 		for (unsigned i = 0; i < MATERIAL_MAX_TEXTURES; ++i)
-			if (textureIdentity(i) != other.textureIdentity(i))
-				return textureIdentity(i) < other.textureIdentity(i);
+			if (const int order = compareTextures(Layers[i].Texture, other.Layers[i].Texture))
+				return order < 0;
 		const size_t bytes = (FlagWord & EMF_DIFFUSE_BATCHABLE) ? kOrderedBytesBatchable : kOrderedBytes;
 		return std::memcmp(&FlagWord, &other.FlagWord, bytes) < 0;
 	}
@@ -287,11 +288,17 @@ private:
 		return texture ? texture->getNameKey() : 0u;
 	}
 
-	//! A layer texture's stable identity; 0 for none.
-	uint32_t textureIdentity(unsigned layer) const
+	//! Negative, 0 or positive as a comes before, with or after b: none first,
+	//! then by name key, and by the names themselves only when the keys agree.
+	static int compareTextures(const ITexture* a, const ITexture* b)
 	{
-		const ITexture* texture = Layers[layer].Texture;
-		return texture ? texture->getCreationSequence() : 0u;
+		if (a == b)
+			return 0;
+		if (!a || !b)
+			return a ? 1 : -1;
+		if (a->getNameKey() != b->getNameKey())
+			return a->getNameKey() < b->getNameKey() ? -1 : 1;
+		return std::strcmp(a->getName().c_str(), b->getName().c_str());
 	}
 
 	//! The word's four bytes, least significant first, into the byte hash.

@@ -148,7 +148,7 @@ void CTextureManager::keepMadeTexture(ITexture* texture)
 
 ITexture* CTextureManager::findTexture(const char* name)
 {
-	SDummyTexture key(name, SDummyTexture::SearchKey());
+	SDummyTexture key(name);
 	SSurface surface;
 	surface.Surface = &key;
 	const int index = Textures.binary_search(surface);

@@ -7,9 +7,6 @@ namespace video
 
 namespace
 {
-// Counts every texture made in this run; 0 is left for "no texture".
-uint32_t s_NextSequence = 1;
-
 // FNV-1a over the name's bytes.
 uint32_t KeyOf(const core::stringc& name)
 {
@@ -28,21 +25,7 @@ ITexture::ITexture(const char* name)
       MagFilter(ETFT_LINEAR),
       WrapS(ETC_REPEAT),
       WrapT(ETC_REPEAT),
-      Flags(ETF_PARAMETERS_DIRTY),
-      Sequence(s_NextSequence++)
-{
-	Name.make_lower();
-	NameKey = KeyOf(Name);
-}
-
-ITexture::ITexture(const char* name, SearchKeyTag)
-    : Name(name),
-      MinFilter(ETFT_LINEAR),
-      MagFilter(ETFT_LINEAR),
-      WrapS(ETC_REPEAT),
-      WrapT(ETC_REPEAT),
-      Flags(ETF_PARAMETERS_DIRTY),
-      Sequence(0)
+      Flags(ETF_PARAMETERS_DIRTY)
 {
 	Name.make_lower();
 	NameKey = KeyOf(Name);

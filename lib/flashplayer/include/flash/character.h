@@ -30,6 +30,12 @@ struct swf_event;
 // within the native stack whatever a movie or a script builds.
 const int MAX_DISPLAY_NESTING = 256;
 
+// Counts the changes, in every movie, to the display lists' members and order
+// and to the characters' names: what is kept about a display tree's shape (the
+// menu layer's path index) holds while the count stands still.
+uint64_t display_tree_version();
+void note_display_tree_change();
+
 // A shared, read-only definition: a dictionary entry of a movie.
 class character_def : public as_object_interface
 {
@@ -111,7 +117,11 @@ public:
 	character* get_parent() const { return m_parent.get_ptr(); }
 	void set_parent(character* parent) { m_parent = parent; }
 	const fl_string& get_name() const { return m_name; }
-	void set_name(const fl_string& name) { m_name = name; }
+	void set_name(const fl_string& name)
+	{
+		m_name = name;
+		note_display_tree_change();
+	}
 	int get_id() const { return m_id; }
 	uint16_t get_depth() const { return m_depth; }
 	void set_depth(uint16_t depth) { m_depth = depth; }

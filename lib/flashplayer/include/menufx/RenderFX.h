@@ -17,6 +17,10 @@
 #include "base/fl_string.h"
 #include "base/smart_ptr.h"
 #include "flash/character.h"
+#include "menufx/PathIndex.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine
 {
@@ -116,6 +120,7 @@ public:
 	};
 
 	static const int CONTROLLER_COUNT = 4;
+	static const int kWalkBeforeIndex = 256;
 
 	RenderFX();
 	virtual ~RenderFX();
@@ -171,7 +176,15 @@ public:
 	// Character operations. Path forms look the character up first and do
 	// nothing (false, null) when nothing is found.
 	flash::character* Find(const char* path);
+	// The shallowest match below start (start included), the earlier in
+	// display-list order among equally deep ones. Lookups over an unchanged tree
+	// are answered from a list of the loaded movie's tree (PathIndex), made once
+	// the walks since the tree last changed have looked at as many characters as
+	// the last list held (kWalkBeforeIndex at least).
 	flash::character* Find(const char* path, flash::character* start);
+	// Characters looked at by every lookup so far (walked, listed or checked),
+	// in all menus: the work of lookups, whatever the machine's load.
+	static int64_t GetFindSteps() { return s_findSteps; }
 	// Bits: 1 visible only, 2 enabled sprites only, 4 named only. The list is
 	// reused by the next call.
 	const flash::array<flash::character*>& FindCharacters(flash::character* start, const char* pattern, int flags);
@@ -195,6 +208,10 @@ public:
 	void SetTextBufferingEnabled(bool enabled);
 	void SetRenderCachingEnabled(bool enabled) { m_renderCaching = enabled; }
 	bool IsRenderCachingEnabled() const { return m_renderCaching; }
+	// The pictures that the shapes below start (start included) fill with,
+	// decoded now whatever a frame's decode budget and made into textures, ahead
+	// of the frame that first shows them; answers how many were decoded.
+	int PreparePictures(flash::character* start);
 	// Glyphs of a UTF-8 text reserved in the context's glyph atlases; answers the
 	// code points processed. filterKind -1: no filter.
 	int PreloadGlyphs(const char* text, const char* fontName, int size, bool bold, bool italic, int filterKind = -1,
@@ -203,6 +220,8 @@ public:
 	static RenderFX* FromPlayer(flash::player* player);
 
 protected:
+	// The level-by-level walk of Find(path, start) over the split path.
+	flash::character* Walk(flash::character* start);
 	void CollectCharacters(flash::character* character, const char* pattern, int flags);
 	bool PlayLabel(flash::character* character, const char* label) { return PlayAnim(character, label); }
 	Event MakeEvent(EventType type, flash::character* target, int index, float x, float y, int pressed);
@@ -218,8 +237,14 @@ protected:
 	int m_inputBehaviour = 0;
 	EventListener* m_listener = nullptr;
 	bool m_renderCaching = false;
+	std::vector<PathIndex::Segment> m_segments;
+	PathIndex m_pathIndex;
+	// Characters walked since the display tree last changed.
+	int64_t m_walked = 0;
+	uint64_t m_walkedVersion = 0;
 
 	static flash::player_context* s_default_context;
+	static int64_t s_findSteps;
 };
 
 // The player's log lines, printed only while verbose parsing is on.

@@ -3,7 +3,9 @@
 // file in memory, an engine texture or as a render target. A texture made here
 // (owned) is removed from the driver when the bitmap is released; a texture
 // handed in keeps one reference. Image and file data wait until the first
-// layout() (the first draw) to become a texture. The driver outlives the bitmap.
+// layout() (the first draw) to become a texture. The bitmap holds a reference of
+// its own on every texture, so the driver's list may be emptied first (a
+// mission's end does, while its menus live on). The driver outlives the bitmap.
 #include "flash/render.h"
 
 namespace engine
@@ -53,6 +55,7 @@ public:
 
 private:
 	void release();
+	void own_texture();
 	void apply_filters();
 
 	bool m_owns_texture;

@@ -3,11 +3,10 @@
 // player's kills, hits and evasions count; the pack refilled at a respawn.
 #include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
-#include "game/Controls.h"
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
 #include "game/Objects/CDynamicObject.h"
-#include "game/Profiles/CProfileManager.h"
+#include "game/Profiles/CUserProfile.h"
 #include "game/Tracking/AchievementsManager.h"
 #include "game/Tracking/Statistics.h"
 #include "platform/GamePadManager.h"
@@ -67,15 +66,6 @@ protected:
         player->SetPlaneSettings(1.f, 1.f, 1.2f, 1.f);
         player->SetWeaponPack(WeaponPack(Weapon(10, 10, WeaponType::Standard), Weapon(5, 5, WeaponType::Flares),
                                          Weapon(), Weapon(4, 4, WeaponType::Bomb)));
-    }
-    void TearDown() override
-    {
-        delete CProfileManager::PeekInstance();
-        delete AchievementsManager::PeekInstance();
-        delete Statistics::PeekInstance();
-        delete Controls::PeekInstance();
-        delete GamePadManager::PeekInstance();
-        WeaponWorldTest::TearDown();
     }
     Enemy* NewEnemy(const vec3& at, int kind = 0, int type = -1)
     {
@@ -198,7 +188,7 @@ TEST_F(PlayerWeaponsTest, AKillCountsByTheVictimsClassAndGivesItsScoreAsExperien
                           {16, 1, 10}, {17, 0, 5},  {18, 1, 10}, {19, 2, 25}, {20, 0, 5},  {21, -1, 0}};
     CUserProfile profile;
     profile.m_experience = 100;
-    CProfileManager::GetInstance()->m_currentProfile = &profile;
+    const LentProfile lent(&profile);
     Statistics* stats = Statistics::GetInstance();
     for (const Case& c : cases) {
         stats->ResetMissionCounters();
@@ -222,7 +212,6 @@ TEST_F(PlayerWeaponsTest, AKillCountsByTheVictimsClassAndGivesItsScoreAsExperien
     player->OnMessage(&kill);
     EXPECT_EQ(destroyed, stats->m_destroyedTargets[0]);
     EXPECT_EQ(1, stats->m_missionCounters[0]);
-    CProfileManager::GetInstance()->m_currentProfile = nullptr;
 }
 
 TEST_F(PlayerWeaponsTest, HitsEvasionsAndKillKindsAreCountedAndTheirAchievementsTested)

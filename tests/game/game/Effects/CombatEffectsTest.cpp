@@ -17,7 +17,6 @@
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Levels/UnitTemplate.h"
 #include "game/Messages/MissionMessages.h"
-#include "game/Scene3d.h"
 #include "game/Weapons/BombController.h"
 #include "game/Weapons/MissileController.h"
 #include "gameutil/GameMath.h"
@@ -63,12 +62,6 @@ protected:
         player->SetPlaneSettings(1.f, 1.f, 1.f, 1.f);
         player->GetObject()->SetSpeed(0.f);
         level->m_cameraControl.SetNodeTarget(player->GetObject());
-    }
-    void TearDown() override
-    {
-        Scene3d::ClearScreenFlashes();
-        delete GameFx::PeekInstance();
-        WeaponWorldTest::TearDown();
     }
 
     UnitController* NewUnit(const vec3& at, int unitType, bool enemy = true)

@@ -23,6 +23,7 @@
 #include "game/Weapons/CPoolObjects.h"
 
 #include "NullScene.h"
+#include "SpineTestSupport.h"
 
 #include "EngineDevice.h"
 #include "os/Timer.h"
@@ -53,23 +54,15 @@ public:
     void Update(unsigned long) override {}
 };
 
+// The game's engine statics are lent the suite's scene for each test.
 class EffectsTest : public NullScene
 {
 protected:
-    static void TearDownTestSuite()
-    {
-        CEngine::s_scene = nullptr;
-        CEngine::s_driver = nullptr;
-        NullScene::TearDownTestSuite();
-    }
     void SetUp() override
     {
-        engine::os::Timer::setGameStartTime(0);
-        // The smoke's jitter draws from the game's generator: each test starts it
-        // from the game's seed, whatever ran before it in the shard.
-        g_nRandomSeed = 0;
-        // A suite run before this one may have left the effects behind.
-        delete GameFx::PeekInstance();
+        // Also starts the game's generator from its seed, which the smoke's
+        // jitter draws from, whatever ran before the test in the shard.
+        ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
         NullScene::SetUp();
         CEngine::s_scene = smgr;
@@ -83,8 +76,8 @@ protected:
     }
     void TearDown() override
     {
-        delete GameFx::PeekInstance();
-        delete level;
+        ResetSpine();
+        level = nullptr;
         NullScene::TearDown();
         run.reset();
     }

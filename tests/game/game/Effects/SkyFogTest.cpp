@@ -137,7 +137,7 @@ TEST_F(SkyPlacingTest, DomeAndCloudRingAreDrawnUnderTheCameraAndLowerTheirHorizo
     }
 }
 
-TEST_F(SkyFogTest, CloudRingHasFourRowsScrollsAndTakesItsGreyFromTheHeight)
+TEST_F(SkyFogTest, CloudRingHasFourRowsAndTakesItsGreyFromTheHeight)
 {
     auto* ring = Add(new CSkyDomeParallax(20, 8, 180000.0, 0.999, 1.0));
     const SMeshBuffer* b = ring->getMeshBuffer();
@@ -153,13 +153,43 @@ TEST_F(SkyFogTest, CloudRingHasFourRowsScrollsAndTakesItsGreyFromTheHeight)
     PlaceCamera(vector3df(0, 0, 0), vector3df(0, -1000, 0));
     ring->render(nullptr);
     ring->render(nullptr);
-    EXPECT_NEAR(b->Vertices[4].TCoords.X, 0.6f + 0.001f, 1e-5f);
+    EXPECT_FLOAT_EQ(b->Vertices[4].TCoords.X, 0.6f) << "drawing does not move the clouds";
     // The mission's value shades the clouds a quarter of the way from white.
     EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 197, 197, 197));
     EXPECT_NEAR(b->Vertices[3].Pos.Y, ring->builtRowHeight(0) - 1000.f, 0.5f);
     PlaceCamera(vector3df(0, 0, 400000.f), vector3df(0, -1000, 400000.f));
     ring->render(nullptr);
     EXPECT_EQ(b->Vertices[5].Color, engine::video::SColor(150, 207, 207, 207));
+}
+
+// The clouds drift with game time, at the 0.0005 of a texture width that a drawn
+// frame moved them by at the usual 23 ms a flight frame: whole widths drop out
+// (the picture repeats), and the same time always gives the same place.
+TEST_F(SkyFogTest, CloudRingDriftsWithGameTimeAndWrapsWholeTextureWidths)
+{
+    auto* ring = Add(new CSkyDomeParallax(20, 8, 180000.0, 0.999, 1.0));
+    const SMeshBuffer* b = ring->getMeshBuffer();
+    struct Case
+    {
+        unsigned ms;
+        float drift;
+    };
+    const Case cases[] = {{23, 0.0005f}, {4600, 0.1f}, {46000 + 11500, 0.25f}, {46000 * 80, 0.f}, {0, 0.f}};
+    for (const Case& c : cases) {
+        ring->setDriftTime(c.ms);
+        EXPECT_NEAR(ring->getDrift(), c.drift, 1e-4f) << c.ms << " ms";
+        EXPECT_GE(ring->getDrift(), 0.f);
+        EXPECT_LT(ring->getDrift(), 1.f);
+        for (unsigned column : {0u, 1u, 10u})
+            for (unsigned row = 0; row < 4; ++row)
+                EXPECT_FLOAT_EQ(b->Vertices[column * 4 + row].TCoords.X, column * 0.6f + ring->getDrift())
+                    << c.ms << " ms, column " << column << " row " << row;
+    }
+    ring->setDriftTime(777);
+    const float once = b->Vertices[4].TCoords.X;
+    ring->setDriftTime(40000);
+    ring->setDriftTime(777);
+    EXPECT_EQ(b->Vertices[4].TCoords.X, once);
 }
 
 TEST_F(SkyFogTest, ResolutionsThatCannotMakeADomeLeaveItEmpty)

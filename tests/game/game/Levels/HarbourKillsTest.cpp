@@ -9,7 +9,6 @@
 #include "game/Controllers/UnitController.h"
 #include "game/Levels/Triggers/CTriggerManager.h"
 #include "game/Objects/CDynamicObject.h"
-#include "game/Profiles/CProfileManager.h"
 #include "game/Profiles/CUserProfile.h"
 #include "game/Tracking/Statistics.h"
 #include "game/VyreGame.h"
@@ -47,9 +46,7 @@ TEST_F(SugarloafHarbourTest, ItsBuildingsShotDownByThePlayerAreGroundKillsWithTh
     CTriggerManager* triggers = level->m_triggerManager;
     ASSERT_NE(triggers, nullptr);
     CUserProfile profile;
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    CUserProfile* before = profiles->m_currentProfile;
-    profiles->m_currentProfile = &profile;
+    const LentProfile lent(&profile);
     // The player cannot be shot down meanwhile. The frigates, struck from the sky
     // as they come (no kill of the player's), let the script go on to the harbour.
     game->ActivateCheat(0, true);
@@ -87,7 +84,6 @@ TEST_F(SugarloafHarbourTest, ItsBuildingsShotDownByThePlayerAreGroundKillsWithTh
     EXPECT_GT(rows[4], 0) << "the ground kills' score";
     EXPECT_EQ(profile.m_experience, experience + rows[4]) << "the score is the player's experience";
     game->ActivateCheat(0, false);
-    profiles->m_currentProfile = before;
 }
 
 } // namespace

@@ -123,9 +123,7 @@ void ExpectEveryEnemyKillToCountInItsRow(CLevel* level)
     ObjectController* player = level->m_playerController;
     ASSERT_NE(player, nullptr);
     CUserProfile profile;
-    CProfileManager* profiles = CProfileManager::GetInstance();
-    CUserProfile* before = profiles->m_currentProfile;
-    profiles->m_currentProfile = &profile;
+    const LentProfile lent(&profile);
     Statistics* stats = Statistics::GetInstance();
     for (UnitTemplate* unit : level->m_unitTemplates) {
         if (unit->m_kind != "Enemy" || unit->m_lodPreloadIndexes.size() == 0)
@@ -147,7 +145,6 @@ void ExpectEveryEnemyKillToCountInItsRow(CLevel* level)
         EXPECT_EQ(experience + score, profile.m_experience) << what << " gives its score as experience";
         enemy->m_active = false;
     }
-    profiles->m_currentProfile = before;
 }
 
 // A page of an objective ends where a phrase may: the text carries on after it

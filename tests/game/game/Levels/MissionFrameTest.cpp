@@ -41,11 +41,6 @@ protected:
         g_cloudAmount = saved.clouds;
         g_maxVisualBullets = saved.bullets;
         g_bEnableMissileLights = saved.lights;
-        // The scene wrapper outlives the test: it must not keep this scene's camera.
-        delete level;
-        level = nullptr;
-        if (Scene3d* scene = Scene3d::PeekInstance())
-            scene->ClearScene();
         WeaponWorldTest::TearDown();
     }
     struct Detail

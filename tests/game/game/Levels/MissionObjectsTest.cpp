@@ -1,5 +1,7 @@
 // Mission objects and controllers: the object's flight step, the level's
 // object and controller lists, and the shared hit and kill rules.
+#include "SpineTestSupport.h"
+
 #include "game/Controllers/ObjectController.h"
 #include "game/Levels/CLevel.h"
 #include "game/Messages/MissionMessages.h"
@@ -67,7 +69,7 @@ class MissionObjectsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine::os::Timer::setGameStartTime(0);
+        ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
         run->AdvanceBy(1000);
         level = CLevel::GetInstance();
@@ -75,7 +77,8 @@ protected:
     }
     void TearDown() override
     {
-        delete level;
+        ResetSpine();
+        level = nullptr;
         run.reset();
     }
     CDynamicObject* NewObject()

@@ -7,6 +7,7 @@
 #include "game/CEngine.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Controllers/UnitController.h"
+#include "game/Effects/CSkyDomeSceneNodeCustom.h"
 #include "game/Effects/ShadowFX.h"
 #include "game/Levels/CLevel.h"
 #include "game/Levels/UnitTemplate.h"
@@ -108,6 +109,30 @@ protected:
 // Deaths played through the mission's frame: each is counted, ends a killing
 // spree and spoils the mission's perfect flag and the "no death" records
 // (1 in mission 6, 29 over missions 1 to 13). A flight without one earns both.
+// The sky's cloud ring drifts with the mission's time: flown frames move it, a
+// draw of the scene does not, and nor do frames while the game is paused (the
+// rest of the world stands still then).
+TEST_F(MissionPlayTest, TheCloudRingDriftsWithTheFlightNotWithDrawsOrWhilePaused)
+{
+    engine::scene::CSkyDomeParallax* ring = level->m_cloudRing;
+    ASSERT_NE(ring, nullptr);
+    const auto u = [ring] { return ring->getMeshBuffer()->Vertices[4].TCoords.X; };
+    Frame(20);
+    const float before = u();
+    for (int i = 0; i < 50; ++i)
+        Frame(20);
+    const float flown = u();
+    EXPECT_NE(flown, before) << "a second of flight moves the clouds";
+    CEngine::s_scene->drawAll();
+    CEngine::s_scene->drawAll();
+    EXPECT_EQ(u(), flown) << "draws do not";
+    game->SetPause(true);
+    ASSERT_TRUE(game->IsPaused());
+    for (int i = 0; i < 50; ++i)
+        Frame(20);
+    EXPECT_EQ(u(), flown) << "paused frames do not";
+}
+
 TEST_F(MissionPlayTest, ADeathInFlightIsCountedAndTheMissionIsNoLongerPerfect)
 {
     enum Way

@@ -100,6 +100,7 @@ class UnitTemplateTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
         level = CLevel::GetInstance();
         node = new engine::scene::CEmptySceneNode(42);
@@ -109,7 +110,8 @@ protected:
     void TearDown() override
     {
         node->drop();
-        delete level;
+        ResetSpine();
+        level = nullptr;
         run.reset();
     }
     void Read(engine::io::CAttributes* a)

@@ -7,7 +7,6 @@
 #include "LoadedMission.h"
 
 #include "game/Controllers/UnitController.h"
-#include "game/Effects/CSkyDomeSceneNodeCustom.h"
 #include "game/Objects/CDynamicObject.h"
 #include "game/Scene3d.h"
 
@@ -75,19 +74,16 @@ protected:
         return DrawnFrame(level->m_clearColor, [] { Scene3d::GetInstance()->Render(); });
     }
 
-    // The unit alone in the frames that measure it. The sky's cloud ring drifts a
-    // step each time it is drawn, so no two draws match behind a unit near the
-    // horizon; and another unit of the same model shares draw batches with this
-    // one, whose absence then changed how the other drew (its wheels' and missiles'
-    // pixels, hundreds of pixels away, counted as this unit's). Both are hidden
-    // while a unit is measured, and shown again after.
+    // The unit alone in the frames that measure it: another unit of the same model
+    // shares draw batches with this one, whose absence then changed how the other
+    // drew (its wheels' and missiles' pixels, hundreds of pixels away, counted as
+    // this unit's). The others are hidden while a unit is measured, and shown
+    // again after. The sky stays, clouds and all: it moves with the mission's
+    // time, not with draws.
     struct Alone
     {
         Alone(CLevel* level, CDynamicObject* unit)
         {
-            for (engine::scene::ISceneNode* n : CEngine::s_scene->getRootSceneNode()->getChildren())
-                if (dynamic_cast<engine::scene::CSkyDomeParallax*>(n))
-                    Hide(n);
             for (ObjectController* c : level->GetControllers()) {
                 CDynamicObject* o = c->GetObject();
                 if (o && o != unit)

@@ -176,10 +176,6 @@ protected:
         }
         for (engine::video::ITexture* t : textures)
             t->drop();
-        // The scene wrapper outlives the test: it must not keep this scene's camera.
-        delete level;
-        level = nullptr;
-        Scene3d::GetInstance()->ClearScene();
         WeaponWorldTest::TearDown();
     }
     engine::video::ITexture* Texture(int w, int h, const char* name)

@@ -6,6 +6,7 @@
 #include "game/Objects/CDynamicObject.h"
 
 #include "NullScene.h"
+#include "SpineTestSupport.h"
 
 #include <osp/HostControl.h>
 
@@ -21,22 +22,20 @@ typedef engine::core::vector3d<float> vec3;
 class LevelOfDetailTest : public NullScene
 {
 protected:
+    // The game's engine statics are lent the suite's scene; the detail factors go
+    // back to their first values with the rest (ResetSpine).
     void SetUp() override
     {
+        ResetSpine();
         NullScene::SetUp();
         run = std::make_unique<osp::control::HeadlessRun>();
         level = CLevel::GetInstance();
-        savedScene = CEngine::s_scene;
         CEngine::s_scene = smgr;
-        savedMult = gLODmult;
-        savedOffset = gDistOffset;
     }
     void TearDown() override
     {
-        gLODmult = savedMult;
-        gDistOffset = savedOffset;
-        CEngine::s_scene = savedScene;
-        delete level;
+        ResetSpine();
+        level = nullptr;
         run.reset();
         NullScene::TearDown();
     }
@@ -50,8 +49,6 @@ protected:
 
     std::unique_ptr<osp::control::HeadlessRun> run;
     CLevel* level = nullptr;
-    engine::scene::ISceneManager* savedScene = nullptr;
-    float savedMult = 1.f, savedOffset = 0.f;
 };
 
 // A list of the coarse model (limit 999999) and the fine one (limit 20000): the

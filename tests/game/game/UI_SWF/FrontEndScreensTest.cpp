@@ -184,7 +184,7 @@ TEST_F(FrontEndScreensTest, DescriptionsFillInTheirProgressNumbers)
     achievements->m_achievements[35].unlocked = 1;
     CUserProfile profile;
     profile.m_experience = 250;
-    CProfileManager::GetInstance()->m_currentProfile = &profile;
+    const LentProfile lent(&profile);
 
     const struct
     {
@@ -207,7 +207,6 @@ TEST_F(FrontEndScreensTest, DescriptionsFillInTheirProgressNumbers)
     };
     for (const auto& c : cases)
         EXPECT_EQ(AchievementsMenu::Description(c.achievement), c.text) << c.achievement;
-    CProfileManager::GetInstance()->m_currentProfile = nullptr;
 }
 
 TEST_F(FrontEndScreensTest, MilesFlownStopAt20000AndTurnIntoKilometresInSpanishAndFrench)

@@ -73,8 +73,9 @@ TEST_F(FrontEndTest, TapsOnTheSplashAndOnPlayOpenTheMainMenuAndTheLevelSelection
 }
 
 // Reading the movie decodes none of its pictures: each screen decodes those it
-// shows when it first draws them (the backdrop with the main menu, the mission
-// cards on the screen with the level selection), never the whole movie's.
+// shows when it first draws them (the mission cards on the screen with the level
+// selection), never the whole movie's; the backdrop of the screens after the title
+// is decoded while the title waits.
 TEST_F(FrontEndTest, PicturesDecodeWhenTheirScreenFirstShowsThem)
 {
     Start();
@@ -85,12 +86,12 @@ TEST_F(FrontEndTest, PicturesDecodeWhenTheirScreenFirstShowsThem)
     EXPECT_GE(total, 40) << "the hangar's aircraft, the mission cards and the backdrops";
     RunFrames(3);
     const int title = def->count_bitmaps(true);
-    EXPECT_LE(title, 1) << "the title shows at most its backdrop";
+    EXPECT_EQ(title, 1) << "the backdrop, while the title waits";
     Tap(400, 240);
     ASSERT_EQ(Top(), "MainMenu");
     RunFrames(3);
     const int mainMenu = def->count_bitmaps(true);
-    EXPECT_GE(mainMenu, title + 1) << "the main menu's backdrop";
+    EXPECT_EQ(mainMenu, title) << "the main menu draws the backdrop decoded ahead";
     Tap(260, 124);
     ASSERT_EQ(Top(), "levelSelection");
     RunFrames(5);

@@ -3,6 +3,7 @@
 #include "base/fl_file.h"
 #include "flash/player.h"
 #include "flash/sprite_instance.h"
+#include "game/UI_SWF/MenuStates.h"
 #include "game/UI_SWF/SWFDebriefingMenu.h"
 #include "menufx/FlashUtils.h"
 #include "menufx/MenuFX.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,31 @@ protected:
     }
     MenuFX menu;
 };
+
+// The game names the states of these movies by its own lists (MenuStates.h),
+// while their tools write the clips: each name the game pushes is a clip of
+// its built movie. (The front end's list is the one its tool reads.)
+TEST_F(GameMoviesTest, EveryStateTheGameNamesIsAClipOfItsMovie)
+{
+    struct Case
+    {
+        const char* folder;
+        const char* movie;
+        std::vector<const char*> states;
+    };
+    const Case cases[] = {
+        {"menus", "VYREigm.swf", {std::begin(pausestate::kAll), std::end(pausestate::kAll)}},
+        {"movies", "VYREhud.swf", {std::begin(hudstate::kAll), std::end(hudstate::kAll)}},
+        {"movies", "VYREDebriefingMenu.swf", {std::begin(debriefstate::kAll), std::end(debriefstate::kAll)}},
+    };
+    for (const Case& c : cases) {
+        g_folder = c.folder;
+        ASSERT_TRUE(menu.Load(c.movie)) << c.movie;
+        for (const char* state : c.states)
+            EXPECT_NE(menu.Find(state), nullptr) << c.movie << ": " << state;
+        menu.Unload();
+    }
+}
 
 TEST_F(GameMoviesTest, TheLoadingScreenHoldsItsProgressTextAndHints)
 {

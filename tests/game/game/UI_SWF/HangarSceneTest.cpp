@@ -1,6 +1,8 @@
 // The carousel arithmetic the hangar, weapon-pack and level-selection screens
 // share, and the 3D hangar scene behind the first two: its models, materials
 // and the camera's orbit with inertia.
+#include "SpineTestSupport.h"
+
 #include "game/CEngine.h"
 #include "game/Game_Design/GameDesign.h"
 #include "game/Scene3d.h"
@@ -122,7 +124,7 @@ class HangarSceneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine::os::Timer::setGameStartTime(0);
+        ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
         run->AdvanceBy(1000);
         engine::SEngineCreationParameters parameters;
@@ -137,15 +139,8 @@ protected:
 
     void TearDown() override
     {
-        scene->ReleaseScene();
-        // Both keep nodes of the scene dropped below: a later test of the process
-        // must not meet them (the level's camera reads the scene wrapper's).
-        delete Hangar3DScene::PeekInstance();
-        delete Scene3d::PeekInstance();
-        CEngine::s_device->drop();
-        CEngine::s_device = nullptr;
-        CEngine::s_driver = nullptr;
-        CEngine::s_scene = nullptr;
+        ResetSpine();
+        scene = nullptr;
         run.reset();
     }
 

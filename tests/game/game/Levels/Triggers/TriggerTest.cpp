@@ -1,6 +1,8 @@
 // The mission script: the trigger manager's stages and actions, the trigger
 // kinds, checkpoint backups and waypoints, over small scripted missions made
 // of attribute lists (no scene file, no HUD).
+#include "SpineTestSupport.h"
+
 #include "game/Controllers/ObjectController.h"
 #include "game/Controllers/PlayerController.h"
 #include "game/Levels/CLevel.h"
@@ -102,7 +104,7 @@ class TriggerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine::os::Timer::setGameStartTime(0);
+        ResetSpine();
         run = std::make_unique<osp::control::HeadlessRun>();
         run->AdvanceBy(1000);
         level = CLevel::GetInstance();
@@ -115,8 +117,8 @@ protected:
     }
     void TearDown() override
     {
-        delete TutorialTracking::PeekInstance();
-        delete level;
+        ResetSpine();
+        level = nullptr;
         run.reset();
     }
 

@@ -9,6 +9,7 @@
 #include "game/Levels/Triggers/CTriggerZoneSceneNode.h"
 
 #include "NullScene.h"
+#include "SpineTestSupport.h"
 #include "io/CAttributes.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,20 @@ using engine::scene::SMeshBuffer;
 namespace
 {
 
+// A test may lend the game's engine statics the suite's scene and make a level.
 class TriggerZoneNodeTest : public NullScene
 {
 protected:
+    void SetUp() override
+    {
+        ResetSpine();
+        NullScene::SetUp();
+    }
+    void TearDown() override
+    {
+        ResetSpine();
+        NullScene::TearDown();
+    }
     CTriggerZoneSceneNode* Add(CTriggerZoneSceneNode* node, const vector3df& at = vector3df())
     {
         node->setPosition(at);
@@ -248,8 +260,6 @@ TEST_F(TriggerZoneNodeTest, TheZoneTriggerPlacesItsNodeAndShowsItByStage)
     delete column;
     delete cylinder;
     delete grounded;
-    delete level;
-    CEngine::s_scene = nullptr;
 }
 
 } // namespace
