@@ -129,6 +129,10 @@ TEST(OspHostOptions, ParseAcceptsTheHostOptionsAndRejectsEverythingElse)
          2,
          "--frame-hashes and --frame-times name the same file"},
         {{"--frame-times"}, 2, "needs a value"},
+        {{"--frame-content", "c.txt", "--frame-times", "./c.txt"},
+         2,
+         "--frame-times and --frame-content name the same file"},
+        {{"--frame-content"}, 2, "needs a value"},
     };
     for (const auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("vyre")};
@@ -765,6 +769,42 @@ TEST_F(OspHostRun, FrameTimesLeaveOutTheHostsScreenshotsAndHashes)
     EXPECT_EQ(lines, 12);
     EXPECT_TRUE(fs::exists(dir / "shots/frame-000011.png"));
     EXPECT_LT(framesMs, runMs / 2) << "frames 2 to 12 took " << framesMs << " ms of a run of " << runMs << " ms";
+}
+
+// --frame-content writes the offered describer's lines under each frame whose lines
+// differ from the frame's before; without a describer the run does not start.
+TEST_F(OspHostRun, FrameContentListsAFramesLinesWhenTheyChange)
+{
+    osp::host::Options o;
+    o.home = dir / "home";
+    o.frames = 6;
+    o.frameContent = dir / "content.txt";
+    std::string message;
+    EXPECT_FALSE(configure(o, &message));
+    EXPECT_EQ(message, "option --frame-content needs a describer of frames, and this program offers none");
+
+    osp::host::offerFrameDescriber([]() -> std::string {
+        EXPECT_TRUE(osp::host::describesFrames());
+        const int frame = osp::host::framesPresented();
+        return frame >= 4 && frame <= 5 ? "moved\nstill\n" : "still\n";
+    });
+    ASSERT_TRUE(configure(o));
+    EXPECT_EQ(Osp::App::Application::Execute(&GlApp::Create, nullptr), E_SUCCESS);
+    osp::host::offerFrameDescriber(nullptr);
+    std::ifstream in(dir / "content.txt");
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "frame 1\nstill\nframe 4\nmoved\nstill\nframe 6\nstill\n");
+
+    // Without the option the describer is not asked.
+    osp::host::offerFrameDescriber([]() -> std::string {
+        ADD_FAILURE() << "asked without --frame-content";
+        return "";
+    });
+    o.frameContent.clear();
+    ASSERT_TRUE(configure(o));
+    EXPECT_FALSE(osp::host::describesFrames());
+    EXPECT_EQ(Osp::App::Application::Execute(&GlApp::Create, nullptr), E_SUCCESS);
+    osp::host::offerFrameDescriber(nullptr);
 }
 
 TEST_F(OspHostRun, AFatalFailureEndsTheRunWithOneLineAndAFailure)

@@ -185,10 +185,20 @@ void player::clear_library()
 	m_chardef_library.clear();
 }
 
+void player::begin_decode_frame()
+{
+	m_decode_pixels = -1;
+	m_decode_all = m_decode_all_next;
+	m_decode_all_next = false;
+	m_decode_refusals = 0;
+}
+
 bool player::take_decode_budget(int64_t pixels)
 {
-	if (m_decode_pixels >= 0 && m_decode_pixels + pixels > DECODE_PIXELS_PER_FRAME)
+	if (!m_decode_all && m_decode_pixels >= 0 && m_decode_pixels + pixels > DECODE_PIXELS_PER_FRAME) {
+		++m_decode_refusals;
 		return false;
+	}
 	m_decode_pixels = (m_decode_pixels < 0 ? 0 : m_decode_pixels) + pixels;
 	return true;
 }

@@ -174,6 +174,8 @@ MenuFX::State* MenuFX::SetMenu(const char* name, bool push)
 	state->Show();
 	state->GotFocus();
 	state->m_status = STATUS_SHOWN;
+	// The screen's first frame shows all of its pictures, none left for a later one.
+	DecodeAllNextFrame();
 	ReportTop(*this);
 	return state;
 }
@@ -210,6 +212,7 @@ void MenuFX::PopMenu()
 	}
 	below->GotFocus();
 	below->m_status = STATUS_REFOCUSED;
+	DecodeAllNextFrame();
 }
 
 void MenuFX::PopAll()

@@ -19,6 +19,7 @@
 #include <cstring>
 
 flash::player_context* RenderFX::s_default_context = nullptr;
+RenderFX::DisplayObserver RenderFX::s_displayObserver = nullptr;
 
 namespace
 {
@@ -198,8 +199,17 @@ void RenderFX::Update(int ms, bool catchUp)
 
 void RenderFX::Render()
 {
-	if (m_root)
-		m_root->display();
+	if (!m_root)
+		return;
+	m_root->display();
+	if (s_displayObserver)
+		s_displayObserver(*this);
+}
+
+void RenderFX::DecodeAllNextFrame()
+{
+	if (m_player)
+		m_player->decode_all_next_frame();
 }
 
 void RenderFX::SetViewport(int x, int y, int width, int height)

@@ -1,7 +1,6 @@
 #include "game/UI_SWF/LevelSelectionMenu.h"
 
 #include "game/Game_Design/GameDesign.h"
-#include "game/Game_Design/GameDesign.h"
 #include "game/Levels/CLevel.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Profiles/CUserProfile.h"
@@ -111,7 +110,18 @@ void LevelSelectionMenu::GotFocus()
     }
     // A preselection outside the missions still names its number.
     SetTopText(p);
+    // The Next button as the first settle leaves it, so that the screen's first frame
+    // shows it (its translation and whether the mission is locked) rather than the next.
+    ShowNextButton(getSelectedLevel());
     m_firstSettleDone = false;
+}
+
+void LevelSelectionMenu::ShowNextButton(int m)
+{
+    if (!m_owner || m < 0)
+        return;
+    m_owner->GotoFrame(m_nextButton, IsMissionLocked(m) ? "disabled" : "idle", false);
+    m_owner->SetText("levelSelection.btnNext.text", MenuText(211, m_menuStrings));
 }
 
 void LevelSelectionMenu::OnTouch(int x, int y, int rectId)
@@ -166,10 +176,7 @@ void LevelSelectionMenu::Update(int ms)
         ShowMission(m);
         SetTopText(m);
         m_state = kIdle;
-        if (m_owner) {
-            m_owner->GotoFrame(m_nextButton, IsMissionLocked(m) ? "disabled" : "idle", false);
-            m_owner->SetText("levelSelection.btnNext.text", MenuText(211, m_menuStrings));
-        }
+        ShowNextButton(m);
     }
 }
 

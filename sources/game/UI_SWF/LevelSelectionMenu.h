@@ -66,4 +66,6 @@ private:
     // The name, place, short briefing, top line and picture of mission m.
     void ShowMission(int m);
     void SetTopText(int m);
+    // The Next button's frame (disabled on a locked mission) and its text, for mission m.
+    void ShowNextButton(int m);
 };

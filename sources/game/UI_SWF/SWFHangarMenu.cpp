@@ -87,6 +87,9 @@ void HangarMenu::GotFocus()
     scene->StartAutoRotate();
     if (m_owner)
         m_owner->SetVisible("BG", false);
+    // The selected aircraft's name, figures and Next button as the first settle leaves
+    // them, so that the screen's first frame shows them rather than the next.
+    ShowOption(GetSelectedPlane());
     m_firstSettleDone = false;
 }
 
@@ -148,22 +151,27 @@ void HangarMenu::UpdateState()
                 m_owner->SetVisible(m_loading, true);
             m_state = kLoading;
         }
-        if (!m_owner)
-            break;
-        m_owner->GotoFrame(m_stats, option < 0 ? 0 : option, false);
-        // No option under the bar (a slider moved by the movie): no name, no mark.
-        const int plane = HangarPlaneOfOption(option);
-        const bool valid = plane >= 0 && plane < GameDesign::kPlayerPlaneCount;
-        m_owner->SetText("HangarMenu.mcAircraftName.text",
-                         valid ? MenuText(PlayerPlanes[plane].nameStringId, m_nameStrings) : "");
-        m_owner->SetVisible(m_recommended, valid && plane == RecommendedPlane());
-        m_owner->GotoFrame(m_nextButton, valid && !IsPlaneLocked(plane) ? "idle" : "disabled", false);
-        m_owner->SetText("HangarMenu.btnNext.text", MenuText(211, m_menuStrings));
+        ShowOption(option);
         break;
     }
     default:
         break;
     }
+}
+
+void HangarMenu::ShowOption(int option)
+{
+    if (!m_owner)
+        return;
+    m_owner->GotoFrame(m_stats, option < 0 ? 0 : option, false);
+    // No option under the bar (a slider moved by the movie): no name, no mark.
+    const int plane = HangarPlaneOfOption(option);
+    const bool valid = plane >= 0 && plane < GameDesign::kPlayerPlaneCount;
+    m_owner->SetText("HangarMenu.mcAircraftName.text",
+                     valid ? MenuText(PlayerPlanes[plane].nameStringId, m_nameStrings) : "");
+    m_owner->SetVisible(m_recommended, valid && plane == RecommendedPlane());
+    m_owner->GotoFrame(m_nextButton, valid && !IsPlaneLocked(plane) ? "idle" : "disabled", false);
+    m_owner->SetText("HangarMenu.btnNext.text", MenuText(211, m_menuStrings));
 }
 
 void HangarMenu::OnFSCommand(const char* command, const char* argument)

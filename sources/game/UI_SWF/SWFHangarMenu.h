@@ -47,6 +47,9 @@ public:
     void LockPlanes();
     // The option under the selector bar, -1 when none.
     int GetSelectedPlane();
+    // The option's aircraft name, figures, recommended mark and Next button (none
+    // under the bar: no name, no mark, Next disabled).
+    void ShowOption(int option);
 
     // Whether the aircraft is locked in the current profile (none: open).
     static bool IsPlaneLocked(int planeId);

@@ -238,7 +238,9 @@ void AboutVyreMenu::Show()
     flash::character* scroll = m_owner->Find("aboutVyre.aboutVyreScroll");
     m_clip = scroll;
     if (scroll) {
-        m_owner->SetVisible(scroll, false);
+        // Placed where the first update starts scrolling it from, and shown in the
+        // screen's first frame rather than from that update on.
+        SetScrollTextPos();
         const int screenHeight = Device::GetInstance()->GetScreenHeight();
         m_endDistance = int(scroll->get_height() / 20.0f + float(m_startY) + 7.0f * float(screenHeight));
         m_rectId = CharacterPlacement::AddTouchRect(m_holder, scroll);

@@ -160,7 +160,18 @@ bool OptionsMenu::ShowTabs(bool inFlight)
             __App_info("VYRE", __LINE__, "%s",
                        std::strstr(tab.board, "advanced") ? "Can't Find advanced menu" : "Can't Fin the menu");
     }
+    // The screen opens on its first tab's board, in its first frame.
+    OpenTab(kTabs[0].button);
     return true;
+}
+
+void OptionsMenu::OpenTab(const std::string& key)
+{
+    for (auto& entry : m_tabs) {
+        entry.second.current = entry.first == key;
+        if (entry.second.board && m_owner)
+            m_owner->SetVisible(entry.second.board, entry.second.current);
+    }
 }
 
 void OptionsMenu::Show()
@@ -456,12 +467,7 @@ void OptionsMenu::OnFSCommand(const char* command, const char* argument)
     VyreGame* vyre = VyreGame::GetInstance();
     CSettings* settings = CSettings::GetInstance();
     if (Has(command, "ChangeOption")) {
-        const std::string key = std::string("Option.") + arg;
-        for (auto& entry : m_tabs) {
-            entry.second.current = entry.first == key;
-            if (entry.second.board && m_owner)
-                m_owner->SetVisible(entry.second.board, entry.second.current);
-        }
+        OpenTab(std::string("Option.") + arg);
         SetLanguageMap(vyre->GetLanguage());
     } else if (Has(command, "switch")) {
         struct Switch

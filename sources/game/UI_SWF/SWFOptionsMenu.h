@@ -66,9 +66,11 @@ public:
     bool GetIsOptionEnable(const char* tabKey) const;
     // Hides the board and enters the tab, not current; false when the board is missing.
     bool AddTab(const char* buttonPath, const char* boardPath);
-    // Shows the state with its tabs hidden and entered (in flight, all but the
-    // language); false without a movie.
+    // Shows the state with its tabs entered (in flight, all but the language) and
+    // the first one's board open, the others hidden; false without a movie.
     bool ShowTabs(bool inFlight);
+    // The tab of that button path becomes the current one, its board the one shown.
+    void OpenTab(const std::string& key);
 
     // Keyed by the tab button's path and by the language code, in key order.
     std::map<std::string, Tab> m_tabs;

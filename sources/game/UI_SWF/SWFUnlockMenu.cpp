@@ -232,8 +232,9 @@ void SWFUnlockMenu::Update(int ms)
             Visible("levelUpMenu.lvlUpFrame", true);
             m_state = kLevelUps;
         }
+        // Placed in the frame it first shows in, not a frame later at the other place.
         m_subState = kPlace;
-        return;
+        break;
     }
     case kLevelUps:
     case kMissions:

@@ -124,6 +124,9 @@ void WeaponsMenu::GotFocus()
     SelectRecommendedWeaponPack(0);
     scene->StartAutoRotate();
     SetWeaponsPacksIcons();
+    // The selected pack's panel as the first settle leaves it, so that the screen's
+    // first frame shows it rather than the next ("Loading..." stays until then).
+    ShowPack(GetSelectedWeaponPack());
     m_currentOption = -1;
     m_firstSettleDone = false;
 }
@@ -210,34 +213,8 @@ void WeaponsMenu::UpdateState()
             vyre->PlaySound(soundrow::kMenuBrowse, false);
         else
             m_firstSettleDone = true;
-        const int plane = CLevel::GetInstance()->m_playerPlaneId;
         const int pack = GetSelectedWeaponPack();
-        const WeaponPack* selected = GetPack(plane, pack);
-        if (m_owner) {
-            // No pack under the bar, or no aircraft chosen: empty slots.
-            for (int k = 0; k < 4; ++k) {
-                const int type = selected ? selected->m_weapons[k].m_type : -1;
-                // A slot without a weapon (type 0) is left blank rather than "-" and 0.
-                const bool armed = selected && type != 0;
-                char ammo[16] = "";
-                if (armed)
-                    std::snprintf(ammo, sizeof(ammo), "%d", selected->m_weapons[k].m_ammo);
-                char path[80];
-                std::snprintf(path, sizeof(path), "%s.text", kWeaponFields[k]);
-                m_owner->SetText(path, armed ? GetWeaponName(type) : "");
-                std::snprintf(path, sizeof(path), "%sAmmo.text", kWeaponFields[k]);
-                m_owner->SetText(path, ammo);
-                const int icon = GetSlotIcon(type);
-                if (icon >= 0)
-                    m_owner->GotoFrame(m_slotIcons[k], icon, false);
-            }
-            char name[96];
-            GetPackName(plane, pack, m_menuStrings, name, sizeof(name));
-            m_owner->SetText("WeaponsPacksMenu.mcWpackName.text", name);
-            const bool open = selected && !IsPackLocked(plane, pack);
-            m_owner->GotoFrame(m_nextButton, open ? "idle" : "disabled", false);
-            m_owner->SetText("WeaponsPacksMenu.btnNext.text", MenuText(211, m_menuStrings));
-        }
+        ShowPack(pack);
         m_state = pack != m_currentOption ? kHideLoading : kIdle;
         m_currentOption = pack;
         break;
@@ -245,6 +222,37 @@ void WeaponsMenu::UpdateState()
     default:
         break;
     }
+}
+
+void WeaponsMenu::ShowPack(int pack)
+{
+    if (!m_owner)
+        return;
+    const int plane = CLevel::GetInstance()->m_playerPlaneId;
+    const WeaponPack* selected = GetPack(plane, pack);
+    // No pack under the bar, or no aircraft chosen: empty slots.
+    for (int k = 0; k < 4; ++k) {
+        const int type = selected ? selected->m_weapons[k].m_type : -1;
+        // A slot without a weapon (type 0) is left blank rather than "-" and 0.
+        const bool armed = selected && type != 0;
+        char ammo[16] = "";
+        if (armed)
+            std::snprintf(ammo, sizeof(ammo), "%d", selected->m_weapons[k].m_ammo);
+        char path[80];
+        std::snprintf(path, sizeof(path), "%s.text", kWeaponFields[k]);
+        m_owner->SetText(path, armed ? GetWeaponName(type) : "");
+        std::snprintf(path, sizeof(path), "%sAmmo.text", kWeaponFields[k]);
+        m_owner->SetText(path, ammo);
+        const int icon = GetSlotIcon(type);
+        if (icon >= 0)
+            m_owner->GotoFrame(m_slotIcons[k], icon, false);
+    }
+    char name[96];
+    GetPackName(plane, pack, m_menuStrings, name, sizeof(name));
+    m_owner->SetText("WeaponsPacksMenu.mcWpackName.text", name);
+    const bool open = selected && !IsPackLocked(plane, pack);
+    m_owner->GotoFrame(m_nextButton, open ? "idle" : "disabled", false);
+    m_owner->SetText("WeaponsPacksMenu.btnNext.text", MenuText(211, m_menuStrings));
 }
 
 void WeaponsMenu::OnFSCommand(const char* command, const char* argument)

@@ -53,6 +53,9 @@ public:
     void LockWeaponsPacks();
     // The pack under the selector bar, -1 when none.
     int GetSelectedWeaponPack();
+    // The pack's name, its weapons with their counts and the Next button (no pack
+    // under the bar, or no aircraft chosen: empty slots, Next disabled).
+    void ShowPack(int pack);
     // Weapon types 0..6 have an icon frame of that number; others -1.
     static int GetSlotIcon(int type) { return type >= 0 && type <= 6 ? type : -1; }
     // The weapon type's name in the menu strings.

@@ -452,6 +452,42 @@ TEST_F(MenuLayerTest, TheMenuStackShowsCoversAndHidesStateClips)
 	menu.Unload();
 }
 
+// A state shown (pushed, switched to, or back on top) has its first frame decode
+// every picture it draws; the display observer sees each movie drawn, after it is.
+TEST_F(MenuLayerTest, AStateShownHasItsFirstFrameDecodeAllItsPictures)
+{
+	std::string log;
+	RecordingState a("MenuA", &log), b("MenuB", &log);
+	ASSERT_TRUE(menu.Load("menus/menu.swf"));
+	MenuFX::State* states[] = {&a, &b};
+	menu.RegisterStates(states, 2);
+	static std::vector<RenderFX*> drawn;
+	drawn.clear();
+	RenderFX::SetDisplayObserver([](RenderFX& movie) {
+		drawn.push_back(&movie);
+		EXPECT_FALSE(movie.GetPlayer()->decodes_all_next_frame()) << "observed before the frame was drawn";
+	});
+	flash::player* player = menu.GetPlayer();
+	EXPECT_FALSE(player->decodes_all_next_frame());
+	const std::vector<std::pair<const char*, void (*)(MenuFX&)>> changes = {
+	    {"push", [](MenuFX& m) { m.PushMenu("MenuA"); }},
+	    {"push over", [](MenuFX& m) { m.PushMenu("MenuB"); }},
+	    {"pop", [](MenuFX& m) { m.PopMenu(); }},
+	    {"switch", [](MenuFX& m) { m.SwitchMenu("MenuB"); }},
+	};
+	for (const auto& change : changes) {
+		change.second(menu);
+		EXPECT_TRUE(player->decodes_all_next_frame()) << change.first;
+		menu.Render();
+		EXPECT_FALSE(player->decodes_all_next_frame()) << change.first << ": only the first frame";
+	}
+	menu.Update(16);
+	EXPECT_FALSE(player->decodes_all_next_frame()) << "an update shows no new state";
+	RenderFX::SetDisplayObserver(nullptr);
+	EXPECT_EQ(drawn, std::vector<RenderFX*>(changes.size(), &menu));
+	menu.Unload();
+}
+
 TEST_F(MenuLayerTest, StoppingTheLayerKeepsTheContextOfAPlayingMovie)
 {
 	ASSERT_TRUE(fx.Load("menus/menu.swf"));

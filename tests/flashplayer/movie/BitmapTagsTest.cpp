@@ -302,19 +302,26 @@ TEST_F(BitmapTags, APictureDecodesOnceWhenFirstDrawnOrUsedAndNotWhenRead)
 	EXPECT_EQ(m->count_bitmaps(false), 1);
 }
 
-// A frame decodes pictures of at most DECODE_PIXELS_PER_FRAME pixels, its first
-// whatever its size; a picture past that draws as nothing until a frame has room.
-TEST_F(BitmapTags, AFrameDecodesWithinItsBudgetAndLeavesTheRestForTheNext)
+// Three pictures, each more than half the budget (the last larger than it all),
+// one shape each.
+Timeline overBudget(int* side, int* wide)
 {
-	// Each more than half the budget: one a frame.
-	const int side = int(std::sqrt(double(flash::DECODE_PIXELS_PER_FRAME) * 0.6)) + 1;
-	// Larger than the whole budget: decoded alone, as its frame's first.
-	const int wide = int(flash::DECODE_PIXELS_PER_FRAME / 64) + 1;
+	*side = int(std::sqrt(double(flash::DECODE_PIXELS_PER_FRAME) * 0.6)) + 1;
+	*wide = int(flash::DECODE_PIXELS_PER_FRAME / 64) + 1;
 	Timeline t;
-	t.tag(20, picture(1, side, side)).tag(20, picture(2, side - 1, side)).tag(20, picture(3, wide, 64));
+	t.tag(20, picture(1, *side, *side)).tag(20, picture(2, *side - 1, *side)).tag(20, picture(3, *wide, 64));
 	t.tag(2, bitmapShape(11, 1)).tag(2, bitmapShape(12, 2)).tag(2, bitmapShape(13, 3));
 	t.place(1, 11).place(2, 12).place(3, 13);
-	load(Movie(t));
+	return t;
+}
+
+// A frame decodes pictures of at most DECODE_PIXELS_PER_FRAME pixels, its first
+// whatever its size; a picture past that draws as nothing until a frame has room,
+// and the frame counts it.
+TEST_F(BitmapTags, AFrameDecodesWithinItsBudgetAndLeavesTheRestForTheNext)
+{
+	int side = 0, wide = 0;
+	load(Movie(overBudget(&side, &wide)));
 	ASSERT_NE(m_root, nullptr);
 	const std::vector<std::vector<int>> drawn_by_frame = {{side}, {side, side - 1}, {side, side - 1, wide}};
 	for (size_t frame = 0; frame < drawn_by_frame.size(); ++frame) {
@@ -323,7 +330,37 @@ TEST_F(BitmapTags, AFrameDecodesWithinItsBudgetAndLeavesTheRestForTheNext)
 		m_root->display();
 		EXPECT_EQ(m_handler.images.size(), frame + 1);
 		EXPECT_EQ(m_handler.drawn_sizes, drawn_by_frame[frame]);
+		EXPECT_EQ(m_player->get_decode_refusals(), int(2 - frame));
 	}
+}
+
+// A frame asked to decode all (a new screen's first) draws every picture whatever
+// the budget; the frame after it has its budget again.
+TEST_F(BitmapTags, AFrameAskedToDecodeAllDrawsEveryPictureAndOnlyThatFrame)
+{
+	int side = 0, wide = 0;
+	Timeline t = overBudget(&side, &wide);
+	// Two more of more than half the budget, hidden while all are decoded.
+	t.tag(20, picture(4, side, side)).tag(20, picture(5, side, side));
+	t.tag(2, bitmapShape(14, 4)).tag(2, bitmapShape(15, 5)).place(4, 14).place(5, 15);
+	load(Movie(t));
+	ASSERT_NE(m_root, nullptr);
+	flash::display_list& shown = timeline()->get_display_list();
+	ASSERT_EQ(shown.size(), 5);
+	shown.get_character(3)->set_visible(false);
+	shown.get_character(4)->set_visible(false);
+	m_player->decode_all_next_frame();
+	m_root->display();
+	EXPECT_EQ(m_handler.drawn_sizes, std::vector<int>({side, side - 1, wide}));
+	EXPECT_EQ(m_player->get_decode_refusals(), 0);
+
+	shown.get_character(3)->set_visible(true);
+	shown.get_character(4)->set_visible(true);
+	m_handler.drawn_sizes.clear();
+	m_root->display();
+	EXPECT_EQ(m_handler.drawn_sizes, std::vector<int>({side, side - 1, wide, side}));
+	EXPECT_EQ(m_player->get_decode_refusals(), 1);
+	EXPECT_EQ(m_handler.images.size(), 4u);
 }
 
 // Data that does not inflate to the picture's size: one line, whatever the draws,

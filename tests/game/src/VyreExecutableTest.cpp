@@ -414,6 +414,41 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
     EXPECT_LT(sensitivity, 5.0f);
 }
 
+// Every menu is whole in its first frame: a screen shows its pictures, texts and
+// translations at once, not one or two of them a frame later. Played in Japanese
+// (the movies' own texts are English) through the executable with --frame-content:
+// the front end from a first run (title, profile, options, credits, level
+// selection, briefing, hangar, weapon packs, initial settings), the pause menu and
+// its options, the debriefing's screens and the level selection after them
+// (menus_ja.script), then every other screen of the front end (front_end_tour.script);
+// tools/late_parts.py compares each screen's first frame with its second.
+TEST_F(VyreExecutableTest, EveryMenuScreenIsWholeInItsFirstFrame)
+{
+    for (const char* name : {"tests/game/scripts/menus_ja.script", "tests/game/scripts/front_end_tour.script"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        CopyDemoContent(home);
+        AddMoviesAndClip(home, true);
+        const fs::path script = fs::path(VYRE_SOURCE_DIR) / name;
+        const fs::path content = home / "content.txt";
+        const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" +
+                                            script.string() + "' --frame-content '" + content.string() + "'");
+        ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
+        // The log is the run's standard error, which Run keeps in the home.
+        const std::string report =
+            CommandOutput("/usr/bin/python3 '" + std::string(VYRE_SOURCE_DIR) + "/tools/late_parts.py' --log '" +
+                          (home / "stderr.txt").string() + "' --content '" + content.string() + "'; echo \"exit $?\"");
+        EXPECT_NE(report.find(" 0 with a first frame that lacks a part its second shows\nexit 0\n"), std::string::npos)
+            << report;
+        size_t whole = 0;
+        for (size_t at = report.find(": first frame whole"); at != std::string::npos;
+             at = report.find(": first frame whole", at + 1))
+            ++whole;
+        EXPECT_GE(whole, 12u) << "the screens judged\n" << report;
+    }
+}
+
 // A mission paused by the HUD's pause button and left through the pause menu's
 // exit question: the front end's main menu again.
 TEST_F(VyreExecutableTest, APausedMissionIsLeftThroughTheExitQuestionForTheFrontEnd)

@@ -162,18 +162,14 @@ class Movie:
             return self.add({'type': 'sprite', 'frames': [first]})
         return self.add({'type': 'sprite', 'frames': [first, second]})
 
-    def state(self, places, covered=False, commands=None, after_show=None):
+    def state(self, places, covered=False, commands=None):
         """A menu-state clip: frame labels "show", "focus_in" and "hide" (and
         "focus_out" when covered: the state stays drawn under the one pushed
         over it), each stopping; the content is placed on the first frame.
         With commands the clip itself is a button sending them (a state whose
-        name begins with "btn" is hit as a whole). With after_show, the frame
-        after "show" sends those fscommands: the game has shown the state by
-        then, so they act on it as a tap would."""
-        first = (on_release(commands) if commands else []) + ([] if after_show else ['stop'])
+        name begins with "btn" is hit as a whole)."""
+        first = (on_release(commands) if commands else []) + ['stop']
         frames = [{'label': 'show', 'place': places, 'actions': first}]
-        if after_show:
-            frames.append({'actions': [f"getURL 'FSCommand:{c}', '{a}'" for c, a in after_show] + ['stop']})
         frames += [{'label': 'focus_in', 'actions': ['stop']},
                   {'label': 'hide', 'actions': ['stop']}]
         if covered:
@@ -249,15 +245,15 @@ def column(m, buttons, x, y, step=58, **kw):
             for k, (name, label, commands) in enumerate(buttons)]
 
 
-def screen(m, title, children, w=760, h=440, fill=PANEL, title_w=None, after_show=None):
+def screen(m, title, children, w=760, h=440, fill=PANEL, title_w=None, state=False):
     """A clip with a centred panel, a title field "title" (centred over the
     panel's first title_w pixels, the whole panel by default) and the
     children, placed in screen pixels (not from the panel's corner). With
-    after_show it is a menu-state clip (Movie.state) sending those commands."""
+    state it is a menu-state clip (Movie.state)."""
     x, y = (W - w) // 2, (H - h) // 2
     places = [place(1, m.rect(w, h, fill), 'panel', x, y),
               place(2, m.field(title_w or w, 40, 28, title), 'title', x, y + 10)]
     places += [dict(c, depth=c['depth'] + 2) for c in children]
-    if after_show:
-        return m.state(places, after_show=after_show)
+    if state:
+        return m.state(places)
     return m.sprite(places)

@@ -16,8 +16,6 @@ BOARD_X, BOARD_Y = 240, 80
 BAR_W = 120
 # The tab buttons: a column from (TAB_X, TAB_Y).
 TAB_X, TAB_Y, TAB_W, TAB_H, TAB_STEP = 20, 90, 200, 48, 60
-# The tab whose board shows first (the game shows none until one is chosen).
-FIRST_TAB = [('ChangeOption', 'btnSound')]
 # Each language by its own name, the same in every language.
 LANGUAGES = [('EN', 'English', 'EN'), ('ES', 'Español', 'ES'), ('IT', 'Italiano', 'IT'), ('DE', 'Deutsch', 'DE'),
              ('JP', '日本語', 'JA'), ('FR', 'Français', 'FR')]

@@ -3,7 +3,7 @@ swf_writer: flat panels over the front end's backdrop, labelled buttons and text
 one clip per menu state, each button sending its fscommands on release. Written
 by the movies command (../movies/make_movies.py)."""
 from .kit import BUTTON, H, PANEL_SOLID, W, Movie, column, label_top, place, renumber, screen
-from .option_boards import FIRST_TAB, tabs_and_boards
+from .option_boards import tabs_and_boards
 
 # What a dialog lays under its panel: the whole screen, opaque.
 COVER = '#0d1b29'
@@ -52,11 +52,11 @@ def movie():
 
     # The front end's tabs and boards without the language, placed as there so
     # that the bars lie in the game's touch bands.
-    # A state clip with frame labels: the frame after "show" opens the first tab.
+    # A state clip with frame labels (the game opens its first tab as it shows it).
     # The tabs and Back 12 pixels in from the panel's left edge: flush with it,
     # the chosen tab's outline stood out of the panel.
     option = screen(m, 'OPTIONS', tabs_and_boards(m, languages=False, tab_x=20 + OPTION_INSET) + [
-        dict(p, depth=7) for p in column(m, [back], 20 + OPTION_INSET, 390, w=200)], after_show=FIRST_TAB)
+        dict(p, depth=7) for p in column(m, [back], 20 + OPTION_INSET, 390, w=200)], state=True)
     sensibility = m.sprite([place(1, m.field(200, 30, 20, '5'), 'text')])
     options = screen(m, 'SENSITIVITY', [place(1, sensibility, 'Sensibility', 280, 200)] +
                      [dict(p, depth=p['depth'] + 1) for p in column(m, [back], 290, 380)])

@@ -99,7 +99,13 @@ public:
 	// picture of that many pixels may decode now, and counts it if so.
 	bool take_decode_budget(int64_t pixels);
 	// A new frame's budget (root::display).
-	void begin_decode_frame() { m_decode_pixels = -1; }
+	void begin_decode_frame();
+	// The next frame decodes every picture it draws, whatever the budget: the
+	// first frame of a new screen shows all of it (the menu layer asks).
+	void decode_all_next_frame() { m_decode_all_next = true; }
+	bool decodes_all_next_frame() const { return m_decode_all_next; }
+	// Pictures this frame drew as nothing for want of budget.
+	int get_decode_refusals() const { return m_decode_refusals; }
 	static void verbose_action(bool on);
 	static void verbose_parse(bool on);
 
@@ -159,6 +165,9 @@ private:
 	bool m_warned_full;
 	// Pixels decoded this frame; -1 before its first picture.
 	int64_t m_decode_pixels = -1;
+	bool m_decode_all = false;
+	bool m_decode_all_next = false;
+	int m_decode_refusals = 0;
 };
 
 const int MAX_CHARACTERS = 10000;

@@ -208,6 +208,14 @@ public:
 	void SetTextBufferingEnabled(bool enabled);
 	void SetRenderCachingEnabled(bool enabled) { m_renderCaching = enabled; }
 	bool IsRenderCachingEnabled() const { return m_renderCaching; }
+	// The next Render decodes every picture it draws, whatever the frame's decode
+	// budget (flash::player::take_decode_budget): asked when a new screen shows,
+	// so that its first frame holds all of its pictures.
+	void DecodeAllNextFrame();
+	// Called after each Render's display with the movie just drawn, for test
+	// support that records what frames showed; it must change nothing. Null: none.
+	typedef void (*DisplayObserver)(RenderFX& movie);
+	static void SetDisplayObserver(DisplayObserver observer) { s_displayObserver = observer; }
 	// The pictures that the shapes below start (start included) fill with,
 	// decoded now whatever a frame's decode budget and made into textures, ahead
 	// of the frame that first shows them; answers how many were decoded.
@@ -245,6 +253,7 @@ protected:
 
 	static flash::player_context* s_default_context;
 	static int64_t s_findSteps;
+	static DisplayObserver s_displayObserver;
 };
 
 // The player's log lines, printed only while verbose parsing is on.

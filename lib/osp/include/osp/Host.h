@@ -45,8 +45,9 @@ struct Options {
     long screenshotEvery = 0;  // with screenshotDir: every N-th frame
     std::string screenshotDir;
     std::string wav;
-    std::string frameHashes;  // one line per presented frame: its number and pixel hash
-    std::string frameTimes;   // one line per presented frame: its CPU time, resident size, state
+    std::string frameHashes;   // one line per presented frame: its number and pixel hash
+    std::string frameTimes;    // one line per presented frame: its CPU time, resident size, state
+    std::string frameContent;  // what each frame showed, in the offered describer's words
     bool verbose = false;
     bool help = false;
 };
@@ -55,8 +56,8 @@ const char* usage();
 
 // Answers 0 to run, 2 for an unknown option, a bad value, an option given twice, or
 // options that cannot go together: --screenshot with --frames 0, two of --script,
-// --screenshot, --wav, --frame-hashes and --frame-times naming one file (message says which). --help sets
-// options.help.
+// --screenshot, --wav, --frame-hashes, --frame-times and --frame-content naming one
+// file (message says which). --help sets options.help.
 int parseOptions(int argc, char** argv, Options& options, std::string& message);
 
 // Prepares the run: creates the home folder when missing, chooses the host (headless
@@ -67,9 +68,10 @@ int parseOptions(int argc, char** argv, Options& options, std::string& message);
 // and refuses a --screenshot or --wav target that is not a regular file or a new name.
 // Answers false with a one-line message when the run cannot start. A run that starts
 // first sweeps each folder it writes into (--shots, --screenshot-every's folder, the
-// folders of --screenshot, --wav, --frame-hashes and --frame-times, and the script's
-// screenshot folder when it has screenshot lines) of the temporaries that killed
-// writers left there (osp/AtomicFile.h), with one line each under --verbose.
+// folders of --screenshot, --wav, --frame-hashes, --frame-times and --frame-content,
+// and the script's screenshot folder when it has screenshot lines) of the
+// temporaries that killed writers left there (osp/AtomicFile.h), with one line each
+// under --verbose. --frame-content without an offered describer (below) is refused.
 bool configure(const Options& options, std::string& message);
 
 // Closes the host (window, audio device) after OspMain has returned and answers the
@@ -108,6 +110,17 @@ PilotHandler pilotHandler();
 // Kept across runs; null takes the offer back.
 void offerPilot(PilotHandler handler);
 PilotHandler offeredPilot();
+
+// What a frame showed, in words, for --frame-content: test support linked into the
+// executable offers a describer before the run (null takes the offer back); with
+// --frame-content the host asks it once after each presented frame for that frame's
+// lines ("\n" after each), and writes them only when they differ from the frame's
+// before. The describer only reads what the application drew; it changes nothing.
+using FrameDescriber = std::string (*)();
+void offerFrameDescriber(FrameDescriber describer);
+FrameDescriber offeredFrameDescriber();
+// Whether this run writes --frame-content: a describer gathers its lines only then.
+bool describesFrames();
 
 }  // namespace host
 }  // namespace osp

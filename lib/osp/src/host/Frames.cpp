@@ -41,6 +41,27 @@ void Frames::reset()
     m_timesFile.clear();
     m_times.clear();
     m_lastCpuMs = -1.0;
+    m_contentFile.clear();
+    m_describer = nullptr;
+    m_content.clear();
+    m_lastDescription.clear();
+}
+
+void Frames::setFrameContent(const std::string& file, std::string (*describer)())
+{
+    m_contentFile = file;
+    m_describer = describer;
+    m_content.clear();
+    m_lastDescription.clear();
+}
+
+void Frames::describeFrame()
+{
+    std::string lines = m_describer();
+    if (m_count > 1 && lines == m_lastDescription) return;
+    m_content += "frame " + std::to_string(m_count) + "\n";
+    m_content += lines;
+    m_lastDescription = std::move(lines);
 }
 
 void Frames::setFrameTimes(const std::string& file)
@@ -156,6 +177,7 @@ void Frames::presented()
     ++m_count;
     if (!m_timesFile.empty()) timeFrame();
     if (!m_hashFile.empty()) hashFrame();
+    if (describesFrames()) describeFrame();
     if (m_every > 0 && !m_folder.empty() && m_count % m_every == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", m_count);
@@ -183,6 +205,11 @@ void Frames::endOfRun()
     if (!m_timesFile.empty()) {
         std::string message;
         if (!replaceFile(m_timesFile, m_times.data(), m_times.size(), &message) && !hostLog().failed())
+            hostLog().fatal(message.c_str());
+    }
+    if (!m_contentFile.empty()) {
+        std::string message;
+        if (!replaceFile(m_contentFile, m_content.data(), m_content.size(), &message) && !hostLog().failed())
             hostLog().fatal(message.c_str());
     }
     if (!m_next.empty() && !hostLog().failed()) {

@@ -27,6 +27,12 @@ public:
     // The CPU time is the process's, so it counts the rasteriser's threads too; the
     // host's frame hash and screenshots are left out.
     void setFrameTimes(const std::string& file);
+    // The host's --frame-content: at the end of the run, FILE holds "frame <number>"
+    // and then the describer's lines for each presented frame whose lines differ from
+    // the frame's before (the first frame's always); a frame not listed showed what
+    // the one listed before it did.
+    void setFrameContent(const std::string& file, std::string (*describer)());
+    bool describesFrames() const { return !m_contentFile.empty() && m_describer; }
     void setLimits(long frames, long long untilMs);
     long long timeLimit() const { return m_timeLimit; }
     bool limitReached(long long now) const;
@@ -44,6 +50,7 @@ private:
     void shoot(const std::string& path);
     void hashFrame();
     void timeFrame();
+    void describeFrame();
     int m_count = 0;
     long m_frameLimit = -1;
     long long m_timeLimit = -1;
@@ -57,6 +64,10 @@ private:
     std::string m_timesFile;
     std::string m_times;
     double m_lastCpuMs = -1.0;
+    std::string m_contentFile;
+    std::string (*m_describer)() = nullptr;
+    std::string m_content;
+    std::string m_lastDescription;
     std::vector<uint8_t> m_pixels;  // kept between frames: a frame is 1.5 MB
 };
 

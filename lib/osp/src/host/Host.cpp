@@ -59,6 +59,12 @@ PilotHandler s_offeredPilot = nullptr;  // constant-initialised: offers come bef
 }  // namespace
 void offerPilot(PilotHandler handler) { s_offeredPilot = handler; }
 PilotHandler offeredPilot() { return s_offeredPilot; }
+namespace {
+FrameDescriber s_offeredDescriber = nullptr;  // constant-initialised, as the pilot's offer
+}  // namespace
+void offerFrameDescriber(FrameDescriber describer) { s_offeredDescriber = describer; }
+FrameDescriber offeredFrameDescriber() { return s_offeredDescriber; }
+bool describesFrames() { return detail::frames().describesFrames(); }
 
 const char* usage()
 {
@@ -78,6 +84,8 @@ const char* usage()
            "  --frame-hashes FILE      write a hash of every presented frame, one line each\n"
            "  --frame-times FILE       write every presented frame's CPU time (ms, all threads),\n"
            "                           resident size (KiB), state and mission stage, one line each\n"
+           "  --frame-content FILE     write what each frame showed (the menus' texts and pictures),\n"
+           "                           under the frame's number, whenever it changed\n"
            "  --verbose                print host and application log lines\n"
            "  --help                   print this text\n"
            "Without --frames or a script's quit, the run lasts until the application ends\n"
@@ -230,14 +238,15 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
             if (!v) return 2;
             o.shots = v;
         } else if (a == "--script" || a == "--screenshot" || a == "--wav" || a == "--frame-hashes" ||
-                   a == "--frame-times") {
+                   a == "--frame-times" || a == "--frame-content") {
             const char* v = nameValue(a.c_str(), "a file name");
             if (!v) return 2;
-            (a == "--script"         ? o.script
-             : a == "--wav"          ? o.wav
-             : a == "--frame-hashes" ? o.frameHashes
-             : a == "--frame-times"  ? o.frameTimes
-                                     : o.screenshot) = v;
+            (a == "--script"          ? o.script
+             : a == "--wav"           ? o.wav
+             : a == "--frame-hashes"  ? o.frameHashes
+             : a == "--frame-times"   ? o.frameTimes
+             : a == "--frame-content" ? o.frameContent
+                                      : o.screenshot) = v;
         } else if (a == "--screenshot-every") {
             const char* n = value("--screenshot-every");
             if (!n) return 2;
@@ -269,7 +278,8 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
                  {"--screenshot", &o.screenshot},
                  {"--wav", &o.wav},
                  {"--frame-hashes", &o.frameHashes},
-                 {"--frame-times", &o.frameTimes}};
+                 {"--frame-times", &o.frameTimes},
+                 {"--frame-content", &o.frameContent}};
     const std::size_t count = sizeof files / sizeof files[0];
     for (std::size_t i = 0; i < count; ++i)
         for (std::size_t j = i + 1; j < count; ++j)
@@ -290,6 +300,7 @@ bool configure(const Options& o, std::string& message)
     detail::frames().setScreenshots(o.screenshot, o.screenshotEvery, o.screenshotDir);
     detail::frames().setFrameHashes(o.frameHashes);
     detail::frames().setFrameTimes(o.frameTimes);
+    detail::frames().setFrameContent(o.frameContent, offeredFrameDescriber());
 
     if (!makeFolder(o.home, message, "home folder")) return false;
     std::error_code ec;
@@ -309,6 +320,11 @@ bool configure(const Options& o, std::string& message)
     if (!o.screenshot.empty() && !AtomicFile::canReplace(o.screenshot, &message)) return false;
     if (!o.frameHashes.empty() && !AtomicFile::canReplace(o.frameHashes, &message)) return false;
     if (!o.frameTimes.empty() && !AtomicFile::canReplace(o.frameTimes, &message)) return false;
+    if (!o.frameContent.empty() && !AtomicFile::canReplace(o.frameContent, &message)) return false;
+    if (!o.frameContent.empty() && !offeredFrameDescriber()) {
+        message = "option --frame-content needs a describer of frames, and this program offers none";
+        return false;
+    }
 
     // The folders of the files named, "." for a bare name.
     auto folderOf = [](const std::string& file) -> std::string {
@@ -316,8 +332,13 @@ bool configure(const Options& o, std::string& message)
         const std::string parent = fs::path(file).parent_path().string();
         return parent.empty() ? "." : parent;
     };
-    std::vector<std::string> written = {o.shots,         o.screenshotDir,         folderOf(o.screenshot),
-                                        folderOf(o.wav), folderOf(o.frameHashes), folderOf(o.frameTimes)};
+    std::vector<std::string> written = {o.shots,
+                                        o.screenshotDir,
+                                        folderOf(o.screenshot),
+                                        folderOf(o.wav),
+                                        folderOf(o.frameHashes),
+                                        folderOf(o.frameTimes),
+                                        folderOf(o.frameContent)};
 
     if (!o.script.empty()) {
         std::string text;

@@ -354,8 +354,11 @@ void ScriptRun::showMenu(const void* owner, const std::string& movie, const std:
     // Told with the frame it shows on, so that a run's frames can be matched to its screens.
     const auto was = m_menus.find(owner);
     const std::string before = was == m_menus.end() ? std::string() : was->second.top;
-    if (before != top && hostLog().verbose())
-        std::fprintf(stderr, "vyre: menu \"%s\" shown at frame %d\n", top.c_str(), frames().count());
+    if (before != top && hostLog().verbose()) {
+        const std::string& of = !movie.empty() || was == m_menus.end() ? movie : was->second.movie;
+        std::fprintf(stderr, "vyre: menu \"%s\" of %s shown at frame %d\n", top.c_str(), of.empty() ? "-" : of.c_str(),
+                     frames().count());
+    }
     if (top.empty())
         m_menus.erase(owner);
     else

@@ -307,8 +307,10 @@ TEST_F(DebriefingScreensTest, TheFirstListTakesTheUpperPlaceAndNextHurriesThenLe
     const float upperY = FlashUtils::GetAbsolutePosition(Menu()->Find("levelUpMenu.missionCompFrame")).m_y;
     ASSERT_LT(upperY, ownY);
     Menu()->PushMenu("levelUpMenu");
-    Update(2);
-    EXPECT_EQ(FlashUtils::GetAbsolutePosition(frame).m_y, upperY) << "alone, the level-up list goes up";
+    Update(1);
+    ASSERT_TRUE(Visible("levelUpMenu.lvlUpFrame"));
+    EXPECT_EQ(FlashUtils::GetAbsolutePosition(frame).m_y, upperY)
+        << "alone, the level-up list goes up, in the update that shows it";
 
     // Four to a page: the fifth item starts the next page in slot 0.
     for (int i = 0; i < 2000 && Text("levelUpMenu.mcLvlUpUnlock0.text") != "JAS 39 Gripen unlocked"; ++i)

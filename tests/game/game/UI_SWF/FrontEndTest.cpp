@@ -432,6 +432,23 @@ TEST_F(FrontEndTest, TabsShowTheirBoardAndTheControlSwitchChangesTheScheme)
     EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Controls: tilt");
 }
 
+// The options open on their first tab and the credits show as they are pushed, not a
+// frame later.
+TEST_F(FrontEndTest, TheOptionsBoardAndTheCreditsShowAsTheirScreenIsPushed)
+{
+    Start();
+    Press({{"PushMenu", "MainMenu"}});
+    Menu()->OnFSCommand("PushMenu", "Option");
+    ASSERT_EQ(Top(), "Option");
+    for (const char* board :
+         {"Option.soundBoard", "Option.controlBoard", "Option.advancedBoard", "Option.languageBoard"})
+        EXPECT_EQ(Menu()->IsVisible(board), std::string(board) == "Option.soundBoard") << board;
+    Press({{"PopMenu", ""}, {"PushMenu", "Info"}});
+    Menu()->OnFSCommand("PushMenu", "aboutVyre");
+    ASSERT_EQ(Top(), "aboutVyre");
+    EXPECT_TRUE(Menu()->IsVisible("aboutVyre.aboutVyreScroll"));
+}
+
 // Drags of the bars clamp; without a measured span they move nothing.
 TEST_F(FrontEndTest, BarsClampTheirDragsAndAnUnmeasuredSpanMovesNothing)
 {

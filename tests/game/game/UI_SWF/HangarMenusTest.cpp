@@ -290,6 +290,48 @@ TEST_F(HangarMenusTest, NextOnEachScreenTakesTheChoiceAndOpensTheNext)
     EXPECT_FALSE(Hangar3DScene::GetInstance()->IsInitialised()) << "the next hangar visit rebuilds the scene";
 }
 
+// Each screen of the road is whole as it is pushed, before a frame of its own has
+// run: its texts, its Next and its figures are not left to its first update.
+TEST_F(HangarMenusTest, EachScreenOfTheRoadIsWholeAsItIsPushed)
+{
+    Start(3);
+    // What each screen showed when last left, in another language.
+    const char* stale[] = {"levelSelection.btnNext.text",       "HangarMenu.btnNext.text",
+                           "HangarMenu.mcAircraftName.text",    "WeaponsPacksMenu.btnNext.text",
+                           "WeaponsPacksMenu.mcWpackName.text", "WeaponsPacksMenu.mcWeaponJointAmmo.text"};
+    for (const char* path : stale)
+        Menu()->SetText(path, "stale");
+    Profile()->m_missionLocked[3] = 1;
+    Menu()->OnFSCommand("PushMenu", "levelSelection");
+    EXPECT_EQ(Text("levelSelection.btnNext.text"), MenuText(211));
+    EXPECT_EQ(Label("levelSelection.btnNext"), "disabled") << "the preselected mission is locked";
+    Profile()->m_missionLocked[3] = 0;
+    RunFrames(2);
+    Press({{"Next", ""}});
+    ASSERT_EQ(Top(), "levelBriefing");
+
+    Menu()->OnFSCommand("PushMenu", "HangarMenu");
+    ASSERT_EQ(Top(), "HangarMenu");
+    auto* hangar = State<HangarMenu>("HangarMenu");
+    const int option = hangar->GetSelectedPlane();
+    ASSERT_GE(option, 0);
+    EXPECT_EQ(Text("HangarMenu.mcAircraftName.text"), Strings(PlayerPlanes[HangarMenuPlanes[option]].nameStringId));
+    EXPECT_EQ(Text("HangarMenu.btnNext.text"), MenuText(211));
+    EXPECT_EQ(Menu()->Find("HangarMenu.mcAircraftInfo.mcAircraftSheet.mcAircraftStat")->get_current_frame(), option);
+    EXPECT_TRUE(Menu()->IsVisible("HangarMenu.mcRecomended"));
+    Game()->SetInputBlockCounter(0);
+    RunFrames(3);
+
+    Menu()->OnFSCommand("Next", "");
+    ASSERT_EQ(Top(), "WeaponsPacksMenu");
+    const WeaponPack& first = PlayerPlanes[HangarMenuPlanes[option]].packs[0];
+    EXPECT_EQ(Text("WeaponsPacksMenu.mcWeaponJointAmmo.text"), std::to_string(first.m_weapons[0].m_ammo));
+    EXPECT_NE(Text("WeaponsPacksMenu.mcWpackName.text"), "stale");
+    EXPECT_EQ(Text("WeaponsPacksMenu.btnNext.text"), MenuText(211));
+    EXPECT_EQ(Label("WeaponsPacksMenu.btnNext"), "idle");
+    EXPECT_TRUE(Menu()->IsVisible("WeaponsPacksMenu.mcLoading")) << "the packs' loading label stays a frame";
+}
+
 TEST_F(HangarMenusTest, NextOnThePacksStartsTheMissionForAKnownProfile)
 {
     Start(1);

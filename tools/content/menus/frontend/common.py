@@ -8,14 +8,13 @@ BACK_AT = (20, 410)
 NEXT_AT = (560, 410)
 
 
-def full_screen(m, title, children, covered=False, after_show=None, picture='menu_backdrop.png'):
+def full_screen(m, title, children, covered=False, picture='menu_backdrop.png'):
     """A menu-state clip over the whole screen: an opaque backdrop (the
-    picture), a title field "title" and the children (their depths follow);
-    after_show as for kit.Movie.state."""
+    picture), a title field "title" and the children (their depths follow)."""
     places = [place(1, m.backdrop(picture, BACKDROP), 'backdrop'),
               place(2, m.rect(W, 4, BUTTON), None, 0, 60),
               place(3, m.field(W, 40, 28, title), 'title', 0, 14)]
-    return m.state(places + renumber(children, 4), covered, after_show=after_show)
+    return m.state(places + renumber(children, 4), covered)
 
 
 def back(m, commands=(('PlaySound', 'sfx_menu_back'), ('PopMenu', '')), depth=1, name='btnBack', label='Back'):

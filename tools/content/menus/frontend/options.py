@@ -4,7 +4,7 @@ each with its board drawn by ../option_boards.py; the on/off switches send
 touch rectangles) and the initial settings "initialSettings"."""
 from .common import back, full_screen, next_button
 from ..kit import label_top, place
-from ..option_boards import FIRST_TAB, tabs_and_boards
+from ..option_boards import tabs_and_boards
 
 
 def add_states(m):
@@ -17,7 +17,7 @@ def add_states(m):
         place(4, m.field(190, 30, 20, 'Subtitles', 'left'), 'txtSubtitles', 0, 90 + label_top(48, 20)),
         place(5, m.button('', [('SwitchSubs', '')]), 'mcOn_OffSubtitles', 200, 90)])
     return {
-        'Option': full_screen(m, 'OPTIONS', tabs + [back(m, depth=9)], after_show=FIRST_TAB),
+        'Option': full_screen(m, 'OPTIONS', tabs + [back(m, depth=9)]),
         'initialSettings': full_screen(m, 'SETTINGS', [
             place(1, init, 'initSettings', 70, 140),
             next_button(m, [('PlaySound', 'sfx_menu_select'), ('Next', '')], depth=2)]),
