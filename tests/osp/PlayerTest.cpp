@@ -14,9 +14,12 @@
 
 #include <SDL.h>
 
+#include <link.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -502,6 +505,64 @@ TEST_F(OspPlayer, TheFormsShownControlsAreDrawnOverThePicture)
     button->Show();  // a paused picture is drawn again with the controls as they are
     EXPECT_TRUE(Near(Centre(), 220, 20, 20));
     frame.RemoveControl(*form);
+}
+
+// What the media preparation did in one run of the platform is forgotten by the
+// next, as in a fresh process: each run's first clip sets FFmpeg up for that run
+// (its log level, the line saying how many libraries it still loaded).
+TEST(OspMediaPreparation, EachRunsFirstClipSetsTheLibrariesUpAgain)
+{
+    for (int k = 0; k < 2; ++k) {
+        HeadlessRun run;
+        Listener listener;
+        ASSERT_TRUE(osp::control::MakeTestClip(run.home() + "/intro.avi", 1));
+        Player p;
+        ASSERT_EQ(p.Construct(listener, nullptr), E_SUCCESS);
+        ASSERT_EQ(p.OpenFile("/Home/intro.avi"), E_SUCCESS);
+        const auto& lines = run.logLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("media: opening the first clip loaded ", 0) == 0;
+                                }),
+                  1)
+            << "run " << k + 1;
+    }
+}
+
+// The steps that load the libraries ahead begin again with each run: its first
+// step lists them and loads none, as in a fresh process, even after a run cut short
+// part of the way. Only a process that has opened no clip takes such steps, so
+// they are taken in a fresh one.
+TEST(OspMediaPreparation, EachRunsFirstLibraryStepListsThemAgain)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto loadedObjects = [] {
+                int count = 0;
+                dl_iterate_phdr(
+                    [](dl_phdr_info*, size_t, void* data) {
+                        ++*static_cast<int*>(data);
+                        return 0;
+                    },
+                    &count);
+                return count;
+            };
+            // What the first three steps of each of two runs load.
+            std::string loads;
+            for (int k = 0; k < 2; ++k) {
+                HeadlessRun run;
+                for (int step = 0; step < 3; ++step) {
+                    const int before = loadedObjects();
+                    osp::media::ClipReader::loadLibraryStep();
+                    loads += loadedObjects() > before ? "L" : "-";
+                }
+                loads += " ";
+            }
+            std::fprintf(stderr, "steps of two runs (L: loaded a library): %s\n", loads.c_str());
+            std::_Exit(loads == "-LL -LL " ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The window host's surface: pictures are presented on the SDL window too.

@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """The front end's state list as the movie tool reads it: the game's own list
-(sources/game/UI_SWF/FrontEndStates.inc, which SWFMainMenu.cpp includes as its
-table) gives the names in order, as many as the game's kStateCount; a line that
-is neither a comment nor FRONT_END_STATE(name), a name listed twice or a
-list without names stops the tool with the file and line, rather than giving a
-movie whose clips the game would not find.
+(sources/game/UI_SWF/FrontEndStates.inc, from which the game makes its names,
+their count and its states) gives the names in its order; a line that is neither
+a comment nor FRONT_END_STATE(name), a name listed twice or a list without names
+stops the tool with the file and line, rather than giving a movie whose clips the
+game would not find.
 
     frontend_states_test.py
 """
 import os
-import re
 import sys
 import tempfile
 import unittest
@@ -21,11 +20,10 @@ from content.menus import frontend_movie  # noqa: E402
 
 class FrontEndStates(unittest.TestCase):
     def test_the_games_list_gives_every_state_in_order(self):
-        with open(os.path.join(ROOT, 'sources', 'game', 'UI_SWF', 'SWFMainMenu.h')) as f:
-            count = int(re.search(r'kStateCount = (\d+);', f.read()).group(1))
-        self.assertEqual(count, len(frontend_movie.STATES))
-        self.assertEqual('btnSplashMenu', frontend_movie.STATES[0])
-        self.assertEqual('IGPMenu', frontend_movie.STATES[-1])
+        with open(frontend_movie.STATES_FILE, encoding='utf-8') as f:
+            lines = [line.strip() for line in f if line.startswith('FRONT_END_STATE(')]
+        self.assertEqual(['FRONT_END_STATE(%s)' % name for name in frontend_movie.STATES], lines)
+        self.assertIn('btnSplashMenu', frontend_movie.STATES)
         self.assertTrue(set(frontend_movie.DIALOGS) <= set(frontend_movie.STATES))
 
     def test_a_bad_list_stops_the_tool_at_its_line(self):

@@ -4,7 +4,6 @@
 
 #include "base/utf8.h"
 #include "flash/as_environment.h"
-#include "flash/generic_character.h"
 #include "flash/player.h"
 #include "flash/root.h"
 #include "flash/sprite_instance.h"
@@ -158,12 +157,7 @@ int RenderFX::PreparePictures(flash::character* start)
 		if (auto* shape = dynamic_cast<flash::shape_character_def*>(character->get_character_def())) {
 			const flash::array<flash::fill_style>& fills = shape->get_fill_styles();
 			for (int i = 0; i < fills.size(); ++i)
-				if (flash::bitmap_character_def* picture = fills[i].m_bitmap_character.get_ptr())
-					if (!picture->is_decoded()) {
-						if (flash::bitmap_info* bitmap = picture->get_bitmap_info())
-							bitmap->layout();
-						++decoded;
-					}
+				decoded += fills[i].prepare_picture();
 		}
 		if (flash::sprite_instance* sprite = AsSprite(character)) {
 			flash::display_list& children = sprite->get_display_list();

@@ -146,6 +146,15 @@ bool fill_style::waits_for_decode() const
 	       !m_bitmap_character->is_decoded();
 }
 
+bool fill_style::prepare_picture() const
+{
+	if (!waits_for_decode())
+		return false;
+	if (bitmap_info* bitmap = m_bitmap_character->get_bitmap_info())
+		bitmap->layout();
+	return true;
+}
+
 void fill_style::apply(int fill_side, float) const
 {
 	if (!s_render_handler)

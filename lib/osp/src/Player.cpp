@@ -429,7 +429,11 @@ bool Player::IsMuteOn() const { return m_impl && m_impl->mute; }
 namespace osp {
 namespace detail {
 
-void resetMediaPreparation() { Osp::Media::preparation() = Osp::Media::Preparation(); }
+void resetMediaPreparation()
+{
+    Osp::Media::preparation() = Osp::Media::Preparation();
+    osp::media::ClipReader::resetLibraryPreparation();
+}
 
 void prepareMedia()
 {

@@ -11,6 +11,12 @@ namespace frontendstate
 #define FRONT_END_STATE(name) inline constexpr char name[] = #name;
 #include "game/UI_SWF/FrontEndStates.inc"
 #undef FRONT_END_STATE
+// Every name, in the list's order.
+inline constexpr const char* kAll[] = {
+#define FRONT_END_STATE(name) name,
+#include "game/UI_SWF/FrontEndStates.inc"
+#undef FRONT_END_STATE
+};
 } // namespace frontendstate
 
 // X(name) for each state of a movie, in the order its holder registers them.

@@ -21,6 +21,7 @@
 #include <osp/App.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,61 @@ std::u16string Utf16(const char* text)
     return out;
 }
 
-} // namespace
+// The class of each front-end state, by the state's name: a name of the list with
+// no class, or with two, does not compile, and the list's order pairs nothing.
+template <const char* Name>
+struct FrontEndClass;
+#define STATE_CLASS(name, Class)                                                                                       \
+    template <>                                                                                                        \
+    struct FrontEndClass<frontendstate::name>                                                                          \
+    {                                                                                                                  \
+        using type = Class;                                                                                            \
+    };
+STATE_CLASS(btnSplashMenu, SplashMenu)
+STATE_CLASS(MainMenu, MainMenu)
+STATE_CLASS(QuestionMenu, MMQuestionMenu)
+STATE_CLASS(AlertMenu, MMAlertMenu)
+STATE_CLASS(ProfileMenu, ProfileMenu)
+STATE_CLASS(waitingMenu, AbstractMenu)
+STATE_CLASS(QuestionMenu2, MMTwitterMenu)
+STATE_CLASS(Info, InfoMenu)
+STATE_CLASS(helpMenu, HelpMenu)
+STATE_CLASS(HangarMenu, HangarMenu)
+STATE_CLASS(levelSelection, LevelSelectionMenu)
+STATE_CLASS(back_next, BackNext)
+STATE_CLASS(WeaponsPacksMenu, WeaponsMenu)
+STATE_CLASS(levelObjectives, LevelObjectivesMenu)
+STATE_CLASS(Arrows, ArrowsMenu)
+STATE_CLASS(Option, OptionsMenu)
+STATE_CLASS(achievMenu, AchievementsMenu)
+STATE_CLASS(MultiplayerMenu, MultiplayerMenu)
+STATE_CLASS(MultiplayerSelectCommLocal, MultiplayerSelectCommLocal)
+STATE_CLASS(MultiplayerSelectCreateJoin, MultiplayerSelectCreateJoin)
+STATE_CLASS(MultiplayerCreate1, MultiplayerCreate)
+STATE_CLASS(MultiplayerCreate2, MultiplayerCreate)
+STATE_CLASS(MultiplayerJoin, MultiplayerJoin)
+STATE_CLASS(MultiplayerJoinWaitingRoom, MultiplayerJoinWaitingRoom)
+STATE_CLASS(MultiplayerServerWaitingRoom, MultiplayerServerWaitingRoom)
+STATE_CLASS(MultiScoreboard, MultiplayerScoreBoard)
+STATE_CLASS(MultiDeathMatchScoreboard, MultiplayerScoreBoard)
+STATE_CLASS(MultiplayerOnLinelogin, MultiplayerOnlineLogin)
+STATE_CLASS(MultiplayerOnLineLobby, AbstractMenu)
+STATE_CLASS(MultiOnLineLeaderboard, AbstractMenu)
+STATE_CLASS(MultiplayerOnLineServerWaitingRoom, AbstractMenu)
+STATE_CLASS(MultiplayerOnLineJoinWaitingRoom, AbstractMenu)
+STATE_CLASS(MultiInviteFriend, AbstractMenu)
+STATE_CLASS(geoeye, GeoEye1Menu)
+STATE_CLASS(ikonos, IkonosMenu)
+STATE_CLASS(geoeyeMenu, GeoEyeMenu)
+STATE_CLASS(geoeyeAbout, GeoEyeAboutMenu)
+STATE_CLASS(aboutVyre, AboutVyreMenu)
+STATE_CLASS(SCROLL_UPDOWN, AbstractMenu)
+STATE_CLASS(levelBriefing, SWFBriefing)
+STATE_CLASS(initialSettings, InitialSettings)
+STATE_CLASS(IGPMenu, IGPMenu)
+#undef STATE_CLASS
 
-const char* const SWFMainMenu::kStateNames[kStateCount] = {
-#define FRONT_END_STATE(name) frontendstate::name,
-#include "game/UI_SWF/FrontEndStates.inc"
-#undef FRONT_END_STATE
-};
+} // namespace
 
 bool SWFMainMenu::PrepareStep()
 {
@@ -149,54 +198,15 @@ void SWFMainMenu::Init()
 
 void SWFMainMenu::RegisterStates()
 {
-    const char* const* n = kStateNames;
-    AbstractMenu* states[kStateCount] = {
-        new SplashMenu(n[0]),
-        new MainMenu(n[1]),
-        new MMQuestionMenu(n[2]),
-        new MMAlertMenu(n[3]),
-        new ProfileMenu(n[4]),
-        new AbstractMenu(n[5]),
-        new MMTwitterMenu(n[6]),
-        new InfoMenu(n[7]),
-        new HelpMenu(n[8]),
-        new HangarMenu(n[9]),
-        new LevelSelectionMenu(n[10]),
-        new BackNext(n[11]),
-        new WeaponsMenu(n[12]),
-        new LevelObjectivesMenu(n[13]),
-        new ArrowsMenu(n[14]),
-        new OptionsMenu(n[15]),
-        new AchievementsMenu(n[16]),
-        new MultiplayerMenu(n[17]),
-        new MultiplayerSelectCommLocal(n[18]),
-        new MultiplayerSelectCreateJoin(n[19]),
-        new MultiplayerCreate(n[20]),
-        new MultiplayerCreate(n[21]),
-        new MultiplayerJoin(n[22]),
-        new MultiplayerJoinWaitingRoom(n[23]),
-        new MultiplayerServerWaitingRoom(n[24]),
-        new MultiplayerScoreBoard(n[25]),
-        new MultiplayerScoreBoard(n[26]),
-        new MultiplayerOnlineLogin(n[27]),
-        new AbstractMenu(n[28]),
-        new AbstractMenu(n[29]),
-        new AbstractMenu(n[30]),
-        new AbstractMenu(n[31]),
-        new AbstractMenu(n[32]),
-        new GeoEye1Menu(n[33]),
-        new IkonosMenu(n[34]),
-        new GeoEyeMenu(n[35]),
-        new GeoEyeAboutMenu(n[36]),
-        new AboutVyreMenu(n[37]),
-        new AbstractMenu(n[38]),
-        new SWFBriefing(n[39]),
-        new InitialSettings(n[40]),
-        new IGPMenu(n[41]),
+    // The list's order, which the movie's clips follow too.
+    AbstractMenu* states[] = {
+#define FRONT_END_STATE(name) new FrontEndClass<frontendstate::name>::type(frontendstate::name),
+#include "game/UI_SWF/FrontEndStates.inc"
+#undef FRONT_END_STATE
     };
-    std::vector<MenuFX::State*> list(states, states + kStateCount);
-    m_states.assign(states, states + kStateCount);
-    m_pMenuFX->RegisterStates(list.data(), kStateCount);
+    std::vector<MenuFX::State*> list(std::begin(states), std::end(states));
+    m_states.assign(std::begin(states), std::end(states));
+    m_pMenuFX->RegisterStates(list.data(), int(list.size()));
     SWFMenu::RegisterStates();
 }
 

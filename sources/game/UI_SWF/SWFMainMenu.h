@@ -2,20 +2,22 @@
 // The front end's menu holder ("VYREmenu.swf") and its own states: the splash,
 // the main menu, the yes/no question, the alert and the share question. The
 // game makes the holder once; the front-end game state calls Init at each
-// entry, which loads the movie anew, registers the 42 menu states (the holder
-// owns them until Deinit) and sets the movie's texts. Those parts may run ahead,
-// one a frame, by PrepareStep (the unloading's plain frames); Init does what is
-// left. Only the first Init of a run opens the splash; later ones open the main
-// menu and act on one of the game's return flags.
+// entry, which loads the movie anew, registers the menu states of
+// FrontEndStates.inc (the holder owns them until Deinit) and sets the movie's
+// texts. Those parts may run ahead, one a frame, by PrepareStep (the unloading's
+// plain frames); Init does what is left. Only the first Init of a run opens the
+// splash; later ones open the main menu and act on one of the game's return flags.
+#include "game/UI_SWF/MenuStates.h"
 #include "game/UI_SWF/SWFMenu.h"
+
+#include <iterator>
 
 class SWFMainMenu : public SWFMenu
 {
 public:
-    static const int kStateCount = 42;
-    // The state names in registration order, from FrontEndStates.inc, which the
-    // front end's movie tool reads too.
-    static const char* const kStateNames[kStateCount];
+    // The state names in registration order, and how many: FrontEndStates.inc's.
+    static constexpr const auto& kStateNames = frontendstate::kAll;
+    static constexpr int kStateCount = int(std::size(kStateNames));
 
     void Init() override;
     void RegisterStates() override;

@@ -67,6 +67,9 @@ public:
 	bool is_drawable() const;
 	// A bitmap fill whose picture is not decoded yet.
 	bool waits_for_decode() const;
+	// Decodes a waiting bitmap fill's picture now, outside any frame's decode
+	// budget, and makes its texture; true when it was waiting.
+	bool prepare_picture() const;
 	// The colour at ratio 0..255; a gradient without stops answers the style's
 	// colour.
 	rgba sample_gradient(int ratio) const;

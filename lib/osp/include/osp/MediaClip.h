@@ -31,6 +31,10 @@ public:
     // them one a call instead, each after the libraries it needs (the first call only
     // lists them); true while a call remains. Nothing once the first clip has opened.
     static bool loadLibraryStep();
+    // Forgets what loadLibraryStep and the first open did, for a new run of the
+    // platform: its steps start again from the list, and its first clip sets the
+    // libraries up again. The libraries stay loaded.
+    static void resetLibraryPreparation();
     ClipReader(const ClipReader&) = delete;
     ClipReader& operator=(const ClipReader&) = delete;
 

@@ -175,9 +175,27 @@ int loadedObjects()
     return count;
 }
 
+// What one run of the platform has done toward the libraries: the steps that load
+// them ahead (the order the first step lists, the next to load) and whether its
+// first clip has set them up (FFmpeg's log level, the line saying what it still
+// loaded). Each run starts it afresh (ClipReader::resetLibraryPreparation); the
+// libraries themselves (ff) stay loaded for the process's life.
+struct LibraryPreparation {
+    std::vector<std::string> order;
+    std::size_t next = 0;
+    bool listed = false;
+    bool setUp = false;
+};
+
+LibraryPreparation& libraryPreparation()
+{
+    static LibraryPreparation p;
+    return p;
+}
+
 bool setUpLibraries()
 {
-    static bool done = false;
+    bool& done = libraryPreparation().setUp;
     if (done) return ff::loaded;
     done = true;
     // None when a player made ahead had them loaded a frame at a time (loadLibraryStep).
@@ -427,21 +445,22 @@ ClipReader::~ClipReader() = default;
 
 bool ClipReader::loadLibraryStep()
 {
-    static std::vector<std::string> order;
-    static std::size_t next = 0;
-    static bool listed = false;
     if (ff::tried) return false;
-    if (!listed) {
-        listed = true;
+    LibraryPreparation& p = libraryPreparation();
+    if (!p.listed) {
+        p.listed = true;
         std::vector<std::string> names;
         for (const ff::Library& l : ff::kLibraries) names.push_back(l.soname);
-        order = osp::detail::libraryLoadOrder(names);
-        return !order.empty();
+        p.order = osp::detail::libraryLoadOrder(names);
+        p.next = 0;
+        return !p.order.empty();
     }
     // Each stays loaded for the process's life, as the libraries that need it do.
-    if (next < order.size()) dlopen(order[next++].c_str(), RTLD_NOW | RTLD_LOCAL);
-    return next < order.size();
+    if (p.next < p.order.size()) dlopen(p.order[p.next++].c_str(), RTLD_NOW | RTLD_LOCAL);
+    return p.next < p.order.size();
 }
+
+void ClipReader::resetLibraryPreparation() { libraryPreparation() = LibraryPreparation(); }
 
 bool ClipReader::open(const std::string& hostPath)
 {

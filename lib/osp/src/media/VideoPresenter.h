@@ -69,7 +69,8 @@ void redrawMedia();
 // (its context, the looks it draws), then FFmpeg's libraries, one a step, so that a
 // clip's first picture does not wait for them. Its cost counts in the next frame.
 void prepareMedia();
-// Forgets the players waiting to be readied (a new run of the platform).
+// Forgets the players waiting to be readied and what the libraries' steps and the
+// first clip did (a new run of the platform, as in a fresh process).
 void resetMediaPreparation();
 
 }  // namespace detail

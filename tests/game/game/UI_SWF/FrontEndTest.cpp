@@ -5,7 +5,15 @@
 #include "FrontEndRun.h"
 #include "bai/SoundTestSupport.h"
 
+#include "game/UI_SWF/LevelSelectionMenu.h"
+#include "game/UI_SWF/SWFAchievementsMenu.h"
+#include "game/UI_SWF/SWFBriefing.h"
+#include "game/UI_SWF/SWFHangarMenu.h"
+#include "game/UI_SWF/SWFIGPMenu.h"
+#include "game/UI_SWF/SWFInfoMenus.h"
 #include "game/UI_SWF/SWFMainMenu.h"
+#include "game/UI_SWF/SWFMultiplayerMenus.h"
+#include "game/UI_SWF/SWFWeaponsMenu.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
 #include "game/UI_SWF/SWFProfileMenu.h"
 #include "GameStates/GSLoadLevel.h"
@@ -24,9 +32,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -57,6 +68,67 @@ TEST_F(FrontEndTest, TheMovieHoldsEveryStateInOrderAndTheFirstEntryOpensTheSplas
     EXPECT_FALSE(Menu()->IsVisible("BG"));
     EXPECT_FALSE(Menu()->IsVisible("BGLines"));
     EXPECT_FALSE(Menu()->IsVisible("MainMenu")) << "states are hidden until pushed";
+}
+
+// Each state is made of the class meant for its name, whatever line of the list the
+// name stands on: the names are looked up here, not taken by position.
+TEST_F(FrontEndTest, EachStateIsMadeOfTheClassItsNameCallsFor)
+{
+    const std::map<std::string, std::type_index> classes = {
+        {"btnSplashMenu", typeid(SplashMenu)},
+        {"MainMenu", typeid(MainMenu)},
+        {"QuestionMenu", typeid(MMQuestionMenu)},
+        {"AlertMenu", typeid(MMAlertMenu)},
+        {"ProfileMenu", typeid(ProfileMenu)},
+        {"waitingMenu", typeid(AbstractMenu)},
+        {"QuestionMenu2", typeid(MMTwitterMenu)},
+        {"Info", typeid(InfoMenu)},
+        {"helpMenu", typeid(HelpMenu)},
+        {"HangarMenu", typeid(HangarMenu)},
+        {"levelSelection", typeid(LevelSelectionMenu)},
+        {"back_next", typeid(BackNext)},
+        {"WeaponsPacksMenu", typeid(WeaponsMenu)},
+        {"levelObjectives", typeid(LevelObjectivesMenu)},
+        {"Arrows", typeid(ArrowsMenu)},
+        {"Option", typeid(OptionsMenu)},
+        {"achievMenu", typeid(AchievementsMenu)},
+        {"MultiplayerMenu", typeid(MultiplayerMenu)},
+        {"MultiplayerSelectCommLocal", typeid(MultiplayerSelectCommLocal)},
+        {"MultiplayerSelectCreateJoin", typeid(MultiplayerSelectCreateJoin)},
+        {"MultiplayerCreate1", typeid(MultiplayerCreate)},
+        {"MultiplayerCreate2", typeid(MultiplayerCreate)},
+        {"MultiplayerJoin", typeid(MultiplayerJoin)},
+        {"MultiplayerJoinWaitingRoom", typeid(MultiplayerJoinWaitingRoom)},
+        {"MultiplayerServerWaitingRoom", typeid(MultiplayerServerWaitingRoom)},
+        {"MultiScoreboard", typeid(MultiplayerScoreBoard)},
+        {"MultiDeathMatchScoreboard", typeid(MultiplayerScoreBoard)},
+        {"MultiplayerOnLinelogin", typeid(MultiplayerOnlineLogin)},
+        {"MultiplayerOnLineLobby", typeid(AbstractMenu)},
+        {"MultiOnLineLeaderboard", typeid(AbstractMenu)},
+        {"MultiplayerOnLineServerWaitingRoom", typeid(AbstractMenu)},
+        {"MultiplayerOnLineJoinWaitingRoom", typeid(AbstractMenu)},
+        {"MultiInviteFriend", typeid(AbstractMenu)},
+        {"geoeye", typeid(GeoEye1Menu)},
+        {"ikonos", typeid(IkonosMenu)},
+        {"geoeyeMenu", typeid(GeoEyeMenu)},
+        {"geoeyeAbout", typeid(GeoEyeAboutMenu)},
+        {"aboutVyre", typeid(AboutVyreMenu)},
+        {"SCROLL_UPDOWN", typeid(AbstractMenu)},
+        {"levelBriefing", typeid(SWFBriefing)},
+        {"initialSettings", typeid(InitialSettings)},
+        {"IGPMenu", typeid(IGPMenu)},
+    };
+    Start();
+    std::set<std::string> registered;
+    for (AbstractMenu* state : Holder()->m_states) {
+        ASSERT_NE(state, nullptr);
+        const std::string name = state->GetName();
+        EXPECT_TRUE(registered.insert(name).second) << name << " is registered twice";
+        const auto meant = classes.find(name);
+        ASSERT_NE(meant, classes.end()) << name << " is no state of the front end";
+        EXPECT_EQ(std::type_index(typeid(*state)), meant->second) << name << " is made as " << typeid(*state).name();
+    }
+    EXPECT_EQ(registered.size(), classes.size());
 }
 
 // Taps on the movie's own buttons: the splash is one button as a whole.
