@@ -1,23 +1,30 @@
 #!/usr/bin/env python3
-"""The built content holds neither the time it was made nor a fresh random draw, so
-two builds of the same sources give the same bytes, whenever they are made.
+"""The built content holds neither the time it was made, nor the folder it was made
+in, nor a fresh random draw, so two builds of the same sources give the same bytes,
+whenever and wherever they are made.
 
-    repeatable_content_test.py CONTENT_DIR EPOCH TOOLS_DIR
+    repeatable_content_test.py CONTENT_DIR EPOCH TOOLS_DIR --sox SOX --flite FLITE
+        --festival FESTIVAL --fluidsynth FLUIDSYNTH --soundfont SF2 --fonts BASE EXTRA
 
 - Every file of CONTENT_DIR and every member of its ZIP archives is scanned: no PNG
   holds a time chunk (tIME) or a date text (ImageMagick's "date:create" and
   "date:modify"); no file holds, as text, the day it was written on (YYYY-MM-DD or
-  YYYY:MM:DD: any writer's stamp); every archive entry is dated EPOCH and carries no
-  extra field (where Info-ZIP keeps Unix times and owners).
+  YYYY:MM:DD: any writer's stamp) or the path of the build tree or of the sources;
+  every archive entry is dated EPOCH and carries no extra field (where Info-ZIP keeps
+  Unix times and owners).
 - The steps that draw at random or could read the clock are made again now, into a
   temporary folder, and must give the bytes the build made earlier (by another clock):
   the effect textures (ImageMagick's seeded noise), a sound effect (numpy's seeded
-  noise, encoded by sox), the pause menu's movie and the units' models (Python, under
-  another hash seed), a model and a string table (the C++ writers, their memory laid
-  out anew), and the strings archive from its files dated otherwise, in another time
-  zone.
+  noise, encoded by sox), a voice clip (flite, sox's effects and encoding), a music
+  track (fluidsynth, sox's reverb and encoding), the font (whose writer would stamp
+  the time), the pause menu's movie and description and the units' models (Python,
+  under another hash seed), a model and a string table (the C++ writers, their memory
+  laid out anew), and the strings archive from its files dated otherwise, in another
+  time zone.
 - The scan catches what it looks for, on files ImageMagick and Info-ZIP make here: a
-  PNG ImageMagick dates, an archive zip makes of a file of now, a text of today."""
+  PNG ImageMagick dates, an archive zip makes of a file of now, a text of today, a
+  text naming the build tree."""
+import argparse
 import datetime
 import io
 import os
@@ -33,7 +40,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 TOOLS = os.path.join(ROOT, 'tools')
 CONTENT_TOOLS = os.path.join(TOOLS, 'content')
-CONTENT = EPOCH = BUILT_TOOLS = None
+CONTENT = EPOCH = BUILT_TOOLS = ARGS = None
 PNG_SIGNATURE = b'\x89PNG\r\n\x1a\n'
 
 
@@ -92,8 +99,9 @@ def zip_marks(data, epoch):
     return marks
 
 
-def time_marks(name, data, written, epoch):
-    """What in a file's bytes (written at the moment `written`) tells when it was made."""
+def making_marks(name, data, written, epoch, places):
+    """What in a file's bytes (written at the moment `written`) tells when it was made
+    or in which of the folders `places` (paths)."""
     marks = []
     if data.startswith(PNG_SIGNATURE):
         marks += png_marks(data)
@@ -101,9 +109,13 @@ def time_marks(name, data, written, epoch):
         marks += zip_marks(data, epoch)
         with zipfile.ZipFile(io.BytesIO(data)) as archive:
             for member in archive.namelist():
-                marks += ['%s: %s' % (member, m) for m in time_marks(member, archive.read(member), written, epoch)]
+                marks += ['%s: %s' % (member, m)
+                          for m in making_marks(member, archive.read(member), written, epoch, places)]
     else:
         marks += ['the text %s' % day.decode() for day in day_texts(written) if day in data]
+        # The longest folder named, once (the build tree may lie in the sources).
+        named = [place for place in places if os.fsencode(place) in data]
+        marks += ['the path %s' % max(named, key=len)] if named else []
     return marks
 
 
@@ -113,13 +125,20 @@ def run(args, **kwargs):
 
 def python_env():
     env = dict(os.environ, PYTHONPATH=TOOLS, PYTHONDONTWRITEBYTECODE='1')
+    # Another hash seed; and the clock itself, not a date a writer would take instead.
     env.pop('PYTHONHASHSEED', None)
+    env.pop('SOURCE_DATE_EPOCH', None)
     return env
 
 
-class TheBuiltContentHoldsNoTime(unittest.TestCase):
-    def test_no_file_or_archive_member_holds_a_time(self):
-        found, scanned = [], 0
+def making_places():
+    """The build tree's and the sources' folders, which no content file may name."""
+    return sorted({os.path.dirname(os.path.abspath(CONTENT)), ROOT})
+
+
+class TheBuiltContentHoldsNoTimeOrPlace(unittest.TestCase):
+    def test_no_file_or_archive_member_holds_a_time_or_a_path(self):
+        found, scanned, places = [], 0, making_places()
         for folder, dirs, files in os.walk(CONTENT):
             dirs.sort()
             for name in sorted(files):
@@ -128,7 +147,7 @@ class TheBuiltContentHoldsNoTime(unittest.TestCase):
                     data = f.read()
                 scanned += 1
                 found += ['%s: %s' % (os.path.relpath(path, CONTENT), m)
-                          for m in time_marks(name, data, os.stat(path).st_mtime, EPOCH)]
+                          for m in making_marks(name, data, os.stat(path).st_mtime, EPOCH, places)]
         self.assertGreater(scanned, 100, 'the content was found')
         self.assertEqual(found, [])
 
@@ -159,15 +178,46 @@ class TheStepsGiveTheBuiltBytesAgain(unittest.TestCase):
     def test_a_sound_effect(self):
         out = os.path.join(self.tmp, 'sound')
         run([sys.executable, '-m', 'content.make_effects', os.path.join(CONTENT_TOOLS, 'sound', 'effects.json'), out,
-             '--only', 'sfx_menu_back'], env=python_env())
+             '--only', 'sfx_menu_back', '--sox', ARGS.sox], env=python_env())
         self.assertSameFiles(out, os.path.join(CONTENT, 'sound', 'effects'))
 
+    def test_a_voice_clip(self):
+        # The first page of the first mission: flite, then sox's pitch, tempo and radio
+        # chain, levelled and encoded; the voice-line table comes whole with it.
+        clip = 'e_qz_m01_kd1_0015_01.msadpcm'
+        table = os.path.join(self.tmp, 'vyredialog_text_vo.txt')
+        run([sys.executable, '-m', 'content.make_voices', os.path.join(BUILT_TOOLS, 'make_sound_files'),
+             os.path.join(CONTENT_TOOLS, 'VYREDIALOG_TEXT.txt'),
+             os.path.join(CONTENT_TOOLS, 'VYRELEVELSELECTIONDYNAMIC_TEXT.txt'), table, self.tmp, '--only', clip,
+             '--flite', ARGS.flite, '--festival', ARGS.festival, '--sox', ARGS.sox], env=python_env())
+        self.assertSameFiles(os.path.join(self.tmp, 'sound'), os.path.join(CONTENT, 'voices', 'sound'), [clip])
+        self.assertSameFiles(self.tmp, os.path.join(CONTENT, 'voices'), ['vyredialog_text_vo.txt'])
+
+    def test_a_music_track(self):
+        # The shortest piece: fluidsynth, sox's reverb, the fade, levelled and encoded.
+        name = 'm_multiplayer_win.msadpcm'
+        score = os.path.join(CONTENT_TOOLS, 'music', 'multiplayer_win.score')
+        run([sys.executable, '-m', 'content.music.make_music', score, os.path.join(self.tmp, name),
+             '--soundfont', ARGS.soundfont, '--fluidsynth', ARGS.fluidsynth, '--sox', ARGS.sox], env=python_env())
+        self.assertSameFiles(self.tmp, os.path.join(CONTENT, 'music'), [name])
+
+    def test_the_font(self):
+        font = os.path.join(self.tmp, 'Arial.ttf')
+        run([sys.executable, '-m', 'content.make_font', *ARGS.fonts, font] +
+            [os.path.join(CONTENT_TOOLS, table)
+             for table in ('VYREMENU_TEXT.txt', 'VYRELEVELSELECTIONDYNAMIC_TEXT.txt', 'VYREDIALOG_TEXT.txt')],
+            env=python_env())
+        self.assertSameFiles(self.tmp, CONTENT, ['Arial.ttf'])
+
     def test_the_pause_movie_and_the_units(self):
-        # Over the backdrop the build drew (its description names the picture's path,
-        # so only the movie is compared).
-        env = dict(python_env(), VYRE_MENU_BACKDROPS=os.path.join(CONTENT, 'pictures'))
-        run([sys.executable, '-m', 'content.movies.make_movies', self.tmp, 'VYREigm'], env=env)
-        self.assertSameFiles(self.tmp, os.path.join(CONTENT, 'menus'), ['VYREigm.swf'])
+        # Beside a copy of the backdrop the build drew, as menus/ is beside pictures/:
+        # the description names its picture from its own folder, so it compares too.
+        pictures, menus = os.path.join(self.tmp, 'pictures'), os.path.join(self.tmp, 'menus')
+        os.makedirs(pictures)
+        shutil.copy(os.path.join(CONTENT, 'pictures', 'menu_backdrop.png'), pictures)
+        env = dict(python_env(), VYRE_MENU_BACKDROPS=pictures)
+        run([sys.executable, '-m', 'content.movies.make_movies', menus, 'VYREigm'], env=env)
+        self.assertSameFiles(menus, os.path.join(CONTENT, 'menus'), ['VYREigm.json', 'VYREigm.swf'])
         units = os.path.join(self.tmp, 'units')
         run([sys.executable, '-m', 'content.models.make_units', units], env=python_env())
         self.assertSameFiles(units, os.path.join(CONTENT, 'unit_sources'))
@@ -212,6 +262,9 @@ class TheScanCatchesWhatItLooksFor(unittest.TestCase):
             text = os.path.join(tmp, 'stamp.txt')
             with open(text, 'w') as f:
                 f.write('written %s\n' % datetime.datetime.now().strftime('%Y-%m-%d %H:%M'))
+            placed = os.path.join(tmp, 'placed.json')
+            with open(placed, 'w') as f:
+                f.write('{"png": "%s"}\n' % os.path.join(os.path.abspath(CONTENT), 'pictures', 'map_00.png'))
             zipped, packed = os.path.join(tmp, 'zipped.bar'), os.path.join(tmp, 'packed.bar')
             run(['zip', '-q', '-X', '-j', zipped, undated])
             run(['bash', os.path.join(CONTENT_TOOLS, 'make_archive.sh'), packed, str(EPOCH), undated])
@@ -223,6 +276,7 @@ class TheScanCatchesWhatItLooksFor(unittest.TestCase):
                 (dated, 'date:create'),
                 (undated, None),
                 (text, 'the text'),
+                (placed, 'the path'),
                 (zipped, 'undated.png: dated'),
                 (extra, 'an extra field'),
                 (packed, None),
@@ -230,7 +284,7 @@ class TheScanCatchesWhatItLooksFor(unittest.TestCase):
             for path, says in cases:
                 with self.subTest(file=os.path.basename(path), says=says):
                     with open(path, 'rb') as f:
-                        marks = time_marks(os.path.basename(path), f.read(), now, EPOCH)
+                        marks = making_marks(os.path.basename(path), f.read(), now, EPOCH, making_places())
                     if says is None:
                         self.assertEqual(marks, [])
                     else:
@@ -238,6 +292,13 @@ class TheScanCatchesWhatItLooksFor(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    CONTENT, EPOCH, BUILT_TOOLS = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    del sys.argv[1:4]
-    unittest.main()
+    parser = argparse.ArgumentParser(usage=__doc__.split('\n\n')[1])
+    parser.add_argument('content')
+    parser.add_argument('epoch', type=int)
+    parser.add_argument('tools')
+    for program in ('--sox', '--flite', '--festival', '--fluidsynth', '--soundfont'):
+        parser.add_argument(program, required=True)
+    parser.add_argument('--fonts', nargs=2, required=True, metavar=('BASE', 'EXTRA'))
+    ARGS, rest = parser.parse_known_args()
+    CONTENT, EPOCH, BUILT_TOOLS = ARGS.content, ARGS.epoch, ARGS.tools
+    unittest.main(argv=sys.argv[:1] + rest)

@@ -251,6 +251,27 @@ class WriterAlone(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertFalse(os.path.exists(movie))
 
+    def test_a_relative_picture_is_read_beside_the_description_wherever_the_writer_runs(self):
+        # ImageMagick's picture in pictures/, the descriptions in menus/, the writer run
+        # from the folder above them: the relative name gives the absolute name's movie.
+        pictures, menus = os.path.join(self.tmp, 'pictures'), os.path.join(self.tmp, 'menus')
+        for folder in (pictures, menus):
+            os.makedirs(folder)
+        picture = os.path.join(pictures, 'p.png')
+        subprocess.run(['convert', '-size', '3x2', 'xc:#204080', '-strip', 'PNG24:' + picture], check=True)
+        movies = []
+        for name in (picture, os.path.join('..', 'pictures', 'p.png')):
+            desc = {'width': 3, 'height': 2, 'characters': [{'type': 'bitmap', 'id': 1, 'png': name, 'alpha': False}],
+                    'frames': [{}]}
+            src, movie = os.path.join(menus, 'movie.json'), os.path.join(menus, 'movie.swf')
+            with open(src, 'w') as f:
+                json.dump(desc, f)
+            result = subprocess.run([sys.executable, WRITER, src, movie], cwd=self.tmp, capture_output=True, text=True)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(movie, 'rb') as f:
+                movies.append(f.read())
+        self.assertEqual(movies[0], movies[1])
+
     def test_fill_sides_follow_nesting_whatever_the_winding(self):
         sys.path.insert(0, WRITER)
         import shapes

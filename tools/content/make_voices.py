@@ -2,7 +2,7 @@
 clips, and writes the voice-line table that names each dialogue page's clip.
 
 usage: python3 -m content.make_voices MAKE_SOUND_FILES DIALOGUE.txt LEVELS.txt VO_TABLE.txt CLIP_DIR
-                                     [--flite PROGRAM] [--festival PROGRAM] [--sox PROGRAM]
+                                     [--flite PROGRAM] [--festival PROGRAM] [--sox PROGRAM] [--only CLIP]...
 
 MAKE_SOUND_FILES is the tool whose --list gives the sound table's rows. Each dialogue
 page ("{...}" in an entry's English text, with an optional speaker header "^N:") of
@@ -17,8 +17,9 @@ The sound table holds one clip per row for every language, so the voices are Eng
 and the subtitles carry the others.
 Clips are written as CLIP_DIR/sound/<name> (the folder is made anew) (IMA-ADPCM WAV,
 as the game reads every sound); VO_TABLE.txt is a string_table_writer source of the
-voice-line table. Programs are run without a shell, and the texts reach them in files,
-so no text can change what is run."""
+voice-line table. --only CLIP (a file name of CLIP_DIR/sound/, repeatable) speaks only
+those clips, the same as among all; the table is written whole. Programs are run without a
+shell, and the texts reach them in files, so no text can change what is run."""
 import concurrent.futures
 import os
 import re
@@ -253,11 +254,13 @@ def speak_all(jobs, programs, out_dir):
 
 def main(argv):
     command_help(__doc__, argv, 0)
-    args, opts = [], {"--flite": "flite", "--festival": "festival", "--sox": "sox"}
+    args, opts, only = [], {"--flite": "flite", "--festival": "festival", "--sox": "sox"}, []
     it = iter(argv)
     for a in it:
         if a in opts:
             opts[a] = next(it)
+        elif a == "--only":
+            only.append("sound/" + next(it))
         else:
             args.append(a)
     if len(args) != 5:
@@ -307,6 +310,11 @@ def main(argv):
             jobs.append((name, words, BRIEFING, False))
     if unvoiced:
         sys.exit("make_voices.py: no voice clip is left for %s" % ", ".join(unvoiced))
+    if only:
+        unknown = sorted(set(only) - {job[0] for job in jobs})
+        if unknown:
+            sys.exit("make_voices.py: no clip %s is spoken" % ", ".join(n[len("sound/"):] for n in unknown))
+        jobs = [job for job in jobs if job[0] in only]
 
     shutil.rmtree(os.path.join(clip_dir, "sound"), ignore_errors=True)
     speak_all(jobs, {key[2:]: value for key, value in opts.items()}, clip_dir)

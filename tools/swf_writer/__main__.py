@@ -5,8 +5,9 @@ shapes.py, actions.py and images.py.
     python3 tools/swf_writer DESCRIPTION.json OUT.swf [--svg DIR]
 
 --svg DIR writes DIR/frame_N.svg for each frame N of the movie (from 0). Lines of
-the description whose first text is "//" are comments. Files are written under a
-temporary name and renamed."""
+the description whose first text is "//" are comments. A bitmap's relative "png"
+path is read from the description's folder, wherever the writer runs. Files are
+written under a temporary name and renamed."""
 import json
 import os
 import sys
@@ -28,7 +29,14 @@ def write_atomically(path, data):
 def load(path):
     with open(path, encoding='utf-8') as f:
         text = ''.join(line for line in f if not line.lstrip().startswith('//'))
-    return json.loads(text)
+    desc = json.loads(text)
+    # A description names its pictures beside itself, so it reads the same from any
+    # folder and holds no path of the tree it was made in.
+    folder = os.path.dirname(os.path.abspath(path))
+    for character in desc.get('characters', []) if isinstance(desc, dict) else []:
+        if isinstance(character, dict) and isinstance(character.get('png'), str):
+            character['png'] = os.path.join(folder, character['png'])
+    return desc
 
 
 def main(argv):

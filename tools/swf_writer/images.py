@@ -3,7 +3,8 @@
     {"type": "bitmap", "id": 3, "rows": ["#f00 #0f0", "#00f #fff"]}
     {"type": "bitmap", "id": 3, "width": 8, "height": 8, "solid": "#f008"}
     {"type": "bitmap", "id": 3, "width": 8, "height": 8, "checker": 2, "colors": ["#000", "#fff"]}
-    {"type": "bitmap", "id": 3, "png": "picture.png"}   8-bit RGB or RGBA, not interlaced
+    {"type": "bitmap", "id": 3, "png": "picture.png"}   8-bit RGB or RGBA, not interlaced;
+                                                         a relative path from the description's folder
     {"type": "bitmap", ..., "alpha": false}     DefineBitsLossless instead of ...2
 """
 import struct

@@ -142,6 +142,11 @@ MOVIES = {'VYREload': loading, 'VYREDebriefingMenu': debriefing, 'VYREhud': hud_
 
 
 def write(writer, out, name, desc):
+    # Pictures named from the description's folder (swf_writer reads them from there):
+    # two build trees then write the same description.
+    for character in desc['characters']:
+        if 'png' in character:
+            character['png'] = os.path.relpath(character['png'], out)
     path = os.path.join(out, name + '.json')
     tmp = path + '.tmp'
     with open(tmp, 'w', encoding='utf-8') as f:
