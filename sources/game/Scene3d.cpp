@@ -211,6 +211,21 @@ bool InExtra(engine::scene::ISceneNode* node, const std::vector<engine::scene::I
     return false;
 }
 
+bool PowerOfTwo(int side)
+{
+    return side > 0 && (side & (side - 1)) == 0;
+}
+
+// How a texture is sampled, as the rasteriser builds it into a program: its filters
+// and wraps, and whether each side is a power of two.
+unsigned SamplingOf(const engine::video::ITexture* texture)
+{
+    const engine::core::dimension2d<int>& size = texture->getSize();
+    return unsigned(texture->getMinFilter()) | unsigned(texture->getMagFilter()) << 8 |
+           unsigned(texture->getWrapS()) << 16 | unsigned(texture->getWrapT()) << 24 |
+           (PowerOfTwo(size.Width) ? 1u << 30 : 0u) | (PowerOfTwo(size.Height) ? 1u << 31 : 0u);
+}
+
 Scene3d::WarmUpLook LookOf(const engine::scene::ISceneNode* node, const engine::video::SMaterial* material,
                            unsigned lights)
 {
@@ -231,6 +246,7 @@ Scene3d::WarmUpLook LookOf(const engine::scene::ISceneNode* node, const engine::
     for (unsigned i = 0; i < 4 && i < engine::video::MATERIAL_MAX_TEXTURES; ++i) {
         const engine::video::SMaterialLayer& layer = material->Layers[i];
         look.textures[i] = layer.Texture ? int(layer.Texture->getColorFormat()) + 1 : 0;
+        look.sampling[i] = layer.Texture ? SamplingOf(layer.Texture) : 0;
         look.moved[i] = !layer.getTextureMatrix().isIdentity();
     }
     return look;
@@ -257,7 +273,8 @@ bool Scene3d::WarmUpLook::operator==(const WarmUpLook& other) const
         flags != other.flags || depth != other.depth || lights != other.lights)
         return false;
     for (int i = 0; i < 4; ++i)
-        if (typeParams[i] != other.typeParams[i] || textures[i] != other.textures[i] || moved[i] != other.moved[i])
+        if (typeParams[i] != other.typeParams[i] || textures[i] != other.textures[i] ||
+            sampling[i] != other.sampling[i] || moved[i] != other.moved[i])
             return false;
     return true;
 }

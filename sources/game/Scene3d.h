@@ -64,15 +64,18 @@ public:
     void Render();
     // What picks the rasteriser's program for one draw entry (a node drawn with one
     // material), as far as the scene can tell: the node's kind, the material's type,
-    // flags and depth, its layers' texture formats and moved matrices, and the lights
-    // when it is lit. Two entries with the same look cost one program at most.
+    // flags and depth, its layers' textures (format, filters, wraps, whether each side
+    // is a power of two) and moved matrices, and the lights when it is lit. Two entries with the same look cost one program at most: the
+    // warm-ups' tests hold it to the rasteriser's model of a look (osp/GlLooks.h), in
+    // which two entries of one WarmUpLook draw the same looks.
     struct WarmUpLook
     {
         unsigned nodeType = 0;
         bool hasMaterial = false;
         unsigned materialType = 0, flags = 0, depth = 0, lights = 0;
         float typeParams[4] = {};
-        int textures[4] = {}; // colour format + 1; 0: none
+        int textures[4] = {};      // colour format + 1; 0: none
+        unsigned sampling[4] = {}; // filters, wraps and sides' powers of two (Scene3d.cpp)
         bool moved[4] = {};
         bool operator==(const WarmUpLook& other) const;
     };

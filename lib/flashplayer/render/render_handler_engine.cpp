@@ -817,14 +817,45 @@ void render_handler_engine::disable_mask()
 	}
 }
 
+namespace
+{
+
+// What a movie fills with in the normal blend mode, each a look of its own inside a
+// mask and outside one: a colour, a line, and pictures of alpha (glyphs) and of 32 bits,
+// each with sides of a power of two and of another (sampled apart), repeated and clamped.
+struct warm_up_fill
+{
+	enum kind_type
+	{
+		COLOUR,
+		LINE,
+		ALPHA_PICTURE,
+		RGBA_PICTURE
+	} kind;
+	int side; // a picture's
+	bool repeat;
+};
+
+const warm_up_fill WARM_UP_FILLS[] = {
+    {warm_up_fill::COLOUR, 0, false},       {warm_up_fill::LINE, 0, false},
+    {warm_up_fill::ALPHA_PICTURE, 2, true}, {warm_up_fill::ALPHA_PICTURE, 2, false},
+    {warm_up_fill::ALPHA_PICTURE, 3, true}, {warm_up_fill::ALPHA_PICTURE, 3, false},
+    {warm_up_fill::RGBA_PICTURE, 2, true},  {warm_up_fill::RGBA_PICTURE, 2, false},
+    {warm_up_fill::RGBA_PICTURE, 3, true},  {warm_up_fill::RGBA_PICTURE, 3, false},
+};
+
+} // namespace
+
+// The mask's own shape, then each fill inside a mask and outside one.
+const int render_handler_engine::WARM_UP_LOOKS = 1 + 2 * int(sizeof(WARM_UP_FILLS) / sizeof(WARM_UP_FILLS[0]));
+
 void render_handler_engine::warm_up(int look)
 {
 	if (look < 0 || look >= WARM_UP_LOOKS || !m_in_display)
 		return;
-	// Look 0 is the mask's shape; then each kind inside a mask and outside one.
 	const bool mask_only = look == 0;
 	const bool masked = !mask_only && (look - 1) % 2 == 0;
-	const int kind = mask_only ? -1 : (look - 1) / 2; // 0 colour, 1 line, 2.. pictures
+	const warm_up_fill* fill = mask_only ? nullptr : &WARM_UP_FILLS[(look - 1) / 2];
 	const float triangle[6] = {0.0f, 0.0f, 60.0f, 0.0f, 0.0f, 60.0f};
 	matrix identity;
 	set_matrix(identity);
@@ -837,19 +868,16 @@ void render_handler_engine::warm_up(int look)
 		end_submit_mask();
 	}
 	smart_ptr<bitmap_info> picture;
-	if (kind == 0) {
+	if (fill && fill->kind == warm_up_fill::COLOUR) {
 		fill_style_color(0, rgba(255, 255, 255, 128));
 		draw_triangle_list(triangle, 3);
-	} else if (kind == 1) {
+	} else if (fill && fill->kind == warm_up_fill::LINE) {
 		line_style_color(rgba(255, 255, 255, 128));
 		line_style_width(20.0f);
 		draw_line_strip(triangle, 3);
-	} else if (kind >= 2) {
-		const int k = kind - 2;
-		const bool alpha = k / 4 == 0;
-		const int side = (k / 2) % 2 == 0 ? 2 : 3;
-		const bool repeat = k % 2 == 0;
-		if (alpha) {
+	} else if (fill) {
+		const int side = fill->side;
+		if (fill->kind == warm_up_fill::ALPHA_PICTURE) {
 			unsigned char texels[9] = {255, 255, 255, 255, 255, 255, 255, 255, 255};
 			picture = create_bitmap_info_alpha(side, side, texels);
 		} else if (image_rgba* image = create_rgba(side, side)) {
@@ -857,7 +885,7 @@ void render_handler_engine::warm_up(int look)
 			picture = create_bitmap_info_rgba(image);
 			delete image;
 		}
-		fill_style_bitmap(0, picture.get_ptr(), identity, repeat ? WRAP_REPEAT : WRAP_CLAMP);
+		fill_style_bitmap(0, picture.get_ptr(), identity, fill->repeat ? WRAP_REPEAT : WRAP_CLAMP);
 		draw_triangle_list(triangle, 3);
 	}
 	if (mask_only || masked)

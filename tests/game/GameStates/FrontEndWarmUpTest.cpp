@@ -5,9 +5,10 @@
 // GL state combination drawn (what the rasteriser builds a program for) was first
 // drawn under a splash screen, one a frame at most, and none while the player waits
 // on a screen. Every GL call goes to the recorder, which follows the state each draw
-// is made in.
+// is made in; a look is what the one model of osp/GlLooks.h makes of that state (a
+// picture's power-of-two sides, cull face, scissor and polygon offset included).
 #include "GameRun.h"
-#include "LookTracker.h"
+#include "SceneLooks.h"
 
 #include "GameStates/GSSplash.h"
 #include "game/UI_SWF/SWFMainMenu.h"
@@ -17,6 +18,7 @@
 
 #include "menufx/MenuFX.h"
 
+#include <osp/GlLooks.h>
 #include <osp/GlRecorder.h>
 
 #include <gtest/gtest.h>
@@ -90,7 +92,7 @@ protected:
 
 TEST_F(FrontEndWarmUpTest, TheFrontEndDrawsOnlyLooksTheSplashScreensDrew)
 {
-    LookTracker looks(rec);
+    osp::gl::LookTracker looks(rec);
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
     std::string message;
@@ -103,14 +105,14 @@ TEST_F(FrontEndWarmUpTest, TheFrontEndDrawsOnlyLooksTheSplashScreensDrew)
     while (State() == "GSSplash") {
         warmedUp = static_cast<GSSplash*>(Game()->GetCurrentState())->GetWarmUp().IsDone();
         rec.clearCalls();
-        most = std::max(most, looks.TakeNew());
+        most = std::max(most, looks.takeNew());
         ASSERT_NO_FATAL_FAILURE(RunFrames(1));
     }
-    most = std::max(most, looks.TakeNew());
+    most = std::max(most, looks.takeNew());
     ASSERT_TRUE(warmedUp) << "the splash screens ended before the warm-up";
     EXPECT_EQ(most, size_t(FrontEndWarmUp::kFreshLooksPerStep)) << "the most looks one splash frame drew first";
-    const size_t warmed = looks.Seen();
-    looks.StartListing();
+    const size_t warmed = looks.seen();
+    looks.startListing();
     for (int frame = 0; frame < 20000 && !run->scriptEnded(); ++frame) {
         ASSERT_NO_FATAL_FAILURE(RunFrames(1));
         rec.clearCalls();
@@ -118,8 +120,8 @@ TEST_F(FrontEndWarmUpTest, TheFrontEndDrawsOnlyLooksTheSplashScreensDrew)
     }
     ASSERT_TRUE(run->scriptEnded()) << "the road ended at " << State();
     EXPECT_GT(warmed, 15u) << "the splash screens drew the front end's looks";
-    EXPECT_TRUE(looks.Fresh().empty()) << looks.Fresh().size()
-                                       << " looks first drawn after the splash screens:" << Listed(looks.Fresh());
+    EXPECT_TRUE(looks.fresh().empty()) << looks.fresh().size() << " looks first drawn after the splash screens:"
+                                       << osp::gl::listed(looks.fresh());
 }
 
 // Every screen of the front end, each pushed over the main menu in turn, the
@@ -127,7 +129,7 @@ TEST_F(FrontEndWarmUpTest, TheFrontEndDrawsOnlyLooksTheSplashScreensDrew)
 TEST_F(FrontEndWarmUpTest, EveryScreenDrawsOnlyLooksTheSplashScreensDrew)
 {
     WriteDemoProfile(run->home(), 1);
-    LookTracker looks(rec);
+    osp::gl::LookTracker looks(rec);
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
     std::string message;
@@ -140,14 +142,14 @@ TEST_F(FrontEndWarmUpTest, EveryScreenDrawsOnlyLooksTheSplashScreensDrew)
         ASSERT_NO_FATAL_FAILURE(RunFrames(1));
         rec.clearCalls();
     }
-    looks.TakeNew();
-    looks.StartListing();
+    looks.takeNew();
+    looks.startListing();
     for (int frame = 0; frame < 3000 && !run->scriptEnded(); ++frame) {
         ASSERT_NO_FATAL_FAILURE(RunFrames(1));
         rec.clearCalls();
     }
     ASSERT_TRUE(run->scriptEnded()) << State();
-    EXPECT_EQ(looks.TakeNew(), 0u) << "the title and the main menu drew looks first:" << Listed(looks.Fresh());
+    EXPECT_EQ(looks.takeNew(), 0u) << "the title and the main menu drew looks first:" << osp::gl::listed(looks.fresh());
     MenuFX* menu = Game()->m_mainMenu->m_pMenuFX;
     for (const char* name : SWFMainMenu::kStateNames) {
         menu->PushMenu(name);
@@ -155,39 +157,58 @@ TEST_F(FrontEndWarmUpTest, EveryScreenDrawsOnlyLooksTheSplashScreensDrew)
             ASSERT_NO_FATAL_FAILURE(RunFrames(1));
             rec.clearCalls();
         }
-        const size_t fresh = looks.TakeNew();
+        const size_t fresh = looks.takeNew();
         EXPECT_EQ(fresh, 0u) << name << " drew looks first:"
-                             << Listed({looks.Fresh().end() - long(fresh), looks.Fresh().end()});
+                             << osp::gl::listed({looks.fresh().end() - long(fresh), looks.fresh().end()});
         menu->PopAll();
         menu->PushMenu("MainMenu");
         ASSERT_NO_FATAL_FAILURE(RunFrames(2));
         rec.clearCalls();
-        looks.TakeNew();
+        looks.takeNew();
     }
 }
 
 // The warm-up draws the hangar with one aircraft: every other draws in its looks.
 TEST_F(FrontEndWarmUpTest, EveryAircraftOfTheHangarDrawsInTheLooksOfTheFirst)
 {
-    LookTracker looks(rec);
+    osp::gl::LookTracker looks(rec);
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
     ASSERT_NO_FATAL_FAILURE(RunFrames(1));
     Hangar3DScene* hangar = Hangar3DScene::GetInstance();
     hangar->InitScene();
-    looks.StartListing();
+    looks.startListing();
     for (int option = 0; option < kHangarOptionCount; ++option) {
         hangar->LoadPlane(option, true);
         ASSERT_NE(hangar->GetPlaneNode(), nullptr) << "option " << option;
         hangar->UpdateCamera();
         Scene3d::GetInstance()->WarmUp();
-        const size_t fresh = looks.TakeNew();
+        const size_t fresh = looks.takeNew();
         if (option == 0)
             EXPECT_GT(fresh, 0u) << "the hall and the first aircraft";
         else
             EXPECT_EQ(fresh, 0u) << "option " << option << " draws looks the first does not:"
-                                 << Listed({looks.Fresh().end() - long(fresh), looks.Fresh().end()});
+                                 << osp::gl::listed({looks.fresh().end() - long(fresh), looks.fresh().end()});
     }
+    hangar->ReleaseScene();
+}
+
+// The scene's warm-up spreads the hangar over frames by its own reckoning of a draw
+// entry's look (Scene3d::WarmUpLook): two entries it counts as one look draw the same
+// looks of the rasteriser's model, or a step it counts as one new look builds more.
+TEST_F(FrontEndWarmUpTest, EntriesTheSceneCountsAsOneLookDrawTheSameLooks)
+{
+    osp::gl::LookTracker looks(rec);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    run->Foreground();
+    ASSERT_NO_FATAL_FAILURE(RunFrames(1));
+    Hangar3DScene* hangar = Hangar3DScene::GetInstance();
+    hangar->InitScene();
+    hangar->LoadPlane(0, true);
+    hangar->UpdateCamera();
+    ASSERT_GT(Scene3d::GetInstance()->WarmUp(0, {}, false, Scene3d::WarmUpPart::Whole, 0, 0), 10)
+        << "the hall and the aircraft";
+    EXPECT_GT(ExpectEntriesOfOneSceneLookDrawTheSame(rec, looks), 0) << "no two entries of one look";
     hangar->ReleaseScene();
 }
 

@@ -6,7 +6,7 @@
 // some 10 to 30 ms of CPU). Every GL call goes to the recorder, which follows the
 // state each draw is made in.
 #include "GameRun.h"
-#include "LookTracker.h"
+#include "SceneLooks.h"
 
 #include "GameStates/GSLoadLevel.h"
 #include "game/Controllers/PlayerController.h"
@@ -15,6 +15,7 @@
 #include "game/Objects/CDynamicObject.h"
 #include "game/UI_SWF/SWFHudMenu.h"
 
+#include <osp/GlLooks.h>
 #include <osp/GlRecorder.h>
 #include <osp/gles.h>
 
@@ -69,27 +70,27 @@ protected:
 
 TEST_F(WarmUpTest, TheFlightDrawsOnlyLooksTheLoadingDrew)
 {
-    LookTracker looks(rec);
+    osp::gl::LookTracker looks(rec);
     ASSERT_NO_FATAL_FAILURE(Launch());
     run->Foreground();
     Frames(2);
-    looks.TakeNew();
+    looks.takeNew();
     // Each loading frame, until every look is drawn, builds a few programs at most
     // (3 here; the whole scene drawn in one frame drew 14 looks first).
     Enter(new GSLoadLevel());
     rec.clearCalls();
     auto* loading = static_cast<GSLoadLevel*>(Game()->GetCurrentState());
-    size_t most = looks.TakeNew(), frames = 1;
+    size_t most = looks.takeNew(), frames = 1;
     for (; frames < 1000 && !(loading->IsLoaded() && loading->IsWarm()); ++frames) {
         Frames(1);
-        most = std::max(most, looks.TakeNew());
+        most = std::max(most, looks.takeNew());
     }
     ASSERT_TRUE(loading->IsWarm()) << "the loading was not over after " << frames << " frames";
     EXPECT_LE(most, 6u) << "the most looks one loading frame drew first";
     // The loading screen's tap is taken once its input block is over.
     Frames(GSLoadLevel::kInputBlockUpdates + 5);
-    const size_t loaded = looks.Seen();
-    looks.StartListing();
+    const size_t loaded = looks.seen();
+    looks.startListing();
     run->TouchReleased(5, 5, 0);
     Frames(1);
     ASSERT_TRUE(RunUntil("GSLevel", 10));
@@ -130,8 +131,28 @@ TEST_F(WarmUpTest, TheFlightDrawsOnlyLooksTheLoadingDrew)
     ASSERT_TRUE(Game()->IsPaused());
 
     EXPECT_GT(loaded, 10u) << "the loading drew the mission";
-    EXPECT_TRUE(looks.Fresh().empty()) << looks.Fresh().size()
-                                       << " looks first drawn in flight:" << Listed(looks.Fresh());
+    EXPECT_TRUE(looks.fresh().empty()) << looks.fresh().size()
+                                       << " looks first drawn in flight:" << osp::gl::listed(looks.fresh());
+}
+
+// The loading spreads the mission's scene over its frames by the scene's own reckoning
+// of a look: two entries it counts as one draw the same looks of the rasteriser's
+// model, with no hidden light and with the first.
+TEST_F(WarmUpTest, EntriesTheSceneCountsAsOneLookDrawTheSameLooks)
+{
+    osp::gl::LookTracker looks(rec);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    run->Foreground();
+    Frames(2);
+    Enter(new GSLoadLevel());
+    rec.clearCalls();
+    auto* loading = static_cast<GSLoadLevel*>(Game()->GetCurrentState());
+    for (int frames = 0; frames < 1000 && !(loading->IsLoaded() && loading->IsWarm()); ++frames)
+        Frames(1);
+    ASSERT_TRUE(loading->IsWarm());
+    ASSERT_GT(Scene3d::GetInstance()->HiddenLightCount(), 0) << "a missile's light";
+    for (unsigned lights : {0u, 1u})
+        EXPECT_GT(ExpectEntriesOfOneSceneLookDrawTheSame(rec, looks, lights), 0) << "lights " << lights;
 }
 
 } // namespace

@@ -85,11 +85,12 @@ public:
 	int get_orientation() const;
 
 	// The state combinations a movie draws in with the normal blend mode, which
-	// warm_up draws one at a time: a mask's own shape, then, each inside a mask and
-	// outside one, a fill of one colour, a line, and fills of alpha and 32-bit pictures
-	// (glyphs and pictures), each of a power-of-two size and of another, repeated and
-	// clamped.
-	static const int WARM_UP_LOOKS = 21;
+	// warm_up draws one at a time: a mask's own shape, then each fill of its table
+	// (render_handler_engine.cpp: a colour, a line, alpha and 32-bit pictures of
+	// power-of-two sides and of others, repeated and clamped) inside a mask and outside
+	// one. Counted from that table; the flashplayer tests hold each to the recorder's
+	// model of a look (osp/GlLooks.h): one look of its own a step.
+	static const int WARM_UP_LOOKS;
 	// Between begin_display and end_display: draws the combination `look` (0 ..
 	// WARM_UP_LOOKS - 1; nothing for another number) as a triangle of a few pixels at
 	// the stage's origin, so that the rasteriser builds its program before a movie

@@ -238,6 +238,7 @@ struct Recorder::State {
     std::set<uint64_t> clientEnabled;  // key(unit, array); unit only for texture coordinates
     GLuint nextTexture = 1, nextBuffer = 1;
     std::map<GLuint, std::map<GLenum, std::vector<float>>> textures;
+    std::map<GLuint, Recorder::TextureImage> images;  // level 0 of each texture
     std::map<GLuint, Buffer> buffers;
     unsigned activeUnit = 0, clientUnit = 0;
     GLuint bound[kUnits] = {0, 0, 0, 0};
@@ -545,6 +546,12 @@ std::vector<std::string> Recorder::names(bool withGetters) const
 
 void Recorder::setString(GLenum name, const std::string& text) { state_->strings[name] = text; }
 
+std::string Recorder::string(GLenum name) const
+{
+    auto it = state_->strings.find(name);
+    return it != state_->strings.end() ? it->second : std::string();
+}
+
 void Recorder::setInteger(GLenum pname, std::vector<GLint> values)
 {
     state_->overrides[pname] = std::vector<float>(values.begin(), values.end());
@@ -606,6 +613,22 @@ std::vector<float> Recorder::matrix(GLenum mode, unsigned unit) const
                       : mode == GL_TEXTURE  ? state_->texture[unit < kUnits ? unit : 0].back()
                                             : state_->modelview.back();
     return {m.begin(), m.end()};
+}
+
+Recorder::TextureImage Recorder::textureImage(GLuint texture) const
+{
+    auto i = state_->images.find(texture);
+    return i != state_->images.end() ? i->second : TextureImage{};
+}
+
+Recorder::ArrayFormat Recorder::arrayFormat(GLenum array, unsigned unit) const
+{
+    const State& s = *state_;
+    const State::ArrayPointer& a = array == GL_COLOR_ARRAY           ? s.color
+                                   : array == GL_NORMAL_ARRAY        ? s.normal
+                                   : array == GL_TEXTURE_COORD_ARRAY ? s.texCoord[unit < kUnits ? unit : 0]
+                                                                     : s.vertex;
+    return {a.size, a.type};
 }
 
 RecordedCall& Recorder::begin(Fn fn)
@@ -781,6 +804,7 @@ bool Recorder::Call::names()
             if (n == 0) continue;
             if (c.fn == Fn::glDeleteTextures) {
                 s.textures.erase(n);
+                s.images.erase(n);
                 for (auto& b : s.bound)
                     if (b == n) b = 0;
             } else {
@@ -1182,6 +1206,8 @@ bool Recorder::Call::pixels()
     case Fn::glTexImage2D: {
         const size_t n = imageBytes(c.i(3), c.i(4), en(6), en(7), s.get(GL_UNPACK_ALIGNMENT)[0]);
         if (c.p(8) && n) c.bytes.assign(static_cast<const uint8_t*>(c.p(8)), static_cast<const uint8_t*>(c.p(8)) + n);
+        if (c.i(1) == 0)
+            s.images[s.bound[s.activeUnit]] = {TextureImage::Pixels, en(2), en(6), en(7), int(c.i(3)), int(c.i(4))};
         break;
     }
     case Fn::glTexSubImage2D: {
@@ -1192,6 +1218,12 @@ bool Recorder::Call::pixels()
     case Fn::glCompressedTexImage2D:
         if (c.p(7) && c.i(6) > 0)
             c.bytes.assign(static_cast<const uint8_t*>(c.p(7)), static_cast<const uint8_t*>(c.p(7)) + c.i(6));
+        if (c.i(1) == 0)
+            s.images[s.bound[s.activeUnit]] = {TextureImage::Compressed, en(2), 0, 0, int(c.i(3)), int(c.i(4))};
+        break;
+    case Fn::glCopyTexImage2D:
+        if (c.i(1) == 0)
+            s.images[s.bound[s.activeUnit]] = {TextureImage::Copied, en(2), 0, 0, int(c.i(5)), int(c.i(6))};
         break;
     case Fn::glCompressedTexSubImage2D:
         if (c.p(8) && c.i(7) > 0)

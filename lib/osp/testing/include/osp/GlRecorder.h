@@ -85,6 +85,7 @@ public:
     // Answers: a string for glGetString, values for glGetIntegerv/Floatv/Booleanv/Fixedv
     // (taking precedence over the tracked state), the next glGetError answers (first in, first out).
     void setString(GLenum name, const std::string& text);
+    std::string string(GLenum name) const;  // what glGetString answers ("" for none)
     void setInteger(GLenum pname, std::vector<GLint> values);
     void setFloat(GLenum pname, std::vector<GLfloat> values);
     void pushError(GLenum error);
@@ -102,6 +103,21 @@ public:
     std::vector<float> texEnv(unsigned unit, GLenum pname) const;
     // The top of a matrix stack: GL_MODELVIEW, GL_PROJECTION or GL_TEXTURE (of a unit).
     std::vector<float> matrix(GLenum mode, unsigned unit = 0) const;
+    // A texture's level-0 image as last given (glTexImage2D, glCompressedTexImage2D,
+    // glCopyTexImage2D); source None when it has none.
+    struct TextureImage {
+        enum Source { None, Pixels, Compressed, Copied } source = None;
+        GLenum internalFormat = 0, format = 0, type = 0;  // format and type of Pixels only
+        int width = 0, height = 0;
+    };
+    TextureImage textureImage(GLuint texture) const;
+    // The components per vertex and their type that an array was last given (GL_VERTEX_ARRAY,
+    // GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY of a client unit).
+    struct ArrayFormat {
+        GLint size = 0;
+        GLenum type = 0;
+    };
+    ArrayFormat arrayFormat(GLenum array, unsigned unit = 0) const;
 
     // Called after each call is recorded, the tracked state already updated by it: a
     // test can read the state each draw was made in (null stops the calls).
