@@ -68,6 +68,8 @@ public:
 
     // Forgets every table and the languages (the application never does).
     static void ReleaseAll();
+    // True while a table or the voice-line table is loaded: until ReleaseAll.
+    static bool HoldsTables() { return m_FilesStringsNum > 0 || m_VfxStrings; }
 
 private:
     struct Item

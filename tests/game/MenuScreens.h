@@ -53,7 +53,6 @@ protected:
     }
     void StopScreens()
     {
-        RenderFX::Finalize();
         ResetSpine();
         run.reset();
     }

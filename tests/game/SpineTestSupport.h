@@ -12,6 +12,8 @@
 #include "game/Effects/AfterburnerFX.h"
 #include "game/Effects/GameFx.h"
 #include "game/Levels/CLevel.h"
+#include "game/Messages/IMessageHandler.h"
+#include "game/Messages/MsgObject.h"
 #include "game/Profiles/CProfileManager.h"
 #include "game/Profiles/CUserProfile.h"
 #include "game/Scene3d.h"
@@ -38,37 +40,103 @@
 #include "Device.h"
 #include "EngineDevice.h"
 #include "io/CFileSystem.h"
+#include "flash/render.h"
 #include "menufx/RenderFX.h"
 #include "os/Timer.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 // The application never deletes its singletons; tests do, so that every test
-// starts the way a fresh process does. This is the one teardown of the game's
+// starts the way a fresh process does. ResetSpine is the one teardown of the game's
 // singletons and of its engine: a fixture that touches them calls it when it
-// starts and when it ends, and lists nothing of its own to delete before it (the
-// order matters: a scene wrapper left holding the cameras of a dropped scene
-// was met by a later test). The game's file-scope state goes back to
-// its first values too, each by the reset beside it: what one mission leaves for
-// the next by the game's own loading (CLevel::ResetMissionStatics), the rest here.
-// Not reset: state every use sets first (the terrain's triangle pool, SWFMenu's
-// last movie warning, the shadow's vertex arrays, the application frame and start
-// time, set by each start), tables no code writes, and the once-made banner moves.
+// starts and when it ends, and lists nothing of its own to delete before it.
+
+// What the test world holds: each entry names the thing, tells whether it is held
+// and lets it go. ResetSpine lets them go in this order and NothingLeftBehind.cpp
+// fails a suite that ends with one still held, so a thing added here is both let
+// go and checked. The order matters: what holds scene nodes, cameras or the driver
+// goes before the engine (a scene wrapper left holding the cameras of a dropped
+// scene was met by a later test).
+struct HeldThing
+{
+    const char* name;
+    bool (*isHeld)();
+    void (*letGo)();
+};
+
+inline constexpr HeldThing kTestWorld[] = {
+    {"the game", [] { return VyreGame::GetInstance() != nullptr; }, [] { delete VyreGame::GetInstance(); }},
+    {"the touch screen", [] { return CTouchScreen::PeekInstance() != nullptr; },
+     [] { delete CTouchScreen::PeekInstance(); }},
+    {"the game pads", [] { return GamePadManager::PeekInstance() != nullptr; },
+     [] { delete GamePadManager::PeekInstance(); }},
+    {"the controls", [] { return Controls::PeekInstance() != nullptr; }, [] { delete Controls::PeekInstance(); }},
+    {"the settings", [] { return CSettings::PeekInstance() != nullptr; }, [] { delete CSettings::PeekInstance(); }},
+    {"the level", [] { return CLevel::PeekInstance() != nullptr; }, [] { delete CLevel::PeekInstance(); }},
+    // These hold scene nodes and cameras: they go before the engine.
+    {"the effects", [] { return GameFx::PeekInstance() != nullptr; }, [] { delete GameFx::PeekInstance(); }},
+    {"the hangar scene", [] { return Hangar3DScene::PeekInstance() != nullptr; },
+     [] { delete Hangar3DScene::PeekInstance(); }},
+    {"the scene wrapper", [] { return Scene3d::PeekInstance() != nullptr; }, [] { delete Scene3d::PeekInstance(); }},
+    {"the delayed messages", [] { return masterDelayedMessage != nullptr; },
+     [] { IMessageHandler::ClearDelayedMessages(); }},
+    // The profile manager saves its current profile as it goes, with the statistics
+    // and achievements in it: after them it would save empty ones, made anew.
+    {"the profile manager", [] { return CProfileManager::PeekInstance() != nullptr; },
+     [] { delete CProfileManager::PeekInstance(); }},
+    {"the statistics", [] { return Statistics::PeekInstance() != nullptr; }, [] { delete Statistics::PeekInstance(); }},
+    {"the achievements", [] { return AchievementsManager::PeekInstance() != nullptr; },
+     [] { delete AchievementsManager::PeekInstance(); }},
+    {"the tutorial tracking", [] { return TutorialTracking::PeekInstance() != nullptr; },
+     [] { delete TutorialTracking::PeekInstance(); }},
+    {"the video player", [] { return GSVideo::pBPlayer != nullptr; },
+     [] {
+         delete GSVideo::pBPlayer;
+         GSVideo::pBPlayer = nullptr;
+     }},
+    {"the string tables", [] { return MenuStringManager::HoldsTables(); }, [] { MenuStringManager::ReleaseAll(); }},
+    {"the platform device", [] { return Device::s_instance != nullptr; }, [] { delete Device::s_instance; }},
+    {"the accelerometer player", [] { return __pAccelPlayer != nullptr; },
+     [] {
+         delete __pAccelPlayer;
+         __pAccelPlayer = nullptr;
+     }},
+    // The movies' renderer holds the driver it was made with: a game started after
+    // this one must not draw its movies through that old driver.
+    {"the Flash context", [] { return RenderFX::IsInitialized() || flash::s_render_handler != nullptr; },
+     [] { RenderFX::Finalize(); }},
+    // Last, once nothing above holds its nodes, cameras or driver; the statics are
+    // nulled also when a test lent them a scene of its own.
+    {"the engine", [] { return CEngine::s_device || CEngine::s_driver || CEngine::s_scene; },
+     [] { CEngine::Shutdown(); }},
+};
+
+// The entries of kTestWorld held now, by name: "the level, the engine"; empty when none.
+inline std::string HeldNow()
+{
+    std::string names;
+    for (const HeldThing& thing : kTestWorld)
+        if (thing.isHeld())
+            names += (names.empty() ? "" : ", ") + std::string(thing.name);
+    return names;
+}
+
 inline void ResetSpine()
 {
-    delete VyreGame::GetInstance();
-    delete CTouchScreen::PeekInstance();
-    delete GamePadManager::PeekInstance();
-    delete Controls::PeekInstance();
-    delete CSettings::PeekInstance();
-    delete CLevel::PeekInstance();
-    // These hold scene nodes and cameras: they go before the scene and the device.
-    delete GameFx::PeekInstance();
-    delete Hangar3DScene::PeekInstance();
-    delete Scene3d::PeekInstance();
-    IMessageHandler::ClearDelayedMessages();
+    for (const HeldThing& thing : kTestWorld)
+        thing.letGo();
+    // Then the game's file-scope values go back to their first ones, each by the
+    // reset beside it: what one mission leaves for the next by the game's own
+    // loading (CLevel::ResetMissionStatics), the rest here. They are values, not
+    // things made and held, so they stay out of the table; put back after it, so
+    // that no destructor above sets one again.
+    // Not reset: state every use sets first (the terrain's triangle pool, SWFMenu's
+    // last movie warning, the shadow's vertex arrays, the application frame and start
+    // time, set by each start), tables no code writes, and the once-made banner moves.
     CLevel::ResetMissionStatics();
     VyreGame::ResetScreenDimensions();
     ResetScreenScale();
@@ -78,32 +146,19 @@ inline void ResetSpine()
     SWFLoadMenu::ResetStatics();
     weapons::ResetLastPositionedSound();
     ResetEngineSoundMix();
-    // The profile manager saves its current profile as it goes, with the statistics
-    // and achievements in it: after them it would save empty ones, made anew.
-    delete CProfileManager::PeekInstance();
-    delete Statistics::PeekInstance();
-    delete AchievementsManager::PeekInstance();
-    delete TutorialTracking::PeekInstance();
-    delete GSVideo::pBPlayer;
-    GSVideo::pBPlayer = nullptr;
     g_iViewTime = 0;
     bFakeSplashDone = false;
-    MenuStringManager::ReleaseAll();
-    delete Device::s_instance;
-    delete __pAccelPlayer;
-    __pAccelPlayer = nullptr;
-    // The movies' renderer holds the driver it was made with: a game started
-    // after this one must not draw its movies through that old driver.
-    RenderFX::Finalize();
-    // Last, once nothing above holds its nodes, cameras or driver; the statics are
-    // nulled also when a test lent them a scene of its own.
-    CEngine::Shutdown();
     engine::os::Timer::setGameStartTime(0);
     isFirstTime = false;
     ResetBaiGlobals();
     // The game's one generator starts where a fresh process starts it: a mission's
     // fight must not depend on what ran before it in the shard.
     g_nRandomSeed = 0;
+    // A release that does not let go, or one that makes anew a thing let go before
+    // it (an entry out of order), leaves that thing for the next test.
+    const std::string left = HeldNow();
+    if (!left.empty())
+        ADD_FAILURE() << "ResetSpine could not let go of: " << left;
 }
 
 // Lends the profile manager a test's own profile (or none) as the current one for
