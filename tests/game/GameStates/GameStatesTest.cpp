@@ -745,12 +745,15 @@ TEST_F(PauseMenuTest, OptionsInFlightHaveNoLanguageTabAndSaveEachChange)
         tabs.push_back(tab.first);
     EXPECT_EQ(tabs, (std::vector<std::string>{"Option.btnAdvanced", "Option.btnControl", "Option.btnSound"}));
     EXPECT_EQ(Menu()->Find("Option.languageBoard"), nullptr);
+    // The screen opens on its sound tab.
     const char* boards[] = {"Option.soundBoard", "Option.controlBoard", "Option.advancedBoard"};
     for (const char* board : boards)
-        EXPECT_FALSE(Menu()->IsVisible(board)) << board;
+        EXPECT_EQ(Menu()->IsVisible(board), std::string(board) == "Option.soundBoard") << board;
     EXPECT_FALSE(Menu()->IsVisible("bloomOption")) << "bloom is not offered";
 
     // The sound tab, and its effects bar dragged 36 pixels (a tenth of the span).
+    Tap(120, 174);
+    EXPECT_TRUE(Menu()->IsVisible("Option.controlBoard"));
     Tap(120, 114);
     for (const char* board : boards)
         EXPECT_EQ(Menu()->IsVisible(board), std::string(board) == "Option.soundBoard") << board;
