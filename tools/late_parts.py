@@ -7,21 +7,26 @@
 The first form plays SCRIPT headless over a copy of HOME (its "# profile-at: N" line
 honoured as play_script.sh does) with --verbose and --frame-content; the second reads
 such a run's log and frame content. A screen is a menu that a movie shows on top
-("menu ... shown at frame N" in the log); its first frame is the next one presented.
+("menu ... of MOVIE shown at frame N" in the log); its first frame is the next one
+presented.
 
-For each screen it compares the first frame's content with the second's (the menus'
-texts and pictures, as the executable's --frame-content words them) and lists what
-the second shows that the first does not: a text that appears or changes, a picture
-that appears or is decoded, and pictures the first frame drew as nothing for want of
-decode budget. Parts that move by design (the briefing typing itself out, the loading
-screen counting) are named as such and not counted. With --window FRAMES (default 2:
-the first two frames), the frames after the second up to FRAMES are looked at too,
-each against the one before it, and what appears there is listed under "later"
-(counted neither): a quarter second is 25 frames of 10 ms.
+For each screen it holds the first frame to the ones after it, in what the
+executable's --frame-content words of the menus (their texts, pictures and the
+frames their stopped clips show): what the second frame shows that the first does
+not (a text that appears or changes, a picture that appears or is decoded, a clip
+on another frame), pictures the first frame drew as nothing for want of decode
+budget, and what the first frame still shows that is gone by the third (a screen
+left, lingering over the one shown). Parts that move by design are named as such
+and not counted: the briefing typing itself out (its text only grows), the loading
+screen counting, the "Loading..." labels the hangar and the weapon packs show until
+their aircraft is loaded, the unlocks' lists showing one after another. With
+--window FRAMES (default 3), the frames after the third up to FRAMES are looked at
+too, each against the one before it, and what appears there is listed under
+"later" (counted neither): a quarter second is 25 frames of 10 ms.
 
-It prints one line per screen, then the screens and frames with late parts, and exits
-1 when a screen's first frame lacks a part its second shows, else 0. The HUD's
-screens are listed but not judged: its instruments change from frame to frame.
+It prints one line per screen, then the parts late in it, and exits 1 when a screen's
+first frame lacks or keeps a part, else 0. The HUD's screens are listed but not
+judged: its instruments change from frame to frame.
 """
 import argparse
 import bisect
@@ -33,28 +38,35 @@ import tempfile
 
 from played_home import copy_home
 
-# Parts that change from frame to frame by design, by movie and path (a path and
-# what is below it): why.
-BY_DESIGN = {
-    ("VYREmenu.swf", "levelBriefing.mcMissionBriefing.textBriefing.text"): "the briefing types itself out",
-    ("VYREload.swf", "mcLoading.text"): "the loading screen counts its progress",
-    ("VYREDebriefingMenu.swf", "levelUpMenu.missionCompFrame"): "the unlocks' lists show one after another",
-    ("VYREDebriefingMenu.swf", "levelUpMenu.lvlUpFrame"): "the unlocks' lists show one after another",
-}
-
-
-def by_design(movie, path):
-    for (of, under), why in BY_DESIGN.items():
-        if of == movie and (path == under or path.startswith(under + ".")):
-            return why
-    return None
+# Parts that move by design, by movie and path (a path and what is below it): how
+# they may move ("grows": a text that only gets longer; "changes": any change;
+# "goes": it may leave), and why.
+BY_DESIGN = [
+    ("VYREmenu.swf", "levelBriefing.mcMissionBriefing.textBriefing.text", "grows", "the briefing types itself out"),
+    ("VYREload.swf", "mcLoading.text", "changes", "the loading screen counts its progress"),
+    ("VYREmenu.swf", "HangarMenu.mcLoading", "goes", "the hangar says Loading until the aircraft is loaded"),
+    ("VYREmenu.swf", "WeaponsPacksMenu.mcLoading", "goes", "the packs say Loading until the aircraft is loaded"),
+    ("VYREDebriefingMenu.swf", "levelUpMenu.missionCompFrame", "changes", "the unlocks' lists show one after another"),
+    ("VYREDebriefingMenu.swf", "levelUpMenu.lvlUpFrame", "changes", "the unlocks' lists show one after another"),
+]
 
 # Movies whose screens are listed but not judged: why.
 UNJUDGED = {
     "VYREhud.swf": "the flight's instruments change from frame to frame",
 }
 
-LINE = re.compile(r"^(\S+) (text|picture|refused) ?(.*)$")
+LINE = re.compile(r"^(\S+) (text|picture|clip|refused) ?(.*)$")
+
+
+def by_design(movie, path, how, old, new):
+    """Why the part may move so, or None."""
+    for of, under, allowed, why in BY_DESIGN:
+        if of != movie or not (path == under or path.startswith(under + ".")):
+            continue
+        if allowed == "changes" or (allowed == "grows" and how == "appears" and new.startswith(old or "")) or \
+                (allowed == "goes" and how == "goes"):
+            return why
+    return None
 
 
 def parse_content(text):
@@ -77,82 +89,84 @@ def shown_screens(log):
             for m in re.finditer(r'^vyre: menu "([^"]+)"(?: of (\S+))? shown at frame (\d+)$', log, re.M)]
 
 
-def part(line):
-    """(movie, kind, path, value) of a content line."""
-    m = LINE.match(line)
-    if not m:
-        return None
-    movie, kind, rest = m.groups()
-    if kind == "text":
-        path, _, value = rest.partition(" = ")
-        return movie, kind, path, value
-    if kind == "picture":
-        path, _, value = rest.partition(" ")
-        return movie, kind, path, value
-    return movie, kind, "", rest
+def parts(lines):
+    """{(movie, kind, path): value} of a frame's lines, and the pictures it drew as nothing."""
+    out, refused = {}, 0
+    for line in lines:
+        m = LINE.match(line)
+        if not m:
+            continue
+        movie, kind, rest = m.groups()
+        if kind == "refused":
+            refused += int(rest)
+            continue
+        path, _, value = rest.partition(" = " if kind == "text" else " ")
+        out[(movie, kind, path)] = value
+    return out, refused
 
 
-def appeared(before, after):
-    """What after shows that before does not: [(movie, path, description)]."""
-    had = {}
-    for line in before:
-        p = part(line)
-        if p and p[1] != "refused":
-            had[(p[0], p[1], p[2])] = p[3]
-    seen = set(before)
+def describe(kind, path, value, old):
+    shown = '"%s"' % value if kind == "text" else value
+    was = "" if old is None else (' (was "%s")' % old if kind == "text" else " (was %s)" % old)
+    return "%s %s %s%s" % (kind, path, ("= " if kind == "text" else "") + shown, was)
+
+
+def changes(before, after):
+    """[(movie, path, "appears" or "goes", description, old, new)] from one frame's parts to another's."""
     out = []
-    for line in after:
-        if line in seen:
-            continue
-        p = part(line)
-        if not p or p[1] == "refused":
-            continue
-        movie, kind, path, value = p
-        old = had.get((movie, kind, path))
-        if kind == "text":
-            what = "text %s = \"%s\"" % (path, value) + ("" if old is None else " (was \"%s\")" % old)
-        else:
-            what = "picture %s %s" % (path, value) + ("" if old is None else " (was %s)" % old)
-        out.append((movie, path, what))
+    for key, value in after.items():
+        old = before.get(key)
+        if old != value:
+            out.append((key[0], key[2], "appears", describe(key[1], key[2], value, old), old, value))
+    paths_after = {(movie, path) for movie, _, path in after}
+    for key, value in before.items():
+        if key not in after and (key[0], key[2]) not in paths_after:
+            out.append((key[0], key[2], "goes", "%s %s gone" % (key[1], key[2]), value, None))
     return out
 
 
-def refused(lines):
-    return sum(int(p[3]) for p in map(part, lines) if p and p[1] == "refused")
-
-
 def late_parts(log, content, window):
-    """([report lines], number of screens whose first frame lacks a part)."""
+    """([report lines], number of screens whose first frame lacks or keeps a part)."""
     frames = parse_content(content)
     keys = sorted(frames)
 
     def at(n):
         i = bisect.bisect_right(keys, n) - 1
-        return frames[keys[i]] if i >= 0 else []
+        return parts(frames[keys[i]] if i >= 0 else [])
 
     screens = shown_screens(log)
     report, failing = [], 0
     for index, (menu, movie, shown) in enumerate(screens):
-        # A screen replaced before its second frame is not judged (one shown over it in
+        # A screen replaced before its third frame is not judged (one shown over it in
         # the same frame stands for both).
         following = [f for _, _, f in screens[index + 1:]]
-        if following and following[0] <= shown + 1:
+        if following and following[0] <= shown + 2:
             continue
-        first, second = shown + 1, shown + 2
-        lacks = []
-        if refused(at(first)):
-            lacks.append("%d pictures drawn as nothing" % refused(at(first)))
-        designed, later = [], []
-        for of, path, what in appeared(at(first), at(second)):
-            reason = by_design(of, path)
-            (designed if reason else lacks).append(what + (" (by design: %s)" % reason if reason else ""))
+        first, _ = at(shown + 1)
+        second, _ = at(shown + 2)
+        third, _ = at(shown + 3)
+        lacks, designed, later = [], [], []
+        refused = at(shown + 1)[1]
+        if refused:
+            lacks.append("%d pictures drawn as nothing" % refused)
+        judged_changes = [c for c in changes(first, second) if c[2] == "appears"] + \
+                         [c for c in changes(first, third) if c[2] == "goes"]
+        for of, path, how, what, old, new in judged_changes:
+            why = by_design(of, path, how, old, new)
+            if why:
+                designed.append("%s (by design: %s)" % (what, why))
+            else:
+                lacks.append(what if how == "appears" else what + " by the third frame: the first still shows it")
         last = min(shown + window, following[0] if following else shown + window)
-        for frame in range(second + 1, last + 1):
-            for of, path, what in appeared(at(frame - 1), at(frame)):
-                reason = by_design(of, path)
-                later.append("frame %d: %s%s" % (frame, what, " (by design: %s)" % reason if reason else ""))
-            if refused(at(frame)):
-                later.append("frame %d: %d pictures drawn as nothing" % (frame, refused(at(frame))))
+        for frame in range(shown + 4, last + 1):
+            before, after = at(frame - 1), at(frame)
+            for of, path, how, what, old, new in changes(before[0], after[0]):
+                if how != "appears":
+                    continue
+                why = by_design(of, path, how, old, new)
+                later.append("frame %d: %s%s" % (frame, what, " (by design: %s)" % why if why else ""))
+            if after[1]:
+                later.append("frame %d: %d pictures drawn as nothing" % (frame, after[1]))
         judged = movie not in UNJUDGED
         status = ("lacks %d" % len(lacks) if lacks else "whole") if judged else "not judged: " + UNJUDGED[movie]
         report.append("%s of %s shown at frame %d: first frame %s" % (menu, movie, shown, status))
@@ -181,13 +195,15 @@ def main(argv):
     parser.add_argument("args", nargs="*")
     parser.add_argument("--log")
     parser.add_argument("--content")
-    parser.add_argument("--window", type=int, default=2)
+    parser.add_argument("--window", type=int, default=3)
     parser.add_argument("--keep")
     o = parser.parse_args(argv)
     if o.log and o.content and not o.args:
         log, content = o.log, o.content
     elif len(o.args) == 3:
         keep = o.keep or tempfile.mkdtemp(prefix="late-parts-")
+        if os.path.exists(os.path.join(keep, "home")):
+            sys.exit("%s holds a run already: name another folder" % keep)
         os.makedirs(keep, exist_ok=True)
         log, content = play(o.args[0], o.args[1], o.args[2], keep)
         print("the run in %s" % keep)
@@ -197,9 +213,9 @@ def main(argv):
         log_text = f.read()
     with open(content, encoding="utf-8", errors="replace") as f:
         content_text = f.read()
-    report, failing = late_parts(log_text, content_text, max(2, o.window))
+    report, failing = late_parts(log_text, content_text, max(3, o.window))
     print("\n".join(report))
-    print("%d screens shown, %d with a first frame that lacks a part its second shows"
+    print("%d screens shown, %d with a first frame that lacks or keeps a part"
           % (sum(1 for line in report if not line.startswith(" ")), failing))
     return 1 if failing else 0
 

@@ -83,6 +83,11 @@ void Walk(RenderFX& movie, const std::string& prefix, flash::character* characte
         s_lines += prefix + " picture " + path + size + (picture->is_decoded() ? "" : " waiting") + "\n";
     }
     if (auto* sprite = flash::cast_to<flash::sprite_instance>(character)) {
+        // A named clip of several frames shows one the game chose (a bar's fill, an
+        // icon, a button's state); a playing one moves by itself.
+        if (sprite->get_frame_count() > 1 && sprite->get_name().length() > 0 &&
+            sprite->get_play_state() == flash::character::STOP)
+            s_lines += prefix + " clip " + path + " frame " + std::to_string(sprite->get_current_frame()) + "\n";
         flash::display_list& children = sprite->get_display_list();
         for (int c = 0; c < children.size(); ++c)
             if (flash::character* child = children.get_character(c))

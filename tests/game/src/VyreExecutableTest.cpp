@@ -439,7 +439,7 @@ TEST_F(VyreExecutableTest, EveryMenuScreenIsWholeInItsFirstFrame)
         const std::string report =
             CommandOutput("/usr/bin/python3 '" + std::string(VYRE_SOURCE_DIR) + "/tools/late_parts.py' --log '" +
                           (home / "stderr.txt").string() + "' --content '" + content.string() + "'; echo \"exit $?\"");
-        EXPECT_NE(report.find(" 0 with a first frame that lacks a part its second shows\nexit 0\n"), std::string::npos)
+        EXPECT_NE(report.find(" 0 with a first frame that lacks or keeps a part\nexit 0\n"), std::string::npos)
             << report;
         size_t whole = 0;
         for (size_t at = report.find(": first frame whole"); at != std::string::npos;
