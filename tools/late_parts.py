@@ -26,7 +26,8 @@ too, each against the one before it, and what appears there is listed under
 
 It prints one line per screen, then the parts late in it, and exits 1 when a screen's
 first frame lacks or keeps a part, else 0. The HUD's screens are listed but not
-judged: its instruments change from frame to frame.
+judged (its instruments change from frame to frame), nor the menus the loading
+draws under its own screen.
 """
 import argparse
 import bisect
@@ -53,6 +54,10 @@ BY_DESIGN = [
 # Movies whose screens are listed but not judged: why.
 UNJUDGED = {
     "VYREhud.swf": "the flight's instruments change from frame to frame",
+}
+# Game states whose menus are listed but not judged: why.
+UNJUDGED_STATES = {
+    "GSLoadLevel": "drawn under the loading screen, which shows",
 }
 
 LINE = re.compile(r"^(\S+) (text|picture|clip|refused) ?(.*)$")
@@ -83,10 +88,17 @@ def parse_content(text):
 
 
 def shown_screens(log):
-    """[(menu, movie, frame)] of the menus shown on top, in order (movie "-" when the
-    log does not say)."""
-    return [(m.group(1), m.group(2) or "-", int(m.group(3)))
-            for m in re.finditer(r'^vyre: menu "([^"]+)"(?: of (\S+))? shown at frame (\d+)$', log, re.M)]
+    """[(menu, movie, frame, game state)] of the menus shown on top, in order (movie "-"
+    when the log does not say)."""
+    screens, state = [], ""
+    for line in log.split("\n"):
+        m = re.match(r"^VYRE \d+: state (\w+)$", line)
+        if m:
+            state = m.group(1)
+        m = re.match(r'^vyre: menu "([^"]+)"(?: of (\S+))? shown at frame (\d+)$', line)
+        if m:
+            screens.append((m.group(1), m.group(2) or "-", int(m.group(3)), state))
+    return screens
 
 
 def parts(lines):
@@ -112,15 +124,17 @@ def describe(kind, path, value, old):
 
 
 def changes(before, after):
-    """[(movie, path, "appears" or "goes", description, old, new)] from one frame's parts to another's."""
+    """[(movie, path, "appears" or "goes", description, old, new)] from one frame's parts
+    to another's. A clip is worded only while it stands still: one coming to rest or
+    starting to play is motion, not a part; one standing on another frame is."""
     out = []
     for key, value in after.items():
         old = before.get(key)
-        if old != value:
+        if old != value and not (key[1] == "clip" and old is None):
             out.append((key[0], key[2], "appears", describe(key[1], key[2], value, old), old, value))
     paths_after = {(movie, path) for movie, _, path in after}
     for key, value in before.items():
-        if key not in after and (key[0], key[2]) not in paths_after:
+        if key not in after and (key[0], key[2]) not in paths_after and key[1] != "clip":
             out.append((key[0], key[2], "goes", "%s %s gone" % (key[1], key[2]), value, None))
     return out
 
@@ -136,10 +150,10 @@ def late_parts(log, content, window):
 
     screens = shown_screens(log)
     report, failing = [], 0
-    for index, (menu, movie, shown) in enumerate(screens):
+    for index, (menu, movie, shown, state) in enumerate(screens):
         # A screen replaced before its third frame is not judged (one shown over it in
         # the same frame stands for both).
-        following = [f for _, _, f in screens[index + 1:]]
+        following = [f for _, _, f, _ in screens[index + 1:]]
         if following and following[0] <= shown + 2:
             continue
         first, _ = at(shown + 1)
@@ -167,8 +181,9 @@ def late_parts(log, content, window):
                 later.append("frame %d: %s%s" % (frame, what, " (by design: %s)" % why if why else ""))
             if after[1]:
                 later.append("frame %d: %d pictures drawn as nothing" % (frame, after[1]))
-        judged = movie not in UNJUDGED
-        status = ("lacks %d" % len(lacks) if lacks else "whole") if judged else "not judged: " + UNJUDGED[movie]
+        unjudged = UNJUDGED.get(movie) or UNJUDGED_STATES.get(state)
+        judged = not unjudged
+        status = ("lacks %d" % len(lacks) if lacks else "whole") if judged else "not judged: " + unjudged
         report.append("%s of %s shown at frame %d: first frame %s" % (menu, movie, shown, status))
         report += ["  first frame lacks " + what for what in lacks]
         report += ["  by design " + what for what in designed]

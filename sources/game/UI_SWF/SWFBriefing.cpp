@@ -135,5 +135,8 @@ void SWFBriefing::LostFocus()
 void SWFBriefing::Hide()
 {
     AbstractMenu::Hide();
+    // The typing starts again when the screen shows again, from an empty text rather
+    // than from what it had typed so far.
     m_shown = 0;
+    ShowTyped();
 }

@@ -66,15 +66,15 @@ public:
 };
 
 // "QuestionMenu": the answer (the movie's "OnRelease" argument, "YES" or "NO")
-// goes to the owner state as "AlertClosed".
+// goes to the owner state as "AlertClosed". Closed, its clip goes at once, as every
+// state's does (its "hide" label plays nothing), so that the screen under it shows
+// whole in its next frame rather than under the closed dialog for a frame or two.
 class MMQuestionMenu : public AbstractMenu
 {
 public:
     explicit MMQuestionMenu(const char* name);
     void ShowAlert(const char* text, MenuFX::State* owner);
     void OnFSCommand(const char* command, const char* argument) override;
-    // The menu stack's frame labels hide the clip.
-    void Hide() override {}
 
     // The state told the answer; null: none.
     MenuFX::State* m_notify = nullptr;
@@ -89,7 +89,6 @@ public:
     void ShowAlert(const char* text, MenuFX::State* owner);
     void ShowAlert(const char* text, const char* buttonText, MenuFX::State* owner);
     void OnFSCommand(const char* command, const char* argument) override;
-    void Hide() override {}
 
     // The state told the answer; null: none.
     MenuFX::State* m_notify = nullptr;

@@ -199,6 +199,10 @@ void OptionsMenu::GotFocus()
     if (m_holder)
         m_holder->CreateTouchRects(GetName());
     LoadSettings(true);
+    // The bars as every update places them, so that the screen's first frame shows
+    // them filled as their figures say rather than the next.
+    SetSensibilityBarPosiion();
+    SetSfxMusxiBarPosition();
 }
 
 void OptionsMenu::LostFocus()

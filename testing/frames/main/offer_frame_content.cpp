@@ -6,8 +6,7 @@
 #include "menufx/RenderFX.h"
 #include "osp/Host.h"
 
-namespace
-{
+namespace {
 
 struct OfferFrameContent
 {
@@ -18,4 +17,4 @@ struct OfferFrameContent
     }
 } s_offerFrameContent;
 
-} // namespace
+}  // namespace

@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace frame_content
-{
-namespace
-{
+namespace frame_content {
+namespace {
 
 std::string s_lines;
 
@@ -95,7 +93,7 @@ void Walk(RenderFX& movie, const std::string& prefix, flash::character* characte
     }
 }
 
-} // namespace
+}  // namespace
 
 void Observe(RenderFX& movie)
 {
@@ -121,4 +119,4 @@ std::string Describe()
     return lines;
 }
 
-} // namespace frame_content
+}  // namespace frame_content

@@ -17,12 +17,11 @@
 
 class RenderFX;
 
-namespace frame_content
-{
+namespace frame_content {
 
 // The display observer: gathers the movie's lines while the host writes them.
 void Observe(RenderFX& movie);
 // The lines gathered since the last call, and forgets them.
 std::string Describe();
 
-} // namespace frame_content
+}  // namespace frame_content

@@ -274,8 +274,11 @@ TEST_F(FrontEndTest, QuittingAsksFirstAndOnlyYesEndsTheApplication)
     EXPECT_EQ(Text("QuestionMenu.container.text"), "Quit the game?");
     EXPECT_EQ(Text("QuestionMenu.container.btnYes.text"), "Yes");
     EXPECT_EQ(Text("QuestionMenu.container.btnNo.text"), "No");
-    Press({{"OnRelease", "NO"}});
+    // The dialog goes with the answer, before a frame of the menu under it is drawn.
+    Menu()->OnFSCommand("OnRelease", "NO");
     EXPECT_EQ(Top(), "MainMenu");
+    EXPECT_FALSE(Menu()->IsVisible("QuestionMenu"));
+    RunFrames(1);
     EXPECT_FALSE(run->terminateRequested());
     // Only an answer containing YES ends it.
     Menu()->GetState("MainMenu")->OnFSCommand("AlertClosed", "MAYBE");
@@ -504,17 +507,20 @@ TEST_F(FrontEndTest, TabsShowTheirBoardAndTheControlSwitchChangesTheScheme)
     EXPECT_EQ(Text("Option.controlBoard.controlBoardIn.controlScroll.mcControlSwitch.text"), "Controls: tilt");
 }
 
-// The options open on their first tab and the credits show as they are pushed, not a
-// frame later.
+// The options open on their first tab with their bars filled, and the credits show,
+// as their screen is pushed, not a frame later.
 TEST_F(FrontEndTest, TheOptionsBoardAndTheCreditsShowAsTheirScreenIsPushed)
 {
     Start();
     Press({{"PushMenu", "MainMenu"}});
+    Game()->SetMasterSoundVolume(0.5f);
     Menu()->OnFSCommand("PushMenu", "Option");
     ASSERT_EQ(Top(), "Option");
     for (const char* board :
          {"Option.soundBoard", "Option.controlBoard", "Option.advancedBoard", "Option.languageBoard"})
         EXPECT_EQ(Menu()->IsVisible(board), std::string(board) == "Option.soundBoard") << board;
+    EXPECT_EQ(Menu()->Find("Option.soundBoard.soundBoardIn.barSFX")->get_current_frame(), 48)
+        << "the effects' bar filled to its 50 %";
     Press({{"PopMenu", ""}, {"PushMenu", "Info"}});
     Menu()->OnFSCommand("PushMenu", "aboutVyre");
     ASSERT_EQ(Top(), "aboutVyre");

@@ -322,6 +322,14 @@ TEST_F(HangarMenusTest, EachScreenOfTheRoadIsWholeAsItIsPushed)
     Game()->SetInputBlockCounter(0);
     RunFrames(3);
 
+    // Back to the briefing: its typing starts again from an empty text, not from the
+    // text it had typed.
+    Menu()->OnFSCommand("PopMenu", "");
+    ASSERT_EQ(Top(), "levelBriefing");
+    EXPECT_EQ(Text("levelBriefing.mcMissionBriefing.textBriefing.text"), "");
+    Menu()->OnFSCommand("PushMenu", "HangarMenu");
+    RunFrames(3);
+
     Menu()->OnFSCommand("Next", "");
     ASSERT_EQ(Top(), "WeaponsPacksMenu");
     const WeaponPack& first = PlayerPlanes[HangarMenuPlanes[option]].packs[0];
