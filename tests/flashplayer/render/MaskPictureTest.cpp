@@ -1,14 +1,10 @@
 // Nested masks drawn headless on Mesa through the render handler over the GL ES
 // driver: content under concentric masks covers every pixel of their
 // intersection, with no crack where the pieces of the intersection meet.
+#include "../support/EngineRendering.h"
 #include "DiscStrip.h"
-#include "render/render_handler_engine.h"
-#include "EglTeardown.h"
-#include "video/COpenGLESDriver.h"
-#include "video/IVideoDriver.h"
 
 #include <osp/GlSupport.h>
-#include <osp/HostControl.h>
 
 #include <gtest/gtest.h>
 
@@ -20,34 +16,8 @@
 namespace
 {
 
-class MaskPictures : public ::testing::Test
+class MaskPictures : public flashtest::EngineRendering
 {
-protected:
-	static constexpr int WIDTH = 800;
-	static constexpr int HEIGHT = 480;
-
-	void SetUp() override
-	{
-		m_host.reset(new osp::control::HeadlessRun());
-		m_driver = engine::video::createOpenGLES1Driver(engine::core::dimension2d<int>(WIDTH, HEIGHT), nullptr, 16,
-		                                                false, nullptr, false, false);
-		ASSERT_NE(nullptr, m_driver) << engine::video::COpenGLESDriver::getCreationFailure();
-		m_handler.reset(new flash::render_handler_engine(m_driver));
-	}
-
-	void TearDown() override
-	{
-		m_handler.reset();
-		if (m_driver)
-			m_driver->drop();
-		m_driver = nullptr;
-		testsupport::destroyEgl();
-		m_host.reset();
-	}
-
-	std::unique_ptr<osp::control::HeadlessRun> m_host;
-	engine::video::IVideoDriver* m_driver = nullptr;
-	std::unique_ptr<flash::render_handler_engine> m_handler;
 };
 
 // Inside the strip of discStrip: between its sides at the point's height.

@@ -3,14 +3,10 @@
 // draws exactly one look that the steps before it did not, so that its count is the
 // number of looks it readies, no step readies nothing (a step the model cannot tell from
 // another) and none readies two in its frame.
-#include "render/render_handler_engine.h"
-#include "EglTeardown.h"
-#include "video/COpenGLESDriver.h"
-#include "video/IVideoDriver.h"
+#include "../support/EngineRendering.h"
 
 #include <osp/GlLooks.h>
 #include <osp/GlRecorder.h>
-#include <osp/HostControl.h>
 
 #include <gtest/gtest.h>
 
@@ -22,38 +18,23 @@
 namespace
 {
 
-class FlashWarmUpLooks : public ::testing::Test
+class FlashWarmUpLooks : public flashtest::EngineRendering
 {
 protected:
-	void SetUp() override
+	void BeforeDriver() override
 	{
-		m_host.reset(new osp::control::HeadlessRun());
 		osp::gl::useRecorder(&m_rec);
 		// Before the driver: it keeps pictures' sides as the rasteriser does.
 		m_looks.reset(new osp::gl::LookTracker(m_rec));
-		m_driver = engine::video::createOpenGLES1Driver(engine::core::dimension2d<int>(800, 480), nullptr, 16, false,
-		                                                nullptr, false, false);
-		ASSERT_NE(nullptr, m_driver) << engine::video::COpenGLESDriver::getCreationFailure();
-		m_handler.reset(new flash::render_handler_engine(m_driver));
 	}
-
-	void TearDown() override
+	void AfterDriver() override
 	{
-		m_handler.reset();
-		if (m_driver)
-			m_driver->drop();
-		m_driver = nullptr;
 		m_looks.reset();
 		osp::gl::useMesa();
-		testsupport::destroyEgl();
-		m_host.reset();
 	}
 
-	std::unique_ptr<osp::control::HeadlessRun> m_host;
 	osp::gl::Recorder m_rec;
 	std::unique_ptr<osp::gl::LookTracker> m_looks;
-	engine::video::IVideoDriver* m_driver = nullptr;
-	std::unique_ptr<flash::render_handler_engine> m_handler;
 };
 
 TEST_F(FlashWarmUpLooks, EachStepDrawsOneLookOfItsOwn)

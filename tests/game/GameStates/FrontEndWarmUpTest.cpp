@@ -86,6 +86,20 @@ protected:
     }
 
     std::string State() { return Game()->GetCurrentState()->GetName(); }
+    // The game launched, in the foreground a frame, and the hangar's scene made.
+    Hangar3DScene* HangarMade()
+    {
+        Launch();
+        if (HasFatalFailure())
+            return nullptr;
+        run->Foreground();
+        RunFrames(1);
+        if (HasFatalFailure())
+            return nullptr;
+        Hangar3DScene* hangar = Hangar3DScene::GetInstance();
+        hangar->InitScene();
+        return hangar;
+    }
 
     osp::gl::Recorder rec;
 };
@@ -172,11 +186,9 @@ TEST_F(FrontEndWarmUpTest, EveryScreenDrawsOnlyLooksTheSplashScreensDrew)
 TEST_F(FrontEndWarmUpTest, EveryAircraftOfTheHangarDrawsInTheLooksOfTheFirst)
 {
     osp::gl::LookTracker looks(rec);
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    run->Foreground();
-    ASSERT_NO_FATAL_FAILURE(RunFrames(1));
-    Hangar3DScene* hangar = Hangar3DScene::GetInstance();
-    hangar->InitScene();
+    Hangar3DScene* hangar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hangar = HangarMade());
+    ASSERT_NE(hangar, nullptr);
     looks.startListing();
     for (int option = 0; option < kHangarOptionCount; ++option) {
         hangar->LoadPlane(option, true);
@@ -199,11 +211,9 @@ TEST_F(FrontEndWarmUpTest, EveryAircraftOfTheHangarDrawsInTheLooksOfTheFirst)
 TEST_F(FrontEndWarmUpTest, EntriesTheSceneCountsAsOneLookDrawTheSameLooks)
 {
     osp::gl::LookTracker looks(rec);
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    run->Foreground();
-    ASSERT_NO_FATAL_FAILURE(RunFrames(1));
-    Hangar3DScene* hangar = Hangar3DScene::GetInstance();
-    hangar->InitScene();
+    Hangar3DScene* hangar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hangar = HangarMade());
+    ASSERT_NE(hangar, nullptr);
     hangar->LoadPlane(0, true);
     hangar->UpdateCamera();
     ASSERT_GT(Scene3d::GetInstance()->WarmUp(0, {}, false, Scene3d::WarmUpPart::Whole, 0, 0), 10)
