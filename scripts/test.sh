@@ -162,13 +162,19 @@ packages_log=build/check_packages.log
   --loader-log "$(ls "$smoke"/loader.* | head -1)" build-test build > "$packages_log" 2>&1 &
 packages=$!
 
+# The runs below share one Mesa shader cache, so each program is built by the first
+# run that draws it rather than by every run (no sanitizer watches their threads).
+rm -rf build/mesa_cache
+export MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR=$PWD/build/mesa_cache
+
 # Every repository script played through the executable, side by side, each
 # over a fresh copy of one home made as the run command makes it, but those the
-# sanitizer tree's game tests already play whole through its executable, checking
-# their logs (the whole road and the pause menu's script: tests/game/src/).
+# sanitizer tree's game tests already play whole (the whole road, the pause menu's
+# script, menus_ja and the tour through its executable, tests/game/src/; the demo
+# mission in the game's own process, as the executable plays it).
 # The campaign's scripts are played to their first stage (scripts/play_campaign.sh
 # plays them whole).
-played_by_tests=$(grep -oh 'tests/game/scripts/[a-z_0-9]*\.script' tests/game/src/*.cpp | sort -u)
+played_by_tests=$(grep -rhoE --include='*.cpp' 'tests/game/scripts/[a-z_0-9]+\.script' tests/game | sort -u)
 { printf '%s\n' tests/game/scripts/*.script | grep -vxF "$played_by_tests" | sed 's/$/ whole/'
   printf '%s first-stage\n' tests/game/scripts/campaign/*.script; } | xargs -P "$VYRE_JOBS" -L 1 \
   bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)" "$3"' _ "$played"

@@ -29,7 +29,6 @@
 #include "game/UI_SWF/SWFMenu.h"
 #include "menufx/MenuFX.h"
 #include "GameStates/GSLoadLevel.h"
-#include "DemoRoad.h"
 
 #include <osp/HostControl.h>
 
@@ -121,8 +120,6 @@ protected:
             CheckFrame();
             if (HasFatalFailure())
                 return;
-            if (shortRoad)
-                shortcuts.Frame();
             if (watchScreens)
                 WatchScreens();
             if (states.empty() || states.back() != State()) {
@@ -212,9 +209,6 @@ protected:
     std::vector<std::string> states;
     std::vector<long long> times;
     int missionFrames = 0;
-    // The demo road's test leaves the first mission's route to its campaign script.
-    bool shortRoad = false;
-    DemoRoadShortcuts shortcuts;
     std::set<int> missiles, enemyMissiles;
 };
 
@@ -222,13 +216,11 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
 {
     const std::vector<std::string> expected = {"GSSplash", "GSVideo",      "GSMenuSWF",     "GSLoadLevel",
                                                "GSLevel",  "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
-    shortRoad = true;
     watchScreens = true;
-    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 150000);
+    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 210000);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(states, expected);
     EXPECT_GT(missionFrames, 100);
-    EXPECT_TRUE(shortcuts.routeSkipped) << "the training's route was left to the campaign script";
 
     // The wave attacked: its units fired at the player, and their missiles flew.
     EXPECT_FALSE(Messages({"fires at the player"}).empty());
