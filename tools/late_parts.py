@@ -156,11 +156,10 @@ def late_parts(log, content, window):
         following = [f for _, _, f, _ in screens[index + 1:]]
         if following and following[0] <= shown + 2:
             continue
-        first, _ = at(shown + 1)
+        first, refused = at(shown + 1)
         second, _ = at(shown + 2)
         third, _ = at(shown + 3)
         lacks, designed, later = [], [], []
-        refused = at(shown + 1)[1]
         if refused:
             lacks.append("%d pictures drawn as nothing" % refused)
         judged_changes = [c for c in changes(first, second) if c[2] == "appears"] + \
@@ -182,13 +181,12 @@ def late_parts(log, content, window):
             if after[1]:
                 later.append("frame %d: %d pictures drawn as nothing" % (frame, after[1]))
         unjudged = UNJUDGED.get(movie) or UNJUDGED_STATES.get(state)
-        judged = not unjudged
-        status = ("lacks %d" % len(lacks) if lacks else "whole") if judged else "not judged: " + unjudged
+        status = "not judged: " + unjudged if unjudged else ("lacks %d" % len(lacks) if lacks else "whole")
         report.append("%s of %s shown at frame %d: first frame %s" % (menu, movie, shown, status))
         report += ["  first frame lacks " + what for what in lacks]
         report += ["  by design " + what for what in designed]
         report += ["  later " + what for what in later]
-        failing += bool(lacks) and judged
+        failing += bool(lacks) and not unjudged
     return report, failing
 
 

@@ -4,7 +4,8 @@
 // text fields with their texts, its visible shapes filled with pictures (and
 // whether each picture is still waiting to be decoded), the frame each stopped
 // named clip shows, and how many pictures the frame drew as nothing for want of
-// decode budget; the host asks for the lines once a frame is presented. It only reads the movies; it changes nothing in them.
+// decode budget; the host asks for the lines once a frame is presented. It only
+// reads the movies; it changes nothing in them.
 //
 // Lines, in drawing order, one movie after another as they were drawn:
 //   <movie> text <path> = <text>            (line breaks written as \n)
