@@ -46,7 +46,12 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # address zero to scan, which kills the leak check at exit ("Tracer caught signal
 # 11"); it happened or not with the length of the environment. The blocks are heap
 # chunks the thread's vector points at, so the check finds them without the hook.
-export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0
+# Freed memory waits in a quarantine of 32 MB (not 256) before it is reused, and the
+# allocator keeps what it has rather than handing it back to the kernel every few
+# seconds: the game's runs free frame-sized buffers all the time, and mapping fresh
+# pages for each cost a quarter to a third of a game test's time. A use after free
+# is still caught within the last 32 MB freed.
+export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0:quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 # Mesa starts no threads of its own (the headless host asks the same): its rasteriser

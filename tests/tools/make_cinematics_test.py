@@ -67,6 +67,20 @@ class Measure(unittest.TestCase):
                 if share is not None:
                     self.assertAlmostEqual(got, share, delta=0.05)
 
+    def test_a_try_that_cannot_win_gives_up_and_one_that_can_is_measured_whole(self):
+        # The frigate sails past the camera, read until it comes too near and
+        # then behind it: a share of about a half, the camera clear of flat land.
+        half = shot(((0, -3000, 0, 1200), (4000, -3000, 0, 1200)),
+                    actors=(("frigate.bdae", ((0, 9000, 0, 0), (4000, -9000, 0, 0))),))
+        whole = c.measure(half, c.Flat(), AT)
+        self.assertAlmostEqual(whole[2], 0.5, delta=0.1)
+        self.assertEqual(c.measure(half, c.Flat(), AT, beat=whole[2] - 0.01), whole)
+        self.assertIsNone(c.measure(half, c.Flat(), AT, beat=whole[2]))
+        # A camera through the hill cannot win whatever it shows.
+        through = shot(((0, 0, -600, 1200), (4000, 12000, -600, 1200)))
+        self.assertLess(c.measure(through, Hill(), AT)[0], c.CLEARANCE)
+        self.assertIsNone(c.measure(through, Hill(), AT, beat=-1.0))
+
     def test_a_named_subject_is_checked_alone(self):
         # The camera close behind the target: the aircraft reads, the frigate
         # 20000 to the side is out of the picture.

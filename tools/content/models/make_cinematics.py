@@ -381,13 +381,15 @@ def hidden(ground, c, p, size):
     return False
 
 
-def measure(desc, ground, at, named=None, place=None):
+def measure(desc, ground, at, named=None, place=None, beat=None):
     """(lowest clearance, where, share of frames whose subject reads): the
     camera's height over the land along its path and the largest projected
     subject (of `named`, see subjects()) well inside the view and not behind the
     land at each sample; a named subject reads only when it shows whole between
     the letterbox's bars, and with `place` (world points: a shot's PLACES) only
-    while that shows whole there too."""
+    while that shows whole there too. With `beat` (a search's best share so far),
+    None as soon as the camera comes under CLEARANCE or the share can no longer
+    exceed it: a try that cannot win is not measured to its end."""
     x0, y0, z0, q = at
     cam = desc.named("Dummy_Camera")
     target = desc.named("Dummy_Target")
@@ -405,9 +407,14 @@ def measure(desc, ground, at, named=None, place=None):
     # Not at the picture's very edge.
     tan_v = math.tan(FOV / 2.0) * INSIDE
     tan_h = math.tan(FOV / 2.0) * SCREEN_W / SCREEN_H * INSIDE
+    count = len(range(0, desc.length + 1, SAMPLE_MS))
     for t in range(0, desc.length + 1, SAMPLE_MS):
+        if beat is not None and (readable + count - samples) / float(count) <= beat + 1e-9:
+            return None
         c = world(cam, t)
         clear = c[2] - ground(c[0], c[1])
+        if beat is not None and clear < CLEARANCE:
+            return None
         if clear < lowest:
             lowest, low_at = clear, t
         f, r, u = view(c, world(target, t))
@@ -437,6 +444,8 @@ def measure(desc, ground, at, named=None, place=None):
                 continue
             best = px
         readable += best >= (MIN_PIXELS if named is None else SUBJECT_PIXELS)
+    if beat is not None and readable / float(samples) <= beat + 1e-9:
+        return None
     return lowest, low_at, readable / float(samples)
 
 
@@ -578,7 +587,10 @@ def framed_on(desc, ground, at, named, place=None, passing=()):
                 tries.append(lambda k, a=a: (math.cos(a) * flat, math.sin(a) * flat, up))
             for offsets in tries:
                 desc.keys[cam] = keys_for(offsets)
-                lowest, _, share = measure(desc, ground, at, named, place)
+                measured = measure(desc, ground, at, named, place, beat=best)
+                if measured is None:
+                    continue
+                lowest, _, share = measured
                 if share > best + 1e-9:
                     share = min([share] + [w for _, w in wholes(desc, ground, at, named, passing)])
                 if lowest >= CLEARANCE and share > best + 1e-9:
