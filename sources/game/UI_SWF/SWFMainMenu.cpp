@@ -156,8 +156,8 @@ void SWFMainMenu::PrepareBackdrop()
 {
     if (m_backdropDecoded || !m_pMenuFX)
         return;
-    for (const char* clip : {"BG", "BGLines"})
-        m_pMenuFX->PreparePictures(m_pMenuFX->Find(clip));
+    // One picture, shared by the screens' clips (each lays it under itself).
+    m_pMenuFX->PreparePictures(m_pMenuFX->Find("MainMenu.backdrop"));
     m_backdropDecoded = true;
 }
 

@@ -1,7 +1,7 @@
 """The description of the front-end movie "VYREmenu.swf" (800 x 480) for
 swf_writer, written by the movies command (../movies/make_movies.py).
 
-The movie's main timeline holds the backgrounds "BG" and "BGLines" and then one
+The movie's main timeline holds the empty clips "BG" and "BGLines" and then one
 named clip per menu state, in the order of STATES (read from the game's own list,
 sources/game/UI_SWF/FrontEndStates.inc) with the DIALOGS last (on top); the game hides every state
 clip when it registers the states and shows each as the menu stack pushes it. A state clip carries the frame labels the menu stack plays:
@@ -64,11 +64,11 @@ def build():
             if state in clips:
                 raise SystemExit(f'frontend/{name}.py: "{state}" is drawn twice')
             clips[state] = clip
-    bg = m.backdrop('menu_backdrop.png')
-    # "BGLines" stays (the game shows and hides it) but draws nothing: lines
+    # "BG" and "BGLines" stay (the game shows and hides them) but draw nothing:
+    # every screen shown over "BG" lays its own opaque backdrop (the same picture)
+    # on it, so it was a whole screen of fill each frame that nobody saw; lines
     # across the hangar's header and card strip cut through the aircraft's scene.
-    lines = m.sprite([])
-    places = [place(1, bg, 'BG'), place(2, lines, 'BGLines')]
+    places = [place(1, m.sprite([]), 'BG'), place(2, m.sprite([]), 'BGLines')]
     # The dialogs over every screen that opens them (under a later screen the
     # profile's reset question and the information's share question were hidden).
     order = [s for s in STATES if s not in DIALOGS] + DIALOGS
