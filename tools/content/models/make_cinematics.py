@@ -407,8 +407,9 @@ def measure(desc, ground, at, named=None, place=None, beat=None):
     # Not at the picture's very edge.
     tan_v = math.tan(FOV / 2.0) * INSIDE
     tan_h = math.tan(FOV / 2.0) * SCREEN_W / SCREEN_H * INSIDE
-    count = len(range(0, desc.length + 1, SAMPLE_MS))
-    for t in range(0, desc.length + 1, SAMPLE_MS):
+    times = range(0, desc.length + 1, SAMPLE_MS)
+    count = len(times)
+    for t in times:
         if beat is not None and (readable + count - samples) / float(count) <= beat + 1e-9:
             return None
         c = world(cam, t)
