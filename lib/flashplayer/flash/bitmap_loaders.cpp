@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace flash
@@ -210,21 +212,15 @@ bitmap_info* decode_native(const bitmap_source& source)
 	return render::create_bitmap_info_native(source.m_width, source.m_height, data);
 }
 
-// The rest of the tag, kept for decoding later; null when memory ran out.
+// The rest of the tag, kept for decoding later. The buffer grows as bytes arrive,
+// so a length the file does not hold (a cut file, a forged header) costs only
+// what is there; short data decodes as a picture whose missing pixels are blank.
 membuf* tag_rest(stream* in, int64_t limit)
 {
-	const int64_t left = tag_bytes_left(in);
-	const int n = int(left < limit ? left : limit);
+	const int64_t left = std::min(tag_bytes_left(in), limit);
 	membuf* data = new membuf;
-	if (!data->resize(n > 0 ? n : 0)) {
-		delete data;
-		return nullptr;
-	}
-	if (n > 0) {
-		const int read = in->get_underlying_stream()->read_bytes(data->data(), n);
-		// Past the end of a cut file: what was there.
-		data->resize(read > 0 ? read : 0);
-	}
+	if (left > 0)
+		in->get_underlying_stream()->copy_to(data, int(std::min<int64_t>(left, INT_MAX)));
 	return data;
 }
 
@@ -236,11 +232,6 @@ void add_source(movie_definition_sub* m, stream* in, bitmap_source source, int64
 		return;
 	}
 	source.m_data = tag_rest(in, limit);
-	if (!source.m_data) {
-		log_warning("bitmap %d refused: no memory for its data\n", source.m_id);
-		add_bitmap(m, source.m_id, render::create_bitmap_info_empty());
-		return;
-	}
 	smart_ptr<bitmap_character> ch(new bitmap_character(m->get_player(), source));
 	m->add_bitmap_character(source.m_id, ch.get_ptr());
 }

@@ -231,6 +231,32 @@ TEST_F(BitmapTags, UnknownLosslessFormatIsRefusedBeforeItsImage)
 		}
 }
 
+// A lossless tag, last in its file, whose header claims far more bytes than the
+// file holds: the picture is what the file has, and the claim is never asked of
+// the allocator (a fuzzed movie made it ask for 2 GB; the test tree's allocator
+// answers nothing above 1 GB, so the old reader refused the picture).
+TEST_F(BitmapTags, ATagClaimingMoreThanTheFileHoldsKeepsWhatIsThere)
+{
+	Bytes data;
+	for (int i = 0; i < 2; ++i)
+		data.insert(data.end(), {255, uint8_t(10 + i), 20, 30});
+	const Bytes body = lossless(1, 5, 2, 1, data);
+	for (const uint32_t claim : {uint32_t(body.size() + 10000), 0x7FFFFF00u}) {
+		SCOPED_TRACE(testing::Message() << "claim " << claim);
+		m_handler.images.clear();
+		m_warnings.clear();
+		Bytes tag;
+		putLongTagHeader(tag, 36, claim);
+		tag.insert(tag.end(), body.begin(), body.end());
+		flash::movie_def_impl* m = read(Timeline().raw(tag));
+		ASSERT_NE(m, nullptr);
+		ASSERT_NE(m->get_bitmap_character(1), nullptr);
+		EXPECT_EQ(m->get_bitmap_character(1)->get_bitmap_info()->get_width(), 2) << m_warnings;
+		ASSERT_EQ(m_handler.images.size(), 1u);
+		EXPECT_EQ(m_handler.images[0], std::vector<int>({10, 20, 30, 255, 11, 20, 30, 255}));
+	}
+}
+
 namespace
 {
 
