@@ -51,7 +51,8 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # seconds: the game's runs free frame-sized buffers all the time, and mapping fresh
 # pages for each cost a quarter to a third of a game test's time. A use after free
 # is still caught within the last 32 MB freed.
-export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0:quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1
+sanitizer_options=detect_leaks=1:intercept_tls_get_addr=0:quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1
+export ASAN_OPTIONS=$sanitizer_options
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
 # Mesa starts no threads of its own (the headless host asks the same): its rasteriser
@@ -91,7 +92,7 @@ rm -rf "$results"
 # limit refuses one (the fuzz runs keep the limit's report: a null answer would hide
 # it): a reader that takes a file's claimed length for the memory to ask is caught by
 # a test that hands it such a claim, not only by a fuzz run that happens on one.
-export ASAN_OPTIONS=$ASAN_OPTIONS:max_allocation_size_mb=1024:allocator_may_return_null=1
+export ASAN_OPTIONS=$sanitizer_options:max_allocation_size_mb=1024:allocator_may_return_null=1
 retried=()
 ctest_status=0
 ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error || ctest_status=$?
@@ -123,7 +124,7 @@ if [ -n "$VYRE_CORPUS_DIR" ]; then
 else
   echo "conformance movies skipped: no corpus beside this checkout or its origin (set VYRE_CORPUS_DIR)"
 fi
-ASAN_OPTIONS=${ASAN_OPTIONS%:max_allocation_size_mb=*} bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-60}"
+ASAN_OPTIONS=$sanitizer_options bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-60}"
 step "fuzz targets run"
 
 # The run tree copies the test tree's content (made from the same sources, and read

@@ -588,13 +588,12 @@ def framed_on(desc, ground, at, named, place=None, passing=()):
                 tries.append(lambda k, a=a: (math.cos(a) * flat, math.sin(a) * flat, up))
             for offsets in tries:
                 desc.keys[cam] = keys_for(offsets)
+                # Measured only when clear of the land and beating the best so far.
                 measured = measure(desc, ground, at, named, place, beat=best)
                 if measured is None:
                     continue
-                lowest, _, share = measured
+                share = min([measured[2]] + [w for _, w in wholes(desc, ground, at, named, passing)])
                 if share > best + 1e-9:
-                    share = min([share] + [w for _, w in wholes(desc, ground, at, named, passing)])
-                if lowest >= CLEARANCE and share > best + 1e-9:
                     best, best_keys = share, desc.keys[cam]
     desc.keys[cam] = written
     return best_keys if best >= MOST else None
