@@ -35,6 +35,8 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -379,6 +381,121 @@ TEST_F(OspHostRun, ConfigureSweepsTheFoldersTheRunWritesIntoOfKilledWritersTempo
         EXPECT_EQ(printed.find(line) != std::string::npos, c.runs) << c.what << ": " << printed;
         EXPECT_EQ(printed.find("removed from " + fs::canonical(dir / "elsewhere").string()), std::string::npos)
             << c.what;
+    }
+}
+
+// Every option the usage lists with a FILE or DIR, read off the usage text rather
+// than a list of the test's own, so that an option added to the host meets every
+// check here: its name is required (given and not empty), no two file options name
+// one file, a file the run writes that is not a regular file is refused before
+// anything is swept, and the folder of each file the run writes, or the folder it
+// writes into, is swept of killed writers' temporaries. The options the run only
+// reads, or whose folder the application sweeps itself, are named.
+TEST_F(OspHostRun, EveryFileOptionIsRequiredCheckedAndSwept)
+{
+    const std::set<std::string> notWrittenByTheHost = {"--script", "--home"};
+    struct Named {
+        std::string name;
+        std::vector<std::string> before;  // what comes before the name: a count
+        bool folder;
+    };
+    std::vector<Named> named;
+    std::istringstream usage(osp::host::usage());
+    for (std::string line; std::getline(usage, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::istringstream words(line);
+        Named n{"", {}, false};
+        words >> n.name;
+        std::vector<std::string> args;
+        for (std::string w; words >> w && w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;)
+            args.push_back(w);
+        if (args.empty() || (args.back() != "FILE" && args.back() != "DIR")) continue;
+        n.folder = args.back() == "DIR";
+        for (std::size_t i = 0; i + 1 < args.size(); ++i) n.before.push_back("1");
+        named.push_back(n);
+    }
+    ASSERT_GE(named.size(), 3u) << osp::host::usage();
+
+    auto parse = [](const std::vector<std::string>& args, osp::host::Options& o, std::string& message) {
+        std::vector<char*> argv{const_cast<char*>("vyre")};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        return osp::host::parseOptions(static_cast<int>(argv.size()), argv.data(), o, message);
+    };
+    auto withValue = [](const Named& n, const std::string& value) {
+        std::vector<std::string> args{n.name};
+        args.insert(args.end(), n.before.begin(), n.before.end());
+        args.push_back(value);
+        return args;
+    };
+
+    // The name is required: missing, or empty.
+    for (const Named& n : named) {
+        SCOPED_TRACE(n.name);
+        osp::host::Options o;
+        std::string message;
+        std::vector<std::string> args = withValue(n, "x");
+        args.pop_back();
+        EXPECT_EQ(parse(args, o, message), 2);
+        EXPECT_NE(message.find("option " + n.name + " needs a value"), std::string::npos) << message;
+        EXPECT_EQ(parse(withValue(n, ""), o, message), 2);
+        EXPECT_NE(message.find(n.folder ? " needs a folder" : " needs a file name"), std::string::npos) << message;
+    }
+
+    // No two file options name one file, whichever comes first.
+    for (const Named& a : named)
+        for (const Named& b : named) {
+            if (a.folder || b.folder || a.name == b.name) continue;
+            std::vector<std::string> args = withValue(a, dir / "same");
+            const std::vector<std::string> second = withValue(b, dir / "x/../same");
+            args.insert(args.end(), second.begin(), second.end());
+            osp::host::Options o;
+            std::string message;
+            const int status = parse(args, o, message);
+            EXPECT_TRUE(status == 2 && message.find("name the same file") != std::string::npos)
+                << a.name << " and " << b.name << " naming one file: " << status << " " << message;
+        }
+
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".last.png.tmp-" + std::to_string(gone) + "-0";
+    const std::string folder = dir / "sweep";
+    // --frame-content is refused without a describer; it is taken back however the test ends.
+    osp::host::offerFrameDescriber([] { return std::string(); });
+    struct TakeBack {
+        ~TakeBack() { osp::host::offerFrameDescriber(nullptr); }
+    } takeBack;
+    auto configureWith = [&](const std::vector<std::string>& args, std::string& printed, std::string& message) {
+        fs::remove_all(folder);
+        fs::create_directories(folder + "/target");
+        std::ofstream(folder + "/" + stale) << "cut";
+        osp::host::Options o;
+        EXPECT_EQ(parse(args, o, message), 0) << message;
+        o.home = dir / "home";
+        o.verbose = true;
+        ::testing::internal::CaptureStderr();
+        const bool ok = configure(o, &message);
+        printed = ::testing::internal::GetCapturedStderr();
+        return ok;
+    };
+    const std::string sweptLine =
+        "vyre: 1 temporary file left by killed runs removed from " + fs::weakly_canonical(folder).string() + "\n";
+    for (const Named& n : named) {
+        if (notWrittenByTheHost.count(n.name)) continue;
+        SCOPED_TRACE(n.name);
+        std::string printed, message;
+        // A file to write that is a folder is refused, and the run sweeps nothing.
+        if (!n.folder) {
+            EXPECT_FALSE(configureWith(withValue(n, folder + "/target"), printed, message));
+            EXPECT_NE(message.find("refusing to write " + folder + "/target: it is a folder"), std::string::npos)
+                << message;
+            EXPECT_TRUE(fs::exists(folder + "/" + stale));
+        }
+        // The folder written into is swept as the run starts.
+        EXPECT_TRUE(configureWith(withValue(n, n.folder ? folder : folder + "/out.txt"), printed, message)) << message;
+        EXPECT_FALSE(fs::exists(folder + "/" + stale));
+        EXPECT_NE(printed.find(sweptLine), std::string::npos) << printed;
     }
 }
 

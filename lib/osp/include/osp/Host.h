@@ -54,9 +54,9 @@ struct Options {
 
 const char* usage();
 
-// Answers 0 to run, 2 for an unknown option, a bad value, an option given twice, or
-// options that cannot go together: --screenshot with --frames 0, two of --script,
-// --screenshot, --wav, --frame-hashes, --frame-times and --frame-content naming one
+// Answers 0 to run, 2 for an unknown option, a bad value (an empty file or folder
+// name too), an option given twice, or options that cannot go together: --screenshot
+// with --frames 0, two of the options that name a file (FILE in the usage) naming one
 // file (message says which). --help sets options.help.
 int parseOptions(int argc, char** argv, Options& options, std::string& message);
 
@@ -65,13 +65,13 @@ int parseOptions(int argc, char** argv, Options& options, std::string& message);
 // the display cannot be opened), reads the script (a regular file of at most 1 MiB;
 // its screenshot lines write into --shots, else the --screenshot file's folder, else
 // the home folder, made when missing),
-// and refuses a --screenshot or --wav target that is not a regular file or a new name.
-// Answers false with a one-line message when the run cannot start. A run that starts
-// first sweeps each folder it writes into (--shots, --screenshot-every's folder, the
-// folders of --screenshot, --wav, --frame-hashes, --frame-times and --frame-content,
-// and the script's screenshot folder when it has screenshot lines) of the
-// temporaries that killed writers left there (osp/AtomicFile.h), with one line each
-// under --verbose. --frame-content without an offered describer (below) is refused.
+// and refuses a file to write (every FILE option but --script) that is not a regular
+// file or a new name, before it sweeps anything. Answers false with a one-line
+// message when the run cannot start. A run that starts first sweeps each folder it writes
+// into (--shots, --screenshot-every's folder, the folder of each file it writes, and
+// the script's screenshot folder when it has screenshot lines) of the temporaries
+// that killed writers left there (osp/AtomicFile.h), with one line each under
+// --verbose. --frame-content without an offered describer (below) is refused.
 bool configure(const Options& options, std::string& message);
 
 // Closes the host (window, audio device) after OspMain has returned and answers the

@@ -176,6 +176,38 @@ void sweepFolders(const std::vector<std::string>& folders, bool verbose)
     }
 }
 
+// The options that name a file or folder, in the order their checks run and the
+// sweep goes: the parse, the check that a name is given, the folders made, the
+// same-file and replaceability checks and the sweep all read this, so a new one is
+// a row.
+struct FileOption {
+    const char* name;
+    std::string Options::*path;
+    bool folder;           // names a folder, else a file
+    long Options::*count;  // a count given before the name (at least 1), or null
+    const char* madeAs;    // the folder made when missing (a file's own folder), or null
+    bool written;          // the run writes it: a file must be replaceable, its folder is swept
+};
+
+constexpr FileOption kFileOptions[] = {
+    {"--script", &Options::script, false, nullptr, nullptr, false},
+    {"--shots", &Options::shots, true, nullptr, nullptr, true},  // made when the script shoots
+    {"--screenshot-every", &Options::screenshotDir, true, &Options::screenshotEvery, "screenshot folder", true},
+    {"--screenshot", &Options::screenshot, false, nullptr, "screenshot folder", true},
+    {"--wav", &Options::wav, false, nullptr, nullptr, true},
+    {"--frame-hashes", &Options::frameHashes, false, nullptr, nullptr, true},
+    {"--frame-times", &Options::frameTimes, false, nullptr, nullptr, true},
+    {"--frame-content", &Options::frameContent, false, nullptr, nullptr, true},
+};
+
+// The folder of a file named, "." for a bare name.
+std::string folderOf(const std::string& file)
+{
+    if (file.empty()) return {};
+    const std::string parent = fs::path(file).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
+
 bool makeFolder(const std::string& dir, std::string& message, const char* what)
 {
     std::error_code ec;
@@ -233,32 +265,22 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
                 message = std::string("option --frames needs a count, not \"") + v + "\"";
                 return 2;
             }
-        } else if (a == "--shots") {
-            const char* v = nameValue("--shots", "a folder");
-            if (!v) return 2;
-            o.shots = v;
-        } else if (a == "--script" || a == "--screenshot" || a == "--wav" || a == "--frame-hashes" ||
-                   a == "--frame-times" || a == "--frame-content") {
-            const char* v = nameValue(a.c_str(), "a file name");
-            if (!v) return 2;
-            (a == "--script"          ? o.script
-             : a == "--wav"           ? o.wav
-             : a == "--frame-hashes"  ? o.frameHashes
-             : a == "--frame-times"   ? o.frameTimes
-             : a == "--frame-content" ? o.frameContent
-                                      : o.screenshot) = v;
-        } else if (a == "--screenshot-every") {
-            const char* n = value("--screenshot-every");
-            if (!n) return 2;
-            long every = 0;
-            if (!parseCount(n, every) || every < 1) {
-                message = std::string("option --screenshot-every needs a count of at least 1, not \"") + n + "\"";
-                return 2;
+        } else if (const FileOption* f = std::find_if(std::begin(kFileOptions), std::end(kFileOptions),
+                                                      [&](const FileOption& row) { return a == row.name; });
+                   f != std::end(kFileOptions)) {
+            if (f->count) {
+                const char* n = value(f->name);
+                if (!n) return 2;
+                long count = 0;
+                if (!parseCount(n, count) || count < 1) {
+                    message = std::string("option ") + f->name + " needs a count of at least 1, not \"" + n + "\"";
+                    return 2;
+                }
+                o.*f->count = count;
             }
-            const char* d = nameValue("--screenshot-every", "a folder");
-            if (!d) return 2;
-            o.screenshotEvery = every;
-            o.screenshotDir = d;
+            const char* v = nameValue(f->name, f->folder ? "a folder" : "a file name");
+            if (!v) return 2;
+            o.*f->path = v;
         } else {
             message = "unknown option \"" + a + "\"";
             return 2;
@@ -269,23 +291,12 @@ int parseOptions(int argc, char** argv, Options& o, std::string& message)
         message = "option --screenshot needs a frame, and --frames 0 presents none";
         return 2;
     }
-    // The run writes --wav and --screenshot whole at its end and reads --script at its
-    // start: no two of them may be one file.
-    const struct {
-        const char* name;
-        const std::string* path;
-    } files[] = {{"--script", &o.script},
-                 {"--screenshot", &o.screenshot},
-                 {"--wav", &o.wav},
-                 {"--frame-hashes", &o.frameHashes},
-                 {"--frame-times", &o.frameTimes},
-                 {"--frame-content", &o.frameContent}};
-    const std::size_t count = sizeof files / sizeof files[0];
-    for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t j = i + 1; j < count; ++j)
-            if (!files[i].path->empty() && sameFile(*files[i].path, *files[j].path)) {
-                message = std::string("options ") + files[i].name + " and " + files[j].name + " name the same file " +
-                          *files[j].path;
+    // The run writes its files whole at its end and reads --script at its start: no
+    // two of them may be one file.
+    for (const FileOption* f = std::begin(kFileOptions); f != std::end(kFileOptions); ++f)
+        for (const FileOption* g = f + 1; g != std::end(kFileOptions); ++g)
+            if (!f->folder && !g->folder && !(o.*f->path).empty() && sameFile(o.*f->path, o.*g->path)) {
+                message = std::string("options ") + f->name + " and " + g->name + " name the same file " + o.*g->path;
                 return 2;
             }
     return 0;
@@ -311,34 +322,23 @@ bool configure(const Options& o, std::string& message)
     // The executable plays, and captures, what the phone's speaker would.
     setup.setOutputStage(true);
 
-    if (!o.screenshotDir.empty() && !makeFolder(o.screenshotDir, message, "screenshot folder")) return false;
-    if (!o.screenshot.empty()) {
-        const fs::path parent = fs::path(o.screenshot).parent_path();
-        if (!parent.empty() && !makeFolder(parent.string(), message, "screenshot folder")) return false;
+    for (const FileOption& f : kFileOptions) {
+        const std::string& path = o.*f.path;
+        if (!f.madeAs || path.empty()) continue;
+        const std::string dir = f.folder ? path : fs::path(path).parent_path().string();
+        if (!dir.empty() && !makeFolder(dir, message, f.madeAs)) return false;
     }
-
-    if (!o.screenshot.empty() && !AtomicFile::canReplace(o.screenshot, &message)) return false;
-    if (!o.frameHashes.empty() && !AtomicFile::canReplace(o.frameHashes, &message)) return false;
-    if (!o.frameTimes.empty() && !AtomicFile::canReplace(o.frameTimes, &message)) return false;
-    if (!o.frameContent.empty() && !AtomicFile::canReplace(o.frameContent, &message)) return false;
+    for (const FileOption& f : kFileOptions)
+        if (f.written && !f.folder && !(o.*f.path).empty() && !AtomicFile::canReplace(o.*f.path, &message))
+            return false;
     if (!o.frameContent.empty() && !offeredFrameDescriber()) {
         message = "option --frame-content needs a describer of frames, and this program offers none";
         return false;
     }
 
-    // The folders of the files named, "." for a bare name.
-    auto folderOf = [](const std::string& file) -> std::string {
-        if (file.empty()) return {};
-        const std::string parent = fs::path(file).parent_path().string();
-        return parent.empty() ? "." : parent;
-    };
-    std::vector<std::string> written = {o.shots,
-                                        o.screenshotDir,
-                                        folderOf(o.screenshot),
-                                        folderOf(o.wav),
-                                        folderOf(o.frameHashes),
-                                        folderOf(o.frameTimes),
-                                        folderOf(o.frameContent)};
+    std::vector<std::string> written;
+    for (const FileOption& f : kFileOptions)
+        if (f.written) written.push_back(f.folder ? o.*f.path : folderOf(o.*f.path));
 
     if (!o.script.empty()) {
         std::string text;
