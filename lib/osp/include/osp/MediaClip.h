@@ -29,11 +29,13 @@ public:
     // FFmpeg's libraries are loaded when the first clip opens, all at once: a hundred
     // or more, some hundreds of milliseconds of CPU. Called ahead of that, this loads
     // them one a call instead, each after the libraries it needs (the first call only
-    // lists them); true while a call remains. Nothing once the first clip has opened.
+    // lists them); true while a call remains. Once a clip has opened in this process,
+    // in any run, the libraries are loaded: it does nothing and answers false.
     static bool loadLibraryStep();
     // Forgets what loadLibraryStep and the first open did, for a new run of the
-    // platform: its steps start again from the list, and its first clip sets the
-    // libraries up again. The libraries stay loaded.
+    // platform: its first clip sets the libraries up again (and says how many it
+    // still loaded). The libraries stay loaded, so only in a process that has opened
+    // no clip yet do the steps start again from the list.
     static void resetLibraryPreparation();
     ClipReader(const ClipReader&) = delete;
     ClipReader& operator=(const ClipReader&) = delete;
