@@ -270,7 +270,7 @@ def late_parts(log, content, window):
     if keys and judged_frames and max(keys) < max(judged_frames):
         errors.append("the content's frames stop at frame %d, before frame %d, the first of the log's last screen"
                       % (max(keys), max(judged_frames)))
-    report, failing = [], 0
+    report, failing, ownless = [], 0, []
     for index, (menu, movie, shown, state, _, alone, unjudged) in enumerate(screens):
         # A screen replaced before its third frame is not judged (one shown over it in
         # the same frame stands for both); the menus drawn under the loading screen,
@@ -292,8 +292,8 @@ def late_parts(log, content, window):
         first, refused = at_screen(shown + 1)
         if not unjudged and not any((movie == "-" or of == movie) and (alone or under(path, menu))
                                     for of, _, path in first):
-            errors.append("%s: its first frame (%d) has no line of its own in the content: the describer "
-                          "stopped, or the content is another run's" % (name, shown + 1))
+            ownless.append("%s: its first frame (%d) has no line of its own in the content: the describer "
+                           "stopped, or the content is another run's" % (name, shown + 1))
             report.append("%s: first frame without a line of its own" % name)
             continue
         lacks, designed, later = [], [], []
@@ -327,6 +327,8 @@ def late_parts(log, content, window):
         report += ["  later " + what for what in later]
         failing += bool(lacks) and not unjudged
     report += ["allowance %s %s (%s) matches no part of this run" % entry for entry in unmatched_allowances(frames)]
+    errors += ownless[:3] + (["and %d more screens without a line of their own" % (len(ownless) - 3)]
+                             if len(ownless) > 3 else [])
     return report, failing, errors
 
 
