@@ -253,9 +253,9 @@ def late_parts(log, content, window):
                       % (presented, logged[-1]))
     keys = sorted(frames)
 
-    def at(n):
+    def lines_at(n):
         i = bisect.bisect_right(keys, n) - 1
-        return parts(frames[keys[i]] if i >= 0 else [])
+        return frames[keys[i]] if i >= 0 else []
 
     by_menu = shown_screens(log)
     if not by_menu:
@@ -285,9 +285,8 @@ def late_parts(log, content, window):
             continue
 
         def at_screen(n):
-            seen, refused = at(n)
-            return ({key: value for key, value in seen.items() if key[0] == movie}, refused) if alone else \
-                (seen, refused)
+            lines = lines_at(n)
+            return parts([line for line in lines if line.startswith(movie + " ")] if alone else lines)
 
         first, refused = at_screen(shown + 1)
         if not unjudged and not any((movie == "-" or of == movie) and (alone or under(path, menu))

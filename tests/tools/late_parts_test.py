@@ -101,7 +101,8 @@ class Judged(unittest.TestCase):
 
     def test_the_loading_label_may_change_but_not_come_late(self):
         # The loading screen pushes no menu: it is shown at the frame before its
-        # movie's lines, and judged on them alone (the pause menu loads under it).
+        # movie's lines, and judged on them alone (the pause menu loads under it,
+        # its pictures drawn or not).
         title = LOAD + ' text txtTitle = Loading mission'
         under = 'VYREigm.swf picture #1 800x480'
         label = LOAD + ' text mcLoading.text = '
@@ -116,7 +117,7 @@ class Judged(unittest.TestCase):
         report, count = self.judge(missing, loads=1)
         self.assertEqual(count, 1, report)
         self.assertIn('  first frame lacks text mcLoading.text = "0%"\n', report)
-        counting = {1: MAIN[11], 30: [title, label + '0%'], 31: [under, title, label + '0%'],
+        counting = {1: MAIN[11], 30: ['VYREigm.swf refused 1', title, label + '0%'], 31: [under, title, label + '0%'],
                     32: [under, title, label + '10%']}
         report, count = self.judge(counting, loads=1)
         self.assertEqual(count, 0, report)
