@@ -7,27 +7,38 @@
 The first form plays SCRIPT headless over a copy of HOME (its "# profile-at: N" line
 honoured as play_script.sh does) with --verbose and --frame-content; the second reads
 such a run's log and frame content. A screen is a menu that a movie shows on top
-("menu ... of MOVIE shown at frame N" in the log); its first frame is the next one
-presented.
+("menu ... of MOVIE shown at frame N" in the log), or the loading screen, which pushes
+no menu: it is shown at the frame before the first that holds its movie's lines, once
+for each entry into the state that loads a level. A screen's first frame is the next
+one presented.
 
 For each screen it holds the first frame to the ones after it, in what the
 executable's --frame-content words of the menus (their texts, pictures and the
-frames their stopped clips show): what the second frame shows that the first does
-not (a text that appears or changes, a picture that appears or is decoded, a clip
-on another frame), pictures the first frame drew as nothing for want of decode
-budget, and what the first frame still shows that is gone by the third (a screen
-left, lingering over the one shown). Parts that move by design are named as such
-and not counted: the briefing typing itself out (its text only grows), the loading
-screen counting, the "Loading..." labels the hangar and the weapon packs show until
-their aircraft is loaded, the unlocks' lists showing one after another. With
---window FRAMES (default 3), the frames after the third up to FRAMES are looked at
-too, each against the one before it, and what appears there is listed under
-"later" (counted neither): a quarter second is 25 frames of 10 ms.
+frames their stopped clips show): what the second and the third frame show that the
+frame before did not (a text that appears or changes, a picture that appears or is
+decoded, a clip on another frame), pictures the first frame drew as nothing for want
+of decode budget, and what the first frame still shows that is gone by the third (a
+screen left, lingering over the one shown). Parts that move by design are named as
+such and not counted: the briefing typing itself out (its text only grows), the
+loading screen counting, the "Loading..." labels the hangar and the weapon packs show
+until their aircraft is loaded, the unlocks' lists showing one after another. Only an
+allowance to appear lets a part come after the first frame: one that may change or go
+must be there in the first (a text not empty). With --window FRAMES (default 3), the
+frames after the third up to FRAMES are looked at too, each against the one before
+it, and what appears there is listed under "later" (counted neither): a quarter
+second is 25 frames of 10 ms.
 
-It prints one line per screen, then the parts late in it, and exits 1 when a screen's
-first frame lacks or keeps a part, else 0. The HUD's screens are listed but not
-judged (its instruments change from frame to frame), nor the menus the loading
-draws under its own screen.
+It prints one line per screen, then the parts late in it, then each allowance that
+no part of the run falls under, and exits 1 when a screen's first frame lacks or
+keeps a part, else 0. The HUD's screens are listed but not judged (its instruments
+change from frame to frame), nor the menus the loading draws under its own screen,
+nor the pause menu's while the game is not paused (its movie is hidden); the loading
+screen is judged on its own movie's lines. A run it cannot judge is an error, one
+line each, and exits 1: a content that lists no frame, lacks its first or the run's
+frame count that closes it (cut short), counts other frames than the log (another
+run's), stops before the log's last screen, or misses a loading screen the log
+enters; a log without screens or its closing "vyre: N frames"; a judged screen whose
+first frame has no line of its own (of its movie, under its menu).
 """
 import argparse
 import bisect
@@ -40,15 +51,21 @@ import tempfile
 from played_home import copy_home
 
 # Parts that move by design, by movie and path (a path and what is below it): how
-# they may move ("grows": a text that only gets longer; "changes": any change;
-# "goes": it may leave), and why.
+# they may move, and why. "grows": a text the first frame holds (empty or not) that
+# only gets longer; "changes": a part the first frame shows (a text not empty) that
+# changes; "goes": a part the first frame shows that leaves; "appears": a part the
+# first frame lacks that comes later. Only "appears" lets a part come after the first
+# frame: a text empty there and set later, or a part missing there, is late whatever
+# else may move it.
 BY_DESIGN = [
     ("VYREmenu.swf", "levelBriefing.mcMissionBriefing.textBriefing.text", "grows", "the briefing types itself out"),
     ("VYREload.swf", "mcLoading.text", "changes", "the loading screen counts its progress"),
     ("VYREmenu.swf", "HangarMenu.mcLoading", "goes", "the hangar says Loading until the aircraft is loaded"),
     ("VYREmenu.swf", "WeaponsPacksMenu.mcLoading", "goes", "the packs say Loading until the aircraft is loaded"),
-    ("VYREDebriefingMenu.swf", "levelUpMenu.missionCompFrame", "changes", "the unlocks' lists show one after another"),
-    ("VYREDebriefingMenu.swf", "levelUpMenu.lvlUpFrame", "changes", "the unlocks' lists show one after another"),
+    ("VYREDebriefingMenu.swf", "levelUpMenu.missionCompFrame", "appears",
+     "the unlocks' lists show one after another, from the screen's first update"),
+    ("VYREDebriefingMenu.swf", "levelUpMenu.lvlUpFrame", "appears",
+     "the unlocks' lists show one after another, from the screen's first update"),
 ]
 
 # Movies whose screens are listed but not judged: why.
@@ -59,46 +76,120 @@ UNJUDGED = {
 UNJUDGED_STATES = {
     "GSLoadLevel": "drawn under the loading screen, which shows",
 }
+# Movies whose menus are listed but not judged while the game is not paused: why.
+UNJUDGED_UNPAUSED = {
+    "VYREigm.swf": "the pause menu is hidden until the game pauses",
+}
+# Screens that push no menu, so the log names none: their movie, the game state that
+# shows them, and the name they are listed by. Each is shown at the frame before the
+# first that holds its movie's lines, and the log's entries into the state must
+# match them one for one. Only their own movie's parts are judged: they cover what
+# the state draws under them.
+SCREENS_WITHOUT_MENU = [
+    ("VYREload.swf", "GSLoadLevel", "the loading screen"),
+]
 
 LINE = re.compile(r"^(\S+) (text|picture|clip|refused) ?(.*)$")
+FRAME = re.compile(r"^frame (\d+)$")
+PRESENTED = re.compile(r"^frames (\d+)$")
+LOG_PRESENTED = re.compile(r"^vyre: (\d+) frames in ", re.M)
 
 
-def by_design(movie, path, how, old, new):
-    """Why the part may move so, or None."""
-    for of, under, allowed, why in BY_DESIGN:
-        if of != movie or not (path == under or path.startswith(under + ".")):
+def under(path, prefix):
+    return path == prefix or path.startswith(prefix + ".")
+
+
+def shows(part, kind):
+    """Whether a frame's part is there to see: a text only when it is not empty."""
+    return part is not None and (kind != "text" or part != "")
+
+
+def by_design(movie, path, kind, how, old, new, first):
+    """Why the part may move so, or None. first is what the screen's first frame has
+    of it (None when nothing)."""
+    for of, prefix, allowed, why in BY_DESIGN:
+        if of != movie or not under(path, prefix):
             continue
-        if allowed == "changes" or (allowed == "grows" and how == "appears" and new.startswith(old or "")) or \
+        if allowed == "appears" or \
+                (allowed == "grows" and how == "appears" and kind == "text" and first is not None and
+                 new.startswith(old or "")) or \
+                (allowed == "changes" and how == "appears" and shows(first, kind)) or \
                 (allowed == "goes" and how == "goes"):
             return why
     return None
 
 
 def parse_content(text):
-    """{frame: [lines]} of the frames listed (a frame not listed shows what the one before did)."""
-    frames = {}
+    """({frame: [lines]} of the frames listed (a frame not listed shows what the one
+    before did), the run's frame count that closes the file or None, [errors])."""
+    frames, presented, errors, bad = {}, None, [], []
     current = None
-    for line in text.split("\n"):
-        if line.startswith("frame "):
-            current = int(line[6:])
-            frames[current] = []
-        elif line and current is not None:
+    lines = text.split("\n")
+    if lines[-1] == "":
+        lines.pop()
+    for number, line in enumerate(lines, 1):
+        frame, count = FRAME.match(line), PRESENTED.match(line)
+        if presented is not None:
+            bad.append("content line %d follows the run's frame count: %s" % (number, line[:80]))
+        elif frame:
+            n = int(frame.group(1))
+            if current is None and n != 1:
+                errors.append("the content begins at frame %d, not 1: its start is missing" % n)
+            elif current is not None and n <= current:
+                errors.append("content line %d: frame %d after frame %d" % (number, n, current))
+            current = n
+            frames[n] = []
+        elif count:
+            presented = int(count.group(1))
+            if current is not None and presented < current:
+                errors.append("the content lists frame %d of a run of %d frames" % (current, presented))
+        elif current is not None and LINE.match(line):
             frames[current].append(line)
-    return frames
+        else:
+            bad.append("content line %d is no frame's part: %s" % (number, line[:80]))
+    errors += bad[:3] + (["and %d more such lines" % (len(bad) - 3)] if len(bad) > 3 else [])
+    if not frames:
+        errors.append("the content lists no frame: an empty file, or a describer that wrote nothing")
+    elif presented is None:
+        errors.append("the content stops at frame %d without the run's frame count (\"frames N\"): it is cut short"
+                      % max(frames))
+    return frames, presented, errors
 
 
 def shown_screens(log):
-    """[(menu, movie, frame, game state)] of the menus shown on top, in order (movie "-"
-    when the log does not say)."""
-    screens, state = [], ""
+    """[(menu, movie, frame, game state, paused)] of the menus shown on top, in order
+    (movie "-" when the log does not say)."""
+    screens, state, paused = [], "", False
     for line in log.split("\n"):
         m = re.match(r"^VYRE \d+: state (\w+)$", line)
         if m:
             state = m.group(1)
+        m = re.match(r"^VYRE \d+: game (paused|resumed)$", line)
+        if m:
+            paused = m.group(1) == "paused"
         m = re.match(r'^vyre: menu "([^"]+)"(?: of (\S+))? shown at frame (\d+)$', line)
         if m:
-            screens.append((m.group(1), m.group(2) or "-", int(m.group(3)), state))
+            screens.append((m.group(1), m.group(2) or "-", int(m.group(3)), state, paused))
     return screens
+
+
+def screens_without_menu(log, frames):
+    """([(name, movie, frame, state, True)] of the screens of SCREENS_WITHOUT_MENU the
+    content shows, [errors])."""
+    screens, errors = [], []
+    for movie, state, name in SCREENS_WITHOUT_MENU:
+        found, before = [], False
+        for frame in sorted(frames):
+            now = any(line.startswith(movie + " ") for line in frames[frame])
+            if now and not before:
+                found.append((name, movie, frame - 1, state, True))
+            before = now
+        entered = len(re.findall(r"^VYRE \d+: state %s$" % state, log, re.M))
+        if entered != len(found):
+            errors.append("the log enters %s %d times but the content shows %s %d times"
+                          % (state, entered, movie, len(found)))
+        screens += found
+    return screens, errors
 
 
 def parts(lines):
@@ -124,70 +215,120 @@ def describe(kind, path, value, old):
 
 
 def changes(before, after):
-    """[(movie, path, "appears" or "goes", description, old, new)] from one frame's parts
-    to another's. A clip is worded only while it stands still: one coming to rest or
-    starting to play is motion, not a part; one standing on another frame is."""
+    """[(movie, kind, path, "appears" or "goes", description, old, new)] from one frame's
+    parts to another's. A clip is worded only while it stands still: one coming to rest
+    or starting to play is motion, not a part; one standing on another frame is."""
     out = []
     for key, value in after.items():
         old = before.get(key)
         if old != value and not (key[1] == "clip" and old is None):
-            out.append((key[0], key[2], "appears", describe(key[1], key[2], value, old), old, value))
+            out.append((key[0], key[1], key[2], "appears", describe(key[1], key[2], value, old), old, value))
     paths_after = {(movie, path) for movie, _, path in after}
     for key, value in before.items():
         if key not in after and (key[0], key[2]) not in paths_after and key[1] != "clip":
-            out.append((key[0], key[2], "goes", "%s %s gone" % (key[1], key[2]), value, None))
+            out.append((key[0], key[1], key[2], "goes", "%s %s gone" % (key[1], key[2]), value, None))
     return out
 
 
+def unmatched_allowances(frames):
+    """The entries of BY_DESIGN that no part of the run's frames falls under."""
+    seen = set()
+    for lines in frames.values():
+        for key in parts(lines)[0]:
+            seen.add((key[0], key[2]))
+    return [(of, prefix, allowed) for of, prefix, allowed, _ in BY_DESIGN
+            if not any(movie == of and under(path, prefix) for movie, path in seen)]
+
+
 def late_parts(log, content, window):
-    """([report lines], number of screens whose first frame lacks or keeps a part)."""
-    frames = parse_content(content)
+    """([report lines], number of screens whose first frame lacks or keeps a part,
+    [errors]: what makes the run's log and content unfit to judge)."""
+    frames, presented, errors = parse_content(content)
+    logged = LOG_PRESENTED.findall(log)
+    if not logged:
+        errors.append("the log does not say how many frames the run presented (\"vyre: N frames in\"): "
+                      "it is cut short, or not --verbose")
+    elif presented is not None and presented != int(logged[-1]):
+        errors.append("the content is of a run of %d frames, the log of one of %s: not the same run"
+                      % (presented, logged[-1]))
     keys = sorted(frames)
 
-    def at(n):
+    def lines_at(n):
         i = bisect.bisect_right(keys, n) - 1
-        return parts(frames[keys[i]] if i >= 0 else [])
+        return frames[keys[i]] if i >= 0 else []
 
-    screens = shown_screens(log)
-    report, failing = [], 0
-    for index, (menu, movie, shown, state) in enumerate(screens):
+    by_menu = shown_screens(log)
+    if not by_menu:
+        errors.append("the log shows no menu screen (\"menu ... shown at frame N\"): not --verbose, or no menu played")
+    own_screens, own_errors = screens_without_menu(log, frames)
+    errors += own_errors
+    # (menu, movie, frame, state, paused, the screen's own movie alone judged, why not judged)
+    screens = sorted([s + (False, UNJUDGED.get(s[1]) or UNJUDGED_STATES.get(s[3]) or
+                           (None if s[4] else UNJUDGED_UNPAUSED.get(s[1]))) for s in by_menu] +
+                     [s + (True, None) for s in own_screens], key=lambda s: s[2])
+    judged_frames = [s[2] + 1 for s in screens if not s[6] and (presented is None or s[2] < presented)]
+    if keys and judged_frames and max(keys) < max(judged_frames):
+        errors.append("the content's frames stop at frame %d, before frame %d, the first of the log's last screen"
+                      % (max(keys), max(judged_frames)))
+    report, failing, ownless = [], 0, []
+    for index, (menu, movie, shown, state, _, alone, unjudged) in enumerate(screens):
         # A screen replaced before its third frame is not judged (one shown over it in
-        # the same frame stands for both).
-        following = [f for _, _, f, _ in screens[index + 1:]]
+        # the same frame stands for both); the menus drawn under the loading screen,
+        # or hidden with the pause menu, replace nothing.
+        following = [f for _, of, f, s, paused, _, _ in screens[index + 1:]
+                     if s not in UNJUDGED_STATES and (paused or of not in UNJUDGED_UNPAUSED)]
         if following and following[0] <= shown + 2:
             continue
-        first, refused = at(shown + 1)
-        second, _ = at(shown + 2)
-        third, _ = at(shown + 3)
+        name = "%s of %s shown at frame %d" % (menu, movie, shown)
+        if presented is not None and shown + 1 > presented:
+            report.append("%s: not judged: the run ended before its first frame" % name)
+            continue
+
+        def at_screen(n):
+            lines = lines_at(n)
+            return parts([line for line in lines if line.startswith(movie + " ")] if alone else lines)
+
+        first, refused = at_screen(shown + 1)
+        if not unjudged and not any((movie == "-" or of == movie) and (alone or under(path, menu))
+                                    for of, _, path in first):
+            ownless.append("%s: its first frame (%d) has no line of its own in the content: the describer "
+                           "stopped, or the content is another run's" % (name, shown + 1))
+            report.append("%s: first frame without a line of its own" % name)
+            continue
         lacks, designed, later = [], [], []
         if refused:
             lacks.append("%d pictures drawn as nothing" % refused)
-        judged_changes = [c for c in changes(first, second) if c[2] == "appears"] + \
-                         [c for c in changes(first, third) if c[2] == "goes"]
-        for of, path, how, what, old, new in judged_changes:
-            why = by_design(of, path, how, old, new)
+        # What the second and the third frame add, each to the one before, and what
+        # the first still shows that is gone by the third.
+        judged = [c for frame in (shown + 2, shown + 3)
+                  for c in changes(at_screen(frame - 1)[0], at_screen(frame)[0]) if c[3] == "appears"] + \
+                 [c for c in changes(first, at_screen(shown + 3)[0]) if c[3] == "goes"]
+        for of, kind, path, how, what, old, new in judged:
+            why = by_design(of, path, kind, how, old, new, first.get((of, kind, path)))
             if why:
                 designed.append("%s (by design: %s)" % (what, why))
             else:
                 lacks.append(what if how == "appears" else what + " by the third frame: the first still shows it")
         last = min(shown + window, following[0] if following else shown + window)
         for frame in range(shown + 4, last + 1):
-            before, after = at(frame - 1), at(frame)
-            for of, path, how, what, old, new in changes(before[0], after[0]):
+            before, after = at_screen(frame - 1), at_screen(frame)
+            for of, kind, path, how, what, old, new in changes(before[0], after[0]):
                 if how != "appears":
                     continue
-                why = by_design(of, path, how, old, new)
+                why = by_design(of, path, kind, how, old, new, first.get((of, kind, path)))
                 later.append("frame %d: %s%s" % (frame, what, " (by design: %s)" % why if why else ""))
             if after[1]:
                 later.append("frame %d: %d pictures drawn as nothing" % (frame, after[1]))
-        unjudged = UNJUDGED.get(movie) or UNJUDGED_STATES.get(state)
         status = "not judged: " + unjudged if unjudged else ("lacks %d" % len(lacks) if lacks else "whole")
-        report.append("%s of %s shown at frame %d: first frame %s" % (menu, movie, shown, status))
+        report.append("%s: first frame %s" % (name, status))
         report += ["  first frame lacks " + what for what in lacks]
         report += ["  by design " + what for what in designed]
         report += ["  later " + what for what in later]
         failing += bool(lacks) and not unjudged
-    return report, failing
+    report += ["allowance %s %s (%s) matches no part of this run" % entry for entry in unmatched_allowances(frames)]
+    errors += ownless[:3] + (["and %d more screens without a line of their own" % (len(ownless) - 3)]
+                             if len(ownless) > 3 else [])
+    return report, failing, errors
 
 
 def play(vyre, home, script, keep):
@@ -226,11 +367,13 @@ def main(argv):
         log_text = f.read()
     with open(content, encoding="utf-8", errors="replace") as f:
         content_text = f.read()
-    report, failing = late_parts(log_text, content_text, max(3, o.window))
+    report, failing, errors = late_parts(log_text, content_text, max(3, o.window))
     print("\n".join(report))
     print("%d screens shown, %d with a first frame that lacks or keeps a part"
-          % (sum(1 for line in report if not line.startswith(" ")), failing))
-    return 1 if failing else 0
+          % (sum(1 for line in report if " shown at frame " in line and not line.startswith(" ")), failing))
+    for error in errors:
+        print("error: " + error)
+    return 1 if failing or errors else 0
 
 
 if __name__ == "__main__":

@@ -889,12 +889,13 @@ TEST_F(OspHostRun, FrameTimesLeaveOutTheHostsScreenshotsAndHashes)
 }
 
 // --frame-content writes the offered describer's lines under each frame whose lines
-// differ from the frame's before; without a describer the run does not start.
+// differ from the frame's before, and closes with the run's frame count; without a
+// describer the run does not start.
 TEST_F(OspHostRun, FrameContentListsAFramesLinesWhenTheyChange)
 {
     osp::host::Options o;
     o.home = dir / "home";
-    o.frames = 6;
+    o.frames = 7;
     o.frameContent = dir / "content.txt";
     std::string message;
     EXPECT_FALSE(configure(o, &message));
@@ -910,7 +911,7 @@ TEST_F(OspHostRun, FrameContentListsAFramesLinesWhenTheyChange)
     osp::host::offerFrameDescriber(nullptr);
     std::ifstream in(dir / "content.txt");
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "frame 1\nstill\nframe 4\nmoved\nstill\nframe 6\nstill\n");
+    EXPECT_EQ(content, "frame 1\nstill\nframe 4\nmoved\nstill\nframe 6\nstill\nframes 7\n");
 
     // Without the option the describer is not asked.
     osp::host::offerFrameDescriber([]() -> std::string {

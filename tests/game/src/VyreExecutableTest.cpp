@@ -418,10 +418,12 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
 // translations at once, not one or two of them a frame later. Played in Japanese
 // (the movies' own texts are English) through the executable with --frame-content:
 // the front end from a first run (title, profile, options, credits, level
-// selection, briefing, hangar, weapon packs, initial settings), the pause menu and
-// its options, the debriefing's screens and the level selection after them
-// (menus_ja.script), then every other screen of the front end (front_end_tour.script);
-// tools/late_parts.py compares each screen's first frame with its second.
+// selection, briefing, hangar, weapon packs, initial settings), the loading screen,
+// the pause menu and its options, the debriefing's screens and the level selection
+// after them (menus_ja.script), then every other screen of the front end
+// (front_end_tour.script); tools/late_parts.py compares each screen's first frame with
+// its second and third, and fails on a content it cannot judge (empty, cut short,
+// another run's, a screen whose first frame has no line of its own).
 TEST_F(VyreExecutableTest, EveryMenuScreenIsWholeInItsFirstFrame)
 {
     for (const char* name : {"tests/game/scripts/menus_ja.script", "tests/game/scripts/front_end_tour.script"}) {

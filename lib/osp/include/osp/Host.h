@@ -115,7 +115,9 @@ PilotHandler offeredPilot();
 // executable offers a describer before the run (null takes the offer back); with
 // --frame-content the host asks it once after each presented frame for that frame's
 // lines ("\n" after each), and writes them only when they differ from the frame's
-// before. The describer only reads what the application drew; it changes nothing.
+// before, under "frame N"; the file ends with the run's frame count ("frames N"), by
+// which a reader tells it whole. The describer only reads what the application drew;
+// it changes nothing.
 using FrameDescriber = std::string (*)();
 void offerFrameDescriber(FrameDescriber describer);
 FrameDescriber offeredFrameDescriber();

@@ -208,6 +208,9 @@ void Frames::endOfRun()
             hostLog().fatal(message.c_str());
     }
     if (!m_contentFile.empty()) {
+        // Closed by the run's frame count, so that a reader tells a whole file from a
+        // cut one: the frames after the last listed showed what it did.
+        m_content += "frames " + std::to_string(m_count) + "\n";
         std::string message;
         if (!replaceFile(m_contentFile, m_content.data(), m_content.size(), &message) && !hostLog().failed())
             hostLog().fatal(message.c_str());
