@@ -88,11 +88,8 @@ rm -rf "$results"
 # run, each failed test shown with its first failure and the commands that replay it
 # (every shard runs shuffled, its seed from the commit: the same commands replay the
 # same order).
-# The tests' allocator answers nothing to a request above 1 GB, as the fuzz targets'
-# limit refuses one (the fuzz runs keep the limit's report: a null answer would hide
-# it): a reader that takes a file's claimed length for the memory to ask is caught by
-# a test that hands it such a claim, not only by a fuzz run that happens on one.
-export ASAN_OPTIONS=$sanitizer_options:max_allocation_size_mb=1024:allocator_may_return_null=1
+# The test executables cap their own allocator at 1 GB (tests/AllocationCap.cpp), so
+# the options here add nothing to it and the fuzz runs below keep libFuzzer's report.
 retried=()
 ctest_status=0
 ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error || ctest_status=$?
@@ -124,7 +121,7 @@ if [ -n "$VYRE_CORPUS_DIR" ]; then
 else
   echo "conformance movies skipped: no corpus beside this checkout or its origin (set VYRE_CORPUS_DIR)"
 fi
-ASAN_OPTIONS=$sanitizer_options bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-60}"
+bash scripts/fuzz.sh build-test "${VYRE_FUZZ_SECONDS:-60}"
 step "fuzz targets run"
 
 # The run tree copies the test tree's content (made from the same sources, and read

@@ -4,6 +4,8 @@
 // that leaves one behind fails there, naming it.
 #include "SpineTestSupport.h"
 
+#include "flash/player.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,3 +32,16 @@ class LeftBehindCheck : public ::testing::EmptyTestEventListener
 }();
 
 } // namespace
+
+// A movie opener is process state beside the Flash context: one a suite registers for
+// a folder of its own is named by the check above and taken back by ResetSpine, so the
+// next suite does not open its movies from that folder.
+TEST(TestWorld, AMovieOpenerLeftRegisteredIsNamedAndTakenBack)
+{
+    ResetSpine();
+    flash::register_file_opener_callback([](const char*) -> flash::fl_file* { return nullptr; });
+    EXPECT_EQ(HeldNow(), "the movie opener");
+    ResetSpine();
+    EXPECT_EQ(flash::get_file_opener_callback(), nullptr);
+    EXPECT_EQ(HeldNow(), "");
+}

@@ -40,6 +40,7 @@
 #include "Device.h"
 #include "EngineDevice.h"
 #include "io/CFileSystem.h"
+#include "flash/player.h"
 #include "flash/render.h"
 #include "menufx/RenderFX.h"
 #include "os/Timer.h"
@@ -109,6 +110,10 @@ inline constexpr HeldThing kTestWorld[] = {
     // this one must not draw its movies through that old driver.
     {"the Flash context", [] { return RenderFX::IsInitialized() || flash::s_render_handler != nullptr; },
      [] { RenderFX::Finalize(); }},
+    // The movies' opener outlives the context: a suite that reads movies from a folder
+    // of its own must not leave the next one reading from it.
+    {"the movie opener", [] { return flash::get_file_opener_callback() != nullptr; },
+     [] { flash::register_file_opener_callback(nullptr); }},
     // Last, once nothing above holds its nodes, cameras or driver; the statics are
     // nulled also when a test lent them a scene of its own.
     {"the engine", [] { return CEngine::s_device || CEngine::s_driver || CEngine::s_scene; },

@@ -349,6 +349,8 @@ void player::clear_heap()
 
 void register_file_opener_callback(file_opener_callback opener) { s_opener_function = opener; }
 
+file_opener_callback get_file_opener_callback() { return s_opener_function; }
+
 void register_fscommand_callback(fscommand_callback handler) { s_fscommand_handler = handler; }
 
 fscommand_callback get_fscommand_callback() { return s_fscommand_handler; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -140,6 +141,11 @@ TEST(ImageLoaders, ImageMagickFilesDecodeToThePixelsItReads)
 	    {"bmp_8_v5.bmp", 17, 9, ECF_A1R5G5B5, 0}, // palette after a 124-byte header
 	    {"bmp_8_v5_rle.bmp", 17, 9, ECF_A1R5G5B5, 0},
 	    {"bmp_8_rle_rows.bmp", 6, 3, ECF_A1R5G5B5, 0},
+	    {"bmp_1_tall.bmp", 1, 16000, ECF_A1R5G5B5, 0}, // one pixel a row: rows mostly padding
+	    {"bmp_4_tall.bmp", 1, 16000, ECF_A1R5G5B5, 0},
+	    {"bmp_8_tall.bmp", 1, 16000, ECF_A1R5G5B5, 0},
+	    {"bmp_8_rle_tall.bmp", 1, 16000, ECF_A1R5G5B5, 0},
+	    {"bmp_24_tall.bmp", 1, 16000, ECF_R8G8B8, 0},
 	    {"tga_24_rle_rows.tga", 6, 3, ECF_R8G8B8, 0},
 	};
 	for (const Case& c : cases) {
@@ -540,6 +546,99 @@ TEST(ImageLoaders, UncodedPixelsMissingFromTheFileAreRefusedBeforeTheirMemory)
 		EXPECT_FALSE(o.loaded) << c.name;
 		EXPECT_EQ(1, o.warnings) << c.name << "\n" << o.log;
 		EXPECT_LT(LargestRequest::largest, size_t(1) << 20) << c.name;
+	}
+}
+
+namespace
+{
+
+// The most bytes of engine blocks held at once while installed.
+struct HeldBytes
+{
+	static inline size_t held = 0;
+	static inline size_t peak = 0;
+	// Each block starts with its size, kept as malloc aligns.
+	static constexpr size_t kHead = alignof(std::max_align_t);
+	static void* alloc(size_t size, MemHint)
+	{
+		unsigned char* block = static_cast<unsigned char*>(std::malloc(size + kHead));
+		if (!block)
+			return nullptr;
+		std::memcpy(block, &size, sizeof size);
+		held += size;
+		peak = held > peak ? held : peak;
+		return block + kHead;
+	}
+	static void release(void* p)
+	{
+		if (!p)
+			return;
+		unsigned char* block = static_cast<unsigned char*>(p) - kHead;
+		size_t size;
+		std::memcpy(&size, block, sizeof size);
+		held -= size;
+		std::free(block);
+	}
+	HeldBytes()
+	{
+		held = peak = 0;
+		setAllocationFunctions(alloc, release);
+	}
+	~HeldBytes() { setAllocationFunctions(nullptr, nullptr); }
+};
+
+} // namespace
+
+// Whatever its header claims, a BMP costs its loader no more than its image, its
+// run-length data as the file holds it, and a row: a run-length file of one pixel a
+// row and 2^25 rows (56 bytes) once asked for 128 MB of padded rows before its 64 MiB
+// image, twice the image's own limit.
+TEST(ImageLoaders, ABmpCostsAtMostItsImageItsCodedBytesAndARow)
+{
+	struct Case
+	{
+		std::string name;
+		std::vector<unsigned char> bytes;
+		bool loads;
+	};
+	std::vector<Case> cases;
+	for (const char* file : {"bmp_1_tall.bmp", "bmp_4_tall.bmp", "bmp_8_tall.bmp", "bmp_8_rle_tall.bmp",
+	                         "bmp_24_tall.bmp", "bmp_8_rle.bmp"})
+		cases.push_back({file, readHostFile(imagesDir() + "/" + file), true});
+	// Hand-made headers over the end-of-bitmap code: every pixel keeps index 0.
+	const std::vector<unsigned char> end = {0x00, 0x01};
+	cases.push_back({"rle8 1 x 2^25", makeBmp(1, 1 << 25, 8, 1, {}, end), true});
+	cases.push_back({"rle8 1 x 2^25 top-down", makeBmp(1, -(1 << 25), 8, 1, {}, end), true});
+	cases.push_back({"rle4 1 x 2^25", makeBmp(1, 1 << 25, 4, 2, {}, end), true});
+	cases.push_back({"rle8 4096 x 8192", makeBmp(4096, 8192, 8, 1, {}, end), true});
+	cases.push_back({"uncoded 1 x 2^25", makeBmp(1, 1 << 25, 8, 0, {}, end), false});
+	cases.push_back({"rle8 2 x 2^25, past the limit", makeBmp(2, 1 << 25, 8, 1, {}, end), false});
+	for (Case& c : cases) {
+		ASSERT_GT(c.bytes.size(), 54u) << c.name;
+		const bool coded = c.bytes[30] != 0;
+		Outcome o{};
+		size_t imageBytes = 0;
+		{
+			HeldBytes heap;
+			WarningCount warnings;
+			IImage* image = loadBytes(bmpLoader, c.bytes, "x.bmp");
+			o = {image != nullptr, warnings.count(), warnings.lines()};
+			if (image) {
+				imageBytes = image->getImageDataSizeInBytes();
+				if (c.name.find("2^25") != std::string::npos) {
+					EXPECT_EQ(1 << 25, image->getDimension().Height) << c.name;
+					EXPECT_EQ(SColor(255, 0, 0, 0), image->getPixel(0, (1 << 25) - 1)) << c.name;
+				}
+				image->drop();
+			}
+		}
+		EXPECT_EQ(c.loads, o.loaded) << c.name << "\n" << o.log;
+		EXPECT_EQ(c.loads ? 0 : 1, o.warnings) << c.name << "\n" << o.log;
+		EXPECT_LE(imageBytes, size_t(CImage::MaxDataBytes)) << c.name;
+		// The memory file, the image object and one stored row fit in 4 KiB here.
+		const size_t allowed = imageBytes + (coded ? c.bytes.size() : 0) + 4096;
+		EXPECT_LE(HeldBytes::peak, allowed)
+		    << c.name << ": " << HeldBytes::peak - imageBytes << " bytes besides " << imageBytes << " of image";
 	}
 }
 

@@ -69,6 +69,14 @@ convert opaque.png -type Palette -compress RLE BMP:bmp_8_v5_rle.bmp
 # pixels are 5-5-5 too, so the compression field is set to none.
 convert opaque.png -type TrueColor -define bmp:subtype=RGB555 BMP3:bmp_16.bmp
 patch bmp_16.bmp 30 0 0 0 0
+# One pixel a row and 16000 rows (ImageMagick's own limit), at each depth and coding:
+# a stored row is mostly its padding.
+convert -size 1x16000 gradient:red-blue tall.png
+convert tall.png -monochrome BMP3:bmp_1_tall.bmp
+convert tall.png -colors 16 -compress None BMP3:bmp_4_tall.bmp
+convert tall.png -type Palette -compress None BMP3:bmp_8_tall.bmp
+convert tall.png -type Palette -compress RLE BMP3:bmp_8_rle_tall.bmp
+convert tall.png -type TrueColor BMP3:bmp_24_tall.bmp
 
 # Run-length data that the loaders cut or stop short, from rows of two colours
 # each: the last run of a BMP or the last packet of a TGA made longer than the

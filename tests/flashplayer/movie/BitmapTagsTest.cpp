@@ -233,8 +233,9 @@ TEST_F(BitmapTags, UnknownLosslessFormatIsRefusedBeforeItsImage)
 
 // A lossless tag, last in its file, whose header claims far more bytes than the
 // file holds: the picture is what the file has, and the claim is never asked of
-// the allocator (a fuzzed movie made it ask for 2 GB; the test tree's allocator
-// answers nothing above 1 GB, so the old reader refused the picture).
+// the allocator (a fuzzed movie made it ask for 2 GB; every test executable's
+// allocator answers nothing above 1 GB, tests/AllocationCap.cpp, so the old reader
+// refused the picture).
 TEST_F(BitmapTags, ATagClaimingMoreThanTheFileHoldsKeepsWhatIsThere)
 {
 	Bytes data;

@@ -19,21 +19,43 @@ const unsigned kFileHeaderBytes = 14;
 const unsigned kInfoHeaderBytes = 40;
 const unsigned kMaxPaletteEntries = 256;
 
-void putNibble(uint8_t* out, size_t unit, unsigned value)
+// Where run-length units land: the stored rows of rowUnits units each (their
+// padding's among them), units past the width dropped, each unit a palette index
+// written straight as its pixel, so no buffer of the stored rows is ever held.
+struct PixelRows
 {
-	uint8_t& b = out[unit / 2];
-	b = (unit & 1) ? static_cast<uint8_t>((b & 0xF0) | (value & 0x0F))
-	               : static_cast<uint8_t>((b & 0x0F) | (value << 4));
-}
+	uint16_t* pixels;
+	size_t width, rowUnits, rows;
+	bool flip; // stored bottom-up
+	const uint16_t* colours;
 
-// RLE8 and RLE4 as the BMP standard gives them, into rows x rowBytes bytes of
+	uint16_t* row(size_t line) const { return pixels + (flip ? rows - 1 - line : line) * width; }
+
+	// n units from unit start on, the k-th of them index(k); they stay within the rows.
+	template <class Index>
+	void write(size_t start, size_t n, Index index) const
+	{
+		size_t line = start / rowUnits, column = start % rowUnits;
+		uint16_t* out = row(line);
+		for (size_t k = 0; k < n; ++k) {
+			if (column < width)
+				out[column] = colours[index(k)];
+			if (++column == rowUnits && k + 1 < n) {
+				column = 0;
+				out = row(++line);
+			}
+		}
+	}
+};
+
+// RLE8 and RLE4 as the BMP standard gives them, into rows x rowUnits units of
 // output. Positions count units: bytes for RLE8, pixels for RLE4. Decoding
 // stops at the end-of-bitmap code, when the output is full or when the input is
 // used up; a run that would pass the end of the output is cut there. What is
 // not decoded keeps palette index 0.
-void decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t rowBytes, size_t rows, bool nibbles)
+void decodeRunLength(const uint8_t* in, size_t inSize, const PixelRows& out, bool nibbles)
 {
-	const size_t rowUnits = nibbles ? rowBytes * 2 : rowBytes;
+	const size_t rowUnits = out.rowUnits, rows = out.rows;
 	const size_t total = rowUnits * rows;
 	size_t line = 0, column = 0;
 	// A run that fills its row to the end stays on that row, so that the end of
@@ -52,12 +74,10 @@ void decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t rowB
 			if (start >= total)
 				return;
 			const size_t n = count < total - start ? count : total - start;
-			if (nibbles) {
-				for (size_t k = 0; k < n; ++k)
-					putNibble(out, start + k, (k & 1) ? (code & 0x0F) : (code >> 4));
-			} else {
-				std::memset(out + start, static_cast<int>(code), n);
-			}
+			if (nibbles)
+				out.write(start, n, [code](size_t k) { return (k & 1) ? (code & 0x0F) : (code >> 4); });
+			else
+				out.write(start, n, [code](size_t) { return code; });
 			runEndsAt(start + n);
 			continue;
 		}
@@ -82,12 +102,11 @@ void decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t rowB
 			const size_t held = bytes < inSize - i ? bytes : inSize - i;
 			const size_t units = nibbles ? (code < held * 2 ? code : held * 2) : held;
 			const size_t n = units < total - start ? units : total - start;
-			if (nibbles) {
-				for (size_t k = 0; k < n; ++k)
-					putNibble(out, start + k, (in[i + k / 2] >> ((k & 1) ? 0 : 4)) & 0x0F);
-			} else {
-				std::memcpy(out + start, in + i, n);
-			}
+			const uint8_t* run = in + i;
+			if (nibbles)
+				out.write(start, n, [run](size_t k) { return (run[k / 2] >> ((k & 1) ? 0 : 4)) & 0x0F; });
+			else
+				out.write(start, n, [run](size_t k) { return run[k]; });
 			if (n)
 				runEndsAt(start + n);
 			if (held < bytes)
@@ -96,6 +115,21 @@ void decodeRunLength(const uint8_t* in, size_t inSize, uint8_t* out, size_t rowB
 			break;
 		}
 		}
+	}
+}
+
+// One stored row of uncoded pixels into its row of the image.
+void convertRow(unsigned bits, const uint8_t* in, uint8_t* out, int width, const uint32_t* palette,
+                unsigned paletteSize)
+{
+	uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
+	switch (bits) {
+	case 1: CColorConverter::convert1BitTo16Bit(in, out16, width, 1, 0, false, palette, paletteSize); break;
+	case 4: CColorConverter::convert4BitTo16Bit(in, out16, width, 1, 0, false, palette, paletteSize); break;
+	case 8: CColorConverter::convert8BitTo16Bit(in, out16, width, 1, 0, false, palette, paletteSize); break;
+	case 16: CColorConverter::convert16BitTo16Bit(in, out16, width, 1, 0, false); break;
+	case 24: CColorConverter::convert24BitTo24Bit(in, out, width, 1, 0, false, true); break;
+	case 32: CColorConverter::convert32BitTo32Bit(in, reinterpret_cast<uint32_t*>(out), width, 1, 0, false); break;
 	}
 }
 
@@ -196,79 +230,72 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 	const uint64_t available = remaining(file);
 	const uint64_t rowBytes = (uint64_t(width) * bits + 7) / 8;
 	const unsigned pad = static_cast<unsigned>((4 - rowBytes % 4) % 4);
-	const uint64_t rowsBytes = (rowBytes + pad) * uint64_t(height);
+	const size_t stride = static_cast<size_t>(rowBytes + pad);
 
 	// Uncoded rows the file does not hold are refused before their memory.
-	const uint64_t needed = rowsBytes - pad; // the last row's padding may be missing
+	const uint64_t needed = uint64_t(stride) * uint64_t(height) - pad; // the last row's padding may be missing
 	if (compression == 0 && needed > available) {
 		refuse("BMP pixel data is truncated", file);
 		return nullptr;
 	}
 
-	// The rows as stored (decoded first when run-length coded), with room for
-	// the last row's padding.
-	Block rows(static_cast<size_t>(rowsBytes));
-	if (!rows.Data) {
-		refuse("BMP image is too large", file);
-		return nullptr;
-	}
-	if (compression == 0) {
-		if (!readExact(file, rows.Data, static_cast<size_t>(needed))) {
-			refuse("BMP pixel data is truncated", file);
-			return nullptr;
-		}
-		std::memset(rows.Data + needed, 0, pad);
-	} else {
+	// Beyond the image the loader holds the run-length data (no more than the file
+	// gives) or one stored row, never the stored rows whole: with one pixel a row
+	// they are twice the image, and run-length rows need no bytes in the file.
+	uint64_t coded = 0;
+	if (compression != 0) {
 		dataSize = (dataSize + 3u) & ~3u;
-		const uint64_t coded = (dataSize == 0 || dataSize > available) ? available : dataSize;
-		Block in(static_cast<size_t>(coded));
-		if ((coded && !in.Data) || !readExact(file, in.Data, static_cast<size_t>(coded))) {
-			refuse("BMP pixel data is truncated", file);
-			return nullptr;
-		}
-		std::memset(rows.Data, 0, static_cast<size_t>(rowsBytes));
-		decodeRunLength(in.Data, static_cast<size_t>(coded), rows.Data, static_cast<size_t>(rowBytes + pad),
-		                static_cast<size_t>(height), compression == 2);
+		coded = (dataSize == 0 || dataSize > available) ? available : dataSize;
+	}
+	Block in(static_cast<size_t>(coded ? coded : stride)); // the coded data, or a row
+	if (!in.Data || !readExact(file, in.Data, static_cast<size_t>(coded))) {
+		refuse("BMP pixel data is truncated", file);
+		return nullptr;
 	}
 
 	CImage* image = newImage(format, size, file, "BMP image is too large");
 	if (!image)
 		return nullptr;
 	const bool flip = !topDown;
-	void* out = image->lock();
-	switch (bits) {
-	case 1:
-		CColorConverter::convert1BitTo16Bit(rows.Data, static_cast<uint16_t*>(out), width, height, pad, flip, palette,
-		                                    paletteSize);
-		break;
-	case 4:
-		CColorConverter::convert4BitTo16Bit(rows.Data, static_cast<uint16_t*>(out), width, height, pad, flip, palette,
-		                                    paletteSize);
-		break;
-	case 8:
-		CColorConverter::convert8BitTo16Bit(rows.Data, static_cast<uint16_t*>(out), width, height, pad, flip, palette,
-		                                    paletteSize);
-		break;
-	case 16:
-		CColorConverter::convert16BitTo16Bit(rows.Data, static_cast<uint16_t*>(out), width, height, pad, flip);
+	uint8_t* out = static_cast<uint8_t*>(image->lock());
+	if (compression == 0) {
+		const size_t pitch = image->getPitch();
+		for (int32_t y = 0; y < height; ++y) {
+			if (!readExact(file, in.Data, y + 1 < height ? stride : static_cast<size_t>(rowBytes))) {
+				image->drop();
+				refuse("BMP pixel data is truncated", file);
+				return nullptr;
+			}
+			convertRow(bits, in.Data, out + pitch * static_cast<size_t>(flip ? height - 1 - y : y), width, palette,
+			           paletteSize);
+		}
+	} else {
+		// The converter's own colour for each index; what is not decoded keeps index 0.
+		uint8_t indices[kMaxPaletteEntries];
+		uint16_t colours[kMaxPaletteEntries];
+		for (unsigned i = 0; i < kMaxPaletteEntries; ++i)
+			indices[i] = static_cast<uint8_t>(i);
+		CColorConverter::convert8BitTo16Bit(indices, colours, kMaxPaletteEntries, 1, 0, false, palette, paletteSize);
+		uint16_t* pixels = reinterpret_cast<uint16_t*>(out);
+		const size_t count = size_t(width) * size_t(height);
+		for (size_t i = 0; i < count; ++i)
+			pixels[i] = colours[0];
+		const bool nibbles = compression == 2;
+		const PixelRows rows{pixels, size_t(width), nibbles ? stride * 2 : stride, size_t(height), flip, colours};
+		decodeRunLength(in.Data, static_cast<size_t>(coded), rows, nibbles);
+	}
+	if (bits == 16) {
 		makeOpaque(image); // 16-bit BMP pixels have no alpha
-		break;
-	case 24:
-		CColorConverter::convert24BitTo24Bit(rows.Data, static_cast<uint8_t*>(out), width, height, pad, flip, true);
-		break;
-	case 32: {
-		CColorConverter::convert32BitTo32Bit(rows.Data, static_cast<uint32_t*>(out), width, height, pad, flip);
+	} else if (bits == 32) {
 		// The fourth byte is reserved in plain BMPs: when no pixel sets it,
 		// the picture is opaque rather than invisible.
-		uint32_t* p = static_cast<uint32_t*>(out);
+		uint32_t* p = reinterpret_cast<uint32_t*>(out);
 		const unsigned count = image->getImageDataSizeInPixels();
 		bool anyAlpha = false;
 		for (unsigned i = 0; i < count && !anyAlpha; ++i)
 			anyAlpha = (p[i] >> 24) != 0;
 		if (!anyAlpha)
 			makeOpaque(image);
-		break;
-	}
 	}
 	image->unlock();
 	return image;

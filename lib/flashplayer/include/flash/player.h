@@ -182,6 +182,7 @@ const int MAX_IMPORT_NESTING = 16;
 // The game's way to open a file by name; the player deletes the file.
 typedef fl_file* (*file_opener_callback)(const char* path);
 void register_file_opener_callback(file_opener_callback opener);
+file_opener_callback get_file_opener_callback();
 
 // GetURL requests whose URL starts with "FSCommand:" go to this handler with the
 // target's root movie, the command (the text after the prefix) and its argument.

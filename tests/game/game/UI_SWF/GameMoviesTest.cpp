@@ -1,5 +1,7 @@
 // The game's menu movies as the build writes them: every name the screens look
 // for is there, and the experience bar's frames.
+#include "SpineTestSupport.h"
+
 #include "base/fl_file.h"
 #include "flash/player.h"
 #include "flash/sprite_instance.h"
@@ -33,8 +35,12 @@ flash::fl_file* OpenBuiltMovie(const char* name)
 class GameMoviesTest : public ::testing::Test
 {
 protected:
+    // The Flash context and the opener of this suite's folder are the test world's
+    // (ResetSpine): the next suite neither draws through this context nor reads its
+    // movies from here.
     void SetUp() override
     {
+        ResetSpine();
         RenderFX::InitializationParameters parameters;
         RenderFX::Initialize(parameters);
         flash::register_file_opener_callback(&OpenBuiltMovie);
@@ -42,7 +48,7 @@ protected:
     void TearDown() override
     {
         menu.Unload();
-        RenderFX::Finalize();
+        ResetSpine();
         g_folder = "movies";
     }
     // A movie of the front end's or the pause menu's folder.
