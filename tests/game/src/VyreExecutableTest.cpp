@@ -568,6 +568,11 @@ TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
     const fs::path shots = home / "shots";
     const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" + played.string() +
                                         "' --shots '" + shots.string() + "'");
+    // First, as the run would not go on past a keyboard that Enter had closed.
+    EXPECT_EQ(ChangedIn(shots / "enter-before.png", shots / "enter-down.png", enter), 0)
+        << "a disabled key shows no press";
+    EXPECT_EQ(ChangedIn(shots / "enter-before.png", shots / "enter-after.png", keyboard), 0)
+        << "a disabled key sends nothing: the keyboard stays open, its keys as they were";
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
     ASSERT_NE(outcome.stderrText.find("vyre: the script has run to its end"), std::string::npos)
         << outcome.stderrText.substr(0, 4000);
@@ -589,11 +594,6 @@ TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(outcome.stderrText.find(menu + "push Option over MainMenu", first + 1), std::string::npos)
         << "only the script's own tap opened the options";
-
-    EXPECT_EQ(ChangedIn(shots / "enter-before.png", shots / "enter-down.png", enter), 0)
-        << "a disabled key shows no press";
-    EXPECT_EQ(ChangedIn(shots / "enter-before.png", shots / "enter-after.png", keyboard), 0)
-        << "a disabled key sends nothing: the keyboard stays open, its keys as they were";
 }
 
 // A mission paused by the HUD's pause button and left through the pause menu's
