@@ -451,6 +451,153 @@ TEST_F(VyreExecutableTest, EveryMenuScreenIsWholeInItsFirstFrame)
     }
 }
 
+// A screenshot's pixels as red, green and blue, row by row (empty when unreadable).
+std::vector<unsigned char> RgbOf(const fs::path& png, unsigned* width)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    *width = image.width;
+    return pixels;
+}
+
+struct Box
+{
+    int x, y, w, h;
+};
+
+// How many pixels of the box differ between two screenshots by more than a
+// rounding's worth in some channel; -1 when either cannot be read.
+long ChangedIn(const fs::path& a, const fs::path& b, const Box& box)
+{
+    unsigned wa = 0, wb = 0;
+    const std::vector<unsigned char> pa = RgbOf(a, &wa), pb = RgbOf(b, &wb);
+    if (pa.empty() || pa.size() != pb.size() || wa != wb)
+        return -1;
+    long changed = 0;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        for (int x = box.x; x < box.x + box.w; ++x) {
+            const size_t at = (size_t(y) * wa + size_t(x)) * 3;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(pa[at + c]) - int(pb[at + c])) > 8) {
+                    ++changed;
+                    break;
+                }
+        }
+    return changed;
+}
+
+// The menus' buttons show a press: menus_en.script played through the executable,
+// with a screenshot 10 ms before a tap and one 40 ms into it (the finger down), for
+// the main menu's Play and Options, an options tab, the hangar's Next, the pause
+// menu's Options and the debriefing's Next; most of each button's face changes
+// while it is pressed. A press on the main menu's Options that slides off it shows
+// the button as before while the finger is still down, and its release there opens
+// nothing. The profile keyboard's Enter, disabled while the name is empty, shows
+// nothing while pressed and sends nothing (the keyboard stays open).
+TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
+{
+    struct Tap
+    {
+        const char* wait;
+        int x, y;
+        const char* name;
+        Box button;
+    };
+    // In the script's order; each the first such tap after the one before.
+    const std::vector<Tap> taps = {
+        {"wait menu MainMenu", 260, 256, "options", {150, 232, 220, 48}},
+        {"wait menu Option", 120, 174, "controls-tab", {20, 150, 200, 48}},
+        {"wait menu MainMenu", 260, 124, "play", {150, 100, 220, 48}},
+        {"wait menu HangarMenu", 670, 434, "hangar-next", {560, 410, 220, 48}},
+        {"wait menu HUD_ACCEL", 170, 162, "pause-options", {60, 138, 220, 48}},
+        {"wait state GSDebriefing", 650, 402, "debriefing-next", {570, 380, 160, 44}},
+    };
+    const Box enter = {616, 405, 136, 56};
+    const Box keyboard = {0, 250, 800, 230};
+    const Box options = taps[0].button;
+
+    // Only a part of the script is played here: the test command still plays it whole
+    // (it skips the scripts a test names by their full path).
+    std::ifstream in(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts" / "menus_en.script");
+    std::ostringstream script;
+    std::string section;
+    size_t next = 0;
+    bool typed = false, slid = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("wait ", 0) == 0)
+            section = line;
+        long at = 0;
+        int x = 0, y = 0;
+        const bool down = std::sscanf(line.c_str(), "%ld touch down %d %d", &at, &x, &y) == 3;
+        if (down && next < taps.size() && section == taps[next].wait && x == taps[next].x && y == taps[next].y) {
+            script << at - 10 << " screenshot " << taps[next].name << "-before.png\n"
+                   << line << "\n"
+                   << at + 40 << " screenshot " << taps[next].name << "-down.png\n";
+            // Once the debriefing's Next has been pressed, the run ends.
+            if (++next == taps.size())
+                script << at + 50 << " touch up " << x << " " << y << " 0\n" << at + 100 << " quit\n";
+        } else if (next < taps.size()) {
+            script << line << "\n";
+        }
+        if (next == taps.size())
+            break;
+        if (line == "wait menu ProfileMenu" && !typed) {
+            // Enter while the name is empty (the script's typing starts at 300).
+            script << "100 screenshot enter-before.png\n110 touch down 684 433 0\n150 screenshot enter-down.png\n"
+                      "160 touch up 684 433 0\n280 screenshot enter-after.png\n";
+            typed = true;
+        } else if (line == "wait menu MainMenu" && !slid) {
+            // Options pressed, the finger slid off to the left and lifted there (the
+            // script's own tap on Options is at 400).
+            script << "100 screenshot slide-before.png\n110 touch down 260 256 0\n150 screenshot slide-down.png\n"
+                      "170 touch move 262 257 0\n210 touch move 60 256 0\n250 screenshot slide-off.png\n"
+                      "260 touch up 60 256 0\n330 screenshot slide-after.png\n";
+            slid = true;
+        }
+    }
+    ASSERT_EQ(next, taps.size()) << "every tap found in menus_en.script";
+    const fs::path played = home / "pressed.script";
+    std::ofstream(played) << script.str();
+
+    CopyDemoContent(home);
+    AddMoviesAndClip(home, false);
+    const fs::path shots = home / "shots";
+    const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" + played.string() +
+                                        "' --shots '" + shots.string() + "'");
+    // First, as the run would not go on past a keyboard that Enter had closed.
+    EXPECT_EQ(ChangedIn(shots / "enter-before.png", shots / "enter-down.png", enter), 0)
+        << "a disabled key shows no press";
+    EXPECT_EQ(ChangedIn(shots / "enter-before.png", shots / "enter-after.png", keyboard), 0)
+        << "a disabled key sends nothing: the keyboard stays open, its keys as they were";
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
+    ASSERT_NE(outcome.stderrText.find("vyre: the script has run to its end"), std::string::npos)
+        << outcome.stderrText.substr(0, 4000);
+
+    for (const Tap& tap : taps) {
+        const long area = long(tap.button.w) * tap.button.h;
+        EXPECT_GT(ChangedIn(shots / (std::string(tap.name) + "-before.png"),
+                            shots / (std::string(tap.name) + "-down.png"), tap.button),
+                  area / 4)
+            << tap.name << ": pixels of the button changed while the finger is down";
+    }
+
+    EXPECT_GT(ChangedIn(shots / "slide-before.png", shots / "slide-down.png", options), 0);
+    EXPECT_EQ(ChangedIn(shots / "slide-before.png", shots / "slide-off.png", options), 0)
+        << "the finger slid off: the button as before";
+    EXPECT_EQ(ChangedIn(shots / "slide-before.png", shots / "slide-after.png", options), 0);
+    const std::string menu = "menu VYREmenu.swf: ";
+    const size_t first = outcome.stderrText.find(menu + "push Option over MainMenu");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(outcome.stderrText.find(menu + "push Option over MainMenu", first + 1), std::string::npos)
+        << "only the script's own tap opened the options";
+}
+
 // A mission paused by the HUD's pause button and left through the pause menu's
 // exit question: the front end's main menu again.
 TEST_F(VyreExecutableTest, APausedMissionIsLeftThroughTheExitQuestionForTheFrontEnd)

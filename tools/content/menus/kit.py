@@ -7,7 +7,10 @@ A Movie collects character descriptions; each helper adds one and answers its
 id. Places are swf_writer place records (place() makes one; a clip's places may
 also be written (char, name, x, y)). Buttons are clips with a text field whose
 onRelease sends the button's fscommands in order: the game's menu layer
-hit-tests clips and calls their script handlers."""
+hit-tests clips and calls their script handlers. A button lights while a finger
+is down on it: its clip "mcPressed" (Movie.pressed_look) goes to its lit frame
+in the button's onPress and back in its onRelease, onReleaseOutside and
+onRollOut (a finger sliding off), so that no command waits for an animation."""
 
 import os
 
@@ -18,6 +21,11 @@ PANEL_SOLID = '#142537'
 BUTTON = '#2f5d86'
 BUTTON_OVER = '#4a86b8'
 ACCENT = '#f0a020'
+# A pressed button's face: lit over its own colour, with a bright rim that shows
+# round the finger.
+PRESSED_FACE = '#ffffff30'
+PRESSED_RIM = '#ffffffe6'
+PRESSED = 'mcPressed'
 DISABLED = '#00000099'
 TEXT = '#f2f6fa'
 # The loading screen's, the debriefing's and the HUD's colours: their text, and
@@ -89,14 +97,50 @@ class Movie:
         return self.field(w, h, size, text, align, multiline=True, html=True, color=color)
 
     def box_button(self, w, h, caption, size, command, argument='', fill=PANEL_DARK):
-        """A "btn" clip: a bordered panel with a text field "text"; labels
-        "pressed" and "released" play one frame each. Answers (clip, command,
-        argument): the movie's first frame gives it the handler (handler())."""
+        """A "btn" clip: a bordered panel with a text field "text"; the label
+        "pressed" lights it (its frame stops) and "released" puts it out and
+        plays one frame (the menu layer sends the click when it stops); a
+        finger sliding off puts it out. Answers (clip, command, argument): the
+        movie's first frame gives it the handler (handler())."""
         top = label_top(h, size)
-        parts = [(self.rect(w, h, fill, line=ACCENT), None, 0, 0),
+        parts = [(self.rect(w, h, fill, line=ACCENT), None, 0, 0), None,
                  (self.text_field(w, h - top, size, caption, 'center'), 'text', 0, top)]
-        clip = self.sprite(parts, [('pressed', ['stop']), ('released', []), (None, ['stop'])])
-        return clip, command, argument
+        places = [place_of(p, depth) for depth, p in enumerate(parts, 1) if p]
+        rest = goto_and_stop('this', 1)
+        body = [{'place': places, 'actions': define('onReleaseOutside', rest) + define('onRollOut', rest) + ['stop']},
+                {'label': 'pressed', 'place': [place(2, self.lit_face(w, h))], 'actions': ['stop']},
+                {'label': 'released', 'remove': [2]},
+                {'actions': ['stop']}]
+        return self.add({'type': 'sprite', 'frames': body}), command, argument
+
+    def lit_face(self, w, h, outline=None):
+        """The shape a pressed button shows over its face (under its text): the
+        face lit, with a rim; outline is a polygon for a face that is not a
+        w x h box. One shape per size."""
+        cache = self.__dict__.setdefault('_lit', {})
+        key = (w, h, repr(outline))
+        if key not in cache:
+            if outline:
+                cache[key] = self.add({'type': 'shape', 'fills': [PRESSED_FACE],
+                                       'lines': [{'width': 3, 'color': PRESSED_RIM}],
+                                       'paths': [{'fill': 1, 'line': 1, 'polygon': outline}]})
+            else:
+                r = 3
+                cache[key] = self.add({'type': 'shape', 'fills': [PRESSED_FACE, PRESSED_RIM], 'paths': [
+                    {'fill': 1, 'rect': [r, r, w - 2 * r, h - 2 * r]},
+                    {'fill': 2, 'rect': [0, 0, w, r]}, {'fill': 2, 'rect': [0, h - r, w, r]},
+                    {'fill': 2, 'rect': [0, r, r, h - 2 * r]}, {'fill': 2, 'rect': [w - r, r, r, h - 2 * r]}]})
+        return cache[key]
+
+    def pressed_look(self, w, h, outline=None):
+        """The clip "mcPressed" of a button: its first frame shows nothing, its
+        second the lit face (lit_face). press_handlers() drives it."""
+        cache = self.__dict__.setdefault('_pressed', {})
+        key = (w, h, repr(outline))
+        if key not in cache:
+            cache[key] = self.add({'type': 'sprite', 'frames': [
+                {'actions': ['stop']}, {'place': [place(1, self.lit_face(w, h, outline))], 'actions': ['stop']}]})
+        return cache[key]
 
     def field(self, w, h, size=20, text='', align='center', multiline=False, html=False, color=TEXT):
         """A read-only field in the device font: multiline wraps its lines,
@@ -131,15 +175,16 @@ class Movie:
         return self.sprite([place(1, field, 'text')])
 
     def button(self, label, commands, w=220, h=48, text_name='text', disabled_frame=False, selected_frame=False,
-               fill=BUTTON, bevel=False):
+               fill=BUTTON, bevel=False, labels=None):
         """A clip holding a panel and its text field; commands are (command,
         argument) pairs sent in order when a touch is released on it (the clip's
-        onRelease, which the game's menu layer calls). With disabled_frame the
-        clip has a second, dimmed frame on which it sends nothing: a button
-        shown on its last frame counts as disabled. With selected_frame the
-        second frame is outlined and still answers (a choice shown on its last
-        frame). With bevel the panel is raised: a light top edge and a dark
-        bottom one."""
+        onRelease, which the game's menu layer calls). It lights while pressed
+        (pressed_look, under the text). With disabled_frame the
+        clip has a second, dimmed frame on which it sends nothing and does not
+        light: a button shown on its last frame counts as disabled. With
+        selected_frame the second frame is outlined and still answers (a choice
+        shown on its last frame). labels names the two frames. With bevel the
+        panel is raised: a light top edge and a dark bottom one."""
         top = label_top(h, 20)
         face = self.rect(w, h, fill)
         if bevel:
@@ -147,19 +192,25 @@ class Movie:
                 {'fill': 1, 'rect': [0, 3, w, h - 7]}, {'fill': 2, 'rect': [0, 0, w, 3]},
                 {'fill': 3, 'rect': [0, h - 4, w, 4]}]})
         places = [{'depth': 1, 'char': face},
-                  {'depth': 2, 'char': self.field(w, h - top, 20, label), 'name': text_name,
+                  {'depth': 2, 'char': self.pressed_look(w, h), 'name': PRESSED},
+                  {'depth': 3, 'char': self.field(w, h - top, 20, label), 'name': text_name,
                    'matrix': {'x': 0, 'y': top}}]
-        first = {'place': places, 'actions': on_release(commands, only_on_first_frame=disabled_frame) + ['stop']}
+        first = {'place': places, 'actions': press_handlers(disabled_frame) +
+                 on_release(commands, only_on_first_frame=disabled_frame, pressed=True) + ['stop']}
         if disabled_frame:
-            second = {'place': [{'depth': 3, 'char': self.rect(w, h, DISABLED if not bevel else '#00000066')}],
+            second = {'place': [{'depth': 4, 'char': self.rect(w, h, DISABLED if not bevel else '#00000066')}],
                       'actions': ['stop']}
         elif selected_frame:
             ring = self.add({'type': 'shape', 'fills': [ACCENT], 'paths': [
                 {'fill': 1, 'rect': [-4, -4, w + 8, 4]}, {'fill': 1, 'rect': [-4, h, w + 8, 4]},
                 {'fill': 1, 'rect': [-4, 0, 4, h]}, {'fill': 1, 'rect': [w, 0, 4, h]}]})
-            second = {'place': [{'depth': 3, 'char': ring}], 'actions': ['stop']}
+            second = {'place': [{'depth': 4, 'char': ring}], 'actions': ['stop']}
         else:
             return self.add({'type': 'sprite', 'frames': [first]})
+        if labels:
+            for frame, name in zip((first, second), labels):
+                if name:
+                    frame['label'] = name
         return self.add({'type': 'sprite', 'frames': [first, second]})
 
     def state(self, places, covered=False, commands=None):
@@ -218,13 +269,44 @@ def handler(path, event, command, argument=''):
     return code
 
 
-def on_release(commands, only_on_first_frame=False):
-    """Frame actions giving the clip an onRelease that sends the fscommands."""
+def define(event, body):
+    """Frame actions giving the clip a script handler (no arguments) running body."""
+    return ["push 'this'", 'getVariable', f"push '{event}'", 'function2 () regs 1 flags'] + body + ['end', 'setMember']
+
+
+def goto_and_stop(target, frame):
+    """Actions sending the clip named target (a variable of the handler's
+    clip, or 'this') to its frame (from 1), stopped."""
+    return [f'push {frame}', 'push 1', f"push '{target}'", 'getVariable', "push 'gotoAndStop'", 'callMethod', 'pop']
+
+
+def on_first_frame(body, name):
+    """body run only while the clip shows its first frame (a button on its
+    last frame is disabled); name labels the skip."""
+    return ["push '_currentframe'", 'getVariable', 'push 1', 'equals2', 'not', f'if {name}'] + body + [f'{name}:']
+
+
+def press_handlers(only_on_first_frame=False):
+    """Frame actions giving a button with a "mcPressed" clip (Movie.pressed_look)
+    an onPress that lights it (on the first frame only, when asked) and an
+    onReleaseOutside and onRollOut that put it out; on_release(pressed=True)
+    puts it out too."""
+    lit = goto_and_stop(PRESSED, 2)
+    if only_on_first_frame:
+        lit = on_first_frame(lit, 'unlit')
+    rest = goto_and_stop(PRESSED, 1)
+    return define('onPress', lit) + define('onReleaseOutside', rest) + define('onRollOut', rest)
+
+
+def on_release(commands, only_on_first_frame=False, pressed=False):
+    """Frame actions giving the clip an onRelease that sends the fscommands;
+    with pressed it first puts out the clip's "mcPressed"."""
     body = [f"getURL 'FSCommand:{c}', '{a}'" for c, a in commands]
     if only_on_first_frame:
-        body = ["push '_currentframe'", 'getVariable', 'push 1', 'equals2', 'not', 'if off'] + body + ['off:']
-    return ["push 'this'", 'getVariable', "push 'onRelease'", 'function2 () regs 1 flags'] + body + [
-        'end', 'setMember']
+        body = on_first_frame(body, 'off')
+    if pressed:
+        body = goto_and_stop(PRESSED, 1) + body
+    return define('onRelease', body)
 
 
 def place(depth, char, name=None, x=0, y=0):

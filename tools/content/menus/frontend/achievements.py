@@ -4,7 +4,7 @@ label; frames 0 normal, 1 unlocked, 2 selected, 3 selected and unlocked), the
 selected achievement's title, description and reward, the page number, the
 group title and the page arrows. The game writes every text."""
 from .common import back, full_screen
-from ..kit import on_release, place, renumber
+from ..kit import PRESSED, on_release, place, press_handlers, renumber
 
 HIVE_W, HIVE_H = 92, 80
 # Frame colours: normal, unlocked, selected, selected and unlocked.
@@ -13,17 +13,21 @@ HIVE_COLOURS = ['#2f5d86', '#3c8c4a', '#4a86b8', '#f0a020']
 HIVES_AT = [(40 + k * 100, 120) for k in range(4)] + [(90 + k * 100, 210) for k in range(3)]
 
 
-def hexagon(m, colour):
+def hexagon_points():
     w, h = HIVE_W, HIVE_H
-    points = [[w / 4, 0], [3 * w / 4, 0], [w, h / 2], [3 * w / 4, h], [w / 4, h], [0, h / 2]]
-    return m.add({'type': 'shape', 'fills': [colour], 'paths': [{'fill': 1, 'polygon': points}]})
+    return [[w / 4, 0], [3 * w / 4, 0], [w, h / 2], [3 * w / 4, h], [w / 4, h], [0, h / 2]]
+
+
+def hexagon(m, colour):
+    return m.add({'type': 'shape', 'fills': [colour], 'paths': [{'fill': 1, 'polygon': hexagon_points()}]})
 
 
 def hive(m, number):
     label = m.field(HIVE_W, 30, 22, '')
     faces = [hexagon(m, c) for c in HIVE_COLOURS]
-    frames = [{'place': [place(1, faces[0]), place(3, label, 'text', 0, 24)],
-               'actions': on_release([('HiveBtn', str(number))]) + ['stop']}]
+    lit = m.pressed_look(HIVE_W, HIVE_H, hexagon_points())
+    frames = [{'place': [place(1, faces[0]), place(2, lit, PRESSED), place(3, label, 'text', 0, 24)],
+               'actions': press_handlers() + on_release([('HiveBtn', str(number))], pressed=True) + ['stop']}]
     frames += [{'remove': [1], 'place': [place(1, face)], 'actions': ['stop']} for face in faces[1:]]
     return m.add({'type': 'sprite', 'frames': frames})
 

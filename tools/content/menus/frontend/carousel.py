@@ -6,7 +6,7 @@ Geometry: option k's card sits at slider x = k * STEP; the slider is placed so
 that option 0's card lies under the selector bar; the game moves the slider by
 STEP per option and asks which card's corner (or centre) lies in the bar."""
 from .common import NEXT_AT
-from ..kit import ACCENT, BUTTON, DISABLED, label_top, on_release, place
+from ..kit import ACCENT, place
 
 CARD_W, CARD_H, STEP = 120, 80, 130
 SELECTOR_X = 340
@@ -91,13 +91,9 @@ def selector(m, top):
 
 def next_button(m, commands, depth=1):
     """Next with its "text" field and frames labelled "idle" (it sends the
-    commands when released) and "disabled" (dimmed, it sends nothing)."""
-    w, h = 220, 48
-    top = label_top(h, 20)
-    places = [place(1, m.rect(w, h, BUTTON)), place(2, m.field(w, h - top, 20, 'Next'), 'text', 0, top)]
-    clip = m.add({'type': 'sprite', 'frames': [
-        {'label': 'idle', 'place': places, 'actions': on_release(commands, only_on_first_frame=True) + ['stop']},
-        {'label': 'disabled', 'place': [place(3, m.rect(w, h, DISABLED))], 'actions': ['stop']}]})
+    commands when released, lighting while pressed) and "disabled" (dimmed,
+    it neither lights nor sends)."""
+    clip = m.button('Next', commands, disabled_frame=True, labels=('idle', 'disabled'))
     return place(depth, clip, 'btnNext', *NEXT_AT)
 
 

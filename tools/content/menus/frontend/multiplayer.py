@@ -5,7 +5,7 @@ text-field paths and board rows are those the game's multiplayer states fill.
 A button the game disables shows its frame labelled "disabled", on which it
 no longer reacts."""
 from .common import back, full_screen, next_button
-from ..kit import ACCENT, BUTTON, DISABLED, label_top, on_release, place, renumber
+from ..kit import ACCENT, label_top, place, renumber
 
 SELECT = ('PlaySound', 'sfx_menu_select')
 NO_CONNECTION = 'No connection is available: multiplayer needs a network.'
@@ -22,11 +22,7 @@ def note(m, text=NO_CONNECTION, y=360):
 
 def switch_button(m, label, commands, w=220, h=48):
     """A button clip whose frame "disabled" dims it; there it sends nothing."""
-    top = label_top(h, 20)
-    places = [place(1, m.rect(w, h, BUTTON)), place(2, m.field(w, h - top, 20, label), 'text', 0, top)]
-    return m.add({'type': 'sprite', 'frames': [
-        {'place': places, 'actions': on_release(commands, only_on_first_frame=True) + ['stop']},
-        {'label': 'disabled', 'place': [place(3, m.rect(w, h, DISABLED))], 'actions': ['stop']}]})
+    return m.button(label, commands, w, h, disabled_frame=True, labels=(None, 'disabled'))
 
 
 def frames_clip(m, colours, w, h):
