@@ -24,6 +24,7 @@
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
+#include "strings/MenuStringManager.h"
 
 #include "CLoadingIndicator.h"
 #include "io/IFileSystem.h"
@@ -407,6 +408,11 @@ TEST_F(GameStatesTest, LoadingTakesATapOnlyOnceTheMissionIsLoaded)
     VyreGame* game = Game();
     EXPECT_TRUE(RenderFX::IsInitialized());
     ASSERT_NE(game->m_loadingMenu->m_pMenuFX, nullptr) << "the flight menus are made";
+    // The first frame's label, as the load's first step writes it.
+    const char* label = game->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");
+    const char* loading = MenuStringManager::getString(216, game->m_menuStrings);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(std::string(label ? label : "(none)"), std::string(loading) + " 0%");
     EXPECT_FALSE(game->GetProcessTouches());
     // A tap every update: the first one taken is in the update that completes the load.
     int updates = 0;

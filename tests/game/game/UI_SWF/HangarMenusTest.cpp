@@ -319,6 +319,9 @@ TEST_F(HangarMenusTest, EachScreenOfTheRoadIsWholeAsItIsPushed)
     EXPECT_EQ(Text("HangarMenu.btnNext.text"), MenuText(211));
     EXPECT_EQ(Menu()->Find("HangarMenu.mcAircraftInfo.mcAircraftSheet.mcAircraftStat")->get_current_frame(), option);
     EXPECT_TRUE(Menu()->IsVisible("HangarMenu.mcRecomended"));
+    // Its aircraft is in the hall already, no "Loading..." over it.
+    EXPECT_NE(Hangar3DScene::GetInstance()->GetPlaneNode(), nullptr);
+    EXPECT_FALSE(Menu()->IsVisible("HangarMenu.mcLoading"));
     Game()->SetInputBlockCounter(0);
     RunFrames(3);
 
