@@ -400,9 +400,12 @@ TEST_F(GameStatesTest, FrontEndAfterAMissionLoadsItsSplashAgain)
 }
 
 // The mission loads over some 200 updates, longer than touches stay off: the
-// level's own block holds the load, and taps are ignored until it is done.
+// level's own block holds the load, and taps are ignored until it is done. The
+// loading screen's label reads 0 % from its first frame.
 TEST_F(GameStatesTest, LoadingTakesATapOnlyOnceTheMissionIsLoaded)
 {
+    const std::filesystem::path movies = std::filesystem::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "movies";
+    std::filesystem::copy_file(movies / "VYREload.swf", std::filesystem::path(run->home()) / "VYREload.swf");
     Start();
     Enter(new GSLoadLevel());
     VyreGame* game = Game();
