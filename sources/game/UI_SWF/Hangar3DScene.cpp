@@ -185,6 +185,13 @@ void Hangar3DScene::UpdateCamera()
     }
     if (m_autoRotate)
         m_yaw += m_yawSpeed;
+    PlaceCamera();
+}
+
+void Hangar3DScene::PlaceCamera()
+{
+    if (!m_camera)
+        return;
     if (m_pitch < -1.f)
         m_pitch = -1.f;
     if (m_pitch > 0.f)

@@ -52,8 +52,11 @@ public:
     // Solid textured materials get the hangar's lighting and the reflection map.
     static void InitPlayerMaterial(engine::video::SMaterial& material, engine::video::ITexture* reflection);
 
-    // Inertia, automatic turn, pitch limits; places the camera on its orbit.
+    // Inertia, automatic turn, then PlaceCamera.
     void UpdateCamera();
+    // Pitch limits; places the camera on its orbit (an aircraft just loaded is
+    // framed before the next update turns it).
+    void PlaceCamera();
     // Sets the orbit's radius so that an aircraft reaching this far from its
     // turning axis fills its share of the screen (the default radius for 0).
     void FrameAircraft(float radius);

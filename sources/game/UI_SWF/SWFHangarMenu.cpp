@@ -96,6 +96,7 @@ void HangarMenu::GotFocus()
         vyre->SetProcessTouches(false);
         scene->LoadPlane(option, true);
         vyre->SetProcessTouches(true);
+        scene->PlaceCamera();
     }
     m_currentOption = option;
     if (m_owner)
