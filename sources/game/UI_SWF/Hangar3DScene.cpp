@@ -139,6 +139,7 @@ void Hangar3DScene::LoadPlane(int option, bool highDetail)
     CEngine::s_scene->getRootSceneNode()->addChild(plane);
     plane->setPosition(engine::core::vector3df(0.f, 0.f, 0.f));
     m_planeNode = plane;
+    m_planeOption = option;
     plane->drop();
     FrameAircraft(TurningRadius(plane));
 }
@@ -184,6 +185,13 @@ void Hangar3DScene::UpdateCamera()
     }
     if (m_autoRotate)
         m_yaw += m_yawSpeed;
+    PlaceCamera();
+}
+
+void Hangar3DScene::PlaceCamera()
+{
+    if (!m_camera)
+        return;
     if (m_pitch < -1.f)
         m_pitch = -1.f;
     if (m_pitch > 0.f)
@@ -217,7 +225,7 @@ void Hangar3DScene::FrameAircraft(float radius)
 
 void Hangar3DScene::Render()
 {
-    if (m_hangarNode && m_planeNode)
+    if (m_hangarNode)
         Scene3d::GetInstance()->Render();
 }
 

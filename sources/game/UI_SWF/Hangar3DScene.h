@@ -47,15 +47,21 @@ public:
     // Shows the aircraft of a carousel option (an index of HangarMenuPlanes);
     // an option outside the table shows none.
     void LoadPlane(int option, bool highDetail);
+    // The option whose aircraft is shown, -1 for none.
+    int GetPlaneOption() const { return m_planeNode ? m_planeOption : -1; }
     // Solid textured materials get the hangar's lighting and the reflection map.
     static void InitPlayerMaterial(engine::video::SMaterial& material, engine::video::ITexture* reflection);
 
-    // Inertia, automatic turn, pitch limits; places the camera on its orbit.
+    // Inertia, automatic turn, then PlaceCamera.
     void UpdateCamera();
+    // Pitch limits; places the camera on its orbit (an aircraft just loaded is
+    // framed before the next update turns it).
+    void PlaceCamera();
     // Sets the orbit's radius so that an aircraft reaching this far from its
     // turning axis fills its share of the screen (the default radius for 0).
     void FrameAircraft(float radius);
-    // Draws the scene when both the hall and an aircraft are there.
+    // Draws the scene once the hall is there, with or without an aircraft: an
+    // aircraft changes over the hall, never over black.
     void Render();
 
     // A drag elsewhere than on a carousel turns the aircraft.
@@ -86,5 +92,6 @@ private:
     engine::scene::ICameraSceneNode* m_camera = nullptr;
     engine::scene::ISceneNode* m_hangarNode = nullptr;
     engine::scene::ISceneNode* m_planeNode = nullptr;
+    int m_planeOption = -1;
     bool m_initialised = false;
 };

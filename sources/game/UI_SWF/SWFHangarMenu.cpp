@@ -88,8 +88,19 @@ void HangarMenu::GotFocus()
     if (m_owner)
         m_owner->SetVisible("BG", false);
     // The selected aircraft's name, figures and Next button as the first settle leaves
-    // them, so that the screen's first frame shows them rather than the next.
-    ShowOption(GetSelectedPlane());
+    // them, and the aircraft itself in the hall (the warm-up readied its looks), so
+    // that the screen's first frame shows them rather than black under "Loading...".
+    const int option = GetSelectedPlane();
+    ShowOption(option);
+    if (scene->GetPlaneOption() != option) {
+        vyre->SetProcessTouches(false);
+        scene->LoadPlane(option, true);
+        vyre->SetProcessTouches(true);
+        scene->PlaceCamera();
+    }
+    m_currentOption = option;
+    if (m_owner)
+        m_owner->SetVisible(m_loading, false);
     m_firstSettleDone = false;
 }
 

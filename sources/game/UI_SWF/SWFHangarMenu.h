@@ -64,7 +64,8 @@ public:
     int m_nameStrings = -1;
 
 protected:
-    // The aircraft loaded a frame after its loading clip; the name, sheet,
-    // recommended mark and Next once the carousel settles.
+    // Once the carousel settles on another option: the name, sheet, recommended mark
+    // and Next, the loading clip over the hall and the aircraft shown, then the
+    // aircraft loaded in the next update. The screen's focus loads its first aircraft.
     void UpdateState() override;
 };

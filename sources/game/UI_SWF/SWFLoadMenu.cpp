@@ -38,6 +38,9 @@ void SWFLoadMenu::Init()
         const char* name = MenuStringManager::getString(mission, vyre->m_levelSelectionStrings);
         m_pMenuFX->SetText("mcMissionName.text", name ? name : "");
     }
+    // The label as the load's first step will set it, so that the screen's first
+    // frame shows it rather than an empty line.
+    SetProgress(" 0%");
     FreeResources();
     if (engine::video::IVideoDriver* driver = CEngine::s_driver) {
         char picture[32];
@@ -68,13 +71,19 @@ void SWFLoadMenu::Render()
 void SWFLoadMenu::ShowProgress(const char* progress)
 {
     VyreGame* vyre = VyreGame::GetInstance();
-    SWFLoadMenu* menu = vyre ? vyre->m_loadingMenu : nullptr;
-    if (!menu || !menu->m_pMenuFX)
+    if (SWFLoadMenu* menu = vyre ? vyre->m_loadingMenu : nullptr)
+        menu->SetProgress(progress);
+}
+
+void SWFLoadMenu::SetProgress(const char* progress)
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    if (!vyre || !m_pMenuFX)
         return;
     const char* label = MenuStringManager::getString(216, vyre->m_menuStrings);
     std::string text = label ? label : "";
     text += progress ? progress : "";
-    menu->m_pMenuFX->SetText("mcLoading.text", text.c_str(), false);
+    m_pMenuFX->SetText("mcLoading.text", text.c_str(), false);
 }
 
 void SWFLoadMenu::ShowMenuString(int id)

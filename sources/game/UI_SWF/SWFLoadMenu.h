@@ -1,6 +1,7 @@
 #pragma once
 // The loading screen's holder ("VYREload.swf"): one of five hints in rotation,
-// its tip picture drawn under the movie, and the level's progress text.
+// its tip picture drawn under the movie, and the level's progress text (at 0 %
+// from the screen's first frame).
 #include "game/UI_SWF/SWFMenu.h"
 
 namespace engine
@@ -34,5 +35,8 @@ public:
     static void ResetStatics() { s_LastHint = 5; }
 
 private:
+    // The progress after menu string 216 in this movie's "mcLoading.text".
+    void SetProgress(const char* progress);
+
     engine::video::ITexture* m_tip = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "game/UI_SWF/SWFLoadMenu.h"
 #include "game/UI_SWF/SWFMainMenu.h"
 #include "game/UI_SWF/SWFOptionsMenu.h"
+#include "strings/MenuStringManager.h"
 
 #include "CLoadingIndicator.h"
 #include "io/IFileSystem.h"
@@ -399,14 +400,22 @@ TEST_F(GameStatesTest, FrontEndAfterAMissionLoadsItsSplashAgain)
 }
 
 // The mission loads over some 200 updates, longer than touches stay off: the
-// level's own block holds the load, and taps are ignored until it is done.
+// level's own block holds the load, and taps are ignored until it is done. The
+// loading screen's label reads 0 % from its first frame.
 TEST_F(GameStatesTest, LoadingTakesATapOnlyOnceTheMissionIsLoaded)
 {
+    const std::filesystem::path movies = std::filesystem::path(VYRE_TEST_BUILD_DIR) / ".." / "content" / "movies";
+    std::filesystem::copy_file(movies / "VYREload.swf", std::filesystem::path(run->home()) / "VYREload.swf");
     Start();
     Enter(new GSLoadLevel());
     VyreGame* game = Game();
     EXPECT_TRUE(RenderFX::IsInitialized());
     ASSERT_NE(game->m_loadingMenu->m_pMenuFX, nullptr) << "the flight menus are made";
+    // The first frame's label, as the load's first step writes it.
+    const char* label = game->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");
+    const char* loading = MenuStringManager::getString(216, game->m_menuStrings);
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(std::string(label ? label : "(none)"), std::string(loading) + " 0%");
     EXPECT_FALSE(game->GetProcessTouches());
     // A tap every update: the first one taken is in the update that completes the load.
     int updates = 0;

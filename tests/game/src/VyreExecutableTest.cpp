@@ -1061,4 +1061,60 @@ TEST_F(VyreExecutableTest, TheHudShowsOverTheMissionAndATapOnTheWeaponButtonFire
     EXPECT_GT(sky[0] + sky[1] + sky[2], 60) << "the 3D view under the HUD";
 }
 
+// The hangar and the loading screen as their first frames show them, on the road
+// from the title to the first mission: the hangar's 3D area holds the hall (lit, not
+// black), and the loading screen's label already reads its 0 %. A wait's next
+// frame is the screen's first; the frame-content names each frame that changed.
+TEST_F(VyreExecutableTest, TheHangarAndTheLoadingScreenShowTheirPartsInTheirFirstFrames)
+{
+    CopyDemoContent(home);
+    AddMoviesAndClip(home, false);
+    WriteDemoProfile(home, 0);
+    const fs::path script = home / "road.script";
+    std::ofstream(script) << "wait menu btnSplashMenu\n3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
+                             "wait menu MainMenu\n400 touch down 260 124 0\n450 touch up 260 124 0\n"
+                             "wait menu levelSelection\n600 touch down 670 434 0\n650 touch up 670 434 0\n"
+                             "wait menu levelBriefing\n600 touch down 670 434 0\n650 touch up 670 434 0\n"
+                             "wait menu HangarMenu\n0 screenshot hangar.png\n"
+                             "1000 touch down 670 434 0\n1050 touch up 670 434 0\n"
+                             "wait menu WeaponsPacksMenu\n400 touch down 670 434 0\n450 touch up 670 434 0\n"
+                             "wait state GSLoadLevel\n100 quit\n";
+    const fs::path shots = home / "shots";
+    const fs::path content = home / "content.txt";
+    const Outcome outcome =
+        Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "' --shots '" +
+                    shots.string() + "' --frame-content '" + content.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
+
+    // Left of the figures, between the aircraft's name and the carousel.
+    RegionColour area;
+    ASSERT_TRUE(RegionOf(shots / "hangar.png", 20, 110, 460, 190, area));
+    EXPECT_GT(area.Sum(), 120.0) << "the hangar's first frame: a black 3D area";
+
+    const std::string& log = outcome.stderrText;
+    const std::string shown = ": state GSLoadLevel shown at ";
+    const size_t at = log.find(shown);
+    ASSERT_NE(at, std::string::npos) << log.substr(0, 4000);
+    const size_t frameAt = log.find(", frame ", at);
+    ASSERT_NE(frameAt, std::string::npos);
+    const int first = std::atoi(log.c_str() + frameAt + 8) + 1;
+    // What the first frame shows: the last frame listed up to it.
+    std::ifstream in(content);
+    std::string line, label = "(none)";
+    int frame = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("frame ", 0) == 0) {
+            frame = std::atoi(line.c_str() + 6);
+            if (frame > first)
+                break;
+            label = "(none)";
+        } else if (line.rfind("VYREload.swf text mcLoading.text = ", 0) == 0) {
+            label = line.substr(35);
+        }
+    }
+    EXPECT_GT(label.size(), 3u) << "the loading screen's first frame (" << first << "): \"" << label << "\"";
+    EXPECT_EQ(label.size() > 3 ? label.substr(label.size() - 3) : label, " 0%")
+        << "the loading screen's first frame (" << first << ")";
+}
+
 } // namespace

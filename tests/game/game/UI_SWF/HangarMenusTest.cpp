@@ -16,6 +16,7 @@
 #include "game/UI_SWF/SWFWeaponsMenu.h"
 #include "flash/sprite_instance.h"
 #include "menufx/MenuFX.h"
+#include "scene/ICameraSceneNode.h"
 
 #include <osp/HostControl.h>
 
@@ -319,6 +320,15 @@ TEST_F(HangarMenusTest, EachScreenOfTheRoadIsWholeAsItIsPushed)
     EXPECT_EQ(Text("HangarMenu.btnNext.text"), MenuText(211));
     EXPECT_EQ(Menu()->Find("HangarMenu.mcAircraftInfo.mcAircraftSheet.mcAircraftStat")->get_current_frame(), option);
     EXPECT_TRUE(Menu()->IsVisible("HangarMenu.mcRecomended"));
+    // Its aircraft is in the hall already, no "Loading..." over it, and the camera
+    // on the orbit that frames it.
+    Hangar3DScene* scene = Hangar3DScene::GetInstance();
+    EXPECT_NE(scene->GetPlaneNode(), nullptr);
+    EXPECT_FALSE(Menu()->IsVisible("HangarMenu.mcLoading"));
+    ASSERT_NE(scene->GetCamera(), nullptr);
+    const engine::core::vector3df camera = scene->GetCamera()->getPosition();
+    scene->PlaceCamera();
+    EXPECT_LT(camera.getDistanceFrom(scene->GetCamera()->getPosition()), 1e-3f);
     Game()->SetInputBlockCounter(0);
     RunFrames(3);
 
