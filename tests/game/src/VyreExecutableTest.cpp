@@ -231,8 +231,9 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
     EXPECT_NE(second.stderrText.find(swept + "\n"), std::string::npos) << second.stderrText;
 }
 
-// The colour at the centre of a screenshot, as red, green and blue.
-std::vector<int> CentreOf(const fs::path& png)
+// A screenshot's pixels as red, green and blue, row by row, with its size (empty
+// when unreadable).
+std::vector<unsigned char> RgbOf(const fs::path& png, unsigned* width, unsigned* height = nullptr)
 {
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -242,7 +243,23 @@ std::vector<int> CentreOf(const fs::path& png)
     std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
         return {};
-    const size_t at = (static_cast<size_t>(image.height / 2) * image.width + image.width / 2) * 3;
+    *width = image.width;
+    if (height)
+        *height = image.height;
+    return pixels;
+}
+
+// The colour of a screenshot's pixel, as red, green and blue (empty when
+// unreadable or outside); by default the one at its centre.
+std::vector<int> PixelOf(const fs::path& png, unsigned x = ~0u, unsigned y = ~0u)
+{
+    unsigned width = 0, height = 0;
+    const std::vector<unsigned char> pixels = RgbOf(png, &width, &height);
+    if (x == ~0u && y == ~0u)
+        x = width / 2, y = height / 2;
+    if (pixels.empty() || x >= width || y >= height)
+        return {};
+    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
     return {pixels[at], pixels[at + 1], pixels[at + 2]};
 }
 
@@ -283,14 +300,14 @@ TEST_F(VyreExecutableTest, DemoContentRunsFromTheSplashesToTheFrontEnd)
     };
     std::vector<Image> images;
     for (const char* name : {"logo", "quenmar", "zazovozid", "geoeye", "logos", "VYRE_splash"}) {
-        images.push_back({name, CentreOf(content / "images" / (std::string(name) + ".png"))});
+        images.push_back({name, PixelOf(content / "images" / (std::string(name) + ".png"))});
         ASSERT_EQ(images.back().centre.size(), 3u) << name;
     }
     std::vector<std::string> shown;
     for (int frame = 10; frame <= 460; frame += 10) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", frame);
-        const std::vector<int> c = CentreOf(shots / name);
+        const std::vector<int> c = PixelOf(shots / name);
         std::string seen = "?";
         for (const Image& image : images)
             if (c.size() == 3 && std::abs(c[0] - image.centre[0]) <= 12 && std::abs(c[1] - image.centre[1]) <= 12 &&
@@ -449,21 +466,6 @@ TEST_F(VyreExecutableTest, EveryMenuScreenIsWholeInItsFirstFrame)
             ++whole;
         EXPECT_GE(whole, 12u) << "the screens judged\n" << report;
     }
-}
-
-// A screenshot's pixels as red, green and blue, row by row (empty when unreadable).
-std::vector<unsigned char> RgbOf(const fs::path& png, unsigned* width)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    *width = image.width;
-    return pixels;
 }
 
 struct Box
@@ -692,20 +694,14 @@ struct RegionColour
 
 bool RegionOf(const fs::path& png, int x0, int y0, int w, int h, RegionColour& out)
 {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return false;
-    if (x0 < 0 || y0 < 0 || x0 + w > int(image.width) || y0 + h > int(image.height))
+    unsigned width = 0, height = 0;
+    const std::vector<unsigned char> pixels = RgbOf(png, &width, &height);
+    if (pixels.empty() || x0 < 0 || y0 < 0 || x0 + w > int(width) || y0 + h > int(height))
         return false;
     double r = 0, g = 0, b = 0, sum2 = 0;
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
-            const unsigned char* p = &pixels[(size_t(y) * image.width + size_t(x)) * 3];
+            const unsigned char* p = &pixels[(size_t(y) * width + size_t(x)) * 3];
             r += p[0];
             g += p[1];
             b += p[2];
@@ -845,7 +841,7 @@ TEST_F(IntroVideoExecutableTest, PlaysTheClipWithPicturesAndSoundThenTheFrontEnd
     for (int frame = 440; frame <= 500; frame += 5) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", frame);
-        const std::vector<int> c = CentreOf(home / "shots" / name);
+        const std::vector<int> c = PixelOf(home / "shots" / name);
         if (c.size() != 3)
             continue;
         const char colour = c[0] > 150 && c[1] < 80 && c[2] < 80   ? 'r'
@@ -998,21 +994,6 @@ TEST_F(VyreExecutableTest, NothingSoundsWhileAMissionLoadsAndTheEngineCruisesWit
     const std::vector<double> ticks = Ticks(samples, from, to);
     EXPECT_TRUE(ticks.empty()) << ticks.size() << " single-sample ticks, the largest "
                                << (ticks.empty() ? 0.0 : *std::max_element(ticks.begin(), ticks.end()));
-}
-
-// The colour of a screenshot's pixel, as red, green and blue.
-std::vector<int> PixelOf(const fs::path& png, unsigned x, unsigned y)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) || x >= image.width || y >= image.height)
-        return {};
-    const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
-    return {pixels[at], pixels[at + 1], pixels[at + 2]};
 }
 
 // The demo mission flown under the HUD movie: the calibration screen's tap
