@@ -119,6 +119,11 @@ def by_design(movie, path, kind, how, old, new, first):
     return None
 
 
+def first_few(errors, more):
+    """The first three errors, then how many more of that kind (an empty file reads as one fault)."""
+    return errors[:3] + (["and %d more %s" % (len(errors) - 3, more)] if len(errors) > 3 else [])
+
+
 def parse_content(text):
     """({frame: [lines]} of the frames listed (a frame not listed shows what the one
     before did), the run's frame count that closes the file or None, [errors])."""
@@ -147,7 +152,7 @@ def parse_content(text):
             frames[current].append(line)
         else:
             bad.append("content line %d is no frame's part: %s" % (number, line[:80]))
-    errors += bad[:3] + (["and %d more such lines" % (len(bad) - 3)] if len(bad) > 3 else [])
+    errors += first_few(bad, "such lines")
     if not frames:
         errors.append("the content lists no frame: an empty file, or a describer that wrote nothing")
     elif presented is None:
@@ -326,8 +331,7 @@ def late_parts(log, content, window):
         report += ["  later " + what for what in later]
         failing += bool(lacks) and not unjudged
     report += ["allowance %s %s (%s) matches no part of this run" % entry for entry in unmatched_allowances(frames)]
-    errors += ownless[:3] + (["and %d more screens without a line of their own" % (len(ownless) - 3)]
-                             if len(ownless) > 3 else [])
+    errors += first_few(ownless, "screens without a line of their own")
     return report, failing, errors
 
 

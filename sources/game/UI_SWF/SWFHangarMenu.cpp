@@ -92,16 +92,24 @@ void HangarMenu::GotFocus()
     // that the screen's first frame shows them rather than black under "Loading...".
     const int option = GetSelectedPlane();
     ShowOption(option);
-    if (scene->GetPlaneOption() != option) {
-        vyre->SetProcessTouches(false);
-        scene->LoadPlane(option, true);
-        vyre->SetProcessTouches(true);
-        scene->PlaceCamera();
-    }
     m_currentOption = option;
+    if (scene->GetPlaneOption() != option) {
+        LoadCurrentPlane();
+        scene->PlaceCamera();
+    } else if (m_owner) {
+        m_owner->SetVisible(m_loading, false);
+    }
+    m_firstSettleDone = false;
+}
+
+void HangarMenu::LoadCurrentPlane()
+{
+    VyreGame* vyre = VyreGame::GetInstance();
+    vyre->SetProcessTouches(false);
+    Hangar3DScene::GetInstance()->LoadPlane(m_currentOption, true);
+    vyre->SetProcessTouches(true);
     if (m_owner)
         m_owner->SetVisible(m_loading, false);
-    m_firstSettleDone = false;
 }
 
 void HangarMenu::createTouchRects()
@@ -141,11 +149,7 @@ void HangarMenu::UpdateState()
     VyreGame* vyre = VyreGame::GetInstance();
     switch (m_state) {
     case kLoading:
-        vyre->SetProcessTouches(false);
-        Hangar3DScene::GetInstance()->LoadPlane(m_currentOption, true);
-        vyre->SetProcessTouches(true);
-        if (m_owner)
-            m_owner->SetVisible(m_loading, false);
+        LoadCurrentPlane();
         m_state = kIdle;
         break;
     case kSettled: {

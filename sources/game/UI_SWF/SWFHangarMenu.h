@@ -68,4 +68,9 @@ protected:
     // and Next, the loading clip over the hall and the aircraft shown, then the
     // aircraft loaded in the next update. The screen's focus loads its first aircraft.
     void UpdateState() override;
+
+private:
+    // The current option's aircraft into the hall (touches held meanwhile), the
+    // loading clip hidden.
+    void LoadCurrentPlane();
 };
