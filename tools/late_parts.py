@@ -20,8 +20,8 @@ decoded, a clip on another frame), pictures the first frame drew as nothing for 
 of decode budget, and what the first frame still shows that is gone by the third (a
 screen left, lingering over the one shown). Parts that move by design are named as
 such and not counted: the briefing typing itself out (its text only grows), the
-loading screen counting, the "Loading..." labels the hangar and the weapon packs show
-until their aircraft is loaded, the unlocks' lists showing one after another. Only an
+loading screen counting, the "Loading..." label the hangar shows until its aircraft
+is loaded, the unlocks' lists showing one after another. Only an
 allowance to appear lets a part come after the first frame: one that may change or go
 must be there in the first (a text not empty). With --window FRAMES (default 3), the
 frames after the third up to FRAMES are looked at too, each against the one before
@@ -61,7 +61,6 @@ BY_DESIGN = [
     ("VYREmenu.swf", "levelBriefing.mcMissionBriefing.textBriefing.text", "grows", "the briefing types itself out"),
     ("VYREload.swf", "mcLoading.text", "changes", "the loading screen counts its progress"),
     ("VYREmenu.swf", "HangarMenu.mcLoading", "goes", "the hangar says Loading until the aircraft is loaded"),
-    ("VYREmenu.swf", "WeaponsPacksMenu.mcLoading", "goes", "the packs say Loading until the aircraft is loaded"),
     ("VYREDebriefingMenu.swf", "levelUpMenu.missionCompFrame", "appears",
      "the unlocks' lists show one after another, from the screen's first update"),
     ("VYREDebriefingMenu.swf", "levelUpMenu.lvlUpFrame", "appears",

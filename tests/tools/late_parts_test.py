@@ -132,7 +132,7 @@ class Judged(unittest.TestCase):
         hangar = {1: [], 11: [MENU + ' text HangarMenu.mcLoading.text = Loading']}
         report, _ = self.judge(hangar, (('HangarMenu', 10),))
         self.assertNotIn('HangarMenu.mcLoading (goes) matches no part', report)
-        self.assertIn('WeaponsPacksMenu.mcLoading (goes) matches no part of this run', report)
+        self.assertIn('levelBriefing.mcMissionBriefing.textBriefing.text (grows) matches no part of this run', report)
 
 
 class Refused(unittest.TestCase):

@@ -12,7 +12,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
-from content.menus import pause_movie  # noqa: E402
+from content.menus import kit, pause_movie  # noqa: E402
 
 WINDOW = (445, 47, 748, 350)
 TOUCH = {'zoomOut': (400, 350, 490, 410), 'zoomIn': (700, 350, 790, 410)}
@@ -82,6 +82,19 @@ class PauseScreen(unittest.TestCase):
             with self.subTest(name):
                 b = self.box(name)
                 self.assertFalse(b and overlap(b, WINDOW), '%s drawn at %s, over the map %s' % (name, b, WINDOW))
+
+
+class ButtonsThatSendNothing(unittest.TestCase):
+    def test_the_kit_refuses_one_unless_it_is_drawn_disabled(self):
+        m = kit.Movie()
+        with self.assertRaisesRegex(ValueError, 'Cockpit'):
+            m.button('Cockpit', [])
+        with self.assertRaises(ValueError):
+            m.button('Cockpit', [], disabled_frame=True)
+        dimmed = m.button('Cockpit', [], disabled=True)
+        button = {c['id']: c for c in m.chars}[dimmed]
+        self.assertEqual(len(button['frames']), 1)
+        self.assertEqual(button['frames'][0]['actions'], ['stop'], 'no handler: it neither lights nor sends')
 
 
 if __name__ == '__main__':

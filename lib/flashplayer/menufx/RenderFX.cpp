@@ -296,7 +296,8 @@ void RenderFX::UpdateCursor(const Cursor& cursor, int index)
 	if (controller.dragged && !CanHandleMouseEvent(controller.dragged.get_ptr()))
 		controller.dragged = nullptr;
 
-	if (hit.get_ptr() != controller.underCursor.get_ptr()) {
+	const bool arrived = hit.get_ptr() != controller.underCursor.get_ptr();
+	if (arrived) {
 		flash::smart_ptr<flash::character> old = controller.underCursor;
 		if (old && CanHandleMouseEvent(old.get_ptr())) {
 			Event event = MakeEvent(EVENT_ROLL_OUT, old.get_ptr(), index, x, y, cursor.pressed);
@@ -312,6 +313,15 @@ void RenderFX::UpdateCursor(const Cursor& cursor, int index)
 	}
 
 	flash::smart_ptr<flash::character> focused(controller.focused.get_ptr());
+	// A finger that is down arriving on the clip a lift would send (the focus
+	// followed it there, or it came back to the one it pressed) shows it pressed,
+	// as a press there does: the lit button is always the one a lift sends.
+	if (arrived && cursor.pressed && !pressEdge && hit && hit.get_ptr() == focused.get_ptr() &&
+	    CanHandleMouseEvent(focused.get_ptr()))
+	{
+		PlayAnim(focused.get_ptr(), "pressed");
+		InvokeASCallback(focused.get_ptr(), "onDragOver");
+	}
 	if (focused && CanHandleMouseEvent(focused.get_ptr())) {
 		if (pressEdge) {
 			if (hit) {

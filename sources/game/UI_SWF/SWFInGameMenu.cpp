@@ -104,6 +104,8 @@ void InGameMenu::Create()
         m_psIcon = m_owner->Find("PSICON");
         m_owner->SetVisible("btnFPS", false);
         m_owner->SetVisible("btnCheats", false);
+        // The cockpit switch has no command: a button that does nothing is not shown.
+        m_owner->SetVisible("btnCockpit", false);
     }
     m_resumeMusic = true;
 }

@@ -125,8 +125,11 @@ void WeaponsMenu::GotFocus()
     scene->StartAutoRotate();
     SetWeaponsPacksIcons();
     // The selected pack's panel as the first settle leaves it, so that the screen's
-    // first frame shows it rather than the next ("Loading..." stays until then).
+    // first frame shows it rather than the next; nothing loads here (the aircraft is
+    // the hangar's), so no "Loading..." either.
     ShowPack(GetSelectedWeaponPack());
+    if (m_owner)
+        m_owner->SetVisible(m_loading, false);
     m_currentOption = -1;
     m_firstSettleDone = false;
 }

@@ -90,6 +90,7 @@ Movie MenuMovie()
 	root.place(5, 3, "btnDialog", 700, 0);
 	root.action(HandlerOn("MenuA", "btnA", "onRelease", "released"));
 	root.action(HandlerOn("MenuB", "btnPlain", "onPress", "pressed"));
+	root.action(HandlerOn("MenuB", "btnPlain", "onDragOver", "over"));
 	root.showFrame();
 	Movie movie(root);
 	movie.width = 800;
@@ -111,6 +112,9 @@ public:
 		events.push_back({event.type, event.name});
 		if (event.type == handle)
 			event.handled = true;
+		// As the game's menus do: the focus follows a finger onto a button.
+		if (follow && event.type == RenderFX::EVENT_ROLL_OVER)
+			follow->SetFocus(event.target, event.controller);
 	}
 	void OnFSCommand(const char* command, const char* argument) override
 	{
@@ -129,6 +133,7 @@ public:
 	std::vector<Recorded> events;
 	std::vector<std::string> commands;
 	int handle = -1;
+	RenderFX* follow = nullptr;
 };
 
 class RecordingState : public MenuFX::State
@@ -381,6 +386,55 @@ TEST_F(MenuLayerTest, PointerEdgesOnAPlainButton)
 	fx.GetController(1).enabled = false;
 	Touch(fx, 310, 110, true, 1);
 	EXPECT_TRUE(listener.events.empty());
+}
+
+// A finger that is down arriving on the button a lift there would send shows it
+// pressed, as a press does ("pressed" played, onDragOver run); arriving on one that
+// a lift would not send (the focus stayed on the pressed button) shows nothing.
+TEST_F(MenuLayerTest, AFingerArrivingOnTheButtonALiftWouldSendShowsItPressed)
+{
+	ASSERT_TRUE(fx.Load("menus/menu.swf"));
+	fx.Update(1); // the handlers are set by frame 0's actions
+	fx.SetEventListener(&listener);
+	fx.SetVisible("MenuA", true);
+	fx.SetVisible("MenuB", true);
+	flash::sprite_instance* a = Sprite(fx, "btnA");
+	ASSERT_NE(a, nullptr);
+
+	// Off the pressed button and back: a lift there would send it.
+	Touch(fx, 310, 110, true);
+	Touch(fx, 320, 110, true);
+	Touch(fx, 600, 300, true);
+	listener.commands.clear();
+	Touch(fx, 312, 110, true);
+	EXPECT_EQ(listener.commands, std::vector<std::string>{"over(btnPlain)"});
+	Touch(fx, 312, 110, false);
+	EXPECT_EQ(listener.events.back().type, RenderFX::EVENT_CLICKED);
+
+	// Onto another button while the focus stays on the one pressed: nothing shows
+	// there; back onto the pressed one, it shows pressed again.
+	Touch(fx, 120, 110, true);
+	Touch(fx, 125, 110, true);
+	fx.GotoFrame(a, 0, false);
+	listener.commands.clear();
+	Touch(fx, 310, 110, true);
+	EXPECT_EQ(fx.GetController(0).focused.get_ptr(), a);
+	EXPECT_TRUE(listener.commands.empty());
+	Touch(fx, 120, 110, true);
+	EXPECT_EQ(a->get_current_frame(), 1) << "\"pressed\" played";
+	Touch(fx, 600, 300, true);
+	Touch(fx, 600, 300, false);
+
+	// Where the focus follows the finger, the button it arrives on shows pressed.
+	listener.follow = &fx;
+	Touch(fx, 120, 110, true);
+	Touch(fx, 125, 110, true);
+	listener.commands.clear();
+	Touch(fx, 310, 110, true);
+	EXPECT_EQ(fx.GetController(0).focused.get_ptr(), fx.Find("btnPlain"));
+	EXPECT_EQ(listener.commands, std::vector<std::string>{"over(btnPlain)"});
+	Touch(fx, 310, 110, false);
+	EXPECT_EQ(listener.events.back().type, RenderFX::EVENT_CLICKED) << "the lift sent the button shown pressed";
 }
 
 TEST_F(MenuLayerTest, FsCommandsWithoutAListenerAreDropped)

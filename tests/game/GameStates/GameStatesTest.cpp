@@ -712,6 +712,7 @@ TEST_F(PauseMenuTest, ResumeThenQuitToTheFrontEndAfterDecliningOnce)
     EXPECT_EQ(Text("IGMenu.IGMButtons.btnCockpit.text"), "Cockpit: OFF");
     EXPECT_FALSE(Menu()->IsVisible("btnCheats")) << "hidden until the tap sequence";
     EXPECT_FALSE(Menu()->IsVisible("btnFPS"));
+    EXPECT_FALSE(Menu()->IsVisible("btnCockpit")) << "it sends nothing";
 
     Press({{"ResumePressed", ""}, {"Resume", ""}});
     EXPECT_FALSE(game->IsPaused());

@@ -530,7 +530,7 @@ TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
     std::ostringstream script;
     std::string section;
     size_t next = 0;
-    bool typed = false, slid = false;
+    bool typed = false, slid = false, paused = false;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("wait ", 0) == 0)
             section = line;
@@ -561,6 +561,17 @@ TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
                       "170 touch move 262 257 0\n210 touch move 60 256 0\n250 screenshot slide-off.png\n"
                       "260 touch up 60 256 0\n330 screenshot slide-after.png\n";
             slid = true;
+        } else if (section == "wait menu HUD_ACCEL" && !paused && line.find(" screenshot ") != std::string::npos &&
+                   line.find("pause") != std::string::npos) {
+            // The pause screen: a tap where the cockpit switch, which sends nothing, was
+            // drawn under Quit mission.
+            const long t = std::atol(line.c_str());
+            script << t + 50 << " screenshot cockpit-before.png\n"
+                   << t + 60 << " touch down 170 278 0\n"
+                   << t + 100 << " screenshot cockpit-down.png\n"
+                   << t + 110 << " touch up 170 278 0\n"
+                   << t + 180 << " screenshot cockpit-after.png\n";
+            paused = true;
         }
     }
     ASSERT_EQ(next, taps.size()) << "every tap found in menus_en.script";
@@ -570,8 +581,10 @@ TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
     CopyDemoContent(home);
     AddMoviesAndClip(home, false);
     const fs::path shots = home / "shots";
-    const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" + played.string() +
-                                        "' --shots '" + shots.string() + "'");
+    const fs::path content = home / "content.txt";
+    const Outcome outcome =
+        Run("", "--headless --verbose --home '" + home.string() + "' --script '" + played.string() + "' --shots '" +
+                    shots.string() + "' --frame-content '" + content.string() + "'");
     // First, as the run would not go on past a keyboard that Enter had closed.
     EXPECT_EQ(ChangedIn(shots / "enter-before.png", shots / "enter-down.png", enter), 0)
         << "a disabled key shows no press";
@@ -598,6 +611,86 @@ TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(outcome.stderrText.find(menu + "push Option over MainMenu", first + 1), std::string::npos)
         << "only the script's own tap opened the options";
+
+    // The pause screen shows no button that sends nothing: the cockpit switch is
+    // not drawn, and a tap where it was lights nothing and opens nothing.
+    ASSERT_TRUE(paused);
+    const Box cockpit = {60, 254, 220, 48}, column = {60, 80, 220, 338};
+    EXPECT_EQ(ChangedIn(shots / "cockpit-before.png", shots / "cockpit-down.png", cockpit), 0);
+    EXPECT_EQ(ChangedIn(shots / "cockpit-before.png", shots / "cockpit-after.png", column), 0);
+    const std::string shown = Slurp(content);
+    EXPECT_NE(shown.find("IGMButtons.btnExit"), std::string::npos) << "the pause screen was described";
+    EXPECT_EQ(shown.find("btnCockpit"), std::string::npos) << "the cockpit switch shown on the pause screen";
+}
+
+// The lit button is the one a lift would send: a finger that slides from one button
+// onto another lights the one it arrives on (the focus follows it) and puts out the
+// one it left; one that slides off a button and back lights it again. Played from a
+// first run through the executable: a key of the profile keyboard slid onto the next
+// (the lift types it), the main menu's Profile slid off into the gap between the
+// columns and back (the lift opens it), and Play slid onto Options (the lift opens
+// the options); a screenshot before each press, with the finger on the first button,
+// off it, and on the last just before the lift.
+TEST_F(VyreExecutableTest, TheLitButtonIsTheOneALiftSends)
+{
+    const fs::path script = home / "slides.script";
+    std::ofstream(script) << "wait menu btnSplashMenu\n3000 touch down 400 240 0\n3050 touch up 400 240 0\n"
+                             // I, slid onto J; the name is typed and entered.
+                             "wait menu ProfileMenu\n280 screenshot key-before.png\n300 touch down 648 293 0\n"
+                             "340 screenshot key-first.png\n360 touch move 660 293 0\n400 touch move 720 293 0\n"
+                             "440 screenshot key-last.png\n450 touch up 720 293 0\n"
+                             "800 touch down 684 433 0\n850 touch up 684 433 0\n"
+                             "1200 touch down 670 434 0\n1250 touch up 670 434 0\n"
+                             // Profile, off into the gap and back.
+                             "wait menu MainMenu\n380 screenshot profile-before.png\n400 touch down 260 190 0\n"
+                             "440 screenshot profile-first.png\n460 touch move 262 190 0\n"
+                             "500 touch move 400 190 0\n540 screenshot profile-off.png\n"
+                             "560 touch move 262 192 0\n600 screenshot profile-last.png\n610 touch up 262 192 0\n"
+                             "wait menu ProfileMenu\n600 touch down 130 434 0\n650 touch up 130 434 0\n"
+                             // Play, slid onto Options.
+                             "wait menu MainMenu\n380 screenshot play-before.png\n400 touch down 260 124 0\n"
+                             "440 screenshot play-first.png\n460 touch move 262 130 0\n"
+                             "500 touch move 260 256 0\n540 screenshot play-last.png\n550 touch up 260 256 0\n"
+                             "wait menu Option\n300 quit\n";
+    CopyDemoContent(home);
+    AddMoviesAndClip(home, false);
+    const fs::path shots = home / "shots";
+    const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() +
+                                        "' --shots '" + shots.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
+    ASSERT_NE(outcome.stderrText.find("vyre: the script has run to its end"), std::string::npos)
+        << outcome.stderrText.substr(0, 4000);
+    const std::string menu = "menu VYREmenu.swf: ";
+    EXPECT_EQ(MissingInOrder(outcome.stderrText, {menu + "push MainMenu", menu + "push ProfileMenu over MainMenu",
+                                                  menu + "push Option over MainMenu"}),
+              "")
+        << "each lift sent the button it was on";
+
+    struct Shot
+    {
+        const char* name;
+        Box button;
+        bool lit;
+    };
+    const Box keyI = {616, 265, 64, 56}, keyJ = {688, 265, 64, 56};
+    const Box play = {150, 100, 220, 48}, profile = {150, 166, 220, 48}, options = {150, 232, 220, 48};
+    const std::vector<std::pair<const char*, std::vector<Shot>>> slides = {
+        {"key", {{"first", keyI, true}, {"last", keyI, false}, {"last", keyJ, true}}},
+        {"profile", {{"first", profile, true}, {"off", profile, false}, {"last", profile, true}}},
+        {"play", {{"first", play, true}, {"first", options, false}, {"last", play, false}, {"last", options, true}}},
+    };
+    for (const auto& [slide, checks] : slides)
+        for (const Shot& shot : checks) {
+            const long changed = ChangedIn(shots / (std::string(slide) + "-before.png"),
+                                           shots / (std::string(slide) + "-" + shot.name + ".png"), shot.button);
+            const long area = long(shot.button.w) * shot.button.h;
+            if (shot.lit)
+                EXPECT_GT(changed, area / 4)
+                    << slide << " " << shot.name << ": lit at (" << shot.button.x << ", " << shot.button.y << ")";
+            else
+                EXPECT_EQ(changed, 0) << slide << " " << shot.name << ": unlit at (" << shot.button.x << ", "
+                                      << shot.button.y << ")";
+        }
 }
 
 // A mission paused by the HUD's pause button and left through the pause menu's

@@ -36,6 +36,8 @@ DARK = '#0b1520'
 W, H = 800, 480
 # The device font's characters given as outlines in the front-end and pause movies.
 ASCII = ''.join(chr(c) for c in range(32, 127))
+# The distance between the tops of a column's buttons.
+COLUMN_STEP = 58
 
 
 class Movie:
@@ -175,7 +177,7 @@ class Movie:
         return self.sprite([place(1, field, 'text')])
 
     def button(self, label, commands, w=220, h=48, text_name='text', disabled_frame=False, selected_frame=False,
-               fill=BUTTON, bevel=False, labels=None):
+               fill=BUTTON, bevel=False, labels=None, disabled=False):
         """A clip holding a panel and its text field; commands are (command,
         argument) pairs sent in order when a touch is released on it (the clip's
         onRelease, which the game's menu layer calls). It lights while pressed
@@ -184,7 +186,11 @@ class Movie:
         light: a button shown on its last frame counts as disabled. With
         selected_frame the second frame is outlined and still answers (a choice
         shown on its last frame). labels names the two frames. With bevel the
-        panel is raised: a light top edge and a dark bottom one."""
+        panel is raised: a light top edge and a dark bottom one. A button that
+        sends nothing is refused unless drawn disabled (disabled: dimmed, with no
+        handlers): no screen shows a control that does nothing."""
+        if not commands and not disabled:
+            raise ValueError(f'the button "{label}" sends no command: draw it disabled')
         top = label_top(h, 20)
         face = self.rect(w, h, fill)
         if bevel:
@@ -195,6 +201,9 @@ class Movie:
                   {'depth': 2, 'char': self.pressed_look(w, h), 'name': PRESSED},
                   {'depth': 3, 'char': self.field(w, h - top, 20, label), 'name': text_name,
                    'matrix': {'x': 0, 'y': top}}]
+        if disabled:
+            places[1] = {'depth': 4, 'char': self.rect(w, h, DISABLED)}
+            return self.add({'type': 'sprite', 'frames': [{'place': places, 'actions': ['stop']}]})
         first = {'place': places, 'actions': press_handlers(disabled_frame) +
                  on_release(commands, only_on_first_frame=disabled_frame, pressed=True) + ['stop']}
         if disabled_frame:
@@ -288,14 +297,16 @@ def on_first_frame(body, name):
 
 def press_handlers(only_on_first_frame=False):
     """Frame actions giving a button with a "mcPressed" clip (Movie.pressed_look)
-    an onPress that lights it (on the first frame only, when asked) and an
-    onReleaseOutside and onRollOut that put it out; on_release(pressed=True)
-    puts it out too."""
+    an onPress and an onDragOver (the menu layer's call when a finger that is
+    down arrives on the button a lift would send) that light it (on the first
+    frame only, when asked), and an onReleaseOutside and onRollOut that put it
+    out; on_release(pressed=True) puts it out too."""
     lit = goto_and_stop(PRESSED, 2)
     if only_on_first_frame:
         lit = on_first_frame(lit, 'unlit')
     rest = goto_and_stop(PRESSED, 1)
-    return define('onPress', lit) + define('onReleaseOutside', rest) + define('onRollOut', rest)
+    return (define('onPress', lit) + define('onDragOver', lit) + define('onReleaseOutside', rest) +
+            define('onRollOut', rest))
 
 
 def on_release(commands, only_on_first_frame=False, pressed=False):
@@ -321,8 +332,10 @@ def renumber(places, first=1):
     return [dict(p, depth=first + k) for k, p in enumerate(places)]
 
 
-def column(m, buttons, x, y, step=58, **kw):
-    """Buttons (name, label, commands) one under the other."""
+def column(m, buttons, x, y, step=None, **kw):
+    """Buttons (name, label, commands) one under the other, step pixels apart
+    (COLUMN_STEP by default)."""
+    step = step or COLUMN_STEP
     return [place(k + 1, m.button(label, commands, **kw), name, x, y + k * step)
             for k, (name, label, commands) in enumerate(buttons)]
 

@@ -2,7 +2,7 @@
 swf_writer: flat panels over the front end's backdrop, labelled buttons and text fields in Liberation Sans,
 one clip per menu state, each button sending its fscommands on release. Written
 by the movies command (../movies/make_movies.py)."""
-from .kit import BUTTON, H, PANEL_SOLID, W, Movie, column, label_top, place, renumber, screen
+from .kit import BUTTON, COLUMN_STEP, H, PANEL_SOLID, W, Movie, column, label_top, place, renumber, screen
 from .option_boards import tabs_and_boards
 
 # What a dialog lays under its panel: the whole screen, opaque.
@@ -17,13 +17,17 @@ OPTION_INSET = 12
 def movie():
     m = Movie()
     back = ('btnBack', 'Back', [('PopMenu', '')])
-    igm_buttons = m.sprite(column(m, [
+    # The cockpit switch sends nothing: drawn disabled, last, and hidden by the
+    # game, which still sets its text; the hidden rhythm's buttons follow Quit.
+    buttons = column(m, [
         ('btnResume', 'Resume', [('ResumePressed', ''), ('Resume', '')]),
         ('btnOptions', 'Options', [('PushMenu', 'Option')]),
         ('btnExit', 'Quit mission', [('Exit', '')]),
-        ('btnCockpit', 'Cockpit: OFF', []),
         ('btnFPS', 'Frame rate', [('PushMenu', 'FPSMenu')]),
-        ('btnCheats', 'Cheats', [('PushMenu', 'CheatsMenu')])], 0, 0))
+        ('btnCheats', 'Cheats', [('PushMenu', 'CheatsMenu')])], 0, 0)
+    buttons.append(place(len(buttons) + 1, m.button('Cockpit: OFF', [], disabled=True), 'btnCockpit', 0,
+                         len(buttons) * COLUMN_STEP))
+    igm_buttons = m.sprite(buttons)
     left, top, right, bottom = MAP_WINDOW
     minimap = m.sprite([place(1, m.rect(right - left, bottom - top, '#0b1620'), 'frame')])
     # A faint mark over the corner the hidden tap sequence is played on (a bright

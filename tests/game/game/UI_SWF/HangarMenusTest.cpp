@@ -347,7 +347,7 @@ TEST_F(HangarMenusTest, EachScreenOfTheRoadIsWholeAsItIsPushed)
     EXPECT_NE(Text("WeaponsPacksMenu.mcWpackName.text"), "stale");
     EXPECT_EQ(Text("WeaponsPacksMenu.btnNext.text"), MenuText(211));
     EXPECT_EQ(Label("WeaponsPacksMenu.btnNext"), "idle");
-    EXPECT_TRUE(Menu()->IsVisible("WeaponsPacksMenu.mcLoading")) << "the packs' loading label stays a frame";
+    EXPECT_FALSE(Menu()->IsVisible("WeaponsPacksMenu.mcLoading")) << "nothing loads on the packs";
 }
 
 TEST_F(HangarMenusTest, NextOnThePacksStartsTheMissionForAKnownProfile)
