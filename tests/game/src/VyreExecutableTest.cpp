@@ -440,32 +440,40 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
 // after them (menus_ja.script), then every other screen of the front end
 // (front_end_tour.script); tools/late_parts.py compares each screen's first frame with
 // its second and third, and fails on a content it cannot judge (empty, cut short,
-// another run's, a screen whose first frame has no line of its own).
+// another run's, a screen whose first frame has no line of its own). Both runs are
+// judged in one call: an allowance of its table that excuses no move of either fails.
 TEST_F(VyreExecutableTest, EveryMenuScreenIsWholeInItsFirstFrame)
 {
-    for (const char* name : {"tests/game/scripts/menus_ja.script", "tests/game/scripts/front_end_tour.script"}) {
+    std::string runs;
+    for (const char* name : {"menus_ja.script", "front_end_tour.script"}) {
         SCOPED_TRACE(name);
-        fs::remove_all(home);
-        fs::create_directories(home);
-        CopyDemoContent(home);
-        AddMoviesAndClip(home, true);
-        const fs::path script = fs::path(VYRE_SOURCE_DIR) / name;
-        const fs::path content = home / "content.txt";
-        const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" +
+        const fs::path runHome = home / name;
+        fs::create_directories(runHome);
+        CopyDemoContent(runHome);
+        AddMoviesAndClip(runHome, true);
+        const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts" / name;
+        const fs::path content = home / (std::string(name) + ".content");
+        const Outcome outcome = Run("", "--headless --verbose --home '" + runHome.string() + "' --script '" +
                                             script.string() + "' --frame-content '" + content.string() + "'");
         ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
         // The log is the run's standard error, which Run keeps in the home.
-        const std::string report =
-            CommandOutput("/usr/bin/python3 '" + std::string(VYRE_SOURCE_DIR) + "/tools/late_parts.py' --log '" +
-                          (home / "stderr.txt").string() + "' --content '" + content.string() + "'; echo \"exit $?\"");
-        EXPECT_NE(report.find(" 0 with a first frame that lacks or keeps a part\nexit 0\n"), std::string::npos)
-            << report;
-        size_t whole = 0;
-        for (size_t at = report.find(": first frame whole"); at != std::string::npos;
-             at = report.find(": first frame whole", at + 1))
-            ++whole;
-        EXPECT_GE(whole, 12u) << "the screens judged\n" << report;
+        const fs::path log = home / (std::string(name) + ".log");
+        fs::rename(home / "stderr.txt", log);
+        runs += " --log '" + log.string() + "' --content '" + content.string() + "'";
     }
+    const std::string report = CommandOutput("/usr/bin/python3 '" + std::string(VYRE_SOURCE_DIR) +
+                                             "/tools/late_parts.py'" + runs + "; echo \"exit $?\"");
+    EXPECT_NE(report.find("\nexit 0\n"), std::string::npos) << report;
+    size_t judged = 0;
+    for (size_t at = report.find(" 0 with a first frame that lacks or keeps a part\n"); at != std::string::npos;
+         at = report.find(" 0 with a first frame that lacks or keeps a part\n", at + 1))
+        ++judged;
+    EXPECT_EQ(judged, 2u) << report;
+    size_t whole = 0;
+    for (size_t at = report.find(": first frame whole"); at != std::string::npos;
+         at = report.find(": first frame whole", at + 1))
+        ++whole;
+    EXPECT_GE(whole, 24u) << "the screens judged\n" << report;
 }
 
 struct Box
