@@ -1,6 +1,7 @@
 // The built game run as a program on the headless host.
 #include "CommandOutput.h"
 #include "DemoHome.h"
+#include "PlayedWhole.h"
 
 #include <gtest/gtest.h>
 
@@ -359,7 +360,7 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
 {
     CopyDemoContent(home);
     AddMoviesAndClip(home, true);
-    const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/whole_road.script";
+    const fs::path script = PlayedWhole(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/whole_road.script");
     const Outcome outcome =
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
@@ -453,8 +454,9 @@ TEST_F(VyreExecutableTest, EveryMenuScreenIsWholeInItsFirstFrame)
         AddMoviesAndClip(runHome, true);
         const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts" / name;
         const fs::path content = home / (std::string(name) + ".content");
-        const Outcome outcome = Run("", "--headless --verbose --home '" + runHome.string() + "' --script '" +
-                                            script.string() + "' --frame-content '" + content.string() + "'");
+        const Outcome outcome =
+            Run("", "--headless --verbose --home '" + runHome.string() + "' --script '" + PlayedWhole(script).string() +
+                        "' --frame-content '" + content.string() + "'");
         ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
         // The log is the run's standard error, which Run keeps in the home.
         const fs::path log = home / (std::string(name) + ".log");
@@ -532,9 +534,8 @@ TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
     const Box keyboard = {0, 250, 800, 230};
     const Box options = taps[0].button;
 
-    // Only a part of the script is played here: the test command still plays it whole
-    // (it skips the scripts a test names by their full path).
-    std::ifstream in(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts" / "menus_en.script");
+    // Only a part of the script is played here: CI plays it whole (played_whole.txt).
+    std::ifstream in(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/menus_en.script");
     std::ostringstream script;
     std::string section;
     size_t next = 0;
@@ -614,7 +615,7 @@ TEST_F(VyreExecutableTest, APausedMissionIsLeftThroughTheExitQuestionForTheFront
 {
     CopyDemoContent(home);
     AddMoviesAndClip(home, false);
-    const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/pause_quit.script";
+    const fs::path script = PlayedWhole(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/pause_quit.script");
     const Outcome outcome =
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
