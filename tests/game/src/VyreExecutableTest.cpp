@@ -2,6 +2,7 @@
 #include "CommandOutput.h"
 #include "DemoHome.h"
 #include "PlayedWhole.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -1103,7 +1104,8 @@ TEST_F(VyreExecutableTest, TheHangarAndTheLoadingScreenShowTheirPartsInTheirFirs
         }
     }
     EXPECT_GT(label.size(), 3u) << "the loading screen's first frame (" << first << "): \"" << label << "\"";
-    EXPECT_EQ(label.size() > 3 ? label.substr(label.size() - 3) : label, " 0%")
+    const std::string zero = SWFLoadMenu::ProgressText(0);
+    EXPECT_EQ(label.size() > zero.size() ? label.substr(label.size() - zero.size()) : label, zero)
         << "the loading screen's first frame (" << first << ")";
 }
 
