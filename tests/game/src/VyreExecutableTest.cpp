@@ -96,6 +96,24 @@ protected:
     fs::path vyre;
 };
 
+// A screenshot's pixels as red, green and blue, row by row, with its size (empty
+// when unreadable).
+std::vector<unsigned char> RgbOf(const fs::path& png, unsigned* width, unsigned* height = nullptr)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    *width = image.width;
+    if (height)
+        *height = image.height;
+    return pixels;
+}
+
 TEST_F(VyreExecutableTest, HeadlessRunWritesTheLastFrameAsAnImage)
 {
     const fs::path shot = home / "shot.png";
@@ -104,14 +122,11 @@ TEST_F(VyreExecutableTest, HeadlessRunWritesTheLastFrameAsAnImage)
     ASSERT_TRUE(outcome.exited);
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
 
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
-    EXPECT_EQ(image.width, 800u);
-    EXPECT_EQ(image.height, 480u);
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    unsigned width = 0, height = 0;
+    const std::vector<unsigned char> pixels = RgbOf(shot, &width, &height);
+    ASSERT_FALSE(pixels.empty()) << "no PNG read from " << shot;
+    EXPECT_EQ(width, 800u);
+    EXPECT_EQ(height, 480u);
     // The first game state clears every frame to white.
     size_t other = 0;
     for (unsigned char channel : pixels)
@@ -231,24 +246,6 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
     const std::string swept = std::to_string(killed.size() + 1) + " temporary files left by killed runs removed from " +
                               fs::canonical(shots).string();
     EXPECT_NE(second.stderrText.find(swept + "\n"), std::string::npos) << second.stderrText;
-}
-
-// A screenshot's pixels as red, green and blue, row by row, with its size (empty
-// when unreadable).
-std::vector<unsigned char> RgbOf(const fs::path& png, unsigned* width, unsigned* height = nullptr)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    *width = image.width;
-    if (height)
-        *height = image.height;
-    return pixels;
 }
 
 // The colour of a screenshot's pixel, as red, green and blue (empty when
