@@ -91,8 +91,9 @@ rm -rf "$results"
 # run, each failed test shown with its first failure and the commands that replay it
 # (every shard runs shuffled, its seed from the commit: the same commands replay the
 # same order).
-# The test executables cap their own allocator at 1 GB (tests/AllocationCap.cpp), so
-# the options here add nothing to it and the fuzz runs below keep libFuzzer's report.
+# The test executables, and the game's executable they start, cap their own allocator
+# at 1 GB (tests/AllocationCap.cpp), so the options here add nothing to it and the fuzz
+# runs below keep libFuzzer's report.
 retried=()
 ctest_status=0
 # Each test that plays a script whole in CI's place marks it here (tests/game/PlayedWhole.h).

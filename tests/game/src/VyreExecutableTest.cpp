@@ -134,6 +134,28 @@ TEST_F(VyreExecutableTest, HeadlessRunWritesTheLastFrameAsAnImage)
     EXPECT_EQ(other, 0u);
 }
 
+// The executable the tests start holds their 1 GB allocation cap (tests/AllocationCap.cpp,
+// built into it under the sanitizers, as into the test executables): the sanitizer's
+// own list of its options, asked for through the environment, shows the cap in force.
+TEST_F(VyreExecutableTest, RunsUnderTheTestsAllocationCap)
+{
+    const Outcome outcome =
+        Run("ASAN_OPTIONS=\"$ASAN_OPTIONS:help=1\"", "--headless --frames 1 --home '" + home.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
+    const std::string& text = outcome.stderrText;
+    if (text.find("Available flags for AddressSanitizer") == std::string::npos)
+        GTEST_SKIP() << "not built under AddressSanitizer";
+    // An option's line, then its description ending in "(Current Value: X)".
+    auto current = [&](const std::string& option) {
+        const size_t at = text.find("\t" + option + "\n");
+        const size_t value = at == std::string::npos ? at : text.find("(Current Value: ", at);
+        const size_t end = value == std::string::npos ? value : text.find(')', value);
+        return end == std::string::npos ? std::string("(not listed)") : text.substr(value + 16, end - value - 16);
+    };
+    EXPECT_EQ(current("max_allocation_size_mb"), "0x400") << "1024 MB";
+    EXPECT_EQ(current("allocator_may_return_null"), "true");
+}
+
 TEST_F(VyreExecutableTest, VerboseShowsTheEngineLogAndQuietDoesNot)
 {
     const std::string args = "--headless --frames 3 --home '" + home.string() + "'";
