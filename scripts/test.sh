@@ -13,10 +13,11 @@
 #  - builds the run command's tree (build) for the executable, the benchmarks (built,
 #    not run) and a compile of every public header on its own, with a copy of the test
 #    tree's content (the same sources make the same content),
-#    runs the executable headless for 30 frames, then plays every script of
-#    tests/game/scripts/ through it to its end (but those the test tree's game tests
-#    play through theirs) and each campaign script of
-#    tests/game/scripts/campaign/ to its line "# ci: first stage";
+#    runs the executable headless for 30 frames, then plays each script of
+#    tests/game/scripts/ that its played_whole.txt gives to CI through it to its end
+#    (the others are played whole by the tests it names, which the run checks) and
+#    each campaign script of tests/game/scripts/campaign/ to its line
+#    "# ci: first stage";
 #  - checks, while the scripts play, that every header, library, program and Python
 #    module both trees used comes from a package that scripts/setup.sh names (and that
 #    the check would notice one left out).
@@ -38,6 +39,8 @@ step "set-up"
 # Every C and C++ file stays laid out as its folder's .clang-format says (a few seconds).
 bash scripts/format_check.sh
 step "format check"
+# Every script of tests/game/scripts/ has its player, CI or a test, in played_whole.txt.
+/usr/bin/python3 scripts/played_whole.py ci > /dev/null
 
 export VYRE_JOBS=${VYRE_JOBS:-$(nproc)}
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -88,10 +91,14 @@ rm -rf "$results"
 # run, each failed test shown with its first failure and the commands that replay it
 # (every shard runs shuffled, its seed from the commit: the same commands replay the
 # same order).
-# The test executables cap their own allocator at 1 GB (tests/AllocationCap.cpp), so
-# the options here add nothing to it and the fuzz runs below keep libFuzzer's report.
+# The test executables, and the game's executable they start, cap their own allocator
+# at 1 GB (tests/AllocationCap.cpp), so the options here add nothing to it and the fuzz
+# runs below keep libFuzzer's report.
 retried=()
 ctest_status=0
+# Each test that plays a script whole in CI's place marks it here (tests/game/PlayedWhole.h).
+marks=build-test/tests/played_whole
+rm -rf "$marks"
 ctest --test-dir build-test --parallel "$VYRE_JOBS" --no-tests=error || ctest_status=$?
 if [ "$ctest_status" -ne 0 ]; then
   retry_list=build-test/ctest_retry.txt
@@ -114,6 +121,7 @@ if [ "$ctest_status" -ne 0 ]; then
   fi
 fi
 
+/usr/bin/python3 scripts/played_whole.py marks "$marks"
 step "tests run"
 if [ -n "$VYRE_CORPUS_DIR" ]; then
   build-test/tools/swf_conformance "$VYRE_CORPUS_DIR" --jobs "$VYRE_JOBS"
@@ -175,15 +183,12 @@ packages=$!
 rm -rf build/mesa_cache
 export MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR=$PWD/build/mesa_cache
 
-# Every repository script played through the executable, side by side, each
-# over a fresh copy of one home made as the run command makes it, but those the
-# sanitizer tree's game tests already play whole (the whole road, the pause menu's
-# script, menus_ja and the tour through its executable, tests/game/src/; the demo
-# mission in the game's own process, as the executable plays it).
-# The campaign's scripts are played to their first stage (scripts/play_campaign.sh
-# plays them whole).
-played_by_tests=$(grep -rhoE --include='*.cpp' 'tests/game/scripts/[a-z_0-9]+\.script' tests/game | sort -u)
-{ printf '%s\n' tests/game/scripts/*.script | grep -vxF "$played_by_tests" | sed 's/$/ whole/'
+# Every repository script that tests/game/scripts/played_whole.txt gives to CI played
+# through the executable, side by side, each over a fresh copy of one home made as
+# the run command makes it; the tests it names played the others whole above (their
+# marks checked). The campaign's scripts are played to their first stage
+# (scripts/play_campaign.sh plays them whole).
+{ /usr/bin/python3 scripts/played_whole.py ci | sed 's/$/ whole/'
   printf '%s first-stage\n' tests/game/scripts/campaign/*.script; } | xargs -P "$VYRE_JOBS" -L 1 \
   bash -c 'bash tests/game/play_script.sh build/vyre "$1/home" "$2" "$1/$(basename "$2" .script)" "$3"' _ "$played"
 step "repository scripts played"

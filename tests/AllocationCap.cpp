@@ -2,8 +2,9 @@
 // fuzz targets' limit refuses one: a reader that takes a file's claimed length for
 // the memory to ask is caught by a test that hands it such a claim, however the
 // executable is started (ctest, a shard by hand, a debugger). It is compiled into
-// the test executables only; the fuzz targets keep libFuzzer's own report of such a
-// request, which a null answer would hide. ASAN_OPTIONS given at run time still
+// the test executables and into the game's executable built under the sanitizers
+// (which the tests start: their runs hold the same cap); the fuzz targets keep
+// libFuzzer's own report of such a request, which a null answer would hide. ASAN_OPTIONS given at run time still
 // override each value.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -1,44 +1,48 @@
 #!/usr/bin/python3
 """The parts of a screen that appear a frame late, in a played script.
 
-    late_parts.py VYRE HOME SCRIPT [--window FRAMES] [--keep DIR]
-    late_parts.py --log LOG --content FILE [--window FRAMES]
+    late_parts.py VYRE HOME SCRIPT... [--window FRAMES] [--keep DIR]
+    late_parts.py --log LOG --content FILE [--log LOG --content FILE]... [--window FRAMES]
 
-The first form plays SCRIPT headless over a copy of HOME (its "# profile-at: N" line
-honoured as play_script.sh does) with --verbose and --frame-content; the second reads
-such a run's log and frame content. A screen is a menu that a movie shows on top
-("menu ... of MOVIE shown at frame N" in the log), or the loading screen, which pushes
-no menu: it is shown at the frame before the first that holds its movie's lines, once
-for each entry into the state that loads a level. A screen's first frame is the next
-one presented.
+The first form plays each SCRIPT headless over a copy of HOME (its "# profile-at: N"
+line honoured as play_script.sh does) with --verbose and --frame-content; the second
+reads such runs' logs and frame contents, a pair for each. The runs are judged
+together: each on its own, and the allowances below over all of them. A screen is a
+menu that a movie shows on top ("menu ... of MOVIE shown at frame N" in the log), or
+the loading screen, which pushes no menu: it is shown at the frame before the first
+that holds its movie's lines, once for each entry into the state that loads a level.
+A screen's first frame is the next one presented.
 
 For each screen it holds the first frame to the ones after it, in what the
-executable's --frame-content words of the menus (their texts, pictures and the
-frames their stopped clips show): what the second and the third frame show that the
-frame before did not (a text that appears or changes, a picture that appears or is
-decoded, a clip on another frame), pictures the first frame drew as nothing for want
-of decode budget, and what the first frame still shows that is gone by the third (a
-screen left, lingering over the one shown). Parts that move by design are named as
-such and not counted: the briefing typing itself out (its text only grows), the
-loading screen counting, the "Loading..." label the hangar shows until its aircraft
-is loaded, the unlocks' lists showing one after another. Only an
-allowance to appear lets a part come after the first frame: one that may change or go
-must be there in the first (a text not empty). With --window FRAMES (default 3), the
-frames after the third up to FRAMES are looked at too, each against the one before
-it, and what appears there is listed under "later" (counted neither): a quarter
-second is 25 frames of 10 ms.
+executable's --frame-content words of the menus (their texts, pictures and the frames
+their stopped clips show): what the second and the third frame show that the frame
+before did not (a text that appears or changes, a picture that appears or is decoded,
+a clip on another frame), pictures the first frame drew as nothing for want of decode
+budget, and what the first frame still shows that is gone by the third (a screen
+left, lingering over the one shown). Parts that move by design are named as such and
+not counted: the briefing typing itself out (its text only grows), the loading screen
+counting, the unlocks' lists showing one after another. Each allowance excuses its own kind of move only: only one to
+appear lets a part come after the first frame, and it lets nothing the first frame
+shows change or go; one that may change or go must be there in the first (a text not
+empty). With --window FRAMES (default 3), the frames after the third up to FRAMES are
+looked at too, each against the one before it, and what appears there is listed under
+"later" (counted neither): a quarter second is 25 frames of 10 ms.
 
-It prints one line per screen, then the parts late in it, then each allowance that
-no part of the run falls under, and exits 1 when a screen's first frame lacks or
-keeps a part, else 0. The HUD's screens are listed but not judged (its instruments
-change from frame to frame), nor the menus the loading draws under its own screen,
-nor the pause menu's while the game is not paused (its movie is hidden); the loading
-screen is judged on its own movie's lines. A run it cannot judge is an error, one
-line each, and exits 1: a content that lists no frame, lacks its first or the run's
-frame count that closes it (cut short), counts other frames than the log (another
-run's), stops before the log's last screen, or misses a loading screen the log
-enters; a log without screens or its closing "vyre: N frames"; a judged screen whose
-first frame has no line of its own (of its movie, under its menu).
+It prints one line per screen, then the parts late in it, and exits 1 when a screen's
+first frame lacks or keeps a part. An allowance that excuses no move of a judged
+screen's first three frames in any of the runs judged together is stale: it gets a
+line of its own and the exit status 1 too, so the runs given must be all those the
+table is for (the executable's test judges its two roads in one call; judging one
+script alone, the allowances of the other fail). The HUD's screens are listed but not
+judged (its instruments change from frame to frame), nor the menus the loading draws
+under its own screen, nor the pause menu's while the game is not paused (its movie is
+hidden); the loading screen is judged on its own movie's lines. A run it cannot judge
+is an error, one line each, and exits 1: a content that lists no frame, lacks its
+first or the run's frame count that closes it (cut short), counts other frames than
+the log (another run's), stops before the log's last screen, or misses a loading
+screen the log enters; a log without screens or its closing "vyre: N frames"; a
+judged screen whose first frame has no line of its own (of its movie, under its
+menu).
 """
 import argparse
 import bisect
@@ -54,15 +58,13 @@ from played_home import copy_home
 # they may move, and why. "grows": a text the first frame holds (empty or not) that
 # only gets longer; "changes": a part the first frame shows (a text not empty) that
 # changes; "goes": a part the first frame shows that leaves; "appears": a part the
-# first frame lacks that comes later. Only "appears" lets a part come after the first
-# frame: a text empty there and set later, or a part missing there, is late whatever
-# else may move it.
+# first frame lacks that comes later. Each excuses that move alone. Only "appears" lets
+# a part come after the first frame: a text empty there and set later, or a part
+# missing there, is late whatever else may move it. Every entry must excuse some move
+# of the runs judged together, or the check fails (a stale entry).
 BY_DESIGN = [
     ("VYREmenu.swf", "levelBriefing.mcMissionBriefing.textBriefing.text", "grows", "the briefing types itself out"),
     ("VYREload.swf", "mcLoading.text", "changes", "the loading screen counts its progress"),
-    ("VYREmenu.swf", "HangarMenu.mcLoading", "goes", "the hangar says Loading until the aircraft is loaded"),
-    ("VYREDebriefingMenu.swf", "levelUpMenu.missionCompFrame", "appears",
-     "the unlocks' lists show one after another, from the screen's first update"),
     ("VYREDebriefingMenu.swf", "levelUpMenu.lvlUpFrame", "appears",
      "the unlocks' lists show one after another, from the screen's first update"),
 ]
@@ -104,17 +106,20 @@ def shows(part, kind):
 
 
 def by_design(movie, path, kind, how, old, new, first):
-    """Why the part may move so, or None. first is what the screen's first frame has
-    of it (None when nothing)."""
-    for of, prefix, allowed, why in BY_DESIGN:
+    """(the index in BY_DESIGN of the allowance that lets the part move so, why), or
+    None. first is what the screen's first frame has of it (None when nothing). Each
+    kind excuses its own move only: "appears" a part the first frame lacks, "grows" a
+    text the first frame holds that gets longer, "changes" a part the first frame
+    shows that changes, "goes" a part that leaves."""
+    for index, (of, prefix, allowed, why) in enumerate(BY_DESIGN):
         if of != movie or not under(path, prefix):
             continue
-        if allowed == "appears" or \
+        if (allowed == "appears" and how == "appears" and not shows(first, kind)) or \
                 (allowed == "grows" and how == "appears" and kind == "text" and first is not None and
                  new.startswith(old or "")) or \
                 (allowed == "changes" and how == "appears" and shows(first, kind)) or \
                 (allowed == "goes" and how == "goes"):
-            return why
+            return index, why
     return None
 
 
@@ -234,19 +239,16 @@ def changes(before, after):
     return out
 
 
-def unmatched_allowances(frames):
-    """The entries of BY_DESIGN that no part of the run's frames falls under."""
-    seen = set()
-    for lines in frames.values():
-        for key in parts(lines)[0]:
-            seen.add((key[0], key[2]))
-    return [(of, prefix, allowed) for of, prefix, allowed, _ in BY_DESIGN
-            if not any(movie == of and under(path, prefix) for movie, path in seen)]
+def stale_allowances(used):
+    """The entries of BY_DESIGN that excused no move of the screens' first frames in
+    any of the runs judged together (used: the indices that did)."""
+    return [entry[:3] for index, entry in enumerate(BY_DESIGN) if index not in used]
 
 
 def late_parts(log, content, window):
     """([report lines], number of screens whose first frame lacks or keeps a part,
-    [errors]: what makes the run's log and content unfit to judge)."""
+    [errors]: what makes the run's log and content unfit to judge, {indices of the
+    allowances of BY_DESIGN that excused a move of a judged screen's first frames})."""
     frames, presented, errors = parse_content(content)
     logged = LOG_PRESENTED.findall(log)
     if not logged:
@@ -274,7 +276,7 @@ def late_parts(log, content, window):
     if keys and judged_frames and max(keys) < max(judged_frames):
         errors.append("the content's frames stop at frame %d, before frame %d, the first of the log's last screen"
                       % (max(keys), max(judged_frames)))
-    report, failing, ownless = [], 0, []
+    report, failing, ownless, used = [], 0, [], set()
     for index, (menu, movie, shown, state, _, alone, unjudged) in enumerate(screens):
         # A screen replaced before its third frame is not judged (one shown over it in
         # the same frame stands for both); the menus drawn under the loading screen,
@@ -308,9 +310,10 @@ def late_parts(log, content, window):
                   for c in changes(at_screen(frame - 1)[0], at_screen(frame)[0]) if c[3] == "appears"] + \
                  [c for c in changes(first, at_screen(shown + 3)[0]) if c[3] == "goes"]
         for of, kind, path, how, what, old, new in judged:
-            why = by_design(of, path, kind, how, old, new, first.get((of, kind, path)))
-            if why:
-                designed.append("%s (by design: %s)" % (what, why))
+            allowed = by_design(of, path, kind, how, old, new, first.get((of, kind, path)))
+            if allowed:
+                used.add(allowed[0])
+                designed.append("%s (by design: %s)" % (what, allowed[1]))
             else:
                 lacks.append(what if how == "appears" else what + " by the third frame: the first still shows it")
         last = min(shown + window, following[0] if following else shown + window)
@@ -319,8 +322,8 @@ def late_parts(log, content, window):
             for of, kind, path, how, what, old, new in changes(before[0], after[0]):
                 if how != "appears":
                     continue
-                why = by_design(of, path, kind, how, old, new, first.get((of, kind, path)))
-                later.append("frame %d: %s%s" % (frame, what, " (by design: %s)" % why if why else ""))
+                allowed = by_design(of, path, kind, how, old, new, first.get((of, kind, path)))
+                later.append("frame %d: %s%s" % (frame, what, " (by design: %s)" % allowed[1] if allowed else ""))
             if after[1]:
                 later.append("frame %d: %d pictures drawn as nothing" % (frame, after[1]))
         status = "not judged: " + unjudged if unjudged else ("lacks %d" % len(lacks) if lacks else "whole")
@@ -329,9 +332,8 @@ def late_parts(log, content, window):
         report += ["  by design " + what for what in designed]
         report += ["  later " + what for what in later]
         failing += bool(lacks) and not unjudged
-    report += ["allowance %s %s (%s) matches no part of this run" % entry for entry in unmatched_allowances(frames)]
     errors += first_few(ownless, "screens without a line of their own")
-    return report, failing, errors
+    return report, failing, errors, used
 
 
 def play(vyre, home, script, keep):
@@ -350,33 +352,46 @@ def play(vyre, home, script, keep):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("args", nargs="*")
-    parser.add_argument("--log")
-    parser.add_argument("--content")
+    parser.add_argument("--log", action="append", default=[])
+    parser.add_argument("--content", action="append", default=[])
     parser.add_argument("--window", type=int, default=3)
     parser.add_argument("--keep")
     o = parser.parse_args(argv)
-    if o.log and o.content and not o.args:
-        log, content = o.log, o.content
-    elif len(o.args) == 3:
+    if o.log and len(o.log) == len(o.content) and not o.args:
+        runs = list(zip(o.log, o.content))
+    elif len(o.args) >= 3 and not o.log and not o.content:
         keep = o.keep or tempfile.mkdtemp(prefix="late-parts-")
-        if os.path.exists(os.path.join(keep, "home")):
-            sys.exit("%s holds a run already: name another folder" % keep)
-        os.makedirs(keep, exist_ok=True)
-        log, content = play(o.args[0], o.args[1], o.args[2], keep)
-        print("the run in %s" % keep)
+        runs = []
+        for number, script in enumerate(o.args[2:], 1):
+            folder = keep if len(o.args) == 3 else os.path.join(keep, str(number))
+            if os.path.exists(os.path.join(folder, "home")):
+                sys.exit("%s holds a run already: name another folder" % folder)
+            os.makedirs(folder, exist_ok=True)
+            runs.append(play(o.args[0], o.args[1], script, folder))
+            print("the run of %s in %s" % (script, folder))
     else:
-        parser.error("give VYRE HOME SCRIPT, or --log LOG --content FILE")
-    with open(log, encoding="utf-8", errors="replace") as f:
-        log_text = f.read()
-    with open(content, encoding="utf-8", errors="replace") as f:
-        content_text = f.read()
-    report, failing, errors = late_parts(log_text, content_text, max(3, o.window))
-    print("\n".join(report))
-    print("%d screens shown, %d with a first frame that lacks or keeps a part"
-          % (sum(1 for line in report if " shown at frame " in line and not line.startswith(" ")), failing))
+        parser.error("give VYRE HOME SCRIPT..., or --log LOG --content FILE (a pair for each run)")
+    failing, errors, used = 0, [], set()
+    for log, content in runs:
+        with open(log, encoding="utf-8", errors="replace") as f:
+            log_text = f.read()
+        with open(content, encoding="utf-8", errors="replace") as f:
+            content_text = f.read()
+        report, run_failing, run_errors, run_used = late_parts(log_text, content_text, max(3, o.window))
+        if len(runs) > 1:
+            print("run %s:" % log)
+        print("\n".join(report))
+        print("%d screens shown, %d with a first frame that lacks or keeps a part"
+              % (sum(1 for line in report if " shown at frame " in line and not line.startswith(" ")), run_failing))
+        failing += run_failing
+        errors += [(log + ": " if len(runs) > 1 else "") + error for error in run_errors]
+        used |= run_used
+    stale = stale_allowances(used)
+    for entry in stale:
+        print("stale: allowance %s %s (%s) excuses no move of the runs judged" % entry)
     for error in errors:
         print("error: " + error)
-    return 1 if failing or errors else 0
+    return 1 if failing or errors or stale else 0
 
 
 if __name__ == "__main__":

@@ -218,13 +218,12 @@ bool CLevel::Load()
         m_fadeActive = false;
         return true;
     }
-    char text[32];
-    std::snprintf(text, sizeof(text), " %d%%", m_loadStep * 100 / 10);
-    const engine::core::stringw next(text);
+    const std::string text = SWFLoadMenu::ProgressText(m_loadStep * 100 / 10);
+    const engine::core::stringw next(text.c_str());
     if (!(next == m_loadingText))
         __App_info("CLevel", __LINE__, "loading %d%%", m_loadStep * 100 / 10);
     m_loadingText = next;
-    SWFLoadMenu::ShowProgress(text);
+    SWFLoadMenu::ShowProgress(text.c_str());
     return false;
 }
 

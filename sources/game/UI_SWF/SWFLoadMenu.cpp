@@ -40,7 +40,7 @@ void SWFLoadMenu::Init()
     }
     // The label as the load's first step will set it, so that the screen's first
     // frame shows it rather than an empty line.
-    SetProgress(" 0%");
+    SetProgress(ProgressText(0).c_str());
     FreeResources();
     if (engine::video::IVideoDriver* driver = CEngine::s_driver) {
         char picture[32];
@@ -66,6 +66,11 @@ void SWFLoadMenu::Render()
         driver->endScene2D();
     }
     SWFMenu::Render();
+}
+
+std::string SWFLoadMenu::ProgressText(int percent)
+{
+    return " " + std::to_string(percent) + "%";
 }
 
 void SWFLoadMenu::ShowProgress(const char* progress)

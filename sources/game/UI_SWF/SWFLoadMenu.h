@@ -4,6 +4,8 @@
 // from the screen's first frame).
 #include "game/UI_SWF/SWFMenu.h"
 
+#include <string>
+
 namespace engine
 {
 namespace video
@@ -25,6 +27,9 @@ public:
     // The level's progress (" 40%") after menu string 216 in "mcLoading.text"
     // of the game's loading screen; nothing while it holds no movie.
     static void ShowProgress(const char* progress);
+    // The progress as that label shows it (" 40%"): the screen's first frame's 0 %
+    // and each load step's alike.
+    static std::string ProgressText(int percent);
     // A menu string alone in "mcLoading.text" (the load's last step).
     static void ShowMenuString(int id);
 

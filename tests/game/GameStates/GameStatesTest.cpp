@@ -415,7 +415,7 @@ TEST_F(GameStatesTest, LoadingTakesATapOnlyOnceTheMissionIsLoaded)
     const char* label = game->m_loadingMenu->m_pMenuFX->GetText("mcLoading.text");
     const char* loading = MenuStringManager::getString(216, game->m_menuStrings);
     ASSERT_NE(loading, nullptr);
-    EXPECT_EQ(std::string(label ? label : "(none)"), std::string(loading) + " 0%");
+    EXPECT_EQ(std::string(label ? label : "(none)"), std::string(loading) + SWFLoadMenu::ProgressText(0));
     EXPECT_FALSE(game->GetProcessTouches());
     // A tap every update: the first one taken is in the update that completes the load.
     int updates = 0;

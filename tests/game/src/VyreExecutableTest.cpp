@@ -1,6 +1,8 @@
 // The built game run as a program on the headless host.
 #include "CommandOutput.h"
 #include "DemoHome.h"
+#include "PlayedWhole.h"
+#include "game/UI_SWF/SWFLoadMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,24 @@ protected:
     fs::path vyre;
 };
 
+// A screenshot's pixels as red, green and blue, row by row, with its size (empty
+// when unreadable).
+std::vector<unsigned char> RgbOf(const fs::path& png, unsigned* width, unsigned* height = nullptr)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    *width = image.width;
+    if (height)
+        *height = image.height;
+    return pixels;
+}
+
 TEST_F(VyreExecutableTest, HeadlessRunWritesTheLastFrameAsAnImage)
 {
     const fs::path shot = home / "shot.png";
@@ -102,19 +122,38 @@ TEST_F(VyreExecutableTest, HeadlessRunWritesTheLastFrameAsAnImage)
     ASSERT_TRUE(outcome.exited);
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
 
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, shot.c_str())) << image.message;
-    EXPECT_EQ(image.width, 800u);
-    EXPECT_EQ(image.height, 480u);
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+    unsigned width = 0, height = 0;
+    const std::vector<unsigned char> pixels = RgbOf(shot, &width, &height);
+    ASSERT_FALSE(pixels.empty()) << "no PNG read from " << shot;
+    EXPECT_EQ(width, 800u);
+    EXPECT_EQ(height, 480u);
     // The first game state clears every frame to white.
     size_t other = 0;
     for (unsigned char channel : pixels)
         other += channel != 255;
     EXPECT_EQ(other, 0u);
+}
+
+// The executable the tests start holds their 1 GB allocation cap (tests/AllocationCap.cpp,
+// built into it under the sanitizers, as into the test executables): the sanitizer's
+// own list of its options, asked for through the environment, shows the cap in force.
+TEST_F(VyreExecutableTest, RunsUnderTheTestsAllocationCap)
+{
+    const Outcome outcome =
+        Run("ASAN_OPTIONS=\"$ASAN_OPTIONS:help=1\"", "--headless --frames 1 --home '" + home.string() + "'");
+    ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
+    const std::string& text = outcome.stderrText;
+    if (text.find("Available flags for AddressSanitizer") == std::string::npos)
+        GTEST_SKIP() << "not built under AddressSanitizer";
+    // An option's line, then its description ending in "(Current Value: X)".
+    auto current = [&](const std::string& option) {
+        const size_t at = text.find("\t" + option + "\n");
+        const size_t value = at == std::string::npos ? at : text.find("(Current Value: ", at);
+        const size_t end = value == std::string::npos ? value : text.find(')', value);
+        return end == std::string::npos ? std::string("(not listed)") : text.substr(value + 16, end - value - 16);
+    };
+    EXPECT_EQ(current("max_allocation_size_mb"), "0x400") << "1024 MB";
+    EXPECT_EQ(current("allocator_may_return_null"), "true");
 }
 
 TEST_F(VyreExecutableTest, VerboseShowsTheEngineLogAndQuietDoesNot)
@@ -231,24 +270,6 @@ TEST_F(VyreExecutableTest, ARunKilledDuringScreenshotsLeavesNoTemporaryOnceRunAg
     EXPECT_NE(second.stderrText.find(swept + "\n"), std::string::npos) << second.stderrText;
 }
 
-// A screenshot's pixels as red, green and blue, row by row, with its size (empty
-// when unreadable).
-std::vector<unsigned char> RgbOf(const fs::path& png, unsigned* width, unsigned* height = nullptr)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    *width = image.width;
-    if (height)
-        *height = image.height;
-    return pixels;
-}
-
 // The colour of a screenshot's pixel, as red, green and blue (empty when
 // unreadable or outside); by default the one at its centre.
 std::vector<int> PixelOf(const fs::path& png, unsigned x = ~0u, unsigned y = ~0u)
@@ -359,7 +380,7 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
 {
     CopyDemoContent(home);
     AddMoviesAndClip(home, true);
-    const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/whole_road.script";
+    const fs::path script = PlayedWhole(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/whole_road.script");
     const Outcome outcome =
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
@@ -440,32 +461,41 @@ TEST_F(VyreExecutableTest, TheWholeGameIsPlayedFromTheSplashToTheDebriefingAndBa
 // after them (menus_ja.script), then every other screen of the front end
 // (front_end_tour.script); tools/late_parts.py compares each screen's first frame with
 // its second and third, and fails on a content it cannot judge (empty, cut short,
-// another run's, a screen whose first frame has no line of its own).
+// another run's, a screen whose first frame has no line of its own). Both runs are
+// judged in one call: an allowance of its table that excuses no move of either fails.
 TEST_F(VyreExecutableTest, EveryMenuScreenIsWholeInItsFirstFrame)
 {
-    for (const char* name : {"tests/game/scripts/menus_ja.script", "tests/game/scripts/front_end_tour.script"}) {
+    std::string runs;
+    for (const char* name : {"menus_ja.script", "front_end_tour.script"}) {
         SCOPED_TRACE(name);
-        fs::remove_all(home);
-        fs::create_directories(home);
-        CopyDemoContent(home);
-        AddMoviesAndClip(home, true);
-        const fs::path script = fs::path(VYRE_SOURCE_DIR) / name;
-        const fs::path content = home / "content.txt";
-        const Outcome outcome = Run("", "--headless --verbose --home '" + home.string() + "' --script '" +
-                                            script.string() + "' --frame-content '" + content.string() + "'");
+        const fs::path runHome = home / name;
+        fs::create_directories(runHome);
+        CopyDemoContent(runHome);
+        AddMoviesAndClip(runHome, true);
+        const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts" / name;
+        const fs::path content = home / (std::string(name) + ".content");
+        const Outcome outcome =
+            Run("", "--headless --verbose --home '" + runHome.string() + "' --script '" + PlayedWhole(script).string() +
+                        "' --frame-content '" + content.string() + "'");
         ASSERT_EQ(outcome.status, 0) << outcome.stderrText.substr(0, 4000);
         // The log is the run's standard error, which Run keeps in the home.
-        const std::string report =
-            CommandOutput("/usr/bin/python3 '" + std::string(VYRE_SOURCE_DIR) + "/tools/late_parts.py' --log '" +
-                          (home / "stderr.txt").string() + "' --content '" + content.string() + "'; echo \"exit $?\"");
-        EXPECT_NE(report.find(" 0 with a first frame that lacks or keeps a part\nexit 0\n"), std::string::npos)
-            << report;
-        size_t whole = 0;
-        for (size_t at = report.find(": first frame whole"); at != std::string::npos;
-             at = report.find(": first frame whole", at + 1))
-            ++whole;
-        EXPECT_GE(whole, 12u) << "the screens judged\n" << report;
+        const fs::path log = home / (std::string(name) + ".log");
+        fs::rename(home / "stderr.txt", log);
+        runs += " --log '" + log.string() + "' --content '" + content.string() + "'";
     }
+    const std::string report = CommandOutput("/usr/bin/python3 '" + std::string(VYRE_SOURCE_DIR) +
+                                             "/tools/late_parts.py'" + runs + "; echo \"exit $?\"");
+    EXPECT_NE(report.find("\nexit 0\n"), std::string::npos) << report;
+    size_t judged = 0;
+    for (size_t at = report.find(" 0 with a first frame that lacks or keeps a part\n"); at != std::string::npos;
+         at = report.find(" 0 with a first frame that lacks or keeps a part\n", at + 1))
+        ++judged;
+    EXPECT_EQ(judged, 2u) << report;
+    size_t whole = 0;
+    for (size_t at = report.find(": first frame whole"); at != std::string::npos;
+         at = report.find(": first frame whole", at + 1))
+        ++whole;
+    EXPECT_GE(whole, 24u) << "the screens judged\n" << report;
 }
 
 struct Box
@@ -524,9 +554,8 @@ TEST_F(VyreExecutableTest, AMenuButtonShowsItIsPressedWhileTheFingerIsDown)
     const Box keyboard = {0, 250, 800, 230};
     const Box options = taps[0].button;
 
-    // Only a part of the script is played here: the test command still plays it whole
-    // (it skips the scripts a test names by their full path).
-    std::ifstream in(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts" / "menus_en.script");
+    // Only a part of the script is played here: CI plays it whole (played_whole.txt).
+    std::ifstream in(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/menus_en.script");
     std::ostringstream script;
     std::string section;
     size_t next = 0;
@@ -699,7 +728,7 @@ TEST_F(VyreExecutableTest, APausedMissionIsLeftThroughTheExitQuestionForTheFront
 {
     CopyDemoContent(home);
     AddMoviesAndClip(home, false);
-    const fs::path script = fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/pause_quit.script";
+    const fs::path script = PlayedWhole(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/pause_quit.script");
     const Outcome outcome =
         Run("", "--headless --verbose --home '" + home.string() + "' --script '" + script.string() + "'");
     ASSERT_EQ(outcome.status, 0) << outcome.stderrText;
@@ -1187,7 +1216,8 @@ TEST_F(VyreExecutableTest, TheHangarAndTheLoadingScreenShowTheirPartsInTheirFirs
         }
     }
     EXPECT_GT(label.size(), 3u) << "the loading screen's first frame (" << first << "): \"" << label << "\"";
-    EXPECT_EQ(label.size() > 3 ? label.substr(label.size() - 3) : label, " 0%")
+    const std::string zero = SWFLoadMenu::ProgressText(0);
+    EXPECT_EQ(label.size() > zero.size() ? label.substr(label.size() - zero.size()) : label, zero)
         << "the loading screen's first frame (" << first << ")";
 }
 

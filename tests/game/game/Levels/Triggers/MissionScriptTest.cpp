@@ -12,6 +12,7 @@
 // sanitized flight of the road serves both.
 // (The second mission is played by the built game: VyreExecutableTest.)
 #include "DemoHome.h"
+#include "PlayedWhole.h"
 #include "SpineTestSupport.h"
 
 #include "game/Controllers/ObjectController.h"
@@ -217,7 +218,7 @@ TEST_F(MissionScriptTest, TheDemoMissionPlaysToItsDebriefingAndBackToTheFrontEnd
     const std::vector<std::string> expected = {"GSSplash", "GSVideo",      "GSMenuSWF",     "GSLoadLevel",
                                                "GSLevel",  "GSDebriefing", "GSUnloadLevel", "GSMenuSWF"};
     watchScreens = true;
-    Play(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script", expected, 210000);
+    Play(PlayedWhole(fs::path(VYRE_SOURCE_DIR) / "tests/game/scripts/demo_mission.script"), expected, 210000);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(states, expected);
     EXPECT_GT(missionFrames, 100);
