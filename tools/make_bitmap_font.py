@@ -37,7 +37,8 @@ def main():
     lines = ["STARTFONT 2.1", "FONT -vyre-bitmap-medium-r-normal--%d-%d-75-75-p-%d-iso10646-1"
              % (size, size * 10, size * 5), "SIZE %d 75 75" % size,
              "FONTBOUNDINGBOX %d %d 0 %d" % (max(g[2] for g in glyphs) + size, ascent + descent, -descent),
-             "STARTPROPERTIES 3", "FONT_ASCENT %d" % ascent, "FONT_DESCENT %d" % descent,
+             "STARTPROPERTIES 4", "PIXEL_SIZE %d" % size, "FONT_ASCENT %d" % ascent,
+             "FONT_DESCENT %d" % descent,
              "DEFAULT_CHAR 32", "ENDPROPERTIES", "CHARS %d" % len(glyphs)]
     for code, advance, width, height, x, y, rows in glyphs:
         lines += ["STARTCHAR U+%04X" % code, "ENCODING %d" % code,

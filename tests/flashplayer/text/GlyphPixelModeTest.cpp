@@ -42,7 +42,7 @@ bool wideOn(int x, int y) { return ((x / 8) + (y / 8)) % 2 == 0; }
 std::string bdfFont()
 {
 	std::string s = "STARTFONT 2.1\nFONT -test-block-medium-r-normal--16-160-75-75-c-80-iso10646-1\n"
-	                "SIZE 16 75 75\nFONTBOUNDINGBOX 200 40 0 -4\nSTARTPROPERTIES 2\nFONT_ASCENT 12\n"
+	                "SIZE 16 75 75\nFONTBOUNDINGBOX 200 40 0 -4\nSTARTPROPERTIES 3\nPIXEL_SIZE 16\nFONT_ASCENT 12\n"
 	                "FONT_DESCENT 4\nENDPROPERTIES\nCHARS 3\n";
 	s += "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n";
 	s += "STARTCHAR H\nENCODING 72\nSWIDTH 500 0\nDWIDTH 9 0\nBBX 8 16 0 -4\nBITMAP\n";
