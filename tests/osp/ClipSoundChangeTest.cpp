@@ -57,8 +57,8 @@ TEST(ClipSoundChange, EachPartKeepsItsLengthAndPitchWhenChannelsOrRateChange)
         ASSERT_EQ(quietShell("sox -n -r " + std::to_string(c.firstRate) + " -c " + std::to_string(c.firstChannels) +
                              " '" + first.string() + "' synth 0.25 sine 440 gain -6"),
                   0);
-        ASSERT_EQ(quietShell("sox -n -r " + std::to_string(c.secondRate) + " -c " +
-                             std::to_string(c.secondChannels) + " '" + second.string() + "' synth 0.25 sine 660 gain -6"),
+        ASSERT_EQ(quietShell("sox -n -r " + std::to_string(c.secondRate) + " -c " + std::to_string(c.secondChannels) +
+                             " '" + second.string() + "' synth 0.25 sine 660 gain -6"),
                   0);
         std::vector<std::uint8_t> bytes;
         for (const fs::path& p : {first, second}) {

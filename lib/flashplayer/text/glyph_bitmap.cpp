@@ -66,7 +66,8 @@ grey_glyph::grey_glyph(FT_GlyphSlot slot)
 	FT_Bitmap converted;
 	FT_Bitmap_Init(&converted);
 	if (FT_Bitmap_Convert(slot->library, &bm, &converted, 1) || converted.width != bm.width ||
-	    converted.rows != bm.rows || !converted.buffer) {
+	    converted.rows != bm.rows || !converted.buffer)
+	{
 		FT_Bitmap_Done(slot->library, &converted);
 		m_why = "it cannot be converted to grey levels";
 		return;
