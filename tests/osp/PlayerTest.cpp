@@ -468,10 +468,11 @@ TEST_F(OspPlayer, AClipWithALongTailOfZerosEndsAfterABoundedRead)
 TEST_F(OspPlayer, SoundThatChangesToAFormItCannotConvertEndsTheClipWithOneLine)
 {
     const std::string first = run.home() + "/video/stereo.ogg", second = run.home() + "/video/ten.ogg";
-    ASSERT_EQ(std::system(("sox -n -r 22050 -c 2 '" + first + "' synth 0.25 sine 440 gain -6 && sox -n -r 22050 -c 10 '" +
-                           second + "' synth 0.25 sine 660 gain -6")
-                              .c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(("sox -n -r 22050 -c 2 '" + first + "' synth 0.25 sine 440 gain -6 && sox -n -r 22050 -c 10 '" +
+                     second + "' synth 0.25 sine 660 gain -6")
+                        .c_str()),
+        0);
     std::string joined;
     for (const std::string& part : {first, second}) {
         std::ifstream in(part, std::ios::binary);
