@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 using namespace Osp::Media;
@@ -459,6 +460,45 @@ TEST_F(OspPlayer, AClipWithALongTailOfZerosEndsAfterABoundedRead)
     ASSERT_EQ(run.logLines().size(), before + 1);
     EXPECT_EQ(run.logLines().back(), "media player: /Home/video/tail.avi ends early: its file holds megabytes without "
                                      "a packet from there on");
+}
+
+// Sound that turns, between two frames, into a form the converter cannot take (ten
+// channels: two Ogg Vorbis files by sox, joined): the sound before it comes out whole,
+// and the player ends the clip there with one line.
+TEST_F(OspPlayer, SoundThatChangesToAFormItCannotConvertEndsTheClipWithOneLine)
+{
+    const std::string first = run.home() + "/video/stereo.ogg", second = run.home() + "/video/ten.ogg";
+    ASSERT_EQ(
+        std::system(("sox -n -r 22050 -c 2 '" + first + "' synth 0.25 sine 440 gain -6 && sox -n -r 22050 -c 10 '" +
+                     second + "' synth 0.25 sine 660 gain -6")
+                        .c_str()),
+        0);
+    std::string joined;
+    for (const std::string& part : {first, second}) {
+        std::ifstream in(part, std::ios::binary);
+        joined.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    WriteFile("video/ten.avi", joined);
+
+    osp::media::ClipReader clip;
+    ASSERT_TRUE(clip.open(run.home() + "/video/ten.avi")) << clip.message();
+    std::vector<int16_t> sound;
+    for (int i = 0; i < 100 && clip.decodeAudio(sound, sound.size() + 4096); ++i) {
+    }
+    EXPECT_NEAR(double(sound.size()), 0.25 * 22050, 0.02 * 22050);
+    EXPECT_EQ(clip.fault(), "its sound changes to a form that cannot be converted");
+
+    Speaker speaker;
+    Player& p = Make();
+    const size_t before = run.logLines().size();
+    ASSERT_EQ(p.OpenFile("/Home/video/ten.avi"), E_SUCCESS);
+    ASSERT_EQ(p.Play(), E_SUCCESS);
+    run.AdvanceBy(2000);
+    EXPECT_EQ(p.GetState(), PLAYER_STATE_ENDOFCLIP);
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"end"});
+    ASSERT_EQ(run.logLines().size(), before + 1);
+    EXPECT_EQ(run.logLines().back(),
+              "media player: /Home/video/ten.avi ends early: its sound changes to a form that cannot be converted");
 }
 
 TEST_F(OspPlayer, ClosingAndDeletingStopEverything)

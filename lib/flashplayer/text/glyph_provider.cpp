@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/player_hooks.h"
 #include "flash/image.h"
+#include "text/glyph_bitmap.h"
 #include "text/texture_cache.h"
 
 #include <ft2build.h>
@@ -133,21 +134,21 @@ face_entity* glyph_provider::get_face_entity(const fl_string& name, bool bold, b
 	return found.get_ptr();
 }
 
-image_alpha* glyph_provider::draw_bitmap(const FT_Bitmap_& bitmap)
+image_alpha* glyph_provider::draw_bitmap(const grey_glyph& glyph)
 {
-	const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+	const int pitch = glyph.pitch();
 	int w = 4;
 	while (w < pitch)
 		w <<= 1;
 	int h = 1;
-	while (h < int(bitmap.rows))
+	while (h < glyph.rows())
 		h <<= 1;
 	image_alpha* image = create_alpha(w, h);
 	if (!image)
 		return nullptr;
 	std::memset(image->m_data, 0, size_t(image->m_pitch) * size_t(h));
-	for (int y = 0; y < int(bitmap.rows); ++y)
-		std::memcpy(image->m_data + y * image->m_pitch, bitmap.buffer + y * pitch, size_t(bitmap.width));
+	for (int y = 0; y < glyph.rows(); ++y)
+		std::memcpy(image->m_data + y * image->m_pitch, glyph.pixels() + y * pitch, size_t(glyph.width()));
 	return image;
 }
 
@@ -162,18 +163,21 @@ bitmap_info* glyph_provider::get_char_image(uint16_t code, const fl_string& name
 	glyph_entity* ge = nullptr;
 	if (!fe->m_glyphs.get(glyph_key, &ge)) {
 		FT_Face face = fe->m_face;
-		if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixel_size)) || FT_Load_Char(face, code, FT_LOAD_RENDER))
+		if (!set_glyph_pixel_size(face, pixel_size) || FT_Load_Char(face, code, FT_LOAD_RENDER))
 			return nullptr;
 		// The bounds come from the rendered bitmap, the same measure the atlas
 		// sizes the glyph's region by.
-		const FT_Bitmap& bm = face->glyph->bitmap;
-		const int pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
-		const float width = float(bm.width);
-		const float rows = float(bm.rows);
+		const grey_glyph bm(face->glyph);
+		const int pitch = bm.pitch();
+		const float width = float(bm.width());
+		const float rows = float(bm.rows());
 		ge = new glyph_entity;
-		if (m_atlas) {
+		if (!bm.ok()) {
+			// Kept with no bounds: nothing draws it, and the line is written once.
+			log_warning("font '%s': glyph %u is not drawn: %s\n", fe->m_filename.c_str(), unsigned(code), bm.why());
+		} else if (m_atlas) {
 			int w = pitch + 1;
-			int h = int(bm.rows) + 1;
+			int h = bm.rows() + 1;
 			texture_cache::get_region_size_requirement(w, h);
 			ge->m_bounds.m_x_max = width / float(w);
 			ge->m_bounds.m_y_max = rows / float(h);

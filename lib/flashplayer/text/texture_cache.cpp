@@ -4,6 +4,7 @@
 #include "flash/player.h"
 #include "render/filter_engine.h"
 #include "text/bitmap_glyph_provider.h"
+#include "text/glyph_bitmap.h"
 #include "text/glyph_provider.h"
 
 #include <ft2build.h>
@@ -255,12 +256,15 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 	if (!pixels || !face)
 		return false;
 	size = clamp_pixel_size(size);
-	if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) || FT_Load_Char(face, FT_ULong(code), FT_LOAD_RENDER))
+	if (!set_glyph_pixel_size(face, size) || FT_Load_Char(face, FT_ULong(code), FT_LOAD_RENDER))
 		return false;
-	const FT_Bitmap& bm = face->glyph->bitmap;
-	const int pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
+	// The provider that measured the glyph said why when it refused it.
+	const grey_glyph bm(face->glyph);
+	if (!bm.ok())
+		return false;
+	const int pitch = bm.pitch();
 	int w = pitch + 1;
-	int h = int(bm.rows) + 1;
+	int h = bm.rows() + 1;
 	const int c = fi.m_outline;
 	const int bx = fi.m_blur_x;
 	const int by = fi.m_blur_y;
@@ -280,9 +284,9 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 	take_region(r, make_key(code, face_serial, size, fi));
 	clear_region(r, w, h);
 
-	const uint8_t* src = bm.buffer;
-	int src_rows = int(bm.rows);
-	int src_width = int(bm.width);
+	const uint8_t* src = bm.pixels();
+	int src_rows = bm.rows();
+	int src_width = bm.width();
 	int src_stride = pitch;
 	if (c > 0) {
 		// Each offset stamps the glyph with a weight falling off with its distance.
@@ -296,13 +300,13 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 				float v = float(2 * c - (dx < 0 ? -dx : dx) - (dy < 0 ? -dy : dy)) / float(2 * c) * 255.0f;
 				v = v < 0 ? 0 : (v > 255 ? 255 : v);
 				const int weight = root[root[int(v)]];
-				for (int y = 0; y < int(bm.rows); ++y)
-					for (int x = 0; x < int(bm.width); ++x) {
+				for (int y = 0; y < bm.rows(); ++y)
+					for (int x = 0; x < bm.width(); ++x) {
 						const int tx = c + dx + x;
 						const int ty = c + dy + y;
 						if (tx < 0 || ty < 0 || tx >= w || ty >= h)
 							continue;
-						int d = bm.buffer[y * pitch + x] * weight / 255;
+						int d = bm.pixels()[y * pitch + x] * weight / 255;
 						if (d > 254)
 							d = 255;
 						uint8_t& out = m_scratch[ty * w + tx];
@@ -320,8 +324,7 @@ bool glyph_texture_cache::add_glyph_region(int code, FT_Face face, uint32_t face
 		const int half = (w + 2 * bx) * (h + 2 * by);
 		m_scratch.resize(2 * half);
 		std::memset(&m_scratch[0], 0, size_t(2 * half));
-		filter_engine::raster glyph_pixels{
-		    const_cast<uint8_t*>(bm.buffer), 0, 0, int(bm.width), int(bm.rows), pitch, 1};
+		filter_engine::raster glyph_pixels{const_cast<uint8_t*>(bm.pixels()), 0, 0, bm.width(), bm.rows(), pitch, 1};
 		filter_engine::copy(glyph_pixels, filter_engine::raster{&m_scratch[0], bx, by, 0, 0, w, 1});
 		filter_engine::params p;
 		p.m_filter.m_id = filter::BLUR;

@@ -71,7 +71,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
     std::string hostPath;
     std::string name;  // as the application gave it, for the log
     std::unique_ptr<osp::media::ClipReader> reader;
-    bool stallLogged = false;
+    bool earlyEndLogged = false;
     osp::detail::VideoPresenter presenter;
     long long duration = 0;
 
@@ -124,7 +124,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         }
         reader = std::move(r);
         this->name = name;
-        stallLogged = false;
+        earlyEndLogged = false;
         duration = reader->durationMs();
         if (hasBuffer) {
             width = buffer.width;
@@ -166,16 +166,18 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         } else {
             hasPending = false;
             videoEnded = true;
-            noteStall();
+            noteEarlyEnd();
         }
     }
 
-    void noteStall()
+    void noteEarlyEnd()
     {
-        if (stallLogged || !reader->stalled()) return;
-        stallLogged = true;
-        osp::detail::hostLog().line("media player: " + name +
-                                    " ends early: its file holds megabytes without a packet from there on");
+        if (earlyEndLogged) return;
+        const std::string why =
+            reader->stalled() ? "its file holds megabytes without a packet from there on" : reader->fault();
+        if (why.empty()) return;
+        earlyEndLogged = true;
+        osp::detail::hostLog().line("media player: " + name + " ends early: " + why);
     }
 
     void feedAudio()
@@ -185,7 +187,7 @@ struct Player::Impl : std::enable_shared_from_this<Player::Impl> {
         std::vector<std::int16_t> samples;
         if (!reader->decodeAudio(samples, kAudioAhead - sound.queued())) {
             audioEnded = true;
-            noteStall();
+            noteEarlyEnd();
         }
         sound.push(samples.data(), samples.size());
     }

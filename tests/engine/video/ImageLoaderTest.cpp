@@ -613,8 +613,10 @@ TEST(ImageLoaders, ABmpCostsAtMostItsImageItsCodedBytesAndARow)
 	cases.push_back({"rle8 4096 x 8192", makeBmp(4096, 8192, 8, 1, {}, end), true});
 	cases.push_back({"uncoded 1 x 2^25", makeBmp(1, 1 << 25, 8, 0, {}, end), false});
 	cases.push_back({"rle8 2 x 2^25, past the limit", makeBmp(2, 1 << 25, 8, 1, {}, end), false});
+	// No coded byte at all (54 bytes): no row of its 32 MiB width is held either.
+	cases.push_back({"rle8 33554432 wide, no coded byte", makeBmp(1 << 25, 1, 8, 1, {}, {}), true});
 	for (Case& c : cases) {
-		ASSERT_GT(c.bytes.size(), 54u) << c.name;
+		ASSERT_GE(c.bytes.size(), 54u) << c.name;
 		const bool coded = c.bytes[30] != 0;
 		Outcome o{};
 		size_t imageBytes = 0;

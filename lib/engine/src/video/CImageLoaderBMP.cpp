@@ -4,6 +4,7 @@
 #include "video/CColorConverter.h"
 #include "video/CImage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -26,10 +27,11 @@ struct PixelRows
 {
 	uint16_t* pixels;
 	size_t width, rowUnits, rows;
-	bool flip; // stored bottom-up
+	size_t pitch; // pixels from one image row to the next, as the image gives it
+	bool flip;    // stored bottom-up
 	const uint16_t* colours;
 
-	uint16_t* row(size_t line) const { return pixels + (flip ? rows - 1 - line : line) * width; }
+	uint16_t* row(size_t line) const { return pixels + (flip ? rows - 1 - line : line) * pitch; }
 
 	// n units from unit start on, the k-th of them index(k); they stay within the rows.
 	template <class Index>
@@ -247,8 +249,9 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 		dataSize = (dataSize + 3u) & ~3u;
 		coded = (dataSize == 0 || dataSize > available) ? available : dataSize;
 	}
-	Block in(static_cast<size_t>(coded ? coded : stride)); // the coded data, or a row
-	if (!in.Data || !readExact(file, in.Data, static_cast<size_t>(coded))) {
+	// Run-length rows with no coded byte need no buffer: every pixel keeps index 0.
+	Block in(static_cast<size_t>(compression != 0 ? coded : stride)); // the coded data, or a row
+	if ((compression == 0 || coded) && (!in.Data || !readExact(file, in.Data, static_cast<size_t>(coded)))) {
 		refuse("BMP pixel data is truncated", file);
 		return nullptr;
 	}
@@ -277,12 +280,14 @@ IImage* CImageLoaderBMP::loadImage(io::IReadFile* file) const
 			indices[i] = static_cast<uint8_t>(i);
 		CColorConverter::convert8BitTo16Bit(indices, colours, kMaxPaletteEntries, 1, 0, false, palette, paletteSize);
 		uint16_t* pixels = reinterpret_cast<uint16_t*>(out);
-		const size_t count = size_t(width) * size_t(height);
-		for (size_t i = 0; i < count; ++i)
-			pixels[i] = colours[0];
+		const size_t pitch = image->getPitch() / sizeof(uint16_t);
+		for (size_t y = 0; y < size_t(height); ++y)
+			std::fill(pixels + y * pitch, pixels + y * pitch + size_t(width), colours[0]);
 		const bool nibbles = compression == 2;
-		const PixelRows rows{pixels, size_t(width), nibbles ? stride * 2 : stride, size_t(height), flip, colours};
-		decodeRunLength(in.Data, static_cast<size_t>(coded), rows, nibbles);
+		const PixelRows rows{pixels, size_t(width), nibbles ? stride * 2 : stride, size_t(height), pitch,
+		                     flip,   colours};
+		if (coded)
+			decodeRunLength(in.Data, static_cast<size_t>(coded), rows, nibbles);
 	}
 	if (bits == 16) {
 		makeOpaque(image); // 16-bit BMP pixels have no alpha

@@ -16,13 +16,13 @@
 
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
-struct FT_Bitmap_;
 
 namespace flash
 {
 
 class character_def;
 class glyph_texture_cache;
+class grey_glyph;
 class image_alpha;
 
 // Pixel sizes below 1 (tiny or empty HTML sizes) are taken as 1, and sizes are
@@ -70,7 +70,8 @@ public:
 	                            rect* bounds, float* advance);
 	// Outlines are not turned into shapes.
 	character_def* get_char_def(uint16_t, const fl_string&, bool, bool) { return nullptr; }
-	image_alpha* draw_bitmap(const FT_Bitmap_& bitmap);
+	// The glyph in an alpha image of power-of-two sides.
+	image_alpha* draw_bitmap(const grey_glyph& glyph);
 	glyph_texture_cache* get_texture_cache() const { return m_atlas; }
 
 private:

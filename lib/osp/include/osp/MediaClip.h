@@ -7,7 +7,9 @@
 // each call reads at most a fixed number of packets, packets waiting for the
 // other stream are capped (the oldest are dropped), and a clip whose file yields no
 // packet over many megabytes (a long tail of zeros) ends there. A damaged clip ends
-// early; it never takes the caller down.
+// early; it never takes the caller down. Each decoded frame's sound (channels, rate,
+// sample format) and picture (size, format) are checked against what its converter
+// was set up for, and the converter is set up again when they change.
 #pragma once
 
 #include <cstddef>
@@ -70,6 +72,9 @@ public:
     // no packet for too long (until the next seek).
     std::int64_t bytesRead() const;
     bool stalled() const;
+    // Why the clip ended before its file did when its content stopped it (its sound
+    // or pictures changed to a form that cannot be converted); empty otherwise.
+    std::string fault() const;
 
     struct Impl;
 

@@ -34,6 +34,7 @@ namespace media {
 // plays a clip does not load FFmpeg and the hundred-odd libraries it needs, which
 // took most of a short run's start-up.
 #define OSP_FFMPEG_FUNCTIONS(X)                                                                                        \
+    X(avutil, av_channel_layout_compare)                                                                               \
     X(avutil, av_channel_layout_copy)                                                                                  \
     X(avutil, av_channel_layout_default)                                                                               \
     X(avutil, av_channel_layout_uninit)                                                                                \
@@ -43,6 +44,7 @@ namespace media {
     X(avutil, av_frame_alloc)                                                                                          \
     X(avutil, av_frame_free)                                                                                           \
     X(avutil, av_frame_unref)                                                                                          \
+    X(avutil, av_get_sample_fmt_name)                                                                                  \
     X(avutil, av_free)                                                                                                 \
     X(avutil, av_freep)                                                                                                \
     X(avutil, av_log_set_level)                                                                                        \
@@ -312,7 +314,15 @@ struct ClipReader::Impl {
     bool endOfInput = false;
     SwsContext* sws = nullptr;
     SwrContext* swr = nullptr;
+    // The sound the converter was set up for: a decoder may change it between frames
+    // (joined files whose channels or rate differ), and a converter fed another
+    // layout reads planes that are not there.
+    AVChannelLayout swrLayout{};
+    int swrRate = 0;
+    int swrFormat = -1;
     bool swrFlushed = false;
+    // Why the clip ended before its file did, when its content stopped it.
+    std::string fault;
     long long lastVideoMs = -1;
     long long frameStepMs = 40;
 
@@ -321,6 +331,7 @@ struct ClipReader::Impl {
         if (!ff::loaded) return;
         ff::sws_freeContext(sws);
         ff::swr_free(&swr);
+        ff::av_channel_layout_uninit(&swrLayout);
         ff::av_frame_free(&frame);
         ff::av_packet_free(&packet);
         ff::avformat_close_input(&format);
@@ -364,18 +375,61 @@ struct ClipReader::Impl {
         return true;
     }
 
-    bool openAudioConverter()
+    // A converter from the given sound to the output's; false, the converter gone, when
+    // the sound is none it can take.
+    bool openAudioConverter(const AVChannelLayout& layout, int rate, int format)
     {
+        ff::swr_free(&swr);
+        ff::av_channel_layout_uninit(&swrLayout);
+        swrRate = 0;
+        swrFormat = -1;
+        if (rate <= 0 || rate > 384000 || layout.nb_channels <= 0 || layout.nb_channels > 8 ||
+            !ff::av_get_sample_fmt_name(static_cast<AVSampleFormat>(format)))
+            return false;
         AVChannelLayout in{};
-        if (audio.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-            ff::av_channel_layout_default(&in, audio.codec->ch_layout.nb_channels);
-        else if (ff::av_channel_layout_copy(&in, &audio.codec->ch_layout) < 0)
+        if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            ff::av_channel_layout_default(&in, layout.nb_channels);
+        else if (ff::av_channel_layout_copy(&in, &layout) < 0)
             return false;
         AVChannelLayout out = AV_CHANNEL_LAYOUT_MONO;
-        const int r = ff::swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kAudioRate, &in, audio.codec->sample_fmt,
-                                              audio.codec->sample_rate, 0, nullptr);
-        ff::av_channel_layout_uninit(&in);
-        return r >= 0 && ff::swr_init(swr) >= 0;
+        const int r = ff::swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kAudioRate, &in,
+                                              static_cast<AVSampleFormat>(format), rate, 0, nullptr);
+        if (r < 0 || ff::swr_init(swr) < 0) {
+            ff::swr_free(&swr);
+            ff::av_channel_layout_uninit(&in);
+            return false;
+        }
+        swrLayout = in;
+        swrRate = rate;
+        swrFormat = format;
+        return true;
+    }
+
+    bool convertsAs(const AVFrame* f) const
+    {
+        if (f->sample_rate != swrRate || f->format != swrFormat) return false;
+        if (f->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) return f->ch_layout.nb_channels == swrLayout.nb_channels;
+        return ff::av_channel_layout_compare(&f->ch_layout, &swrLayout) == 0;
+    }
+
+    // What the converter still holds, appended to out.
+    void drainAudioConverter(std::vector<std::int16_t>& out)
+    {
+        if (!swr) return;
+        std::int16_t tail[4096];
+        std::uint8_t* o[1] = {reinterpret_cast<std::uint8_t*>(tail)};
+        for (int n = 4096; n == 4096;) {
+            n = ff::swr_convert(swr, o, 4096, nullptr, 0);
+            if (n > 0) out.insert(out.end(), tail, tail + n);
+        }
+    }
+
+    // The clip ends here: neither stream gives anything more.
+    void stop(const std::string& why)
+    {
+        if (fault.empty()) fault = why;
+        video.ended = true;
+        audio.ended = true;
     }
 
     // One packet from the file into its stream's queue; false at the end.
@@ -519,7 +573,8 @@ bool ClipReader::start()
     if (ff::avformat_find_stream_info(c.format, nullptr) < 0) return fail("no stream information");
     const bool hasVideo = c.openStream(c.video, AVMEDIA_TYPE_VIDEO);
     bool hasAudio = c.openStream(c.audio, AVMEDIA_TYPE_AUDIO);
-    if (hasAudio && !c.openAudioConverter()) {
+    if (hasAudio &&
+        !c.openAudioConverter(c.audio.codec->ch_layout, c.audio.codec->sample_rate, c.audio.codec->sample_fmt)) {
         ff::avcodec_free_context(&c.audio.codec);
         c.audio.index = -1;
         hasAudio = false;
@@ -546,6 +601,8 @@ std::int64_t ClipReader::bytesRead() const { return m_impl ? m_impl->source.tota
 
 bool ClipReader::stalled() const { return m_impl && m_impl->source.stalled; }
 
+std::string ClipReader::fault() const { return m_impl ? m_impl->fault : std::string(); }
+
 long long ClipReader::frameMs() const { return m_impl ? m_impl->frameStepMs : 40; }
 
 bool ClipReader::nextVideoFrame(std::uint16_t* pixels, int width, int height, int pitch, long long& timeMs)
@@ -554,6 +611,8 @@ bool ClipReader::nextVideoFrame(std::uint16_t* pixels, int width, int height, in
     Impl& c = *m_impl;
     while (c.receive(c.video)) {
         AVFrame* f = c.frame;
+        // The scaler is set up again whenever a picture's size or format differs
+        // from the one before (the cached context compares them).
         const bool usable = f->width > 0 && f->height > 0 && f->width <= kMaxSide && f->height <= kMaxSide;
         if (usable) {
             c.sws = ff::sws_getCachedContext(c.sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), width,
@@ -561,7 +620,8 @@ bool ClipReader::nextVideoFrame(std::uint16_t* pixels, int width, int height, in
         }
         if (!usable || !c.sws) {
             ff::av_frame_unref(f);
-            continue;
+            c.stop("its pictures change to a size or format that cannot be scaled");
+            return false;
         }
         std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
         int strides[4] = {pitch, 0, 0, 0};
@@ -585,14 +645,22 @@ bool ClipReader::decodeAudio(std::vector<std::int16_t>& out, std::size_t samples
         if (!c.receive(c.audio)) {
             if (!c.swrFlushed) {
                 c.swrFlushed = true;
-                std::int16_t tail[4096];
-                std::uint8_t* o[1] = {reinterpret_cast<std::uint8_t*>(tail)};
-                const int n = ff::swr_convert(c.swr, o, 4096, nullptr, 0);
-                if (n > 0) out.insert(out.end(), tail, tail + n);
+                c.drainAudioConverter(out);
             }
             return false;
         }
         AVFrame* f = c.frame;
+        if (!c.convertsAs(f)) {
+            // The sound of the frames before comes out whole, then the converter
+            // takes the new layout, rate or format.
+            c.drainAudioConverter(out);
+            if (!c.openAudioConverter(f->ch_layout, f->sample_rate, f->format)) {
+                ff::av_frame_unref(f);
+                c.swrFlushed = true;
+                c.stop("its sound changes to a form that cannot be converted");
+                return false;
+            }
+        }
         const int room = ff::swr_get_out_samples(c.swr, f->nb_samples);
         if (room > 0) {
             const std::size_t at = out.size();
