@@ -4,8 +4,8 @@
 // executable is started (ctest, a shard by hand, a debugger). It is compiled into
 // the test executables and into the game's executable built under the sanitizers
 // (which the tests start: their runs hold the same cap); the fuzz targets keep
-// libFuzzer's own report of such a request, which a null answer would hide. ASAN_OPTIONS given at run time still
-// override each value.
+// libFuzzer's own report of such a request, which a null answer would hide.
+// ASAN_OPTIONS given at run time still override each value.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define VYRE_ADDRESS_SANITIZER 1

@@ -21,10 +21,10 @@ a clip on another frame), pictures the first frame drew as nothing for want of d
 budget, and what the first frame still shows that is gone by the third (a screen
 left, lingering over the one shown). Parts that move by design are named as such and
 not counted: the briefing typing itself out (its text only grows), the loading screen
-counting, the unlocks' lists showing one after another. Each allowance excuses its own kind of move only: only one to
-appear lets a part come after the first frame, and it lets nothing the first frame
-shows change or go; one that may change or go must be there in the first (a text not
-empty). With --window FRAMES (default 3), the frames after the third up to FRAMES are
+counting, the unlocks' lists showing one after another. Each allowance excuses its
+own kind of move only: only one to appear lets a part come after the first frame, and
+it lets nothing the first frame shows change or go; one that may change or go must be
+there in the first (a text not empty). With --window FRAMES (default 3), the frames after the third up to FRAMES are
 looked at too, each against the one before it, and what appears there is listed under
 "later" (counted neither): a quarter second is 25 frames of 10 ms.
 

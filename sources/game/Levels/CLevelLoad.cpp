@@ -218,10 +218,11 @@ bool CLevel::Load()
         m_fadeActive = false;
         return true;
     }
-    const std::string text = SWFLoadMenu::ProgressText(m_loadStep * 100 / 10);
+    const int percent = m_loadStep * 100 / 10;
+    const std::string text = SWFLoadMenu::ProgressText(percent);
     const engine::core::stringw next(text.c_str());
     if (!(next == m_loadingText))
-        __App_info("CLevel", __LINE__, "loading %d%%", m_loadStep * 100 / 10);
+        __App_info("CLevel", __LINE__, "loading %d%%", percent);
     m_loadingText = next;
     SWFLoadMenu::ShowProgress(text.c_str());
     return false;

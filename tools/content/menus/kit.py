@@ -197,13 +197,12 @@ class Movie:
             face = self.add({'type': 'shape', 'fills': [fill, '#ffffff40', '#00000060'], 'paths': [
                 {'fill': 1, 'rect': [0, 3, w, h - 7]}, {'fill': 2, 'rect': [0, 0, w, 3]},
                 {'fill': 3, 'rect': [0, h - 4, w, 4]}]})
-        places = [{'depth': 1, 'char': face},
-                  {'depth': 2, 'char': self.pressed_look(w, h), 'name': PRESSED},
-                  {'depth': 3, 'char': self.field(w, h - top, 20, label), 'name': text_name,
-                   'matrix': {'x': 0, 'y': top}}]
+        text = {'depth': 3, 'char': self.field(w, h - top, 20, label), 'name': text_name,
+                'matrix': {'x': 0, 'y': top}}
         if disabled:
-            places[1] = {'depth': 4, 'char': self.rect(w, h, DISABLED)}
-            return self.add({'type': 'sprite', 'frames': [{'place': places, 'actions': ['stop']}]})
+            dimmed = [{'depth': 1, 'char': face}, text, {'depth': 4, 'char': self.rect(w, h, DISABLED)}]
+            return self.add({'type': 'sprite', 'frames': [{'place': dimmed, 'actions': ['stop']}]})
+        places = [{'depth': 1, 'char': face}, {'depth': 2, 'char': self.pressed_look(w, h), 'name': PRESSED}, text]
         first = {'place': places, 'actions': press_handlers(disabled_frame) +
                  on_release(commands, only_on_first_frame=disabled_frame, pressed=True) + ['stop']}
         if disabled_frame:
